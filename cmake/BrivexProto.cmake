@@ -1,0 +1,15 @@
+# brivex_proto_library(<target> <file.proto>...): one static library of generated
+# code per schema, so a change to hand-written code never recompiles messages.
+find_package(Protobuf REQUIRED)
+
+function(brivex_proto_library target)
+  add_library(${target} STATIC)
+  protobuf_generate(TARGET ${target} LANGUAGE cpp
+                    PROTOS ${ARGN}
+                    IMPORT_DIRS "${CMAKE_CURRENT_SOURCE_DIR}"
+                    PROTOC_OUT_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}")
+  target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
+  # Generated code is not ours to warn about.
+  target_compile_options(${target} PRIVATE -w)
+endfunction()

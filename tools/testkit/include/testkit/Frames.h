@@ -1,0 +1,18 @@
+// The 4-byte little-endian length frame of the plugin transport, host side.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+std::string Frame(const std::string& body);
+std::string LengthPrefix(int32_t length);
+
+// Splits a byte stream into frame bodies. Returns nullopt when the stream does not
+// end on a frame boundary.
+std::optional<std::vector<std::string>> Unframe(const std::string& stream);
+
+}  // namespace testkit

@@ -1,0 +1,33 @@
+// Runs one of our programs as the host would: arguments, bytes on standard input,
+// everything it writes collected, its exit status reported.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+struct ProgramResult {
+  int exitStatus = -1;    // the status passed to exit, or -1 when a signal ended it
+  int signal = 0;         // the signal that ended it, or 0
+  bool timedOut = false;  // killed because it outlived the allowed time
+  std::string out;        // standard output, byte for byte
+  std::string err;        // standard error
+};
+
+struct ProgramRun {
+  std::string path;
+  std::vector<std::string> arguments;          // after the program name
+  std::string input;                           // written to standard input, which then closes
+  std::map<std::string, std::string> environment;  // set on top of ours
+  std::chrono::milliseconds timeout{30000};
+};
+
+ProgramResult RunProgram(const ProgramRun& run);
+
+// The path of one of our built programs: $BRIVEX_BIN_DIR/<name>.
+std::string ProgramPath(const std::string& name);
+
+}  // namespace testkit

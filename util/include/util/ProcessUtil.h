@@ -1,0 +1,49 @@
+// The framed message transport of the plugin programs and their start-up check.
+//
+// Wire format, both directions, nothing between frames:
+//   offset 0, 4 bytes: N, signed 32-bit little-endian, the length of what follows
+//   offset 4, N bytes: one serialized protocol-buffer message
+#pragma once
+
+#include <google/protobuf/message_lite.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class ProcessUtil {
+ public:
+  // The largest frame body we accept from a peer. Larger announcements are refused
+  // before any memory is committed to them.
+  static constexpr int32_t kMaxFrameLength = 256 * 1024 * 1024;
+
+  // Reads until `count` bytes arrived or the stream ends; returns the bytes read.
+  static size_t ReadFromHandle(FILE* handle, uint8_t* buffer, size_t count);
+  // One write call and a flush; returns what the write reported.
+  static size_t WriteToHandle(FILE* handle, const uint8_t* buffer, size_t count);
+
+  // One frame from standard input into `message`. False when input ends before a
+  // frame is complete (nothing is parsed then). Throws CommonError* status 7 when
+  // the bytes do not parse or the announced length is negative or absurd.
+  static bool ReadProtoMessage(google::protobuf::MessageLite& message);
+  static bool ReadProtoMessage(FILE* input, google::protobuf::MessageLite& message);
+  // One frame to standard output in one write and one flush. Throws CommonError*
+  // status 7 when the message cannot be serialized; nothing is written then.
+  static void WriteProtoMessage(const google::protobuf::MessageLite& message);
+  static void WriteProtoMessage(FILE* output, const google::protobuf::MessageLite& message);
+
+  static long GetProcessID();
+  static std::string GetProcessRunPath();
+};
+
+// The version every util-based plugin program answers with.
+inline constexpr const char kPluginVersionText[] = "3.0.0";
+
+// Writes "v" + versionText + one zero byte to standard output and returns true when
+// any argument after the program name is exactly "-v" or "--version".
+bool AnswerVersionQuery(int argc, char** argv, const std::string& versionText);
+
+// Start-up check of the plugin programs: false when the version was answered and the
+// program must stop without reading; true to go on.
+bool ParseParams(int argc, char** argv);

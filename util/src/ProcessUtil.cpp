@@ -1,0 +1,117 @@
+// Length-framed protocol-buffer messages on standard input and output.
+#include "util/ProcessUtil.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/Process.h"
+#include "util/CommonError.h"
+
+namespace {
+
+// The body is read in slices so that the memory we commit follows the bytes that
+// actually arrived, never the length the peer announced.
+constexpr size_t kReadSlice = 1 << 20;
+
+int32_t DecodeLittleEndian32(const uint8_t bytes[4]) {
+  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                         uint32_t(bytes[3]) << 24;
+  return static_cast<int32_t>(value);
+}
+
+void EncodeLittleEndian32(uint32_t value, uint8_t bytes[4]) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+size_t ProcessUtil::ReadFromHandle(FILE* handle, uint8_t* buffer, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    const size_t got = std::fread(buffer + total, 1, count - total, handle);
+    total += got;
+    if (got == 0) {
+      // A signal can cut a read short without the stream having ended.
+      if (std::ferror(handle) && errno == EINTR) {
+        std::clearerr(handle);
+        continue;
+      }
+      break;
+    }
+  }
+  return total;
+}
+
+size_t ProcessUtil::WriteToHandle(FILE* handle, const uint8_t* buffer, size_t count) {
+  const size_t written = std::fwrite(buffer, 1, count, handle);
+  std::fflush(handle);
+  return written;
+}
+
+bool ProcessUtil::ReadProtoMessage(google::protobuf::MessageLite& message) {
+  return ReadProtoMessage(stdin, message);
+}
+
+bool ProcessUtil::ReadProtoMessage(FILE* input, google::protobuf::MessageLite& message) {
+  uint8_t lengthBytes[4];
+  if (ReadFromHandle(input, lengthBytes, sizeof lengthBytes) < sizeof lengthBytes) return false;
+  const int32_t length = DecodeLittleEndian32(lengthBytes);
+  if (length < 0 || length > kMaxFrameLength) {
+    common_throw_error(kCommonStatusParsingRequest, "frame length out of range",
+                       "announced length " + std::to_string(length));
+  }
+
+  std::vector<uint8_t> body;
+  const size_t wanted = static_cast<size_t>(length);
+  while (body.size() < wanted) {
+    const size_t slice = std::min(kReadSlice, wanted - body.size());
+    const size_t filled = body.size();
+    body.resize(filled + slice);
+    const size_t got = ReadFromHandle(input, body.data() + filled, slice);
+    if (got < slice) return false;  // input ended inside the frame: nothing is parsed
+  }
+
+  if (!message.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+    common_throw_error(kCommonStatusParsingRequest, "outMessage.ParseFromArray FAILED", "");
+  }
+  return true;
+}
+
+void ProcessUtil::WriteProtoMessage(const google::protobuf::MessageLite& message) {
+  WriteProtoMessage(stdout, message);
+}
+
+void ProcessUtil::WriteProtoMessage(FILE* output, const google::protobuf::MessageLite& message) {
+  const size_t size = message.ByteSizeLong();
+  if (size > static_cast<size_t>(INT32_MAX)) {
+    common_throw_error(kCommonStatusParsingRequest, "inMessage.SerializeToArray FAILED", "");
+  }
+  std::vector<uint8_t> frame(size + 4);
+  EncodeLittleEndian32(static_cast<uint32_t>(size), frame.data());
+  if (!message.SerializeToArray(frame.data() + 4, static_cast<int>(size))) {
+    common_throw_error(kCommonStatusParsingRequest, "inMessage.SerializeToArray FAILED", "");
+  }
+  WriteToHandle(output, frame.data(), frame.size());
+}
+
+long ProcessUtil::GetProcessID() { return platform::CurrentProcessId(); }
+
+std::string ProcessUtil::GetProcessRunPath() { return platform::ExecutablePath(); }
+
+bool AnswerVersionQuery(int argc, char** argv, const std::string& versionText) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-v") == 0 || std::strcmp(argv[i], "--version") == 0) {
+      std::string answer = "v" + versionText;
+      answer.push_back('\0');
+      ProcessUtil::WriteToHandle(stdout, reinterpret_cast<const uint8_t*>(answer.data()), answer.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseParams(int argc, char** argv) {
+  if (argc < 2) return true;
+  return !AnswerVersionQuery(argc, argv, kPluginVersionText);
+}
