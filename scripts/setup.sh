@@ -18,6 +18,11 @@ if ((${#missing[@]})); then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The locale tests prove that numbers never follow the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
 if [[ -x "$here/fetch-third-party.sh" ]]; then
   "$here/fetch-third-party.sh"
 fi

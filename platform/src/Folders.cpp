@@ -41,6 +41,11 @@ std::string ApplicationSupportFolder() {
   return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string ApplicationsFolder() {
+  const std::string dataHome = ApplicationSupportFolder();
+  return dataHome.empty() ? std::string() : dataHome + "/applications";
+}
+
 std::string DesktopFolder() {
   const std::string home = HomeFolder();
   if (home.empty()) return {};

@@ -13,6 +13,10 @@ std::string ApplicationSupportFolder();
 // $HOME/Desktop. Empty when HOME is not set.
 std::string DesktopFolder();
 
+// Where the user's own applications are registered: the "applications" folder of the
+// per-user application data. Empty when neither variable is set.
+std::string ApplicationsFolder();
+
 // The user's home folder ($HOME), or empty.
 std::string HomeFolder();
 

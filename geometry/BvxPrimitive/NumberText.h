@@ -1,0 +1,27 @@
+// Text forms of numbers, independent of the process locale: every number the engine
+// prints goes through plainNumberText or svgString, every number it reads through
+// numberFromSVGString.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bvx {
+
+// The shortest decimal digits that read back as the same double, laid out in decimal
+// form ("1.0", "0.25", "100.0", "0.0001") or, below 0.0001 and above 2^54 in magnitude,
+// in exponent form ("1e-05", "1.152921504606847e+18"). "nan", "inf", "-inf"; negative
+// zero is "-0.0".
+std::string plainNumberText(double value);
+
+// The number writer of SVG texts: plainNumberText, except that every value within 2^-26
+// of zero (negative zero included) is written "0.0".
+std::string svgString(double value);
+
+// One number in the syntax of strtod in the "C" locale, the whole text and nothing
+// else: no leading or trailing whitespace, nothing left over. Absent otherwise. Numbers
+// beyond the range of a double read as the nearest value (an infinity, a zero).
+std::optional<double> numberFromSVGString(std::string_view text);
+
+}  // namespace bvx

@@ -1,0 +1,38 @@
+// Reader of SVG path data into the contours of the path model.
+//
+// A subset of the path syntax: M, L, C, Q and Z in either case, every coordinate
+// absolute (a lowercase letter reads exactly as its uppercase form), numbers separated
+// by blanks only (space, tab, line feed, carriage return; a comma is not a separator).
+// A quadratic segment becomes the equivalent cubic. H, V and S fail the parse.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "util/SVGPath.h"
+
+class _SVGParser {
+ public:
+  _SVGParser() = default;
+  ~_SVGParser() = default;
+
+  // Appends the contours read to contours (not cleared first); the caller owns them.
+  // False when the text is not fully read; the contours completed before the failing
+  // point stay appended, the unfinished one is discarded.
+  static bool ParseSVGPath(const std::string& text, std::vector<_SVGContour*>& contours);
+
+  // First index at or after pos that is not blank, or the text's length.
+  static unsigned long ReadToNonWhiteSpace(const std::string& text, unsigned long pos);
+  // True when the character at pos is one of the command letters CHLMQSVZ in either case.
+  static bool IsAtValidSVGAction(const std::string& text, unsigned long pos);
+  // Number of values the command letter at pos takes, or -1.
+  static int16_t NumberOfPointsForAction(const std::string& text, unsigned long pos);
+  // True when the character at pos can start a number: "-", "." or a digit.
+  static bool IsAtNumericValue(const std::string& text, unsigned long pos);
+  // Reads the run of ".-0123456789e" at pos; its longest leading decimal number is the
+  // value and the rest of the run is skipped. next is the index after the run.
+  static bool ReadNumericValue(const std::string& text, unsigned long pos, double& value, unsigned long& next);
+  // True for null or a node that draws (line-to or curve-to).
+  static bool IsValidPathStartNode(const _SVGNode* node);
+};

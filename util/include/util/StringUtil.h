@@ -1,0 +1,123 @@
+// Text helpers shared by every util-based program: prefix tests, splitting, replacing,
+// trimming, random and GUID texts, numbers to and from text, URL decoding, and the
+// conversions between UTF-8 narrow text and UTF-32 wide text.
+//
+// Narrow text is std::string (UTF-8 where an encoding matters); wide text is
+// std::wstring holding one UTF-32 code point per 32-bit wchar_t. Numbers are read and
+// written in the "C" conventions whatever the process locale says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "util/UtilBuild.h"
+
+#if defined(BRIVEX_UTIL_RENDERER)
+namespace Json {
+class Value;
+}
+#endif
+
+class StringUtil {
+ public:
+  StringUtil() {}
+  ~StringUtil() {}
+
+  // An empty prefix or suffix matches; one longer than the text does not.
+  static bool StartsWith(const std::string& text, const std::string& prefix);
+  static bool StartsWith(const std::wstring& text, const std::wstring& prefix);
+  static bool EndsWith(const std::string& text, const std::string& suffix);
+  static bool EndsWith(const std::wstring& text, const std::wstring& suffix);
+
+  // Appends the pieces between delimiters to `out` (never cleared). A trailing
+  // delimiter yields no trailing empty piece; a leading or doubled one yields an empty
+  // piece unless `removeEmpty`. An empty delimiter yields the whole text as one piece.
+  static void Split(const std::string& text, const std::string& delimiter, bool removeEmpty,
+                    std::vector<std::string>& out);
+  static void Split(const std::wstring& text, const std::wstring& delimiter, bool removeEmpty,
+                    std::vector<std::wstring>& out);
+
+  // Left to right, never rescanning inserted text; an empty `from` changes nothing.
+  static void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
+  static void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to);
+  // Replaces the last occurrence of `from` (searched as a whole); nothing happens when
+  // it does not occur or is empty.
+  static void ReplaceLast(std::string& text, const std::string& from, const std::string& to);
+
+  // `chars` is a set of bytes; order and repeats do not matter.
+  static void TrimRight(std::string& text, const std::string& chars);
+  static void TrimLeft(std::string& text, const std::string& chars);
+  static void Trim(std::string& text, const std::string& chars);
+
+  // Characters from [0-9A-Za-z] drawn with the C library's rand(); does not seed it.
+  static std::string GenerateRandomString(unsigned long length);
+  // A version-4-shaped GUID text. Reseeds rand() with the current second on every
+  // call, so two calls within one second give the same text.
+  static std::string GenerateGUID();
+
+#if defined(BRIVEX_UTIL_RENDERER)
+  // Decimal through a signed conversion: values from 2^63 up come out negative.
+  static std::string Int64ToString(unsigned long long value, bool hex);
+#else
+  static std::string Int64ToString(const unsigned long long& value, bool hex);
+#endif
+  // Base 10 with leading white space and a sign; stops at the first non-digit. False,
+  // with `out` untouched, when no number starts the text or it does not fit an int.
+  static bool StringToInt(const std::string& text, int& out);
+  // "%g": six significant digits, trailing zeros dropped.
+  static std::string DoubleToString(const double& value);
+  // Reads the longest leading part of the text that forms a number (white space first
+  // allowed, the rest ignored). False, with `out` untouched, when no number starts the
+  // text or it is out of range; the renderer's build always answers true and gives 0
+  // for a text that is not a number.
+  static bool StringToDouble(const std::string& text, double& out);
+
+  // "+" becomes a space and "%" with two hex digits the byte they name; a "%" without
+  // them is kept as it is.
+  static std::string UrlDecode(const std::string& text);
+
+#if defined(BRIVEX_UTIL_RENDERER)
+  // UTF-32 to UTF-8 and back; the same errors as the other builds' encode functions.
+  static std::string ToUtf8(const std::wstring& text);
+  static std::wstring FromUtf8(const std::string& text);
+  // One byte per character: the low 8 bits of each code unit.
+  static std::string WideToNarrow(const std::wstring& text);
+  // One character per byte, the byte read as signed: 0x80..0xFF become -128..-1.
+  static std::wstring NarrowToWide(const std::string& text);
+  // The text JsonCpp's stream output writes for `value`.
+  static void FromJson(const Json::Value& value, std::string& out);
+#else
+  // Throws std::range_error "wstring_convert: to_bytes error" for a surrogate or a
+  // value above U+10FFFF.
+  static std::string EncodeToSingleByte(const std::wstring& text);
+  // Throws std::range_error "wstring_convert: from_bytes error" for bytes that are not
+  // well-formed UTF-8.
+  static std::wstring EncodeToMultiByte(const std::string& text);
+#endif
+
+  // Append to `out`, one element per character; neither clears it.
+  static void ToCodePoints(const std::wstring& text, std::vector<unsigned int>& out);
+  static void FromCodePoints(const std::vector<unsigned int>& points, std::wstring& out);
+};
+
+#if defined(BRIVEX_UTIL_RENDERER)
+// Orderings and character tests for the standard algorithms, in the C library's terms.
+struct CaseInsensitiveString {
+  bool operator()(const std::string& first, const std::string& second) const;
+};
+struct CaseInsensitiveChar {
+  bool operator()(const unsigned char& first, const unsigned char& second) const;
+};
+struct WhitespaceChar {
+  bool operator()(const unsigned char& c) const;
+};
+struct NotWhitespaceChar {
+  bool operator()(const unsigned char& c) const;
+};
+struct SpaceChar {
+  bool operator()(const unsigned char& c) const;
+};
+struct CRLFChar {
+  bool operator()(const unsigned char& c) const;
+};
+#endif

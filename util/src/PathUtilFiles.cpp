@@ -1,0 +1,307 @@
+// PathUtil's whole-file operations: existence, stat, read, write, append, create
+// folders and delete.
+//
+// Whole-file writes go to a fresh name in the target's folder, are flushed to disk and
+// then renamed over the target, so that a crash or a full disk leaves either the old
+// file or the new one, never a torn mixture.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "Utf8Codec.h"
+#include "platform/Folders.h"
+#include "util/CommonError.h"
+#include "util/PathUtil.h"
+
+#if defined(BRIVEX_UTIL_RENDERER)
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <memory>
+
+#include "util/StringUtil.h"
+#endif
+
+namespace {
+
+// errno-style outcome of a file operation: 0 for success.
+using ErrorNumber = int;
+
+#if !defined(BRIVEX_UTIL_RENDERER)
+[[noreturn]] void ThrowFileError(ErrorNumber error) {
+  // common_throw_error describes the errno current at the call.
+  errno = error;
+  common_throw_error(kCommonStatusExceptionThrown, "", "");
+}
+
+// "~" and "~/..." name the home folder; any other text is taken as it is.
+std::string ExpandTilde(const std::string& path) {
+  if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
+  const std::string home = platform::HomeFolder();
+  return home.empty() ? path : home + path.substr(1);
+}
+#endif
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+template <typename Bytes>
+ErrorNumber ReadWholeFile(const std::string& path, Bytes& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  Bytes contents;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) contents.reserve(static_cast<size_t>(info.st_size));
+  // Read to the end rather than trusting the size: files may grow, and some report 0.
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const ErrorNumber error = errno;
+      ::close(fd);
+      return error;
+    }
+    if (got == 0) break;
+    contents.insert(contents.end(), buffer, buffer + got);
+  }
+  ::close(fd);
+  out.swap(contents);
+  return 0;
+}
+
+ErrorNumber WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+// A name beside `target` that no one else is using: hidden, and tagged with our pid
+// and a counter so that concurrent writers never share one.
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
+  static std::atomic<unsigned long> counter{0};
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  // Keep the temporary name within the file system's name limit.
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
+  for (;;) {
+    temporaryPath = folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+}
+
+ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t size) {
+  std::string target = path;
+  struct stat info;
+  // Through a symbolic link to the file it names, as writing in place would.
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  const bool replacing = ::stat(target.c_str(), &info) == 0;
+
+  std::string temporaryPath;
+  const int fd = CreateTemporaryBeside(target, temporaryPath);
+  if (fd < 0) return errno;
+  ErrorNumber error = 0;
+  // A replaced file keeps its permissions: a private file must not become readable.
+  if (replacing && ::fchmod(fd, info.st_mode & 07777) != 0) error = errno;
+  if (!error) error = WriteAll(fd, data, size);
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(temporaryPath.c_str(), target.c_str()) != 0) error = errno;
+  if (error) {
+    ::unlink(temporaryPath.c_str());
+    return error;
+  }
+  // Make the rename itself durable; a folder that cannot be synced is no failure of ours.
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+  return 0;
+}
+
+// Removes a file, or a folder with everything in it, never following symbolic links.
+ErrorNumber RemoveTree(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  DIR* folder = ::opendir(path.c_str());
+  if (!folder) return errno;
+  ErrorNumber error = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if ((error = RemoveTree(path + "/" + name)) != 0) break;
+  }
+  ::closedir(folder);
+  if (error) return error;
+  return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+// 0 when the item is gone (or was never there and that is allowed), else the failure.
+ErrorNumber DeleteItem(const std::string& path, bool failIfMissing) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) {
+    const ErrorNumber error = errno;
+    return error == ENOENT && !failIfMissing ? 0 : error;
+  }
+  return RemoveTree(path);
+}
+
+bool CreateFolderTree(const std::string& path) {
+  if (path.empty()) return false;
+  if (IsFolder(path)) return true;
+  const size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return false;  // only slashes, and "/" was no folder
+  const size_t slash = path.rfind('/', end);
+  if (slash != std::string::npos && slash > 0) {
+    const std::string parent = path.substr(0, slash);
+    if (!CreateFolderTree(parent)) return false;
+  }
+  // Another thread or process may make it at the same moment; that is success too.
+  ::mkdir(path.c_str(), 0777);
+  return IsFolder(path);
+}
+
+}  // namespace
+
+#if !defined(BRIVEX_UTIL_RENDERER)
+bool PathUtil::Exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool PathUtil::Exists(const std::wstring& path) { return Exists(utf8_codec::Encode(path)); }
+#endif
+
+bool PathUtil::GetFileStats(const std::string& path, struct stat& info) {
+  const bool found = ::stat(path.c_str(), &info) == 0;
+  errno = 0;
+  return found;
+}
+
+#if defined(BRIVEX_UTIL_RENDERER)
+
+// The renderer's build answers false where the others throw.
+bool PathUtil::ReadFileContents(const std::string& path, std::string& out) { return ReadWholeFile(path, out) == 0; }
+
+bool PathUtil::ReadFileContents(const std::string& path, std::vector<unsigned char>& out) {
+  return ReadWholeFile(path, out) == 0;
+}
+
+bool PathUtil::WriteFileContents(const std::string& path, const std::string& data) {
+  return WriteWholeFile(path, data.data(), data.size()) == 0;
+}
+
+bool PathUtil::WriteFileContents(const std::string& path, const std::vector<unsigned char>& data) {
+  return WriteWholeFile(path, reinterpret_cast<const char*>(data.data()), data.size()) == 0;
+}
+
+bool PathUtil::ReadFileContents(const std::string& path, Json::Value& out) {
+  std::string text;
+  if (!ReadFileContents(path, text)) return false;
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  return reader->parse(text.data(), text.data() + text.size(), &out, nullptr);
+}
+
+bool PathUtil::WriteFileContents(const std::string& path, const Json::Value& value) {
+  std::string text;
+  StringUtil::FromJson(value, text);
+  return WriteFileContents(path, text);
+}
+
+bool PathUtil::CreateFolder(std::string& path) { return CreateFolderTree(path); }
+
+bool PathUtil::_DeleteFile(const std::string& path, bool failIfMissing) {
+  return DeleteItem(path, failIfMissing) == 0;
+}
+
+#else
+
+bool PathUtil::ReadFileContents(const std::string& path, std::string& out) {
+  if (const ErrorNumber error = ReadWholeFile(path, out)) ThrowFileError(error);
+  return true;
+}
+
+bool PathUtil::ReadFileContents(const std::string& path, std::vector<unsigned char>& out) {
+  if (const ErrorNumber error = ReadWholeFile(path, out)) ThrowFileError(error);
+  return true;
+}
+
+#if !defined(BRIVEX_UTIL_CANVAS)
+bool PathUtil::ReadFileContents(const std::wstring& path, std::vector<unsigned char>& out) {
+  return ReadFileContents(utf8_codec::Encode(path), out);
+}
+#endif
+
+bool PathUtil::WriteFileContents(const std::string& path, const std::string& data) {
+  if (const ErrorNumber error = WriteWholeFile(ExpandTilde(path), data.data(), data.size())) ThrowFileError(error);
+  return true;
+}
+
+bool PathUtil::WriteFileContents(const std::string& path, const std::vector<unsigned char>& data) {
+  const auto* bytes = reinterpret_cast<const char*>(data.data());
+  if (const ErrorNumber error = WriteWholeFile(ExpandTilde(path), bytes, data.size())) ThrowFileError(error);
+  return true;
+}
+
+bool PathUtil::AppendFileContents(const std::string& path, const std::string& data) {
+  if (!Exists(path)) return WriteFileContents(path, data);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ErrorNumber error = fd < 0 ? errno : WriteAll(fd, data.data(), data.size());
+  if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
+  if (error) {
+    errno = error;
+    common_throw_error(kCommonStatusExceptionThrown, "Unable to append to file", "");
+  }
+  return true;
+}
+
+bool PathUtil::CreateFolder(const std::string& path) { return CreateFolderTree(path); }
+
+bool PathUtil::_DeleteFile(const std::string& path, bool failIfMissing) {
+  if (const ErrorNumber error = DeleteItem(path, failIfMissing)) ThrowFileError(error);
+  return true;
+}
+
+bool PathUtil::TryDeleteFile(const std::string& path, bool failIfMissing, unsigned int& /*errorCode*/) {
+  return _DeleteFile(path, failIfMissing);
+}
+
+bool PathUtil::TryDeleteFile(const std::wstring& path, bool failIfMissing, unsigned int& errorCode) {
+  return TryDeleteFile(utf8_codec::Encode(path), failIfMissing, errorCode);
+}
+
+#endif
+
+bool PathUtil::CreateFolder(const std::wstring& path) {
+  std::string narrow = utf8_codec::Encode(path);
+  return CreateFolder(narrow);
+}
+
+bool PathUtil::_DeleteFile(const std::wstring& path, bool failIfMissing) {
+  return _DeleteFile(utf8_codec::Encode(path), failIfMissing);
+}

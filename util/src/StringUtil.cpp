@@ -1,0 +1,284 @@
+// StringUtil: text helpers, locale-independent number texts and the UTF-8 conversions.
+#include "util/StringUtil.h"
+
+#include <locale.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "Utf8Codec.h"
+
+#if defined(BRIVEX_UTIL_RENDERER)
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <cctype>
+#include <sstream>
+#endif
+
+namespace {
+
+// The "C" conventions for reading numbers, whatever locale the program has set.
+locale_t NumericCLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return locale;
+}
+
+// White space as the "C" locale's isspace sees it.
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+template <typename Text>
+bool StartsWithImpl(const Text& text, const Text& prefix) {
+  return prefix.size() <= text.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+template <typename Text>
+bool EndsWithImpl(const Text& text, const Text& suffix) {
+  return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+template <typename Text>
+void SplitImpl(const Text& text, const Text& delimiter, bool removeEmpty, std::vector<Text>& out) {
+  size_t start = 0;
+  // An empty delimiter would match everywhere without moving on; take the text whole.
+  if (!delimiter.empty()) {
+    for (size_t found; (found = text.find(delimiter, start)) != Text::npos; start = found + delimiter.size()) {
+      if (found > start || !removeEmpty) out.push_back(text.substr(start, found - start));
+    }
+  }
+  if (start != text.size()) out.push_back(text.substr(start));
+}
+
+template <typename Text>
+void ReplaceAllImpl(Text& text, const Text& from, const Text& to) {
+  if (from.empty()) return;
+  for (size_t position = 0; (position = text.find(from, position)) != Text::npos; position += to.size()) {
+    text.replace(position, from.size(), to);
+  }
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool StringUtil::StartsWith(const std::string& text, const std::string& prefix) { return StartsWithImpl(text, prefix); }
+bool StringUtil::StartsWith(const std::wstring& text, const std::wstring& prefix) {
+  return StartsWithImpl(text, prefix);
+}
+bool StringUtil::EndsWith(const std::string& text, const std::string& suffix) { return EndsWithImpl(text, suffix); }
+bool StringUtil::EndsWith(const std::wstring& text, const std::wstring& suffix) { return EndsWithImpl(text, suffix); }
+
+void StringUtil::Split(const std::string& text, const std::string& delimiter, bool removeEmpty,
+                       std::vector<std::string>& out) {
+  SplitImpl(text, delimiter, removeEmpty, out);
+}
+void StringUtil::Split(const std::wstring& text, const std::wstring& delimiter, bool removeEmpty,
+                       std::vector<std::wstring>& out) {
+  SplitImpl(text, delimiter, removeEmpty, out);
+}
+
+void StringUtil::ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  ReplaceAllImpl(text, from, to);
+}
+void StringUtil::ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
+  ReplaceAllImpl(text, from, to);
+}
+
+void StringUtil::ReplaceLast(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  const size_t position = text.rfind(from);
+  if (position != std::string::npos) text.replace(position, from.size(), to);
+}
+
+void StringUtil::TrimRight(std::string& text, const std::string& chars) {
+  text.erase(text.find_last_not_of(chars) + 1);  // npos + 1 == 0: nothing kept
+}
+
+void StringUtil::TrimLeft(std::string& text, const std::string& chars) {
+  text.erase(0, text.find_first_not_of(chars));  // npos: everything goes
+}
+
+void StringUtil::Trim(std::string& text, const std::string& chars) {
+  TrimRight(text, chars);
+  TrimLeft(text, chars);
+}
+
+std::string StringUtil::GenerateRandomString(unsigned long length) {
+  static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string text;
+  text.reserve(length);
+  for (unsigned long i = 0; i < length; ++i) text.push_back(kAlphabet[std::rand() % 62]);
+  return text;
+}
+
+std::string StringUtil::GenerateGUID() {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  unsigned r[8];
+  for (unsigned& value : r) value = static_cast<unsigned>(std::rand());
+  r[3] = (r[3] & 0xFFF) + 0x4000;
+  // 16383, not 16384: the fourth group never reaches bfff. Stored ids carry that shape.
+  r[4] = (r[4] % 16383) + 0x8000;
+  char buffer[255] = {};
+  std::snprintf(buffer, sizeof buffer, "%x%x-%x-%x-%x-%x%x%x", r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+  return buffer;
+}
+
+#if defined(BRIVEX_UTIL_RENDERER)
+std::string StringUtil::Int64ToString(unsigned long long value, bool hex) {
+  char buffer[32];
+  if (hex) {
+    std::snprintf(buffer, sizeof buffer, "0x%llX", value);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+  }
+  return buffer;
+}
+#else
+std::string StringUtil::Int64ToString(const unsigned long long& value, bool hex) {
+  if (!hex) return std::to_string(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "0x%llX", value);
+  return buffer;
+}
+#endif
+
+bool StringUtil::StringToInt(const std::string& text, int& out) {
+  size_t i = 0;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t firstDigit = i;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (i == firstDigit) return false;
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+std::string StringUtil::DoubleToString(const double& value) {
+  // Formats as printf's "%g" does in the "C" locale, never with a decimal comma.
+  char buffer[128];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  return std::string(buffer, result.ptr);
+}
+
+bool StringUtil::StringToDouble(const std::string& text, double& out) {
+  const char* start = text.c_str();
+  char* end = nullptr;
+  const int savedErrno = errno;
+  errno = 0;
+  const double value = strtod_l(start, &end, NumericCLocale());
+  const bool outOfRange = errno == ERANGE;
+  errno = savedErrno;
+#if defined(BRIVEX_UTIL_RENDERER)
+  // This build has always answered 0 for a text without a number, and never failed.
+  (void)outOfRange;
+  out = end == start ? 0.0 : value;
+  return true;
+#else
+  if (end == start || outOfRange) return false;
+  out = value;
+  return true;
+#endif
+}
+
+std::string StringUtil::UrlDecode(const std::string& text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      decoded.push_back(' ');
+      continue;
+    }
+    if (c == '%') {
+      // Two hex digits, or one when the text ends after it. Anything else is not an
+      // escape, and the "%" stays as it was written.
+      const int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+      const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
+      if (high >= 0 && low >= 0) {
+        decoded.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+      if (high >= 0 && i + 2 == text.size()) {
+        decoded.push_back(static_cast<char>(high));
+        i += 1;
+        continue;
+      }
+    }
+    decoded.push_back(c);
+  }
+  return decoded;
+}
+
+#if defined(BRIVEX_UTIL_RENDERER)
+std::string StringUtil::ToUtf8(const std::wstring& text) { return utf8_codec::Encode(text); }
+std::wstring StringUtil::FromUtf8(const std::string& text) { return utf8_codec::Decode(text); }
+
+std::string StringUtil::WideToNarrow(const std::wstring& text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (const wchar_t c : text) narrow.push_back(static_cast<char>(static_cast<unsigned char>(c & 0xFF)));
+  return narrow;
+}
+
+std::wstring StringUtil::NarrowToWide(const std::string& text) {
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (const char c : text) wide.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
+  return wide;
+}
+
+void StringUtil::FromJson(const Json::Value& value, std::string& out) {
+  std::ostringstream stream;
+  stream << value;
+  out = stream.str();
+}
+
+bool CaseInsensitiveString::operator()(const std::string& first, const std::string& second) const {
+  const size_t common = first.size() < second.size() ? first.size() : second.size();
+  for (size_t i = 0; i < common; ++i) {
+    const int a = std::tolower(static_cast<unsigned char>(first[i]));
+    const int b = std::tolower(static_cast<unsigned char>(second[i]));
+    if (a != b) return a < b;
+  }
+  return first.size() < second.size();
+}
+
+bool CaseInsensitiveChar::operator()(const unsigned char& first, const unsigned char& second) const {
+  return std::tolower(first) < std::tolower(second);
+}
+
+bool WhitespaceChar::operator()(const unsigned char& c) const { return std::isspace(c) != 0; }
+bool NotWhitespaceChar::operator()(const unsigned char& c) const { return std::isspace(c) == 0; }
+bool SpaceChar::operator()(const unsigned char& c) const { return c == ' '; }
+bool CRLFChar::operator()(const unsigned char& c) const { return c == '\n' || c == '\r'; }
+#else
+std::string StringUtil::EncodeToSingleByte(const std::wstring& text) { return utf8_codec::Encode(text); }
+std::wstring StringUtil::EncodeToMultiByte(const std::string& text) { return utf8_codec::Decode(text); }
+#endif
+
+void StringUtil::ToCodePoints(const std::wstring& text, std::vector<unsigned int>& out) {
+  out.reserve(out.size() + text.size());
+  for (const wchar_t c : text) out.push_back(static_cast<unsigned int>(c));
+}
+
+void StringUtil::FromCodePoints(const std::vector<unsigned int>& points, std::wstring& out) {
+  out.reserve(out.size() + points.size());
+  for (const unsigned int point : points) out.push_back(static_cast<wchar_t>(point));
+}
