@@ -25,6 +25,9 @@ add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
 option(BRIVEX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(BRIVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # The sanitizers defeat g++ 12's flow analysis: it reports uninitialised values in
+  # standard headers (std::regex, std::function) that are not there.
+  add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -7,7 +7,7 @@ kind="${1:-test}"
 jobs="$(nproc)"
 case "$kind" in
   test)
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON
     cmake --build build -j "$jobs"
     ;;
   release)

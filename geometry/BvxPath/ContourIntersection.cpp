@@ -1,0 +1,161 @@
+// Where two contours meet, and where a contour meets itself, as pairs of contour
+// parameters. The work is curve against curve; this file chooses the curve pairs (all of
+// them, or those a bounding hierarchy finds), maps curve parameters to contour parameters,
+// drops the shared vertices of neighbouring curves, and reports each meeting once.
+#include <algorithm>
+#include <string>
+
+#include "BvxPath/Contour.h"
+#include "BvxPrimitive/Error.h"
+#include "BvxPrimitive/Tolerance.h"
+
+namespace bvx {
+
+namespace {
+
+// The contour intersection tolerance: small against the drawing, whatever its scale.
+constexpr double relativeTolerance = 1e-5;
+
+// Closed for de-duplication and neighbour tests: the end is exactly the start. A contour
+// without curves counts as closed even with a NaN start.
+bool closedExactly(const Contour& contour) {
+  return contour.components.empty() || contour.isClosed();
+}
+
+bool atSeam(double value, double tolerance) {
+  return isApproximatelyEqual(value, 0, tolerance) || isApproximatelyEqual(value, 1, tolerance);
+}
+
+// The curves of one contour, built once for all the pairs they take part in.
+std::vector<Curve> curvesOf(const Contour& contour) {
+  const Contour::Curves view = contour.curves();
+  return {view.begin(), view.end()};
+}
+
+// Calls visit(j) for every curve j of a contour that may meet a curve with the given box.
+template <class Visit>
+void forCandidateCurves(const Curve& curve, std::size_t curveCount,
+                        const Contour::Hierarchy* hierarchy, double tolerance,
+                        std::size_t firstIndex, Visit&& visit) {
+  if (hierarchy == nullptr) {
+    for (std::size_t j = firstIndex; j < curveCount; ++j) visit(static_cast<int>(j));
+    return;
+  }
+  hierarchy->visitCurves(curve.bounds().outsetBy(tolerance, tolerance), [&](int j) {
+    // A tree built over another contour would name curves this one does not have.
+    if (j < 0 || static_cast<std::size_t>(j) >= curveCount) {
+      throw PreconditionError("the bounding hierarchy names curve " + std::to_string(j) +
+                              " of a contour with " + std::to_string(curveCount) + " curves");
+    }
+    visit(j);
+  });
+}
+
+}  // namespace
+
+std::vector<Intersection> Contour::intersections(const Contour& other,
+                                                 const Hierarchy* otherHierarchy,
+                                                 std::optional<double> absoluteTolerance) const {
+  const double tolerance =
+      absoluteTolerance.value_or(relativeTolerance * std::max(overEstimatedBounds().maxDimension(),
+                                                              other.overEstimatedBounds().maxDimension()));
+  const std::vector<Curve> mine = curvesOf(*this);
+  const std::vector<Curve> theirs = curvesOf(other);
+  const double n = static_cast<double>(mine.size());
+  const double m = static_cast<double>(theirs.size());
+  std::vector<Intersection> raw;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    forCandidateCurves(mine[i], theirs.size(), otherHierarchy, tolerance, 0, [&](int j) {
+      const std::size_t first = raw.size();
+      mine[i].intersections(theirs[static_cast<std::size_t>(j)], tolerance, raw);
+      for (std::size_t k = first; k < raw.size(); ++k) {
+        raw[k] = {(raw[k].t + static_cast<double>(i)) / n, (raw[k].u + j) / m};
+      }
+    });
+  }
+  return uniqueIntersections(raw, *this, other, tolerance);
+}
+
+bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
+                         std::optional<double> absoluteTolerance) const {
+  return !intersections(other, otherHierarchy, absoluteTolerance).empty();
+}
+
+std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
+                                                     std::optional<double> absoluteTolerance) const {
+  const double tolerance =
+      absoluteTolerance.value_or(relativeTolerance * overEstimatedBounds().maxDimension());
+  const std::vector<Curve> all = curvesOf(*this);
+  const int count = static_cast<int>(all.size());
+  const double n = static_cast<double>(count);
+  const bool closed = closedExactly(*this);
+  const auto ordered = [](double a, double b) {
+    return a <= b ? Intersection{a, b} : Intersection{b, a};
+  };
+
+  std::vector<Intersection> raw;
+  std::vector<Intersection> found;
+  for (int i = 0; i < count; ++i) {
+    const Curve& curveI = all[static_cast<std::size_t>(i)];
+    forCandidateCurves(curveI, all.size(), hierarchy, tolerance, static_cast<std::size_t>(i),
+                       [&](int j) {
+      if (j == i) {
+        const Curve::CanonicalType type = curveI.canonicalType(tolerance);
+        if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {
+          raw.push_back(ordered((type.t() + i) / n, (type.u() + i) / n));
+        }
+        return;
+      }
+      const Curve& curveJ = all[static_cast<std::size_t>(j)];
+      found.clear();
+      curveI.intersections(curveJ, tolerance, found);
+      for (const Intersection& hit : found) {
+        const bool nearStart = hit.t < 0.5;
+        const Point vertex = nearStart ? curveI.p0 : curveI.p1;
+        const bool atVertex = vertex.isApproximatelyEqual(curveJ.value(hit.u), tolerance);
+        const bool neighbour =
+            nearStart ? (j == i - 1 || (i == 0 && closed && j == count - 1))
+                      : (j == i + 1 || (i == count - 1 && closed && j == 0));
+        if (atVertex && neighbour) continue;
+        raw.push_back(ordered((hit.t + i) / n, (hit.u + j) / n));
+      }
+    });
+  }
+  return uniqueIntersections(raw, *this, *this, tolerance);
+}
+
+bool Contour::selfIntersects(const Hierarchy* hierarchy,
+                             std::optional<double> absoluteTolerance) const {
+  return !selfIntersections(hierarchy, absoluteTolerance).empty();
+}
+
+std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Intersection>& raw,
+                                                       const Contour& first,
+                                                       const Contour& second,
+                                                       double absoluteTolerance) {
+  const double p = absoluteTolerance / first.overEstimatedLength();
+  const bool firstClosed = closedExactly(first);
+  const bool secondClosed = closedExactly(second);
+  const auto near = [p](double a, double b) { return bvx::isApproximatelyEqual(a, b, p); };
+  const auto seam = [p](double value) { return atSeam(value, p); };
+
+  std::vector<Intersection> kept;
+  for (const Intersection& candidate : raw) {
+    const double t = candidate.t;
+    const double u = candidate.u;
+    const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const Intersection& k) {
+      if (near(k.t, t) && near(k.u, u)) return true;
+      if (firstClosed && near(k.u, u) && seam(t) && seam(k.t)) return true;
+      if (secondClosed && near(k.t, t) && seam(u) && seam(k.u)) return true;
+      if (firstClosed && secondClosed) {
+        if (near(k.u, t) && seam(u) && seam(k.t)) return true;
+        if (near(k.t, u) && seam(t) && seam(k.u)) return true;
+      }
+      return false;
+    });
+    if (!duplicate) kept.push_back(candidate);
+  }
+  return kept;
+}
+
+}  // namespace bvx

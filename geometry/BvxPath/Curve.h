@@ -1,0 +1,266 @@
+// The Bezier segment of the geometry kernel: a function from the parameter interval [0, 1]
+// to the plane, which is a line, a quadratic or a cubic by the control points it carries.
+// Parameters outside [0, 1] evaluate the same polynomial beyond the ends.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "BvxPath/Intersection.h"
+#include "BvxPath/ParameterRange.h"
+#include "BvxPrimitive/Hash.h"
+#include "BvxPrimitive/Point.h"
+#include "BvxPrimitive/Rectangle.h"
+#include "BvxPrimitive/Transform.h"
+#include "BvxPrimitive/Vector.h"
+
+namespace bvx {
+
+struct Curve {
+  // What the present control points make of a curve. A second control point without a
+  // first one can only arise from direct assignment and is answered with NaN markers.
+  enum class Kind { linear, quadratic, cubic, invalid };
+
+  class CanonicalType;
+  class Roots;              // BvxPath/Roots.h
+  class IntersectionDebug;  // BvxPath/CurveIntersection.h
+  struct SearchingCurve;    // BvxPath/CurveIntersection.h
+  struct Context;           // BvxPath/CurveIntersection.h
+
+  // A derivative value as a pair of components.
+  struct Delta {
+    double dx = 0;
+    double dy = 0;
+    friend bool operator==(const Delta&, const Delta&) = default;
+  };
+
+  Point p0;
+  std::optional<Point> c0;
+  std::optional<Point> c1;
+  Point p1;
+
+  constexpr Curve(const Point& p0, const Point& p1) : p0(p0), p1(p1) {}
+  constexpr Curve(const Point& p0, const Point& c, const Point& p1) : p0(p0), c0(c), p1(p1) {}
+  constexpr Curve(const Point& p0, const Point& c0, const Point& c1, const Point& p1)
+      : p0(p0), c0(c0), c1(c1), p1(p1) {}
+  // c1 is kept only when c0 is present, so this never builds the invalid state.
+  constexpr Curve(const Point& p0, const std::optional<Point>& c0,
+                  const std::optional<Point>& c1, const Point& p1)
+      : p0(p0), c0(c0), c1(c0 ? c1 : std::nullopt), p1(p1) {}
+  // A control point is present when both of its numbers are given; c1 only with c0.
+  Curve(double x0, double y0, std::optional<double> c0x, std::optional<double> c0y,
+        std::optional<double> c1x, std::optional<double> c1y, double x1, double y1);
+
+  // Constant-initialised; all three are cubic in form.
+  static const Curve zero;
+  static const Curve infinity;
+  static const Curve nan;
+
+  Kind kind() const;
+
+  // --- Evaluation, derivatives, frames -------------------------------------------------
+  Point value(double t) const;
+  Curve derivative() const;
+  Vector tangentVector(double t) const;
+  Vector normalVector(double t) const;
+  std::optional<Vector> tangentUnitVector(double t) const;
+  std::optional<Vector> normalUnitVector(double t) const;
+  Delta tangentValue(double t) const;
+  Delta normalValue(double t) const;
+  std::optional<Delta> tangentUnitValue(double t) const;
+  std::optional<Delta> normalUnitValue(double t) const;
+  Curve tangent(double t) const;
+  Curve normal(double t) const;
+  std::optional<Curve> tangentUnit(double t) const;
+  std::optional<Curve> normalUnit(double t) const;
+  double curvature(double t) const;
+
+  // --- Placement -----------------------------------------------------------------------
+  void transform(const Transform& transform);
+  Curve transformed(const Transform& transform) const;
+  void reverse();
+  Curve reversed() const;
+  // Moves and turns the curve so that p0 is the origin and p1 lies on the positive x axis.
+  void xAlign();
+  Curve xAligned() const;
+  // xAlign, then a quarter turn that puts p1 on the positive y axis.
+  void yAlign();
+  Curve yAligned() const;
+
+  // --- Tests -----------------------------------------------------------------------------
+  bool isZero() const;
+  bool isFinite() const;
+  bool isInfinite() const;
+  bool isNaN() const;
+  bool isApproximatelyEqual(const Curve& other, double absoluteTolerance) const;
+  CanonicalType canonicalType() const;
+  // Throws PreconditionError for a NaN tolerance.
+  CanonicalType canonicalType(double absoluteTolerance) const;
+
+  // --- Measures --------------------------------------------------------------------------
+  // Parameters strictly inside the curve where a derivative coordinate (and, for a cubic,
+  // a second-derivative coordinate) vanishes; in no particular order.
+  std::vector<double> extrema() const;
+  Rectangle bounds() const;
+  Rectangle underEstimatedBounds() const;
+  Rectangle overEstimatedBounds() const;
+  // Arc lengths are sums of 100 chords; the step count is part of the result.
+  double length() const;
+  double length(const ParameterRange& range) const;
+  double underEstimatedLength() const;
+  double overEstimatedLength() const;
+  // The integral of y dx along the curve.
+  double definiteIntegral() const;
+  double totalCurvature() const;
+  double nearestParameter(const Point& point,
+                          std::optional<double> absoluteTolerance = std::nullopt) const;
+  double distance(const Point& point,
+                  std::optional<double> absoluteTolerance = std::nullopt) const;
+  // The parameter reached by walking the signed arc length `distance` from parameter
+  // `from`; a curve without length answers `from`. A NaN `from` or `distance` makes the
+  // walk's parameter range meaningless and throws PreconditionError.
+  double pointAlongCurve(double distance, double from, double absoluteTolerance) const;
+
+  // --- Splitting and combining -------------------------------------------------------------
+  std::pair<Curve, Curve> split(double t) const;
+  // One curve from this one and another that adjoins it (either way round), of the higher
+  // degree of the two; the larger piece dominates the blended control points.
+  Curve combined(const Curve& other) const;
+  void combine(const Curve& other);
+
+  // --- Polynomial roots (BvxPath/Roots.h) ------------------------------------------------
+  // Real roots of cubic·x³ + quadratic·x² + linear·x + constant, in closed form.
+  static Roots polynomialRoots(double constantTerm, double linearTerm, double quadraticTerm,
+                               double cubicTerm, double absoluteTolerance);
+
+  // --- Intersections (BvxPath/CurveIntersection.h) ----------------------------------------
+  // The closed-form solvers append pairs with both members clamped into [0, 1]. With
+  // `reversed` false a pair is (segment parameter, curve parameter), else the other way.
+  static void intersectionLinearLinear(const Point& p0, const Point& p1, const Point& q0,
+                                       const Point& q1, double absoluteTolerance,
+                                       std::vector<Intersection>& intersections);
+  static void intersectionLinearQuadratic(const Point& p0, const Point& p1, const Point& q0,
+                                          const Point& qc, const Point& q1,
+                                          double absoluteTolerance, bool reversed,
+                                          std::vector<Intersection>& intersections);
+  static void intersectionLinearCubic(const Point& p0, const Point& p1, const Point& q0,
+                                      const Point& qc0, const Point& qc1, const Point& q1,
+                                      double absoluteTolerance, bool reversed,
+                                      std::vector<Intersection>& intersections);
+
+  // Pairs are (parameter on this curve, parameter on other). An absent tolerance is 0.0001
+  // times the larger maxDimension of the two control-point boxes.
+  std::vector<Intersection> intersections(
+      const Curve& other, std::optional<double> absoluteTolerance = std::nullopt) const;
+  void intersections(const Curve& other, std::optional<double> absoluteTolerance,
+                     std::vector<Intersection>& intersections) const;
+  // The subdivision search for two curves of any kind; `debug` may be null.
+  static void intersectionCurves(const Curve& curveA, const Curve& curveB,
+                                 double absoluteTolerance,
+                                 std::vector<Intersection>& intersections,
+                                 IntersectionDebug* debug = nullptr);
+  static void intersectionCubicCubic(const Point& p0, const Point& pc0, const Point& pc1,
+                                     const Point& p1, const Point& q0, const Point& qc0,
+                                     const Point& qc1, const Point& q1,
+                                     double absoluteTolerance,
+                                     std::vector<Intersection>& intersections);
+  static void intersectionRecursive(const SearchingCurve& curveA, const SearchingCurve& curveB,
+                                    Context& context);
+  // The two parameters of a cubic's loop, when it has one.
+  std::optional<Intersection> selfIntersection(double absoluteTolerance) const;
+
+  // --- Flattening ------------------------------------------------------------------------
+  // Halves pieces while control polygon / chord exceeds the flatness (default 1.0001).
+  // A flatness that is not above 1 would never end and throws PreconditionError.
+  std::vector<Point> polyline(std::optional<double> flatness = std::nullopt) const;
+  static std::vector<Point> quadraticCurvePolyline(const Point& p0, const Point& c,
+                                                   const Point& p1, double flatness);
+  static std::vector<Point> cubicCurvePolyline(const Point& p0, const Point& c0,
+                                               const Point& c1, const Point& p1,
+                                               double flatness);
+
+  // Memberwise and exact: a NaN coordinate never compares equal.
+  friend bool operator==(const Curve&, const Curve&) = default;
+  // p0, then each control point as a presence marker followed by the point, then p1.
+  void hashInto(Hasher& hasher) const;
+};
+
+// The classification of a curve; the four cubic cases with features carry the curve
+// parameters where they happen.
+class Curve::CanonicalType {
+public:
+  enum class Case {
+    invalid,
+    point,
+    linear,
+    quadratic,
+    cubicSimple,
+    cubicSingleInflection,
+    cubicDoubleInflection,
+    cubicLoop,
+    cubicCusp,
+  };
+
+  static CanonicalType invalid() { return CanonicalType(Case::invalid); }
+  static CanonicalType point() { return CanonicalType(Case::point); }
+  static CanonicalType linear() { return CanonicalType(Case::linear); }
+  static CanonicalType quadratic() { return CanonicalType(Case::quadratic); }
+  static CanonicalType cubicSimple() { return CanonicalType(Case::cubicSimple); }
+  static CanonicalType cubicSingleInflection(double t) {
+    return CanonicalType(Case::cubicSingleInflection, t);
+  }
+  static CanonicalType cubicDoubleInflection(double t, double u) {
+    return CanonicalType(Case::cubicDoubleInflection, t, u);
+  }
+  static CanonicalType cubicLoop(double t, double u) {
+    return CanonicalType(Case::cubicLoop, t, u);
+  }
+  static CanonicalType cubicCusp(double t) { return CanonicalType(Case::cubicCusp, t); }
+
+  Case kind() const { return case_; }
+  // The payload: t for the four cubic cases with features, u for the two-parameter ones;
+  // 0 where the case carries none.
+  double t() const { return t_; }
+  double u() const { return u_; }
+  // How many payload values the case carries (0, 1 or 2).
+  int payloadCount() const;
+
+  bool isInvalid() const { return case_ == Case::invalid; }
+  bool isPoint() const { return case_ == Case::point; }
+  bool isLinear() const { return case_ == Case::linear; }
+  bool isQuadratic() const { return case_ == Case::quadratic; }
+  bool isCubic() const;
+  bool isSimple() const;
+  // [t] for a single inflection and also for a cusp, [t, u] for a double inflection.
+  std::vector<double> inflections() const;
+  std::vector<Intersection> loops() const;
+  std::vector<double> cusps() const;
+  bool isApproximatelyEqual(const CanonicalType& other, double absoluteTolerance) const;
+
+  friend bool operator==(const CanonicalType&, const CanonicalType&) = default;
+  // The case number, then the payload values in order.
+  void hashInto(Hasher& hasher) const;
+
+private:
+  explicit CanonicalType(Case kind, double t = 0, double u = 0) : case_(kind), t_(t), u_(u) {}
+
+  Case case_;
+  double t_;
+  double u_;
+};
+
+inline constexpr Curve Curve::zero{Point::zero, Point::zero, Point::zero, Point::zero};
+inline constexpr Curve Curve::infinity{Point::infinity, Point::infinity, Point::infinity,
+                                       Point::infinity};
+inline constexpr Curve Curve::nan{Point::nan, Point::nan, Point::nan, Point::nan};
+
+}  // namespace bvx
+
+template <>
+struct std::hash<bvx::Curve> : bvx::Hash {};
+
+template <>
+struct std::hash<bvx::Curve::CanonicalType> : bvx::Hash {};

@@ -1,0 +1,56 @@
+// The working types of the curve-curve intersection search: the debug collector a caller
+// may lend to one search, the pieces under examination and the state of one search.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "BvxPath/Curve.h"
+#include "BvxPath/Intersection.h"
+#include "BvxPath/ParameterRange.h"
+#include "BvxPrimitive/Point.h"
+#include "BvxPrimitive/Rectangle.h"
+
+namespace bvx {
+
+// Records every pair of pieces the search visits. Owned by the caller; one collector must
+// not serve two searches at the same time.
+class Curve::IntersectionDebug {
+public:
+  std::vector<Curve> splitCurves;
+};
+
+// A piece of the curve a search started from. Its box stays exact without solving again:
+// the starting curve's extrema that fall in the piece's range are the piece's extrema.
+struct Curve::SearchingCurve {
+  struct Extremum {
+    double t = 0;
+    Point p;
+  };
+  using Extrema = std::shared_ptr<const std::vector<Extremum>>;
+
+  Curve curve;
+  Rectangle bounds;
+  ParameterRange range;
+  // Shared unchanged by all pieces of one search.
+  Extrema extrema;
+
+  // Absent arguments are computed: the exact bounds, the whole range 0 ... 1, and the
+  // curve's extrema with their points.
+  explicit SearchingCurve(const Curve& curve, std::optional<Rectangle> bounds = std::nullopt,
+                          std::optional<ParameterRange> range = std::nullopt,
+                          Extrema extrema = nullptr);
+
+  // The pieces before and after the fraction x of this piece's range.
+  std::pair<SearchingCurve, SearchingCurve> split(double x) const;
+};
+
+struct Curve::Context {
+  double absoluteTolerance = 0;
+  IntersectionDebug* debug = nullptr;
+  // Raw hits, before they are sorted and grouped.
+  std::vector<Intersection> intersections;
+};
+
+}  // namespace bvx

@@ -1,0 +1,287 @@
+// Measures of a single curve: extrema and boxes, lengths by fixed chord sums, the integral
+// of y dx, total curvature, the nearest parameter by a shrinking scan, and walking an arc
+// length. The fixed step counts are part of the results callers compare against.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "BvxPath/Curve.h"
+#include "BvxPath/Roots.h"
+#include "BvxPrimitive/Tolerance.h"
+
+namespace bvx {
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// Arc lengths are the sums of this many chords at equal parameter steps.
+constexpr int lengthChordCount = 100;
+// Total curvature weights chords of this parameter step.
+constexpr double curvatureStep = 0.01;
+// The nearest-point scan samples this many points per window.
+constexpr int nearestSampleCount = 5;
+
+void addRoots(std::vector<double>& parameters, const Curve::Roots& roots) {
+  // Keeps only roots strictly inside the curve; NaN roots fail both tests and never
+  // reach the sort, whose ordering they would break.
+  for (double t : roots) {
+    if (defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance) {
+      parameters.push_back(t);
+    }
+  }
+}
+
+void addLinearRoots(std::vector<double>& parameters, double d0, double d1) {
+  addRoots(parameters, Curve::polynomialRoots(d0, d1 - d0, 0, 0, defaultAbsoluteTolerance));
+}
+
+void addQuadraticRoots(std::vector<double>& parameters, double e0, double e1, double e2) {
+  addRoots(parameters, Curve::polynomialRoots(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
+                                              defaultAbsoluteTolerance));
+}
+
+double binomial(int n, int k) {
+  double result = 1;
+  for (int i = 1; i <= k; ++i) result = result * (n - k + i) / i;
+  return result;
+}
+
+}  // namespace
+
+std::vector<double> Curve::extrema() const {
+  std::vector<double> parameters;
+  switch (kind()) {
+    case Kind::quadratic: {
+      const Curve d = derivative();
+      addLinearRoots(parameters, d.p0.x, d.p1.x);
+      addLinearRoots(parameters, d.p0.y, d.p1.y);
+      break;
+    }
+    case Kind::cubic: {
+      const Curve d = derivative();
+      addQuadraticRoots(parameters, d.p0.x, d.c0->x, d.p1.x);
+      addQuadraticRoots(parameters, d.p0.y, d.c0->y, d.p1.y);
+      const Curve dd = d.derivative();
+      addLinearRoots(parameters, dd.p0.x, dd.p1.x);
+      addLinearRoots(parameters, dd.p0.y, dd.p1.y);
+      break;
+    }
+    case Kind::linear:
+    case Kind::invalid:
+      break;
+  }
+  // Each parameter once: exact duplicates (two coordinates turning together) vanish.
+  std::sort(parameters.begin(), parameters.end());
+  parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
+  return parameters;
+}
+
+Rectangle Curve::bounds() const {
+  double minX = p0.x < p1.x ? p0.x : p1.x;
+  double maxX = p0.x < p1.x ? p1.x : p0.x;
+  double minY = p0.y < p1.y ? p0.y : p1.y;
+  double maxY = p0.y < p1.y ? p1.y : p0.y;
+  for (double t : extrema()) {
+    const Point p = value(t);
+    if (p.x < minX) minX = p.x;
+    if (p.x > maxX) maxX = p.x;
+    if (p.y < minY) minY = p.y;
+    if (p.y > maxY) maxY = p.y;
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Rectangle Curve::underEstimatedBounds() const {
+  return Rectangle::fromEdges(p0.x, p1.x, p0.y, p1.y);
+}
+
+Rectangle Curve::overEstimatedBounds() const {
+  if (kind() == Kind::invalid) return Rectangle::nan;
+  double minX = p0.x;
+  double maxX = p0.x;
+  double minY = p0.y;
+  double maxY = p0.y;
+  for (const std::optional<Point>& p : {c0, c1, std::optional<Point>(p1)}) {
+    if (!p) continue;
+    if (p->x < minX) minX = p->x;
+    if (p->x > maxX) maxX = p->x;
+    if (p->y < minY) minY = p->y;
+    if (p->y > maxY) maxY = p->y;
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+double Curve::length() const { return length(ParameterRange(0, 1)); }
+
+double Curve::length(const ParameterRange& range) const {
+  switch (kind()) {
+    case Kind::linear:
+      return value(range.lower()).distance(value(range.upper()));
+    case Kind::invalid:
+      return notANumber;
+    case Kind::quadratic:
+    case Kind::cubic:
+      break;
+  }
+  const double step = (range.upper() - range.lower()) / lengthChordCount;
+  double t = range.lower();
+  Point previous = value(t);
+  double sum = 0;
+  for (int i = 0; i < lengthChordCount; ++i) {
+    t += step;
+    const Point next = value(t);
+    sum += next.distance(previous);
+    previous = next;
+  }
+  return sum;
+}
+
+double Curve::underEstimatedLength() const { return p0.distance(p1); }
+
+double Curve::overEstimatedLength() const {
+  switch (kind()) {
+    case Kind::linear:
+      return p0.distance(p1);
+    case Kind::quadratic:
+      return p0.distance(*c0) + c0->distance(p1);
+    case Kind::cubic:
+      return p0.distance(*c0) + c0->distance(*c1) + c1->distance(p1);
+    case Kind::invalid:
+      break;
+  }
+  return notANumber;
+}
+
+double Curve::definiteIntegral() const {
+  const double x0 = p0.x;
+  const double y0 = p0.y;
+  const double x1 = p1.x;
+  const double y1 = p1.y;
+  switch (kind()) {
+    case Kind::linear:
+      return (y0 + y1) * (x1 - x0) / 2;
+    case Kind::quadratic: {
+      const double yc = c0->y;
+      const double h = 2 * (c0->x - x0);
+      const double e = 2 * (x1 - c0->x);
+      return y0 * h / 4 + y0 * e / 12 + yc * h / 6 + yc * e / 6 + y1 * h / 12 + y1 * e / 4;
+    }
+    case Kind::cubic: {
+      // The integral of the product of a cubic and a quadratic Bernstein form.
+      const double heights[4] = {y0, c0->y, c1->y, y1};
+      const double slopes[3] = {3 * (c0->x - x0), 3 * (c1->x - c0->x), 3 * (x1 - c1->x)};
+      double sum = 0;
+      for (int k = 0; k <= 3; ++k) {
+        for (int j = 0; j <= 2; ++j) {
+          sum += heights[k] * slopes[j] * binomial(3, k) * binomial(2, j) /
+                 (6 * binomial(5, k + j));
+        }
+      }
+      return sum;
+    }
+    case Kind::invalid:
+      break;
+  }
+  return notANumber;
+}
+
+double Curve::totalCurvature() const {
+  switch (kind()) {
+    case Kind::linear:
+      return 0;
+    case Kind::invalid:
+      return notANumber;
+    case Kind::quadratic:
+    case Kind::cubic:
+      break;
+  }
+  // Each chord is weighted by the curvature at its far end.
+  double t = curvatureStep;
+  Point previous = value(t);
+  double total = curvature(t) * previous.distance(p0);
+  for (;;) {
+    const double next = t + curvatureStep < 1 ? t + curvatureStep : 1;
+    const Point point = value(next);
+    total += curvature(next) * point.distance(previous);
+    previous = point;
+    t = next;
+    if (next == 1) return total;
+  }
+}
+
+double Curve::nearestParameter(const Point& point, std::optional<double> absoluteTolerance) const {
+  switch (kind()) {
+    case Kind::linear: {
+      const Vector chord(p0, p1);
+      double t = chord.dot(Vector(p0, point)) / chord.dot(chord);
+      // Coincident end points give NaN, which lands on the end.
+      if (!(t < 1)) t = 1;
+      if (t < 0) t = 0;
+      return t;
+    }
+    case Kind::invalid:
+      return notANumber;
+    case Kind::quadratic:
+    case Kind::cubic:
+      break;
+  }
+  const double tolerance = absoluteTolerance.value_or(defaultAbsoluteTolerance);
+  const double relative = tolerance / overEstimatedLength();
+  const double enough =
+      std::isnan(relative) || relative > defaultAbsoluteTolerance ? relative
+                                                                  : defaultAbsoluteTolerance;
+  // A curve shorter than the tolerance, or of zero length, has no better answer than 0.
+  if (!(enough < 1)) return 0;
+
+  double lo = 0;
+  double hi = 1;
+  double width = 1;
+  double best = 0;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (;;) {
+    for (int k = 0; k < nearestSampleCount; ++k) {
+      const double fraction = static_cast<double>(k) / nearestSampleCount;
+      const double t = (1 - fraction) * lo + fraction * hi;
+      const double d = value(t).distance(point);
+      if (d < bestDistance) {
+        best = t;
+        bestDistance = d;
+      }
+    }
+    hi = best + width / nearestSampleCount;
+    lo = best - width / nearestSampleCount;
+    if (hi > 1) hi = 1;
+    if (lo <= 0) lo = 0;
+    width = hi - lo;
+    if (width <= enough) return best;
+  }
+}
+
+double Curve::distance(const Point& point, std::optional<double> absoluteTolerance) const {
+  return value(nearestParameter(point, absoluteTolerance)).distance(point);
+}
+
+double Curve::pointAlongCurve(double distance, double from, double absoluteTolerance) const {
+  const double total = length();
+  if (std::fabs(distance) <= absoluteTolerance) return from;
+  // A curve without length cannot be walked along: stay where the walk starts. Coincident
+  // points evaluate to chords of rounding noise, so they are tested as points.
+  if (!(total > 0) || overEstimatedLength() == 0) return from;
+  double step = std::fabs(distance / total);
+  if (step == 0) return from;
+
+  double t = from;
+  double reached = 0;
+  for (;;) {
+    t = reached < distance ? t + step : t - step;
+    const double len = length(ParameterRange(t < from ? t : from, t < from ? from : t));
+    reached = from < t ? len : -len;
+    if (std::fabs(reached - distance) <= absoluteTolerance) return t;
+    step /= 2;
+    if (step == 0) return t;
+  }
+}
+
+}  // namespace bvx

@@ -1,0 +1,159 @@
+// Closed-form intersections of a segment with a segment, a quadratic or a cubic: the
+// curve is moved into the segment's frame and the roots of its height above the segment
+// are the crossings. Each parameter gets a slack window worth the tolerance in length.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <span>
+
+#include "BvxPath/Curve.h"
+#include "BvxPath/Roots.h"
+#include "BvxPrimitive/Tolerance.h"
+
+namespace bvx {
+
+namespace {
+
+// Recorded parameters lie in [0, 1]; NaN lands on the end.
+double clampParameter(double t) {
+  if (!(t <= 1)) return 1;
+  return t < 0 ? 0 : t;
+}
+
+// The parameter window that admits points up to `tolerance` beyond the ends of a piece of
+// the given length; a piece without length gets no slack.
+struct Window {
+  double lower = 0;
+  double upper = 1;
+
+  Window(double tolerance, double length) {
+    const double slack = tolerance / length;
+    if (std::isfinite(slack)) {
+      lower = -slack;
+      upper = 1 + slack;
+    }
+  }
+  bool contains(double t) const { return lower <= t && t <= upper; }
+};
+
+// True when all the values lie beyond the same side of [lo - tolerance, hi + tolerance].
+bool allOutside(std::span<const double> values, double a, double b, double tolerance) {
+  const double lo = std::min(a, b) - tolerance;
+  const double hi = std::max(a, b) + tolerance;
+  return std::all_of(values.begin(), values.end(), [lo](double v) { return v < lo; }) ||
+         std::all_of(values.begin(), values.end(), [hi](double v) { return v > hi; });
+}
+
+// True when every point of the curve lies beyond the same side of the segment's box,
+// widened by the tolerance, in x or in y.
+bool boxesApart(const Point& p0, const Point& p1, std::initializer_list<Point> curve,
+                double tolerance) {
+  double xs[4];
+  double ys[4];
+  std::size_t n = 0;
+  for (const Point& q : curve) {
+    xs[n] = q.x;
+    ys[n] = q.y;
+    ++n;
+  }
+  return allOutside({xs, n}, p0.x, p1.x, tolerance) || allOutside({ys, n}, p0.y, p1.y, tolerance);
+}
+
+// The points of a curve expressed in the frame where the segment p0 -> p1 runs along the
+// positive x axis from the origin.
+struct SegmentFrame {
+  Point origin;
+  double cosine;
+  double sine;
+
+  SegmentFrame(const Point& p0, const Point& p1) : origin(p0) {
+    const double angle = std::atan2(p1.y - p0.y, p1.x - p0.x);
+    cosine = std::cos(angle);
+    sine = std::sin(angle);
+  }
+  Point map(const Point& p) const {
+    const Point moved = p.offsetBy(-origin.x, -origin.y);
+    return {moved.x * cosine + moved.y * sine, moved.y * cosine - moved.x * sine};
+  }
+};
+
+void appendCrossings(const Curve::Roots& roots, const Window& curveWindow,
+                     const Window& segmentWindow, double segmentEndX, bool reversed,
+                     const auto& rotatedX, std::vector<Intersection>& intersections) {
+  for (double r : roots) {
+    if (!curveWindow.contains(r)) continue;
+    const double v = rotatedX(r) / segmentEndX;
+    if (!segmentWindow.contains(v)) continue;
+    if (reversed) {
+      intersections.push_back({clampParameter(r), clampParameter(v)});
+    } else {
+      intersections.push_back({clampParameter(v), clampParameter(r)});
+    }
+  }
+}
+
+}  // namespace
+
+void Curve::intersectionLinearLinear(const Point& p0, const Point& p1, const Point& q0,
+                                     const Point& q1, double absoluteTolerance,
+                                     std::vector<Intersection>& intersections) {
+  const double xs[2] = {q0.x, q1.x};
+  const double ys[2] = {q0.y, q1.y};
+  if (allOutside(xs, p0.x, p1.x, absoluteTolerance) ||
+      allOutside(ys, p0.y, p1.y, absoluteTolerance)) {
+    return;
+  }
+  const double den = (p0.x - p1.x) * (q0.y - q1.y) - (p0.y - p1.y) * (q0.x - q1.x);
+  // Parallel, collinear (overlapping too) and degenerate segments have no single crossing.
+  if (den == 0) return;
+  const Window pWindow(absoluteTolerance, p0.distance(p1));
+  const Window qWindow(absoluteTolerance, q0.distance(q1));
+  const double t = ((p0.x - q0.x) * (q0.y - q1.y) - (p0.y - q0.y) * (q0.x - q1.x)) / den;
+  if (!pWindow.contains(t)) return;
+  const double u = -((p0.x - p1.x) * (p0.y - q0.y) - (p0.y - p1.y) * (p0.x - q0.x)) / den;
+  if (!qWindow.contains(u)) return;
+  intersections.push_back({clampParameter(t), clampParameter(u)});
+}
+
+void Curve::intersectionLinearQuadratic(const Point& p0, const Point& p1, const Point& q0,
+                                        const Point& qc, const Point& q1,
+                                        double absoluteTolerance, bool reversed,
+                                        std::vector<Intersection>& intersections) {
+  if (boxesApart(p0, p1, {q0, qc, q1}, absoluteTolerance)) return;
+  const SegmentFrame frame(p0, p1);
+  const Point a = frame.map(q0);
+  const Point b = frame.map(qc);
+  const Point c = frame.map(q1);
+  const double segmentEndX = frame.map(p1).x;
+  const Roots roots = polynomialRoots(a.y, 2 * b.y - 2 * a.y, a.y - 2 * b.y + c.y, 0,
+                                      defaultAbsoluteTolerance);
+  const Window segmentWindow(absoluteTolerance, p0.distance(p1));
+  const Window curveWindow(absoluteTolerance, q0.distance(qc) + qc.distance(q1));
+  const Curve rotated(a, b, c);
+  appendCrossings(roots, curveWindow, segmentWindow, segmentEndX, reversed,
+                  [&rotated](double t) { return rotated.value(t).x; }, intersections);
+}
+
+void Curve::intersectionLinearCubic(const Point& p0, const Point& p1, const Point& q0,
+                                    const Point& qc0, const Point& qc1, const Point& q1,
+                                    double absoluteTolerance, bool reversed,
+                                    std::vector<Intersection>& intersections) {
+  if (boxesApart(p0, p1, {q0, qc0, qc1, q1}, absoluteTolerance)) return;
+  const SegmentFrame frame(p0, p1);
+  const Point a = frame.map(q0);
+  const Point b = frame.map(qc0);
+  const Point c = frame.map(qc1);
+  const Point d = frame.map(q1);
+  const double segmentEndX = frame.map(p1).x;
+  const Roots roots =
+      polynomialRoots(a.y, 3 * b.y - 3 * a.y, 3 * a.y - 6 * b.y + 3 * c.y,
+                      -a.y + 3 * b.y - 3 * c.y + d.y, defaultAbsoluteTolerance);
+  const Window segmentWindow(absoluteTolerance, p0.distance(p1));
+  const Window curveWindow(absoluteTolerance,
+                           q0.distance(qc0) + qc0.distance(qc1) + qc1.distance(q1));
+  const Curve rotated(a, b, c, d);
+  appendCrossings(roots, curveWindow, segmentWindow, segmentEndX, reversed,
+                  [&rotated](double t) { return rotated.value(t).x; }, intersections);
+}
+
+}  // namespace bvx

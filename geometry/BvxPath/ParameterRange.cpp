@@ -1,0 +1,16 @@
+// Closed parameter ranges: the one check that keeps every range ordered.
+#include "BvxPath/ParameterRange.h"
+
+#include <string>
+
+#include "BvxPrimitive/Error.h"
+
+namespace bvx {
+
+ParameterRange::ParameterRange(double lower, double upper) : lower_(lower), upper_(upper) {
+  if (!(lower <= upper)) {
+    throw PreconditionError("Range requires lowerBound <= upperBound");
+  }
+}
+
+}  // namespace bvx

@@ -1,0 +1,23 @@
+// A closed interval lower ... upper of curve parameters. Its bounds must be ordered numbers:
+// a range built from NaN or reversed bounds is a caller's mistake and is refused.
+#pragma once
+
+namespace bvx {
+
+class ParameterRange {
+public:
+  // Throws PreconditionError unless lower <= upper (so neither bound is NaN).
+  ParameterRange(double lower, double upper);
+
+  double lower() const { return lower_; }
+  double upper() const { return upper_; }
+  bool contains(double value) const { return lower_ <= value && value <= upper_; }
+
+  friend bool operator==(const ParameterRange&, const ParameterRange&) = default;
+
+private:
+  double lower_;
+  double upper_;
+};
+
+}  // namespace bvx

@@ -1,0 +1,129 @@
+// The closed-form polynomial solver (linear, quadratic formula, Cardano with its
+// trigonometric form) and the small collection it answers with. It never iterates.
+#include "BvxPath/Roots.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+
+#include "BvxPrimitive/Error.h"
+#include "BvxPrimitive/Tolerance.h"
+
+namespace bvx {
+
+namespace {
+
+constexpr double notARoot = std::numeric_limits<double>::quiet_NaN();
+
+bool isNearZero(double value, double tolerance) {
+  return isApproximatelyEqual(value, 0, tolerance);
+}
+
+Curve::Roots linearRoots(double c0, double c1, double tolerance) {
+  if (isNearZero(c1, tolerance)) return {};
+  return Curve::Roots(-c0 / c1);
+}
+
+Curve::Roots quadraticRoots(double c0, double c1, double c2, double tolerance) {
+  if (isNearZero(c1, tolerance)) c1 = 0;
+  const double disc = c1 * c1 - 4 * c2 * c0;
+  if (disc < -tolerance) return {};
+  const double s = isNearZero(disc, tolerance) ? 0 : std::sqrt(disc);
+  const double w = 1 / (2 * c2);
+  const double first = (s - c1) * w;
+  const double second = (-c1 - s) * w;
+  if (first == second) return Curve::Roots(first);
+  return Curve::Roots(first, second);
+}
+
+Curve::Roots cubicRoots(double c0, double c1, double c2, double c3, double tolerance) {
+  const double a2 = isNearZero(c2, tolerance) ? 0 : c2 / c3;
+  const double a1 = isNearZero(c1, tolerance) ? 0 : c1 / c3;
+  const double a0 = c0 / c3;
+  const double p = (3 * a1 - a2 * a2) / 9;
+  const double q = (2 * a2 * a2 * a2 - 9 * a2 * a1 + 27 * a0) / 54;
+  const double d = p * p * p + q * q;
+  const double h = a2 / 3;
+  if (d < -tolerance) {
+    const double phi = std::atan2(std::sqrt(-d), -q);
+    const double r = 2 * std::cbrt(std::sqrt(-(p * p * p)));
+    const double first = r * std::cos(phi / 3) - h;
+    const double second = r * std::cos((phi + 2 * std::numbers::pi) / 3) - h;
+    const double third = r * std::cos((phi + 4 * std::numbers::pi) / 3) - h;
+    // Only neighbours are merged; the first and the third are never compared.
+    if (first == second) {
+      return third == second ? Curve::Roots(first) : Curve::Roots(first, third);
+    }
+    return third == second ? Curve::Roots(first, second) : Curve::Roots(first, second, third);
+  }
+  if (d > tolerance) {
+    const double sd = std::sqrt(d);
+    return Curve::Roots(std::cbrt(sd - q) + std::cbrt(-q - sd) - h);
+  }
+  const double b = std::cbrt(-q);
+  const double first = 2 * b - h;
+  const double second = -b - h;
+  if (first == second) return Curve::Roots(first);
+  return Curve::Roots(first, second);
+}
+
+}  // namespace
+
+Curve::Roots Curve::polynomialRoots(double constantTerm, double linearTerm,
+                                    double quadraticTerm, double cubicTerm,
+                                    double absoluteTolerance) {
+  if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
+  if (!isNearZero(cubicTerm, absoluteTolerance)) {
+    return cubicRoots(constantTerm, linearTerm, quadraticTerm, cubicTerm, absoluteTolerance);
+  }
+  if (!isNearZero(quadraticTerm, absoluteTolerance)) {
+    return quadraticRoots(constantTerm, linearTerm, quadraticTerm, absoluteTolerance);
+  }
+  return linearRoots(constantTerm, linearTerm, absoluteTolerance);
+}
+
+Curve::Roots::Roots(std::optional<double> a, std::optional<double> b, std::optional<double> c)
+    : slots_{notARoot, notARoot, notARoot} {
+  for (const std::optional<double>& value : {a, b, c}) {
+    if (value) slots_[endIndex_++] = *value;
+  }
+}
+
+double Curve::Roots::operator[](int index) const {
+  if (index < 0 || index > 2) throw PreconditionError("Index out of bounds");
+  return slots_[index];
+}
+
+int Curve::Roots::index(int index, int offsetBy) const {
+  // Plain integer arithmetic, kept within startIndex ... endIndex without overflowing.
+  const long long result = static_cast<long long>(index) + offsetBy;
+  if (index < 0 || index > endIndex_ || result < 0 || result > endIndex_) {
+    throw PreconditionError("Index out of bounds");
+  }
+  return static_cast<int>(result);
+}
+
+int Curve::Roots::indexAfter(int index) const { return this->index(index, 1); }
+
+int Curve::Roots::indexBefore(int index) const { return this->index(index, -1); }
+
+int Curve::Roots::distance(int from, int to) const {
+  if (from < 0 || from > endIndex_ || to < 0 || to > endIndex_) {
+    throw PreconditionError("Index out of bounds");
+  }
+  return to - from;
+}
+
+bool operator==(const Curve::Roots& lhs, const Curve::Roots& rhs) {
+  return lhs.slots_[0] == rhs.slots_[0] && lhs.slots_[1] == rhs.slots_[1] &&
+         lhs.slots_[2] == rhs.slots_[2] && lhs.endIndex_ == rhs.endIndex_;
+}
+
+void Curve::Roots::hashInto(Hasher& hasher) const {
+  for (double slot : slots_) hasher.combine(slot);
+  hasher.combine(std::uint64_t{0});
+  hasher.combine(static_cast<std::uint64_t>(endIndex_));
+}
+
+}  // namespace bvx

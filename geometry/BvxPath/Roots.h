@@ -1,0 +1,54 @@
+// The real roots of a polynomial of degree at most three: a fixed-capacity, random-access
+// collection of up to three doubles, unsorted, in the order the closed-form solver finds them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "BvxPath/Curve.h"
+#include "BvxPrimitive/Hash.h"
+
+namespace bvx {
+
+class Curve::Roots {
+public:
+  using value_type = double;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+
+  // Packs the present values, in argument order; the unused slots hold NaN.
+  Roots(std::optional<double> a = std::nullopt, std::optional<double> b = std::nullopt,
+        std::optional<double> c = std::nullopt);
+
+  int startIndex() const { return 0; }
+  int endIndex() const { return endIndex_; }
+  int count() const { return endIndex_; }
+  bool isEmpty() const { return endIndex_ == 0; }
+
+  // Indices 0 to 2 always read their slot (NaN beyond the roots); any other index throws
+  // PreconditionError "Index out of bounds".
+  double operator[](int index) const;
+  // Index arithmetic that must stay within startIndex ... endIndex, else PreconditionError.
+  int indexBefore(int index) const;
+  int indexAfter(int index) const;
+  int index(int index, int offsetBy) const;
+  int distance(int from, int to) const;
+
+  // Iterates the roots present, startIndex to endIndex.
+  const double* begin() const { return slots_; }
+  const double* end() const { return slots_ + endIndex_; }
+
+  // Exact on every slot, so NaN slots make two values unequal.
+  friend bool operator==(const Roots& lhs, const Roots& rhs);
+  void hashInto(Hasher& hasher) const;
+
+private:
+  double slots_[3];
+  int endIndex_ = 0;
+};
+
+}  // namespace bvx
+
+template <>
+struct std::hash<bvx::Curve::Roots> : bvx::Hash {};

@@ -1,0 +1,123 @@
+// The bounding hierarchy of a contour: its shape for small contours, reading it by index
+// paths, and a walk that finds exactly the curves a brute-force box test finds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "ContourTestSupport.h"
+
+namespace bvx {
+namespace {
+
+using Hierarchy = Contour::Hierarchy;
+
+Contour lines(std::vector<Point> points) {
+  const Point start = points.front();
+  points.erase(points.begin());
+  return Contour::fromPolyLinearPoints(start, points);
+}
+
+std::vector<int> visited(const Hierarchy& hierarchy, const Rectangle& query) {
+  std::vector<int> indices;
+  hierarchy.visitCurves(query, [&](int index) { indices.push_back(index); });
+  return indices;
+}
+
+TEST(ContourHierarchyTest, EmptyAndSingleCurveContours) {
+  const Hierarchy empty = Contour(Point(2, 3), {}).boundingHierarchy();
+  EXPECT_FALSE(empty.content.isCurve());
+  EXPECT_TRUE(empty.content.hierarchies().empty());
+  EXPECT_EQ(empty.bounds, Rectangle(Point(2, 3), Size::zero));
+  EXPECT_TRUE(visited(empty, Rectangle::fromEdges(-100, 100, -100, 100)).empty());
+
+  const Contour one(Point::zero, {Contour::Component(Point(1, 2), Point(2, 0))});
+  const Hierarchy leaf = one.boundingHierarchy();
+  EXPECT_EQ(leaf.content.index(), 0);
+  EXPECT_EQ(leaf.bounds, one.curve(0).bounds());
+  EXPECT_EQ(leaf.indexPaths(), std::vector<std::vector<int>>{{}});
+  EXPECT_EQ(leaf.curves(), (std::map<std::vector<int>, int>{{{}, 0}}));
+}
+
+TEST(ContourHierarchyTest, ChildrenAreOrderedAlongTheLongerSide) {
+  // Three wide curves running from right to left.
+  const Hierarchy wide = lines({{9, 1}, {6, 0}, {3, 1}, {0, 0}}).boundingHierarchy();
+  EXPECT_EQ(wide.curves(), (std::map<std::vector<int>, int>{{{0}, 2}, {{1, 0}, 1}, {{1, 1}, 0}}));
+  EXPECT_EQ(wide.indexPaths(),
+            (std::vector<std::vector<int>>{{}, {0}, {1}, {1, 0}, {1, 1}}));
+  EXPECT_EQ(wide.bounds, Rectangle(0, 0, 9, 1));
+  const std::vector<int> second{1};
+  EXPECT_EQ(wide[second]->bounds, Rectangle(3, 0, 6, 1));
+
+  // The same transposed: ordered by top edges.
+  const Hierarchy tall = lines({{1, 9}, {0, 6}, {1, 3}, {0, 0}}).boundingHierarchy();
+  EXPECT_EQ(tall.curves(), (std::map<std::vector<int>, int>{{{0}, 2}, {{1, 0}, 1}, {{1, 1}, 0}}));
+
+  // A box exactly as wide as high sorts by top edges, which here keeps curve order; by
+  // left edges it would have put curve 1 first.
+  const Hierarchy even = lines({{10, 0}, {10, 2}, {0, 5}, {3, 10}}).boundingHierarchy();
+  EXPECT_EQ(even.curves(), (std::map<std::vector<int>, int>{{{0}, 0}, {{1, 0}, 1}, {{1, 1}, 2}}));
+}
+
+TEST(ContourHierarchyTest, SubscriptFollowsIndexPathsOnly) {
+  const Hierarchy tree = lines({{9, 1}, {6, 0}, {3, 1}, {0, 0}}).boundingHierarchy();
+  const std::vector<int> root;
+  const std::vector<int> leaf{1, 1};
+  const std::vector<int> tooDeep{1, 1, 0};
+  const std::vector<int> negative{-1};
+  const std::vector<int> pastTheEnd{2};
+  EXPECT_EQ(tree[root], tree);
+  EXPECT_EQ(tree[leaf]->content.index(), 0);
+  EXPECT_FALSE(tree[tooDeep].has_value());
+  EXPECT_FALSE(tree[negative].has_value());
+  EXPECT_FALSE(tree[pastTheEnd].has_value());
+}
+
+TEST(ContourHierarchyTest, VisitsTheLastChildFirstAndCountsTouchingBoxes) {
+  const Hierarchy tree = lines({{9, 1}, {6, 0}, {3, 1}, {0, 0}}).boundingHierarchy();
+  EXPECT_EQ(visited(tree, Rectangle(-1, -1, 20, 20)), (std::vector<int>{0, 1, 2}));
+  // Touches only the right edge of the leftmost curve's box and the left edge of the next.
+  EXPECT_EQ(visited(tree, Rectangle(3, 5, 0, -4.5)), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(visited(tree, Rectangle(20, 20, 1, 1)).empty());
+}
+
+TEST(ContourHierarchyTest, EqualityAndHashingAreMemberwise) {
+  const Contour contour = lines({{9, 1}, {6, 0}, {3, 1}, {0, 0}});
+  const Hierarchy a = contour.boundingHierarchy();
+  Hierarchy b = contour.boundingHierarchy();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(std::hash<Hierarchy>{}(a), std::hash<Hierarchy>{}(b));
+  b.bounds = Rectangle(0, 0, 9, 2);
+  EXPECT_NE(a, b);
+  EXPECT_NE(Hierarchy::Content::curve(0), Hierarchy::Content::group({}));
+  EXPECT_NE(std::hash<Hierarchy::Content>{}(Hierarchy::Content::curve(0)),
+            std::hash<Hierarchy::Content>{}(Hierarchy::Content::curve(1)));
+}
+
+// The tree prunes only where a box is apart from the query, so it must find every curve
+// the plain box test finds, each once, whatever the contour and the query.
+TEST(ContourHierarchyTest, WalkFindsExactlyWhatBruteForceFinds) {
+  std::mt19937_64 random(0x5eed1);
+  std::uniform_real_distribution<double> coordinate(-12, 12);
+  std::uniform_real_distribution<double> extent(0, 6);
+  for (int round = 0; round < 200; ++round) {
+    const int curveCount = 1 + round % 40;
+    const Contour contour = contour_test::randomContour(random, curveCount, 10);
+    const Hierarchy tree = contour.boundingHierarchy();
+    EXPECT_EQ(tree.curves().size(), static_cast<std::size_t>(curveCount));
+    for (int query = 0; query < 10; ++query) {
+      const Rectangle box(coordinate(random), coordinate(random), extent(random), extent(random));
+      std::vector<int> expected;
+      for (int i = 0; i < curveCount; ++i) {
+        if (contour.curve(i).bounds().overlaps(box)) expected.push_back(i);
+      }
+      std::vector<int> found = visited(tree, box);
+      std::sort(found.begin(), found.end());
+      ASSERT_EQ(found, expected) << "round " << round << " query " << query;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bvx

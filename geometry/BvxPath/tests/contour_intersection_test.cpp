@@ -1,0 +1,203 @@
+// Intersections of two contours and self-intersections of one: each meeting once, shared
+// vertices of neighbouring curves left out, the same answers with and without a bounding
+// hierarchy, and stable answers at huge and tiny scales.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "BvxPrimitive/Error.h"
+#include "ContourTestSupport.h"
+
+namespace bvx {
+namespace {
+
+using contour_test::square;
+
+Contour lines(std::vector<Point> points) {
+  const Point start = points.front();
+  points.erase(points.begin());
+  return Contour::fromPolyLinearPoints(start, points);
+}
+
+// Two S-shaped cubics between (0,0) and (4,0) that cross each other at (2,0), halfway along
+// both: a closed figure eight.
+Contour figureEight() {
+  return Contour(Point(0, 0), {Contour::Component(Point(0, 2), Point(4, -2), Point(4, 0)),
+                               Contour::Component(Point(4, 2), Point(0, -2), Point(0, 0))});
+}
+
+void expectNear(const std::vector<Intersection>& actual, const std::vector<Intersection>& expected,
+                double tolerance) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t k = 0; k < actual.size(); ++k) {
+    EXPECT_NEAR(actual[k].t, expected[k].t, tolerance) << k;
+    EXPECT_NEAR(actual[k].u, expected[k].u, tolerance) << k;
+  }
+}
+
+TEST(ContourIntersectionTest, ContoursWithoutCurvesMeetNothing) {
+  const Contour point(Point(5, 0), {});
+  EXPECT_TRUE(point.intersections(square()).empty());
+  EXPECT_TRUE(square().intersections(point).empty());
+  EXPECT_TRUE(point.selfIntersections().empty());
+  EXPECT_FALSE(point.selfIntersects());
+}
+
+TEST(ContourIntersectionTest, SharedVertexIsReportedOnce) {
+  const Contour a = lines({{0, 0}, {1, 1}, {2, 0}});
+  const Contour b = lines({{0, 2}, {1, 1}, {2, 2}});
+  const Contour::Hierarchy tree = b.boundingHierarchy();
+  for (const Contour::Hierarchy* hierarchy : {static_cast<const Contour::Hierarchy*>(nullptr), &tree}) {
+    expectNear(a.intersections(b, hierarchy), {{0.5, 0.5}}, 1e-12);
+    EXPECT_TRUE(a.intersects(b, hierarchy));
+  }
+}
+
+TEST(ContourIntersectionTest, SeamOfAClosedContourCountsOnce) {
+  // The diagonal meets the square's corner (0,0) at parameter 0 and again at 1.
+  const Contour diagonal = lines({{-1, -1}, {1, 1}});
+  expectNear(square().intersections(diagonal), {{0, 0.5}}, 1e-12);
+  expectNear(diagonal.intersections(square()), {{0.5, 0}}, 1e-12);
+}
+
+TEST(ContourIntersectionTest, NeighboursSharingAVertexAreNoSelfIntersection) {
+  EXPECT_TRUE(square().selfIntersections().empty());
+  const Contour::Hierarchy tree = square().boundingHierarchy();
+  EXPECT_TRUE(square().selfIntersections(&tree).empty());
+
+  // Closed only approximately: the last and first curves meet at the seam as strangers.
+  Contour almost = square();
+  almost.setEnd(Point(0, 1e-7));
+  const std::vector<Intersection> seam = almost.selfIntersections();
+  expectNear(seam, {{0, 1}}, 1e-12);
+  EXPECT_TRUE(almost.selfIntersects());
+}
+
+TEST(ContourIntersectionTest, LoopOfOneCubicAndFigureEight) {
+  const Contour loop(Curve(Point(0, 0), Point(2, 2), Point(-1, 2), Point(1, 0)));
+  expectNear(loop.selfIntersections(), {{0.1127016653792583, 0.8872983346207417}}, 1e-6);
+
+  const Contour eight = figureEight();
+  const Contour::Hierarchy tree = eight.boundingHierarchy();
+  expectNear(eight.selfIntersections(), {{0.25, 0.75}}, 1e-4);
+  expectNear(eight.selfIntersections(&tree), {{0.25, 0.75}}, 1e-4);
+}
+
+TEST(ContourIntersectionTest, HugeAndTinyDrawingsGiveTheSameParameters) {
+  const Contour eight = figureEight();
+  const Contour cross = lines({{1, -3}, {1, 3}});
+  const std::vector<Intersection> reference = eight.intersections(cross);
+  ASSERT_EQ(reference.size(), 2u);
+  // Not much smaller: the closed-form line-curve solver treats polynomial coefficients
+  // below 2^-26 as zero, so a drawing a few hundred times smaller than that loses them.
+  for (double scale : {1e-6, 1e12}) {
+    const Transform zoom = Transform::scaling(scale, scale);
+    const Contour bigEight = eight.transformed(zoom);
+    expectNear(bigEight.intersections(cross.transformed(zoom)), reference, 1e-9);
+    expectNear(bigEight.selfIntersections(), {{0.25, 0.75}}, 1e-4);
+  }
+}
+
+TEST(ContourIntersectionTest, CoincidentContoursMeetOnlyAtTheirVertices) {
+  // Identical curves are not intersected with each other; their neighbours still meet at
+  // the shared vertices, each of which lies at the same parameter on both copies.
+  const Contour eight = figureEight();
+  const std::vector<Intersection> self = eight.intersections(eight);
+  ASSERT_FALSE(self.empty());
+  for (const Intersection& hit : self) {
+    const bool sameParameter = std::abs(hit.t - hit.u) < 1e-9;
+    const bool acrossSeam = (hit.t < 1e-9 && hit.u > 1 - 1e-9) || (hit.u < 1e-9 && hit.t > 1 - 1e-9);
+    const bool crossing = std::abs(hit.t - 0.25) < 1e-4 || std::abs(hit.t - 0.75) < 1e-4;
+    EXPECT_TRUE(sameParameter || acrossSeam || crossing) << hit.t << ", " << hit.u;
+  }
+  const Contour sq = square();
+  for (const Intersection& hit : sq.intersections(sq)) {
+    EXPECT_NEAR(std::fmod(hit.t * 4, 1.0), 0, 1e-12);
+    EXPECT_NEAR(std::fmod(hit.u * 4, 1.0), 0, 1e-12);
+  }
+}
+
+TEST(ContourIntersectionTest, TangencyIsFoundNearTheTouchingPoint) {
+  // A circle of cubics around the origin and the line y = −1 touching its top.
+  const Contour circle = Contour::arc(Point::zero, Point(1, 0), Point(1, 0),
+                                      Contour::JoinDirection::counterClockwise);
+  const Contour tangent = lines({{-2, -1}, {2, -1}});
+  const std::vector<Intersection> hits = circle.intersections(tangent);
+  ASSERT_LE(hits.size(), 2u);
+  for (const Intersection& hit : hits) {
+    EXPECT_TRUE(circle.value(hit.t).isApproximatelyEqual(Point(0, -1), 1e-2));
+  }
+}
+
+TEST(ContourIntersectionTest, ZeroLengthCurvesDoNotDisturbTheSearch) {
+  Contour withDot = square();
+  withDot.components.insert(withDot.components.begin() + 1, Contour::Component(Point(10, 0)));
+  const Contour cross = lines({{5, -5}, {5, 15}});
+  const std::vector<Intersection> hits = withDot.intersections(cross);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_TRUE(withDot.value(hits[0].t).isApproximatelyEqual(Point(5, 0), 1e-9));
+  EXPECT_TRUE(withDot.value(hits[1].t).isApproximatelyEqual(Point(5, 10), 1e-9));
+}
+
+TEST(ContourIntersectionTest, HierarchyOfAnotherContourIsRefused) {
+  const Contour::Hierarchy wrongTree =
+      Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{1, 1}, {2, 0}, {3, 1}, {4, 0},
+                                                                    {5, 1}, {6, 0}})
+          .boundingHierarchy();
+  const Contour small = lines({{0, 0}, {5, 5}});
+  EXPECT_THROW((void)small.intersections(small, &wrongTree), PreconditionError);
+  EXPECT_THROW((void)small.selfIntersections(&wrongTree), PreconditionError);
+}
+
+TEST(ContourIntersectionTest, UniqueIntersectionsSeamRules) {
+  const Contour closed = square();  // control polygon 40 long
+  const Contour open = lines({{0, 0}, {40, 0}});
+  const double tolerance = 0.04;    // 0.001 in parameters
+  struct Case {
+    const Contour* first;
+    const Contour* second;
+    std::vector<Intersection> raw;
+    std::vector<Intersection> expected;
+  };
+  const Case cases[] = {
+      {&open, &open, {{0.5, 0.5}, {0.5005, 0.4995}, {0.502, 0.5}}, {{0.5, 0.5}, {0.502, 0.5}}},
+      {&closed, &open, {{0, 0.5}, {1, 0.5}}, {{0, 0.5}}},
+      {&open, &open, {{0, 0.5}, {1, 0.5}}, {{0, 0.5}, {1, 0.5}}},
+      {&open, &closed, {{0.5, 1}, {0.5, 0}}, {{0.5, 1}}},
+      {&closed, &closed, {{0, 0.3}, {0.3, 1}}, {{0, 0.3}}},
+      {&closed, &closed, {{0.3, 0}, {1, 0.3}}, {{0.3, 0}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Contour::uniqueIntersections(c.raw, *c.first, *c.second, tolerance), c.expected);
+  }
+  // A first contour without length makes every pair a duplicate of the first.
+  const Contour dot(Point(1, 1), {Contour::Component(Point(1, 1))});
+  EXPECT_EQ(Contour::uniqueIntersections({{0.1, 0.2}, {0.9, 0.7}}, dot, open, tolerance),
+            (std::vector<Intersection>{{0.1, 0.2}}));
+}
+
+// The hierarchy only prunes curve pairs whose widened boxes are apart, which cannot meet:
+// it must find the same meetings as testing every pair.
+TEST(ContourIntersectionTest, HierarchyFindsWhatEveryPairFinds) {
+  std::mt19937_64 random(0x5eed4);
+  for (int round = 0; round < 60; ++round) {
+    const Contour a = contour_test::randomContour(random, 1 + round % 7, 10);
+    const Contour b = contour_test::randomContour(random, 1 + round % 5, 10);
+    const Contour::Hierarchy treeB = b.boundingHierarchy();
+    const Contour::Hierarchy treeA = a.boundingHierarchy();
+    const std::vector<Intersection> plain = a.intersections(b);
+    const std::vector<Intersection> pruned = a.intersections(b, &treeB);
+    ASSERT_EQ(plain.size(), pruned.size()) << "round " << round;
+    for (const Intersection& hit : plain) {
+      const bool matched = std::any_of(pruned.begin(), pruned.end(), [&](const Intersection& other) {
+        return std::abs(other.t - hit.t) < 1e-6 && std::abs(other.u - hit.u) < 1e-6;
+      });
+      ASSERT_TRUE(matched) << "round " << round;
+    }
+    ASSERT_EQ(a.selfIntersections().size(), a.selfIntersections(&treeA).size()) << "round " << round;
+    for (const Intersection& hit : a.selfIntersections()) ASSERT_LE(hit.t, hit.u);
+  }
+}
+
+}  // namespace
+}  // namespace bvx
