@@ -11,6 +11,12 @@ for package in "${wanted[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 
+# The SQLCipher amalgamation comes from the npm registry. Machines that carry their own
+# Node.js build already have npm, and Debian's npm package would fight it.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive

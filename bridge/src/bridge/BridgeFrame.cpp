@@ -1,0 +1,140 @@
+// The device bridge's process frame.
+#include "bridge/BridgeFrame.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "bridge/BridgeCallbacks.h"
+#include "bridge/BridgeLogName.h"
+#include "bridge/BridgeRequestReader.h"
+#include "bridge/BridgeSetup.h"
+#include "bridge/BridgeVersion.h"
+#include "bridge/BridgeWriter.h"
+#include "bridge/CaughtExceptionText.h"
+#include "bridge/FixBluetoothConsole.h"
+#include "interaction/RunLoopPump.h"
+#include "log/device_traffic_log.h"
+#include "util/KelvoLog.h"
+#include "util/PathUtil.h"
+#include "util/ProcessUtil.h"
+
+namespace nb = NativeModel::Bridge;
+
+namespace {
+
+constexpr auto kIdlePause = std::chrono::milliseconds(100);
+
+// Standard output carries frames only. The frames get a descriptor of their own and
+// descriptor 1 is pointed at standard error, so that nothing any library prints can
+// ever land between two frames.
+void ReserveStandardOutputForFrames() {
+  const int frames = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (frames < 0) return;
+  if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    ::close(frames);
+    return;
+  }
+  SetBridgeOutputDescriptor(frames);
+}
+
+void WriteVersion() {
+  std::string answer = kBridgeVersion;
+  answer.push_back('\0');
+  ProcessUtil::WriteToHandle(stdout, reinterpret_cast<const uint8_t*>(answer.data()), answer.size());
+}
+
+}  // namespace
+
+bool ParseBridgeArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-v") == 0 || std::strcmp(argv[i], "--version") == 0) {
+      WriteVersion();
+      return false;
+    }
+    if (std::strcmp(argv[i], "--fixbluetooth") == 0) {
+      InitializeBridge(ProgramBridgeCallbacks());
+      RunFixBluetoothConsole();
+      return false;
+    }
+  }
+  return true;
+}
+
+void StartBridgeLogging(bool& first, const nb::PBCommonBridge& request) {
+  if (!first) return;
+  std::string appData;
+  PathUtil::GetAppDataFolder(appData);
+  const std::string logFolder = PathUtil::CombinePath({appData, "Brivex Vellumo", "Native", "Logs"});
+  PathUtil::CreateFolder(logFolder);
+  if (!request.log_id().empty()) {
+    SetBridgeLogName(request.log_id());
+    KelvoLog<KelvoOutput2FILE>::InitReportingLevel(logFolder);
+    KelvoOutput2FILE::OpenLogFile(request.log_id(), logFolder);
+  }
+  KELVO_LOG(BridgeLogName(), INFO) << "::MAIN() Starting";
+  first = false;
+
+  std::string desktop;
+  if (PathUtil::GetUserDesktopFolder(desktop) && !desktop.empty()) {
+    const std::string marker = PathUtil::CombinePath(desktop, KelvoOutput2FILE::GetLogCheckName());
+    struct stat info;
+    if (PathUtil::GetFileStats(marker, info) && S_ISDIR(info.st_mode)) SetTrafficLogFolder(marker);
+  }
+}
+
+void RunBridgeMainLoop(BridgeDispatch dispatch) {
+  bool first = true;
+  nb::PBCommonBridge request;
+  for (;;) {
+    PumpRunLoop();
+    if (!ReadBridgeRequest(request)) {
+      std::this_thread::sleep_for(kIdlePause);
+      continue;
+    }
+    StartBridgeLogging(first, request);
+    if (request.method_action() == nb::STOP_BRIDGE_MA) {
+      ShutdownBridge();
+      return;
+    }
+    dispatch(request);
+  }
+}
+
+int ForwardBridgeRequest(const nb::PBCommonBridge& request) { return HandleBridgeRequest(request); }
+
+int BridgeMain(int argc, char** argv, BridgeDispatch dispatch) {
+  // A host that went away must not kill the bridge in the middle of a write.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!ParseBridgeArguments(argc, argv)) return 0;
+  ReserveStandardOutputForFrames();
+  InitializeBridge(ProgramBridgeCallbacks());
+
+  nb::PBCommonBridge pendingError;
+  try {
+    RunBridgeMainLoop(dispatch);
+  } catch (...) {
+    pendingError.set_exception(CaughtExceptionText("unknown error..."));
+  }
+
+  const bool failed = !pendingError.exception().empty();
+  KELVO_LOG(BridgeLogName(), TRACE) << "RESPONSE: <edited out json lite>\n" << "";
+  KELVO_LOG(BridgeLogName(), INFO) << "::MAIN() Exiting With Status [" << (failed ? 5 : 0) << "]";
+  KelvoOutput2FILE::CloseLogFile(BridgeLogName());
+  if (!failed) return 0;
+
+  std::this_thread::sleep_for(kIdlePause);
+  try {
+    WriteBridgeMessage(pendingError);
+  } catch (...) {
+    CaughtExceptionText();  // frees what was thrown; the host learns nothing more
+  }
+  std::this_thread::sleep_for(kIdlePause);
+  return 5;
+}

@@ -1,0 +1,18 @@
+// The bridge's own layer between the process frame and the interaction manager:
+// the one-time set-up, the entry of every host request, and the shutdown.
+#pragma once
+
+#include "NativeModel.Bridge.pb.h"
+#include "bridge/BridgeCallbacks.h"
+
+// Creates the process's interaction manager and takes the callback table; a second
+// call does nothing.
+void InitializeBridge(const BridgeCallbacks& callbacks);
+
+// Hands one request to the manager under the bridge mutex and returns its result;
+// 0 before the set-up. The stop action closes the running interaction, shuts the
+// bridge down and returns 1.
+int HandleBridgeRequest(const NativeModel::Bridge::PBCommonBridge& request);
+
+// Closes the running interaction (waiting for it) and lets go of the devices.
+void ShutdownBridge();

@@ -1,0 +1,18 @@
+// The device operations behind the manager's method actions: the open device,
+// enumeration for the host, and the host's raw command.
+#pragma once
+
+#include "NativeModel.Bridge.pb.h"
+
+// GET_OPEN_DEVICE_MA: false without a manager or without an open device; otherwise
+// `record` holds the open device's record.
+bool GetOpenDeviceForHost(NativeModel::Bridge::PBBrivexDeviceSerialized& record);
+
+// ENUMERATE_MA: fills the envelope's device_list through the enumeration entry of the
+// callback table (nothing without one).
+void EnumerateForHost(NativeModel::Bridge::PBCommonBridge& envelope);
+
+// EXECUTE_RAW_COMMAND: sends the host's raw command to the current device and, when
+// the exchange succeeds, copies the reply fields back. Without a current device, or
+// when the command fails, the request stays as it came.
+void ExecuteRawCommand(NativeModel::Bridge::PBRawCommandRequestResponse& request);

@@ -1,0 +1,24 @@
+// Process-wide values of the command channel, read and written from the main thread
+// and the interaction thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Every command time-out is multiplied by this (1 at start; the host sets 1, 2 or 4).
+int CommandTimeoutMultiplier();
+void SetCommandTimeoutMultiplier(int multiplier);
+
+// The error code of the last machine-status reply; -1 after a command failed for good.
+int32_t LastMachineError();
+void SetLastMachineError(int32_t code);
+
+// Byte totals since the current device was opened.
+struct BridgeByteCounters {
+  std::atomic<uint64_t> requestBytes{0};  // plain request frames as built
+  std::atomic<uint64_t> writtenBytes{0};  // bytes handed to the transport
+  std::atomic<uint64_t> replyBytes{0};    // reply frames accepted for delivery
+  std::atomic<uint64_t> askedBytes{0};    // bytes asked of the transport
+};
+BridgeByteCounters& ByteCounters();
+void ResetByteCounters();

@@ -1,0 +1,74 @@
+// The interaction base: start reply, sends, the update queue and the thread entry.
+#include "interaction/IInteraction.h"
+
+#include "bridge/BridgeLogName.h"
+#include "bridge/CaughtExceptionText.h"
+#include "interaction/IdleSleep.h"
+#include "interaction/InteractionManager.h"
+#include "interaction/RunLoopPump.h"
+#include "util/KelvoLog.h"
+
+namespace nb = NativeModel::Bridge;
+
+IInteraction::IInteraction(int interactionCode) : mCode(interactionCode) {}
+
+IInteraction::~IInteraction() = default;
+
+bool IInteraction::OnInteractionUpdate(const Envelope& /*update*/) { return false; }
+
+int IInteraction::SendStartReply(const Envelope& request) {
+  mEnvelope = request;
+  mEnvelope.mutable_handle()->set_current_interaction(static_cast<nb::PBInteractionStatus>(mCode));
+  mEnvelope.set_status(nb::riStartSuccess);
+  SendUpdate();
+  return 1;
+}
+
+int IInteraction::SendUpdate() {
+  mLastStatus = mEnvelope.status();
+  InteractionManager* manager = InteractionManager::Instance();
+  if (manager == nullptr) return 1;
+  try {
+    manager->PostUpdate(mEnvelope);
+  } catch (...) {
+    KELVO_LOG(BridgeLogName(), TRACE) << "interaction::SendUpdate(): exception sending update... "
+                                      << CaughtExceptionText();
+    return 0;
+  }
+  mEnvelope.set_message_progress(0);
+  mEnvelope.set_bridge_error(nb::kUnknownError);
+  return 1;
+}
+
+int IInteraction::SendStatus(int status) {
+  mEnvelope.set_status(static_cast<nb::PBInteractionStatus>(status));
+  return SendUpdate();
+}
+
+void IInteraction::QueueUpdate(const Envelope& update) {
+  std::lock_guard<std::mutex> lock(mQueueMutex);
+  mQueue.push_back(update);
+}
+
+void IInteraction::ProcessQueuedUpdates() {
+  for (;;) {
+    Envelope update;
+    {
+      std::lock_guard<std::mutex> lock(mQueueMutex);
+      if (mQueue.empty()) break;
+      update = std::move(mQueue.back());
+      mQueue.pop_back();
+    }
+    OnInteractionUpdate(update);
+  }
+  PumpRunLoop();
+}
+
+void IInteraction::Finish() {
+  if (InteractionManager* manager = InteractionManager::Instance()) {
+    manager->RemoveInteraction(mEnvelope, this);
+  } else {
+    AllowIdleSleep(mIdleSleepAssertionId);
+    delete this;
+  }
+}

@@ -1,0 +1,301 @@
+// The dispatcher: routing of host requests, interaction start and removal, the close
+// wait, and the stamping of every outgoing message.
+#include "interaction/InteractionManager.h"
+
+#include <chrono>
+
+#include "bridge/BridgeLogName.h"
+#include "bridge/BridgeVersion.h"
+#include "bridge/CaughtExceptionText.h"
+#include "channel/channel_state.h"
+#include "channel/session_key.h"
+#include "device/bridge_running.h"
+#include "device/brivex_device.h"
+#include "device/device_registry.h"
+#include "interaction/IdleSleep.h"
+#include "log/message_trace.h"
+#include "util/KelvoLog.h"
+
+namespace nb = NativeModel::Bridge;
+
+namespace {
+
+constexpr auto kCloseWaitStep = std::chrono::milliseconds(100);
+constexpr int kCloseWaitPasses = 99;
+// From this pass on the running flag is cleared again each pass, in case something
+// set it meanwhile.
+constexpr int kCloseWaitReclearPass = 11;
+
+std::atomic<InteractionManager*>& InstanceSlot() {
+  static std::atomic<InteractionManager*> instance{nullptr};
+  return instance;
+}
+
+// The interaction whose thread this is, so that the manager can tell its own
+// interaction's posts from the main thread's.
+thread_local IInteraction* tThreadInteraction = nullptr;
+
+// Statuses that still reach the host while the bridge is stopping.
+bool PassesWhileStopped(int status) {
+  return status == nb::riComplete || status == nb::riCloseInteractionSuccess ||
+         status == nb::riInteractionClosedDueToStartingNewInteraction || status == nb::riMATCUTSetProgress;
+}
+
+}  // namespace
+
+void InteractionThreadMain(IInteraction* interaction) {
+  tThreadInteraction = interaction;
+  interaction->SetIdleSleepAssertionId(PreventIdleSleep());
+  try {
+    interaction->RunInteraction();
+  } catch (...) {
+    // A run that throws never reached its Finish: report the text and finish for it.
+    const std::string text = CaughtExceptionText();
+    KELVO_LOG(BridgeLogName(), ERROR) << "interaction " << interaction->Code() << " ended with " << text;
+    interaction->Message().set_status(nb::riError);
+    interaction->Message().set_exception(text);
+    interaction->SendUpdate();
+    interaction->Finish();
+  }
+  tThreadInteraction = nullptr;
+}
+
+InteractionManager::InteractionManager() : mFactory(&CreateBuiltInInteraction) {}
+
+InteractionManager::~InteractionManager() {
+  if (IsInteractionRunning()) CloseWait();
+}
+
+InteractionManager* InteractionManager::Instance() { return InstanceSlot().load(); }
+
+void InteractionManager::SetInstance(InteractionManager* manager) { InstanceSlot().store(manager); }
+
+void InteractionManager::SetHostSend(HostSend send) {
+  std::lock_guard<std::mutex> lock(mHostSendMutex);
+  mHostSend = std::move(send);
+}
+
+void InteractionManager::SetInteractionFactory(InteractionFactory factory) { mFactory = std::move(factory); }
+
+std::set<int> InteractionManager::FeatureFlags() const {
+  std::lock_guard<std::mutex> lock(mFlagsMutex);
+  return mFeatureFlags;
+}
+
+bool InteractionManager::HasFeatureFlag(int flag) const {
+  std::lock_guard<std::mutex> lock(mFlagsMutex);
+  return mFeatureFlags.count(flag) != 0;
+}
+
+bool InteractionManager::IsInteractionRunning() const {
+  std::lock_guard<std::mutex> lock(mInteractionMutex);
+  return mCurrent != nullptr;
+}
+
+void InteractionManager::SendToHost(const Envelope& envelope) {
+  HostSend send;
+  {
+    std::lock_guard<std::mutex> lock(mHostSendMutex);
+    send = mHostSend;
+  }
+  if (send) send(envelope);
+}
+
+int InteractionManager::OnInteractionUpdate(const Envelope& request) {
+  Envelope copy = request;
+  LogBridgeMessage(copy, true);
+  if (!request.auth_data().settings8().empty()) StoreSessionKeySettings(request.auth_data().settings8());
+
+  if (HandleMethodAction(copy)) return 1;
+
+  int result = 1;
+  bool isDirectStatus = false;
+  try {
+    isDirectStatus = HandleDirectStatus(copy, result);
+  } catch (...) {
+    AnswerFailedRequest(copy, CaughtExceptionText());
+    return 1;
+  }
+  if (isDirectStatus) return result;
+
+  try {
+    return RouteInteractionUpdate(copy);
+  } catch (...) {
+    KELVO_LOG(BridgeLogName(), ERROR) << "InteractionManager::OnInteractionUpdate: " << CaughtExceptionText();
+    Envelope reply;
+    reply.set_status(nb::riError);
+    reply.set_message("Exception caught in InteractionManager::OnInteractionUpdate");
+    PostUpdate(reply);
+    if (IsInteractionRunning()) CloseWait();
+    return 1;
+  }
+}
+
+int InteractionManager::RouteInteractionUpdate(Envelope& copy) {
+  if (copy.handle().current_interaction() != 0) {
+    if (!IsInteractionRunning()) {
+      if (copy.status() == nb::riCloseInteraction) {
+        Envelope reply;
+        reply.set_status(nb::riCloseInteractionSuccess);
+        PostUpdate(reply);
+      }
+      return 1;
+    }
+    if (copy.status() == nb::riCloseInteraction) {
+      CloseWait();
+      return 1;
+    }
+    std::lock_guard<std::mutex> lock(mInteractionMutex);
+    if (mCurrent == nullptr) return 1;  // it ended meanwhile
+    const bool repeatedToolInfo = copy.status() == nb::riToolInfoReceived && mCurrent->ToolInfoReceived();
+    const bool repeatedMaterial = copy.status() == nb::riMaterialSelected &&
+                                  copy.material_selected_payload().selected() == mCurrent->MaterialSelected();
+    if (!repeatedToolInfo && !repeatedMaterial) mCurrent->QueueUpdate(copy);
+    return 1;
+  }
+  return StartInteraction(copy);
+}
+
+int InteractionManager::StartInteraction(Envelope& copy) {
+  // A code that names no interaction is refused before anything else happens, so
+  // that a stray request never ends a job in progress.
+  std::unique_ptr<IInteraction> created = mFactory ? mFactory(copy.interaction()) : nullptr;
+  if (!created) {
+    KELVO_LOG(BridgeLogName(), ERROR) << "no interaction for code " << copy.interaction();
+    PostErrorReply(nb::kInvalidJSON);
+    return nb::kInvalidJSON;
+  }
+
+  if (IsInteractionRunning()) {
+    mClosingForNewInteraction = true;
+    CloseWait();
+  }
+  mClosingForNewInteraction = false;
+
+  // The start reply goes out before the interaction counts as running, while the
+  // main thread may still read the device for it.
+  SetBridgeRunning(true);
+  const int result = created->SendStartReply(copy);
+  IInteraction* interaction = created.release();
+  {
+    std::lock_guard<std::mutex> lock(mInteractionMutex);
+    if (mCurrent != nullptr) {
+      // The old interaction outlived the close wait; it will remove itself later
+      // without touching the new one.
+      KELVO_LOG(BridgeLogName(), WARNING) << "interaction " << mCurrent->Code() << " did not close in time";
+    }
+    mCurrent = interaction;
+  }
+  std::thread(InteractionThreadMain, interaction).detach();
+  if (result < 0) {
+    PostErrorReply(result);
+    if (IsInteractionRunning()) CloseWait();
+  }
+  return result;
+}
+
+void InteractionManager::PostErrorReply(int result) {
+  Envelope reply;
+  reply.set_status(nb::riError);
+  reply.set_bridge_error(static_cast<nb::PBBridgeError>(result));
+  PostUpdate(reply);
+}
+
+void InteractionManager::CloseWait() {
+  SetBridgeRunning(false);
+  for (int pass = 1; pass <= kCloseWaitPasses; ++pass) {
+    if (!IsInteractionRunning()) break;
+    if (pass >= kCloseWaitReclearPass) SetBridgeRunning(false);
+    std::this_thread::sleep_for(kCloseWaitStep);
+  }
+  std::this_thread::sleep_for(kCloseWaitStep);
+}
+
+void InteractionManager::RemoveInteraction(const Envelope& last, IInteraction* interaction) {
+  AllowIdleSleep(interaction->IdleSleepAssertionId());
+  Envelope closing = last;
+  {
+    std::lock_guard<std::mutex> lock(mInteractionMutex);
+    // A late removal after the close wait gave up must leave the new interaction be.
+    if (mCurrent == interaction) mCurrent = nullptr;
+  }
+  delete interaction;
+  if (tThreadInteraction == interaction) tThreadInteraction = nullptr;
+  SetBridgeRunning(true);
+  try {
+    if (mClosingForNewInteraction) {
+      closing.set_status(nb::riInteractionClosedDueToStartingNewInteraction);
+      PostUpdate(closing);
+    }
+    closing.set_status(nb::riCloseInteractionSuccess);
+    PostUpdate(closing);
+  } catch (...) {
+    KELVO_LOG(BridgeLogName(), ERROR) << "InteractionManager::RemoveInteraction(): exception sending close "
+                                         "interaction update... "
+                                      << CaughtExceptionText();
+  }
+}
+
+int InteractionManager::PostUpdate(const Envelope& envelope) {
+  Envelope copy = envelope;
+  return PostUpdate(copy);
+}
+
+int InteractionManager::PostUpdate(Envelope& envelope) {
+  if (!IsBridgeRunning() && !PassesWhileStopped(envelope.status())) return 1;
+
+  {
+    std::lock_guard<std::mutex> lock(mFlagsMutex);
+    if (!mFeatureFlags.empty() && envelope.feature_flags_size() == 0) {
+      for (const int flag : mFeatureFlags) envelope.add_feature_flags(static_cast<nb::PBFeatureFlag>(flag));
+    }
+  }
+  envelope.set_plugin_version(kBridgeVersion);
+
+  if (const std::shared_ptr<BrivexDevice> device = GetCurrentDevice()) {
+    // While an interaction runs, only its own thread may read the device; everyone
+    // else sends the record as that thread last saw it.
+    const bool deviceIsOurs = tThreadInteraction != nullptr || !IsInteractionRunning();
+    DeviceRecord record;
+    if (deviceIsOurs && RefreshDeviceRecord(*device, record)) {
+      *envelope.mutable_device() = record;
+    } else if (!deviceIsOurs) {
+      std::lock_guard<std::mutex> lock(mDeviceRecordMutex);
+      *envelope.mutable_device() = mCachedDeviceRecord;
+    }
+  }
+
+  envelope.set_reported_bridge_error(static_cast<nb::PBBridgeApiError>(LastMachineError()));
+  if (envelope.handle().current_interaction() == 0) envelope.mutable_handle()->set_current_interaction(nb::riPing);
+
+  const BridgeByteCounters& counters = ByteCounters();
+  nb::PBProgress* progress = envelope.mutable_progress();
+  progress->set_total_bytes_sent_since_open(static_cast<int64_t>(counters.requestBytes.load()));
+  progress->set_total_bytes_received_since_open(static_cast<int64_t>(counters.replyBytes.load()));
+  progress->set_total_bytes_sent_since_open_encrypted(static_cast<int64_t>(counters.writtenBytes.load()));
+  progress->set_total_bytes_received_since_open_encrypted(static_cast<int64_t>(counters.askedBytes.load()));
+
+  LogBridgeMessage(envelope, false);
+  SendToHost(envelope);
+  return 1;
+}
+
+bool InteractionManager::RefreshDeviceRecord(BrivexDevice& device, DeviceRecord& record) {
+  if (device.Record().key().empty()) return false;
+  std::lock_guard<std::mutex> lock(mDeviceRecordMutex);
+  const int32_t lastError = LastMachineError();
+  device.Record().mutable_machine_status()->set_bridge_error(lastError);
+  device.Record().mutable_machine_status()->set_bridge_error_enum(static_cast<nb::PBBridgeApiError>(lastError));
+  mCachedDeviceRecord = device.Record();
+  record = mCachedDeviceRecord;
+  return true;
+}
+
+bool InteractionManager::GetOpenDeviceRecord(DeviceRecord& record) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return false;
+  if (!IsInteractionRunning()) return RefreshDeviceRecord(*device, record);
+  std::lock_guard<std::mutex> lock(mDeviceRecordMutex);
+  record = mCachedDeviceRecord;
+  return true;
+}

@@ -1,0 +1,95 @@
+// The dispatcher of the device bridge: every host request passes
+// OnInteractionUpdate, which answers method actions and direct statuses at once,
+// queues updates for the running interaction, or starts a new interaction on its own
+// detached thread (one at a time: a new one first closes the running one). Every
+// message to the host, from any thread, passes PostUpdate.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "NativeModel.Bridge.pb.h"
+#include "interaction/IInteraction.h"
+#include "interaction/InteractionFactory.h"
+
+class BrivexDevice;
+
+class InteractionManager {
+ public:
+  using Envelope = NativeModel::Bridge::PBCommonBridge;
+  using DeviceRecord = NativeModel::Bridge::PBBrivexDeviceSerialized;
+  using HostSend = std::function<void(const Envelope&)>;
+
+  InteractionManager();
+  // Closes a running interaction first (the close wait).
+  ~InteractionManager();
+  InteractionManager(const InteractionManager&) = delete;
+  InteractionManager& operator=(const InteractionManager&) = delete;
+
+  // The process's manager, or null before the bridge set-up made one.
+  static InteractionManager* Instance();
+  static void SetInstance(InteractionManager* manager);
+
+  void SetHostSend(HostSend send);
+  void SetInteractionFactory(InteractionFactory factory);
+
+  // Dispatches one host request; returns a PBBridgeError value.
+  int OnInteractionUpdate(const Envelope& request);
+  // True when `method_action` is one the manager acts on; the reply, if any, has been
+  // posted. A method action that throws is answered with riError and its text.
+  bool HandleMethodAction(Envelope& envelope);
+  // Stamps the common fields into `envelope` and sends it; always 1.
+  int PostUpdate(Envelope& envelope);
+  int PostUpdate(const Envelope& envelope);
+  // On the interaction's own thread, at the end of its run: posts its last messages
+  // and deletes it.
+  void RemoveInteraction(const Envelope& last, IInteraction* interaction);
+
+  bool RefreshDeviceRecord(BrivexDevice& device, DeviceRecord& record);
+  bool GetOpenDeviceRecord(DeviceRecord& record);
+
+  // The feature flags of the last riSetFeatureFlags, ascending.
+  std::set<int> FeatureFlags() const;
+  bool HasFeatureFlag(int flag) const;
+  bool IsInteractionRunning() const;
+
+ private:
+  // Direct statuses; true when the status was one of them and `result` is set.
+  bool HandleDirectStatus(Envelope& copy, int& result);
+  void HandleMethodActionUnguarded(Envelope& copy, bool& handled);
+  // Answers a method action or direct status that threw: riError with the text.
+  void AnswerFailedRequest(Envelope& copy, const std::string& text);
+  int RouteInteractionUpdate(Envelope& copy);
+  int StartInteraction(Envelope& copy);
+  void SimulateButton(const Envelope& copy, int button);
+  // Queues to the running interaction; false when none runs.
+  bool QueueToRunningInteraction(const Envelope& update);
+  void PostErrorReply(int result);
+  // Clears the running flag and waits (up to about ten seconds) for the running
+  // interaction to remove itself.
+  void CloseWait();
+  void SendToHost(const Envelope& envelope);
+
+  mutable std::mutex mFlagsMutex;
+  std::set<int> mFeatureFlags;
+
+  // Guards the current interaction: the main thread queues to it under this lock and
+  // the interaction's thread clears it under this lock before the object is deleted,
+  // so the main thread never holds a pointer to a deleted interaction.
+  mutable std::mutex mInteractionMutex;
+  IInteraction* mCurrent = nullptr;
+  std::thread::id mInteractionThread;
+
+  std::mutex mHostSendMutex;
+  HostSend mHostSend;
+  InteractionFactory mFactory;
+
+  std::mutex mDeviceRecordMutex;
+  DeviceRecord mCachedDeviceRecord;
+
+  std::atomic<bool> mClosingForNewInteraction{false};
+};

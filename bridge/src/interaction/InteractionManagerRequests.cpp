@@ -1,0 +1,180 @@
+// The requests the manager answers itself: method actions and direct statuses.
+
+#include "bridge/BridgeLogName.h"
+#include "bridge/BridgeVersion.h"
+#include "bridge/CaughtExceptionText.h"
+#include "bridge/HostDeviceCommands.h"
+#include "bridge/HostMethodActions.h"
+#include "bridge/MachineDefaultStates.h"
+#include "bridge/PathEncryptionActions.h"
+#include "channel/channel_state.h"
+#include "channel/unit_device_recording.h"
+#include "device/brivex_device.h"
+#include "device/device_registry.h"
+#include "interaction/InteractionManager.h"
+#include "log/device_traffic_log.h"
+#include "util/KelvoLog.h"
+
+namespace nb = NativeModel::Bridge;
+
+namespace {
+
+// The button numbers of the simulated-button statuses.
+constexpr int kLoadButton = 1;
+constexpr int kGoButton = 2;
+constexpr int kPauseButton = 3;
+// Machines from this type on take button presses in the middle of a job.
+constexpr int kFirstButtonQueueingMachineType = 10;
+
+}  // namespace
+
+bool InteractionManager::HandleMethodAction(Envelope& envelope) {
+  bool handled = false;
+  try {
+    HandleMethodActionUnguarded(envelope, handled);
+  } catch (...) {
+    AnswerFailedRequest(envelope, CaughtExceptionText());
+    return true;
+  }
+  return handled;
+}
+
+void InteractionManager::AnswerFailedRequest(Envelope& copy, const std::string& text) {
+  // A bad request (a malformed key, a failing enumeration) is answered with its
+  // error; the bridge and a running interaction go on.
+  KELVO_LOG(BridgeLogName(), ERROR) << "request (method action " << copy.method_action() << ", status "
+                                    << copy.status() << ") failed: " << text;
+  copy.set_status(nb::riError);
+  copy.set_exception(text);
+  PostUpdate(copy);
+}
+
+void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handled) {
+  handled = true;
+  switch (copy.method_action()) {
+    case nb::GET_PLUGIN_VERSION_MA:
+      copy.set_plugin_version(kBridgeVersion);
+      break;
+    case nb::GET_OPEN_DEVICE_MA: {
+      DeviceRecord record;
+      if (GetOpenDeviceForHost(record)) {
+        *copy.mutable_device() = record;
+        copy.set_success(true);
+      } else {
+        copy.clear_device();
+      }
+      break;
+    }
+    case nb::SET_OR_UPDATE_DEVICE_MA:
+      // Opening and closing devices by key comes with the device registry.
+      break;
+    case nb::ENUMERATE_MA:
+      EnumerateForHost(copy);
+      break;
+    case nb::GET_MACHINE_DEFAULT_STATES_MA:
+      FillMachineDefaultStates(*copy.mutable_machine_default_states());
+      break;
+    case nb::EXECUTE_COMMAND_MA:
+      ExecuteHostCommand(*copy.mutable_command());
+      break;
+    case nb::GET_COMMAND_LOG_MA:
+      SetTrafficLogFolder(copy.message());
+      return;  // no reply
+    case nb::DRAW_DEVICE_CUT_PATH_MA:
+    case nb::GENERATE_MATCUT_EXECUTION_PLAN_MA:
+      // Cut-path planning is not part of this build yet.
+      copy.set_status(nb::riError);
+      copy.set_bridge_error(nb::kNotSupported);
+      break;
+    case nb::EXECUTE_RAW_COMMAND:
+      ExecuteRawCommand(*copy.mutable_raw_custom_command());
+      break;
+    case nb::ENCRYPT_AES_PATH_MA:
+      EncryptPathForHost(copy);
+      break;
+    case nb::DECRYPT_AES_PATH_MA:
+      DecryptPathForHost(copy);
+      break;
+    default:
+      handled = false;
+      return;
+  }
+  PostUpdate(copy);
+}
+
+bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
+  result = 1;
+  switch (copy.status()) {
+    case nb::riMATCUTSimulateLoadButtonPressed:
+      SimulateButton(copy, kLoadButton);
+      return true;
+    case nb::riMATCUTSimulateBrivexButtonPressed:
+      SimulateButton(copy, kGoButton);
+      return true;
+    case nb::riMATCUTSimulatePauseButtonPressed:
+      SimulateButton(copy, kPauseButton);
+      return true;
+    case nb::riGetUnitDeviceState:
+      copy.set_unit_devices_state(UnitDevicesState());
+      SendToHost(copy);
+      return true;
+    case nb::riSetUnitDeviceState:
+      SetUnitDevicesState(copy.unit_devices_state());
+      return true;
+    case nb::riGetRecording:
+      *copy.mutable_recording_repo() = RecordingRepo();
+      SendToHost(copy);
+      return true;
+    case nb::riSetRecording:
+      SetUnitDevicesState(nb::UDS_ENABLE);
+      LoadReplayTable(copy.recording_repo());
+      return true;
+    case nb::riAssociateBluetoothNamesWithMachineTypes:
+      // Bluetooth names are matched to machine types once Bluetooth discovery exists.
+      return true;
+    case nb::riSetCommandTimeout1x:
+      SetCommandTimeoutMultiplier(1);
+      return true;
+    case nb::riSetCommandTimeout2x:
+      SetCommandTimeoutMultiplier(2);
+      return true;
+    case nb::riSetCommandTimeout4x:
+      SetCommandTimeoutMultiplier(4);
+      return true;
+    case nb::riSetFeatureFlags: {
+      std::lock_guard<std::mutex> lock(mFlagsMutex);
+      mFeatureFlags.clear();
+      for (const int flag : copy.feature_flags()) mFeatureFlags.insert(flag);
+      return true;
+    }
+    case nb::riExecuteCommand:
+      if (IsInteractionRunning()) return false;
+      ExecuteHostCommand(*copy.mutable_command());
+      PostUpdate(copy);
+      return true;
+    case nb::riSendLEDAnimationToMachine:
+      if (IsInteractionRunning()) return false;
+      // The idle light animation needs a machine family that knows it.
+      result = GetCurrentDevice() ? nb::kNotSupported : nb::kDeviceNotOpen;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void InteractionManager::SimulateButton(const Envelope& copy, int button) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return;
+  if (!device->IsUnitDevice() && device->Record().device_type_bt() < kFirstButtonQueueingMachineType) return;
+  if (QueueToRunningInteraction(copy)) return;
+  // Without a running interaction the press goes to the machine, or to the simulated
+  // status of a unit device; both come with the device operations.
+  KELVO_LOG(BridgeLogName(), DEBUG) << "button " << button << " pressed with no interaction running";
+}
+
+bool InteractionManager::QueueToRunningInteraction(const Envelope& update) {
+  std::lock_guard<std::mutex> lock(mInteractionMutex);
+  if (mCurrent == nullptr) return false;
+  mCurrent->QueueUpdate(update);
+  return true;
+}

@@ -1,0 +1,227 @@
+// The interaction manager in-process, with a scripted interaction plugged in through
+// its factory: start, updates, close, replacement, failures, and the stamping of
+// outgoing messages.
+#include "interaction/InteractionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <vector>
+
+#include "ScriptedInteraction.h"
+#include "bridge/BridgeCallbacks.h"
+#include "device/bridge_running.h"
+#include "interaction/Stopwatch.h"
+#include "platform/PowerAssertion.h"
+
+namespace nb = NativeModel::Bridge;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kThrowingCode = 2800;
+
+class InteractionManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptedInteraction::ResetObservations();
+    ScriptedInteraction::HoldUpdates(false);
+    SetBridgeRunningCallbacks(&SetRunningCallback, &IsRunningCallback);
+    SetBridgeRunning(true);
+    manager.SetHostSend([this](const nb::PBCommonBridge& message) {
+      std::lock_guard<std::mutex> lock(mutex);
+      sent.push_back(message);
+      arrived.notify_all();
+    });
+    manager.SetInteractionFactory([](int code) -> std::unique_ptr<IInteraction> {
+      if (code == ScriptedInteraction::kCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{});
+      if (code == kThrowingCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{true});
+      return nullptr;
+    });
+    InteractionManager::SetInstance(&manager);
+    assertionsBefore = platform::HeldNoIdleSleepAssertionCount();
+  }
+
+  void TearDown() override {
+    ScriptedInteraction::HoldUpdates(false);
+    if (manager.IsInteractionRunning()) manager.OnInteractionUpdate(Close(ScriptedInteraction::kCode));
+    InteractionManager::SetInstance(nullptr);
+    // A removed interaction's thread may still be on its way out of the manager.
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(ScriptedInteraction::Alive(), 0);
+    SetBridgeRunningCallbacks(nullptr, nullptr);
+  }
+
+  static nb::PBCommonBridge Start(int code) {
+    nb::PBCommonBridge request;
+    request.set_interaction(static_cast<nb::PBInteractionStatus>(code));
+    return request;
+  }
+
+  static nb::PBCommonBridge Update(int code, nb::PBInteractionStatus status) {
+    nb::PBCommonBridge update;
+    update.mutable_handle()->set_current_interaction(static_cast<nb::PBInteractionStatus>(code));
+    update.set_status(status);
+    return update;
+  }
+
+  static nb::PBCommonBridge Close(int code) { return Update(code, nb::riCloseInteraction); }
+
+  // The statuses of the messages sent so far, after waiting up to `timeout` for at
+  // least `count` of them.
+  std::vector<int> SentStatuses(size_t count, std::chrono::milliseconds timeout = 3000ms) {
+    std::unique_lock<std::mutex> lock(mutex);
+    arrived.wait_for(lock, timeout, [&] { return sent.size() >= count; });
+    std::vector<int> statuses;
+    for (const auto& message : sent) statuses.push_back(message.status());
+    return statuses;
+  }
+
+  nb::PBCommonBridge SentMessage(size_t index) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return sent.at(index);
+  }
+
+  template <typename Condition>
+  static bool Eventually(Condition condition) {
+    for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(10ms);
+    return condition();
+  }
+
+  InteractionManager manager;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<nb::PBCommonBridge> sent;
+  size_t assertionsBefore = 0;
+};
+
+}  // namespace
+
+TEST_F(InteractionManagerTest, StartsUpdatesAndClosesAnInteraction) {
+  EXPECT_EQ(manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode)), 1);
+  ASSERT_EQ(SentStatuses(1), std::vector<int>{nb::riStartSuccess});
+  EXPECT_EQ(SentMessage(0).handle().current_interaction(), ScriptedInteraction::kCode);
+  EXPECT_TRUE(manager.IsInteractionRunning());
+  EXPECT_TRUE(Eventually([&] { return platform::HeldNoIdleSleepAssertionCount() == assertionsBefore + 1; }));
+
+  manager.OnInteractionUpdate(Update(ScriptedInteraction::kCode, nb::riMATCUTAbortCut));
+  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::HandledStatuses() == std::vector<int>{nb::riMATCUTAbortCut}; }));
+
+  // The close request returns only once the interaction has removed itself.
+  manager.OnInteractionUpdate(Close(ScriptedInteraction::kCode));
+  EXPECT_FALSE(manager.IsInteractionRunning());
+  EXPECT_EQ(ScriptedInteraction::Alive(), 0);
+  EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
+  EXPECT_EQ(SentStatuses(2), (std::vector<int>{nb::riStartSuccess, nb::riCloseInteractionSuccess}));
+  EXPECT_EQ(SentMessage(1).handle().current_interaction(), ScriptedInteraction::kCode);
+  EXPECT_TRUE(IsBridgeRunning()) << "set again after the removal";
+}
+
+TEST_F(InteractionManagerTest, HandsQueuedUpdatesOverNewestFirst) {
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  ScriptedInteraction::HoldUpdates(true);
+  std::this_thread::sleep_for(50ms);  // past any cycle that was already draining
+  manager.OnInteractionUpdate(Update(ScriptedInteraction::kCode, nb::riWaitOnGo));
+  manager.OnInteractionUpdate(Update(ScriptedInteraction::kCode, nb::riWaitOnGoOrPause));
+  ScriptedInteraction::HoldUpdates(false);
+  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::HandledStatuses().size() == 2; }));
+  EXPECT_EQ(ScriptedInteraction::HandledStatuses(), (std::vector<int>{nb::riWaitOnGoOrPause, nb::riWaitOnGo}));
+}
+
+TEST_F(InteractionManagerTest, DropsARepeatedMaterialSelection) {
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  nb::PBCommonBridge same = Update(ScriptedInteraction::kCode, nb::riMaterialSelected);
+  nb::PBCommonBridge changed = same;
+  changed.mutable_material_selected_payload()->set_selected(true);
+  manager.OnInteractionUpdate(same);
+  manager.OnInteractionUpdate(changed);
+  EXPECT_TRUE(Eventually([] { return !ScriptedInteraction::HandledStatuses().empty(); }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ScriptedInteraction::HandledStatuses(), std::vector<int>{nb::riMaterialSelected});
+}
+
+TEST_F(InteractionManagerTest, ANewInteractionClosesTheRunningOneFirst) {
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  EXPECT_EQ(SentStatuses(4), (std::vector<int>{nb::riStartSuccess, nb::riInteractionClosedDueToStartingNewInteraction,
+                                               nb::riCloseInteractionSuccess, nb::riStartSuccess}));
+  EXPECT_TRUE(manager.IsInteractionRunning());
+  EXPECT_EQ(ScriptedInteraction::Alive(), 1);
+}
+
+TEST_F(InteractionManagerTest, BadRequestsLeaveTheRunningInteractionAlone) {
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  ASSERT_EQ(SentStatuses(1).size(), 1u);
+
+  EXPECT_EQ(manager.OnInteractionUpdate(Start(4242)), nb::kInvalidJSON);
+  nb::PBCommonBridge badKey;
+  badKey.set_method_action(nb::ENCRYPT_AES_PATH_MA);
+  badKey.set_message("M 0 0");
+  badKey.mutable_auth_data()->set_settings10("AAAA");
+  EXPECT_EQ(manager.OnInteractionUpdate(badKey), 1);
+
+  const std::vector<int> statuses = SentStatuses(3);
+  EXPECT_EQ(statuses, (std::vector<int>{nb::riStartSuccess, nb::riError, nb::riError}));
+  EXPECT_EQ(SentMessage(1).bridge_error(), nb::kInvalidJSON);
+  EXPECT_EQ(SentMessage(2).method_action(), nb::ENCRYPT_AES_PATH_MA);
+  EXPECT_FALSE(SentMessage(2).exception().empty());
+  EXPECT_TRUE(manager.IsInteractionRunning());
+  EXPECT_TRUE(IsBridgeRunning());
+  EXPECT_EQ(ScriptedInteraction::Alive(), 1);
+}
+
+TEST_F(InteractionManagerTest, ARunThatThrowsIsReportedAndRemoved) {
+  manager.OnInteractionUpdate(Start(kThrowingCode));
+  EXPECT_EQ(SentStatuses(3), (std::vector<int>{nb::riStartSuccess, nb::riError, nb::riCloseInteractionSuccess}));
+  EXPECT_EQ(SentMessage(1).exception(), "scripted failure");
+  EXPECT_TRUE(Eventually([&] { return !manager.IsInteractionRunning(); }));
+  EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
+}
+
+TEST_F(InteractionManagerTest, AnswersACloseWithNothingRunningAtOnce) {
+  manager.OnInteractionUpdate(Close(nb::riCloseInteraction));
+  EXPECT_EQ(SentStatuses(1), std::vector<int>{nb::riCloseInteractionSuccess});
+  EXPECT_EQ(SentMessage(0).handle().current_interaction(), nb::riPing);
+}
+
+TEST_F(InteractionManagerTest, StampsOutgoingMessagesAndHoldsThemBackWhileStopped) {
+  nb::PBCommonBridge flags;
+  flags.set_status(nb::riSetFeatureFlags);
+  flags.add_feature_flags(static_cast<nb::PBFeatureFlag>(7));
+  flags.add_feature_flags(nb::SABREL_FF);
+  manager.OnInteractionUpdate(flags);
+
+  manager.PostUpdate(nb::PBCommonBridge());
+  const nb::PBCommonBridge stamped = SentMessage(0);
+  EXPECT_EQ(stamped.plugin_version(), "v5.4.23");
+  EXPECT_EQ(stamped.handle().current_interaction(), nb::riPing);
+  ASSERT_EQ(stamped.feature_flags_size(), 2);
+  EXPECT_EQ(stamped.feature_flags(0), nb::SABREL_FF);
+  EXPECT_EQ(stamped.feature_flags(1), 7);
+
+  SetBridgeRunning(false);
+  for (const auto status : {nb::riOpeningDevice, nb::riComplete, nb::riMATCUTSetProgress, nb::riDeviceOpenFail}) {
+    nb::PBCommonBridge message;
+    message.set_status(status);
+    manager.PostUpdate(message);
+  }
+  SetBridgeRunning(true);
+  EXPECT_EQ(SentStatuses(3), (std::vector<int>{0, nb::riComplete, nb::riMATCUTSetProgress}));
+}
+
+TEST(StopwatchTest, CountsWholeSecondsOfEachRunningStretch) {
+  static Stopwatch::Clock::time_point now{};
+  Stopwatch stopwatch([] { return now; });
+  EXPECT_EQ(stopwatch.ElapsedSeconds(), 0);
+  stopwatch.Start();
+  now += 2900ms;
+  stopwatch.Stop();
+  EXPECT_EQ(stopwatch.ElapsedSeconds(), 0) << "not running";
+  stopwatch.Start();
+  now += 1500ms;
+  EXPECT_EQ(stopwatch.ElapsedSeconds(), 3);
+  stopwatch.Reset();
+  EXPECT_EQ(stopwatch.ElapsedSeconds(), 0);
+}

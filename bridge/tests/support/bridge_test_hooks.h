@@ -1,0 +1,16 @@
+// Stand-ins for the frame's hooks in the channel tests: a notice sink that keeps what
+// the channel posts, and running-flag callbacks over the process-wide flag.
+#pragma once
+
+#include <vector>
+
+#include "NativeModel.Bridge.pb.h"
+
+void InstallNoticeRecorder();
+std::vector<NativeModel::Bridge::PBCommonBridge> RecordedNotices();
+void ClearRecordedNotices();
+// The interaction values of the recorded notices, in order.
+std::vector<int> RecordedNoticeInteractions();
+
+// Routes IsBridgeRunning/SetBridgeRunning to the flag and sets it.
+void InstallRunningFlag(bool running);

@@ -1,0 +1,48 @@
+// A transport for tests that talks to a tty path (the fake machine's pty) like the
+// serial transport does: raw mode, poll() with time-outs, no busy waiting. Install()
+// makes it the bridge's transport; it records the time-outs it was given.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TtyTransport {
+ public:
+  explicit TtyTransport(std::string path);
+  ~TtyTransport();
+  TtyTransport(const TtyTransport&) = delete;
+  TtyTransport& operator=(const TtyTransport&) = delete;
+
+  bool Open();
+  void Close();
+  bool IsOpen() const;
+  // Drops up to 4096 waiting bytes.
+  void FlushInput();
+  // Waits up to the time-out for input, then takes what is there (at most `count`).
+  int Read(uint8_t* buffer, int count, int timeoutSeconds);
+  // Writes everything within the time-out; the count written, or -38 when closed.
+  int Write(const uint8_t* buffer, int count, int timeoutSeconds);
+
+  // Makes this object the bridge's flush, read, write, open and close entries.
+  void Install();
+
+  std::vector<int> ReadTimeouts() const;
+  std::vector<int> WriteTimeouts() const;
+  int OpenCount() const;
+  int CloseCount() const;
+  void ClearRecords();
+
+ private:
+  std::string mPath;
+  mutable std::mutex mMutex;
+  int mFd = -1;
+  std::vector<int> mReadTimeouts;
+  std::vector<int> mWriteTimeouts;
+  int mOpens = 0;
+  int mCloses = 0;
+};
+
+// Removes every transport entry from the bridge.
+void UninstallTransport();

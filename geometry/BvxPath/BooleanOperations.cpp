@@ -1,0 +1,135 @@
+// Normalisation and the area operations. Every operation normalises its operands (winding
+// 1 inside, 0 outside), pours them into one path, lets the region collection re-tie and
+// nest the contours, and keeps the boundaries whose winding numbers on the two sides
+// select the wanted area: in the combined path the winding number of a point counts the
+// operands that cover it.
+#include "BvxPath/BooleanOperations.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "BvxPath/RegionCollection.h"
+
+namespace bvx {
+
+namespace {
+
+using Pair = WindingNumbers;
+
+double operationTolerance(const Path& self, std::span<const Path> others,
+                          std::optional<double> absoluteTolerance) {
+  if (absoluteTolerance) return *absoluteTolerance;
+  double tolerance = Path::intersectionDefaultTolerance({self});
+  const double othersTolerance = Path::intersectionDefaultTolerance(others);
+  return othersTolerance > tolerance ? othersTolerance : tolerance;
+}
+
+// Self and the others, each normalised with the operation's tolerance, in one path.
+Path combinedNormalized(const Path& self, std::span<const Path> others, double tolerance) {
+  std::vector<Path> normalizedOperands;
+  normalizedOperands.reserve(others.size() + 1);
+  normalizedOperands.push_back(normalizedClosedPath(self, false, tolerance));
+  for (const Path& other : others) {
+    normalizedOperands.push_back(normalizedClosedPath(other, false, tolerance));
+  }
+  return Path::fromPaths(normalizedOperands);
+}
+
+Path keptBoundaries(const Path& combined, double tolerance,
+                    const RegionCollection::BoundaryPredicate& shouldKeep) {
+  const RegionCollection collection(combined, false, true, tolerance);
+  return collection.filterBoundariesByWinding(0, nullptr, shouldKeep).path();
+}
+
+bool separatesZeroAndOne(const Contour&, Pair pair) {
+  return (pair.outerWindingNumber == 1 && pair.innerWindingNumber == 0) ||
+         (pair.outerWindingNumber == 0 && pair.innerWindingNumber == 1);
+}
+
+}  // namespace
+
+Path normalizedClosedPath(const Path& path, bool filterZeroAreaRegions,
+                          std::optional<double> absoluteTolerance) {
+  const RegionCollection collection(path.closedContourPath(), false, filterZeroAreaRegions,
+                                    absoluteTolerance);
+  return collection.normalized().path();
+}
+
+Path normalized(const Path& path, std::optional<double> absoluteTolerance) {
+  std::vector<Contour> contours = normalizedClosedPath(path, true, absoluteTolerance).contours();
+  for (Contour& open : path.openContours()) contours.push_back(std::move(open));
+  return Path(std::move(contours));
+}
+
+void normalize(Path& path, std::optional<double> absoluteTolerance) {
+  path = normalized(path, absoluteTolerance);
+}
+
+Path unionWith(const Path& self, std::span<const Path> others,
+               std::optional<double> absoluteTolerance) {
+  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  return keptBoundaries(combinedNormalized(self, others, tolerance), tolerance,
+                        separatesZeroAndOne);
+}
+
+Path intersection(const Path& self, std::span<const Path> others,
+                  std::optional<double> absoluteTolerance) {
+  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  const auto n = static_cast<std::int64_t>(others.size()) + 1;
+  return keptBoundaries(
+      combinedNormalized(self, others, tolerance), tolerance, [n](const Contour&, Pair pair) {
+        return (pair.outerWindingNumber == n - 1 && pair.innerWindingNumber == n) ||
+               (pair.outerWindingNumber == n && pair.innerWindingNumber == n - 1);
+      });
+}
+
+Path difference(const Path& self, std::span<const Path> others,
+                std::optional<double> absoluteTolerance) {
+  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  std::vector<Path> operands;
+  operands.reserve(others.size() + 1);
+  // Self at its own default tolerance: callers rely on this even with a tolerance given.
+  operands.push_back(normalizedClosedPath(self, false, std::nullopt));
+  // The others turned around, so that they count -1 inside.
+  for (const Path& other : others) {
+    operands.push_back(normalizedClosedPath(other, false, tolerance).reversed());
+  }
+  return keptBoundaries(Path::fromPaths(operands), tolerance, separatesZeroAndOne);
+}
+
+Path symmetricDifference(const Path& self, std::span<const Path> others,
+                         std::optional<double> absoluteTolerance) {
+  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  const RegionCollection collection(combinedNormalized(self, others, tolerance), false, false,
+                                    tolerance);
+  // Every boundary separates odd from even cover. It runs counter-clockwise around odd
+  // cover and clockwise around even cover, so that the non-zero rule fills exactly the
+  // odd areas.
+  std::vector<Contour> contours;
+  collection.forEachBoundary(0, [&contours](const Contour& boundary, Pair pair) {
+    const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
+    const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
+    contours.push_back(insideIsOdd == runsCounterClockwise ? boundary : boundary.reversed());
+  });
+  return Path(std::move(contours));
+}
+
+Path unionWith(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {
+  return unionWith(self, std::span<const Path>(&other, 1), absoluteTolerance);
+}
+
+Path intersection(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {
+  return intersection(self, std::span<const Path>(&other, 1), absoluteTolerance);
+}
+
+Path difference(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {
+  return difference(self, std::span<const Path>(&other, 1), absoluteTolerance);
+}
+
+Path symmetricDifference(const Path& self, const Path& other,
+                         std::optional<double> absoluteTolerance) {
+  return symmetricDifference(self, std::span<const Path>(&other, 1), absoluteTolerance);
+}
+
+}  // namespace bvx

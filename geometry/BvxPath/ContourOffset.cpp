@@ -1,0 +1,357 @@
+// The per-contour steps of the path offset: four cleaning passes, the offset of a contour
+// into pieces (direct curve offsets, halving where the normals disagree, arcs where a
+// short curve turns sharply) and the trimming of crossing neighbours.
+#include "BvxPath/ContourOffset.h"
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "BvxPrimitive/Tolerance.h"
+
+namespace bvx::contour_offset {
+
+namespace {
+
+// Halving a piece this many times leaves it far below the spacing of doubles of any
+// finite drawing, so its points have collapsed and its tangents are gone. Infinite
+// coordinates never collapse: their halves are as long as the whole, and without this
+// cap the halving would never end. A piece at the cap is offset directly.
+constexpr int maximumHalvings = 64;
+
+// Classifying and splitting a curve normally settles it within three actions; this many
+// per curve only runs out when rounding keeps reporting a feature at a piece's very end.
+constexpr int simplifyActionsPerCurve = 16;
+
+// The unit tangent, or the zero vector when the curve has no direction there.
+Vector unitTangentOrZero(const Curve& curve, double t) {
+  return curve.tangentUnitVector(t).value_or(Vector::zero);
+}
+
+// The direction of the second derivative: the derivative curve's own tangent.
+std::optional<Vector> unitSecondDerivative(const Curve& curve, double t) {
+  return curve.derivative().tangentUnitVector(t);
+}
+
+bool isQuadratic(const Curve& curve) { return curve.c0 && !curve.c1; }
+bool isCubic(const Curve& curve) { return curve.c0 && curve.c1; }
+
+// The segments from each end of the input curve to the same end of its offset cross when
+// the offset has turned over.
+bool turnedOver(const Point& start, const Point& offsetStart, const Point& end,
+                const Point& offsetEnd) {
+  return Point::intersectionOf(start, offsetStart, end, offsetEnd, true).has_value();
+}
+
+Contour::Component lineTo(const Point& point) { return Contour::Component(point); }
+
+// Acts on the first curve from `from` on that needs it and returns its index; none when no
+// curve does. The curves before the one acted on are left as they were, so a new search
+// may start at that index instead of the first curve and still find the same curve.
+std::optional<int> simplifyFirstCurve(Contour& contour, int from) {
+  using Case = Curve::CanonicalType::Case;
+  for (int i = from; i < contour.curveCount(); ++i) {
+    const Curve curve = contour.curve(i);
+    const Curve::CanonicalType type = curve.canonicalType(defaultAbsoluteTolerance);
+    switch (type.kind()) {
+      case Case::point:
+      case Case::linear:
+      case Case::quadratic:
+      case Case::cubicSimple:
+        break;
+      case Case::cubicSingleInflection:
+      case Case::cubicDoubleInflection:
+      case Case::cubicCusp:
+        contour.splitCurve({i, type.t()});
+        return i;
+      case Case::cubicLoop:
+        contour.splitCurve({i, (type.t() + type.u()) * 0.5});
+        return i;
+      case Case::invalid: {
+        Contour::Component& component = contour.components[static_cast<std::size_t>(i)];
+        const bool toStart = curve.p1.isNaN();
+        // A line that would stay what it is (its end kept, or a NaN start it cannot
+        // leave) is as straight as it gets; acting on it again would never end.
+        if (!component.c0 && !component.c1 && (!toStart || curve.p0.isNaN())) break;
+        component = lineTo(toStart ? curve.p0 : curve.p1);
+        return i;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+double controlPolygonLength(const Curve& curve) {
+  Point previous = curve.p0;
+  double length = 0;
+  for (const std::optional<Point>& control : {curve.c0, curve.c0 ? curve.c1 : std::nullopt}) {
+    if (!control) continue;
+    length += previous.distance(*control);
+    previous = *control;
+  }
+  return length + previous.distance(curve.p1);
+}
+
+Contour smoothCurves(const Contour& input, double candidateMaximumLength,
+                     double spliceDissimilarity, double neighborSimilarity, OffsetDebug* debug) {
+  // A glitch test reaches across the seam only for contours that close within this.
+  constexpr double seamTolerance = 1.0;
+  Contour contour = input;
+  const int n = contour.curveCount();
+  for (int j = 0; j < n; ++j) {
+    const Curve curve = contour.curve(j);
+    if (!(controlPolygonLength(curve) < candidateMaximumLength)) continue;
+    int previous = j - 1;
+    if (j == 0) {
+      if (!contour.isApproximatelyClosed(seamTolerance)) continue;
+      previous = n - 1;
+    }
+    const std::optional<CurvePosition> next = contour.curveNeighbor({j, 1.0}, seamTolerance);
+    if (!next) continue;
+
+    const Vector previousEnd = unitTangentOrZero(contour.curve(previous), 1);
+    const Vector nextStart = unitTangentOrZero(contour.curve(next->curveIndex), 0);
+    const Vector start = unitTangentOrZero(curve, 0);
+    const Vector end = unitTangentOrZero(curve, 1);
+    const bool smoothStart = previousEnd.isApproximatelyEqual(start, spliceDissimilarity);
+    const bool smoothEnd = nextStart.isApproximatelyEqual(end, spliceDissimilarity);
+    const bool neighborsAgree = nextStart.isApproximatelyEqual(previousEnd, neighborSimilarity);
+    if (!neighborsAgree || smoothStart || smoothEnd) continue;
+
+    if (debug) debug->small.push_back(curve);
+    const Point middle = curve.value(0.5);
+    contour.components[static_cast<std::size_t>(previous)].p = middle;
+    contour.components[static_cast<std::size_t>(j)] = lineTo(middle);
+  }
+  return contour;
+}
+
+Contour straightenCusps(const Contour& input, double minimumFractionOfLength) {
+  Contour contour = input;
+  Point e = contour.start;
+  for (Contour::Component& component : contour.components) {
+    const Point p = component.p;
+    if (component.c0) {
+      const double w = controlPolygonLength(Curve(e, component.c0, component.c1, p)) *
+                       minimumFractionOfLength;
+      const Point c0 = *component.c0;
+      if (!component.c1) {
+        if (c0.distance(e) < w || c0.distance(p) < w) component = lineTo(p);
+      } else {
+        const Point c1 = *component.c1;
+        bool straight = false;
+        if (c0.distance(e) < w) {
+          if (c1.distance(e) < w) {
+            straight = true;
+          } else {
+            component.c0 = e.offsetBy(Vector(e, c1).normalized().scaled(w));
+          }
+        }
+        if (!straight && c1.distance(p) < w) {
+          if (c0.distance(p) < w) {
+            straight = true;
+          } else {
+            component.c1 = p.offsetBy(Vector(p, c0).normalized().scaled(w));
+          }
+        }
+        if (straight) component = lineTo(p);
+      }
+    }
+    e = p;
+  }
+  return contour;
+}
+
+Contour coalesceCurves(const Contour& input, double belowLength, OffsetDebug* debug) {
+  Contour contour = input;
+  for (;;) {
+    const int n = contour.curveCount();
+    int shortIndex = -1;
+    for (int i = 0; i < n && shortIndex < 0; ++i) {
+      if (controlPolygonLength(contour.curve(i)) < belowLength) shortIndex = i;
+    }
+    if (shortIndex < 0) return contour;
+
+    const auto neighborLength = [&contour](std::optional<CurvePosition> neighbor) {
+      return neighbor ? controlPolygonLength(contour.curve(neighbor->curveIndex))
+                      : std::numeric_limits<double>::infinity();
+    };
+    const double previousLength =
+        neighborLength(contour.curveNeighbor({shortIndex, 0.0}, std::nullopt));
+    const double nextLength = neighborLength(contour.curveNeighbor({shortIndex, 1.0}, std::nullopt));
+    if (debug) debug->small.push_back(contour.curve(shortIndex));
+    contour.combineCurves({shortIndex, previousLength < nextLength ? 0.0 : 1.0});
+    if (contour.curveCount() == n || contour.curveCount() == 0) return contour;
+  }
+}
+
+Contour simplifyCurves(const Contour& input) {
+  Contour contour = input;
+  const int budget = simplifyActionsPerCurve * (contour.curveCount() + 1);
+  int from = 0;
+  for (int action = 0; action < budget; ++action) {
+    const std::optional<int> acted = simplifyFirstCurve(contour, from);
+    if (!acted) break;
+    from = *acted;
+  }
+  return contour;
+}
+
+Curve offsetCurve(const Curve& curve, double delta) {
+  std::vector<double> samples;
+  switch (curve.kind()) {
+    case Curve::Kind::linear: samples = {0.0, 1.0}; break;
+    case Curve::Kind::quadratic: samples = {0.0, 0.5, 1.0}; break;
+    case Curve::Kind::cubic: samples = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}; break;
+    case Curve::Kind::invalid: return Curve::nan;
+  }
+  std::optional<Vector> n0;
+  std::optional<Vector> n1;
+  for (double t : samples) {
+    const std::optional<Vector> normal = curve.normalUnitVector(t);
+    if (!normal) continue;
+    if (!n0) n0 = normal;
+    n1 = normal;
+  }
+  const Vector startNormal = n0.value_or(Vector::zero);
+  const Vector endNormal = n1.value_or(Vector::zero);
+  const Point p0 = curve.p0.offsetBy(startNormal.scaled(delta));
+  const Point p1 = curve.p1.offsetBy(endNormal.scaled(delta));
+  if (!curve.c0) return Curve(p0, p1);
+
+  const double r = p0.distance(p1) / curve.p0.distance(curve.p1);
+  const Vector startArm(curve.p0, *curve.c0);
+  if (curve.c1) {
+    const Vector endArm(curve.p1, *curve.c1);
+    return Curve(p0, p0.offsetBy(startArm.scaled(r)), p1.offsetBy(endArm.scaled(r)), p1);
+  }
+  const Vector endArm(curve.p1, *curve.c0);
+  const Point fromStart = p0.offsetBy(startArm.scaled(r));
+  const Point fromEnd = p1.offsetBy(endArm.scaled(r));
+  return Curve(p0, fromStart.interpolate(fromEnd, 0.5), p1);
+}
+
+std::vector<OffsetPiece> offsetArc(const Point& p0, const Vector& n0, const Point& p1,
+                                   const Vector& n1, double delta) {
+  const Point a0 = p0.offsetBy(n0.scaled(delta));
+  const Point a1 = p1.offsetBy(n1.scaled(delta));
+  const Point center = Point::intersectionOf(p0, p0.offsetBy(n0), p1, p1.offsetBy(n1), false)
+                           .value_or(p0.interpolate(p1, 0.5));
+  const Contour arc = Contour::arc(center, a0, a1, Contour::JoinDirection::shortest);
+  std::vector<OffsetPiece> pieces;
+  pieces.reserve(arc.components.size());
+  for (const Curve& curve : arc.curves()) pieces.push_back({curve, center});
+  return pieces;
+}
+
+std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
+                                       double normalSimilarityThreshold,
+                                       double arcApproximationSimilarityThreshold,
+                                       double arcApproximationLengthThreshold,
+                                       OffsetDebug* /*debug*/) {
+  struct Work {
+    Curve curve;
+    int halvings;
+  };
+  std::vector<Work> stack;
+  stack.reserve(contour.components.size());
+  for (int k = contour.curveCount() - 1; k >= 0; --k) stack.push_back({contour.curve(k), 0});
+
+  std::vector<OffsetPiece> pieces;
+  pieces.reserve(contour.components.size());
+  const auto halve = [&stack](const Work& work) {
+    const auto [first, second] = work.curve.split(0.5);
+    stack.push_back({second, work.halvings + 1});
+    stack.push_back({first, work.halvings + 1});
+  };
+  const auto offsetDirectly = [&pieces, delta](const Curve& curve) {
+    const Curve offset = offsetCurve(curve, delta);
+    if (turnedOver(curve.p0, offset.p0, curve.p1, offset.p1)) {
+      pieces.push_back({Curve(offset.p0, offset.p1), curve.p1});
+    } else {
+      pieces.push_back({offset, curve.p1});
+    }
+  };
+
+  while (!stack.empty()) {
+    const Work work = stack.back();
+    stack.pop_back();
+    const Curve& c = work.curve;
+
+    std::optional<Vector> t0 = c.tangentUnitVector(0);
+    if (!t0) t0 = unitSecondDerivative(c, 0);
+    std::optional<Vector> t1 = c.tangentUnitVector(1);
+    if (!t1) {
+      if (const std::optional<Vector> second = unitSecondDerivative(c, 1)) t1 = second->scaled(-1);
+    }
+    if (!t0 || !t1) {
+      pieces.push_back({offsetCurve(c, delta), c.p1});
+      continue;
+    }
+    const Vector tm = c.tangentUnitVector(0.5).value_or(*t0);
+    const double endSimilarity = t1->dot(*t0);
+    const double middleSimilarity = tm.dot(*t0);
+    const double s = endSimilarity < middleSimilarity ? endSimilarity : middleSimilarity;
+
+    if (s >= normalSimilarityThreshold || work.halvings >= maximumHalvings) {
+      offsetDirectly(c);
+    } else if (s < arcApproximationSimilarityThreshold) {
+      halve(work);
+    } else if (c.kind() != Curve::Kind::invalid &&
+               controlPolygonLength(c) > arcApproximationLengthThreshold) {
+      halve(work);
+    } else {
+      const Vector n0(-t0->y, t0->x);
+      const Vector n1(-t1->y, t1->x);
+      std::vector<OffsetPiece> arc = offsetArc(c.p0, n0, c.p1, n1, delta);
+      if (arc.empty()) continue;
+      const Point arcStart = arc.front().curve.p0;
+      const Point arcEnd = arc.back().curve.p1;
+      if (turnedOver(c.p0, arcStart, c.p1, arcEnd)) {
+        pieces.push_back({Curve(arcStart, arcEnd), arc.front().connectionEnd});
+      } else {
+        pieces.insert(pieces.end(), arc.begin(), arc.end());
+      }
+    }
+  }
+  return pieces;
+}
+
+std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirstLast,
+                              double absoluteTolerance, OffsetDebug* debug) {
+  const std::size_t n = pieces.size();
+  std::vector<Intersection> crossings;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool last = i + 1 == n;
+    if (last && !compareFirstLast) break;
+    const std::size_t j = last ? 0 : i + 1;
+    // A lone piece is its own neighbour; cutting it against itself would only lose it.
+    if (j == i) continue;
+    const Curve a = pieces[i].curve;
+    const Curve b = pieces[j].curve;
+    if (a.kind() == Curve::Kind::invalid || b.kind() == Curve::Kind::invalid) continue;
+    const bool sameKind = (isQuadratic(a) && isQuadratic(b)) || (isCubic(a) && isCubic(b));
+    if (sameKind && (b.isApproximatelyEqual(a, absoluteTolerance) ||
+                     b.isApproximatelyEqual(a.reversed(), absoluteTolerance))) {
+      continue;
+    }
+    crossings.clear();
+    a.intersections(b, absoluteTolerance, crossings);
+    if (crossings.empty()) continue;
+    const auto [t, u] = crossings.front();
+    const auto [aKept, aCut] = a.split(t);
+    const auto [bCut, bKept] = b.split(u);
+    pieces[i].curve = aKept;
+    pieces[j].curve = bKept;
+    if (debug) {
+      debug->trimmed.push_back(aCut);
+      debug->trimmed.push_back(bCut);
+    }
+  }
+  return pieces;
+}
+
+}  // namespace bvx::contour_offset

@@ -1,0 +1,96 @@
+// The geometric predicates of the crossing graph: which of two curves leaving a node turns
+// counter-clockwise of the other (to order edges whose start directions nearly agree),
+// whether one edge lies on another (to find zero-area back-and-forth pairs), and whether a
+// reported crossing really is one.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "BvxPath/CrossingGraph.h"
+#include "BvxPrimitive/Tolerance.h"
+
+namespace bvx {
+
+namespace {
+
+// The first sampling step when the tolerance gives none: a zero, negative or NaN step
+// would never grow, and the sampling would never end.
+constexpr double minimumDivergenceStep = 0x1p-26;
+// The step grows by half each round, so any finite speed is passed long before this;
+// only infinite or NaN speeds reach it.
+constexpr int maximumDivergenceSteps = 4096;
+
+// True crossings agree within a tolerance or two; allow a few.
+constexpr double crossingAgreement = 4;
+
+// NaN lengths sort after every number, so the comparison stays a strict weak order.
+double lengthKey(const Curve& curve) {
+  const double length = curve.overEstimatedLength();
+  return std::isnan(length) ? -plusInfinity : length;
+}
+
+}  // namespace
+
+bool divergesCounterClockwise(const Curve& curve, const Curve& other, double absoluteTolerance) {
+  const Point middle((curve.p0.x + other.p0.x) * 0.5, (curve.p0.y + other.p0.y) * 0.5);
+  const double speed = curve.tangentVector(0).magnitude();
+  const double otherSpeed = other.tangentVector(0).magnitude();
+  double step = absoluteTolerance > 0 ? absoluteTolerance : minimumDivergenceStep;
+  Point sample;
+  Point otherSample;
+  for (int round = 0;; ++round) {
+    const double t = std::min(1.0, step / speed);
+    const double u = std::min(1.0, step / otherSpeed);
+    sample = curve.value(t);
+    otherSample = other.value(u);
+    if (t == 1 || u == 1 || sample.distance(otherSample) > absoluteTolerance ||
+        round == maximumDivergenceSteps) {
+      break;
+    }
+    step *= 1.5;
+  }
+  const Vector a(middle, sample);
+  const Vector b(middle, otherSample);
+  return b.x * a.y - b.y * a.x < 0;
+}
+
+double boundedDistance(const Contour& contour, const Point& point, double limit,
+                       double searchTolerance) {
+  if (contour.components.empty()) return point.distance(contour.start);
+  double best = plusInfinity;
+  for (const Curve& curve : contour.curves()) {
+    // The curve lies within the box of its control points.
+    if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) continue;
+    const double d = point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
+    if (d < best) best = d;
+  }
+  return best;
+}
+
+bool edgeContains(const Contour& contour, const Contour& other, double absoluteTolerance) {
+  std::vector<Curve> curves(other.curves().begin(), other.curves().end());
+  std::stable_sort(curves.begin(), curves.end(),
+                   [](const Curve& a, const Curve& b) { return lengthKey(a) > lengthKey(b); });
+  std::vector<Point> probes;
+  probes.reserve(curves.size() * 2 + 2);
+  for (const Curve& curve : curves) probes.push_back(curve.value(0.5));
+  for (const Point& vertex : other.connectionPolygon()) probes.push_back(vertex);
+  for (const Point& probe : probes) {
+    if (boundedDistance(contour, probe, absoluteTolerance, 0.5 * absoluteTolerance) >
+        absoluteTolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool crossingPointsAgree(const Contour& a, double t, const Contour& b, double u,
+                         double absoluteTolerance) {
+  if (!std::isfinite(t) || !std::isfinite(u)) return false;
+  // A tolerance of 0 still allows for the rounding of the crossing search.
+  const double allowed =
+      absoluteTolerance > defaultAbsoluteTolerance ? absoluteTolerance : defaultAbsoluteTolerance;
+  return a.value(t).isApproximatelyEqual(b.value(u), crossingAgreement * allowed);
+}
+
+}  // namespace bvx

@@ -1,0 +1,129 @@
+// Where paths meet: this file decides which pairs of contours are compared (every pair, or
+// those whose widened boxes the bounding hierarchy finds overlapping), with which
+// tolerance, and how the contour-level results are labelled and ordered. The work on one
+// pair of contours is the contour queries'.
+#include <string>
+
+#include "BvxPath/Path.h"
+#include "BvxPrimitive/Error.h"
+
+namespace bvx {
+
+namespace {
+
+Rectangle widened(const Rectangle& rectangle, double tolerance) {
+  return rectangle.outsetBy(tolerance, tolerance);
+}
+
+// A hierarchy built from another path could name contours this path does not have.
+const Contour& contourAt(const std::vector<Contour>& contours, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= contours.size()) {
+    throw PreconditionError("the hierarchy names contour " + std::to_string(index) +
+                            " of a path with " + std::to_string(contours.size()) +
+                            " contours: it was built for another path");
+  }
+  return contours[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+std::vector<Path::ContourIntersection> Path::intersections(
+    const Path& other, const Hierarchy* otherHierarchy,
+    std::optional<double> absoluteTolerance) const {
+  // The search tolerance only widens boxes; each contour pair keeps the caller's own
+  // tolerance, so that an absent one defaults per pair to the pair's own size.
+  const double searchTolerance =
+      absoluteTolerance.value_or(intersectionDefaultTolerance({*this, other}));
+  std::vector<ContourIntersection> result;
+  for (std::size_t i = 0; i < contours_.size(); ++i) {
+    const Contour& contour = contours_[i];
+    const auto compare = [&](int j, const Contour::Hierarchy* contourHierarchy) {
+      const Contour& otherContour = contourAt(other.contours_, j);
+      for (const Intersection& hit :
+           contour.intersections(otherContour, contourHierarchy, absoluteTolerance)) {
+        result.push_back({static_cast<int>(i), hit.t, j, hit.u});
+      }
+    };
+    if (otherHierarchy == nullptr) {
+      for (std::size_t j = 0; j < other.contours_.size(); ++j)
+        compare(static_cast<int>(j), nullptr);
+    } else {
+      otherHierarchy->visitContours(widened(contour.bounds(), searchTolerance),
+                                    [&](int j, const Contour::Hierarchy& contourHierarchy) {
+                                      compare(j, &contourHierarchy);
+                                    });
+    }
+  }
+  return result;
+}
+
+bool Path::intersects(const Path& other, const Hierarchy* otherHierarchy,
+                      std::optional<double> absoluteTolerance) const {
+  return !intersections(other, otherHierarchy, absoluteTolerance).empty();
+}
+
+std::vector<Path::SelfIntersection> Path::selfIntersections(
+    const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
+  const double tolerance = absoluteTolerance.value_or(intersectionDefaultTolerance({*this}));
+  std::vector<SelfIntersection> result;
+  for (std::size_t i = 0; i < contours_.size(); ++i) {
+    const Contour& contour = contours_[i];
+    const int ci = static_cast<int>(i);
+    const auto compare = [&](int j, const Contour::Hierarchy* contourHierarchy) {
+      if (j == ci) {
+        for (const Intersection& hit : contour.selfIntersections(contourHierarchy, tolerance)) {
+          result.push_back({ci, hit.t, ci, hit.u});
+        }
+        return;
+      }
+      const Contour& otherContour = contourAt(contours_, j);
+      for (const Intersection& hit :
+           contour.intersections(otherContour, contourHierarchy, absoluteTolerance)) {
+        if (ci < j) {
+          result.push_back({ci, hit.t, j, hit.u});
+        } else {
+          result.push_back({j, hit.u, ci, hit.t});
+        }
+      }
+    };
+    if (hierarchy == nullptr) {
+      for (std::size_t j = i; j < contours_.size(); ++j) compare(static_cast<int>(j), nullptr);
+    } else {
+      // The hierarchy reaches every overlapping leaf; those above i are handled when their
+      // own turn comes, so each unordered pair is compared once.
+      hierarchy->visitContours(widened(contour.bounds(), tolerance),
+                               [&](int j, const Contour::Hierarchy& contourHierarchy) {
+                                 if (j <= ci) compare(j, &contourHierarchy);
+                               });
+    }
+  }
+  return result;
+}
+
+bool Path::selfIntersects(const Hierarchy* hierarchy,
+                          std::optional<double> absoluteTolerance) const {
+  return !selfIntersections(hierarchy, absoluteTolerance).empty();
+}
+
+std::vector<Path::DirectedIntersection> Path::directedIntersections(
+    const Curve& curve, const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
+  const double tolerance = absoluteTolerance.value_or(intersectionDefaultTolerance({*this}));
+  std::vector<DirectedIntersection> result;
+  const auto visit = [&](int i, const Contour::Hierarchy* contourHierarchy) {
+    const Contour& contour = contourAt(contours_, i);
+    for (const Contour::DirectedIntersection& hit :
+         contour.directedIntersections(curve, contourHierarchy, tolerance)) {
+      result.push_back({i, hit.t, hit.u, hit.p, hit.in, hit.out, hit.winding});
+    }
+  };
+  if (hierarchy == nullptr) {
+    for (std::size_t i = 0; i < contours_.size(); ++i) visit(static_cast<int>(i), nullptr);
+  } else {
+    hierarchy->visitContours(
+        widened(curve.bounds(), tolerance),
+        [&](int i, const Contour::Hierarchy& contourHierarchy) { visit(i, &contourHierarchy); });
+  }
+  return result;
+}
+
+}  // namespace bvx

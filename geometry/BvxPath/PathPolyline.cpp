@@ -1,0 +1,14 @@
+// Flattening a path into polylines, one per contour, for outputs that take straight
+// segments only.
+#include "BvxPath/Path.h"
+
+namespace bvx {
+
+std::vector<std::vector<Point>> Path::polylines(std::optional<double> flatness) const {
+  std::vector<std::vector<Point>> result;
+  result.reserve(contours_.size());
+  for (const Contour& contour : contours_) result.push_back(contour.polyline(flatness));
+  return result;
+}
+
+}  // namespace bvx

@@ -1,0 +1,64 @@
+// The consistency check of a region tree: every level must lie within its parent, its
+// siblings must be apart and disjoint, and every region's stored bounds and winding must be
+// those of its boundary. The first violation is reported to the caller's stream.
+#include <ostream>
+
+#include "BvxPath/RegionCollection.h"
+#include "BvxPrimitive/ValueText.h"
+
+namespace bvx {
+
+bool RegionCollection::invariant(const std::optional<Rectangle>& in, double absoluteTolerance,
+                                 const DisjointnessTest& isDisjoint, std::ostream& report) const {
+  if (in) {
+    for (const Region& region : regions) {
+      if (!in->contains(region.outerBounds)) {
+        report << "non-containing bounds\n"
+               << debugDescription() << '\n'
+               << region.debugDescription() << '\n';
+        return false;
+      }
+    }
+  }
+  for (std::size_t d = 0; d < regions.size(); ++d) {
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      if (i == d) continue;
+      if (regions[d].containment(regions[i], absoluteTolerance) != Containment::outside) {
+        report << "sibling subcontour\n" << debugDescription() << '\n';
+        return false;
+      }
+    }
+  }
+  for (std::size_t e = 0; e < regions.size(); ++e) {
+    for (std::size_t i = e + 1; i < regions.size(); ++i) {
+      if (!isDisjoint(Path(regions[e].outerBoundary), Path(regions[i].outerBoundary))) {
+        report << "crossing boundaries\n" << debugDescription() << '\n';
+        return false;
+      }
+    }
+  }
+  for (const Region& region : regions) {
+    if (!region.invariant(absoluteTolerance, isDisjoint, report)) return false;
+  }
+  return true;
+}
+
+bool Region::invariant(double absoluteTolerance,
+                       const RegionCollection::DisjointnessTest& isDisjoint,
+                       std::ostream& report) const {
+  const Rectangle measuredBounds = outerBoundary.bounds();
+  if (!(outerBounds == measuredBounds)) {
+    report << "wrong bounds: " << description(outerBounds) << " != " << description(measuredBounds)
+           << '\n';
+    return false;
+  }
+  const Contour::Winding measuredWinding = outerBoundary.winding();
+  if (outerWinding != measuredWinding) {
+    report << "wrong winding: " << windingName(outerWinding)
+           << " != " << windingName(measuredWinding) << '\n';
+    return false;
+  }
+  return innerBoundary.invariant(outerBounds, absoluteTolerance, isDisjoint, report);
+}
+
+}  // namespace bvx

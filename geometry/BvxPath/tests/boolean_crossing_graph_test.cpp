@@ -1,0 +1,198 @@
+// Re-tying of crossing contours: pieces keep their direction, crossings become touch
+// points, nearby crossings merge, zero-area pairs go on request, tangent edges are ordered
+// by how they diverge, and open contours come back as chains after the closed walks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "BooleanTestSupport.h"
+#include "BvxPath/CrossingGraph.h"
+
+namespace bvx {
+namespace {
+
+using boolean_test::circle;
+using boolean_test::signedAreaSum;
+using boolean_test::square;
+
+Contour polygon(std::vector<Point> points) {
+  const Point start = points.front();
+  points.erase(points.begin());
+  return Contour::fromPolyLinearPoints(start, points);
+}
+
+// Two contours of the result meet only at vertices of both (the graph's nodes).
+void expectOnlyTouching(const Path& path, double tolerance) {
+  const std::vector<Contour>& contours = path.contours();
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    for (std::size_t j = i + 1; j < contours.size(); ++j) {
+      for (const Intersection& hit : contours[i].intersections(contours[j], nullptr, tolerance)) {
+        const Point p = contours[i].value(hit.t);
+        bool atVertex = false;
+        for (const Point& vertex : contours[i].connectionPolygon()) {
+          if (vertex.distance(p) <= 1e-6) atVertex = true;
+        }
+        EXPECT_TRUE(atVertex) << "contours " << i << " and " << j << " cross at " << description(p);
+      }
+    }
+  }
+}
+
+TEST(CrossingGraphTest, SeparateContoursComeBackInOrder) {
+  const Contour a = square(0, 0, 10);
+  const Contour b = circle(Point(30, 5), 4, true);
+  const Contour tiny = square(50, 50, 1e-9);
+  const Path retied = retieContoursRemovingCrossings(Path(std::vector<Contour>{a, b, tiny}), false);
+  EXPECT_EQ(retied.contours(), (std::vector<Contour>{a, b}));
+  // A tolerance of 0 keeps even the tiny square.
+  EXPECT_EQ(retieContoursRemovingCrossings(Path(std::vector<Contour>{a, tiny}), false, 0.0)
+                .contours()
+                .size(),
+            2u);
+  EXPECT_TRUE(retieContoursRemovingCrossings(Path(), true).isEmpty());
+}
+
+TEST(CrossingGraphTest, OverlappingCirclesTouchOnlyAtTheirCrossings) {
+  const Path two(std::vector<Contour>{circle(Point(0, 0), 10), circle(Point(12, 0), 10)});
+  const Path retied = retieContoursRemovingCrossings(two, false);
+  ASSERT_EQ(retied.contours().size(), 2u);
+  // The outline and the lens, both still counter-clockwise: the winding numbers stay.
+  for (const Contour& contour : retied.contours()) {
+    EXPECT_TRUE(contour.isClosed());
+    EXPECT_EQ(contour.winding(), Contour::Winding::counterClockwise);
+  }
+  EXPECT_NEAR(signedAreaSum(retied), signedAreaSum(two), 1e-9);
+  expectOnlyTouching(retied, 1e-7);
+  EXPECT_TRUE(retied.contains(Point(6, 0), false));
+  EXPECT_TRUE(retied.contains(Point(-5, 0), false));
+}
+
+TEST(CrossingGraphTest, FigureEightSplitsIntoTwoLoopsAtTheCrossing) {
+  const Contour eight = polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}});
+  const Path retied = retieContoursRemovingCrossings(Path(eight), false);
+  ASSERT_EQ(retied.contours().size(), 2u);
+  double positive = 0;
+  double negative = 0;
+  for (const Contour& contour : retied.contours()) {
+    const double area = contour.signedArea();
+    (area > 0 ? positive : negative) += area;
+    const std::vector<Point> vertices = contour.connectionPolygon();
+    EXPECT_NE(std::find(vertices.begin(), vertices.end(), Point(5, 5)), vertices.end());
+  }
+  EXPECT_DOUBLE_EQ(positive, 25);
+  EXPECT_DOUBLE_EQ(negative, -25);
+}
+
+// A narrow spike crosses the square's lower edge twice, 2e-9 apart: one node, so both
+// pieces end at exactly the same point.
+TEST(CrossingGraphTest, CrossingsCloserThanTheToleranceAreOneNode) {
+  const Contour spike = polygon({{5, -1}, {5 + 2e-9, 1}, {5 + 4e-9, -1}, {5, -1}});
+  const Path retied =
+      retieContoursRemovingCrossings(Path(std::vector<Contour>{square(0, 0, 10), spike}), false);
+  std::vector<Point> onEdge;
+  for (const Contour& contour : retied.contours()) {
+    for (const Point& vertex : contour.connectionPolygon()) {
+      if (vertex.y == 0 && std::fabs(vertex.x - 5) < 1e-6) onEdge.push_back(vertex);
+    }
+  }
+  ASSERT_FALSE(onEdge.empty());
+  for (const Point& vertex : onEdge) EXPECT_EQ(vertex, onEdge.front());
+}
+
+// Two squares sharing a side run along it in opposite directions: a zero-area pair.
+TEST(CrossingGraphTest, ZeroAreaPairsGoOnlyWhenAsked) {
+  const Path sideBySide(std::vector<Contour>{square(0, 0, 10), square(10, 0, 10)});
+  const Path filtered = retieContoursRemovingCrossings(sideBySide, true);
+  ASSERT_EQ(filtered.contours().size(), 1u);
+  EXPECT_DOUBLE_EQ(filtered.contours()[0].signedArea(), 200);
+  EXPECT_EQ(filtered.contours()[0].bounds(), Rectangle(0, 0, 20, 10));
+
+  const Path kept = retieContoursRemovingCrossings(sideBySide, false);
+  EXPECT_GE(kept.contours().size(), 1u);
+  EXPECT_DOUBLE_EQ(signedAreaSum(kept), 200);
+  double length = 0;
+  for (const Contour& contour : kept.contours()) length += contour.length();
+  EXPECT_NEAR(length, 80, 1e-9);  // both copies of the shared side are still there
+
+  // Coincident edges running the same way are not a zero-area pair.
+  const Path twice(std::vector<Contour>{square(0, 0, 10), square(0, 0, 10)});
+  EXPECT_DOUBLE_EQ(signedAreaSum(retieContoursRemovingCrossings(twice, true)), 200);
+}
+
+// Two closed contours leave their common start tangentially along one direction: a line
+// and a curve bending away from it. Their order at the node decides which loop the walk
+// closes first.
+TEST(CrossingGraphTest, TangentEdgesAreOrderedByHowTheyDiverge) {
+  const Contour above = polygon({{0, 0}, {10, 0}, {10, -5}, {0, -5}, {0, 0}});
+  Contour below(Point(0, 0), {});
+  below.components.emplace_back(Point(5, 0), Point(10, 3));
+  below.components.emplace_back(Point(0, 3));
+  below.components.emplace_back(Point(0, 0));
+  // The line turns towards smaller angles: it comes first, although listed second.
+  EXPECT_EQ(
+      retieContoursRemovingCrossings(Path(std::vector<Contour>{below, above}), false).contours(),
+      (std::vector<Contour>{above, below}));
+
+  // The same leaving towards -x, one direction just above -π and one just below π: the
+  // two are one bundle across the wrap, and the curve now comes first.
+  const Contour up = polygon({{0, 0}, {-10, -0.001}, {-10, -5}, {0, -5}, {0, 0}});
+  Contour down(Point(0, 0), {});
+  down.components.emplace_back(Point(-5, 0.001), Point(-10, 3));
+  down.components.emplace_back(Point(0, 3));
+  down.components.emplace_back(Point(0, 0));
+  EXPECT_EQ(retieContoursRemovingCrossings(Path(std::vector<Contour>{up, down}), false).contours(),
+            (std::vector<Contour>{down, up}));
+}
+
+TEST(CrossingGraphTest, OpenContoursComeBackAsChainsAfterTheLoops) {
+  const Contour loop = square(20, 20, 5);
+  const Contour first = polygon({{0, 0}, {3, 1}});
+  const Contour second = polygon({{3, 1}, {6, 0}, {9, 2}});
+  const Contour joined = polygon({{0, 0}, {3, 1}, {6, 0}, {9, 2}});
+  EXPECT_EQ(
+      retieContoursRemovingCrossings(Path(std::vector<Contour>{first, loop}), false).contours(),
+      (std::vector<Contour>{loop, first}));
+  EXPECT_EQ(
+      retieContoursRemovingCrossings(Path(std::vector<Contour>{first, second}), false).contours(),
+      std::vector<Contour>{joined});
+  EXPECT_EQ(
+      retieContoursRemovingCrossings(Path(std::vector<Contour>{second, first}), false).contours(),
+      std::vector<Contour>{joined});
+}
+
+TEST(CrossingGraphTest, DivergenceFavoursTheCurveTurningTowardsSmallerAngles) {
+  const Curve line(Point(0, 0), Point(10, 0));
+  const Curve bendingDown(Point(0, 0), Point(5, 0), Point(10, 2));
+  const Curve steeper(Point(0, 0), Point(10, 1));
+  const Curve flatter(Point(0, 0), Point(10, -1));
+  struct Case {
+    const Curve& curve;
+    const Curve& other;
+    bool diverges;
+  };
+  const std::vector<Case> cases{{line, bendingDown, true},
+                                {bendingDown, line, false},
+                                {flatter, steeper, true},
+                                {steeper, flatter, false},
+                                {line, line, false}};
+  // Tolerances of 0, below 0 and NaN have no step to grow from; they must still answer.
+  for (const double tolerance : {1e-3, 1e-8, 0.0, -1.0, std::nan("")}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(divergesCounterClockwise(c.curve, c.other, tolerance), c.diverges)
+          << "tolerance " << tolerance;
+    }
+  }
+}
+
+TEST(CrossingGraphTest, EdgeContainmentTestsMidpointsAndVertices) {
+  const Contour line = polygon({{0, 0}, {10, 0}});
+  EXPECT_TRUE(edgeContains(line, polygon({{10, 0}, {0, 0}}), 1e-6));
+  EXPECT_TRUE(edgeContains(line, polygon({{2, 0}, {5, 1e-7}, {8, 0}}), 1e-6));
+  EXPECT_FALSE(edgeContains(line, polygon({{2, 0}, {5, 1e-3}, {8, 0}}), 1e-6));
+  EXPECT_FALSE(edgeContains(line, polygon({{0, 0}, {12, 0}}), 1e-6));
+  EXPECT_TRUE(edgeContains(line, Contour(Point(5, 0), {}), 1e-6));
+}
+
+}  // namespace
+}  // namespace bvx

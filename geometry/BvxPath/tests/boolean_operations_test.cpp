@@ -1,0 +1,211 @@
+// Normalisation and the area operations on small exact cases: disjoint and overlapping
+// squares, orientation of the results, the tolerance rules and the operand-list forms.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <vector>
+
+#include "BooleanTestSupport.h"
+#include "BvxPath/BooleanOperations.h"
+#include "BvxPath/RegionCollection.h"
+
+namespace bvx {
+namespace {
+
+using boolean_test::circle;
+using boolean_test::signedAreaSum;
+using boolean_test::square;
+using boolean_test::squarePath;
+using Winding = Contour::Winding;
+
+std::vector<Winding> windings(const Path& path) {
+  std::vector<Winding> result;
+  for (const Contour& contour : path.contours()) result.push_back(contour.winding());
+  return result;
+}
+
+struct AreaCase {
+  const char* name;
+  Path a;
+  Path b;
+  double unionArea;
+  double intersectionArea;
+  double differenceArea;
+  double symmetricDifferenceArea;
+  std::vector<Winding> unionWindings;
+  std::vector<Winding> symmetricDifferenceWindings;
+};
+
+TEST(BooleanOperationsTest, AreaOperationsOnSquares) {
+  constexpr Winding ccw = Winding::counterClockwise;
+  constexpr Winding cw = Winding::clockwise;
+  const std::vector<AreaCase> cases{
+      {"disjoint",
+       squarePath(0, 0, 10),
+       squarePath(20, 0, 10),
+       200,
+       0,
+       100,
+       200,
+       {ccw, ccw},
+       {ccw, ccw}},
+      {"overlapping",
+       squarePath(0, 0, 10),
+       squarePath(5, 5, 10),
+       175,
+       25,
+       75,
+       150,
+       {ccw},
+       {ccw, cw}},
+      {"overlapping, b clockwise",
+       squarePath(0, 0, 10),
+       squarePath(5, 5, 10, true),
+       175,
+       25,
+       75,
+       150,
+       {ccw},
+       {ccw, cw}},
+      {"nested", squarePath(0, 0, 10), squarePath(2, 2, 4), 100, 16, 84, 84, {ccw}, {ccw, cw}},
+      {"sharing a side",
+       squarePath(0, 0, 10),
+       squarePath(10, 0, 10),
+       200,
+       0,
+       100,
+       200,
+       {ccw},
+       {ccw, ccw}},
+      // Without the zero-area filter the two outlines stay, one cancelling the other.
+      {"identical", squarePath(0, 0, 10), squarePath(0, 0, 10), 100, 100, 0, 0, {ccw}, {ccw, cw}},
+  };
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Path u = unionWith(c.a, c.b);
+    EXPECT_DOUBLE_EQ(signedAreaSum(u), c.unionArea);
+    EXPECT_EQ(windings(u), c.unionWindings);
+    EXPECT_DOUBLE_EQ(signedAreaSum(intersection(c.a, c.b)), c.intersectionArea);
+    EXPECT_DOUBLE_EQ(signedAreaSum(difference(c.a, c.b)), c.differenceArea);
+    const Path x = symmetricDifference(c.a, c.b);
+    EXPECT_DOUBLE_EQ(signedAreaSum(x), c.symmetricDifferenceArea);
+    EXPECT_EQ(windings(x), c.symmetricDifferenceWindings);
+  }
+}
+
+TEST(BooleanOperationsTest, DisjointSquaresComeBackAsTheyWere) {
+  const Path a = squarePath(0, 0, 10);
+  const Path b = squarePath(20, 0, 10);
+  EXPECT_TRUE(intersection(a, b).isEmpty());
+  EXPECT_EQ(intersection(a, b).bounds(), Rectangle::zero);
+  const Path d = difference(a, b);
+  ASSERT_EQ(d.contours().size(), 1u);
+  EXPECT_EQ(d.contours()[0], square(0, 0, 10));
+}
+
+// A ring alone: the symmetric difference must keep the hole a clockwise hole, or a
+// non-zero fill would cover it.
+TEST(BooleanOperationsTest, SymmetricDifferenceKeepsHolesOfOddCoverClockwise) {
+  const Path ring(std::vector<Contour>{square(0, 0, 10), square(3, 3, 4, true)});
+  const Path x = symmetricDifference(ring, Path());
+  EXPECT_EQ(windings(x), (std::vector<Winding>{Winding::counterClockwise, Winding::clockwise}));
+  EXPECT_DOUBLE_EQ(signedAreaSum(x), 84);
+  EXPECT_FALSE(x.contains(Point(5, 5), false));
+  EXPECT_TRUE(x.contains(Point(1, 1), false));
+
+  // Two rings overlapping: their filled parts share the strip 5 <= x <= 10 less the two
+  // holes' parts in it, 50 - 8 - 8 = 34, so the odd cover is 84 + 84 - 2 * 34.
+  const Path other = ring.transformed(Transform::translation(5, 0));
+  const Path both = symmetricDifference(ring, other);
+  EXPECT_DOUBLE_EQ(signedAreaSum(both), 100);
+  EXPECT_TRUE(both.contains(Point(1, 5), false));
+  EXPECT_FALSE(both.contains(Point(4, 5), false));
+  EXPECT_FALSE(both.contains(Point(6, 1), false));
+}
+
+TEST(BooleanOperationsTest, NormalizationOrientsAndKeepsOpenContoursLast) {
+  const Contour open = Contour::fromPolyLinearPoints(Point(20, 0), std::vector<Point>{{30, 5}});
+  Path path(std::vector<Contour>{open, square(0, 0, 10, true)});
+  const Path n = normalized(path);
+  ASSERT_EQ(n.contours().size(), 2u);
+  EXPECT_EQ(n.contours()[0].winding(), Winding::counterClockwise);
+  EXPECT_DOUBLE_EQ(n.contours()[0].signedArea(), 100);
+  EXPECT_EQ(n.contours()[1], open);
+  normalize(path);
+  EXPECT_EQ(path, n);
+
+  // A clockwise square alone comes back counter-clockwise from a union with nothing, and
+  // open contours never take part.
+  const Path alone(std::vector<Contour>{square(0, 0, 10, true), open});
+  const Path u = unionWith(alone, std::vector<Path>{});
+  EXPECT_EQ(windings(u), std::vector<Winding>{Winding::counterClockwise});
+  EXPECT_EQ(u, unionWith(alone, Path()));
+  EXPECT_EQ(windings(intersection(alone, std::vector<Path>{})),
+            std::vector<Winding>{Winding::counterClockwise});
+  EXPECT_EQ(windings(difference(alone, std::vector<Path>{})),
+            std::vector<Winding>{Winding::counterClockwise});
+}
+
+TEST(BooleanOperationsTest, IntersectionCountsEveryOperand) {
+  const Path a = squarePath(0, 0, 10);
+  const Path b = squarePath(5, 0, 10);
+  const Path c = squarePath(0, 5, 10);
+  EXPECT_DOUBLE_EQ(signedAreaSum(intersection(a, std::vector<Path>{b, c})), 25);
+  // An operand without closed contours leaves nothing that all operands cover.
+  const Path openOnly(Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{10, 10}}));
+  EXPECT_TRUE(intersection(a, std::vector<Path>{b, openOnly}).isEmpty());
+  EXPECT_TRUE(intersection(a, std::vector<Path>{b, Path()}).isEmpty());
+  EXPECT_DOUBLE_EQ(signedAreaSum(unionWith(a, std::vector<Path>{b, c})), 200);
+  EXPECT_DOUBLE_EQ(signedAreaSum(difference(a, std::vector<Path>{b, c})), 25);
+  // Odd cover: the corner of a at the origin and the parts of b and c outside a (cover 1),
+  // and the quarter where all three meet (cover 3).
+  EXPECT_DOUBLE_EQ(signedAreaSum(symmetricDifference(a, std::vector<Path>{b, c})), 150);
+}
+
+TEST(BooleanOperationsTest, FormsWithOnePathASpanAndAnyRangeAgree) {
+  const Path a(circle(Point(0, 0), 10));
+  const Path b(circle(Point(8, 3), 7));
+  const std::vector<Path> array{b};
+  const std::list<Path> sequence{b};
+  EXPECT_EQ(unionWith(a, b), unionWith(a, array));
+  EXPECT_EQ(unionWith(a, b), unionWith(a, sequence));
+  EXPECT_EQ(intersection(a, b), intersection(a, sequence));
+  EXPECT_EQ(difference(a, b), difference(a, sequence));
+  EXPECT_EQ(symmetricDifference(a, b), symmetricDifference(a, sequence));
+}
+
+// Self is normalised at its own default tolerance even when a tolerance is given; only the
+// other operands and the final combination use the given one. A self-crossing polygon
+// whose crossings lie closer than the given tolerance shows the difference.
+TEST(BooleanOperationsTest, DifferenceNormalizesSelfAtItsDefaultTolerance) {
+  const Path self(
+      Contour::fromPolyLinearPoints(Point(1.9576375476116183, 5.5876598962317905),
+                                    std::vector<Point>{{3.4636890921172547, 5.902412715613158},
+                                                       {3.6130268965844166, 5.597956365438987},
+                                                       {4.22657216946611, 7.372440819543506},
+                                                       {1.6613562031407243, 7.047249621887324},
+                                                       {5.9129621770039344, 1.1258002984152022},
+                                                       {9.130737406249173, 5.6812070057939135},
+                                                       {1.9576375476116183, 5.5876598962317905}}));
+  const Path far = squarePath(100, 100, 1);
+  constexpr double tolerance = 0.3;
+  const auto combined = [&](const Path& normalizedSelf) {
+    const std::vector<Path> operands{normalizedSelf,
+                                     normalizedClosedPath(far, false, tolerance).reversed()};
+    return RegionCollection(Path::fromPaths(operands), false, true, tolerance)
+        .filterBoundariesByWinding(
+            0, nullptr,
+            [](const Contour&, WindingNumbers n) {
+              return (n.outerWindingNumber == 1 && n.innerWindingNumber == 0) ||
+                     (n.outerWindingNumber == 0 && n.innerWindingNumber == 1);
+            })
+        .path();
+  };
+  const Path result = difference(self, far, tolerance);
+  EXPECT_EQ(result, combined(normalizedClosedPath(self, false)));
+  EXPECT_NE(signedAreaSum(result),
+            signedAreaSum(combined(normalizedClosedPath(self, false, tolerance))));
+}
+
+}  // namespace
+}  // namespace bvx

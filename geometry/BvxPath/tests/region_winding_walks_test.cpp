@@ -1,0 +1,130 @@
+// The winding walks over a region tree: visiting order and winding numbers, filtering by a
+// predicate with the debug collector, and normalisation.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "BooleanTestSupport.h"
+#include "BvxPath/RegionCollection.h"
+#include "BvxPrimitive/Error.h"
+
+namespace bvx {
+namespace {
+
+using boolean_test::square;
+using Winding = Contour::Winding;
+
+// Builds a chain of regions, each the only child of the one before.
+RegionCollection chain(const std::vector<Contour>& boundaries) {
+  RegionCollection inner;
+  for (auto it = boundaries.rbegin(); it != boundaries.rend(); ++it) {
+    inner = RegionCollection(std::vector<Region>{Region(*it, std::nullopt, std::nullopt, inner)});
+  }
+  return inner;
+}
+
+struct Visit {
+  Contour boundary;
+  WindingNumbers numbers;
+  friend bool operator==(const Visit&, const Visit&) = default;
+};
+
+TEST(RegionWindingWalksTest, EmptyCollectionYieldsNothing) {
+  const RegionCollection empty;
+  int visits = 0;
+  empty.forEachBoundary(0, [&](const Contour&, WindingNumbers) { ++visits; });
+  EXPECT_EQ(visits, 0);
+  EXPECT_TRUE(empty
+                  .filterBoundariesByWinding(0, nullptr,
+                                             [](const Contour&, WindingNumbers) { return true; })
+                  .empty());
+  EXPECT_TRUE(empty.normalized().empty());
+}
+
+TEST(RegionWindingWalksTest, VisitsInPreorderWithTheWindingNumbersOfBothSides) {
+  const Contour outerCW = square(0, 0, 10, true);
+  const Contour innerCCW = square(2, 2, 2);
+  const Contour beside = square(20, 0, 5);
+  RegionCollection tree = chain({outerCW, innerCCW});
+  tree.regions.push_back(Region(beside));
+  std::vector<Visit> visits;
+  tree.forEachBoundary(0, [&](const Contour& c, WindingNumbers n) { visits.push_back({c, n}); });
+  EXPECT_EQ(visits,
+            (std::vector<Visit>{{outerCW, {0, -1}}, {innerCCW, {-1, 0}}, {beside, {0, 1}}}));
+}
+
+TEST(RegionWindingWalksTest, FilterAsksChildrenFirstAndLiftsTheChildrenOfDroppedBoundaries) {
+  const Contour a = square(0, 0, 10);
+  const Contour b = square(1, 1, 8);
+  const Contour c = square(2, 2, 6, true);
+  const RegionCollection tree = chain({a, b, c});
+  std::vector<Visit> asked;
+  OffsetDebug debug;
+  const RegionCollection filtered =
+      tree.filterBoundariesByWinding(0, &debug, [&](const Contour& boundary, WindingNumbers n) {
+        asked.push_back({boundary, n});
+        return boundary != b;
+      });
+  EXPECT_EQ(asked, (std::vector<Visit>{{c, {2, 1}}, {b, {1, 2}}, {a, {0, 1}}}));
+  EXPECT_EQ(filtered, chain({a, c}));
+  EXPECT_EQ(debug.winding, std::vector<Curve>(b.curves().begin(), b.curves().end()));
+
+  // Rejecting everything empties the tree; the collector gets children before parents.
+  OffsetDebug all;
+  EXPECT_TRUE(
+      tree.filterBoundariesByWinding(0, &all, [](const Contour&, WindingNumbers) { return false; })
+          .empty());
+  std::vector<Curve> expected;
+  for (const Contour& boundary : {c, b, a}) {
+    expected.insert(expected.end(), boundary.curves().begin(), boundary.curves().end());
+  }
+  EXPECT_EQ(all.winding, expected);
+}
+
+TEST(RegionWindingWalksTest, NormalizationKeepsTheBoundariesOfWindingZero) {
+  const Contour ccw = square(0, 0, 10);
+  const Contour cw = square(0, 0, 10, true);
+
+  // A clockwise square alone comes back reversed, its bounds measured again.
+  const RegionCollection alone(std::vector<Region>{Region(cw, Rectangle(0, 0, 1, 1))});
+  const RegionCollection normalized = alone.normalized();
+  ASSERT_EQ(normalized.size(), 1u);
+  EXPECT_EQ(normalized[0].outerBoundary, cw.reversed());
+  EXPECT_EQ(normalized[0].outerBounds, Rectangle(0, 0, 10, 10));
+  EXPECT_EQ(normalized[0].outerWinding, Winding::counterClockwise);
+
+  // A counter-clockwise square with a clockwise hole is already normalised.
+  const RegionCollection ring = chain({ccw, square(2, 2, 6, true)});
+  EXPECT_EQ(ring.normalized(), ring);
+
+  // Between winding 1 and 2 a boundary goes (to the collector); below it, the clockwise
+  // boundary at 2 | 1 goes too, and the one at 1 | 0 is the hole that stays.
+  const Contour b = square(1, 1, 8);
+  const Contour c = square(2, 2, 6, true);
+  const Contour d = square(3, 3, 4, true);
+  OffsetDebug debug;
+  EXPECT_EQ(chain({ccw, b, c, d}).normalized(&debug), chain({ccw, d}));
+  std::vector<Curve> dropped(c.curves().begin(), c.curves().end());
+  dropped.insert(dropped.end(), b.curves().begin(), b.curves().end());
+  EXPECT_EQ(debug.winding, dropped);
+
+  // A counter-clockwise boundary at -1 | 0 is a hole turned clockwise.
+  const RegionCollection negative = chain({cw, square(2, 2, 6)}).normalized();
+  EXPECT_EQ(negative, chain({cw.reversed(), square(2, 2, 6).reversed()}));
+}
+
+TEST(RegionWindingWalksTest, WindingNumbersAtTheEndsOfTheRangeAreRefused) {
+  const RegionCollection one = chain({square(0, 0, 1)});
+  const RegionCollection oneClockwise = chain({square(0, 0, 1, true)});
+  const auto visitor = [](const Contour&, WindingNumbers) {};
+  EXPECT_THROW(one.forEachBoundary(std::numeric_limits<std::int64_t>::max(), visitor),
+               PreconditionError);
+  EXPECT_THROW(oneClockwise.forEachBoundary(std::numeric_limits<std::int64_t>::min(), visitor),
+               PreconditionError);
+  EXPECT_NO_THROW(one.forEachBoundary(std::numeric_limits<std::int64_t>::min(), visitor));
+}
+
+}  // namespace
+}  // namespace bvx

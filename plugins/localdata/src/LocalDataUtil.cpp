@@ -1,0 +1,220 @@
+// The store object's life: the user folder, the user key and packet, opening, keying
+// and checking metadata.db, and the schema every start creates or extends.
+#include "LocalDataUtil.h"
+
+#include <openssl/rand.h>
+
+#include <SQLiteCpp/Statement.h>
+
+#include "StoreTransaction.h"
+#include "TraceScope.h"
+#include "util/CommonError.h"
+#include "util/PathUtil.h"
+
+namespace {
+
+// The user key's alphabet: the 93 characters from "!" to "}".
+constexpr unsigned char kFirstKeyCharacter = 0x21;
+constexpr unsigned kKeyAlphabetSize = 93;
+// Bytes from this value on are drawn again, so that every character is equally likely.
+constexpr unsigned kUnbiasedLimit = 256 - 256 % kKeyAlphabetSize;
+
+}  // namespace
+
+LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const std::string& appDataPath,
+                             const std::string& localDataDirectoryName, const std::string& sharedKey, bool rebuild)
+    : userId(userId),
+      sharedKey(sharedKey),
+      logName(logName),
+      userDirectory(PathUtil::CombinePath(localDataDirectoryName, std::to_string(userId))),
+      appDataPath(appDataPath) {
+  TraceScope trace(this->logName, "LocalDataUtil");
+  if (rebuild) {
+    RefreshDatabase();
+  } else {
+    StartDatabase();
+  }
+}
+
+LocalDataUtil::~LocalDataUtil() { CloseDatabase(); }
+
+std::string LocalDataUtil::UserFolder() const { return PathUtil::CombinePath(appDataPath, userDirectory); }
+
+std::string LocalDataUtil::ResolveUserRelative(const std::string& relativePath) const {
+  return relativePath.empty() ? UserFolder() : PathUtil::CombinePath(UserFolder(), relativePath);
+}
+
+std::string LocalDataUtil::ResolveStoredPath(const std::string& storedPath) const {
+  // Rows hold paths relative to {app-data}; the working directory never takes part.
+  if (!storedPath.empty() && storedPath[0] == '/') return storedPath;
+  return PathUtil::CombinePath(appDataPath, storedPath);
+}
+
+std::string LocalDataUtil::UserRelativeFromStored(const std::string& storedPath) const {
+  const std::string prefix = userDirectory + "/";
+  if (storedPath.compare(0, prefix.size(), prefix) != 0) return std::string();
+  return storedPath.substr(prefix.size());
+}
+
+SQLite::Database& LocalDataUtil::Database() {
+  if (!database) common_throw_error(kCommonStatusObjectMissing, "The user's database is not open", "");
+  return *database;
+}
+
+void LocalDataUtil::StartDatabase() {
+  TraceScope trace(logName, "StartDatabase");
+  const std::string packetPath =
+      PathUtil::CombinePath({UserFolder(), Files::UserSession::DirectoryName, Files::UserSession::UserPacketFileName});
+  if (PathUtil::Exists(packetPath)) {
+    const NativeLocalData::PBUserReturnPacket stored = GetStoredUserPacket();
+    localDataVersion = stored.local_data_version();
+    if (sharedKey.empty()) sharedKey = stored.shared_base64_key();
+    ValidateUserKey(stored.user_key());
+    // The packet is rewritten only when what it records changes: every rewrite of
+    // the only copy of the key is a chance to lose it.
+    const bool current = stored.local_data_version() == StaticValues::LocalDataVersion &&
+                         stored.shared_base64_key() == sharedKey;
+    if (!current) PutUserKeyPacket(stored.user_key());
+  } else {
+    if (sharedKey.empty()) {
+      common_throw_error(static_cast<CommonStatus>(kLocalDataStatusEmptySharedKey), "Shared Key is empty.", "");
+    }
+    const std::string newKey = GenerateUserKey(StaticValues::UserKeyLength);
+    ValidateUserKey(newKey);
+    localDataVersion = StaticValues::LocalDataVersion;
+    PutUserKeyPacket(newKey);
+  }
+
+  const std::string userKey = GetStoredUserPacket().user_key();
+  ValidateUserKey(userKey);
+
+  const std::string databasePath = GetDefaultDatabasePathForUser(UserFolder());
+  database.reset();
+  database = std::make_unique<SQLite::Database>(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
+  KeyAndValidateDatabase(userKey);
+
+  BuildImagesTable();
+  BuildFontsTable();
+  BuildCanvasesTable();
+  BuildCanvasEntityIDsTable();
+  BuildPendingFileMovesTable();
+  StoreTransaction::Recover(*database, UserFolder());
+}
+
+std::string LocalDataUtil::GenerateUserKey(uint32_t length) {
+  std::string key;
+  key.reserve(length);
+  unsigned char bytes[64];
+  while (key.size() < length) {
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+      common_throw_error(kCommonStatusNativeLibraryCall, "The system's random source failed", "");
+    }
+    for (unsigned char byte : bytes) {
+      if (byte >= kUnbiasedLimit || key.size() == length) continue;
+      key.push_back(static_cast<char>(kFirstKeyCharacter + byte % kKeyAlphabetSize));
+    }
+  }
+  return key;
+}
+
+void LocalDataUtil::ValidateUserKey(const std::string& key) const {
+  if (key.size() != StaticValues::UserKeyLength || key.find('\0') != std::string::npos) {
+    common_throw_error(kCommonStatusNativeOSCall, "Generated User Key contained only null characters", "");
+  }
+}
+
+void LocalDataUtil::KeyAndValidateDatabase(const std::string& userKey) {
+  TraceScope trace(logName, "KeyAndValidateDatabase");
+  SQLite::Database& db = Database();
+  const std::string fileName = db.getFilename();
+  if (!PathUtil::Exists(fileName)) {
+    common_throw_error(kCommonStatusNativeLibraryCall, fileName + "does not exist.", db.getErrorMsg());
+  }
+  if (!userKey.empty()) db.key(userKey);
+  SQLite::Statement check(db, "PRAGMA integrity_check");
+  std::string answer;
+  if (check.executeStep()) answer = check.getColumn(0).getString();
+  if (answer != "ok") {
+    common_throw_error(kCommonStatusNativeLibraryCall,
+                       fileName + " is invalid, integrity check failed with: " + answer, db.getErrorMsg());
+  }
+}
+
+std::string LocalDataUtil::GetDefaultDatabasePathForUser(const std::string& folder) {
+  if (!PathUtil::CreateFolder(folder)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + folder + "'", "");
+  }
+  return PathUtil::CombinePath(folder, Files::DefaultDatabaseFilename);
+}
+
+void LocalDataUtil::BuildImagesTable() {
+  TraceScope trace(logName, "BuildImagesTable");
+  namespace Images = Tables::Images;
+  CreateTableIfNotExistWithPrimaryKey(Images::TableName, Images::Columns::ImageID, "");
+  for (const Tables::DatabaseColumn* column :
+       {&Images::Columns::PathToImageDirectory, &Images::Columns::FontID, &Images::Columns::FontFamilyName,
+        &Images::Columns::IsPatternImage, &Images::Columns::CanvasCacheTimestamp, &Images::Columns::EntityID}) {
+    AddColumnToTable(Images::TableName, *column);
+  }
+}
+
+void LocalDataUtil::BuildFontsTable() {
+  TraceScope trace(logName, "BuildFontsTable");
+  namespace Fonts = Tables::Fonts;
+  CreateTableIfNotExistWithPrimaryKey(Fonts::TableName, Fonts::Columns::FontFamilyName, "");
+  AddColumnToTable(Fonts::TableName, Fonts::Columns::PathToFontFamilyDirectory);
+  AddColumnToTable(Fonts::TableName, Fonts::Columns::CanvasCacheTimestamp);
+}
+
+void LocalDataUtil::BuildCanvasesTable() {
+  TraceScope trace(logName, "BuildCanvasesTable");
+  namespace Canvas = Tables::Canvas;
+  CreateTableIfNotExistWithPrimaryKey(Canvas::TableName, Canvas::Columns::CanvasID, "");
+  AddColumnToTable(Canvas::TableName, Canvas::Columns::PathToCanvasDirectory);
+}
+
+void LocalDataUtil::BuildCanvasEntityIDsTable() {
+  TraceScope trace(logName, "BuildCanvasEntityIDsTable");
+  namespace Links = Tables::CanvasEntityIDs;
+  CreateTableIfNotExist(Links::TableName, Links::Columns::CanvasID.name + " " + Links::Columns::CanvasID.type);
+  AddColumnToTable(Links::TableName, Links::Columns::EntityID);
+}
+
+void LocalDataUtil::BuildPendingFileMovesTable() {
+  TraceScope trace(logName, "BuildPendingFileMovesTable");
+  namespace Journal = Tables::PendingFileMoves;
+  CreateTableIfNotExistWithPrimaryKey(Journal::TableName, Journal::Columns::Sequence, "");
+  AddColumnToTable(Journal::TableName, Journal::Columns::StagedPath);
+  AddColumnToTable(Journal::TableName, Journal::Columns::FinalPath);
+}
+
+void LocalDataUtil::CloseDatabase() {
+  TraceScope trace(logName, "CloseDatabase");
+  database.reset();
+}
+
+void LocalDataUtil::DeleteDatabase() {
+  TraceScope trace(logName, "DeleteDatabase");
+  CloseDatabase();
+  DeleteFileOrDirectoryInLocalData(Files::DefaultDatabaseFilename);
+  // A rollback journal left by a crashed session would otherwise be played back into
+  // the next database created under this name.
+  DeleteFileOrDirectoryInLocalData(Files::DefaultDatabaseFilename + "-journal");
+}
+
+void LocalDataUtil::RefreshDatabase() {
+  TraceScope trace(logName, "RefreshDatabase");
+  // Moves a crashed transaction left behind belong to the files the rebuild reads.
+  if (database) StoreTransaction::Recover(*database, UserFolder());
+  DeleteDatabase();
+  DeleteFileOrDirectoryInLocalData(Files::UserSession::DirectoryName);
+  if (PathUtil::Exists(ResolveUserRelative(Files::DefaultDatabaseFilename))) {
+    common_throw_error(kCommonStatusNativeLibraryCall, "Attempting to rebuild database when database still exists.",
+                       "");
+  }
+  if (PathUtil::Exists(ResolveUserRelative(Files::UserSession::DirectoryName))) {
+    common_throw_error(kCommonStatusNativeLibraryCall, "UserSession directory still exists.", "");
+  }
+  StartDatabase();
+  RebuildDatabaseFromFiles();
+}

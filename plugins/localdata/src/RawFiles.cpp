@@ -1,0 +1,79 @@
+// Writing, appending, reading and deleting the files of the user folder, for the
+// host's raw-file requests and for every store that keeps documents on disk.
+//
+// User-relative arguments never leave the user folder: a ".." component or a NUL is
+// refused before anything is touched, and a leading "/" is joined inside the folder.
+#include "LocalDataUtil.h"
+#include "PathChecks.h"
+#include "TraceScope.h"
+#include "util/CommonError.h"
+#include "util/PathUtil.h"
+
+namespace {
+
+std::string JoinedForMessage(const std::string& directory, const std::string& fileName) {
+  return PathUtil::CombinePath(directory, fileName);
+}
+
+}  // namespace
+
+void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
+                                                 const std::string& content, DirectoryPathType type) {
+  TraceScope trace(logName, "PutRawFileWithDirectoryCheck");
+  if (type == UserRelative) {
+    path_checks::RequireUserRelativePath(directory, "directory");
+    path_checks::RequireUserRelativePath(fileName, "file name");
+  }
+  const std::string folder = type == UserRelative ? ResolveUserRelative(directory) : directory;
+  if (!PathUtil::Exists(folder) && !PathUtil::CreateFolder(folder)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + folder + "'", fileName);
+  }
+  if (!PathUtil::WriteFileContents(PathUtil::CombinePath(folder, fileName), content)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
+                       fileName);
+  }
+}
+
+void LocalDataUtil::AppendToFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
+                                                   const std::string& content, DirectoryPathType type) {
+  TraceScope trace(logName, "AppendToFileWithDirectoryCheck");
+  if (type == UserRelative) {
+    path_checks::RequireUserRelativePath(directory, "directory");
+    path_checks::RequireUserRelativePath(fileName, "file name");
+  }
+  const std::string folder = type == UserRelative ? ResolveUserRelative(directory) : directory;
+  if (!PathUtil::Exists(folder) && !PathUtil::CreateFolder(folder)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + folder + "'", fileName);
+  }
+  if (!PathUtil::AppendFileContents(PathUtil::CombinePath(folder, fileName), content)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
+                       "");
+  }
+}
+
+std::string LocalDataUtil::GetRawFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
+                                                        DirectoryPathType type) {
+  TraceScope trace(logName, "GetRawFileWithDirectoryCheck");
+  std::string path;
+  if (type == FullPath) {
+    path = PathUtil::CombinePath(directory, fileName);
+  } else {
+    path_checks::RequireUserRelativePath(directory, "directory");
+    path_checks::RequireUserRelativePath(fileName, "file name");
+    path = PathUtil::CombinePath(ResolveUserRelative(directory), fileName);
+  }
+  std::string content;
+  if (!PathUtil::Exists(path)) return content;
+  if (!PathUtil::ReadFileContents(path, content)) content.clear();
+  return content;
+}
+
+void LocalDataUtil::DeleteFileOrDirectoryInLocalData(const std::string& relativePath) {
+  TraceScope trace(logName, "DeleteFileOrDirectoryInLocalData");
+  path_checks::RequireUserRelativePath(relativePath, "relative path");
+  unsigned int errorCode = 0;
+  if (!PathUtil::TryDeleteFile(ResolveUserRelative(relativePath), false, errorCode)) {
+    common_throw_error(kCommonStatusNativeOSCall,
+                       "Unable To Delete " + relativePath + " (error code: " + std::to_string(errorCode) + ")", "");
+  }
+}

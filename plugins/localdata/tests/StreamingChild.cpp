@@ -1,0 +1,101 @@
+// A killable child with framed pipes (see StreamingChild.h).
+#include "StreamingChild.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "testkit/Frames.h"
+
+extern char** environ;
+
+namespace localdata_test {
+
+StreamingChild::StreamingChild(const std::string& path) {
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = path;
+  std::vector<char*> argv{program.data(), nullptr};
+  const int error = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  toChild_ = in[1];
+  fromChild_ = out[0];
+  if (error != 0) {
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + path + ": " + std::strerror(error));
+  }
+  // A killed child must not take the test down with SIGPIPE on our next write.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+StreamingChild::~StreamingChild() {
+  Kill();
+  if (toChild_ >= 0) ::close(toChild_);
+  if (fromChild_ >= 0) ::close(fromChild_);
+}
+
+void StreamingChild::SendFrame(const std::string& body) {
+  const std::string frame = testkit::Frame(body);
+  size_t written = 0;
+  while (written < frame.size()) {
+    const ssize_t n = ::write(toChild_, frame.data() + written, frame.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the child is gone; its missing answer tells the test
+    written += static_cast<size_t>(n);
+  }
+}
+
+bool StreamingChild::ReadExactly(char* buffer, size_t count, std::chrono::steady_clock::time_point deadline) {
+  size_t got = 0;
+  while (got < count) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{fromChild_, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t n = ::read(fromChild_, buffer + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::optional<std::string> StreamingChild::ReceiveFrame(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  unsigned char length[4];
+  if (!ReadExactly(reinterpret_cast<char*>(length), 4, deadline)) return std::nullopt;
+  const uint32_t size = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
+                        uint32_t(length[3]) << 24;
+  std::string body(size, '\0');
+  if (!ReadExactly(body.data(), size, deadline)) return std::nullopt;
+  return body;
+}
+
+void StreamingChild::Kill() {
+  if (pid_ < 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+}  // namespace localdata_test

@@ -1,0 +1,200 @@
+// The user folder's raw files and the stores that name files after request fields:
+// writing, appending, reading and deleting, and every hostile name refused with
+// nothing written, read or deleted outside the user's folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LocalDataSession.h"
+
+namespace localdata_test {
+namespace {
+
+Envelope Put(const std::string& path, const std::string& name, const std::string& bytes) {
+  Envelope envelope;
+  auto* request = envelope.mutable_request_put_raw_file();
+  request->set_file_path(path);
+  request->set_file_name(name);
+  request->set_bytes(bytes);
+  return envelope;
+}
+
+Envelope Get(const std::string& path, const std::string& name) {
+  Envelope envelope;
+  auto* request = envelope.mutable_request_get_raw_file();
+  request->set_file_path(path);
+  request->set_file_name(name);
+  return envelope;
+}
+
+Envelope Append(const std::string& text) {
+  Envelope envelope;
+  envelope.mutable_request_append_event_data()->set_base64_event_data(text);
+  return envelope;
+}
+
+Envelope Simple(void (*set)(Envelope&)) {
+  Envelope envelope;
+  set(envelope);
+  return envelope;
+}
+
+TEST(LocalDataRawFiles, WriteReplaceAppendReadAndDelete) {
+  Sandbox sandbox;
+  const std::string user = sandbox.userFolder(5);
+  const Session session = RunSession(
+      sandbox, 5,
+      {Put("", "top", "1"), Put("a/b", "deep", "22"), Put("a/b", "deep", "3"), Put("/lead", "slash", ""),
+       Get("a/b", "deep"), Get("", "missing"), Get("a", "b/deep"), Append("ab"), Append("cd"),
+       Simple([](Envelope& e) { e.mutable_request_get_event_data(); }),
+       Simple([](Envelope& e) { e.mutable_request_delete_event_data(); }),
+       Simple([](Envelope& e) { e.mutable_request_delete_event_data(); }),
+       Simple([](Envelope& e) { e.mutable_request_get_event_data(); })});
+  ASSERT_EQ(session.replies.size(), 13u);
+  for (const Envelope& reply : session.replies) ASSERT_FALSE(reply.has_response_error()) << reply.response_error().error();
+  EXPECT_EQ(ReadFile(user + "/top"), "1");
+  EXPECT_EQ(ReadFile(user + "/a/b/deep"), "3");
+  EXPECT_TRUE(std::filesystem::is_regular_file(user + "/lead/slash"));
+  EXPECT_EQ(std::filesystem::file_size(user + "/lead/slash"), 0u);
+  EXPECT_EQ(session.replies[4].response_get_raw_file().bytes(), "3");
+  EXPECT_EQ(session.replies[5].response_get_raw_file().bytes(), "");
+  EXPECT_EQ(session.replies[6].response_get_raw_file().bytes(), "3");
+  EXPECT_EQ(session.replies[9].response_get_event_data().base64_event_data(), "abcd");
+  // Deleting what is not there succeeds.
+  EXPECT_TRUE(session.replies[11].has_response_delete_event_data());
+  EXPECT_EQ(session.replies[12].response_get_event_data().base64_event_data(), "");
+}
+
+TEST(LocalDataRawFiles, SettingsDocumentsLiveInTheirFolders) {
+  Sandbox sandbox;
+  Envelope setTag;
+  setTag.mutable_request_set_tags_by_type()->set_tag_type("fabric");
+  setTag.mutable_request_set_tags_by_type()->set_tag_data("tags");
+  Envelope setCalibration;
+  auto* calibration = setCalibration.mutable_request_set_calibration_material_settings();
+  calibration->set_machine_serial("SN-1");
+  calibration->set_tool_type("blade");
+  calibration->set_calibration_material_settings_data("cal");
+  Envelope setProfile;
+  setProfile.mutable_request_set_profile_by_id()->set_profile_id(12);
+  setProfile.mutable_request_set_profile_by_id()->set_profile_data("profile");
+  Envelope getProfile;
+  getProfile.mutable_request_get_profile_by_id()->set_profile_id(12);
+  Envelope setPens;
+  setPens.mutable_request_set_pens_v2()->set_pens_data("pens");
+  const Session session = RunSession(sandbox, 5, {setTag, setCalibration, setProfile, getProfile, setPens});
+  ASSERT_EQ(session.replies.size(), 5u);
+  EXPECT_EQ(session.replies[3].response_get_profile_by_id().profile_data(), "profile");
+  const std::string user = sandbox.userFolder(5);
+  EXPECT_EQ(ReadFile(user + "/Tags/fabric"), "tags");
+  EXPECT_EQ(ReadFile(user + "/MaterialSettings/SN-1/CalibrationSettings/blade"), "cal");
+  EXPECT_EQ(ReadFile(user + "/UserSessionData/UserProfiles/12"), "profile");
+  EXPECT_EQ(ReadFile(user + "/UserSessionData/PensV2"), "pens");
+}
+
+TEST(LocalDataRawFiles, HostileNamesAreRefusedAndTouchNothingOutsideTheUserFolder) {
+  Sandbox sandbox;
+  ASSERT_EQ(RunSession(sandbox, 5, {}).raw.exitStatus, 0);
+  // Bait beside the user folder, which a path that escaped would reach.
+  WriteFile(sandbox.appData() + "/LocalData/bait", "bait");
+  WriteFile(sandbox.appData() + "/LocalData/6/keep", "keep");
+  const std::vector<std::string> outsideBefore = ListTree(sandbox.root());
+
+  const std::string nul("a\0b", 3);
+  const std::string nulDots(".." "\0" "x", 4);
+  auto tag = [](const std::string& type, bool set) {
+    Envelope e;
+    if (set) {
+      e.mutable_request_set_tags_by_type()->set_tag_type(type);
+      e.mutable_request_set_tags_by_type()->set_tag_data("x");
+    } else {
+      e.mutable_request_get_tags_by_type()->set_tag_type(type);
+    }
+    return e;
+  };
+  auto serial = [](const std::string& machine) {
+    Envelope e;
+    e.mutable_request_set_material_settings()->set_machine_serial(machine);
+    e.mutable_request_set_material_settings()->set_material_settings_data("x");
+    return e;
+  };
+  auto tool = [](const std::string& type) {
+    Envelope e;
+    e.mutable_request_get_calibration_material_settings()->set_machine_serial("SN");
+    e.mutable_request_get_calibration_material_settings()->set_tool_type(type);
+    return e;
+  };
+  auto family = [](const std::string& name) {
+    Envelope e;
+    e.mutable_request_set_font_family()->mutable_font_family_data()->set_font_family_name(name);
+    return e;
+  };
+  auto deleteFamily = [](const std::string& name) {
+    Envelope e;
+    e.mutable_request_delete_fonts_by_families()->add_font_families_names(name);
+    return e;
+  };
+  auto fill = [](const std::string& name) {
+    Envelope e;
+    auto* image = e.mutable_request_set_images_by_ids()->add_images_data();
+    image->set_image_id(3);
+    image->add_bitmap_data()->set_filename(name);
+    return e;
+  };
+  auto getFill = [](const std::string& name) {
+    Envelope e;
+    e.mutable_request_get_bitmap_fill_by_id()->set_image_id(3);
+    e.mutable_request_get_bitmap_fill_by_id()->set_fill_id(name);
+    return e;
+  };
+  const std::vector<std::pair<const char*, Envelope>> hostile = {
+      {"put into ..", Put("..", "bait", "overwritten")},
+      {"put into a/../..", Put("a/../..", "bait", "overwritten")},
+      {"put with name ../bait", Put("", "../bait", "overwritten")},
+      {"put with a NUL that would cut to ..", Put(nulDots, "bait", "overwritten")},
+      {"put with a NUL in the name", Put("", nul, "x")},
+      {"get ../bait", Get("..", "bait")},
+      {"get ../6/keep", Get("", "../6/keep")},
+      {"set tag a/b", tag("a/b", true)},
+      {"set tag ..", tag("..", true)},
+      {"get tag ../../bait", tag("../../bait", false)},
+      {"set tag with NUL", tag(nul, true)},
+      {"machine serial ../6", serial("../6")},
+      {"machine serial with backslash", serial("a\\b")},
+      {"tool type ..", tool("..")},
+      {"font family ../../6", family("../../6")},
+      {"font family .", family(".")},
+      {"delete font family ../../6", deleteFamily("../../6")},
+      {"bitmap fill a/b", fill("a/b")},
+      {"bitmap fill ..", fill("..")},
+      {"get bitmap fill ../Data", getFill("../Data")},
+  };
+  std::vector<Envelope> requests;
+  for (const auto& [name, request] : hostile) requests.push_back(request);
+  const Session session = RunSession(sandbox, 5, requests);
+  ASSERT_EQ(session.replies.size(), hostile.size());
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    SCOPED_TRACE(hostile[i].first);
+    EXPECT_EQ(session.replies[i].response_error().error().rfind("Invalid ", 0), 0u)
+        << session.replies[i].response_error().error();
+    EXPECT_EQ(session.replies[i].request_case(), requests[i].request_case());
+  }
+  EXPECT_EQ(ListTree(sandbox.root()), outsideBefore);
+  EXPECT_EQ(ReadFile(sandbox.appData() + "/LocalData/bait"), "bait");
+  EXPECT_EQ(ReadFile(sandbox.appData() + "/LocalData/6/keep"), "keep");
+}
+
+TEST(LocalDataRawFiles, DeletingTheUserInfoRemovesOnlyTheUserFolder) {
+  Sandbox sandbox;
+  WriteFile(sandbox.appData() + "/LocalData/6/keep", "keep");
+  const Session session = RunSession(
+      sandbox, 5, {Put("x", "y", "z"), Simple([](Envelope& e) { e.mutable_request_delete_user_info(); })});
+  ASSERT_EQ(session.replies.size(), 2u);
+  EXPECT_TRUE(session.replies[1].has_response_delete_user_info());
+  EXPECT_FALSE(std::filesystem::exists(sandbox.userFolder(5)));
+  EXPECT_EQ(ReadFile(sandbox.appData() + "/LocalData/6/keep"), "keep");
+  EXPECT_TRUE(std::filesystem::exists(sandbox.appData() + "/LocalData/LastLoggedInUser"));
+}
+
+}  // namespace
+}  // namespace localdata_test

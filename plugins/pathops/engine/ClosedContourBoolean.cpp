@@ -1,0 +1,264 @@
+// Union, intersection and difference of the closed contours of two operands: the sweep
+// links the operands at every meeting point, each intersection vertex is labelled with
+// where the edge leaving it runs, contours without intersections stay or go whole, and
+// the rest is traced along the labelled rings, changing rings at intersection vertices.
+#include <cfloat>
+#include <vector>
+
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+
+namespace {
+constexpr int32_t kUnion = 0;
+constexpr int32_t kIntersection = 1;
+constexpr int32_t kDifference = 2;
+}  // namespace
+
+ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
+  if (pathA == nullptr || pathB == nullptr) {
+    if (operation == kDifference) return CopyPath(pathA);
+    if (operation == kUnion) return CopyPath(pathA != nullptr ? pathA : pathB);
+    return nullptr;
+  }
+  tolerance = 0.6;
+  pathA = RemoveDuplicateVertices(pathA);
+  pathB = RemoveDuplicateVertices(pathB);
+  if (pathA == nullptr || pathB == nullptr) return ClipClosedContours(operation);
+  double aMinX = DBL_MAX, aMaxX = -DBL_MAX, aMinY = DBL_MAX, aMaxY = -DBL_MAX;
+  double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
+  PathBounds(pathA, aMinX, aMaxX, aMinY, aMaxY, true);
+  PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
+  NestOrient(NormalizeDirections(pathA));
+  NestOrient(NormalizeDirections(pathB));
+  if (operation == kDifference) ReversePath(pathB);
+
+  sweepRunning = 1;
+  IntersectPaths(pathA, pathB);
+  sweepRunning = 0;
+
+  auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX) {
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      ClipVertex* v = c;
+      for (; v->next != nullptr; v = v->next) {
+        if (v->partner == nullptr) continue;
+        const int32_t label = LabelVertex(v, other, true, minX, maxX);
+        ClipVertex* after = v->next->next != nullptr ? v->next : c;
+        v->label = label == 2 && after->partner == nullptr ? LabelVertex(after, other, true, minX, maxX) : label;
+      }
+      v->label = c->label;
+    }
+  };
+  labelOperand(pathA, pathB, bMinX, bMaxX);
+  labelOperand(pathB, pathA, aMinX, aMaxX);
+
+  ClipVertex* result = CollectUntouchedContours(operation, pathA, pathB);
+  auto hasIntersectionVertex = [](ClipVertex* path) {
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (ClipVertex* v = c; v != nullptr; v = v->next)
+        if (v->partner != nullptr) return true;
+    return false;
+  };
+  if (!hasIntersectionVertex(pathA) && !hasIntersectionVertex(pathB)) return result;
+
+  const int32_t trace = operation == kIntersection ? 1 : 0;
+  const int32_t opposite = 1 - trace;
+  if (operation == kDifference) InvertLabels(pathB);
+  MakeContoursCircular(pathA);
+  MakeContoursCircular(pathB);
+
+  auto add = [&](ClipVertex* contour) {
+    contour = CleanContour(RemoveContourDuplicates(contour, true));
+    if (contour != nullptr && ContourLength(contour) >= 3) {
+      contour->nextContour = result;
+      result = contour;
+    }
+  };
+
+  auto traceFrom = [&](ClipVertex* c) {
+    for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+      bool wrapped = false;
+      ClipVertex* start = FindTraversalStart(c, trace, wrapped);
+      if (start == nullptr) break;
+      if (wrapped) {
+        ClipVertex* q = start->partner;
+        const bool directionOne = RecordOf(start).direction == 1;
+        if (q != nullptr && directionOne == (RecordOf(q).direction == 1)) {
+          ClipVertex* copy = nullptr;
+          ClipVertex* walk = start;
+          size_t steps = WalkLimit(verticesMade_);
+          do {
+            copy = NewVertex(copy, nullptr, nullptr, nullptr, -1, walk->x, walk->y,
+                             walk->contourId < 0 ? walk->contourId : 0, walk->curveT, 0, 0, walk->curveIndex,
+                             copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
+            copy->partnerT = walk->partnerT;
+            walk->visited = 1;
+            walk = walk->next;
+          } while (walk != nullptr && walk != start && walk != q && --steps > 0);
+          ClipVertex* stoppedPartner = walk != nullptr ? walk->partner : nullptr;
+          if (stoppedPartner != nullptr) {
+            ClipVertex* r = stoppedPartner;
+            size_t ringSteps = WalkLimit(verticesMade_);
+            do {
+              r->visited = 1;
+              r = r->next;
+            } while (r != nullptr && r != stoppedPartner && --ringSteps > 0);
+          }
+          add(copy);
+        }
+        break;
+      }
+      // A trace that can change nothing would be offered the same start again.
+      ClipVertex* q = start->partner;
+      const bool switches = q != nullptr && q->label == trace && start->label != trace;
+      const bool marksPartner = !switches && q != nullptr && start->label == 2 && q->label == 2 && !q->visited;
+      if ((switches ? q : start)->visited && !marksPartner) break;
+      if (ClipVertex* contour = TraceResultContour(start, trace, opposite)) add(contour);
+    }
+  };
+  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) traceFrom(c);
+  // Edges of the second operand that belong to the result but were reached by no walk
+  // from the first operand's rings (contours linked only to their own operand, holes
+  // that touch the other operand at one vertex) start walks of their own; otherwise
+  // they would be lost.
+  for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) traceFrom(c);
+  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) {
+    for (ClipVertex* q = FindOverlapLoop(c, opposite); q != nullptr; q = FindOverlapLoop(q, opposite))
+      if (ClipVertex* contour = TraceResultContour(q, trace, opposite)) add(contour);
+  }
+  OpenContours(pathA);
+  OpenContours(pathB);
+  return result;
+}
+
+int32_t PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
+                                       double maxX) {
+  ClipVertex* first = ContourFirstVertex(vertex);
+  ClipVertex* following;
+  if (vertex->next != nullptr && vertex->next->next != nullptr) {
+    following = vertex->next;
+  } else if (vertex->next != nullptr) {
+    following = first;
+  } else {
+    following = first != nullptr ? first->next : nullptr;
+  }
+  if (following == nullptr) following = vertex;
+  ClipVertex* q = vertex->partner;
+  ClipVertex* before = vertex->prev;
+  if (q != nullptr && before != nullptr && following->label == 2 && before->label == 2 && q->prev != nullptr &&
+      q->next != nullptr && q->prev->label == 2 && q->next->label == 2 && before->partner != nullptr &&
+      following->partner != nullptr && before->partner->contourNumber == q->contourNumber &&
+      following->partner->contourNumber == q->contourNumber &&
+      (vertex->next == nullptr || vertex->curveIndex >= 0 || vertex->next->curveIndex > 0 ||
+       vertex->next->partner == q->next))
+    return 2;
+  ClipVertex probe;
+  probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
+  probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;
+  const int answer = InsideTest(probe, other, minX, maxX);
+  return answer == -1 ? 2 : answer;
+}
+
+int32_t PathBooleanEngine::ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX) {
+  const int answer = InsideTest(*first, other, minX, maxX);
+  if (answer != -1) return answer;
+  // The first vertex touches the other operand's boundary, yet the sweep linked nothing:
+  // the contour lies on one side, and any vertex or edge midpoint off the boundary tells
+  // which. Deciding by the first vertex alone would drop the contour from every result.
+  for (ClipVertex* v = first->next; v != nullptr && v->next != nullptr; v = v->next) {
+    const int vertexAnswer = InsideTest(*v, other, minX, maxX);
+    if (vertexAnswer != -1) return vertexAnswer;
+  }
+  for (ClipVertex* v = first; v != nullptr && v->next != nullptr; v = v->next) {
+    ClipVertex middle;
+    middle.x = (v->x + v->next->x) / 2;
+    middle.y = (v->y + v->next->y) / 2;
+    const int middleAnswer = InsideTest(middle, other, minX, maxX);
+    if (middleAnswer != -1) return middleAnswer;
+  }
+  return -1;
+}
+
+ClipVertex* PathBooleanEngine::CollectUntouchedContours(int32_t operation, ClipVertex* operandA,
+                                                        ClipVertex* operandB) {
+  ClipVertex* result = nullptr;
+  auto collect = [&](ClipVertex* path, ClipVertex* other, bool isA) {
+    double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
+    PathBounds(other, minX, maxX, minY, maxY, true);
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      if (RecordOf(c).hasIntersections) continue;
+      const int answer = ClassifyUntouchedContour(c, other, minX, maxX);
+      c->inside = answer;
+      bool stays;
+      if (isA) {
+        stays = operation == kIntersection ? answer == 1 : answer == 0;
+      } else {
+        stays = operation == kUnion ? answer == 0 : answer == 1;
+      }
+      if (!stays || c->next == nullptr) continue;
+      // A copy of a single vertex joins no path and would be lost to the heap.
+      ClipVertex* copy = CopyContour(c);
+      if (copy != nullptr && copy->next == nullptr) {
+        FreeContour(copy);
+        continue;
+      }
+      result = PrependPath(result, copy);
+    }
+  };
+  collect(operandA, operandB, true);
+  collect(operandB, operandA, false);
+  return result;
+}
+
+ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue) {
+  ClipVertex* p = start;
+  ClipVertex* q = start->partner;
+  if (q != nullptr && q->label == traceValue && start->label != traceValue) {
+    p = q;
+  } else if (q != nullptr && start->label == 2 && q->label == 2) {
+    q->visited = 1;
+  }
+  if (p->visited) return nullptr;
+  ClipVertex* emitted = nullptr;
+  ClipVertex* switchedFrom = nullptr;
+  for (size_t guard = WalkLimit(verticesMade_); p != nullptr && !p->visited && guard > 0; --guard) {
+    if (ClipVertex* partner = p->partner) {
+      const int32_t d = partner->label;
+      bool moveToPartner = false;
+      if (p->label == traceValue) {
+        if (d != traceValue && d != 2) partner->visited = 1;
+      } else if (p->label == oppositeValue) {
+        if (d == traceValue) {
+          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
+        } else if (d == 2) {
+          moveToPartner = true;
+        } else if (d == oppositeValue) {
+          p->visited = partner->visited = 1;
+          break;
+        }
+      } else if (p->label == 2) {
+        if (d == traceValue) {
+          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
+        } else if (d == 2 && p->exact) {
+          moveToPartner = CheckOverlapRun(p, traceValue, oppositeValue, start);
+        }
+      }
+      // Switching straight back to the vertex the tracer has just left would end the
+      // contour there, at a vertex it marked but never emitted, and lose the rest of it.
+      if (moveToPartner && partner != switchedFrom) {
+        p->visited = 1;
+        switchedFrom = p;
+        p = partner;
+        continue;
+      }
+    }
+    emitted = NewVertex(emitted, nullptr, nullptr, nullptr, -1, p->x, p->y, p->contourId < 0 ? p->contourId : 0,
+                        p->curveT, 0, 0, p->curveIndex,
+                        emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
+    emitted->partnerT = p->partnerT;
+    p->visited = 1;
+    p = p->next;
+    switchedFrom = nullptr;
+  }
+  return emitted;
+}

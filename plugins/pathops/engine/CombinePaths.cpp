@@ -1,0 +1,67 @@
+// The two-path operation: closed subpaths are regions combined by the operation, open
+// subpaths are lines kept only where they lie in the resulting region.
+#include <cfloat>
+#include <cstring>
+
+#include "PathBooleanEngine.h"
+#include "VertexChain.h"
+
+namespace {
+// Appends chain after the last contour of head.
+ClipVertex* JoinPaths(ClipVertex* head, ClipVertex* chain) {
+  if (head == nullptr) return chain;
+  ClipVertex* last = head;
+  while (last->nextContour != nullptr) last = last->nextContour;
+  last->nextContour = chain;
+  return head;
+}
+}  // namespace
+
+void PathBooleanEngine::ReleaseChains(ClipVertex* result, ClipVertex* lines) {
+  FreePath(lines);
+  if (result != pathA && result != pathB) FreePath(result);
+  FreePath(pathA);
+  FreePath(pathB);
+  pathA = pathB = nullptr;
+}
+
+std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA, const char* textB,
+                                             int32_t operation) {
+  out.clear();
+  pathA = pathB = nullptr;
+  ResetTables();
+  ClipVertex* openA = nullptr;
+  ClipVertex* openB = nullptr;
+  ClipVertex* result = nullptr;
+  ClipVertex* lines = nullptr;
+  try {
+    ++sourceCounter;
+    pathA = ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
+    ++sourceCounter;
+    pathB = ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
+    ++sourceCounter;
+    if (static_cast<uint32_t>(operation) < 3) result = ClipClosedContours(operation);
+    result = RemoveDuplicateVertices(result);
+    ++sourceCounter;
+    // Lines of A lose what lies inside B's regions; with no region in B nothing of them
+    // lies there, so they go on whole to the clip against the result.
+    // The clipping consumes the lines it is given.
+    if (pathA != nullptr && pathB != nullptr) {
+      ClipVertex* given = openA;
+      openA = nullptr;
+      openA = ClipOpenContours(pathB, given, 1);
+    }
+    ClipVertex* given = JoinPaths(openA, openB);
+    openA = openB = nullptr;
+    lines = ClipOpenContours(result, given, 0);
+    WriteContours(out, result, true);
+    if (lines != nullptr) WriteContours(out, lines, false);
+  } catch (...) {
+    FreePath(openA);
+    FreePath(openB);
+    ReleaseChains(result, lines);
+    throw;
+  }
+  ReleaseChains(result, lines);
+  return out;
+}

@@ -1,0 +1,246 @@
+// Subdivision follows the adaptive midpoint scheme with a collinearity and an angle
+// test; fitting is the classic least-squares fit of digitized curves, run with an
+// explicit work list so that long runs cannot exhaust the stack.
+#include "CurveSubdivider.h"
+
+#include <cmath>
+
+namespace {
+
+// Single-precision constants widened to double, used as they stand.
+constexpr double kCollinearityEpsilon = 1.000000013351432e-10;
+constexpr double kPi = 3.1415963172912598;
+constexpr double kTwoPi = 6.2831926345825195;
+
+double FoldedAngle(double a, double b) {
+  double d = std::fabs(a - b);
+  if (d >= kPi) d = kTwoPi - d;
+  return d;
+}
+
+struct Vec {
+  double x;
+  double y;
+};
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+double Length(Vec a) { return std::sqrt(Dot(a, a)); }
+Vec Normalized(Vec a) {
+  const double len = Length(a);
+  return len == 0 ? a : Vec{a.x / len, a.y / len};
+}
+
+double B0(double u) { return (1 - u) * (1 - u) * (1 - u); }
+double B1(double u) { return 3 * u * (1 - u) * (1 - u); }
+double B2(double u) { return 3 * u * u * (1 - u); }
+double B3(double u) { return u * u * u; }
+
+Vec BezierAt(const Vec* c, double u) { return c[0] * B0(u) + c[1] * B1(u) + c[2] * B2(u) + c[3] * B3(u); }
+
+}  // namespace
+
+void CurveSubdivider::Clear() {
+  subdivision.clear();
+  fitInput.clear();
+  fitOutput.clear();
+}
+
+void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                double y4, double t1, double t2) {
+  if (level == 0) budget_ = kSubdivisionBudget;
+  SubdivideHalf(level, x1, y1, x2, y2, x3, y3, x4, y4, t1, t2);
+}
+
+void CurveSubdivider::SubdivideHalf(int level, double x1, double y1, double x2, double y2, double x3, double y3,
+                                    double x4, double y4, double t1, double t2) {
+  // The second half runs as a loop, so the stack holds at most the recursion limit.
+  while (level <= recursionLimit) {
+    const double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
+    const double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
+    const double x34 = (x3 + x4) / 2, y34 = (y3 + y4) / 2;
+    const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
+    const double x234 = (x23 + x34) / 2, y234 = (y23 + y34) / 2;
+    const double x1234 = (x123 + x234) / 2, y1234 = (y123 + y234) / 2;
+    const double tm = (t1 + t2) / 2;
+
+    if (--budget_ < 0) {
+      subdivision.push_back({x1234, y1234, tm, -1});
+      return;
+    }
+    if (level > 0) {
+      const double dx = x4 - x1, dy = y4 - y1;
+      const double limit = distanceToleranceSquared * (dx * dx + dy * dy);
+      const double d2 = (x2 - x4) * dy - (y2 - y4) * dx;
+      const double d3 = (x3 - x4) * dy - (y3 - y4) * dx;
+      const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
+      const bool significant3 = std::fabs(d3) > kCollinearityEpsilon;
+      if (significant2 && significant3) {
+        const double sum = std::fabs(d2) + std::fabs(d3);
+        if (sum * sum <= limit) {
+          const double a12 = std::atan2(y2 - y1, x2 - x1);
+          const double a23 = std::atan2(y3 - y2, x3 - x2);
+          const double a34 = std::atan2(y4 - y3, x4 - x3);
+          if (FoldedAngle(a23, a12) + FoldedAngle(a34, a23) < angleTolerance) {
+            subdivision.push_back({x1234, y1234, tm, -1});
+            return;
+          }
+        }
+      } else if (significant2) {
+        if (d2 * d2 <= limit &&
+            FoldedAngle(std::atan2(y3 - y2, x3 - x2), std::atan2(y2 - y1, x2 - x1)) < angleTolerance) {
+          subdivision.push_back({x2, y2, t1, -1});
+          subdivision.push_back({x3, y3, t2, -1});
+          return;
+        }
+      } else if (significant3) {
+        if (d3 * d3 <= limit &&
+            FoldedAngle(std::atan2(y4 - y3, x4 - x3), std::atan2(y3 - y2, x3 - x2)) < angleTolerance) {
+          subdivision.push_back({x2, y2, t1, -1});
+          subdivision.push_back({x3, y3, t2, -1});
+          return;
+        }
+      } else {
+        const double mx = x1234 - (x1 + x4) / 2, my = y1234 - (y1 + y4) / 2;
+        if (mx * mx + my * my <= distanceToleranceSquared) {
+          subdivision.push_back({x1234, y1234, tm, -1});
+          return;
+        }
+      }
+    }
+    SubdivideHalf(level + 1, x1, y1, x12, y12, x123, y123, x1234, y1234, t1, tm);
+    x1 = x1234, y1 = y1234, x2 = x234, y2 = y234, x3 = x34, y3 = y34;
+    t1 = tm;
+    ++level;
+  }
+}
+
+struct CurveSubdivider::FitRun {
+  size_t first;
+  size_t last;
+  Point leftTangent;
+  Point rightTangent;
+};
+
+void CurveSubdivider::AppendStraight(size_t first, size_t last) {
+  fitOutput.push_back(fitInput[first]);
+  fitOutput.push_back(fitInput[last]);
+  fitOutput.push_back(fitInput[last]);
+  fitOutput.push_back(fitInput[last]);
+}
+
+void CurveSubdivider::FitCubics(double error) {
+  const size_t n = fitInput.size();
+  if (n < 2) return;
+  auto vec = [&](size_t i) { return Vec{fitInput[i].x, fitInput[i].y}; };
+  const Vec left = Normalized(vec(1) - vec(0));
+  const Vec right = Normalized(vec(n - 2) - vec(n - 1));
+  std::vector<FitRun> pending{{0, n - 1, {left.x, left.y}, {right.x, right.y}}};
+  while (!pending.empty()) {
+    const FitRun run = pending.back();
+    pending.pop_back();
+    FitRunOrSplit(run, error, pending);
+  }
+}
+
+void CurveSubdivider::FitRunOrSplit(const FitRun& run, double error, std::vector<FitRun>& pending) {
+  const size_t first = run.first, last = run.last;
+  if (last == first + 1) {
+    AppendStraight(first, last);
+    return;
+  }
+  auto p = [&](size_t i) { return Vec{fitInput[i].x, fitInput[i].y}; };
+  const size_t count = last - first + 1;
+  std::vector<double> u(count);
+  u[0] = 0;
+  for (size_t k = 1; k < count; ++k) u[k] = u[k - 1] + Length(p(first + k) - p(first + k - 1));
+  const double total = u[count - 1];
+  if (!(total > 0)) {
+    // Coinciding points have no chord-length parameters: the run is a straight piece.
+    AppendStraight(first, last);
+    return;
+  }
+  for (size_t k = 1; k < count; ++k) u[k] /= total;
+
+  const Vec t1 = Normalized({run.leftTangent.x, run.leftTangent.y});
+  const Vec t2 = Normalized({run.rightTangent.x, run.rightTangent.y});
+  const Vec start = p(first), end = p(last);
+  Vec cubic[4];
+  auto fitControls = [&]() {
+    double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const Vec a1 = t1 * B1(u[k]);
+      const Vec a2 = t2 * B2(u[k]);
+      c11 += Dot(a1, a1);
+      c12 += Dot(a1, a2);
+      c22 += Dot(a2, a2);
+      const Vec r = p(first + k) - (start * (B0(u[k]) + B1(u[k])) + end * (B2(u[k]) + B3(u[k])));
+      x1 += Dot(a1, r);
+      x2 += Dot(a2, r);
+    }
+    const double det = c11 * c22 - c12 * c12;
+    double alphaLeft = 0, alphaRight = 0;
+    if (det != 0) {
+      alphaLeft = (c22 * x1 - x2 * c12) / det;
+      alphaRight = (c11 * x2 - x1 * c12) / det;
+    }
+    const double segment = Length(end - start);
+    if (alphaLeft < 1e-6 * segment || alphaRight < 1e-6 * segment) alphaLeft = alphaRight = segment / 3;
+    cubic[0] = start;
+    cubic[1] = start + t1 * alphaLeft;
+    cubic[2] = end + t2 * alphaRight;
+    cubic[3] = end;
+  };
+  size_t split = first + 1;
+  auto maxError = [&]() {
+    double worst = 0;
+    split = first + 1;
+    for (size_t i = first + 1; i < last; ++i) {
+      const Vec d = p(i) - BezierAt(cubic, u[i - first]);
+      const double e = Dot(d, d);
+      if (e >= worst) {
+        worst = e;
+        split = i;
+      }
+    }
+    return worst;
+  };
+  auto emit = [&]() {
+    for (const Vec& c : cubic) fitOutput.push_back({c.x, c.y});
+  };
+
+  fitControls();
+  double worst = maxError();
+  if (worst < error) {
+    emit();
+    return;
+  }
+  if (worst < error * error) {
+    for (int iteration = 0; iteration < 4; ++iteration) {
+      for (size_t k = 0; k < count; ++k) {
+        // One Newton step towards the nearest point of the cubic.
+        const double s = u[k];
+        const Vec q = BezierAt(cubic, s);
+        const Vec d1[3] = {(cubic[1] - cubic[0]) * 3, (cubic[2] - cubic[1]) * 3, (cubic[3] - cubic[2]) * 3};
+        const Vec d2[2] = {(d1[1] - d1[0]) * 2, (d1[2] - d1[1]) * 2};
+        const Vec q1 = d1[0] * ((1 - s) * (1 - s)) + d1[1] * (2 * s * (1 - s)) + d1[2] * (s * s);
+        const Vec q2 = d2[0] * (1 - s) + d2[1] * s;
+        const Vec diff = q - p(first + k);
+        const double numerator = Dot(diff, q1);
+        const double denominator = Dot(q1, q1) + Dot(diff, q2);
+        if (denominator != 0) u[k] = s - numerator / denominator;
+      }
+      fitControls();
+      worst = maxError();
+      if (worst < error) {
+        emit();
+        return;
+      }
+    }
+  }
+  const Vec centre = Normalized(((p(split - 1) - p(split)) + (p(split) - p(split + 1))) * 0.5);
+  // The work list is a stack: push the second half first so the first is fitted first.
+  pending.push_back({split, last, {-centre.x, -centre.y}, run.rightTangent});
+  pending.push_back({first, split, run.leftTangent, {centre.x, centre.y}});
+}

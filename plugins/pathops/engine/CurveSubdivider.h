@@ -1,0 +1,54 @@
+// Conversions between cubics and points for the path engine: adaptive subdivision of a
+// cubic into parameter-tagged points, and least-squares fitting of cubics to a point run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CurveSubdivider {
+ public:
+  struct TaggedPoint {
+    double x;
+    double y;
+    double t;
+    int32_t tag;  // always -1 here; the parser puts the curve index in its place
+  };
+  struct Point {
+    double x;
+    double y;
+  };
+
+  // Empties the three lists, keeping the settings.
+  void Clear();
+
+  // Appends the interior points of the cubic P1..P4, which covers [t1, t2] of the
+  // caller's cubic; the end points are never emitted.
+  void Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+                 double t1, double t2);
+
+  // Fits the fit input (two points or more) and appends four points per cubic.
+  void FitCubics(double error);
+
+  const int32_t recursionLimit = 64;
+  const double distanceToleranceSquared = 0.0036;
+  const double angleTolerance = 0.5;
+  std::vector<TaggedPoint> subdivision;
+  std::vector<Point> fitInput;
+  std::vector<Point> fitOutput;
+
+ private:
+  struct FitRun;
+  void SubdivideHalf(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                     double y4, double t1, double t2);
+  void FitRunOrSplit(const FitRun& run, double error, std::vector<FitRun>& pending);
+  void AppendStraight(size_t first, size_t last);
+
+  // Calls left before the rest of a cubic is emitted coarsely. Sound cubics stay far
+  // below it (the flatness test is relative to the chord, so a few dozen points is
+  // usual); a cubic whose control points lie many orders of magnitude apart, or whose
+  // arithmetic overflows, would otherwise split towards 2^64 times, and every point
+  // made here is a vertex the intersection sweep must pass.
+  static constexpr int64_t kSubdivisionBudget = 1 << 10;
+  int64_t budget_ = kSubdivisionBudget;
+};

@@ -1,0 +1,142 @@
+// The path-operation plugin's boolean engine for SVG path text: union, intersection and
+// difference of two paths with the cubics of the input restored in the output, clipping
+// of open subpaths against the resulting region, and the offset of a path's contours.
+// One engine serves one operation: make it, call one entry, destroy it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PathEngineRecords.h"
+
+class PathBooleanEngine {
+ public:
+  PathBooleanEngine();
+  ~PathBooleanEngine();
+  PathBooleanEngine(const PathBooleanEngine&) = delete;
+  PathBooleanEngine& operator=(const PathBooleanEngine&) = delete;
+
+  // Entries. Operation codes: 0 union, 1 intersection, 2 difference (A minus B).
+  std::string& CombinePaths(std::string& out, const char* pathA, const char* pathB, int32_t operation);
+  std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
+                          double miterDistance, double joinThresholdFactor);
+  bool HasOverlappingContours(const char* path);
+  void MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY);
+
+  // Empties the curve and contour tables and pushes the placeholder contour record, so
+  // that contour numbers are table indices. Every entry starts with it.
+  void ResetTables();
+
+  // Vertex creation: links the new vertex after prev and before next; contourId 0 opens
+  // a new contour record, any other value grows the box of record |contourId|.
+  ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
+                        int32_t label, double x, double y, double alpha, double curveT, int32_t inside,
+                        uint8_t visited, int32_t curveIndex, int32_t contourId);
+
+  // Parsing (text to chains) and writing (chains to text).
+  ClipVertex* ParsePathData(const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
+                            bool merge);
+  ClipVertex* FinishContour(ClipVertex* chain, bool open);
+  std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing);
+  std::string& WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting);
+
+  // Vertex chains.
+  void FreeVertex(ClipVertex* vertex);
+  void DeleteVertex(ClipVertex* vertex);
+  void FreeContour(ClipVertex* first);
+  void FreePath(ClipVertex* path);
+  void ReverseContour(ClipVertex* first);
+  ClipVertex* ReversePath(ClipVertex* path);
+  ClipVertex* NormalizeDirections(ClipVertex* path);
+  void InvertLabels(ClipVertex* path);
+  ClipVertex* CopyContour(ClipVertex* first);
+  ClipVertex* CopyPath(ClipVertex* path);
+  ClipVertex* RemoveDuplicateVertices(ClipVertex* path);
+  ClipVertex* RemoveContourDuplicates(ClipVertex* first, bool dropSmall);
+  ClipVertex* CleanContour(ClipVertex* first);
+  void MakeContoursCircular(ClipVertex* path);
+  void OpenContours(ClipVertex* path);
+  ClipVertex* ContourFirstVertex(const ClipVertex* vertex);
+  ContourRecord& RecordOf(const ClipVertex* vertex) { return contours.at(vertex->contourNumber); }
+
+  // Containment.
+  void PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY, bool allContours);
+  bool PointInContour(const ClipVertex& point, ClipVertex* contour, double x0, double x1);
+  int CountRayCrossingsNear(const ClipVertex& point, const ClipVertex& rayStart, const ClipVertex& rayEnd,
+                            ClipVertex* contour);
+  int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
+  ClipVertex* NestOrient(ClipVertex* path);
+
+  // Intersection sweep.
+  bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB);
+  ClipVertex* VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
+                                   double alpha, bool& created);
+  void DetachIntersection(ClipVertex* vertex);
+  void ClearIntersection(ClipVertex* vertex);
+  void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
+
+  // Traversal decisions.
+  ClipVertex* FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped);
+  ClipVertex* FindOverlapLoop(ClipVertex* vertex, int32_t wanted);
+  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, int32_t wanted);
+  bool CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int32_t second, ClipVertex* origin);
+
+  // Closed-contour operation.
+  ClipVertex* ClipClosedContours(int32_t operation);
+  int32_t LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
+  ClipVertex* CollectUntouchedContours(int32_t operation, ClipVertex* pathA, ClipVertex* pathB);
+  ClipVertex* TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue);
+
+  // Open contour clipping.
+  ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
+
+  // Offset.
+  ClipVertex* OffsetContours(ClipVertex* chain, int32_t joinType, double distance);
+  void OffsetContour(ClipVertex* contour, int32_t joinType);
+  ClipVertex* OffsetVertex(ClipVertex* previous, ClipVertex* vertex, ClipVertex* next);
+  ClipVertex* AddRoundJoin(ClipVertex* vertex);
+  ClipVertex* AddMiterJoin(ClipVertex* vertex);
+  void KeepOffsetContours(ClipVertex* chain);
+  void SortOffsetContours(ClipVertex* chain);
+  ClipVertex* PrepareOffsetSource(ClipVertex* contour);
+  ClipVertex* SplitAtSelfPartners(ClipVertex* contour);
+  void PrepareContours(ClipVertex* chain);
+  ClipVertex* SubtractByText(ClipVertex* holes, int32_t operation);
+
+  double tolerance = 0.6;
+  int32_t sourceCounter = 0;
+  std::vector<ContourRecord> contours;
+  std::vector<CurveRecord> curves;
+  std::vector<FlatPoint> flatPoints;
+  ClipVertex* pathB = nullptr;
+  ClipVertex* pathA = nullptr;
+  int32_t offsetCounter = 0;
+  int32_t curveCount = 0;
+  uint32_t contourCounter = 0;
+  uint8_t sweepRunning = 0;
+  double offsetDistance = 0;
+  double miterDistance = 0;
+  double joinThreshold = 0;
+  double sourceArea = 0;
+  ClipVertex* holeContours = nullptr;
+  ClipVertex* fillContours = nullptr;
+  int32_t preparePass = 0;
+
+ private:
+  friend class SweepRun;
+  void ReleaseChains(ClipVertex* result, ClipVertex* lines);
+  ClipVertex* CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId);
+  int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
+  ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
+
+  // While set, the sweep links only pairs of one open and one closed contour: open
+  // clipping cuts lines against a region and leaves the region and other lines alone.
+  bool clippingSweep_ = false;
+  // Grows with every vertex made; bounds every walk around a chain or a ring, so a
+  // broken link on hostile input ends a walk instead of looping.
+  size_t verticesMade_ = 0;
+};
+
+// Walk bound for rings and chains: no sound walk visits more vertices than exist.
+inline size_t WalkLimit(size_t verticesMade) { return 2 * verticesMade + 16; }

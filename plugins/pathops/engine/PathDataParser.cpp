@@ -1,0 +1,170 @@
+// Reads SVG path text into the engine's contour chains: straight pieces become vertices,
+// each cubic is subdivided into vertices that remember the cubic and their parameter on
+// it. Only the absolute commands M, L, H, V, C and Z/z are carried out; the other
+// command letters are skipped with their numbers.
+#include <cmath>
+#include <memory>
+
+#include "CurveSubdivider.h"
+#include "PathBooleanEngine.h"
+#include "PathTextReaders.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+
+namespace {
+
+bool AllFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// A cubic whose control points lie on its chord in order is a straight piece.
+bool IsStraightCubic(double u, double v, double x1, double y1, double x2, double y2, double x, double y) {
+  const bool monotoneX = (u <= x1 && x1 <= x2 && x2 <= x) || (u >= x1 && x1 >= x2 && x2 >= x);
+  const bool monotoneY = (v <= y1 && y1 <= y2 && y2 <= y) || (v >= y1 && y1 >= y2 && y2 >= y);
+  return monotoneX && monotoneY && (x1 - u) * (y2 - y1) == (y1 - v) * (x2 - x1) &&
+         (x2 - x1) * (y - y2) == (y2 - y1) * (x - x2);
+}
+
+}  // namespace
+
+ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
+                                             ClipVertex** openChain, bool merge) {
+  auto sub = std::make_unique<CurveSubdivider>();
+  flatPoints.clear();
+  double cx = 0, cy = 0, sx = 0, sy = 0;
+  char command = 'M';
+  auto finish = [&](bool closed) {
+    if (closed) {
+      closedChain = FinishContour(closedChain, false);
+    } else {
+      *openChain = FinishContour(*openChain, true);
+    }
+  };
+  auto append = [&](double x, double y, double t = 0, int32_t curveIndex = -1) {
+    flatPoints.push_back({x, y, t, curveIndex});
+  };
+  auto lastIs = [&](double x, double y) {
+    return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
+  };
+  auto number = [&](size_t& p) { return ReadPathNumber(text, p, length); };
+
+  size_t p = 0;
+  while (p < length) {
+    SkipPathSeparators(text, p, length);
+    if (p >= length) break;
+    const size_t before = p;
+    if (IsPathCommandLetter(text[p])) command = text[p++];
+    switch (command) {
+      case 'M': {
+        if (flatPoints.size() >= 2) finish(sx == cx && sy == cy);
+        flatPoints.clear();
+        const double x = number(p);
+        const double y = number(p);
+        append(x, y);
+        sx = cx = x;
+        sy = cy = y;
+        command = 'L';
+        break;
+      }
+      case 'L': {
+        const double x = number(p);
+        const double y = number(p);
+        if (x == cx && y == cy) break;
+        if (merge && (x - cx) * (x - cx) + (y - cy) * (y - cy) < 0.0001 && !flatPoints.empty()) flatPoints.pop_back();
+        append(x, y);
+        cx = x, cy = y;
+        break;
+      }
+      case 'H': {
+        const double x = number(p);
+        if (x == cx) break;
+        append(x, cy);
+        cx = x;
+        break;
+      }
+      case 'V': {
+        const double y = number(p);
+        if (y == cy) break;
+        append(cx, y);
+        cy = y;
+        break;
+      }
+      case 'C': {
+        const double x1 = number(p), y1 = number(p), x2 = number(p), y2 = number(p), x = number(p), y = number(p);
+        const double u = cx, v = cy;
+        if (IsStraightCubic(u, v, x1, y1, x2, y2, x, y) || !AllFinite({u, v, x1, y1, x2, y2, x, y})) {
+          // A cubic with an infinite coordinate is not subdivided; its subpath is
+          // dropped when it is finished.
+          if (x == cx && y == cy) break;
+          append(x, y);
+          cx = x, cy = y;
+          break;
+        }
+        sub->Clear();
+        sub->Subdivide(0, u, v, x1, y1, x2, y2, x, y, 0, 1);
+        int32_t index = -1;
+        if (!sub->subdivision.empty()) {
+          curves.push_back({u, v, x1, y1, x2, y2, x, y});
+          index = ++curveCount;
+        }
+        if (lastIs(u, v)) flatPoints.pop_back();
+        append(u, v);
+        for (const auto& point : sub->subdivision) append(point.x, point.y, point.t, index);
+        if (!sub->subdivision.empty() && lastIs(x, y)) flatPoints.pop_back();
+        append(x, y);
+        cx = x, cy = y;
+        break;
+      }
+      case 'Z':
+      case 'z':
+        if (cx != sx || cy != sy) {
+          append(sx, sy);
+          cx = sx, cy = sy;
+        }
+        finish(true);
+        break;
+      default:
+        break;
+    }
+    if (p == before) ++p;
+  }
+  if (flatPoints.size() >= 2) finish(sx == cx && sy == cy);
+  flatPoints.clear();
+  return closedChain;
+}
+
+ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
+  if (flatPoints.size() < 2) {
+    flatPoints.clear();
+    return chain;
+  }
+  // Infinite or undefined coordinates make a subpath unusable: no geometry is defined.
+  for (const FlatPoint& point : flatPoints) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+      flatPoints.clear();
+      return chain;
+    }
+  }
+  const FlatPoint& f = flatPoints.front();
+  ClipVertex* first = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, f.x, f.y, 0, f.t, 1, 0, f.curveIndex, 0);
+  ClipVertex* last = first;
+  double sum = 0;
+  for (size_t i = 1; i < flatPoints.size(); ++i) {
+    const FlatPoint& point = flatPoints[i];
+    last = NewVertex(nullptr, last, nullptr, nullptr, -1, point.x, point.y, 0, point.t, 1, 0, point.curveIndex,
+                     static_cast<int32_t>(first->contourNumber));
+    sum += (point.y + flatPoints[i - 1].y) * (point.x - flatPoints[i - 1].x);
+  }
+  ContourRecord& record = RecordOf(first);
+  record.direction = sum < 0 ? 1 : 2;
+  record.open = open ? 1 : 0;
+  flatPoints.clear();
+  if (std::fabs(sum) < path_engine::kDoubleEpsilon && !open) {
+    FreeContour(first);
+    return chain;
+  }
+  first->nextContour = chain;
+  return first;
+}

@@ -1,0 +1,64 @@
+// The plain records of the path boolean engine: contour vertices linked by raw pointers,
+// the contour and curve tables, and the parser's work points.
+#pragma once
+
+#include <cstdint>
+
+namespace path_engine {
+// The two closeness bounds every engine comparison uses: the double and the single
+// precision machine epsilons.
+inline constexpr double kDoubleEpsilon = 2.220446049250313e-16;
+inline constexpr double kSingleEpsilon = 1.1920928955078125e-07;
+}  // namespace path_engine
+
+// One vertex of a contour chain; also the stack record of a computed intersection point.
+struct ClipVertex {
+  double x = 0;
+  double y = 0;
+  double x0 = 0;  // position at creation: the source position of the offset code
+  double y0 = 0;
+  int32_t label = -1;   // -1 plain; sweep: 3 crossing, 2 overlap or snap; then 0 out, 1 in, 2 along
+  int32_t inside = -1;  // against the other operand: 1 inside, 0 outside, -1 on its boundary
+  double alpha = 0;     // position along the edge an inserted vertex splits
+  ClipVertex* next = nullptr;
+  ClipVertex* prev = nullptr;
+  ClipVertex* nextContour = nullptr;  // on a contour's first vertex: the next contour's first
+  ClipVertex* partner = nullptr;      // the same place in the other operand's chain
+  uint8_t visited = 0;
+  uint8_t marked = 0;
+  double curveT = -1;    // parameter on its cubic
+  double partnerT = -1;  // the partner's curveT once linked
+  int32_t curveIndex = 0;      // k for the k-th cubic of the text, -1 on straight pieces
+  int32_t contourId = 0;       // contour number, negated on vertices the engine inserted
+  uint32_t contourNumber = 0;  // index into the contour table
+  uint8_t exact = 0;           // made from a single crossing (or one-sided on an open line)
+  double snapDistance2 = 0;    // squared distance this vertex was snapped over
+  uint8_t jointMark = 0;       // offset code only
+};
+
+// One entry of the contour table.
+struct ContourRecord {
+  double minX = 0;
+  double maxX = 0;
+  double minY = 0;
+  double maxY = 0;
+  int32_t direction = 0;  // 0 while parsing; 1 when the trapezoid sum is negative, else 2
+  int32_t source = 0;     // which operand or step made the contour
+  int32_t ordinal = 0;
+  uint8_t hasIntersections = 0;
+  uint8_t open = 0;
+  ClipVertex* firstVertex = nullptr;
+};
+
+// The control points of one cubic as the path text gave it.
+struct CurveRecord {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+};
+
+// One point of the subpath being parsed.
+struct FlatPoint {
+  double x = 0;
+  double y = 0;
+  double t = 0;             // parameter on its cubic; 0 on points that end a piece
+  int32_t curveIndex = -1;  // -1 for a plain point
+};

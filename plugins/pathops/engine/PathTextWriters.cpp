@@ -1,0 +1,209 @@
+// Writes contour chains back as SVG path text. Boolean results keep the cubics of the
+// input: a run of vertices from one cubic becomes the piece of that cubic between the
+// run's parameters. Offset results are written as lines or refitted with new cubics.
+#include "PathTextWriters.h"
+
+#include <charconv>
+#include <memory>
+
+#include "CurveSubdivider.h"
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+
+namespace {
+
+constexpr int kBooleanDigits = 9;
+constexpr int kOffsetDigits = 6;
+// Error bound of the refitted cubics of offset results.
+constexpr double kFitError = 2.0;
+
+void AppendPair(std::string& out, const char* command, double x, double y, const char* separator, int digits) {
+  out += command;
+  AppendPathNumber(out, x, digits);
+  out += separator;
+  AppendPathNumber(out, y, digits);
+}
+
+bool IsCurveVertex(const ClipVertex* v) { return v->curveIndex >= 0; }
+
+// The last vertex of the run of vertices from v's cubic that starts at v.
+const ClipVertex* RunEnd(const ClipVertex* v, size_t& runLength) {
+  runLength = 1;
+  while (v->next != nullptr && v->next->curveIndex == v->curveIndex) {
+    v = v->next;
+    ++runLength;
+  }
+  return v;
+}
+
+bool At(double x, double y, const ClipVertex* v) { return v != nullptr && v->x == x && v->y == y; }
+
+}  // namespace
+
+void AppendPathNumber(std::string& out, double value, int significantDigits) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);
+  out.append(buffer, result.ptr);
+}
+
+std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],
+                               const double p2[2], const double p3[2], double& endX, double& endY) {
+  double a[2] = {p1[0], p1[1]}, b[2] = {p2[0], p2[1]}, c[2] = {p3[0], p3[1]};
+  if (t1 != 1) {
+    const double s = 1 - t1;
+    for (int k = 0; k < 2; ++k) {
+      const double p01 = p0[k] * s + p1[k] * t1;
+      const double p12 = p1[k] * s + p2[k] * t1;
+      const double p23 = p2[k] * s + p3[k] * t1;
+      const double p012 = p01 * s + p12 * t1;
+      const double p123 = p12 * s + p23 * t1;
+      a[k] = p01;
+      b[k] = p012;
+      c[k] = p012 * s + p123 * t1;
+    }
+  }
+  if (t0 != 0) {
+    // A piece that ends at parameter 0 has no length; it is kept at its start.
+    const double u = t1 != 0 ? t0 / t1 : 0;
+    for (int k = 0; k < 2; ++k) {
+      const double b2 = b[k] * (1 - u) + c[k] * u;
+      const double a2 = (a[k] * (1 - u) + b[k] * u) * (1 - u) + b2 * u;
+      a[k] = a2;
+      b[k] = b2;
+    }
+  }
+  out += " C ";
+  AppendPathNumber(out, a[0], kBooleanDigits);
+  out += ' ';
+  AppendPathNumber(out, a[1], kBooleanDigits);
+  out += ' ';
+  AppendPathNumber(out, b[0], kBooleanDigits);
+  out += ' ';
+  AppendPathNumber(out, b[1], kBooleanDigits);
+  out += ' ';
+  AppendPathNumber(out, c[0], kBooleanDigits);
+  out += ' ';
+  AppendPathNumber(out, c[1], kBooleanDigits);
+  out += ' ';
+  endX = c[0];
+  endY = c[1];
+  return out;
+}
+
+std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
+  for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
+    AppendPair(out, " M ", first->x, first->y, " ", kBooleanDigits);
+    double cx = first->x, cy = first->y;
+    const ClipVertex* r = first;
+    const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
+    for (size_t guard = ContourLength(first) + 1; v != nullptr && guard > 0; --guard) {
+      if (!IsCurveVertex(v)) {
+        if (v->x != cx || v->y != cy) {
+          AppendPair(out, " L ", v->x, v->y, " ", kBooleanDigits);
+          cx = v->x, cy = v->y;
+        }
+        r = v;
+        v = v->next;
+        continue;
+      }
+      const CurveRecord& curve = curves.at(static_cast<size_t>(v->curveIndex) - 1);
+      const double p0[2] = {curve.x1, curve.y1}, p1[2] = {curve.x2, curve.y2};
+      const double p2[2] = {curve.x3, curve.y3}, p3[2] = {curve.x4, curve.y4};
+      size_t runLength = 0;
+      const ClipVertex* e = RunEnd(v, runLength);
+      double w = v->curveT;
+      if ((cx == p0[0] && cy == p0[1]) || At(p0[0], p0[1], r)) {
+        w = 0;
+      } else if ((cx == p3[0] && cy == p3[1]) || At(p3[0], p3[1], r)) {
+        w = 1;
+      }
+      if (runLength <= 2) {
+        AppendPair(out, " L ", e->x, e->y, " ", kBooleanDigits);
+        cx = e->x, cy = e->y;
+        r = e;
+        v = e->next;
+        continue;
+      }
+      double d = e->curveT;
+      if (At(p0[0], p0[1], e)) {
+        d = 0;
+      } else if (At(p3[0], p3[1], e)) {
+        d = 1;
+      }
+      if (w > d) {
+        WriteCurveSegment(out, 1 - w, 1 - d, p3, p2, p1, p0, cx, cy);
+      } else {
+        WriteCurveSegment(out, w, d, p0, p1, p2, p3, cx, cy);
+      }
+      r = e->next;
+      v = e->next;
+    }
+    if (closing) {
+      if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, " ", kBooleanDigits);
+      out += " Z ";
+    }
+  }
+  return out;
+}
+
+std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
+  for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
+    if (!fitting) {
+      AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
+      for (ClipVertex* v = first->next; v != nullptr && v != first; v = v->next)
+        AppendPair(out, " L ", v->x, v->y, " ", kOffsetDigits);
+      out += " Z ";
+      continue;
+    }
+    CloseContour(first, -1, 1, static_cast<int32_t>(first->contourNumber));
+    AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
+    double cx = first->x, cy = first->y;
+    const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
+    for (size_t guard = ContourLength(first) + 1; v != nullptr && guard > 0; --guard) {
+      if (!IsCurveVertex(v)) {
+        if (v->x != cx || v->y != cy) {
+          AppendPair(out, " L ", v->x, v->y, " ", kOffsetDigits);
+          cx = v->x, cy = v->y;
+        }
+        v = v->next;
+        continue;
+      }
+      size_t runLength = 0;
+      const ClipVertex* e = RunEnd(v, runLength);
+      const ClipVertex* f = e;
+      if (runLength > 1 && e->next != nullptr &&
+          !(e->next->curveIndex > 0 && e->next->curveIndex != v->curveIndex))
+        f = e->next;
+      if (f == v || f == v->next) {
+        AppendPair(out, " L ", f->x, f->y, " ", kOffsetDigits);
+        cx = f->x, cy = f->y;
+      } else {
+        auto fitter = std::make_unique<CurveSubdivider>();
+        for (const ClipVertex* c = v;; c = c->next) {
+          fitter->fitInput.push_back({c->x, c->y});
+          if (c == f) break;
+        }
+        fitter->FitCubics(kFitError);
+        const auto& points = fitter->fitOutput;
+        for (size_t i = 0; i + 3 < points.size(); i += 4) {
+          const auto &p1 = points[i + 1], &p2 = points[i + 2], &p3 = points[i + 3];
+          if (p1.x == p2.x && p1.y == p2.y && p2.x == p3.x && p2.y == p3.y) {
+            AppendPair(out, " L ", p3.x, p3.y, ", ", kOffsetDigits);
+            out += ' ';
+          } else {
+            AppendPair(out, " C ", p1.x, p1.y, ", ", kOffsetDigits);
+            AppendPair(out, " ", p2.x, p2.y, ", ", kOffsetDigits);
+            AppendPair(out, " ", p3.x, p3.y, ", ", kOffsetDigits);
+            out += ' ';
+          }
+          cx = p3.x, cy = p3.y;
+        }
+      }
+      v = e->next;
+    }
+    if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, ", ", kOffsetDigits);
+    out += " Z ";
+  }
+  return out;
+}

@@ -1,0 +1,32 @@
+// Straight-segment geometry of the path engine: the segment intersection test, distances,
+// line meeting points and the curve parameter of vertices inserted on an edge.
+#pragma once
+
+#include <cstddef>
+
+#include "PathEngineRecords.h"
+
+// Result of IntersectSegments: up to two points; each point's alpha is its position on
+// the first segment, alphaOnSecond its position on the second.
+struct IntersectionPair {
+  int count = 0;
+  ClipVertex points[2];
+  double alphaOnSecond[2] = {0, 0};
+};
+
+inline double Cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
+
+void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
+                       IntersectionPair& out);
+double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p);
+int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex& r, const ClipVertex& s,
+                     ClipVertex& out);
+bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y);
+bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2);
+double InterpolateCurveT(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit);
+
+// Both coordinates within the double epsilon and the same contour id.
+bool VerticesCoincide(const ClipVertex& a, const ClipVertex& b);
+// Same curve index and exactly collinear.
+bool CollinearOnOneCurve(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+inline bool SamePosition(const ClipVertex& a, const ClipVertex& b) { return a.x == b.x && a.y == b.y; }

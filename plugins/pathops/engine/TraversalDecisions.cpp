@@ -1,0 +1,168 @@
+// The four decisions of the result tracer: where a walk starts, whether a run of
+// boundary vertices closes on itself, and whether the tracer changes chains. Every walk
+// is bounded by the number of vertices made, so a broken ring cannot make it loop.
+#include <cmath>
+#include <utility>
+
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+
+ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped) {
+  wrapped = false;
+  if (vertex->label != -1) {
+    if (vertex->label == wanted && !vertex->visited) return vertex;
+    ClipVertex* p = vertex->partner;
+    if (p != nullptr && p->label == wanted && !p->visited) {
+      if (!vertex->visited) return vertex;
+      if (RecordOf(p).direction == 2) return p;
+    }
+  }
+  bool found = false;
+  bool clean = true;
+  ClipVertex* c = vertex;
+  for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+    const int32_t label = c->label;
+    if (!found && label == 2) {
+      if (!c->visited) {
+        if (c->partner != nullptr && c->partner->label == 2 && !c->partner->visited) found = true;
+      } else {
+        clean = false;
+      }
+    } else if (label != 2 && label != -1) {
+      clean = false;
+    } else if (c->visited) {
+      clean = false;
+    }
+    c = c->next;
+    if (c == nullptr) return nullptr;
+    if (c == vertex) {
+      if (!(found && clean)) return nullptr;
+      wrapped = true;
+      ClipVertex* w = vertex;
+      do {
+        if (w->label == 2) return w;
+        w = w->next;
+      } while (w != nullptr && w != vertex);
+      return vertex;
+    }
+    if (c->label != -1) {
+      ClipVertex* p = c->partner;
+      const bool stop = (c->label == wanted && !c->visited) ||
+                        (p != nullptr && p->label == wanted && RecordOf(p).direction != 1 && !p->visited);
+      if (stop) return c->visited ? p : c;
+    }
+  }
+  return nullptr;
+}
+
+ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, int32_t wanted) {
+  ClipVertex* q = nullptr;
+  ClipVertex* r = nullptr;
+  {
+    ClipVertex* c = vertex;
+    size_t guard = WalkLimit(verticesMade_);
+    do {
+      ClipVertex* p = c->partner;
+      if (!c->visited && !c->marked && c->label == 2 && p != nullptr && !p->visited && !p->marked && p->label == 2 &&
+          c->next != nullptr && !c->next->visited && p->next != nullptr && !p->next->visited) {
+        q = c;
+        r = p;
+        break;
+      }
+      c = c->next;
+    } while (c != nullptr && c != vertex && --guard > 0);
+  }
+  if (q == nullptr) return nullptr;
+
+  // The two rings must leave the pair in nearly the same direction.
+  ClipVertex* onQ = q->next;
+  ClipVertex* onR = r->next;
+  for (size_t guard = WalkLimit(verticesMade_); onQ->exact && onQ != q && guard > 0; --guard) {
+    if (onQ->next == nullptr || onR->next == nullptr) break;
+    onQ = onQ->next;
+    onR = onR->next;
+  }
+  const double d1x = onQ->x - q->x, d1y = onQ->y - q->y;
+  const double d2x = onR->x - r->x, d2y = onR->y - r->y;
+  if (std::fabs(std::atan2(Cross(d1x, d1y, d2x, d2y), d1x * d2x + d1y * d2y)) >= 0.196349540625) return nullptr;
+
+  ClipVertex* current = q->next->label == -1 ? r : q;
+  uint32_t g = current->contourNumber;
+  uint32_t h = current == q ? r->contourNumber : q->contourNumber;
+  ClipVertex* stoppedAt = nullptr;
+  for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+    current->marked = 1;
+    ClipVertex* w = current->next;
+    if (w == nullptr) break;
+    if (w->label == -1 && !(w->next != nullptr && w->next->label == 2)) {
+      stoppedAt = w;
+      break;
+    }
+    if (w->label != 2 && w->label != -1 && w->label == wanted && w->partner != nullptr && w->partner->label == 2 &&
+        h == w->partner->contourNumber) {
+      w = w->partner;
+      std::swap(g, h);
+    }
+    if (w == q || w == r || w->marked || w->visited || (w->label != -1 && w->label != 2) ||
+        (w->label == 2 && w->partner != nullptr && w->partner->visited && w->partner->contourNumber == h)) {
+      stoppedAt = w;
+      break;
+    }
+    current = w;
+  }
+  return stoppedAt == q || stoppedAt == r ? q : nullptr;
+}
+
+int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, int32_t wanted) {
+  ClipVertex* p = vertex->partner;
+  if (p == nullptr || p->exact) return 0;
+  ClipVertex* x = vertex->next;
+  for (size_t guard = WalkLimit(verticesMade_); x != nullptr && x != vertex && x->label != -1 && guard > 0; --guard) {
+    ClipVertex* y = x->partner;
+    if (y == nullptr) return 0;
+    if (y->label == wanted) {
+      if (y->contourNumber == p->contourNumber && origin != p && y != p->next && p != origin->partner) {
+        ClipVertex* back = y;
+        ClipVertex* forward = p->next;
+        for (size_t steps = WalkLimit(verticesMade_); back != nullptr && forward != nullptr && steps > 0; --steps) {
+          if (back == forward || forward == origin || back == forward->next || origin->partner == forward) break;
+          if (back->visited || (back->partner != nullptr && back->partner->visited) || forward->exact) return 1;
+          back = back->prev;
+          forward = forward->next;
+          if (forward == p || back == y) break;
+        }
+      }
+      return 0;
+    }
+    if (!(x->label == 2 && !x->visited && y->contourNumber == p->contourNumber)) return 0;
+    x = x->next;
+  }
+  return 0;
+}
+
+bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int32_t second, ClipVertex* origin) {
+  ClipVertex* e = vertex->next;
+  for (size_t guard = WalkLimit(verticesMade_);
+       e != nullptr && e != vertex && !e->visited && e->label == 2 && !e->exact && guard > 0; --guard)
+    e = e->next;
+  if (e == nullptr) e = vertex;
+
+  ClipVertex* const partner = vertex->partner;
+  if (partner == nullptr) return false;
+  bool open = false;
+  ClipVertex* c = partner->next;
+  for (size_t guard = WalkLimit(verticesMade_); c != nullptr && guard > 0; --guard) {
+    if (c->label == -1 || c->partner == nullptr || c->partner->label != wanted) {
+      if (c == origin) break;
+    } else if (c == origin || c->partner->visited) {
+      break;
+    }
+    if (c == partner || c->label != 2 || c->visited || c->exact) {
+      open = true;
+      break;
+    }
+    c = c->next;
+  }
+  if (c != nullptr && second == c->label) return false;
+  return open && e->label != wanted;
+}

@@ -1,0 +1,293 @@
+// Insertion, deletion, reversal, copies, clean-up and the ring form of contour chains.
+#include "VertexChain.h"
+
+#include <vector>
+
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+
+void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd) {
+  ClipVertex* before = edgeStart;
+  ClipVertex* at = edgeStart->next;
+  while (at != nullptr && at != edgeEnd && at != edgeStart && !(at->alpha > vertex->alpha)) {
+    before = at;
+    at = at->next;
+  }
+  vertex->prev = before;
+  vertex->next = at;
+  before->next = vertex;
+  if (at != nullptr) at->prev = vertex;
+}
+
+ClipVertex* LastVertex(ClipVertex* vertex) {
+  if (vertex == nullptr) return nullptr;
+  ClipVertex* v = vertex;
+  while (v->next != nullptr && v->next != vertex) v = v->next;
+  return v;
+}
+
+ClipVertex* PrependPath(ClipVertex* path, ClipVertex* other) {
+  if (other == nullptr || other->next == nullptr) return path;
+  ClipVertex* last = other;
+  while (last->nextContour != nullptr) last = last->nextContour;
+  last->nextContour = path;
+  return other;
+}
+
+size_t ContourLength(const ClipVertex* first) {
+  size_t n = 0;
+  for (const ClipVertex* v = first; v != nullptr; v = v->next) {
+    ++n;
+    if (v->next == first) break;
+  }
+  return n;
+}
+
+void PathBooleanEngine::FreeVertex(ClipVertex* vertex) {
+  if (vertex->partner != nullptr && vertex->partner->partner == vertex) vertex->partner->partner = nullptr;
+  // The record's first vertex moves on, so that no record points at freed memory.
+  if (vertex->contourNumber < contours.size()) {
+    ContourRecord& record = contours[vertex->contourNumber];
+    if (record.firstVertex == vertex) {
+      ClipVertex* successor = vertex->next;
+      record.firstVertex =
+          successor != nullptr && successor != vertex && successor->contourNumber == vertex->contourNumber ? successor
+                                                                                                          : nullptr;
+    }
+  }
+  delete vertex;
+}
+
+void PathBooleanEngine::DeleteVertex(ClipVertex* vertex) {
+  if (vertex->prev != nullptr && vertex->prev != vertex) vertex->prev->next = vertex->next == vertex ? nullptr : vertex->next;
+  if (vertex->next != nullptr && vertex->next != vertex) vertex->next->prev = vertex->prev == vertex ? nullptr : vertex->prev;
+  if (vertex->partner != nullptr) {
+    vertex->partner->partner = nullptr;
+    vertex->partner->label = -1;
+    vertex->partner = nullptr;
+  }
+  FreeVertex(vertex);
+}
+
+void PathBooleanEngine::FreeContour(ClipVertex* first) {
+  ClipVertex* v = first;
+  while (v != nullptr) {
+    ClipVertex* next = v->next == first ? nullptr : v->next;
+    FreeVertex(v);
+    v = next;
+  }
+}
+
+void PathBooleanEngine::FreePath(ClipVertex* path) {
+  while (path != nullptr) {
+    ClipVertex* next = path->nextContour;
+    FreeContour(path);
+    path = next;
+  }
+}
+
+ClipVertex* PathBooleanEngine::ContourFirstVertex(const ClipVertex* vertex) {
+  return RecordOf(vertex).firstVertex;
+}
+
+void PathBooleanEngine::ReverseContour(ClipVertex* first) {
+  std::vector<ClipVertex*> order;
+  for (ClipVertex* v = first; v != nullptr; v = v->next) {
+    order.push_back(v);
+    if (v->next == first) break;
+  }
+  if (order.size() >= 3) {
+    ClipVertex* const last = order.back();
+    std::vector<ClipVertex*> reversed{first};
+    for (size_t i = order.size() - 2; i >= 1; --i) reversed.push_back(order[i]);
+    reversed.push_back(last);
+    for (size_t i = 0; i < reversed.size(); ++i) {
+      reversed[i]->prev = i == 0 ? nullptr : reversed[i - 1];
+      reversed[i]->next = i + 1 == reversed.size() ? nullptr : reversed[i + 1];
+      if (i > 0) reversed[i]->nextContour = nullptr;
+    }
+  }
+  int32_t& direction = RecordOf(first).direction;
+  direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);
+}
+
+ClipVertex* PathBooleanEngine::ReversePath(ClipVertex* path) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) ReverseContour(c);
+  return path;
+}
+
+ClipVertex* PathBooleanEngine::NormalizeDirections(ClipVertex* path) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    if (RecordOf(c).direction == 1) ReverseContour(c);
+  return path;
+}
+
+void PathBooleanEngine::InvertLabels(ClipVertex* path) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    ClipVertex* v = c;
+    for (; v->next != nullptr; v = v->next)
+      if (v->partner != nullptr && (v->label == 0 || v->label == 1)) v->label = 1 - v->label;
+    v->label = c->label;
+  }
+}
+
+ClipVertex* PathBooleanEngine::CopyContour(ClipVertex* first) {
+  ClipVertex* copy = nullptr;
+  ClipVertex* last = nullptr;
+  for (ClipVertex* v = first->next; v != nullptr && v != first; v = v->next) {
+    last = NewVertex(nullptr, last, nullptr, nullptr, -1, v->x, v->y, v->alpha, v->curveT, v->inside, 0,
+                     v->curveIndex, last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
+    if (copy == nullptr) copy = last;
+  }
+  return copy;
+}
+
+ClipVertex* PathBooleanEngine::CopyPath(ClipVertex* path) {
+  ClipVertex* head = nullptr;
+  ClipVertex* tail = nullptr;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    ClipVertex* copy = CopyContour(c);
+    if (copy == nullptr) continue;
+    if (tail == nullptr) {
+      head = copy;
+    } else {
+      tail->nextContour = copy;
+    }
+    tail = copy;
+  }
+  return head;
+}
+
+ClipVertex* PathBooleanEngine::RemoveDuplicateVertices(ClipVertex* path) {
+  ClipVertex* head = path;
+  ClipVertex* previousContour = nullptr;
+  for (ClipVertex* c = path; c != nullptr;) {
+    ClipVertex* const nextContour = c->nextContour;
+    for (ClipVertex* v = c->next; v != nullptr && v != c;) {
+      ClipVertex* const next = v->next;
+      if (VerticesCoincide(*v, *v->prev)) {
+        v->prev->curveIndex = -1;
+        DeleteVertex(v);
+      }
+      v = next;
+    }
+    if (c->next == nullptr) {
+      if (previousContour != nullptr) {
+        previousContour->nextContour = nextContour;
+      } else {
+        head = nextContour;
+      }
+      DeleteVertex(c);
+    } else {
+      previousContour = c;
+    }
+    c = nextContour;
+  }
+  return head;
+}
+
+ClipVertex* PathBooleanEngine::RemoveContourDuplicates(ClipVertex* first, bool dropSmall) {
+  if (first == nullptr) return nullptr;
+  for (ClipVertex* v = first->next; v != nullptr;) {
+    ClipVertex* const next = v->next;
+    if (VerticesCoincide(*v, *v->prev)) DeleteVertex(v);
+    v = next;
+  }
+  ClipVertex* last = LastVertex(first);
+  if (last != first && VerticesCoincide(*last, *first)) {
+    ClipVertex* second = first->next;
+    second->nextContour = first->nextContour;
+    DeleteVertex(first);
+    first = second;
+  }
+  if (dropSmall && ContourLength(first) < 3) {
+    FreeContour(first);
+    return nullptr;
+  }
+  return first;
+}
+
+ClipVertex* PathBooleanEngine::CleanContour(ClipVertex* first) {
+  if (first == nullptr) return nullptr;
+  size_t count = ContourLength(first);
+  for (ClipVertex* p = first; p->next != nullptr && p->next->next != nullptr;) {
+    ClipVertex* n = p->next;
+    ClipVertex* o = n->next;
+    if (VerticesCoincide(*p, *o)) {
+      DeleteVertex(n);
+      DeleteVertex(o);
+      count -= 2;
+    } else if (CollinearOnOneCurve(*p, *n, *o)) {
+      DeleteVertex(n);
+      --count;
+    } else {
+      p = n;
+    }
+  }
+  ClipVertex* last = LastVertex(first);
+  while (count >= 3) {
+    ClipVertex* const p = last->prev;
+    ClipVertex* const s = first->next;
+    if (VerticesCoincide(*p, *first)) {
+      ClipVertex* const newLast = p->prev;
+      DeleteVertex(last);
+      DeleteVertex(p);
+      last = newLast;
+      count -= 2;
+    } else if (CollinearOnOneCurve(*p, *last, *first)) {
+      DeleteVertex(last);
+      last = p;
+      --count;
+    } else if (VerticesCoincide(*last, *s)) {
+      ClipVertex* const third = s->next;
+      third->nextContour = first->nextContour;
+      DeleteVertex(first);
+      DeleteVertex(s);
+      first = third;
+      count -= 2;
+    } else if (CollinearOnOneCurve(*last, *first, *s)) {
+      s->nextContour = first->nextContour;
+      DeleteVertex(first);
+      first = s;
+      --count;
+    } else {
+      break;
+    }
+  }
+  if (count < 3) {
+    FreeContour(first);
+    return nullptr;
+  }
+  return first;
+}
+
+void PathBooleanEngine::MakeContoursCircular(ClipVertex* path) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    ClipVertex* last = LastVertex(c);
+    if (last != c) {
+      ClipVertex* before = last->prev;
+      DeleteVertex(last);
+      before->next = c;
+      c->prev = before;
+    } else {
+      c->next = c->prev = c;
+    }
+  }
+}
+
+void PathBooleanEngine::OpenContours(ClipVertex* path) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    if (c->prev != nullptr) {
+      if (c->prev != c) c->prev->next = nullptr;
+      if (c->next == c) c->next = nullptr;
+      c->prev = nullptr;
+    }
+  }
+}
+
+ClipVertex* PathBooleanEngine::CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId) {
+  ClipVertex* last = LastVertex(first);
+  if (SamePosition(*last, *first)) return nullptr;
+  return NewVertex(nullptr, last, nullptr, nullptr, label, first->x, first->y, 0, first->curveT, inside, 0,
+                   first->curveIndex, contourId);
+}

@@ -1,0 +1,245 @@
+// The two-path operation as its callers see it: path text in, path text out, with the
+// parser, the closed-contour operation, the open-line clipping and the writers behind it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "PathBooleanEngine.h"
+#include "PathStringEntries.h"
+#include "PathTextGeometry.h"
+#include "PathTextWriters.h"
+
+namespace {
+
+constexpr const char* kSquare = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+constexpr const char* kSquareCopy = " M 10 0 L 10 10 L 0 10 L 0 0 L 10 0 Z ";
+
+std::string Combine(const char* a, const char* b, int32_t operation) {
+  PathBooleanEngine engine;
+  std::string out;
+  return engine.CombinePaths(out, a, b, operation);
+}
+
+struct CombineCase {
+  const char* name;
+  const char* a;
+  const char* b;
+  int32_t operation;
+  const char* expected;
+};
+
+TEST(CombinePaths, CaseTable) {
+  const CombineCase cases[] = {
+      {"two empty texts", "", "", 0, ""},
+      {"union without B", kSquare, "", 0, kSquareCopy},
+      {"union without A", "", kSquare, 0, kSquareCopy},
+      {"difference without A", "", kSquare, 2, ""},
+      {"difference without B", kSquare, "", 2, kSquareCopy},
+      {"intersection without B", kSquare, "", 1, ""},
+      {"operation 3", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 3, ""},
+      {"negative operation", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", -1, ""},
+      {"overlapping union", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 0,
+       " M 0 10 L 0 0 L 10 0 L 10 5 L 15 5 L 15 15 L 5 15 L 5 10 L 0 10 Z "},
+      {"overlapping intersection", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 1, " M 5 5 L 10 5 L 10 10 L 5 10 L 5 5 Z "},
+      {"overlapping difference", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 2,
+       " M 5 5 L 5 10 L 0 10 L 0 0 L 10 0 L 10 5 L 5 5 Z "},
+      {"disjoint union", kSquare, "M 20 0 L 30 0 L 30 10 Z", 0,
+       " M 30 10 L 30 0 L 20 0 L 30 10 Z  M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z "},
+      {"disjoint intersection", kSquare, "M 20 0 L 30 0 L 30 10 Z", 1, ""},
+      {"disjoint difference", kSquare, "M 20 0 L 30 0 L 30 10 Z", 2, " M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z "},
+      {"nested union", "M 0 0 L 20 0 L 20 20 L 0 20 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z", 0,
+       " M 0 20 L 20 20 L 20 0 L 0 0 L 0 20 Z "},
+      {"nested intersection", "M 0 0 L 20 0 L 20 20 L 0 20 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z", 1,
+       " M 5 15 L 15 15 L 15 5 L 5 5 L 5 15 Z "},
+      {"outer minus inner keeps a hole", "M 0 0 L 20 0 L 20 20 L 0 20 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z", 2,
+       " M 15 5 L 15 15 L 5 15 L 5 5 L 15 5 Z  M 0 20 L 20 20 L 20 0 L 0 0 L 0 20 Z "},
+      {"inner minus outer", "M 5 5 L 15 5 L 15 15 L 5 15 Z", "M 0 0 L 20 0 L 20 20 L 0 20 Z", 2, ""},
+      {"same outline united once", kSquare, kSquare, 0, kSquareCopy},
+      {"same outline, directions differ", kSquare, kSquare, 2, ""},
+      // With no region in B, nothing of A's lines lies inside B: they go on to the clip
+      // against the result.
+      {"line of A kept where B has no region", "M 0 0 L 10 0 L 10 10 L 0 10 Z M -5 5 L 15 5", "", 0,
+       " M 10 0 L 10 10 L 0 10 L 0 0 L 10 0 Z  M 0 5 L 10 5"},
+      {"line crossing the region", "M -5 5 L 15 5", kSquare, 0, " M 10 0 L 10 10 L 0 10 L 0 0 L 10 0 Z  M 0 5 L 10 5"},
+      {"line of B in A and outside B survives difference", "M 0 0 L 20 0 L 20 20 L 0 20 Z",
+       "M 5 5 L 15 5 L 15 15 L 5 15 Z M 2 2 L 18 2", 2,
+       " M 15 5 L 15 15 L 5 15 L 5 5 L 15 5 Z  M 0 20 L 20 20 L 20 0 L 0 0 L 0 20 Z  M 2 2 L 18 2"},
+      {"line of A outside every region", "M -5 -5 L -1 -5 L -1 -1 Z M 30 30 L 40 40", kSquare, 0,
+       " M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z  M -1 -1 L -1 -5 L -5 -5 L -1 -1 Z "},
+      {"line on the boundary only", "M 0 0 L 10 0 L 10 10", kSquare, 0, kSquareCopy},
+      {"lower-case and other letters skipped", "M 0 0 Q 5 5 10 0 L 10 10 L 0 10 Z", "", 0,
+       " M 10 10 L 0 10 L 0 0 L 10 10 Z "},
+      {"zero-area subpath vanishes", "M 0 0 L 10 0 L 20 0 Z", kSquare, 0, kSquareCopy},
+      {"reversed cubic written as piece of the reversed cubic", "M 10 0 C 10 10 0 10 0 0 Z", "M 50 50 L 60 50 L 60 60 Z",
+       0,
+       " M 60 60 L 60 50 L 50 50 L 60 60 Z  M 0 0 C 0 9.84375 9.68994141 9.99755859 9.99275208 0.461425781  L 10 0 L 0 0 "
+       "Z "},
+  };
+  for (const CombineCase& c : cases) EXPECT_EQ(Combine(c.a, c.b, c.operation), c.expected) << c.name;
+}
+
+TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
+  // The triangle's first vertex lies 0.3 from the square's right edge, closer than the
+  // tolerance, and that edge is never the sweep's neighbour of the triangle's edges: the
+  // sweep links nothing, and the first vertex alone cannot tell inside from outside.
+  const char* square = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+  const char* triangle = "M 99.7 50 L 50 60 L 50 40 Z";
+  EXPECT_EQ(Combine(square, triangle, 0), " M 0 100 L 100 100 L 100 0 L 0 0 L 0 100 Z ");
+  EXPECT_EQ(Combine(square, triangle, 1), " M 50 40 L 50 60 L 99.7 50 L 50 40 Z ");
+  EXPECT_EQ(Combine(square, triangle, 2),
+            " M 50 60 L 50 40 L 99.7 50 L 50 60 Z  M 0 100 L 100 100 L 100 0 L 0 0 L 0 100 Z ");
+  EXPECT_EQ(Combine(triangle, square, 2), "");
+  // Outside the square and linked by a snap instead, the triangle is kept by the union.
+  EXPECT_EQ(Combine(kSquare, "M 10.3 5 L 20 0 L 20 10 Z", 0),
+            " M 20 0 L 20 10 L 10.3 5 L 20 0 Z  M 10 10 L 0 10 L 0 0 L 10 0 L 10 10 Z ");
+}
+
+TEST(CombinePaths, WeldOfSquaresSharingACornerKeepsBoth) {
+  const std::string out = Combine(kSquare, "M 10 10 L 20 10 L 20 20 L 10 20 Z", 0);
+  EXPECT_EQ(out, " M 20 10 L 20 20 L 10 20 L 10 10 L 20 10 Z  M 0 10 L 0 0 L 10 0 L 10 10 L 0 10 Z ");
+  EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)), 200, 1e-6);
+  // With the shared corner as the first vertex of both.
+  const std::string again = Combine("M 10 10 L 0 10 L 0 0 L 10 0 Z", "M 10 10 L 20 10 L 20 20 L 10 20 Z", 0);
+  EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(again)), 200, 1e-6);
+}
+
+TEST(CombinePaths, HoleTouchingItsOuterAtOneVertexIsCut) {
+  const char* outer = "M 11.67046577 18.43355759 L -22.71791298 21.07673617 L -17.32834589 -5.563705252 Z";
+  const char* inner = "M 11.67046577 18.43355759 L -20.87298204 19.87530557 L -15.4304613 4.617078752 Z";
+  const auto a = engine_test::FlattenPathText(outer), b = engine_test::FlattenPathText(inner);
+  EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(Combine(outer, inner, 2))),
+              engine_test::ReferenceArea(a, b, 2), 1e-3);
+}
+
+TEST(CombinePaths, ContoursOfTheSecondOperandLinkedOnlyToEachOtherAreKept) {
+  // B's two squares share a corner and lie far from A.
+  const std::string out = Combine("M 100 100 L 110 100 L 110 110 Z",
+                                  "M 0 0 L 10 0 L 10 10 L 0 10 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", 0);
+  EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)), 250, 1e-6);
+}
+
+TEST(CombinePaths, CubicsComeBackAsPiecesOfTheSameCubics) {
+  const char* blob = "M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z";
+  const std::string out = Combine(blob, "M 10 -30 L 40 -30 L 40 30 L 10 30 Z", 1);
+  // The half of the blob right of x = 10 is two cubic pieces and the cut.
+  EXPECT_EQ(out,
+            " M 10 14.9853516 L 10 -14.9853516 C 15.738678 -14.0478516 19.7163391 -9.39941406 19.9855042 -0.922851562 "
+            " L 20 0 C 20 9.6875 15.3076172 14.6826172 10.4685974 14.9853516  L 10 14.9853516 Z ");
+  const auto result = engine_test::FlattenPathText(out);
+  const auto reference = engine_test::ReferenceArea(engine_test::FlattenPathText(blob, 400),
+                                                    engine_test::FlattenPathText("M 10 -30 L 40 -30 L 40 30 L 10 30 Z"), 1);
+  // The cut runs through the subdivided curve, whose chords stay within 0.06 of their
+  // length from it, and the pieces end at the last subdivision point before the cut.
+  EXPECT_NEAR(engine_test::RegionArea(result), reference, 3);
+}
+
+TEST(CombinePaths, UnusableTextGivesEmptyResults) {
+  for (const char* text : {"garbage", "M", "Z Z Z", "M 1e999 0 L 5 5 L 0 5 Z", "M 0 0 L 10 0 # L 10 10 Z", ",,,,"}) {
+    EXPECT_EQ(Combine(text, "", 0), "") << text;
+    EXPECT_EQ(Combine(text, kSquare, 1), "") << text;
+  }
+}
+
+TEST(CombinePaths, ExtremeCoordinatesEndWithoutFault) {
+  // Products of such coordinates overflow; the operation still ends and writes text.
+  const char* huge = "M -1e+308 -1e+308 L 1e+308 -1e+308 L 1e+308 1e+308 L -1e+308 1e+308 Z";
+  const char* diamond = "M 0 -1.7e+308 L 1.7e+308 0 L 0 1.7e+308 L -1.7e+308 0 Z";
+  for (int32_t operation = 0; operation < 3; ++operation) {
+    Combine(huge, diamond, operation);
+    Combine("M 0 -1.7e+308 C 1e+308 0 0 1e+308 -1e+308 1e-300 Z", huge, operation);
+    Combine("M 0 0 L 1e-300 0 L 1e-300 1e-300 Z", "M 0 0 L 1e-300 0 L 0 1e-300 Z", operation);
+  }
+}
+
+TEST(PathStringEntries, AllocatedTextsAndSlices) {
+  char* empty = CombinePathStrings(kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 3);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_STREQ(empty, "");
+  FreePathString(empty);
+
+  char* aMinusB = nullptr;
+  char* bMinusA = nullptr;
+  char* both = nullptr;
+  SlicePathStrings(kSquare, "M 20 0 L 30 0 L 30 10 Z", &aMinusB, &bMinusA, &both);
+  ASSERT_NE(aMinusB, nullptr);
+  ASSERT_NE(bMinusA, nullptr);
+  ASSERT_NE(both, nullptr);
+  EXPECT_STREQ(aMinusB, " M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z ");
+  EXPECT_STREQ(bMinusA, " M 30 10 L 30 0 L 20 0 L 30 10 Z ");
+  EXPECT_STREQ(both, "");
+  FreePathString(aMinusB);
+  FreePathString(bMinusA);
+  FreePathString(both);
+  SlicePathStrings(kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", nullptr, nullptr, nullptr);
+}
+
+TEST(PathStringEntries, OverlapTest) {
+  EXPECT_TRUE(PathStringHasOverlaps("M 0 0 L 10 0 L 10 10 L 0 10 Z M 5 5 L 15 5 L 15 15 L 5 15 Z"));
+  EXPECT_FALSE(PathStringHasOverlaps("M 0 0 L 20 0 L 20 20 L 0 20 Z M 5 5 L 15 5 L 15 15 L 5 15 Z"));
+  EXPECT_FALSE(PathStringHasOverlaps(kSquare));
+  EXPECT_FALSE(PathStringHasOverlaps("M 0 0 L 10 10 L 10 0 L 0 10 Z"));  // crosses itself only
+  EXPECT_FALSE(PathStringHasOverlaps("M 0 0 L 10 0 L 10 10 L 0 10 Z M 5 5 L 15 15"));
+}
+
+TEST(PathStringEntries, MeasurePathBoundsCountsClosedContoursOnly) {
+  PathBooleanEngine engine;
+  double minX = 1, maxX = 2, minY = 3, maxY = 4;
+  engine.MeasurePathBounds("M 0 0 L 10 0 L 10 10 Z M -50 -50 L 99 99", &minX, &maxX, &minY, &maxY);
+  EXPECT_EQ(minX, 0);
+  EXPECT_EQ(maxX, 10);
+  EXPECT_EQ(minY, 0);
+  EXPECT_EQ(maxY, 10);
+  PathBooleanEngine other;
+  other.MeasurePathBounds("M 0 0 L 1 1", &minX, &maxX, &minY, &maxY);
+  EXPECT_EQ(maxX, 10);
+}
+
+TEST(PathTextWriters, NumberForms) {
+  const struct {
+    double value;
+    int digits;
+    const char* text;
+  } cases[] = {{12.5, 9, "12.5"},          {0.00001, 9, "1e-05"},   {1.2345678912e11, 9, "1.23456789e+11"},
+               {1.0 / 3, 9, "0.333333333"}, {1.0 / 3, 6, "0.333333"}, {100, 6, "100"},
+               {-0.5, 9, "-0.5"},           {1234567, 6, "1.23457e+06"}};
+  for (const auto& c : cases) {
+    std::string out;
+    AppendPathNumber(out, c.value, c.digits);
+    EXPECT_EQ(out, c.text);
+  }
+}
+
+TEST(PathTextWriters, ClosedAndOpenContours) {
+  PathBooleanEngine engine;
+  engine.ResetTables();
+  ClipVertex* open = nullptr;
+  const char* text = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+  ClipVertex* closed = engine.ParsePathData(text, std::strlen(text), nullptr, &open, false);
+  std::string out;
+  EXPECT_EQ(engine.WriteContours(out, closed, true), " M 0 0 L 10 0 L 10 10 L 0 10 L 0 0 Z ");
+  out.clear();
+  EXPECT_EQ(engine.WriteContours(out, closed, false), " M 0 0 L 10 0 L 10 10 L 0 10 L 0 0");
+  // Without the repeat of the first point the closing line is drawn all the same.
+  engine.MakeContoursCircular(closed);
+  engine.OpenContours(closed);
+  out.clear();
+  EXPECT_EQ(engine.WriteContours(out, closed, true), " M 0 0 L 10 0 L 10 10 L 0 10 L 0 0 Z ");
+  out.clear();
+  EXPECT_EQ(engine.WriteFittedContours(out, closed, false), " M 0 0 L 10 0 L 10 10 L 0 10 Z ");
+  engine.FreePath(closed);
+}
+
+TEST(PathTextWriters, RunOfTwoCurveVerticesIsALine) {
+  PathBooleanEngine engine;
+  engine.ResetTables();
+  engine.curves.push_back({0, 0, 0, 10, 10, 10, 10, 0});
+  ClipVertex* first = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 0);
+  ClipVertex* c1 = engine.NewVertex(nullptr, first, nullptr, nullptr, -1, 2, 5, 0, 0.3, 1, 0, 1, 1);
+  engine.NewVertex(nullptr, c1, nullptr, nullptr, -1, 8, 5, 0, 0.7, 1, 0, 1, 1);
+  std::string out;
+  EXPECT_EQ(engine.WriteContours(out, first, false), " M 0 0 L 8 5");
+  engine.FreePath(first);
+}
+
+}  // namespace

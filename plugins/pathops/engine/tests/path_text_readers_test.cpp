@@ -1,0 +1,169 @@
+// The path text readers and the curve subdivider and fitter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "CurveSubdivider.h"
+#include "PathTextReaders.h"
+
+namespace {
+
+struct NumberCase {
+  const char* text;
+  double value;
+  size_t endPosition;
+};
+
+TEST(ReadPathNumber, ReadsTheEngineNumberForms) {
+  const NumberCase cases[] = {
+      {"1e-3", 0.001, 4},
+      {"1e+3", 1000, 4},
+      {"1e3", 1, 3},  // the 3 is taken as the exponent's sign
+      {"1.5.5", 1 + 5 * static_cast<double>(0.1f), 3},
+      {"0.5", 5 * static_cast<double>(0.1f), 3},
+      {"- 5", -5, 3},
+      {"-,5", -5, 3},
+      {"  42 ", 42, 4},
+      {"", 0, 0},
+      {"x", 0, 0},
+      {"10-20", 10, 2},  // a sign after digits starts the next number
+      {"+5", 5, 2},
+      {"1E5", 1, 1},  // an upper-case E ends the number
+  };
+  for (const NumberCase& c : cases) {
+    size_t position = 0;
+    const double value = ReadPathNumber(c.text, position, std::strlen(c.text));
+    EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    EXPECT_EQ(position, c.endPosition) << c.text;
+  }
+  size_t position = 0;
+  EXPECT_EQ(ReadPathNumber("0.5", position, 3), 0.5000000074505806);
+}
+
+TEST(ReadPathNumber, SignedNumbersFollowEachOtherWithoutSeparator) {
+  const char* text = "10-20";
+  size_t position = 0;
+  EXPECT_EQ(ReadPathNumber(text, position, 5), 10);
+  EXPECT_EQ(ReadPathNumber(text, position, 5), -20);
+  EXPECT_EQ(position, 5u);
+}
+
+TEST(ReadPathNumber, NeverReadsPastTheEnd) {
+  const char text[] = {'1', '.', '2', 'e', '-'};
+  size_t position = 0;
+  ReadPathNumber(text, position, sizeof text);
+  EXPECT_EQ(position, sizeof text);
+  const char exponentOnly[] = {'7', 'e'};
+  position = 0;
+  EXPECT_EQ(ReadPathNumber(exponentOnly, position, sizeof exponentOnly), 7);
+  EXPECT_EQ(position, 2u);
+}
+
+TEST(ReadPathCommand, KnowsTheCommandLetters) {
+  for (const char* letter : {"M", "m", "C", "z", " \t,L", "A", "q"}) {
+    size_t position = 0;
+    EXPECT_NE(ReadPathCommand(letter, position, std::strlen(letter)), 0) << letter;
+    EXPECT_EQ(position, std::strlen(letter));
+  }
+  for (const char* other : {"E", "B", "5", "", "  "}) {
+    size_t position = 0;
+    EXPECT_EQ(ReadPathCommand(other, position, std::strlen(other)), 0) << other;
+    EXPECT_EQ(position, std::strspn(other, " "));
+  }
+}
+
+TEST(NearlyEqual, UsesTheTwoEpsilons) {
+  EXPECT_TRUE(NearlyEqual(1, 1 + 1e-16, true));
+  EXPECT_FALSE(NearlyEqual(1, 1 + 1e-15, true));
+  EXPECT_TRUE(NearlyEqual(1, 1 + 1e-7, false));
+  EXPECT_FALSE(NearlyEqual(1, 1 + 2e-7, false));
+}
+
+TEST(CurveSubdivider, StraightEvenCubicGivesTwoPoints) {
+  CurveSubdivider s;
+  s.Subdivide(0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 1);
+  ASSERT_EQ(s.subdivision.size(), 2u);
+  EXPECT_EQ(s.subdivision[0].t, 0.25);
+  EXPECT_EQ(s.subdivision[0].x, 0.75);
+  EXPECT_EQ(s.subdivision[1].t, 0.75);
+  EXPECT_EQ(s.subdivision[1].x, 2.25);
+  EXPECT_EQ(s.subdivision[0].tag, -1);
+}
+
+TEST(CurveSubdivider, PointCubicGivesThePointTwice) {
+  CurveSubdivider s;
+  s.Subdivide(0, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1);
+  ASSERT_EQ(s.subdivision.size(), 2u);
+  EXPECT_EQ(s.subdivision[0].t, 0.25);
+  EXPECT_EQ(s.subdivision[1].t, 0.75);
+  EXPECT_EQ(s.subdivision[1].x, 4);
+  EXPECT_EQ(s.subdivision[1].y, 5);
+}
+
+TEST(CurveSubdivider, CurvedCubicRunsInParameterOrderWithinTolerance) {
+  CurveSubdivider s;
+  s.Subdivide(0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 1);
+  ASSERT_GT(s.subdivision.size(), 8u);
+  double previous = 0;
+  for (const auto& p : s.subdivision) {
+    EXPECT_GE(p.t, previous);
+    previous = p.t;
+    // Points on the curve at their own parameter.
+    const double u = 1 - p.t;
+    EXPECT_NEAR(p.x, 3 * u * p.t * p.t * 100 + p.t * p.t * p.t * 100, 1e-9);
+  }
+}
+
+TEST(CurveSubdivider, OverflowingCubicEndsWithinItsBudget) {
+  CurveSubdivider s;
+  s.Subdivide(0, 0, 0, 1e308, -1e308, -1e308, 1e308, 1e308, 1e308, 0, 1);
+  EXPECT_LE(s.subdivision.size(), 1200u);
+}
+
+TEST(CurveSubdivider, FittingTwoPointsGivesAStraightPiece) {
+  CurveSubdivider s;
+  s.fitInput = {{1, 2}, {5, 7}};
+  s.FitCubics(2);
+  ASSERT_EQ(s.fitOutput.size(), 4u);
+  EXPECT_EQ(s.fitOutput[0].x, 1);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(s.fitOutput[i].x, 5);
+    EXPECT_EQ(s.fitOutput[i].y, 7);
+  }
+}
+
+TEST(CurveSubdivider, FittingPointsOfOneCubicGivesOneCubic) {
+  CurveSubdivider s;
+  // The cubic (0, 0), (30, 20), (70, 20), (100, 0), sampled at even parameters.
+  for (int i = 0; i <= 10; ++i) {
+    const double t = i / 10.0, u = 1 - t;
+    s.fitInput.push_back({3 * u * u * t * 30 + 3 * u * t * t * 70 + t * t * t * 100, 3 * u * t * 20});
+  }
+  s.FitCubics(2);
+  ASSERT_EQ(s.fitOutput.size(), 4u);
+  EXPECT_EQ(s.fitOutput[3].x, 100);
+}
+
+TEST(CurveSubdivider, FittingASharpCornerSplitsAndChainsTheCubics) {
+  CurveSubdivider s;
+  for (int i = 0; i <= 10; ++i) s.fitInput.push_back({i * 10.0, 0});
+  for (int i = 1; i <= 10; ++i) s.fitInput.push_back({100, i * 10.0});
+  s.FitCubics(2);
+  ASSERT_GE(s.fitOutput.size(), 8u);
+  ASSERT_EQ(s.fitOutput.size() % 4, 0u);
+  for (size_t i = 4; i < s.fitOutput.size(); i += 4) {
+    EXPECT_EQ(s.fitOutput[i].x, s.fitOutput[i - 1].x);
+    EXPECT_EQ(s.fitOutput[i].y, s.fitOutput[i - 1].y);
+  }
+  EXPECT_EQ(s.fitOutput.back().y, 100);
+}
+
+TEST(CurveSubdivider, FittingCoincidingPointsGivesAStraightPiece) {
+  CurveSubdivider s;
+  s.fitInput = {{3, 3}, {3, 3}, {3, 3}};
+  s.FitCubics(2);
+  ASSERT_EQ(s.fitOutput.size(), 4u);
+  EXPECT_EQ(s.fitOutput[3].x, 3);
+}
+
+}  // namespace

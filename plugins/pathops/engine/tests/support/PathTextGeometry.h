@@ -1,0 +1,57 @@
+// Test helpers: flattening of engine path text into polygons, region areas through
+// Clipper, a crossing check between result contours, and random test shapes.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine_test {
+
+struct Point {
+  double x;
+  double y;
+};
+
+struct Polyline {
+  std::vector<Point> points;
+  bool closed = false;
+};
+
+// Reads absolute M, L, H, V, C and Z path text; each cubic becomes `segmentsPerCubic` chords.
+std::vector<Polyline> FlattenPathText(const std::string& text, int segmentsPerCubic = 64);
+
+// Even-odd area of the closed polylines.
+double RegionArea(const std::vector<Polyline>& polylines);
+
+// Even-odd area of Clipper's union (0), intersection (1) or difference (2).
+double ReferenceArea(const std::vector<Polyline>& a, const std::vector<Polyline>& b, int operation);
+
+// Area of Clipper's union of simple shapes (each given as its own closed polylines).
+double UnionArea(const std::vector<std::vector<Polyline>>& shapes);
+
+// Total length of the closed polylines.
+double Perimeter(const std::vector<Polyline>& polylines);
+
+// True when an edge of one closed polyline properly crosses an edge of another.
+bool ContoursCross(const std::vector<Polyline>& polylines, std::string& where);
+
+// Deterministic shapes for a seed (the library's distributions are not portable, so
+// numbers come from the raw engine).
+class ShapeMaker {
+ public:
+  explicit ShapeMaker(uint32_t seed) : random_(seed) {}
+  double Uniform(double lo, double hi);
+  int Integer(int lo, int hi);
+  std::string StarPolygon(double cx, double cy, double radius, int vertices);
+  std::string CurvedBlob(double cx, double cy, double radius, int lobes);
+  std::string ShapeWithHole(double cx, double cy, double radius);
+  std::string GridRectangle(int cells);
+  std::string SharedVertexTriangle(double ax, double ay, double size);
+
+ private:
+  std::mt19937 random_;
+};
+
+}  // namespace engine_test

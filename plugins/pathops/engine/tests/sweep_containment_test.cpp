@@ -1,0 +1,268 @@
+// Containment tests, contour nesting, the intersection sweep's links, the traversal
+// start and the open-line clipping, on chains parsed from path text.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <string>
+
+#include "PathBooleanEngine.h"
+#include "VertexChain.h"
+
+namespace {
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { engine.ResetTables(); }
+  void TearDown() override {
+    engine.FreePath(a);
+    engine.FreePath(b);
+    engine.FreePath(openA);
+    engine.FreePath(openB);
+  }
+  // Parses A and B as the two-path operation does: each operand its own source.
+  void Parse(const char* textA, const char* textB) {
+    ++engine.sourceCounter;
+    a = engine.ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
+    ++engine.sourceCounter;
+    b = engine.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
+  }
+  static int Linked(ClipVertex* path, int label, bool exact) {
+    int n = 0;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (ClipVertex* v = c; v != nullptr; v = v->next)
+        if (v->partner != nullptr && v->label == label && (v->exact != 0) == exact) ++n;
+    return n;
+  }
+  static ClipVertex At(double x, double y) {
+    ClipVertex v;
+    v.x = x, v.y = y;
+    return v;
+  }
+  PathBooleanEngine engine;
+  ClipVertex* a = nullptr;
+  ClipVertex* b = nullptr;
+  ClipVertex* openA = nullptr;
+  ClipVertex* openB = nullptr;
+};
+
+TEST_F(EngineFixture, ParserCaseTable) {
+  struct Case {
+    const char* text;
+    int closed;
+    int open;
+    const char* written;  // closed contours with closing, then open ones
+  } cases[] = {
+      {"M 0 0 L 10 0 L 10 10 L 0 0", 1, 0, " M 0 0 L 10 0 L 10 10 L 0 0 Z "},
+      {"M 0 0 L 10 0 L 10 10", 0, 1, " M 0 0 L 10 0 L 10 10"},
+      {"M 0 0 L 10 0 L 10 10 Z", 1, 0, " M 0 0 L 10 0 L 10 10 L 0 0 Z "},
+      {"M 0 0 L 10 0 L 20 0 Z", 0, 0, ""},
+      {"M 0 0 L 10 0 L 20 0", 0, 1, " M 0 0 L 10 0 L 20 0"},
+      {"M 0 0 L 10 10 20 20", 0, 1, " M 0 0 L 10 10 L 20 20"},
+      {"M 0 0 H 10 V 10 H 0 Z", 1, 0, " M 0 0 L 10 0 L 10 10 L 0 10 L 0 0 Z "},
+      {"M 0 0 C 1 1 2 2 3 3 L 3 0", 0, 1, " M 0 0 L 3 3 L 3 0"},
+      {"M 5 5 C 5 5 5 5 5 5 L 9 9", 0, 1, " M 5 5 L 9 9"},
+      {"M 0 0 L 1 0 L 1 1 Z M 5 5 L 6 5 L 6 6 Z", 2, 0, " M 5 5 L 6 5 L 6 6 L 5 5 Z  M 0 0 L 1 0 L 1 1 L 0 0 Z "},
+      {"M 7 7", 0, 0, ""},
+      // Without M the start is (0, 0), which the points return to: a closed subpath.
+      {"L 10 0 L 10 10 L 0 0", 1, 0, " M 10 0 L 10 10 L 0 0 L 10 0 Z "},
+      {"M 1e999 0 L 5 5 L 0 5 Z", 0, 0, ""},
+      {"M 0 0 L 10 0 # L 10 10 Z", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    engine.ResetTables();
+    ClipVertex* open = nullptr;
+    ClipVertex* closed = engine.ParsePathData(c.text, std::strlen(c.text), nullptr, &open, false);
+    int closedCount = 0, openCount = 0;
+    for (ClipVertex* v = closed; v != nullptr; v = v->nextContour) ++closedCount;
+    for (ClipVertex* v = open; v != nullptr; v = v->nextContour) ++openCount;
+    EXPECT_EQ(closedCount, c.closed) << c.text;
+    EXPECT_EQ(openCount, c.open) << c.text;
+    std::string out;
+    engine.WriteContours(out, closed, true);
+    engine.WriteContours(out, open, false);
+    EXPECT_EQ(out, c.written) << c.text;
+    engine.FreePath(closed);
+    engine.FreePath(open);
+  }
+}
+
+TEST_F(EngineFixture, ParserKeepsCurveIndexAndParameters) {
+  const char* text = "M 0 0 C 0 10 10 10 10 0 L 20 0";
+  ClipVertex* open = nullptr;
+  ClipVertex* closed = engine.ParsePathData(text, std::strlen(text), nullptr, &open, false);
+  openA = open;
+  EXPECT_EQ(closed, nullptr);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(engine.curveCount, 1);
+  ASSERT_EQ(engine.curves.size(), 1u);
+  EXPECT_EQ(open->curveIndex, -1);  // the cubic starts at a straight point
+  double previous = 0;
+  int curvePoints = 0;
+  ClipVertex* v = open->next;
+  for (; v != nullptr && v->curveIndex == 1; v = v->next, ++curvePoints) {
+    EXPECT_GT(v->curveT, previous);
+    previous = v->curveT;
+  }
+  EXPECT_GT(curvePoints, 2);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->x, 10);  // the end point is straight again
+  EXPECT_EQ(v->curveIndex, -1);
+}
+
+TEST_F(EngineFixture, MergeFlagReplacesCloseLines) {
+  const char* text = "M 0 0 L 10 0 L 10.005 0";
+  ClipVertex* open = nullptr;
+  engine.ParsePathData(text, std::strlen(text), nullptr, &open, true);
+  openA = open;
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(open->next, nullptr);
+  EXPECT_NEAR(open->next->x, 10.005, 1e-7);  // fractions read through the single-precision 0.1
+  EXPECT_EQ(open->next->next, nullptr);
+}
+
+TEST_F(EngineFixture, PointInContourCaseTable) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z M 20 0 L 30 0 L 25 5 Z M 45 0 L 50 5 L 45 10 L 40 5 Z", "");
+  ClipVertex* diamond = a;
+  ClipVertex* triangle = a->nextContour;
+  ClipVertex* square = triangle->nextContour;
+  EXPECT_TRUE(engine.PointInContour(At(5, 0), square, 0, 10));  // on a horizontal edge
+  EXPECT_TRUE(engine.PointInContour(At(5, 5), square, 0, 10));
+  EXPECT_FALSE(engine.PointInContour(At(15, 5), square, 0, 10));
+  EXPECT_FALSE(engine.PointInContour(At(10, 5), triangle, 20, 30));   // the ray only touches the apex
+  EXPECT_FALSE(engine.PointInContour(At(60, 5), diamond, 40, 50));    // through two crossing vertices
+  EXPECT_TRUE(engine.PointInContour(At(45, 5), diamond, 40, 50));
+}
+
+TEST_F(EngineFixture, InsideTestNearTheBoundary) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "");
+  EXPECT_EQ(engine.InsideTest(At(5, 5), a, 0, 10), 1);
+  EXPECT_EQ(engine.InsideTest(At(15, 5), a, 0, 10), 0);
+  EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), -1);
+  EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), -1);
+  EXPECT_EQ(engine.InsideTest(At(10.7, 5), a, 0, 10), 0);
+  engine.sweepRunning = 1;
+  EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), 0);
+  EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), 1);
+}
+
+TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
+  Parse("M 0 0 L 30 0 L 30 30 L 0 30 Z M 5 5 L 25 5 L 25 25 L 5 25 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", "");
+  a = engine.NestOrient(engine.NormalizeDirections(a));
+  // The chain lists the text's contours in reverse: innermost first.
+  EXPECT_EQ(engine.RecordOf(a).direction, 2);
+  EXPECT_EQ(engine.RecordOf(a->nextContour).direction, 1);
+  EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, 2);
+}
+
+TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z");
+  EXPECT_TRUE(engine.IntersectPaths(a, b));
+  EXPECT_EQ(Linked(a, 3, true), 2);
+  EXPECT_EQ(Linked(b, 3, true), 2);
+  // Inserted in both chains at their place along the edges.
+  for (ClipVertex* v = a; v->next != nullptr; v = v->next)
+    if (v->partner != nullptr) {
+      EXPECT_EQ(v->partner->partner, v);
+    }
+}
+
+TEST_F(EngineFixture, SweepLinksSharedEdgePartsAsOverlaps) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 10 2 L 20 2 L 20 8 L 10 8 Z");
+  engine.IntersectPaths(a, b);
+  EXPECT_EQ(Linked(a, 2, false), 2);
+  EXPECT_EQ(Linked(b, 2, false), 2);
+}
+
+TEST_F(EngineFixture, CrossingAtAVertexLinksThatVertex) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 0 L 15 -5 L 15 5 Z");
+  const size_t before = ContourLength(b);
+  engine.IntersectPaths(a, b);
+  ASSERT_NE(b->partner, nullptr);  // the first vertex, standing for its closing repeat too
+  EXPECT_EQ(LastVertex(b)->partner, nullptr);
+  EXPECT_EQ(b->partner->y, 0);
+  EXPECT_EQ(ContourLength(b), before + 1);  // only the crossing with the square's right edge
+}
+
+TEST_F(EngineFixture, NearMissesWithinTheToleranceAreSnapped) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 10.5 L 0 20 L 10 20 Z");
+  engine.IntersectPaths(a, b);
+  ASSERT_NE(b->partner, nullptr);
+  EXPECT_EQ(b->label, 2);
+  EXPECT_EQ(b->exact, 0);
+  EXPECT_NEAR(b->snapDistance2, 0.25, 1e-7);
+  EXPECT_EQ(b->partner->x, 5);
+  EXPECT_EQ(b->partner->y, 10);
+  EXPECT_EQ(b->x, 5);  // the snapped vertex does not move
+  EXPECT_NEAR(b->y, 10.5, 1e-7);
+}
+
+TEST_F(EngineFixture, VerticesBeyondTheToleranceAreNotSnapped) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 10.7 L 0 20 L 10 20 Z");
+  EXPECT_FALSE(engine.IntersectPaths(a, b));
+  EXPECT_EQ(b->partner, nullptr);
+}
+
+TEST_F(EngineFixture, WholeRingOnTheBoundaryWrapsTheTraversalStart) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 0 0 L 10 0 L 10 10 L 0 10 Z");
+  for (ClipVertex *u = a, *w = b; u != nullptr && w != nullptr; u = u->next, w = w->next) {
+    u->partner = w;
+    w->partner = u;
+    u->label = w->label = 2;
+  }
+  engine.MakeContoursCircular(a);
+  engine.MakeContoursCircular(b);
+  bool wrapped = false;
+  EXPECT_EQ(engine.FindTraversalStart(a, 0, wrapped), a);
+  EXPECT_TRUE(wrapped);
+  engine.OpenContours(a);
+  engine.OpenContours(b);
+}
+
+TEST_F(EngineFixture, RingWithoutPartnersHasNoTraversalStart) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "");
+  engine.MakeContoursCircular(a);
+  bool wrapped = true;
+  EXPECT_EQ(engine.FindTraversalStart(a, 0, wrapped), nullptr);
+  EXPECT_FALSE(wrapped);
+  engine.OpenContours(a);
+}
+
+TEST_F(EngineFixture, OpenClippingCaseTable) {
+  struct Case {
+    const char* name;
+    const char* line;
+    int32_t value;
+    const char* expected;
+  } cases[] = {
+      {"crossing, inside kept", "M -5 5 L 15 5", 0, " M 0 5 L 10 5"},
+      {"crossing, outside kept", "M -5 5 L 15 5", 1, " M 10 5 L 15 5 M -5 5 L 0 5"},
+      {"inside, kept", "M 2 2 L 8 8", 0, " M 2 2 L 8 8"},
+      {"inside, dropped", "M 2 2 L 8 8", 1, ""},
+      {"on the boundary, value 0", "M 0 0 L 10 0", 0, ""},
+      {"on the boundary, value 1", "M 0 0 L 10 0", 1, ""},
+      {"along an edge, then inside", "M 0 0 L 5 0 L 5 5", 0, " M 5 0 L 5 5"},
+      {"along an edge, then outside", "M 0 0 L 5 0 L 5 -5", 1, " M 5 0 L 5 -5"},
+  };
+  for (const Case& c : cases) {
+    engine.ResetTables();
+    ++engine.sourceCounter;
+    ClipVertex* unused = nullptr;
+    const char* square = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+    ClipVertex* region = engine.ParsePathData(square, std::strlen(square), nullptr, &unused, false);
+    ++engine.sourceCounter;
+    ClipVertex* lines = nullptr;
+    engine.ParsePathData(c.line, std::strlen(c.line), nullptr, &lines, false);
+    ClipVertex* pieces = engine.ClipOpenContours(region, lines, c.value);
+    std::string out;
+    engine.WriteContours(out, pieces, false);
+    EXPECT_EQ(out, c.expected) << c.name;
+    engine.FreePath(pieces);
+    engine.FreePath(region);
+  }
+  ClipVertex* lines = nullptr;
+  engine.ParsePathData("M 0 0 L 5 5", 11, nullptr, &lines, false);
+  EXPECT_EQ(engine.ClipOpenContours(nullptr, lines, 0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The engine's records, vertex chain operations and segment geometry primitives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+
+namespace {
+
+class ChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine.ResetTables(); }
+  void TearDown() override {
+    for (ClipVertex* chain : owned) engine.FreePath(chain);
+  }
+  // A closed contour through the points, the first point repeated at the end.
+  ClipVertex* Contour(const std::vector<std::pair<double, double>>& points, bool repeatFirst = true) {
+    ClipVertex* first = nullptr;
+    ClipVertex* last = nullptr;
+    auto add = [&](double x, double y) {
+      last = engine.NewVertex(nullptr, last, nullptr, nullptr, -1, x, y, 0, 0, 1, 0, -1,
+                              first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
+      if (first == nullptr) first = last;
+    };
+    for (const auto& [x, y] : points) add(x, y);
+    if (repeatFirst) add(points[0].first, points[0].second);
+    return first;
+  }
+  static std::string Positions(const ClipVertex* first) {
+    std::string s;
+    for (const ClipVertex* v = first; v != nullptr; v = v->next)
+      s += "(" + std::to_string(static_cast<int>(v->x)) + "," + std::to_string(static_cast<int>(v->y)) + ")";
+    return s;
+  }
+  PathBooleanEngine engine;
+  std::vector<ClipVertex*> owned;
+};
+
+TEST_F(ChainTest, ContourNumbersStartAfterThePlaceholder) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
+  ClipVertex* b = Contour({{5, 5}, {6, 5}, {6, 6}});
+  owned = {a, b};
+  EXPECT_EQ(a->contourNumber, 1u);
+  EXPECT_EQ(b->contourNumber, 2u);
+  EXPECT_EQ(engine.contours.size(), engine.contourCounter + 1);
+  EXPECT_EQ(engine.contours[2].firstVertex, b);
+  EXPECT_EQ(engine.contours[2].minX, 5);
+  EXPECT_EQ(engine.contours[2].maxY, 6);
+  EXPECT_EQ(a->snapDistance2, 0.6 * 0.6);
+}
+
+TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
+  owned = {a};
+  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, -1, -4, 9, 0.5, 0, -1, 0, -1, -1);
+  EXPECT_EQ(inserted->contourNumber, 1u);
+  EXPECT_EQ(inserted->contourId, -1);
+  EXPECT_EQ(engine.contours[1].minX, -4);
+  EXPECT_EQ(engine.contours[1].maxY, 9);
+  EXPECT_EQ(a->next, inserted);
+  EXPECT_EQ(inserted->next->prev, inserted);
+}
+
+TEST_F(ChainTest, ChainBuiltBackwardsIsLinkedBothWays) {
+  ClipVertex* head = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 2, 0, 0, 0, 1, 0, -1, 0);
+  head = engine.NewVertex(head, nullptr, nullptr, nullptr, -1, 1, 0, 0, 0, 1, 0, -1, 1);
+  head = engine.NewVertex(head, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 1);
+  owned = {head};
+  EXPECT_EQ(Positions(head), "(0,0)(1,0)(2,0)");
+  EXPECT_EQ(head->next->next->prev->prev, head);
+}
+
+TEST_F(ChainTest, ContourNumberBeyondTheTableThrows) {
+  EXPECT_THROW(engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 7), std::out_of_range);
+}
+
+TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
+  ClipVertex* a = Contour({{0, 0}, {10, 0}, {10, 10}});
+  owned = {a};
+  ClipVertex* end = a->next;
+  auto insert = [&](double x, double alpha) {
+    ClipVertex* v = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, x, 0, alpha, 0, -1, 0, -1, -1);
+    InsertVertexByAlpha(v, a, end);
+    return v;
+  };
+  ClipVertex* half = insert(5, 0.5);
+  insert(2, 0.2);
+  ClipVertex* sameAlpha = insert(5, 0.5);
+  EXPECT_EQ(Positions(a), "(0,0)(2,0)(5,0)(5,0)(10,0)(10,10)(0,0)");
+  EXPECT_EQ(half->next, sameAlpha);
+}
+
+TEST_F(ChainTest, ReversingKeepsFirstAndLastAndTogglesDirection) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  owned = {a};
+  engine.contours[1].direction = 1;
+  engine.ReverseContour(a);
+  EXPECT_EQ(Positions(a), "(0,0)(0,1)(1,1)(1,0)(0,0)");
+  EXPECT_EQ(engine.contours[1].direction, 2);
+  engine.ReverseContour(a);
+  EXPECT_EQ(engine.contours[1].direction, 1);
+}
+
+TEST_F(ChainTest, RemoveDuplicateVerticesDropsTwoPointContour) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 0}, {1, 1}});
+  ClipVertex* b = Contour({{5, 5}, {5, 5}}, false);
+  a->nextContour = b;
+  ClipVertex* path = engine.RemoveDuplicateVertices(a);
+  owned = {path};
+  EXPECT_EQ(path, a);
+  EXPECT_EQ(a->nextContour, nullptr);
+  EXPECT_EQ(Positions(a), "(0,0)(1,0)(1,1)(0,0)");
+  EXPECT_EQ(a->next->curveIndex, -1);
+}
+
+TEST_F(ChainTest, CleanContourRemovesCollinearVertexAndFreesDegenerates) {
+  ClipVertex* square = engine.RemoveContourDuplicates(Contour({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}), true);
+  square = engine.CleanContour(square);
+  owned = {square};
+  EXPECT_EQ(Positions(square), "(10,0)(10,10)(0,10)(0,0)");
+  ClipVertex* flat = Contour({{0, 0}, {5, 0}, {10, 0}}, false);
+  EXPECT_EQ(engine.CleanContour(flat), nullptr);
+}
+
+TEST_F(ChainTest, DuplicatesOfDifferentContoursStayDistinct) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
+  ClipVertex* second = a->next;
+  engine.NewVertex(second->next, second, nullptr, nullptr, -1, 1, 0, 0, 0, 1, 0, -1, -1);
+  // The repeat of the first point goes (it coincides), the inserted twin stays.
+  ClipVertex* chain = engine.RemoveContourDuplicates(a, true);
+  owned = {chain};
+  EXPECT_EQ(chain, second);
+  EXPECT_EQ(Positions(chain), "(1,0)(1,0)(1,1)(0,0)");
+  EXPECT_EQ(chain->prev, nullptr);
+}
+
+TEST_F(ChainTest, CircularFormRoundTrips) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
+  owned = {a};
+  engine.MakeContoursCircular(a);
+  EXPECT_EQ(a->prev->next, a);
+  EXPECT_EQ(a->prev->x, 1);
+  EXPECT_EQ(a->prev->y, 1);
+  engine.OpenContours(a);
+  EXPECT_EQ(Positions(a), "(0,0)(1,0)(1,1)");
+}
+
+TEST_F(ChainTest, CopyContourStartsAtTheSecondVertex) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
+  ClipVertex* copy = engine.CopyContour(a);
+  owned = {a, copy};
+  EXPECT_EQ(Positions(copy), "(1,0)(1,1)(0,0)");
+  EXPECT_NE(copy->contourNumber, a->contourNumber);
+  EXPECT_EQ(copy->label, -1);
+}
+
+struct SegmentCase {
+  const char* name;
+  double a1x, a1y, a2x, a2y, b1x, b1y, b2x, b2y;
+  int count;
+  double x0, y0, alphaA0, alphaB0, x1, y1;
+};
+
+ClipVertex At(double x, double y) {
+  ClipVertex v;
+  v.x = x, v.y = y;
+  return v;
+}
+
+TEST(IntersectSegments, CaseTable) {
+  const SegmentCase cases[] = {
+      {"crossing diagonals", 0, 0, 2, 2, 0, 2, 2, 0, 1, 1, 1, 0.5, 0.5, 0, 0},
+      {"collinear overlap", 0, 0, 4, 0, 2, 0, 6, 0, 2, 2, 0, 0.5, 0, 4, 0},
+      {"collinear end to end", 0, 0, 2, 0, 2, 0, 5, 0, 1, 2, 0, 1, 0, 0, 0},
+      {"parallel apart", 0, 0, 4, 0, 0, 1, 4, 1, 0, 0, 0, 0, 0, 0, 0},
+      {"ends on the other", 0, 0, 2, 0, 2, -1, 2, 1, 1, 2, 0, 1, 0.5, 0, 0},
+      {"vertical second gives its x", 0.1, 0.3, 0.7, 0.9, 0.3, 0, 0.3, 1, 1, 0.3, 0.5, 0, 0, 0, 0},
+      {"disjoint", 0, 0, 1, 1, 5, 0, 6, -1, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const SegmentCase& c : cases) {
+    IntersectionPair pair;
+    IntersectSegments(At(c.a1x, c.a1y), At(c.a2x, c.a2y), At(c.b1x, c.b1y), At(c.b2x, c.b2y), pair);
+    ASSERT_EQ(pair.count, c.count) << c.name;
+    if (c.count == 0) continue;
+    EXPECT_DOUBLE_EQ(pair.points[0].x, c.x0) << c.name;
+    EXPECT_DOUBLE_EQ(pair.points[0].y, c.y0) << c.name;
+    if (c.alphaA0 != 0) {
+      EXPECT_DOUBLE_EQ(pair.points[0].alpha, c.alphaA0) << c.name;
+    }
+    if (c.alphaB0 != 0) {
+      EXPECT_DOUBLE_EQ(pair.alphaOnSecond[0], c.alphaB0) << c.name;
+    }
+    if (c.count == 2) {
+      EXPECT_DOUBLE_EQ(pair.points[1].x, c.x1) << c.name;
+      EXPECT_DOUBLE_EQ(pair.points[1].y, c.y1) << c.name;
+    }
+  }
+  // The vertical case: x is exactly the second segment's, whatever the first gives.
+  IntersectionPair pair;
+  IntersectSegments(At(0.1, 0.3), At(0.7, 0.9), At(0.3, 0), At(0.3, 1), pair);
+  EXPECT_EQ(pair.points[0].x, 0.3);
+}
+
+TEST(SegmentPrimitives, DistancesLinesAndSides) {
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(0, 0), At(10, 0), At(5, 3)), 9);
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(0, 0), At(10, 0), At(-3, 4)), 25);
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(0, 0), At(10, 0), At(13, 4)), 25);
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(1, 1), At(1, 1), At(4, 5)), 25);
+  ClipVertex out = At(-1, -1);
+  EXPECT_EQ(LineIntersection(At(0, 0), At(1, 1), At(0, 2), At(1, 1), out), 1);
+  EXPECT_DOUBLE_EQ(out.x, 1);
+  EXPECT_DOUBLE_EQ(out.y, 1);
+  out = At(-1, -1);
+  EXPECT_EQ(LineIntersection(At(0, 0), At(1, 0), At(0, 1), At(1, 1), out), 0);
+  EXPECT_EQ(out.x, -1);
+  EXPECT_TRUE(PointOnSegmentLine(At(0, 0), At(10, 10), 20, 20));
+  EXPECT_FALSE(PointOnSegmentLine(At(0, 0), At(10, 10), 20, 20.001));
+  EXPECT_TRUE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 1), At(5, 2)));
+  EXPECT_FALSE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 1), At(5, -2)));
+  EXPECT_FALSE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 0), At(5, 2)));
+}
+
+TEST(InterpolateCurveT, FollowsTheParameterDirection) {
+  ClipVertex straight = At(0, 0);
+  straight.curveIndex = -1;
+  straight.curveT = 0;
+  ClipVertex c1 = At(1, 0), c2 = At(2, 0);
+  c1.curveIndex = c2.curveIndex = 3;
+  c1.curveT = 0.25;
+  c2.curveT = 0.5;
+  c1.next = &c2;
+  straight.next = &c1;
+  // The cubic's parameters rise along the chain: the straight start stands for t = 0.
+  EXPECT_DOUBLE_EQ(InterpolateCurveT(straight, c1, 0.5, 10), 0.125);
+  c2.curveT = 0.1;  // now they fall: the start stands for t = 1
+  EXPECT_DOUBLE_EQ(InterpolateCurveT(straight, c1, 0.5, 10), 0.625);
+  EXPECT_DOUBLE_EQ(InterpolateCurveT(c1, c2, 0.5, 10), 0.175);
+  ClipVertex plain = At(3, 0);
+  plain.curveIndex = -1;
+  EXPECT_EQ(InterpolateCurveT(straight, plain, 0.5, 10), 0);
+}
+
+}  // namespace

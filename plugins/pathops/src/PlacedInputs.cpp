@@ -1,0 +1,84 @@
+// Decrypting, masking, transforming and grouping the input paths.
+#include "PlacedInputs.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <stdexcept>
+
+#include "util/CommonError.h"
+#include "util/EncryptionUtil.h"
+#include "util/SVGPath.h"
+#include "util/SVGPathUtil.h"
+
+namespace {
+
+_MATRIXDOUBLE MatrixOf(const NativePathOperation::PBMatrixPathOp& m) {
+  return _MATRIXDOUBLE(m.a(), m.b(), m.c(), m.d(), m.e(), m.f());
+}
+
+void DecryptInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input) {
+  if (pathKey.empty()) {
+    common_throw_error(kCommonStatusInvalidParameter, "Encrypted path requires a path encryption key to be set", "");
+  }
+  PathDecrypted decrypted;
+  if (!EncryptionUtil::DecryptPathWithDefaultKey(data.path(), pathKey, decrypted)) {
+    throw std::runtime_error("encrypted path does not hold a path list");
+  }
+  input.rawText = decrypted.path;
+  input.infoText = decrypted.info;
+}
+
+}  // namespace
+
+PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
+                         const std::vector<uint8_t>& pathKey) {
+  PlacedInputs placed;
+  _SVGContours contours;
+  for (const NativePathOperation::PathData& data : paths) {
+    PlacedInput& input = placed.inputs.emplace_back();
+    input.matrix = MatrixOf(data.transform());
+    if (data.is_encrypted()) {
+      DecryptInput(data, pathKey, input);
+    } else {
+      input.rawText = data.path();
+    }
+    contours.ParseSVGPath(input.rawText);
+    const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
+    contours.SetContourClientData(flags, input.matrix);
+    input.transformedText = contours.ContoursPath();
+  }
+  if (placed.inputs.empty()) return placed;
+
+  _POINTDOUBLE rawMin, rawMax, min, max;
+  SVGPathUtil::GetPathBounds(placed.inputs.front().rawText, rawMin, rawMax);
+  SVGPathUtil::GetPathBounds(placed.inputs.front().transformedText, min, max);
+  placed.groupScale.width = (max.x - min.x) / (rawMax.x - rawMin.x);
+  placed.groupScale.height = (max.y - min.y) / (rawMax.y - rawMin.y);
+
+  double minX = DBL_MAX;
+  double minY = DBL_MAX;
+  for (const PlacedInput& input : placed.inputs) {
+    SVGPathUtil::GetPathBounds(input.transformedText, min, max);
+    // An input without points has no place in the group.
+    if (min.x > max.x) continue;
+    minX = std::min({minX, min.x, max.x});
+    minY = std::min({minY, min.y, max.y});
+  }
+  if (minX == DBL_MAX) minX = minY = 0;
+  placed.groupOffset = _POINTDOUBLE{minX, minY};
+
+  _MATRIXDOUBLE toOrigin;
+  toOrigin.Translate(-minX, -minY);
+  for (PlacedInput& input : placed.inputs)
+    input.offsetText = SVGPathUtil::TransformPath(input.transformedText, toOrigin);
+  return placed;
+}
+
+std::string JoinInfoTexts(const PlacedInputs& placed) {
+  std::string joined;
+  for (size_t i = 0; i < placed.inputs.size(); ++i) {
+    if (i > 0) joined += ",";
+    joined += placed.inputs[i].infoText;
+  }
+  return joined;
+}

@@ -1,0 +1,34 @@
+// The host's input paths brought into one frame: decrypted where needed, reduced to
+// their active contours, transformed, and moved so that the group's top-left corner
+// lies at the origin. The weld and the vector fill both start from here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "NativePathOperation.pb.h"
+#include "util/GeometryValues.h"
+
+struct PlacedInput {
+  std::string rawText;          // plain SVG path data as sent, or decrypted
+  std::string infoText;         // info part of an encrypted input; empty for a plain one
+  _MATRIXDOUBLE matrix;         // from the transform; an absent one is all zeros
+  std::string transformedText;  // active contours under the matrix
+  std::string offsetText;       // transformed text moved by (-minX, -minY)
+};
+
+struct PlacedInputs {
+  std::vector<PlacedInput> inputs;
+  _POINTDOUBLE groupOffset;  // (minX, minY)
+  _SIZEDOUBLE groupScale;    // transformed / raw size of the first input
+};
+
+// Throws CommonError* status 10 "Encrypted path requires a path encryption key to be
+// set" for an encrypted input without a key, and whatever decryption throws; an
+// envelope that does not decrypt to a path list throws std::runtime_error.
+PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
+                         const std::vector<uint8_t>& pathKey);
+
+// The inputs' info texts joined by ",".
+std::string JoinInfoTexts(const PlacedInputs& placed);

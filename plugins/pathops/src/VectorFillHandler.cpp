@@ -1,0 +1,89 @@
+// The vector-fill handler: every placed input filled, the fills answered as one path,
+// placed like a weld result and encrypted when the host gave a path key.
+#include "DebugDocument.h"
+#include "PathOperation.h"
+#include "PlacedInputs.h"
+#include "fills/VectorFill.h"
+#include "util/CommonError.h"
+#include "util/EncryptionUtil.h"
+#include "util/KelvoLog.h"
+#include "util/SVGPathUtil.h"
+#include "util/StringUtil.h"
+
+namespace {
+
+// The stages every placed-input handler shows first: inputs as sent, transformed, and
+// moved to the group origin.
+void AddInputGroups(const PlacedInputs& placed, DebugDocument& document) {
+  const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
+  document.BeginGroup("inGroupPathsRaw");
+  for (size_t i = 0; i < placed.inputs.size(); ++i) {
+    document.AddPath(DebugDocument::Colour(i), placed.inputs[i].matrix.ToSVGString(), placed.inputs[i].rawText);
+  }
+  document.EndGroup();
+  document.BeginGroup("inGroupPathsTransformed");
+  for (size_t i = 0; i < placed.inputs.size(); ++i) {
+    document.AddPath(DebugDocument::Colour(i), "", placed.inputs[i].transformedText);
+  }
+  document.EndGroup();
+  document.BeginGroup("inGroupPathsOffset");
+  for (size_t i = 0; i < placed.inputs.size(); ++i) {
+    document.AddPath(DebugDocument::Colour(i), toGroup, placed.inputs[i].offsetText);
+  }
+  document.EndGroup();
+}
+
+}  // namespace
+
+void PathOperation::VectorFill(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
+                               const NativePathOperation::PBMatVectorFillData& settings,
+                               google::protobuf::RepeatedPtrField<NativePathOperation::PathResult>& results) {
+  KELVO_LOG(mLogName, TRACE) << "--> "
+                             << "VectorFill";
+  // The group's scale is measured on the first input; without one there is nothing
+  // to fill or to measure.
+  if (paths.empty()) common_throw_error(kCommonStatusInvalidParameter, "VectorFill: no paths to fill", "");
+  const PlacedInputs placed = PlaceInputs(paths, mPathKey);
+
+  const bool debug = KelvoFILELog::ReportingLevel() >= DEBUG;
+  DebugDocument document;
+  if (debug) AddInputGroups(placed, document);
+  const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
+
+  std::string fills;
+  for (size_t k = 0; k < placed.inputs.size(); ++k) {
+    if (debug) {
+      document.BeginGroup("lWeldResult");
+      document.AddPath(DebugDocument::Colour(k + 1), toGroup, placed.inputs[k].offsetText);
+    }
+    fills += pathops::fills::CreateVectorFill(placed.inputs[k].offsetText, settings);
+    if (debug) {
+      document.AddPath(DebugDocument::Colour(k + 2), toGroup, fills);
+      document.EndGroup();
+    }
+  }
+  StringUtil::Trim(fills, " ");
+
+  _POINTDOUBLE min, max;
+  SVGPathUtil::GetPathBounds(fills, min, max);
+  // A fill without strokes has no extent rather than the bounds' empty markers.
+  const bool hasPoints = min.x <= max.x;
+
+  NativePathOperation::PathResult& result = *results.Add();
+  if (mPathKey.empty()) {
+    result.set_path(fills);
+  } else {
+    EncryptionUtil::EncryptPathWithDefaultKey(fills, "{V:[" + JoinInfoTexts(placed) + "]}", mPathKey,
+                                              *result.mutable_path());
+  }
+  result.mutable_layer_native_size()->set_height(hasPoints ? max.y - min.y : 0);
+  result.mutable_layer_native_size()->set_width(hasPoints ? max.x - min.x : 0);
+  result.mutable_group_offset()->set_x(placed.groupOffset.x);
+  result.mutable_group_offset()->set_y(placed.groupOffset.y);
+  result.mutable_group_scale()->set_width(placed.groupScale.width);
+  result.mutable_group_scale()->set_height(placed.groupScale.height);
+
+  if (debug) document.Write(mDebugFolder, "VectorFillResult");
+  KELVO_LOG(mLogName, TRACE) << "<-- "
+                             << "VectorFill";
+}

@@ -1,0 +1,108 @@
+// A fake machine speaking the device side of the base command channel over a
+// pseudo-terminal. It runs on its own thread on the pty's master side; a transport
+// opens the slave side (DevicePath) like a serial port.
+//
+// Requests: a one-byte (or two-byte, big-endian) length header and the payload, whose
+// first byte is the opcode; zero bytes are empty frames (filler). Once a session key
+// is issued, requests whose header has bit 7 set are cipher frames: AES-256-ECB blocks
+// of the plain frame, zeros and an additive checksum byte. Replies are framed the same
+// way and enciphered (header bit 7 set) while a session key is in force.
+//
+// Answers by opcode:
+//   0xCF  session reset: drops the key, answers 00 CF (plain)
+//   0xC7  new session key (a 50-byte frame): answers 48 bytes enciphered under the
+//         opening key, whose first byte is an offset and the 32 bytes there the key
+//   0x12  firmware: hardware 3 and the firmware numbers (short form)
+//   0x60  machine status: 60 68 00 followed by a zero error word and two zeros
+//   other an acknowledgement: 00 <opcode> 00 00 10
+// SetReply overrides the payload of any opcode.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fake_machine {
+
+struct FakeMachineOptions {
+  int headerBytes = 1;  // 1 or 2
+  std::array<uint8_t, 32> openingKey = DefaultOpeningKey();
+  int firmwareHi = 4;
+  int firmwareLo = 5;
+
+  static std::array<uint8_t, 32> DefaultOpeningKey();
+};
+
+class FakeMachine {
+ public:
+  explicit FakeMachine(FakeMachineOptions options = {});
+  ~FakeMachine();
+  FakeMachine(const FakeMachine&) = delete;
+  FakeMachine& operator=(const FakeMachine&) = delete;
+
+  // The slave side of the pty, to be opened by a transport.
+  const std::string& DevicePath() const { return mDevicePath; }
+
+  // Fault switches, each for the next `count` replies (to requests of `opcode` only,
+  // when one is given).
+  void DropNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);  // no answer
+  // A cipher reply with a wrong checksum, or a plain reply with its echo byte inverted.
+  void CorruptNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
+  // The header and half the body only.
+  void TruncateNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
+  void SetReplyDelay(std::chrono::milliseconds delay);
+
+  // A fixed reply payload for an opcode (replaces the built-in answer).
+  void SetReply(uint8_t opcode, std::vector<uint8_t> payload);
+
+  // Observations.
+  std::vector<std::vector<uint8_t>> PlainRequests() const;  // payloads, deciphered
+  std::vector<uint8_t> ReceivedBytes() const;               // everything, as written
+  std::optional<std::array<uint8_t, 32>> SessionKey() const;
+  int SessionKeysIssued() const { return mSessionKeysIssued.load(); }
+  void ClearObservations();
+
+ private:
+  void Run();
+  // Takes complete frames off the front of the input and answers them.
+  void ServeInput();
+  void Answer(const std::vector<uint8_t>& payload);
+  void SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool allowCipher);
+  void WriteAll(const std::vector<uint8_t>& bytes);
+  // The next fault switch to apply to a reply, taking it.
+  enum class Fault { kNone, kDrop, kCorrupt, kTruncate };
+  Fault TakeFault(uint8_t opcode);
+  struct FaultSwitch {
+    int count = 0;
+    std::optional<uint8_t> opcode;
+    bool Take(uint8_t replyOpcode);
+  };
+
+  FakeMachineOptions mOptions;
+  int mMaster = -1;
+  int mSlaveHold = -1;  // keeps the pty alive while no transport has it open
+  std::string mDevicePath;
+  std::atomic<bool> mRunning{true};
+  std::thread mThread;
+
+  mutable std::mutex mMutex;
+  std::vector<uint8_t> mInput;
+  std::vector<uint8_t> mReceived;
+  std::vector<std::vector<uint8_t>> mPlainRequests;
+  std::optional<std::array<uint8_t, 32>> mSessionKey;
+  std::map<uint8_t, std::vector<uint8_t>> mReplies;
+  FaultSwitch mDrop;
+  FaultSwitch mCorrupt;
+  FaultSwitch mTruncate;
+  std::chrono::milliseconds mDelay{0};
+  std::atomic<int> mSessionKeysIssued{0};
+};
+
+}  // namespace fake_machine

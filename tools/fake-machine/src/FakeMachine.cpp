@@ -1,0 +1,282 @@
+// The fake machine's pty, its serving thread and its answers.
+#include "fake_machine/FakeMachine.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+#include "FakeMachineFrames.h"
+
+namespace fake_machine {
+namespace {
+
+constexpr uint8_t kSessionResetOpcode = 0xCF;
+constexpr uint8_t kNewSessionKeyOpcode = 0xC7;
+constexpr uint8_t kFirmwareOpcode = 0x12;
+constexpr uint8_t kMachineStatusOpcode = 0x60;
+constexpr size_t kSessionReplyLength = 48;
+constexpr int kPollMilliseconds = 50;
+
+std::vector<uint8_t> RandomBytes(size_t count) {
+  static std::mutex mutex;
+  static std::mt19937 engine{std::random_device{}()};
+  std::lock_guard<std::mutex> lock(mutex);
+  std::vector<uint8_t> bytes(count);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(engine() & 0xFF);
+  return bytes;
+}
+
+}  // namespace
+
+std::array<uint8_t, 32> FakeMachineOptions::DefaultOpeningKey() {
+  return {0x3a, 0x91, 0x5c, 0x07, 0xe2, 0x48, 0xbd, 0x16, 0x7f, 0xc4, 0x29, 0x83, 0x5e, 0xd0, 0x64, 0xfb,
+          0x12, 0xa7, 0x39, 0xce, 0x85, 0x4b, 0xf6, 0x20, 0x9d, 0x73, 0xe8, 0x0a, 0xb1, 0x56, 0xcf, 0x6c};
+}
+
+FakeMachine::FakeMachine(FakeMachineOptions options) : mOptions(options) {
+  mMaster = posix_openpt(O_RDWR | O_NOCTTY);
+  if (mMaster < 0 || grantpt(mMaster) != 0 || unlockpt(mMaster) != 0) {
+    if (mMaster >= 0) close(mMaster);
+    throw std::runtime_error("fake machine: no pseudo-terminal");
+  }
+  char name[128];
+  if (ptsname_r(mMaster, name, sizeof(name)) != 0) {
+    close(mMaster);
+    throw std::runtime_error("fake machine: no pseudo-terminal name");
+  }
+  mDevicePath = name;
+  mSlaveHold = open(name, O_RDWR | O_NOCTTY);
+  if (mSlaveHold >= 0) {
+    termios settings{};
+    if (tcgetattr(mSlaveHold, &settings) == 0) {
+      cfmakeraw(&settings);
+      tcsetattr(mSlaveHold, TCSANOW, &settings);
+    }
+  }
+  mThread = std::thread([this] { Run(); });
+}
+
+FakeMachine::~FakeMachine() {
+  mRunning = false;
+  if (mThread.joinable()) mThread.join();
+  if (mSlaveHold >= 0) close(mSlaveHold);
+  if (mMaster >= 0) close(mMaster);
+}
+
+void FakeMachine::DropNextReplies(int count, std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mDrop = FaultSwitch{count, opcode};
+}
+
+void FakeMachine::CorruptNextReplies(int count, std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mCorrupt = FaultSwitch{count, opcode};
+}
+
+void FakeMachine::TruncateNextReplies(int count, std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mTruncate = FaultSwitch{count, opcode};
+}
+
+void FakeMachine::SetReplyDelay(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mDelay = delay;
+}
+
+void FakeMachine::SetReply(uint8_t opcode, std::vector<uint8_t> payload) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReplies[opcode] = std::move(payload);
+}
+
+std::vector<std::vector<uint8_t>> FakeMachine::PlainRequests() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mPlainRequests;
+}
+
+std::vector<uint8_t> FakeMachine::ReceivedBytes() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mReceived;
+}
+
+std::optional<std::array<uint8_t, 32>> FakeMachine::SessionKey() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mSessionKey;
+}
+
+void FakeMachine::ClearObservations() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mPlainRequests.clear();
+  mReceived.clear();
+}
+
+void FakeMachine::Run() {
+  uint8_t buffer[512];
+  while (mRunning) {
+    pollfd watch{mMaster, POLLIN, 0};
+    const int ready = poll(&watch, 1, kPollMilliseconds);
+    if (ready > 0 && (watch.revents & POLLIN) != 0) {
+      const ssize_t got = read(mMaster, buffer, sizeof(buffer));
+      if (got > 0) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mInput.insert(mInput.end(), buffer, buffer + got);
+        mReceived.insert(mReceived.end(), buffer, buffer + got);
+      }
+    }
+    ServeInput();
+  }
+}
+
+void FakeMachine::ServeInput() {
+  const size_t headerBytes = mOptions.headerBytes == 2 ? 2 : 1;
+  for (;;) {
+    std::vector<uint8_t> payload;
+    bool refused = false;
+    {
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (mInput.size() < headerBytes) return;
+      const bool cipher = mSessionKey.has_value() && (mInput[0] & 0x80) != 0;
+      size_t stated = 0;
+      if (headerBytes == 1) {
+        stated = cipher ? ((mInput[0] & 0x7F) == 0 ? 128 : (mInput[0] & 0x7F)) : mInput[0];
+      } else {
+        stated = (static_cast<size_t>(mInput[0] & (cipher ? 0x7F : 0xFF)) << 8) | mInput[1];
+      }
+      if (mInput.size() < headerBytes + stated) return;
+      std::vector<uint8_t> body(mInput.begin() + static_cast<std::ptrdiff_t>(headerBytes),
+                                mInput.begin() + static_cast<std::ptrdiff_t>(headerBytes + stated));
+      mInput.erase(mInput.begin(), mInput.begin() + static_cast<std::ptrdiff_t>(headerBytes + stated));
+      if (stated == 0) continue;  // zero filler
+      if (!cipher) {
+        payload = body;
+      } else if (auto block = OpenCipherBlock(*mSessionKey, body.data(), body.size())) {
+        const size_t inner = headerBytes == 1 ? (*block)[0] : ((static_cast<size_t>((*block)[0]) << 8) | (*block)[1]);
+        if (headerBytes + inner < block->size()) {
+          payload.assign(block->begin() + static_cast<std::ptrdiff_t>(headerBytes),
+                         block->begin() + static_cast<std::ptrdiff_t>(headerBytes + inner));
+        } else {
+          refused = true;
+        }
+      } else {
+        refused = true;
+      }
+      if (!refused) mPlainRequests.push_back(payload);
+    }
+    if (refused) {
+      // The machine's refusal of a request it could not decipher: error 61.
+      SendReply(0, {0x01, 0x00, 0x00, 0x00, 0x10, 61, 0x00}, true);
+    } else {
+      Answer(payload);
+    }
+  }
+}
+
+void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
+  const uint8_t opcode = payload.empty() ? 0 : payload[0];
+  std::optional<std::vector<uint8_t>> fixed;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto found = mReplies.find(opcode);
+    if (found != mReplies.end()) fixed = found->second;
+  }
+  if (fixed) {
+    SendReply(opcode, *fixed, true);
+    return;
+  }
+  switch (opcode) {
+    case kSessionResetOpcode: {
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSessionKey.reset();
+      }
+      SendReply(opcode, {0x00, kSessionResetOpcode}, false);
+      return;
+    }
+    case kNewSessionKeyOpcode: {
+      std::vector<uint8_t> plain = RandomBytes(kSessionReplyLength);
+      const size_t offset = 1 + plain[0] % 16;
+      plain[0] = static_cast<uint8_t>(offset);
+      std::array<uint8_t, 32> key{};
+      std::copy(plain.begin() + static_cast<std::ptrdiff_t>(offset),
+                plain.begin() + static_cast<std::ptrdiff_t>(offset + key.size()), key.begin());
+      {
+        // In force before the reply leaves, so whoever reads the reply sees the key.
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSessionKey = key;
+        ++mSessionKeysIssued;
+      }
+      SendReply(opcode, EncipherBlocks(mOptions.openingKey, plain), false);
+      return;
+    }
+    case kFirmwareOpcode: {
+      const int lo = mOptions.firmwareLo;
+      const int hi = mOptions.firmwareHi;
+      SendReply(opcode, {0x00, 0x03, static_cast<uint8_t>(lo >> 8), static_cast<uint8_t>(lo), static_cast<uint8_t>(hi >> 8),
+                 static_cast<uint8_t>(hi)},
+                true);
+      return;
+    }
+    case kMachineStatusOpcode:
+      SendReply(opcode, {kMachineStatusOpcode, 0x68, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, true);
+      return;
+    default:
+      SendReply(opcode, {0x00, opcode, 0x00, 0x00, 0x10}, true);
+      return;
+  }
+}
+
+bool FakeMachine::FaultSwitch::Take(uint8_t replyOpcode) {
+  if (count <= 0 || (opcode && *opcode != replyOpcode)) return false;
+  --count;
+  return true;
+}
+
+FakeMachine::Fault FakeMachine::TakeFault(uint8_t opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mDrop.Take(opcode)) return Fault::kDrop;
+  if (mCorrupt.Take(opcode)) return Fault::kCorrupt;
+  if (mTruncate.Take(opcode)) return Fault::kTruncate;
+  return Fault::kNone;
+}
+
+void FakeMachine::SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool allowCipher) {
+  const int headerBytes = mOptions.headerBytes == 2 ? 2 : 1;
+  const Fault fault = TakeFault(opcode);
+  std::chrono::milliseconds delay;
+  std::optional<std::array<uint8_t, 32>> key;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    delay = mDelay;
+    if (allowCipher) key = mSessionKey;
+  }
+  if (fault == Fault::kDrop) return;
+  std::vector<uint8_t> frame = LengthHeader(payload.size(), headerBytes);
+  frame.insert(frame.end(), payload.begin(), payload.end());
+  if (key) {
+    frame = CipherFrame(*key, frame, headerBytes, fault == Fault::kCorrupt);
+  } else if (fault == Fault::kCorrupt && frame.size() > static_cast<size_t>(headerBytes) + 1) {
+    frame[static_cast<size_t>(headerBytes) + 1] ^= 0xFF;  // the echo byte
+  }
+  if (fault == Fault::kTruncate) frame.resize(static_cast<size_t>(headerBytes) + (frame.size() - headerBytes) / 2);
+  if (delay.count() > 0) std::this_thread::sleep_for(delay);
+  WriteAll(frame);
+}
+
+void FakeMachine::WriteAll(const std::vector<uint8_t>& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = write(mMaster, bytes.data() + written, bytes.size() - written);
+    if (put > 0) {
+      written += static_cast<size_t>(put);
+    } else if (put < 0 && errno != EINTR && errno != EAGAIN) {
+      return;
+    }
+  }
+}
+
+}  // namespace fake_machine
