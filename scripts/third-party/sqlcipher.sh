@@ -9,34 +9,7 @@
 # whose files already match does no network work, so a second run is quick and changes
 # nothing. The system's apt sources, package lists and cache are never touched.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-top="$(cd "$here/../.." && pwd)"
-third_party="$top/third_party"
-mkdir -p "$third_party"
-
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-
-debian_mirror="http://deb.debian.org/debian"
-debian_suite="bookworm"
-debian_keyring="/usr/share/keyrings/debian-archive-keyring.gpg"
-
-# True when folder `$1` holds every file of the "sum  name" lines on standard input
-# with exactly that sha256.
-files_match() {
-  local folder="$1"
-  [[ -d "$folder" ]] || return 1
-  (cd "$folder" && sha256sum --check --status --strict -)
-}
-
-# Checks one downloaded file against its pinned sum.
-require_sum() {
-  local file="$1" sum="$2"
-  if ! echo "$sum  $file" | sha256sum --check --status --strict -; then
-    echo "sqlcipher.sh: $file does not match its pinned checksum" >&2
-    return 1
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # --- SQLCipher 4.5.5 amalgamation ---
 sqlcipher_dir="$third_party/sqlcipher"
@@ -93,26 +66,6 @@ dfa0371b912543021e9b822275c4ac3373bed4800d3c5723cfc02f94a8d6c93b  src/Database.c
 bd7867e07c93302bd5ae70dd6582f7825cd0a14b9803ce29452b0444e72d40f2  src/Statement.cpp
 2b28a4b4512dede35fd5d2cf2b0cdb33d3e4a4716f6b8be558701e628f29db8b  src/Transaction.cpp
 f93f38df2f0ae33e336e80bb022cf6d44da9060bfe9d87636eff36bfa4f10995  LICENSE.txt"
-
-# Downloads one Debian source package (without unpacking it) into folder `$2`, with a
-# throw-away sources list, lists folder and cache.
-debian_source_download() {
-  local spec="$1" into="$2"
-  local state
-  state="$(mktemp -d -p "$scratch")"
-  mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
-  echo "deb-src [signed-by=$debian_keyring] $debian_mirror $debian_suite main" >"$state/sources.list"
-  local -a options=(
-    -o "Dir::Etc::SourceList=$state/sources.list"
-    -o "Dir::Etc::SourceParts=-"
-    -o "Dir::State::Lists=$state/lists"
-    -o "Dir::Cache=$state/cache"
-    -o "APT::Sandbox::User=root"
-  )
-  apt-get "${options[@]}" -qq update
-  mkdir -p "$into"
-  (cd "$into" && apt-get "${options[@]}" -qq source --download-only "$spec")
-}
 
 fetch_sqlitecpp() {
   if files_match "$sqlitecpp_dir" <<<"$sqlitecpp_sums"; then
