@@ -1,15 +1,51 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised programs and shows them at work,
-# talking to them exactly as the host application does.
+# talking to them exactly as the host application does: framed protocol-buffer
+# messages on standard input and output.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh
 bash scripts/build.sh release
 bin=build-release/bin
 
-echo "== util-echo --version (7 bytes: v3.0.0 and a zero byte)"
+echo "== util-echo --version: 7 bytes, v3.0.0 and a zero byte"
 "$bin/util-echo" --version | od -An -c
 
-echo "== two framed messages through util-echo: an empty one, then one with text"
-# Frame 1: length 0. Frame 2: length 7, field 1 (text) = "hello".
+echo "== two framed messages through util-echo: an empty one, then one with a text field"
 printf '\x00\x00\x00\x00\x07\x00\x00\x00\x0a\x05hello' | "$bin/util-echo" | od -An -tx1
+
+echo "== device-bridge a b -v: 8 bytes, v5.4.23 and a zero byte"
+"$bin/device-bridge" a b -v | od -An -c
+
+echo "== the bridge answers the host: plugin version, then stop (requests are enciphered)"
+"$bin/bridge-probe" \
+  'method_action: GET_PLUGIN_VERSION_MA' 'method_action: STOP_BRIDGE_MA'
+
+echo "== path operations: trace a 5x5 bitmap into an outline"
+"$bin/pathops-client" \
+  'request_path_trace_image { trace_image_data { image_width: 5 image_height: 5 image_data: [ 33084991 ] alpha_max: 1 opp_tolerance: 0.2 turn_policy: 4 } }'
+
+echo "== path operations: fill a 40x40 square with lines at 45 degrees"
+"$bin/pathops-client" \
+  'request_path_operation_do_vector_fill { paths_to_fill { path: "M 0 0 L 40 0 L 40 40 L 0 40 Z" transform { a: 1 d: 1 } } vector_fill_data { fill_type: LINES_VFT tool_width: 1 density: 50 line_angle: 45 } }'
+
+echo "== local data: a new user's encrypted store keeps a canvas and gives it back"
+appdata="$(mktemp -d)"
+trap 'rm -rf "$appdata"' EXIT
+"$bin/localdata-client" - <<SCRIPT
+request_id: "start"
+request_start_interaction {
+  app_data_path: "$appdata"
+  brivex_id: 7
+  user_settings { settings10: "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4v" }
+}
+
+request_id: "store"
+request_set_canvas_data { canvas_data { canvas_json: "{\"layers\":[]}" canvas_details: "demo canvas" } }
+
+request_id: "read"
+request_get_canvas_data { canvas_ids: -1 }
+
+request_id: "stop"
+request_stop_interaction {}
+SCRIPT
