@@ -7,6 +7,7 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -26,10 +27,16 @@ using boolean_test::signedAreaSum;
 // Clipper works on integers: coordinates are scaled so that its rounding stays far below
 // the flattening error.
 constexpr double clipperScale = 1e6;
-// Flatness of the operands handed to Clipper, and the area error it allows: a curve
-// flattened to control-polygon/chord ratio 1 + e loses about 4e of its area.
+// Flatness of the operands handed to Clipper.
 constexpr double flatness = 1 + 1e-6;
-constexpr double relativeAreaError = 1e-5;
+// Beyond the flattening error, the results may differ by the rounding of the crossings.
+constexpr double relativeAreaError = 1e-7;
+
+double perimeter(const Path& path) {
+  double length = 0;
+  for (const Contour& contour : path.closedContours()) length += contour.length();
+  return length;
+}
 constexpr unsigned corpusSeed = 20240613;
 constexpr int casesPerKind = 6;
 constexpr int invariantSamples = 64;
@@ -56,6 +63,24 @@ double clipperArea(const Path& a, const Path& b, ClipperLib::ClipType type) {
   double area = 0;
   for (const ClipperLib::Path& polygon : solution) area += ClipperLib::Area(polygon);
   return std::fabs(area) / (clipperScale * clipperScale);
+}
+
+// The area between the curves of the path and their flattenings, which bounds how far
+// Clipper's areas can be from the exact ones. Per curve the difference of the two
+// integrals of y dx; doubled, because an inflection can hide part of it.
+double flatteningError(const Path& path) {
+  double error = 0;
+  for (const Contour& contour : path.closedContours()) {
+    for (const Curve& curve : contour.curves()) {
+      const std::vector<Point> points = curve.polyline(flatness);
+      double chords = 0;
+      for (std::size_t k = 1; k < points.size(); ++k) {
+        chords += (points[k - 1].y + points[k].y) * (points[k].x - points[k - 1].x) * 0.5;
+      }
+      error += std::fabs(curve.definiteIntegral() - chords);
+    }
+  }
+  return 2 * error;
 }
 
 // --- The corpus -----------------------------------------------------------------------------
@@ -197,8 +222,41 @@ std::string firstCrossing(const Path& path) {
   return "";
 }
 
+// The symmetric difference keeps what cancels out: boundaries enclosing no area, and two
+// copies of one outline run in opposite directions where two operands coincide. They fill
+// nothing, but nest either way round; the tree checks leave them out.
+bool sameOutline(const Contour& a, const Contour& b) {
+  constexpr double close = 1e-9;
+  if (std::fabs(a.signedArea() + b.signedArea()) > close ||
+      !a.bounds().isApproximatelyEqual(b.bounds(), close)) {
+    return false;
+  }
+  const std::vector<Point> vertices = b.connectionPolygon();
+  return std::all_of(vertices.begin(), vertices.end(),
+                     [&](const Point& vertex) { return a.distance(vertex) < close; });
+}
+
+Path withoutCancellingContours(const Path& path) {
+  const std::vector<Contour>& contours = path.contours();
+  std::vector<bool> cancelled(contours.size(), false);
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    if (contours[i].area() < 1e-9) cancelled[i] = true;
+    for (std::size_t j = i + 1; j < contours.size() && !cancelled[i]; ++j) {
+      if (!cancelled[j] && sameOutline(contours[i], contours[j])) {
+        cancelled[i] = true;
+        cancelled[j] = true;
+      }
+    }
+  }
+  std::vector<Contour> kept;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    if (!cancelled[i]) kept.push_back(contours[i]);
+  }
+  return Path(std::move(kept));
+}
+
 void expectWellFormed(const Path& result, std::mt19937_64& generator) {
-  const RegionCollection tree(result, true, false);
+  const RegionCollection tree(withoutCancellingContours(result), true, false);
   std::ostringstream report;
   EXPECT_TRUE(tree.invariant(std::nullopt, invariantSamples, std::nullopt, generator, report))
       << report.str();
@@ -212,7 +270,10 @@ TEST(BooleanClipperTest, AreasAgreeWithClipperAndResultsAreWellFormed) {
     SCOPED_TRACE(c.name);
     const double scale = std::fabs(signedAreaSum(normalizedClosedPath(c.a, false))) +
                          std::fabs(signedAreaSum(normalizedClosedPath(c.b, false)));
-    const double allowed = relativeAreaError * scale + 1e-9;
+    // Clipper rounds every vertex, moving each edge by up to half a unit of its scale.
+    const double rounding = (perimeter(c.a) + perimeter(c.b)) / clipperScale;
+    const double allowed =
+        flatteningError(c.a) + flatteningError(c.b) + rounding + relativeAreaError * scale;
     struct Operation {
       const char* name;
       Path result;
