@@ -5,9 +5,15 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 kind="${1:-test}"
 jobs="$(nproc)"
+# One cache serves every clone of the project: paths are made relative to the clone.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 case "$kind" in
   test)
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON
+    # -O1 with line tables: sanitizer reports keep their lines, and a 2-core machine
+    # builds everything in a fraction of the -O2 time.
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON
     cmake --build build -j "$jobs"
     ;;
   release)
