@@ -53,10 +53,12 @@ void DebugDocument::BeginGroup(const std::string& className) {
   mGroups += "\t<g style=\"display:none\" class=\"" + Escaped(className) + "\">\n";
 }
 
-void DebugDocument::AddPath(const std::string& colour, const std::string& transform, const std::string& pathData) {
+void DebugDocument::AddPath(const std::string& colour, const std::string& transform, const std::string& pathData,
+                            const char* blanksBeforeData) {
   mGroups += "\t\t<path fill-opacity=\"0.4\" fill=\"" + colour + "\"";
   if (!transform.empty()) mGroups += " transform=\"" + Escaped(transform) + "\"";
-  mGroups += " d=\"" + Escaped(pathData) + "\" /> \n";
+  mGroups += blanksBeforeData;
+  mGroups += "d=\"" + Escaped(pathData) + "\" /> \n";
 }
 
 void DebugDocument::EndGroup() { mGroups += "\t</g>\n"; }

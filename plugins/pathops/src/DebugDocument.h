@@ -15,8 +15,10 @@ class DebugDocument {
   static std::string Translate(double x, double y);
 
   void BeginGroup(const std::string& className);
-  // A path line; an empty transform writes no transform attribute.
-  void AddPath(const std::string& colour, const std::string& transform, const std::string& pathData);
+  // A path line; an empty transform writes no transform attribute. The slice's result
+  // groups put two blanks before the path data.
+  void AddPath(const std::string& colour, const std::string& transform, const std::string& pathData,
+               const char* blanksBeforeData = " ");
   void EndGroup();
 
   // Writes the document as <folder>/<baseName><n>.svg with the first free n from 0.

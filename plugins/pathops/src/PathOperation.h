@@ -16,6 +16,12 @@ class PathOperation {
   PathOperation(const PathOperation&) = delete;
   PathOperation& operator=(const PathOperation&) = delete;
 
+  // Joins every placed path into one outline at the group origin.
+  void Weld(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
+            NativePathOperation::PathResult& result);
+  // Cuts A and B into A minus B, B minus A and their shared part.
+  void Slice(const NativePathOperation::PathData& pathA, const NativePathOperation::PathData& pathB,
+             NativePathOperation::SliceResult& answer);
   // One-bit image to outline path data, into `fxg`.
   void TraceImage(const NativePathOperation::TraceImageData& data, std::string& fxg);
   // Fills every placed path and appends one result holding all the fills.

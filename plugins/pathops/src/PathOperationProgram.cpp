@@ -27,6 +27,19 @@ constexpr int kExitFailure = 5;
 // Runs the one handler the request case selects and puts its answer in the envelope.
 void Dispatch(PathOperation& operation, Envelope& envelope) {
   switch (envelope.request_case()) {
+    case Envelope::kRequestPathOperationWeld: {
+      auto& result = *envelope.mutable_response_path_operation_weld()->mutable_path();
+      operation.Weld(envelope.request_path_operation_weld().paths(), result);
+      envelope.clear_request();
+      break;
+    }
+    case Envelope::kRequestPathOperationSlice: {
+      auto& result = *envelope.mutable_response_path_operation_slice()->mutable_paths();
+      const auto& request = envelope.request_path_operation_slice();
+      operation.Slice(request.path_a(), request.path_b(), result);
+      envelope.clear_request();
+      break;
+    }
     case Envelope::kRequestPathTraceImage: {
       std::string& fxg = *envelope.mutable_response_path_trace_image()->mutable_fxg();
       operation.TraceImage(envelope.request_path_trace_image().trace_image_data(), fxg);
@@ -56,8 +69,7 @@ void Dispatch(PathOperation& operation, Envelope& envelope) {
     case Envelope::kRequestPathOperationGetPathDirection:
       light_requests::PathDirection(envelope);
       break;
-    // Weld and slice wait for the plugin's own boolean engine; the other cases are
-    // carried by the schema but served by no handler.
+    // The other cases are carried by the schema but served by no handler.
     default:
       RefuseRequestCase();
   }

@@ -26,9 +26,19 @@ void DecryptInput(const NativePathOperation::PathData& data, const std::vector<u
   }
   input.rawText = decrypted.path;
   input.infoText = decrypted.info;
+  input.arrivedEncrypted = true;
 }
 
 }  // namespace
+
+void PrepareInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input) {
+  input.matrix = MatrixOf(data.transform());
+  if (data.is_encrypted()) {
+    DecryptInput(data, pathKey, input);
+  } else {
+    input.rawText = data.path();
+  }
+}
 
 PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
                          const std::vector<uint8_t>& pathKey) {
@@ -36,12 +46,7 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   _SVGContours contours;
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
-    input.matrix = MatrixOf(data.transform());
-    if (data.is_encrypted()) {
-      DecryptInput(data, pathKey, input);
-    } else {
-      input.rawText = data.path();
-    }
+    PrepareInput(data, pathKey, input);
     contours.ParseSVGPath(input.rawText);
     const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
     contours.SetContourClientData(flags, input.matrix);

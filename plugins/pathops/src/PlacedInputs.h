@@ -11,11 +11,12 @@
 #include "util/GeometryValues.h"
 
 struct PlacedInput {
-  std::string rawText;          // plain SVG path data as sent, or decrypted
-  std::string infoText;         // info part of an encrypted input; empty for a plain one
-  _MATRIXDOUBLE matrix;         // from the transform; an absent one is all zeros
-  std::string transformedText;  // active contours under the matrix
-  std::string offsetText;       // transformed text moved by (-minX, -minY)
+  std::string rawText;            // plain SVG path data as sent, or decrypted
+  std::string infoText;           // info part of an encrypted input; empty for a plain one
+  bool arrivedEncrypted = false;  // its geometry must not reach debug output in plain text
+  _MATRIXDOUBLE matrix;           // from the transform; an absent one is all zeros
+  std::string transformedText;    // active contours under the matrix
+  std::string offsetText;         // transformed text moved by (-minX, -minY)
 };
 
 struct PlacedInputs {
@@ -23,6 +24,9 @@ struct PlacedInputs {
   _POINTDOUBLE groupOffset;  // (minX, minY)
   _SIZEDOUBLE groupScale;    // transformed / raw size of the first input
 };
+
+// Raw text, info text, matrix and origin of one input. Throws as PlaceInputs does.
+void PrepareInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input);
 
 // Throws CommonError* status 10 "Encrypted path requires a path encryption key to be
 // set" for an encrypted input without a key, and whatever decryption throws; an

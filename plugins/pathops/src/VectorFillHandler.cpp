@@ -2,6 +2,7 @@
 // placed like a weld result and encrypted when the host gave a path key.
 #include "DebugDocument.h"
 #include "PathOperation.h"
+#include "PlacedInputGroups.h"
 #include "PlacedInputs.h"
 #include "fills/VectorFill.h"
 #include "util/CommonError.h"
@@ -9,31 +10,6 @@
 #include "util/KelvoLog.h"
 #include "util/SVGPathUtil.h"
 #include "util/StringUtil.h"
-
-namespace {
-
-// The stages every placed-input handler shows first: inputs as sent, transformed, and
-// moved to the group origin.
-void AddInputGroups(const PlacedInputs& placed, DebugDocument& document) {
-  const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
-  document.BeginGroup("inGroupPathsRaw");
-  for (size_t i = 0; i < placed.inputs.size(); ++i) {
-    document.AddPath(DebugDocument::Colour(i), placed.inputs[i].matrix.ToSVGString(), placed.inputs[i].rawText);
-  }
-  document.EndGroup();
-  document.BeginGroup("inGroupPathsTransformed");
-  for (size_t i = 0; i < placed.inputs.size(); ++i) {
-    document.AddPath(DebugDocument::Colour(i), "", placed.inputs[i].transformedText);
-  }
-  document.EndGroup();
-  document.BeginGroup("inGroupPathsOffset");
-  for (size_t i = 0; i < placed.inputs.size(); ++i) {
-    document.AddPath(DebugDocument::Colour(i), toGroup, placed.inputs[i].offsetText);
-  }
-  document.EndGroup();
-}
-
-}  // namespace
 
 void PathOperation::VectorFill(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
                                const NativePathOperation::PBMatVectorFillData& settings,
@@ -47,18 +23,23 @@ void PathOperation::VectorFill(const google::protobuf::RepeatedPtrField<NativePa
 
   const bool debug = KelvoFILELog::ReportingLevel() >= DEBUG;
   DebugDocument document;
-  if (debug) AddInputGroups(placed, document);
+  if (debug) AddPlacedInputGroups(placed, document);
   const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
 
   std::string fills;
+  // Strokes trace the outline they fill: once an encrypted input has been filled, the
+  // accumulated fills stay out of the debug document.
+  bool fillsShowSecret = false;
   for (size_t k = 0; k < placed.inputs.size(); ++k) {
+    const bool secret = placed.inputs[k].arrivedEncrypted;
     if (debug) {
       document.BeginGroup("lWeldResult");
-      document.AddPath(DebugDocument::Colour(k + 1), toGroup, placed.inputs[k].offsetText);
+      if (!secret) document.AddPath(DebugDocument::Colour(k + 1), toGroup, placed.inputs[k].offsetText);
     }
     fills += pathops::fills::CreateVectorFill(placed.inputs[k].offsetText, settings);
+    fillsShowSecret = fillsShowSecret || secret;
     if (debug) {
-      document.AddPath(DebugDocument::Colour(k + 2), toGroup, fills);
+      if (!fillsShowSecret) document.AddPath(DebugDocument::Colour(k + 2), toGroup, fills);
       document.EndGroup();
     }
   }

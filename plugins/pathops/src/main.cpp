@@ -1,5 +1,5 @@
-// BrivexPluginPathOperations: traces bitmaps, fills paths and encrypts, decrypts and
-// inspects path strings for the host, one framed request per run.
+// BrivexPluginPathOperations: welds and slices paths, traces bitmaps, fills paths and
+// encrypts, decrypts and inspects path strings for the host, one framed request per run.
 #include "PathOperationProgram.h"
 #include "util/ProcessUtil.h"
 

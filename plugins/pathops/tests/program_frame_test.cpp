@@ -50,15 +50,13 @@ TEST(PathOpsProgramFrame, UnreadableRequestsAreAnsweredWithAnError) {
 
 TEST(PathOpsProgramFrame, UnservedRequestCasesAreRefused) {
   const PathOpsProgram program;
-  std::vector<Envelope> requests(9);
+  std::vector<Envelope> requests(7);
   requests[1].mutable_request_meta_data();
   requests[2].mutable_request_path_transform()->set_path("M 0 0 L 1 1");
   requests[3].mutable_request_path_get_bounds()->set_path("M 0 0 L 1 1");
   requests[4].mutable_request_path_operation_weld_simple();
   requests[5].mutable_request_path_operation_slice_simple();
   requests[6].mutable_request_path_operation_update_path_points();
-  requests[7].mutable_request_path_operation_weld()->add_paths()->set_path("M 0 0 L 1 0 L 1 1 Z");
-  requests[8].mutable_request_path_operation_slice();
   for (size_t i = 0; i < requests.size(); ++i) {
     Envelope request = requests[i];
     request.set_message_guid("guid-" + std::to_string(i));

@@ -1,0 +1,64 @@
+// The weld handler: every placed input joined into one outline at the group origin,
+// answered with its placement and encrypted when the host gave a path key.
+#include "DebugDocument.h"
+#include "EngineCall.h"
+#include "PathOperation.h"
+#include "PlacedInputGroups.h"
+#include "PlacedInputs.h"
+#include "util/CommonError.h"
+#include "util/EncryptionUtil.h"
+#include "util/KelvoLog.h"
+#include "util/SVGPathUtil.h"
+#include "util/StringUtil.h"
+
+void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
+                         NativePathOperation::PathResult& result) {
+  // The group's scale is measured on the first input; without one there is nothing
+  // to weld or to measure.
+  if (paths.empty()) common_throw_error(kCommonStatusInvalidParameter, "Weld: no paths to weld", "");
+  const PlacedInputs placed = PlaceInputs(paths, mPathKey);
+
+  const bool debug = KelvoFILELog::ReportingLevel() >= DEBUG;
+  DebugDocument document;
+  if (debug) AddPlacedInputGroups(placed, document);
+  const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
+
+  std::string welded = placed.inputs.front().offsetText;
+  // Once an encrypted input is part of the union, the union stays out of the debug
+  // document.
+  bool weldedShowsSecret = placed.inputs.front().arrivedEncrypted;
+  for (size_t k = 1; k < placed.inputs.size(); ++k) {
+    const PlacedInput& input = placed.inputs[k];
+    std::string next = engine_call::CombinePathTexts(welded, input.offsetText, engine_call::kUnion);
+    if (debug) {
+      document.BeginGroup("lWeldResult");
+      if (!weldedShowsSecret) document.AddPath(DebugDocument::Colour(k), toGroup, welded);
+      if (!input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 1), toGroup, input.offsetText);
+      if (!weldedShowsSecret && !input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 2), toGroup, next);
+      document.EndGroup();
+    }
+    weldedShowsSecret = weldedShowsSecret || input.arrivedEncrypted;
+    welded = std::move(next);
+  }
+  StringUtil::Trim(welded, " ");
+
+  _POINTDOUBLE min, max;
+  SVGPathUtil::GetPathBounds(welded, min, max);
+  // An empty union has no extent rather than the bounds' empty markers.
+  const bool hasPoints = min.x <= max.x;
+
+  if (mPathKey.empty()) {
+    result.set_path(welded);
+  } else {
+    EncryptionUtil::EncryptPathWithDefaultKey(welded, "{W:[" + JoinInfoTexts(placed) + "]}", mPathKey,
+                                              *result.mutable_path());
+  }
+  result.mutable_layer_native_size()->set_height(hasPoints ? max.y - min.y : 0);
+  result.mutable_layer_native_size()->set_width(hasPoints ? max.x - min.x : 0);
+  result.mutable_group_offset()->set_x(placed.groupOffset.x);
+  result.mutable_group_offset()->set_y(placed.groupOffset.y);
+  result.mutable_group_scale()->set_width(placed.groupScale.width);
+  result.mutable_group_scale()->set_height(placed.groupScale.height);
+
+  if (debug) document.Write(mDebugFolder, "WeldResult");
+}

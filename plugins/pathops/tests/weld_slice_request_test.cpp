@@ -1,0 +1,326 @@
+// Weld and slice requests through the program: the union and the pieces with their
+// placement numbers, encrypted inputs and results, refusals, and the debug documents.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "PathOpsProgram.h"
+#include "util/EncryptionUtil.h"
+#include "util/SVGPathUtil.h"
+
+namespace {
+
+using pathops_test::Answer;
+using pathops_test::Envelope;
+using pathops_test::PathOpsProgram;
+using pathops_test::TestKey;
+using pathops_test::TestKeyBase64;
+
+const std::string kSquare = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+
+NativePathOperation::PathData Placed(const std::string& path, double scale, double dx, double dy,
+                                     bool encrypted = false) {
+  NativePathOperation::PathData data;
+  data.set_path(path);
+  data.set_is_encrypted(encrypted);
+  auto* m = data.mutable_transform();
+  m->set_a(scale);
+  m->set_d(scale);
+  m->set_e(dx);
+  m->set_f(dy);
+  return data;
+}
+
+Envelope WeldRequest(const std::vector<NativePathOperation::PathData>& paths) {
+  Envelope request;
+  auto* weld = request.mutable_request_path_operation_weld();
+  for (const auto& path : paths) *weld->add_paths() = path;
+  return request;
+}
+
+Envelope SliceRequest(const NativePathOperation::PathData& a, const NativePathOperation::PathData& b) {
+  Envelope request;
+  *request.mutable_request_path_operation_slice()->mutable_path_a() = a;
+  *request.mutable_request_path_operation_slice()->mutable_path_b() = b;
+  return request;
+}
+
+size_t CountContours(const std::string& path) {
+  size_t count = 0;
+  for (const char c : path) count += (c == 'M');
+  return count;
+}
+
+// Area enclosed by a one-contour polygon path.
+double OutlineArea(const std::string& path) {
+  std::vector<_POINTDOUBLE> points;
+  SVGPathUtil::GetPathPoints(path, points);
+  double twice = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const _POINTDOUBLE& p = points[i];
+    const _POINTDOUBLE& q = points[(i + 1) % points.size()];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+// The contours of a path text, one text each.
+std::vector<std::string> Contours(const std::string& path) {
+  std::vector<std::string> contours;
+  for (size_t at = path.find('M'); at != std::string::npos;) {
+    const size_t next = path.find('M', at + 1);
+    contours.push_back(path.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next;
+  }
+  return contours;
+}
+
+std::string Encrypted(const PathOpsProgram& program, const std::string& path) {
+  Envelope encrypt;
+  encrypt.mutable_user_settings()->set_settings10(TestKeyBase64());
+  encrypt.mutable_request_path_encrypt()->add_path_data(path);
+  return program.Run(encrypt).envelope->response_path_encrypt().path_data(0);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One rectangular contour from the origin with the given size.
+void ExpectBox(const std::string& path, double width, double height) {
+  EXPECT_EQ(CountContours(path), 1u) << path;
+  EXPECT_NEAR(OutlineArea(path), width * height, 1e-6) << path;
+  _POINTDOUBLE min, max;
+  SVGPathUtil::GetPathBounds(path, min, max);
+  EXPECT_EQ(min.x, 0) << path;
+  EXPECT_EQ(min.y, 0) << path;
+  EXPECT_EQ(max.x, width) << path;
+  EXPECT_EQ(max.y, height) << path;
+}
+
+TEST(WeldRequest, TwoOverlappingSquaresGiveOneOutlineOfTheUnionsArea) {
+  const PathOpsProgram program;
+  // The second square, at half scale and moved, overlaps the first's lower right quarter.
+  const Answer answer = program.Run(WeldRequest({Placed(kSquare, 1, 10, 20), Placed(kSquare, 1, 60, 70)}));
+  EXPECT_EQ(answer.run.exitStatus, 0);
+  ASSERT_TRUE(answer.envelope.has_value());
+  EXPECT_FALSE(answer.envelope->has_request_path_operation_weld());
+  const auto& result = answer.envelope->response_path_operation_weld().path();
+  EXPECT_EQ(CountContours(result.path()), 1u) << result.path();
+  EXPECT_NEAR(OutlineArea(result.path()), 17500, 1e-6) << result.path();
+  EXPECT_NE(result.path().front(), ' ');
+  EXPECT_NE(result.path().back(), ' ');
+  EXPECT_EQ(result.group_offset().x(), 10);
+  EXPECT_EQ(result.group_offset().y(), 20);
+  EXPECT_EQ(result.layer_native_size().width(), 150);
+  EXPECT_EQ(result.layer_native_size().height(), 150);
+  EXPECT_EQ(result.group_scale().width(), 1);
+  EXPECT_FALSE(result.has_layer_offset());
+  EXPECT_FALSE(result.has_layer_scale());
+}
+
+TEST(WeldRequest, OnePathIsItsActiveContoursAtTheOrigin) {
+  const PathOpsProgram program;
+  NativePathOperation::PathData data = Placed(kSquare + " M 200 0 L 300 0 L 300 100 L 200 100 Z", 0.5, 7, 9);
+  data.add_contour_active_flags(2);  // only the second square
+  const Answer answer = program.Run(WeldRequest({data}));
+  EXPECT_EQ(answer.run.exitStatus, 0);
+  const auto& result = answer.envelope->response_path_operation_weld().path();
+  EXPECT_EQ(result.path(), "M 0 0 L 50 0 L 50 50 L 0 50 Z");
+  EXPECT_EQ(result.group_offset().x(), 107);
+  EXPECT_EQ(result.group_offset().y(), 9);
+  // Measured against the whole raw path, inactive contours included.
+  EXPECT_DOUBLE_EQ(result.group_scale().width(), 50.0 / 300);
+}
+
+TEST(WeldRequest, EncryptedInputsGiveAnEncryptedUnion) {
+  const PathOpsProgram program;
+  const std::string secret = Encrypted(program, kSquare);
+  Envelope request =
+      WeldRequest({Placed(secret, 1, 0, 0, true), Placed(secret, 1, 50, 50, true), Placed(kSquare, 1, 0, 300)});
+  request.mutable_user_settings()->set_settings10(TestKeyBase64());
+  const Answer answer = program.Run(request);
+  EXPECT_EQ(answer.run.exitStatus, 0);
+  const std::string& path = answer.envelope->response_path_operation_weld().path().path();
+  EXPECT_EQ(path.find("M "), std::string::npos);
+  PathDecrypted decrypted;
+  ASSERT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(path, TestKey(), decrypted));
+  EXPECT_EQ(decrypted.info, "{W:[{I:0,U:0},{I:0,U:0},]}");
+  const std::vector<std::string> contours = Contours(decrypted.path);
+  ASSERT_EQ(contours.size(), 2u) << decrypted.path;
+  std::vector<double> areas{OutlineArea(contours[0]), OutlineArea(contours[1])};
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], 10000, 1e-6) << decrypted.path;
+  EXPECT_NEAR(areas[1], 17500, 1e-6) << decrypted.path;
+}
+
+TEST(WeldRequest, Refusals) {
+  const PathOpsProgram program;
+  const struct {
+    Envelope request;
+    std::string error;
+  } cases[] = {
+      {WeldRequest({}), "Weld: no paths to weld"},
+      {WeldRequest({Placed("c2VjcmV0", 1, 0, 0, true)}), "Encrypted path requires a path encryption key to be set"},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = program.Run(c.request);
+    EXPECT_EQ(answer.run.exitStatus, 5) << c.error;
+    ASSERT_TRUE(answer.envelope.has_value());
+    EXPECT_EQ(answer.envelope->response_error(), c.error);
+    EXPECT_TRUE(answer.envelope->has_request_path_operation_weld());
+  }
+}
+
+TEST(SliceRequest, SquareCutByABarGivesThreePiecesPlacedBack) {
+  const PathOpsProgram program;
+  // A: the square at (10, 20); B: a 100 by 50 bar across its right half.
+  const Answer answer =
+      program.Run(SliceRequest(Placed(kSquare, 1, 10, 20), Placed("M 0 0 L 100 0 L 100 50 L 0 50 Z", 1, 60, 45)));
+  EXPECT_EQ(answer.run.exitStatus, 0);
+  ASSERT_TRUE(answer.envelope.has_value());
+  EXPECT_FALSE(answer.envelope->has_request_path_operation_slice());
+  const auto& slice = answer.envelope->response_path_operation_slice().paths();
+  EXPECT_EQ(slice.group_offset().x(), 10);
+  EXPECT_EQ(slice.group_offset().y(), 20);
+
+  ASSERT_TRUE(slice.has_a_minus_b());
+  EXPECT_NEAR(OutlineArea(slice.a_minus_b().path()), 7500, 1e-6) << slice.a_minus_b().path();
+  EXPECT_EQ(slice.a_minus_b().layer_offset().x(), 0);
+  EXPECT_EQ(slice.a_minus_b().layer_native_size().width(), 100);
+
+  ASSERT_TRUE(slice.has_b_minus_a());
+  ExpectBox(slice.b_minus_a().path(), 50, 50);
+  EXPECT_EQ(slice.b_minus_a().layer_offset().x(), 100);
+  EXPECT_EQ(slice.b_minus_a().layer_offset().y(), 25);
+  EXPECT_EQ(slice.b_minus_a().layer_offset_from_source().x(), 50);
+  EXPECT_EQ(slice.b_minus_a().layer_offset_from_source().y(), 0);
+  EXPECT_EQ(slice.b_minus_a().layer_scale().width(), 0.5);
+  EXPECT_FALSE(slice.b_minus_a().has_group_offset());
+
+  ASSERT_TRUE(slice.has_a_int_b());
+  ASSERT_TRUE(slice.has_b_int_a());
+  EXPECT_EQ(slice.a_int_b().path(), slice.b_int_a().path());
+  EXPECT_NEAR(OutlineArea(slice.a_int_b().path()), 2500, 1e-6);
+  EXPECT_EQ(slice.a_int_b().layer_offset().x(), 50);
+  EXPECT_EQ(slice.a_int_b().layer_offset_from_source().y(), 25);
+  EXPECT_EQ(slice.b_int_a().layer_offset_from_source().y(), 0);
+  EXPECT_EQ(slice.a_int_b().layer_scale().width(), 0.5);
+  EXPECT_EQ(slice.b_int_a().layer_scale().height(), 1);
+}
+
+TEST(SliceRequest, DisjointAndCoveringPaths) {
+  const PathOpsProgram program;
+  const Answer disjoint = program.Run(SliceRequest(Placed(kSquare, 1, 0, 0), Placed(kSquare, 0.5, 300, 0)));
+  const auto& apart = disjoint.envelope->response_path_operation_slice().paths();
+  ExpectBox(apart.a_minus_b().path(), 100, 100);
+  ExpectBox(apart.b_minus_a().path(), 50, 50);
+  EXPECT_EQ(apart.b_minus_a().group_scale().width(), 0.5);
+  EXPECT_FALSE(apart.has_a_int_b());
+  EXPECT_FALSE(apart.has_b_int_a());
+
+  const Answer covered = program.Run(SliceRequest(Placed(kSquare, 0.5, 20, 20), Placed(kSquare, 1, 0, 0)));
+  const auto& inside = covered.envelope->response_path_operation_slice().paths();
+  EXPECT_FALSE(inside.has_a_minus_b());
+  EXPECT_TRUE(inside.has_b_minus_a());
+  EXPECT_TRUE(inside.has_a_int_b());
+}
+
+TEST(SliceRequest, ALineCutsTheOutlineWithoutAreaPieces) {
+  const PathOpsProgram program;
+  const Answer answer = program.Run(SliceRequest(Placed(kSquare, 1, 0, 0), Placed("M 50 -10 L 50 110", 1, 0, 0)));
+  EXPECT_EQ(answer.run.exitStatus, 0);
+  const auto& slice = answer.envelope->response_path_operation_slice().paths();
+  // The line reaches above the square, so the group starts there.
+  EXPECT_EQ(slice.group_offset().y(), -10);
+  ASSERT_TRUE(slice.has_a_minus_b());
+  const std::string& cut = slice.a_minus_b().path();
+  EXPECT_EQ(CountContours(cut), 2u) << cut;
+  EXPECT_NE(cut.find("M 50 0 L 50 100"), std::string::npos) << cut;
+  EXPECT_EQ(slice.a_minus_b().layer_offset().y(), 10);
+  EXPECT_EQ(slice.a_minus_b().layer_native_size().height(), 100);
+  EXPECT_FALSE(slice.has_b_minus_a());
+  EXPECT_FALSE(slice.has_a_int_b());
+}
+
+TEST(SliceRequest, EncryptedPiecesCarryTheSourcesInfo) {
+  const PathOpsProgram program;
+  Envelope request = SliceRequest(Placed(Encrypted(program, kSquare), 1, 0, 0, true), Placed(kSquare, 1, 50, 0));
+  request.mutable_user_settings()->set_settings10(TestKeyBase64());
+  const Answer answer = program.Run(request);
+  EXPECT_EQ(answer.run.exitStatus, 0);
+  const auto& slice = answer.envelope->response_path_operation_slice().paths();
+  PathDecrypted decrypted;
+  ASSERT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(slice.a_minus_b().path(), TestKey(), decrypted));
+  EXPECT_EQ(decrypted.info, "{S:{A:{I:0,U:0},B:}}");
+  ExpectBox(decrypted.path, 50, 100);
+}
+
+TEST(WeldSliceDebug, DocumentsOnlyWithTheMarkerAndNeverWithEncryptedInputs) {
+  const PathOpsProgram program;
+  Envelope weld = WeldRequest({Placed(kSquare, 1, 0, 0), Placed(kSquare, 1, 50, 50), Placed(kSquare, 1, 0, 100)});
+  weld.set_log_id("weld");
+  ASSERT_EQ(program.Run(weld).run.exitStatus, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(program.Desktop()));
+
+  const std::filesystem::path debug = std::filesystem::path(program.CreateMarker()) / "Logs" / "PathOperation";
+  ASSERT_EQ(program.Run(weld).run.exitStatus, 0);
+  const std::string document = ReadAll(debug / "WeldResult0.svg");
+  EXPECT_NE(document.find("\t\t<path fill-opacity=\"0.4\" fill=\"maroon\" transform=\"translate(0, 0)\" "
+                          "d=\"M 50 50 L 150 50 L 150 150 L 50 150 Z\" /> \n"),
+            std::string::npos)
+      << document;
+  size_t steps = 0;
+  for (size_t at = document.find("lWeldResult"); at != std::string::npos; at = document.find("lWeldResult", at + 1)) {
+    ++steps;
+  }
+  EXPECT_EQ(steps, 2u);
+
+  Envelope slice = SliceRequest(Placed(kSquare, 1, 0, 0), Placed(kSquare, 1, 50, 0));
+  slice.set_log_id("slice");
+  ASSERT_EQ(program.Run(slice).run.exitStatus, 0);
+  const std::string sliced = ReadAll(debug / "SliceResult0.svg");
+  EXPECT_NE(sliced.find("\t\t<path fill-opacity=\"0.4\" fill=\"blue\" transform=\"translate(0, 0)\"  "
+                        "d=\"M 50 100 L 50 0 100 0 100 100 50 100 Z\" /> \n"),
+            std::string::npos)
+      << sliced;
+  EXPECT_NE(sliced.find("class=\"lSliceResultOffset\""), std::string::npos);
+
+  // A secret shape (or strokes that trace it) reaches neither the documents nor the log in plain text.
+  const std::string secretShape = "M 0 0 L 70 0 L 70 30 L 0 30 Z";
+  Envelope secretWeld = WeldRequest({Placed(Encrypted(program, secretShape), 1, 0, 0, true), Placed(kSquare, 1, 0, 0)});
+  secretWeld.set_log_id("secret");
+  secretWeld.mutable_user_settings()->set_settings10(TestKeyBase64());
+  Envelope secretSlice = SliceRequest(Placed(Encrypted(program, secretShape), 1, 0, 0, true), Placed(kSquare, 1, 0, 0));
+  secretSlice.set_log_id("secret");
+  secretSlice.mutable_user_settings()->set_settings10(TestKeyBase64());
+  Envelope secretFill;
+  secretFill.set_log_id("secret");
+  secretFill.mutable_user_settings()->set_settings10(TestKeyBase64());
+  auto* fill = secretFill.mutable_request_path_operation_do_vector_fill();
+  *fill->add_paths_to_fill() = Placed(Encrypted(program, secretShape), 1, 0, 0, true);
+  fill->mutable_vector_fill_data()->set_fill_type(NativePathOperation::CONCENTRIC_VFT);
+  fill->mutable_vector_fill_data()->set_tool_width(1);
+  fill->mutable_vector_fill_data()->set_density(50);
+  ASSERT_EQ(program.Run(secretWeld).run.exitStatus, 0);
+  ASSERT_EQ(program.Run(secretSlice).run.exitStatus, 0);
+  ASSERT_EQ(program.Run(secretFill).run.exitStatus, 0);
+  for (const std::filesystem::path& file :
+       {debug / "WeldResult1.svg", debug / "SliceResult1.svg", debug / "VectorFillResult0.svg",
+        debug.parent_path() / "secret_000.log", debug.parent_path() / "secret_001.log",
+        debug.parent_path() / "secret_002.log"}) {
+    const std::string text = ReadAll(file);
+    EXPECT_FALSE(text.empty()) << file;
+    EXPECT_EQ(text.find("L 70 "), std::string::npos) << file << "\n" << text;
+  }
+  EXPECT_NE(ReadAll(debug / "WeldResult1.svg").find(kSquare), std::string::npos);
+}
+
+}  // namespace
