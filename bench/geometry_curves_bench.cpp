@@ -4,14 +4,12 @@
 
 #include <2geom/bezier-curve.h>
 
-#include <cmath>
-#include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "BvxPath/Curve.h"
+#include "support/Lib2geomShapes.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -81,20 +79,6 @@ void flatteningOurs(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 
-// lib2geom has no flattening of its own: the same halving rule on its de Casteljau split.
-void flattenWithLib2geom(const Geom::CubicBezier& curve, std::vector<Geom::Point>& points) {
-  const double polygon = Geom::distance(curve[0], curve[1]) + Geom::distance(curve[1], curve[2]) +
-                         Geom::distance(curve[2], curve[3]);
-  const double ratio = polygon / Geom::distance(curve[0], curve[3]);
-  if (ratio > flatness && std::isfinite(ratio)) {
-    const auto halves = curve.subdivide(0.5);
-    flattenWithLib2geom(halves.first, points);
-    flattenWithLib2geom(halves.second, points);
-    return;
-  }
-  points.push_back(curve[3]);
-}
-
 void flatteningLib2geom(benchmark::State& state) {
   const std::vector<Geom::CubicBezier>& list = curves().reference;
   std::size_t points = 0;
@@ -102,45 +86,13 @@ void flatteningLib2geom(benchmark::State& state) {
     points = 0;
     for (const Geom::CubicBezier& curve : list) {
       std::vector<Geom::Point> polyline{curve[0]};
-      flattenWithLib2geom(curve, polyline);
+      bvx::bench::flattenWithLib2geom(curve, flatness, polyline);
       points += polyline.size();
     }
     benchmark::DoNotOptimize(points);
   }
   state.counters["points"] = static_cast<double>(points);
 }
-
-// The console output, then for every "<operation>/ours<suffix>" with a
-// "<operation>/lib2geom<suffix>" beside it, the ratio of their real times (below 1: we are
-// faster). With --benchmark_repetitions the suffixes name the aggregates (_mean, _median).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::string ours = "/ours";
-    for (const auto& [name, time] : times_) {
-      const std::string::size_type at = name.find(ours);
-      if (at == std::string::npos) continue;
-      const std::string suffix = name.substr(at + ours.size());
-      if (suffix == "_stddev" || suffix == "_cv") continue;  // spreads have no ratio
-      std::string reference = name;
-      reference.replace(at, ours.size(), "/lib2geom");
-      const auto found = times_.find(reference);
-      if (found == times_.end() || found->second <= 0) continue;
-      std::printf("%s: ours / lib2geom = %.3f\n", name.c_str(), time / found->second);
-    }
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -149,10 +101,6 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CurveIntersection/lib2geom", intersectionLib2geom);
   benchmark::RegisterBenchmark("CurveFlattening/ours", flatteningOurs);
   benchmark::RegisterBenchmark("CurveFlattening/lib2geom", flatteningLib2geom);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bvx::bench::RatioReporter reporter({"lib2geom"}, 3);
+  return bvx::bench::runWithRatios(argc, argv, reporter);
 }

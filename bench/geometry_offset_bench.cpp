@@ -6,15 +6,16 @@
 #include <clipper.hpp>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/Path.h"
 #include "BvxPath/PathOffset.h"
+#include "support/ClipperShapes.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -70,19 +71,6 @@ bvx::Path sheet() {
   return bvx::Path(std::move(rings));
 }
 
-ClipperLib::Paths flattened(const bvx::Path& path) {
-  ClipperLib::Paths polygons;
-  for (const std::vector<bvx::Point>& polyline : path.polylines()) {
-    ClipperLib::Path polygon;
-    for (const bvx::Point& p : polyline) {
-      polygon.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * clipperScale)),
-                           static_cast<ClipperLib::cInt>(std::llround(p.y * clipperScale)));
-    }
-    polygons.push_back(std::move(polygon));
-  }
-  return polygons;
-}
-
 void offsetOurs(benchmark::State& state, const bvx::Path& path) {
   std::size_t contours = 0;
   for (auto _ : state) {
@@ -94,7 +82,7 @@ void offsetOurs(benchmark::State& state, const bvx::Path& path) {
 }
 
 void offsetClipper(benchmark::State& state, const bvx::Path& path) {
-  const ClipperLib::Paths input = flattened(path);
+  const ClipperLib::Paths input = bvx::bench::clipperPolygons(path.polylines(), clipperScale);
   std::size_t points = 0;
   for (const ClipperLib::Path& polygon : input) points += polygon.size();
   std::size_t contours = 0;
@@ -109,35 +97,6 @@ void offsetClipper(benchmark::State& state, const bvx::Path& path) {
   state.counters["contours"] = static_cast<double>(contours);
   state.counters["inputPoints"] = static_cast<double>(points);
 }
-
-// The console output, then for every "<shape>/ours" with a "<shape>/clipper" beside it the
-// ratio of their real times (below 1: we are faster).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::string ours = "/ours";
-    for (const auto& [name, time] : times_) {
-      const std::string::size_type at = name.find(ours);
-      if (at == std::string::npos || at + ours.size() != name.size()) continue;
-      std::string reference = name;
-      reference.replace(at, ours.size(), "/clipper");
-      const auto found = times_.find(reference);
-      if (found == times_.end() || found->second <= 0) continue;
-      std::printf("%s: ours / clipper = %.2f\n", name.c_str(), time / found->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -155,7 +114,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bvx::bench::RatioReporter reporter({"clipper"}, 2, false);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

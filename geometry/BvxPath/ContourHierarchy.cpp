@@ -1,76 +1,12 @@
-// Building and reading the bounding hierarchy of a contour. Each inner node is cut in
-// two halves of its children sorted along the longer side of its box, so curves that lie
-// next to each other share a subtree and the tree stays balanced.
+// Building and reading the bounding hierarchy of a contour, a tree over its curves; the
+// tree's shape is shared with the path's hierarchy in BoundingHierarchyBuild.h.
 #include "BvxPath/ContourHierarchy.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
+
+#include "BvxPath/BoundingHierarchyBuild.h"
 
 namespace bvx {
-
-namespace {
-
-using Hierarchy = Contour::Hierarchy;
-
-Rectangle unionBounds(const std::vector<Hierarchy>& members) {
-  std::optional<Rectangle> box;
-  for (const Hierarchy& member : members) {
-    box = box ? box->unionWith(member.bounds) : member.bounds;
-  }
-  return box.value_or(Rectangle::nan);
-}
-
-Hierarchy splitNode(Hierarchy node) {
-  if (node.content.isCurve()) return node;
-  std::vector<Hierarchy> children = node.content.hierarchies();
-  if (children.empty()) return node;
-  if (children.size() == 1) return std::move(children.front());
-
-  const bool wide = node.bounds.width() > node.bounds.height();
-  std::stable_sort(children.begin(), children.end(), [wide](const Hierarchy& a, const Hierarchy& b) {
-    return wide ? a.bounds.minX() < b.bounds.minX() : a.bounds.minY() < b.bounds.minY();
-  });
-  const auto middle = children.begin() + static_cast<std::ptrdiff_t>(children.size() / 2);
-  std::vector<Hierarchy> firstHalf(std::make_move_iterator(children.begin()),
-                                   std::make_move_iterator(middle));
-  std::vector<Hierarchy> secondHalf(std::make_move_iterator(middle),
-                                    std::make_move_iterator(children.end()));
-  const Rectangle firstBounds = unionBounds(firstHalf);
-  const Rectangle secondBounds = unionBounds(secondHalf);
-  std::vector<Hierarchy> halves;
-  halves.push_back(splitNode({Hierarchy::Content::group(std::move(firstHalf)), firstBounds}));
-  halves.push_back(splitNode({Hierarchy::Content::group(std::move(secondHalf)), secondBounds}));
-  const Rectangle bounds = unionBounds(halves);
-  return {Hierarchy::Content::group(std::move(halves)), bounds};
-}
-
-void collectIndexPaths(const Hierarchy& node, std::vector<int>& prefix,
-                       std::vector<std::vector<int>>& paths) {
-  paths.push_back(prefix);
-  const std::vector<Hierarchy>& children = node.content.hierarchies();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    prefix.push_back(static_cast<int>(i));
-    collectIndexPaths(children[i], prefix, paths);
-    prefix.pop_back();
-  }
-}
-
-void collectLeaves(const Hierarchy& node, std::vector<int>& prefix,
-                   std::map<std::vector<int>, int>& leaves) {
-  if (const std::optional<int> index = node.content.index()) {
-    leaves.emplace(prefix, *index);
-    return;
-  }
-  const std::vector<Hierarchy>& children = node.content.hierarchies();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    prefix.push_back(static_cast<int>(i));
-    collectLeaves(children[i], prefix, leaves);
-    prefix.pop_back();
-  }
-}
-
-}  // namespace
 
 Contour::Hierarchy Contour::boundingHierarchy() const {
   if (components.empty()) return {Hierarchy::Content::group({}), bounds()};
@@ -80,35 +16,20 @@ Contour::Hierarchy Contour::boundingHierarchy() const {
   for (const Curve& curve : curves()) {
     leaves.push_back({Hierarchy::Content::curve(index++), curve.bounds()});
   }
-  const Rectangle box = unionBounds(leaves);
-  return splitNode({Hierarchy::Content::group(std::move(leaves)), box});
+  return detail::hierarchyOver(std::move(leaves));
 }
 
 std::vector<std::vector<int>> Contour::Hierarchy::indexPaths() const {
-  std::vector<std::vector<int>> paths;
-  std::vector<int> prefix;
-  collectIndexPaths(*this, prefix, paths);
-  return paths;
+  return detail::indexPathsOf(*this);
 }
 
 std::map<std::vector<int>, int> Contour::Hierarchy::curves() const {
-  std::map<std::vector<int>, int> leaves;
-  std::vector<int> prefix;
-  collectLeaves(*this, prefix, leaves);
-  return leaves;
+  return detail::leafIndicesOf(*this);
 }
 
 std::optional<Contour::Hierarchy> Contour::Hierarchy::operator[](
     std::span<const int> indexPath) const {
-  const Hierarchy* node = this;
-  for (int step : indexPath) {
-    const std::vector<Hierarchy>& children = node->content.hierarchies();
-    if (node->content.isCurve() || step < 0 || static_cast<std::size_t>(step) >= children.size()) {
-      return std::nullopt;
-    }
-    node = &children[static_cast<std::size_t>(step)];
-  }
-  return *node;
+  return detail::nodeAt(*this, indexPath);
 }
 
 void Contour::Hierarchy::Content::hashInto(Hasher& hasher) const {

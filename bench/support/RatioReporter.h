@@ -1,0 +1,66 @@
+// The console output of a benchmark program, then for every "<operation>/ours<suffix>" the
+// ratio of its real time to that of "<operation>/<reference><suffix>" for each reference
+// beside it (below 1: we are faster).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bvx::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // With aggregates, the suffixes of --benchmark_repetitions' mean and median get ratios
+  // too; without, only plain runs. Ratios are printed with the given decimals.
+  RatioReporter(std::vector<std::string> references, int decimals, bool aggregates = true)
+      : references_(std::move(references)), decimals_(decimals), aggregates_(aggregates) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const std::string ours = "/ours";
+    for (const auto& [name, time] : times_) {
+      const std::string::size_type at = name.find(ours);
+      if (at == std::string::npos) continue;
+      const std::string suffix = name.substr(at + ours.size());
+      if (!aggregates_ && !suffix.empty()) continue;
+      if (suffix == "_stddev" || suffix == "_cv") continue;  // spreads have no ratio
+      for (const std::string& referenceName : references_) {
+        const std::string reference = name.substr(0, at + 1) + referenceName + suffix;
+        const auto found = times_.find(reference);
+        if (found == times_.end() || found->second <= 0) continue;
+        std::printf("%s: ours / %s = %.*f\n", name.c_str(), referenceName.c_str(), decimals_,
+                    time / found->second);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string> references_;
+  int decimals_;
+  bool aggregates_;
+  std::map<std::string, double> times_;
+};
+
+// Runs the registered benchmarks with the command line's options, reporting to the
+// reporter; 1 when the command line has an option Google Benchmark does not know.
+inline int runWithRatios(int argc, char** argv, RatioReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bvx::bench
