@@ -35,7 +35,7 @@ require_sum() {
 # Runs apt in a throw-away state folder so that the system's sources, lists and cache
 # stay as they were.
 debian_source_download() {
-  local spec="$1" into="$2"
+  local package="$1" into="$2"
   local state
   state="$(mktemp -d -p "$scratch")"
   mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
@@ -49,5 +49,5 @@ debian_source_download() {
   )
   apt-get "${options[@]}" -qq update
   mkdir -p "$into"
-  (cd "$into" && apt-get "${options[@]}" -qq source --download-only "$spec")
+  (cd "$into" && apt-get "${options[@]}" -qq source --download-only "$package")
 }
