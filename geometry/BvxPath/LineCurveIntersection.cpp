@@ -14,6 +14,10 @@ namespace bvx {
 
 namespace {
 
+// Below this sine of the angle between two segments they are parallel: a few ulps of
+// the products that form the denominator.
+constexpr double kParallelSine = 1e-12;
+
 // Recorded parameters lie in [0, 1]; NaN lands on the end.
 double clampParameter(double t) {
   if (!(t <= 1)) return 1;
@@ -105,7 +109,12 @@ void Curve::intersectionLinearLinear(const Point& p0, const Point& p1, const Poi
   }
   const double den = (p0.x - p1.x) * (q0.y - q1.y) - (p0.y - p1.y) * (q0.x - q1.x);
   // Parallel, collinear (overlapping too) and degenerate segments have no single crossing.
-  if (den == 0) return;
+  // den is |p|·|q|·sin(angle): once the angle is within rounding of zero, the quotients
+  // below are rounding noise over rounding noise and name an arbitrary point (two collinear
+  // pieces of one edge meeting end to end came out crossing at the origin), so such pairs
+  // count as parallel too.
+  const double lengths = p0.distance(p1) * q0.distance(q1);
+  if (den == 0 || std::abs(den) <= kParallelSine * lengths) return;
   const Window pWindow(absoluteTolerance, p0.distance(p1));
   const Window qWindow(absoluteTolerance, q0.distance(q1));
   const double t = ((p0.x - q0.x) * (q0.y - q1.y) - (p0.y - q0.y) * (q0.x - q1.x)) / den;

@@ -38,6 +38,9 @@ TEST(LineCurveIntersectionTest, SegmentExamples) {
       {"beyond the slack", {0, 0}, {1, 0}, {1.01, -1}, {1.01, 1}, 1e-6, {}},
       {"collinear overlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, 1e-6, {}},
       {"parallel", {0, 0}, {2, 0}, {0, 1}, {2, 1}, 1e-6, {}},
+      // Collinear up to rounding (the denominator is -2^-52, not 0): answered as the
+      // exactly collinear pair is, never with a crossing made of rounding noise.
+      {"collinear within rounding", {0.1, 0.7}, {0.3, 2.1}, {0.3, 2.1}, {1.1, 7.7}, 1e-9, {}},
       {"identical", {0, 0}, {2, 3}, {0, 0}, {2, 3}, 1e-6, {}},
       {"degenerate segment", {1, 1}, {1, 1}, {0, 0}, {2, 2}, 1e-6, {}},
       {"boxes apart", {0, 0}, {1, 1}, {5, 5}, {6, 4}, 1e-6, {}},
