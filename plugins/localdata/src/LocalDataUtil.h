@@ -162,6 +162,10 @@ class LocalDataUtil {
   std::string UserFolder() const;
   // The user folder joined with a checked user-relative path.
   std::string ResolveUserRelative(const std::string& relativePath) const;
+  // The folder a write goes to, after user-relative names passed their checks; created
+  // when missing.
+  std::string CheckedWritableFolder(const std::string& directory, const std::string& fileName,
+                                    DirectoryPathType type) const;
   // A path the database recorded: relative ones are relative to {app-data}.
   std::string ResolveStoredPath(const std::string& storedPath) const;
   // The stored path made relative to the user folder; empty when it lies elsewhere.

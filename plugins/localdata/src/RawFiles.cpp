@@ -17,9 +17,10 @@ std::string JoinedForMessage(const std::string& directory, const std::string& fi
 
 }  // namespace
 
-void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
-                                                 const std::string& content, DirectoryPathType type) {
-  TraceScope trace(logName, "PutRawFileWithDirectoryCheck");
+// The folder a write goes to, after the user-relative names passed their checks; created
+// when missing.
+std::string LocalDataUtil::CheckedWritableFolder(const std::string& directory, const std::string& fileName,
+                                                 DirectoryPathType type) const {
   if (type == UserRelative) {
     path_checks::RequireUserRelativePath(directory, "directory");
     path_checks::RequireUserRelativePath(fileName, "file name");
@@ -28,6 +29,13 @@ void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, c
   if (!PathUtil::Exists(folder) && !PathUtil::CreateFolder(folder)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + folder + "'", fileName);
   }
+  return folder;
+}
+
+void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
+                                                 const std::string& content, DirectoryPathType type) {
+  TraceScope trace(logName, "PutRawFileWithDirectoryCheck");
+  const std::string folder = CheckedWritableFolder(directory, fileName, type);
   if (!PathUtil::WriteFileContents(PathUtil::CombinePath(folder, fileName), content)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
                        fileName);
@@ -37,14 +45,7 @@ void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, c
 void LocalDataUtil::AppendToFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
                                                    const std::string& content, DirectoryPathType type) {
   TraceScope trace(logName, "AppendToFileWithDirectoryCheck");
-  if (type == UserRelative) {
-    path_checks::RequireUserRelativePath(directory, "directory");
-    path_checks::RequireUserRelativePath(fileName, "file name");
-  }
-  const std::string folder = type == UserRelative ? ResolveUserRelative(directory) : directory;
-  if (!PathUtil::Exists(folder) && !PathUtil::CreateFolder(folder)) {
-    common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + folder + "'", fileName);
-  }
+  const std::string folder = CheckedWritableFolder(directory, fileName, type);
   if (!PathUtil::AppendFileContents(PathUtil::CombinePath(folder, fileName), content)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
                        "");

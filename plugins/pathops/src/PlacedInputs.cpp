@@ -87,3 +87,23 @@ std::string JoinInfoTexts(const PlacedInputs& placed) {
   }
   return joined;
 }
+
+void FillGroupResult(const std::string& pathText, const std::string& infoTag, const PlacedInputs& placed,
+                     const std::vector<uint8_t>& pathKey, NativePathOperation::PathResult& result) {
+  _POINTDOUBLE min, max;
+  SVGPathUtil::GetPathBounds(pathText, min, max);
+  const bool hasPoints = min.x <= max.x;
+
+  if (pathKey.empty()) {
+    result.set_path(pathText);
+  } else {
+    EncryptionUtil::EncryptPathWithDefaultKey(pathText, "{" + infoTag + ":[" + JoinInfoTexts(placed) + "]}", pathKey,
+                                              *result.mutable_path());
+  }
+  result.mutable_layer_native_size()->set_height(hasPoints ? max.y - min.y : 0);
+  result.mutable_layer_native_size()->set_width(hasPoints ? max.x - min.x : 0);
+  result.mutable_group_offset()->set_x(placed.groupOffset.x);
+  result.mutable_group_offset()->set_y(placed.groupOffset.y);
+  result.mutable_group_scale()->set_width(placed.groupScale.width);
+  result.mutable_group_scale()->set_height(placed.groupScale.height);
+}

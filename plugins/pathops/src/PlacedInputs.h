@@ -36,3 +36,9 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
 
 // The inputs' info texts joined by ",".
 std::string JoinInfoTexts(const PlacedInputs& placed);
+
+// One result built from the placed group: the path text (with a key, encrypted with the
+// info text "{<infoTag>:[<info texts>]}"), its extent (0 x 0 without points, not the
+// bounds' empty markers) and the group's offset and scale.
+void FillGroupResult(const std::string& pathText, const std::string& infoTag, const PlacedInputs& placed,
+                     const std::vector<uint8_t>& pathKey, NativePathOperation::PathResult& result);

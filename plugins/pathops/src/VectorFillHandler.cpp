@@ -6,9 +6,7 @@
 #include "PlacedInputs.h"
 #include "fills/VectorFill.h"
 #include "util/CommonError.h"
-#include "util/EncryptionUtil.h"
 #include "util/KelvoLog.h"
-#include "util/SVGPathUtil.h"
 #include "util/StringUtil.h"
 
 void PathOperation::VectorFill(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
@@ -45,24 +43,7 @@ void PathOperation::VectorFill(const google::protobuf::RepeatedPtrField<NativePa
   }
   StringUtil::Trim(fills, " ");
 
-  _POINTDOUBLE min, max;
-  SVGPathUtil::GetPathBounds(fills, min, max);
-  // A fill without strokes has no extent rather than the bounds' empty markers.
-  const bool hasPoints = min.x <= max.x;
-
-  NativePathOperation::PathResult& result = *results.Add();
-  if (mPathKey.empty()) {
-    result.set_path(fills);
-  } else {
-    EncryptionUtil::EncryptPathWithDefaultKey(fills, "{V:[" + JoinInfoTexts(placed) + "]}", mPathKey,
-                                              *result.mutable_path());
-  }
-  result.mutable_layer_native_size()->set_height(hasPoints ? max.y - min.y : 0);
-  result.mutable_layer_native_size()->set_width(hasPoints ? max.x - min.x : 0);
-  result.mutable_group_offset()->set_x(placed.groupOffset.x);
-  result.mutable_group_offset()->set_y(placed.groupOffset.y);
-  result.mutable_group_scale()->set_width(placed.groupScale.width);
-  result.mutable_group_scale()->set_height(placed.groupScale.height);
+  FillGroupResult(fills, "V", placed, mPathKey, *results.Add());
 
   if (debug) document.Write(mDebugFolder, "VectorFillResult");
   KELVO_LOG(mLogName, TRACE) << "<-- "

@@ -6,9 +6,7 @@
 #include "PlacedInputGroups.h"
 #include "PlacedInputs.h"
 #include "util/CommonError.h"
-#include "util/EncryptionUtil.h"
 #include "util/KelvoLog.h"
-#include "util/SVGPathUtil.h"
 #include "util/StringUtil.h"
 
 void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
@@ -42,23 +40,7 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   }
   StringUtil::Trim(welded, " ");
 
-  _POINTDOUBLE min, max;
-  SVGPathUtil::GetPathBounds(welded, min, max);
-  // An empty union has no extent rather than the bounds' empty markers.
-  const bool hasPoints = min.x <= max.x;
-
-  if (mPathKey.empty()) {
-    result.set_path(welded);
-  } else {
-    EncryptionUtil::EncryptPathWithDefaultKey(welded, "{W:[" + JoinInfoTexts(placed) + "]}", mPathKey,
-                                              *result.mutable_path());
-  }
-  result.mutable_layer_native_size()->set_height(hasPoints ? max.y - min.y : 0);
-  result.mutable_layer_native_size()->set_width(hasPoints ? max.x - min.x : 0);
-  result.mutable_group_offset()->set_x(placed.groupOffset.x);
-  result.mutable_group_offset()->set_y(placed.groupOffset.y);
-  result.mutable_group_scale()->set_width(placed.groupScale.width);
-  result.mutable_group_scale()->set_height(placed.groupScale.height);
+  FillGroupResult(welded, "W", placed, mPathKey, result);
 
   if (debug) document.Write(mDebugFolder, "WeldResult");
 }
