@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 kind="${1:-test}"
-jobs="$(nproc)"
+jobs="${BRIVEX_JOBS:-$(nproc)}"
 # One cache serves every clone of the project: paths are made relative to the clone.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 case "$kind" in

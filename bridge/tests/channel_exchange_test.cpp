@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "channel/command_channel.h"
-#include "channel/reply_reader.h"
-#include "channel/session_key.h"
-#include "channel/session_key_settings.h"
+#include "channel/CommandChannel.h"
+#include "channel/ReplyReader.h"
+#include "channel/SessionKey.h"
+#include "channel/SessionKeySettings.h"
 #include "util/Base64.h"
-#include "channel_fixture.h"
+#include "ChannelFixture.h"
 
 namespace {
 

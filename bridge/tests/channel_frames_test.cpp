@@ -3,16 +3,16 @@
 // checksums and the machine-status rule of the two-byte family.
 #include <gtest/gtest.h>
 
-#include "bridge_test_hooks.h"
-#include "channel/channel_state.h"
-#include "channel/command_channel.h"
-#include "channel/command_cipher.h"
-#include "channel/reply_reader.h"
+#include "BridgeTestHooks.h"
+#include "channel/ChannelState.h"
+#include "channel/CommandChannel.h"
+#include "channel/CommandCipher.h"
+#include "channel/ReplyReader.h"
 #include "util/EncryptionUtil.h"
-#include "device/raw_command.h"
+#include "device/RawCommand.h"
 #include "fake_machine/FakeMachine.h"
-#include "scripted_transport.h"
-#include "test_devices.h"
+#include "ScriptedTransport.h"
+#include "TestDevices.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "bridge/BridgeLogName.h"
-#include "channel/request_key.h"
-#include "channel/session_key_settings.h"
-#include "device/hid_packet_builder.h"
-#include "log/device_traffic_log.h"
+#include "channel/RequestKey.h"
+#include "channel/SessionKeySettings.h"
+#include "device/HidPacketBuilder.h"
+#include "log/DeviceTrafficLog.h"
 #include "settings/BridgeSecrets.h"
 #include "util/Base64.h"
 #include "util/EncryptionUtil.h"

@@ -3,10 +3,10 @@
 // success.
 #include <gtest/gtest.h>
 
-#include "channel/command_channel.h"
-#include "channel/session_key.h"
-#include "channel_fixture.h"
-#include "device/bridge_running.h"
+#include "channel/CommandChannel.h"
+#include "channel/SessionKey.h"
+#include "ChannelFixture.h"
+#include "device/BridgeRunning.h"
 
 namespace {
 

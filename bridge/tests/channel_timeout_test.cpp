@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "channel/command_channel.h"
-#include "channel_fixture.h"
-#include "device/raw_command.h"
+#include "channel/CommandChannel.h"
+#include "ChannelFixture.h"
+#include "device/RawCommand.h"
 
 namespace {
 

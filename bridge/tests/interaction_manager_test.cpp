@@ -12,7 +12,7 @@
 
 #include "ScriptedInteraction.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/bridge_running.h"
+#include "device/BridgeRunning.h"
 #include "interaction/Stopwatch.h"
 #include "platform/PowerAssertion.h"
 

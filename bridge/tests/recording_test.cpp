@@ -2,11 +2,11 @@
 // their playback to simulated unit devices.
 #include <gtest/gtest.h>
 
-#include "bridge_test_hooks.h"
-#include "channel/command_channel.h"
-#include "channel/unit_device_recording.h"
-#include "scripted_transport.h"
-#include "test_devices.h"
+#include "BridgeTestHooks.h"
+#include "channel/CommandChannel.h"
+#include "channel/UnitDeviceRecording.h"
+#include "ScriptedTransport.h"
+#include "TestDevices.h"
 
 namespace {
 

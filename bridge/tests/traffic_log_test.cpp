@@ -8,12 +8,12 @@
 #include <fstream>
 #include <regex>
 
-#include "bridge_test_hooks.h"
-#include "channel/command_channel.h"
-#include "log/device_traffic_log.h"
-#include "log/message_trace.h"
-#include "scripted_transport.h"
-#include "test_devices.h"
+#include "BridgeTestHooks.h"
+#include "channel/CommandChannel.h"
+#include "log/DeviceTrafficLog.h"
+#include "log/MessageTrace.h"
+#include "ScriptedTransport.h"
+#include "TestDevices.h"
 #include "util/Base64.h"
 #include "util/EncryptionUtil.h"
 

@@ -2,7 +2,7 @@
 #include "bridge/BridgeCallbacks.h"
 
 #include "bridge/BridgeWriter.h"
-#include "device/bridge_running.h"
+#include "device/BridgeRunning.h"
 
 namespace {
 

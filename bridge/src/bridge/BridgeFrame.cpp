@@ -20,7 +20,7 @@
 #include "bridge/CaughtExceptionText.h"
 #include "bridge/FixBluetoothConsole.h"
 #include "interaction/RunLoopPump.h"
-#include "log/device_traffic_log.h"
+#include "log/DeviceTrafficLog.h"
 #include "util/KelvoLog.h"
 #include "util/PathUtil.h"
 #include "util/ProcessUtil.h"

@@ -13,7 +13,7 @@
 
 #include "bridge/BridgeLogName.h"
 #include "interaction/RunLoopPump.h"
-#include "channel/request_key.h"
+#include "channel/RequestKey.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"
 #include "util/KelvoLog.h"

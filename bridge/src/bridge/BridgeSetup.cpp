@@ -7,13 +7,13 @@
 #include <mutex>
 #include <thread>
 
-#include "channel/bridge_notice.h"
-#include "channel/unit_device_recording.h"
-#include "device/bridge_running.h"
-#include "device/device_registry.h"
-#include "device/transport_access.h"
+#include "channel/BridgeNotice.h"
+#include "channel/UnitDeviceRecording.h"
+#include "device/BridgeRunning.h"
+#include "device/DeviceRegistry.h"
+#include "device/TransportAccess.h"
 #include "interaction/InteractionManager.h"
-#include "log/device_traffic_log.h"
+#include "log/DeviceTrafficLog.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -8,7 +8,7 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/device_registry.h"
+#include "device/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 

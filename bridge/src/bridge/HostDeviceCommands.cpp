@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "bridge/BridgeLogName.h"
-#include "device/brivex_device.h"
-#include "device/device_registry.h"
+#include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

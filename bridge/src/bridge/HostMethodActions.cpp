@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "bridge/BridgeCallbacks.h"
-#include "device/brivex_device.h"
-#include "device/device_registry.h"
-#include "device/raw_command.h"
+#include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
+#include "device/RawCommand.h"
 #include "interaction/InteractionManager.h"
 
 bool GetOpenDeviceForHost(NativeModel::Bridge::PBBrivexDeviceSerialized& record) {

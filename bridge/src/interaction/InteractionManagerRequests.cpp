@@ -7,12 +7,12 @@
 #include "bridge/HostMethodActions.h"
 #include "bridge/MachineDefaultStates.h"
 #include "bridge/PathEncryptionActions.h"
-#include "channel/channel_state.h"
-#include "channel/unit_device_recording.h"
-#include "device/brivex_device.h"
-#include "device/device_registry.h"
+#include "channel/ChannelState.h"
+#include "channel/UnitDeviceRecording.h"
+#include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
-#include "log/device_traffic_log.h"
+#include "log/DeviceTrafficLog.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

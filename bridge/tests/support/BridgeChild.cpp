@@ -15,7 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "channel/request_key.h"
+#include "channel/RequestKey.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
 #include "util/EncryptionUtil.h"

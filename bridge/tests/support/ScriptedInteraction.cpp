@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "device/bridge_running.h"
+#include "device/BridgeRunning.h"
 
 namespace {
 

@@ -1,0 +1,43 @@
+// The one path by which every machine command travels: ExecuteCommand runs a command
+// with its tries, re-synchronising the channel between them and telling the host when
+// a command failed for good; SendAndReceiveCommand is one exchange (build, trace,
+// encipher, write, read, decipher, check, deliver).
+//
+// Wire exchange. A request is the device's frame header and the command's payload; once
+// a session key is in force it goes as a cipher frame (CommandCipher.h) unless it is a
+// session reset, a new session key, zero filler, or opcode 69, 70 or 71. A reply is
+//   one-byte family (machine types below 11): header L (bit 7 the enciphered flag, the
+//     low 7 bits the count; 0x5E is an escape: 0x5E 0xA2 stands for 0x24), L bytes;
+//   two-byte family: H0 H1, count ((H0 & 0x7F) << 8) + H1 at most 512;
+//   HID connections (and the two-byte family in its bootloader): 34 bytes, no header.
+// An enciphered reply carries the same inner frame, zero bytes and a checksum byte.
+//
+// The device's exchange mutex is held for a whole command, tries included.
+#pragma once
+
+#include "device/ICommand.h"
+
+class BrivexDevice;
+
+// Opcodes the channel treats specially.
+inline constexpr CommandType kSendZerosOpcode = 255;
+inline constexpr CommandType kBootloaderStatusOpcode = 2;
+
+// Runs the command with up to three timed-out and three other failed tries. True only
+// when an exchange succeeded. Without retries (`singleShot`, a unit device, a stopped
+// bridge, zero filler) the first exchange's outcome is the answer; a device in its
+// bootloader and opcode 2 fail at once; after the last try the host is told
+// (riCommandFailedNotice, kDeviceTimeout), the transport closed and the bridge stopped.
+bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device);
+
+// One exchange. `timedOut` is set when the write failed or no reply came.
+bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* device);
+
+// Reads the reply and delivers it to the command. `allowance` is the number of
+// transmission refusals (machine errors 61, 68, 77) still taken as delivered.
+bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device,
+                         int timeoutSeconds);
+
+// Tells the host and the traffic log that a command failed ("TIMED OUT" when no reply
+// arrived, "FAILED" when one was refused) and drains what is left of the reply.
+void LogCommandFailure(ICommand* command, bool replyReceived, BrivexDevice* device);

@@ -1,0 +1,79 @@
+// Reply screening and delivery to the command.
+#include "channel/ReplyAcceptance.h"
+
+#include "bridge/BridgeLogName.h"
+#include "bridge/CaughtExceptionText.h"
+#include "channel/ChannelState.h"
+#include "channel/UnitDeviceRecording.h"
+#include "device/AckCommand.h"
+#include "device/BridgeRunning.h"
+#include "device/BrivexDevice.h"
+#include "device/CapabilityInterfaces.h"
+#include "util/KelvoLog.h"
+
+namespace {
+
+constexpr uint8_t kRefusalMarker = 1;
+constexpr uint8_t kMachineStatusOpcode = 96;
+// Below this firmware a status reply with an error fails the exchange.
+constexpr double kStatusErrorTolerantFirmware = 4.153;
+
+// Records the reply (not over HID) and hands it to the command; false when either threw.
+bool Deliver(const std::vector<uint8_t>& reply, ICommand* command, BrivexDevice* device) {
+  try {
+    if (!device->IsHidConnection()) RecordCommandResponse(reply.data(), static_cast<int>(reply.size()));
+    command->ProcessResponse(reply);
+  } catch (...) {
+    KELVO_LOG(BridgeLogName(), ERROR) << "ProcessResponse " << CaughtExceptionText();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsTransmissionRefusalCode(int code) { return code == 61 || code == 68 || code == 77; }
+
+bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
+                           BrivexDevice* device) {
+  if (reply.empty() || command == nullptr || device == nullptr) return false;
+  // Without a running bridge nothing reads the result: not delivered.
+  if (!IsBridgeRunning()) return false;
+  if (reply.size() > 6 && reply[0] == 7 && reply[1] == kRefusalMarker && IsTransmissionRefusalCode(reply[6])) {
+    if (allowance-- > 0) return true;
+  }
+  if (!Deliver(reply, command, device)) return false;
+  allowance = 0;
+  return true;
+}
+
+bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
+                          BrivexDevice* device) {
+  if (reply.empty() || command == nullptr || device == nullptr) return false;
+  if (!IsBridgeRunning()) return false;
+  bool statusReply = false;
+  if (reply.size() > 1) {
+    const uint8_t stated = reply[1];
+    if (stated == 7 || stated == 8) {
+      if (reply.size() > 7 && reply[2] == kRefusalMarker && IsTransmissionRefusalCode(reply[7])) {
+        if (allowance == 0) return false;
+        --allowance;
+      }
+    } else if (stated >= 9) {
+      statusReply = reply.size() > 2 && reply[2] == kMachineStatusOpcode;
+    }
+  }
+  if (!Deliver(reply, command, device)) return false;
+  allowance = 0;
+  if (!statusReply) return true;
+
+  auto* status = dynamic_cast<IReadMachineStatus*>(command);
+  if (status == nullptr) return true;
+  const int32_t code = status->GetErrorWord();
+  SetLastMachineError(code);
+  if ((status->IsTimpError() || code != 0) && device->FirmwareVersionNumber() < kStatusErrorTolerantFirmware) {
+    if (IsMotorErrorCode(code)) device->SetMotorError(true);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,14 @@
+// The command base: running through the channel and framing a payload.
+#include "device/ICommand.h"
+
+#include "channel/CommandChannel.h"
+#include "device/BrivexDevice.h"
+
+bool ICommand::Execute() { return ExecuteCommand(this, false, mDevice); }
+
+std::vector<uint8_t> ICommand::FrameRequest(const std::vector<uint8_t>& payload) const {
+  std::vector<uint8_t> frame;
+  if (mDevice != nullptr) mDevice->WriteFrameHeader(payload, frame);
+  frame.insert(frame.end(), payload.begin(), payload.end());
+  return frame;
+}

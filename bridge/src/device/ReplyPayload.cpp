@@ -1,0 +1,33 @@
+// Reply payload helpers shared by the command classes.
+#include "device/ReplyPayload.h"
+
+#include <algorithm>
+
+#include "device/BrivexDevice.h"
+#include "device/ICommand.h"
+
+int ExtractReplyPayload(const ICommand& command, const std::vector<uint8_t>& reply, std::vector<uint8_t>& payload) {
+  payload.clear();
+  if (command.Device() == nullptr) return 0;
+  int headerLength = 0;
+  const int stated =
+      command.Device()->ResponseHeaderLength(reply.data(), static_cast<int>(reply.size()), headerLength);
+  if (stated <= 0 || headerLength >= static_cast<int>(reply.size())) return stated;
+  const size_t available = reply.size() - static_cast<size_t>(headerLength);
+  const size_t take = std::min(available, static_cast<size_t>(stated));
+  payload.assign(reply.begin() + headerLength, reply.begin() + headerLength + static_cast<std::ptrdiff_t>(take));
+  return stated;
+}
+
+std::string TakeLeadingText(std::vector<uint8_t>& bytes) {
+  const auto zero = std::find(bytes.begin(), bytes.end(), 0);
+  std::string text(bytes.begin(), zero);
+  bytes.erase(bytes.begin(), zero);
+  return text;
+}
+
+std::vector<uint8_t> TakeBytesAsBuffer(std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> buffer;
+  buffer.swap(bytes);
+  return buffer;
+}

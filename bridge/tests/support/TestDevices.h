@@ -1,0 +1,84 @@
+// Devices and commands for the channel tests: a one-byte-family device (enciphered
+// flag on its cipher headers) and a two-byte-family device, each making the few base
+// protocol commands that the channel and re-synchronisation use, laid out as the fake
+// machine expects them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "device/AckCommand.h"
+#include "device/BrivexDevice.h"
+#include "device/CapabilityInterfaces.h"
+
+class TestDevice : public BrivexDevice {
+ public:
+  // Machine type 7 (one-byte family), over USB.
+  TestDevice();
+  std::unique_ptr<ICommand> CreateCommand(int commandId) override;
+  bool MarksEncipheredRequests() const override { return true; }
+};
+
+class TestLongFrameDevice : public TestDevice {
+ public:
+  // Machine type 11 (two-byte family).
+  TestLongFrameDevice();
+  int ResponseHeaderLength(const uint8_t* reply, int replyLength, int& headerLength) const override;
+  void WriteFrameHeader(const std::vector<uint8_t>& payload, std::vector<uint8_t>& header) const override;
+  std::vector<uint8_t> encrypt_command_bytes(const uint8_t* frame, int length) const override;
+};
+
+// Begin draw (opcode 0x21) with an acknowledging reply; its time-out can be shortened.
+class TestBeginDrawCommand : public IBeginDraw, public ACKCommand {
+ public:
+  explicit TestBeginDrawCommand(BrivexDevice* device);
+  std::vector<uint8_t> BuildRequest() override;
+  CommandType CommandId() const override { return 0x21; }
+  int TimeoutSeconds() const override { return mTimeout; }
+  void DescribeRequest(std::ostream& out) const override;
+  void DescribeResponse(std::ostream& out) const override;
+  void SetMode(uint8_t mode) override { mMode = mode; }
+  uint8_t Mode() const override { return mMode; }
+  void SetTimeoutSeconds(int seconds) { mTimeout = seconds; }
+
+ private:
+  uint8_t mMode = 1;
+  int mTimeout = 15;
+};
+
+// Machine status (opcode 0x60): status bytes, a big-endian error word; error flag = bit 0
+// of status byte 1.
+class TestMachineStatusCommand : public IReadMachineStatus {
+ public:
+  explicit TestMachineStatusCommand(BrivexDevice* device) : IReadMachineStatus(device) {}
+  std::vector<uint8_t> BuildRequest() override { return FrameRequest({0x60, 0, 0, 0}); }
+  CommandType CommandId() const override { return 0x60; }
+  void ProcessResponse(const std::vector<uint8_t>& reply) override;
+  uint8_t GetStatus1() const override { return mStatus1; }
+  uint8_t GetStatus2() const override { return mStatus2; }
+  int32_t GetErrorWord() const override { return mErrorWord; }
+  bool IsTimpError() const override { return (mStatus1 & 0x01) != 0; }
+  bool IsCutInProgress() const override { return (mStatus1 & 0x02) == 0; }
+  bool IsPaused() const override { return (mStatus1 & 0x04) != 0; }
+  bool IsInitialized() const override { return (mStatus1 & 0x08) != 0; }
+  bool IsDrawFifoFull() const override { return (mStatus1 & 0x10) != 0; }
+  bool IsDrawFifoEmpty() const override { return (mStatus1 & 0x20) != 0; }
+  bool IsMotorFifoEmpty() const override { return (mStatus1 & 0x40) != 0; }
+  bool GetStatus1Bit7() const override { return (mStatus1 & 0x80) != 0; }
+  bool IsMatLoaded() const override { return (mStatus2 & 0x01) != 0; }
+  bool IsMatInMotion() const override { return (mStatus2 & 0x02) != 0; }
+  bool IsHomingCarriage() const override { return (mStatus2 & 0x04) != 0; }
+  bool IsBladeDown() const override { return (mStatus2 & 0x08) != 0; }
+  bool IsCutPressed() const override { return (mStatus2 & 0x10) != 0; }
+  uint32_t GetMatLength() const override { return 0; }
+  int32_t GetStatusExtra() const override { return 0; }
+
+ private:
+  uint8_t mStatus1 = 0;
+  uint8_t mStatus2 = 0;
+  int32_t mErrorWord = 0;
+};
+
+// Hands the fake machine's opening key to the session-key negotiation.
+void InstallTestOpeningKey();
