@@ -184,6 +184,46 @@ TEST(LocalDataRawFiles, HostileNamesAreRefusedAndTouchNothingOutsideTheUserFolde
   EXPECT_EQ(ReadFile(sandbox.appData() + "/LocalData/6/keep"), "keep");
 }
 
+TEST(LocalDataRawFiles, PutsNamingTheStoresOwnFilesAreRefusedAndTheStoreStillOpens) {
+  Sandbox sandbox;
+  const std::string user = sandbox.userFolder(5);
+  ASSERT_EQ(RunSession(sandbox, 5, {Put("Docs", "kept", "before")}).raw.exitStatus, 0);
+  const std::string databaseBefore = ReadFile(user + "/metadata.db");
+  const std::string packetBefore = ReadFile(user + "/UserSessionData/UserPacket");
+  const std::vector<std::string> treeBefore = ListTree(user);
+
+  const std::vector<std::pair<std::string, std::string>> owned = {
+      {"", "metadata.db"},         {"/", "metadata.db"},       {"./", "metadata.db"},
+      {"", "metadata.db-journal"}, {"", "metadata.db-wal"},    {"", "metadata.db-shm"},
+      {"metadata.db", "x"},        {"UserSessionData", "UserPacket"},
+      {"", "UserSessionData/UserPacket"}, {"UserSessionData//.", "UserPacket"},
+      {"UserSessionData/UserPacket", "x"}, {".Staging", "x"}, {"", ".Staging"},
+  };
+  std::vector<Envelope> requests;
+  for (const auto& [path, name] : owned) requests.push_back(Put(path, name, "overwritten"));
+  const Session session = RunSession(sandbox, 5, requests);
+  ASSERT_EQ(session.replies.size(), owned.size());
+  for (size_t i = 0; i < owned.size(); ++i) {
+    SCOPED_TRACE(owned[i].first + " + " + owned[i].second);
+    EXPECT_EQ(session.replies[i].response_error().error(),
+              "Invalid raw file path: it names a file the store keeps for itself");
+    EXPECT_TRUE(session.replies[i].has_request_put_raw_file());
+  }
+  EXPECT_EQ(ListTree(user), treeBefore);
+  // Compared as a whole: the bytes are ciphertext, not worth printing.
+  EXPECT_TRUE(ReadFile(user + "/metadata.db") == databaseBefore) << "the database changed";
+  EXPECT_TRUE(ReadFile(user + "/UserSessionData/UserPacket") == packetBefore) << "the user packet changed";
+
+  // Names that only resemble the store's are the host's to use, and the store opens.
+  const Session later = RunSession(sandbox, 5,
+                                   {Put("", "metadata.dbx", "a"), Put("Docs", "metadata.db", "b"),
+                                    Put("UserSessionData", "Notes", "c"), Get("Docs", "kept")});
+  ASSERT_EQ(later.replies.size(), 4u);
+  for (const Envelope& reply : later.replies) EXPECT_FALSE(reply.has_response_error()) << reply.response_error().error();
+  EXPECT_EQ(later.replies[3].response_get_raw_file().bytes(), "before");
+  EXPECT_EQ(ReadFile(user + "/Docs/metadata.db"), "b");
+}
+
 TEST(LocalDataRawFiles, DeletingTheUserInfoRemovesOnlyTheUserFolder) {
   Sandbox sandbox;
   WriteFile(sandbox.appData() + "/LocalData/6/keep", "keep");
