@@ -42,7 +42,8 @@ SystemBus::SystemBus(uint64_t callTimeoutMicroseconds) : mApi(LoadApi()) {
     mBus = nullptr;
     return;
   }
-  if (mBus != nullptr && callTimeoutMicroseconds != 0 && mApi.setMethodCallTimeout != nullptr) mApi.setMethodCallTimeout(mBus, callTimeoutMicroseconds);
+  if (mBus != nullptr && callTimeoutMicroseconds != 0 && mApi.setMethodCallTimeout != nullptr)
+    mApi.setMethodCallTimeout(mBus, callTimeoutMicroseconds);
 }
 
 SystemBus::~SystemBus() {

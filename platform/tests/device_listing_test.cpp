@@ -17,11 +17,8 @@ TEST(UsbLocationId, OneDigitPerHubPortBelowTheBusByte) {
     uint32_t id;
   };
   const Case cases[] = {
-      {1, "2.3", 0x01230000u},
-      {3, "1", 0x03100000u},
-      {1, "1.2.3.4.5.6", 0x01123456u},
-      {2, "15.15", 0x02FF0000u},
-      {200, "4", 0xC8400000u},  // reads back negative as a signed id
+      {1, "2.3", 0x01230000u},   {3, "1", 0x03100000u},   {1, "1.2.3.4.5.6", 0x01123456u},
+      {2, "15.15", 0x02FF0000u}, {200, "4", 0xC8400000u},  // reads back negative as a signed id
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<uint32_t>(platform::UsbLocationId(c.bus, c.ports)), c.id) << c.bus << "-" << c.ports;

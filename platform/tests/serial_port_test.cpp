@@ -1,8 +1,6 @@
 // The raw serial port against a pseudo-terminal: bytes pass unchanged and unechoed,
 // reads gather pieces up to a deadline, the lock keeps a second opener out, and paths
 // that are not terminals are refused without being touched.
-#include "platform/SerialPort.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +12,8 @@
 #include <fstream>
 #include <thread>
 #include <vector>
+
+#include "platform/SerialPort.h"
 
 namespace {
 
@@ -142,8 +142,8 @@ TEST(SerialPort, RefusesWhatIsNotATerminalWithoutTouchingIt) {
   const auto writtenAt = std::filesystem::last_write_time(file);
   ::mkfifo((folder / "fifo").c_str(), 0600);
 
-  const std::vector<std::string> refused = {file.string(), (folder / "missing").string(), folder.string(),
-                                            (folder / "fifo").string(), "/dev/null", ""};
+  const std::vector<std::string> refused = {
+      file.string(), (folder / "missing").string(), folder.string(), (folder / "fifo").string(), "/dev/null", ""};
   for (const std::string& path : refused) {
     SerialPort port;
     EXPECT_EQ(port.Open(path), SerialPort::OpenResult::kNotATerminal) << path;

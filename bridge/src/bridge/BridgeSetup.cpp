@@ -89,7 +89,7 @@ int HandleBridgeRequest(const nb::PBCommonBridge& request) {
 void ShutdownBridge() {
   if (!Initialized()) return;
   HandleBridgeRequest(CloseRequest());
-  SetCurrentDevice(nullptr);
+  ShutdownDeviceRegistry();
   // The protocol-buffer runtime is left up: an interaction that outlived the close
   // wait may still be sending, and the schemas must stay usable until the process
   // ends.

@@ -22,9 +22,10 @@ class SerialPort {
 
   enum class OpenResult {
     kOpened,
-    kInUse,        // another open description holds the lock
-    kNotATerminal, // missing, not a character device, or not a terminal
-    kFailed,       // the system refused the open (permissions, device gone)
+    kInUse,         // another open description holds the lock
+    kNotATerminal,  // missing, not a character device, or not a terminal
+    kBusy,          // the device is held exclusively or still being set up; try again
+    kFailed,        // the system refused the open (permissions, device gone)
   };
 
   SerialPort() = default;

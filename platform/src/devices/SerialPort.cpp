@@ -44,7 +44,7 @@ SerialPort::OpenResult SerialPort::Open(const std::string& path) {
   do {
     fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OpenResult::kFailed;
+  if (fd < 0) return errno == EBUSY || errno == EAGAIN ? OpenResult::kBusy : OpenResult::kFailed;
 
   // The path may have been replaced between the look and the open.
   if (::fstat(fd, &info) != 0 || !IsCharacterDevice(info) || !::isatty(fd)) {
