@@ -103,7 +103,7 @@ std::shared_ptr<BrivexDevice> CreateDeviceForRecord(DeviceRecord& record) {
   for (;;) {
     const int machineType = record.device_type_bt();
     const DeviceClass deviceClass = ClassOf(machineType);
-    if (deviceClass.make == nullptr) return nullptr;
+    if (!deviceClass.make) return nullptr;
     std::shared_ptr<BrivexDevice> device = deviceClass.make();
     if (deviceClass.deviceType != nullptr) device->Record().set_device_type(deviceClass.deviceType);
     LoadDeviceRecord(*device, record);

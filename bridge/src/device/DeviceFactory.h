@@ -17,7 +17,7 @@ using EnumerateCallback = void (*)(NativeModel::Bridge::PBCommonBridge& envelope
 // The class behind a machine type: how to make a device of it, and the device_type
 // text the class is given (the heat presses of one class come in two sizes).
 struct DeviceClass {
-  std::shared_ptr<BrivexDevice> (*make)() = nullptr;
+  std::function<std::shared_ptr<BrivexDevice>()> make;
   const char* deviceType = nullptr;
 };
 using DeviceClassTable = std::function<DeviceClass(int machineType)>;
