@@ -39,6 +39,20 @@ void Enter(DeviceMap& fresh, const std::shared_ptr<BrivexDevice>& device) {
   if (device) fresh.emplace(device->Record().key(), device);
 }
 
+DeviceRecord UnitRecord(const std::string& name, int machineType, nb::PBConnectionType connection) {
+  DeviceRecord record;
+  record.set_key(name);
+  record.set_connection_type(connection);
+  record.set_device_type_enum(static_cast<nm::PBMachineType>(machineType));
+  record.set_device_type_bt(static_cast<nm::PBMachineType>(machineType));
+  return record;
+}
+
+void EnterUnit(DeviceMap& fresh, const std::shared_ptr<BrivexDevice>& device) {
+  if (device) device->SetUnitDevice(true);
+  Enter(fresh, device);
+}
+
 }  // namespace
 
 DeviceClass BuiltInDeviceClass(int machineType) {
@@ -133,25 +147,13 @@ void EnumerateRealDevices(DeviceMap& fresh, bool bluetoothOnly, EnumerateCallbac
 }
 
 void AddUnitDevice(const std::string& name, int machineType, DeviceMap& fresh) {
-  DeviceRecord record;
-  record.set_key(name);
-  record.set_connection_type(nb::BLUETOOTH_CT);
-  record.set_device_type_enum(static_cast<nm::PBMachineType>(machineType));
-  record.set_device_type_bt(static_cast<nm::PBMachineType>(machineType));
-  std::shared_ptr<BrivexDevice> device = CreateDeviceForRecord(record);
-  if (device) device->SetUnitDevice(true);
-  Enter(fresh, device);
+  DeviceRecord record = UnitRecord(name, machineType, nb::BLUETOOTH_CT);
+  EnterUnit(fresh, CreateDeviceForRecord(record));
 }
 
 void AddUnitHeatPress(const std::string& name, int machineType, DeviceMap& fresh) {
-  DeviceRecord record;
-  record.set_key(name);
-  record.set_connection_type(nb::HID_CT);
-  record.set_device_type_enum(static_cast<nm::PBMachineType>(machineType));
-  record.set_device_type_bt(static_cast<nm::PBMachineType>(machineType));
+  DeviceRecord record = UnitRecord(name, machineType, nb::HID_CT);
   ApplyMachineTypeDefaults(record);
   record.set_device_type(machineType == nm::CLV_APP_MODE_MT ? "Calvex" : "Ambrix_120");
-  std::shared_ptr<BrivexDevice> device = CreateDeviceForRecord(record);
-  if (device) device->SetUnitDevice(true);
-  Enter(fresh, device);
+  EnterUnit(fresh, CreateDeviceForRecord(record));
 }
