@@ -16,7 +16,8 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-// A machine that has not yet been given its serial announces itself under this.
+// A key that begins with this is a placeholder, not a machine's own name: such a
+// machine takes the key of a machine of its type that vanished in the same listing.
 const std::string kPlaceholderKeyPrefix(12, 'X');
 
 // The machines the fresh map is to hold: the enumeration's and the switched-on units.

@@ -136,7 +136,7 @@ bool GetInterfaceSerialPortName(const platform::UsbDeviceInfo& device, int inter
 bool NameHasKnownPrefix(const std::string& name, const std::vector<std::string>& prefixes) {
   const std::string lowered = LowerCaseAscii(name);
   return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& prefix) {
-    return lowered.compare(0, prefix.size(), LowerCaseAscii(prefix)) == 0 && lowered.size() >= prefix.size();
+    return lowered.size() >= prefix.size() && lowered.compare(0, prefix.size(), LowerCaseAscii(prefix)) == 0;
   });
 }
 

@@ -71,7 +71,6 @@ void CloseCurrentTransport() {
     Current& current = State();
     std::lock_guard<std::mutex> lock(current.mutex);
     worker = std::move(current.worker);
-    current.worker.reset();
     current.key.clear();
   }
   if (worker) worker->Close();
