@@ -33,10 +33,18 @@ struct BridgeCallbacks {
   bool (*isRunning)() = nullptr;
 };
 
-// The table the device-bridge program runs with: the writer to the host and the
-// running flag. The transport, enumeration and Bluetooth entries stay absent until
-// this build has transports to offer.
+// The table the device-bridge program runs with: enumeration, the serial transport
+// (HID and Bluetooth records fail to open until this build has their workers), the
+// writer to the host and the running flag. Discovery and pairing stay absent.
 BridgeCallbacks ProgramBridgeCallbacks();
+
+// Entry 1: lists the connected machines (USB serial, USB HID, paired Bluetooth) into
+// device_list, each identified and given its class defaults; devices that are no
+// machine are left out.
+void EnumerateDevicesCallback(BridgeCallbacks::Envelope& envelope);
+// Entry 5: opens the transport of the envelope's device and puts the outcome (a
+// PBBridgeError value) into `result`.
+void OpenTransportCallback(BridgeCallbacks::Envelope& envelope);
 
 // Entries 10 and 11 of the program's table.
 void SetRunningCallback(bool running);

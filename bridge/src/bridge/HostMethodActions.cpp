@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "bridge/BridgeCallbacks.h"
+#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceLifecycle.h"
+#include "device/DeviceListRefresh.h"
 #include "device/DeviceRegistry.h"
 #include "device/RawCommand.h"
 #include "interaction/InteractionManager.h"
@@ -14,8 +17,23 @@ bool GetOpenDeviceForHost(NativeModel::Bridge::PBBrivexDeviceSerialized& record)
   return manager != nullptr && manager->GetOpenDeviceRecord(record);
 }
 
+void ReopenOrCloseDevice(const NativeModel::Bridge::PBBrivexDeviceSerialized& record, bool close, bool powerCycle) {
+  const std::shared_ptr<BrivexDevice> current = GetCurrentDevice();
+  if (current && powerCycle && !current->IsUnitDevice()) PowerCycleDevice(*current);
+  if (!close && !powerCycle && !record.key().empty()) {
+    if (current) return;
+    SetBridgeRunning(true);
+    NativeModel::Bridge::PBCommonBridge scratch;
+    if (RefreshDeviceList(scratch, false, StoredBridgeCallbacks().enumerateDevices) == 1 && IsBridgeRunning()) {
+      OpenDeviceByName(record.key());
+    }
+    return;
+  }
+  if (current && !current->Record().key().empty()) CloseAllDevices(true);
+}
+
 void EnumerateForHost(NativeModel::Bridge::PBCommonBridge& envelope) {
-  if (const auto enumerate = StoredBridgeCallbacks().enumerateDevices) enumerate(envelope);
+  RefreshDeviceList(envelope, false, StoredBridgeCallbacks().enumerateDevices);
 }
 
 void ExecuteRawCommand(NativeModel::Bridge::PBRawCommandRequestResponse& request) {

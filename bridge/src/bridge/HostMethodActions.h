@@ -1,5 +1,5 @@
-// The device operations behind the manager's method actions: the open device,
-// enumeration for the host, and the host's raw command.
+// The device operations behind the manager's method actions: the open device, opening
+// and closing a device by key, enumeration for the host, and the host's raw command.
 #pragma once
 
 #include "NativeModel.Bridge.pb.h"
@@ -8,8 +8,14 @@
 // `record` holds the open device's record.
 bool GetOpenDeviceForHost(NativeModel::Bridge::PBBrivexDeviceSerialized& record);
 
-// ENUMERATE_MA: fills the envelope's device_list through the enumeration entry of the
-// callback table (nothing without one).
+// SET_OR_UPDATE_DEVICE_MA (close = result < 0, power cycle = result < 0 and
+// message_progress < 0): a real current device is power-cycled first when asked. Without
+// either flag and with a key, the device of that key is opened after a fresh listing,
+// unless a device is open already. Otherwise the open device, if any, is closed.
+void ReopenOrCloseDevice(const NativeModel::Bridge::PBBrivexDeviceSerialized& record, bool close, bool powerCycle);
+
+// ENUMERATE_MA: the device list into the envelope's device_list, through the enumeration
+// entry of the callback table; with a device open, that device alone.
 void EnumerateForHost(NativeModel::Bridge::PBCommonBridge& envelope);
 
 // EXECUTE_RAW_COMMAND: sends the host's raw command to the current device and, when

@@ -11,6 +11,7 @@
 #include "channel/UnitDeviceRecording.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineIdentification.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
 #include "util/KelvoLog.h"
@@ -66,7 +67,7 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
       break;
     }
     case nb::SET_OR_UPDATE_DEVICE_MA:
-      // Opening and closing devices by key comes with the device registry.
+      ReopenOrCloseDevice(copy.device(), copy.result() < 0, copy.result() < 0 && copy.message_progress() < 0);
       break;
     case nb::ENUMERATE_MA:
       EnumerateForHost(copy);
@@ -130,7 +131,7 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
       LoadReplayTable(copy.recording_repo());
       return true;
     case nb::riAssociateBluetoothNamesWithMachineTypes:
-      // Bluetooth names are matched to machine types once Bluetooth discovery exists.
+      AssociateBluetoothNamesWithMachineTypes(copy);
       return true;
     case nb::riSetCommandTimeout1x:
       SetCommandTimeoutMultiplier(1);

@@ -1,12 +1,18 @@
-// A transport for tests that talks to a tty path (the fake machine's pty) like the
-// serial transport does: raw mode, poll() with time-outs, no busy waiting. Install()
-// makes it the bridge's transport; it records the time-outs it was given.
+// A transport for tests that talks to a tty path (the fake machine's pty) through the
+// platform's serial port, as the serial worker does, but without the worker's port
+// listing check. Install() makes it the bridge's transport; it records the time-outs it
+// was given.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace platform {
+class SerialPort;
+}
 
 class TtyTransport {
  public:
@@ -20,7 +26,7 @@ class TtyTransport {
   bool IsOpen() const;
   // Drops up to 4096 waiting bytes.
   void FlushInput();
-  // Waits up to the time-out for input, then takes what is there (at most `count`).
+  // Waits up to the time-out for `count` bytes; the number that came.
   int Read(uint8_t* buffer, int count, int timeoutSeconds);
   // Writes everything within the time-out; the count written, or -38 when closed.
   int Write(const uint8_t* buffer, int count, int timeoutSeconds);
@@ -37,7 +43,7 @@ class TtyTransport {
  private:
   std::string mPath;
   mutable std::mutex mMutex;
-  int mFd = -1;
+  std::unique_ptr<platform::SerialPort> mPort;
   std::vector<int> mReadTimeouts;
   std::vector<int> mWriteTimeouts;
   int mOpens = 0;
