@@ -16,6 +16,7 @@ class TestDevice : public BrivexDevice {
  public:
   // Machine type 7 (one-byte family), over USB.
   TestDevice();
+  void RefineIdentity() override {}
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
   bool MarksEncipheredRequests() const override { return true; }
 };
