@@ -65,10 +65,14 @@ BaseProtocolModel::BaseProtocolModel(MachineIdentity identity) : mIdentity(std::
   mCommitted = mStore;
 }
 
+void BaseProtocolModel::NoteRequest() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  ++mCommandCount;
+}
+
 std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<uint8_t>& request) {
   std::lock_guard<std::mutex> lock(mMutex);
   const uint8_t opcode = At(request, 0);
-  ++mCommandCount;
   std::vector<uint8_t> reply;
   switch (opcode) {
     case 0x12:

@@ -177,6 +177,7 @@ void FakeMachine::ServeInput() {
 
 void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
   const uint8_t opcode = payload.empty() ? 0 : payload[0];
+  mModel.NoteRequest();
   std::optional<std::vector<uint8_t>> fixed;
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -247,8 +248,12 @@ void FakeMachine::SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool a
   frame.insert(frame.end(), payload.begin(), payload.end());
   if (key) {
     frame = CipherFrame(*key, frame, headerBytes, fault == Fault::kCorrupt);
-  } else if (fault == Fault::kCorrupt && frame.size() > static_cast<size_t>(headerBytes) + 1) {
-    frame[static_cast<size_t>(headerBytes) + 1] ^= 0xFF;  // the echo byte
+  } else if (fault == Fault::kCorrupt && frame.size() > static_cast<size_t>(headerBytes)) {
+    // The byte that says what the reply answers: the echo after an acknowledgement's
+    // accept or refuse byte, else the opcode echo in front.
+    const size_t first = static_cast<size_t>(headerBytes);
+    const bool acknowledgement = (frame[first] == 0 || frame[first] == 1) && frame.size() > first + 1;
+    frame[acknowledgement ? first + 1 : first] ^= 0xFF;
   }
   if (fault == Fault::kTruncate) frame.resize(static_cast<size_t>(headerBytes) + (frame.size() - headerBytes) / 2);
   if (delay.count() > 0) std::this_thread::sleep_for(delay);

@@ -45,6 +45,8 @@ class BaseProtocolModel {
  public:
   explicit BaseProtocolModel(MachineIdentity identity = {});
 
+  // Counts a request the machine took (its command count), whoever answers it.
+  void NoteRequest();
   // The reply payload for a request payload (opcode first); none when the machine does
   // not answer it.
   std::optional<std::vector<uint8_t>> Answer(const std::vector<uint8_t>& request);

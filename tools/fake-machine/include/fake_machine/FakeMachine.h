@@ -53,7 +53,7 @@ class FakeMachine {
   // Fault switches, each for the next `count` replies (to requests of `opcode` only,
   // when one is given).
   void DropNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);  // no answer
-  // A cipher reply with a wrong checksum, or a plain reply with its echo byte inverted.
+  // A cipher reply with a wrong checksum, or a plain reply with its echo inverted.
   void CorruptNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
   // The header and half the body only.
   void TruncateNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
