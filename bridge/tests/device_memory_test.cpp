@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 
 #include "DeviceFixture.h"
+#include "device/RequestBytes.h"
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
 #include "device/StoredPressures.h"
@@ -16,12 +16,6 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
 
 class Memory : public UlmarFixture {
  protected:
@@ -63,8 +57,8 @@ TEST_F(Memory, SimulatedAndHeatPressDevicesTakeNoWrites) {
 }
 
 TEST_F(Memory, GearRatiosByClampsAndMachineType) {
-  machine.Model().SetStoredValue(163, Bits(2.0f));
-  machine.Model().SetStoredValue(155, Bits(0.5f));
+  machine.Model().SetStoredValue(163, FloatBits(2.0f));
+  machine.Model().SetStoredValue(155, FloatBits(0.5f));
   struct Case {
     int type;
     NativeModel::PBAvailableHeadType heads;
@@ -211,8 +205,8 @@ class PressureTables : public LongFrameUlmarFixture {
     OpenTransport();
     // Ratios that make half a millimetre 20 steps on the accessory clamp and 40 on the
     // blade clamp.
-    machine.Model().SetStoredValue(163, Bits(1000.0f));
-    machine.Model().SetStoredValue(155, Bits(2000.0f));
+    machine.Model().SetStoredValue(163, FloatBits(1000.0f));
+    machine.Model().SetStoredValue(155, FloatBits(2000.0f));
     for (int base : {1, 33, 65}) {
       for (int i = 0; i < 16; ++i) {
         const uint32_t grams = static_cast<uint32_t>(base * 10 + i);

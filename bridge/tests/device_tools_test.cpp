@@ -3,10 +3,9 @@
 // cut-path planning and the tangential families stood in for by test entries.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "DeviceFixture.h"
 #include "HostCapture.h"
+#include "device/RequestBytes.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceOperations.h"
 
@@ -140,10 +139,7 @@ TEST_F(ThetaBacklash, MeasuredBacklashIsStoredAndCommitted) {
   standIn.Install();
   EXPECT_EQ(RunThetaBacklashCalibration(&interaction, 3), nb::kSuccess);
   EXPECT_EQ(standIn.loads, 1);
-  uint32_t bits = 0;
-  const float angle = 0.5f;
-  std::memcpy(&bits, &angle, sizeof(bits));
-  EXPECT_EQ(machine.Model().CommittedValue(166), bits);
+  EXPECT_EQ(machine.Model().CommittedValue(166), FloatBits(0.5f));
   EXPECT_EQ(machine.Model().CommittedValue(212), 42u);
   EXPECT_TRUE(device->Record().rolling_blade_has_been_calibrated());
   EXPECT_FLOAT_EQ(interaction.Message().customer_theta().theta_backlash_value(),

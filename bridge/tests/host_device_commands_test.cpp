@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "DeviceFixture.h"
+#include "device/RequestBytes.h"
 #include "HostCapture.h"
 #include "bridge/HostDeviceCommands.h"
 #include "channel/SessionKey.h"
@@ -23,12 +23,6 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
 
 nb::PBCommand UlmarCommand(const std::function<void(nb::PBUlmarOriginCommand&)>& fill) {
   nb::PBCommand command;
@@ -66,8 +60,8 @@ TEST_F(HostCommands, SerialIsReadIntoTheRecordAndWrittenWhole) {
 
 TEST_F(HostCommands, FullStatusIsFilledAndAnsweredFalse) {
   machine.Model().SetZParameters(100, 2000, 300, 4000);
-  machine.Model().SetStoredValue(163, Bits(2.0f));
-  machine.Model().SetStoredValue(155, Bits(3.0f));
+  machine.Model().SetStoredValue(163, FloatBits(2.0f));
+  machine.Model().SetStoredValue(155, FloatBits(3.0f));
   device->Record().set_serial("E000000000001");
   nb::PBCommand full = UlmarCommand([](auto& c) { c.mutable_get_full_status(); });
   full.set_success(true);
