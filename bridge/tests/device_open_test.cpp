@@ -145,6 +145,13 @@ TEST_F(UlmarFixture, MachineThatStopsAnsweringEndsOpenWithTheFailureAndStopsTheB
   EXPECT_TRUE(failureNoticed);
 }
 
+TEST_F(UlmarFixture, UnansweredSessionResetIsNoSuccess) {
+  machine.DropNextReplies(100, 0xCF);
+  EXPECT_EQ(device->Open(), nb::kDeviceNotOpen);
+  EXPECT_FALSE(IsBridgeRunning());
+  EXPECT_EQ(Opcodes(), Bytes(3, 0xCF));
+}
+
 TEST_F(UlmarFixture, StoppedBridgeEndsOpenAtOnce) {
   InstallRunningFlag(false);
   EXPECT_EQ(device->Open(), nb::kDeviceNotOpen);

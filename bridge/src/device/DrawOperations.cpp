@@ -93,9 +93,9 @@ int DeviceAbortCutting() {
     return nb::kSuccess;
   }
   device->SetBladeAngle(device->CurrentBladeAngle(), false);
-  auto abort = CreateCapabilityCommand<IAbortCutting>(*device, kAbortCuttingCommandId);
-  if (!abort.command) return nb::kNotSupported;
-  return abort.command->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
+  std::unique_ptr<ICommand> abort = device->CreateCommand(kAbortCuttingCommandId);
+  if (!abort) return nb::kNotSupported;
+  return abort->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
 int DrawPathOnDevice(double x, double y, IInteraction* interaction) {
