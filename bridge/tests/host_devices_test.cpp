@@ -56,7 +56,7 @@ class HostDevices : public ::testing::Test {
     return Ask(request);
   }
 
-  DeviceWorld world{{nm::ULMAR_MT, nm::LIRRET_MT}};
+  DeviceWorld world{{nm::LIRRET_MT}};
   fake_machine::FakeMachine machine;
   InteractionManager manager;
   std::mutex mutex;

@@ -10,6 +10,7 @@
 #include "device/ClassDefaults.h"
 #include "device/DeviceLifecycle.h"
 #include "device/MachineIdentification.h"
+#include "device/ulmar_/UlmarDevice.h"
 
 namespace nm = NativeModel;
 namespace nb = NativeModel::Bridge;
@@ -61,7 +62,7 @@ DeviceClass BuiltInDeviceClass(int machineType) {
   // `return {&MakeDevice<UlmarDevice>};`.
   switch (machineType) {
     case nm::ULMAR_MT:
-      return {};  // UlmarDevice
+      return {&MakeDevice<UlmarDevice>};
     case nm::FENRIK_MT:
       return {};  // FenrikDevice
     case nm::DASTRO_MT:

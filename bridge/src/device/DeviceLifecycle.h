@@ -3,9 +3,8 @@
 // its family correct its identity, power-cycle it and repair its Bluetooth module.
 //
 // These are the device base's own operations (Open, Close, LoadFromSerialized,
-// ToSerialized, RefineIdentity) and two base-protocol commands; this file is the one
-// place that reaches them, so the rest of the registry never depends on how far the
-// device classes are built.
+// ToSerialized, RefineIdentity), a base-protocol command and the Bluetooth-module
+// repair, reached from this one place.
 #pragma once
 
 #include "NativeModel.Bridge.pb.h"

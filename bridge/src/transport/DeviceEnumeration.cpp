@@ -7,6 +7,7 @@
 #include <set>
 
 #include "device/BridgeRunning.h"
+#include "device/SerialNumbers.h"
 #include "platform/BluetoothDevices.h"
 #include "settings/TestSerialPorts.h"
 #include "transport/ListedSerialPorts.h"
@@ -140,11 +141,9 @@ bool NameHasKnownPrefix(const std::string& name, const std::vector<std::string>&
   });
 }
 
-std::string RemoveNonPrintable(const std::string& text) {
-  std::string printable;
-  std::copy_if(text.begin(), text.end(), std::back_inserter(printable),
-               [](unsigned char c) { return c >= 0x20 && c <= 0x7E; });
-  return printable;
+std::string RemoveNonPrintable(std::string text) {
+  TrimNonPrintable(text);
+  return text;
 }
 
 std::string LowerCaseAscii(std::string text) {

@@ -54,6 +54,6 @@ bool GetInterfaceSerialPortName(const platform::UsbDeviceInfo& device, int inter
 // a prefix does not match it.
 bool NameHasKnownPrefix(const std::string& name, const std::vector<std::string>& prefixes);
 // The text without the characters that are not printable ASCII.
-std::string RemoveNonPrintable(const std::string& text);
+std::string RemoveNonPrintable(std::string text);
 // A-Z lowered; every other byte (UTF-8 sequences included) kept.
 std::string LowerCaseAscii(std::string text);

@@ -22,9 +22,10 @@ class BrivexDevice;
 
 class DeviceWorld {
  public:
-  // Test devices (TestDevice, typed as asked) serve `machineTypes`; other types have no
-  // class.
-  explicit DeviceWorld(std::set<int> machineTypes = {7});
+  // Test devices (TestDevice, typed as asked) serve `machineTypes`; every other type has
+  // its built-in class (the base-protocol machine's is the real one, which the fake
+  // machine answers) or none.
+  explicit DeviceWorld(std::set<int> machineTypes = {});
   ~DeviceWorld();
   DeviceWorld(const DeviceWorld&) = delete;
   DeviceWorld& operator=(const DeviceWorld&) = delete;

@@ -52,7 +52,9 @@ int TtyTransport::Read(uint8_t* buffer, int count, int timeoutSeconds) {
   std::lock_guard<std::mutex> lock(mMutex);
   mReadTimeouts.push_back(timeoutSeconds);
   if (count <= 0) return 0;
-  return mPort->Read(buffer, count, DeadlineAfter(timeoutSeconds), Always);
+  auto deadline = DeadlineAfter(timeoutSeconds);
+  if (mReadWaitCap) deadline = std::min(deadline, platform::SerialPort::Clock::now() + *mReadWaitCap);
+  return mPort->Read(buffer, count, deadline, Always);
 }
 
 int TtyTransport::Write(const uint8_t* buffer, int count, int timeoutSeconds) {
@@ -60,6 +62,11 @@ int TtyTransport::Write(const uint8_t* buffer, int count, int timeoutSeconds) {
   mWriteTimeouts.push_back(timeoutSeconds);
   if (!mPort->IsOpen()) return kUnableToWriteData;
   return std::max(mPort->Write(buffer, count, DeadlineAfter(timeoutSeconds), Always), 0);
+}
+
+void TtyTransport::SetReadWaitCap(std::chrono::milliseconds cap) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReadWaitCap = cap;
 }
 
 void TtyTransport::Install() {

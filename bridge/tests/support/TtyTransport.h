@@ -4,9 +4,11 @@
 // was given.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ class TtyTransport {
   // Makes this object the bridge's flush, read, write, open and close entries.
   void Install();
 
+  // Waits for input at most this long, whatever time-out a read asks for, so that tests of
+  // missing replies need not sit out the commands' own time-outs.
+  void SetReadWaitCap(std::chrono::milliseconds cap);
+
   std::vector<int> ReadTimeouts() const;
   std::vector<int> WriteTimeouts() const;
   int OpenCount() const;
@@ -44,6 +50,7 @@ class TtyTransport {
   std::string mPath;
   mutable std::mutex mMutex;
   std::unique_ptr<platform::SerialPort> mPort;
+  std::optional<std::chrono::milliseconds> mReadWaitCap;
   std::vector<int> mReadTimeouts;
   std::vector<int> mWriteTimeouts;
   int mOpens = 0;
