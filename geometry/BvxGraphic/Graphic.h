@@ -172,4 +172,11 @@ class Graphic : public std::variant<PathGraphic, GroupGraphic> {
   variant& base() { return *this; }
 };
 
+// A list of one graphic, moved in: an initializer list would copy the whole subtree.
+inline std::vector<Graphic> singleGraphicList(Graphic graphic) {
+  std::vector<Graphic> list;
+  list.push_back(std::move(graphic));
+  return list;
+}
+
 }  // namespace bvx

@@ -11,13 +11,6 @@ namespace bvx {
 
 namespace {
 
-// A list of one graphic, moved in rather than copied from an initializer list.
-std::vector<Graphic> listOf(Graphic graphic) {
-  std::vector<Graphic> list;
-  list.push_back(std::move(graphic));
-  return list;
-}
-
 IndexPathView withoutLast(IndexPathView indexPath) { return indexPath.first(indexPath.size() - 1); }
 
 std::string notAGroupText(std::int64_t position, const GroupGraphic& group) {
@@ -97,7 +90,7 @@ void GroupGraphic::add(std::vector<Graphic> list, IndexPathView toGraphicAt) {
   insert(std::move(list), toGraphicAt, static_cast<std::int64_t>(count));
 }
 
-void GroupGraphic::add(Graphic graphic) { add(listOf(std::move(graphic))); }
+void GroupGraphic::add(Graphic graphic) { add(singleGraphicList(std::move(graphic))); }
 
 void GroupGraphic::add(std::vector<Graphic> list) {
   const auto count = static_cast<std::int64_t>(graphics.size());
@@ -105,7 +98,7 @@ void GroupGraphic::add(std::vector<Graphic> list) {
 }
 
 void GroupGraphic::insert(Graphic graphic, std::int64_t position) {
-  insert(listOf(std::move(graphic)), IndexPathView(), position);
+  insert(singleGraphicList(std::move(graphic)), IndexPathView(), position);
 }
 
 void GroupGraphic::insert(std::vector<Graphic> list, std::int64_t position) {
@@ -117,11 +110,11 @@ void GroupGraphic::insert(Graphic graphic, IndexPathView indexPath) {
     add(std::move(graphic));
     return;
   }
-  insert(listOf(std::move(graphic)), withoutLast(indexPath), indexPath.back());
+  insert(singleGraphicList(std::move(graphic)), withoutLast(indexPath), indexPath.back());
 }
 
 void GroupGraphic::add(Graphic graphic, IndexPathView toGraphicAt) {
-  add(listOf(std::move(graphic)), toGraphicAt);
+  add(singleGraphicList(std::move(graphic)), toGraphicAt);
 }
 
 void GroupGraphic::remove(std::int64_t position) {
@@ -140,7 +133,7 @@ void GroupGraphic::removeSubrange(const PositionRange& range) {
 void GroupGraphic::replace(IndexPathView indexPath, Graphic graphic) {
   if (indexPath.empty()) return;
   replaceSubrange(PositionRange::closed(indexPath.back(), indexPath.back()),
-                  withoutLast(indexPath), listOf(std::move(graphic)));
+                  withoutLast(indexPath), singleGraphicList(std::move(graphic)));
 }
 
 void GroupGraphic::replaceSubrange(const PositionRange& range, std::vector<Graphic> list) {

@@ -144,9 +144,8 @@ Rectangle SimpleMat::graphicOccupiedRectangle() const {
 }
 
 void SimpleMat::replace(std::int64_t position, Graphic graphic) {
-  std::vector<Graphic> list;
-  list.push_back(std::move(graphic));
-  rootGraphic_.replaceSubrange(PositionRange::closed(position, position), std::move(list));
+  rootGraphic_.replaceSubrange(PositionRange::closed(position, position),
+                               singleGraphicList(std::move(graphic)));
 }
 
 }  // namespace bvx
