@@ -39,6 +39,26 @@ Rectangle displayRectangle(const Rectangle& bounds) {
                                 atLeastOne(bounds.height()));
 }
 
+std::string canonicalTypeText(const Curve::CanonicalType& type) {
+  using enum Curve::CanonicalType::Case;
+  std::string text;
+  switch (type.kind()) {
+    case invalid: text = "invalid"; break;
+    case point: text = "point"; break;
+    case linear: text = "linear"; break;
+    case quadratic: text = "quadratic"; break;
+    case cubicSimple: text = "cubicSimple"; break;
+    case cubicSingleInflection: text = "cubicSingleInflection"; break;
+    case cubicDoubleInflection: text = "cubicDoubleInflection"; break;
+    case cubicLoop: text = "cubicLoop"; break;
+    case cubicCusp: text = "cubicCusp"; break;
+  }
+  if (type.payloadCount() >= 1) text += "(t: " + plainNumberText(type.t());
+  if (type.payloadCount() == 2) text += ", u: " + plainNumberText(type.u());
+  if (type.payloadCount() >= 1) text += ")";
+  return text;
+}
+
 std::string indent(std::size_t levels) { return std::string(4 * levels, ' '); }
 
 std::string nestedGroups(std::span<const Transform> transforms, const std::string& pathData) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "BvxPath/Curve.h"
 #include "BvxPrimitive/Rectangle.h"
 #include "BvxPrimitive/Transform.h"
 
@@ -28,6 +29,10 @@ std::string extentText(const Rectangle& rectangle);
 // The rectangle a shape of these bounds is shown in: the same minimum corner, each extent
 // raised to at least 1 (a NaN extent becomes 1).
 Rectangle displayRectangle(const Rectangle& bounds);
+
+// The case name of a canonical type, with its parameters where it has any:
+// "cubicLoop(t: 0.25, u: 0.75)", "cubicCusp(t: 0.5)", "linear".
+std::string canonicalTypeText(const Curve::CanonicalType& type);
 
 // Four spaces per level.
 std::string indent(std::size_t levels);
