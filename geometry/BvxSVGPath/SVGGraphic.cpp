@@ -76,9 +76,10 @@ std::string svgDebug(const GroupGraphic& group) { return debugDocument(svgPathDa
 std::string svgPathData(const PathGraphic& graphic) { return svgPathData(graphic.path()); }
 
 std::string svg(const PathGraphic& graphic) {
-  return svg_text::documentStart(svgString(svg_text::displayRectangle(graphic.path().bounds()))) +
-         "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n        " +
-         svgPathData(graphic) + "\n    \"/>\n</svg>";
+  std::string text = svg_text::framedElements(
+      graphic.path().bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(graphic)));
+  text.pop_back();  // this document alone ends at its end tag
+  return text;
 }
 
 std::string svgDebugPathData(const PathGraphic& graphic) {

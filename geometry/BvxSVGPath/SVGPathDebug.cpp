@@ -20,23 +20,6 @@ namespace {
 // Two thirds as the quadratic-to-cubic rule writes it.
 constexpr double twoThirds = 0.6666666666666666;
 
-// The frame around the elements: the document start for the bounds shown at least 1 wide and
-// high, and the end tag.
-std::string framed(const Rectangle& bounds, const std::string& elements) {
-  return svg_text::documentStart(svgString(svg_text::displayRectangle(bounds))) + elements +
-         "</svg>\n";
-}
-
-// "    <path stroke=… fill=… d=\"", the data on its own line, and the closing of the tag.
-std::string pathElement(std::string_view stroke, std::string_view fill, const std::string& data) {
-  std::string text = "    <path stroke=\"";
-  text += stroke;
-  text += "\" fill=\"";
-  text += fill;
-  text += "\" d=\"\n        " + data + "\n    \"/>\n";
-  return text;
-}
-
 // The texts joined by single spaces.
 std::string joined(const std::vector<std::string>& pieces) {
   std::string text;
@@ -122,15 +105,15 @@ std::string_view pathColor(long long index) {
 }
 
 std::string svg(const Path& path) {
-  return framed(path.bounds(), pathElement("darkgray", "lightgray", svgPathData(path)));
+  return svg_text::framedElements(path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(path)));
 }
 
 std::string svgPolylines(const Path& path) {
-  return framed(path.bounds(), pathElement("darkgray", "none", svgPolylinePathData(path)));
+  return svg_text::framedElements(path.bounds(), svg_text::pathElement("darkgray", "none", svgPolylinePathData(path)));
 }
 
 std::string svgLineCubic(const Path& path) {
-  return framed(path.bounds(), pathElement("darkgray", "lightgray", svgLineCubicPathData(path)));
+  return svg_text::framedElements(path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgLineCubicPathData(path)));
 }
 
 std::string svgPolylinePathData(const Path& path) {
@@ -229,9 +212,9 @@ std::string svgDebugContours(const Path& path) {
   std::string elements;
   for (std::size_t i = 0; i < contours.size(); ++i) {
     elements += contourComment(i, contours.size(), contours[i]) +
-                pathElement(pathColor(static_cast<long long>(i)), "none", svgPathData(contours[i]));
+                svg_text::pathElement(pathColor(static_cast<long long>(i)), "none", svgPathData(contours[i]));
   }
-  return framed(path.bounds(), elements);
+  return svg_text::framedElements(path.bounds(), elements);
 }
 
 std::string svgDebugCurves(const Path& path) {
@@ -250,10 +233,10 @@ std::string svgDebugCurves(const Path& path) {
                   " " + plainNumberText(length / contourLength * 100) + "%) Bounds (" +
                   description(curve.bounds()) + ") Canonical Type (" +
                   svg_text::canonicalTypeText(curve.canonicalType()) + ") -->\n" +
-                  pathElement(pathColor(drawn++), "none", svgPathData(curve));
+                  svg_text::pathElement(pathColor(drawn++), "none", svgPathData(curve));
     }
   }
-  return framed(path.bounds(), elements);
+  return svg_text::framedElements(path.bounds(), elements);
 }
 
 std::string svgDebugCommands(const Path& path) {
@@ -280,9 +263,9 @@ std::string svgDebugCommands(const Path& path) {
         data = "M " + svgString(current) + " L " + svgString(subpathStart);
         break;
     }
-    elements += pathElement(pathColor(k++), "none", data);
+    elements += svg_text::pathElement(pathColor(k++), "none", data);
   });
-  return framed(path.bounds(), elements);
+  return svg_text::framedElements(path.bounds(), elements);
 }
 
 std::string svgDebugContainment(const Path& path) {
@@ -290,16 +273,16 @@ std::string svgDebugContainment(const Path& path) {
   std::string elements;
   for (std::size_t i = 0; i < path.contours().size(); ++i) {
     const long long encloser = enclosing[i] ? *enclosing[i] : -1;
-    elements += pathElement(pathColor(encloser + 1), "none", svgPathData(path.contours()[i]));
+    elements += svg_text::pathElement(pathColor(encloser + 1), "none", svgPathData(path.contours()[i]));
   }
-  return framed(path.bounds(), elements);
+  return svg_text::framedElements(path.bounds(), elements);
 }
 
 std::string svgDebug(const RegionCollection& regions) {
   const int maxDepth = depthOf(regions);
   std::string elements;
   for (const Region& region : regions) appendRegion(elements, region, 0, maxDepth);
-  return framed(regions.path().bounds(), elements);
+  return svg_text::framedElements(regions.path().bounds(), elements);
 }
 
 }  // namespace bvx

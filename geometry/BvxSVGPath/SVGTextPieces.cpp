@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BvxPrimitive/NumberText.h"
+#include "BvxPrimitive/ValueText.h"
 #include "BvxSVGPath/SVGDocument.h"
 
 namespace bvx::svg_text {
@@ -37,6 +38,19 @@ Rectangle displayRectangle(const Rectangle& bounds) {
   const auto atLeastOne = [](double extent) { return extent >= 1 ? extent : 1.0; };
   return Rectangle::fromMinimum(bounds.minX(), bounds.minY(), atLeastOne(bounds.width()),
                                 atLeastOne(bounds.height()));
+}
+
+std::string framedElements(const Rectangle& bounds, const std::string& elements) {
+  return documentStart(svgString(displayRectangle(bounds))) + elements + "</svg>\n";
+}
+
+std::string pathElement(std::string_view stroke, std::string_view fill, const std::string& data) {
+  std::string text = "    <path stroke=\"";
+  text += stroke;
+  text += "\" fill=\"";
+  text += fill;
+  text += "\" d=\"\n        " + data + "\n    \"/>\n";
+  return text;
 }
 
 std::string canonicalTypeText(const Curve::CanonicalType& type) {

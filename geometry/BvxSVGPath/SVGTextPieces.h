@@ -34,6 +34,13 @@ Rectangle displayRectangle(const Rectangle& bounds);
 // "cubicLoop(t: 0.25, u: 0.75)", "cubicCusp(t: 0.5)", "linear".
 std::string canonicalTypeText(const Curve::CanonicalType& type);
 
+// A document of elements in the rectangle of the bounds, every extent raised to at least
+// 1, written "minX,minY,width,height"; it ends with "</svg>" and a line feed.
+std::string framedElements(const Rectangle& bounds, const std::string& elements);
+// One path element: the start tag opening the data, the data on its own line (eight spaces
+// in), and the closing of the tag.
+std::string pathElement(std::string_view stroke, std::string_view fill, const std::string& data);
+
 // Four spaces per level.
 std::string indent(std::size_t levels);
 
