@@ -35,6 +35,12 @@ std::vector<IntersectingPath> GroupGraphic::intersectingPaths() const {
     for (std::size_t j = i + 1; j < entries.size(); ++j) {
       const auto& [indexPath, path] = *entries[i];
       const auto& [otherIndexPath, otherPath] = *entries[j];
+      // The search looks up each contour's box, widened by this tolerance, in the other
+      // path's hierarchy: paths whose boxes stay apart meet nowhere, and most pairs of a
+      // mat's graphics do.
+      const double searchTolerance = Path::intersectionDefaultTolerance({path, otherPath});
+      const Rectangle searched = path.bounds().outsetBy(searchTolerance, searchTolerance);
+      if (!searched.overlaps(hierarchies[j].bounds)) continue;
       if (path.intersects(otherPath, &hierarchies[j])) {
         result.push_back({indexPath, path, otherIndexPath, otherPath});
       }

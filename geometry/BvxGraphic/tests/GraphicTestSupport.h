@@ -2,14 +2,12 @@
 // output for graphics, and the index paths a walk reports.
 #pragma once
 
-#include <cmath>
-#include <numbers>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "BvxGraphic/Graphic.h"
+#include "BvxGraphic/tests/MixedShapes.h"
 #include "BvxPrimitive/tests/ValuePrinters.h"
 
 namespace bvx {
@@ -34,34 +32,6 @@ inline Graphic box(double x, double y, double width, double height,
 inline Graphic group(std::vector<Graphic> graphics,
                      const Transform& transform = Transform::identity) {
   return GroupGraphic(std::move(graphics), transform);
-}
-
-// A closed shape of one of four kinds, centred on the point, about `size` across: a
-// rectangle, a circle, a ten-pointed star or a ring (a circle with a reversed inner one).
-inline Path mixedShape(std::mt19937_64& engine, const Point& center, double size) {
-  std::uniform_int_distribution<int> kind(0, 3);
-  std::uniform_real_distribution<double> aspect(0.3, 1.0);
-  const double r = size / 2;
-  switch (kind(engine)) {
-    case 0:
-      return Path::rectangle(Rectangle::fromMidpoint(center.x, center.y, size, size * aspect(engine)));
-    case 1:
-      return Path::circle(center, r);
-    case 2: {
-      std::vector<Point> points;
-      for (int k = 0; k < 10; ++k) {
-        const double radius = k % 2 == 0 ? r : r * 0.45;
-        const double angle = k * std::numbers::pi / 5;
-        points.emplace_back(center.x + radius * std::cos(angle), center.y + radius * std::sin(angle));
-      }
-      return Path::polygon(points);
-    }
-    default: {
-      const Contour outer = Path::circle(center, r).contours()[0];
-      const Contour inner = Path::circle(center, r * 0.5).contours()[0].reversed();
-      return Path(std::vector<Contour>{outer, inner});
-    }
-  }
 }
 
 // The index paths a walk hands its visitor, in order.
