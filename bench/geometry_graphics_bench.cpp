@@ -6,11 +6,10 @@
 // the whole query (the paths in tree coordinates, one bounding hierarchy per path, every
 // pair); lib2geom is handed the same paths already transformed and converted, and only
 // intersects them pair by pair.
-#include <benchmark/benchmark.h>
-
 #include <2geom/bezier-curve.h>
 #include <2geom/path.h>
 #include <2geom/pathvector.h>
+#include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
@@ -34,8 +33,8 @@ std::vector<bvx::Graphic> mixedGraphics(int count, double area, double smallest,
   std::vector<bvx::Graphic> graphics;
   for (int i = 0; i < count; ++i) {
     const bvx::Path shape = bvx::graphic_test::mixedShape(engine, bvx::Point::zero, size(engine));
-    graphics.push_back(bvx::PathGraphic(
-        shape, bvx::Transform::translation(position(engine), position(engine))));
+    graphics.push_back(
+        bvx::PathGraphic(shape, bvx::Transform::translation(position(engine), position(engine))));
   }
   return graphics;
 }

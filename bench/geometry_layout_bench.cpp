@@ -101,7 +101,8 @@ void layoutOurs(benchmark::State& state, bvx::Layout::Strategy strategy, int cou
 
 void layoutLibnest2d(benchmark::State& state, int count, bool withMark) {
   std::vector<bvx::bench::ReferencePolygon> items;
-  for (const bvx::Layout::Item& item : mixedItems(count)) items.push_back(referencePolygon(item.path));
+  for (const bvx::Layout::Item& item : mixedItems(count))
+    items.push_back(referencePolygon(item.path));
   const bvx::bench::Libnest2dNester nester(
       items, withMark ? fixedCorners() : std::vector<bvx::bench::ReferencePolygon>(),
       std::llround(binSide * integerScale));
@@ -114,7 +115,8 @@ void layoutLibnest2d(benchmark::State& state, int count, bool withMark) {
 }
 
 void registerAll() {
-  for (const bvx::Layout::Strategy& strategy : {bvx::Layout::Strategy::grid, bvx::Layout::Strategy::rows}) {
+  for (const bvx::Layout::Strategy& strategy :
+       {bvx::Layout::Strategy::grid, bvx::Layout::Strategy::rows}) {
     for (const int count : {20, 100, 200}) {
       for (const bool withMark : {false, true}) {
         const std::string suffix = std::string(strategy.description()) + "/" +

@@ -11,8 +11,9 @@ namespace bvx {
 void SimpleComposition::checkMatIndex(std::size_t matIndex, bool endAllowed) const {
   const std::size_t limit = endAllowed ? mats_.size() + 1 : mats_.size();
   if (matIndex >= limit) {
-    throw PreconditionError("Mat " + std::to_string(matIndex) + " does not exist in a composition of " +
-                            std::to_string(mats_.size()) + " mats.");
+    throw PreconditionError("Mat " + std::to_string(matIndex) +
+                            " does not exist in a composition of " + std::to_string(mats_.size()) +
+                            " mats.");
   }
 }
 
@@ -55,14 +56,15 @@ void SimpleComposition::move(const PositionRange& matRange, std::size_t to) {
   const auto end = mats_.begin() + static_cast<std::ptrdiff_t>(bounds->end);
   std::vector<SimpleMat> block(std::make_move_iterator(first), std::make_move_iterator(end));
   mats_.erase(first, end);
-  mats_.insert(mats_.begin() + static_cast<std::ptrdiff_t>(to), std::make_move_iterator(block.begin()),
-               std::make_move_iterator(block.end()));
+  mats_.insert(mats_.begin() + static_cast<std::ptrdiff_t>(to),
+               std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
 }
 
 void SimpleComposition::traverse(const Visitor& visitor) const {
   for (std::size_t m = 0; m < mats_.size(); ++m) {
-    mats_[m].traverse(
-        [&](const IndexPath& indexPath, const Graphic& graphic) { visitor(m, indexPath, graphic); });
+    mats_[m].traverse([&](const IndexPath& indexPath, const Graphic& graphic) {
+      visitor(m, indexPath, graphic);
+    });
   }
 }
 

@@ -118,8 +118,8 @@ void SimpleComposition::resizeToMaterialSize(std::size_t matIndex, const Size& s
                                              const std::optional<Inset>& border,
                                              const std::optional<Inset>& padding) {
   checkMatIndex(matIndex);
-  resize(matIndex, resizedDimensions(mats_[matIndex], &MatDimensions::forMaterialSize, size,
-                                     margin, border, padding));
+  resize(matIndex, resizedDimensions(mats_[matIndex], &MatDimensions::forMaterialSize, size, margin,
+                                     border, padding));
 }
 
 void SimpleComposition::resizeToPlotSize(std::size_t matIndex, const Size& size,
@@ -136,8 +136,8 @@ void SimpleComposition::resizeToContentSize(std::size_t matIndex, const Size& si
                                             const std::optional<Inset>& border,
                                             const std::optional<Inset>& padding) {
   checkMatIndex(matIndex);
-  resize(matIndex, resizedDimensions(mats_[matIndex], &MatDimensions::forContentSize, size,
-                                     margin, border, padding));
+  resize(matIndex, resizedDimensions(mats_[matIndex], &MatDimensions::forContentSize, size, margin,
+                                     border, padding));
 }
 
 SimpleMat SimpleComposition::matFrom(const SimpleMat&, const MatDimensions& dimensions) const {

@@ -52,7 +52,8 @@ std::optional<Transform> SimpleComposition::placement(const Graphic& graphic,
         placementRectangle(frame.transformed(Transform::rotation(angle)), mat);
     if (!place) continue;
     // Moves the frame's centre onto the centre of the place, then turns about it.
-    const double tx = ((place->width() - frame.width()) + (place->origin.x - frame.origin.x) * 2) * 0.5;
+    const double tx =
+        ((place->width() - frame.width()) + (place->origin.x - frame.origin.x) * 2) * 0.5;
     const double ty =
         ((place->height() - frame.height()) + (place->origin.y - frame.origin.y) * 2) * 0.5;
     return graphic.transform().translatedBy(tx, ty).rotated(place->midPoint(), angle);

@@ -74,8 +74,7 @@ class GroupGraphic : public GraphicGeometry<GroupGraphic> {
   Point convert(const Point& point, IndexPathView from, IndexPathView to) const;
   Rectangle convertFrom(const Rectangle& rectangle, IndexPathView indexPath,
                         bool includeSelf) const;
-  Rectangle convertTo(const Rectangle& rectangle, IndexPathView indexPath,
-                      bool includeSelf) const;
+  Rectangle convertTo(const Rectangle& rectangle, IndexPathView indexPath, bool includeSelf) const;
   Rectangle convert(const Rectangle& rectangle, IndexPathView from, IndexPathView to) const;
   // The single transforms those conversions apply.
   Transform cumulativeTransformFrom(IndexPathView indexPath, bool includeSelf) const;

@@ -118,8 +118,7 @@ Point GroupGraphic::convertFrom(const Point& point, IndexPathView indexPath,
   return includeSelf ? result.transformed(transform) : result;
 }
 
-Point GroupGraphic::convertTo(const Point& point, IndexPathView indexPath,
-                              bool includeSelf) const {
+Point GroupGraphic::convertTo(const Point& point, IndexPathView indexPath, bool includeSelf) const {
   const std::vector<Transform> along = transformsAlong(indexPath);
   Point result = includeSelf ? point.transformed(transform.inverted()) : point;
   for (const Transform& t : along) result = result.transformed(t.inverted());

@@ -40,7 +40,8 @@ GroupGraphic& GroupGraphic::editedGroup(IndexPathView indexPath, Failure&& failu
   GroupGraphic* group = this;
   for (const std::int64_t index : indexPath) {
     const bool exists = index >= 0 && static_cast<std::uint64_t>(index) < group->graphics.size();
-    GroupGraphic* child = exists ? group->graphics[static_cast<std::size_t>(index)].group() : nullptr;
+    GroupGraphic* child =
+        exists ? group->graphics[static_cast<std::size_t>(index)].group() : nullptr;
     if (child == nullptr) throw PreconditionError(failure(index, *group));
     group = child;
   }
@@ -52,11 +53,12 @@ void GroupGraphic::insert(std::vector<Graphic> list, IndexPathView intoGraphicAt
   GroupGraphic& target = editedGroup(intoGraphicAt, notAGroupText);
   if (position < 0 || static_cast<std::uint64_t>(position) > target.graphics.size()) {
     throw PreconditionError("Position " + std::to_string(position) + " is outside 0..." +
-                            std::to_string(target.graphics.size()) + " in " +
-                            description(target) + ".");
+                            std::to_string(target.graphics.size()) + " in " + description(target) +
+                            ".");
   }
   target.graphics.insert(target.graphics.begin() + static_cast<std::ptrdiff_t>(position),
-                         std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+                         std::make_move_iterator(list.begin()),
+                         std::make_move_iterator(list.end()));
 }
 
 void GroupGraphic::removeSubrange(const PositionRange& range, IndexPathView fromGraphicAt) {
@@ -132,8 +134,8 @@ void GroupGraphic::removeSubrange(const PositionRange& range) {
 
 void GroupGraphic::replace(IndexPathView indexPath, Graphic graphic) {
   if (indexPath.empty()) return;
-  replaceSubrange(PositionRange::closed(indexPath.back(), indexPath.back()),
-                  withoutLast(indexPath), singleGraphicList(std::move(graphic)));
+  replaceSubrange(PositionRange::closed(indexPath.back(), indexPath.back()), withoutLast(indexPath),
+                  singleGraphicList(std::move(graphic)));
 }
 
 void GroupGraphic::replaceSubrange(const PositionRange& range, std::vector<Graphic> list) {

@@ -13,7 +13,8 @@ std::map<IndexPath, Path> GroupGraphic::paths() const {
     // The leaf's own transform first, then those of its enclosing groups; never the
     // transform of this group.
     const Transform t = cumulativeTransformFrom(indexPath, false);
-    result.emplace(indexPath, t == Transform::identity ? leaf->path() : leaf->path().transformed(t));
+    result.emplace(indexPath,
+                   t == Transform::identity ? leaf->path() : leaf->path().transformed(t));
   });
   return result;
 }

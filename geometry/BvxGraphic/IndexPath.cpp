@@ -17,8 +17,8 @@ std::optional<PositionRange::Bounds> PositionRange::within(std::size_t count) co
   if (first < 0) return std::nullopt;
   // A closed upper bound at the largest integer would overflow; no list reaches it.
   if (upper_ && closedAbove_ && *upper_ == INT64_MAX) return std::nullopt;
-  const std::int64_t end = upper_ ? *upper_ + (closedAbove_ ? 1 : 0)
-                                  : static_cast<std::int64_t>(count);
+  const std::int64_t end =
+      upper_ ? *upper_ + (closedAbove_ ? 1 : 0) : static_cast<std::int64_t>(count);
   if (end < first || static_cast<std::uint64_t>(end) > count) return std::nullopt;
   return Bounds{static_cast<std::size_t>(first), static_cast<std::size_t>(end)};
 }

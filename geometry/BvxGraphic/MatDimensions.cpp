@@ -38,8 +38,8 @@ MatDimensions MatDimensions::forMaterialSize(const Size& size, const Inset& marg
   return {grown(size, margin), margin, border, padding};
 }
 
-MatDimensions MatDimensions::forPlotSize(const Size& size, const Inset& margin,
-                                         const Inset& border, const Inset& padding) {
+MatDimensions MatDimensions::forPlotSize(const Size& size, const Inset& margin, const Inset& border,
+                                         const Inset& padding) {
   return {grown(grown(size, border), margin), margin, border, padding};
 }
 

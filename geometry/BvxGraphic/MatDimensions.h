@@ -52,12 +52,12 @@ struct MatDimensions {
   // kept as given. Nothing is validated.
   static MatDimensions forBackingSize(const Size& size, const Inset& margin, const Inset& border,
                                       const Inset& padding);
-  static MatDimensions forMaterialSize(const Size& size, const Inset& margin,
-                                       const Inset& border, const Inset& padding);
+  static MatDimensions forMaterialSize(const Size& size, const Inset& margin, const Inset& border,
+                                       const Inset& padding);
   static MatDimensions forPlotSize(const Size& size, const Inset& margin, const Inset& border,
                                    const Inset& padding);
-  static MatDimensions forContentSize(const Size& size, const Inset& margin,
-                                      const Inset& border, const Inset& padding);
+  static MatDimensions forContentSize(const Size& size, const Inset& margin, const Inset& border,
+                                      const Inset& padding);
   // The insets measured between nested rectangles inside a backing rectangle at the
   // origin; rectangles that do not nest give negative insets.
   static MatDimensions forBackingSize(const Size& size, const Rectangle& materialRectangle,

@@ -50,8 +50,8 @@ SimpleMat::SimpleMat(std::optional<std::string> id, const MatDimensions& dimensi
 }
 
 SimpleMat SimpleMat::withBackingSize(std::optional<std::string> id, const Size& size,
-                                     const Inset& margin, const Inset& border,
-                                     const Inset& padding, std::vector<Graphic> graphics) {
+                                     const Inset& margin, const Inset& border, const Inset& padding,
+                                     std::vector<Graphic> graphics) {
   return {std::move(id), MatDimensions::forBackingSize(size, margin, border, padding),
           std::move(graphics)};
 }
@@ -71,8 +71,8 @@ SimpleMat SimpleMat::withPlotSize(std::optional<std::string> id, const Size& siz
 }
 
 SimpleMat SimpleMat::withContentSize(std::optional<std::string> id, const Size& size,
-                                     const Inset& margin, const Inset& border,
-                                     const Inset& padding, std::vector<Graphic> graphics) {
+                                     const Inset& margin, const Inset& border, const Inset& padding,
+                                     std::vector<Graphic> graphics) {
   return {std::move(id), MatDimensions::forContentSize(size, margin, border, padding),
           std::move(graphics)};
 }

@@ -23,17 +23,17 @@ class SimpleMat {
   SimpleMat(std::optional<std::string> id, const MatDimensions& dimensions,
             std::vector<Graphic> graphics = {});
   static SimpleMat withBackingSize(std::optional<std::string> id, const Size& size,
-                                   const Inset& margin, const Inset& border,
-                                   const Inset& padding, std::vector<Graphic> graphics = {});
+                                   const Inset& margin, const Inset& border, const Inset& padding,
+                                   std::vector<Graphic> graphics = {});
   static SimpleMat withMaterialSize(std::optional<std::string> id, const Size& size,
-                                    const Inset& margin, const Inset& border,
-                                    const Inset& padding, std::vector<Graphic> graphics = {});
+                                    const Inset& margin, const Inset& border, const Inset& padding,
+                                    std::vector<Graphic> graphics = {});
   static SimpleMat withPlotSize(std::optional<std::string> id, const Size& size,
                                 const Inset& margin, const Inset& border, const Inset& padding,
                                 std::vector<Graphic> graphics = {});
   static SimpleMat withContentSize(std::optional<std::string> id, const Size& size,
-                                   const Inset& margin, const Inset& border,
-                                   const Inset& padding, std::vector<Graphic> graphics = {});
+                                   const Inset& margin, const Inset& border, const Inset& padding,
+                                   std::vector<Graphic> graphics = {});
   static SimpleMat withBackingSize(std::optional<std::string> id, const Size& size,
                                    const Rectangle& materialRectangle,
                                    const Rectangle& plotRectangle,
@@ -64,8 +64,7 @@ class SimpleMat {
   // A point measured from one space's origin, measured from another's.
   Point convert(const Point& point, MatCoordinateSpace in, MatCoordinateSpace to) const;
   // The stored origin converted as a point; the size unchanged.
-  Rectangle convert(const Rectangle& rectangle, MatCoordinateSpace in,
-                    MatCoordinateSpace to) const;
+  Rectangle convert(const Rectangle& rectangle, MatCoordinateSpace in, MatCoordinateSpace to) const;
   Transform cumulativeTransform(MatCoordinateSpace from, MatCoordinateSpace to) const;
 
   // --- Top-level graphics ------------------------------------------------------------------

@@ -106,17 +106,17 @@ void layOutRows(std::span<const Item> items, const Rectangle& bounds,
   const std::vector<Rectangle> itemBounds = placedBounds(items);
   // Ascending height, taken from the end: the tallest first, and among equal heights the
   // later input first.
-  const std::vector<std::size_t> order =
-      stableOrder(items.size(), [&](std::size_t i) { return itemBounds[i].height(); }, false);
+  const std::vector<std::size_t> order = stableOrder(
+      items.size(), [&](std::size_t i) { return itemBounds[i].height(); }, false);
   std::vector<Rectangle> placed;
   for (auto next = order.rbegin(); next != order.rend(); ++next) {
     const Item& item = items[*next];
     const Rectangle& b = itemBounds[*next];
     // Geometry that is no number has no place: its rectangle would get a NaN transform.
     const std::optional<Rectangle> rect =
-        b.isFinite()
-            ? rowFillingPlacementRectangle(Size(b.width(), b.height()), region, placed, item.padding)
-            : std::nullopt;
+        b.isFinite() ? rowFillingPlacementRectangle(Size(b.width(), b.height()), region, placed,
+                                                    item.padding)
+                     : std::nullopt;
     if (!rect) {
       result.violatingItems.push_back(item.id);
       continue;
@@ -221,8 +221,8 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
   trace(gridTrace, cells);
 
   const std::vector<Rectangle> itemBounds = placedBounds(items);
-  const std::vector<std::size_t> order =
-      stableOrder(items.size(), [&](std::size_t i) { return itemBounds[i].area(); }, true);
+  const std::vector<std::size_t> order = stableOrder(
+      items.size(), [&](std::size_t i) { return itemBounds[i].area(); }, true);
   for (const std::size_t index : order) {
     const Item& item = items[index];
     // Geometry that is no number has no place: its offset would be empty and fit anywhere.
@@ -254,10 +254,11 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
     trace(gridTrace, cells);
     const double x = static_cast<double>(spot->column) * cellSize.width +
                      regionGrid->bounds.minX() + shift.x - w.x;
-    const double y = static_cast<double>(spot->row) * cellSize.height +
-                     regionGrid->bounds.minY() + shift.y - w.y;
+    const double y = static_cast<double>(spot->row) * cellSize.height + regionGrid->bounds.minY() +
+                     shift.y - w.y;
     result.itemTransforms.insert_or_assign(
-        item.id, Transform::identity.translatedBy(x - paddedBounds.minX(), y - paddedBounds.minY()));
+        item.id,
+        Transform::identity.translatedBy(x - paddedBounds.minX(), y - paddedBounds.minY()));
   }
   for (const Item& item : items) {
     if (!result.itemTransforms.contains(item.id)) result.violatingItems.push_back(item.id);
@@ -291,14 +292,11 @@ Result layout(std::span<const Item> items, const std::optional<Fiducial>& fiduci
     case Strategy::Case::identity:
       checkItemsWhereTheyStand(items, regionPath, bounds, paddedFiducials, result);
       break;
-    case Strategy::Case::rows:
-      layOutRows(items, bounds, paddedFiducials, result);
-      break;
+    case Strategy::Case::rows: layOutRows(items, bounds, paddedFiducials, result); break;
     case Strategy::Case::grid:
       layOutOnGrid(items, region, regionPath, paddedFiducials, gridTrace, result);
       break;
-    case Strategy::Case::columns:
-      break;
+    case Strategy::Case::columns: break;
   }
   return result;
 }

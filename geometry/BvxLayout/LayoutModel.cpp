@@ -86,7 +86,8 @@ std::map<std::string, Path> Result::violatingItemPaths(std::span<const Item> ite
   return paths;
 }
 
-ItemPaths Result::paths(std::span<const Item> items, const std::optional<Fiducial>& fiducial) const {
+ItemPaths Result::paths(std::span<const Item> items,
+                        const std::optional<Fiducial>& fiducial) const {
   return {transformedItemPaths(items),
           fiducial ? transformedFiducialPaths(*fiducial) : std::vector<Path>(),
           violatingItemPaths(items)};

@@ -20,7 +20,8 @@ std::vector<std::string> itemsContained(const Contour& contour, std::span<const 
   std::vector<std::string> contained;
   for (const Item& item : items) {
     const Path placed = item.placedPath();
-    if (overlaps(placed, boundary, nullptr, &hierarchy) && !placed.intersects(boundary, &hierarchy)) {
+    if (overlaps(placed, boundary, nullptr, &hierarchy) &&
+        !placed.intersects(boundary, &hierarchy)) {
       contained.push_back(item.id);
     }
   }
@@ -46,8 +47,8 @@ std::map<std::string, std::set<std::string>> itemOverlaps(std::span<const Item> 
 void checkItemsWhereTheyStand(std::span<const Item> items, const Path& regionPath,
                               const Rectangle& regionBounds, std::span<const Path> paddedFiducials,
                               Result& result) {
-  const Path grown = offset(regionPath, regionBounds.minDimension() * regionGrowthPerSide,
-                            Contour::Join::bevel);
+  const Path grown =
+      offset(regionPath, regionBounds.minDimension() * regionGrowthPerSide, Contour::Join::bevel);
   if (grown.contours().empty()) {
     for (const Item& item : items) result.violatingItems.push_back(item.id);
     return;

@@ -21,9 +21,9 @@ bool isPositiveAndFinite(double value) { return value > 0 && std::isfinite(value
 OccupancyGrid boundaryOccupancyGrid(const Path& boundary, const GridSize& size,
                                     const Size& cellSize, bool inverted) {
   const Rectangle b = boundary.bounds();
-  const Rectangle covered =
-      Rectangle::fromMidpoint(b.midX(), b.midY(), static_cast<double>(size.columns) * cellSize.width,
-                              static_cast<double>(size.rows) * cellSize.height);
+  const Rectangle covered = Rectangle::fromMidpoint(
+      b.midX(), b.midY(), static_cast<double>(size.columns) * cellSize.width,
+      static_cast<double>(size.rows) * cellSize.height);
   // A grid without cells has no rows, however many rows of nothing it would have.
   const std::int64_t rows = size.columns == 0 ? 0 : size.rows;
   GridCells cells(static_cast<std::size_t>(rows),
@@ -121,7 +121,8 @@ std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Re
 
   double x = strip.minX();
   for (const Rectangle& rectangle : placed) {
-    if (rectangle.overlaps(strip) && x <= rectangle.maxX() + spacing) x = rectangle.maxX() + spacing;
+    if (rectangle.overlaps(strip) && x <= rectangle.maxX() + spacing)
+      x = rectangle.maxX() + spacing;
   }
   const Rectangle candidate(Point(x, strip.minY()), Size(w, h));
   if (strip.contains(candidate)) return candidate;

@@ -51,8 +51,8 @@ std::optional<GridSize> occupancyGridSize(const Path& boundary, const Size& cell
 OccupancyGrid boundaryOccupancyGrid(const Path& boundary, const GridSize& size,
                                     const Size& cellSize, bool inverted);
 
-// The grid of the path's boundary contours. Inverted, a cell is free only when it lies wholly inside the path;
-// otherwise a cell is occupied when it overlaps the path. None as for the size.
+// The grid of the path's boundary contours. Inverted, a cell is free only when it lies wholly
+// inside the path; otherwise a cell is occupied when it overlaps the path. None as for the size.
 std::optional<OccupancyGrid> occupancyGrid(const Path& path, const Size& cellSize, bool inverted);
 
 // The first position, row by row, where every occupied cell of the item lands on a free

@@ -21,9 +21,10 @@ std::string svgDebug(const Color& color) {
   text += "    \" />\n";
   text += "\n";
   text += "    <!-- Color swatch -->\n";
-  text += "    <rect width=\"100\" height=\"100\" fill=\"rgb(" + plainNumberText(color.red() * 255) +
-          "," + plainNumberText(color.green() * 255) + "," + plainNumberText(color.blue() * 255) +
-          ")\" fill-opacity=\"" + plainNumberText(color.alpha) + "\" />\n";
+  text += "    <rect width=\"100\" height=\"100\" fill=\"rgb(" +
+          plainNumberText(color.red() * 255) + "," + plainNumberText(color.green() * 255) + "," +
+          plainNumberText(color.blue() * 255) + ")\" fill-opacity=\"" +
+          plainNumberText(color.alpha) + "\" />\n";
   text += "</svg>";
   return text;
 }

@@ -77,9 +77,8 @@ std::string description(const SimpleComposition& composition) { return svgPathDa
 
 std::string svgDebugPathData(const SimpleComposition& composition) {
   // Through the mat's text, so coordinates within 2^-26 of zero are zero before the move.
-  return stackedPathData(composition, [](const SimpleMat& mat) {
-    return pathFromSVGPathData(svgDebugPathData(mat));
-  });
+  return stackedPathData(
+      composition, [](const SimpleMat& mat) { return pathFromSVGPathData(svgDebugPathData(mat)); });
 }
 
 std::string svg(const SimpleComposition& composition) {
@@ -101,8 +100,8 @@ std::string svgDebug(const SimpleComposition& composition) {
 }
 
 std::string debugDescription(const SimpleComposition& composition) {
-  return "mats = " + std::to_string(composition.mats().size()) + " values, graphics = " +
-         std::to_string(composition.graphics().size()) + " values";
+  return "mats = " + std::to_string(composition.mats().size()) +
+         " values, graphics = " + std::to_string(composition.graphics().size()) + " values";
 }
 
 }  // namespace bvx

@@ -89,8 +89,8 @@ std::string hierarchyNodeText(const Contour& contour, const Contour::Hierarchy& 
 }  // namespace
 
 std::string svg(const Curve& curve) {
-  return svg_text::framedElements(curve.bounds(),
-                                  svg_text::pathElement("darkgray", "lightgray", svgPathData(curve)));
+  return svg_text::framedElements(
+      curve.bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(curve)));
 }
 
 std::string svg(const Contour& contour) {
@@ -107,8 +107,8 @@ std::string svgDebugControlFrame(const Curve& curve) {
     return svgPathData(Path::fromCommands(commands)) + " " + circleMarker(*curve.c0);
   }
   if (kind == DrawnKind::cubic) {
-    const Command commands[] = {Command::move(curve.p0), Command::addLine(*curve.c0),
-                                Command::move(curve.p1), Command::addLine(*curve.c1),
+    const Command commands[] = {Command::move(curve.p0),  Command::addLine(*curve.c0),
+                                Command::move(curve.p1),  Command::addLine(*curve.c1),
                                 Command::move(*curve.c0), Command::addLine(*curve.c1)};
     return svgPathData(Path::fromCommands(commands)) + " " + circleMarker(*curve.c0) + " " +
            circleMarker(*curve.c1);
@@ -138,16 +138,18 @@ std::string svgDebug(const Curve& curve) {
   const std::string typeText = svg_text::canonicalTypeText(type);
   if (kind == DrawnKind::invalid) {
     return std::string(svgXMLVersionTag) + "\n<svg " + std::string(svgXMLNamespace) +
-           " viewBox=\"" + svgString(Rectangle::zero) + "\">\n<!-- Invalid Curve of subtype: " +
-           typeText + " -->\n</svg>\n";
+           " viewBox=\"" + svgString(Rectangle::zero) +
+           "\">\n<!-- Invalid Curve of subtype: " + typeText + " -->\n</svg>\n";
   }
-  const Rectangle view = kind == DrawnKind::point
-                             ? tenPercentFrame(Rectangle::fromMidpoint(curve.p0.x, curve.p0.y, 10, 10))
-                             : controlFrame(curve, kind);
-  std::string text = std::string(svgXMLVersionTag) + "\n    <svg " + std::string(svgXMLNamespace) +
-                     " viewBox=\"" + svgString(view) +
-                     "\">\n    <!-- Coordinate Axes -->\n    <path stroke=\"lightgrey\" d=\"\n        " +
-                     axesData(view);
+  const Rectangle view =
+      kind == DrawnKind::point
+          ? tenPercentFrame(Rectangle::fromMidpoint(curve.p0.x, curve.p0.y, 10, 10))
+          : controlFrame(curve, kind);
+  std::string text =
+      std::string(svgXMLVersionTag) + "\n    <svg " + std::string(svgXMLNamespace) + " viewBox=\"" +
+      svgString(view) +
+      "\">\n    <!-- Coordinate Axes -->\n    <path stroke=\"lightgrey\" d=\"\n        " +
+      axesData(view);
   const char* comment = "";
   switch (kind) {
     case DrawnKind::point: comment = "<!-- \"Point Curve of subtype: "; break;
@@ -169,9 +171,10 @@ std::string svgDebug(const Curve& curve) {
     std::string polygon = svgString(curve.p0) + " L " + svgString(*curve.c0);
     if (kind == DrawnKind::cubic) polygon += " L " + svgString(*curve.c1);
     polygon += " L " + svgString(curve.p1);
-    text += "\" fill=\"none\" />\n\n    <!-- Control Points -->\n    <path stroke=\"grey\" "
-            "stroke-width=\"0.5\" fill=\"none\" d=\"M " +
-            polygon + "\"/>\n    <circle cx=\"" + circleAttributes(*curve.c0, "darkred");
+    text +=
+        "\" fill=\"none\" />\n\n    <!-- Control Points -->\n    <path stroke=\"grey\" "
+        "stroke-width=\"0.5\" fill=\"none\" d=\"M " +
+        polygon + "\"/>\n    <circle cx=\"" + circleAttributes(*curve.c0, "darkred");
     if (kind == DrawnKind::cubic) {
       text += "\" fill=\"none\" />\n    <circle cx=\"" + circleAttributes(*curve.c1, "darkorange");
     }
@@ -191,7 +194,8 @@ std::string svgDebugCurvePathData(const Contour& contour) {
   std::string text;
   for (int k = 0; k < contour.curveCount(); ++k) {
     const Curve curve = contour.curve(k);
-    text += svgPathData(curve) + " " + svgDebugControlFrame(curve) + " " + svgDebugAnchorPoints(curve);
+    text +=
+        svgPathData(curve) + " " + svgDebugControlFrame(curve) + " " + svgDebugAnchorPoints(curve);
   }
   return text;
 }

@@ -47,9 +47,9 @@ std::string svg(std::string_view coordinateAxisColor, const std::optional<Rectan
   return text;
 }
 
-std::string svg(std::string_view coordinateAxisColor, double strokeWidth,
-                std::string_view stroke, std::string_view fill,
-                const std::optional<Rectangle>& bounds, std::string_view pathData) {
+std::string svg(std::string_view coordinateAxisColor, double strokeWidth, std::string_view stroke,
+                std::string_view fill, const std::optional<Rectangle>& bounds,
+                std::string_view pathData) {
   const StyledPath entry{strokeWidth, std::string(stroke), std::string(fill),
                          std::string(pathData)};
   return svg(coordinateAxisColor, bounds, std::span<const StyledPath>(&entry, 1));

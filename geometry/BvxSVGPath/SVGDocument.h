@@ -60,8 +60,8 @@ Path svgCoordinateAxesPath(const std::optional<Rectangle>& viewingRectangle = st
 std::string svg(std::string_view coordinateAxisColor, const std::optional<Rectangle>& bounds,
                 std::span<const StyledPath> paths);
 // The same with one entry.
-std::string svg(std::string_view coordinateAxisColor, double strokeWidth,
-                std::string_view stroke, std::string_view fill,
-                const std::optional<Rectangle>& bounds, std::string_view pathData);
+std::string svg(std::string_view coordinateAxisColor, double strokeWidth, std::string_view stroke,
+                std::string_view fill, const std::optional<Rectangle>& bounds,
+                std::string_view pathData);
 
 }  // namespace bvx

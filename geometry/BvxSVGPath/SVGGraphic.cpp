@@ -41,8 +41,7 @@ std::string svgPathData(const GroupGraphic& group) {
 
 std::string svg(const GroupGraphic& group) {
   using svg_text::indent;
-  std::string text =
-      svg_text::documentStart(svgString(svg_text::displayRectangle(group.bounds())));
+  std::string text = svg_text::documentStart(svgString(svg_text::displayRectangle(group.bounds())));
   std::vector<std::size_t> openGroups;
   const auto closeGroupsFrom = [&](std::size_t depth) {
     while (!openGroups.empty() && openGroups.back() >= depth) {
@@ -59,8 +58,9 @@ std::string svg(const GroupGraphic& group) {
     } else if (const PathGraphic* leaf = graphic.pathGraphic()) {
       std::string attribute = transformAttribute(leaf->transform);
       if (!attribute.empty()) attribute = attribute.substr(1) + ' ';
-      text += indent(depth) + "<path " + attribute + "stroke=\"darkgray\" fill=\"lightgray\" d=\"\n" +
-              indent(depth + 1) + svgPathData(*leaf) + "\n" + indent(depth) + "\"/>\n";
+      text += indent(depth) + "<path " + attribute +
+              "stroke=\"darkgray\" fill=\"lightgray\" d=\"\n" + indent(depth + 1) +
+              svgPathData(*leaf) + "\n" + indent(depth) + "\"/>\n";
     }
   });
   closeGroupsFrom(0);
@@ -77,7 +77,8 @@ std::string svgPathData(const PathGraphic& graphic) { return svgPathData(graphic
 
 std::string svg(const PathGraphic& graphic) {
   std::string text = svg_text::framedElements(
-      graphic.path().bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(graphic)));
+      graphic.path().bounds(),
+      svg_text::pathElement("darkgray", "lightgray", svgPathData(graphic)));
   text.pop_back();  // this document alone ends at its end tag
   return text;
 }

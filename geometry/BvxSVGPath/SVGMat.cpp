@@ -48,13 +48,15 @@ std::string matDebugElements(const SimpleMat& mat, const std::optional<Transform
   std::string text;
   for (const Element& element : elements) {
     const Rectangle drawn = offset ? element.rectangle.transformed(*offset) : element.rectangle;
-    text += std::string("    <!-- ") + element.name + " Rectangle " + extentText(element.rectangle) +
-            " -->\n    <path " + element.attributes + " d=\"\n        " +
-            svgPathData(Path::rectangle(drawn)) + "\n    \"/>\n\n";
+    text += std::string("    <!-- ") + element.name + " Rectangle " +
+            extentText(element.rectangle) + " -->\n    <path " + element.attributes +
+            " d=\"\n        " + svgPathData(Path::rectangle(drawn)) + "\n    \"/>\n\n";
   }
   const Path paths = joinedPaths(mat);
-  text += "    <!-- Content Graphic Paths -->\n    <path stroke=\"green\" fill=\"blue\" d=\"\n        " +
-          svgPathData(offset ? paths.transformed(*offset) : paths) + "\n    \"/>";
+  text +=
+      "    <!-- Content Graphic Paths -->\n    <path stroke=\"green\" fill=\"blue\" d=\"\n       "
+      " " +
+      svgPathData(offset ? paths.transformed(*offset) : paths) + "\n    \"/>";
   return text;
 }
 
@@ -65,10 +67,9 @@ std::string svgPathData(const SimpleMat& mat) { return svgPathData(svg_text::joi
 std::string description(const SimpleMat& mat) { return svgPathData(mat); }
 
 std::string svgDebugPathData(const SimpleMat& mat) {
-  std::vector<Path> paths{Path::rectangle(mat.backingRectangle()),
-                          Path::rectangle(mat.materialRectangle()),
-                          Path::rectangle(mat.plotRectangle()),
-                          Path::rectangle(mat.contentRectangle())};
+  std::vector<Path> paths{
+      Path::rectangle(mat.backingRectangle()), Path::rectangle(mat.materialRectangle()),
+      Path::rectangle(mat.plotRectangle()), Path::rectangle(mat.contentRectangle())};
   for (auto& [indexPath, path] : mat.paths()) paths.push_back(std::move(path));
   return svgPathData(Path::fromPaths(paths));
 }

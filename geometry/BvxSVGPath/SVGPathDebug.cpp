@@ -44,14 +44,9 @@ void walkCommands(const Path& path,
   for (const Path::Command& command : path.commands()) {
     visit(command, current, subpathStart);
     switch (command.kind()) {
-      case Path::Command::Case::move:
-        current = subpathStart = command.to();
-        break;
-      case Path::Command::Case::close:
-        current = subpathStart;
-        break;
-      default:
-        current = command.to();
+      case Path::Command::Case::move: current = subpathStart = command.to(); break;
+      case Path::Command::Case::close: current = subpathStart; break;
+      default: current = command.to();
     }
   }
 }
@@ -105,15 +100,18 @@ std::string_view pathColor(long long index) {
 }
 
 std::string svg(const Path& path) {
-  return svg_text::framedElements(path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(path)));
+  return svg_text::framedElements(
+      path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(path)));
 }
 
 std::string svgPolylines(const Path& path) {
-  return svg_text::framedElements(path.bounds(), svg_text::pathElement("darkgray", "none", svgPolylinePathData(path)));
+  return svg_text::framedElements(
+      path.bounds(), svg_text::pathElement("darkgray", "none", svgPolylinePathData(path)));
 }
 
 std::string svgLineCubic(const Path& path) {
-  return svg_text::framedElements(path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgLineCubicPathData(path)));
+  return svg_text::framedElements(
+      path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgLineCubicPathData(path)));
 }
 
 std::string svgPolylinePathData(const Path& path) {
@@ -212,7 +210,8 @@ std::string svgDebugContours(const Path& path) {
   std::string elements;
   for (std::size_t i = 0; i < contours.size(); ++i) {
     elements += contourComment(i, contours.size(), contours[i]) +
-                svg_text::pathElement(pathColor(static_cast<long long>(i)), "none", svgPathData(contours[i]));
+                svg_text::pathElement(pathColor(static_cast<long long>(i)), "none",
+                                      svgPathData(contours[i]));
   }
   return svg_text::framedElements(path.bounds(), elements);
 }
@@ -242,29 +241,29 @@ std::string svgDebugCurves(const Path& path) {
 std::string svgDebugCommands(const Path& path) {
   std::string elements;
   long long k = 0;
-  walkCommands(path, [&](const Path::Command& command, const Point& current,
-                         const Point& subpathStart) {
-    const Point& to = command.to();
-    std::string data;
-    switch (command.kind()) {
-      case Path::Command::Case::move: data = "M " + svgString(to); break;
-      case Path::Command::Case::addLine:
-        data = "M " + svgString(current) + " L " + svgString(to);
-        break;
-      case Path::Command::Case::addQuadraticCurve:
-        data = "M " + svgString(current) + " Q " + svgString(command.control()) + ' ' +
-               svgString(to);
-        break;
-      case Path::Command::Case::addCubicCurve:
-        data = "M " + svgString(current) + " C " + svgString(command.controlA()) + ' ' +
-               svgString(command.controlB()) + ' ' + svgString(to);
-        break;
-      case Path::Command::Case::close:
-        data = "M " + svgString(current) + " L " + svgString(subpathStart);
-        break;
-    }
-    elements += svg_text::pathElement(pathColor(k++), "none", data);
-  });
+  walkCommands(path,
+               [&](const Path::Command& command, const Point& current, const Point& subpathStart) {
+                 const Point& to = command.to();
+                 std::string data;
+                 switch (command.kind()) {
+                   case Path::Command::Case::move: data = "M " + svgString(to); break;
+                   case Path::Command::Case::addLine:
+                     data = "M " + svgString(current) + " L " + svgString(to);
+                     break;
+                   case Path::Command::Case::addQuadraticCurve:
+                     data = "M " + svgString(current) + " Q " + svgString(command.control()) + ' ' +
+                            svgString(to);
+                     break;
+                   case Path::Command::Case::addCubicCurve:
+                     data = "M " + svgString(current) + " C " + svgString(command.controlA()) +
+                            ' ' + svgString(command.controlB()) + ' ' + svgString(to);
+                     break;
+                   case Path::Command::Case::close:
+                     data = "M " + svgString(current) + " L " + svgString(subpathStart);
+                     break;
+                 }
+                 elements += svg_text::pathElement(pathColor(k++), "none", data);
+               });
   return svg_text::framedElements(path.bounds(), elements);
 }
 
@@ -273,7 +272,8 @@ std::string svgDebugContainment(const Path& path) {
   std::string elements;
   for (std::size_t i = 0; i < path.contours().size(); ++i) {
     const long long encloser = enclosing[i] ? *enclosing[i] : -1;
-    elements += svg_text::pathElement(pathColor(encloser + 1), "none", svgPathData(path.contours()[i]));
+    elements +=
+        svg_text::pathElement(pathColor(encloser + 1), "none", svgPathData(path.contours()[i]));
   }
   return svg_text::framedElements(path.bounds(), elements);
 }

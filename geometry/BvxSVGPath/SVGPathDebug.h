@@ -16,10 +16,10 @@ namespace bvx {
 
 // The colours the multi-element documents use in turn.
 inline constexpr std::array<std::string_view, 19> pathColors{
-    "darkblue",      "darkcyan",       "darkgoldenrod", "darkgray",      "darkgreen",
-    "darkgrey",      "darkkhaki",      "darkmagenta",   "darkolivegreen", "darkorange",
-    "darkorchid",    "darkred",        "darksalmon",    "darkseagreen",  "darkslateblue",
-    "darkslategray", "darkslategrey",  "darkturquoise", "darkviolet"};
+    "darkblue",      "darkcyan",      "darkgoldenrod", "darkgray",       "darkgreen",
+    "darkgrey",      "darkkhaki",     "darkmagenta",   "darkolivegreen", "darkorange",
+    "darkorchid",    "darkred",       "darksalmon",    "darkseagreen",   "darkslateblue",
+    "darkslategray", "darkslategrey", "darkturquoise", "darkviolet"};
 
 // The colour of the entry at `index` of a run: the list read round and round, so that any
 // integer, negative ones included, names a colour.

@@ -31,7 +31,9 @@ Path marker(const Point& point) {
   return Path::marker(point, 0.01 * view.minDimension(), circleSides, 0);
 }
 
-Path segment(const Vector& vector) { return Path(Contour(Curve(Point::zero, Point(vector.x, vector.y)))); }
+Path segment(const Vector& vector) {
+  return Path(Contour(Curve(Point::zero, Point(vector.x, vector.y))));
+}
 
 std::string withAxes(const Rectangle& view, const Path& drawing) {
   const Path paths[] = {svgCoordinateAxesPath(view), drawing};
@@ -73,7 +75,8 @@ std::string svgDebugPathData(const Point& point) {
 }
 
 std::string svgDebug(const Point& point) {
-  return debugDocument("lightgray", viewAround(point.x, point.y), "blue", svgPathData(marker(point)));
+  return debugDocument("lightgray", viewAround(point.x, point.y), "blue",
+                       svgPathData(marker(point)));
 }
 
 std::string svgDebugPathData(const Vector& vector) {
@@ -88,13 +91,18 @@ std::string svgDebug(const Vector& vector) {
 std::string svgDebugPathData(const Size& size) {
   const double w = size.width;
   const double h = size.height;
-  return "M 0 " + n(h * 0.5) + " L " + n(w) + " " + n(h * 0.5) + "\n" +     //
-         "M 1 " + n(h * 0.4) + " L 1 " + n(h * 0.6) + "\n" +                  //
-         line(w - 1, h * 0.4, w - 1, h * 0.6) + "\n" +                        //
-         "\n" +                                                              //
-         "M " + n(w * 0.5) + " 0 L " + n(w * 0.5) + " " + n(h) + "\n" +       //
-         "M " + n(w * 0.4) + " 1 L " + n(w * 0.6) + " 1\n" +                  //
-         "M " + n(w * 0.4) + " " + n(h - 1) + "  L " + n(w * 0.6) + " " + n(h - 1);
+  const std::string lines[] = {
+      "M 0 " + n(h * 0.5) + " L " + n(w) + " " + n(h * 0.5),
+      "M 1 " + n(h * 0.4) + " L 1 " + n(h * 0.6),
+      line(w - 1, h * 0.4, w - 1, h * 0.6),
+      "",
+      "M " + n(w * 0.5) + " 0 L " + n(w * 0.5) + " " + n(h),
+      "M " + n(w * 0.4) + " 1 L " + n(w * 0.6) + " 1",
+      "M " + n(w * 0.4) + " " + n(h - 1) + "  L " + n(w * 0.6) + " " + n(h - 1),
+  };
+  std::string text = lines[0];
+  for (std::size_t k = 1; k < std::size(lines); ++k) text += "\n" + lines[k];
+  return text;
 }
 
 std::string svgDebug(const Size& size) {
@@ -130,22 +138,22 @@ std::string svgDebugPathData(const Inset& inset) {
   const double tx = 0.1 * r.width();
   const double ty = 0.1 * r.height();
   const double midX = r.midX(), midY = r.midY();
-  const std::string top = line(midX, r.minY(), midX, r.minY() + inset.minY) + "\n" +
-                          line(midX + tx, r.minY() + 1, midX - tx, r.minY() + 1) + "\n" +
-                          line(midX + tx, r.minY() + inset.minY - 1, midX - tx,
-                               r.minY() + inset.minY - 1);
-  const std::string bottom = line(midX, r.maxY(), midX, r.maxY() - inset.maxY) + "\n" +
-                             line(midX + tx, r.maxY() - 1, midX - tx, r.maxY() - 1) + "\n" +
-                             line(midX + tx, r.maxY() - inset.maxY + 1, midX - tx,
-                                  r.maxY() - inset.maxY + 1);
-  const std::string left = line(r.minX(), midY, r.minX() + inset.minX, midY) + "\n" +
-                           line(r.minX() + 1, midY - ty, r.minX() + 1, midY + ty) + "\n" +
-                           line(r.minX() + inset.minX - 1, midY - ty, r.minX() + inset.minX - 1,
-                                midY + ty);
-  const std::string right = line(r.maxX(), midY, r.maxX() - inset.maxX, midY) + "\n" +
-                            line(r.maxX() - 1, midY - ty, r.maxX() - 1, midY + ty) + "\n" +
-                            line(r.maxX() - inset.maxX + 1, midY - ty, r.maxX() - inset.maxX + 1,
-                                 midY + ty);
+  const std::string top =
+      line(midX, r.minY(), midX, r.minY() + inset.minY) + "\n" +
+      line(midX + tx, r.minY() + 1, midX - tx, r.minY() + 1) + "\n" +
+      line(midX + tx, r.minY() + inset.minY - 1, midX - tx, r.minY() + inset.minY - 1);
+  const std::string bottom =
+      line(midX, r.maxY(), midX, r.maxY() - inset.maxY) + "\n" +
+      line(midX + tx, r.maxY() - 1, midX - tx, r.maxY() - 1) + "\n" +
+      line(midX + tx, r.maxY() - inset.maxY + 1, midX - tx, r.maxY() - inset.maxY + 1);
+  const std::string left =
+      line(r.minX(), midY, r.minX() + inset.minX, midY) + "\n" +
+      line(r.minX() + 1, midY - ty, r.minX() + 1, midY + ty) + "\n" +
+      line(r.minX() + inset.minX - 1, midY - ty, r.minX() + inset.minX - 1, midY + ty);
+  const std::string right =
+      line(r.maxX(), midY, r.maxX() - inset.maxX, midY) + "\n" +
+      line(r.maxX() - 1, midY - ty, r.maxX() - 1, midY + ty) + "\n" +
+      line(r.maxX() - inset.maxX + 1, midY - ty, r.maxX() - inset.maxX + 1, midY + ty);
   return top + "\n\n" + bottom + "\n\n" + left + "\n\n" + right + "\n\n" +
          outline(r.minX(), r.minY(), r.maxX(), r.maxY()) + "\n" +
          outline(i.minX(), i.minY(), i.maxX(), i.maxY());

@@ -80,7 +80,8 @@ TEST(CompositionPlacementTest, AdjusterAndConfirmationDecide) {
   SimpleComposition::place(box(0, 0, 10, 10), mat, refuse);
   EXPECT_EQ(mat.graphics().back().frame(), Rectangle(65, 45, 10, 10));
 
-  const TemplatePlacement kept = SimpleComposition::place({box(0, 0, 10, 10)}, {matWithMargin(200, 100)}, refuse);
+  const TemplatePlacement kept =
+      SimpleComposition::place({box(0, 0, 10, 10)}, {matWithMargin(200, 100)}, refuse);
   EXPECT_TRUE(kept.mats.empty());
   EXPECT_EQ(kept.remainingGraphics.size(), 1u);
 }
@@ -96,7 +97,8 @@ TEST(CompositionPlacementTest, LayoutAlwaysAddsTheGraphic) {
 }
 
 TEST(CompositionPlacementTest, SpreadsGraphicsOverTemplateMats) {
-  const SimpleMat square = SimpleMat::withBackingSize("t", Size(100, 100), Inset(), Inset(), Inset());
+  const SimpleMat square =
+      SimpleMat::withBackingSize("t", Size(100, 100), Inset(), Inset(), Inset());
   const TemplatePlacement none = SimpleComposition::place({}, {square});
   EXPECT_TRUE(none.mats.empty());
   EXPECT_TRUE(none.remainingGraphics.empty());
@@ -109,12 +111,15 @@ TEST(CompositionPlacementTest, SpreadsGraphicsOverTemplateMats) {
     EXPECT_EQ(placed.mat.graphics().size(), 1u);
   }
   EXPECT_TRUE(three.remainingGraphics.empty());
-  EXPECT_EQ(SimpleComposition::placing({box(0, 0, 60, 60), box(0, 0, 60, 60)}, {square})->mats().size(), 2u);
+  EXPECT_EQ(
+      SimpleComposition::placing({box(0, 0, 60, 60), box(0, 0, 60, 60)}, {square})->mats().size(),
+      2u);
 }
 
 TEST(CompositionPlacementTest, LaterTemplatesServeWhatEarlierOnesCannot) {
   const SimpleMat small = SimpleMat::withBackingSize("s", Size(50, 50), Inset(), Inset(), Inset());
-  const SimpleMat large = SimpleMat::withBackingSize("l", Size(200, 200), Inset(), Inset(), Inset());
+  const SimpleMat large =
+      SimpleMat::withBackingSize("l", Size(200, 200), Inset(), Inset(), Inset());
   const std::vector<Graphic> graphics{box(0, 0, 40, 40), box(0, 0, 150, 150), box(0, 0, 300, 300)};
   const TemplatePlacement placement = SimpleComposition::place(graphics, {small, large});
   ASSERT_EQ(placement.mats.size(), 2u);
@@ -157,7 +162,8 @@ TEST(CompositionPlacementTest, PlacedFramesStayInsideAndApart) {
     graphics.push_back(box(position(engine), position(engine), w, h));
   }
   graphics.push_back(box(0, 0, 450, 20));  // only turned
-  const std::optional<SimpleComposition> composition = SimpleComposition::placing(graphics, {sheet});
+  const std::optional<SimpleComposition> composition =
+      SimpleComposition::placing(graphics, {sheet});
   ASSERT_TRUE(composition);
   std::size_t count = 0;
   for (const SimpleMat& mat : composition->mats()) {

@@ -1,10 +1,11 @@
 // Compositions: the mat list, graphics edited by mat index and index path, and mats found
 // by identifier.
+#include "BvxGraphic/Composition.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 
-#include "BvxGraphic/Composition.h"
 #include "BvxPrimitive/Error.h"
 #include "GraphicTestSupport.h"
 
@@ -68,8 +69,7 @@ TEST(CompositionTest, BadMatIndicesChangeNothing) {
 }
 
 TEST(CompositionTest, EditsGraphicsByMatIndexAndIndexPath) {
-  const Graphic a = box(0, 0, 1, 1), b = box(2, 0, 1, 1), c = box(4, 0, 1, 1),
-                x = box(9, 9, 1, 1);
+  const Graphic a = box(0, 0, 1, 1), b = box(2, 0, 1, 1), c = box(4, 0, 1, 1), x = box(9, 9, 1, 1);
   SimpleComposition composition({mat("A", {a, group({b, c})}), mat("B")});
   composition.add(x, 0);
   EXPECT_EQ(composition.graphics()[0].back(), x);
@@ -93,9 +93,8 @@ TEST(CompositionTest, EditsGraphicsByMatIndexAndIndexPath) {
   EXPECT_TRUE(composition.graphics()[1].empty());
 
   std::vector<std::tuple<std::size_t, IndexPath>> visited;
-  composition.traverse([&](std::size_t m, const IndexPath& p, const Graphic&) {
-    visited.emplace_back(m, p);
-  });
+  composition.traverse(
+      [&](std::size_t m, const IndexPath& p, const Graphic&) { visited.emplace_back(m, p); });
   EXPECT_EQ(visited, (std::vector<std::tuple<std::size_t, IndexPath>>{
                          {0, {0}}, {0, {1}}, {0, {1, 0}}, {0, {1, 1}}, {0, {2}}}));
 }

@@ -14,7 +14,8 @@ using graphic_test::group;
 
 std::vector<std::pair<IndexPath, IndexPath>> pairsOf(const std::vector<IntersectingPath>& found) {
   std::vector<std::pair<IndexPath, IndexPath>> pairs;
-  for (const IntersectingPath& record : found) pairs.emplace_back(record.indexPath, record.otherIndexPath);
+  for (const IntersectingPath& record : found)
+    pairs.emplace_back(record.indexPath, record.otherIndexPath);
   return pairs;
 }
 
@@ -42,7 +43,8 @@ TEST(GroupGraphicPathsTest, PathsAreInTheTreesCoordinates) {
 
 TEST(GroupGraphicPathsTest, EachMeetingPairOnce) {
   // [0] and [1, 0] overlap; [2] meets nothing; [3] crosses only itself.
-  const Path bowTie = Path::polygon(std::vector<Point>{{100, 100}, {110, 110}, {110, 100}, {100, 110}});
+  const Path bowTie =
+      Path::polygon(std::vector<Point>{{100, 100}, {110, 110}, {110, 100}, {100, 110}});
   const GroupGraphic two({box(0, 0, 10, 10), group({box(5, 5, 10, 10)}), box(50, 50, 1, 1),
                           PathGraphic(bowTie, Transform::identity)},
                          Transform::identity);

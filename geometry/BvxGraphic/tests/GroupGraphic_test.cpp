@@ -18,8 +18,8 @@ const std::string identityText = "transform = (1.0,0.0,0.0,1.0,0.0,0.0))";
 
 // root(a, G(b, c)), G moved by (100, 0).
 GroupGraphic sampleTree() {
-  return GroupGraphic({box(0, 0, 10, 10), group({box(1, 1, 1, 1), box(2, 2, 2, 2)},
-                                                 Transform::translation(100, 0))},
+  return GroupGraphic({box(0, 0, 10, 10),
+                       group({box(1, 1, 1, 1), box(2, 2, 2, 2)}, Transform::translation(100, 0))},
                       Transform::identity);
 }
 
@@ -122,21 +122,34 @@ TEST(GroupGraphicTest, EditsAtAnyDepth) {
   const Case cases[] = {
       {"append", [&](GroupGraphic& t) { t.add(x); }, {{0}, {1}, {1, 0}, {1, 1}, {2}}},
       {"insert first", [&](GroupGraphic& t) { t.insert(x, 0); }, {{0}, {1}, {2}, {2, 0}, {2, 1}}},
-      {"insert at a path", [&](GroupGraphic& t) { t.insert(x, IndexPath{1, 0}); },
+      {"insert at a path",
+       [&](GroupGraphic& t) {
+         t.insert(x, IndexPath{1, 0});
+       },
        {{0}, {1}, {1, 0}, {1, 1}, {1, 2}}},
-      {"insert at the empty path appends", [&](GroupGraphic& t) { t.insert(x, IndexPath{}); },
+      {"insert at the empty path appends",
+       [&](GroupGraphic& t) { t.insert(x, IndexPath{}); },
        {{0}, {1}, {1, 0}, {1, 1}, {2}}},
-      {"add into a group", [&](GroupGraphic& t) { t.add({x, x}, IndexPath{1}); },
+      {"add into a group",
+       [&](GroupGraphic& t) {
+         t.add({x, x}, IndexPath{1});
+       },
        {{0}, {1}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}},
-      {"remove at a path", [&](GroupGraphic& t) { t.remove(IndexPath{1, 0}); }, {{0}, {1}, {1, 0}}},
+      {"remove at a path",
+       [&](GroupGraphic& t) {
+         t.remove(IndexPath{1, 0});
+       },
+       {{0}, {1}, {1, 0}}},
       {"remove a position", [&](GroupGraphic& t) { t.remove(0); }, {{0}, {0, 0}, {0, 1}}},
       {"remove a range", [&](GroupGraphic& t) { t.removeSubrange(PositionRange::from(0)); }, {}},
       {"replace a range in a group",
        [&](GroupGraphic& t) { t.replaceSubrange(PositionRange::upTo(2), IndexPath{1}, {x}); },
        {{0}, {1}, {1, 0}}},
-      {"remove the empty path", [&](GroupGraphic& t) { t.remove(IndexPath{}); },
+      {"remove the empty path",
+       [&](GroupGraphic& t) { t.remove(IndexPath{}); },
        {{0}, {1}, {1, 0}, {1, 1}}},
-      {"replace the empty path", [&](GroupGraphic& t) { t.replace(IndexPath{}, x); },
+      {"replace the empty path",
+       [&](GroupGraphic& t) { t.replace(IndexPath{}, x); },
        {{0}, {1}, {1, 0}, {1, 1}}},
   };
   for (const Case& c : cases) {
@@ -154,7 +167,8 @@ TEST(GroupGraphicTest, EditsAtAnyDepth) {
   tree.replace(IndexPath{1, 2}, box(9, 9, 9, 9));
   EXPECT_EQ(tree.graphic(IndexPath{1, 2}), box(9, 9, 9, 9));
   // The in-place change reads, lets the caller change and writes back.
-  tree.modifyGraphic(IndexPath{0}, [](Graphic& g) { g.setTransform(Transform::translation(1, 2)); });
+  tree.modifyGraphic(IndexPath{0},
+                     [](Graphic& g) { g.setTransform(Transform::translation(1, 2)); });
   EXPECT_EQ(tree.graphic(IndexPath{0}).transform(), Transform::translation(1, 2));
 }
 
@@ -179,26 +193,38 @@ TEST(GroupGraphicTest, BrokenEditsNameTheViolationAndChangeNothing) {
     std::string text;
   };
   const Case cases[] = {
-      {[&](GroupGraphic& t) { t.insert(x, IndexPath{0, 0}); },
+      {[&](GroupGraphic& t) {
+         t.insert(x, IndexPath{0, 0});
+       },
        "Graphic 0 does not exist or is not a GroupGraphicProtocol in " + root + "."},
-      {[&](GroupGraphic& t) { t.insert(x, IndexPath{1, 1, 0}); },
+      {[&](GroupGraphic& t) {
+         t.insert(x, IndexPath{1, 1, 0});
+       },
        "Graphic 1 does not exist or is not a GroupGraphicProtocol in " + inner + "."},
-      {[&](GroupGraphic& t) { t.insert(x, IndexPath{1, 3}); },
+      {[&](GroupGraphic& t) {
+         t.insert(x, IndexPath{1, 3});
+       },
        "Position 3 is outside 0...2 in " + inner + "."},
       {[&](GroupGraphic& t) { t.insert(x, -1); }, "Position -1 is outside 0...2 in " + root + "."},
       {[&](GroupGraphic& t) { t.add(x, IndexPath{0}); },
        "Graphic [0] does not exist or is not a GroupGraphicProtocol in " + root + "."},
       {[&](GroupGraphic& t) { t.add(x, IndexPath{7}); },
        "Graphic [7] does not exist in " + root + "."},
-      {[&](GroupGraphic& t) { t.remove(IndexPath{0, 0}); },
+      {[&](GroupGraphic& t) {
+         t.remove(IndexPath{0, 0});
+       },
        "Graphics in 0...0 in graphic at 0 do not exist in " + root + "."},
-      {[&](GroupGraphic& t) { t.remove(IndexPath{1, 5}); },
+      {[&](GroupGraphic& t) {
+         t.remove(IndexPath{1, 5});
+       },
        "Graphics in 5...5 do not exist in " + inner + "."},
       {[&](GroupGraphic& t) { t.removeSubrange(PositionRange::halfOpen(1, 3)); },
        "Graphics in 1..<3 do not exist in " + root + "."},
       {[&](GroupGraphic& t) { t.removeSubrange(PositionRange::halfOpen(2, 1)); },
        "Graphics in 2..<1 do not exist in " + root + "."},
-      {[&](GroupGraphic& t) { t.replace(IndexPath{1, 0, 0}, x); },
+      {[&](GroupGraphic& t) {
+         t.replace(IndexPath{1, 0, 0}, x);
+       },
        "Graphics in 0...0 in graphic at 0 do not exist in " + inner + "."},
       {[&](GroupGraphic& t) { t.replaceSubrange(PositionRange::through(2), {x}); },
        "Graphics in ...2 do not exist in " + root + "."},

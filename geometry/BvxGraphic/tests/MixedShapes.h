@@ -21,8 +21,7 @@ inline Path mixedShape(std::mt19937_64& engine, const Point& center, double size
     case 0:
       return Path::rectangle(
           Rectangle::fromMidpoint(center.x, center.y, size, size * aspect(engine)));
-    case 1:
-      return Path::circle(center, r);
+    case 1: return Path::circle(center, r);
     case 2: {
       std::vector<Point> points;
       for (int k = 0; k < 10; ++k) {

@@ -1,11 +1,12 @@
 // Mats: their rectangles and coordinate spaces, their dimensions, the extent of their
 // graphics, ids, and the graphic tree read and edited through the mat.
+#include "BvxGraphic/SimpleMat.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "BvxGraphic/SimpleMat.h"
 #include "BvxPrimitive/Error.h"
 #include "GraphicTestSupport.h"
 
@@ -39,7 +40,8 @@ TEST(SimpleMatTest, RectanglesAreCutFromTheBacking) {
   EXPECT_EQ(mat.materialTransform(), Transform::translation(1, 3));
   EXPECT_EQ(mat.plotTransform(), Transform::translation(2, 4));
   EXPECT_EQ(mat.contentTransform(), Transform::translation(4, 6));
-  EXPECT_EQ(mat.dimensions(), MatDimensions::forBackingSize(Size(100, 50), margin, border, padding));
+  EXPECT_EQ(mat.dimensions(),
+            MatDimensions::forBackingSize(Size(100, 50), margin, border, padding));
   EXPECT_EQ(mat.insets(), (MatInsets{margin, border, padding}));
 }
 
@@ -99,7 +101,8 @@ TEST(SimpleMatTest, ExtentOfTheTopLevelGraphics) {
   EXPECT_EQ(nested.graphicSizeMinimum(), Size(10, 10));
 
   // A NaN extent gives way to any number, and stays only where every frame has one.
-  const SimpleMat withNaN = exampleMat({box(0, 0, 3, 3, Transform::scaling(nan, 1)), box(0, 0, 5, 6)});
+  const SimpleMat withNaN =
+      exampleMat({box(0, 0, 3, 3, Transform::scaling(nan, 1)), box(0, 0, 5, 6)});
   EXPECT_EQ(withNaN.graphicSizeMinimum().width, 5);
   EXPECT_EQ(withNaN.graphicSizeMaximum().height, 6);
   const SimpleMat allNaN = exampleMat({box(0, 0, 3, 3, Transform::scaling(nan, 1))});
@@ -181,9 +184,9 @@ TEST(SimpleMatTest, BrokenPathsFailWithTheRootGroupsText) {
 
 TEST(SimpleMatTest, PathsInTopLevelCoordinates) {
   const Path square = Path::rectangle(Rectangle(0, 0, 1, 1));
-  const SimpleMat mat = exampleMat(
-      {PathGraphic(square, Transform::translation(5, 0)),
-       group({PathGraphic(square, Transform::identity)}, Transform::translation(0, 7))});
+  const SimpleMat mat =
+      exampleMat({PathGraphic(square, Transform::translation(5, 0)),
+                  group({PathGraphic(square, Transform::identity)}, Transform::translation(0, 7))});
   const std::map<IndexPath, Path> paths = mat.paths();
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths.at({0}), Path::rectangle(Rectangle(5, 0, 1, 1)));

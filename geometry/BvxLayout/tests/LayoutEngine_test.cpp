@@ -23,15 +23,16 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 Contour regionOf(const Rectangle& r) { return Path::rectangle(r).contours()[0]; }
 
-Item box(const std::string& id, double w, double h, const Transform& transform = Transform::identity,
-         double padding = 0) {
+Item box(const std::string& id, double w, double h,
+         const Transform& transform = Transform::identity, double padding = 0) {
   return {id, Path::rectangle(Rectangle(0, 0, w, h)), transform, padding};
 }
 
 // Each placed item's bounds after the layout, by id.
 std::map<std::string, Rectangle> placedBounds(const Result& result, std::span<const Item> items) {
   std::map<std::string, Rectangle> bounds;
-  for (const auto& [id, path] : result.transformedItemPaths(items)) bounds.emplace(id, path.bounds());
+  for (const auto& [id, path] : result.transformedItemPaths(items))
+    bounds.emplace(id, path.bounds());
   return bounds;
 }
 
@@ -41,7 +42,8 @@ std::vector<Item> laidOutItems(const Result& result, std::span<const Item> items
   for (const Item& item : items) {
     const auto found = result.itemTransforms.find(item.id);
     if (found == result.itemTransforms.end()) continue;
-    moved.push_back({item.id, item.path, item.transform.concatenating(found->second), item.padding});
+    moved.push_back(
+        {item.id, item.path, item.transform.concatenating(found->second), item.padding});
   }
   return moved;
 }
@@ -77,7 +79,8 @@ TEST(LayoutEngineTest, NoItemsAndNoFiducial) {
     const Result withMark = layout({}, mark, region, strategy);
     EXPECT_TRUE(withMark.itemTransforms.empty() && withMark.violatingItems.empty());
     EXPECT_EQ(withMark.fiducialTransforms.size(), 4u) << strategy.description();
-    const Result without = layout(std::vector<Item>{box("a", 10, 10)}, std::nullopt, region, strategy);
+    const Result without =
+        layout(std::vector<Item>{box("a", 10, 10)}, std::nullopt, region, strategy);
     EXPECT_TRUE(without.fiducialTransforms.empty()) << strategy.description();
     EXPECT_EQ(without.itemTransforms.size(), 1u) << strategy.description();
   }
@@ -95,11 +98,12 @@ TEST(LayoutEngineTest, IdentityReportsWhatBreaksTheLayout) {
       box("outer", 20, 20, Transform::translation(60, 60)),
       box("inner", 4, 4, Transform::translation(65, 65)),
   };
-  const Result result = layout(items, mark, regionOf(Rectangle(0, 0, 100, 100)), Strategy::identity);
-  EXPECT_EQ(result.violatingItems,
-            (std::vector<std::string>{"sticksOut", "overlapA", "overlapB", "nearMark", "outer",
-                                      "inner"}));
-  EXPECT_EQ(result.itemTransforms, (std::map<std::string, Transform>{{"inside", Transform::identity}}));
+  const Result result =
+      layout(items, mark, regionOf(Rectangle(0, 0, 100, 100)), Strategy::identity);
+  EXPECT_EQ(result.violatingItems, (std::vector<std::string>{"sticksOut", "overlapA", "overlapB",
+                                                             "nearMark", "outer", "inner"}));
+  EXPECT_EQ(result.itemTransforms,
+            (std::map<std::string, Transform>{{"inside", Transform::identity}}));
 }
 
 TEST(LayoutEngineTest, ContainmentAndOverlapTests) {
@@ -118,7 +122,8 @@ TEST(LayoutEngineTest, ContainmentAndOverlapTests) {
 
 TEST(LayoutEngineTest, RowsPlaceTheTallestFirst) {
   const std::vector<Item> items{box("a", 20, 30), box("b", 20, 10), box("c", 20, 30)};
-  const Result result = layout(items, std::nullopt, regionOf(Rectangle(0, 0, 200, 100)), Strategy::rows);
+  const Result result =
+      layout(items, std::nullopt, regionOf(Rectangle(0, 0, 200, 100)), Strategy::rows);
   EXPECT_TRUE(result.violatingItems.empty());
   EXPECT_EQ(placedBounds(result, items),
             (std::map<std::string, Rectangle>{{"c", Rectangle(0, 0, 20, 30)},
@@ -128,9 +133,11 @@ TEST(LayoutEngineTest, RowsPlaceTheTallestFirst) {
 }
 
 TEST(LayoutEngineTest, RowsSkipWhatDoesNotFitAndPlaceFlatItems) {
-  const std::vector<Item> items{box("wide", 300, 50), box("small", 10, 10),
+  const std::vector<Item> items{box("wide", 300, 50),
+                                box("small", 10, 10),
                                 {"line", Path::line({0, 0}, {30, 0}), Transform::identity, 0}};
-  const Result result = layout(items, std::nullopt, regionOf(Rectangle(0, 0, 200, 100)), Strategy::rows);
+  const Result result =
+      layout(items, std::nullopt, regionOf(Rectangle(0, 0, 200, 100)), Strategy::rows);
   EXPECT_EQ(result.violatingItems, std::vector<std::string>{"wide"});
   EXPECT_TRUE(result.itemTransforms.at("line").isFinite());
   EXPECT_EQ(result.itemTransforms.at("line").a, 1);
@@ -140,7 +147,8 @@ TEST(LayoutEngineTest, RowsSkipWhatDoesNotFitAndPlaceFlatItems) {
 TEST(LayoutEngineTest, ColumnsPlaceTheWidestFirstDownwards) {
   const std::vector<Item> items{box("narrow", 10, 20, Transform::identity, 3),
                                 box("wide", 30, 10, Transform::identity, 3)};
-  const Result result = layout(items, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::columns);
+  const Result result =
+      layout(items, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::columns);
   EXPECT_TRUE(result.violatingItems.empty());
   const auto bounds = placedBounds(result, items);
   EXPECT_TRUE(bounds.at("wide").isApproximatelyEqual(Rectangle(0, 0, 30, 10), 1e-12));
@@ -167,8 +175,8 @@ TEST(LayoutEngineTest, ColumnsAreTransposedRows) {
         transposed.push_back({item.id, item.path, item.transform.concatenating(diagonal), scale});
       }
       const Result columns = layout(items, std::nullopt, regionOf(regionBounds), Strategy::columns);
-      const Result rows = layout(transposed, std::nullopt, regionOf(regionBounds).transformed(diagonal),
-                                 Strategy::rows);
+      const Result rows = layout(transposed, std::nullopt,
+                                 regionOf(regionBounds).transformed(diagonal), Strategy::rows);
       EXPECT_EQ(columns.violatingItems, rows.violatingItems);
       const auto byColumns = placedBounds(columns, items);
       const auto byRows = placedBounds(rows, transposed);
@@ -204,7 +212,8 @@ TEST(LayoutEngineTest, RowsAndColumnsKeepItemsInsideAndApart) {
       std::vector<Rectangle> placed;
       for (const auto& [id, bounds] : placedBounds(result, items)) placed.push_back(bounds);
       for (std::size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_TRUE(regionBounds.outsetBy(slack, slack).contains(placed[i])) << description(placed[i]);
+        EXPECT_TRUE(regionBounds.outsetBy(slack, slack).contains(placed[i]))
+            << description(placed[i]);
         for (std::size_t j = i + 1; j < placed.size(); ++j) {
           const std::optional<Rectangle> common = placed[i].intersection(placed[j]);
           EXPECT_TRUE(!common || common->width() <= slack || common->height() <= slack)
@@ -218,7 +227,8 @@ TEST(LayoutEngineTest, RowsAndColumnsKeepItemsInsideAndApart) {
 
 TEST(LayoutEngineTest, GridKeepsEqualAreasInInputOrder) {
   const std::vector<Item> items{box("big", 200, 200), box("first", 10, 10), box("second", 10, 10)};
-  const Result result = layout(items, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::grid);
+  const Result result =
+      layout(items, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::grid);
   EXPECT_EQ(result.violatingItems, std::vector<std::string>{"big"});
   const auto bounds = placedBounds(result, items);
   EXPECT_LT(bounds.at("first").minX(), bounds.at("second").minX());
@@ -244,8 +254,11 @@ TEST(LayoutEngineTest, GridPlacementsPassTheIdentityCheck) {
         << check.violatingItems.front();
     // One trace for the region and one per placement; each placement adds cells.
     ASSERT_EQ(traces.size(), result.itemTransforms.size() + 1);
-    const auto taken = [](const std::string& text) { return std::count(text.begin(), text.end(), 'X'); };
-    for (std::size_t k = 1; k < traces.size(); ++k) EXPECT_GT(taken(traces[k]), taken(traces[k - 1]));
+    const auto taken = [](const std::string& text) {
+      return std::count(text.begin(), text.end(), 'X');
+    };
+    for (std::size_t k = 1; k < traces.size(); ++k)
+      EXPECT_GT(taken(traces[k]), taken(traces[k - 1]));
   }
 }
 
@@ -281,7 +294,8 @@ TEST(LayoutEngineTest, DegenerateRegionsAndHugeItemsAnswerAtOnce) {
     }
   }
   const std::vector<Item> huge{box("huge", 1e7, 1e7), box("fits", 10, 10)};
-  EXPECT_EQ(layout(huge, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::grid).violatingItems,
+  EXPECT_EQ(layout(huge, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::grid)
+                .violatingItems,
             std::vector<std::string>{"huge"});
   // Cells of 1 × 0.00001: a square of 1 would take 100000 rows.
   EXPECT_EQ(layout(std::vector<Item>{box("square", 1, 1)}, std::nullopt,
@@ -310,7 +324,7 @@ TEST(LayoutEngineTest, BadItemsGiveDefinedResults) {
     const Result result = layout(items, std::nullopt, region, strategy);
     EXPECT_EQ(result.itemTransforms.size() + result.violatingItems.size(), items.size())
         << strategy.description();
-    for (const std::string& id : {"nan", "infinite"}) {
+    for (const char* id : {"nan", "infinite"}) {
       EXPECT_FALSE(result.itemTransforms.contains(id)) << strategy.description() << " " << id;
     }
     EXPECT_TRUE(result.itemTransforms.contains("good")) << strategy.description();

@@ -19,7 +19,8 @@ TEST(LayoutModelTest, StrategiesByTheirNames) {
   EXPECT_EQ(Strategy::fromDescription("rows"), Strategy::rows);
   EXPECT_EQ(Strategy::fromDescription("Rows"), std::nullopt);
   EXPECT_EQ(Strategy::fromDescription(""), std::nullopt);
-  EXPECT_EQ(std::hash<Strategy>()(Strategy::grid), std::hash<Strategy>()(Strategy(Strategy::Case::grid)));
+  EXPECT_EQ(std::hash<Strategy>()(Strategy::grid),
+            std::hash<Strategy>()(Strategy(Strategy::Case::grid)));
 }
 
 TEST(LayoutModelTest, ItemsAreValues) {
@@ -28,7 +29,8 @@ TEST(LayoutModelTest, ItemsAreValues) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(std::hash<Item>()(a), std::hash<Item>()(b));
   EXPECT_NE(a, (Item{"b", square, Transform::translation(1, 2), 0.0}));
-  EXPECT_EQ((Fiducial{square, Transform::identity, -0.0}), (Fiducial{square, Transform::identity, 0.0}));
+  EXPECT_EQ((Fiducial{square, Transform::identity, -0.0}),
+            (Fiducial{square, Transform::identity, 0.0}));
 }
 
 TEST(LayoutModelTest, EmptyResultGivesNoPaths) {

@@ -11,7 +11,9 @@ namespace {
 
 const Contour region = Path::rectangle(Rectangle(0, 0, 100, 100)).contours()[0];
 
-Path square(double x, double y, double side) { return Path::rectangle(Rectangle(x, y, side, side)); }
+Path square(double x, double y, double side) {
+  return Path::rectangle(Rectangle(x, y, side, side));
+}
 
 std::vector<Rectangle> sortedBounds(const std::vector<Path>& paths) {
   std::vector<Rectangle> bounds;
@@ -26,7 +28,8 @@ TEST(LayoutPathsTest, EmptyListsAndFiducialCopies) {
   const PathsLayout none = layout(std::vector<Path>{}, square(0, 0, 5), region, Strategy::grid);
   EXPECT_TRUE(none.paths.empty() && none.violations.empty());
   EXPECT_EQ(none.fiducials.size(), 4u);
-  const PathsLayout unmarked = layout(std::vector<Path>{square(0, 0, 5)}, std::nullopt, region, Strategy::rows);
+  const PathsLayout unmarked =
+      layout(std::vector<Path>{square(0, 0, 5)}, std::nullopt, region, Strategy::rows);
   EXPECT_TRUE(unmarked.fiducials.empty());
   EXPECT_EQ(unmarked.paths.size(), 1u);
 }
@@ -57,8 +60,9 @@ TEST(LayoutPathsTest, GraphicsAreKeyedByPosition) {
 
 TEST(LayoutPathsTest, GraphicsKeepTheirOwnTransforms) {
   // Moved by its own transform to stick out of the region: the engine sees it there.
-  const std::vector<PathGraphic> graphics{PathGraphic(square(0, 0, 10), Transform::translation(95, 0)),
-                                          PathGraphic(square(0, 0, 10), Transform::translation(30, 30))};
+  const std::vector<PathGraphic> graphics{
+      PathGraphic(square(0, 0, 10), Transform::translation(95, 0)),
+      PathGraphic(square(0, 0, 10), Transform::translation(30, 30))};
   const PathGraphic mark(square(0, 0, 2), Transform::translation(1, 1));
   const Result checked = layout(graphics, mark, region, Strategy::identity);
   EXPECT_EQ(checked.violatingItems, std::vector<std::string>{"0"});
@@ -70,8 +74,9 @@ TEST(LayoutPathsTest, GraphicsKeepTheirOwnTransforms) {
 
   const Result placed = layout(graphics, std::nullopt, region, Strategy::rows);
   const GraphicPaths rows = placed.paths(graphics, std::nullopt);
-  EXPECT_EQ(rows.paths.at(0), square(0, 0, 10).transformed(
-                                  Transform::translation(95, 0).concatenating(placed.itemTransforms.at("0"))));
+  EXPECT_EQ(rows.paths.at(0),
+            square(0, 0, 10).transformed(
+                Transform::translation(95, 0).concatenating(placed.itemTransforms.at("0"))));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Occupancy grids, the vacancy search, grid texts and row filling.
+#include "BvxLayout/OccupancyGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "BvxLayout/OccupancyGrid.h"
 #include "BvxPrimitive/tests/ValuePrinters.h"
 
 namespace bvx::Layout {
@@ -45,7 +46,8 @@ TEST(OccupancyGridTest, GridsThatCannotBeBuiltAreRefused) {
   EXPECT_FALSE(occupancyGrid(unitSquare, Size(0, 1), true));
   EXPECT_FALSE(occupancyGrid(unitSquare, Size(nan, 1), true));
   EXPECT_FALSE(occupancyGrid(unitSquare, Size(1, -1), true));
-  EXPECT_FALSE(occupancyGrid(unitSquare.transformed(Transform(nan, 0, 0, 1, 0, 0)), Size(1, 1), true));
+  EXPECT_FALSE(
+      occupancyGrid(unitSquare.transformed(Transform(nan, 0, 0, 1, 0, 0)), Size(1, 1), true));
   // 1e6 × 1e6 cells: far beyond any grid worth building.
   EXPECT_FALSE(occupancyGrid(unitSquare, Size(1e-6, 1e-6), false));
   const std::optional<GridSize> size = occupancyGridSize(unitSquare, Size(0.3, 0.5));
@@ -53,7 +55,8 @@ TEST(OccupancyGridTest, GridsThatCannotBeBuiltAreRefused) {
   EXPECT_EQ(size->rows, 2);
   EXPECT_EQ(size->columns, 4);
   // A line has no rows: its grid has no cells.
-  const std::optional<OccupancyGrid> line = occupancyGrid(Path::line({0, 0}, {5, 0}), Size(1, 1), false);
+  const std::optional<OccupancyGrid> line =
+      occupancyGrid(Path::line({0, 0}, {5, 0}), Size(1, 1), false);
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->cells.empty());
 }
@@ -65,16 +68,19 @@ TEST(OccupancyGridTest, SearchFindsTheFirstVacancyRowByRow) {
     GridCells region;
     std::optional<GridPosition> position;
   };
-  const GridCells free3 = grid({{false, false, false}, {false, false, false}, {false, false, false}});
+  const GridCells free3 =
+      grid({{false, false, false}, {false, false, false}, {false, false, false}});
   const Case cases[] = {
       {"one cell in a free region", grid({{true}}), free3, GridPosition{0, 0}},
       {"first row taken", grid({{true}}),
-       grid({{true, true, true}, {false, false, false}, {false, false, false}}), GridPosition{1, 0}},
+       grid({{true, true, true}, {false, false, false}, {false, false, false}}),
+       GridPosition{1, 0}},
       {"everything taken", grid({{true}}),
        grid({{true, true, true}, {true, true, true}, {true, true, true}}), std::nullopt},
       {"no rows", GridCells{}, grid({{}, {true, false}}), GridPosition{1, 0}},
       // An occupied cell beyond the right edge conflicts; a free one does not.
-      {"too wide", grid({{true, false, true}}), grid({{false, false}, {false, false}}), std::nullopt},
+      {"too wide", grid({{true, false, true}}), grid({{false, false}, {false, false}}),
+       std::nullopt},
       {"free cells may hang out", grid({{true, false, false}}), grid({{true, false}}),
        GridPosition{0, 1}},
       {"too tall", grid({{true}, {true}}), grid({{false}}), std::nullopt},

@@ -1,5 +1,7 @@
 // The SVG colour syntax: the reader of colour arguments, the writer of colour results,
 // colour constants, the keyword table and the swatch document.
+#include "BvxSVGPath/SVGColor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "BvxSVGPath/SVGColor.h"
 #include "XMLWellFormedness.h"
 
 namespace bvx {

@@ -13,9 +13,8 @@ namespace bvx {
 namespace {
 
 template <class T>
-constexpr bool givesEveryText =
-    SVGPathDataConvertible<T> && SVGConvertible<T> && SVGDebugPathDataConvertible<T> &&
-    SVGDebugConvertible<T>;
+constexpr bool givesEveryText = SVGPathDataConvertible<T>&& SVGConvertible<T>&&
+    SVGDebugPathDataConvertible<T>&& SVGDebugConvertible<T>;
 
 template <class T>
 constexpr bool givesOnlyDebugTexts = !SVGPathDataConvertible<T> && !SVGConvertible<T> &&

@@ -1,7 +1,8 @@
 // The SVG texts and descriptions of curves and contours.
+#include "BvxSVGPath/SVGCurveContour.h"
+
 #include <gtest/gtest.h>
 
-#include "BvxSVGPath/SVGCurveContour.h"
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "BvxSVGPath/SVGValueDrawings.h"
@@ -30,7 +31,8 @@ TEST(SVGCurveTest, LineDrawsAxesItselfAndTwoAnchors) {
       "<?xml version=\"1.0\"?>\n    <svg xmlns=\"http://www.w3.org/2000/svg\" "
       "viewBox=\"-1.0,0.0,12.0,0.0\">\n    <!-- Coordinate Axes -->\n"
       "    <path stroke=\"lightgrey\" d=\"\n        " +
-      svgPathData(svgCoordinateAxesPath(Rectangle(-1, 0, 12, 0))) + "\n    \"/>\n\n"
+      svgPathData(svgCoordinateAxesPath(Rectangle(-1, 0, 12, 0))) +
+      "\n    \"/>\n\n"
       "    <!-- \"Linear Curve of subtype: linear -->\n"
       "    <path stroke=\"green\" fill=\"none\" d=\"\n        M 0.0,0.0 L 10.0,0.0\n    \"/>\n\n"
       "    <!-- Anchor Points -->\n    "));
@@ -40,9 +42,9 @@ TEST(SVGCurveTest, LineDrawsAxesItselfAndTwoAnchors) {
   EXPECT_EQ(document.find("Control Points"), std::string::npos);
   EXPECT_EQ(svgDebugControlFrame(line), "");
   EXPECT_EQ(svgDebugAnchorPoints(line), marker({0, 0}) + " " + marker({10, 0}));
-  EXPECT_EQ(svgDebugPathData(line),
-            svgPathData(svgCoordinateAxesPath(Rectangle(-1, 0, 12, 0))) + " M 0.0,0.0 L 10.0,0.0  " +
-                marker({0, 0}) + " " + marker({10, 0}));
+  EXPECT_EQ(svgDebugPathData(line), svgPathData(svgCoordinateAxesPath(Rectangle(-1, 0, 12, 0))) +
+                                        " M 0.0,0.0 L 10.0,0.0  " + marker({0, 0}) + " " +
+                                        marker({10, 0}));
   EXPECT_TRUE(svg_test::isWellFormedXML(document));
 }
 
@@ -62,9 +64,10 @@ TEST(SVGCurveTest, PointCurveDrawsOneCircle) {
 TEST(SVGCurveTest, ControlFramesOfQuadraticsAndCubics) {
   EXPECT_EQ(svgDebugControlFrame(quadratic),
             "M 0.0,0.0 L 5.0,10.0 M 10.0,0.0 L 5.0,10.0 " + marker({5, 10}));
-  EXPECT_EQ(svgDebugControlFrame(cubic), "M 0.0,0.0 L 0.0,10.0 M 10.0,0.0 L 10.0,10.0 "
-                                         "M 0.0,10.0 L 10.0,10.0 " +
-                                             marker({0, 10}) + " " + marker({10, 10}));
+  EXPECT_EQ(svgDebugControlFrame(cubic),
+            "M 0.0,0.0 L 0.0,10.0 M 10.0,0.0 L 10.0,10.0 "
+            "M 0.0,10.0 L 10.0,10.0 " +
+                marker({0, 10}) + " " + marker({10, 10}));
   const std::string quadraticDocument = svgDebug(quadratic);
   EXPECT_NE(quadraticDocument.find("<!-- Quadratic Curve of subtype: quadratic -->"),
             std::string::npos);
@@ -96,11 +99,12 @@ TEST(SVGCurveTest, CurvesThatCannotBeDrawnNameTheirType) {
 }
 
 TEST(SVGCurveTest, PlainDocumentsShowAtLeastOneUnit) {
-  EXPECT_EQ(svg(Curve({2, 3}, {2.5, 3})), start +
-                                              "viewBox=\"2.0,3.0,1.0,1.0\">\n"
-                                              "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
-                                              "        M 2.0,3.0 L 2.5,3.0\n"
-                                              "    \"/>\n</svg>\n");
+  EXPECT_EQ(svg(Curve({2, 3}, {2.5, 3})),
+            start +
+                "viewBox=\"2.0,3.0,1.0,1.0\">\n"
+                "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
+                "        M 2.0,3.0 L 2.5,3.0\n"
+                "    \"/>\n</svg>\n");
   const Contour contour({0, 0}, {Contour::Component(Point{4, 0}), Contour::Component(Point{4, 3})});
   EXPECT_EQ(svg(contour), start +
                               "viewBox=\"0.0,0.0,4.0,3.0\">\n"
@@ -110,10 +114,11 @@ TEST(SVGCurveTest, PlainDocumentsShowAtLeastOneUnit) {
 }
 
 TEST(SVGContourTest, DebugTexts) {
-  const Contour twoLines({0, 0}, {Contour::Component(Point{4, 0}), Contour::Component(Point{4, 3})});
-  EXPECT_EQ(svgDebugCurvePathData(twoLines),
-            "M 0.0,0.0 L 4.0,0.0  " + marker({0, 0}) + " " + marker({4, 0}) +
-                "M 4.0,0.0 L 4.0,3.0  " + marker({4, 0}) + " " + marker({4, 3}));
+  const Contour twoLines({0, 0},
+                         {Contour::Component(Point{4, 0}), Contour::Component(Point{4, 3})});
+  EXPECT_EQ(svgDebugCurvePathData(twoLines), "M 0.0,0.0 L 4.0,0.0  " + marker({0, 0}) + " " +
+                                                 marker({4, 0}) + "M 4.0,0.0 L 4.0,3.0  " +
+                                                 marker({4, 0}) + " " + marker({4, 3}));
   // The axes of the bounds grown by a tenth on each side, a line feed, the contour.
   const Rectangle grown = Rectangle(0, 0, 4, 3).outsetBy(0.4, 0.30000000000000004);
   EXPECT_EQ(svgDebugPathData(twoLines),

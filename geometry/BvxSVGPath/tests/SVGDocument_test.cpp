@@ -1,4 +1,6 @@
 // The debug document builder and its coordinate axes.
+#include "BvxSVGPath/SVGDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
 

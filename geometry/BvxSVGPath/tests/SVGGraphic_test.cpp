@@ -1,8 +1,9 @@
 // The SVG texts of group and path graphics.
+#include "BvxSVGPath/SVGGraphic.h"
+
 #include <gtest/gtest.h>
 
 #include "BvxSVGPath/SVGDocument.h"
-#include "BvxSVGPath/SVGGraphic.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
 
@@ -22,7 +23,9 @@ TEST(SVGGraphicTest, OnePathGraphicAtTheTopLevel) {
   EXPECT_EQ(svg(group), start +
                             "viewBox=\"0.0,0.0,1.0,1.0\">\n"
                             "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
-                            "        " + unitSquareData + "\n"
+                            "        " +
+                            unitSquareData +
+                            "\n"
                             "    \"/>\n"
                             "</svg>\n");
   EXPECT_EQ(svgPathData(group), unitSquareData);
@@ -35,7 +38,9 @@ TEST(SVGGraphicTest, NestedGroupsCarryTheirTransforms) {
                             "viewBox=\"10.0,0.0,1.0,1.0\">\n"
                             "    <g transform=\"matrix(1.0 0.0 0.0 1.0 10.0 0.0)\">\n"
                             "        <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
-                            "            " + unitSquareData + "\n"
+                            "            " +
+                            unitSquareData +
+                            "\n"
                             "        \"/>\n"
                             "    </g>\n"
                             "</svg>\n");
@@ -54,12 +59,16 @@ TEST(SVGGraphicTest, EmptyGroupsCloseBeforeTheirSiblings) {
                             "    </g>\n"
                             "    <path transform=\"matrix(1.0 0.0 0.0 1.0 2.0 3.0)\" "
                             "stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
-                            "        " + unitSquareData + "\n"
+                            "        " +
+                            unitSquareData +
+                            "\n"
                             "    \"/>\n"
                             "    <g>\n"
                             "        <g>\n"
                             "            <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
-                            "                " + unitSquareData + "\n"
+                            "                " +
+                            unitSquareData +
+                            "\n"
                             "            \"/>\n"
                             "        </g>\n"
                             "    </g>\n"
@@ -75,9 +84,10 @@ TEST(SVGGraphicTest, EmptyGroupsCloseBeforeTheirSiblings) {
 TEST(SVGGraphicTest, DebugTextsAddAxes) {
   const GroupGraphic group({unitSquare(Transform::translation(2, 0))}, Transform::identity);
   EXPECT_EQ(svgDebugPathData(group),
-            svgPathData(Path::fromPaths(std::vector<Path>{
-                pathFromSVGPathData(svgPathData(group)), svgCoordinateAxesPath(group.bounds())})));
-  EXPECT_EQ(svgDebug(group), svg("lightgray", 1.0, "green", "blue", std::nullopt, svgPathData(group)));
+            svgPathData(Path::fromPaths(std::vector<Path>{pathFromSVGPathData(svgPathData(group)),
+                                                          svgCoordinateAxesPath(group.bounds())})));
+  EXPECT_EQ(svgDebug(group),
+            svg("lightgray", 1.0, "green", "blue", std::nullopt, svgPathData(group)));
 
   const GroupGraphic empty({}, Transform::translation(5, 5));
   EXPECT_EQ(svgPathData(empty), "");
@@ -94,7 +104,9 @@ TEST(SVGGraphicTest, PathGraphicTextsIgnoreItsTransform) {
   EXPECT_EQ(svg(thin), start +
                            "viewBox=\"1.0,2.0,1.0,3.0\">\n"
                            "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
-                           "        " + data + "\n"
+                           "        " +
+                           data +
+                           "\n"
                            "    \"/>\n"
                            "</svg>");
   EXPECT_EQ(svgDebugPathData(thin),

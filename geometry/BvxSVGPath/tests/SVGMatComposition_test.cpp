@@ -99,8 +99,8 @@ TEST(SVGMatTest, MatWithoutGraphics) {
 
 TEST(SVGMatTest, NestedPathsAndTinyNumbers) {
   // A path graphic inside a group contributes its path in the mat's coordinates.
-  const SimpleMat nested = plainMat(
-      100, 100, {GroupGraphic({segment({0, 0}, {1, 0})}, Transform::translation(5, 5))});
+  const SimpleMat nested =
+      plainMat(100, 100, {GroupGraphic({segment({0, 0}, {1, 0})}, Transform::translation(5, 5))});
   EXPECT_EQ(svgPathData(nested), "M 5.0,5.0 L 6.0,5.0");
   // The view box writes every digit; path data snaps to zero.
   const SimpleMat tiny = plainMat(1e-8, 1, {segment({1e-8, 0}, {1, 0})});
@@ -136,10 +136,11 @@ TEST(SVGCompositionTest, StacksMatsTopToBottom) {
   EXPECT_EQ(debugDescription(composition), "mats = 2 values, graphics = 2 values");
 
   const std::string debug = svgDebug(composition);
-  EXPECT_NE(debug.find("    <!-- Backing Rectangle (minX: 0.0, minY: 0.0, maxX: 80.0, maxY: 30.0) -->\n"
-                       "    <path stroke=\"black\" fill=\"lightblue\" d=\"\n"
-                       "        M 0.0,50.0 L 80.0,50.0 L 80.0,80.0 L 0.0,80.0 L 0.0,50.0 Z\n"),
-            std::string::npos);
+  EXPECT_NE(
+      debug.find("    <!-- Backing Rectangle (minX: 0.0, minY: 0.0, maxX: 80.0, maxY: 30.0) -->\n"
+                 "    <path stroke=\"black\" fill=\"lightblue\" d=\"\n"
+                 "        M 0.0,50.0 L 80.0,50.0 L 80.0,80.0 L 0.0,80.0 L 0.0,50.0 Z\n"),
+      std::string::npos);
   EXPECT_NE(debug.find("        M 3.0,54.0 L 5.0,54.0 M 6.0,56.0 L 7.0,57.0\n    \"/>\n</svg>\n"),
             std::string::npos);
   EXPECT_EQ(svgDebugPathData(composition).substr(0, 57),

@@ -1,4 +1,6 @@
 // The debug SVG texts of paths and region collections.
+#include "BvxSVGPath/SVGPathDebug.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -6,7 +8,6 @@
 #include "BvxPrimitive/NumberText.h"
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
-#include "BvxSVGPath/SVGPathDebug.h"
 #include "XMLWellFormedness.h"
 
 namespace bvx {
@@ -19,7 +20,8 @@ const Path triangle = pathFromSVGPathData("M 0,0 L 10,0 L 10,10 Z");
 Path nestedSquares(int count) {
   std::vector<Contour> contours;
   for (int i = 0; i < count; ++i) {
-    contours.push_back(Path::rectangle(Rectangle(2 * i, 2 * i, 100 - 4 * i, 100 - 4 * i)).contours()[0]);
+    contours.push_back(
+        Path::rectangle(Rectangle(2 * i, 2 * i, 100 - 4 * i, 100 - 4 * i)).contours()[0]);
   }
   return Path(contours);
 }
@@ -73,9 +75,12 @@ TEST(SVGPathDebugTest, CommandTexts) {
             start +
                 "viewBox=\"0.0,0.0,10.0,10.0\">\n"
                 "    <path stroke=\"darkblue\" fill=\"none\" d=\"\n        M 0.0,0.0\n    \"/>\n"
-                "    <path stroke=\"darkcyan\" fill=\"none\" d=\"\n        M 0.0,0.0 L 10.0,0.0\n    \"/>\n"
-                "    <path stroke=\"darkgoldenrod\" fill=\"none\" d=\"\n        M 10.0,0.0 L 10.0,10.0\n    \"/>\n"
-                "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 10.0,10.0 L 0.0,0.0\n    \"/>\n"
+                "    <path stroke=\"darkcyan\" fill=\"none\" d=\"\n        M 0.0,0.0 L 10.0,0.0\n  "
+                "  \"/>\n"
+                "    <path stroke=\"darkgoldenrod\" fill=\"none\" d=\"\n        M 10.0,0.0 L "
+                "10.0,10.0\n    \"/>\n"
+                "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 10.0,10.0 L 0.0,0.0\n "
+                "   \"/>\n"
                 "</svg>\n");
 }
 
@@ -86,17 +91,17 @@ TEST(SVGPathDebugTest, PolylinesOfEveryContour) {
 }
 
 TEST(SVGPathDebugTest, ContoursAndCurvesWithTheirMeasures) {
-  EXPECT_EQ(svgDebugContours(triangle),
-            start +
-                "viewBox=\"0.0,0.0,10.0,10.0\">\n"
-                "    <!-- Contour 0 of 1: Closed (true) Winding (" +
-                windingName(triangle.contours()[0].winding()) + ") Length (" +
-                plainNumberText(triangle.contours()[0].length()) +
-                ") Bounds (((0.0,0.0),(10.0,10.0))) -->\n"
-                "    <path stroke=\"darkblue\" fill=\"none\" d=\"\n"
-                "        M 0.0,0.0 L 10.0,0.0 L 10.0,10.0 L 0.0,0.0 Z\n"
-                "    \"/>\n"
-                "</svg>\n");
+  EXPECT_EQ(svgDebugContours(triangle), start +
+                                            "viewBox=\"0.0,0.0,10.0,10.0\">\n"
+                                            "    <!-- Contour 0 of 1: Closed (true) Winding (" +
+                                            windingName(triangle.contours()[0].winding()) +
+                                            ") Length (" +
+                                            plainNumberText(triangle.contours()[0].length()) +
+                                            ") Bounds (((0.0,0.0),(10.0,10.0))) -->\n"
+                                            "    <path stroke=\"darkblue\" fill=\"none\" d=\"\n"
+                                            "        M 0.0,0.0 L 10.0,0.0 L 10.0,10.0 L 0.0,0.0 Z\n"
+                                            "    \"/>\n"
+                                            "</svg>\n");
   const std::string curves = svgDebugCurves(triangle);
   EXPECT_NE(curves.find("    <!-- Curve 0 of 3: Length (10.0 "), std::string::npos);
   EXPECT_NE(curves.find("%) Bounds (((0.0,0.0),(10.0,0.0))) Canonical Type (linear) -->\n"
@@ -142,9 +147,9 @@ TEST(SVGPathDebugTest, ContainmentLevelByLevel) {
 }
 
 TEST(SVGPathDebugTest, DebugPathDataAddsAxesAroundTheBounds) {
-  EXPECT_EQ(svgDebugPathData(triangle),
-            svgPathData(triangle) + " " +
-                svgPathData(svgCoordinateAxesPath(Rectangle(-1, -1, 12, 12))));
+  EXPECT_EQ(
+      svgDebugPathData(triangle),
+      svgPathData(triangle) + " " + svgPathData(svgCoordinateAxesPath(Rectangle(-1, -1, 12, 12))));
   EXPECT_EQ(svgDebug(triangle),
             svg("lightgray", 1.0, "green", "blue", std::nullopt, svgPathData(triangle)));
 }
@@ -154,21 +159,21 @@ TEST(SVGPathDebugTest, RegionTreeAsNestedGroups) {
 
   const Contour outer = squareRunning(Rectangle(0, 0, 10, 10), Contour::Winding::counterClockwise);
   const Contour hole = squareRunning(Rectangle(2, 2, 6, 6), Contour::Winding::clockwise);
-  const RegionCollection regions({Region(outer, std::nullopt, std::nullopt,
-                                         RegionCollection({Region(hole)}))});
-  EXPECT_EQ(svgDebug(regions),
-            start + "viewBox=\"0.0,0.0,10.0,10.0\">\n"
-                    "<g>\n  <path\n    stroke=\"green\"\n    fill=\"#FF0000\"\n"
-                    "    fill-opacity=\"0.5\"\n    d=\"" +
-                svgPathData(outer) + "  " + svgPathData(hole) +
-                "  \"/>\n"
-                "<g>\n  <path\n    stroke=\"red\"\n    fill=\"#00FFFF\"\n"
-                "    fill-opacity=\"0.5\"\n    d=\"" +
-                svgPathData(hole) + "  \"/>\n</g></g></svg>\n");
+  const RegionCollection regions(
+      {Region(outer, std::nullopt, std::nullopt, RegionCollection({Region(hole)}))});
+  EXPECT_EQ(svgDebug(regions), start +
+                                   "viewBox=\"0.0,0.0,10.0,10.0\">\n"
+                                   "<g>\n  <path\n    stroke=\"green\"\n    fill=\"#FF0000\"\n"
+                                   "    fill-opacity=\"0.5\"\n    d=\"" +
+                                   svgPathData(outer) + "  " + svgPathData(hole) +
+                                   "  \"/>\n"
+                                   "<g>\n  <path\n    stroke=\"red\"\n    fill=\"#00FFFF\"\n"
+                                   "    fill-opacity=\"0.5\"\n    d=\"" +
+                                   svgPathData(hole) + "  \"/>\n</g></g></svg>\n");
 
   // A hole that runs like its region is reversed.
-  const RegionCollection sameWay({Region(outer, std::nullopt, std::nullopt,
-                                         RegionCollection({Region(hole.reversed())}))});
+  const RegionCollection sameWay(
+      {Region(outer, std::nullopt, std::nullopt, RegionCollection({Region(hole.reversed())}))});
   EXPECT_NE(svgDebug(sameWay).find(svgPathData(outer) + "  " + svgPathData(hole) + "  \"/>"),
             std::string::npos);
   EXPECT_TRUE(svg_test::isWellFormedXML(svgDebug(regions)));
@@ -180,9 +185,9 @@ TEST(SVGPathDebugTest, EveryDocumentIsWellFormed) {
   const Path broken = pathFromSVGPathData("M 0,0 L 1,1").transformed(Transform(nan, 0, 0, 1, 0, 0));
   for (const Path& path : {curved, nestedSquares(3), broken, Path()}) {
     for (const std::string& document :
-         {svg(path), svgPolylines(path), svgLineCubic(path), svgDebug(path),
-          svgDebugContours(path), svgDebugCurves(path), svgDebugCommands(path),
-          svgDebugContainment(path), svgDebug(RegionCollection(path, false, false))}) {
+         {svg(path), svgPolylines(path), svgLineCubic(path), svgDebug(path), svgDebugContours(path),
+          svgDebugCurves(path), svgDebugCommands(path), svgDebugContainment(path),
+          svgDebug(RegionCollection(path, false, false))}) {
       EXPECT_TRUE(svg_test::isWellFormedXML(document)) << document;
     }
   }

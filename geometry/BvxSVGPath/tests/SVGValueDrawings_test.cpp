@@ -1,10 +1,11 @@
 // Debug drawings of points, vectors, sizes, rectangles, transforms and insets.
+#include "BvxSVGPath/SVGValueDrawings.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "BvxSVGPath/SVGPathData.h"
-#include "BvxSVGPath/SVGValueDrawings.h"
 #include "XMLWellFormedness.h"
 
 namespace bvx {
@@ -54,7 +55,8 @@ TEST(SVGValueDrawingsTest, SizeDimensionLines) {
   EXPECT_NE(svgDebugPathData(Size(1.5, 20)).find("\nM 0.5 8.0 L 0.5 12.0\n"), std::string::npos);
   const std::string document = svgDebug(Size(10, 20));
   EXPECT_EQ(document.find("Coordinate Axes"), std::string::npos);
-  EXPECT_NE(document.find("stroke=\"green\" stroke-width=\"1.0\" fill=\"none\""), std::string::npos);
+  EXPECT_NE(document.find("stroke=\"green\" stroke-width=\"1.0\" fill=\"none\""),
+            std::string::npos);
 }
 
 TEST(SVGValueDrawingsTest, RectangleOutlineFromItsStoredOrigin) {
@@ -90,8 +92,9 @@ TEST(SVGValueDrawingsTest, InsetDimensionsAndOutlines) {
   EXPECT_NE(drawn.find("\n\nM 8.0 16.0 L 8.0 12.0\n"), std::string::npos);
   EXPECT_NE(drawn.find("\n\nM 0.0 8.0 L 1.0 8.0\n"), std::string::npos);
   EXPECT_NE(drawn.find("\n\nM 16.0 8.0 L 14.0 8.0\n"), std::string::npos);
-  EXPECT_TRUE(drawn.ends_with("\n\nM 0.0 0.0\nL 16.0 0.0\nL 16.0 16.0\nL 0.0 16.0\nZ\n\n"
-                              "M 1.0 3.0\nL 14.0 3.0\nL 14.0 12.0\nL 1.0 12.0\nZ\n"));
+  EXPECT_TRUE(
+      drawn.ends_with("\n\nM 0.0 0.0\nL 16.0 0.0\nL 16.0 16.0\nL 0.0 16.0\nZ\n\n"
+                      "M 1.0 3.0\nL 14.0 3.0\nL 14.0 12.0\nL 1.0 12.0\nZ\n"));
 }
 
 TEST(SVGValueDrawingsTest, EveryDocumentIsWellFormed) {
