@@ -121,6 +121,11 @@ class GroupGraphic : public GraphicGeometry<GroupGraphic> {
   const Graphic* resolved(IndexPathView indexPath) const;
   // The transforms of the graphics along a path, outermost first.
   std::vector<Transform> transformsAlong(IndexPathView indexPath) const;
+  // The transforms a walk along the path applies, in order: outwards the addressed
+  // graphic's own first and the group's own last (only with includeSelf); inwards their
+  // inverses the other way round.
+  std::vector<Transform> outwardSteps(IndexPathView indexPath, bool includeSelf) const;
+  std::vector<Transform> inwardSteps(IndexPathView indexPath, bool includeSelf) const;
   // The group at the path for an edit, every level checked first; `failure` names a level
   // whose child at position i is missing or no group.
   template <class Failure>

@@ -107,22 +107,45 @@ void GroupGraphic::traverseFrom(IndexPathView indexPath, bool includeSelf,
   if (includeSelf) visitor({}, Graphic(*this));
 }
 
-// Outwards: the addressed graphic's transform first, the group's own last; inwards the
-// inverses in the opposite order. Each step is applied on its own, as the walk visits it.
+std::vector<Transform> GroupGraphic::outwardSteps(IndexPathView indexPath,
+                                                 bool includeSelf) const {
+  std::vector<Transform> steps = transformsAlong(indexPath);
+  std::reverse(steps.begin(), steps.end());
+  if (includeSelf) steps.push_back(transform);
+  return steps;
+}
+
+std::vector<Transform> GroupGraphic::inwardSteps(IndexPathView indexPath, bool includeSelf) const {
+  std::vector<Transform> steps;
+  if (includeSelf) steps.push_back(transform.inverted());
+  for (const Transform& t : transformsAlong(indexPath)) steps.push_back(t.inverted());
+  return steps;
+}
+
+namespace {
+
+// Each step applied on its own, as the walk visits it.
+template <class Value>
+Value applied(Value value, const std::vector<Transform>& steps) {
+  for (const Transform& step : steps) value = value.transformed(step);
+  return value;
+}
+
+Transform composed(const std::vector<Transform>& steps) {
+  Transform result = Transform::identity;
+  for (const Transform& step : steps) result = result.concatenating(step);
+  return result;
+}
+
+}  // namespace
 
 Point GroupGraphic::convertFrom(const Point& point, IndexPathView indexPath,
                                 bool includeSelf) const {
-  const std::vector<Transform> along = transformsAlong(indexPath);
-  Point result = point;
-  for (auto t = along.rbegin(); t != along.rend(); ++t) result = result.transformed(*t);
-  return includeSelf ? result.transformed(transform) : result;
+  return applied(point, outwardSteps(indexPath, includeSelf));
 }
 
 Point GroupGraphic::convertTo(const Point& point, IndexPathView indexPath, bool includeSelf) const {
-  const std::vector<Transform> along = transformsAlong(indexPath);
-  Point result = includeSelf ? point.transformed(transform.inverted()) : point;
-  for (const Transform& t : along) result = result.transformed(t.inverted());
-  return result;
+  return applied(point, inwardSteps(indexPath, includeSelf));
 }
 
 Point GroupGraphic::convert(const Point& point, IndexPathView from, IndexPathView to) const {
@@ -131,18 +154,12 @@ Point GroupGraphic::convert(const Point& point, IndexPathView from, IndexPathVie
 
 Rectangle GroupGraphic::convertFrom(const Rectangle& rectangle, IndexPathView indexPath,
                                     bool includeSelf) const {
-  const std::vector<Transform> along = transformsAlong(indexPath);
-  Rectangle result = rectangle;
-  for (auto t = along.rbegin(); t != along.rend(); ++t) result = result.transformed(*t);
-  return includeSelf ? result.transformed(transform) : result;
+  return applied(rectangle, outwardSteps(indexPath, includeSelf));
 }
 
 Rectangle GroupGraphic::convertTo(const Rectangle& rectangle, IndexPathView indexPath,
                                   bool includeSelf) const {
-  const std::vector<Transform> along = transformsAlong(indexPath);
-  Rectangle result = includeSelf ? rectangle.transformed(transform.inverted()) : rectangle;
-  for (const Transform& t : along) result = result.transformed(t.inverted());
-  return result;
+  return applied(rectangle, inwardSteps(indexPath, includeSelf));
 }
 
 Rectangle GroupGraphic::convert(const Rectangle& rectangle, IndexPathView from,
@@ -151,18 +168,11 @@ Rectangle GroupGraphic::convert(const Rectangle& rectangle, IndexPathView from,
 }
 
 Transform GroupGraphic::cumulativeTransformFrom(IndexPathView indexPath, bool includeSelf) const {
-  const std::vector<Transform> along = transformsAlong(indexPath);
-  Transform result = Transform::identity;
-  for (auto t = along.rbegin(); t != along.rend(); ++t) result = result.concatenating(*t);
-  return includeSelf ? result.concatenating(transform) : result;
+  return composed(outwardSteps(indexPath, includeSelf));
 }
 
 Transform GroupGraphic::cumulativeTransformTo(IndexPathView indexPath, bool includeSelf) const {
-  const std::vector<Transform> along = transformsAlong(indexPath);
-  Transform result = Transform::identity;
-  if (includeSelf) result = result.concatenating(transform.inverted());
-  for (const Transform& t : along) result = result.concatenating(t.inverted());
-  return result;
+  return composed(inwardSteps(indexPath, includeSelf));
 }
 
 Transform GroupGraphic::cumulativeTransform(IndexPathView from, IndexPathView to) const {

@@ -89,13 +89,11 @@ std::string hierarchyNodeText(const Contour& contour, const Contour::Hierarchy& 
 }  // namespace
 
 std::string svg(const Curve& curve) {
-  return svg_text::framedElements(
-      curve.bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(curve)));
+  return svg_text::shapeDocument(curve.bounds(), "lightgray", svgPathData(curve));
 }
 
 std::string svg(const Contour& contour) {
-  return svg_text::framedElements(
-      contour.bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(contour)));
+  return svg_text::shapeDocument(contour.bounds(), "lightgray", svgPathData(contour));
 }
 
 std::string svgDebugControlFrame(const Curve& curve) {

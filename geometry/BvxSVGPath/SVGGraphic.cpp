@@ -76,9 +76,8 @@ std::string svgDebug(const GroupGraphic& group) { return debugDocument(svgPathDa
 std::string svgPathData(const PathGraphic& graphic) { return svgPathData(graphic.path()); }
 
 std::string svg(const PathGraphic& graphic) {
-  std::string text = svg_text::framedElements(
-      graphic.path().bounds(),
-      svg_text::pathElement("darkgray", "lightgray", svgPathData(graphic)));
+  std::string text =
+      svg_text::shapeDocument(graphic.path().bounds(), "lightgray", svgPathData(graphic));
   text.pop_back();  // this document alone ends at its end tag
   return text;
 }

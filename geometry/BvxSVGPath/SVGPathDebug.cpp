@@ -51,13 +51,33 @@ void walkCommands(const Path& path,
   }
 }
 
-// Each command's text with the rule of `text`, joined by single spaces.
-std::string commandPathData(
-    const Path& path,
-    const std::function<std::string(const Path::Command&, const Point& current)>& text) {
+// One command's path data from the current point: "M", "L", "Q" (or, raised, "C"), "C"
+// or "Z" and its points.
+std::string commandText(const Path::Command& command, const Point& current,
+                        bool raiseQuadratics) {
+  const Point& to = command.to();
+  switch (command.kind()) {
+    case Path::Command::Case::move: return "M " + svgString(to);
+    case Path::Command::Case::addLine: return "L " + svgString(to);
+    case Path::Command::Case::addQuadraticCurve:
+      if (raiseQuadratics) {
+        return "C " + svgString(raised(command.control(), current)) + ' ' +
+               svgString(raised(command.control(), to)) + ' ' + svgString(to);
+      }
+      return "Q " + svgString(command.control()) + ' ' + svgString(to);
+    case Path::Command::Case::addCubicCurve:
+      return "C " + svgString(command.controlA()) + ' ' + svgString(command.controlB()) + ' ' +
+             svgString(to);
+    case Path::Command::Case::close: return "Z";
+  }
+  return {};
+}
+
+// Every command's text, joined by single spaces.
+std::string commandPathData(const Path& path, bool raiseQuadratics) {
   std::vector<std::string> pieces;
   walkCommands(path, [&](const Path::Command& command, const Point& current, const Point&) {
-    pieces.push_back(text(command, current));
+    pieces.push_back(commandText(command, current, raiseQuadratics));
   });
   return joined(pieces);
 }
@@ -100,18 +120,15 @@ std::string_view pathColor(long long index) {
 }
 
 std::string svg(const Path& path) {
-  return svg_text::framedElements(
-      path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgPathData(path)));
+  return svg_text::shapeDocument(path.bounds(), "lightgray", svgPathData(path));
 }
 
 std::string svgPolylines(const Path& path) {
-  return svg_text::framedElements(
-      path.bounds(), svg_text::pathElement("darkgray", "none", svgPolylinePathData(path)));
+  return svg_text::shapeDocument(path.bounds(), "none", svgPolylinePathData(path));
 }
 
 std::string svgLineCubic(const Path& path) {
-  return svg_text::framedElements(
-      path.bounds(), svg_text::pathElement("darkgray", "lightgray", svgLineCubicPathData(path)));
+  return svg_text::shapeDocument(path.bounds(), "lightgray", svgLineCubicPathData(path));
 }
 
 std::string svgPolylinePathData(const Path& path) {
@@ -126,40 +143,9 @@ std::string svgPolylinePathData(const Path& path) {
   return joined(pieces);
 }
 
-std::string svgLineCubicPathData(const Path& path) {
-  return commandPathData(path, [](const Path::Command& command, const Point& current) {
-    const Point& to = command.to();
-    switch (command.kind()) {
-      case Path::Command::Case::move: return "M " + svgString(to);
-      case Path::Command::Case::addLine: return "L " + svgString(to);
-      case Path::Command::Case::addQuadraticCurve:
-        return "C " + svgString(raised(command.control(), current)) + ' ' +
-               svgString(raised(command.control(), to)) + ' ' + svgString(to);
-      case Path::Command::Case::addCubicCurve:
-        return "C " + svgString(command.controlA()) + ' ' + svgString(command.controlB()) + ' ' +
-               svgString(to);
-      case Path::Command::Case::close: return std::string("Z");
-    }
-    return std::string();
-  });
-}
+std::string svgLineCubicPathData(const Path& path) { return commandPathData(path, true); }
 
-std::string svgDebugCommandPathData(const Path& path) {
-  return commandPathData(path, [](const Path::Command& command, const Point&) {
-    const Point& to = command.to();
-    switch (command.kind()) {
-      case Path::Command::Case::move: return "M " + svgString(to);
-      case Path::Command::Case::addLine: return "L " + svgString(to);
-      case Path::Command::Case::addQuadraticCurve:
-        return "Q " + svgString(command.control()) + ' ' + svgString(to);
-      case Path::Command::Case::addCubicCurve:
-        return "C " + svgString(command.controlA()) + ' ' + svgString(command.controlB()) + ' ' +
-               svgString(to);
-      case Path::Command::Case::close: return std::string("Z");
-    }
-    return std::string();
-  });
-}
+std::string svgDebugCommandPathData(const Path& path) { return commandPathData(path, false); }
 
 std::string svgDebugContainmentPathData(const Path& path) {
   const std::vector<std::optional<int>> enclosing = enclosingContours(path);
@@ -241,29 +227,19 @@ std::string svgDebugCurves(const Path& path) {
 std::string svgDebugCommands(const Path& path) {
   std::string elements;
   long long k = 0;
-  walkCommands(path,
-               [&](const Path::Command& command, const Point& current, const Point& subpathStart) {
-                 const Point& to = command.to();
-                 std::string data;
-                 switch (command.kind()) {
-                   case Path::Command::Case::move: data = "M " + svgString(to); break;
-                   case Path::Command::Case::addLine:
-                     data = "M " + svgString(current) + " L " + svgString(to);
-                     break;
-                   case Path::Command::Case::addQuadraticCurve:
-                     data = "M " + svgString(current) + " Q " + svgString(command.control()) + ' ' +
-                            svgString(to);
-                     break;
-                   case Path::Command::Case::addCubicCurve:
-                     data = "M " + svgString(current) + " C " + svgString(command.controlA()) +
-                            ' ' + svgString(command.controlB()) + ' ' + svgString(to);
-                     break;
-                   case Path::Command::Case::close:
-                     data = "M " + svgString(current) + " L " + svgString(subpathStart);
-                     break;
-                 }
-                 elements += svg_text::pathElement(pathColor(k++), "none", data);
-               });
+  walkCommands(path, [&](const Path::Command& command, const Point& current,
+                         const Point& subpathStart) {
+    // Each command drawn from the current point: a move alone, a close as its line.
+    std::string data;
+    switch (command.kind()) {
+      case Path::Command::Case::move: data = commandText(command, current, false); break;
+      case Path::Command::Case::close:
+        data = "M " + svgString(current) + " L " + svgString(subpathStart);
+        break;
+      default: data = "M " + svgString(current) + " " + commandText(command, current, false);
+    }
+    elements += svg_text::pathElement(pathColor(k++), "none", data);
+  });
   return svg_text::framedElements(path.bounds(), elements);
 }
 

@@ -53,6 +53,11 @@ std::string pathElement(std::string_view stroke, std::string_view fill, const st
   return text;
 }
 
+std::string shapeDocument(const Rectangle& bounds, std::string_view fill,
+                          const std::string& pathData) {
+  return framedElements(bounds, pathElement("darkgray", fill, pathData));
+}
+
 std::string canonicalTypeText(const Curve::CanonicalType& type) {
   using enum Curve::CanonicalType::Case;
   std::string text;

@@ -41,6 +41,11 @@ std::string framedElements(const Rectangle& bounds, const std::string& elements)
 // in), and the closing of the tag.
 std::string pathElement(std::string_view stroke, std::string_view fill, const std::string& data);
 
+// A document of one shape in the rectangle of its bounds: one path element stroked
+// "darkgray" with the fill.
+std::string shapeDocument(const Rectangle& bounds, std::string_view fill,
+                          const std::string& pathData);
+
 // Four spaces per level.
 std::string indent(std::size_t levels);
 
