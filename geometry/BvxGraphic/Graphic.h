@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -52,8 +53,10 @@ class GroupGraphic : public GraphicGeometry<GroupGraphic> {
   Rectangle bounds() const;
 
   // --- Reading and walking ------------------------------------------------------------------
-  // The graphic at the path; the empty path gives (a copy of) the group itself.
+  // The graphic at the path; the empty path gives (a copy of) the group itself. The
+  // positions may also be listed inline: graphic({1, 0}).
   Graphic graphic(IndexPathView indexPath) const;
+  Graphic graphic(std::initializer_list<std::int64_t> indexPath) const;
   // Changes the graphic at the path in place: `change` gets it, and what it holds then is
   // written back with replace(), also when `change` throws.
   void modifyGraphic(IndexPathView indexPath, const std::function<void(Graphic&)>& change);
@@ -102,6 +105,7 @@ class GroupGraphic : public GraphicGeometry<GroupGraphic> {
   void removeSubrange(const PositionRange& range, IndexPathView fromGraphicAt);
   // The empty path changes nothing.
   void replace(IndexPathView indexPath, Graphic graphic);
+  void replace(std::initializer_list<std::int64_t> indexPath, Graphic graphic);
   void replaceSubrange(const PositionRange& range, std::vector<Graphic> list);
   void replaceSubrange(const PositionRange& range, IndexPathView inGraphicAt,
                        std::vector<Graphic> list);
@@ -175,6 +179,14 @@ class Graphic : public std::variant<PathGraphic, GroupGraphic> {
   const variant& base() const { return *this; }
   variant& base() { return *this; }
 };
+
+inline Graphic GroupGraphic::graphic(std::initializer_list<std::int64_t> indexPath) const {
+  return graphic(IndexPathView(indexPath.begin(), indexPath.size()));
+}
+
+inline void GroupGraphic::replace(std::initializer_list<std::int64_t> indexPath, Graphic graphic) {
+  replace(IndexPathView(indexPath.begin(), indexPath.size()), std::move(graphic));
+}
 
 // A list of one graphic, moved in: an initializer list would copy the whole subtree.
 inline std::vector<Graphic> singleGraphicList(Graphic graphic) {

@@ -81,6 +81,9 @@ class SimpleMat {
   // Broken index paths and ranges throw PreconditionError with the root group's texts and
   // leave the mat unchanged.
   Graphic graphic(IndexPathView indexPath) const { return rootGraphic_.graphic(indexPath); }
+  Graphic graphic(std::initializer_list<std::int64_t> indexPath) const {
+    return rootGraphic_.graphic(indexPath);
+  }
   void modifyGraphic(IndexPathView indexPath, const std::function<void(Graphic&)>& change) {
     rootGraphic_.modifyGraphic(indexPath, change);
   }
@@ -119,6 +122,9 @@ class SimpleMat {
     rootGraphic_.removeSubrange(range, fromGraphicAt);
   }
   void replace(IndexPathView indexPath, Graphic graphic) {
+    rootGraphic_.replace(indexPath, std::move(graphic));
+  }
+  void replace(std::initializer_list<std::int64_t> indexPath, Graphic graphic) {
     rootGraphic_.replace(indexPath, std::move(graphic));
   }
   void replaceSubrange(const PositionRange& range, IndexPathView inGraphicAt,

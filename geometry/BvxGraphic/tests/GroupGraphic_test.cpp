@@ -40,6 +40,7 @@ TEST(GroupGraphicTest, ResolvesIndexPaths) {
   const GroupGraphic tree = sampleTree();
   EXPECT_EQ(tree.graphic(IndexPath{}), Graphic(tree));
   EXPECT_EQ(tree.graphic(IndexPath{1, 1}), box(2, 2, 2, 2));
+  EXPECT_EQ(tree.graphic({1, 1}), box(2, 2, 2, 2));
   EXPECT_EQ(tree.graphic(IndexPath{1}).group()->graphics.size(), 2u);
   // A slice of a longer list serves as an index path.
   const IndexPath longer{1, 0, 7};

@@ -154,8 +154,12 @@ TEST(SimpleMatTest, EditsTheTopLevelAndTheTree) {
   tree.remove(IndexPath{1, 0});
   tree.add(y, IndexPath{1});
   EXPECT_EQ(tree.graphic(IndexPath{1}).group()->graphics, (std::vector<Graphic>{x, b, y}));
-  // The empty path reads the root group with all top-level graphics.
-  EXPECT_EQ(tree.graphic(IndexPath{}).group()->graphics, tree.graphics());
+  // Integers listed inline read the same; none read the root group with all top-level
+  // graphics.
+  EXPECT_EQ(tree.graphic({1, 0}), tree.graphic(IndexPath{1, 0}));
+  EXPECT_EQ(tree.graphic({}).group()->graphics, tree.graphics());
+  tree.replace({1, 0}, a);
+  EXPECT_EQ(tree.graphic({1, 0}), a);
 
   VisitedPaths visited;
   exampleMat({g0, group({a, b}), g1}).traverse(visited.visitor());
