@@ -1,0 +1,195 @@
+// The start of an element: which names are recognised, the attributes each kind reads
+// (an absent attribute and one its reader rejects give the same default), where the new
+// element goes, and the basic shapes turned into path elements.
+#include <utility>
+
+#include "BvxSVG/ParserDelegate.h"
+#include "BvxSVG/TextRules.h"
+
+namespace bvx::svg {
+
+namespace {
+
+using Recognised = ParserDelegate::Recognised;
+
+template <class T, class Read>
+T readOr(AttributeTable attributes, std::string_view name, Read read, T fallback) {
+  const auto text = attributeText(attributes, name);
+  if (!text) return fallback;
+  std::optional<T> value = read(*text);
+  return value ? std::move(*value) : std::move(fallback);
+}
+
+Length lengthOr(AttributeTable attributes, std::string_view name, const Length& fallback) {
+  return readOr(attributes, name, Length::read, fallback);
+}
+
+Transform transformOf(AttributeTable attributes, std::string_view name) {
+  return readOr(
+      attributes, name, [](std::string_view text) { return Transform::from(text); },
+      Transform::identity());
+}
+
+std::optional<UnicodeText> textOf(AttributeTable attributes, std::string_view name) {
+  const auto text = attributeText(attributes, name);
+  if (!text) return std::nullopt;
+  return UnicodeText(*text);
+}
+
+std::optional<Tool> toolOf(AttributeTable attributes) {
+  const auto text = attributeText(attributes, "brivex:tool");
+  if (!text) return std::nullopt;
+  return keywordFromRawValue<Tool>(lowercased(*text));
+}
+
+std::optional<ViewBox> viewBoxOf(AttributeTable attributes) {
+  const auto text = attributeText(attributes, "viewBox");
+  if (!text) return std::nullopt;
+  return ViewBox::read(*text);
+}
+
+ViewBoxMapping mappingOf(AttributeTable attributes) {
+  return readOr(attributes, "preserveAspectRatio", ViewBoxMapping::read, ViewBoxMapping{});
+}
+
+PatternUnits unitsOf(AttributeTable attributes, std::string_view name, PatternUnits fallback) {
+  return readOr(attributes, name, keywordFromRawValue<PatternUnits>, fallback);
+}
+
+CoreAttributes coreOf(AttributeTable attributes) {
+  return {textOf(attributes, "id"), textOf(attributes, "xml:lang")};
+}
+
+const Length zero = Length::user(0);
+const Length fullPercent = Length::relative(100, Length::RelativeUnit::percent);
+
+Element::Path pathOf(AttributeTable attributes) {
+  Element::Path path;
+  path.core = coreOf(attributes);
+  path.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+  path.transform = transformOf(attributes, "transform");
+  path.label = textOf(attributes, "brivex:label");
+  path.tool = toolOf(attributes);
+  if (const auto d = attributeText(attributes, "d")) path.d = UnicodeText(*d);
+  return path;
+}
+
+Element elementOf(Recognised kind, AttributeTable attributes) {
+  switch (kind) {
+    case Recognised::svg: {
+      Element::SVG svg;
+      svg.core = coreOf(attributes);
+      svg.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+      svg.viewBox = viewBoxOf(attributes);
+      svg.preserveAspectRatio = mappingOf(attributes);
+      svg.x = lengthOr(attributes, "x", zero);
+      svg.y = lengthOr(attributes, "y", zero);
+      svg.width = lengthOr(attributes, "width", fullPercent);
+      svg.height = lengthOr(attributes, "height", fullPercent);
+      svg.label = textOf(attributes, "brivex:label");
+      svg.tool = toolOf(attributes);
+      return svg;
+    }
+    case Recognised::group: {
+      Element::Group group;
+      group.core = coreOf(attributes);
+      group.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+      group.transform = transformOf(attributes, "transform");
+      group.label = textOf(attributes, "brivex:label");
+      group.tool = toolOf(attributes);
+      return group;
+    }
+    case Recognised::definitions: {
+      Element::Definitions definitions;
+      definitions.core = coreOf(attributes);
+      definitions.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+      definitions.transform = transformOf(attributes, "transform");
+      return definitions;
+    }
+    case Recognised::pattern: {
+      Element::Pattern pattern;
+      pattern.core = coreOf(attributes);
+      pattern.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+      pattern.patternUnits = unitsOf(attributes, "patternUnits", PatternUnits::objectBoundingBox);
+      pattern.patternContentUnits =
+          unitsOf(attributes, "patternContentUnits", PatternUnits::userSpaceOnUse);
+      pattern.patternTransform = transformOf(attributes, "patternTransform");
+      pattern.viewBox = viewBoxOf(attributes);
+      pattern.preserveAspectRatio = mappingOf(attributes);
+      pattern.x = lengthOr(attributes, "x", zero);
+      pattern.y = lengthOr(attributes, "y", zero);
+      pattern.width = lengthOr(attributes, "width", zero);
+      pattern.height = lengthOr(attributes, "height", zero);
+      return pattern;
+    }
+    case Recognised::path:
+    case Recognised::shape: return pathOf(attributes);
+    case Recognised::text: {
+      Element::Text text;
+      text.core = coreOf(attributes);
+      text.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+      text.transform = transformOf(attributes, "transform");
+      text.x = lengthOr(attributes, "x", zero);
+      text.y = lengthOr(attributes, "y", zero);
+      text.label = textOf(attributes, "brivex:label");
+      text.tool = toolOf(attributes);
+      return text;
+    }
+    case Recognised::image: break;
+  }
+  Element::Image image;
+  image.core = coreOf(attributes);
+  image.transform = transformOf(attributes, "transform");
+  image.preserveAspectRatio = mappingOf(attributes);
+  image.x = lengthOr(attributes, "x", zero);
+  image.y = lengthOr(attributes, "y", zero);
+  image.width = lengthOr(attributes, "width", zero);
+  image.height = lengthOr(attributes, "height", zero);
+  image.href = readOr(attributes, "href", IRI::read, IRI::local(""));
+  return image;
+}
+
+}  // namespace
+
+std::optional<Recognised> ParserDelegate::recognised(std::string_view name) {
+  if (name == "svg") return Recognised::svg;
+  if (name == "g") return Recognised::group;
+  if (name == "defs") return Recognised::definitions;
+  if (name == "pattern") return Recognised::pattern;
+  if (name == "path") return Recognised::path;
+  if (name == "text") return Recognised::text;
+  if (name == "image") return Recognised::image;
+  if (shape(name)) return Recognised::shape;
+  return std::nullopt;
+}
+
+std::optional<ParserDelegate::Shape> ParserDelegate::shape(std::string_view name) {
+  if (name == "rect") return Shape::rect;
+  if (name == "circle") return Shape::circle;
+  if (name == "ellipse") return Shape::ellipse;
+  if (name == "line") return Shape::line;
+  if (name == "polyline") return Shape::polyline;
+  if (name == "polygon") return Shape::polygon;
+  return std::nullopt;
+}
+
+void ParserDelegate::startElement(std::string_view name, AttributeTable attributes) {
+  const std::string lower = lowercased(name);
+  const auto kind = recognised(lower);
+  if (!kind) return;
+  if (!root_ && kind != Recognised::svg) {
+    fail();
+    return;
+  }
+  place(elementOf(*kind, attributes), isContainer(*kind));
+  if (kind != Recognised::shape) return;
+
+  // The shape's lengths resolve in the environment the tree gives it where it stands.
+  const Element::Environment environment =
+      root_->environment(Element::Environment::withViewport(Element::Environment::Viewport::zero),
+                         currentElementIndexPath_);
+  root_->mutableElement(currentElementIndexPath_).as<Element::Path>()->d =
+      parseShape(*shape(lower), attributes, environment);
+}
+
+}  // namespace bvx::svg

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "BvxSVG/Length.h"
+TEST(LengthTest, Placeholder) {}
