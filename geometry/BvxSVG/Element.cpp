@@ -1,4 +1,4 @@
-// Elements and child lists: copy-on-write sharing, equality and hashing.
+// Elements and child lists: payloads shared until changed, equality and hashing.
 #include "BvxSVG/Element.h"
 
 namespace bvx::svg {
@@ -11,75 +11,55 @@ void hashLabelAndTool(Hasher& hasher, const std::optional<UnicodeText>& label,
   hashOptional(hasher, tool);
 }
 
-const std::vector<Element>& emptyElements() {
-  static const std::vector<Element> empty;
-  return empty;
-}
-
 }  // namespace
 
-ElementList::ElementList(std::initializer_list<Element> elements)
-    : ElementList(std::vector<Element>(elements)) {}
+ElementList::ElementList(std::initializer_list<Element> elements) : items_(elements) {}
 
-ElementList::ElementList(std::vector<Element> elements) {
-  if (!elements.empty()) items_ = std::make_shared<std::vector<Element>>(std::move(elements));
-}
+ElementList::ElementList(std::vector<Element> elements) : items_(std::move(elements)) {}
 
-const Element& ElementList::operator[](std::size_t index) const { return vector()[index]; }
+const Element& ElementList::operator[](std::size_t index) const { return items_[index]; }
 
-const Element* ElementList::begin() const { return vector().data(); }
+const Element* ElementList::begin() const { return items_.data(); }
 
-const Element* ElementList::end() const { return vector().data() + size(); }
+const Element* ElementList::end() const { return items_.data() + items_.size(); }
 
-const std::vector<Element>& ElementList::vector() const {
-  return items_ ? *items_ : emptyElements();
-}
-
-std::vector<Element>& ElementList::unshared() {
-  if (!items_) {
-    items_ = std::make_shared<std::vector<Element>>();
-  } else if (items_.use_count() > 1) {
-    // Another value shares the list: copy it, sharing the subtrees inside it.
-    items_ = std::make_shared<std::vector<Element>>(*items_);
-  }
-  return *items_;
-}
-
-Element& ElementList::mutableAt(std::size_t index) { return unshared()[index]; }
+Element& ElementList::mutableAt(std::size_t index) { return items_[index]; }
 
 void ElementList::insert(std::size_t index, Element element) {
-  std::vector<Element>& items = unshared();
-  items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), std::move(element));
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(element));
 }
 
-void ElementList::pushBack(Element element) { unshared().push_back(std::move(element)); }
+void ElementList::pushBack(Element element) { items_.push_back(std::move(element)); }
 
 Element ElementList::erase(std::size_t index) {
-  std::vector<Element>& items = unshared();
-  Element taken = std::move(items[index]);
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+  Element taken = items_[index];
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
   return taken;
 }
 
-bool operator==(const ElementList& a, const ElementList& b) {
-  if (a.items_ == b.items_) return true;
-  return a.vector() == b.vector();
-}
+bool operator==(const ElementList& a, const ElementList& b) { return a.items_ == b.items_; }
 
 void ElementList::hashInto(Hasher& hasher) const {
   hasher.combine(static_cast<std::uint64_t>(size()));
   for (const Element& element : *this) element.hashInto(hasher);
 }
 
+Element::Payload& Element::ownPayload() {
+  // The only owner may change the payload where it stands; a shared one is copied, its
+  // child list with it, the subtrees below still shared.
+  if (payload_.use_count() > 1) payload_ = std::make_shared<Payload>(*payload_);
+  return *payload_;
+}
+
 const std::optional<UnicodeText>& Element::id() const {
   return std::visit(
       [](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; },
-      payload_);
+      *payload_);
 }
 
 void Element::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(payload_.index()));
-  std::visit([&](const auto& payload) { payload.hashInto(hasher); }, payload_);
+  hasher.combine(static_cast<std::uint64_t>(payload_->index()));
+  std::visit([&](const auto& payload) { payload.hashInto(hasher); }, *payload_);
 }
 
 void Element::SVG::hashInto(Hasher& hasher) const {

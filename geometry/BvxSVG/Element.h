@@ -5,8 +5,9 @@
 // its index path, the positions of the children from the element an operation is
 // called on down to it (the empty path is that element itself).
 //
-// Copies are cheap: a copy shares its child lists and texts with the original until one
-// of them changes, and a change copies only the lists along the changed path.
+// Copies are cheap: an element is a handle to its payload, shared with its copies until
+// one of them changes; a change copies only the payloads (and so the child lists) along
+// the changed path, and the subtrees below them stay shared.
 //
 // Operations on index paths check the whole path before they change or read anything:
 // a path that leaves the tree throws PreconditionError.
@@ -41,21 +42,21 @@ using IndexPath = std::vector<int>;
 // Any read-only run of positions: a whole index path or part of a longer one.
 using IndexPathView = std::span<const int>;
 
-// The child list of a container, shared between copies until one of them changes.
+// The child list of a container. Its entries are elements, themselves shared handles, so
+// copying a list copies no subtree.
 class ElementList {
  public:
   ElementList() = default;
   ElementList(std::initializer_list<Element> elements);
   explicit ElementList(std::vector<Element> elements);
 
-  std::size_t size() const { return items_ ? items_->size() : 0; }
-  bool empty() const { return size() == 0; }
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
   const Element& operator[](std::size_t index) const;
   const Element* begin() const;
   const Element* end() const;
-  const std::vector<Element>& vector() const;
+  const std::vector<Element>& vector() const { return items_; }
 
-  // Changing access: the list is copied first if another value shares it.
   Element& mutableAt(std::size_t index);
   void insert(std::size_t index, Element element);
   void pushBack(Element element);
@@ -65,8 +66,7 @@ class ElementList {
   void hashInto(Hasher& hasher) const;
 
  private:
-  std::vector<Element>& unshared();
-  std::shared_ptr<std::vector<Element>> items_;  // absent for the empty list
+  std::vector<Element> items_;
 };
 
 class Element {
@@ -250,25 +250,31 @@ class Element {
   // The state an element inherits during a walk (ElementEnvironment.h).
   struct Environment;
 
-  Element(SVG svg) : payload_(std::move(svg)) {}
-  Element(Group group) : payload_(std::move(group)) {}
-  Element(Definitions definitions) : payload_(std::move(definitions)) {}
-  Element(Pattern pattern) : payload_(std::move(pattern)) {}
-  Element(Path path) : payload_(std::move(path)) {}
-  Element(Text text) : payload_(std::move(text)) {}
-  Element(Image image) : payload_(std::move(image)) {}
+  Element(SVG svg) : payload_(std::make_shared<Payload>(std::move(svg))) {}
+  Element(Group group) : payload_(std::make_shared<Payload>(std::move(group))) {}
+  Element(Definitions definitions) : payload_(std::make_shared<Payload>(std::move(definitions))) {}
+  Element(Pattern pattern) : payload_(std::make_shared<Payload>(std::move(pattern))) {}
+  Element(Path path) : payload_(std::make_shared<Payload>(std::move(path))) {}
+  Element(Text text) : payload_(std::make_shared<Payload>(std::move(text))) {}
+  Element(Image image) : payload_(std::make_shared<Payload>(std::move(image))) {}
+  // Copying shares the payload. Moving copies too, so that an element moved from stays a
+  // valid element.
+  Element(const Element&) noexcept = default;
+  Element& operator=(const Element&) noexcept = default;
 
-  Kind kind() const { return static_cast<Kind>(payload_.index()); }
+  Kind kind() const { return static_cast<Kind>(payload_->index()); }
   bool isContainer() const { return kind() <= Kind::pattern; }
-  const Payload& payload() const { return payload_; }
-  // The payload when the element is of its kind, else null.
+  const Payload& payload() const { return *payload_; }
+  // The payload when the element is of its kind, else null. The changing form makes the
+  // payload this element's own first.
   template <class P>
   const P* as() const {
-    return std::get_if<P>(&payload_);
+    return std::get_if<P>(payload_.get());
   }
   template <class P>
   P* as() {
-    return std::get_if<P>(&payload_);
+    if (!std::holds_alternative<P>(*payload_)) return nullptr;
+    return &std::get<P>(ownPayload());
   }
   // The element's own id, when it has one.
   const std::optional<UnicodeText>& id() const;
@@ -279,6 +285,8 @@ class Element {
   const ElementList& subElements() const;
   // A container's elements become the list; a leaf accepts only an empty list.
   void setSubElements(ElementList elements);
+  // A container's own list, to change in place; a leaf has none to give.
+  ElementList& mutableSubElements();
   // A copy of the element at the path.
   Element element(IndexPathView at) const;
   // The element at the path itself, valid until the tree changes.
@@ -347,13 +355,17 @@ class Element {
   // equivalent to `id`, this element included.
   std::optional<IndexPath> indexPathToElement(const UnicodeText& id) const;
 
-  friend bool operator==(const Element& a, const Element& b) { return a.payload_ == b.payload_; }
+  friend bool operator==(const Element& a, const Element& b) {
+    return a.payload_ == b.payload_ || *a.payload_ == *b.payload_;
+  }
   void hashInto(Hasher& hasher) const;
 
  private:
+  // The payload, copied first if another element shares it.
+  Payload& ownPayload();
   // A container's own list, to change; null for a leaf.
   ElementList* containerElements();
-  Payload payload_;
+  std::shared_ptr<Payload> payload_;  // never null
 };
 
 }  // namespace bvx::svg

@@ -46,17 +46,18 @@ std::string_view kindName(Element::Kind kind) {
 void checkIndexPath(const Element& start, IndexPathView path, std::string_view context) {
   const Element* element = &start;
   for (const int position : path) {
-    const std::string prefix =
-        std::string(context) + " indexed element " + std::to_string(position) + " of ";
-    if (!element->isContainer()) {
-      throw PreconditionError(prefix + "non-container " + std::string(kindName(element->kind())) +
-                              " element " + element->shortDescription());
-    }
     const ElementList& children = element->subElements();
-    if (position < 0 || static_cast<std::size_t>(position) >= children.size()) {
-      throw PreconditionError(prefix + std::string(kindName(element->kind())) + " element " +
-                              element->shortDescription() + " with " +
-                              std::to_string(children.size()) + " sub-elements");
+    if (!element->isContainer() || position < 0 || static_cast<std::size_t>(position) >= children.size()) {
+      std::string message =
+          std::string(context) + " indexed element " + std::to_string(position) + " of ";
+      if (!element->isContainer()) {
+        message += "non-container " + std::string(kindName(element->kind())) + " element " +
+                   element->shortDescription();
+      } else {
+        message += std::string(kindName(element->kind())) + " element " + element->shortDescription() +
+                   " with " + std::to_string(children.size()) + " sub-elements";
+      }
+      throw PreconditionError(message);
     }
     element = &children[static_cast<std::size_t>(position)];
   }
@@ -71,7 +72,7 @@ ElementList* Element::containerElements() {
           return nullptr;
         }
       },
-      payload_);
+      isContainer() ? ownPayload() : *payload_);
 }
 
 const ElementList& Element::subElements() const {
@@ -83,7 +84,7 @@ const ElementList& Element::subElements() const {
           return noElements();
         }
       },
-      payload_);
+      *payload_);
 }
 
 void Element::setSubElements(ElementList elements) {
@@ -92,6 +93,12 @@ void Element::setSubElements(ElementList elements) {
   } else if (!elements.empty()) {
     throwNotAContainer(*this);
   }
+}
+
+ElementList& Element::mutableSubElements() {
+  ElementList* own = containerElements();
+  if (own == nullptr) throwNotAContainer(*this);
+  return *own;
 }
 
 Element Element::element(IndexPathView at) const { return this->at(at); }

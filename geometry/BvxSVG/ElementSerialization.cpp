@@ -295,7 +295,7 @@ std::string Element::shortDescription() const {
         }
         return text + ">";
       },
-      payload_);
+      *payload_);
 }
 
 }  // namespace bvx::svg

@@ -63,81 +63,70 @@ CoreAttributes coreOf(AttributeTable attributes) {
 const Length zero = Length::user(0);
 const Length fullPercent = Length::relative(100, Length::RelativeUnit::percent);
 
-Element::Path pathOf(AttributeTable attributes) {
-  Element::Path path;
+// Each kind's attributes, read into a payload already in its element, so the payload is
+// built where it will stay.
+void read(AttributeTable attributes, Element::SVG& svg) {
+  svg.core = coreOf(attributes);
+  svg.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+  svg.viewBox = viewBoxOf(attributes);
+  svg.preserveAspectRatio = mappingOf(attributes);
+  svg.x = lengthOr(attributes, "x", zero);
+  svg.y = lengthOr(attributes, "y", zero);
+  svg.width = lengthOr(attributes, "width", fullPercent);
+  svg.height = lengthOr(attributes, "height", fullPercent);
+  svg.label = textOf(attributes, "brivex:label");
+  svg.tool = toolOf(attributes);
+}
+
+void read(AttributeTable attributes, Element::Group& group) {
+  group.core = coreOf(attributes);
+  group.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+  group.transform = transformOf(attributes, "transform");
+  group.label = textOf(attributes, "brivex:label");
+  group.tool = toolOf(attributes);
+}
+
+void read(AttributeTable attributes, Element::Definitions& definitions) {
+  definitions.core = coreOf(attributes);
+  definitions.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+  definitions.transform = transformOf(attributes, "transform");
+}
+
+void read(AttributeTable attributes, Element::Pattern& pattern) {
+  pattern.core = coreOf(attributes);
+  pattern.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+  pattern.patternUnits = unitsOf(attributes, "patternUnits", PatternUnits::objectBoundingBox);
+  pattern.patternContentUnits = unitsOf(attributes, "patternContentUnits", PatternUnits::userSpaceOnUse);
+  pattern.patternTransform = transformOf(attributes, "patternTransform");
+  pattern.viewBox = viewBoxOf(attributes);
+  pattern.preserveAspectRatio = mappingOf(attributes);
+  pattern.x = lengthOr(attributes, "x", zero);
+  pattern.y = lengthOr(attributes, "y", zero);
+  pattern.width = lengthOr(attributes, "width", zero);
+  pattern.height = lengthOr(attributes, "height", zero);
+}
+
+// Paths and the basic shapes; a shape's "d" is replaced by its own path data afterwards.
+void read(AttributeTable attributes, Element::Path& path) {
   path.core = coreOf(attributes);
   path.presentation = ParserDelegate::parsePresentationAttributes(attributes);
   path.transform = transformOf(attributes, "transform");
   path.label = textOf(attributes, "brivex:label");
   path.tool = toolOf(attributes);
   if (const auto d = attributeText(attributes, "d")) path.d = UnicodeText(*d);
-  return path;
 }
 
-Element elementOf(Recognised kind, AttributeTable attributes) {
-  switch (kind) {
-    case Recognised::svg: {
-      Element::SVG svg;
-      svg.core = coreOf(attributes);
-      svg.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-      svg.viewBox = viewBoxOf(attributes);
-      svg.preserveAspectRatio = mappingOf(attributes);
-      svg.x = lengthOr(attributes, "x", zero);
-      svg.y = lengthOr(attributes, "y", zero);
-      svg.width = lengthOr(attributes, "width", fullPercent);
-      svg.height = lengthOr(attributes, "height", fullPercent);
-      svg.label = textOf(attributes, "brivex:label");
-      svg.tool = toolOf(attributes);
-      return svg;
-    }
-    case Recognised::group: {
-      Element::Group group;
-      group.core = coreOf(attributes);
-      group.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-      group.transform = transformOf(attributes, "transform");
-      group.label = textOf(attributes, "brivex:label");
-      group.tool = toolOf(attributes);
-      return group;
-    }
-    case Recognised::definitions: {
-      Element::Definitions definitions;
-      definitions.core = coreOf(attributes);
-      definitions.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-      definitions.transform = transformOf(attributes, "transform");
-      return definitions;
-    }
-    case Recognised::pattern: {
-      Element::Pattern pattern;
-      pattern.core = coreOf(attributes);
-      pattern.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-      pattern.patternUnits = unitsOf(attributes, "patternUnits", PatternUnits::objectBoundingBox);
-      pattern.patternContentUnits =
-          unitsOf(attributes, "patternContentUnits", PatternUnits::userSpaceOnUse);
-      pattern.patternTransform = transformOf(attributes, "patternTransform");
-      pattern.viewBox = viewBoxOf(attributes);
-      pattern.preserveAspectRatio = mappingOf(attributes);
-      pattern.x = lengthOr(attributes, "x", zero);
-      pattern.y = lengthOr(attributes, "y", zero);
-      pattern.width = lengthOr(attributes, "width", zero);
-      pattern.height = lengthOr(attributes, "height", zero);
-      return pattern;
-    }
-    case Recognised::path:
-    case Recognised::shape: return pathOf(attributes);
-    case Recognised::text: {
-      Element::Text text;
-      text.core = coreOf(attributes);
-      text.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-      text.transform = transformOf(attributes, "transform");
-      text.x = lengthOr(attributes, "x", zero);
-      text.y = lengthOr(attributes, "y", zero);
-      text.label = textOf(attributes, "brivex:label");
-      text.tool = toolOf(attributes);
-      return text;
-    }
-    case Recognised::image: break;
-  }
-  Element::Image image;
+void read(AttributeTable attributes, Element::Text& text) {
+  text.core = coreOf(attributes);
+  text.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+  text.transform = transformOf(attributes, "transform");
+  text.x = lengthOr(attributes, "x", zero);
+  text.y = lengthOr(attributes, "y", zero);
+  text.label = textOf(attributes, "brivex:label");
+  text.tool = toolOf(attributes);
+}
+
+void read(AttributeTable attributes, Element::Image& image) {
   image.core = coreOf(attributes);
   image.transform = transformOf(attributes, "transform");
   image.preserveAspectRatio = mappingOf(attributes);
@@ -146,7 +135,27 @@ Element elementOf(Recognised kind, AttributeTable attributes) {
   image.width = lengthOr(attributes, "width", zero);
   image.height = lengthOr(attributes, "height", zero);
   image.href = readOr(attributes, "href", IRI::read, IRI::local(""));
-  return image;
+}
+
+template <class Payload>
+Element built(AttributeTable attributes) {
+  Element element = Payload{};
+  read(attributes, *element.as<Payload>());
+  return element;
+}
+
+Element elementOf(Recognised kind, AttributeTable attributes) {
+  switch (kind) {
+    case Recognised::svg: return built<Element::SVG>(attributes);
+    case Recognised::group: return built<Element::Group>(attributes);
+    case Recognised::definitions: return built<Element::Definitions>(attributes);
+    case Recognised::pattern: return built<Element::Pattern>(attributes);
+    case Recognised::path:
+    case Recognised::shape: return built<Element::Path>(attributes);
+    case Recognised::text: return built<Element::Text>(attributes);
+    case Recognised::image: break;
+  }
+  return built<Element::Image>(attributes);
 }
 
 }  // namespace
@@ -184,12 +193,13 @@ void ParserDelegate::startElement(std::string_view name, AttributeTable attribut
   place(elementOf(*kind, attributes), isContainer(*kind));
   if (kind != Recognised::shape) return;
 
-  // The shape's lengths resolve in the environment the tree gives it where it stands.
+  // The shape's lengths resolve in the environment the tree gives it where it stands:
+  // its container's, stepped into the shape and updated with the shape's own attributes.
+  Element& placed = elementAt(currentElementIndexPath_);
   const Element::Environment environment =
-      root_->environment(Element::Environment::withViewport(Element::Environment::Viewport::zero),
-                         currentElementIndexPath_);
-  root_->mutableElement(currentElementIndexPath_).as<Element::Path>()->d =
-      parseShape(*shape(lower), attributes, environment);
+      placed.ownEnvironment(openContainerEnvironment(currentContainerElementIndexPath_.size())
+                                .childEnvironment(currentElementIndexPath_.back()));
+  placed.as<Element::Path>()->d = parseShape(*shape(lower), attributes, environment);
 }
 
 }  // namespace bvx::svg

@@ -36,6 +36,8 @@ void ParserDelegate::startDocument() {
   root_.reset();
   currentContainerElementIndexPath_.clear();
   currentElementIndexPath_.clear();
+  openContainers_.clear();
+  openContainerEnvironments_.clear();
 }
 
 void ParserDelegate::place(Element element, bool container) {
@@ -43,32 +45,68 @@ void ParserDelegate::place(Element element, bool container) {
     root_ = std::move(element);
     currentContainerElementIndexPath_.clear();
     currentElementIndexPath_.clear();
+    openContainers_ = {&*root_};
+    openContainerEnvironments_ = {std::nullopt};
     return;
   }
-  IndexPath path = currentContainerElementIndexPath_;
-  path.push_back(
-      static_cast<int>(root_->at(currentContainerElementIndexPath_).subElements().size()));
-  currentElementIndexPath_ = path;
-  if (container) currentContainerElementIndexPath_ = path;
-  root_->insert(std::move(element), path);
+  ElementList& siblings = openContainers_.back()->mutableSubElements();
+  currentElementIndexPath_ = currentContainerElementIndexPath_;
+  currentElementIndexPath_.push_back(static_cast<int>(siblings.size()));
+  siblings.pushBack(std::move(element));
+  if (container) {
+    currentContainerElementIndexPath_ = currentElementIndexPath_;
+    openContainers_.push_back(&siblings.mutableAt(siblings.size() - 1));
+    openContainerEnvironments_.emplace_back();
+  }
+}
+
+Element& ParserDelegate::elementAt(const IndexPath& path) {
+  const std::size_t depth = currentContainerElementIndexPath_.size();
+  if (path.size() <= depth) return *openContainers_[path.size()];
+  ElementList& children = openContainers_.back()->mutableSubElements();
+  const int position = path.back();
+  if (path.size() == depth + 1 && position >= 0 && static_cast<std::size_t>(position) < children.size()) {
+    return children.mutableAt(static_cast<std::size_t>(position));
+  }
+  // Not reached while the paths keep their invariant; the checked walk refuses a bad path.
+  return root_->mutableElement(path);
+}
+
+const Element::Environment& ParserDelegate::openContainerEnvironment(std::size_t level) {
+  std::optional<Element::Environment>& environment = openContainerEnvironments_[level];
+  if (!environment) {
+    if (level == 0) {
+      environment = root_->ownEnvironment(Element::Environment::withViewport(Element::Environment::Viewport::zero));
+    } else {
+      const int position = currentContainerElementIndexPath_[level - 1];
+      environment = openContainers_[level]->ownEnvironment(
+          openContainerEnvironment(level - 1).childEnvironment(position));
+    }
+  }
+  return *environment;
 }
 
 void ParserDelegate::endElement(std::string_view name) {
   const std::string lower = lowercased(name);
   const auto element = recognised(lower);
   if (element && isContainer(*element)) {
-    removeLast(currentContainerElementIndexPath_);
+    if (!currentContainerElementIndexPath_.empty()) {
+      currentContainerElementIndexPath_.pop_back();
+      openContainers_.pop_back();
+      openContainerEnvironments_.pop_back();
+    }
     removeLast(currentElementIndexPath_);
     return;
   }
   if (element == Recognised::text) {
-    if (!root_ || root_->at(currentElementIndexPath_).kind() != Element::Kind::text) {
+    Element* text = root_ ? &elementAt(currentElementIndexPath_) : nullptr;
+    if (text == nullptr || text->kind() != Element::Kind::text) {
       // A child element of the text has ended: the path no longer designates the text.
       fail();
       return;
     }
-    UnicodeText& text = root_->mutableElement(currentElementIndexPath_).as<Element::Text>()->text;
-    text = normalisedText(text.view());
+    UnicodeText& content = text->as<Element::Text>()->text;
+    content = normalisedText(content.view());
   }
   removeLast(currentElementIndexPath_);
 }
@@ -78,8 +116,7 @@ void ParserDelegate::characters(std::string_view text) {
     fail();
     return;
   }
-  if (root_->at(currentElementIndexPath_).kind() != Element::Kind::text) return;
-  root_->mutableElement(currentElementIndexPath_).as<Element::Text>()->text.append(text);
+  if (Element::Text* element = elementAt(currentElementIndexPath_).as<Element::Text>()) element->text.append(text);
 }
 
 std::string ParserDelegate::normalisedText(std::string_view text) {

@@ -57,12 +57,26 @@ class ParserDelegate final : public XMLEventHandler {
  private:
   void fail();
   void place(Element element, bool container);
+  // The element an index path of the delegate designates (see openContainers_).
+  Element& elementAt(const IndexPath& path);
+  // The environment of the open container at a level (0 is the root).
+  const Element::Environment& openContainerEnvironment(std::size_t level);
 
   XMLEventReader* reader_ = nullptr;
   std::optional<Element> root_;  // always the svg kind once present
   std::optional<Parser::Error> parseError_;
   IndexPath currentContainerElementIndexPath_;
   IndexPath currentElementIndexPath_;
+
+  // The elements on currentContainerElementIndexPath_, the root first. Only the innermost
+  // open container gains children, so the lists holding the others do not change while
+  // they are open and these addresses stay valid: placing an element, and finding the
+  // current one, cost the same at any depth. The current element's path is always a
+  // beginning of the container path, or the container path and one more position.
+  std::vector<Element*> openContainers_;
+  // Their environments, each computed when a shape inside first needs it: the same
+  // updates, in the same order, as the walk from the root along the shape's path.
+  std::vector<std::optional<Element::Environment>> openContainerEnvironments_;
 };
 
 // Reads a document and reports what reading it did; Parser::parse keeps the result.

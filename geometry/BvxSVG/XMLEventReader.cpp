@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 namespace bvx::svg {
@@ -57,25 +58,49 @@ std::string_view view(const xmlChar* text) {
 struct XMLEventReaderCallbacks {
   static XMLEventReader& reader(void* userData) { return *static_cast<XMLEventReader*>(userData); }
 
-  static void startDocument(void* userData) { reader(userData).handler().startDocument(); }
-  static void endDocument(void* userData) { reader(userData).handler().endDocument(); }
+  // A failure inside a handler must not unwind through libxml2's C frames: it ends the
+  // read instead, as a document that could not be read.
+  template <class Body>
+  static void guarded(void* userData, Body body) {
+    XMLEventReader& self = reader(userData);
+    try {
+      body(self.handler());
+    } catch (const std::exception& failure) {
+      self.recordMessage(failure.what());
+      self.abort();
+    } catch (...) {
+      self.recordMessage("unknown failure");
+      self.abort();
+    }
+  }
+
+  static void startDocument(void* userData) {
+    guarded(userData, [](XMLEventHandler& handler) { handler.startDocument(); });
+  }
+
+  static void endDocument(void* userData) {
+    guarded(userData, [](XMLEventHandler& handler) { handler.endDocument(); });
+  }
 
   static void startElement(void* userData, const xmlChar* name, const xmlChar** attributes) {
     XMLEventReader& self = reader(userData);
-    self.attributes_.clear();
-    for (const xmlChar** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
-      self.attributes_.push_back({view(pair[0]), view(pair[1])});
-    }
-    self.handler().startElement(view(name), self.attributes_);
+    guarded(userData, [&](XMLEventHandler& handler) {
+      self.attributes_.clear();
+      for (const xmlChar** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
+        self.attributes_.push_back({view(pair[0]), view(pair[1])});
+      }
+      handler.startElement(view(name), self.attributes_);
+    });
   }
 
   static void endElement(void* userData, const xmlChar* name) {
-    reader(userData).handler().endElement(view(name));
+    guarded(userData, [&](XMLEventHandler& handler) { handler.endElement(view(name)); });
   }
 
   static void characters(void* userData, const xmlChar* text, int length) {
-    reader(userData).handler().characters(
-        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+    guarded(userData, [&](XMLEventHandler& handler) {
+      handler.characters(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+    });
   }
 
   // CDATA sections carry no SVG content here.
@@ -94,7 +119,7 @@ struct XMLEventReaderCallbacks {
     va_start(arguments, format);
     reader(userData).recordMessage(formatted(format, arguments));
     va_end(arguments);
-    reader(userData).handler().parseError();
+    guarded(userData, [](XMLEventHandler& handler) { handler.parseError(); });
   }
 
   static void warning(void* userData, const char* format, ...) {
@@ -110,7 +135,9 @@ struct XMLEventReaderCallbacks {
     if (error == nullptr) return;
     XMLEventReader& self = reader(userData);
     self.recordMessage(error->message != nullptr ? error->message : "");
-    if (error->level >= XML_ERR_ERROR) self.handler().parseError();
+    if (error->level >= XML_ERR_ERROR) {
+      guarded(userData, [](XMLEventHandler& handler) { handler.parseError(); });
+    }
   }
 
   static void genericError(void* userData, const char* format, ...) {
