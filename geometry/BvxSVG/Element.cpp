@@ -17,6 +17,10 @@ ElementList::ElementList(std::initializer_list<Element> elements) : items_(eleme
 
 ElementList::ElementList(std::vector<Element> elements) : items_(std::move(elements)) {}
 
+std::size_t ElementList::size() const { return items_.size(); }
+
+bool ElementList::empty() const { return items_.empty(); }
+
 const Element& ElementList::operator[](std::size_t index) const { return items_[index]; }
 
 const Element* ElementList::begin() const { return items_.data(); }

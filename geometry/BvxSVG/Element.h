@@ -50,8 +50,9 @@ class ElementList {
   ElementList(std::initializer_list<Element> elements);
   explicit ElementList(std::vector<Element> elements);
 
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
+  // Out of line, where Element is complete: clang instantiates these members eagerly.
+  std::size_t size() const;
+  bool empty() const;
   const Element& operator[](std::size_t index) const;
   const Element* begin() const;
   const Element* end() const;

@@ -63,38 +63,35 @@ CoreAttributes coreOf(AttributeTable attributes) {
 const Length zero = Length::user(0);
 const Length fullPercent = Length::relative(100, Length::RelativeUnit::percent);
 
-// Each kind's attributes, read into a payload already in its element, so the payload is
-// built where it will stay.
-void read(AttributeTable attributes, Element::SVG& svg) {
-  svg.core = coreOf(attributes);
-  svg.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+// The attributes the kinds share, each read where the payload has its field: core,
+// presentation, transform, label and tool.
+template <class Payload>
+void readShared(AttributeTable attributes, Payload& payload) {
+  payload.core = coreOf(attributes);
+  if constexpr (requires { payload.presentation; }) {
+    payload.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+  }
+  if constexpr (requires { payload.transform; }) payload.transform = transformOf(attributes, "transform");
+  if constexpr (requires { payload.label; }) payload.label = textOf(attributes, "brivex:label");
+  if constexpr (requires { payload.tool; }) payload.tool = toolOf(attributes);
+}
+
+// Each kind's own attributes, read into a payload already in its element, so the payload
+// is built where it will stay.
+void readOwn(AttributeTable attributes, Element::SVG& svg) {
   svg.viewBox = viewBoxOf(attributes);
   svg.preserveAspectRatio = mappingOf(attributes);
   svg.x = lengthOr(attributes, "x", zero);
   svg.y = lengthOr(attributes, "y", zero);
   svg.width = lengthOr(attributes, "width", fullPercent);
   svg.height = lengthOr(attributes, "height", fullPercent);
-  svg.label = textOf(attributes, "brivex:label");
-  svg.tool = toolOf(attributes);
 }
 
-void read(AttributeTable attributes, Element::Group& group) {
-  group.core = coreOf(attributes);
-  group.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-  group.transform = transformOf(attributes, "transform");
-  group.label = textOf(attributes, "brivex:label");
-  group.tool = toolOf(attributes);
-}
+void readOwn(AttributeTable, Element::Group&) {}
 
-void read(AttributeTable attributes, Element::Definitions& definitions) {
-  definitions.core = coreOf(attributes);
-  definitions.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-  definitions.transform = transformOf(attributes, "transform");
-}
+void readOwn(AttributeTable, Element::Definitions&) {}
 
-void read(AttributeTable attributes, Element::Pattern& pattern) {
-  pattern.core = coreOf(attributes);
-  pattern.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+void readOwn(AttributeTable attributes, Element::Pattern& pattern) {
   pattern.patternUnits = unitsOf(attributes, "patternUnits", PatternUnits::objectBoundingBox);
   pattern.patternContentUnits = unitsOf(attributes, "patternContentUnits", PatternUnits::userSpaceOnUse);
   pattern.patternTransform = transformOf(attributes, "patternTransform");
@@ -107,28 +104,16 @@ void read(AttributeTable attributes, Element::Pattern& pattern) {
 }
 
 // Paths and the basic shapes; a shape's "d" is replaced by its own path data afterwards.
-void read(AttributeTable attributes, Element::Path& path) {
-  path.core = coreOf(attributes);
-  path.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-  path.transform = transformOf(attributes, "transform");
-  path.label = textOf(attributes, "brivex:label");
-  path.tool = toolOf(attributes);
+void readOwn(AttributeTable attributes, Element::Path& path) {
   if (const auto d = attributeText(attributes, "d")) path.d = UnicodeText(*d);
 }
 
-void read(AttributeTable attributes, Element::Text& text) {
-  text.core = coreOf(attributes);
-  text.presentation = ParserDelegate::parsePresentationAttributes(attributes);
-  text.transform = transformOf(attributes, "transform");
+void readOwn(AttributeTable attributes, Element::Text& text) {
   text.x = lengthOr(attributes, "x", zero);
   text.y = lengthOr(attributes, "y", zero);
-  text.label = textOf(attributes, "brivex:label");
-  text.tool = toolOf(attributes);
 }
 
-void read(AttributeTable attributes, Element::Image& image) {
-  image.core = coreOf(attributes);
-  image.transform = transformOf(attributes, "transform");
+void readOwn(AttributeTable attributes, Element::Image& image) {
   image.preserveAspectRatio = mappingOf(attributes);
   image.x = lengthOr(attributes, "x", zero);
   image.y = lengthOr(attributes, "y", zero);
@@ -140,7 +125,9 @@ void read(AttributeTable attributes, Element::Image& image) {
 template <class Payload>
 Element built(AttributeTable attributes) {
   Element element = Payload{};
-  read(attributes, *element.as<Payload>());
+  Payload& payload = *element.as<Payload>();
+  readShared(attributes, payload);
+  readOwn(attributes, payload);
   return element;
 }
 

@@ -114,10 +114,14 @@ struct XMLEventReaderCallbacks {
   // A DOCTYPE's external subset is never loaded.
   static void externalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
 
+  static void record(void* userData, const char* format, va_list arguments) {
+    reader(userData).recordMessage(formatted(format, arguments));
+  }
+
   static void error(void* userData, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    reader(userData).recordMessage(formatted(format, arguments));
+    record(userData, format, arguments);
     va_end(arguments);
     guarded(userData, [](XMLEventHandler& handler) { handler.parseError(); });
   }
@@ -125,7 +129,7 @@ struct XMLEventReaderCallbacks {
   static void warning(void* userData, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    reader(userData).recordMessage(formatted(format, arguments));
+    record(userData, format, arguments);
     va_end(arguments);
   }
 
@@ -143,7 +147,7 @@ struct XMLEventReaderCallbacks {
   static void genericError(void* userData, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    reader(userData).recordMessage(formatted(format, arguments));
+    record(userData, format, arguments);
     va_end(arguments);
   }
 
@@ -203,6 +207,10 @@ XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
 
   outcome_.wellFormed = result == 0 && context->wellFormed != 0 && !outcome_.aborted;
   context_ = nullptr;
+  // In SAX mode libxml2 still records the entity declarations of an internal subset in
+  // a document of its own, which the parser context does not free.
+  if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
+  context->myDoc = nullptr;
   xmlFreeParserCtxt(context);
   return std::move(outcome_);
 }
