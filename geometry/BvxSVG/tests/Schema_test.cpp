@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BvxSVG/Schema.h"
+#include "SchemaCases.h"
 
 namespace bvx::svg {
 namespace {
@@ -121,70 +122,9 @@ class SchemaValidationTest : public ::testing::Test {
 std::filesystem::path* SchemaValidationTest::folder_ = nullptr;
 xmlSchemaPtr SchemaValidationTest::schema_ = nullptr;
 
-std::string svgWith(const std::string& attributes, const std::string& content = "") {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:brivex=\"" + std::string(Schema::brivexSVGNamespaceURI) +
-         "\" " + attributes + ">" + content + "</svg>";
-}
-
-TEST_F(SchemaValidationTest, AttributeValuesAcceptedAndRejected) {
+TEST_F(SchemaValidationTest, AcceptsAndRejectsEveryCase) {
   ASSERT_NE(schema_, nullptr);
-  struct Case {
-    std::string attribute;
-    std::vector<std::string> accepted;
-    std::vector<std::string> rejected;
-  };
-  const Case cases[] = {
-      {"width", {"10", "10px", "-1.5e3mm", ".5em", "50%"}, {"10PX", "10 px", "5.", "1e"}},
-      {"viewBox", {"0 0 100 50", "0,0,100,50", " 0 0 100 50 "}, {"0 0 100"}},
-      {"preserveAspectRatio", {"xMidYMid", "xMidYMid slice", "none", "xMidYMidmeet"}, {"defer xMidYMid"}},
-      {"font-size", {"12pt", "medium", "larger"}, {"LARGE"}},
-      {"fill", {"none", "currentColor", "#fff", "rgb(1,2,3)", "rgb(10%, 20%, 30%)", "red", "url(#p)"},
-       {"Red", "#FFFF", "rgb(1.5%,2%,3%)"}},
-      {"font-weight", {"all", "bold", "bold 100"}, {"bolder"}},
-      {"font-family", {"Arial, sans-serif"}, {","}},
-      {"fill-opacity", {"0", "0.5", "1.0"}, {"1.5", "50%"}},
-      {"visibility", {"visible", "hidden"}, {"collapse"}},
-      {"brivex:tool", {"drag_knife", "auto_cutoff_blade"}, {"DRAG_KNIFE", "knife"}},
-  };
-  for (const Case& c : cases) {
-    for (const std::string& value : c.accepted) {
-      EXPECT_TRUE(valid(svgWith(c.attribute + "=\"" + value + "\""))) << c.attribute << "=" << value;
-    }
-    for (const std::string& value : c.rejected) {
-      EXPECT_FALSE(valid(svgWith(c.attribute + "=\"" + value + "\""))) << c.attribute << "=" << value;
-    }
-  }
-  const std::vector<std::string> acceptedTransforms = {"translate(10, 20) scale(2)", "translate(1),scale(2)",
-                                                       " matrix(1 0 0 1 0 0)"};
-  for (const std::string& transform : acceptedTransforms) {
-    EXPECT_TRUE(valid(svgWith("", "<g transform=\"" + transform + "\"/>"))) << transform;
-  }
-  for (const char* transform : {"translate(1)scale(2)", "skewX( 10 )", "rotate(45 10)"}) {
-    const std::string text = transform;
-    EXPECT_FALSE(valid(svgWith("", "<g transform=\"" + text + "\"/>"))) << text;
-  }
-  EXPECT_TRUE(valid(svgWith("", "<g transform=\"skewY(10)\"/>")));
-}
-
-TEST_F(SchemaValidationTest, ElementStructure) {
-  struct Case {
-    std::string content;
-    bool valid;
-  };
-  const Case cases[] = {
-      {"<g id=\"a\" brivex:label=\"L\"><rect x=\"1\" rx=\"2\"/><svg/><text x=\"1\">t</text></g>", true},
-      {"<defs><pattern patternUnits=\"userSpaceOnUse\"><image href=\"#i\" width=\"1\"/></pattern></defs>", true},
-      {"<defs><pattern><circle r=\"1\"/><polygon points=\"0,0 1,1\"/></pattern></defs>", true},
-      {"<defs><pattern><image/><path/></pattern></defs>", false},
-      {"<image/>", false},
-      {"<g><defs/></g>", false},
-      {"<defs><g/></defs>", false},
-      {"<text><g/></text>", false},
-      {"<path fill=\"red\" d=\"M0 0\" brivex:tool=\"pen\"/>", true},
-      {"<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/><ellipse rx=\"1\"/><polyline points=\"1\"/>", true},
-      {"<unknown/>", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(valid(svgWith("", c.content)), c.valid) << c.content;
+  for (const test::SchemaCase& c : test::schemaCases()) EXPECT_EQ(valid(c.document), c.valid) << c.document;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "SchemaCases.h"
 #include "testkit/ProgramRun.h"
 
 namespace {
@@ -87,12 +88,29 @@ TEST_F(SVGParseDumpSchemaTest, WrittenSchemasValidateWithXmllint) {
   ASSERT_EQ(printed.exitStatus, 0);
   EXPECT_EQ(xmllint(printed.out), 0) << printed.out;
 
-  EXPECT_NE(xmllint("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10 px\"/>"), 0);
-  EXPECT_NE(xmllint("<svg xmlns=\"http://www.w3.org/2000/svg\"><image/></svg>"), 0);
-  EXPECT_NE(xmllint("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:brivex=\"http://developer.brivex.com/"
-                    "schemas/svg/v0_0_1\" brivex:tool=\"knife\"/>"),
-            0);
   EXPECT_EQ(dump({"--schemas", "/nonexistent/folder"}).exitStatus, 1);
+}
+
+TEST_F(SVGParseDumpSchemaTest, XmllintAgreesWithEveryCase) {
+  ASSERT_EQ(dump({"--schemas", folder_.string()}).exitStatus, 0);
+  const std::vector<bvx::svg::test::SchemaCase> cases = bvx::svg::test::schemaCases();
+  // One xmllint run over every case, each in its own file; it names each file's verdict.
+  testkit::ProgramRun run;
+  run.path = "/usr/bin/xmllint";
+  run.arguments = {"--noout", "--nonet", "--schema", (folder_ / "brivex-svg.xsd").string()};
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const std::filesystem::path file = folder_ / ("case" + std::to_string(index) + ".svg");
+    std::ofstream(file) << cases[index].document;
+    run.arguments.push_back(file.string());
+  }
+  const testkit::ProgramResult result = testkit::RunProgram(run);
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const std::string file = (folder_ / ("case" + std::to_string(index) + ".svg")).string();
+    const bool validates = result.err.find(file + " validates") != std::string::npos;
+    const bool fails = result.err.find(file + " fails to validate") != std::string::npos;
+    EXPECT_NE(validates, fails) << file;
+    EXPECT_EQ(validates, cases[index].valid) << cases[index].document;
+  }
 }
 
 }  // namespace
