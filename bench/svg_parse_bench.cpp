@@ -122,7 +122,7 @@ void serialize(benchmark::State& state, const Element& tree) {
 
 int main(int argc, char** argv) {
   static const std::vector<std::pair<std::string, std::string>> documents = {
-      {"elements1k", drawing(1000)},  {"elements10k", drawing(10000)}, {"elements100k", drawing(100000)},
+      {"elements1k", drawing(1000)}, {"elements10k", drawing(10000)},     {"elements100k", drawing(100000)},
       {"longPath", longPath(50000)}, {"deepGroups", deepGroups(20, 250)},
   };
   for (const auto& [name, document] : documents) {
@@ -137,6 +137,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("Serialize/" + name).c_str(), serialize, trees.back())
         ->Unit(benchmark::kMillisecond);
   }
-  bvx::bench::RatioReporter reporter({"libxml2"}, 2, false);
+  bvx::bench::RatioReporter reporter({"libxml2"}, 2);
   return bvx::bench::runWithRatios(argc, argv, reporter);
 }

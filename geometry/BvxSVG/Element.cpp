@@ -56,9 +56,8 @@ Element::Payload& Element::ownPayload() {
 }
 
 const std::optional<UnicodeText>& Element::id() const {
-  return std::visit(
-      [](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; },
-      *payload_);
+  return std::visit([](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; },
+                    *payload_);
 }
 
 void Element::hashInto(Hasher& hasher) const {

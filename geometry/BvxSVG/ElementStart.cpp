@@ -26,8 +26,7 @@ Length lengthOr(AttributeTable attributes, std::string_view name, const Length& 
 
 Transform transformOf(AttributeTable attributes, std::string_view name) {
   return readOr(
-      attributes, name, [](std::string_view text) { return Transform::from(text); },
-      Transform::identity());
+      attributes, name, [](std::string_view text) { return Transform::from(text); }, Transform::identity());
 }
 
 std::optional<UnicodeText> textOf(AttributeTable attributes, std::string_view name) {

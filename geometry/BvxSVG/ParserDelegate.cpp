@@ -22,8 +22,7 @@ std::optional<std::string_view> attributeText(AttributeTable attributes, std::st
 }
 
 Parser::Result ParserDelegate::result(const XMLEventReader::Outcome& reading) const {
-  if (reading.wellFormed && root_ && root_->kind() == Element::Kind::svg)
-    return *root_->as<Element::SVG>();
+  if (reading.wellFormed && root_ && root_->kind() == Element::Kind::svg) return *root_->as<Element::SVG>();
   return parseError_.value_or(Parser::Error::invalidSVGData);
 }
 
@@ -76,7 +75,8 @@ const Element::Environment& ParserDelegate::openContainerEnvironment(std::size_t
   std::optional<Element::Environment>& environment = openContainerEnvironments_[level];
   if (!environment) {
     if (level == 0) {
-      environment = root_->ownEnvironment(Element::Environment::withViewport(Element::Environment::Viewport::zero));
+      environment =
+          root_->ownEnvironment(Element::Environment::withViewport(Element::Environment::Viewport::zero));
     } else {
       const int position = currentContainerElementIndexPath_[level - 1];
       environment = openContainers_[level]->ownEnvironment(
@@ -116,7 +116,8 @@ void ParserDelegate::characters(std::string_view text) {
     fail();
     return;
   }
-  if (Element::Text* element = elementAt(currentElementIndexPath_).as<Element::Text>()) element->text.append(text);
+  if (Element::Text* element = elementAt(currentElementIndexPath_).as<Element::Text>())
+    element->text.append(text);
 }
 
 std::string ParserDelegate::normalisedText(std::string_view text) {

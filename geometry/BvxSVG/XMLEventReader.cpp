@@ -43,13 +43,11 @@ std::string formatted(const char* format, va_list arguments) {
   char buffer[512];
   const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
   if (length < 0) return std::string();
-  return std::string(buffer,
-                     std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+  return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
 std::string_view view(const xmlChar* text) {
-  return text == nullptr ? std::string_view()
-                         : std::string_view(reinterpret_cast<const char*>(text));
+  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
 }  // namespace
@@ -99,7 +97,8 @@ struct XMLEventReaderCallbacks {
 
   static void characters(void* userData, const xmlChar* text, int length) {
     guarded(userData, [&](XMLEventHandler& handler) {
-      handler.characters(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+      handler.characters(
+          std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
     });
   }
 
@@ -178,8 +177,7 @@ XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
   outcome_ = Outcome();
   if (document.empty() || document.size() > static_cast<std::size_t>(INT_MAX)) return outcome_;
 
-  xmlParserCtxtPtr context =
-      xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
+  xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
   if (context == nullptr) return outcome_;
   // No network, and none of the options that substitute entities, load DTDs or lift
   // the size and depth limits.

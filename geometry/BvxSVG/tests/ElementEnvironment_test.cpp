@@ -68,8 +68,9 @@ TEST(ElementEnvironmentTest, AnUpdateWithNothingKeepsTheParentsValuesButClampsOp
   EXPECT_TRUE(std::holds_alternative<Transform::Matrix>(child.userSpaceTransform.function()));
 
   const int three[] = {3};
-  EXPECT_EQ(parent.updated(three, std::nullopt, std::nullopt, {}, Transform::identity(), nullptr, nullptr,
-                           std::nullopt)
+  EXPECT_EQ(parent
+                .updated(three, std::nullopt, std::nullopt, {}, Transform::identity(), nullptr, nullptr,
+                         std::nullopt)
                 .indexPath,
             (IndexPath{0, 1, 3}));
   EXPECT_EQ(parent.childEnvironment(3).indexPath, (IndexPath{0, 1, 3}));
@@ -96,8 +97,8 @@ TEST(ElementEnvironmentTest, ANewViewportWithoutViewBoxTranslatesToItsCorner) {
 
   // A view box without a new viewport changes nothing.
   const Environment ignored =
-      initial.updated({}, std::nullopt, ViewBox{0, 0, 1, 1}, {Alignment::none, Mode::slice}, Transform::identity(),
-                      nullptr, nullptr, std::nullopt);
+      initial.updated({}, std::nullopt, ViewBox{0, 0, 1, 1}, {Alignment::none, Mode::slice},
+                      Transform::identity(), nullptr, nullptr, std::nullopt);
   EXPECT_EQ(ignored, update(initial, nullptr));
 }
 
@@ -119,7 +120,9 @@ TEST(ElementEnvironmentTest, ViewBoxesFitTheirViewportByAlignmentAndMode) {
       // Equal aspect ratios: meet takes the height ratio, slice the width ratio.
       {ViewBox{0, 0, 10, 20}, Viewport{0, 0, 30, 60}, {Alignment::xMidYMid, Mode::meet}, {3, 0, 0, 3, 0, 0}},
       // The box's origin and the viewport's corner both move it.
-      {ViewBox{10, 10, 100, 100}, Viewport{5, 5, 100, 100}, {Alignment::xMinYMin, Mode::meet},
+      {ViewBox{10, 10, 100, 100},
+       Viewport{5, 5, 100, 100},
+       {Alignment::xMinYMin, Mode::meet},
        {1, 0, 0, 1, -5, -5}},
   };
   for (const Case& c : cases) {
@@ -172,7 +175,8 @@ TEST(ElementEnvironmentTest, LengthsResolveAgainstTheParent) {
   }
 
   parent.presentation.fontSize = 20;
-  EXPECT_EQ(parent.xLengthConversion(), (Length::Conversion{Length::PercentRelative::viewportWidth, 300, 400, 20, 10}));
+  EXPECT_EQ(parent.xLengthConversion(),
+            (Length::Conversion{Length::PercentRelative::viewportWidth, 300, 400, 20, 10}));
   EXPECT_EQ(parent.yLengthConversion().percentRelative, Length::PercentRelative::viewportHeight);
   EXPECT_EQ(parent.sizeConversion().percentRelative, Length::PercentRelative::viewportSize);
   EXPECT_EQ(parent.fontSizeConversion().percentRelative, Length::PercentRelative::fontSize);

@@ -64,8 +64,8 @@ TEST(ElementMutabilityTest, InsertionPlacesTheElementAtItsPath) {
   root.insert(path("inner"), Path{2, 1});
   root.insert(path("in defs"), Path{3, 0});
   root.insert(path("in pattern"), Path{4, 0});
-  EXPECT_EQ(root, svg({path("first"), path("a"), group({path("g0"), path("inner")}), definitions({path("in defs")}),
-                       pattern({path("in pattern")}), path("last")}));
+  EXPECT_EQ(root, svg({path("first"), path("a"), group({path("g0"), path("inner")}),
+                       definitions({path("in defs")}), pattern({path("in pattern")}), path("last")}));
 }
 
 TEST(ElementMutabilityTest, RemovalAndReplacementReturnWhatStoodThere) {
@@ -95,7 +95,10 @@ TEST(ElementMutabilityTest, PathsOutsideTheTreeChangeNothing) {
        "Index path of an insertion indexed position 4 of svg element <svg> with 3 sub-elements"},
       {"insert at a negative position", [](Element& e) { e.insert(path("x"), Path{-1}); },
        "Index path of an insertion indexed position -1 of svg element <svg> with 3 sub-elements"},
-      {"insert below a leaf", [](Element& e) { e.insert(path("x"), Path{0, 0}); },
+      {"insert below a leaf",
+       [](Element& e) {
+         e.insert(path("x"), Path{0, 0});
+       },
        "Attempted to set sub-elements of non-container element <path>"},
       {"insert at the empty path", [](Element& e) { e.insert(path("x"), Path{}); },
        "Index path of an insertion must not be empty"},
@@ -103,12 +106,21 @@ TEST(ElementMutabilityTest, PathsOutsideTheTreeChangeNothing) {
        "Index path indexed element 3 of svg element <svg> with 3 sub-elements"},
       {"write at the end", [](Element& e) { e.setElement(Path{3}, path("x")); },
        "Index path indexed element 3 of svg element <svg> with 3 sub-elements"},
-      {"read below a text", [](Element& e) { e.element(Path{2, 0}); },
+      {"read below a text",
+       [](Element& e) {
+         e.element(Path{2, 0});
+       },
        "Index path indexed element 0 of non-container text element <text>"},
       {"remove the root", [](Element& e) { e.remove(Path{}); }, "Index path of a removal must not be empty"},
-      {"remove past the end", [](Element& e) { e.remove(Path{1, 1}); },
+      {"remove past the end",
+       [](Element& e) {
+         e.remove(Path{1, 1});
+       },
        "Index path indexed element 1 of group element <g> with 1 sub-elements"},
-      {"replace below a path", [](Element& e) { e.replace(Path{0, 0, 0}, path("x")); },
+      {"replace below a path",
+       [](Element& e) {
+         e.replace(Path{0, 0, 0}, path("x"));
+       },
        "Index path indexed element 0 of non-container path element <path>"},
   };
   for (const Case& c : cases) {

@@ -69,9 +69,11 @@ TEST(ElementSerializationTest, EmptyFormsOfEveryKind) {
 
 TEST(ElementSerializationTest, ListsHoldEveryKeyOfTheirKind) {
   const std::vector<std::pair<Element, std::size_t>> kinds = {
-      {svg(), 25}, {group(), 18}, {definitions(), 16}, {pattern(), 24}, {path(), 19}, {text(""), 20}, {image(), 9}};
+      {svg(), 25},  {group(), 18},  {definitions(), 16}, {pattern(), 24},
+      {path(), 19}, {text(""), 20}, {image(), 9}};
   for (const auto& [element, count] : kinds) {
-    const AttributeList list = std::visit([](const auto& payload) { return payload.attributes(); }, element.payload());
+    const AttributeList list =
+        std::visit([](const auto& payload) { return payload.attributes(); }, element.payload());
     EXPECT_EQ(list.size(), count) << element.shortDescription();
     const std::vector<std::string> written = writtenKeys(list);
     if (element.kind() == Element::Kind::svg) {
@@ -103,9 +105,10 @@ TEST(ElementSerializationTest, NeutralValuesWriteNothingAndOthersTheirText) {
   root.preserveAspectRatio = {ViewBoxMapping::Alignment::none, ViewBoxMapping::Mode::meet};
   root.label = UnicodeText("");
   root.tool = Tool::doubleScoringWheel;
-  EXPECT_EQ(tagOf(root), "<svg " + namespaces +
-                             " viewBox=\"0.0,0.0,210.0,297.0\" preserveAspectRatio=\"none meet\" x=\"0.0px\" "
-                             "width=\"100.0\" height=\"50.0%\" brivex:label=\"\" brivex:tool=\"double_scoring_wheel\">");
+  EXPECT_EQ(tagOf(root),
+            "<svg " + namespaces +
+                " viewBox=\"0.0,0.0,210.0,297.0\" preserveAspectRatio=\"none meet\" x=\"0.0px\" "
+                "width=\"100.0\" height=\"50.0%\" brivex:label=\"\" brivex:tool=\"double_scoring_wheel\">");
 
   Element::Pattern tile;
   tile.patternUnits = PatternUnits::userSpaceOnUse;
@@ -114,8 +117,9 @@ TEST(ElementSerializationTest, NeutralValuesWriteNothingAndOthersTheirText) {
   tile.preserveAspectRatio = {ViewBoxMapping::Alignment::xMidYMid, ViewBoxMapping::Mode::slice};
   tile.width = Length::relative(100, Length::RelativeUnit::percent);
   tile.height = Length::user(0);
-  EXPECT_EQ(tagOf(tile), "<pattern patternUnits=\"userSpaceOnUse\" patternContentUnits=\"objectBoundingBox\" "
-                         "preserveAspectRatio=\"xMidYMid slice\" width=\"100.0%\">");
+  EXPECT_EQ(tagOf(tile),
+            "<pattern patternUnits=\"userSpaceOnUse\" patternContentUnits=\"objectBoundingBox\" "
+            "preserveAspectRatio=\"xMidYMid slice\" width=\"100.0%\">");
 
   for (const Transform& identity : {Transform::translate(0, 0), Transform::scale(1), Transform::rotate(0),
                                     Transform::matrix(1, 0, 0, 1, 0, 0), Transform::identity()}) {
@@ -168,7 +172,8 @@ std::optional<ReadBack> readBack(const std::string& document) {
   if (textElement == nullptr) return std::nullopt;
   xmlChar* value = xmlGetProp(textElement, reinterpret_cast<const xmlChar*>("id"));
   xmlChar* content = xmlNodeGetContent(textElement);
-  ReadBack result{value ? reinterpret_cast<char*>(value) : "", content ? reinterpret_cast<char*>(content) : ""};
+  ReadBack result{value ? reinterpret_cast<char*>(value) : "",
+                  content ? reinterpret_cast<char*>(content) : ""};
   xmlFree(value);
   xmlFree(content);
   return result;

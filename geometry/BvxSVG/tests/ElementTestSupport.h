@@ -52,7 +52,8 @@ inline Element svg(std::vector<Element> children = {}) {
 //   ()  svg; (0) group; (0,0) path; (0,1) text; (1) definitions; (1,0) pattern;
 //   (1,0,0) path; (2) image.
 inline Element eightElementTree() {
-  return svg({group({path("M0 0", "p00"), text("t")}), definitions({pattern({path("M1 1", "p100")})}), image()});
+  return svg(
+      {group({path("M0 0", "p00"), text("t")}), definitions({pattern({path("M1 1", "p100")})}), image()});
 }
 
 }  // namespace bvx::svg::test

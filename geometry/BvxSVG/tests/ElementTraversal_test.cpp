@@ -48,10 +48,16 @@ TEST(ElementTraversalTest, EightElementTreeInEveryWalk) {
                                 {K::pattern, {1, 0}},
                                 {K::path, {1, 0, 0}},
                                 {K::image, {2}}}));
-  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(initial, Path{1, 0, 0}, v); }),
-            (std::vector<Visit>{{K::svg, {}}, {K::definitions, {1}}, {K::pattern, {1, 0}}, {K::path, {1, 0, 0}}}));
-  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseFrom(initial, Path{1, 0, 0}, v); }),
-            (std::vector<Visit>{{K::path, {1, 0, 0}}, {K::pattern, {1, 0}}, {K::definitions, {1}}, {K::svg, {}}}));
+  EXPECT_EQ(
+      visitsOf([&](const auto& v) {
+        tree.traverseTo(initial, Path{1, 0, 0}, v);
+      }),
+      (std::vector<Visit>{{K::svg, {}}, {K::definitions, {1}}, {K::pattern, {1, 0}}, {K::path, {1, 0, 0}}}));
+  EXPECT_EQ(
+      visitsOf([&](const auto& v) {
+        tree.traverseFrom(initial, Path{1, 0, 0}, v);
+      }),
+      (std::vector<Visit>{{K::path, {1, 0, 0}}, {K::pattern, {1, 0}}, {K::definitions, {1}}, {K::svg, {}}}));
   EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(initial, Path{0}, v); }),
             (std::vector<Visit>{{K::svg, {}}, {K::group, {0}}}));
   EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(initial, Path{}, v); }),
@@ -190,15 +196,16 @@ TEST(ElementTraversalTest, ViewportsOfSVGAndPatternElementsResolveInTheirParent)
 }
 
 TEST(ElementTraversalTest, LookupByIdFindsTheFirstMatchInDocumentOrder) {
-  const Element tree = svg({group({path("", "twin"), path("", "twin")}, "outer"),
-                            definitions({pattern({path("", "hidden")})}), path("", ""), path("", "caf\u00e9")});
+  const Element tree =
+      svg({group({path("", "twin"), path("", "twin")}, "outer"), definitions({pattern({path("", "hidden")})}),
+           path("", ""), path("", "caf\u00e9")});
   struct Case {
     const char* id;
     std::optional<IndexPath> expected;
   };
   const Case cases[] = {
-      {"twin", IndexPath{0, 0}},   {"outer", IndexPath{0}},       {"hidden", IndexPath{1, 0, 0}},
-      {"", IndexPath{2}},          {"cafe\u0301", IndexPath{3}},  {"TWIN", std::nullopt},
+      {"twin", IndexPath{0, 0}}, {"outer", IndexPath{0}},      {"hidden", IndexPath{1, 0, 0}},
+      {"", IndexPath{2}},        {"cafe\u0301", IndexPath{3}}, {"TWIN", std::nullopt},
       {"missing", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(tree.indexPathToElement(c.id), c.expected) << c.id;
@@ -230,7 +237,8 @@ TEST(ElementTraversalTest, PathsOutsideTheTreeAreRefusedBeforeAnyVisit) {
     }
     EXPECT_EQ(visits, 0);
     EXPECT_THROW(tree.environment(initial, c.path), PreconditionError);
-    EXPECT_THROW(tree.traverseFrom(initial, c.path, [](const Element&, const Environment&) {}), PreconditionError);
+    EXPECT_THROW(tree.traverseFrom(initial, c.path, [](const Element&, const Environment&) {}),
+                 PreconditionError);
   }
 }
 

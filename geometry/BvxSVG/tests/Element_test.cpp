@@ -15,7 +15,9 @@ namespace {
 using namespace test;
 
 template <class Payload>
-constexpr bool hasPresentation = requires(Payload payload) { payload.presentation; };
+constexpr bool hasPresentation = requires(Payload payload) {
+  payload.presentation;
+};
 
 TEST(ElementTest, KindsOrderAndChildrenDecideEquality) {
   EXPECT_NE(group({path("M0 0")}), definitions({path("M0 0")}));
@@ -89,8 +91,8 @@ TEST(AttributeGroupsTest, ListsKeepEveryPairInOrder) {
   ASSERT_EQ(sizeOnly.size(), 13u);
   EXPECT_EQ(sizeOnly.back(), (AttributePair{"font-size", "medium"}));
 
-  const char* keys[] = {"visibility", "color",      "stroke",       "stroke-opacity", "stroke-width",
-                        "fill",       "fill-opacity", "font-family", "font-style",     "font-variant",
+  const char* keys[] = {"visibility",  "color",        "stroke",      "stroke-opacity", "stroke-width",
+                        "fill",        "fill-opacity", "font-family", "font-style",     "font-variant",
                         "font-weight", "font-stretch", "font-size"};
   for (std::size_t index = 0; index < 13; ++index) EXPECT_EQ(sizeOnly[index].key, keys[index]);
   EXPECT_EQ(PresentationAttributes::fontStretchName, "font-stretch");
@@ -118,9 +120,10 @@ TEST(AttributeGroupsTest, ValueTexts) {
   p.fontWeight = FontWeight::w700;
   p.fontStretch = FontStretch::semiExpanded;
   p.fontSize = FontSize::length(Length::relative(120, Length::RelativeUnit::percent));
-  const char* values[] = {"hidden", "rgb(1,2,3)", "currentColor", "1.0",        "2.0mm",
-                          "url(#p1)", "-0.5",     "My Font,sans-serif", "oblique", "small-caps",
-                          "700",    "semi-expanded", "120.0%"};
+  const char* values[] = {"hidden",  "rgb(1,2,3)", "currentColor", "1.0",
+                          "2.0mm",   "url(#p1)",   "-0.5",         "My Font,sans-serif",
+                          "oblique", "small-caps", "700",          "semi-expanded",
+                          "120.0%"};
   const AttributeList list = p.attributes();
   for (std::size_t index = 0; index < 13; ++index) EXPECT_EQ(list[index].value, values[index]);
 

@@ -54,8 +54,8 @@ TEST(ParserRoundTripTest, FixturesParseSerializeAndParseToTheSameTree) {
 }
 
 TEST(ParserRoundTripTest, WhatTheFixturesHold) {
-  const Element::SVG exported =
-      std::get<Element::SVG>(Parser::parse(contentsOf(std::filesystem::path(BVX_SVG_FIXTURES) / "exported.svg")));
+  const Element::SVG exported = std::get<Element::SVG>(
+      Parser::parse(contentsOf(std::filesystem::path(BVX_SVG_FIXTURES) / "exported.svg")));
   // Transparent elements vanish; the rectangles inside clipPath and a join the group.
   ASSERT_EQ(exported.elements.size(), 1u);
   const ElementList& layer = exported.elements[0].subElements();
@@ -66,7 +66,8 @@ TEST(ParserRoundTripTest, WhatTheFixturesHold) {
 
   const Element::SVG texts = std::get<Element::SVG>(
       Parser::parse(contentsOf(std::filesystem::path(BVX_SVG_FIXTURES) / "text-and-images.svg")));
-  EXPECT_EQ(texts.elements[0].as<Element::Text>()->text, UnicodeText("Caf\u00e9 & cr\u00e8me br\u00fbl\u00e9e <chaude>"));
+  EXPECT_EQ(texts.elements[0].as<Element::Text>()->text,
+            UnicodeText("Caf\u00e9 & cr\u00e8me br\u00fbl\u00e9e <chaude>"));
   EXPECT_EQ(texts.elements[1].as<Element::Text>()->text, UnicodeText("spaced words"));
   const auto* data = std::get_if<IRI::Data>(&texts.elements[4].as<Element::Image>()->href.value());
   ASSERT_NE(data, nullptr);

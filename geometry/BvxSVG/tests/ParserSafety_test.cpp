@@ -23,8 +23,8 @@ class ParserSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("svg-parser-safety-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("svg-parser-safety-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     secret_ = folder_ / "secret.txt";
     std::ofstream(secret_) << "SECRET-CONTENT";
@@ -39,10 +39,13 @@ class ParserSafetyTest : public ::testing::Test {
 
 TEST_F(ParserSafetyTest, ExternalEntitiesAndDTDsAreNeverLoaded) {
   // The DTD names a network address; the entity a readable file.
-  const std::string document = "<!DOCTYPE svg SYSTEM \"http://127.0.0.1:9/svg.dtd\" [\n"
-                               "  <!ENTITY secret SYSTEM \"" + secretURL() + "\">\n"
-                               "]>\n"
-                               "<svg><text id=\"&secret;\">before&secret;after</text></svg>";
+  const std::string document =
+      "<!DOCTYPE svg SYSTEM \"http://127.0.0.1:9/svg.dtd\" [\n"
+      "  <!ENTITY secret SYSTEM \"" +
+      secretURL() +
+      "\">\n"
+      "]>\n"
+      "<svg><text id=\"&secret;\">before&secret;after</text></svg>";
   const ParseRun run = runParse(document);
   ASSERT_TRUE(std::holds_alternative<Element::SVG>(run.result));
   EXPECT_EQ(run.reading.refusedLoads, 0);

@@ -48,13 +48,16 @@ TEST(ParserTest, DocumentsAndTheTreesTheyGive) {
       {"<svg>words<g>more</g></svg>", "<svg>\n    <g>\n    </g>\n</svg>"},
       {"<svg><text>a<tspan>b</tspan></text></svg>", "invalidSVGData"},
       {"<svg><text><foo/></text></svg>", "invalidSVGData"},
-      {"<svg><text>  Hello\t  World  </text></svg>", "<svg>\n    <text>\n        Hello World\n    </text>\n</svg>"},
+      {"<svg><text>  Hello\t  World  </text></svg>",
+       "<svg>\n    <text>\n        Hello World\n    </text>\n</svg>"},
       {"<svg><text>Hello\nWorld</text></svg>", "<svg>\n    <text>\n        HelloWorld\n    </text>\n</svg>"},
       {"<svg><text> \n\t\r\n </text></svg>", "<svg>\n    <text>\n        \n    </text>\n</svg>"},
       {"<svg><text>a&amp;b&#65;&lt;c</text></svg>",
        "<svg>\n    <text>\n        a&amp;bA&lt;c\n    </text>\n</svg>"},
-      {"<svg><text>x\u00a0\u2003y\u2028z</text></svg>", "<svg>\n    <text>\n        x y z\n    </text>\n</svg>"},
-      {"<svg><text><![CDATA[dropped]]>kept</text></svg>", "<svg>\n    <text>\n        kept\n    </text>\n</svg>"},
+      {"<svg><text>x\u00a0\u2003y\u2028z</text></svg>",
+       "<svg>\n    <text>\n        x y z\n    </text>\n</svg>"},
+      {"<svg><text><![CDATA[dropped]]>kept</text></svg>",
+       "<svg>\n    <text>\n        kept\n    </text>\n</svg>"},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.document), c.tree) << c.document;
 }
@@ -97,35 +100,43 @@ TEST(ParserTest, ElementsReadTheirAttributesExactlyAsNamed) {
       {"<svg viewBox=\"0 0 10 20\" preserveAspectRatio=\"xMinYMin slice\" x=\"1\" y=\"2mm\" width=\"3in\" "
        "height=\"4%\" xml:lang=\"de\" id=\"r\" brivex:label=\"L\" brivex:tool=\"PEN\"/>",
        "<svg id=\"r\" xml:lang=\"de\" viewBox=\"0.0,0.0,10.0,20.0\" preserveAspectRatio=\"xMinYMin slice\" "
-       "x=\"1.0\" y=\"2.0mm\" width=\"3.0in\" height=\"4.0%\" brivex:label=\"L\" brivex:tool=\"pen\">\n</svg>"},
-      {"<svg><g other:tool=\"pen\" brivex:tool=\"knife\" transform=\"nonsense\"/></svg>", "<svg>\n    <g>\n    </g>\n</svg>"},
+       "x=\"1.0\" y=\"2.0mm\" width=\"3.0in\" height=\"4.0%\" brivex:label=\"L\" "
+       "brivex:tool=\"pen\">\n</svg>"},
+      {"<svg><g other:tool=\"pen\" brivex:tool=\"knife\" transform=\"nonsense\"/></svg>",
+       "<svg>\n    <g>\n    </g>\n</svg>"},
       {"<svg><g transform=\"translate(1,2) scale(3)\" brivex:tool=\"Corvel_Bold_Tip\"/></svg>",
-       "<svg>\n    <g transform=\"matrix(3.0,0.0,0.0,3.0,1.0,2.0)\" brivex:tool=\"corvel_bold_tip\">\n    </g>\n</svg>"},
+       "<svg>\n    <g transform=\"matrix(3.0,0.0,0.0,3.0,1.0,2.0)\" brivex:tool=\"corvel_bold_tip\">\n    "
+       "</g>\n</svg>"},
       {"<svg><defs transform=\"scale(2)\" brivex:tool=\"pen\"/></svg>",
        "<svg>\n    <defs transform=\"matrix(2.0,0.0,0.0,2.0,0.0,0.0)\">\n    </defs>\n</svg>"},
       {"<svg><pattern patternUnits=\"userspaceonuse\" patternContentUnits=\"objectBoundingBox\" "
        "width=\"10\"/></svg>",
-       "<svg>\n    <pattern patternContentUnits=\"objectBoundingBox\" width=\"10.0\">\n    </pattern>\n</svg>"},
+       "<svg>\n    <pattern patternContentUnits=\"objectBoundingBox\" width=\"10.0\">\n    "
+       "</pattern>\n</svg>"},
       {"<svg><pattern patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(0)\"/></svg>",
        "<svg>\n    <pattern patternUnits=\"userSpaceOnUse\">\n    </pattern>\n</svg>"},
-      {"<svg><image xlink:href=\"#a\" fill=\"red\" width=\"2\"/></svg>", "<svg>\n    <image width=\"2.0\" />\n</svg>"},
+      {"<svg><image xlink:href=\"#a\" fill=\"red\" width=\"2\"/></svg>",
+       "<svg>\n    <image width=\"2.0\" />\n</svg>"},
       {"<svg><image href=\"data:image/png;base64,AA AA\" preserveAspectRatio=\"none\"/></svg>",
        "<svg>\n    <image preserveAspectRatio=\"none meet\" href=\"data:image/png;base64,AAAA\" />\n</svg>"},
       {"<svg><image href=\"pictures/a.png\"/></svg>", "<svg>\n    <image />\n</svg>"},
-      {"<svg><path d=\" M0 0 \" brivex:label=\"\"/></svg>", "<svg>\n    <path brivex:label=\"\" d=\" M0 0 \" />\n</svg>"},
+      {"<svg><path d=\" M0 0 \" brivex:label=\"\"/></svg>",
+       "<svg>\n    <path brivex:label=\"\" d=\" M0 0 \" />\n</svg>"},
       {"<svg><rect d=\"M9 9\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"/></svg>",
        "<svg>\n    <path d=\"M 1.0,1.0 L 3.0,1.0 L 3.0,3.0 L 1.0,3.0 L 1.0,1.0 Z\" />\n</svg>"},
-      {"<svg><text x=\"1 2\" y=\"3\">t</text></svg>", "<svg>\n    <text y=\"3.0\">\n        t\n    </text>\n</svg>"},
+      {"<svg><text x=\"1 2\" y=\"3\">t</text></svg>",
+       "<svg>\n    <text y=\"3.0\">\n        t\n    </text>\n</svg>"},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.document), c.tree) << c.document;
 }
 
 TEST(ParserTest, PresentationAttributes) {
   const PresentationAttributes read =
-      root("<svg visibility=\"HIDDEN\" color=\"Red\" stroke=\"url(#p)\" stroke-opacity=\"1.5\" "
-           "stroke-width=\"-2PX\" fill=\"none\" fill-opacity=\"0x1p-1\" font-family=\"A, serif\" "
-           "font-style=\"Italic\" font-variant=\"SMALL-CAPS\" font-weight=\"BOLD\" font-stretch=\"Condensed\" "
-           "font-size=\"Larger\"/>")
+      root(
+          "<svg visibility=\"HIDDEN\" color=\"Red\" stroke=\"url(#p)\" stroke-opacity=\"1.5\" "
+          "stroke-width=\"-2PX\" fill=\"none\" fill-opacity=\"0x1p-1\" font-family=\"A, serif\" "
+          "font-style=\"Italic\" font-variant=\"SMALL-CAPS\" font-weight=\"BOLD\" font-stretch=\"Condensed\" "
+          "font-size=\"Larger\"/>")
           .presentation;
   EXPECT_EQ(read.visibility, Visibility::hidden);
   EXPECT_EQ(read.color, Color::keyword(Color::Keyword::red));
@@ -152,9 +163,9 @@ TEST(ParserTest, PresentationAttributes) {
 }
 
 TEST(ParserTest, ShapesResolveLengthsInTheirEnvironment) {
-  const std::string tree =
-      parsed("<svg width=\"200\" height=\"100\" font-size=\"10\"><g font-size=\"20\">"
-             "<circle cx=\"50%\" cy=\"1em\" r=\"1ex\"/></g><line x2=\"10%\" y2=\"50%\"/></svg>");
+  const std::string tree = parsed(
+      "<svg width=\"200\" height=\"100\" font-size=\"10\"><g font-size=\"20\">"
+      "<circle cx=\"50%\" cy=\"1em\" r=\"1ex\"/></g><line x2=\"10%\" y2=\"50%\"/></svg>");
   EXPECT_EQ(tree,
             "<svg font-size=\"10.0\" width=\"200.0\" height=\"100.0\">\n"
             "    <g font-size=\"20.0\">\n"
@@ -163,10 +174,11 @@ TEST(ParserTest, ShapesResolveLengthsInTheirEnvironment) {
             "    <path d=\"M 0.0,0.0 L 20.0,50.0\" />\n"
             "</svg>");
   // The shape's own transform and presentation stay on the path it becomes.
-  EXPECT_EQ(parsed("<svg><ellipse id=\"e\" fill=\"red\" transform=\"scale(2)\" brivex:tool=\"pen\" rx=\"2\" "
-                   "ry=\"1\"/></svg>"),
-            "<svg>\n    <path id=\"e\" fill=\"red\" transform=\"matrix(2.0,0.0,0.0,2.0,0.0,0.0)\" "
-            "brivex:tool=\"pen\" d=\"M 2.0,0.0 A 2.0,1.0,0,0,1,-2.0,0.0 A 2.0,1.0,0,0,1,2.0,0.0 Z\" />\n</svg>");
+  EXPECT_EQ(
+      parsed("<svg><ellipse id=\"e\" fill=\"red\" transform=\"scale(2)\" brivex:tool=\"pen\" rx=\"2\" "
+             "ry=\"1\"/></svg>"),
+      "<svg>\n    <path id=\"e\" fill=\"red\" transform=\"matrix(2.0,0.0,0.0,2.0,0.0,0.0)\" "
+      "brivex:tool=\"pen\" d=\"M 2.0,0.0 A 2.0,1.0,0,0,1,-2.0,0.0 A 2.0,1.0,0,0,1,2.0,0.0 Z\" />\n</svg>");
 }
 
 }  // namespace

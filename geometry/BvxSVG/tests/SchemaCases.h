@@ -42,10 +42,13 @@ inline std::vector<SchemaCase> schemaCases() {
   };
   std::vector<SchemaCase> cases;
   for (const AttributeCase& c : attributes) {
-    for (const std::string& value : c.accepted) cases.push_back({svgDocumentWith(c.attribute + "=\"" + value + "\""), true});
-    for (const std::string& value : c.rejected) cases.push_back({svgDocumentWith(c.attribute + "=\"" + value + "\""), false});
+    for (const std::string& value : c.accepted)
+      cases.push_back({svgDocumentWith(c.attribute + "=\"" + value + "\""), true});
+    for (const std::string& value : c.rejected)
+      cases.push_back({svgDocumentWith(c.attribute + "=\"" + value + "\""), false});
   }
-  for (const char* transform : {"translate(10, 20) scale(2)", "translate(1),scale(2)", " matrix(1 0 0 1 0 0)", "skewY(10)"}) {
+  for (const char* transform :
+       {"translate(10, 20) scale(2)", "translate(1),scale(2)", " matrix(1 0 0 1 0 0)", "skewY(10)"}) {
     cases.push_back({svgDocumentWith("", "<g transform=\"" + std::string(transform) + "\"/>"), true});
   }
   for (const char* transform : {"translate(1)scale(2)", "skewX( 10 )", "rotate(45 10)"}) {
@@ -53,7 +56,8 @@ inline std::vector<SchemaCase> schemaCases() {
   }
   const SchemaCase structures[] = {
       {"<g id=\"a\" brivex:label=\"L\"><rect x=\"1\" rx=\"2\"/><svg/><text x=\"1\">t</text></g>", true},
-      {"<defs><pattern patternUnits=\"userSpaceOnUse\"><image href=\"#i\" width=\"1\"/></pattern></defs>", true},
+      {"<defs><pattern patternUnits=\"userSpaceOnUse\"><image href=\"#i\" width=\"1\"/></pattern></defs>",
+       true},
       {"<defs><pattern><circle r=\"1\"/><polygon points=\"0,0 1,1\"/></pattern></defs>", true},
       {"<path fill=\"red\" d=\"M0 0\" brivex:tool=\"pen\"/>", true},
       {"<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/><ellipse rx=\"1\"/><polyline points=\"1\"/>", true},

@@ -38,24 +38,50 @@ TEST(SchemaTest, NamespacesAndFileNames) {
 
 TEST(SchemaTest, TextsFollowTheirLayout) {
   const std::string& svg = Schema::svgSchema();
-  EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                              "<xsd:schema xmlns=\"http://www.w3.org/2000/svg\"\n"
-                              "        xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"));
+  EXPECT_TRUE(
+      svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<xsd:schema xmlns=\"http://www.w3.org/2000/svg\"\n"
+                      "        xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"));
   EXPECT_TRUE(svg.ends_with("\n</xsd:schema>\n"));
   // Sections, declarations and simple types in their order.
-  const std::vector<std::string> order = {
-      "<!-- Schema Information -->", "<xsd:import namespace=\"" + std::string(Schema::brivexSVGNamespaceURI) +
-                                         "\" schemaLocation=\"brivex-svg-extensions.xsd\"/>",
-      "Standard Vector Graphics schema for features used by Brivex.", "<!-- Root Element -->",
-      "    <xsd:element name=\"svg\" type=\"SVGType\"/>", "<!-- Container Elements -->", "name=\"SVGType\"",
-      "name=\"GroupType\"", "name=\"DefinitionsType\"", "name=\"PatternType\"", "<!-- Graphics Elements -->",
-      "name=\"PathType\"", "name=\"PolygonType\"", "<xsd:group name=\"paths\">", "name=\"TextType\"",
-      "name=\"ImageType\"", "<!-- Core Attributes -->", "<!-- Presentation Attributes -->",
-      "<!-- Restricted String Types -->", "name=\"IRIType\"", "name=\"LengthType\"", "name=\"ViewBoxType\"",
-      "name=\"ViewBoxMappingType\"", "name=\"TransformType\"", "name=\"ColorType\"", "name=\"PaintType\"",
-      "name=\"VisibilityType\"", "name=\"FontFamilyType\"", "name=\"FontStyleType\"", "name=\"FontVariantType\"",
-      "name=\"FontWeightType\"", "name=\"FontStretchType\"", "name=\"FontSizeType\"", "name=\"PatternUnitsType\"",
-      "<!-- Restricted Number Types -->", "name=\"OpacityType\""};
+  const std::vector<std::string> order = {"<!-- Schema Information -->",
+                                          "<xsd:import namespace=\"" +
+                                              std::string(Schema::brivexSVGNamespaceURI) +
+                                              "\" schemaLocation=\"brivex-svg-extensions.xsd\"/>",
+                                          "Standard Vector Graphics schema for features used by Brivex.",
+                                          "<!-- Root Element -->",
+                                          "    <xsd:element name=\"svg\" type=\"SVGType\"/>",
+                                          "<!-- Container Elements -->",
+                                          "name=\"SVGType\"",
+                                          "name=\"GroupType\"",
+                                          "name=\"DefinitionsType\"",
+                                          "name=\"PatternType\"",
+                                          "<!-- Graphics Elements -->",
+                                          "name=\"PathType\"",
+                                          "name=\"PolygonType\"",
+                                          "<xsd:group name=\"paths\">",
+                                          "name=\"TextType\"",
+                                          "name=\"ImageType\"",
+                                          "<!-- Core Attributes -->",
+                                          "<!-- Presentation Attributes -->",
+                                          "<!-- Restricted String Types -->",
+                                          "name=\"IRIType\"",
+                                          "name=\"LengthType\"",
+                                          "name=\"ViewBoxType\"",
+                                          "name=\"ViewBoxMappingType\"",
+                                          "name=\"TransformType\"",
+                                          "name=\"ColorType\"",
+                                          "name=\"PaintType\"",
+                                          "name=\"VisibilityType\"",
+                                          "name=\"FontFamilyType\"",
+                                          "name=\"FontStyleType\"",
+                                          "name=\"FontVariantType\"",
+                                          "name=\"FontWeightType\"",
+                                          "name=\"FontStretchType\"",
+                                          "name=\"FontSizeType\"",
+                                          "name=\"PatternUnitsType\"",
+                                          "<!-- Restricted Number Types -->",
+                                          "name=\"OpacityType\""};
   std::size_t previous = 0;
   for (const std::string& part : order) {
     const std::size_t at = positionOf(svg, part);
@@ -68,15 +94,17 @@ TEST(SchemaTest, TextsFollowTheirLayout) {
   EXPECT_NE(svg.find("value=\"(none|xMinYMin|xMidYMin|xMaxYMin|xMinYMid|xMidYMid|xMaxYMid|xMinYMax|"
                      "xMidYMax|xMaxYMax)\\s*(meet|slice)?\""),
             std::string::npos);
-  EXPECT_NE(svg.find("value=\"(all|\\s*(normal|italic|oblique)(\\s*[\\s,]+\\s*(normal|italic|oblique)\\s*)*)\""),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find("value=\"(all|\\s*(normal|italic|oblique)(\\s*[\\s,]+\\s*(normal|italic|oblique)\\s*)*)\""),
+      std::string::npos);
   EXPECT_NE(svg.find("value=\"\\s*[^,]+(\\s*[\\s,]+\\s*[^,]+\\s*)*\""), std::string::npos);
   EXPECT_NE(svg.find("|aliceblue|antiquewhite|"), std::string::npos);
 
   const std::string& extension = Schema::brivexSVGSchema();
   EXPECT_TRUE(extension.ends_with("</xsd:schema>\n"));
-  EXPECT_LT(positionOf(extension, "Standard Vector Graphics schema for additional features defined by Brivex."),
-            positionOf(extension, "<xsd:attribute name=\"label\" type=\"xsd:string\"/>"));
+  EXPECT_LT(
+      positionOf(extension, "Standard Vector Graphics schema for additional features defined by Brivex."),
+      positionOf(extension, "<xsd:attribute name=\"label\" type=\"xsd:string\"/>"));
   EXPECT_LT(positionOf(extension, "<xsd:attribute name=\"tool\" type=\"ToolType\"/>"),
             positionOf(extension, "<!-- Brivex Extension Types -->"));
   EXPECT_NE(extension.find("(drag_knife|rolling_blade|"), std::string::npos);
@@ -109,7 +137,8 @@ class SchemaValidationTest : public ::testing::Test {
         xmlFreeDoc);
     if (!doc) return false;
     xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(schema_);
-    xmlSchemaSetValidStructuredErrors(validation, [](void*, xmlErrorPtr) {}, nullptr);
+    xmlSchemaSetValidStructuredErrors(
+        validation, [](void*, xmlErrorPtr) {}, nullptr);
     const int result = xmlSchemaValidateDoc(validation, doc.get());
     xmlSchemaFreeValidCtxt(validation);
     return result == 0;

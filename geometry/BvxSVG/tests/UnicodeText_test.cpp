@@ -44,7 +44,10 @@ TEST(TextRulesTest, LowerCasingWhiteSpaceAndBlanksFollowUnicode) {
   // A byte that starts no valid sequence reads as one U+FFFD.
   std::size_t position = 0;
   bool valid = true;
-  EXPECT_EQ(nextCharacter("\xff" "a", position, &valid), U'\ufffd');
+  EXPECT_EQ(nextCharacter("\xff"
+                          "a",
+                          position, &valid),
+            U'\ufffd');
   EXPECT_FALSE(valid);
   EXPECT_EQ(position, 1u);
 }

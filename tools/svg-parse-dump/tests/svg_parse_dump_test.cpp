@@ -26,8 +26,9 @@ testkit::ProgramResult dump(std::vector<std::string> arguments, std::string inpu
 TEST(SVGParseDumpTest, PrintsTheTreeOfStandardInput) {
   const auto result = dump({"-"}, "<SVG><Rect width=\"1\" height=\"1\"/></SVG>");
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out, "<svg" + namespaces +
-                            ">\n    <path d=\"M 0.0,0.0 L 1.0,0.0 L 1.0,1.0 L 0.0,1.0 L 0.0,0.0 Z\" />\n</svg>\n");
+  EXPECT_EQ(result.out,
+            "<svg" + namespaces +
+                ">\n    <path d=\"M 0.0,0.0 L 1.0,0.0 L 1.0,1.0 L 0.0,1.0 L 0.0,0.0 Z\" />\n</svg>\n");
   EXPECT_EQ(result.err, "");
 }
 
@@ -79,7 +80,8 @@ TEST_F(SVGParseDumpSchemaTest, WrittenSchemasValidateWithXmllint) {
 
   // A document the parser reads, and the tree it prints, are both valid.
   const std::string document =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:brivex=\"http://developer.brivex.com/schemas/svg/v0_0_1\" "
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:brivex=\"http://developer.brivex.com/schemas/svg/v0_0_1\" "
       "width=\"10cm\" brivex:tool=\"pen\"><g transform=\"translate(1, 2)\" fill=\"url(#p)\">"
       "<rect width=\"5\" height=\"5\" rx=\"1\"/><text x=\"1\">Hi</text></g>"
       "<defs><pattern id=\"p\" width=\"4\" height=\"4\"><circle r=\"1\"/></pattern></defs></svg>";
