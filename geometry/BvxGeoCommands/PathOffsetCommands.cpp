@@ -1,0 +1,4 @@
+#include "BvxGeoCommands/CommandGroups.h"
+namespace bvx::command_groups {
+Group pathOffsetCommands() { return {}; }
+}
