@@ -8,6 +8,7 @@
 
 #include "BvxPrimitive/NumberText.h"
 #include "BvxPrimitive/ValueText.h"
+#include "BvxSVGPath/SVGColor.h"
 #include "BvxSVGPath/SVGPathData.h"
 
 namespace bvx {
@@ -223,6 +224,19 @@ std::optional<Transform> ArgumentResultConvertable<Transform>::fromArgument(
 
 std::string ArgumentResultConvertable<Transform>::argument(const Transform& value) {
   return numberList({value.a, value.b, value.c, value.d, value.tx, value.ty});
+}
+
+std::optional<Color> ArgumentResultConvertable<Color>::fromArgument(std::string_view text) {
+  return colorFromSVGColorData(text, 1.0);
+}
+
+std::string ArgumentResultConvertable<Color>::argument(const Color& value) {
+  return svgColorData(value);
+}
+
+std::string_view ArgumentResultConvertable<Color>::format() {
+  return "\"#AARRGGBB\" or an SVG color string of the form \"#RRGGBB\", \"#RGB\", "
+         "\"rgb(r,g,b)\", \"rgb(r%,g%,b%)\"";
 }
 
 // --- Path data ----------------------------------------------------------------------------------

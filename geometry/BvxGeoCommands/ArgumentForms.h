@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BvxGraphic/Color.h"
 #include "BvxPath/Contour.h"
 #include "BvxPath/Curve.h"
 #include "BvxPath/Path.h"
@@ -137,6 +138,15 @@ template <>
 struct ArgumentResultConvertable<Path> {
   static std::optional<Path> fromArgument(std::string_view text);
   static std::string argument(const Path& value);
+  static std::string_view format();
+};
+
+// The SVG colour syntax, read with alpha 1 and written "#RRGGBB". "#AARRGGBB" is not read,
+// although the description names it: the reader refuses a colour text with an alpha.
+template <>
+struct ArgumentResultConvertable<Color> {
+  static std::optional<Color> fromArgument(std::string_view text);
+  static std::string argument(const Color& value);
   static std::string_view format();
 };
 

@@ -182,6 +182,12 @@ ArgumentDeclaration ArgumentDeclaration::hidden() const {
   return copy;
 }
 
+ArgumentDeclaration ArgumentDeclaration::optional() const {
+  ArgumentDeclaration copy = *this;
+  copy.isOptional = true;
+  return copy;
+}
+
 std::string ArgumentDeclaration::displayName() const {
   switch (kind) {
     case Kind::positional:

@@ -82,6 +82,8 @@ struct ArgumentDeclaration {
 
   // The same declaration, left out of help and usage.
   ArgumentDeclaration hidden() const;
+  // The same positional, which may be left out (a list then stays empty).
+  ArgumentDeclaration optional() const;
   // How usage shows it: "<name>", "-s <ts>", "--kerf <kerf>", "--omit".
   std::string displayName() const;
 };
@@ -156,10 +158,20 @@ std::string usageLine(std::span<const CommandConfiguration* const> commandPath);
 namespace argument_declaration {
 std::string longNameFromFieldName(std::string_view fieldName);
 
+// A field's value type: an optional field is read in the form of what it holds.
+template <class T>
+struct FieldValue {
+  using type = T;
+};
+template <class T>
+struct FieldValue<std::optional<T>> {
+  using type = T;
+};
+
 template <class C, class T>
 std::function<bool(ParsableCommand&, std::string_view)> storeInto(T C::*field) {
   return [field](ParsableCommand& command, std::string_view text) {
-    std::optional<T> value = ArgumentResultConvertable<T>::fromArgument(text);
+    auto value = ArgumentResultConvertable<typename FieldValue<T>::type>::fromArgument(text);
     if (!value) return false;
     static_cast<C&>(command).*field = std::move(*value);
     return true;
@@ -168,8 +180,9 @@ std::function<bool(ParsableCommand&, std::string_view)> storeInto(T C::*field) {
 
 template <class T>
 std::vector<std::string> valueNames() {
-  if constexpr (requires { ArgumentResultConvertable<T>::allValueNames(); }) {
-    return ArgumentResultConvertable<T>::allValueNames();
+  using Form = ArgumentResultConvertable<typename FieldValue<T>::type>;
+  if constexpr (requires { Form::allValueNames(); }) {
+    return Form::allValueNames();
   } else {
     return {};
   }
@@ -192,19 +205,7 @@ ArgumentDeclaration positional(T C::*field, std::string name, std::string help) 
 template <class C, class T>
 ArgumentDeclaration optionalPositional(std::optional<T> C::*field, std::string name,
                                        std::string help) {
-  ArgumentDeclaration declaration;
-  declaration.kind = ArgumentDeclaration::Kind::positional;
-  declaration.name = std::move(name);
-  declaration.help = std::move(help);
-  declaration.isOptional = true;
-  declaration.allValues = argument_declaration::valueNames<T>();
-  declaration.assign = [field](ParsableCommand& command, std::string_view text) {
-    std::optional<T> value = ArgumentResultConvertable<T>::fromArgument(text);
-    if (!value) return false;
-    static_cast<C&>(command).*field = std::move(*value);
-    return true;
-  };
-  return declaration;
+  return positional(field, std::move(name), std::move(help)).optional();
 }
 
 // A positional list: one element per remaining positional word, at least one.
@@ -225,7 +226,8 @@ ArgumentDeclaration positionalList(std::vector<T> C::*field, std::string name, s
   return declaration;
 }
 
-// An option with a value; its default is the field's value in a fresh record.
+// An option with a value; its default is the field's value in a fresh record (an optional
+// field has none).
 template <class C, class T>
 ArgumentDeclaration option(T C::*field, std::string name, OptionNames names, std::string help) {
   ArgumentDeclaration declaration;

@@ -98,22 +98,31 @@ Commands::Stream& Commands::errorStream() {
 }
 
 Commands::Result Commands::execute(std::optional<std::vector<std::string>> arguments) {
+  if (arguments) return execute(configuration(), *arguments);
+  return execute(configuration(), processArguments());
+}
+
+Commands::Result Commands::execute(const CommandConfiguration& root,
+                                   std::span<const std::string> arguments) {
   try {
-    const std::vector<std::string> words = arguments ? std::move(*arguments) : processArguments();
     CapturedStreams captured;
-    const std::optional<CommandLineFailure> failure = parseAndRun(configuration(), words);
+    const std::optional<CommandLineFailure> failure = parseAndRun(root, arguments);
     Result result{outputStream().takeHistory(), errorStream().takeHistory()};
     if (failure) result.error += "\n" + failure->fullMessage();
     return result;
   } catch (...) {
-    // Only memory can run out here, while the texts themselves are copied; the caller
-    // still learns that the run failed.
+    // Only memory can run out here, while the texts are handed over; the caller still
+    // learns that the run failed.
     return {{}, "\nError: not enough memory to complete the command"};
   }
 }
 
 int Commands::main(std::span<const std::string> arguments) {
-  const std::optional<CommandLineFailure> failure = parseAndRun(configuration(), arguments);
+  return main(configuration(), arguments);
+}
+
+int Commands::main(const CommandConfiguration& root, std::span<const std::string> arguments) {
+  const std::optional<CommandLineFailure> failure = parseAndRun(root, arguments);
   if (!failure) return 0;
   std::FILE* destination = failure->exitStatus() == 0 ? stdout : stderr;
   std::fflush(stdout);

@@ -71,12 +71,15 @@ class Commands {
   // received, a line feed, and the full message. Never throws, never ends the process;
   // both streams are back as they were when it returns.
   static Result execute(std::optional<std::vector<std::string>> arguments = std::nullopt);
+  // The same against another root: a program of its own built on this parser, or a test.
+  static Result execute(const CommandConfiguration& root, std::span<const std::string> arguments);
 
   // Runs one command line with the process's streams as they are, as a program's main
   // does: help and the version go to standard output (status 0); words the command does
   // not take to standard error (status 64); a failed run too (status 1). Returns the
   // status for the caller to end with.
   static int main(std::span<const std::string> arguments);
+  static int main(const CommandConfiguration& root, std::span<const std::string> arguments);
 };
 
 // One result line: the item and a line feed on the output stream.

@@ -21,8 +21,7 @@ const CommandConfiguration& unavailable(std::string_view typeName, std::string a
   static std::deque<CommandConfiguration> configurations;
   CommandConfiguration& configuration = configurations.emplace_back(subcommand<UnavailableCommand>(
       typeName, std::move(abstract),
-      {positionalList(&UnavailableCommand::words, "words", "").hidden()}));
-  configuration.arguments.front().isOptional = true;
+      {positionalList(&UnavailableCommand::words, "words", "").hidden().optional()}));
   return configuration;
 }
 

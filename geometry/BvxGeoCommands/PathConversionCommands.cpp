@@ -1,4 +1,124 @@
+// The conversion commands: a path flattened into polylines printed point by point, and a
+// path (or several) written as a complete SVG document for display and inspection.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "BvxGeoCommands/ArgumentForms.h"
 #include "BvxGeoCommands/CommandGroups.h"
+#include "BvxGeoCommands/Commands.h"
+#include "BvxGeoCommands/FlatteningBudget.h"
+#include "BvxSVGPath/SVGDocument.h"
+#include "BvxSVGPath/SVGPathData.h"
+
 namespace bvx::command_groups {
-Group pathConversionCommands() { return {}; }
+
+namespace {
+
+const std::string& pathFormat() {
+  static const std::string format(ArgumentResultConvertable<Path>::format());
+  return format;
 }
+
+std::string pathHelp() { return "Path of interest as " + pathFormat(); }
+
+// The colour texts of a comma-separated list, empty pieces dropped, the rest kept as they
+// are (" red" keeps its blank).
+std::vector<std::string> colorList(const std::string& text) {
+  std::vector<std::string> colors;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    if (comma > start) colors.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return colors;
+}
+
+struct PathConvertPolylines final : ParsableCommand {
+  double flatness = 1.0001;
+  Path path;
+
+  static const CommandConfiguration& configuration() {
+    static const CommandConfiguration configuration = subcommand<PathConvertPolylines>(
+        "PathConvertPolylines",
+        "Convert path data into a list of points that approximate the path, printed one point "
+        "per line as \"x,y\", with polylines separated by a blank line",
+        {option(&PathConvertPolylines::flatness, "flatness", longName,
+                "The ratio of the length of a component curve control polygon and the component "
+                "curve baseline that is acceptable to replace the component curve with a line "
+                "segment. Must be greater than `1.0`. Typical values are `1.1`, `1.01`, "
+                "`1.001`, etc"),
+         positional(&PathConvertPolylines::path, "path", pathHelp())});
+    return configuration;
+  }
+  void run() override {
+    // The halving only ends for a flatness above 1: at or below it (or NaN) the smallest
+    // flatness that does is taken.
+    const double smallestFlatness = std::nextafter(1.0, 2.0);
+    const double effective = flatness > smallestFlatness ? flatness : smallestFlatness;
+    requirePolylinesWithinBudget(path, effective);
+    for (const std::vector<Point>& polyline : path.polylines(effective)) {
+      for (const Point& point : polyline) printLine(argumentText(point));
+      printLine("");
+    }
+  }
+};
+
+struct PathMultiConvertSVG final : ParsableCommand {
+  std::string coordinateAxisColor = "none";
+  std::optional<Rectangle> viewBox;
+  double strokeWidth = 1.0;
+  std::string stroke = "black";
+  std::string fill = "none";
+  std::vector<Path> paths;
+
+  static const CommandConfiguration& configuration() {
+    static const std::string colorSyntax(ArgumentResultConvertable<Color>::format());
+    static const CommandConfiguration configuration = subcommand<PathMultiConvertSVG>(
+        "PathMultiConvertSVG", "Convert one or more paths into an SVG payload",
+        {option(&PathMultiConvertSVG::coordinateAxisColor, "coordinateAxisColor",
+                shortAndLongName('c'),
+                "Place a coordinate axis under the paths with this a stroke color, as \"none\" "
+                "or " + colorSyntax),
+         option(&PathMultiConvertSVG::viewBox, "viewBox", shortAndLongName('v'),
+                "Use an explicit SVG view box of the form \"x,y,width,height\""),
+         option(&PathMultiConvertSVG::strokeWidth, "strokeWidth", shortAndLongName('w'),
+                "Use this stroke width for the paths"),
+         option(&PathMultiConvertSVG::stroke, "stroke", shortAndLongName('s'),
+                "Use these stroke colors for the paths, comma-separated (used round-robin), as "
+                "\"none\" or " + colorSyntax),
+         option(&PathMultiConvertSVG::fill, "fill", shortAndLongName('f'),
+                "Use these fill colors for the paths, comma-separated (used round-robin), as "
+                "\"none\" or " + colorSyntax),
+         positionalList(&PathMultiConvertSVG::paths, "paths",
+                        "One or more paths, as " + pathFormat())});
+    return configuration;
+  }
+  // Colours are handed out round-robin, so each list must hold one at least.
+  void validate() const override {
+    if (colorList(stroke).empty()) throw ValidationError("--stroke names no color");
+    if (colorList(fill).empty()) throw ValidationError("--fill names no color");
+  }
+  void run() override {
+    const std::vector<std::string> strokes = colorList(stroke);
+    const std::vector<std::string> fills = colorList(fill);
+    std::vector<StyledPath> entries;
+    entries.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      entries.push_back({strokeWidth, strokes[i % strokes.size()], fills[i % fills.size()],
+                         svgPathData(paths[i])});
+    }
+    printLine(svg(coordinateAxisColor, viewBox, entries));
+  }
+};
+
+}  // namespace
+
+Group pathConversionCommands() {
+  return {&PathConvertPolylines::configuration(), &PathMultiConvertSVG::configuration()};
+}
+
+}  // namespace bvx::command_groups

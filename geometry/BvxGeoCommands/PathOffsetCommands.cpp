@@ -1,4 +1,75 @@
+// The offset commands: one path, or several merged or each by itself, grown or shrunk by a
+// uniform distance with the chosen join.
+#include <string>
+#include <vector>
+
 #include "BvxGeoCommands/CommandGroups.h"
+#include "BvxGeoCommands/Commands.h"
+#include "BvxPath/PathOffset.h"
+
 namespace bvx::command_groups {
-Group pathOffsetCommands() { return {}; }
+
+namespace {
+
+constexpr const char* deltaHelp = "Amount to offset (or inset) the path by";
+
+const std::string& joinHelp() {
+  static const std::string help =
+      "Join type to use to connect path segments that are separated after offset, one of " +
+      std::string(ArgumentResultConvertable<Contour::Join>::format());
+  return help;
 }
+
+const std::string& pathFormat() {
+  static const std::string format(ArgumentResultConvertable<Path>::format());
+  return format;
+}
+
+struct PathOffset final : ParsableCommand {
+  double delta = 0;
+  Contour::Join join = Contour::Join::bevel;
+  Path path;
+
+  static const CommandConfiguration& configuration() {
+    static const CommandConfiguration configuration = subcommand<PathOffset>(
+        "PathOffset", "Offset a path by a uniform distance to form another path",
+        {positional(&PathOffset::delta, "delta", deltaHelp),
+         positional(&PathOffset::join, "join", joinHelp()),
+         positional(&PathOffset::path, "path", "Path of interest as " + pathFormat())});
+    return configuration;
+  }
+  void run() override { printLine(argumentText(offset(path, delta, join))); }
+};
+
+struct PathMultiOffset final : ParsableCommand {
+  double delta = 0;
+  Contour::Join join = Contour::Join::bevel;
+  std::vector<Path> paths;
+  bool separate = false;
+
+  static const CommandConfiguration& configuration() {
+    static const CommandConfiguration configuration = subcommand<PathMultiOffset>(
+        "PathMultiOffset", "Offset one or more paths by a uniform distance to form another path",
+        {positional(&PathMultiOffset::delta, "delta", deltaHelp),
+         positional(&PathMultiOffset::join, "join", joinHelp()),
+         positionalList(&PathMultiOffset::paths, "paths", "One or more paths, as " + pathFormat()),
+         flag(&PathMultiOffset::separate, "separate", shortAndLongName('s'),
+              "Offset input paths separately with each resulting offset path on its own line")});
+    return configuration;
+  }
+  void run() override {
+    if (separate) {
+      for (const Path& path : paths) printLine(argumentText(offset(path, delta, join)));
+    } else {
+      printLine(argumentText(offset(Path::fromPaths(paths), delta, join)));
+    }
+  }
+};
+
+}  // namespace
+
+Group pathOffsetCommands() {
+  return {&PathOffset::configuration(), &PathMultiOffset::configuration()};
+}
+
+}  // namespace bvx::command_groups
