@@ -122,13 +122,10 @@ std::string ArgumentResultConvertable<double>::argument(double value) {
 std::optional<std::int64_t> ArgumentResultConvertable<std::int64_t>::fromArgument(
     std::string_view text) {
   // from_chars takes a "-" but no "+", and nothing but digits may follow the sign.
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || !(text.front() == '-' || (text.front() >= '0' && text.front() <= '9'))) {
-    return std::nullopt;
-  }
-  if (text.front() == '-' && (text.size() == 1 || text[1] < '0' || text[1] > '9')) {
-    return std::nullopt;
-  }
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  const std::string_view digits = !plus && !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
