@@ -4,6 +4,7 @@
 
 #include "BvxGeoCommands/CommandGroups.h"
 #include "BvxGeoCommands/Commands.h"
+#include "BvxGeoCommands/RunChecks.h"
 #include "BvxPath/PatternFill.h"
 #include "BvxSVGPath/SVGPathData.h"
 
@@ -42,7 +43,9 @@ struct PathFill final : ParsableCommand {
     return configuration;
   }
   // The content is read as it comes: text that is no path data fills with what it holds.
+  // A kerf that is no finite number leaves no region to fill.
   void run() override {
+    requireFinite(kerf, "kerf");
     printLine(argumentText(fill(path, pathFromSVGPathData(contentPathData), kerf, mirror)));
   }
 };
@@ -64,7 +67,10 @@ struct PathPatternFill final : ParsableCommand {
                 std::string(kerfHelpOpening) + "cleared on each side of the region edge")});
     return configuration;
   }
-  void run() override { printLine(argumentText(fill(path, pattern, kerf))); }
+  void run() override {
+    requireFinite(kerf, "kerf");
+    printLine(argumentText(fill(path, pattern, kerf)));
+  }
 };
 
 }  // namespace

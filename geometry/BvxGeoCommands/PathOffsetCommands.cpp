@@ -5,6 +5,7 @@
 
 #include "BvxGeoCommands/CommandGroups.h"
 #include "BvxGeoCommands/Commands.h"
+#include "BvxGeoCommands/RunChecks.h"
 #include "BvxPath/PathOffset.h"
 
 namespace bvx::command_groups {
@@ -38,7 +39,11 @@ struct PathOffset final : ParsableCommand {
          positional(&PathOffset::path, "path", "Path of interest as " + pathFormat())});
     return configuration;
   }
-  void run() override { printLine(argumentText(offset(path, delta, join))); }
+  // An offset by a distance that is no finite number has no outline to give.
+  void run() override {
+    requireFinite(delta, "delta");
+    printLine(argumentText(offset(path, delta, join)));
+  }
 };
 
 struct PathMultiOffset final : ParsableCommand {
@@ -58,6 +63,7 @@ struct PathMultiOffset final : ParsableCommand {
     return configuration;
   }
   void run() override {
+    requireFinite(delta, "delta");
     if (separate) {
       for (const Path& path : paths) printLine(argumentText(offset(path, delta, join)));
     } else {

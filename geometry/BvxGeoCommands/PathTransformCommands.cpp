@@ -4,6 +4,7 @@
 
 #include "BvxGeoCommands/CommandGroups.h"
 #include "BvxGeoCommands/Commands.h"
+#include "BvxGeoCommands/RunChecks.h"
 
 namespace bvx::command_groups {
 
@@ -15,7 +16,13 @@ const std::string& pathHelp() {
   return help;
 }
 
+// A transform with a component that is no finite number maps points nowhere: its result
+// would be path data no reader takes.
 void printTransformed(const Path& path, const Transform& transform) {
+  for (const double component :
+       {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty}) {
+    requireFinite(component, "every transform component");
+  }
   printLine(argumentText(path.transformed(transform)));
 }
 
