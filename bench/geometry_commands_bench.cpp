@@ -130,8 +130,11 @@ const std::string curveText = "M0,0 C1,2 3,-4 5,0";
 const std::string squareA = "M0,0 L10,0 L10,10 L0,10 Z";
 const std::string squareB = "M5,5 L15,5 L15,15 L5,15 Z";
 
+// The words are handed over as the command service hands over the vector it built: without
+// a copy.
 void executeLine(benchmark::State& state, const Words& words) {
-  for (auto _ : state) benchmark::DoNotOptimize(bvx::Commands::execute(words));
+  const bvx::CommandConfiguration& root = bvx::Commands::configuration();
+  for (auto _ : state) benchmark::DoNotOptimize(bvx::Commands::execute(root, words));
 }
 
 void curveBoundsOurs(benchmark::State& state) {
