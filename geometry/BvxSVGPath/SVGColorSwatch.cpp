@@ -4,15 +4,12 @@
 
 #include "BvxPrimitive/NumberText.h"
 #include "BvxSVGPath/SVGColor.h"
-#include "BvxSVGPath/SVGDocument.h"
+#include "BvxSVGPath/SVGTextPieces.h"
 
 namespace bvx {
 
 std::string svgDebug(const Color& color) {
-  std::string text(svgXMLVersionTag);
-  text += "\n<svg ";
-  text += svgXMLNamespace;
-  text += " viewBox=\"0 0 100 100\">\n";
+  std::string text = svg_text::documentStart("0 0 100 100");
   text += "    <!-- Grid for viewing opacity -->\n";
   text += "    <path stroke=\"black\" fill=\"none\" d=\"\n";
   for (int x = 10; x <= 90; x += 10) {

@@ -7,6 +7,7 @@
 
 #include "BvxPrimitive/NumberText.h"
 #include "BvxSVGPath/SVGPathData.h"
+#include "BvxSVGPath/SVGTextPieces.h"
 
 namespace bvx {
 
@@ -30,11 +31,7 @@ std::string svg(std::string_view coordinateAxisColor, const std::optional<Rectan
                      view.height() < 1 ? 1 : view.height());
   }
 
-  std::string text(svgXMLVersionTag);
-  text += "\n<svg ";
-  text += svgXMLNamespace;
-  text += " viewBox=\"" + plainNumberText(view.minX()) + ' ' + plainNumberText(view.minY()) +
-          ' ' + plainNumberText(view.width()) + ' ' + plainNumberText(view.height()) + "\">\n";
+  std::string text = svg_text::documentStart(svg_text::viewBoxText(view));
   if (coordinateAxisColor != "none") {
     text += "    <!-- Coordinate Axes -->\n    <path stroke=\"";
     text += coordinateAxisColor;
