@@ -288,10 +288,6 @@ std::string_view ArgumentResultConvertable<Path>::format() {
 }
 
 // --- Enumerations -------------------------------------------------------------------------------
-std::string_view caseName(Curve::CanonicalType::Case kind) {
-  return nameOfCase(canonicalTypeCases, kind);
-}
-
 std::optional<Curve::CanonicalType> ArgumentResultConvertable<Curve::CanonicalType>::fromArgument(
     std::string_view text) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -316,7 +312,7 @@ std::optional<Curve::CanonicalType> ArgumentResultConvertable<Curve::CanonicalTy
 
 std::string ArgumentResultConvertable<Curve::CanonicalType>::argument(
     const Curve::CanonicalType& value) {
-  return std::string(caseName(value.kind()));
+  return std::string(nameOfCase(canonicalTypeCases, value.kind()));
 }
 
 std::string_view ArgumentResultConvertable<Curve::CanonicalType>::format() {
@@ -326,19 +322,6 @@ std::string_view ArgumentResultConvertable<Curve::CanonicalType>::format() {
 
 std::vector<std::string> ArgumentResultConvertable<Curve::CanonicalType>::allValueNames() {
   return caseNames(canonicalTypeCases);
-}
-
-std::string canonicalTypeDescription(const Curve::CanonicalType& type) {
-  std::string text(caseName(type.kind()));
-  switch (type.payloadCount()) {
-    case 1:
-      return text + "(t: " + plainNumberText(type.t()) + ")";
-    case 2:
-      return text + "(t: " + plainNumberText(type.t()) + ", u: " + plainNumberText(type.u()) +
-             ")";
-    default:
-      return text;
-  }
 }
 
 std::optional<Contour::Winding> ArgumentResultConvertable<Contour::Winding>::fromArgument(

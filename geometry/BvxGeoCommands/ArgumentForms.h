@@ -163,9 +163,6 @@ struct ArgumentResultConvertable<Curve::CanonicalType> {
   static std::string_view format();
   static std::vector<std::string> allValueNames();
 };
-std::string_view caseName(Curve::CanonicalType::Case kind);
-// The case name followed by its parameters: "cubicLoop(t: 0.2, u: 0.8)", "linear".
-std::string canonicalTypeDescription(const Curve::CanonicalType& type);
 
 template <>
 struct ArgumentResultConvertable<Contour::Winding> {

@@ -7,6 +7,7 @@
 #include "BvxGeoCommands/RunChecks.h"
 #include "BvxPath/ParameterRange.h"
 #include "BvxPrimitive/Tolerance.h"
+#include "BvxSVGPath/SVGTextPieces.h"
 
 namespace bvx::command_groups {
 
@@ -58,7 +59,7 @@ struct CurveCanonicalType final : ParsableCommand {
         {positional(&CurveCanonicalType::curve, "curve", curveHelp())});
     return configuration;
   }
-  void run() override { printLine(canonicalTypeDescription(curve.canonicalType())); }
+  void run() override { printLine(svg_text::canonicalTypeText(curve.canonicalType())); }
 };
 
 struct CurveBounds final : ParsableCommand {

@@ -16,12 +16,15 @@ namespace bvx {
 // cutting machine draws, far below what would endanger the host.
 inline constexpr std::size_t polylinePointBudget = std::size_t{1} << 21;
 
+// The flatness the kernel flattens with when none is given.
+inline constexpr double defaultFlatness = 1.0001;
+
 // The number of points Path::polylines(flatness) gives, or absent as soon as the count
 // passes `budget`. The flatness must be greater than 1.
 std::optional<std::size_t> polylinePointCount(const Path& path, double flatness,
                                               std::size_t budget);
 
 // Throws PreconditionError when flattening the path would pass polylinePointBudget.
-void requirePolylinesWithinBudget(const Path& path, double flatness);
+void requirePolylinesWithinBudget(const Path& path, double flatness = defaultFlatness);
 
 }  // namespace bvx

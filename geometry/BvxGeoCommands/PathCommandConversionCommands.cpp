@@ -4,6 +4,9 @@
 
 #include "BvxGeoCommands/CommandGroups.h"
 #include "BvxGeoCommands/Commands.h"
+#include "BvxGeoCommands/FlatteningBudget.h"
+#include "BvxSVGPath/SVGPathData.h"
+#include "BvxSVGPath/SVGPathDebug.h"
 
 namespace bvx::command_groups {
 
@@ -15,21 +18,40 @@ const std::string& pathHelp() {
   return help;
 }
 
-struct PathCommandConvertMLQCZ final : ParsableCommand {
+// The three differ only in their texts and the writer.
+template <std::string (*write)(const Path&)>
+struct CommandSetConversion : ParsableCommand {
   Path path;
 
-  static const CommandConfiguration& configuration() {
-    static const CommandConfiguration configuration = subcommand<PathCommandConvertMLQCZ>(
-        "PathCommandConvertMLQCZ",
-        "Convert path data to path data containing only M,L,Q,C,Z commands",
-        {positional(&PathCommandConvertMLQCZ::path, "path", pathHelp())});
+  static const CommandConfiguration& declared(std::string_view typeName, std::string abstract) {
+    static const CommandConfiguration configuration = subcommand<CommandSetConversion>(
+        typeName, std::move(abstract),
+        {positional(&CommandSetConversion::path, "path", pathHelp())});
     return configuration;
   }
-  void run() override { printLine(argumentText(path)); }
+  void run() override { printLine(write(path)); }
 };
+
+std::string quadraticAndCubicData(const Path& path) { return svgPathData(path); }
+
+// Straight segments only: a flattening, held to the point budget.
+std::string straightData(const Path& path) {
+  requirePolylinesWithinBudget(path);
+  return svgPolylinePathData(path);
+}
 
 }  // namespace
 
-Group pathCommandConversionCommands() { return {&PathCommandConvertMLQCZ::configuration()}; }
+Group pathCommandConversionCommands() {
+  return {
+      &CommandSetConversion<quadraticAndCubicData>::declared(
+          "PathCommandConvertMLQCZ",
+          "Convert path data to path data containing only M,L,Q,C,Z commands"),
+      &CommandSetConversion<svgLineCubicPathData>::declared(
+          "PathCommandConvertMLCZ", "Convert path data to path data containing only M,L,C,Z commands"),
+      &CommandSetConversion<straightData>::declared(
+          "PathCommandConvertML", "Convert path data to path data containing only M,L commands"),
+  };
+}
 
 }  // namespace bvx::command_groups

@@ -12,6 +12,7 @@
 #include "BvxGeoCommands/FlatteningBudget.h"
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
+#include "BvxSVGPath/SVGPathDebug.h"
 
 namespace bvx::command_groups {
 
@@ -67,6 +68,27 @@ struct PathConvertPolylines final : ParsableCommand {
   }
 };
 
+// The single-path documents differ only in their texts and the document they print.
+template <std::string (*document)(const Path&)>
+struct PathDocument : ParsableCommand {
+  Path path;
+
+  static const CommandConfiguration& declared(std::string_view typeName, std::string abstract) {
+    static const CommandConfiguration configuration = subcommand<PathDocument>(
+        typeName, std::move(abstract), {positional(&PathDocument::path, "path", pathHelp())});
+    return configuration;
+  }
+  void run() override { printLine(document(path)); }
+};
+
+std::string plainDocument(const Path& path) { return svg(path); }
+
+// Straight segments only: a flattening, held to the point budget.
+std::string polylineDocument(const Path& path) {
+  requirePolylinesWithinBudget(path);
+  return svgPolylines(path);
+}
+
 struct PathMultiConvertSVG final : ParsableCommand {
   std::string coordinateAxisColor = "none";
   std::optional<Rectangle> viewBox;
@@ -118,7 +140,25 @@ struct PathMultiConvertSVG final : ParsableCommand {
 }  // namespace
 
 Group pathConversionCommands() {
-  return {&PathConvertPolylines::configuration(), &PathMultiConvertSVG::configuration()};
+  return {
+      &PathConvertPolylines::configuration(),
+      &PathDocument<plainDocument>::declared("PathConvertSVG", "Convert path data into an SVG payload"),
+      &PathDocument<polylineDocument>::declared(
+          "PathConvertSVGPolyline", "Convert path data into an SVG payload that uses only M,L commands"),
+      &PathDocument<svgDebugContours>::declared(
+          "PathConvertSVGContours",
+          "Convert path data into an SVG payload with a path element for each contour colored "
+          "separately"),
+      &PathDocument<svgDebugCurves>::declared(
+          "PathConvertSVGCurves",
+          "Convert path data into an SVG payload with a path element for each curve colored "
+          "separately"),
+      &PathDocument<svgDebugCommands>::declared(
+          "PathConvertSVGCommands",
+          "Convert path data into an SVG payload with a path element for each command colored "
+          "separately"),
+      &PathMultiConvertSVG::configuration(),
+  };
 }
 
 }  // namespace bvx::command_groups

@@ -29,6 +29,66 @@ TEST(PathCommandConversionCommands, WriteTheQuadraticAndCubicCommandSet) {
   });
 }
 
+TEST(PathCommandConversionCommands, RaiseQuadraticsToCubicsAndFlattenCurvesToLines) {
+  expectOutputs({
+      {{"path-command-convert-mlcz", "--", "M 0 0 Q 3 3 6 0 L 0 0"},
+       "M 0.0,0.0 C 2.0,2.0 4.0,2.0 6.0,0.0 Z\n"},
+      {{"path-command-convert-mlcz", "--", "M 0 0 Q 5 5 10 0"},
+       "M 0.0,0.0 C 3.333333333333333,3.333333333333333 6.666666666666667,3.333333333333333 "
+       "10.0,0.0\n"},
+      {{"path-command-convert-mlcz", "--", "M0,0 Q3,3 6,0 Q3,-3 0,0"},
+       "M 0.0,0.0 C 2.0,2.0 4.0,2.0 6.0,0.0 C 4.0,-2.0 2.0,-2.0 0.0,0.0\n"},
+      // A second contour starting where the first one's close left the pen needs no move.
+      {{"path-command-convert-mlcz", "--", "M0,0 L1,0 L1,1 Z M0,0 L-1,0 L-1,-1 Z"},
+       "M 0.0,0.0 L 1.0,0.0 L 1.0,1.0 Z L -1.0,0.0 L -1.0,-1.0 Z\n"},
+      {{"path-command-convert-mlcz", "--", "M5,5"}, "M 5.0,5.0\n"},
+      {{"path-command-convert-mlcz", "--", ""}, "\n"},
+      {{"path-command-convert-ml", "--", "M5,5"}, "M 5.0,5.0\n"},
+      {{"path-command-convert-ml", "--", "M0,0 L10,0 L10,10 L0,0"},
+       "M 0.0,0.0 L 10.0,0.0 10.0,10.0 0.0,0.0\n"},
+      {{"path-command-convert-ml", "--", "M0,0 L1e9,0"}, "M 0.0,0.0 L 1000000000.0,0.0\n"},
+      // A loop whose ends meet has no chord to measure against: one segment of zero length.
+      {{"path-command-convert-ml", "--", "M0,0 C5,5 -5,5 0,0"}, "M 0.0,0.0 L 0.0,0.0\n"},
+      {{"path-command-convert-ml", "--", ""}, "\n"},
+  });
+  const std::string flattened = outputOf({"path-command-convert-ml", "--", "M0,0 Q5,5 10,0"});
+  EXPECT_TRUE(flattened.starts_with("M 0.0,0.0 L ")) << flattened;
+  EXPECT_TRUE(flattened.ends_with(" 10.0,0.0\n")) << flattened;
+  EXPECT_EQ(flattened.find_first_of("QCZ"), std::string::npos);
+}
+
+TEST(PathConversionCommands, PrintSinglePathDocumentsFollowedByALineFeed) {
+  expectOutputs({
+      {{"path-convert-svg", "--", "M0,0 L10,0 L10,5 Z"},
+       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,10.0,5.0\">\n"
+       "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
+       "        M 0.0,0.0 L 10.0,0.0 L 10.0,5.0 L 0.0,0.0 Z\n    \"/>\n</svg>\n\n"},
+      {{"path-convert-svg", "--", ""},
+       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,1.0,1.0\">\n"
+       "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n        \n    \"/>\n</svg>\n\n"},
+      {{"path-convert-svg-polyline", "--", "M2,1 L2.5,1"},
+       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"2.0,1.0,1.0,1.0\">\n"
+       "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 2.0,1.0 L 2.5,1.0\n    \"/>\n</svg>\n\n"},
+      {{"path-convert-svg-commands", "--", "M0,0 L10,0 L10,10 Z"},
+       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,10.0,10.0\">\n"
+       "    <path stroke=\"darkblue\" fill=\"none\" d=\"\n        M 0.0,0.0\n    \"/>\n"
+       "    <path stroke=\"darkcyan\" fill=\"none\" d=\"\n        M 0.0,0.0 L 10.0,0.0\n    \"/>\n"
+       "    <path stroke=\"darkgoldenrod\" fill=\"none\" d=\"\n        M 10.0,0.0 L 10.0,10.0\n    \"/>\n"
+       "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 10.0,10.0 L 0.0,0.0\n    \"/>\n"
+       "</svg>\n\n"},
+  });
+  EXPECT_EQ(linesOf(outputOf({"path-convert-svg", "--", square})).size(), 7u);  // six and an empty one
+  const std::string contours = outputOf({"path-convert-svg-contours", "--", square + " M20,20 L30,20"});
+  EXPECT_NE(contours.find("    <!-- Contour 0 of 2: Closed (true) Winding (clockwise) Length (40.0) "
+                          "Bounds (((0.0,0.0),(10.0,10.0))) -->\n    <path stroke=\"darkblue\""),
+            std::string::npos)
+      << contours;
+  EXPECT_NE(contours.find("<!-- Contour 1 of 2: Closed (false)"), std::string::npos);
+  const std::string curves = outputOf({"path-convert-svg-curves", "--", "M0,0 L10,0 Q10,10 0,10 Z"});
+  EXPECT_NE(curves.find("Canonical Type (quadratic) -->\n    <path stroke=\"darkcyan\""), std::string::npos)
+      << curves;
+}
+
 TEST(PathConversionCommands, PrintPolylinesPointByPointWithABlankLineAfterEach) {
   expectOutputs({
       {{"path-convert-polylines", "--", ""}, ""},
@@ -55,6 +115,16 @@ TEST(PathConversionCommands, PrintPolylinesPointByPointWithABlankLineAfterEach) 
 }
 
 TEST(PathConversionCommands, AFlatnessThatWouldFlattenWithoutEndFailsInsteadOfExhaustingMemory) {
+  // Hundreds of hairpin curves, each flattened into thousands of points, pass the budget
+  // at the default flatness too.
+  std::string hairpins;
+  for (int k = 0; k < 400; ++k) hairpins += "M0,0 C0,1e6 1,-1e6 1,0 ";
+  for (const std::string name : {"path-command-convert-ml", "path-convert-svg-polyline",
+                                 "path-convert-polylines"}) {
+    const Commands::Result result = command_test::run({name, "--", hairpins});
+    EXPECT_TRUE(result.output.empty()) << name;
+    EXPECT_TRUE(result.error.starts_with("\nError: flattening the path")) << name;
+  }
   for (const std::string flatness : {"1", "1.0000000000000002", "1.0000000000001"}) {
     EXPECT_TRUE(errorOf({"path-convert-polylines", "--flatness", flatness, "--", "M0,0 Q5,5 10,0"})
                     .starts_with("\nError: flattening the path at this flatness would give more than "
