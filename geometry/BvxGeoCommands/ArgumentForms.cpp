@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <span>
 #include <limits>
 
 #include "BvxPrimitive/NumberText.h"
@@ -18,30 +19,33 @@ namespace {
 // The cases of an enumeration in case order, each with its name.
 template <class E>
 struct NamedCase {
+  using Value = E;
   E value;
   std::string_view name;
 };
 
-template <class E, std::size_t N>
-std::optional<E> caseNamed(const std::array<NamedCase<E>, N>& cases, std::string_view text) {
-  for (const NamedCase<E>& named : cases) {
+// Over any list of named cases: an array, or a span of one.
+template <class Cases>
+std::optional<typename Cases::value_type::Value> caseNamed(const Cases& cases,
+                                                           std::string_view text) {
+  for (const auto& named : cases) {
     if (named.name == text) return named.value;
   }
   return std::nullopt;
 }
 
-template <class E, std::size_t N>
-std::string_view nameOfCase(const std::array<NamedCase<E>, N>& cases, E value) {
-  for (const NamedCase<E>& named : cases) {
+template <class Cases>
+std::string_view nameOfCase(const Cases& cases, typename Cases::value_type::Value value) {
+  for (const auto& named : cases) {
     if (named.value == value) return named.name;
   }
   return {};
 }
 
-template <class E, std::size_t N>
-std::vector<std::string> caseNames(const std::array<NamedCase<E>, N>& cases) {
+template <class Cases>
+std::vector<std::string> caseNames(const Cases& cases) {
   std::vector<std::string> names;
-  for (const NamedCase<E>& named : cases) names.emplace_back(named.name);
+  for (const auto& named : cases) names.emplace_back(named.name);
   return names;
 }
 
@@ -63,19 +67,26 @@ std::array<NamedCase<E>, N> namedCases(const std::array<E, N>& all, NameOf nameO
   return cases;
 }
 
-const auto& joinCases() {
+// The cases of each case-named enumeration, in case order.
+template <class E>
+std::span<const NamedCase<E>> namedCasesOf();
+
+template <>
+std::span<const NamedCase<Contour::Join>> namedCasesOf() {
   static const auto cases =
       namedCases(Contour::allJoins, [](Contour::Join join) { return Contour::rawValue(join); });
   return cases;
 }
 
-const auto& patternCases() {
+template <>
+std::span<const NamedCase<Pattern>> namedCasesOf() {
   static const auto cases =
       namedCases(allPatterns, [](Pattern pattern) { return rawValue(pattern); });
   return cases;
 }
 
-const auto& classificationCases() {
+template <>
+std::span<const NamedCase<Classification>> namedCasesOf() {
   static const auto cases = namedCases(
       allClassifications, [](Classification classification) { return rawValue(classification); });
   return cases;
@@ -142,15 +153,21 @@ std::optional<bool> ArgumentResultConvertable<bool>::fromArgument(std::string_vi
   return std::nullopt;
 }
 
-std::vector<double> numbersBetweenCommas(std::string_view text) {
-  std::vector<double> numbers;
+std::vector<std::string_view> piecesBetweenCommas(std::string_view text) {
+  std::vector<std::string_view> pieces;
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
-    if (const std::optional<double> number = numberFromSVGString(text.substr(start, comma - start))) {
-      numbers.push_back(*number);
-    }
+    if (comma > start) pieces.push_back(text.substr(start, comma - start));
     start = comma + 1;
+  }
+  return pieces;
+}
+
+std::vector<double> numbersBetweenCommas(std::string_view text) {
+  std::vector<double> numbers;
+  for (const std::string_view piece : piecesBetweenCommas(text)) {
+    if (const std::optional<double> number = numberFromSVGString(piece)) numbers.push_back(*number);
   }
   return numbers;
 }
@@ -333,57 +350,29 @@ std::string ArgumentResultConvertable<Contour::Winding>::argument(Contour::Windi
   return std::string(nameOfCase(windingCases, value));
 }
 
-std::optional<Contour::Join> ArgumentResultConvertable<Contour::Join>::fromArgument(
-    std::string_view text) {
-  return caseNamed(joinCases(), text);
+template <class E>
+std::optional<E> CaseNamedForm<E>::fromArgument(std::string_view text) {
+  return caseNamed(namedCasesOf<E>(), text);
 }
 
-std::string ArgumentResultConvertable<Contour::Join>::argument(Contour::Join value) {
-  return std::string(nameOfCase(joinCases(), value));
+template <class E>
+std::string CaseNamedForm<E>::argument(E value) {
+  return std::string(nameOfCase(namedCasesOf<E>(), value));
 }
 
-std::string_view ArgumentResultConvertable<Contour::Join>::format() {
+template <class E>
+std::string_view CaseNamedForm<E>::format() {
   static const std::string text = caseListFormat(allValueNames());
   return text;
 }
 
-std::vector<std::string> ArgumentResultConvertable<Contour::Join>::allValueNames() {
-  return caseNames(joinCases());
+template <class E>
+std::vector<std::string> CaseNamedForm<E>::allValueNames() {
+  return caseNames(namedCasesOf<E>());
 }
 
-std::optional<Pattern> ArgumentResultConvertable<Pattern>::fromArgument(std::string_view text) {
-  return caseNamed(patternCases(), text);
-}
-
-std::string ArgumentResultConvertable<Pattern>::argument(Pattern value) {
-  return std::string(nameOfCase(patternCases(), value));
-}
-
-std::string_view ArgumentResultConvertable<Pattern>::format() {
-  static const std::string text = caseListFormat(allValueNames());
-  return text;
-}
-
-std::vector<std::string> ArgumentResultConvertable<Pattern>::allValueNames() {
-  return caseNames(patternCases());
-}
-
-std::optional<Classification> ArgumentResultConvertable<Classification>::fromArgument(
-    std::string_view text) {
-  return caseNamed(classificationCases(), text);
-}
-
-std::string ArgumentResultConvertable<Classification>::argument(Classification value) {
-  return std::string(nameOfCase(classificationCases(), value));
-}
-
-std::string_view ArgumentResultConvertable<Classification>::format() {
-  static const std::string text = caseListFormat(allValueNames());
-  return text;
-}
-
-std::vector<std::string> ArgumentResultConvertable<Classification>::allValueNames() {
-  return caseNames(classificationCases());
-}
+template struct CaseNamedForm<Contour::Join>;
+template struct CaseNamedForm<Pattern>;
+template struct CaseNamedForm<Classification>;
 
 }  // namespace bvx

@@ -69,6 +69,8 @@ struct ArgumentResultConvertable<bool> {
 };
 
 // --- Lists of numbers --------------------------------------------------------------------------
+// The pieces of the text between commas, empty ones dropped, the others as they are.
+std::vector<std::string_view> piecesBetweenCommas(std::string_view text);
 // The text cut at every comma, empty pieces and pieces that are no number dropped, the
 // numbers kept in order. No blanks are allowed around the commas: " 4" is no number.
 std::vector<double> numbersBetweenCommas(std::string_view text);
@@ -173,32 +175,29 @@ struct ArgumentResultConvertable<Contour::Winding> {
 };
 
 // The case-named enumerations: exactly a case name; the format is the names in case order
-// joined by commas between double quotes ("\"bevel,miter,round\"").
-template <>
-struct ArgumentResultConvertable<Contour::Join> {
-  static std::optional<Contour::Join> fromArgument(std::string_view text);
-  static std::string argument(Contour::Join value);
+// joined by commas between double quotes ("\"bevel,miter,round\""), built once.
+template <class E>
+struct CaseNamedForm {
+  static std::optional<E> fromArgument(std::string_view text);
+  static std::string argument(E value);
   static std::string_view format();
-  static std::string defaultDescription(Contour::Join value) { return argument(value); }
+  static std::string defaultDescription(E value) { return argument(value); }
   static std::vector<std::string> allValueNames();
 };
 
 template <>
-struct ArgumentResultConvertable<Pattern> {
-  static std::optional<Pattern> fromArgument(std::string_view text);
-  static std::string argument(Pattern value);
-  static std::string_view format();
-  static std::string defaultDescription(Pattern value) { return argument(value); }
-  static std::vector<std::string> allValueNames();
-};
-
+struct ArgumentResultConvertable<Contour::Join> : CaseNamedForm<Contour::Join> {};
 template <>
-struct ArgumentResultConvertable<Classification> {
-  static std::optional<Classification> fromArgument(std::string_view text);
-  static std::string argument(Classification value);
-  static std::string_view format();
-  static std::vector<std::string> allValueNames();
-};
+struct ArgumentResultConvertable<Pattern> : CaseNamedForm<Pattern> {};
+template <>
+struct ArgumentResultConvertable<Classification> : CaseNamedForm<Classification> {};
+
+// A help text that ends with the description of T's form: helpEndingInFormat<Path>("A path,
+// as ") quotes the path data form after "A path, as ".
+template <class T>
+std::string helpEndingInFormat(std::string_view opening) {
+  return std::string(opening) + std::string(ArgumentResultConvertable<T>::format());
+}
 
 // The written form of any value that has one.
 template <class T>

@@ -160,6 +160,12 @@ class LeafParser {
   std::optional<CommandLineFailure> firstFault_;
 };
 
+CommandLineFailure validationFailure(const ValidationError& error,
+                                     std::span<const CommandConfiguration* const> commandPath) {
+  return CommandLineFailure(CommandLineFailure::Kind::validationError,
+                            "Error: " + std::string(error.what()) + "\n" + usageText(commandPath));
+}
+
 const CommandConfiguration* subcommandNamed(const CommandConfiguration& root,
                                             const std::string& name) {
   for (const CommandConfiguration* subcommand : root.subcommands) {
@@ -174,6 +180,20 @@ std::string commandNameFromTypeName(std::string_view typeName) { return hyphenat
 
 std::string argument_declaration::longNameFromFieldName(std::string_view fieldName) {
   return hyphenatedWords(fieldName);
+}
+
+ArgumentDeclaration argument_declaration::named(ArgumentDeclaration::Kind kind, std::string name,
+                                                std::optional<OptionNames> names,
+                                                std::string help) {
+  ArgumentDeclaration declaration;
+  declaration.kind = kind;
+  if (names) {
+    if (names->hasLongName) declaration.longName = longNameFromFieldName(name);
+    declaration.shortName = names->shortName;
+  }
+  declaration.name = std::move(name);
+  declaration.help = std::move(help);
+  return declaration;
 }
 
 ArgumentDeclaration ArgumentDeclaration::hidden() const {
@@ -273,9 +293,7 @@ Invocation parseCommandLine(const CommandConfiguration& root, std::span<const st
   try {
     invocation.command->validate();
   } catch (const ValidationError& error) {
-    throw CommandLineFailure(CommandLineFailure::Kind::validationError,
-                             "Error: " + std::string(error.what()) + "\n" +
-                                 usageText(invocation.commandPath));
+    throw validationFailure(error, invocation.commandPath);
   }
   return invocation;
 }
@@ -300,7 +318,12 @@ std::optional<CommandLineFailure> parseAndRun(const CommandConfiguration& root,
                                               std::span<const std::string> words) {
   try {
     Invocation invocation = parseCommandLine(root, words);
-    invocation.command->run();
+    try {
+      invocation.command->run();
+    } catch (const ValidationError& error) {
+      // A run may still find its arguments unfit; it is reported as validate() would be.
+      return validationFailure(error, invocation.commandPath);
+    }
     return std::nullopt;
   } catch (...) {
     return runFailure(std::current_exception());

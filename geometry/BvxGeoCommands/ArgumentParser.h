@@ -34,7 +34,8 @@ class ParsableCommand {
   virtual ~ParsableCommand() = default;
   // Checks between fields once every word is read; throws ValidationError.
   virtual void validate() const {}
-  // Computes and prints; a command's own failure is a CommandError.
+  // Computes and prints; a command's own failure is a CommandError. A ValidationError
+  // thrown here is reported as one thrown by validate().
   virtual void run() = 0;
 };
 
@@ -158,6 +159,11 @@ std::string usageLine(std::span<const CommandConfiguration* const> commandPath);
 namespace argument_declaration {
 std::string longNameFromFieldName(std::string_view fieldName);
 
+// What every declaration holds: its kind, its names (an option's or flag's names on the
+// command line, none for a positional) and its help.
+ArgumentDeclaration named(ArgumentDeclaration::Kind kind, std::string name,
+                          std::optional<OptionNames> names, std::string help);
+
 // A field's value type: an optional field is read in the form of what it holds.
 template <class T>
 struct FieldValue {
@@ -192,10 +198,8 @@ std::vector<std::string> valueNames() {
 // A required positional argument.
 template <class C, class T>
 ArgumentDeclaration positional(T C::*field, std::string name, std::string help) {
-  ArgumentDeclaration declaration;
-  declaration.kind = ArgumentDeclaration::Kind::positional;
-  declaration.name = std::move(name);
-  declaration.help = std::move(help);
+  ArgumentDeclaration declaration = argument_declaration::named(
+      ArgumentDeclaration::Kind::positional, std::move(name), std::nullopt, std::move(help));
   declaration.allValues = argument_declaration::valueNames<T>();
   declaration.assign = argument_declaration::storeInto(field);
   return declaration;
@@ -211,10 +215,8 @@ ArgumentDeclaration optionalPositional(std::optional<T> C::*field, std::string n
 // A positional list: one element per remaining positional word, at least one.
 template <class C, class T>
 ArgumentDeclaration positionalList(std::vector<T> C::*field, std::string name, std::string help) {
-  ArgumentDeclaration declaration;
-  declaration.kind = ArgumentDeclaration::Kind::positional;
-  declaration.name = std::move(name);
-  declaration.help = std::move(help);
+  ArgumentDeclaration declaration = argument_declaration::named(
+      ArgumentDeclaration::Kind::positional, std::move(name), std::nullopt, std::move(help));
   declaration.takesRemaining = true;
   declaration.allValues = argument_declaration::valueNames<T>();
   declaration.assign = [field](ParsableCommand& command, std::string_view text) {
@@ -230,13 +232,8 @@ ArgumentDeclaration positionalList(std::vector<T> C::*field, std::string name, s
 // field has none).
 template <class C, class T>
 ArgumentDeclaration option(T C::*field, std::string name, OptionNames names, std::string help) {
-  ArgumentDeclaration declaration;
-  declaration.kind = ArgumentDeclaration::Kind::option;
-  declaration.longName =
-      names.hasLongName ? argument_declaration::longNameFromFieldName(name) : std::string();
-  declaration.shortName = names.shortName;
-  declaration.name = std::move(name);
-  declaration.help = std::move(help);
+  ArgumentDeclaration declaration = argument_declaration::named(
+      ArgumentDeclaration::Kind::option, std::move(name), names, std::move(help));
   if constexpr (requires(const T& value) { ArgumentResultConvertable<T>::defaultDescription(value); }) {
     declaration.defaultText = ArgumentResultConvertable<T>::defaultDescription(C{}.*field);
   }
@@ -248,13 +245,8 @@ ArgumentDeclaration option(T C::*field, std::string name, OptionNames names, std
 // A yes/no field, off by default, set by its name alone.
 template <class C>
 ArgumentDeclaration flag(bool C::*field, std::string name, OptionNames names, std::string help) {
-  ArgumentDeclaration declaration;
-  declaration.kind = ArgumentDeclaration::Kind::flag;
-  declaration.longName =
-      names.hasLongName ? argument_declaration::longNameFromFieldName(name) : std::string();
-  declaration.shortName = names.shortName;
-  declaration.name = std::move(name);
-  declaration.help = std::move(help);
+  ArgumentDeclaration declaration = argument_declaration::named(
+      ArgumentDeclaration::Kind::flag, std::move(name), names, std::move(help));
   declaration.assign = [field](ParsableCommand& command, std::string_view) {
     static_cast<C&>(command).*field = true;
     return true;

@@ -16,12 +16,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& contourHelp() {
-  static const std::string help =
-      "Contour of interest, as " + std::string(ArgumentResultConvertable<Contour>::format());
-  return help;
-}
-
 constexpr const char* pointHelp = "Point of interest, as \"x,y\"";
 constexpr const char* separateHelp = "Emit split contours separately, each on their own line";
 
@@ -40,7 +34,7 @@ struct ContourCurveCount final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourCurveCount>(
         "ContourCurveCount", "Finds the number of curves in a contour",
-        {positional(&ContourCurveCount::contour, "contour", contourHelp())});
+        {positional(&ContourCurveCount::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(std::to_string(contour.curveCount())); }
@@ -54,7 +48,7 @@ struct ContourCurve final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<ContourCurve>(
         "ContourCurve", "Extracts a curve from a contour",
         {positional(&ContourCurve::index, "index", "Index of the curve of interest in the contour"),
-         positional(&ContourCurve::contour, "contour", contourHelp())});
+         positional(&ContourCurve::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -69,7 +63,7 @@ struct ContourCurves final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourCurves>(
         "ContourCurves", "Extracts all curves from a contour, printing each on its own line",
-        {positional(&ContourCurves::contour, "contour", contourHelp())});
+        {positional(&ContourCurves::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -87,7 +81,7 @@ struct ContourValue final : ParsableCommand {
         {positional(&ContourValue::t, "t",
                     "A value in the range 0...1 for which to calculate the contour sample point. "
                     "Values outside the 0...1 range result in points on the extended contour"),
-         positional(&ContourValue::contour, "contour", contourHelp())});
+         positional(&ContourValue::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.value(t))); }
@@ -99,7 +93,7 @@ struct ContourBounds final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourBounds>(
         "ContourBounds", "Calculate the axis-aligned bounding box of a contour",
-        {positional(&ContourBounds::contour, "contour", contourHelp())});
+        {positional(&ContourBounds::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.bounds())); }
@@ -119,7 +113,7 @@ struct ContourLength final : ParsableCommand {
          option(&ContourLength::te, "te", shortName('e'),
                 "Contour parameter value to end length measurement. Values outside 0...1 "
                 "indicate the length is to be calculated of portions of the extended contour"),
-         positional(&ContourLength::contour, "contour", contourHelp())});
+         positional(&ContourLength::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -150,7 +144,7 @@ struct ContourPointAlong final : ParsableCommand {
          positional(&ContourPointAlong::t, "t",
                     "The contour parameter of the reference point on the contour that the "
                     "desired distance should be measured from"),
-         positional(&ContourPointAlong::contour, "contour", contourHelp())});
+         positional(&ContourPointAlong::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -166,7 +160,7 @@ struct ContourArea final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourArea>(
         "ContourArea", "Area of the region covered by a contour",
-        {positional(&ContourArea::contour, "contour", contourHelp())});
+        {positional(&ContourArea::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.area())); }
@@ -180,7 +174,7 @@ struct ContourWinding final : ParsableCommand {
         "ContourWinding",
         "Winding of a contour as viewed from above with +x pointing to the right and +y "
         "pointing down",
-        {positional(&ContourWinding::contour, "contour", contourHelp())});
+        {positional(&ContourWinding::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.winding())); }
@@ -197,7 +191,7 @@ struct ContourTangent final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the contour "
                     "tangent. Values outside the 0...1 range result in tangents on the extended "
                     "contour"),
-         positional(&ContourTangent::contour, "contour", contourHelp())});
+         positional(&ContourTangent::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.tangent(t))); }
@@ -215,7 +209,7 @@ struct ContourNormal final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the contour "
                     "normal. Values outside the 0...1 range result in normals on the extended "
                     "contour"),
-         positional(&ContourNormal::contour, "contour", contourHelp())});
+         positional(&ContourNormal::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.normal(t))); }
@@ -232,7 +226,7 @@ struct ContourCurvature final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the "
                     "curvature. Values outside the 0...1 range result in curvatures on the "
                     "extended contour"),
-         positional(&ContourCurvature::contour, "contour", contourHelp())});
+         positional(&ContourCurvature::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.curvature(t))); }
@@ -248,7 +242,7 @@ struct ContourNearestParameter final : ParsableCommand {
         "Finds the parameter value of a contour representing the closest on-contour point to a "
         "point",
         {positional(&ContourNearestParameter::point, "point", pointHelp),
-         positional(&ContourNearestParameter::contour, "contour", contourHelp())});
+         positional(&ContourNearestParameter::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.nearestParameter(point))); }
@@ -262,7 +256,7 @@ struct ContourDistance final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<ContourDistance>(
         "ContourDistance", "Determines the minimum distance from a point to a point on a contour",
         {positional(&ContourDistance::point, "point", pointHelp),
-         positional(&ContourDistance::contour, "contour", contourHelp())});
+         positional(&ContourDistance::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.distance(point))); }
@@ -276,7 +270,7 @@ struct ContourReverse final : ParsableCommand {
         "ContourReverse",
         "Reverses the winding of a contour, such that a clockwise-wound contour is returned "
         "counter-clockwise",
-        {positional(&ContourReverse::contour, "contour", contourHelp())});
+        {positional(&ContourReverse::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.reversed())); }
@@ -294,7 +288,7 @@ struct ContourSplit final : ParsableCommand {
         "contour",
         {positional(&ContourSplit::t, "t",
                     "A value in the range 0...1 where the contour split should be applied"),
-         positional(&ContourSplit::contour, "contour", contourHelp()),
+         positional(&ContourSplit::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as ")),
          flag(&ContourSplit::separate, "separate", shortAndLongName('s'), separateHelp)});
     return configuration;
   }
@@ -317,7 +311,7 @@ struct ContourMultiSplit final : ParsableCommand {
         {positional(&ContourMultiSplit::parameters, "parameters",
                     "Values in the range 0...1 where the contour splits should be applied, "
                     "separated by ','"),
-         positional(&ContourMultiSplit::contour, "contour", contourHelp()),
+         positional(&ContourMultiSplit::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as ")),
          flag(&ContourMultiSplit::separate, "separate", shortAndLongName('s'), separateHelp)});
     return configuration;
   }
@@ -344,7 +338,7 @@ struct ContourCombineCurves final : ParsableCommand {
         {positional(&ContourCombineCurves::t, "t",
                     "The parameter where the contour combine should be applied. The curve at "
                     "the parameter and the neighbor nearest it will be combined"),
-         positional(&ContourCombineCurves::contour, "contour", contourHelp())});
+         positional(&ContourCombineCurves::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -360,11 +354,9 @@ struct ContourIntersections final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<ContourIntersections>(
         "ContourIntersections", "Finds the points of intersection between two contours",
         {positional(&ContourIntersections::a, "a",
-                    "First contour of interest, as " +
-                        std::string(ArgumentResultConvertable<Contour>::format())),
+                    helpEndingInFormat<Contour>("First contour of interest, as ")),
          positional(&ContourIntersections::b, "b",
-                    "Second contour of interest, as " +
-                        std::string(ArgumentResultConvertable<Contour>::format()))});
+                    helpEndingInFormat<Contour>("Second contour of interest, as "))});
     return configuration;
   }
   void run() override {

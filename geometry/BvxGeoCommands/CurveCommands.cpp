@@ -13,24 +13,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& curveHelp() {
-  static const std::string help =
-      "Curve of interest, as " + std::string(ArgumentResultConvertable<Curve>::format());
-  return help;
-}
-
-const std::string& firstCurveHelp() {
-  static const std::string help =
-      "First curve of interest, as " + std::string(ArgumentResultConvertable<Curve>::format());
-  return help;
-}
-
-const std::string& secondCurveHelp() {
-  static const std::string help =
-      "Second curve of interest, as " + std::string(ArgumentResultConvertable<Curve>::format());
-  return help;
-}
-
 constexpr const char* pointHelp = "Point of interest, as \"x,y\"";
 
 struct CurveValue final : ParsableCommand {
@@ -43,7 +25,7 @@ struct CurveValue final : ParsableCommand {
         {positional(&CurveValue::t, "t",
                     "A value in the range 0...1 for which to calculate the curve sample point. "
                     "Values outside the 0...1 range result in points on the extended curve"),
-         positional(&CurveValue::curve, "curve", curveHelp())});
+         positional(&CurveValue::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.value(t))); }
@@ -56,7 +38,7 @@ struct CurveCanonicalType final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<CurveCanonicalType>(
         "CurveCanonicalType",
         "Determine the canonical type of a curve (point, linear, quadratic, cubic variety)",
-        {positional(&CurveCanonicalType::curve, "curve", curveHelp())});
+        {positional(&CurveCanonicalType::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(svg_text::canonicalTypeText(curve.canonicalType())); }
@@ -68,7 +50,7 @@ struct CurveBounds final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<CurveBounds>(
         "CurveBounds", "Calculate the axis-aligned bounding box of a curve",
-        {positional(&CurveBounds::curve, "curve", curveHelp())});
+        {positional(&CurveBounds::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.bounds())); }
@@ -88,7 +70,7 @@ struct CurveLength final : ParsableCommand {
          option(&CurveLength::te, "te", shortName('e'),
                 "Curve parameter value to end length measurement. Values outside 0...1 "
                 "indicate the length is to be calculated of portions of the extended curve"),
-         positional(&CurveLength::curve, "curve", curveHelp())});
+         positional(&CurveLength::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -120,7 +102,7 @@ struct CurvePointAlong final : ParsableCommand {
          positional(&CurvePointAlong::t, "t",
                     "The curve parameter of the reference point on the curve that the desired "
                     "`distance` should be measured from"),
-         positional(&CurvePointAlong::curve, "curve", curveHelp())});
+         positional(&CurvePointAlong::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -136,7 +118,7 @@ struct CurveDerivative final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<CurveDerivative>(
         "CurveDerivative", "Calculate a curve whose value components are the rate of change of the curve",
-        {positional(&CurveDerivative::curve, "curve", curveHelp())});
+        {positional(&CurveDerivative::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.derivative())); }
@@ -153,7 +135,7 @@ struct CurveTangent final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the curve "
                     "tangent. Values outside the 0...1 range result in tangents on the extended "
                     "curve"),
-         positional(&CurveTangent::curve, "curve", curveHelp())});
+         positional(&CurveTangent::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.tangent(t))); }
@@ -170,7 +152,7 @@ struct CurveNormal final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the curve "
                     "normal. Values outside the 0...1 range result in normals on the extended "
                     "curve"),
-         positional(&CurveNormal::curve, "curve", curveHelp())});
+         positional(&CurveNormal::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.normal(t))); }
@@ -187,7 +169,7 @@ struct CurveCurvature final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the "
                     "curvature. Values outside the 0...1 range result in curvatures on the "
                     "extended curve"),
-         positional(&CurveCurvature::curve, "curve", curveHelp())});
+         positional(&CurveCurvature::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.curvature(t))); }
@@ -203,7 +185,7 @@ struct CurveNearestParameter final : ParsableCommand {
         "Finds the parameter value of a curve representing the closest on-curve point to a "
         "point",
         {positional(&CurveNearestParameter::point, "point", pointHelp),
-         positional(&CurveNearestParameter::curve, "curve", curveHelp())});
+         positional(&CurveNearestParameter::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.nearestParameter(point))); }
@@ -217,7 +199,7 @@ struct CurveDistance final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<CurveDistance>(
         "CurveDistance", "Determines the minimum distance from a point to a point on a curve",
         {positional(&CurveDistance::point, "point", pointHelp),
-         positional(&CurveDistance::curve, "curve", curveHelp())});
+         positional(&CurveDistance::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.distance(point))); }
@@ -232,7 +214,7 @@ struct CurveSplit final : ParsableCommand {
         "CurveSplit",
         "Splits a curve into two curves whose values combined are the same values as the curve",
         {positional(&CurveSplit::t, "t", "The parameter where the curve split should be applied"),
-         positional(&CurveSplit::curve, "curve", curveHelp())});
+         positional(&CurveSplit::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -251,8 +233,8 @@ struct CurveCombine final : ParsableCommand {
         "CurveCombine",
         "Combines a curve with another curve to form a curve whose values are as close to the "
         "original curve values as possible",
-        {positional(&CurveCombine::a, "a", firstCurveHelp()),
-         positional(&CurveCombine::b, "b", secondCurveHelp())});
+        {positional(&CurveCombine::a, "a", helpEndingInFormat<Curve>("First curve of interest, as ")),
+         positional(&CurveCombine::b, "b", helpEndingInFormat<Curve>("Second curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(a.combined(b))); }
@@ -265,8 +247,8 @@ struct CurveIntersections final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<CurveIntersections>(
         "CurveIntersections", "Finds the points of intersection between two curves",
-        {positional(&CurveIntersections::a, "a", firstCurveHelp()),
-         positional(&CurveIntersections::b, "b", secondCurveHelp())});
+        {positional(&CurveIntersections::a, "a", helpEndingInFormat<Curve>("First curve of interest, as ")),
+         positional(&CurveIntersections::b, "b", helpEndingInFormat<Curve>("Second curve of interest, as "))});
     return configuration;
   }
   void run() override {

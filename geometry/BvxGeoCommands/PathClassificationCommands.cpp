@@ -11,12 +11,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathHelp() {
-  static const std::string help =
-      "Path of interest as " + std::string(ArgumentResultConvertable<Path>::format());
-  return help;
-}
-
 std::string classificationFormat() {
   return std::string(ArgumentResultConvertable<Classification>::format());
 }
@@ -27,7 +21,7 @@ struct PathClassify final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathClassify>(
         "PathClassify", "Classify path artwork to " + classificationFormat(),
-        {positional(&PathClassify::path, "path", pathHelp())});
+        {positional(&PathClassify::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   // Readers treat the lines as a set; the set's own order is the declaration order.
@@ -52,7 +46,7 @@ struct PathClassificationViolatingContours final : ParsableCommand {
                 "), as a newline-delimited contour list (one contour path data string per "
                 "line) followed by a newline-delimited classification violation list "
                 "(classification, colon, comma-separated list of violating contour indices).",
-            {positional(&PathClassificationViolatingContours::path, "path", pathHelp()),
+            {positional(&PathClassificationViolatingContours::path, "path", helpEndingInFormat<Path>("Path of interest as ")),
              flag(&PathClassificationViolatingContours::omit, "omit", longName,
                   "Print the violation list only")});
     return configuration;

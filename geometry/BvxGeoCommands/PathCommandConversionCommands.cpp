@@ -12,12 +12,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathHelp() {
-  static const std::string help =
-      "Path of interest as " + std::string(ArgumentResultConvertable<Path>::format());
-  return help;
-}
-
 // The three differ only in their texts and the writer.
 template <std::string (*write)(const Path&)>
 struct CommandSetConversion : ParsableCommand {
@@ -26,7 +20,7 @@ struct CommandSetConversion : ParsableCommand {
   static const CommandConfiguration& declared(std::string_view typeName, std::string abstract) {
     static const CommandConfiguration configuration = subcommand<CommandSetConversion>(
         typeName, std::move(abstract),
-        {positional(&CommandSetConversion::path, "path", pathHelp())});
+        {positional(&CommandSetConversion::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printLine(write(path)); }

@@ -13,13 +13,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathFormat() {
-  static const std::string format(ArgumentResultConvertable<Path>::format());
-  return format;
-}
-
-std::string pathOfInterestHelp() { return "Path of interest, as " + pathFormat(); }
-
 void printContourList(const Path& path) {
   for (const Contour& contour : path.contours()) printLine(argumentText(contour));
 }
@@ -41,7 +34,7 @@ struct PathContains final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathContains>(
         "PathContains", "Determines if a path contains a point",
         {positional(&PathContains::point, "point", "Point of interest, as \"x,y\""),
-         positional(&PathContains::path, "path", pathOfInterestHelp())});
+         positional(&PathContains::path, "path", helpEndingInFormat<Path>("Path of interest, as "))});
     return configuration;
   }
   void run() override { printLine(path.contains(point, false) ? "1" : "0"); }
@@ -58,7 +51,7 @@ struct PathEnclosedContours final : ParsableCommand {
         "newline-delimited contour list (one contour path data string per line) followed by a "
         "newline-delimited enclosure list (index, colon, comma-separated list of enclosed "
         "contour indices).",
-        {positional(&PathEnclosedContours::path, "path", pathOfInterestHelp()),
+        {positional(&PathEnclosedContours::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
          flag(&PathEnclosedContours::omit, "omit", longName, "Print the enclosed list only")});
     return configuration;
   }
@@ -81,7 +74,7 @@ struct PathEnclosingContours final : ParsableCommand {
         "encloses it, as a newline-delimited contour list (one contour path data string per "
         "line) followed by a newline-delimited enclosing list (index, colon, the index of its "
         "enclosing contour if any).",
-        {positional(&PathEnclosingContours::path, "path", pathOfInterestHelp()),
+        {positional(&PathEnclosingContours::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
          flag(&PathEnclosingContours::omit, "omit", longName, "Print the enclosing list only")});
     return configuration;
   }
@@ -105,7 +98,7 @@ struct PathEnclosedContourDepths final : ParsableCommand {
         "contours required to reach a boundary contour, as a newline-delimited contour list "
         "(one contour path data string per line) followed by a newline-delimited depth list "
         "(index, colon, depth integer).",
-        {positional(&PathEnclosedContourDepths::path, "path", pathOfInterestHelp()),
+        {positional(&PathEnclosedContourDepths::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
          flag(&PathEnclosedContourDepths::omit, "omit", longName, "Print the depth list only")});
     return configuration;
   }
@@ -124,7 +117,7 @@ struct PathBoundary final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathBoundary>(
         "PathBoundary", "Filters a path to only those contours on its outermost boundary",
-        {positional(&PathBoundary::path, "path", "Path of interest as " + pathFormat())});
+        {positional(&PathBoundary::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override {
@@ -143,8 +136,8 @@ struct PathOverlaps final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathOverlaps>(
         "PathOverlaps", "Determines if any part of a path overlaps any part of another path",
-        {positional(&PathOverlaps::pathA, "pathA", "A path, as " + pathFormat()),
-         positional(&PathOverlaps::pathB, "pathB", "Another path, as " + pathFormat())});
+        {positional(&PathOverlaps::pathA, "pathA", helpEndingInFormat<Path>("A path, as ")),
+         positional(&PathOverlaps::pathB, "pathB", helpEndingInFormat<Path>("Another path, as "))});
     return configuration;
   }
   void run() override { printLine(overlaps(pathA, pathB) ? "1" : "0"); }
@@ -156,7 +149,7 @@ struct PathOverlappingPairs final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathOverlappingPairs>(
         "PathOverlappingPairs", "Determines the overlapping pairs in an ordered list of paths",
-        {positionalList(&PathOverlappingPairs::paths, "paths", "One or more paths, as " + pathFormat())});
+        {positionalList(&PathOverlappingPairs::paths, "paths", helpEndingInFormat<Path>("One or more paths, as "))});
     return configuration;
   }
   void run() override {

@@ -18,25 +18,9 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathFormat() {
-  static const std::string format(ArgumentResultConvertable<Path>::format());
-  return format;
-}
-
-std::string pathHelp() { return "Path of interest as " + pathFormat(); }
-
 // The colour texts of a comma-separated list, empty pieces dropped, the rest kept as they
 // are (" red" keeps its blank).
-std::vector<std::string> colorList(const std::string& text) {
-  std::vector<std::string> colors;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    if (comma > start) colors.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  return colors;
-}
+std::vector<std::string_view> colorList(const std::string& text) { return piecesBetweenCommas(text); }
 
 struct PathConvertPolylines final : ParsableCommand {
   double flatness = 1.0001;
@@ -52,7 +36,7 @@ struct PathConvertPolylines final : ParsableCommand {
                 "curve baseline that is acceptable to replace the component curve with a line "
                 "segment. Must be greater than `1.0`. Typical values are `1.1`, `1.01`, "
                 "`1.001`, etc"),
-         positional(&PathConvertPolylines::path, "path", pathHelp())});
+         positional(&PathConvertPolylines::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override {
@@ -75,7 +59,7 @@ struct PathDocument : ParsableCommand {
 
   static const CommandConfiguration& declared(std::string_view typeName, std::string abstract) {
     static const CommandConfiguration configuration = subcommand<PathDocument>(
-        typeName, std::move(abstract), {positional(&PathDocument::path, "path", pathHelp())});
+        typeName, std::move(abstract), {positional(&PathDocument::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printLine(document(path)); }
@@ -116,7 +100,7 @@ struct PathMultiConvertSVG final : ParsableCommand {
                 "Use these fill colors for the paths, comma-separated (used round-robin), as "
                 "\"none\" or " + colorSyntax),
          positionalList(&PathMultiConvertSVG::paths, "paths",
-                        "One or more paths, as " + pathFormat())});
+                        helpEndingInFormat<Path>("One or more paths, as "))});
     return configuration;
   }
   // Colours are handed out round-robin, so each list must hold one at least.
@@ -125,13 +109,13 @@ struct PathMultiConvertSVG final : ParsableCommand {
     if (colorList(fill).empty()) throw ValidationError("--fill names no color");
   }
   void run() override {
-    const std::vector<std::string> strokes = colorList(stroke);
-    const std::vector<std::string> fills = colorList(fill);
+    const std::vector<std::string_view> strokes = colorList(stroke);
+    const std::vector<std::string_view> fills = colorList(fill);
     std::vector<StyledPath> entries;
     entries.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      entries.push_back({strokeWidth, strokes[i % strokes.size()], fills[i % fills.size()],
-                         svgPathData(paths[i])});
+      entries.push_back({strokeWidth, std::string(strokes[i % strokes.size()]),
+                         std::string(fills[i % fills.size()]), svgPathData(paths[i])});
     }
     printLine(svg(coordinateAxisColor, viewBox, entries));
   }

@@ -12,12 +12,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathHelp() {
-  static const std::string help =
-      "Path of interest, as " + std::string(ArgumentResultConvertable<Path>::format());
-  return help;
-}
-
 constexpr const char* kerfHelpOpening =
     "Area around the edges of the filled region to leave empty. Half the kerf value will be ";
 
@@ -30,7 +24,7 @@ struct PathFill final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathFill>(
         "PathFill", "Fills the contained region of a path with another path, tiling if necessary",
-        {positional(&PathFill::path, "path", pathHelp()),
+        {positional(&PathFill::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
          positional(&PathFill::contentPathData, "contentPathData",
                     "Path data defining the content that will be tiled and clipped to create the "
                     "fill"),
@@ -59,10 +53,9 @@ struct PathPatternFill final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathPatternFill>(
         "PathPatternFill",
         "Fills the contained region of a path with another path, tiling if necessary",
-        {positional(&PathPatternFill::path, "path", pathHelp()),
+        {positional(&PathPatternFill::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
          option(&PathPatternFill::pattern, "pattern", shortAndLongName('p'),
-                "Pattern to use to create the fill, one of " +
-                    std::string(ArgumentResultConvertable<Pattern>::format())),
+                helpEndingInFormat<Pattern>("Pattern to use to create the fill, one of ")),
          option(&PathPatternFill::kerf, "kerf", shortAndLongName('k'),
                 std::string(kerfHelpOpening) + "cleared on each side of the region edge")});
     return configuration;

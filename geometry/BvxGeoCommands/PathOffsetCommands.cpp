@@ -14,16 +14,9 @@ namespace {
 
 constexpr const char* deltaHelp = "Amount to offset (or inset) the path by";
 
-const std::string& joinHelp() {
-  static const std::string help =
-      "Join type to use to connect path segments that are separated after offset, one of " +
-      std::string(ArgumentResultConvertable<Contour::Join>::format());
-  return help;
-}
-
-const std::string& pathFormat() {
-  static const std::string format(ArgumentResultConvertable<Path>::format());
-  return format;
+std::string joinHelp() {
+  return helpEndingInFormat<Contour::Join>(
+      "Join type to use to connect path segments that are separated after offset, one of ");
 }
 
 struct PathOffset final : ParsableCommand {
@@ -36,7 +29,7 @@ struct PathOffset final : ParsableCommand {
         "PathOffset", "Offset a path by a uniform distance to form another path",
         {positional(&PathOffset::delta, "delta", deltaHelp),
          positional(&PathOffset::join, "join", joinHelp()),
-         positional(&PathOffset::path, "path", "Path of interest as " + pathFormat())});
+         positional(&PathOffset::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   // An offset by a distance that is no finite number has no outline to give.
@@ -57,7 +50,7 @@ struct PathMultiOffset final : ParsableCommand {
         "PathMultiOffset", "Offset one or more paths by a uniform distance to form another path",
         {positional(&PathMultiOffset::delta, "delta", deltaHelp),
          positional(&PathMultiOffset::join, "join", joinHelp()),
-         positionalList(&PathMultiOffset::paths, "paths", "One or more paths, as " + pathFormat()),
+         positionalList(&PathMultiOffset::paths, "paths", helpEndingInFormat<Path>("One or more paths, as ")),
          flag(&PathMultiOffset::separate, "separate", shortAndLongName('s'),
               "Offset input paths separately with each resulting offset path on its own line")});
     return configuration;

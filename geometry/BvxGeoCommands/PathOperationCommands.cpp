@@ -13,11 +13,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathFormat() {
-  static const std::string format(ArgumentResultConvertable<Path>::format());
-  return format;
-}
-
 constexpr const char* invertedHelp =
     "Invert the inclusion criteria such that segments that are outside the clipping path are "
     "returned";
@@ -32,9 +27,9 @@ struct PathClip final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathClip>(
         "PathClip", "Segment and discard contours of a path that do not fall within another path",
-        {positional(&PathClip::path, "path", "Path of interest, as " + pathFormat()),
+        {positional(&PathClip::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
          positional(&PathClip::contentPath, "contentPath",
-                    "Path data defining the content that will be clipped, as " + pathFormat()),
+                    helpEndingInFormat<Path>("Path data defining the content that will be clipped, as ")),
          flag(&PathClip::inverted, "inverted", shortAndLongName('i'), invertedHelp)});
     return configuration;
   }
@@ -49,10 +44,9 @@ struct PathMultiClip final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathMultiClip>(
         "PathMultiClip", "Segment and discard contours of paths that do not fall within another path",
-        {positional(&PathMultiClip::path, "path", "Path of interest, as " + pathFormat()),
+        {positional(&PathMultiClip::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
          positionalList(&PathMultiClip::contentPaths, "contentPaths",
-                        "One or more paths defining the content that will be clipped, as " +
-                            pathFormat()),
+                        helpEndingInFormat<Path>("One or more paths defining the content that will be clipped, as ")),
          flag(&PathMultiClip::inverted, "inverted", shortAndLongName('i'), invertedHelp)});
     return configuration;
   }
@@ -68,8 +62,8 @@ struct PairCommand : ParsableCommand {
   Path otherPath;
 
   static std::vector<ArgumentDeclaration> arguments() {
-    return {positional(&PairCommand::path, "path", "A path, as " + pathFormat()),
-            positional(&PairCommand::otherPath, "otherPath", "Another path, as " + pathFormat())};
+    return {positional(&PairCommand::path, "path", helpEndingInFormat<Path>("A path, as ")),
+            positional(&PairCommand::otherPath, "otherPath", helpEndingInFormat<Path>("Another path, as "))};
   }
   void run() override { printPath(operation(path, otherPath, std::nullopt)); }
 };
@@ -83,13 +77,11 @@ struct ListCommand : ParsableCommand {
 
   static std::vector<ArgumentDeclaration> arguments() {
     // An empty list reaches validate(), which names what is missing.
-    return {positionalList(&ListCommand::paths, "paths", "One or more paths, as " + pathFormat())
+    return {positionalList(&ListCommand::paths, "paths", helpEndingInFormat<Path>("One or more paths, as "))
                 .optional()};
   }
-  void validate() const override {
-    if (paths.empty()) throw ValidationError("One or more paths required for operation");
-  }
   void run() override {
+    if (paths.empty()) throw ValidationError("One or more paths required for operation");
     printPath(operation(paths.front(), std::span<const Path>(paths).subspan(1), std::nullopt));
   }
 };

@@ -9,31 +9,13 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathOfInterestHelp() {
-  static const std::string help =
-      "Path of interest as " + std::string(ArgumentResultConvertable<Path>::format());
-  return help;
-}
-
-const std::string& aPathHelp() {
-  static const std::string help =
-      "A path, as " + std::string(ArgumentResultConvertable<Path>::format());
-  return help;
-}
-
-const std::string& anotherPathHelp() {
-  static const std::string help =
-      "Another path, as " + std::string(ArgumentResultConvertable<Path>::format());
-  return help;
-}
-
 struct PathContourCount final : ParsableCommand {
   Path path;
 
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathContourCount>(
         "PathContourCount", "Finds the number of contours in a path",
-        {positional(&PathContourCount::path, "path", pathOfInterestHelp())});
+        {positional(&PathContourCount::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printLine(std::to_string(path.contours().size())); }
@@ -49,7 +31,7 @@ struct PathContour final : ParsableCommand {
         {positional(&PathContour::index, "index",
                     "Index of the contour of interest in the path, a number less than that "
                     "returned by the path contour count command"),
-         positional(&PathContour::path, "path", pathOfInterestHelp())});
+         positional(&PathContour::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override {
@@ -65,7 +47,7 @@ struct PathContours final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathContours>(
         "PathContours", "Extracts all contours from a path, printing each on its own line",
-        {positional(&PathContours::path, "path", pathOfInterestHelp())});
+        {positional(&PathContours::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override {
@@ -79,7 +61,7 @@ struct PathBounds final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathBounds>(
         "PathBounds", "Calculate the axis-aligned bounding box of a path",
-        {positional(&PathBounds::path, "path", pathOfInterestHelp())});
+        {positional(&PathBounds::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(path.bounds())); }
@@ -92,8 +74,8 @@ struct PathIntersects final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathIntersects>(
         "PathIntersects", "Determines if a two paths intersect",
-        {positional(&PathIntersects::pathA, "pathA", aPathHelp()),
-         positional(&PathIntersects::pathB, "pathB", anotherPathHelp())});
+        {positional(&PathIntersects::pathA, "pathA", helpEndingInFormat<Path>("A path, as ")),
+         positional(&PathIntersects::pathB, "pathB", helpEndingInFormat<Path>("Another path, as "))});
     return configuration;
   }
   void run() override { printLine(pathA.intersects(pathB) ? "1" : "0"); }
@@ -106,8 +88,8 @@ struct PathIntersections final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathIntersections>(
         "PathIntersections", "Finds the points of intersection between two paths",
-        {positional(&PathIntersections::pathA, "pathA", aPathHelp()),
-         positional(&PathIntersections::pathB, "pathB", anotherPathHelp())});
+        {positional(&PathIntersections::pathA, "pathA", helpEndingInFormat<Path>("A path, as ")),
+         positional(&PathIntersections::pathB, "pathB", helpEndingInFormat<Path>("Another path, as "))});
     return configuration;
   }
   void run() override {
@@ -124,7 +106,7 @@ struct PathIntersectsSelf final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathIntersectsSelf>(
         "PathIntersectsSelf", "Determines if a path intersects itself",
-        {positional(&PathIntersectsSelf::path, "path", aPathHelp())});
+        {positional(&PathIntersectsSelf::path, "path", helpEndingInFormat<Path>("A path, as "))});
     return configuration;
   }
   void run() override { printLine(path.selfIntersects() ? "1" : "0"); }
@@ -136,7 +118,7 @@ struct PathIntersectionsSelf final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathIntersectionsSelf>(
         "PathIntersectionsSelf", "Finds the points of intersection within the contours of a path",
-        {positional(&PathIntersectionsSelf::path, "path", aPathHelp())});
+        {positional(&PathIntersectionsSelf::path, "path", helpEndingInFormat<Path>("A path, as "))});
     return configuration;
   }
   void run() override {

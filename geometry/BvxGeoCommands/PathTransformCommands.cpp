@@ -10,12 +10,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-const std::string& pathHelp() {
-  static const std::string help =
-      "Path of interest as " + std::string(ArgumentResultConvertable<Path>::format());
-  return help;
-}
-
 // A transform with a component that is no finite number maps points nowhere: its result
 // would be path data no reader takes.
 void printTransformed(const Path& path, const Transform& transform) {
@@ -36,7 +30,7 @@ struct PathTranslate final : ParsableCommand {
         "PathTranslate", "Translate a path in x and y to change its coordinate origin",
         {positional(&PathTranslate::tx, "tx", "Translation amount along the x-axis"),
          positional(&PathTranslate::ty, "ty", "Translation amount along the y-axis"),
-         positional(&PathTranslate::path, "path", pathHelp())});
+         positional(&PathTranslate::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printTransformed(path, Transform::translation(tx, ty)); }
@@ -50,7 +44,7 @@ struct PathRotate final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathRotate>(
         "PathRotate", "Rotate a path about its coordinate origin",
         {positional(&PathRotate::theta, "theta", "Rotation amount in degrees"),
-         positional(&PathRotate::path, "path", pathHelp())});
+         positional(&PathRotate::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   // Degrees to radians in this order, theta times pi first; quarter turns are not snapped,
@@ -71,7 +65,7 @@ struct PathScale final : ParsableCommand {
         "PathScale", "Scale a path in x and y from its coordinate origin",
         {positional(&PathScale::sx, "sx", "Scale amount in the x-axis"),
          positional(&PathScale::sy, "sy", "Scale amount in the y-axis"),
-         positional(&PathScale::path, "path", pathHelp())});
+         positional(&PathScale::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printTransformed(path, Transform::scaling(sx, sy)); }
@@ -111,7 +105,7 @@ struct PathTransform final : ParsableCommand {
                     "Transform tx component, the translation amount along the x-axis"),
          positional(&PathTransform::ty, "ty",
                     "Transform ty component, the translation amount along the y-axis"),
-         positional(&PathTransform::path, "path", pathHelp())});
+         positional(&PathTransform::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printTransformed(path, Transform(a, b, c, d, tx, ty)); }

@@ -136,6 +136,15 @@ TEST(Commands, ComposesTheErrorTextOfEveryFailure) {
   }
 }
 
+TEST(Commands, WithoutAnArgumentListRunsTheProcesssOwnArguments) {
+  // This test program's arguments (none, or its own options) name no subcommand: the root
+  // answers with its help or an error, and prints nothing.
+  const Commands::Result result = Commands::execute();
+  EXPECT_EQ(result.output, "");
+  EXPECT_TRUE(result.error.starts_with("\nOVERVIEW: ") || result.error.starts_with("\nError: "))
+      << result.error;
+}
+
 TEST(Commands, TheDocumentCommandsHoldTheirPlacesAndFailWhenRun) {
   for (const std::string name : {"path-convert-canvas", "composition-layout", "svg-validate",
                                  "canvas-image-download", "svg-convert-multi-path"}) {
