@@ -3,7 +3,6 @@
 // command line can end without a result.
 #include "BvxGeoCommands/ArgumentParser.h"
 
-#include <cctype>
 #include <new>
 
 namespace bvx {
@@ -14,7 +13,8 @@ constexpr int parseFailureStatus = 64;  // the words do not form a command line 
 constexpr int runFailureStatus = 1;
 
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isLowerOrDigit(char c) { return isLower(c) || (c >= '0' && c <= '9'); }
 char lowered(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The words of a camel-case name, lower-cased and joined by hyphens. A capital starts a
@@ -27,8 +27,7 @@ std::string hyphenatedWords(std::string_view name) {
     if (i > 0 && isUpper(c)) {
       const bool afterLower = isLowerOrDigit(name[i - 1]);
       const bool endsCapitalRun =
-          isUpper(name[i - 1]) && i + 1 < name.size() && isLowerOrDigit(name[i + 1]) &&
-          !(name[i + 1] >= '0' && name[i + 1] <= '9');
+          isUpper(name[i - 1]) && i + 1 < name.size() && isLower(name[i + 1]);
       if (afterLower || endsCapitalRun) text += '-';
     }
     text += lowered(c);
@@ -43,7 +42,6 @@ class LeafParser {
  public:
   LeafParser(std::span<const CommandConfiguration* const> commandPath, ParsableCommand& command)
       : commandPath_(commandPath), configuration_(*commandPath.back()), command_(command) {
-    hidesValues_ = false;
     for (const ArgumentDeclaration& argument : configuration_.arguments) {
       if (argument.isHidden) hidesValues_ = true;
       if (argument.kind == ArgumentDeclaration::Kind::positional) positionals_.push_back(&argument);
