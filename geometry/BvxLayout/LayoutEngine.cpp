@@ -160,7 +160,7 @@ Result layOutColumns(std::span<const Item> items, const std::optional<Fiducial>&
   for (const auto& [id, t] : rows.itemTransforms) {
     const Transform m = t.concatenating(back);
     const auto item = std::find_if(items.begin(), items.end(),
-                                   [&](const Item& candidate) { return candidate.id == id; });
+                                   [&itemId = id](const Item& candidate) { return candidate.id == itemId; });
     Transform correction = Transform::identity;
     if (item != items.end()) {
       const Point u = item->path.transformed(item->transform.concatenating(m)).bounds().midPoint();
