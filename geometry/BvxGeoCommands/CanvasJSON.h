@@ -57,7 +57,7 @@ JSON canvasJSONObject(const svg::Element& element, const svg::Element::Environme
 std::string colorText(const svg::Color& color);
 // The document text of a canvas object: the array holding it, compact or indented by two.
 // A number that is not finite has no JSON form: the run fails rather than write null.
-std::string canvasDocumentText(const JSON& canvas, bool pretty);
+std::string canvasDocumentText(JSON canvas, bool pretty);
 
 // --- Reader ------------------------------------------------------------------------------------
 // The group or path a node object stands for, its children converted in order; fails with

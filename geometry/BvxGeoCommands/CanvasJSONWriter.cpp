@@ -30,9 +30,31 @@ std::string freshId() {
   return std::string(text.data());
 }
 
+// An object filled member by member. nlohmann's initializer lists build each member as a
+// two-element array first and copy it, which cost a large drawing most of its conversion.
+class Object {
+ public:
+  template <class T>
+  Object&& with(std::string_view key, T&& value) && {
+    object_.emplace(std::string(key), std::forward<T>(value));
+    return std::move(*this);
+  }
+  operator JSON() && { return std::move(object_); }
+
+ private:
+  JSON object_ = JSON::object();
+};
+
+JSON arrayOf(JSON element) {
+  JSON array = JSON::array();
+  array.push_back(std::move(element));
+  return array;
+}
+
 JSON transformObject(const svg::Transform& transform) {
   const svg::Transform::Matrix m = transform.asMatrix();
-  return {{"a", m.a}, {"b", m.b}, {"c", m.c}, {"d", m.d}, {"e", m.e}, {"f", m.f}};
+  return Object().with("a", m.a).with("b", m.b).with("c", m.c).with("d", m.d).with("e", m.e).with(
+      "f", m.f);
 }
 
 // True only for an own visibility that says visible: inherited visibility is not written.
@@ -65,61 +87,69 @@ std::optional<svg::Color> paintColor(const svg::Paint& paint, const svg::Color& 
 
 JSON strokeObject(const Environment::Presentation& presentation) {
   const std::optional<svg::Color> color = paintColor(presentation.stroke, presentation.color);
-  if (!color) return {{"strokeType", "NONE"}};
-  return {{"strokeType", "SOLID"},
-          {"strokeColor", colorText(*color)},
-          {"strokeWidth", presentation.strokeWidth}};
+  if (!color) return Object().with("strokeType", "NONE");
+  return Object()
+      .with("strokeType", "SOLID")
+      .with("strokeColor", colorText(*color))
+      .with("strokeWidth", presentation.strokeWidth);
 }
 
 JSON fillObject(const Environment::Presentation& presentation) {
   const std::optional<svg::Color> color = paintColor(presentation.fill, presentation.color);
-  if (!color) return {{"fillType", "NONE"}};
-  return {{"fillType", "SOLID"}, {"fillSolidColor", colorText(*color)}};
+  if (!color) return Object().with("fillType", "NONE");
+  return Object().with("fillType", "SOLID").with("fillSolidColor", colorText(*color));
 }
 
 JSON groupNode(const std::string& id, const std::optional<std::string>& parentId,
                const svg::PresentationAttributes& presentation, const svg::Transform& transform,
                JSON children) {
-  return {{"groupType", "GROUP"},
-          {"groupGUID", id},
-          {"groupParentGUID", parentId ? *parentId : std::string(absentText)},
-          {"groupVisible", ownVisible(presentation)},
-          {"groupTransform", transformObject(transform)},
-          {"groupGroups", std::move(children)}};
+  return Object()
+      .with("groupType", "GROUP")
+      .with("groupGUID", id)
+      .with("groupParentGUID", parentId ? *parentId : std::string(absentText))
+      .with("groupVisible", ownVisible(presentation))
+      .with("groupTransform", transformObject(transform))
+      .with("groupGroups", std::move(children));
+}
+
+JSON sizeObject(double width, double height) {
+  return Object().with("width", width).with("height", height);
 }
 
 JSON layerNode(const Element::Path& element, const Environment& environment,
                const std::string& id, const std::string& parentId, std::int64_t imageId,
                JSON& layerData) {
   const Path path = pathFromSVGPathData(element.d.view());
-  layerData[id] = JSON::array({{{"I", imageId}, {"U", 0}}, svgPathData(path)});
+  JSON entry = arrayOf(Object().with("I", imageId).with("U", 0));
+  entry.push_back(svgPathData(path));
+  layerData.emplace(id, std::move(entry));
 
   const double width = path.bounds().width();
   const double height = path.bounds().height();
-  const JSON nativeSize = {{"width", width}, {"height", height}};
   const std::int64_t contourCount = static_cast<std::int64_t>(path.contours().size());
   const std::int64_t closedCount = static_cast<std::int64_t>(path.closedContours().size());
-  return {{"groupType", "LAYER"},
-          {"groupGUID", id},
-          {"groupParentGUID", parentId},
-          {"groupNativeSize", nativeSize},
-          {"groupTransform", transformObject(element.transform)},
-          {"groupVisible", ownVisible(element.presentation)},
-          {"layerName", labelText(element.label)},
-          {"layerOutputType",
-           element.tool ? std::string(outputTypeText(outputTypeOf(*element.tool)))
-                        : std::string(absentText)},
-          {"layerNativeSize", nativeSize},
-          {"layerStroke", JSON::array({strokeObject(environment.presentation)})},
-          {"layerFill", JSON::array({fillObject(environment.presentation)})},
-          {"layerContourDetails",
-           {{"contourCount", contourCount},
-            {"contourClosedCount", closedCount},
-            {"contourOpenCount", contourCount - closedCount}}},
-          {"layerImageDetails",
-           JSON::array({{{"imageSourceID", imageId},
-                         {"imageSourceName", labelText(element.label)},
-                         {"imageSourceHeightDefault", height / svg::Length::pointsPerInch}}})}};
+  return Object()
+      .with("groupType", "LAYER")
+      .with("groupGUID", id)
+      .with("groupParentGUID", parentId)
+      .with("groupNativeSize", sizeObject(width, height))
+      .with("groupTransform", transformObject(element.transform))
+      .with("groupVisible", ownVisible(element.presentation))
+      .with("layerName", labelText(element.label))
+      .with("layerOutputType", element.tool ? std::string(outputTypeText(outputTypeOf(*element.tool)))
+                                            : std::string(absentText))
+      .with("layerNativeSize", sizeObject(width, height))
+      .with("layerStroke", arrayOf(strokeObject(environment.presentation)))
+      .with("layerFill", arrayOf(fillObject(environment.presentation)))
+      .with("layerContourDetails", Object()
+                                       .with("contourCount", contourCount)
+                                       .with("contourClosedCount", closedCount)
+                                       .with("contourOpenCount", contourCount - closedCount))
+      .with("layerImageDetails",
+            arrayOf(Object()
+                        .with("imageSourceID", imageId)
+                        .with("imageSourceName", labelText(element.label))
+                        .with("imageSourceHeightDefault", height / svg::Length::pointsPerInch)));
 }
 
 std::string fontFamilyName(const std::vector<svg::FontFamily>& families) {
@@ -166,22 +196,23 @@ std::string textStyle(const svg::PresentationAttributes& presentation) {
 JSON textNode(const Element::Text& element, const Environment& environment,
               const std::string& id, const std::string& parentId) {
   const Environment::Presentation& inherited = environment.presentation;
-  return {{"groupType", "TEXT"},
-          {"groupGUID", id},
-          {"groupParentGUID", parentId},
-          {"groupTransform", transformObject(element.transform)},
-          {"groupVisible", ownVisible(element.presentation)},
-          {"textFontID", 0},
-          {"textFontFamilyName", fontFamilyName(inherited.fontFamily)},
-          {"textFontIsSystem", true},
-          {"textFontSize", inherited.fontSize},
-          {"textFontStyle", fontStyleText(element.presentation.fontStyle)},
-          {"textFontType", "SYSTEM_OS"},
-          {"textLetterSpacing", 1.0},
-          {"textLineSpacing", 1.0},
-          {"textAlign", "LEFT"},
-          {"textStyle", textStyle(element.presentation)},
-          {"textValue", element.text.str()}};
+  return Object()
+      .with("groupType", "TEXT")
+      .with("groupGUID", id)
+      .with("groupParentGUID", parentId)
+      .with("groupTransform", transformObject(element.transform))
+      .with("groupVisible", ownVisible(element.presentation))
+      .with("textFontID", 0)
+      .with("textFontFamilyName", fontFamilyName(inherited.fontFamily))
+      .with("textFontIsSystem", true)
+      .with("textFontSize", inherited.fontSize)
+      .with("textFontStyle", fontStyleText(element.presentation.fontStyle))
+      .with("textFontType", "SYSTEM_OS")
+      .with("textLetterSpacing", 1.0)
+      .with("textLineSpacing", 1.0)
+      .with("textAlign", "LEFT")
+      .with("textStyle", textStyle(element.presentation))
+      .with("textValue", element.text.str());
 }
 
 // Whether every number in the value, at any depth, is finite.
@@ -210,11 +241,12 @@ JSON canvasJSONObject(const Element::SVG& root, std::int64_t imageId) {
   JSON layerData = JSON::object();
   JSON model = canvasJSONObject(Element(root), rootEnvironment(), freshId(), std::nullopt,
                                 imageId, layerData);
-  return {{"version", "1.0"},
-          {"savedOn", ""},
-          {"imageId", imageId},
-          {"imageModel", std::move(model)},
-          {"imageLayerData", std::move(layerData)}};
+  return Object()
+      .with("version", "1.0")
+      .with("savedOn", "")
+      .with("imageId", imageId)
+      .with("imageModel", std::move(model))
+      .with("imageLayerData", std::move(layerData));
 }
 
 JSON canvasJSONObject(const Element& element, const Environment& environment,
@@ -250,13 +282,14 @@ JSON canvasJSONObject(const Element& element, const Environment& environment,
   return JSON::object();
 }
 
-std::string canvasDocumentText(const JSON& canvas, bool pretty) {
+std::string canvasDocumentText(JSON canvas, bool pretty) {
   if (!holdsOnlyFiniteNumbers(canvas)) {
     throw CommandError(
         "The canvas holds a number that is not finite (a transform or size out of range), "
         "which JSON cannot carry");
   }
-  const JSON document = JSON::array({canvas});
+  JSON document = JSON::array();
+  document.push_back(std::move(canvas));
   return pretty ? document.dump(2) : document.dump();
 }
 
