@@ -27,14 +27,27 @@ const std::string* textMember(const JSON& object, std::string_view key) {
   return value != nullptr && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
 }
 
-// A list of objects and nothing else; any other value counts as absent.
-const JSON* objectListMember(const JSON& object, std::string_view key) {
+// The array or object under the key when every element in it fits; any other value
+// counts as absent.
+const JSON* uniformMember(const JSON& object, std::string_view key, JSON::value_t container,
+                          bool (*fits)(const JSON&)) {
   const JSON* value = member(object, key);
-  if (value == nullptr || !value->is_array()) return nullptr;
+  if (value == nullptr || value->type() != container) return nullptr;
   for (const JSON& element : *value) {
-    if (!element.is_object()) return nullptr;
+    if (!fits(element)) return nullptr;
   }
   return value;
+}
+
+const JSON* objectListMember(const JSON& object, std::string_view key) {
+  return uniformMember(object, key, JSON::value_t::array,
+                       [](const JSON& element) { return element.is_object(); });
+}
+
+// Integers and floating-point numbers alike; a JSON boolean is no number.
+const JSON* numberMapMember(const JSON& object, std::string_view key) {
+  return uniformMember(object, key, JSON::value_t::object,
+                       [](const JSON& element) { return element.is_number(); });
 }
 
 // Full Unicode upper-casing without a locale, as the host upper-cases type names: "ﬁ"
@@ -74,16 +87,6 @@ std::string uppercased(std::string_view text) {
 svg::Visibility visibilityOf(const JSON& node) {
   const std::string* text = textMember(node, "groupVisible");
   return text != nullptr && *text == "0" ? svg::Visibility::hidden : svg::Visibility::visible;
-}
-
-// A map of numbers and nothing else; any other value counts as absent.
-const JSON* numberMapMember(const JSON& object, std::string_view key) {
-  const JSON* value = member(object, key);
-  if (value == nullptr || !value->is_object()) return nullptr;
-  for (const JSON& element : *value) {
-    if (!element.is_number()) return nullptr;
-  }
-  return value;
 }
 
 // Each coefficient on its own, defaulting to the identity's. The identity is written as no

@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "RunCli.h"
 #include "testkit/ProgramRun.h"
 
 namespace {
-
-testkit::ProgramResult runCli(std::vector<std::string> arguments) {
-  testkit::ProgramRun run;
-  run.path = testkit::ProgramPath("bvxgeo-cli");
-  run.arguments = std::move(arguments);
-  return testkit::RunProgram(run);
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
