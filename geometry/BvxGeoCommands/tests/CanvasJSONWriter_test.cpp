@@ -332,6 +332,17 @@ TEST(CanvasJSONWriter, RefusesNumbersJSONCannotCarry) {
 TEST(CanvasJSONWriter, ReportsDocumentsItCannotRead) {
   EXPECT_TRUE(errorOf({"svg-convert-canvas", "--", "not svg"}).ends_with("Error: invalidSVGData"));
   EXPECT_TRUE(errorOf({"svg-convert-canvas", "--", ""}).ends_with("Error: invalidSVGData"));
+  // Groups nest as deep as the parser reads, and no deeper: the writer never recurses
+  // further than that.
+  auto nested = [](int depth) {
+    std::string groups;
+    for (int i = 0; i < depth; ++i) groups += "<g>";
+    groups += "<path d=\"M0 0 L1 1\"/>";
+    for (int i = 0; i < depth; ++i) groups += "</g>";
+    return svgDocument(groups);
+  };
+  EXPECT_EQ(nodesBelow(canvasOfSVG(nested(250)).at("imageModel")).size(), 251u);
+  EXPECT_EQ(errorOf({"svg-convert-canvas", "--", nested(5000)}), "\nError: invalidSVGData");
 }
 
 }  // namespace
