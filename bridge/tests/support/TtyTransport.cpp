@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -62,13 +63,15 @@ void TtyTransport::FlushInput() {
 
 int TtyTransport::Read(uint8_t* buffer, int count, int timeoutSeconds) {
   int fd;
+  std::chrono::milliseconds wait = std::chrono::seconds(timeoutSeconds);
   {
     std::lock_guard<std::mutex> lock(mMutex);
     mReadTimeouts.push_back(timeoutSeconds);
     fd = mFd;
+    if (mReadWaitCap) wait = std::min(wait, *mReadWaitCap);
   }
   if (fd < 0 || count <= 0) return 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     pollfd watch{fd, POLLIN, 0};
     const int ready = poll(&watch, 1, RemainingMilliseconds(deadline));
@@ -120,6 +123,11 @@ void TtyTransport::Install() {
   };
   entries.closeTransport = [this] { Close(); };
   SetBridgeTransport(std::move(entries));
+}
+
+void TtyTransport::SetReadWaitCap(std::chrono::milliseconds cap) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReadWaitCap = cap;
 }
 
 std::vector<int> TtyTransport::ReadTimeouts() const {

@@ -1,10 +1,14 @@
 // A transport for tests that talks to a tty path (the fake machine's pty) like the
 // serial transport does: raw mode, poll() with time-outs, no busy waiting. Install()
-// makes it the bridge's transport; it records the time-outs it was given.
+// makes it the bridge's transport; it records the time-outs it was given, and can cut
+// each wait for input short so that tests of missing replies need not sit out the
+// commands' own time-outs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,9 @@ class TtyTransport {
   // Makes this object the bridge's flush, read, write, open and close entries.
   void Install();
 
+  // Waits for input at most this long, whatever time-out a read asks for.
+  void SetReadWaitCap(std::chrono::milliseconds cap);
+
   std::vector<int> ReadTimeouts() const;
   std::vector<int> WriteTimeouts() const;
   int OpenCount() const;
@@ -38,6 +45,7 @@ class TtyTransport {
   std::string mPath;
   mutable std::mutex mMutex;
   int mFd = -1;
+  std::optional<std::chrono::milliseconds> mReadWaitCap;
   std::vector<int> mReadTimeouts;
   std::vector<int> mWriteTimeouts;
   int mOpens = 0;
