@@ -1,6 +1,8 @@
-// The device operations behind the manager's method actions: the open device,
-// enumeration for the host, and the host's raw command.
+// The operations behind the manager's method actions: the open device, enumeration for
+// the host, the host's raw command, and the preview of a device path.
 #pragma once
+
+#include <string>
 
 #include "NativeModel.Bridge.pb.h"
 
@@ -16,3 +18,9 @@ void EnumerateForHost(NativeModel::Bridge::PBCommonBridge& envelope);
 // the exchange succeeds, copies the reply fields back. Without a current device, or
 // when the command fails, the request stays as it came.
 void ExecuteRawCommand(NativeModel::Bridge::PBRawCommandRequestResponse& request);
+
+// DRAW_DEVICE_CUT_PATH_MA: the draw vectors of a device path (points, with the blade
+// offset and PBPathToPointsExportAlgorithm the host gives) into the envelope's
+// draw_vectors, their path text into its message.
+void DrawDeviceCutPath(const std::string& path, double bladeOffset, int algorithm,
+                       NativeModel::Bridge::PBCommonBridge& envelope);
