@@ -36,7 +36,7 @@ constexpr int kMultiDrawVectorCommandId = 31;
 constexpr int kFewestVectorsPerHandOver = 30;
 // Up to this machine type every list goes to the machine at once.
 constexpr int kLastUnbatchedMachineType = 10;
-// Up to this machine type a packed list is always sent again whole.
+// Up to this machine type a packed list is sent again whole.
 constexpr int kLastWholeListMachineType = 12;
 // How long the machine may fail to answer, or keep refusing, before the send fails.
 constexpr double kExchangeWindowSeconds = 60.0;
@@ -154,7 +154,12 @@ int DefaultDrawVectorSender(BrivexDevice* device, IInteraction* interaction, nb:
     return SimulatedPauseShown() ? nb::kDevicePaused : nb::kSuccess;
   }
   auto& list = *vectors.mutable_vectors();
-  if (device->MachineType() <= kLastWholeListMachineType && device->CommandPacking()) {
+  // These machines take a packed list again from its start; a list whose send was cut
+  // short (a vector still marked as in flight) resumes instead, or what the machine
+  // took before the pause would be cut twice.
+  const bool resuming =
+      std::any_of(list.begin(), list.end(), [](const nb::PBDrawVector& v) { return v.attempting_to_send(); });
+  if (device->MachineType() <= kLastWholeListMachineType && device->CommandPacking() && !resuming) {
     for (nb::PBDrawVector& vector : list) {
       vector.set_completed(false);
       vector.set_attempting_to_send(false);
