@@ -1,5 +1,5 @@
 // The operations behind the manager's method actions: the open device, enumeration for
-// the host, the host's raw command, and the preview of a device path.
+// the host, the host's raw command, the preview of a device path and the mat-cut plan.
 #pragma once
 
 #include <string>
@@ -24,3 +24,9 @@ void ExecuteRawCommand(NativeModel::Bridge::PBRawCommandRequestResponse& request
 // draw_vectors, their path text into its message.
 void DrawDeviceCutPath(const std::string& path, double bladeOffset, int algorithm,
                        NativeModel::Bridge::PBCommonBridge& envelope);
+
+// GENERATE_MATCUT_EXECUTION_PLAN_MA: plans the request's mat with its tools (no key, so
+// encrypted paths stay unconverted; no device, machine type 0), then replaces the whole
+// request by the answer: the planned paths and material size in mat_path_data, the plan
+// in matcut_execution_plan. Returns the plan's result for the envelope's `result`.
+int GenerateMatCutPlanForHost(NativeModel::Bridge::PBCommonBridge& envelope);

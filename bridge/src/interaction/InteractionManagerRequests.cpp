@@ -87,11 +87,11 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
       DrawDeviceCutPath(payload.path(), payload.bladeoffset(), payload.algorithm(), copy);
       break;
     }
-    case nb::GENERATE_MATCUT_EXECUTION_PLAN_MA:
-      // The plan comes with its own change.
-      copy.set_status(nb::riError);
-      copy.set_bridge_error(nb::kNotSupported);
+    case nb::GENERATE_MATCUT_EXECUTION_PLAN_MA: {
+      const int result = GenerateMatCutPlanForHost(copy);
+      copy.set_result(result);
       break;
+    }
     case nb::EXECUTE_RAW_COMMAND:
       ExecuteRawCommand(*copy.mutable_raw_custom_command());
       break;
