@@ -5,9 +5,9 @@
 // bridge.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "DeviceFixture.h"
+#include "device/RequestBytes.h"
 #include "channel/SessionKey.h"
 #include "device/BridgeRunning.h"
 #include "device/SerialNumbers.h"
@@ -17,12 +17,6 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-uint32_t Bits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
 
 Bytes PersistentRead(uint16_t index) { return {0xA0, static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)}; }
 
@@ -35,8 +29,8 @@ std::vector<Bytes> InitialisationRequests() {
 
 TEST_F(UlmarFixture, OpenInitialisesTheMachineAndLearnsItsState) {
   machine.Model().SetCarriagePosition(1.5f, 2.25f);
-  machine.Model().SetStoredValue(163, Bits(2.0f));
-  machine.Model().SetStoredValue(155, Bits(0.5f));
+  machine.Model().SetStoredValue(163, FloatBits(2.0f));
+  machine.Model().SetStoredValue(155, FloatBits(0.5f));
 
   ASSERT_EQ(device->Open(), nb::kSuccess);
 
@@ -149,6 +143,13 @@ TEST_F(UlmarFixture, MachineThatStopsAnsweringEndsOpenWithTheFailureAndStopsTheB
     failureNoticed |= notice.interaction() == nb::riCommandFailedNotice && notice.bridge_error() == nb::kDeviceTimeout;
   }
   EXPECT_TRUE(failureNoticed);
+}
+
+TEST_F(UlmarFixture, UnansweredSessionResetIsNoSuccess) {
+  machine.DropNextReplies(100, 0xCF);
+  EXPECT_EQ(device->Open(), nb::kDeviceNotOpen);
+  EXPECT_FALSE(IsBridgeRunning());
+  EXPECT_EQ(Opcodes(), Bytes(3, 0xCF));
 }
 
 TEST_F(UlmarFixture, StoppedBridgeEndsOpenAtOnce) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "device/DeviceOperations.h"
 #include "device/DeviceServices.h"
 #include "device/ulmar_/UlmarDevice.h"
 
@@ -164,6 +165,33 @@ TEST(DeviceRecord, BaseOperationsOfOtherFamiliesDoNothing) {
   device.Record().set_bootloader(true);
   device.DetectBootloaderState();
   EXPECT_FALSE(device.BootloaderFlag());
+}
+
+TEST(DeviceRecord, MachineFamiliesAndTheStoredGoButton) {
+  struct Case {
+    int type;
+    bool tamselOrZubrin;
+    bool lirretOrDastro;
+    bool lirret;
+    bool tangential;
+  };
+  for (const Case& c : {Case{7, false, false, false, false}, Case{9, false, true, false, false},
+                        Case{11, false, false, false, true}, Case{12, false, true, true, false},
+                        Case{13, true, false, false, false}, Case{14, false, false, false, true},
+                        Case{16, true, false, false, true}, Case{19, false, true, true, false}}) {
+    EXPECT_EQ(IsTamselOrZubrinMachine(c.type), c.tamselOrZubrin) << c.type;
+    EXPECT_EQ(IsLirretOrDastroMachine(c.type), c.lirretOrDastro) << c.type;
+    EXPECT_EQ(IsLirretMachine(c.type), c.lirret) << c.type;
+    EXPECT_EQ(IsOrvidaBrellocOrZubrinMachine(c.type), c.tangential) << c.type;
+  }
+
+  UlmarDevice device;
+  EXPECT_FALSE(IsGoButtonPressed(nullptr));
+  EXPECT_FALSE(IsGoButtonPressed(&device));
+  device.Record().mutable_interface_field()->mutable_button()->set_go(true);
+  EXPECT_TRUE(IsGoButtonPressed(&device));
+  device.Record().set_device_type_enum(NativeModel::LIRRETXL_MT);
+  EXPECT_FALSE(IsGoButtonPressed(&device)) << "Lirret machines have no go button";
 }
 
 }  // namespace

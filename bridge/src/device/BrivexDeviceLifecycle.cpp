@@ -80,7 +80,9 @@ int BrivexDevice::Initialize() {
   // A session left from an earlier connection would garble the first replies.
   if (std::unique_ptr<ICommand> reset = CreateCommand(kResetSessionCommandId)) reset->Execute();
 
-  int result = nb::kSuccess;
+  // A bridge that stopped before the firmware answered (the channel stops it when the
+  // reset went unanswered) has initialised nothing: that is no success.
+  int result = nb::kDeviceNotOpen;
   if (IsBridgeRunning()) {
     result = ReadFirmwareVersion(this);
     if (result != nb::kSuccess) return result;

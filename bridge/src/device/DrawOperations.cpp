@@ -33,10 +33,11 @@ constexpr double kPointsPerInch = 72.0;
 // What the conversion of the one-move path takes.
 constexpr double kMoveTolerance = 0.01;
 
-// Runs an acknowledging session command until the machine takes it.
+// Runs an acknowledging session command until the machine takes it. A stopped bridge
+// ends the attempts: nothing more should reach a machine the bridge gave up on.
 int RunUntilAcknowledged(ICommand& command, ACKCommand& ack, bool pauseFirst) {
   int result = nb::kDeviceTimeout;
-  for (int attempt = 0; attempt < kDrawSessionAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kDrawSessionAttempts && IsBridgeRunning(); ++attempt) {
     if (pauseFirst) PauseDevice(kDrawSessionPause);
     if (command.Execute()) {
       result = nb::kSuccess;
@@ -92,9 +93,9 @@ int DeviceAbortCutting() {
     return nb::kSuccess;
   }
   device->SetBladeAngle(device->CurrentBladeAngle(), false);
-  auto abort = CreateCapabilityCommand<IAbortCutting>(*device, kAbortCuttingCommandId);
-  if (!abort.command) return nb::kNotSupported;
-  return abort.command->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
+  std::unique_ptr<ICommand> abort = device->CreateCommand(kAbortCuttingCommandId);
+  if (!abort) return nb::kNotSupported;
+  return abort->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
 int DrawPathOnDevice(double x, double y, IInteraction* interaction) {

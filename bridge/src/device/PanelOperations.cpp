@@ -27,7 +27,7 @@ constexpr int kGoButton = 2;
 constexpr int kFirstButtonMachineType = 10;
 constexpr int kCartAdapterType = -100;
 constexpr int kLoadMode = 3;
-constexpr int kUnchanged = 255;
+constexpr int kUnchanged = UlmarSetLEDStatesCommand::kUnchanged;
 constexpr int kFlashing = 2;
 
 // Light animations of machines that have no separate lights.

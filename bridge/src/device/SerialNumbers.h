@@ -11,8 +11,8 @@ class BrivexDevice;
 
 // Codes: 1, -2 not supported, -8 a serial under 12 characters, -10 no device.
 int ReadDeviceSerial(BrivexDevice* device);
-// Writes and commits 81 to 84 on the current device; nothing is sent for a serial
-// under 12 characters.
+// Writes and commits 81 to 84 on the device; nothing is sent for a serial under 12
+// characters. Heat presses of the application modes write over their own exchange.
 int WriteSerialNumber(BrivexDevice* device, const std::string& serial);
 
 void NormalizeSerialForMachineType(int machineType, int refreshType, std::string& serial);

@@ -111,7 +111,9 @@ int ReadPressureTableRows(BrivexDevice* device, int accessoryKind, int total, in
   std::unique_ptr<ICommand> command = device->CreateCommand(kReadPersistentCommandId);
   auto* read = dynamic_cast<UlmarGetPersistentMemoryCommand*>(command.get());
   if (read == nullptr) return nb::kNotSupported;
-  if (ratios != nb::kSuccess) return nb::kSuccess;
+  // Without the ratios no row can be converted: that is a failed read, not an empty
+  // table read well.
+  if (ratios != nb::kSuccess) return ratios;
 
   for (int i = 0; i < kRowsPerKind && IsBridgeRunning(); ++i) {
     const double progress = total > 0 ? std::trunc(static_cast<double>(done) / total * 100.0) : 0.0;

@@ -29,12 +29,7 @@ class DeviceFixtureOf : public ::testing::Test {
   DeviceFixtureOf() : machine(Options()), transport(machine.DevicePath()), device(std::make_shared<Device>()) {}
 
   void SetUp() override {
-    InstallRunningFlag(true);
-    InstallNoticeRecorder();
-    ClearRecordedNotices();
-    InstallTestOpeningKey();
-    SetCommandTimeoutMultiplier(1);
-    ResetByteCounters();
+    PrepareChannelTest();
     SetLastMachineError(0);
     transport.SetReadWaitCap(std::chrono::milliseconds(300));
     transport.Install();

@@ -220,6 +220,7 @@ void BaseProtocolModel::PressButton(PanelButton button) {
 void BaseProtocolModel::InsertMat() {
   std::lock_guard<std::mutex> lock(mMutex);
   mMatPresent = true;
+  mMatLoaded = true;
 }
 
 void BaseProtocolModel::RemoveMat() {

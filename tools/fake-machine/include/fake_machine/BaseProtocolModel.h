@@ -9,7 +9,8 @@
 //        or long form (hardware word little-endian, firmware high, firmware low)
 //   0x60 status: 60, status 1, status 2, 0, 0, error word (big-endian)
 //   0x73 panel: 73, lights, buttons, 0, commands in buffer, dial
-//   0x84 load mat: 00 84 when it loaded or unloaded, 01 84 when there is no mat to load
+//   0x84 load mat: unloads a loaded mat, loads one still at the rollers (00 84), or
+//        answers 01 84 when there is no mat
 //   0xA0 persistent read: A0, index, first word, value word (never written: 0, FFFFFFFF)
 //   0x77 command count, 0x03 cut command count, 0xB9 carriage position, 0x35 Z values
 //   0x42, 0x43 draw vectors: the drawing buffer's answer (DrawingFifo.h)
@@ -59,7 +60,8 @@ class BaseProtocolModel {
   // False for a line it does not know.
   bool HandleControlLine(const std::string& line);
   void PressButton(PanelButton button);
-  // A mat at the rollers, loaded by the next load command; taking it out unloads it.
+  // The user feeds a mat and the machine pulls it in (loaded); a load command then
+  // unloads it to the rollers and loads it again. Taking it out leaves no mat.
   void InsertMat();
   void RemoveMat();
   void SetPaused(bool paused);
