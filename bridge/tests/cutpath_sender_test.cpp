@@ -97,8 +97,7 @@ class SenderTest : public Fixture {
     ASSERT_EQ(this->device->Open(), nb::kSuccess);
     // Firmware that reports machine errors in the status instead of refusing it.
     this->device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(4200);
-    this->machine.Model().InsertMat();
-    ASSERT_EQ(DeviceLoadMat(0), nb::kSuccess);
+    this->machine.Model().InsertMat();  // fed and pulled in
     this->machine.ClearObservations();
     this->machine.Model().Drawing().ClearDrawn();
     ClearRecordedNotices();
@@ -219,7 +218,6 @@ TEST_F(LongFrameSender, MachineStatesEndTheSendWithTheirCodes) {
     machine.Model().SetPaused(false);
     machine.Model().SetMachineError(0);
     machine.Model().InsertMat();
-    if (!machine.Model().MatLoaded()) DeviceLoadMat(0);
     DiscardPendingDrawVectors();
   }
 }
