@@ -201,12 +201,7 @@ TEST(PathConversion, HostPreviewFillsVectorsAndText) {
 
 TEST(PathConversion, PathTextWritesSixSignificantDigits) {
   nb::PBDrawVectors vectors;
-  const auto add = [&](nb::PBDrawVectorType kind, double x, double y) {
-    nb::PBDrawVector* v = vectors.add_vectors();
-    v->set_cut_type(kind);
-    v->mutable_point()->set_x(x);
-    v->mutable_point()->set_y(y);
-  };
+  const auto add = [&](nb::PBDrawVectorType kind, double x, double y) { AddVector(vectors, kind, x, y); };
   add(nb::DVT_MOVE_TO, 1234567.89, 0.1 + 0.2);
   add(nb::DVT_LINE_IN, -0.000012345678, 100000);
   add(nb::DVT_CURVE_TO, 1, 1);

@@ -92,12 +92,7 @@ TEST(DragKnife, OpenPieceSwivelsFromTheBladeAngle) {
   // seven arc points around the shifted start (1, 0) in steps of 11.25 degrees, the
   // first cut point moved on by the offset, the end.
   nb::PBDrawVectors expected;
-  const auto add = [&](nb::PBDrawVectorType kind, double x, double y) {
-    nb::PBDrawVector* v = expected.add_vectors();
-    v->set_cut_type(kind);
-    v->mutable_point()->set_x(x);
-    v->mutable_point()->set_y(y);
-  };
+  const auto add = [&](nb::PBDrawVectorType kind, double x, double y) { AddVector(expected, kind, x, y); };
   add(nb::DVT_MOVE_TO, 1, -1);
   for (int i = 1; i <= 7; ++i) {
     const double a = (90.0 - i * 11.25) * M_PI / 180.0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "DrawVectorText.h"
 #include "TrafficLogLines.h"
 #include "cutpath/BladeOrientation.h"
 #include "cutpath/CutPathServices.h"
@@ -39,13 +40,8 @@ class SendingInteraction : public IInteraction {
 
 nb::PBDrawVectors Lines(int count, int first = 0, nb::PBDrawVectorType kind = nb::DVT_LINE_TO) {
   nb::PBDrawVectors vectors;
-  for (int i = first; i < first + count; ++i) {
-    nb::PBDrawVector* v = vectors.add_vectors();
-    v->set_cut_type(kind);
-    // Whole and half inches: exact once the machine has them as floats.
-    v->mutable_point()->set_x(72.0 * i);
-    v->mutable_point()->set_y(36.0 * i);
-  }
+  // Whole and half inches: exact once the machine has them as floats.
+  for (int i = first; i < first + count; ++i) AddVector(vectors, kind, 72.0 * i, 36.0 * i);
   return vectors;
 }
 

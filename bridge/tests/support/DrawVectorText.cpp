@@ -43,3 +43,10 @@ std::string VectorsText(const nb::PBDrawVector& vector) {
 std::string RoundedVectorsText(const nb::PBDrawVectors& vectors, int decimals) {
   return Text(vectors, std::pow(10.0, decimals));
 }
+
+void AddVector(nb::PBDrawVectors& vectors, nb::PBDrawVectorType kind, double x, double y) {
+  nb::PBDrawVector* vector = vectors.add_vectors();
+  vector->set_cut_type(kind);
+  vector->mutable_point()->set_x(x);
+  vector->mutable_point()->set_y(y);
+}

@@ -8,6 +8,9 @@
 #include "NativeModel.Bridge.pb.h"
 
 std::string VectorsText(const NativeModel::Bridge::PBDrawVectors& vectors);
+// Appends one vector of a kind at (x, y).
+void AddVector(NativeModel::Bridge::PBDrawVectors& vectors, NativeModel::Bridge::PBDrawVectorType kind, double x,
+               double y);
 std::string VectorsText(const NativeModel::Bridge::PBDrawVector& vector);
 // The same, with every coordinate rounded to `decimals` places first (for vectors that
 // come from trigonometry).
