@@ -510,3 +510,50 @@ TEST_F(LongFrameSender, HeadMoveDrawsOneMoveAndWaitsForTheMachine) {
   EXPECT_EQ(opcodes.back(), 0x60);
   EXPECT_EQ(machine.Model().Drawing().Queued(), 0);
 }
+
+TEST_F(LongFrameSender, EndOfMotionWaitSendsWhatIsStillPending) {
+  InstallCutPathServices();
+  nb::PBDrawVectors vectors = Lines(20);
+  ASSERT_EQ(Send(vectors, false), nb::kSuccess);
+  ASSERT_EQ(PendingDrawVectorCount(), 20u);
+  EXPECT_EQ(WaitForEndOfMotion(nullptr), nb::kSuccess);
+  EXPECT_EQ(PendingDrawVectorCount(), 0u);
+  EXPECT_EQ(DrawnIndexes(machine), Range(0, 20));
+}
+
+TEST_F(LongFrameSender, ToolSettingsFollowTheToolRules) {
+  InstallCutPathServices();
+  NativeModel::PBSize size;
+  nb::PBToolInfo knife;
+  knife.set_tool(NativeModel::DRAG_KNIFE_TT);
+  knife.set_line(NativeModel::CUT_ART_TYPE);
+  ASSERT_EQ(device->ApplyToolSettings(size, knife, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
+  EXPECT_EQ(device->PathToPointsAlgorithm(), nb::PTP_FORCE_USE_DRAGKNIFE_OFFSET);
+  EXPECT_EQ(device->ToolOffset(), 1.133858323097229);
+  EXPECT_EQ(device->CuttingToolFlag(), 1);  // the blade clamp
+  EXPECT_EQ(device->ToolSelector(), 0);     // low cutting force
+
+  nb::PBToolInfo pen;
+  pen.set_tool(NativeModel::PEN_DT_TT);
+  pen.set_line(NativeModel::DRAW_ART_TYPE);
+  ASSERT_EQ(device->ApplyToolSettings(size, pen, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
+  EXPECT_EQ(device->PathToPointsAlgorithm(), nb::PTP_FORCE_USE_CURVES);
+  EXPECT_EQ(device->CuttingToolFlag(), 0);  // the accessory clamp
+  EXPECT_EQ(device->ToolSelector(), 2);
+  EXPECT_EQ(device->GetToolState(), NativeModel::PEN_DT_TT);
+}
+
+TEST_F(LongFrameSender, StoppedBridgeEndsTheWaitWithANotice) {
+  std::vector<fake_machine::ScriptedDrawAnswer> refusals(1000);
+  machine.Model().Drawing().ScriptAnswers(refusals);
+  machine.SetRequestObserver([this](const std::vector<uint8_t>& request) {
+    if (!request.empty() && request[0] == 0x43 && machine.Model().Drawing().DrawCommands() == 3) {
+      InstallRunningFlag(false);
+    }
+  });
+  nb::PBDrawVectors vectors = Lines(10);
+  EXPECT_EQ(Send(vectors), nb::kSuccess);
+  EXPECT_EQ(AckNotices(), 1u);
+  EXPECT_LE(machine.Model().Drawing().DrawCommands(), 4);
+  InstallRunningFlag(true);
+}
