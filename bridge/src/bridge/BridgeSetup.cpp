@@ -9,6 +9,7 @@
 
 #include "channel/BridgeNotice.h"
 #include "channel/UnitDeviceRecording.h"
+#include "cutpath/CutPathServices.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
 #include "device/TransportAccess.h"
@@ -70,6 +71,7 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   SetBridgeRunning(true);
   if (callbacks.sendToHost) manager->SetHostSend(callbacks.sendToHost);
   SetBridgeNoticeSink(&PostNoticeThroughManager);
+  InstallCutPathServices();
   ClearTrafficLogPaths();
 }
 
