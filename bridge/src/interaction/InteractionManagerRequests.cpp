@@ -10,8 +10,10 @@
 #include "channel/ChannelState.h"
 #include "channel/UnitDeviceRecording.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineIdentification.h"
+#include "device/SimulatedMachineStatus.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
 #include "util/KelvoLog.h"
@@ -155,8 +157,7 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
       return true;
     case nb::riSendLEDAnimationToMachine:
       if (IsInteractionRunning()) return false;
-      // The idle light animation needs a machine family that knows it.
-      result = GetCurrentDevice() ? nb::kNotSupported : nb::kDeviceNotOpen;
+      result = SetIdleLedAnimation();
       return true;
     default:
       return false;
@@ -169,8 +170,15 @@ void InteractionManager::SimulateButton(const Envelope& copy, int button) {
   if (!device->IsUnitDevice() && device->Record().device_type_bt() < kFirstButtonQueueingMachineType) return;
   if (QueueToRunningInteraction(copy)) return;
   // Without a running interaction the press goes to the machine, or to the simulated
-  // status of a unit device; both come with the device operations.
-  KELVO_LOG(BridgeLogName(), DEBUG) << "button " << button << " pressed with no interaction running";
+  // status of a unit device.
+  if (device->IsUnitDevice()) {
+    SimulateButtonOnUnitDevice(button, device.get());
+    return;
+  }
+  const int pressed = SimulateButtonPress(button);
+  if (pressed != nb::kSuccess) {
+    KELVO_LOG(BridgeLogName(), WARNING) << "button " << button << " press on the machine failed: " << pressed;
+  }
 }
 
 bool InteractionManager::QueueToRunningInteraction(const Envelope& update) {

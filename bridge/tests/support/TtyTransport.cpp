@@ -52,7 +52,14 @@ int TtyTransport::Read(uint8_t* buffer, int count, int timeoutSeconds) {
   std::lock_guard<std::mutex> lock(mMutex);
   mReadTimeouts.push_back(timeoutSeconds);
   if (count <= 0) return 0;
-  return mPort->Read(buffer, count, DeadlineAfter(timeoutSeconds), Always);
+  auto deadline = DeadlineAfter(timeoutSeconds);
+  if (mReadWaitCap) deadline = std::min(deadline, platform::SerialPort::Clock::now() + *mReadWaitCap);
+  return mPort->Read(buffer, count, deadline, Always);
+}
+
+void TtyTransport::SetReadWaitCap(std::chrono::milliseconds cap) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReadWaitCap = cap;
 }
 
 int TtyTransport::Write(const uint8_t* buffer, int count, int timeoutSeconds) {

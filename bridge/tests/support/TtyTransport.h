@@ -1,12 +1,15 @@
 // A transport for tests that talks to a tty path (the fake machine's pty) through the
 // platform's serial port, as the serial worker does, but without the worker's port
 // listing check. Install() makes it the bridge's transport; it records the time-outs it
-// was given.
+// was given, and can cut each wait for input short so that tests of missing replies
+// need not sit out the commands' own time-outs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,9 @@ class TtyTransport {
   // Makes this object the bridge's flush, read, write, open and close entries.
   void Install();
 
+  // Waits for input at most this long, whatever time-out a read asks for.
+  void SetReadWaitCap(std::chrono::milliseconds cap);
+
   std::vector<int> ReadTimeouts() const;
   std::vector<int> WriteTimeouts() const;
   int OpenCount() const;
@@ -44,6 +50,7 @@ class TtyTransport {
   std::string mPath;
   mutable std::mutex mMutex;
   std::unique_ptr<platform::SerialPort> mPort;
+  std::optional<std::chrono::milliseconds> mReadWaitCap;
   std::vector<int> mReadTimeouts;
   std::vector<int> mWriteTimeouts;
   int mOpens = 0;
