@@ -11,6 +11,8 @@
 #include "channel/UnitDeviceRecording.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
+#include "device/FirmwareOperations.h"
+#include "device/HeatPressExchange.h"
 #include "device/TransportAccess.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -71,6 +73,8 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   if (callbacks.sendToHost) manager->SetHostSend(callbacks.sendToHost);
   SetBridgeNoticeSink(&PostNoticeThroughManager);
   ClearTrafficLogPaths();
+  InstallHeatPressServices();
+  InstallFirmwareServices();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {
