@@ -105,11 +105,12 @@ class FirmwareBatch {
   }
 
  private:
+  // 1 when written (a transport may report the count it wrote), else the status.
   int Write() {
     const auto transport = CurrentBridgeTransport();
     int status = nb::kUnableToWriteData;
     transport->write(mBuffer.data(), static_cast<int>(mBuffer.size()), status, kBatchWriteTimeoutSeconds);
-    return status;
+    return status >= 1 ? nb::kSuccess : status;
   }
 
   std::mutex mMutex;
