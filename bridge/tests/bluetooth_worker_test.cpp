@@ -62,6 +62,13 @@ IODeviceInfo Named(const std::string& name) {
   return info;
 }
 
+// Opens the worker on the paired device named kName; the open's status.
+int32_t OpenNamed(BrivexIODevice& worker) {
+  IODeviceInfo info = Named(kName);
+  worker.Open(info);
+  return info.status;
+}
+
 class BluetoothWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallRunningFlag(true); }
@@ -120,10 +127,8 @@ TEST_F(BluetoothWorkerTest, AnOpenThatCannotReachTheServiceFailsAndLeavesNoLinkO
 
 TEST_F(BluetoothWorkerTest, WritesGoOutInFramesOfTheChannelsMtu) {
   ScriptedRfcomm devices({{kName, "A", false, 3, false, 127}});
-  IODeviceInfo info = Named(kName);
   MacBluetoothWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(OpenNamed(worker), nb::kSuccess);
   const std::vector<uint8_t> bytes = Counting(300);
   EXPECT_EQ(Write(worker, bytes, 300), nb::kSuccess);
   std::vector<uint8_t> received;
@@ -140,10 +145,8 @@ TEST_F(BluetoothWorkerTest, WritesGoOutInFramesOfTheChannelsMtu) {
 
 TEST_F(BluetoothWorkerTest, AWriteTheStoppedBridgeCutsShortIsNoSuccess) {
   ScriptedRfcomm devices({{kName, "A", false, 3, false, 100}});
-  IODeviceInfo info = Named(kName);
   MacBluetoothWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(OpenNamed(worker), nb::kSuccess);
   clock.OnSleep([](std::chrono::milliseconds) { SetBridgeRunningFlag(false); });
   EXPECT_EQ(Write(worker, Counting(250), 250), nb::kUnableToWriteData);
   clock.OnSleep(nullptr);
@@ -155,10 +158,8 @@ TEST_F(BluetoothWorkerTest, AWriteTheStoppedBridgeCutsShortIsNoSuccess) {
 
 TEST_F(BluetoothWorkerTest, ReadsReturnWhatCameWhenTheTimeOutPasses) {
   ScriptedRfcomm devices({{kName, "A"}});
-  IODeviceInfo info = Named(kName);
   MacBluetoothWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(OpenNamed(worker), nb::kSuccess);
 
   devices.Send({1, 2, 3, 4});
   ASSERT_TRUE(ArrivedInWorker(4));
@@ -182,10 +183,8 @@ TEST_F(BluetoothWorkerTest, ReadsReturnWhatCameWhenTheTimeOutPasses) {
 
 TEST_F(BluetoothWorkerTest, TheReceiveWindowKeepsTheNewestBytes) {
   ScriptedRfcomm devices({{kName, "A"}});
-  IODeviceInfo info = Named(kName);
   MacBluetoothWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(OpenNamed(worker), nb::kSuccess);
   std::vector<uint8_t> stream(7000);
   for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<uint8_t>(i * 7 + i / 256);
 
@@ -206,10 +205,8 @@ TEST_F(BluetoothWorkerTest, TheReceiveWindowKeepsTheNewestBytes) {
 
 TEST_F(BluetoothWorkerTest, AfterTheMachineDropsTheChannelReadsGiveNothingAndWritesFail) {
   ScriptedRfcomm devices({{kName, "A"}});
-  IODeviceInfo info = Named(kName);
   MacBluetoothWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(OpenNamed(worker), nb::kSuccess);
   devices.Send({1, 2, 3});
   ASSERT_TRUE(ArrivedInWorker(3));
   devices.HangUp();

@@ -43,6 +43,12 @@ class HidWorkerTest : public ::testing::Test {
     info.useReportOffset = true;
   }
 
+  // Opens the worker on the fixture's device; the open's status.
+  int32_t Opened(BrivexIODevice& worker) {
+    worker.Open(info);
+    return info.status;
+  }
+
   std::vector<uint8_t> Read(BrivexIODevice& worker, uint32_t count, int timeoutSeconds = 1) {
     std::vector<uint8_t> bytes(count + 8, 0xEE);
     int32_t got = -1;
@@ -111,8 +117,7 @@ TEST_F(HidWorkerTest, WritesReportOneWithoutTheOffsetByteWhenTheBufferCarriesOne
 
 TEST_F(HidWorkerTest, RefusedAndImpossibleWritesReportUnableToWrite) {
   MacHIDWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(Opened(worker), nb::kSuccess);
   const std::vector<uint8_t> buffer = Counting(65);
   int32_t status = 0;
   device.RefuseWrites(true);
@@ -131,8 +136,7 @@ TEST_F(HidWorkerTest, RefusedAndImpossibleWritesReportUnableToWrite) {
 
 TEST_F(HidWorkerTest, EachReadTakesTheOldestReportAndAtMostTheLengthAskedFor) {
   MacHIDWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(Opened(worker), nb::kSuccess);
   const std::vector<uint8_t> full = Counting(64, 1);
   device.SendInputReport(full);
   device.SendInputReport({0xA1, 0xA2});
@@ -152,8 +156,7 @@ TEST_F(HidWorkerTest, EachReadTakesTheOldestReportAndAtMostTheLengthAskedFor) {
 
 TEST_F(HidWorkerTest, AReportThatComesJustAsTheTimeOutEndsIsStillRead) {
   MacHIDWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(Opened(worker), nb::kSuccess);
   clock.OnSleep([](std::chrono::milliseconds elapsed) {
     if (elapsed == 1s) mac_hid_worker::sharedInstance().addMessage(std::vector<uint8_t>{0x42}.data(), 1);
   });
@@ -164,8 +167,7 @@ TEST_F(HidWorkerTest, AReportThatComesJustAsTheTimeOutEndsIsStillRead) {
 
 TEST_F(HidWorkerTest, ReadsEndAtOnceWhenTheBridgeStops) {
   MacHIDWorker worker;
-  worker.Open(info);
-  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(Opened(worker), nb::kSuccess);
   device.SendInputReport({0x01});
   SetBridgeRunningFlag(false);
   EXPECT_TRUE(Read(worker, 64, 15).empty());

@@ -9,13 +9,12 @@
 #include <fcntl.h>
 #include <hidapi/hidapi.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
+#include "ExclusiveLock.h"
 #include "Hidapi.h"
 
 namespace platform {
@@ -38,10 +37,9 @@ class HidrawConnection final : public HidConnection {
       ::close(fd);
       return OpenResult::kFailed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const bool held = errno == EWOULDBLOCK;
+    if (const ExclusiveLock lock = LockExclusively(fd); lock != ExclusiveLock::kTaken) {
       ::close(fd);
-      return held ? OpenResult::kInUse : OpenResult::kFailed;
+      return lock == ExclusiveLock::kHeldElsewhere ? OpenResult::kInUse : OpenResult::kFailed;
     }
     hid_device* device = hid_open_path(path.c_str());
     if (device == nullptr || hid_set_nonblocking(device, 1) != 0) {
