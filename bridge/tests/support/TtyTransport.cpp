@@ -57,16 +57,16 @@ int TtyTransport::Read(uint8_t* buffer, int count, int timeoutSeconds) {
   return mPort->Read(buffer, count, deadline, Always);
 }
 
-void TtyTransport::SetReadWaitCap(std::chrono::milliseconds cap) {
-  std::lock_guard<std::mutex> lock(mMutex);
-  mReadWaitCap = cap;
-}
-
 int TtyTransport::Write(const uint8_t* buffer, int count, int timeoutSeconds) {
   std::lock_guard<std::mutex> lock(mMutex);
   mWriteTimeouts.push_back(timeoutSeconds);
   if (!mPort->IsOpen()) return kUnableToWriteData;
   return std::max(mPort->Write(buffer, count, DeadlineAfter(timeoutSeconds), Always), 0);
+}
+
+void TtyTransport::SetReadWaitCap(std::chrono::milliseconds cap) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReadWaitCap = cap;
 }
 
 void TtyTransport::Install() {

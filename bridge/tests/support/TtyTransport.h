@@ -1,8 +1,7 @@
 // A transport for tests that talks to a tty path (the fake machine's pty) through the
 // platform's serial port, as the serial worker does, but without the worker's port
 // listing check. Install() makes it the bridge's transport; it records the time-outs it
-// was given, and can cut each wait for input short so that tests of missing replies
-// need not sit out the commands' own time-outs.
+// was given.
 #pragma once
 
 #include <chrono>
@@ -37,7 +36,8 @@ class TtyTransport {
   // Makes this object the bridge's flush, read, write, open and close entries.
   void Install();
 
-  // Waits for input at most this long, whatever time-out a read asks for.
+  // Waits for input at most this long, whatever time-out a read asks for, so that tests of
+  // missing replies need not sit out the commands' own time-outs.
   void SetReadWaitCap(std::chrono::milliseconds cap);
 
   std::vector<int> ReadTimeouts() const;
