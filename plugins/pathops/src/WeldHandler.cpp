@@ -5,6 +5,7 @@
 #include "PathOperation.h"
 #include "PlacedInputGroups.h"
 #include "PlacedInputs.h"
+#include "PlacedPathText.h"
 #include "util/CommonError.h"
 #include "util/KelvoLog.h"
 #include "util/StringUtil.h"
@@ -21,13 +22,15 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   if (debug) AddPlacedInputGroups(placed, document);
   const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
 
-  std::string welded = placed.inputs.front().offsetText;
+  // One input is answered as it was placed, in TransformPath's number form; the engine
+  // reads the exact form.
+  std::string welded = placed.inputs.size() == 1 ? placed.inputs.front().offsetText : placed.inputs.front().engineText;
   // Once an encrypted input is part of the union, the union stays out of the debug
   // document.
   bool weldedShowsSecret = placed.inputs.front().arrivedEncrypted;
   for (size_t k = 1; k < placed.inputs.size(); ++k) {
     const PlacedInput& input = placed.inputs[k];
-    std::string next = engine_call::CombinePathTexts(welded, input.offsetText, engine_call::kUnion);
+    std::string next = engine_call::CombinePathTexts(welded, input.engineText, engine_call::kUnion);
     if (debug) {
       document.BeginGroup("lWeldResult");
       if (!weldedShowsSecret) document.AddPath(DebugDocument::Colour(k), toGroup, welded);
@@ -40,7 +43,9 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   }
   StringUtil::Trim(welded, " ");
 
-  FillGroupResult(welded, "W", placed, mPathKey, result);
+  _POINTDOUBLE min, max;
+  PathTextBounds(welded, min, max);
+  FillGroupResult(welded, min, max, "W", placed, mPathKey, result);
 
   if (debug) document.Write(mDebugFolder, "WeldResult");
 }
