@@ -2,6 +2,7 @@
 // links the operands at every meeting point, each intersection vertex is labelled with
 // where the edge leaving it runs, contours without intersections stay or go whole, and
 // the rest is traced along the labelled rings, changing rings at intersection vertices.
+#include <algorithm>
 #include <cfloat>
 #include <vector>
 
@@ -10,6 +11,17 @@
 #include "VertexChain.h"
 
 namespace {
+// Snapping and boundary distance on operands of everyday size, in path units.
+constexpr double kEverydayTolerance = 0.6;
+// Below that size the distance shrinks with the smaller operand: 0.6 on an operand of
+// 40 units, the same share of its extent on smaller ones, so that near misses mean the
+// same on a shape of a hundredth of a unit as on one of forty.
+constexpr double kToleranceShare = 0.015;
+
+double ScaledTolerance(double extentA, double extentB) {
+  return std::min(kEverydayTolerance, kToleranceShare * std::min(extentA, extentB));
+}
+
 constexpr int32_t kUnion = 0;
 constexpr int32_t kIntersection = 1;
 constexpr int32_t kDifference = 2;
@@ -21,7 +33,6 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
     if (operation == kUnion) return CopyPath(pathA != nullptr ? pathA : pathB);
     return nullptr;
   }
-  tolerance = 0.6;
   pathA = RemoveDuplicateVertices(pathA);
   pathB = RemoveDuplicateVertices(pathB);
   if (pathA == nullptr || pathB == nullptr) return ClipClosedContours(operation);
@@ -29,6 +40,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
   PathBounds(pathA, aMinX, aMaxX, aMinY, aMaxY, true);
   PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
+  tolerance = ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY), std::max(bMaxX - bMinX, bMaxY - bMinY));
   NestOrient(NormalizeDirections(pathA));
   NestOrient(NormalizeDirections(pathB));
   if (operation == kDifference) ReversePath(pathB);

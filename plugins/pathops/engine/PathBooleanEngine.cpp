@@ -8,6 +8,10 @@ PathBooleanEngine::PathBooleanEngine() = default;
 
 PathBooleanEngine::~PathBooleanEngine() = default;
 
+void PathBooleanEngine::ThrowWorkLimit() const {
+  throw PathEngineLimitError("path operation exceeds the engine's work limit");
+}
+
 void PathBooleanEngine::ResetTables() {
   curveCount = 0;
   curves.clear();
@@ -29,6 +33,7 @@ ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, Cli
   // The table access comes first so that a bad number throws before anything is made.
   ContourRecord* grown = nullptr;
   if (contourId != 0) grown = &contours.at(static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId))));
+  ChargeWork(1);
   auto* v = new ClipVertex;
   v->x = v->x0 = x;
   v->y = v->y0 = y;

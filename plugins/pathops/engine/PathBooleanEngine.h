@@ -5,10 +5,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "PathEngineRecords.h"
+
+struct IntersectionPair;
+struct SweepSegment;
+
+// Thrown when an operation would exceed the engine's bounds on work or size: such input
+// fails as a whole instead of running for minutes or being cut short silently.
+class PathEngineLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class PathBooleanEngine {
  public:
@@ -70,6 +82,10 @@ class PathBooleanEngine {
 
   // Intersection sweep.
   bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB);
+  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
+  void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
+  void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
+  bool FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2);
   ClipVertex* VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
                                    double alpha, bool& created);
   void DetachIntersection(ClipVertex* vertex);
@@ -123,12 +139,26 @@ class PathBooleanEngine {
   ClipVertex* fillContours = nullptr;
   int32_t preparePass = 0;
 
+ public:
+  // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
+  // throws PathEngineLimitError once the operation's budget is spent.
+  void ChargeWork(size_t units) {
+    workDone_ += units;
+    if (workDone_ > workBudget_) ThrowWorkLimit();
+  }
+
  private:
-  friend class SweepRun;
+  [[noreturn]] void ThrowWorkLimit() const;
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
   ClipVertex* CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
+  void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
+                    bool onSecond);
+  void Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2, int count);
+  void DropIfNew(ClipVertex* v, bool created) {
+    if (created) FreeVertex(v);
+  }
 
   // While set, the sweep links only pairs of one open and one closed contour: open
   // clipping cuts lines against a region and leaves the region and other lines alone.
@@ -136,6 +166,13 @@ class PathBooleanEngine {
   // Grows with every vertex made; bounds every walk around a chain or a ring, so a
   // broken link on hostile input ends a walk instead of looping.
   size_t verticesMade_ = 0;
+  size_t workDone_ = 0;
+  size_t workBudget_ = kWorkBudget;
+
+ public:
+  // Units of work one engine may spend; far above what any drawing that fits a cutting
+  // mat needs (see the engine README for the time it stands for).
+  static constexpr size_t kWorkBudget = 400'000'000;
 };
 
 // Walk bound for rings and chains: no sound walk visits more vertices than exist.

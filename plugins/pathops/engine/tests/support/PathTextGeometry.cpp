@@ -13,25 +13,45 @@ namespace engine_test {
 
 namespace {
 
-constexpr double kScale = 1e4;  // Clipper works on integers
+// Clipper works on integers: the shapes are moved to the origin and scaled by a power
+// of two so that their extent spans about 2^40 units, whatever their size and place.
+struct Frame {
+  double originX = 0, originY = 0, scale = 1;
+};
 
-ClipperLib::Paths ToClipper(const std::vector<Polyline>& polylines) {
+Frame FrameOf(std::initializer_list<const std::vector<Polyline>*> sets) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto* set : sets)
+    for (const Polyline& line : *set)
+      for (const Point& p : line.points) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      }
+  Frame frame;
+  if (!(minX <= maxX)) return frame;
+  frame.originX = minX, frame.originY = minY;
+  const double extent = std::max({maxX - minX, maxY - minY, 1e-300});
+  frame.scale = std::ldexp(1.0, 40 - std::ilogb(extent));
+  return frame;
+}
+
+ClipperLib::Paths ToClipper(const std::vector<Polyline>& polylines, const Frame& frame) {
   ClipperLib::Paths paths;
   for (const Polyline& line : polylines) {
     if (!line.closed) continue;
     ClipperLib::Path path;
     for (const Point& p : line.points)
-      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kScale)),
-                        static_cast<ClipperLib::cInt>(std::llround(p.y * kScale)));
+      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround((p.x - frame.originX) * frame.scale)),
+                        static_cast<ClipperLib::cInt>(std::llround((p.y - frame.originY) * frame.scale)));
     paths.push_back(path);
   }
   return paths;
 }
 
-double Area(const ClipperLib::Paths& paths) {
+double Area(const ClipperLib::Paths& paths, const Frame& frame) {
   double sum = 0;
   for (const auto& path : paths) sum += ClipperLib::Area(path);
-  return std::fabs(sum) / (kScale * kScale);
+  return std::fabs(sum) / (frame.scale * frame.scale);
 }
 
 double SignedSide(Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
@@ -100,29 +120,34 @@ std::vector<Polyline> FlattenPathText(const std::string& text, int segmentsPerCu
 }
 
 double RegionArea(const std::vector<Polyline>& polylines) {
+  const Frame frame = FrameOf({&polylines});
   ClipperLib::Clipper clipper;
-  clipper.AddPaths(ToClipper(polylines), ClipperLib::ptSubject, true);
+  clipper.AddPaths(ToClipper(polylines, frame), ClipperLib::ptSubject, true);
   ClipperLib::Paths solution;
   clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  return Area(solution);
+  return Area(solution, frame);
 }
 
 double ReferenceArea(const std::vector<Polyline>& a, const std::vector<Polyline>& b, int operation) {
+  const Frame frame = FrameOf({&a, &b});
   ClipperLib::Clipper clipper;
-  clipper.AddPaths(ToClipper(a), ClipperLib::ptSubject, true);
-  clipper.AddPaths(ToClipper(b), ClipperLib::ptClip, true);
+  clipper.AddPaths(ToClipper(a, frame), ClipperLib::ptSubject, true);
+  clipper.AddPaths(ToClipper(b, frame), ClipperLib::ptClip, true);
   const ClipperLib::ClipType type = operation == 0   ? ClipperLib::ctUnion
                                     : operation == 1 ? ClipperLib::ctIntersection
                                                      : ClipperLib::ctDifference;
   ClipperLib::Paths solution;
   clipper.Execute(type, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  return Area(solution);
+  return Area(solution, frame);
 }
 
 double UnionArea(const std::vector<std::vector<Polyline>>& shapes) {
+  std::vector<Polyline> all;
+  for (const auto& shape : shapes) all.insert(all.end(), shape.begin(), shape.end());
+  const Frame frame = FrameOf({&all});
   ClipperLib::Clipper clipper;
   for (const auto& shape : shapes) {
-    ClipperLib::Paths paths = ToClipper(shape);
+    ClipperLib::Paths paths = ToClipper(shape, frame);
     // Simple shapes united under the non-zero rule need one orientation.
     for (auto& path : paths)
       if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
@@ -130,7 +155,7 @@ double UnionArea(const std::vector<std::vector<Polyline>>& shapes) {
   }
   ClipperLib::Paths solution;
   clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return Area(solution);
+  return Area(solution, frame);
 }
 
 double Perimeter(const std::vector<Polyline>& polylines) {
