@@ -61,10 +61,13 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
       v->label = c->label;
     }
   };
-  labelOperand(pathA, pathB, bMinX, bMaxX);
-  labelOperand(pathB, pathA, aMinX, aMaxX);
-
-  ClipVertex* result = CollectUntouchedContours(operation, pathA, pathB);
+  ClipVertex* result = nullptr;
+  {
+    const ContainmentScope containment(*this, pathA, pathB);
+    labelOperand(pathA, pathB, bMinX, bMaxX);
+    labelOperand(pathB, pathA, aMinX, aMaxX);
+    result = CollectUntouchedContours(operation, pathA, pathB);
+  }
   auto hasIntersectionVertex = [](ClipVertex* path) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
       for (ClipVertex* v = c; v != nullptr; v = v->next)

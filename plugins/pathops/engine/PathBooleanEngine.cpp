@@ -1,6 +1,8 @@
 // The engine object's lifecycle, its tables and the one routine that creates vertices.
 #include "PathBooleanEngine.h"
 
+#include "ContainmentIndex.h"
+
 #include <cfloat>
 #include <cstdlib>
 

@@ -14,6 +14,7 @@
 
 struct IntersectionPair;
 struct SweepSegment;
+class PathEdgeIndex;
 
 // Thrown when an operation would exceed the engine's bounds on work or size: such input
 // fails as a whole instead of running for minutes or being cut short silently.
@@ -104,6 +105,19 @@ class PathBooleanEngine {
   ClipVertex* CollectUntouchedContours(int32_t operation, ClipVertex* pathA, ClipVertex* pathB);
   ClipVertex* TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue);
 
+  // While a scope lives, InsideTest answers for these paths from an index of their edges
+  // (the paths' edges must not change meanwhile; vertices may be inserted on them).
+  class ContainmentScope {
+   public:
+    ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b);
+    ~ContainmentScope();
+    ContainmentScope(const ContainmentScope&) = delete;
+    ContainmentScope& operator=(const ContainmentScope&) = delete;
+
+   private:
+    PathBooleanEngine& engine_;
+  };
+
   // Open contour clipping.
   ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
 
@@ -166,6 +180,7 @@ class PathBooleanEngine {
   // Grows with every vertex made; bounds every walk around a chain or a ring, so a
   // broken link on hostile input ends a walk instead of looping.
   size_t verticesMade_ = 0;
+  std::unique_ptr<PathEdgeIndex> containmentIndexes_[2];
   size_t workDone_ = 0;
   size_t workBudget_ = kWorkBudget;
 
