@@ -29,24 +29,43 @@ constexpr int32_t kDifference = 2;
 
 ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   if (pathA == nullptr || pathB == nullptr) {
+    // Copied whole, an operand that crosses itself still leaves as its simple loops.
+    pathA = ResolveSelfCrossings(pathA);
+    pathB = ResolveSelfCrossings(pathB);
     if (operation == kDifference) return CopyPath(pathA);
     if (operation == kUnion) return CopyPath(pathA != nullptr ? pathA : pathB);
     return nullptr;
   }
   pathA = RemoveDuplicateVertices(pathA);
   pathB = RemoveDuplicateVertices(pathB);
+  // Each operand as loops that do not cross themselves, so that orientation and nesting
+  // mean the operand's even-odd region.
+  pathA = ResolveSelfCrossings(pathA);
+  pathB = ResolveSelfCrossings(pathB);
   if (pathA == nullptr || pathB == nullptr) return ClipClosedContours(operation);
+  PinSharedPlaces(pathA);
+  PinSharedPlaces(pathB);
   double aMinX = DBL_MAX, aMaxX = -DBL_MAX, aMinY = DBL_MAX, aMaxY = -DBL_MAX;
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
   PathBounds(pathA, aMinX, aMaxX, aMinY, aMaxY, true);
   PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
-  tolerance = ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY), std::max(bMaxX - bMinX, bMaxY - bMinY));
+  tolerance = snapping_ ? ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY),
+                                           std::max(bMaxX - bMinX, bMaxY - bMinY))
+                        : 0;
   NestOrient(NormalizeDirections(pathA));
   NestOrient(NormalizeDirections(pathB));
   if (operation == kDifference) ReversePath(pathB);
 
+  snapsMade_ = 0;
+  nearAnswers_ = 0;
+  lastResultSound_ = true;
   sweepRunning = 1;
+  operandOfContour_.assign(contours.size(), 0);
+  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 1;
+  for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 2;
   IntersectPaths(pathA, pathB);
+  operandOfContour_.clear();
+  pinnedVertices_.clear();
   sweepRunning = 0;
 
   auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX) {
@@ -143,6 +162,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   }
   OpenContours(pathA);
   OpenContours(pathB);
+  // Without a snap or an answer from the boundary band the operation was exact.
+  if (snapsMade_ > 0 || nearAnswers_ > 0) lastResultSound_ = ResultLooksSound(operation, result);
   return result;
 }
 

@@ -106,7 +106,10 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
         boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
                    RayCrossing(*edge.start, *edge.end, point) < 0;
       });
-      if (boundary) return -1;
+      if (boundary) {
+        ++nearAnswers_;
+        return -1;
+      }
     }
     int crossings = 0;
     index->AlongRay(point, [&](const PathEdgeIndex::Edge& edge) {
@@ -126,7 +129,10 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
     rayStart.x = r.minX - 2, rayStart.y = point.y;
     rayEnd.x = r.maxX + 2, rayEnd.y = point.y;
     const int answer = CountRayCrossingsNear(point, rayStart, rayEnd, c);
-    if (answer == -1) return -1;
+    if (answer == -1) {
+      ++nearAnswers_;
+      return -1;
+    }
     sum += answer;
   }
   return sum & 1;

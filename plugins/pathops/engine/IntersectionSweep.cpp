@@ -300,6 +300,11 @@ bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB) {
 
 bool PathBooleanEngine::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
   if (s1->left->contourNumber == s2->left->contourNumber) return false;
+  // Operands resolved into loops that cross neither themselves nor each other: where two
+  // loops of one operand touch is no meeting of the operands.
+  if (!operandOfContour_.empty() && operandOfContour_.at(s1->left->contourNumber) ==
+                                        operandOfContour_.at(s2->left->contourNumber))
+    return false;
   // A pair meets again at later events, possibly in the other order. The intersection
   // formula is not symmetric, and a point that differs in the last bit would be linked a
   // second time as a new pair: the pair is always tested in one order.
@@ -494,10 +499,40 @@ void PathBooleanEngine::SnapSegmentPair(SweepSegment* s1, SweepSegment* s2) {
 }
 
 bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2) {
-  if (vertex->exact) return false;
+  if (vertex->exact || pinnedVertices_.count(vertex) != 0) return false;
   if (RecordOf(vertex).source == RecordOf(segment->left).source) return false;
   distance2 = PointSegmentDistance2(*segment->OwnStart(), *segment->OwnEnd(), *vertex);
-  return distance2 < tolerance * tolerance;
+  if (!(distance2 < tolerance * tolerance)) return false;
+  // A vertex whose two edges both meet the segment is the tip of a tooth across it: the
+  // two meetings stand for the contact, and a snap of the tip between them would claim
+  // a stretch along the segment that the outline does not follow.
+  // The edges as parsed: vertices the sweep inserted on them lie only near them.
+  ClipVertex* const first = RecordOf(vertex).firstVertex;
+  const ClipVertex* before = nullptr;
+  const ClipVertex* after = nullptr;
+  size_t guard = WalkLimit(verticesMade_);
+  for (const ClipVertex* v = vertex->prev;; v = v->prev) {
+    if (v == nullptr && first != nullptr) v = LastVertex(first)->prev;  // past the start: before the closing repeat
+    if (v == nullptr || v == vertex || guard-- == 0) break;
+    if (v->contourId >= 0) {
+      before = v;
+      break;
+    }
+  }
+  for (const ClipVertex* v = vertex->next;; v = v->next) {
+    if (v == nullptr && first != nullptr) v = first->next;  // past the closing repeat: after the start
+    if (v == nullptr || v == vertex || guard-- == 0) break;
+    if (v->contourId >= 0) {
+      after = v;
+      break;
+    }
+  }
+  if (before == nullptr || after == nullptr) return true;
+  IntersectionPair pair;
+  IntersectSegments(*before, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
+  if (pair.count == 0) return true;
+  IntersectSegments(*vertex, *after, *segment->OwnStart(), *segment->OwnEnd(), pair);
+  return pair.count == 0;
 }
 
 void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end) {
@@ -576,6 +611,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
   v->label = target->label = 2;
   v->exact = target->exact = 0;
   v->snapDistance2 = target->snapDistance2 = distance2;
+  ++snapsMade_;
   RecordOf(v).hasIntersections = 1;
   RecordOf(target).hasIntersections = 1;
 }

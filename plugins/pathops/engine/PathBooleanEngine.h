@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "PathEngineRecords.h"
@@ -104,6 +105,11 @@ class PathBooleanEngine {
   int32_t LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
   ClipVertex* CollectUntouchedContours(int32_t operation, ClipVertex* pathA, ClipVertex* pathB);
   ClipVertex* TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue);
+  // Whether a result's outline lies where the operation puts it, none of its contours
+  // crosses another or itself, and the operands' vertices it keeps lie inside it
+  // (within the snapping distance).
+  bool ResultLooksSound(int32_t operation, ClipVertex* result);
+  bool ContoursCrossProperly(ClipVertex* path);
 
   // While a scope lives, InsideTest answers for these paths from an index of their edges
   // (the paths' edges must not change meanwhile; vertices may be inserted on them).
@@ -131,6 +137,18 @@ class PathBooleanEngine {
   void SortOffsetContours(ClipVertex* chain);
   ClipVertex* PrepareOffsetSource(ClipVertex* contour);
   ClipVertex* SplitAtSelfPartners(ClipVertex* contour);
+
+  // Crossing contours. SplitIntoLoops takes a chain of closed contours (each with its
+  // closing repeat) and gives the chain of simple loops they split into at the places
+  // where they meet, crossing neither themselves nor each other; a contour whose passes
+  // need no new pairing comes back as it was, in its place. ResolveSelfCrossings does
+  // so for an operand and drops the loops without area.
+  ClipVertex* SplitIntoLoops(ClipVertex* path);
+  ClipVertex* ResolveSelfCrossings(ClipVertex* path);
+  static bool LoopHasNoArea(const ClipVertex* first);
+  // Vertices at places where an operand's contours touch (or where its loops were split)
+  // are not snapped: one snap target could take only one of the contours meeting there.
+  void PinSharedPlaces(ClipVertex* path);
   void PrepareContours(ClipVertex* chain);
   ClipVertex* SubtractByText(ClipVertex* holes, int32_t operation);
 
@@ -164,6 +182,7 @@ class PathBooleanEngine {
  private:
   [[noreturn]] void ThrowWorkLimit() const;
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
+  void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
   ClipVertex* CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
@@ -177,6 +196,20 @@ class PathBooleanEngine {
   // While set, the sweep links only pairs of one open and one closed contour: open
   // clipping cuts lines against a region and leaves the region and other lines alone.
   bool clippingSweep_ = false;
+  // Set by the boolean entries: the parser splits closed contours whose net sum is zero
+  // at the places they meet themselves instead of dropping them whole.
+  bool splitZeroSumContours_ = false;
+  // Filled by the closed-contour operation around its sweep (1 for the contours of pathA,
+  // 2 for those of pathB, by contour number): only pairs from different operands are
+  // linked.
+  std::vector<uint8_t> operandOfContour_;
+  std::unordered_set<const ClipVertex*> pinnedVertices_;
+  // Near misses are linked (the engine's tolerance) unless cleared: an operation whose
+  // snapped result failed its check runs again exact.
+  bool snapping_ = true;
+  size_t snapsMade_ = 0;
+  size_t nearAnswers_ = 0;  // inside tests answered "on the boundary"
+  bool lastResultSound_ = true;
   // Grows with every vertex made; bounds every walk around a chain or a ring, so a
   // broken link on hostile input ends a walk instead of looping.
   size_t verticesMade_ = 0;

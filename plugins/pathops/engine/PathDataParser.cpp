@@ -4,6 +4,7 @@
 // command letters are skipped with their numbers.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
@@ -161,9 +162,20 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
   record.direction = sum < 0 ? 1 : 2;
   record.open = open ? 1 : 0;
   flatPoints.clear();
-  if (std::fabs(sum) < path_engine::kDoubleEpsilon && !open) {
+  // A closed contour without area disappears. For the boolean operations one that
+  // crosses itself may enclose area with none in its net sum (a bowtie): it is split
+  // where it meets itself and only its loops without area of their own disappear.
+  if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon && !splitZeroSumContours_) {
     FreeContour(first);
     return chain;
+  }
+  if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon) {
+    ClipVertex* loops = ResolveSelfCrossings(first);
+    if (loops == nullptr) return chain;
+    ClipVertex* last = loops;
+    while (last->nextContour != nullptr) last = last->nextContour;
+    last->nextContour = chain;
+    return loops;
   }
   first->nextContour = chain;
   return first;
