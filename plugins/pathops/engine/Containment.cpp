@@ -32,6 +32,12 @@ int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p) {
   return (e.y > s.y ? o > 0 : o < 0) ? 1 : 0;
 }
 
+double RoundingReach(const ClipVertex& p) {
+  // A few hundred units in the last place of the coordinates: computed crossing points
+  // lie that close to the edges they were computed from.
+  return std::max({std::fabs(p.x), std::fabs(p.y), 1e-300}) * 0x1p-40;
+}
+
 PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
   std::vector<BoxIndex::Box> boxes;
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
@@ -148,36 +154,56 @@ PathBooleanEngine::ContainmentScope::~ContainmentScope() {
   for (auto& index : engine_.containmentIndexes_) index.reset();
 }
 
-ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path) {
-  if (path == nullptr || path->nextContour == nullptr) return path;
+std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
+  std::vector<int> depths;
+  if (path == nullptr) return depths;
+  if (path->nextContour == nullptr) return {0};
   const PathEdgeIndex index(path);
   ChargeWork(index.ContourCount());
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched;
   uint32_t ordinal = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
-    // A point of p on no other contour decides; with touching contours the first
-    // vertex may lie on another one, and then says nothing about nesting.
-    auto onOther = [&](const ClipVertex& t) {
-      bool on = false;
-      index.Near(t, 0, [&](const PathEdgeIndex::Edge& edge) {
+    // A point of p clear of every other contour decides; with touching contours the
+    // first vertex may lie on another one (or, being a computed crossing point, within
+    // rounding of one) and then says nothing about nesting. Of the vertices and edge
+    // midpoints, the first one clear by more than the rounding of such points is taken,
+    // else the one farthest from the other contours.
+    auto clearance = [&](const ClipVertex& t, double reach) {
+      double nearest2 = reach * reach;
+      index.Near(t, reach, [&](const PathEdgeIndex::Edge& edge) {
         ChargeWork(1);
-        on = on || (edge.contour != ordinal && RayCrossing(*edge.start, *edge.end, t) < 0);
+        if (edge.contour == ordinal) return;
+        nearest2 = std::min(nearest2, RayCrossing(*edge.start, *edge.end, t) < 0
+                                          ? 0.0
+                                          : PointSegmentDistance2(*edge.start, *edge.end, t));
       });
-      return on;
+      return nearest2;
     };
+    const double reach = RoundingReach(*p);
     ClipVertex test = *p;
-    bool found = !onOther(test);
-    for (const ClipVertex* v = p->next; !found && v != nullptr && v != p; v = v->next) {
-      test = *v;
-      found = !onOther(test);
-    }
-    for (const ClipVertex* v = p; !found && v->next != nullptr && v->next != p; v = v->next) {
-      test.x = (v->x + v->next->x) / 2;
-      test.y = (v->y + v->next->y) / 2;
-      found = !onOther(test);
-    }
-    if (!found) test = *p;
+    ClipVertex best = *p;
+    double bestClearance = -1;
+    bool found = false;
+    auto consider = [&](const ClipVertex& t) {
+      if (found) return;
+      const double c = clearance(t, reach);
+      if (c >= reach * reach) {
+        test = t;
+        found = true;
+      } else if (c > bestClearance) {
+        best = t;
+        bestClearance = c;
+      }
+    };
+    for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);
+    ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
+      ClipVertex middle;
+      middle.x = s.x / 2 + e.x / 2;
+      middle.y = s.y / 2 + e.y / 2;
+      consider(middle);
+    });
+    if (!found) test = best;
     touched.clear();
     index.AlongRay(test, [&](const PathEdgeIndex::Edge& edge) {
       ChargeWork(1);
@@ -197,7 +223,15 @@ ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path) {
       count += parity[c] != 0 ? 1 : 0;
       parity[c] = 0;
     }
-    if ((count & 1) != 0) ReverseContour(p);
+    depths.push_back(count);
   }
+  return depths;
+}
+
+ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path) {
+  const std::vector<int> depths = NestingDepths(path);
+  size_t i = 0;
+  for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++i)
+    if ((depths[i] & 1) != 0) ReverseContour(p);
   return path;
 }

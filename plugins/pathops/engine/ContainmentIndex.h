@@ -35,6 +35,9 @@ void ForEachContainmentEdge(const ClipVertex* contour, Visit&& visit) {
 // p lies on the edge. Exact.
 int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p);
 
+// How far from p rounding may put a point computed to lie on an edge near p.
+double RoundingReach(const ClipVertex& p);
+
 class PathEdgeIndex {
  public:
   struct Edge {

@@ -499,7 +499,7 @@ void PathBooleanEngine::SnapSegmentPair(SweepSegment* s1, SweepSegment* s2) {
 }
 
 bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2) {
-  if (vertex->exact || pinnedVertices_.count(vertex) != 0) return false;
+  if (vertex->exact) return false;
   if (RecordOf(vertex).source == RecordOf(segment->left).source) return false;
   distance2 = PointSegmentDistance2(*segment->OwnStart(), *segment->OwnEnd(), *vertex);
   if (!(distance2 < tolerance * tolerance)) return false;

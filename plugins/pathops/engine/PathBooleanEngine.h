@@ -8,7 +8,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "PathEngineRecords.h"
@@ -81,6 +80,9 @@ class PathBooleanEngine {
                             ClipVertex* contour);
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
   ClipVertex* NestOrient(ClipVertex* path);
+  // How many other contours of the path hold each contour (in chain order), decided at a
+  // point of it that lies on no other contour.
+  std::vector<int> NestingDepths(ClipVertex* path);
 
   // Intersection sweep.
   bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB);
@@ -109,6 +111,13 @@ class PathBooleanEngine {
   // crosses another or itself, and the operands' vertices it keeps lie inside it
   // (within the snapping distance).
   bool ResultLooksSound(int32_t operation, ClipVertex* result);
+  // Outer contours of a result run one way and holes the other, so that the non-zero
+  // and the even-odd rule fill it alike: the outermost take tracedDirection (1 or 2), or
+  // when it is 0 the first outermost contour's direction, and each contour inside
+  // others the direction opposite to the one holding it.
+  void OrientResult(ClipVertex* result, int32_t tracedDirection);
+  // Reverses a contour with or without its closing repeat, keeping its first vertex.
+  void ReverseRing(ClipVertex* first);
   bool ContoursCrossProperly(ClipVertex* path);
 
   // While a scope lives, InsideTest answers for these paths from an index of their edges
@@ -146,9 +155,11 @@ class PathBooleanEngine {
   ClipVertex* SplitIntoLoops(ClipVertex* path);
   ClipVertex* ResolveSelfCrossings(ClipVertex* path);
   static bool LoopHasNoArea(const ClipVertex* first);
-  // Vertices at places where an operand's contours touch (or where its loops were split)
-  // are not snapped: one snap target could take only one of the contours meeting there.
-  void PinSharedPlaces(ClipVertex* path);
+  // Where an operand's contours touch (or where its loops were split), each contour that
+  // can leaves the shared place by a sliver into its own inside: a place held by two
+  // vertices of one operand could be linked to only one of them where the other operand
+  // passes through it.
+  void SeparateTouchingPlaces(ClipVertex* path);
   void PrepareContours(ClipVertex* chain);
   ClipVertex* SubtractByText(ClipVertex* holes, int32_t operation);
 
@@ -203,7 +214,6 @@ class PathBooleanEngine {
   // 2 for those of pathB, by contour number): only pairs from different operands are
   // linked.
   std::vector<uint8_t> operandOfContour_;
-  std::unordered_set<const ClipVertex*> pinnedVertices_;
   // Near misses are linked (the engine's tolerance) unless cleared: an operation whose
   // snapped result failed its check runs again exact.
   bool snapping_ = true;

@@ -115,8 +115,11 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
 }
 
 std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
+  // One precision for the whole text, so that places contours share stay shared.
+  int digits = kBooleanDigits;
+  for (ClipVertex* first = chain; first != nullptr; first = first->nextContour)
+    digits = std::max(digits, ContourDigits(first, kBooleanDigits));
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
-    const int digits = ContourDigits(first, kBooleanDigits);
     AppendPair(out, " M ", first->x, first->y, " ", digits);
     double cx = first->x, cy = first->y;
     const ClipVertex* r = first;

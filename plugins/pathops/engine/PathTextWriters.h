@@ -15,5 +15,6 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
 
 // Significant digits for a boolean result contour: `fewest`, or more when the contour
 // lies so far from the origin for its size that they would not resolve a millionth of
-// its extent (at most 17, which round-trips every double).
+// its extent (at most 17, which round-trips every double). A text takes the most any of
+// its contours needs.
 int ContourDigits(const ClipVertex* first, int fewest);

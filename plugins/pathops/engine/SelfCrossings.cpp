@@ -310,7 +310,21 @@ bool PathBooleanEngine::LoopHasNoArea(const ClipVertex* first) {
   return std::fabs(sum) < path_engine::kDoubleEpsilon;
 }
 
-void PathBooleanEngine::PinSharedPlaces(ClipVertex* path) {
+namespace {
+
+// Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
+// from direction a to direction b.
+bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d) {
+  const int ab = Orient2D(origin, a, b);
+  const int ad = Orient2D(origin, a, d), db = Orient2D(origin, d, b);
+  if (ab > 0) return ad > 0 && db > 0;
+  // A sweep of half a turn or more: inside unless within the other side.
+  return !(Orient2D(origin, b, d) >= 0 && Orient2D(origin, d, a) >= 0);
+}
+
+}  // namespace
+
+void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   std::unordered_map<PositionKey, std::vector<ClipVertex*>, PositionHash> places;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
@@ -319,8 +333,62 @@ void PathBooleanEngine::PinSharedPlaces(ClipVertex* path) {
       places[KeyOf(*v)].push_back(v);
     }
   }
+  struct Move {
+    ClipVertex* vertex;
+    double x, y;
+  };
+  std::vector<Move> moves;
   for (const auto& [place, vertices] : places) {
     if (vertices.size() < 2) continue;
-    for (ClipVertex* v : vertices) pinnedVertices_.insert(v);
+    ChargeWork(vertices.size() * vertices.size());
+    for (ClipVertex* v : vertices) {
+      // Its neighbours along its contour (past the closing repeat at either end).
+      ClipVertex* const first = RecordOf(v).firstVertex;
+      ClipVertex* const last = LastVertex(first);
+      const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
+      const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
+      if (v->next == last) after = last;  // the edge into the repeat ends at the first place
+      if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
+        continue;
+      double sum = 0;
+      for (const ClipVertex* w = first->next; w != nullptr; w = w->next) sum += (w->y + w->prev->y) * (w->x - w->prev->x);
+      // The contour's inside near v: counter-clockwise from the leaving edge to the
+      // arriving one when the contour turns counter-clockwise (S < 0), else the other way.
+      const ClipVertex& from = sum < 0 ? *after : *before;
+      const ClipVertex& to = sum < 0 ? *before : *after;
+      bool clear = true;
+      for (ClipVertex* other : vertices) {
+        if (other == v || !clear) continue;
+        for (const ClipVertex* n : {other->prev, other->next}) {
+          if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, *n)) clear = false;
+        }
+      }
+      if (!clear) continue;
+      // Into the inside, along the middle of the two edges, by a sliver far below any
+      // size that matters yet well above the rounding of the points computed near it.
+      const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
+      const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+      double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
+      ClipVertex probe = *v;
+      probe.x = v->x + dx, probe.y = v->y + dy;
+      if (std::hypot(dx, dy) < 1e-12 || !InsideSweep(*v, from, to, probe)) {
+        const double turn = std::hypot(dx, dy) < 1e-12 ? 1 : -1;
+        if (turn > 0) {
+          dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
+        } else {
+          dx = -dx, dy = -dy;
+        }
+      }
+      const double length = std::hypot(dx, dy);
+      const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
+      const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
+      moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});
+    }
+  }
+  for (const Move& m : moves) {
+    ClipVertex* const first = RecordOf(m.vertex).firstVertex;
+    ClipVertex* const last = LastVertex(first);
+    m.vertex->x = m.x, m.vertex->y = m.y;
+    if (m.vertex == first && last != first) last->x = m.x, last->y = m.y;
   }
 }

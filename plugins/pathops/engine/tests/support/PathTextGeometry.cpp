@@ -192,6 +192,126 @@ bool ContoursCross(const std::vector<Polyline>& polylines, std::string& where) {
   return false;
 }
 
+double Extent(const std::vector<Polyline>& polylines) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const Polyline& line : polylines)
+    for (const Point& p : line.points) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+  return minX <= maxX ? std::max(maxX - minX, maxY - minY) : 0;
+}
+
+namespace {
+
+double SignedArea(const Polyline& line) {
+  // Relative to the first point: far from the origin the products of raw coordinates
+  // would cancel away the area of a small polyline.
+  const Point o = line.points.front();
+  double twice = 0;
+  for (size_t i = 0; i < line.points.size(); ++i) {
+    const Point& p = line.points[i];
+    const Point& q = line.points[(i + 1) % line.points.size()];
+    twice += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+  }
+  return twice / 2;
+}
+
+bool Contains(const Polyline& line, Point p) {
+  bool inside = false;
+  for (size_t i = 0, j = line.points.size() - 1; i < line.points.size(); j = i++) {
+    const Point& a = line.points[i];
+    const Point& b = line.points[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+double DistanceToOutline(const Polyline& line, Point p) {
+  double best = INFINITY;
+  for (size_t i = 0, j = line.points.size() - 1; i < line.points.size(); j = i++) {
+    const Point& a = line.points[j];
+    const Point& b = line.points[i];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double f = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(p.x - a.x - f * dx, p.y - a.y - f * dy));
+  }
+  return best;
+}
+
+}  // namespace
+
+bool OrientedByNesting(const std::vector<Polyline>& polylines, std::string& where, double strip) {
+  std::vector<const Polyline*> closed;
+  for (const Polyline& line : polylines)
+    if (line.closed && line.points.size() >= 3 && std::fabs(SignedArea(line)) > strip * Perimeter({line}))
+      closed.push_back(&line);
+  const double clearance = 1e-9 * Extent(polylines);
+  int expected = 0;
+  for (size_t i = 0; i < closed.size(); ++i) {
+    // A vertex or edge midpoint of the polyline clear of every other outline.
+    std::vector<Point> probes = closed[i]->points;
+    for (size_t k = 0; k < closed[i]->points.size(); ++k) {
+      const Point& a = closed[i]->points[k];
+      const Point& b = closed[i]->points[(k + 1) % closed[i]->points.size()];
+      probes.push_back({a.x / 2 + b.x / 2, a.y / 2 + b.y / 2});
+    }
+    const Point* probe = nullptr;
+    for (const Point& p : probes) {
+      bool clear = true;
+      for (size_t j = 0; j < closed.size() && clear; ++j)
+        if (j != i) clear = DistanceToOutline(*closed[j], p) > clearance;
+      if (clear) {
+        probe = &p;
+        break;
+      }
+    }
+    if (probe == nullptr) continue;
+    int depth = 0;
+    for (size_t j = 0; j < closed.size(); ++j)
+      if (j != i && Contains(*closed[j], *probe)) ++depth;
+    const int sign = (SignedArea(*closed[i]) > 0 ? 1 : -1) * ((depth & 1) != 0 ? -1 : 1);
+    if (expected == 0) expected = sign;
+    if (sign != expected) {
+      std::ostringstream s;
+      s << "contour " << i << " at depth " << depth << " runs the wrong way";
+      where = s.str();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TransformPathText(const std::string& text, double scale, double angle, double dx, double dy) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  out.precision(17);
+  const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+  std::string token;
+  while (in >> token) {
+    if (token == "M" || token == "L" || token == "C" || token == "Z") {
+      out << token << ' ';
+      continue;
+    }
+    std::string other;
+    in >> other;
+    double x = 0, y = 0;
+    std::from_chars(token.data(), token.data() + token.size(), x);
+    std::from_chars(other.data(), other.data() + other.size(), y);
+    out << c * x - s * y + dx << ' ' << s * x + c * y + dy << ' ';
+  }
+  return out.str();
+}
+
+std::string Number(double v);
+
+std::string ShapeMaker::TangledPolygon(double x0, double y0, double size, int vertices) {
+  std::string text;
+  for (int i = 0; i < vertices; ++i)
+    text += (i == 0 ? "M " : " L ") + Number(x0 + Uniform(0, size)) + " " + Number(y0 + Uniform(0, size));
+  return text + " Z";
+}
+
 double ShapeMaker::Uniform(double lo, double hi) {
   const double unit = static_cast<double>(random_()) / 4294967296.0;
   return lo + (hi - lo) * unit;
@@ -199,13 +319,14 @@ double ShapeMaker::Uniform(double lo, double hi) {
 
 int ShapeMaker::Integer(int lo, int hi) { return lo + static_cast<int>(random_() % static_cast<uint32_t>(hi - lo + 1)); }
 
-namespace {
 std::string Number(double v) {
   std::ostringstream s;
   s.precision(10);
   s << v;
   return s.str();
 }
+
+namespace {
 constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
