@@ -30,8 +30,10 @@ constexpr int32_t kDifference = 2;
 ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   if (pathA == nullptr || pathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
-    pathA = ResolveSelfCrossings(pathA);
-    pathB = ResolveSelfCrossings(pathB);
+    if (!operandsResolved_) {
+      pathA = ResolveSelfCrossings(pathA);
+      pathB = ResolveSelfCrossings(pathB);
+    }
     ClipVertex* copies = nullptr;
     if (operation == kDifference) copies = CopyPath(pathA);
     if (operation == kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
@@ -42,8 +44,10 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   pathB = RemoveDuplicateVertices(pathB);
   // Each operand as loops that do not cross themselves, so that orientation and nesting
   // mean the operand's even-odd region.
-  pathA = ResolveSelfCrossings(pathA);
-  pathB = ResolveSelfCrossings(pathB);
+  if (!operandsResolved_) {
+    pathA = ResolveSelfCrossings(pathA);
+    pathB = ResolveSelfCrossings(pathB);
+  }
   if (pathA == nullptr || pathB == nullptr) return ClipClosedContours(operation);
   SeparateTouchingPlaces(pathA);
   SeparateTouchingPlaces(pathB);

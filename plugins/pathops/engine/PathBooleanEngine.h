@@ -32,6 +32,11 @@ class PathBooleanEngine {
 
   // Entries. Operation codes: 0 union, 1 intersection, 2 difference (A minus B).
   std::string& CombinePaths(std::string& out, const char* pathA, const char* pathB, int32_t operation);
+  // The union of any number of path texts: the region of all their closed subpaths and
+  // the parts of their open subpaths that the union keeps, written as CombinePaths
+  // writes. Two texts give exactly CombinePaths(union); more are united in pairs of
+  // neighbours in the plane, level by level, without passing through text.
+  std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                           double miterDistance, double joinThresholdFactor);
   bool HasOverlappingContours(const char* path);
@@ -194,6 +199,10 @@ class PathBooleanEngine {
   [[noreturn]] void ThrowWorkLimit() const;
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
   void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
+  struct WeldOperand;
+  WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
+  void PrepareOperand(ClipVertex* chain);
+  ClipVertex* DuplicatePath(const ClipVertex* path);
   ClipVertex* CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
@@ -217,6 +226,8 @@ class PathBooleanEngine {
   // Near misses are linked (the engine's tolerance) unless cleared: an operation whose
   // snapped result failed its check runs again exact.
   bool snapping_ = true;
+  // Set while the weld unites operands that are already loops crossing nothing.
+  bool operandsResolved_ = false;
   size_t snapsMade_ = 0;
   size_t nearAnswers_ = 0;  // inside tests answered "on the boundary"
   bool lastResultSound_ = true;
