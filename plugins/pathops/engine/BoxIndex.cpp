@@ -22,8 +22,9 @@ void BoxIndex::Build(std::vector<Box> boxes) {
 void BoxIndex::BuildNode(uint32_t slot, uint32_t begin, uint32_t end, int depth) {
   Node node{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, begin, end - begin};
   double cMinX = DBL_MAX, cMinY = DBL_MAX, cMaxX = -DBL_MAX, cMaxY = -DBL_MAX;
-  auto centreX = [](const Box& b) { return b.minX / 2 + b.maxX / 2; };
-  auto centreY = [](const Box& b) { return b.minY / 2 + b.maxY / 2; };
+  // Twice the centres: the order is what matters.
+  auto centreX = [](const Box& b) { return b.minX + b.maxX; };
+  auto centreY = [](const Box& b) { return b.minY + b.maxY; };
   for (uint32_t i = begin; i < end; ++i) {
     const Box& b = boxes_[i];
     node.minX = std::min(node.minX, b.minX), node.minY = std::min(node.minY, b.minY);

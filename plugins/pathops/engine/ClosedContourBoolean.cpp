@@ -11,17 +11,6 @@
 #include "VertexChain.h"
 
 namespace {
-// Snapping and boundary distance on operands of everyday size, in path units.
-constexpr double kEverydayTolerance = 0.6;
-// Below that size the distance shrinks with the smaller operand: 0.6 on an operand of
-// 40 units, the same share of its extent on smaller ones, so that near misses mean the
-// same on a shape of a hundredth of a unit as on one of forty.
-constexpr double kToleranceShare = 0.015;
-
-double ScaledTolerance(double extentA, double extentB) {
-  return std::min(kEverydayTolerance, kToleranceShare * std::min(extentA, extentB));
-}
-
 constexpr int32_t kUnion = 0;
 constexpr int32_t kIntersection = 1;
 constexpr int32_t kDifference = 2;
@@ -55,9 +44,12 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
   PathBounds(pathA, aMinX, aMaxX, aMinY, aMaxY, true);
   PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
-  tolerance = snapping_ ? ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY),
-                                           std::max(bMaxX - bMinX, bMaxY - bMinY))
-                        : 0;
+  // Near misses are linked on ordinary operands; where an operand crossed itself its
+  // loops touch each other (parted only by slivers), snapping there would contradict
+  // the exact crossings, and the operation runs exact.
+  tolerance = snapping_ && !operandsSplit_ ? ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY),
+                                                             std::max(bMaxX - bMinX, bMaxY - bMinY))
+                                           : 0;
   NestOrient(NormalizeDirections(pathA));
   NestOrient(NormalizeDirections(pathB));
   if (operation == kDifference) ReversePath(pathB);

@@ -41,6 +41,8 @@ std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA
 void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation) {
   out.clear();
   lastResultSound_ = true;
+  operandsSplit_ = false;
+  splitSources_.clear();
   pathA = pathB = nullptr;
   ResetTables();
   ClipVertex* openA = nullptr;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <utility>
 
+#include "BoxIndex.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "VertexChain.h"
@@ -64,7 +65,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
       engine_.ChargeWork(1);
-      auto segment = std::make_unique<SweepSegment>();
+      SweepSegment* segment = &segments_.emplace_back();
       const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
       segment->left = wIsLeft ? w : v;
       segment->right = wIsLeft ? v : w;
@@ -72,9 +73,8 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       segment->sequence = sequence++;
       segment->start.x = segment->left->x;
       segment->start.y = segment->left->y;
-      events_[{segment->left->x, segment->left->y}].starting.push_back(segment.get());
-      events_[{segment->right->x, segment->right->y}].ending.push_back(segment.get());
-      segments_.push_back(std::move(segment));
+      ends_.push_back({{segment->left->x, segment->left->y}, segment, true});
+      ends_.push_back({{segment->right->x, segment->right->y}, segment, false});
     }
     ++sequence;
   }
@@ -90,8 +90,7 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
 // +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
 // puts a computed crossing point).
 int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
-  if (PointOnSegmentLine(*s.left, *s.right, p.x, p.y)) return 0;
-  return Orient2D(*s.left, *s.right, p);
+  return SideOfSegmentLine(*s.left, *s.right, p.x, p.y);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place
@@ -157,9 +156,7 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
   if (Orient2D(*a->left, *a->right, *b->right) > 0) return;
   const ClipVertex& x = pair.points[0];
   if (LexicographicallyAfter(x.x, x.y, p.x, p.y)) {
-    SweepEvent& event = events_[{x.x, x.y}];
-    event.crossing.push_back(a);
-    event.crossing.push_back(b);
+    crossings_.push({{x.x, x.y}, a, b});
     return;
   }
   if (depth > 64 || !swappedPairs_.insert(PairKey(a, b)).second) return;
@@ -171,13 +168,14 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
   CheckNeighbours(upper, status_.Next(upper), p, depth + 1);
 }
 
-void SweepRun::Process(const PointKey& at, SweepEvent& event) {
+void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   ClipVertex p;
   p.x = at.x;
   p.y = at.y;
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
-  std::vector<SweepSegment*> through;
+  std::vector<SweepSegment*>& through = through_;
+  through.clear();
   SweepStatus::Node* below = Locate(p, through);
   bool missed = false;
   for (const std::vector<SweepSegment*>* known : {&event.ending, &event.crossing}) {
@@ -207,7 +205,8 @@ void SweepRun::Process(const PointKey& at, SweepEvent& event) {
   SweepSegment* const upperNeighbour = aboveNode != nullptr ? aboveNode->segment : nullptr;
 
   // The survivors and the new segments go back in the order of their directions from p.
-  std::vector<SweepSegment*> back;
+  std::vector<SweepSegment*>& back = back_;
+  back.clear();
   for (SweepSegment* s : through) {
     if (s->right->x == p.x && s->right->y == p.y) continue;
     if (!LexicographicallyAfter(s->right->x, s->right->y, p.x, p.y)) continue;
@@ -234,7 +233,7 @@ void SweepRun::Process(const PointKey& at, SweepEvent& event) {
     // The first check may have moved segments; the last one's place is asked anew.
     CheckNeighbours(last, status_.Next(last), p, 0);
   }
-  if (nearHandler_ != nullptr && !event.starting.empty()) OfferNearMisses(p, event, lowerNeighbour, upperNeighbour);
+  if (nearHandler_ != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
 }
 
 // The segments lying along a neighbour (on its line, overlapping it) form its bundle.
@@ -254,17 +253,74 @@ void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& ca
 
 // Near misses of the segments starting at p: the bundles of the neighbours of p's place
 // and the segments that start within the near distance ahead in x.
-void SweepRun::OfferNearMisses(const ClipVertex& p, const SweepEvent& event, SweepSegment* lower,
+void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
                                SweepSegment* upper) {
-  std::vector<SweepSegment*> candidates;
-  AddBundle(lower, candidates);
-  AddBundle(upper, candidates);
-  for (const auto& [point, queued] : events_) {
-    if (!(point.x - p.x <= nearDistance_)) break;
-    engine_.ChargeWork(1);
-    candidates.insert(candidates.end(), queued.starting.begin(), queued.starting.end());
+  std::vector<SweepSegment*>& candidates = candidates_;
+  // The ends ahead within the near distance in x follow the current one in the sorted
+  // list; when they are few they are looked at one by one, else through the index.
+  const size_t windowEnd = static_cast<size_t>(
+      std::upper_bound(ends_.begin() + static_cast<std::ptrdiff_t>(nextEnd_), ends_.end(), p.x + nearDistance_,
+                       [](double x, const EndPoint& e) { return x < e.at.x; }) -
+      ends_.begin());
+  const bool scan = windowEnd - nextEnd_ <= kScannedWindow;
+  if (!scan && starts_.empty()) {
+    // One index per source: near misses are only ever between different sources. Many
+    // sources (a weld of many paths) share one index, asked with the source filtered.
+    std::vector<int32_t> sources;
+    for (const EndPoint& e : ends_) {
+      if (!e.starting) continue;
+      const int32_t source = engine_.RecordOf(e.segment->left).source;
+      if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+      if (sources.size() > kMostSourceIndexes) break;
+    }
+    sharedStarts_ = sources.size() > kMostSourceIndexes;
+    std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
+    for (size_t i = 0; i < ends_.size(); ++i) {
+      const EndPoint& e = ends_[i];
+      if (!e.starting) continue;
+      const int32_t source = sharedStarts_ ? kAllSources : engine_.RecordOf(e.segment->left).source;
+      auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
+      if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
+      // At the segment's left x, spanning its extent in y.
+      const double low = std::min(e.segment->left->y, e.segment->right->y);
+      const double high = std::max(e.segment->left->y, e.segment->right->y);
+      group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
+    }
+    for (auto& [source, boxes] : bySource) {
+      starts_.emplace_back(source, BoxIndex{});
+      starts_.back().second.Build(std::move(boxes));
+    }
   }
+  // A candidate whose extent in y stays farther than the near distance from the
+  // segment's has no end near the segment, nor the segment an end near it: of the
+  // segments starting ahead within the near distance in x, only those starting near
+  // the segment's extent in y are asked (the others would answer no).
   for (SweepSegment* s : event.starting) {
+    const double sLow = std::min(s->left->y, s->right->y) - nearDistance_;
+    const double sHigh = std::max(s->left->y, s->right->y) + nearDistance_;
+    candidates.clear();
+    AddBundle(lower, candidates);
+    AddBundle(upper, candidates);
+    const int32_t source = engine_.RecordOf(s->left).source;
+    for (size_t i = nextEnd_; scan && i < windowEnd; ++i) {
+      const EndPoint& e = ends_[i];
+      if (!e.starting || !(p < e.at) || e.at.x < p.x) continue;
+      const double low = std::min(e.segment->left->y, e.segment->right->y);
+      const double high = std::max(e.segment->left->y, e.segment->right->y);
+      if (high < sLow || low > sHigh) continue;
+      if (engine_.RecordOf(e.segment->left).source == source) continue;
+      candidates.push_back(e.segment);
+    }
+    for (const auto& [otherSource, index] : starts_) {
+      if (scan) break;
+      if (otherSource == source) continue;
+      index.Query(p.x, sLow, p.x + nearDistance_, sHigh, [&](uint32_t i) {
+        const EndPoint& e = ends_[i];
+        if (!(p < e.at)) return;  // processed already, or this very event
+        if (sharedStarts_ && engine_.RecordOf(e.segment->left).source == source) return;
+        candidates.push_back(e.segment);
+      });
+    }
     for (SweepSegment* c : candidates) {
       engine_.ChargeWork(1);
       (*nearHandler_)(s, c);
@@ -276,12 +332,34 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   handler_ = &handler;
   nearHandler_ = nearHandler;
   nearDistance_ = nearDistance;
-  while (!events_.empty()) {
-    const auto first = events_.begin();
-    const PointKey at = first->first;
-    SweepEvent event = std::move(first->second);
-    events_.erase(first);
-    Process(at, event);
+  // Ends at one place keep the order they were made in (by segment, start first).
+  std::sort(ends_.begin(), ends_.end(), [](const EndPoint& a, const EndPoint& b) {
+    if (a.at < b.at) return true;
+    if (b.at < a.at) return false;
+    if (a.segment->sequence != b.segment->sequence) return a.segment->sequence < b.segment->sequence;
+    return a.starting && !b.starting;
+  });
+  nextEnd_ = 0;
+  for (;;) {
+    const bool haveEnd = nextEnd_ < ends_.size();
+    if (!haveEnd && crossings_.empty()) break;
+    PointKey at;
+    if (!haveEnd || (!crossings_.empty() && crossings_.top().at < ends_[nextEnd_].at)) {
+      at = crossings_.top().at;
+    } else {
+      at = ends_[nextEnd_].at;
+    }
+    event_.starting.clear();
+    event_.ending.clear();
+    event_.crossing.clear();
+    for (; nextEnd_ < ends_.size() && !(at < ends_[nextEnd_].at); ++nextEnd_)
+      (ends_[nextEnd_].starting ? event_.starting : event_.ending).push_back(ends_[nextEnd_].segment);
+    while (!crossings_.empty() && !(at < crossings_.top().at)) {
+      event_.crossing.push_back(crossings_.top().a);
+      event_.crossing.push_back(crossings_.top().b);
+      crossings_.pop();
+    }
+    Process(at, event_);
   }
   handler_ = nullptr;
   nearHandler_ = nullptr;
@@ -491,6 +569,8 @@ void PathBooleanEngine::ClearIntersection(ClipVertex* vertex) {
 }
 
 void PathBooleanEngine::SnapSegmentPair(SweepSegment* s1, SweepSegment* s2) {
+  // Near misses are between the operands only.
+  if (RecordOf(s1->left).source == RecordOf(s2->left).source) return;
   double d2 = 0;
   for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
                                  std::pair{s1, s2->right}}) {
@@ -512,7 +592,12 @@ bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* verte
   const ClipVertex* after = nullptr;
   size_t guard = WalkLimit(verticesMade_);
   for (const ClipVertex* v = vertex->prev;; v = v->prev) {
-    if (v == nullptr && first != nullptr) v = LastVertex(first)->prev;  // past the start: before the closing repeat
+    if (v == nullptr && first != nullptr && guard > 0) {
+      // Past the start: before the closing repeat.
+      const ClipVertex* last = first;
+      while (last->next != nullptr && guard-- > 0) last = last->next;
+      v = last->prev;
+    }
     if (v == nullptr || v == vertex || guard-- == 0) break;
     if (v->contourId >= 0) {
       before = v;

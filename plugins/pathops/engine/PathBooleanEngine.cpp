@@ -36,7 +36,7 @@ ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, Cli
   ContourRecord* grown = nullptr;
   if (contourId != 0) grown = &contours.at(static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId))));
   ChargeWork(1);
-  auto* v = new ClipVertex;
+  ClipVertex* v = vertexPool_.Make();
   v->x = v->x0 = x;
   v->y = v->y0 = y;
   v->next = next;
@@ -75,7 +75,7 @@ ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, Cli
   } catch (...) {
     if (prev != nullptr) prev->next = next;
     if (next != nullptr) next->prev = prev;
-    delete v;
+    vertexPool_.Release(v);
     throw;
   }
   ++contourCounter;

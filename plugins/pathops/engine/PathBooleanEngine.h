@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PathEngineRecords.h"
+#include "VertexPool.h"
 
 struct IntersectionPair;
 struct SweepSegment;
@@ -24,6 +25,10 @@ class PathEngineLimitError : public std::runtime_error {
 };
 
 class PathBooleanEngine {
+  // First of the members, so that it goes last: every vertex the engine made, with the
+  // ones an operation cut short by a limit error left behind.
+  VertexPool vertexPool_;
+
  public:
   PathBooleanEngine();
   ~PathBooleanEngine();
@@ -34,8 +39,9 @@ class PathBooleanEngine {
   std::string& CombinePaths(std::string& out, const char* pathA, const char* pathB, int32_t operation);
   // The union of any number of path texts: the region of all their closed subpaths and
   // the parts of their open subpaths that the union keeps, written as CombinePaths
-  // writes. Two texts give exactly CombinePaths(union); more are united in pairs of
-  // neighbours in the plane, level by level, without passing through text.
+  // writes. Two texts give exactly CombinePaths(union); more are united in one pass
+  // (with open subpaths, in pairs of neighbours in the plane, level by level), without
+  // passing through text.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                           double miterDistance, double joinThresholdFactor);
@@ -158,6 +164,23 @@ class PathBooleanEngine {
   // need no new pairing comes back as it was, in its place. ResolveSelfCrossings does
   // so for an operand and drops the loops without area.
   ClipVertex* SplitIntoLoops(ClipVertex* path);
+  // Makes the chain that starts at `first` a contour of its own: a new contour record
+  // over its vertices, whose numbers it takes; answers the new number.
+  uint32_t AdoptContour(ClipVertex* first);
+  // Puts a vertex (an inserted one) on each edge of the chain wherever another edge of
+  // it touches, crosses or overlaps that edge, except at the vertex two neighbouring
+  // edges share; answers the vertices put in, and in `met` whether anything met at all.
+  // With `snapNearMisses`, a vertex of one source that passes an edge of another within
+  // their snapping distance (neither source split where it met itself), where the two
+  // contours do not cross near by, is put on that edge too, at its own place; the edges
+  // so bent are then met anew.
+  std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false);
+  // The region where the oriented contours of the chain wind around a point (the union
+  // of operands each turned so that it winds -1 inside and 0 outside), as new contours
+  // without closing repeats, outer ones of direction 1 and holes of direction 2. The
+  // chain gets vertices inserted where its contours meet (and, when snapping, where they
+  // pass each other closely); it stays the caller's.
+  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses);
   ClipVertex* ResolveSelfCrossings(ClipVertex* path);
   static bool LoopHasNoArea(const ClipVertex* first);
   // Where an operand's contours touch (or where its loops were split), each contour that
@@ -228,6 +251,10 @@ class PathBooleanEngine {
   bool snapping_ = true;
   // Set while the weld unites operands that are already loops crossing nothing.
   bool operandsResolved_ = false;
+  // Set once a contour of this operation has been split where it met itself or another;
+  // the sources of such contours.
+  bool operandsSplit_ = false;
+  std::vector<int32_t> splitSources_;
   size_t snapsMade_ = 0;
   size_t nearAnswers_ = 0;  // inside tests answered "on the boundary"
   bool lastResultSound_ = true;
@@ -242,6 +269,15 @@ class PathBooleanEngine {
   // Units of work one engine may spend; far above what any drawing that fits a cutting
   // mat needs (see the engine README for the time it stands for).
   static constexpr size_t kWorkBudget = 400'000'000;
+  // The coordinates the engine works with. Beyond 10^15 a double no longer holds every
+  // unit step: such a coordinate counts as infinite, and its subpath (which defines no
+  // usable geometry) is dropped as one with an infinite coordinate is. Below 10^-100 a
+  // coordinate reads as 0: products of differences of coordinates then stay clear of
+  // underflow, which the exact orientation test needs.
+  static constexpr double kLargestCoordinate = 1e15;
+  static constexpr double kSmallestCoordinate = 1e-100;
+  // A coordinate as read, brought into that range.
+  static double EngineCoordinate(double value);
 };
 
 // Walk bound for rings and chains: no sound walk visits more vertices than exist.

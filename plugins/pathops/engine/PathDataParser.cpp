@@ -30,6 +30,13 @@ bool IsStraightCubic(double u, double v, double x1, double y1, double x2, double
 
 }  // namespace
 
+double PathBooleanEngine::EngineCoordinate(double value) {
+  const double magnitude = std::fabs(value);
+  // Beyond the range a coordinate counts as infinite: its subpath is dropped when finished.
+  if (magnitude > kLargestCoordinate) return std::copysign(HUGE_VAL, value);
+  return magnitude < kSmallestCoordinate ? 0.0 : value;
+}
+
 ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
                                              ClipVertex** openChain, bool merge) {
   auto sub = std::make_unique<CurveSubdivider>();
@@ -49,7 +56,7 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   auto lastIs = [&](double x, double y) {
     return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
   };
-  auto number = [&](size_t& p) { return ReadPathNumber(text, p, length); };
+  auto number = [&](size_t& p) { return EngineCoordinate(ReadPathNumber(text, p, length)); };
 
   size_t p = 0;
   while (p < length) {

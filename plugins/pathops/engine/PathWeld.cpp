@@ -13,13 +13,14 @@
 #include <numeric>
 
 #include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
 #include "VertexChain.h"
 
 namespace {
 
 constexpr int32_t kUnion = 0;
 // No union links operands further apart than the engine's largest snapping distance.
-constexpr double kLargestTolerance = 0.6;
+constexpr double kLargestTolerance = kEverydayTolerance;
 
 struct Box {
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
@@ -199,6 +200,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     snapping_ = true;
   };
   try {
+    operandsSplit_ = false;
+    splitSources_.clear();
     splitZeroSumContours_ = true;
     for (const std::string& text : texts) {
       WeldOperand& o = operands.emplace_back();
@@ -214,8 +217,37 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     }
     splitZeroSumContours_ = false;
 
-    // Neighbours in the plane next to each other: the order of the boxes' centres along
-    // a Z-order curve over the whole drawing.
+    bool lines = false;
+    for (const WeldOperand& o : operands) lines = lines || o.open != nullptr;
+    if (!lines) {
+      // One pass: every operand turned to the engine's orientation, all united at once.
+      ClipVertex* all = nullptr;
+      ClipVertex* tail = nullptr;
+      for (WeldOperand& o : operands) {
+        ClipVertex* first = NestOrient(NormalizeDirections(o.closed));
+        o.closed = nullptr;
+        if (first == nullptr) continue;
+        if (tail == nullptr) {
+          all = first;
+        } else {
+          tail->nextContour = first;
+        }
+        tail = first;
+        while (tail->nextContour != nullptr) tail = tail->nextContour;
+      }
+      pathA = all;  // released with the engine's chains on failure
+      ClipVertex* united = UniteOriented(all, snapping_ && !operandsSplit_);
+      FreePath(all);
+      pathA = nullptr;
+      WriteContours(out, united, true);
+      FreePath(united);
+      release();
+      return out;
+    }
+
+    // With lines, neighbours in the plane are united in pairs, level by level, so that
+    // lines are clipped as the two-path operation clips them; neighbours are next to
+    // each other in the order of their boxes' centres along a Z-order curve.
     Box all;
     for (const WeldOperand& o : operands) all.Add(o.box);
     std::vector<uint32_t> code(operands.size(), 0);

@@ -66,11 +66,23 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
     } else {
       const double den = Cross(ax, ay, bx, by);
       const double wx = b1.x - a1.x, wy = b1.y - a1.y;
-      // The segments cross inside both: rounding must not carry a position outside.
-      const double s = std::clamp(SnapUnit(Cross(wx, wy, bx, by) / den), 0.0, 1.0);
-      // A vertical or horizontal second segment gives its own coordinate exactly.
-      x = std::fabs(bx) < kDoubleEpsilon ? b2.x : a1.x + ax * s;
-      y = std::fabs(by) < kDoubleEpsilon ? b2.y : a1.y + s * ay;
+      const double ratio = Cross(wx, wy, bx, by) / den;
+      if (std::isfinite(ratio)) {
+        // The segments cross inside both: rounding must not carry a position outside.
+        const double s = std::clamp(SnapUnit(ratio), 0.0, 1.0);
+        // A vertical or horizontal second segment gives its own coordinate exactly.
+        x = std::fabs(bx) < kDoubleEpsilon ? b2.x : a1.x + ax * s;
+        y = std::fabs(by) < kDoubleEpsilon ? b2.y : a1.y + s * ay;
+      } else {
+        // So nearly parallel that the denominator rounded to 0: along the stretch where
+        // the two overlap they lie within rounding of each other, and its middle (on
+        // the second segment) stands for the crossing.
+        const double p1 = ((a1.x - b1.x) * bx + (a1.y - b1.y) * by) / bLength2;
+        const double p2 = ((a2.x - b1.x) * bx + (a2.y - b1.y) * by) / bLength2;
+        const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
+        x = b1.x + bx * t;
+        y = b1.y + by * t;
+      }
     }
     SetPoint(out, 0, x, y, a1, aLength2, b1, bLength2);
     out.count = 1;
@@ -133,17 +145,34 @@ int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex&
   return 1;
 }
 
+double ScaledTolerance(double extentA, double extentB) {
+  return std::min(kEverydayTolerance, kToleranceShare * std::min(extentA, extentB));
+}
+
 double PointDistance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
 bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
-  if (Orient2D(left.x, left.y, right.x, right.y, x, y) == 0) return true;
   // Off the line by no more than the rounding of a computed crossing point: a few units
-  // in the last place of the largest coordinate involved.
+  // in the last place of the largest coordinate involved. The bound is far above the
+  // rounding of the cross product itself, so a point exactly on the line is within it.
   const double magnitude = std::max({std::fabs(left.x), std::fabs(left.y), std::fabs(right.x), std::fabs(right.y),
                                      std::fabs(x), std::fabs(y)});
-  const double length = std::hypot(right.x - left.x, right.y - left.y);
-  const double cross = (y - left.y) * (right.x - left.x) - (x - left.x) * (right.y - left.y);
-  return std::fabs(cross) <= kOnLineRelative * magnitude * length;
+  const double dx = right.x - left.x, dy = right.y - left.y;
+  const double cross = (y - left.y) * dx - (x - left.x) * dy;
+  const double bound = kOnLineRelative * magnitude;
+  return cross * cross <= bound * bound * (dx * dx + dy * dy);
+}
+
+int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
+  const double magnitude = std::max({std::fabs(left.x), std::fabs(left.y), std::fabs(right.x), std::fabs(right.y),
+                                     std::fabs(x), std::fabs(y)});
+  const double dx = right.x - left.x, dy = right.y - left.y;
+  const double cross = (y - left.y) * dx - (x - left.x) * dy;
+  const double bound = kOnLineRelative * magnitude;
+  if (cross * cross <= bound * bound * (dx * dx + dy * dy)) return 0;
+  // Off the line by more than the bound, which is hundreds of times the rounding of the
+  // cross product: its sign is the exact side.
+  return cross > 0 ? 1 : -1;
 }
 
 bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2) {

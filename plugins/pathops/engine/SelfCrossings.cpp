@@ -20,6 +20,12 @@
 
 namespace {
 
+// Up to this many edges the pairs are tested directly: cheaper than a sweep's set-up.
+constexpr size_t kFewSegments = 160;
+// Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
+// two pass each other closely.
+constexpr size_t kGapWindow = 8;
+
 // A point where the contour meets itself, on the edge that starts at `start` (in chain
 // order), at `alpha` along it.
 struct Contact {
@@ -27,24 +33,6 @@ struct Contact {
   double alpha;
   double x, y;
 };
-
-struct PositionKey {
-  uint64_t x, y;
-  bool operator==(const PositionKey& o) const { return x == o.x && y == o.y; }
-};
-
-struct PositionHash {
-  size_t operator()(const PositionKey& k) const { return std::hash<uint64_t>()(k.x * 0x9e3779b97f4a7c15ull ^ k.y); }
-};
-
-PositionKey KeyOf(const ClipVertex& v) {
-  PositionKey k;
-  // +0 and -0 are one place.
-  const double x = v.x == 0 ? 0.0 : v.x, y = v.y == 0 ? 0.0 : v.y;
-  std::memcpy(&k.x, &x, sizeof x);
-  std::memcpy(&k.y, &y, sizeof y);
-  return k;
-}
 
 bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
 
@@ -59,8 +47,14 @@ bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
   return Orient2D(origin, a, b) > 0;
 }
 
-// One pass through a meeting point: the vertex standing there, and where its arriving
-// and leaving edges come from and go.
+// One pass through a meeting point: where its arriving edge comes from and where its
+// leaving edge goes.
+struct Pass {
+  const ClipVertex* from;
+  const ClipVertex* to;
+};
+
+// An edge end at a meeting point, for the angular order.
 struct HalfEdge {
   const ClipVertex* towards;
   bool leaving;
@@ -68,12 +62,12 @@ struct HalfEdge {
 };
 
 // The leaving pass for each arriving pass at one meeting point (indices into passes).
-std::vector<size_t> JoinPasses(const std::vector<ClipVertex*>& passes) {
-  const ClipVertex& origin = *passes.front();
+std::vector<size_t> JoinPasses(const ClipVertex& origin, const std::vector<Pass>& passes) {
   std::vector<HalfEdge> around;
+  around.reserve(2 * passes.size());
   for (size_t i = 0; i < passes.size(); ++i) {
-    around.push_back({passes[i]->prev, false, i});
-    around.push_back({passes[i]->next, true, i});
+    around.push_back({passes[i].from, false, i});
+    around.push_back({passes[i].to, true, i});
   }
   std::stable_sort(around.begin(), around.end(), [&](const HalfEdge& a, const HalfEdge& b) {
     return AngleBefore(origin, *a.towards, *b.towards);
@@ -119,11 +113,33 @@ std::vector<size_t> JoinPasses(const std::vector<ClipVertex*>& passes) {
 
 }  // namespace
 
-ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
-  if (path == nullptr) return nullptr;
+std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses) {
   // Where the contours meet themselves and each other: every pair of edges that touch
   // anywhere but at the vertex they share as neighbours.
   std::vector<Contact> contacts;
+  size_t snaps = 0;
+  // Each source's extent (its box at the widest), for the snapping distance of a pair.
+  std::vector<std::pair<int32_t, double>> extents;
+  double nearDistance = 0;
+  if (snapNearMisses) {
+    std::vector<std::pair<int32_t, ContourRecord>> boxes;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      const ContourRecord& r = RecordOf(c);
+      auto box = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == r.source; });
+      if (box == boxes.end()) {
+        boxes.emplace_back(r.source, r);
+      } else {
+        box->second.minX = std::min(box->second.minX, r.minX), box->second.maxX = std::max(box->second.maxX, r.maxX);
+        box->second.minY = std::min(box->second.minY, r.minY), box->second.maxY = std::max(box->second.maxY, r.maxY);
+      }
+    }
+    for (const auto& [source, r] : boxes) {
+      const double extent = std::max(r.maxX - r.minX, r.maxY - r.minY);
+      extents.emplace_back(source, extent);
+      nearDistance = std::max(nearDistance, ScaledTolerance(extent, extent));
+    }
+    std::sort(extents.begin(), extents.end());
+  }
   {
     auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
       if (a == b) return true;
@@ -131,10 +147,18 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
       const ClipVertex* first = RecordOf(a).firstVertex;
       return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
     };
-    SweepRun run(*this);
-    run.BuildSweepEvents(path, nullptr, 0, 0);
     IntersectionPair pair;
-    run.Run([&](SweepSegment* s1, SweepSegment* s2) {
+    const SweepRun::PairHandler meet = [&](SweepSegment* s1, SweepSegment* s2) {
+      // Neighbouring edges meet at their shared vertex only, unless one runs back
+      // along the other.
+      for (const ClipVertex* e1 : {s1->OwnStart(), s1->OwnEnd()}) {
+        for (const ClipVertex* e2 : {s2->OwnStart(), s2->OwnEnd()}) {
+          if (!sameVertex(e1, e2)) continue;
+          const ClipVertex* far1 = e1 == s1->OwnStart() ? s1->OwnEnd() : s1->OwnStart();
+          const ClipVertex* far2 = e2 == s2->OwnStart() ? s2->OwnEnd() : s2->OwnStart();
+          if (Orient2D(*e1, *far1, *far2) != 0) return;
+        }
+      }
       IntersectSweepSegments(*s1, *s2, pair);
       for (int i = 0; i < pair.count; ++i) {
         const double x = pair.points[i].x, y = pair.points[i].y;
@@ -146,9 +170,96 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
         contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
         contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
       }
-    });
+    };
+    auto extentOf = [&](int32_t source) {
+      const auto at = std::lower_bound(extents.begin(), extents.end(), std::pair<int32_t, double>{source, -1.0});
+      return at != extents.end() && at->first == source ? at->second : 0.0;
+    };
+    auto split = [&](int32_t source) {
+      return std::find(splitSources_.begin(), splitSources_.end(), source) != splitSources_.end();
+    };
+    // A vertex passing an edge of another source within their snapping distance, where
+    // the two contours do not meet near by: a gap that snapping would close. (Where the
+    // contours cross at a shallow angle, vertices by the crossing pass the other contour
+    // as closely, but the crossing is found exactly and snapping changes nothing of
+    // consequence; it is looked for among the few edges on either side.)
+    auto window = [](const ClipVertex* v, std::vector<std::pair<const ClipVertex*, const ClipVertex*>>& edges) {
+      edges.clear();
+      const ClipVertex* w = v;
+      for (size_t k = 0; k < kGapWindow && w->prev != nullptr; ++k, w = w->prev) edges.emplace_back(w->prev, w);
+      w = v;
+      for (size_t k = 0; k < kGapWindow && w->next != nullptr; ++k, w = w->next) edges.emplace_back(w, w->next);
+    };
+    std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edgesNearVertex, edgesNearSegment;
+    const SweepRun::PairHandler near = [&](SweepSegment* s1, SweepSegment* s2) {
+      const int32_t source1 = RecordOf(s1->left).source, source2 = RecordOf(s2->left).source;
+      if (source1 == source2 || split(source1) || split(source2)) return;
+      const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
+      for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
+                                     std::pair{s1, s2->right}}) {
+        const ClipVertex& a = *segment->OwnStart();
+        const ClipVertex& b = *segment->OwnEnd();
+        const double d2 = PointSegmentDistance2(a, b, *vertex);
+        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
+        ChargeWork(4 * kGapWindow * kGapWindow);
+        window(vertex, edgesNearVertex);
+        window(&a, edgesNearSegment);
+        bool meets = false;
+        IntersectionPair pair;
+        for (const auto& [p, q] : edgesNearVertex) {
+          for (const auto& [r, t] : edgesNearSegment) {
+            IntersectSegments(*p, *q, *r, *t, pair);
+            if ((meets = pair.count > 0)) break;
+          }
+          if (meets) break;
+        }
+        if (meets) continue;
+        // The gap closed: the edge bent to pass through the vertex, by at most the
+        // snapping distance.
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double length2 = ex * ex + ey * ey;
+        if (!(length2 > 0)) continue;
+        const double alpha = std::clamp(((vertex->x - a.x) * ex + (vertex->y - a.y) * ey) / length2, 0.0, 1.0);
+        contacts.push_back({segment->OwnStart(), alpha, vertex->x, vertex->y});
+        ++snaps;
+      }
+    };
+    SweepRun run(*this);
+    run.BuildSweepEvents(path, nullptr, 0, 0);
+    const std::deque<SweepSegment>& segments = run.Segments();
+    if (segments.size() <= kFewSegments) {
+      // Few edges (a single shape): every pair whose boxes meet, without the sweep (the
+      // edges in the order of their left ends, each against those starting before its
+      // right end).
+      std::vector<SweepSegment*> byLeft;
+      byLeft.reserve(segments.size());
+      for (const SweepSegment& segment : segments) byLeft.push_back(const_cast<SweepSegment*>(&segment));
+      std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
+        return a->left->x < b->left->x || (a->left->x == b->left->x && a->sequence < b->sequence);
+      });
+      const double reach = nearDistance;
+      for (size_t i = 0; i < byLeft.size(); ++i) {
+        SweepSegment* a = byLeft[i];
+        const double aMinY = std::min(a->left->y, a->right->y), aMaxY = std::max(a->left->y, a->right->y);
+        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->left->x <= a->right->x + reach; ++j) {
+          SweepSegment* b = byLeft[j];
+          if (std::min(b->left->y, b->right->y) > aMaxY + reach || aMinY > std::max(b->left->y, b->right->y) + reach)
+            continue;
+          ChargeWork(1);
+          SweepSegment* first = b->sequence < a->sequence ? b : a;
+          SweepSegment* second = first == a ? b : a;
+          if (snapNearMisses) near(first, second);
+          if (b->left->x <= a->right->x && std::min(b->left->y, b->right->y) <= aMaxY &&
+              aMinY <= std::max(b->left->y, b->right->y))
+            meet(first, second);
+        }
+      }
+    } else {
+      run.Run(meet, snapNearMisses ? &near : nullptr, nearDistance);
+    }
   }
 
+  if (met != nullptr) *met = !contacts.empty();
   // A vertex at each contact on each pass (unless one stands there already).
   std::stable_sort(contacts.begin(), contacts.end(), [](const Contact& a, const Contact& b) {
     return a.start != b.start ? a.start < b.start : a.alpha < b.alpha;
@@ -167,6 +278,20 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
       inserted.push_back(before);
     }
   }
+  if (snaps > 0) {
+    // Edges bent to snapped vertices may meet others where they did not.
+    const std::vector<ClipVertex*> more = InsertContacts(path);
+    inserted.insert(inserted.end(), more.begin(), more.end());
+  }
+  return inserted;
+}
+
+ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
+  if (path == nullptr) return nullptr;
+  bool met = false;
+  const std::vector<ClipVertex*> inserted = InsertContacts(path, &met);
+  // Contours that meet nowhere, the common case, stay as they are.
+  if (!met) return path;
 
   // Every contour as a ring of places (without its closing repeat or consecutive repeats),
   // all rings in one list.
@@ -191,30 +316,41 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   previous.resize(n);
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
 
-  // Places passed more than once, and the joins there.
-  std::unordered_map<PositionKey, std::vector<size_t>, PositionHash> places;
-  for (size_t i = 0; i < n; ++i) places[KeyOf(*ring[i])].push_back(i);
+  // Places passed more than once (ring positions sorted by place), and the joins there.
+  std::vector<size_t> byPlace(n);
+  for (size_t i = 0; i < n; ++i) byPlace[i] = i;
+  std::sort(byPlace.begin(), byPlace.end(), [&](size_t a, size_t b) {
+    const ClipVertex& p = *ring[a];
+    const ClipVertex& q = *ring[b];
+    return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
+  });
   std::vector<size_t> joined = next;
   std::vector<bool> rejoined(contours.size(), false);
-  for (const auto& [place, passes] : places) {
-    if (passes.size() < 2) continue;
-    ChargeWork(passes.size());
-    // Stand-ins with the rings' neighbours as links, for the angular order.
-    std::vector<ClipVertex> standIns(passes.size());
-    std::vector<ClipVertex*> passVertices;
-    for (size_t p = 0; p < passes.size(); ++p) {
-      standIns[p] = *ring[passes[p]];
-      standIns[p].prev = ring[previous[passes[p]]];
-      standIns[p].next = ring[next[passes[p]]];
-      passVertices.push_back(&standIns[p]);
+  std::vector<Pass> around;
+  for (size_t first = 0; first < n;) {
+    size_t last = first + 1;
+    while (last < n && SamePlace(*ring[byPlace[last]], ring[byPlace[first]]->x, ring[byPlace[first]]->y)) ++last;
+    if (last - first >= 2) {
+      ChargeWork(last - first);
+      around.clear();
+      for (size_t k = first; k < last; ++k) around.push_back({ring[previous[byPlace[k]]], ring[next[byPlace[k]]]});
+      const std::vector<size_t> leavingFor = JoinPasses(*ring[byPlace[first]], around);
+      for (size_t p = 0; p < around.size(); ++p) {
+        const size_t arriving = byPlace[first + p], leaving = byPlace[first + leavingFor[p]];
+        joined[arriving] = next[leaving];
+        if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = true;
+      }
     }
-    const std::vector<size_t> leavingFor = JoinPasses(passVertices);
-    for (size_t p = 0; p < passes.size(); ++p) {
-      joined[passes[p]] = next[passes[leavingFor[p]]];
-      if (leavingFor[p] != p) rejoined[ringOf[passes[p]]] = rejoined[ringOf[passes[leavingFor[p]]]] = true;
-    }
+    first = last;
   }
 
+  for (size_t k = 0; k < contours.size(); ++k) {
+    if (!rejoined[k]) continue;
+    operandsSplit_ = true;
+    const int32_t source = RecordOf(contours[k]).source;
+    if (std::find(splitSources_.begin(), splitSources_.end(), source) == splitSources_.end())
+      splitSources_.push_back(source);
+  }
   // Contours not rejoined stay as they were (the contact vertices on them taken out);
   // the rest become loops, each a contour of its own, in the order of their first place.
   ClipVertex* head = nullptr;
@@ -228,6 +364,14 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
     }
     tail = c;
   };
+  // The vertices of the contours to be rejoined; those the loops do not take (closing
+  // repeats, repeats of one place) are freed afterwards.
+  std::vector<ClipVertex*> old;
+  for (size_t k = 0; k < contours.size(); ++k) {
+    if (!rejoined[k]) continue;
+    for (ClipVertex* v = contours[k]; v != nullptr; v = v->next) old.push_back(v);
+    contours[k]->nextContour = nullptr;
+  }
   std::vector<bool> taken(n, false);
   size_t begin = 0;
   for (size_t k = 0; k < contours.size(); ++k) {
@@ -238,27 +382,33 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
       for (size_t i = begin; i < end; ++i) taken[i] = true;
       append(c);
     } else {
+      const int32_t source = RecordOf(c).source;
       for (size_t s = begin; s < end; ++s) {
         if (taken[s]) continue;
+        // The ring's own vertices, relinked in the loop's order under a new contour.
         ClipVertex* first = nullptr;
         ClipVertex* last = nullptr;
         for (size_t i = s; !taken[i]; i = joined[i]) {
           taken[i] = true;
-          const ClipVertex& v = *ring[i];
-          last = NewVertex(nullptr, last, nullptr, nullptr, -1, v.x, v.y, 0, v.curveT, v.inside, 0, v.curveIndex,
-                           last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
-          last->x0 = v.x0, last->y0 = v.y0, last->jointMark = v.jointMark;
-          if (first == nullptr) first = last;
+          ClipVertex* v = ring[i];
+          v->visited = 1;  // taken by a loop
+          v->prev = last;
+          v->next = nullptr;
+          v->nextContour = nullptr;
+          if (last != nullptr) last->next = v;
+          if (first == nullptr) first = v;
+          last = v;
         }
+        const uint32_t number = AdoptContour(first);
         ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, -1, first->x, first->y, 0, first->curveT,
-                                       first->inside, 0, first->curveIndex, static_cast<int32_t>(first->contourNumber));
+                                       first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
         repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
         double sum = 0;
         for (const ClipVertex* v = first->next; v != nullptr; v = v->next)
           sum += (v->y + v->prev->y) * (v->x - v->prev->x);
         ContourRecord& record = RecordOf(first);
         record.direction = sum < 0 ? 1 : 2;
-        record.source = RecordOf(c).source;
+        record.source = source;
         append(first);
       }
     }
@@ -266,13 +416,17 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   }
   std::unordered_map<uint32_t, size_t> indexOfContour;
   for (size_t k = 0; k < contours.size(); ++k) indexOfContour[contours[k]->contourNumber] = k;
-  for (ClipVertex* v : inserted)
-    if (!rejoined[indexOfContour.at(v->contourNumber)]) DeleteVertex(v);
-  for (size_t k = 0; k < contours.size(); ++k) {
-    if (rejoined[k]) {
-      contours[k]->nextContour = nullptr;
-      FreeContour(contours[k]);
+  for (ClipVertex* v : inserted) {
+    const auto found = indexOfContour.find(v->contourNumber);
+    if (found != indexOfContour.end() && !rejoined[found->second]) DeleteVertex(v);
+  }
+  for (ClipVertex* v : old) {
+    if (v->visited != 0) {
+      v->visited = 0;
+      continue;
     }
+    v->prev = v->next = nullptr;
+    FreeVertex(v);
   }
   return head;
 }
@@ -325,37 +479,52 @@ bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 }  // namespace
 
 void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
-  std::unordered_map<PositionKey, std::vector<ClipVertex*>, PositionHash> places;
+  // The vertices of the path by place (a contour's closing repeat stands at its first
+  // vertex's place by construction and is left out), and each contour's closing repeat.
+  std::vector<ClipVertex*> byPlace;
+  std::unordered_map<const ClipVertex*, ClipVertex*> lastOf;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    for (ClipVertex* v = c; v != nullptr; v = v->next) {
-      // A contour's closing repeat stands at its first vertex's place by construction.
+    ClipVertex* v = c;
+    for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      places[KeyOf(*v)].push_back(v);
+      byPlace.push_back(v);
     }
+    if (v != nullptr) lastOf[c] = v;
+  }
+  ChargeWork(byPlace.size());
+  std::sort(byPlace.begin(), byPlace.end(), [](const ClipVertex* a, const ClipVertex* b) {
+    return a->x < b->x || (a->x == b->x && (a->y < b->y || (a->y == b->y && a < b)));
+  });
+  std::vector<std::vector<ClipVertex*>> placesShared;
+  for (size_t first = 0; first < byPlace.size();) {
+    size_t last = first + 1;
+    while (last < byPlace.size() && SamePlace(*byPlace[last], byPlace[first]->x, byPlace[first]->y)) ++last;
+    if (last - first >= 2) placesShared.emplace_back(byPlace.begin() + first, byPlace.begin() + last);
+    first = last;
   }
   struct Move {
     ClipVertex* vertex;
     double x, y;
   };
   std::vector<Move> moves;
-  for (const auto& [place, vertices] : places) {
-    if (vertices.size() < 2) continue;
+  for (const std::vector<ClipVertex*>& vertices : placesShared) {
     ChargeWork(vertices.size() * vertices.size());
     for (ClipVertex* v : vertices) {
       // Its neighbours along its contour (past the closing repeat at either end).
       ClipVertex* const first = RecordOf(v).firstVertex;
-      ClipVertex* const last = LastVertex(first);
+      const auto found = lastOf.find(first);
+      ClipVertex* const last = found != lastOf.end() ? found->second : LastVertex(first);
       const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
       const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
       if (v->next == last) after = last;  // the edge into the repeat ends at the first place
       if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
         continue;
-      double sum = 0;
-      for (const ClipVertex* w = first->next; w != nullptr; w = w->next) sum += (w->y + w->prev->y) * (w->x - w->prev->x);
       // The contour's inside near v: counter-clockwise from the leaving edge to the
-      // arriving one when the contour turns counter-clockwise (S < 0), else the other way.
-      const ClipVertex& from = sum < 0 ? *after : *before;
-      const ClipVertex& to = sum < 0 ? *before : *after;
+      // arriving one when the contour turns counter-clockwise (direction 1), else the
+      // other way.
+      const bool counterClockwise = RecordOf(v).direction == 1;
+      const ClipVertex& from = counterClockwise ? *after : *before;
+      const ClipVertex& to = counterClockwise ? *before : *after;
       bool clear = true;
       for (ClipVertex* other : vertices) {
         if (other == v || !clear) continue;
@@ -387,8 +556,29 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   }
   for (const Move& m : moves) {
     ClipVertex* const first = RecordOf(m.vertex).firstVertex;
-    ClipVertex* const last = LastVertex(first);
     m.vertex->x = m.x, m.vertex->y = m.y;
-    if (m.vertex == first && last != first) last->x = m.x, last->y = m.y;
+    if (m.vertex != first) continue;
+    const auto found = lastOf.find(first);
+    if (found != lastOf.end() && found->second != first) found->second->x = m.x, found->second->y = m.y;
   }
+}
+
+uint32_t PathBooleanEngine::AdoptContour(ClipVertex* first) {
+  ContourRecord record;
+  record.minX = record.maxX = first->x;
+  record.minY = record.maxY = first->y;
+  record.source = sourceCounter;
+  record.ordinal = static_cast<int32_t>(contourCounter);
+  record.firstVertex = first;
+  for (const ClipVertex* v = first->next; v != nullptr; v = v->next) {
+    record.minX = std::min(record.minX, v->x), record.maxX = std::max(record.maxX, v->x);
+    record.minY = std::min(record.minY, v->y), record.maxY = std::max(record.maxY, v->y);
+  }
+  contours.push_back(record);
+  ++contourCounter;
+  for (ClipVertex* v = first; v != nullptr; v = v->next) {
+    v->contourId = static_cast<int32_t>(contourCounter);
+    v->contourNumber = contourCounter;
+  }
+  return contourCounter;
 }

@@ -55,7 +55,7 @@ void PathBooleanEngine::FreeVertex(ClipVertex* vertex) {
                                                                                                           : nullptr;
     }
   }
-  delete vertex;
+  vertexPool_.Release(vertex);
 }
 
 void PathBooleanEngine::DeleteVertex(ClipVertex* vertex) {

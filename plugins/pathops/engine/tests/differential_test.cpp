@@ -141,6 +141,50 @@ TEST(DifferentialAgainstClipper, TurnedCopies) {
   });
 }
 
+// The weld of many inputs in one engine run against Clipper's non-zero union of the
+// inputs, each input taken as its even-odd region: blobs, stars, shapes with holes,
+// self-crossing polygons and grid squares that share edges, at several sizes and far out.
+TEST(DifferentialAgainstClipper, WeldOfManyInputsInOneRun) {
+  ShapeMaker m(10010);
+  for (int round = 0; round < 12; ++round) {
+    const double size = round % 3 == 0 ? 1e-2 : (round % 3 == 1 ? 1.0 : 1e4);
+    const double place = round % 2 == 0 ? 0 : 1e7;
+    const int count = 3 + m.Integer(0, 12);
+    std::vector<std::string> texts;
+    std::vector<std::vector<Polyline>> regions;
+    double strip = 0, perimeter = 0;
+    bool curved = false;
+    for (int k = 0; k < count; ++k) {
+      std::string shape;
+      switch (m.Integer(0, 4)) {
+        case 0: shape = m.CurvedBlob(m.Uniform(20, 180), m.Uniform(20, 180), m.Uniform(10, 40), 6), curved = true; break;
+        case 1: shape = m.StarPolygon(m.Uniform(20, 180), m.Uniform(20, 180), m.Uniform(10, 40), 9); break;
+        case 2: shape = m.ShapeWithHole(m.Uniform(30, 170), m.Uniform(30, 170), m.Uniform(20, 40)); break;
+        case 3: shape = m.TangledPolygon(m.Uniform(0, 120), m.Uniform(0, 120), 60, m.Integer(4, 8)); break;
+        default: shape = m.GridRectangle(20); break;
+      }
+      texts.push_back(engine_test::TransformPathText(shape, size / 200, 0.3, place, place));
+      // Each input's even-odd region, as Clipper's union of one input would see it.
+      regions.push_back(FlattenPathText(texts.back()));
+      perimeter += engine_test::Perimeter(regions.back());
+    }
+    PathBooleanEngine engine;
+    std::string out;
+    engine.WeldPaths(out, texts);
+    const auto result = FlattenPathText(out);
+    // Exact unions: only the writing and, for curves, the subdivision stand between the
+    // two areas.
+    strip = (curved ? 0.01 : 1e-6) * size;
+    double expected = engine_test::EvenOddUnionArea(regions);
+    EXPECT_NEAR(engine_test::RegionArea(result), expected, strip * perimeter + 1e-9 * size * size)
+        << "round " << round << "\nresult: " << out;
+    std::string where;
+    EXPECT_FALSE(engine_test::ContoursCross(result, where)) << "round " << round << ": " << where;
+    EXPECT_TRUE(engine_test::OrientedByNesting(result, where, strip)) << "round " << round << ": " << where;
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 TEST(DifferentialAgainstClipper, WeldOfManyShapesFoldsPairwise) {
   ShapeMaker m(6006);
   for (int round = 0; round < 8; ++round) {

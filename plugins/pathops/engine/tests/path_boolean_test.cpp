@@ -147,14 +147,19 @@ TEST(CombinePaths, UnusableTextGivesEmptyResults) {
 }
 
 TEST(CombinePaths, ExtremeCoordinatesEndWithoutFault) {
-  // Products of such coordinates overflow; the operation still ends and writes text.
+  // Coordinates beyond the engine's range drop their subpath, as infinite ones do;
+  // those below it read as 0.
   const char* huge = "M -1e+308 -1e+308 L 1e+308 -1e+308 L 1e+308 1e+308 L -1e+308 1e+308 Z";
   const char* diamond = "M 0 -1.7e+308 L 1.7e+308 0 L 0 1.7e+308 L -1.7e+308 0 Z";
   for (int32_t operation = 0; operation < 3; ++operation) {
-    Combine(huge, diamond, operation);
-    Combine("M 0 -1.7e+308 C 1e+308 0 0 1e+308 -1e+308 1e-300 Z", huge, operation);
-    Combine("M 0 0 L 1e-300 0 L 1e-300 1e-300 Z", "M 0 0 L 1e-300 0 L 0 1e-300 Z", operation);
+    EXPECT_EQ(Combine(huge, diamond, operation), "");
+    EXPECT_EQ(Combine("M 0 -1.7e+308 C 1e+308 0 0 1e+308 -1e+308 1e-300 Z", huge, operation), "");
+    EXPECT_EQ(Combine("M 0 0 L 1e-300 0 L 1e-300 1e-300 Z", "M 0 0 L 1e-300 0 L 0 1e-300 Z", operation), "");
   }
+  EXPECT_EQ(Combine("M 0 0 L 2e+15 0 L 0 10 Z", kSquare, 0), Combine(kSquare, "", 0));
+  // At the edge of the range the geometry is kept whole.
+  const std::string large = Combine("M 0 0 L 1e+15 0 L 1e+15 1e+15 L 0 1e+15 Z", "", 0);
+  EXPECT_NE(large.find("1e+15"), std::string::npos) << large;
 }
 
 TEST(PathStringEntries, AllocatedTextsAndSlices) {

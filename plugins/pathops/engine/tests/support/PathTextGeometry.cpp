@@ -158,6 +158,23 @@ double UnionArea(const std::vector<std::vector<Polyline>>& shapes) {
   return Area(solution, frame);
 }
 
+double EvenOddUnionArea(const std::vector<std::vector<Polyline>>& shapes) {
+  std::vector<Polyline> all;
+  for (const auto& shape : shapes) all.insert(all.end(), shape.begin(), shape.end());
+  const Frame frame = FrameOf({&all});
+  ClipperLib::Clipper united;
+  for (const auto& shape : shapes) {
+    ClipperLib::Clipper own;
+    own.AddPaths(ToClipper(shape, frame), ClipperLib::ptSubject, true);
+    ClipperLib::Paths region;
+    own.Execute(ClipperLib::ctUnion, region, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    united.AddPaths(region, ClipperLib::ptSubject, true);
+  }
+  ClipperLib::Paths solution;
+  united.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return Area(solution, frame);
+}
+
 double Perimeter(const std::vector<Polyline>& polylines) {
   double sum = 0;
   for (const Polyline& line : polylines)

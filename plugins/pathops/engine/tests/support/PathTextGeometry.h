@@ -31,6 +31,10 @@ double ReferenceArea(const std::vector<Polyline>& a, const std::vector<Polyline>
 // Area of Clipper's union of simple shapes (each given as its own closed polylines).
 double UnionArea(const std::vector<std::vector<Polyline>>& shapes);
 
+// Area of the union of the shapes' even-odd regions (each shape first made its own
+// even-odd region by Clipper, then all united under the non-zero rule).
+double EvenOddUnionArea(const std::vector<std::vector<Polyline>>& shapes);
+
 // Total length of the closed polylines.
 double Perimeter(const std::vector<Polyline>& polylines);
 
