@@ -149,6 +149,12 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
   return sum & 1;
 }
 
+void PathBooleanEngine::MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    for (ClipVertex* v = c; v != nullptr; v = v->next == c ? nullptr : v->next)
+      if (v->next != nullptr && v->label == -1) v->inside = InsideTest(*v, other, minX, maxX);
+}
+
 PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b)
     : engine_(engine) {
   if (a != nullptr) engine_.containmentIndexes_[0] = std::make_unique<PathEdgeIndex>(a);

@@ -71,6 +71,10 @@ class PathBooleanEngine {
   void FreeContour(ClipVertex* first);
   void FreePath(ClipVertex* path);
   void ReverseContour(ClipVertex* first);
+  void ReverseIfPositive(ClipVertex* first);
+  bool IsPositiveDirection(const ClipVertex* vertex) { return RecordOf(vertex).direction == 1; }
+  // The vertex after the first of the vertex's contour (null once that contour is gone).
+  ClipVertex* ContourSecondVertex(const ClipVertex* vertex);
   ClipVertex* ReversePath(ClipVertex* path);
   ClipVertex* NormalizeDirections(ClipVertex* path);
   void InvertLabels(ClipVertex* path);
@@ -79,6 +83,10 @@ class PathBooleanEngine {
   ClipVertex* RemoveDuplicateVertices(ClipVertex* path);
   ClipVertex* RemoveContourDuplicates(ClipVertex* first, bool dropSmall);
   ClipVertex* CleanContour(ClipVertex* first);
+  // RemoveContourDuplicates (dropping small chains) / CleanContour on every contour; the
+  // surviving contours are linked in reverse order.
+  ClipVertex* RemovePathDuplicates(ClipVertex* path);
+  ClipVertex* CleanPath(ClipVertex* path);
   void MakeContoursCircular(ClipVertex* path);
   void OpenContours(ClipVertex* path);
   ClipVertex* ContourFirstVertex(const ClipVertex* vertex);
@@ -90,6 +98,9 @@ class PathBooleanEngine {
   int CountRayCrossingsNear(const ClipVertex& point, const ClipVertex& rayStart, const ClipVertex& rayEnd,
                             ClipVertex* contour);
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
+  // InsideTest against other for every vertex of path without an intersection label that
+  // starts an edge (each chain's last vertex keeps its answer).
+  void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);
   ClipVertex* NestOrient(ClipVertex* path);
   // How many other contours of the path hold each contour (in chain order), decided at a
   // point of it that lies on no other contour.
