@@ -2,6 +2,7 @@
 #include "PathBooleanEngine.h"
 
 #include "ContainmentIndex.h"
+#include "CurveSubdivider.h"
 
 #include <cfloat>
 #include <cstdlib>

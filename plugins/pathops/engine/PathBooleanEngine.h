@@ -13,6 +13,7 @@
 #include "PathEngineRecords.h"
 #include "VertexPool.h"
 
+class CurveSubdivider;
 struct IntersectionPair;
 struct SweepSegment;
 class PathEdgeIndex;
@@ -220,6 +221,9 @@ class PathBooleanEngine {
   ClipVertex* holeContours = nullptr;
   ClipVertex* fillContours = nullptr;
   int32_t preparePass = 0;
+  // The offset writer's fitter, made on first use and kept, so that its lists keep their
+  // room from one fitted run to the next.
+  std::unique_ptr<CurveSubdivider> subdivider;
 
  public:
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);

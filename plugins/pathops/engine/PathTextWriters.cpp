@@ -206,7 +206,9 @@ std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex
         AppendPair(out, " L ", f->x, f->y, " ", kOffsetDigits);
         cx = f->x, cy = f->y;
       } else {
-        auto fitter = std::make_unique<CurveSubdivider>();
+        if (subdivider == nullptr) subdivider = std::make_unique<CurveSubdivider>();
+        CurveSubdivider* const fitter = subdivider.get();
+        fitter->Clear();
         for (const ClipVertex* c = v;; c = c->next) {
           fitter->fitInput.push_back({c->x, c->y});
           if (c == f) break;
