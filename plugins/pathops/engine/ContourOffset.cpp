@@ -243,7 +243,7 @@ ClipVertex* PathBooleanEngine::AddRoundJoin(ClipVertex* vertex) {
 ClipVertex* PathBooleanEngine::AddMiterJoin(ClipVertex* vertex) {
   const double m = miterDistance;
   const double px = vertex->x, py = vertex->y, ox = vertex->x0, oy = vertex->y0;
-  const double length = std::hypot(px - ox, py - oy);
+  const double length = PointDistance(ox, oy, px, py);
   const Vec c = length > 0 ? Vec{(px - ox) / length, (py - oy) / length} : Vec{0, 0};
   ClipVertex cutA, cutB;  // the cut line: through M, perpendicular to c
   cutA.x = ox + m * c.x, cutA.y = oy + m * c.y;

@@ -656,7 +656,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
     if (c == end) break;
   }
   if (target == nullptr) {
-    const double a = length > 0 ? std::hypot(s->x - foot.x, s->y - foot.y) / length : 0;
+    const double a = length > 0 ? PointDistance(foot.x, foot.y, s->x, s->y) / length : 0;
     if (a == 0) {
       target = s;
       alpha = 0;

@@ -20,7 +20,7 @@ double SnapUnit(double v) {
 
 double DistanceRatio(double px, double py, const ClipVertex& from, double lengthSquared) {
   if (!(lengthSquared > 0)) return 0;
-  return std::hypot(px - from.x, py - from.y) / std::sqrt(lengthSquared);
+  return PointDistance(from.x, from.y, px, py) / std::sqrt(lengthSquared);
 }
 
 void SetPoint(IntersectionPair& out, int index, double x, double y, const ClipVertex& a1, double aLength2,
@@ -152,18 +152,14 @@ double ScaledTolerance(double extentA, double extentB) {
 double PointDistance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 
 bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
-  // Off the line by no more than the rounding of a computed crossing point: a few units
-  // in the last place of the largest coordinate involved. The bound is far above the
-  // rounding of the cross product itself, so a point exactly on the line is within it.
-  const double magnitude = std::max({std::fabs(left.x), std::fabs(left.y), std::fabs(right.x), std::fabs(right.y),
-                                     std::fabs(x), std::fabs(y)});
-  const double dx = right.x - left.x, dy = right.y - left.y;
-  const double cross = (y - left.y) * dx - (x - left.x) * dy;
-  const double bound = kOnLineRelative * magnitude;
-  return cross * cross <= bound * bound * (dx * dx + dy * dy);
+  return SideOfSegmentLine(left, right, x, y) == 0;
 }
 
 int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
+  // On the line when off it by no more than the rounding of a computed crossing point: a
+  // few units in the last place of the largest coordinate involved. The bound is far
+  // above the rounding of the cross product itself, so a point exactly on the line is
+  // within it.
   const double magnitude = std::max({std::fabs(left.x), std::fabs(left.y), std::fabs(right.x), std::fabs(right.y),
                                      std::fabs(x), std::fabs(y)});
   const double dx = right.x - left.x, dy = right.y - left.y;

@@ -364,6 +364,22 @@ TEST(SegmentPrimitives, DistancesLinesAndSides) {
   EXPECT_FALSE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 0), At(5, 2)));
 }
 
+TEST(SegmentPrimitives, PointDistanceOverScales) {
+  const struct {
+    double x1, y1, x2, y2, distance;
+  } cases[] = {
+      {0, 0, 3, 4, 5},
+      {3, 4, 0, 0, 5},
+      {0.01, 0.01, 0.04, 0.05, 0.05},
+      {1e7, 1e7, 1e7 + 3, 1e7 + 4, 5},
+      {-1e7, 0, 1e7, 0, 2e7},
+      {1e200, 0, 0, 1e200, 1e200 * 1.4142135623730951},  // no overflow on the way
+      {5, 5, 5, 5, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(PointDistance(c.x1, c.y1, c.x2, c.y2), c.distance) << c.x1 << "," << c.y1 << " " << c.x2;
+}
+
 TEST(InterpolateCurveT, FollowsTheParameterDirection) {
   ClipVertex straight = At(0, 0);
   straight.curveIndex = -1;
