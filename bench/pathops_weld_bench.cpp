@@ -1,6 +1,13 @@
-// Weld (union) of N overlapping shapes on the path-operation plugin's own boolean engine,
-// folded pairwise as the weld handler does, against one Clipper union of the same
-// shapes flattened by the engine's own curve subdivision.
+// Weld (union) of many shapes on the path-operation plugin's own boolean engine, as the
+// weld handler runs it (PathBooleanEngine::WeldPaths on the placed inputs' texts), against
+// one Clipper union of the same shapes flattened by the engine's own curve subdivision
+// (so both sides work on the same polygons; Clipper on integers at 1e-4 units).
+//
+// Layouts: shapes scattered at a constant density (the drawing grows with their number,
+// so most unions stay local, as on a real mat); the same shapes crowded into one square
+// (every shape overlaps the pile); and one dense star of 400 vertices crossing itself
+// about 80 000 times, united with a blob at its centre (both sides even-odd).
+// After the timings the program prints, per case, our time over Clipper's.
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
@@ -11,6 +18,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -24,71 +32,86 @@ struct Shape {
 
 std::string Number(double v) { return std::to_string(v); }
 
-// Alternating curved blobs and star polygons scattered over a 200 by 200 square, so
-// that each overlaps several others.
-std::vector<Shape> MakeShapes(int count) {
-  std::mt19937 random(12345);
+ClipperLib::IntPoint ToClipper(double x, double y) {
+  return {static_cast<ClipperLib::cInt>(std::llround(x * kClipperScale)),
+          static_cast<ClipperLib::cInt>(std::llround(y * kClipperScale))};
+}
+
+// A blob of cubics (even i) or a star polygon (odd i) of radius 20 to 40 around (cx, cy).
+Shape MakeShape(std::mt19937& random, int i, double cx, double cy) {
   auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
-  std::vector<Shape> shapes;
-  for (int i = 0; i < count; ++i) {
-    const double cx = uniform(0, 200), cy = uniform(0, 200), radius = uniform(20, 40);
-    const int n = 8;
-    std::vector<double> radii;
-    for (int k = 0; k < n; ++k) radii.push_back(radius * uniform(0.75, 1.0));
-    Shape shape;
-    auto point = [&](int k) {
-      const double a = kTwoPi * k / n;
-      return std::pair<double, double>{cx + radii[k % n] * std::cos(a), cy + radii[k % n] * std::sin(a)};
-    };
-    auto addFlat = [&](double x, double y) {
-      shape.flat.emplace_back(static_cast<ClipperLib::cInt>(std::llround(x * kClipperScale)),
-                              static_cast<ClipperLib::cInt>(std::llround(y * kClipperScale)));
-    };
-    shape.text = "M " + Number(point(0).first) + " " + Number(point(0).second);
-    addFlat(point(0).first, point(0).second);
-    CurveSubdivider subdivider;
-    const double handle = 4.0 / 3.0 * std::tan(kTwoPi / n / 4);
-    for (int k = 0; k < n; ++k) {
-      const auto [x0, y0] = point(k);
-      const auto [x3, y3] = point(k + 1);
-      if (i % 2 == 1) {
-        shape.text += " L " + Number(x3) + " " + Number(y3);
-      } else {
-        const double a0 = kTwoPi * k / n, a1 = kTwoPi * (k + 1) / n;
-        const double x1 = x0 - handle * radii[k] * std::sin(a0), y1 = y0 + handle * radii[k] * std::cos(a0);
-        const double x2 = x3 + handle * radii[(k + 1) % n] * std::sin(a1);
-        const double y2 = y3 - handle * radii[(k + 1) % n] * std::cos(a1);
-        shape.text += " C " + Number(x1) + " " + Number(y1) + " " + Number(x2) + " " + Number(y2) + " " +
-                      Number(x3) + " " + Number(y3);
-        subdivider.Clear();
-        subdivider.Subdivide(0, x0, y0, x1, y1, x2, y2, x3, y3, 0, 1);
-        for (const auto& p : subdivider.subdivision) addFlat(p.x, p.y);
-      }
-      addFlat(x3, y3);
+  const double radius = uniform(20, 40);
+  const int n = 8;
+  std::vector<double> radii;
+  for (int k = 0; k < n; ++k) radii.push_back(radius * uniform(0.75, 1.0));
+  Shape shape;
+  auto point = [&](int k) {
+    const double a = kTwoPi * k / n;
+    return std::pair<double, double>{cx + radii[k % n] * std::cos(a), cy + radii[k % n] * std::sin(a)};
+  };
+  shape.text = "M " + Number(point(0).first) + " " + Number(point(0).second);
+  shape.flat.push_back(ToClipper(point(0).first, point(0).second));
+  CurveSubdivider subdivider;
+  const double handle = 4.0 / 3.0 * std::tan(kTwoPi / n / 4);
+  for (int k = 0; k < n; ++k) {
+    const auto [x0, y0] = point(k);
+    const auto [x3, y3] = point(k + 1);
+    if (i % 2 == 1) {
+      shape.text += " L " + Number(x3) + " " + Number(y3);
+    } else {
+      const double a0 = kTwoPi * k / n, a1 = kTwoPi * (k + 1) / n;
+      const double x1 = x0 - handle * radii[k] * std::sin(a0), y1 = y0 + handle * radii[k] * std::cos(a0);
+      const double x2 = x3 + handle * radii[(k + 1) % n] * std::sin(a1);
+      const double y2 = y3 - handle * radii[(k + 1) % n] * std::cos(a1);
+      shape.text += " C " + Number(x1) + " " + Number(y1) + " " + Number(x2) + " " + Number(y2) + " " + Number(x3) +
+                    " " + Number(y3);
+      subdivider.Clear();
+      subdivider.Subdivide(0, x0, y0, x1, y1, x2, y2, x3, y3, 0, 1);
+      for (const auto& p : subdivider.subdivision) shape.flat.push_back(ToClipper(p.x, p.y));
     }
-    shape.text += " Z";
-    if (!ClipperLib::Orientation(shape.flat)) ClipperLib::ReversePath(shape.flat);
-    shapes.push_back(shape);
+    shape.flat.push_back(ToClipper(x3, y3));
   }
+  shape.text += " Z";
+  if (!ClipperLib::Orientation(shape.flat)) ClipperLib::ReversePath(shape.flat);
+  return shape;
+}
+
+// N shapes over a square whose side grows with the square root of N: about one shape
+// per 60 by 60 cell, so neighbours overlap and clusters form but the pile never fills.
+std::vector<Shape> ConstantDensityShapes(int count) {
+  std::mt19937 random(12345);
+  const double side = 60 * std::sqrt(static_cast<double>(count));
+  std::vector<Shape> shapes;
+  for (int i = 0; i < count; ++i)
+    shapes.push_back(MakeShape(random, i, side * (random() / 4294967296.0), side * (random() / 4294967296.0)));
   return shapes;
 }
 
-void EngineWeld(benchmark::State& state) {
-  const std::vector<Shape> shapes = MakeShapes(static_cast<int>(state.range(0)));
+// N shapes over a fixed 200 by 200 square: they pile into one blob.
+std::vector<Shape> CrowdedShapes(int count) {
+  std::mt19937 random(12345);
+  std::vector<Shape> shapes;
+  for (int i = 0; i < count; ++i)
+    shapes.push_back(MakeShape(random, i, 200 * (random() / 4294967296.0), 200 * (random() / 4294967296.0)));
+  return shapes;
+}
+
+std::vector<std::string> Texts(const std::vector<Shape>& shapes) {
+  std::vector<std::string> texts;
+  for (const Shape& s : shapes) texts.push_back(s.text);
+  return texts;
+}
+
+void Weld(benchmark::State& state, const std::vector<std::string>& texts) {
   for (auto _ : state) {
-    std::string welded = shapes[0].text;
-    for (size_t k = 1; k < shapes.size(); ++k) {
-      PathBooleanEngine engine;
-      std::string out;
-      engine.CombinePaths(out, welded.c_str(), shapes[k].text.c_str(), 0);
-      welded.swap(out);
-    }
-    benchmark::DoNotOptimize(welded);
+    PathBooleanEngine engine;
+    std::string out;
+    engine.WeldPaths(out, texts);
+    benchmark::DoNotOptimize(out);
   }
 }
 
-void ClipperUnion(benchmark::State& state) {
-  const std::vector<Shape> shapes = MakeShapes(static_cast<int>(state.range(0)));
+void ClipperUnionNonZero(benchmark::State& state, const std::vector<Shape>& shapes) {
   for (auto _ : state) {
     ClipperLib::Clipper clipper;
     for (const Shape& shape : shapes) clipper.AddPath(shape.flat, ClipperLib::ptSubject, true);
@@ -98,9 +121,74 @@ void ClipperUnion(benchmark::State& state) {
   }
 }
 
-BENCHMARK(EngineWeld)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClipperUnion)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+void ConstantDensityOurs(benchmark::State& state) {
+  Weld(state, Texts(ConstantDensityShapes(static_cast<int>(state.range(0)))));
+}
+void ConstantDensityClipper(benchmark::State& state) {
+  ClipperUnionNonZero(state, ConstantDensityShapes(static_cast<int>(state.range(0))));
+}
+void CrowdedOurs(benchmark::State& state) { Weld(state, Texts(CrowdedShapes(static_cast<int>(state.range(0))))); }
+void CrowdedClipper(benchmark::State& state) {
+  ClipperUnionNonZero(state, CrowdedShapes(static_cast<int>(state.range(0))));
+}
+
+// Vertex k of the star joins vertex k + 199 (of 400 on a circle of radius 500): every
+// edge passes near the centre and crosses nearly all others. The blob at the centre is
+// the second input.
+struct StarInput {
+  std::string star, blob;
+  ClipperLib::Path starFlat, blobFlat;
+};
+
+StarInput DenseStar() {
+  StarInput input;
+  const int n = 400, step = 199;
+  for (int k = 0; k < n; ++k) {
+    const double a = kTwoPi * ((k * step) % n) / n;
+    const double x = 500 + 500 * std::cos(a), y = 500 + 500 * std::sin(a);
+    input.star += (k == 0 ? "M " : " L ") + Number(x) + " " + Number(y);
+    input.starFlat.push_back(ToClipper(x, y));
+  }
+  input.star += " Z";
+  std::mt19937 random(777);
+  Shape blob = MakeShape(random, 0, 500, 500);
+  input.blob = blob.text;
+  input.blobFlat = blob.flat;
+  return input;
+}
+
+void Star400Ours(benchmark::State& state) {
+  const StarInput input = DenseStar();
+  Weld(state, {input.star, input.blob});
+}
+
+void Star400Clipper(benchmark::State& state) {
+  const StarInput input = DenseStar();
+  for (auto _ : state) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(input.starFlat, ClipperLib::ptSubject, true);
+    clipper.AddPath(input.blobFlat, ClipperLib::ptClip, true);
+    ClipperLib::Paths solution;
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    benchmark::DoNotOptimize(solution);
+  }
+}
+
+BENCHMARK(ConstantDensityOurs)->Name("ConstantDensity/ours")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConstantDensityClipper)
+    ->Name("ConstantDensity/clipper")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdedOurs)->Name("Crowded/ours")->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdedClipper)->Name("Crowded/clipper")->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(Star400Ours)->Name("Star400/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Star400Clipper)->Name("Star400/clipper")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bvx::bench::RatioReporter reporter({"clipper"}, 2);
+  return bvx::bench::runWithRatios(argc, argv, reporter);
+}

@@ -175,7 +175,10 @@ bool _SVGParser::IsAtNumericValue(const std::string& text, unsigned long pos) {
 
 bool _SVGParser::ReadNumericValue(const std::string& text, unsigned long pos, double& value, unsigned long& next) {
   unsigned long end = pos;
-  while (end < text.size() && IsNumberCharacter(text[end])) ++end;
+  // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
+  while (end < text.size() &&
+         (IsNumberCharacter(text[end]) || (text[end] == '+' && end > pos && text[end - 1] == 'e')))
+    ++end;
   next = end < text.size() ? end : text.size();
   if (end <= pos) return false;
   return StringUtil::StringToDouble(text.substr(pos, end - pos), value);

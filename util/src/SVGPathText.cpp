@@ -170,7 +170,10 @@ int SVGPathTokenizer::NextCommand() {
 double SVGPathTokenizer::ReadNumber() {
   SkipSpaces();
   size_t end = position;
-  while (end < length && IsNumberRunCharacter(text[end])) ++end;
+  // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
+  while (end < length &&
+         (IsNumberRunCharacter(text[end]) || (text[end] == '+' && end > position && text[end - 1] == 'e')))
+    ++end;
   if (end == position) return 0.0;
   // strtod reads the longest leading number of the run ("1-2" is 1, "-" is 0); an
   // overflow gives an infinity as atof would.

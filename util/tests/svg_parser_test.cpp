@@ -79,13 +79,14 @@ const Case kCases[] = {
     {"M 1e-05 0", true, "[M0,0>1e-05,0] open\n"},
     {"M 1e 2", true, "[M0,0>1,2] open\n"},
     {"M 1e2 0", true, "[M0,0>100,0] open\n"},
+    // What the model itself writes for large numbers reads back.
+    {"M 1e+06 -2.5e+07", true, "[M0,0>1e+06,-2.5e+07] open\n"},
     // Failures.
     {"", false, ""},
     {"   ", false, ""},
     {"10 20", false, ""},
     {"M 10,20", false, ""},
     {"M 10\f20", false, ""},
-    {"M 1e+06 0", false, ""},
     {"M 1E5 0", false, ""},
     {"M +1 0", false, ""},
     {"M - 0", false, ""},

@@ -40,6 +40,8 @@ TEST(SVGPathTokenizer, ReadsNumbersAsRunsOfNumberCharacters) {
       {"12.5 7", 12.5, 4},  {"  7", 7, 3},         {"1-2", 1, 3},    {"1e-3", 0.001, 4}, {"10-20 30", 10, 5},
       {"-", 0, 1},          {".", 0, 1},           {"x1", 0, 0},     {"", 0, 0},         {"0.00009", 0, 7},
       {"-0.00009", 0, 8},   {"0.0001", 0.0001, 6}, {"5L", 5, 1},     {"e5", 0, 2},
+      // Exponents as our own writers put them, sign included.
+      {"1e+06 7", 1e6, 5},  {"2.5e+07", 2.5e7, 7}, {"1+2", 1, 1},    {"e+5", 0, 3},
   };
   for (const Case& c : cases) {
     SVGPathTokenizer tokenizer(c.text);

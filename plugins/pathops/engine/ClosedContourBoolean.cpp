@@ -2,6 +2,7 @@
 // links the operands at every meeting point, each intersection vertex is labelled with
 // where the edge leaving it runs, contours without intersections stay or go whole, and
 // the rest is traced along the labelled rings, changing rings at intersection vertices.
+#include <algorithm>
 #include <cfloat>
 #include <vector>
 
@@ -17,24 +18,51 @@ constexpr int32_t kDifference = 2;
 
 ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   if (pathA == nullptr || pathB == nullptr) {
-    if (operation == kDifference) return CopyPath(pathA);
-    if (operation == kUnion) return CopyPath(pathA != nullptr ? pathA : pathB);
-    return nullptr;
+    // Copied whole, an operand that crosses itself still leaves as its simple loops.
+    if (!operandsResolved_) {
+      pathA = ResolveSelfCrossings(pathA);
+      pathB = ResolveSelfCrossings(pathB);
+    }
+    ClipVertex* copies = nullptr;
+    if (operation == kDifference) copies = CopyPath(pathA);
+    if (operation == kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
+    OrientResult(copies, 0);
+    return copies;
   }
-  tolerance = 0.6;
   pathA = RemoveDuplicateVertices(pathA);
   pathB = RemoveDuplicateVertices(pathB);
+  // Each operand as loops that do not cross themselves, so that orientation and nesting
+  // mean the operand's even-odd region.
+  if (!operandsResolved_) {
+    pathA = ResolveSelfCrossings(pathA);
+    pathB = ResolveSelfCrossings(pathB);
+  }
   if (pathA == nullptr || pathB == nullptr) return ClipClosedContours(operation);
+  SeparateTouchingPlaces(pathA);
+  SeparateTouchingPlaces(pathB);
   double aMinX = DBL_MAX, aMaxX = -DBL_MAX, aMinY = DBL_MAX, aMaxY = -DBL_MAX;
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
   PathBounds(pathA, aMinX, aMaxX, aMinY, aMaxY, true);
   PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
+  // Near misses are linked on ordinary operands; where an operand crossed itself its
+  // loops touch each other (parted only by slivers), snapping there would contradict
+  // the exact crossings, and the operation runs exact.
+  tolerance = snapping_ && !operandsSplit_ ? ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY),
+                                                             std::max(bMaxX - bMinX, bMaxY - bMinY))
+                                           : 0;
   NestOrient(NormalizeDirections(pathA));
   NestOrient(NormalizeDirections(pathB));
   if (operation == kDifference) ReversePath(pathB);
 
+  snapsMade_ = 0;
+  nearAnswers_ = 0;
+  lastResultSound_ = true;
   sweepRunning = 1;
+  operandOfContour_.assign(contours.size(), 0);
+  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 1;
+  for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 2;
   IntersectPaths(pathA, pathB);
+  operandOfContour_.clear();
   sweepRunning = 0;
 
   auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX) {
@@ -49,17 +77,23 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
       v->label = c->label;
     }
   };
-  labelOperand(pathA, pathB, bMinX, bMaxX);
-  labelOperand(pathB, pathA, aMinX, aMaxX);
-
-  ClipVertex* result = CollectUntouchedContours(operation, pathA, pathB);
+  ClipVertex* result = nullptr;
+  {
+    const ContainmentScope containment(*this, pathA, pathB);
+    labelOperand(pathA, pathB, bMinX, bMaxX);
+    labelOperand(pathB, pathA, aMinX, aMaxX);
+    result = CollectUntouchedContours(operation, pathA, pathB);
+  }
   auto hasIntersectionVertex = [](ClipVertex* path) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
       for (ClipVertex* v = c; v != nullptr; v = v->next)
         if (v->partner != nullptr) return true;
     return false;
   };
-  if (!hasIntersectionVertex(pathA) && !hasIntersectionVertex(pathB)) return result;
+  if (!hasIntersectionVertex(pathA) && !hasIntersectionVertex(pathB)) {
+    OrientResult(result, 0);
+    return result;
+  }
 
   const int32_t trace = operation == kIntersection ? 1 : 0;
   const int32_t opposite = 1 - trace;
@@ -67,11 +101,13 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   MakeContoursCircular(pathA);
   MakeContoursCircular(pathB);
 
+  size_t traced = 0;
   auto add = [&](ClipVertex* contour) {
     contour = CleanContour(RemoveContourDuplicates(contour, true));
     if (contour != nullptr && ContourLength(contour) >= 3) {
       contour->nextContour = result;
       result = contour;
+      ++traced;
     }
   };
 
@@ -128,7 +164,57 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   }
   OpenContours(pathA);
   OpenContours(pathB);
+  // Without a snap or an answer from the boundary band the operation was exact.
+  if (snapsMade_ > 0 || nearAnswers_ > 0) lastResultSound_ = ResultLooksSound(operation, result);
+  OrientResult(result, traced > 0 ? 1 : 0);
   return result;
+}
+
+void PathBooleanEngine::OrientResult(ClipVertex* result, int32_t tracedDirection) {
+  if (result == nullptr) return;
+  const std::vector<int> depths = NestingDepths(result);
+  auto directionOf = [](const ClipVertex* first) {
+    double sum = 0;
+    const ClipVertex* last = first;
+    for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next) {
+      sum += (v->y + v->prev->y) * (v->x - v->prev->x);
+      last = v;
+    }
+    sum += (first->y + last->y) * (first->x - last->x);
+    return sum < 0 ? 1 : 2;
+  };
+  // The direction of the outermost contours: the traced contours' when there are any,
+  // else the first outermost contour's.
+  int32_t outer = tracedDirection;
+  size_t i = 0;
+  for (ClipVertex* c = result; c != nullptr && outer == 0; c = c->nextContour, ++i)
+    if ((depths[i] & 1) == 0) outer = directionOf(c);
+  i = 0;
+  for (ClipVertex* c = result; c != nullptr; c = c->nextContour, ++i) {
+    const int32_t wanted = (depths[i] & 1) == 0 ? outer : 3 - outer;
+    const int32_t direction = directionOf(c);
+    RecordOf(c).direction = direction;
+    if (direction != wanted) ReverseRing(c);
+  }
+}
+
+void PathBooleanEngine::ReverseRing(ClipVertex* first) {
+  ClipVertex* last = LastVertex(first);
+  if (last == first || SamePosition(*last, *first)) {
+    ReverseContour(first);
+    return;
+  }
+  // Without a closing repeat the cycle first, v1, ..., vk becomes first, vk, ..., v1.
+  std::vector<ClipVertex*> order;
+  for (ClipVertex* v = first; v != nullptr; v = v->next == first ? nullptr : v->next) order.push_back(v);
+  std::reverse(order.begin() + 1, order.end());
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i]->prev = i == 0 ? nullptr : order[i - 1];
+    order[i]->next = i + 1 == order.size() ? nullptr : order[i + 1];
+    if (i > 0) order[i]->nextContour = nullptr;
+  }
+  int32_t& direction = RecordOf(first).direction;
+  direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);
 }
 
 int32_t PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,

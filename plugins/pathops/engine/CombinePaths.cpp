@@ -27,7 +27,22 @@ void PathBooleanEngine::ReleaseChains(ClipVertex* result, ClipVertex* lines) {
 
 std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA, const char* textB,
                                              int32_t operation) {
+  snapping_ = true;
+  CombineOnce(out, textA, textB, operation);
+  if (!lastResultSound_) {
+    // Snapped near misses led the tracer astray: the exact operation is always sound.
+    snapping_ = false;
+    CombineOnce(out, textA, textB, operation);
+    snapping_ = true;
+  }
+  return out;
+}
+
+void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation) {
   out.clear();
+  lastResultSound_ = true;
+  operandsSplit_ = false;
+  splitSources_.clear();
   pathA = pathB = nullptr;
   ResetTables();
   ClipVertex* openA = nullptr;
@@ -35,12 +50,20 @@ std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA
   ClipVertex* result = nullptr;
   ClipVertex* lines = nullptr;
   try {
+    splitZeroSumContours_ = true;
     ++sourceCounter;
     pathA = ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
     ++sourceCounter;
     pathB = ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
+    splitZeroSumContours_ = false;
     ++sourceCounter;
     if (static_cast<uint32_t>(operation) < 3) result = ClipClosedContours(operation);
+    if (!lastResultSound_) {
+      ReleaseChains(result, nullptr);
+      FreePath(openA);
+      FreePath(openB);
+      return;
+    }
     result = RemoveDuplicateVertices(result);
     ++sourceCounter;
     // Lines of A lose what lies inside B's regions; with no region in B nothing of them
@@ -63,5 +86,4 @@ std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA
     throw;
   }
   ReleaseChains(result, lines);
-  return out;
 }

@@ -1,90 +1,59 @@
 // Bounding boxes of paths, the horizontal ray tests over a contour's parsed edges, the
 // inside test of a vertex against a path and the even-odd nesting of a path's contours.
+// Crossings are counted half-open and decided by exact orientation, so a ray through a
+// vertex or along an edge counts right without any closeness bound; the engine's
+// tolerance only widens the boundary band of InsideTest.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
 
+#include "ContainmentIndex.h"
+#include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
-using path_engine::kSingleEpsilon;
-
 namespace {
 
-// The end of the parsed edge that starts at start: the next vertex that the engine did
-// not insert. Inserted vertices never start an edge.
-const ClipVertex* EdgeEnd(const ClipVertex* start, const ClipVertex* contour) {
-  const ClipVertex* e = start->next;
-  while (e != nullptr && e != contour && e->contourId < 0) e = e->next;
-  return e == contour ? nullptr : e;
-}
-
-// The vertex after v; past the chain's end the walk goes on at the contour's second
-// vertex, since the last vertex repeats the first.
-const ClipVertex* Following(const ClipVertex* v, const ClipVertex* contour) {
-  return v->next != nullptr ? v->next : contour->next;
-}
-
-// The first vertex after e whose y differs from e's by the single epsilon or more; null
-// when the walk comes round without finding one.
-const ClipVertex* NextOffLevel(const ClipVertex* e, const ClipVertex* contour, size_t limit) {
-  const ClipVertex* c = Following(e, contour);
-  for (size_t steps = 0; c != nullptr && c != e && steps < limit; ++steps, c = Following(c, contour))
-    if (std::fabs(c->y - e->y) >= kSingleEpsilon) return c;
-  return nullptr;
-}
-
-bool WithinEdgeRanges(const ClipVertex& p, const ClipVertex& s, const ClipVertex& e) {
-  return p.x >= std::fmin(s.x, e.x) && p.x <= std::fmax(s.x, e.x) && p.y >= std::fmin(s.y, e.y) &&
-         p.y <= std::fmax(s.y, e.y);
-}
-
-bool AtPoint(const ClipVertex& p, const ClipVertex& q) {
-  return std::fabs(p.x - q.x) < kSingleEpsilon && std::fabs(p.y - q.y) < kSingleEpsilon;
-}
-
-void CountSide(const ClipVertex& point, double crossingX, int& right, int& left) {
-  if (point.x < crossingX) {
-    ++right;
-  } else if (point.x > crossingX) {
-    ++left;
-  }
-}
-
-void CountRayCrossings(const ClipVertex& point, const ClipVertex& rayStart, const ClipVertex& rayEnd,
-                       const ClipVertex* contour, int& right, int& left) {
-  const int startRight = right, startLeft = left;
-  int vertexHits = 0;
-  const size_t limit = ContourLength(contour) + 2;
-  IntersectionPair pair;
-  for (const ClipVertex* s = contour; s != nullptr; s = s->next == contour ? nullptr : s->next) {
-    if (s->contourId <= 0) continue;
-    const ClipVertex* e = EdgeEnd(s, contour);
-    if (e == nullptr) break;
-    IntersectSegments(rayStart, rayEnd, *s, *e, pair);
-    if (pair.count == 1) {
-      const ClipVertex& hit = pair.points[0];
-      const double alpha = pair.alphaOnSecond[0];
-      if (std::fabs(alpha - 1) < kSingleEpsilon) {
-        if (AtPoint(point, hit)) {
-          ++right, ++left, ++vertexHits;
-          continue;
-        }
-        const ClipVertex* c = NextOffLevel(e, contour, limit);
-        if (c != nullptr && ((c->y < hit.y && s->y > hit.y) || (c->y > hit.y && s->y < hit.y)))
-          CountSide(point, hit.x, right, left);
-      } else if (!(std::fabs(alpha) < kSingleEpsilon)) {
-        CountSide(point, hit.x, right, left);
-      }
-    } else if (pair.count == 2 && WithinEdgeRanges(point, *s, *e)) {
-      right = startRight + 1 + vertexHits;
-      left = startLeft + 1 + vertexHits;
-      return;
-    }
-  }
+bool WithinEdgeBox(const ClipVertex& p, const ClipVertex& s, const ClipVertex& e) {
+  return p.x >= std::min(s.x, e.x) && p.x <= std::max(s.x, e.x) && p.y >= std::min(s.y, e.y) &&
+         p.y <= std::max(s.y, e.y);
 }
 
 }  // namespace
+
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p) {
+  const bool straddles = (s.y > p.y) != (e.y > p.y);
+  if (!straddles && !(s.y == p.y || e.y == p.y)) return 0;
+  const int o = Orient2D(s, e, p);
+  if (o == 0 && WithinEdgeBox(p, s, e)) return -1;
+  if (!straddles) return 0;
+  return (e.y > s.y ? o > 0 : o < 0) ? 1 : 0;
+}
+
+double RoundingReach(const ClipVertex& p) {
+  // A few hundred units in the last place of the coordinates: computed crossing points
+  // lie that close to the edges they were computed from.
+  return std::max({std::fabs(p.x), std::fabs(p.y), 1e-300}) * 0x1p-40;
+}
+
+PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
+  size_t count = 0;
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    for (const ClipVertex* v = c; v != nullptr; v = v->next == c ? nullptr : v->next) ++count;
+  std::vector<BoxIndex::Box> boxes;
+  boxes.reserve(count + 16);
+  edges_.reserve(count + 16);
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
+    ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
+      boxes.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
+                       static_cast<uint32_t>(edges_.size())});
+      edges_.push_back({&s, &e, contourCount_});
+    });
+  }
+  index_.Build(std::move(boxes));
+}
 
 void PathBooleanEngine::PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY,
                                    bool allContours) {
@@ -100,102 +69,180 @@ void PathBooleanEngine::PathBounds(ClipVertex* path, double& minX, double& maxX,
   }
 }
 
-bool PathBooleanEngine::PointInContour(const ClipVertex& point, ClipVertex* contour, double x0, double x1) {
-  ClipVertex rayStart, rayEnd;
-  rayStart.x = x0 - 2, rayStart.y = point.y;
-  rayEnd.x = x1 + 2, rayEnd.y = point.y;
-  int right = 0, left = 0;
-  CountRayCrossings(point, rayStart, rayEnd, contour, right, left);
-  return (right & 1) != 0 || (left & 1) != 0;
+bool PathBooleanEngine::PointInContour(const ClipVertex& point, ClipVertex* contour, double, double) {
+  // The ray spans the contour's box; a ray towards larger x crosses the same edges an
+  // odd number of times exactly when the whole line does on the left as well.
+  int crossings = 0;
+  bool on = false;
+  ForEachContainmentEdge(contour, [&](const ClipVertex& s, const ClipVertex& e) {
+    const int c = RayCrossing(s, e, point);
+    if (c < 0) on = true;
+    crossings += c > 0 ? 1 : 0;
+  });
+  return on || (crossings & 1) != 0;
 }
 
-int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const ClipVertex& rayStart,
-                                             const ClipVertex& rayEnd, ClipVertex* contour) {
-  double best = tolerance * tolerance;
-  int right = 0, left = 0;
-  int previousKind = 0;
-  const size_t limit = ContourLength(contour) + 2;
-  IntersectionPair pair, following;
-  for (const ClipVertex* s = contour; s != nullptr; s = s->next == contour ? nullptr : s->next) {
-    if (s->contourId <= 0) continue;
-    const ClipVertex* e = EdgeEnd(s, contour);
-    if (e == nullptr) break;
-    const double d2 = PointSegmentDistance2(*s, *e, point);
-    if (d2 < best) {
-      best = d2;
-      if (!sweepRunning) return -1;
+int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const ClipVertex&, const ClipVertex&,
+                                             ClipVertex* contour) {
+  const double band2 = tolerance * tolerance;
+  int crossings = 0;
+  bool boundary = false;
+  ForEachContainmentEdge(contour, [&](const ClipVertex& s, const ClipVertex& e) {
+    if (boundary) return;
+    if (!sweepRunning && PointSegmentDistance2(s, e, point) < band2) {
+      boundary = true;
+      return;
     }
-    IntersectSegments(rayStart, rayEnd, *s, *e, pair);
-    const int kind = pair.count;
-    if (pair.count == 1) {
-      const ClipVertex& hit = pair.points[0];
-      const double alpha = pair.alphaOnSecond[0];
-      bool skip = false;
-      if (std::fabs(alpha) < kSingleEpsilon) {
-        if (previousKind != 0) {
-          skip = true;
-        } else {
-          const ClipVertex* afterStart = e->contourId > 0 ? e : nullptr;
-          const ClipVertex* afterEnd = afterStart != nullptr ? EdgeEnd(afterStart, contour) : nullptr;
-          if (afterStart != nullptr && afterEnd == nullptr && contour->next != nullptr) {
-            afterStart = contour;
-            afterEnd = EdgeEnd(contour, contour);
-          }
-          if (afterEnd != nullptr) {
-            IntersectSegments(rayStart, rayEnd, *afterStart, *afterEnd, following);
-            skip = following.count > 0;
-          }
-        }
-      }
-      if (!skip) {
-        if (AtPoint(point, hit)) {
-          if (!sweepRunning) return -1;
-        } else {
-          const ClipVertex* c = e;
-          bool sideTest = true;
-          if (std::fabs(alpha - 1) < kSingleEpsilon) {
-            c = NextOffLevel(e, contour, limit);
-            sideTest = c != nullptr;
-          }
-          if (!sideTest || !StrictlySameSide(rayStart, rayEnd, *s, *c)) CountSide(point, hit.x, right, left);
-        }
-      }
-    } else if (pair.count == 2 && WithinEdgeRanges(point, *s, *e)) {
-      if (!sweepRunning) return -1;
+    const int c = RayCrossing(s, e, point);
+    if (c < 0) {
+      if (!sweepRunning) boundary = true;
+      return;
     }
-    previousKind = kind;
-  }
-  return ((right & 1) != 0 || (left & 1) != 0) ? 1 : 0;
+    crossings += c;
+  });
+  if (boundary) return -1;
+  return crossings & 1;
 }
 
 int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX) {
+  ChargeWork(1);
   if (minX > point.x + tolerance || maxX < point.x - tolerance) return 0;
+  for (const auto& index : containmentIndexes_) {
+    if (index == nullptr || index->Path() != path) continue;
+    const double band2 = tolerance * tolerance;
+    bool boundary = false;
+    if (!sweepRunning) {
+      index->Near(point, tolerance, [&](const PathEdgeIndex::Edge& edge) {
+        ChargeWork(1);
+        boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
+                   RayCrossing(*edge.start, *edge.end, point) < 0;
+      });
+      if (boundary) {
+        ++nearAnswers_;
+        return -1;
+      }
+    }
+    int crossings = 0;
+    index->AlongRay(point, [&](const PathEdgeIndex::Edge& edge) {
+      ChargeWork(1);
+      crossings += std::max(RayCrossing(*edge.start, *edge.end, point), 0);
+    });
+    return crossings & 1;
+  }
   int sum = 0;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const ContourRecord& r = RecordOf(c);
     if (point.x < r.minX - tolerance || point.x > r.maxX + tolerance || point.y < r.minY - tolerance ||
         point.y > r.maxY + tolerance)
       continue;
+    ChargeWork(ContourLength(c));
     ClipVertex rayStart, rayEnd;
     rayStart.x = r.minX - 2, rayStart.y = point.y;
     rayEnd.x = r.maxX + 2, rayEnd.y = point.y;
     const int answer = CountRayCrossingsNear(point, rayStart, rayEnd, c);
-    if (answer == -1) return -1;
+    if (answer == -1) {
+      ++nearAnswers_;
+      return -1;
+    }
     sum += answer;
   }
   return sum & 1;
 }
 
-ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path) {
-  for (ClipVertex* p = path; p != nullptr; p = p->nextContour) {
+void PathBooleanEngine::MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    for (ClipVertex* v = c; v != nullptr; v = v->next == c ? nullptr : v->next)
+      if (v->next != nullptr && v->label == -1) v->inside = InsideTest(*v, other, minX, maxX);
+}
+
+PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b)
+    : engine_(engine) {
+  if (a != nullptr) engine_.containmentIndexes_[0] = std::make_unique<PathEdgeIndex>(a);
+  if (b != nullptr) engine_.containmentIndexes_[1] = std::make_unique<PathEdgeIndex>(b);
+}
+
+PathBooleanEngine::ContainmentScope::~ContainmentScope() {
+  for (auto& index : engine_.containmentIndexes_) index.reset();
+}
+
+std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
+  std::vector<int> depths;
+  if (path == nullptr) return depths;
+  if (path->nextContour == nullptr) return {0};
+  const PathEdgeIndex index(path);
+  ChargeWork(index.ContourCount());
+  std::vector<uint8_t> parity(index.ContourCount(), 0);
+  std::vector<uint32_t> touched;
+  uint32_t ordinal = 0;
+  for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
+    // A point of p clear of every other contour decides; with touching contours the
+    // first vertex may lie on another one (or, being a computed crossing point, within
+    // rounding of one) and then says nothing about nesting. Of the vertices and edge
+    // midpoints, the first one clear by more than the rounding of such points is taken,
+    // else the one farthest from the other contours.
+    auto clearance = [&](const ClipVertex& t, double reach) {
+      double nearest2 = reach * reach;
+      index.Near(t, reach, [&](const PathEdgeIndex::Edge& edge) {
+        ChargeWork(1);
+        if (edge.contour == ordinal) return;
+        nearest2 = std::min(nearest2, RayCrossing(*edge.start, *edge.end, t) < 0
+                                          ? 0.0
+                                          : PointSegmentDistance2(*edge.start, *edge.end, t));
+      });
+      return nearest2;
+    };
+    const double reach = RoundingReach(*p);
+    ClipVertex test = *p;
+    ClipVertex best = *p;
+    double bestClearance = -1;
+    bool found = false;
+    auto consider = [&](const ClipVertex& t) {
+      if (found) return;
+      const double c = clearance(t, reach);
+      if (c >= reach * reach) {
+        test = t;
+        found = true;
+      } else if (c > bestClearance) {
+        best = t;
+        bestClearance = c;
+      }
+    };
+    for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);
+    ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
+      ClipVertex middle;
+      middle.x = s.x / 2 + e.x / 2;
+      middle.y = s.y / 2 + e.y / 2;
+      consider(middle);
+    });
+    if (!found) test = best;
+    touched.clear();
+    index.AlongRay(test, [&](const PathEdgeIndex::Edge& edge) {
+      ChargeWork(1);
+      if (edge.contour == ordinal) return;
+      if (RayCrossing(*edge.start, *edge.end, test) == 0) return;
+      if (parity[edge.contour] == 0) touched.push_back(edge.contour);
+      parity[edge.contour] ^= 1;
+    });
+    // A contour the test point lies on counts as holding it.
+    index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
+      if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;
+      if (parity[edge.contour] == 0) touched.push_back(edge.contour);
+      parity[edge.contour] = 2;
+    });
     int count = 0;
-    for (ClipVertex* r = path; r != nullptr; r = r->nextContour) {
-      if (r == p) continue;
-      const ContourRecord& box = RecordOf(r);
-      if (box.minX > p->x + tolerance || box.maxX < p->x - tolerance) continue;
-      if (PointInContour(*p, r, box.minX, box.maxX)) ++count;
+    for (uint32_t c : touched) {
+      count += parity[c] != 0 ? 1 : 0;
+      parity[c] = 0;
     }
-    if ((count & 1) != 0) ReverseContour(p);
+    depths.push_back(count);
   }
+  return depths;
+}
+
+ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path) {
+  const std::vector<int> depths = NestingDepths(path);
+  size_t i = 0;
+  for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++i)
+    if ((depths[i] & 1) != 0) ReverseContour(p);
   return path;
 }

@@ -4,6 +4,7 @@
 // the hole chain for the merge.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
@@ -242,7 +243,7 @@ ClipVertex* PathBooleanEngine::AddRoundJoin(ClipVertex* vertex) {
 ClipVertex* PathBooleanEngine::AddMiterJoin(ClipVertex* vertex) {
   const double m = miterDistance;
   const double px = vertex->x, py = vertex->y, ox = vertex->x0, oy = vertex->y0;
-  const double length = std::hypot(px - ox, py - oy);
+  const double length = PointDistance(ox, oy, px, py);
   const Vec c = length > 0 ? Vec{(px - ox) / length, (py - oy) / length} : Vec{0, 0};
   ClipVertex cutA, cutB;  // the cut line: through M, perpendicular to c
   cutA.x = ox + m * c.x, cutA.y = oy + m * c.y;
@@ -342,9 +343,28 @@ void PathBooleanEngine::SortOffsetContours(ClipVertex* chain) {
 }
 
 ClipVertex* PathBooleanEngine::PrepareOffsetSource(ClipVertex* contour) {
-  // The source contour comes straight from the parser and carries no intersection
-  // vertices, so splitting leaves it one contour.
-  return SplitAtSelfPartners(contour);
+  ClipVertex* loops = SplitAtSelfPartners(contour);
+  if (loops == nullptr || loops->nextContour == nullptr) return loops;
+  // Of a source that crosses itself, the loop with the largest area of the source's
+  // orientation is offset; the others are dropped.
+  ClipVertex* kept = nullptr;
+  double keptArea = 0;
+  for (ClipVertex* c = loops; c != nullptr; c = c->nextContour) {
+    const double area = ClosedSignedArea(c);
+    if ((area > 0) == (sourceArea > 0) && area != 0 && std::fabs(area) > std::fabs(keptArea)) {
+      kept = c;
+      keptArea = area;
+    }
+  }
+  for (ClipVertex* c = loops; c != nullptr;) {
+    ClipVertex* const following = c->nextContour;
+    c->nextContour = nullptr;
+    if (c != kept) FreeContour(c);
+    c = following;
+  }
+  if (kept == nullptr) return nullptr;
+  sourceArea = keptArea;
+  return CleanContour(RemoveContourDuplicates(kept, true));
 }
 
 ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
@@ -354,5 +374,34 @@ ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
     SetSource(closing, contour->x0, contour->y0);
     closing->jointMark = contour->jointMark;
   }
-  return contour;
+  // Each contour is split where it meets itself; the loop holding its first vertex keeps
+  // its place and the others follow at the end of the chain.
+  ClipVertex* head = nullptr;
+  ClipVertex* tail = nullptr;
+  std::vector<ClipVertex*> cutOut;
+  for (ClipVertex* c = contour; c != nullptr;) {
+    ClipVertex* const following = c->nextContour;
+    if (c != contour) CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    c->nextContour = nullptr;
+    ClipVertex* loops = SplitIntoLoops(c);
+    if (tail == nullptr) {
+      head = loops;
+    } else {
+      tail->nextContour = loops;
+    }
+    tail = loops;
+    for (ClipVertex* loop = loops->nextContour; loop != nullptr;) {
+      ClipVertex* const cut = loop;
+      loop = loop->nextContour;
+      cut->nextContour = nullptr;
+      cutOut.push_back(cut);
+    }
+    tail->nextContour = nullptr;
+    c = following;
+  }
+  for (ClipVertex* loop : cutOut) {
+    tail->nextContour = loop;
+    tail = loop;
+  }
+  return head;
 }

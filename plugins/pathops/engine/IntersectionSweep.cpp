@@ -1,22 +1,26 @@
-// The intersection sweep: a simplified Bentley-Ottmann sweep over increasing x that
-// inserts a linked pair of vertices wherever the contours of two operands meet, and
-// links vertices that pass within the engine's tolerance of the other operand's edges.
+// The intersection sweep: finds where the contours of two operands meet, inserts a
+// linked pair of vertices at every meeting point, and links vertices that pass within
+// the engine's tolerance of the other operand's edges.
 //
-// The status is a plain sequence of bundles searched front to back: its order relation
-// is not a strict weak ordering for every input, so it must never key an ordered tree.
-// The event queue is keyed by point under a total order (NaN after every number), and
-// a point is processed at most once, which bounds the sweep on any input.
+// A Bentley-Ottmann sweep over increasing x (then y). The status is a balanced tree in
+// the order of the segments along the sweep line; every side-of-segment question is
+// answered by exact orientation, with one allowance: a computed crossing point counts as
+// lying on a segment that passes within rounding distance of it (PointOnSegmentLine). At
+// each event the segments through the point are taken out, every pair among them and the
+// segments starting there is tested, and the survivors go back in the order of their
+// directions from the point; only new neighbours are tested for crossings ahead. Each
+// event point is passed once and each pair is handed on once, so the sweep takes
+// O((n + k) log n) for n segments and k meeting points.
+#include "IntersectionSweep.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <map>
-#include <memory>
-#include <set>
 #include <utility>
-#include <vector>
 
+#include "BoxIndex.h"
+#include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
-#include "SegmentGeometry.h"
 #include "VertexChain.h"
 
 using path_engine::kDoubleEpsilon;
@@ -24,104 +28,44 @@ using path_engine::kSingleEpsilon;
 
 namespace {
 
-struct SweepSegment {
-  ClipVertex start;  // current start: the left end, then the last event passed
-  ClipVertex* left = nullptr;
-  ClipVertex* right = nullptr;
-  bool reversed = false;  // the chain runs from right to left
-  int32_t sequence = 0;
-  ClipVertex* OwnStart() const { return reversed ? right : left; }
-  ClipVertex* OwnEnd() const { return reversed ? left : right; }
-};
-
-struct PointKey {
-  double x;
-  double y;
-};
-
-// x, then y; NaN sorts after every number and equals NaN.
-bool CoordinateLess(double a, double b) {
-  if (std::isnan(a)) return false;
-  if (std::isnan(b)) return true;
-  return a < b;
+uint64_t PairKey(const SweepSegment* a, const SweepSegment* b) {
+  const uint32_t lo = static_cast<uint32_t>(std::min(a->sequence, b->sequence));
+  const uint32_t hi = static_cast<uint32_t>(std::max(a->sequence, b->sequence));
+  return (static_cast<uint64_t>(lo) << 32) | hi;
 }
 
-struct PointKeyLess {
-  bool operator()(const PointKey& a, const PointKey& b) const {
-    if (CoordinateLess(a.x, b.x)) return true;
-    if (CoordinateLess(b.x, a.x)) return false;
-    return CoordinateLess(a.y, b.y);
-  }
-};
+bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
-bool SegmentBelow(const SweepSegment& a, const SweepSegment& b) {
-  const ClipVertex& A = a.start;
-  const ClipVertex& B = b.start;
-  const ClipVertex& AR = *a.right;
-  const ClipVertex& BR = *b.right;
-  if (A.x > B.x) {
-    const double c = Cross(BR.x - B.x, BR.y - B.y, A.x - B.x, A.y - B.y);
-    return c < 0 || (c == 0 && AR.y < BR.y);
-  }
-  if (A.x < B.x) {
-    const double c = Cross(AR.x - A.x, AR.y - A.y, B.x - A.x, B.y - A.y);
-    return c > 0 || (c == 0 && AR.y < BR.y);
-  }
-  if (A.y != B.y) return A.y < B.y;
-  if (AR.x < BR.x) return Cross(BR.x - B.x, BR.y - B.y, AR.x - B.x, AR.y - B.y) < 0;
-  if (AR.x > BR.x) return Cross(AR.x - A.x, AR.y - A.y, BR.x - A.x, BR.y - A.y) > 0;
-  return AR.y < BR.y;
+// Both segments cross inside both (no end of either lies on the other).
+bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
+  const int o1 = Orient2D(*a.left, *a.right, *b.left), o2 = Orient2D(*a.left, *a.right, *b.right);
+  if (o1 * o2 >= 0) return false;
+  const int o3 = Orient2D(*b.left, *b.right, *a.left), o4 = Orient2D(*b.left, *b.right, *a.right);
+  return o3 * o4 < 0;
 }
-
-using Bundle = std::vector<SweepSegment*>;
 
 }  // namespace
 
-class SweepRun {
- public:
-  explicit SweepRun(PathBooleanEngine& engine) : engine_(engine) {}
-  bool Run(ClipVertex* pathA, ClipVertex* pathB);
-
- private:
-  int32_t BuildEvents(ClipVertex* path, ClipVertex* other, int32_t sequence);
-  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
-  void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
-  void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
-                    bool onSecond);
-  void Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2, int count);
-  void Drop(ClipVertex* v, bool created) {
-    if (created) engine_.FreeVertex(v);
-  }
-  void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
-  void SnapIfNear(SweepSegment* segment, ClipVertex* vertex);
-  void StatusInsert(SweepSegment* segment);
-  size_t StatusFirstAbove(const SweepSegment& probe) const;
-  const Bundle* BundleOf(const SweepSegment* segment) const;
-  void AddEventAfter(const PointKey& current, const IntersectionPair& pair, bool reinserted);
-
-  PathBooleanEngine& engine_;
-  std::map<PointKey, std::vector<SweepSegment*>, PointKeyLess> events_;
-  std::set<PointKey, PointKeyLess> processed_;
-  std::vector<Bundle> status_;
-  std::vector<std::unique_ptr<SweepSegment>> segments_;
-};
-
-bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB) {
-  SweepRun run(*this);
-  return run.Run(pathA, pathB);
+void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, IntersectionPair& pair) {
+  IntersectSegments(*s1.OwnStart(), *s1.OwnEnd(), *s2.OwnStart(), *s2.OwnEnd(), pair);
 }
 
-int32_t SweepRun::BuildEvents(ClipVertex* path, ClipVertex* other, int32_t sequence) {
-  double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
-  engine_.PathBounds(other, minX, maxX, minY, maxY, true);
-  const double tol = engine_.tolerance;
+int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin) {
+  double minX = -DBL_MAX, maxX = DBL_MAX, minY = -DBL_MAX, maxY = DBL_MAX;
+  if (other != nullptr) {
+    minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
+    engine_.PathBounds(other, minX, maxX, minY, maxY, true);
+  }
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const ContourRecord& box = engine_.RecordOf(c);
-    if (box.minX > maxX + tol || minX - tol > box.maxX || box.minY > maxY + tol || minY - tol > box.maxY) continue;
+    if (box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
+        minY - margin > box.maxY)
+      continue;
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
-      auto segment = std::make_unique<SweepSegment>();
+      engine_.ChargeWork(1);
+      SweepSegment* segment = &segments_.emplace_back();
       const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
       segment->left = wIsLeft ? w : v;
       segment->right = wIsLeft ? v : w;
@@ -129,156 +73,322 @@ int32_t SweepRun::BuildEvents(ClipVertex* path, ClipVertex* other, int32_t seque
       segment->sequence = sequence++;
       segment->start.x = segment->left->x;
       segment->start.y = segment->left->y;
-      events_[{segment->left->x, segment->left->y}].push_back(segment.get());
-      events_.try_emplace({segment->right->x, segment->right->y});
-      segments_.push_back(std::move(segment));
+      ends_.push_back({{segment->left->x, segment->left->y}, segment, true});
+      ends_.push_back({{segment->right->x, segment->right->y}, segment, false});
     }
     ++sequence;
   }
   return sequence;
 }
 
-void SweepRun::StatusInsert(SweepSegment* segment) {
-  for (size_t i = 0; i < status_.size(); ++i) {
-    const SweepSegment& key = *status_[i].back();
-    if (SegmentBelow(*segment, key)) {
-      status_.insert(status_.begin() + static_cast<std::ptrdiff_t>(i), Bundle{segment});
-      return;
+SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
+  SweepStatus::Node* following = status_.Erase(segment->node);
+  segment->node = nullptr;
+  return following;
+}
+
+// +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
+// puts a computed crossing point).
+int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
+  return SideOfSegmentLine(*s.left, *s.right, p.x, p.y);
+}
+
+// Takes every segment through p out of the status (into `near`) and answers the place
+// below p: the node after which segments starting at p go in (null: at the front).
+SweepStatus::Node* SweepRun::Locate(const ClipVertex& p, std::vector<SweepSegment*>& near) {
+  for (;;) {
+    SweepStatus::Node* below = nullptr;
+    SweepStatus::Node* on = nullptr;
+    for (SweepStatus::Node* n = status_.Root(); n != nullptr;) {
+      engine_.ChargeWork(1);
+      const int side = SideOf(*n->segment, p);
+      if (side == 0) {
+        on = n;
+        break;
+      }
+      if (side > 0) {
+        below = n;
+        n = n->right;
+      } else {
+        n = n->left;
+      }
     }
-    if (!SegmentBelow(key, *segment)) {
-      Bundle& bundle = status_[i];
-      bundle.push_back(segment);
-      std::stable_sort(bundle.begin(), bundle.end(),
-                       [](const SweepSegment* a, const SweepSegment* b) { return a->right->x < b->right->x; });
-      return;
+    if (on == nullptr) return below;
+    // The segments through p lie next to each other; rounding may hide some from one
+    // descent, so the search repeats until it finds none.
+    SweepStatus::Node* lo = on;
+    for (SweepStatus::Node* n = status_.Previous(lo); n != nullptr && SideOf(*n->segment, p) == 0;
+         n = status_.Previous(n))
+      lo = n;
+    SweepStatus::Node* n = lo;
+    while (n != nullptr && (n == lo || SideOf(*n->segment, p) == 0)) {
+      engine_.ChargeWork(1);
+      SweepSegment* s = n->segment;
+      n = status_.Erase(n);
+      s->node = nullptr;
+      near.push_back(s);
     }
   }
-  status_.push_back(Bundle{segment});
 }
 
-size_t SweepRun::StatusFirstAbove(const SweepSegment& probe) const {
-  for (size_t i = 0; i < status_.size(); ++i)
-    if (SegmentBelow(probe, *status_[i].back())) return i;
-  return status_.size();
+void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
+  if (a == b) return;
+  engine_.ChargeWork(4);
+  if (b->sequence < a->sequence) std::swap(a, b);
+  (*handler_)(a, b);
 }
 
-const Bundle* SweepRun::BundleOf(const SweepSegment* segment) const {
-  if (segment == nullptr) return nullptr;
-  for (const Bundle& bundle : status_)
-    for (const SweepSegment* s : bundle)
-      if (s == segment) return &bundle;
-  return nullptr;
-}
-
-void SweepRun::AddEventAfter(const PointKey& current, const IntersectionPair& pair, bool reinserted) {
-  if (pair.count == 0) return;
-  const double x = pair.points[0].x, y = pair.points[0].y;
-  const bool nearX = std::fabs(x - current.x) < kDoubleEpsilon;
-  const bool after = x > current.x || (nearX && (y > current.y || (reinserted && std::fabs(y - current.y) < kDoubleEpsilon)));
-  if (!after || processed_.count({x, y}) != 0) return;
-  events_.try_emplace({x, y});
-}
-
-bool SweepRun::Run(ClipVertex* pathA, ClipVertex* pathB) {
-  const int32_t next = BuildEvents(pathA, pathB, 0);
-  BuildEvents(pathB, pathA, next + 1);
-  bool found = false;
+// Tests two segments that have just become neighbours (lower below upper). A crossing
+// ahead becomes an event; a crossing the sweep has already passed (its point rounded
+// behind the current one) puts the two in their order after it at once.
+void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const ClipVertex& p, int depth) {
+  if (lower == nullptr || upper == nullptr) return;
+  SweepSegment* a = lower->segment;
+  SweepSegment* b = upper->segment;
+  // Consecutive edges of one contour meet only at their shared vertex.
+  if (std::abs(static_cast<int64_t>(a->sequence) - b->sequence) <= 1) return;
+  // Touching and overlapping neighbours are met again at an event they share: where one
+  // starts or ends on the other. Only proper crossings need an event of their own.
+  if (!CrossProperly(*a, *b)) return;
   IntersectionPair pair;
-  while (!events_.empty()) {
-    const auto first = events_.begin();
-    const PointKey at = first->first;
-    const std::vector<SweepSegment*> starting = std::move(first->second);
-    events_.erase(first);
-    processed_.insert(at);
+  IntersectSegments(*a->left, *a->right, *b->left, *b->right, pair);
+  // After the crossing, a lies below b exactly when b's right end is above a's line.
+  if (Orient2D(*a->left, *a->right, *b->right) > 0) return;
+  const ClipVertex& x = pair.points[0];
+  if (LexicographicallyAfter(x.x, x.y, p.x, p.y)) {
+    crossings_.push({{x.x, x.y}, a, b});
+    return;
+  }
+  if (depth > 64 || !swappedPairs_.insert(PairKey(a, b)).second) return;
+  Candidate(a, b);
+  SweepStatus::SwapSegments(lower, upper);
+  lower->segment->node = lower;
+  upper->segment->node = upper;
+  CheckNeighbours(status_.Previous(lower), lower, p, depth + 1);
+  CheckNeighbours(upper, status_.Next(upper), p, depth + 1);
+}
 
-    // Segments through the event: whole bundles whose key's line holds the point.
-    std::vector<SweepSegment*> through;
-    std::vector<bool> matched(status_.size(), false);
-    size_t lastMatched = 0, matchedCount = 0;
-    for (size_t i = 0; i < status_.size(); ++i) {
-      const SweepSegment& key = *status_[i].back();
-      if (PointOnSegmentLine(*key.left, *key.right, at.x, at.y)) {
-        through.insert(through.end(), status_[i].begin(), status_[i].end());
-        matched[i] = true;
-        lastMatched = i;
-        ++matchedCount;
-      }
-    }
-    size_t above;
-    if (through.empty()) {
-      ClipVertex point;
-      point.x = at.x, point.y = at.y;
-      SweepSegment probe;
-      probe.start = point;
-      probe.left = probe.right = &point;
-      above = StatusFirstAbove(probe);
-    } else {
-      above = lastMatched + 1 - matchedCount;
-      std::vector<Bundle> kept;
-      kept.reserve(status_.size() - matchedCount);
-      for (size_t i = 0; i < status_.size(); ++i)
-        if (!matched[i]) kept.push_back(std::move(status_[i]));
-      status_ = std::move(kept);
-    }
-    SweepSegment* const lower = above > 0 ? status_[above - 1].back() : nullptr;
-    SweepSegment* const upper = above < status_.size() ? status_[above].back() : nullptr;
-
-    for (SweepSegment* s : starting)
-      for (SweepSegment* t : through) found |= TestSegmentPair(s, t);
-
-    std::vector<SweepSegment*> reinserted;
-    for (size_t i = 0; i < through.size(); ++i) {
-      for (size_t j = i + 1; j < through.size(); ++j) found |= TestSegmentPair(through[i], through[j]);
-      SweepSegment* t = through[i];
-      if (t->right->x == at.x && t->right->y == at.y) continue;  // the sweep has passed its right end
-      t->start.x = at.x, t->start.y = at.y;
-      StatusInsert(t);
-      reinserted.push_back(t);
-    }
-    for (size_t i = 0; i < starting.size(); ++i) {
-      for (size_t j = i + 1; j < starting.size(); ++j) found |= TestSegmentPair(starting[i], starting[j]);
-      StatusInsert(starting[i]);
-      reinserted.push_back(starting[i]);
-    }
-
-    if (reinserted.empty()) {
-      if (lower != nullptr && upper != nullptr) {
-        IntersectSegments(*lower->OwnStart(), *lower->OwnEnd(), *upper->OwnStart(), *upper->OwnEnd(), pair);
-        AddEventAfter(at, pair, false);
-      }
-    } else {
-      for (SweepSegment* r : reinserted) {
-        for (SweepSegment* neighbour : {lower, upper}) {
-          if (neighbour == nullptr || std::abs(static_cast<int64_t>(r->sequence) - neighbour->sequence) <= 1) continue;
-          IntersectSegments(*r->OwnStart(), *r->OwnEnd(), *neighbour->OwnStart(), *neighbour->OwnEnd(), pair);
-          AddEventAfter(at, pair, true);
-        }
-      }
-    }
-
-    if (engine_.tolerance != 0 && !starting.empty()) {
-      std::vector<SweepSegment*> candidates;
-      for (const Bundle* bundle : {BundleOf(lower), BundleOf(upper)})
-        if (bundle != nullptr) candidates.insert(candidates.end(), bundle->begin(), bundle->end());
-      for (const auto& [point, segments] : events_) {
-        if (!(point.x - at.x <= engine_.tolerance)) break;
-        candidates.insert(candidates.end(), segments.begin(), segments.end());
-      }
-      for (SweepSegment* s : starting)
-        for (SweepSegment* c : candidates) SnapSegmentPair(s, c);
+void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
+  ClipVertex p;
+  p.x = at.x;
+  p.y = at.y;
+  // The segments through p in their order along the sweep line, then any that rounding
+  // kept the search from (the ones ending here and the crossings scheduled here).
+  std::vector<SweepSegment*>& through = through_;
+  through.clear();
+  SweepStatus::Node* below = Locate(p, through);
+  bool missed = false;
+  for (const std::vector<SweepSegment*>* known : {&event.ending, &event.crossing}) {
+    for (SweepSegment* s : *known) {
+      if (s->node == nullptr) continue;
+      StatusErase(s);
+      through.push_back(s);
+      missed = true;
     }
   }
+  if (missed) below = Locate(p, through);
+
+  // As the segments meet here: the new ones with those passing through, then those
+  // passing through among themselves, then the new ones among themselves. A later test
+  // of a pair overrides an earlier link, so overlaps tested last win over touches.
+  for (SweepSegment* s : event.starting)
+    for (SweepSegment* t : through) Candidate(s, t);
+  for (size_t i = 0; i < through.size(); ++i)
+    for (size_t j = i + 1; j < through.size(); ++j) Candidate(through[i], through[j]);
+  for (size_t i = 0; i < event.starting.size(); ++i)
+    for (size_t j = i + 1; j < event.starting.size(); ++j) Candidate(event.starting[i], event.starting[j]);
+
+  // The neighbours of p's place before anything goes back: their segments, and those
+  // starting just ahead, are where near misses of the new segments are looked for.
+  SweepSegment* const lowerNeighbour = below != nullptr ? below->segment : nullptr;
+  SweepStatus::Node* const aboveNode = below != nullptr ? status_.Next(below) : status_.First();
+  SweepSegment* const upperNeighbour = aboveNode != nullptr ? aboveNode->segment : nullptr;
+
+  // The survivors and the new segments go back in the order of their directions from p.
+  std::vector<SweepSegment*>& back = back_;
+  back.clear();
+  for (SweepSegment* s : through) {
+    if (s->right->x == p.x && s->right->y == p.y) continue;
+    if (!LexicographicallyAfter(s->right->x, s->right->y, p.x, p.y)) continue;
+    s->start.x = p.x, s->start.y = p.y;
+    back.push_back(s);
+  }
+  back.insert(back.end(), event.starting.begin(), event.starting.end());
+  std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
+    const int o = Orient2D(p, *a->right, *b->right);
+    if (o != 0) return o > 0;
+    return a->sequence < b->sequence;
+  });
+  SweepStatus::Node* after = below;
+  for (SweepSegment* s : back) {
+    engine_.ChargeWork(1);
+    after = s->node = status_.InsertAfter(after, s);
+  }
+  if (back.empty()) {
+    CheckNeighbours(below, below != nullptr ? status_.Next(below) : status_.First(), p, 0);
+  } else {
+    SweepStatus::Node* first = back.front()->node;
+    SweepStatus::Node* last = back.back()->node;
+    CheckNeighbours(status_.Previous(first), first, p, 0);
+    // The first check may have moved segments; the last one's place is asked anew.
+    CheckNeighbours(last, status_.Next(last), p, 0);
+  }
+  if (nearHandler_ != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+}
+
+// The segments lying along a neighbour (on its line, overlapping it) form its bundle.
+void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const {
+  if (neighbour == nullptr) return;
+  candidates.push_back(neighbour);
+  auto alongside = [&](const SweepStatus::Node* n) {
+    return n != nullptr && Orient2D(*neighbour->left, *neighbour->right, *n->segment->left) == 0 &&
+           Orient2D(*neighbour->left, *neighbour->right, *n->segment->right) == 0;
+  };
+  if (neighbour->node == nullptr) return;
+  for (SweepStatus::Node* n = status_.Previous(neighbour->node); alongside(n); n = status_.Previous(n))
+    candidates.push_back(n->segment);
+  for (SweepStatus::Node* n = status_.Next(neighbour->node); alongside(n); n = status_.Next(n))
+    candidates.push_back(n->segment);
+}
+
+// Near misses of the segments starting at p: the bundles of the neighbours of p's place
+// and the segments that start within the near distance ahead in x.
+void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
+                               SweepSegment* upper) {
+  std::vector<SweepSegment*>& candidates = candidates_;
+  // The ends ahead within the near distance in x follow the current one in the sorted
+  // list; when they are few they are looked at one by one, else through the index.
+  const size_t windowEnd = static_cast<size_t>(
+      std::upper_bound(ends_.begin() + static_cast<std::ptrdiff_t>(nextEnd_), ends_.end(), p.x + nearDistance_,
+                       [](double x, const EndPoint& e) { return x < e.at.x; }) -
+      ends_.begin());
+  const bool scan = windowEnd - nextEnd_ <= kScannedWindow;
+  if (!scan && starts_.empty()) {
+    // One index per source: near misses are only ever between different sources. Many
+    // sources (a weld of many paths) share one index, asked with the source filtered.
+    std::vector<int32_t> sources;
+    for (const EndPoint& e : ends_) {
+      if (!e.starting) continue;
+      const int32_t source = engine_.RecordOf(e.segment->left).source;
+      if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+      if (sources.size() > kMostSourceIndexes) break;
+    }
+    sharedStarts_ = sources.size() > kMostSourceIndexes;
+    std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
+    for (size_t i = 0; i < ends_.size(); ++i) {
+      const EndPoint& e = ends_[i];
+      if (!e.starting) continue;
+      const int32_t source = sharedStarts_ ? kAllSources : engine_.RecordOf(e.segment->left).source;
+      auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
+      if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
+      // At the segment's left x, spanning its extent in y.
+      const double low = std::min(e.segment->left->y, e.segment->right->y);
+      const double high = std::max(e.segment->left->y, e.segment->right->y);
+      group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
+    }
+    for (auto& [source, boxes] : bySource) {
+      starts_.emplace_back(source, BoxIndex{});
+      starts_.back().second.Build(std::move(boxes));
+    }
+  }
+  // A candidate whose extent in y stays farther than the near distance from the
+  // segment's has no end near the segment, nor the segment an end near it: of the
+  // segments starting ahead within the near distance in x, only those starting near
+  // the segment's extent in y are asked (the others would answer no).
+  for (SweepSegment* s : event.starting) {
+    const double sLow = std::min(s->left->y, s->right->y) - nearDistance_;
+    const double sHigh = std::max(s->left->y, s->right->y) + nearDistance_;
+    candidates.clear();
+    AddBundle(lower, candidates);
+    AddBundle(upper, candidates);
+    const int32_t source = engine_.RecordOf(s->left).source;
+    for (size_t i = nextEnd_; scan && i < windowEnd; ++i) {
+      const EndPoint& e = ends_[i];
+      if (!e.starting || !(p < e.at) || e.at.x < p.x) continue;
+      const double low = std::min(e.segment->left->y, e.segment->right->y);
+      const double high = std::max(e.segment->left->y, e.segment->right->y);
+      if (high < sLow || low > sHigh) continue;
+      if (engine_.RecordOf(e.segment->left).source == source) continue;
+      candidates.push_back(e.segment);
+    }
+    for (const auto& [otherSource, index] : starts_) {
+      if (scan) break;
+      if (otherSource == source) continue;
+      index.Query(p.x, sLow, p.x + nearDistance_, sHigh, [&](uint32_t i) {
+        const EndPoint& e = ends_[i];
+        if (!(p < e.at)) return;  // processed already, or this very event
+        if (sharedStarts_ && engine_.RecordOf(e.segment->left).source == source) return;
+        candidates.push_back(e.segment);
+      });
+    }
+    for (SweepSegment* c : candidates) {
+      engine_.ChargeWork(1);
+      (*nearHandler_)(s, c);
+    }
+  }
+}
+
+void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, double nearDistance) {
+  handler_ = &handler;
+  nearHandler_ = nearHandler;
+  nearDistance_ = nearDistance;
+  // Ends at one place keep the order they were made in (by segment, start first).
+  std::sort(ends_.begin(), ends_.end(), [](const EndPoint& a, const EndPoint& b) {
+    if (a.at < b.at) return true;
+    if (b.at < a.at) return false;
+    if (a.segment->sequence != b.segment->sequence) return a.segment->sequence < b.segment->sequence;
+    return a.starting && !b.starting;
+  });
+  nextEnd_ = 0;
+  for (;;) {
+    const bool haveEnd = nextEnd_ < ends_.size();
+    if (!haveEnd && crossings_.empty()) break;
+    PointKey at;
+    if (!haveEnd || (!crossings_.empty() && crossings_.top().at < ends_[nextEnd_].at)) {
+      at = crossings_.top().at;
+    } else {
+      at = ends_[nextEnd_].at;
+    }
+    event_.starting.clear();
+    event_.ending.clear();
+    event_.crossing.clear();
+    for (; nextEnd_ < ends_.size() && !(at < ends_[nextEnd_].at); ++nextEnd_)
+      (ends_[nextEnd_].starting ? event_.starting : event_.ending).push_back(ends_[nextEnd_].segment);
+    while (!crossings_.empty() && !(at < crossings_.top().at)) {
+      event_.crossing.push_back(crossings_.top().a);
+      event_.crossing.push_back(crossings_.top().b);
+      crossings_.pop();
+    }
+    Process(at, event_);
+  }
+  handler_ = nullptr;
+  nearHandler_ = nullptr;
+}
+
+bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB) {
+  SweepRun run(*this);
+  const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance);
+  run.BuildSweepEvents(pathB, pathA, next + 1, tolerance);
+  bool found = false;
+  const SweepRun::PairHandler link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
+  const SweepRun::PairHandler snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
+  run.Run(link, tolerance != 0 ? &snap : nullptr, tolerance);
   return found;
 }
 
-bool SweepRun::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
+bool PathBooleanEngine::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
   if (s1->left->contourNumber == s2->left->contourNumber) return false;
+  // Operands resolved into loops that cross neither themselves nor each other: where two
+  // loops of one operand touch is no meeting of the operands.
+  if (!operandOfContour_.empty() && operandOfContour_.at(s1->left->contourNumber) ==
+                                        operandOfContour_.at(s2->left->contourNumber))
+    return false;
   // A pair meets again at later events, possibly in the other order. The intersection
   // formula is not symmetric, and a point that differs in the last bit would be linked a
   // second time as a new pair: the pair is always tested in one order.
   if (s2->sequence < s1->sequence) std::swap(s1, s2);
-  if (engine_.clippingSweep_ &&
-      engine_.RecordOf(s1->left).open == engine_.RecordOf(s2->left).open)
+  if (clippingSweep_ &&
+      RecordOf(s1->left).open == RecordOf(s2->left).open)
     return false;
   IntersectionPair pair;
   IntersectSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
@@ -287,13 +397,13 @@ bool SweepRun::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
   return true;
 }
 
-void SweepRun::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
+void PathBooleanEngine::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
                             bool onSecond) {
   const int32_t kind = pair.count == 1 ? 3 : 2;
   for (int i = 0; i < pair.count; ++i) {
     const double alpha = onSecond ? pair.alphaOnSecond[i] : pair.points[i].alpha;
     bool created = false;
-    ClipVertex* v = engine_.VertexAtIntersection(start->contourNumber, pair.points[i].x, pair.points[i].y, start, end,
+    ClipVertex* v = VertexAtIntersection(start->contourNumber, pair.points[i].x, pair.points[i].y, start, end,
                                                  alpha, created);
     if (v->partner != nullptr) {
       if (pair.count == 2) v->label = 2;
@@ -302,15 +412,15 @@ void SweepRun::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* part
     v->partner = partner;
     v->label = kind;
     v->exact = 1;
-    engine_.RecordOf(v).hasIntersections = 1;
+    RecordOf(v).hasIntersections = 1;
     if (created) InsertVertexByAlpha(v, start, end);
   }
 }
 
-void SweepRun::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2,
+void PathBooleanEngine::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2,
                     int count) {
-  engine_.RecordOf(a).hasIntersections = 1;
-  engine_.RecordOf(b).hasIntersections = 1;
+  RecordOf(a).hasIntersections = 1;
+  RecordOf(b).hasIntersections = 1;
   a->label = b->label = count == 1 ? 3 : 2;
   a->partner = b;
   b->partner = a;
@@ -322,13 +432,13 @@ void SweepRun::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSeg
   if (bNew) InsertVertexByAlpha(b, s2->OwnStart(), s2->OwnEnd());
 }
 
-void SweepRun::LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair) {
+void PathBooleanEngine::LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair) {
   ClipVertex* const p1 = s1->OwnStart();
   ClipVertex* const q1 = s1->OwnEnd();
   ClipVertex* const p2 = s2->OwnStart();
   ClipVertex* const q2 = s2->OwnEnd();
-  const ContourRecord& r1 = engine_.RecordOf(p1);
-  const ContourRecord& r2 = engine_.RecordOf(p2);
+  const ContourRecord& r1 = RecordOf(p1);
+  const ContourRecord& r2 = RecordOf(p2);
   const bool open1 = r1.open != 0, open2 = r2.open != 0;
   const bool sameSource = r1.source == r2.source;
   if (open2 && !sameSource) LinkOpenSide(p2, q2, p1, pair, true);
@@ -340,23 +450,23 @@ void SweepRun::LinkIntersections(SweepSegment* s1, SweepSegment* s2, const Inter
   for (int i = 0; i < pair.count; ++i) {
     const double x = pair.points[i].x, y = pair.points[i].y;
     bool aNew = false, bNew = false;
-    ClipVertex* A = engine_.VertexAtIntersection(p1->contourNumber, x, y, p1, q1, pair.points[i].alpha, aNew);
-    ClipVertex* B = engine_.VertexAtIntersection(p2->contourNumber, x, y, p2, q2, pair.alphaOnSecond[i], bNew);
+    ClipVertex* A = VertexAtIntersection(p1->contourNumber, x, y, p1, q1, pair.points[i].alpha, aNew);
+    ClipVertex* B = VertexAtIntersection(p2->contourNumber, x, y, p2, q2, pair.alphaOnSecond[i], bNew);
     ClipVertex* const a = A->partner;
     ClipVertex* const b = B->partner;
     auto partnerOfBOnly = [&]() {  // A's side free to link, B held elsewhere
       if (b->exact) {
-        Drop(A, aNew);
+        DropIfNew(A, aNew);
       } else {
-        engine_.DetachIntersection(B);
+        DetachIntersection(B);
         Link(A, aNew, B, bNew, s1, s2, pair.count);
       }
     };
     auto partnerOfAOnly = [&]() {
       if (a->exact) {
-        Drop(B, bNew);
+        DropIfNew(B, bNew);
       } else {
-        engine_.DetachIntersection(A);
+        DetachIntersection(A);
         Link(A, aNew, B, bNew, s1, s2, pair.count);
       }
     };
@@ -374,24 +484,24 @@ void SweepRun::LinkIntersections(SweepSegment* s1, SweepSegment* s2, const Inter
       partnerOfAOnly();
     } else if (a == b) {
       if (A->exact || B->exact) {
-        Drop(B, bNew);
-        Drop(A, aNew);
+        DropIfNew(B, bNew);
+        DropIfNew(A, aNew);
       } else {
         // A and B are about to be linked to each other: the third vertex lets go of
         // whichever of them it held without deleting it.
         if (a->partner == A || a->partner == B) a->partner = nullptr;
         A->partner = B->partner = nullptr;
-        engine_.ClearIntersection(a);
+        ClearIntersection(a);
         Link(A, aNew, B, bNew, s1, s2, pair.count);
       }
     } else if (a->exact) {
-      Drop(B, bNew);
+      DropIfNew(B, bNew);
     } else {
-      engine_.DetachIntersection(A);
+      DetachIntersection(A);
       if (b->exact) {
-        Drop(A, aNew);
+        DropIfNew(A, aNew);
       } else {
-        engine_.DetachIntersection(B);
+        DetachIntersection(B);
         Link(A, aNew, B, bNew, s1, s2, pair.count);
       }
     }
@@ -458,20 +568,56 @@ void PathBooleanEngine::ClearIntersection(ClipVertex* vertex) {
   vertex->snapDistance2 = tolerance * tolerance;
 }
 
-void SweepRun::SnapSegmentPair(SweepSegment* s1, SweepSegment* s2) {
-  SnapIfNear(s2, s1->left);
-  SnapIfNear(s2, s1->right);
-  SnapIfNear(s1, s2->left);
-  SnapIfNear(s1, s2->right);
+void PathBooleanEngine::SnapSegmentPair(SweepSegment* s1, SweepSegment* s2) {
+  // Near misses are between the operands only.
+  if (RecordOf(s1->left).source == RecordOf(s2->left).source) return;
+  double d2 = 0;
+  for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
+                                 std::pair{s1, s2->right}}) {
+    if (FindNearSegment(segment, vertex, d2)) SnapVertexToSegment(vertex, d2, segment->OwnStart(), segment->OwnEnd());
+  }
 }
 
-void SweepRun::SnapIfNear(SweepSegment* segment, ClipVertex* vertex) {
-  if (vertex->exact) return;
-  if (engine_.RecordOf(vertex).source == engine_.RecordOf(segment->left).source) return;
-  const double d2 = PointSegmentDistance2(*segment->OwnStart(), *segment->OwnEnd(), *vertex);
-  const double tol = engine_.tolerance;
-  if (!(d2 < tol * tol)) return;
-  engine_.SnapVertexToSegment(vertex, d2, segment->OwnStart(), segment->OwnEnd());
+bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2) {
+  if (vertex->exact) return false;
+  if (RecordOf(vertex).source == RecordOf(segment->left).source) return false;
+  distance2 = PointSegmentDistance2(*segment->OwnStart(), *segment->OwnEnd(), *vertex);
+  if (!(distance2 < tolerance * tolerance)) return false;
+  // A vertex whose two edges both meet the segment is the tip of a tooth across it: the
+  // two meetings stand for the contact, and a snap of the tip between them would claim
+  // a stretch along the segment that the outline does not follow.
+  // The edges as parsed: vertices the sweep inserted on them lie only near them.
+  ClipVertex* const first = RecordOf(vertex).firstVertex;
+  const ClipVertex* before = nullptr;
+  const ClipVertex* after = nullptr;
+  size_t guard = WalkLimit(verticesMade_);
+  for (const ClipVertex* v = vertex->prev;; v = v->prev) {
+    if (v == nullptr && first != nullptr && guard > 0) {
+      // Past the start: before the closing repeat.
+      const ClipVertex* last = first;
+      while (last->next != nullptr && guard-- > 0) last = last->next;
+      v = last->prev;
+    }
+    if (v == nullptr || v == vertex || guard-- == 0) break;
+    if (v->contourId >= 0) {
+      before = v;
+      break;
+    }
+  }
+  for (const ClipVertex* v = vertex->next;; v = v->next) {
+    if (v == nullptr && first != nullptr) v = first->next;  // past the closing repeat: after the start
+    if (v == nullptr || v == vertex || guard-- == 0) break;
+    if (v->contourId >= 0) {
+      after = v;
+      break;
+    }
+  }
+  if (before == nullptr || after == nullptr) return true;
+  IntersectionPair pair;
+  IntersectSegments(*before, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
+  if (pair.count == 0) return true;
+  IntersectSegments(*vertex, *after, *segment->OwnStart(), *segment->OwnEnd(), pair);
+  return pair.count == 0;
 }
 
 void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end) {
@@ -510,7 +656,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
     if (c == end) break;
   }
   if (target == nullptr) {
-    const double a = length > 0 ? std::hypot(s->x - foot.x, s->y - foot.y) / length : 0;
+    const double a = length > 0 ? PointDistance(foot.x, foot.y, s->x, s->y) / length : 0;
     if (a == 0) {
       target = s;
       alpha = 0;
@@ -550,6 +696,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
   v->label = target->label = 2;
   v->exact = target->exact = 0;
   v->snapDistance2 = target->snapDistance2 = distance2;
+  ++snapsMade_;
   RecordOf(v).hasIntersections = 1;
   RecordOf(target).hasIntersections = 1;
 }

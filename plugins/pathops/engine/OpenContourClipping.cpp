@@ -41,6 +41,7 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
     CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(region, minX, maxX, minY, maxY, true);
+  const ContainmentScope containment(*this, region, nullptr);
   tolerance = 0;
   clippingSweep_ = true;
   IntersectPaths(region, openChain);

@@ -1,12 +1,19 @@
 // The engine object's lifecycle, its tables and the one routine that creates vertices.
 #include "PathBooleanEngine.h"
 
+#include "ContainmentIndex.h"
+#include "CurveSubdivider.h"
+
 #include <cfloat>
 #include <cstdlib>
 
 PathBooleanEngine::PathBooleanEngine() = default;
 
 PathBooleanEngine::~PathBooleanEngine() = default;
+
+void PathBooleanEngine::ThrowWorkLimit() const {
+  throw PathEngineLimitError("path operation exceeds the engine's work limit");
+}
 
 void PathBooleanEngine::ResetTables() {
   curveCount = 0;
@@ -29,7 +36,8 @@ ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, Cli
   // The table access comes first so that a bad number throws before anything is made.
   ContourRecord* grown = nullptr;
   if (contourId != 0) grown = &contours.at(static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId))));
-  auto* v = new ClipVertex;
+  ChargeWork(1);
+  ClipVertex* v = vertexPool_.Make();
   v->x = v->x0 = x;
   v->y = v->y0 = y;
   v->next = next;
@@ -68,7 +76,7 @@ ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, Cli
   } catch (...) {
     if (prev != nullptr) prev->next = next;
     if (next != nullptr) next->prev = prev;
-    delete v;
+    vertexPool_.Release(v);
     throw;
   }
   ++contourCounter;

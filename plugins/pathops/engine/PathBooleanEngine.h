@@ -5,12 +5,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "PathEngineRecords.h"
+#include "VertexPool.h"
+
+class CurveSubdivider;
+struct IntersectionPair;
+struct SweepSegment;
+class PathEdgeIndex;
+
+// Thrown when an operation would exceed the engine's bounds on work or size: such input
+// fails as a whole instead of running for minutes or being cut short silently.
+class PathEngineLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class PathBooleanEngine {
+  // First of the members, so that it goes last: every vertex the engine made, with the
+  // ones an operation cut short by a limit error left behind.
+  VertexPool vertexPool_;
+
  public:
   PathBooleanEngine();
   ~PathBooleanEngine();
@@ -19,6 +38,12 @@ class PathBooleanEngine {
 
   // Entries. Operation codes: 0 union, 1 intersection, 2 difference (A minus B).
   std::string& CombinePaths(std::string& out, const char* pathA, const char* pathB, int32_t operation);
+  // The union of any number of path texts: the region of all their closed subpaths and
+  // the parts of their open subpaths that the union keeps, written as CombinePaths
+  // writes. Two texts give exactly CombinePaths(union); more are united in one pass
+  // (with open subpaths, in pairs of neighbours in the plane, level by level), without
+  // passing through text.
+  std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                           double miterDistance, double joinThresholdFactor);
   bool HasOverlappingContours(const char* path);
@@ -47,6 +72,10 @@ class PathBooleanEngine {
   void FreeContour(ClipVertex* first);
   void FreePath(ClipVertex* path);
   void ReverseContour(ClipVertex* first);
+  void ReverseIfPositive(ClipVertex* first);
+  bool IsPositiveDirection(const ClipVertex* vertex) { return RecordOf(vertex).direction == 1; }
+  // The vertex after the first of the vertex's contour (null once that contour is gone).
+  ClipVertex* ContourSecondVertex(const ClipVertex* vertex);
   ClipVertex* ReversePath(ClipVertex* path);
   ClipVertex* NormalizeDirections(ClipVertex* path);
   void InvertLabels(ClipVertex* path);
@@ -55,6 +84,10 @@ class PathBooleanEngine {
   ClipVertex* RemoveDuplicateVertices(ClipVertex* path);
   ClipVertex* RemoveContourDuplicates(ClipVertex* first, bool dropSmall);
   ClipVertex* CleanContour(ClipVertex* first);
+  // RemoveContourDuplicates (dropping small chains) / CleanContour on every contour; the
+  // surviving contours are linked in reverse order.
+  ClipVertex* RemovePathDuplicates(ClipVertex* path);
+  ClipVertex* CleanPath(ClipVertex* path);
   void MakeContoursCircular(ClipVertex* path);
   void OpenContours(ClipVertex* path);
   ClipVertex* ContourFirstVertex(const ClipVertex* vertex);
@@ -66,10 +99,20 @@ class PathBooleanEngine {
   int CountRayCrossingsNear(const ClipVertex& point, const ClipVertex& rayStart, const ClipVertex& rayEnd,
                             ClipVertex* contour);
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
+  // InsideTest against other for every vertex of path without an intersection label that
+  // starts an edge (each chain's last vertex keeps its answer).
+  void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);
   ClipVertex* NestOrient(ClipVertex* path);
+  // How many other contours of the path hold each contour (in chain order), decided at a
+  // point of it that lies on no other contour.
+  std::vector<int> NestingDepths(ClipVertex* path);
 
   // Intersection sweep.
   bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB);
+  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
+  void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
+  void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
+  bool FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2);
   ClipVertex* VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
                                    double alpha, bool& created);
   void DetachIntersection(ClipVertex* vertex);
@@ -87,6 +130,31 @@ class PathBooleanEngine {
   int32_t LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
   ClipVertex* CollectUntouchedContours(int32_t operation, ClipVertex* pathA, ClipVertex* pathB);
   ClipVertex* TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue);
+  // Whether a result's outline lies where the operation puts it, none of its contours
+  // crosses another or itself, and the operands' vertices it keeps lie inside it
+  // (within the snapping distance).
+  bool ResultLooksSound(int32_t operation, ClipVertex* result);
+  // Outer contours of a result run one way and holes the other, so that the non-zero
+  // and the even-odd rule fill it alike: the outermost take tracedDirection (1 or 2), or
+  // when it is 0 the first outermost contour's direction, and each contour inside
+  // others the direction opposite to the one holding it.
+  void OrientResult(ClipVertex* result, int32_t tracedDirection);
+  // Reverses a contour with or without its closing repeat, keeping its first vertex.
+  void ReverseRing(ClipVertex* first);
+  bool ContoursCrossProperly(ClipVertex* path);
+
+  // While a scope lives, InsideTest answers for these paths from an index of their edges
+  // (the paths' edges must not change meanwhile; vertices may be inserted on them).
+  class ContainmentScope {
+   public:
+    ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b);
+    ~ContainmentScope();
+    ContainmentScope(const ContainmentScope&) = delete;
+    ContainmentScope& operator=(const ContainmentScope&) = delete;
+
+   private:
+    PathBooleanEngine& engine_;
+  };
 
   // Open contour clipping.
   ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
@@ -101,6 +169,37 @@ class PathBooleanEngine {
   void SortOffsetContours(ClipVertex* chain);
   ClipVertex* PrepareOffsetSource(ClipVertex* contour);
   ClipVertex* SplitAtSelfPartners(ClipVertex* contour);
+
+  // Crossing contours. SplitIntoLoops takes a chain of closed contours (each with its
+  // closing repeat) and gives the chain of simple loops they split into at the places
+  // where they meet, crossing neither themselves nor each other; a contour whose passes
+  // need no new pairing comes back as it was, in its place. ResolveSelfCrossings does
+  // so for an operand and drops the loops without area.
+  ClipVertex* SplitIntoLoops(ClipVertex* path);
+  // Makes the chain that starts at `first` a contour of its own: a new contour record
+  // over its vertices, whose numbers it takes; answers the new number.
+  uint32_t AdoptContour(ClipVertex* first);
+  // Puts a vertex (an inserted one) on each edge of the chain wherever another edge of
+  // it touches, crosses or overlaps that edge, except at the vertex two neighbouring
+  // edges share; answers the vertices put in, and in `met` whether anything met at all.
+  // With `snapNearMisses`, a vertex of one source that passes an edge of another within
+  // their snapping distance (neither source split where it met itself), where the two
+  // contours do not cross near by, is put on that edge too, at its own place; the edges
+  // so bent are then met anew.
+  std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false);
+  // The region where the oriented contours of the chain wind around a point (the union
+  // of operands each turned so that it winds -1 inside and 0 outside), as new contours
+  // without closing repeats, outer ones of direction 1 and holes of direction 2. The
+  // chain gets vertices inserted where its contours meet (and, when snapping, where they
+  // pass each other closely); it stays the caller's.
+  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses);
+  ClipVertex* ResolveSelfCrossings(ClipVertex* path);
+  static bool LoopHasNoArea(const ClipVertex* first);
+  // Where an operand's contours touch (or where its loops were split), each contour that
+  // can leaves the shared place by a sliver into its own inside: a place held by two
+  // vertices of one operand could be linked to only one of them where the other operand
+  // passes through it.
+  void SeparateTouchingPlaces(ClipVertex* path);
   void PrepareContours(ClipVertex* chain);
   ClipVertex* SubtractByText(ClipVertex* holes, int32_t operation);
 
@@ -122,20 +221,78 @@ class PathBooleanEngine {
   ClipVertex* holeContours = nullptr;
   ClipVertex* fillContours = nullptr;
   int32_t preparePass = 0;
+  // The offset writer's fitter, made on first use and kept, so that its lists keep their
+  // room from one fitted run to the next.
+  std::unique_ptr<CurveSubdivider> subdivider;
+
+ public:
+  // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
+  // throws PathEngineLimitError once the operation's budget is spent.
+  void ChargeWork(size_t units) {
+    workDone_ += units;
+    if (workDone_ > workBudget_) ThrowWorkLimit();
+  }
 
  private:
-  friend class SweepRun;
+  [[noreturn]] void ThrowWorkLimit() const;
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
+  void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
+  struct WeldOperand;
+  WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
+  void PrepareOperand(ClipVertex* chain);
+  ClipVertex* DuplicatePath(const ClipVertex* path);
   ClipVertex* CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
+  void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
+                    bool onSecond);
+  void Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2, int count);
+  void DropIfNew(ClipVertex* v, bool created) {
+    if (created) FreeVertex(v);
+  }
 
   // While set, the sweep links only pairs of one open and one closed contour: open
   // clipping cuts lines against a region and leaves the region and other lines alone.
   bool clippingSweep_ = false;
+  // Set by the boolean entries: the parser splits closed contours whose net sum is zero
+  // at the places they meet themselves instead of dropping them whole.
+  bool splitZeroSumContours_ = false;
+  // Filled by the closed-contour operation around its sweep (1 for the contours of pathA,
+  // 2 for those of pathB, by contour number): only pairs from different operands are
+  // linked.
+  std::vector<uint8_t> operandOfContour_;
+  // Near misses are linked (the engine's tolerance) unless cleared: an operation whose
+  // snapped result failed its check runs again exact.
+  bool snapping_ = true;
+  // Set while the weld unites operands that are already loops crossing nothing.
+  bool operandsResolved_ = false;
+  // Set once a contour of this operation has been split where it met itself or another;
+  // the sources of such contours.
+  bool operandsSplit_ = false;
+  std::vector<int32_t> splitSources_;
+  size_t snapsMade_ = 0;
+  size_t nearAnswers_ = 0;  // inside tests answered "on the boundary"
+  bool lastResultSound_ = true;
   // Grows with every vertex made; bounds every walk around a chain or a ring, so a
   // broken link on hostile input ends a walk instead of looping.
   size_t verticesMade_ = 0;
+  std::unique_ptr<PathEdgeIndex> containmentIndexes_[2];
+  size_t workDone_ = 0;
+  size_t workBudget_ = kWorkBudget;
+
+ public:
+  // Units of work one engine may spend; far above what any drawing that fits a cutting
+  // mat needs (see the engine README for the time it stands for).
+  static constexpr size_t kWorkBudget = 400'000'000;
+  // The coordinates the engine works with. Beyond 10^15 a double no longer holds every
+  // unit step: such a coordinate counts as infinite, and its subpath (which defines no
+  // usable geometry) is dropped as one with an infinite coordinate is. Below 10^-100 a
+  // coordinate reads as 0: products of differences of coordinates then stay clear of
+  // underflow, which the exact orientation test needs.
+  static constexpr double kLargestCoordinate = 1e15;
+  static constexpr double kSmallestCoordinate = 1e-100;
+  // A coordinate as read, brought into that range.
+  static double EngineCoordinate(double value);
 };
 
 // Walk bound for rings and chains: no sound walk visits more vertices than exist.

@@ -4,6 +4,7 @@
 // command letters are skipped with their numbers.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
@@ -29,6 +30,13 @@ bool IsStraightCubic(double u, double v, double x1, double y1, double x2, double
 
 }  // namespace
 
+double PathBooleanEngine::EngineCoordinate(double value) {
+  const double magnitude = std::fabs(value);
+  // Beyond the range a coordinate counts as infinite: its subpath is dropped when finished.
+  if (magnitude > kLargestCoordinate) return std::copysign(HUGE_VAL, value);
+  return magnitude < kSmallestCoordinate ? 0.0 : value;
+}
+
 ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
                                              ClipVertex** openChain, bool merge) {
   auto sub = std::make_unique<CurveSubdivider>();
@@ -48,7 +56,7 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   auto lastIs = [&](double x, double y) {
     return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
   };
-  auto number = [&](size_t& p) { return ReadPathNumber(text, p, length); };
+  auto number = [&](size_t& p) { return EngineCoordinate(ReadPathNumber(text, p, length)); };
 
   size_t p = 0;
   while (p < length) {
@@ -161,9 +169,20 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
   record.direction = sum < 0 ? 1 : 2;
   record.open = open ? 1 : 0;
   flatPoints.clear();
-  if (std::fabs(sum) < path_engine::kDoubleEpsilon && !open) {
+  // A closed contour without area disappears. For the boolean operations one that
+  // crosses itself may enclose area with none in its net sum (a bowtie): it is split
+  // where it meets itself and only its loops without area of their own disappear.
+  if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon && !splitZeroSumContours_) {
     FreeContour(first);
     return chain;
+  }
+  if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon) {
+    ClipVertex* loops = ResolveSelfCrossings(first);
+    if (loops == nullptr) return chain;
+    ClipVertex* last = loops;
+    while (last->nextContour != nullptr) last = last->nextContour;
+    last->nextContour = chain;
+    return loops;
   }
   first->nextContour = chain;
   return first;

@@ -2,6 +2,7 @@
 // the contour and curve tables, and the parser's work points.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace path_engine {

@@ -3,7 +3,9 @@
 // run's parameters. Offset results are written as lines or refitted with new cubics.
 #include "PathTextWriters.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "CurveSubdivider.h"
@@ -14,6 +16,10 @@
 namespace {
 
 constexpr int kBooleanDigits = 9;
+// Contours far from the origin relative to their size get more digits: each coordinate
+// keeps at least this fraction of its contour's extent (the slice answers its pieces
+// with six significant digits at their own origin, the same precision).
+constexpr double kContourRelativeResolution = 1e-6;
 constexpr int kOffsetDigits = 6;
 // Error bound of the refitted cubics of offset results.
 constexpr double kFitError = 2.0;
@@ -41,6 +47,23 @@ bool At(double x, double y, const ClipVertex* v) { return v != nullptr && v->x =
 
 }  // namespace
 
+int ContourDigits(const ClipVertex* first, int fewest) {
+  double minX = first->x, maxX = first->x, minY = first->y, maxY = first->y;
+  size_t guard = ContourLength(first) + 1;
+  for (const ClipVertex* v = first->next; v != nullptr && v != first && guard-- > 0; v = v->next) {
+    minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
+    minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
+  }
+  const double extent = std::max(maxX - minX, maxY - minY);
+  const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+  if (!(extent > 0) || !(magnitude > 0) || !std::isfinite(extent) || !std::isfinite(magnitude)) return fewest;
+  // Significant digits p resolve 10^(e - p + 1) at magnitude 10^e.
+  const int needed =
+      static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(extent * kContourRelativeResolution))) +
+      1;
+  return std::clamp(needed, fewest, 17);
+}
+
 void AppendPathNumber(std::string& out, double value, int significantDigits) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);
@@ -48,7 +71,7 @@ void AppendPathNumber(std::string& out, double value, int significantDigits) {
 }
 
 std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],
-                               const double p2[2], const double p3[2], double& endX, double& endY) {
+                               const double p2[2], const double p3[2], double& endX, double& endY, int digits) {
   double a[2] = {p1[0], p1[1]}, b[2] = {p2[0], p2[1]}, c[2] = {p3[0], p3[1]};
   if (t1 != 1) {
     const double s = 1 - t1;
@@ -74,17 +97,17 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
     }
   }
   out += " C ";
-  AppendPathNumber(out, a[0], kBooleanDigits);
+  AppendPathNumber(out, a[0], digits);
   out += ' ';
-  AppendPathNumber(out, a[1], kBooleanDigits);
+  AppendPathNumber(out, a[1], digits);
   out += ' ';
-  AppendPathNumber(out, b[0], kBooleanDigits);
+  AppendPathNumber(out, b[0], digits);
   out += ' ';
-  AppendPathNumber(out, b[1], kBooleanDigits);
+  AppendPathNumber(out, b[1], digits);
   out += ' ';
-  AppendPathNumber(out, c[0], kBooleanDigits);
+  AppendPathNumber(out, c[0], digits);
   out += ' ';
-  AppendPathNumber(out, c[1], kBooleanDigits);
+  AppendPathNumber(out, c[1], digits);
   out += ' ';
   endX = c[0];
   endY = c[1];
@@ -92,15 +115,19 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
 }
 
 std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
+  // One precision for the whole text, so that places contours share stay shared.
+  int digits = kBooleanDigits;
+  for (ClipVertex* first = chain; first != nullptr; first = first->nextContour)
+    digits = std::max(digits, ContourDigits(first, kBooleanDigits));
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
-    AppendPair(out, " M ", first->x, first->y, " ", kBooleanDigits);
+    AppendPair(out, " M ", first->x, first->y, " ", digits);
     double cx = first->x, cy = first->y;
     const ClipVertex* r = first;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
     for (size_t guard = ContourLength(first) + 1; v != nullptr && guard > 0; --guard) {
       if (!IsCurveVertex(v)) {
         if (v->x != cx || v->y != cy) {
-          AppendPair(out, " L ", v->x, v->y, " ", kBooleanDigits);
+          AppendPair(out, " L ", v->x, v->y, " ", digits);
           cx = v->x, cy = v->y;
         }
         r = v;
@@ -119,7 +146,7 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
         w = 1;
       }
       if (runLength <= 2) {
-        AppendPair(out, " L ", e->x, e->y, " ", kBooleanDigits);
+        AppendPair(out, " L ", e->x, e->y, " ", digits);
         cx = e->x, cy = e->y;
         r = e;
         v = e->next;
@@ -132,15 +159,15 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
         d = 1;
       }
       if (w > d) {
-        WriteCurveSegment(out, 1 - w, 1 - d, p3, p2, p1, p0, cx, cy);
+        WriteCurveSegment(out, 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits);
       } else {
-        WriteCurveSegment(out, w, d, p0, p1, p2, p3, cx, cy);
+        WriteCurveSegment(out, w, d, p0, p1, p2, p3, cx, cy, digits);
       }
       r = e->next;
       v = e->next;
     }
     if (closing) {
-      if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, " ", kBooleanDigits);
+      if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, " ", digits);
       out += " Z ";
     }
   }
@@ -179,7 +206,9 @@ std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex
         AppendPair(out, " L ", f->x, f->y, " ", kOffsetDigits);
         cx = f->x, cy = f->y;
       } else {
-        auto fitter = std::make_unique<CurveSubdivider>();
+        if (subdivider == nullptr) subdivider = std::make_unique<CurveSubdivider>();
+        CurveSubdivider* const fitter = subdivider.get();
+        fitter->Clear();
         for (const ClipVertex* c = v;; c = c->next) {
           fitter->fitInput.push_back({c->x, c->y});
           if (c == f) break;

@@ -1,12 +1,14 @@
-// Segment primitives in double precision with the engine's two fixed epsilons; none of
-// them allocates or fails.
+// Segment primitives: exact orientation decides whether and where segments meet and on
+// which side a point lies; positions are computed in double precision. None of them
+// allocates or fails.
 #include "SegmentGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "ExactPredicates.h"
+
 using path_engine::kDoubleEpsilon;
-using path_engine::kSingleEpsilon;
 
 namespace {
 
@@ -18,7 +20,7 @@ double SnapUnit(double v) {
 
 double DistanceRatio(double px, double py, const ClipVertex& from, double lengthSquared) {
   if (!(lengthSquared > 0)) return 0;
-  return std::hypot(px - from.x, py - from.y) / std::sqrt(lengthSquared);
+  return PointDistance(from.x, from.y, px, py) / std::sqrt(lengthSquared);
 }
 
 void SetPoint(IntersectionPair& out, int index, double x, double y, const ClipVertex& a1, double aLength2,
@@ -31,6 +33,12 @@ void SetPoint(IntersectionPair& out, int index, double x, double y, const ClipVe
   out.alphaOnSecond[index] = DistanceRatio(x, y, b1, bLength2);
 }
 
+// Within the axis-aligned box of the segment s1-s2.
+bool WithinBox(const ClipVertex& p, const ClipVertex& s1, const ClipVertex& s2) {
+  return p.x >= std::min(s1.x, s2.x) && p.x <= std::max(s1.x, s2.x) && p.y >= std::min(s1.y, s2.y) &&
+         p.y <= std::max(s1.y, s2.y);
+}
+
 }  // namespace
 
 void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
@@ -39,23 +47,57 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
   const double ax = a2.x - a1.x, ay = a2.y - a1.y;
   const double bx = b2.x - b1.x, by = b2.y - b1.y;
   const double aLength2 = ax * ax + ay * ay, bLength2 = bx * bx + by * by;
-  const double den = Cross(ax, ay, bx, by);
-  if (den != 0) {
-    const double wx = b1.x - a1.x, wy = b1.y - a1.y;
-    const double r = SnapUnit(Cross(wx, wy, ax, ay) / den);
-    const double s = SnapUnit(Cross(wx, wy, bx, by) / den);
-    if (!(r >= 0 && r <= 1 && s >= 0 && s <= 1)) return;
-    // A vertical or horizontal second segment gives its own coordinate exactly.
-    const double x = std::fabs(bx) < kDoubleEpsilon ? b2.x : a1.x + ax * s;
-    const double y = std::fabs(by) < kDoubleEpsilon ? b2.y : a1.y + s * ay;
+  // Whether and where the segments meet is decided by exact orientations; only the
+  // position of a crossing inside both segments is computed in floating point.
+  const int o1 = Orient2D(a1, a2, b1), o2 = Orient2D(a1, a2, b2);
+  const int o3 = Orient2D(b1, b2, a1), o4 = Orient2D(b1, b2, a2);
+  const bool aIsPoint = ax == 0 && ay == 0, bIsPoint = bx == 0 && by == 0;
+  if (!(o1 == 0 && o2 == 0 && o3 == 0 && o4 == 0) && !aIsPoint && !bIsPoint) {
+    if (o1 * o2 > 0 || o3 * o4 > 0) return;
+    double x, y;
+    if (o1 == 0) {
+      x = b1.x, y = b1.y;
+    } else if (o2 == 0) {
+      x = b2.x, y = b2.y;
+    } else if (o3 == 0) {
+      x = a1.x, y = a1.y;
+    } else if (o4 == 0) {
+      x = a2.x, y = a2.y;
+    } else {
+      const double den = Cross(ax, ay, bx, by);
+      const double wx = b1.x - a1.x, wy = b1.y - a1.y;
+      const double ratio = Cross(wx, wy, bx, by) / den;
+      if (std::isfinite(ratio)) {
+        // The segments cross inside both: rounding must not carry a position outside.
+        const double s = std::clamp(SnapUnit(ratio), 0.0, 1.0);
+        // A vertical or horizontal second segment gives its own coordinate exactly.
+        x = std::fabs(bx) < kDoubleEpsilon ? b2.x : a1.x + ax * s;
+        y = std::fabs(by) < kDoubleEpsilon ? b2.y : a1.y + s * ay;
+      } else {
+        // So nearly parallel that the denominator rounded to 0: along the stretch where
+        // the two overlap they lie within rounding of each other, and its middle (on
+        // the second segment) stands for the crossing.
+        const double p1 = ((a1.x - b1.x) * bx + (a1.y - b1.y) * by) / bLength2;
+        const double p2 = ((a2.x - b1.x) * bx + (a2.y - b1.y) * by) / bLength2;
+        const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
+        x = b1.x + bx * t;
+        y = b1.y + by * t;
+      }
+    }
     SetPoint(out, 0, x, y, a1, aLength2, b1, bLength2);
     out.count = 1;
     return;
   }
-  const double ux = a1.x - b1.x, uy = a1.y - b1.y;
-  if (Cross(ax, ay, ux, uy) != 0 || Cross(bx, by, ux, uy) != 0) return;
-  // A second segment of zero length has no line to measure positions along.
-  if (bx == 0 && by == 0) return;
+  // On one line (or a segment of no length): where the first segment lies along the
+  // second.
+  if (bIsPoint) {
+    if (aIsPoint ? (a1.x == b1.x && a1.y == b1.y) : (o1 == 0 && WithinBox(b1, a1, a2))) {
+      SetPoint(out, 0, b1.x, b1.y, a1, aLength2, b1, bLength2);
+      out.count = 1;
+    }
+    return;
+  }
+  if (aIsPoint && o3 != 0) return;
   auto along = [&](const ClipVertex& v) { return bx != 0 ? (v.x - b1.x) / bx : (v.y - b1.y) / by; };
   const double p1 = along(a1), p2 = along(a2);
   const double lo = std::min(p1, p2), hi = std::max(p1, p2);
@@ -103,14 +145,35 @@ int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex&
   return 1;
 }
 
+double ScaledTolerance(double extentA, double extentB) {
+  return std::min(kEverydayTolerance, kToleranceShare * std::min(extentA, extentB));
+}
+
+double PointDistance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+
 bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
-  return std::fabs((y - left.y) * (right.x - left.x) - (x - left.x) * (right.y - left.y)) < kSingleEpsilon;
+  return SideOfSegmentLine(left, right, x, y) == 0;
+}
+
+int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
+  // On the line when off it by no more than the rounding of a computed crossing point: a
+  // few units in the last place of the largest coordinate involved. The bound is far
+  // above the rounding of the cross product itself, so a point exactly on the line is
+  // within it.
+  const double magnitude = std::max({std::fabs(left.x), std::fabs(left.y), std::fabs(right.x), std::fabs(right.y),
+                                     std::fabs(x), std::fabs(y)});
+  const double dx = right.x - left.x, dy = right.y - left.y;
+  const double cross = (y - left.y) * dx - (x - left.x) * dy;
+  const double bound = kOnLineRelative * magnitude;
+  if (cross * cross <= bound * bound * (dx * dx + dy * dy)) return 0;
+  // Off the line by more than the bound, which is hundreds of times the rounding of the
+  // cross product: its sign is the exact side.
+  return cross > 0 ? 1 : -1;
 }
 
 bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2) {
-  const double c1 = Cross(a.x - o.x, a.y - o.y, p1.x - o.x, p1.y - o.y);
-  const double c2 = Cross(a.x - o.x, a.y - o.y, p2.x - o.x, p2.y - o.y);
-  return (c1 > 0 && c2 > 0) || (c1 < 0 && c2 < 0);
+  const int c1 = Orient2D(o, a, p1), c2 = Orient2D(o, a, p2);
+  return c1 * c2 > 0;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Straight-segment geometry of the path engine: the segment intersection test, distances,
-// line meeting points and the curve parameter of vertices inserted on an edge.
+// line meeting points and the curve parameter of vertices inserted on an edge. Whether
+// segments meet and on which side a point lies are exact (ExactPredicates.h).
 #pragma once
 
 #include <cstddef>
@@ -19,9 +20,25 @@ inline double Cross(double ux, double uy, double vx, double vy) { return ux * vy
 void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
                        IntersectionPair& out);
 double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p);
+double PointDistance(double x1, double y1, double x2, double y2);
 int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex& r, const ClipVertex& s,
                      ClipVertex& out);
+// Points off the line by no more than this times the largest coordinate involved (per
+// unit of the segment's length) count as on it: a computed crossing point lies that
+// close to both its segments, a point from elsewhere almost never does.
+inline constexpr double kOnLineRelative = 0x1p-44;
+// The snapping distance of two operands whose boxes measure extentA and extentB at
+// their widest: 0.6 path units on operands of everyday size; below 40 units the same
+// share of the smaller extent, so that near misses mean the same on a shape of a
+// hundredth of a unit as on one of forty.
+inline constexpr double kEverydayTolerance = 0.6;
+inline constexpr double kToleranceShare = 0.015;
+double ScaledTolerance(double extentA, double extentB);
+// Exactly on the segment's line, or as close as a computed crossing point is.
 bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y);
+// 0 when PointOnSegmentLine holds, else +1 when the point lies left of left -> right
+// and -1 when right of it (the exact side, as Orient2D gives it).
+int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y);
 bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2);
 double InterpolateCurveT(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit);
 

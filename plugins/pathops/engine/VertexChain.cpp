@@ -43,6 +43,85 @@ size_t ContourLength(const ClipVertex* first) {
   return n;
 }
 
+ClipVertex* FirstParsedVertex(ClipVertex* vertex) {
+  for (ClipVertex* v = vertex; v != nullptr; v = v->next) {
+    if (v->contourId >= 0) return v;
+    if (v->next == vertex) break;
+  }
+  return nullptr;
+}
+
+void MarkVisitedRange(ClipVertex* from, const ClipVertex* to) {
+  for (ClipVertex* v = from; v != nullptr && v != to; v = v->next) {
+    v->visited = 1;
+    if (v->next == from) break;
+  }
+}
+
+bool PathHasIntersections(const ClipVertex* path) {
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    for (const ClipVertex* v = c; v != nullptr; v = v->next == c ? nullptr : v->next)
+      if (v->label != -1) return true;
+  return false;
+}
+
+bool AllInside(const ClipVertex* chain) {
+  for (const ClipVertex* v = chain; v != nullptr; v = v->next == chain ? nullptr : v->next)
+    if (v->inside == 0) return false;
+  return true;
+}
+
+bool AllOutside(const ClipVertex* chain) {
+  for (const ClipVertex* v = chain; v != nullptr; v = v->next == chain ? nullptr : v->next)
+    if (v->inside != 0) return false;
+  return true;
+}
+
+bool PathAllInside(const ClipVertex* path) {
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    if (!AllInside(c)) return false;
+  return true;
+}
+
+namespace {
+
+// The vertex before v along its contour; for a chain's first vertex, the one before the
+// closing repeat.
+const ClipVertex* VertexBefore(const ClipVertex* v) {
+  if (v->prev != nullptr) return v->prev;
+  const ClipVertex* last = LastVertex(const_cast<ClipVertex*>(v));
+  return last != v ? last->prev : nullptr;
+}
+
+void MakePlain(ClipVertex* v) {
+  v->label = -1;
+  v->partner = nullptr;
+  if (const ClipVertex* before = VertexBefore(v)) v->inside = before->inside;
+}
+
+}  // namespace
+
+void DissolveIntersection(ClipVertex* vertex) {
+  ClipVertex* const partner = vertex->partner;
+  const bool first = vertex->prev == nullptr;
+  MakePlain(vertex);
+  if (partner != nullptr) MakePlain(partner);
+  if (!first) return;
+  ClipVertex* const last = LastVertex(vertex);
+  if (last == vertex) return;
+  // The closing repeat stands for the same point: it must not keep a link (or a label)
+  // the first one lost.
+  ClipVertex* const lastPartner = last->partner;
+  last->inside = vertex->inside;
+  last->partner = nullptr;
+  last->label = -1;
+  if (lastPartner != nullptr) {
+    if (partner != nullptr) lastPartner->inside = partner->inside;
+    lastPartner->partner = nullptr;
+    lastPartner->label = -1;
+  }
+}
+
 void PathBooleanEngine::FreeVertex(ClipVertex* vertex) {
   if (vertex->partner != nullptr && vertex->partner->partner == vertex) vertex->partner->partner = nullptr;
   // The record's first vertex moves on, so that no record points at freed memory.
@@ -55,7 +134,7 @@ void PathBooleanEngine::FreeVertex(ClipVertex* vertex) {
                                                                                                           : nullptr;
     }
   }
-  delete vertex;
+  vertexPool_.Release(vertex);
 }
 
 void PathBooleanEngine::DeleteVertex(ClipVertex* vertex) {
@@ -111,14 +190,22 @@ void PathBooleanEngine::ReverseContour(ClipVertex* first) {
   direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);
 }
 
+void PathBooleanEngine::ReverseIfPositive(ClipVertex* first) {
+  if (IsPositiveDirection(first)) ReverseContour(first);
+}
+
+ClipVertex* PathBooleanEngine::ContourSecondVertex(const ClipVertex* vertex) {
+  const ClipVertex* first = ContourFirstVertex(vertex);
+  return first != nullptr ? first->next : nullptr;
+}
+
 ClipVertex* PathBooleanEngine::ReversePath(ClipVertex* path) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) ReverseContour(c);
   return path;
 }
 
 ClipVertex* PathBooleanEngine::NormalizeDirections(ClipVertex* path) {
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-    if (RecordOf(c).direction == 1) ReverseContour(c);
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) ReverseIfPositive(c);
   return path;
 }
 
@@ -259,6 +346,32 @@ ClipVertex* PathBooleanEngine::CleanContour(ClipVertex* first) {
     return nullptr;
   }
   return first;
+}
+
+ClipVertex* PathBooleanEngine::RemovePathDuplicates(ClipVertex* path) {
+  ClipVertex* kept = nullptr;
+  for (ClipVertex* c = path; c != nullptr;) {
+    ClipVertex* const next = c->nextContour;
+    if (ClipVertex* survivor = RemoveContourDuplicates(c, true)) {
+      survivor->nextContour = kept;
+      kept = survivor;
+    }
+    c = next;
+  }
+  return kept;
+}
+
+ClipVertex* PathBooleanEngine::CleanPath(ClipVertex* path) {
+  ClipVertex* kept = nullptr;
+  for (ClipVertex* c = path; c != nullptr;) {
+    ClipVertex* const next = c->nextContour;
+    if (ClipVertex* survivor = CleanContour(c)) {
+      survivor->nextContour = kept;
+      kept = survivor;
+    }
+    c = next;
+  }
+  return kept;
 }
 
 void PathBooleanEngine::MakeContoursCircular(ClipVertex* path) {

@@ -14,3 +14,17 @@ ClipVertex* LastVertex(ClipVertex* vertex);
 // Puts the contours of other in front of path when other's first contour is usable.
 ClipVertex* PrependPath(ClipVertex* path, ClipVertex* other);
 size_t ContourLength(const ClipVertex* first);
+// The first vertex from here on that came from the path text (contourId not negative).
+ClipVertex* FirstParsedVertex(ClipVertex* vertex);
+// Marks from and the vertices after it visited, up to but not including to.
+void MarkVisitedRange(ClipVertex* from, const ClipVertex* to);
+// Whether any vertex of any contour still carries an intersection label.
+bool PathHasIntersections(const ClipVertex* path);
+// Whether every vertex from here along the chain is inside (or on the boundary of) /
+// outside the other operand; an empty chain is both.
+bool AllInside(const ClipVertex* chain);
+bool AllOutside(const ClipVertex* chain);
+bool PathAllInside(const ClipVertex* path);
+// Turns an intersection vertex and its partner back into plain vertices, each taking the
+// inside answer of the vertex before it; a chain's closing repeat follows its first.
+void DissolveIntersection(ClipVertex* vertex);

@@ -1,17 +1,39 @@
-// A fresh engine per call, released as soon as the call returns.
+// A fresh engine per call, released as soon as the call returns; the engine's limit
+// errors become the request's error.
 #include "EngineCall.h"
 
 #include <memory>
 
 #include "PathBooleanEngine.h"
+#include "util/CommonError.h"
 
 namespace engine_call {
 
-std::string CombinePathTexts(const std::string& pathA, const std::string& pathB, int32_t operation) {
-  std::string out;
-  const auto engine = std::make_unique<PathBooleanEngine>();
-  engine->CombinePaths(out, pathA.c_str(), pathB.c_str(), operation);
-  return out;
+namespace {
+
+template <typename Run>
+std::string Guarded(const char* request, Run&& run) {
+  try {
+    std::string out;
+    const auto engine = std::make_unique<PathBooleanEngine>();
+    run(*engine, out);
+    return out;
+  } catch (const PathEngineLimitError& limit) {
+    common_throw_error(kCommonStatusInvalidParameter, std::string(request) + ": " + limit.what(), "");
+  }
+}
+
+}  // namespace
+
+std::string CombinePathTexts(const std::string& pathA, const std::string& pathB, int32_t operation,
+                             const char* request) {
+  return Guarded(request, [&](PathBooleanEngine& engine, std::string& out) {
+    engine.CombinePaths(out, pathA.c_str(), pathB.c_str(), operation);
+  });
+}
+
+std::string WeldPathTexts(const std::vector<std::string>& paths, const char* request) {
+  return Guarded(request, [&](PathBooleanEngine& engine, std::string& out) { engine.WeldPaths(out, paths); });
 }
 
 }  // namespace engine_call

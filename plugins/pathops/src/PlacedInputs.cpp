@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <stdexcept>
 
+#include "PlacedPathText.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"
 #include "util/SVGPath.h"
@@ -43,10 +44,13 @@ void PrepareInput(const NativePathOperation::PathData& data, const std::vector<u
 PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
                          const std::vector<uint8_t>& pathKey) {
   PlacedInputs placed;
-  _SVGContours contours;
+  // The transformed contours stay doubles from here to the texts handed on: their text
+  // form (ContoursPath) is for the debug document only.
+  std::vector<_SVGContours> transformed(static_cast<size_t>(paths.size()));
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
     PrepareInput(data, pathKey, input);
+    _SVGContours& contours = transformed[placed.inputs.size() - 1];
     contours.ParseSVGPath(input.rawText);
     const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
     contours.SetContourClientData(flags, input.matrix);
@@ -56,14 +60,14 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
 
   _POINTDOUBLE rawMin, rawMax, min, max;
   SVGPathUtil::GetPathBounds(placed.inputs.front().rawText, rawMin, rawMax);
-  SVGPathUtil::GetPathBounds(placed.inputs.front().transformedText, min, max);
+  PlacedPathBounds(transformed.front(), min, max);
   placed.groupScale.width = (max.x - min.x) / (rawMax.x - rawMin.x);
   placed.groupScale.height = (max.y - min.y) / (rawMax.y - rawMin.y);
 
   double minX = DBL_MAX;
   double minY = DBL_MAX;
-  for (const PlacedInput& input : placed.inputs) {
-    SVGPathUtil::GetPathBounds(input.transformedText, min, max);
+  for (const _SVGContours& contours : transformed) {
+    PlacedPathBounds(contours, min, max);
     // An input without points has no place in the group.
     if (min.x > max.x) continue;
     minX = std::min({minX, min.x, max.x});
@@ -72,10 +76,10 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   if (minX == DBL_MAX) minX = minY = 0;
   placed.groupOffset = _POINTDOUBLE{minX, minY};
 
-  _MATRIXDOUBLE toOrigin;
-  toOrigin.Translate(-minX, -minY);
-  for (PlacedInput& input : placed.inputs)
-    input.offsetText = SVGPathUtil::TransformPath(input.transformedText, toOrigin);
+  for (size_t i = 0; i < placed.inputs.size(); ++i) {
+    placed.inputs[i].offsetText = PlacedPathText(transformed[i], -minX, -minY, PathNumberForm::kFixed);
+    placed.inputs[i].engineText = PlacedPathText(transformed[i], -minX, -minY, PathNumberForm::kRoundTrip);
+  }
   return placed;
 }
 
@@ -92,6 +96,12 @@ void FillGroupResult(const std::string& pathText, const std::string& infoTag, co
                      const std::vector<uint8_t>& pathKey, NativePathOperation::PathResult& result) {
   _POINTDOUBLE min, max;
   SVGPathUtil::GetPathBounds(pathText, min, max);
+  FillGroupResult(pathText, min, max, infoTag, placed, pathKey, result);
+}
+
+void FillGroupResult(const std::string& pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
+                     const std::string& infoTag, const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
+                     NativePathOperation::PathResult& result) {
   const bool hasPoints = min.x <= max.x;
 
   if (pathKey.empty()) {

@@ -16,7 +16,8 @@ struct PlacedInput {
   bool arrivedEncrypted = false;  // its geometry must not reach debug output in plain text
   _MATRIXDOUBLE matrix;           // from the transform; an absent one is all zeros
   std::string transformedText;    // active contours under the matrix
-  std::string offsetText;         // transformed text moved by (-minX, -minY)
+  std::string offsetText;         // transformed contours moved by (-minX, -minY), in TransformPath's form
+  std::string engineText;         // the same in numbers that read back exactly, for the path engine
 };
 
 struct PlacedInputs {
@@ -42,3 +43,7 @@ std::string JoinInfoTexts(const PlacedInputs& placed);
 // bounds' empty markers) and the group's offset and scale.
 void FillGroupResult(const std::string& pathText, const std::string& infoTag, const PlacedInputs& placed,
                      const std::vector<uint8_t>& pathKey, NativePathOperation::PathResult& result);
+// The same with the extent measured by the caller: min and max of the path's points.
+void FillGroupResult(const std::string& pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
+                     const std::string& infoTag, const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
+                     NativePathOperation::PathResult& result);

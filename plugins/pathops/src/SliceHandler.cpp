@@ -6,6 +6,7 @@
 #include "EngineCall.h"
 #include "PathOperation.h"
 #include "PlacedInputs.h"
+#include "PlacedPathText.h"
 #include "util/EncryptionUtil.h"
 #include "util/KelvoLog.h"
 #include "util/SVGPath.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // One slice input at each stage: as sent, under its mask and matrix, and reduced to
-// its active contours in the group frame.
+// its active contours in the group frame (taken over as doubles, not through text).
 struct SliceSource {
   PlacedInput input;
   _SVGContours raw;
@@ -28,7 +29,7 @@ void PrepareSource(const NativePathOperation::PathData& data, const std::vector<
   source.transformed = source.raw;
   const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
   source.transformed.SetContourClientData(flags, source.input.matrix);
-  source.placed.ParseSVGPath(source.transformed.ContoursPath());
+  source.placed = BakedActiveContours(source.transformed);
 }
 
 bool HasExtent(const _RECTDOUBLE& rect) { return rect.size.width > 0 || rect.size.height > 0; }
@@ -139,12 +140,11 @@ void PathOperation::Slice(const NativePathOperation::PathData& pathA, const Nati
   a.placed.SetAllContourTransform(toGroup);
   b.placed.SetAllContourTransform(toGroup);
 
-  const SlicePiece aMinusB = MakePiece(
-      engine_call::CombinePathTexts(a.placed.ContoursPath(), b.placed.ContoursPath(), engine_call::kDifference));
-  const SlicePiece bMinusA = MakePiece(
-      engine_call::CombinePathTexts(b.placed.ContoursPath(), a.placed.ContoursPath(), engine_call::kDifference));
-  const SlicePiece aIntB = MakePiece(
-      engine_call::CombinePathTexts(a.placed.ContoursPath(), b.placed.ContoursPath(), engine_call::kIntersection));
+  const std::string textA = PlacedPathText(a.placed, 0, 0, PathNumberForm::kRoundTrip);
+  const std::string textB = PlacedPathText(b.placed, 0, 0, PathNumberForm::kRoundTrip);
+  const SlicePiece aMinusB = MakePiece(engine_call::CombinePathTexts(textA, textB, engine_call::kDifference, "Slice"));
+  const SlicePiece bMinusA = MakePiece(engine_call::CombinePathTexts(textB, textA, engine_call::kDifference, "Slice"));
+  const SlicePiece aIntB = MakePiece(engine_call::CombinePathTexts(textA, textB, engine_call::kIntersection, "Slice"));
 
   const std::string infoText = "{S:{A:" + a.input.infoText + ",B:" + b.input.infoText + "}}";
   answer.mutable_group_offset()->set_x(groupOffset.x);

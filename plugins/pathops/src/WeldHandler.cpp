@@ -1,13 +1,39 @@
 // The weld handler: every placed input joined into one outline at the group origin,
 // answered with its placement and encrypted when the host gave a path key.
+#include <vector>
+
 #include "DebugDocument.h"
 #include "EngineCall.h"
 #include "PathOperation.h"
 #include "PlacedInputGroups.h"
 #include "PlacedInputs.h"
+#include "PlacedPathText.h"
 #include "util/CommonError.h"
 #include "util/KelvoLog.h"
 #include "util/StringUtil.h"
+
+namespace {
+
+// The steps of the union as a pairwise fold in input order, one group per step: the
+// union before the step, the input it takes in and the union after it. Once an
+// encrypted input is part of the union, the union stays out of the document.
+void AddFoldSteps(const PlacedInputs& placed, const std::string& toGroup, DebugDocument& document) {
+  std::string welded = placed.inputs.front().engineText;
+  bool weldedShowsSecret = placed.inputs.front().arrivedEncrypted;
+  for (size_t k = 1; k < placed.inputs.size(); ++k) {
+    const PlacedInput& input = placed.inputs[k];
+    std::string next = engine_call::WeldPathTexts({welded, input.engineText}, "Weld");
+    document.BeginGroup("lWeldResult");
+    if (!weldedShowsSecret) document.AddPath(DebugDocument::Colour(k), toGroup, welded);
+    if (!input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 1), toGroup, input.offsetText);
+    if (!weldedShowsSecret && !input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 2), toGroup, next);
+    document.EndGroup();
+    weldedShowsSecret = weldedShowsSecret || input.arrivedEncrypted;
+    welded = std::move(next);
+  }
+}
+
+}  // namespace
 
 void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
                          NativePathOperation::PathResult& result) {
@@ -21,26 +47,17 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   if (debug) AddPlacedInputGroups(placed, document);
   const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
 
-  std::string welded = placed.inputs.front().offsetText;
-  // Once an encrypted input is part of the union, the union stays out of the debug
-  // document.
-  bool weldedShowsSecret = placed.inputs.front().arrivedEncrypted;
-  for (size_t k = 1; k < placed.inputs.size(); ++k) {
-    const PlacedInput& input = placed.inputs[k];
-    std::string next = engine_call::CombinePathTexts(welded, input.offsetText, engine_call::kUnion);
-    if (debug) {
-      document.BeginGroup("lWeldResult");
-      if (!weldedShowsSecret) document.AddPath(DebugDocument::Colour(k), toGroup, welded);
-      if (!input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 1), toGroup, input.offsetText);
-      if (!weldedShowsSecret && !input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 2), toGroup, next);
-      document.EndGroup();
-    }
-    weldedShowsSecret = weldedShowsSecret || input.arrivedEncrypted;
-    welded = std::move(next);
-  }
+  // One input is answered as it was placed, in TransformPath's number form; more are
+  // united in one engine run from their exact texts.
+  std::vector<std::string> texts;
+  for (const PlacedInput& input : placed.inputs) texts.push_back(input.engineText);
+  std::string welded = placed.inputs.size() == 1 ? placed.inputs.front().offsetText : engine_call::WeldPathTexts(texts, "Weld");
+  if (debug) AddFoldSteps(placed, toGroup, document);
   StringUtil::Trim(welded, " ");
 
-  FillGroupResult(welded, "W", placed, mPathKey, result);
+  _POINTDOUBLE min, max;
+  PathTextBounds(welded, min, max);
+  FillGroupResult(welded, min, max, "W", placed, mPathKey, result);
 
   if (debug) document.Write(mDebugFolder, "WeldResult");
 }

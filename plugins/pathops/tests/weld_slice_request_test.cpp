@@ -179,6 +179,57 @@ TEST(WeldRequest, Refusals) {
   }
 }
 
+// Placements and sizes that texts of six significant digits (or readers that stop at
+// "e+") used to lose: the answers keep the squares' exact union and pieces.
+TEST(WeldRequest, FarPlacementsAndLargeSizesKeepTheirGeometry) {
+  const PathOpsProgram program;
+  const std::string square10 = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+  auto placed = [&](double a, double d, double e, double f) {
+    NativePathOperation::PathData data = Placed(square10, a, e, f);
+    data.mutable_transform()->set_d(d);
+    return data;
+  };
+  const struct {
+    const char* name;
+    NativePathOperation::PathData first, second;
+    double offsetX, offsetY, width, height, area;
+  } cases[] = {
+      {"half-overlapping 5 by 1 squares near a million", placed(0.5, 0.1, 1e6, 1e6), placed(0.5, 0.1, 1e6 + 2.5, 1e6),
+       1e6, 1e6, 7.5, 1, 7.5},
+      {"squares a million wide", placed(1e5, 1e5, 0, 0), placed(1e5, 1e5, 5e5, 5e5), 0, 0, 1.5e6, 1.5e6, 1.75e12},
+      {"squares ten million wide far out", placed(1e6, 1e6, -3e7, 2e7), placed(1e6, 1e6, -2.5e7, 2.5e7), -3e7, 2e7,
+       1.5e7, 1.5e7, 1.75e14},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = program.Run(WeldRequest({c.first, c.second}));
+    ASSERT_EQ(answer.run.exitStatus, 0) << c.name;
+    const auto& result = answer.envelope->response_path_operation_weld().path();
+    EXPECT_EQ(CountContours(result.path()), 1u) << c.name << ": " << result.path();
+    EXPECT_NEAR(OutlineArea(result.path()), c.area, c.area * 1e-8) << c.name << ": " << result.path();
+    EXPECT_EQ(result.group_offset().x(), c.offsetX) << c.name;
+    EXPECT_EQ(result.group_offset().y(), c.offsetY) << c.name;
+    EXPECT_NEAR(result.layer_native_size().width(), c.width, c.width * 1e-8) << c.name;
+    EXPECT_NEAR(result.layer_native_size().height(), c.height, c.height * 1e-8) << c.name;
+  }
+}
+
+TEST(SliceRequest, SquaresTenMillionWideGiveAllThreePieces) {
+  const PathOpsProgram program;
+  const std::string square10 = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+  const Answer answer = program.Run(SliceRequest(Placed(square10, 1e6, 0, 0), Placed(square10, 1e6, 5e6, 5e6)));
+  ASSERT_EQ(answer.run.exitStatus, 0);
+  const auto& slice = answer.envelope->response_path_operation_slice().paths();
+  ASSERT_TRUE(slice.has_a_minus_b());
+  ASSERT_TRUE(slice.has_b_minus_a());
+  ASSERT_TRUE(slice.has_a_int_b());
+  EXPECT_NEAR(OutlineArea(slice.a_minus_b().path()), 7.5e13, 1e6) << slice.a_minus_b().path();
+  EXPECT_NEAR(OutlineArea(slice.b_minus_a().path()), 7.5e13, 1e6) << slice.b_minus_a().path();
+  ExpectBox(slice.a_int_b().path(), 5e6, 5e6);
+  EXPECT_EQ(slice.a_int_b().layer_offset().x(), 5e6);
+  EXPECT_EQ(slice.b_minus_a().layer_offset_from_source().x(), 0);
+  EXPECT_EQ(slice.b_int_a().layer_scale().width(), 0.5);
+}
+
 TEST(SliceRequest, SquareCutByABarGivesThreePiecesPlacedBack) {
   const PathOpsProgram program;
   // A: the square at (10, 20); B: a 100 by 50 bar across its right half.

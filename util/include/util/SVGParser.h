@@ -30,7 +30,7 @@ class _SVGParser {
   static int16_t NumberOfPointsForAction(const std::string& text, unsigned long pos);
   // True when the character at pos can start a number: "-", "." or a digit.
   static bool IsAtNumericValue(const std::string& text, unsigned long pos);
-  // Reads the run of ".-0123456789e" at pos; its longest leading decimal number is the
+  // Reads the run of ".-0123456789e" at pos (and a "+" right after an "e"); its longest leading decimal number is the
   // value and the rest of the run is skipped. next is the index after the run.
   static bool ReadNumericValue(const std::string& text, unsigned long pos, double& value, unsigned long& next);
   // True for null or a node that draws (line-to or curve-to).

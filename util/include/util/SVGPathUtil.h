@@ -32,8 +32,9 @@ class SVGPathTokenizer {
   // its code returned (PathCommandCode; -1 for "S" and "s"). At a number character,
   // or at the end, the result is 0 and the position stays before anything passed over.
   int NextCommand();
-  // atof of the longest run of ".-0123456789e" after the spaces; magnitudes below
-  // 0.0001 read as 0. An empty run reads 0 and consumes nothing.
+  // atof of the longest run of ".-0123456789e" after the spaces (a "+" right after an
+  // "e" belongs to the run); magnitudes below 0.0001 read as 0. An empty run reads 0
+  // and consumes nothing.
   double ReadNumber();
   // x, then y.
   std::pair<double, double> ReadPoint();

@@ -1,8 +1,11 @@
-// Differential tests against Clipper on the flattened operands: over a fixed-seed corpus
-// the area of every result agrees with Clipper's within the flattening and snapping
-// tolerance, and no result contour crosses another.
+// Differential tests against Clipper on the flattened operands: over fixed-seed corpora
+// (at sizes from a hundredth of a unit to ten million, near the origin and ten million
+// away, self-crossing operands among them) the area of every result agrees with
+// Clipper's even-odd answer within the flattening and snapping tolerance, no result
+// contour crosses another, and the contours run as their nesting says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,12 +19,20 @@ using engine_test::FlattenPathText;
 using engine_test::Polyline;
 using engine_test::ShapeMaker;
 
-// The engine snaps vertices within 0.6 of the other operand's edges and measures curves
-// on their subdivision (chords within 0.06 of their chord length); an area difference
-// of a strip of that width along the operands' outlines is within its tolerance.
-double AreaTolerance(const std::vector<Polyline>& a, const std::vector<Polyline>& b) {
-  return 0.65 * (engine_test::Perimeter(a) + engine_test::Perimeter(b)) * 0.5 + 1e-6;
+// The engine links near misses within a distance that shrinks with the smaller operand
+// (0.6 from an extent of 40 units, 1.5 % of the extent below), measures curves on their
+// subdivision (its chords stray up to a few hundredths of their length from the curve,
+// about a hundredth of the extent of these shapes) and writes each contour to a
+// millionth of its extent: an area difference of a strip that wide along the operands'
+// outlines is within its tolerance.
+double AreaTolerance(const std::vector<Polyline>& a, const std::vector<Polyline>& b, bool curved) {
+  const double snap = std::min(0.6, 0.015 * std::min(engine_test::Extent(a), engine_test::Extent(b)));
+  const double extent = std::max(engine_test::Extent(a), engine_test::Extent(b));
+  const double strip = 1.1 * snap + (curved ? 0.01 : 1e-6) * extent;
+  return strip * (engine_test::Perimeter(a) + engine_test::Perimeter(b)) * 0.5 + 1e-9 * extent * extent;
 }
+
+bool HasCurves(const std::string& text) { return text.find('C') != std::string::npos; }
 
 struct CorpusCase {
   std::string a;
@@ -35,10 +46,13 @@ void CheckAgainstClipper(const CorpusCase& c, int operation, const std::string& 
   const auto a = FlattenPathText(c.a), b = FlattenPathText(c.b), result = FlattenPathText(out);
   const double expected = engine_test::ReferenceArea(a, b, operation);
   const double actual = engine_test::RegionArea(result);
-  EXPECT_NEAR(actual, expected, AreaTolerance(a, b))
+  EXPECT_NEAR(actual, expected, AreaTolerance(a, b, HasCurves(c.a) || HasCurves(c.b)))
       << name << " operation " << operation << "\nA: " << c.a << "\nB: " << c.b << "\nresult: " << out;
   std::string where;
   EXPECT_FALSE(engine_test::ContoursCross(result, where))
+      << name << " operation " << operation << ": " << where << "\nA: " << c.a << "\nB: " << c.b << "\nresult: " << out;
+  const double strip = AreaTolerance(a, b, true) / std::max(engine_test::Perimeter(a) + engine_test::Perimeter(b), 1e-300);
+  EXPECT_TRUE(engine_test::OrientedByNesting(result, where, strip))
       << name << " operation " << operation << ": " << where << "\nA: " << c.a << "\nB: " << c.b << "\nresult: " << out;
 }
 
@@ -85,6 +99,92 @@ TEST(DifferentialAgainstClipper, SharedVertices) {
   });
 }
 
+TEST(DifferentialAgainstClipper, SelfCrossingPolygons) {
+  RunCorpus("self-crossing polygons", 7007, 120, [](ShapeMaker& m) {
+    return CorpusCase{m.TangledPolygon(0, 0, 100, m.Integer(4, 12)), m.TangledPolygon(0, 0, 100, m.Integer(4, 12))};
+  });
+}
+
+// Every kind of operand, scaled from a hundredth of a unit to ten million units,
+// turned, and placed at the origin or ten million units away.
+TEST(DifferentialAgainstClipper, EveryScaleAndPlacement) {
+  ShapeMaker m(8008);
+  for (const double size : {1e-2, 1.0, 1e2, 3e4, 1e7}) {
+    for (const double place : {0.0, 1e7}) {
+      const std::string name = "size " + std::to_string(size) + " at " + std::to_string(place);
+      RunCorpus(name, static_cast<uint32_t>(size * 7 + place), 12, [&](ShapeMaker& local) {
+        // Shapes of extent about 100 around (50, 50), brought to the size and place.
+        const int kind = local.Integer(0, 3);
+        auto shape = [&]() {
+          switch (kind) {
+            case 0: return local.StarPolygon(local.Uniform(20, 80), local.Uniform(20, 80), local.Uniform(20, 50), 7);
+            case 1: return local.CurvedBlob(local.Uniform(20, 80), local.Uniform(20, 80), local.Uniform(20, 50), 5);
+            case 2: return local.ShapeWithHole(local.Uniform(30, 70), local.Uniform(30, 70), local.Uniform(30, 50));
+            default: return local.TangledPolygon(0, 0, 100, local.Integer(4, 9));
+          }
+        };
+        const double angle = local.Uniform(0, 6.283185307179586);
+        return CorpusCase{engine_test::TransformPathText(shape(), size / 100, angle, place, place),
+                          engine_test::TransformPathText(shape(), size / 100, angle, place, place)};
+      });
+      (void)m;
+    }
+  }
+}
+
+// A shape against a turned and slightly scaled copy of itself: outlines that nearly
+// coincide over long stretches.
+TEST(DifferentialAgainstClipper, TurnedCopies) {
+  RunCorpus("turned copies", 9009, 60, [](ShapeMaker& m) {
+    const std::string shape = m.Integer(0, 1) == 0 ? m.StarPolygon(0, 0, 50, m.Integer(5, 12)) : m.CurvedBlob(0, 0, 50, 6);
+    return CorpusCase{shape, engine_test::TransformPathText(shape, m.Uniform(0.98, 1.02), m.Uniform(-0.02, 0.02), 0, 0)};
+  });
+}
+
+// The weld of many inputs in one engine run against Clipper's non-zero union of the
+// inputs, each input taken as its even-odd region: blobs, stars, shapes with holes,
+// self-crossing polygons and grid squares that share edges, at several sizes and far out.
+TEST(DifferentialAgainstClipper, WeldOfManyInputsInOneRun) {
+  ShapeMaker m(10010);
+  for (int round = 0; round < 12; ++round) {
+    const double size = round % 3 == 0 ? 1e-2 : (round % 3 == 1 ? 1.0 : 1e4);
+    const double place = round % 2 == 0 ? 0 : 1e7;
+    const int count = 3 + m.Integer(0, 12);
+    std::vector<std::string> texts;
+    std::vector<std::vector<Polyline>> regions;
+    double strip = 0, perimeter = 0;
+    bool curved = false;
+    for (int k = 0; k < count; ++k) {
+      std::string shape;
+      switch (m.Integer(0, 4)) {
+        case 0: shape = m.CurvedBlob(m.Uniform(20, 180), m.Uniform(20, 180), m.Uniform(10, 40), 6), curved = true; break;
+        case 1: shape = m.StarPolygon(m.Uniform(20, 180), m.Uniform(20, 180), m.Uniform(10, 40), 9); break;
+        case 2: shape = m.ShapeWithHole(m.Uniform(30, 170), m.Uniform(30, 170), m.Uniform(20, 40)); break;
+        case 3: shape = m.TangledPolygon(m.Uniform(0, 120), m.Uniform(0, 120), 60, m.Integer(4, 8)); break;
+        default: shape = m.GridRectangle(20); break;
+      }
+      texts.push_back(engine_test::TransformPathText(shape, size / 200, 0.3, place, place));
+      // Each input's even-odd region, as Clipper's union of one input would see it.
+      regions.push_back(FlattenPathText(texts.back()));
+      perimeter += engine_test::Perimeter(regions.back());
+    }
+    PathBooleanEngine engine;
+    std::string out;
+    engine.WeldPaths(out, texts);
+    const auto result = FlattenPathText(out);
+    // Exact unions: only the writing and, for curves, the subdivision stand between the
+    // two areas.
+    strip = (curved ? 0.01 : 1e-6) * size;
+    double expected = engine_test::EvenOddUnionArea(regions);
+    EXPECT_NEAR(engine_test::RegionArea(result), expected, strip * perimeter + 1e-9 * size * size)
+        << "round " << round << "\nresult: " << out;
+    std::string where;
+    EXPECT_FALSE(engine_test::ContoursCross(result, where)) << "round " << round << ": " << where;
+    EXPECT_TRUE(engine_test::OrientedByNesting(result, where, strip)) << "round " << round << ": " << where;
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 TEST(DifferentialAgainstClipper, WeldOfManyShapesFoldsPairwise) {
   ShapeMaker m(6006);
   for (int round = 0; round < 8; ++round) {
@@ -94,7 +194,7 @@ TEST(DifferentialAgainstClipper, WeldOfManyShapesFoldsPairwise) {
     for (int k = 0; k < 6; ++k) {
       const std::string next = k % 2 == 0 ? m.CurvedBlob(m.Uniform(20, 80), m.Uniform(20, 80), m.Uniform(10, 30), 6)
                                           : m.StarPolygon(m.Uniform(20, 80), m.Uniform(20, 80), m.Uniform(10, 30), 8);
-      tolerance += AreaTolerance(shapes.back(), FlattenPathText(next));
+      tolerance += AreaTolerance(shapes.back(), FlattenPathText(next), true);
       shapes.push_back(FlattenPathText(next));
       PathBooleanEngine engine;
       std::string out;

@@ -91,8 +91,12 @@ TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
             " M 50 60 L 50 40 L 99.7 50 L 50 60 Z  M 0 100 L 100 100 L 100 0 L 0 0 L 0 100 Z ");
   EXPECT_EQ(Combine(triangle, square, 2), "");
   // Outside the square and linked by a snap instead, the triangle is kept by the union.
+  EXPECT_EQ(Combine("M 0 0 L 40 0 L 40 40 L 0 40 Z", "M 40.3 20 L 80 0 L 80 40 Z", 0),
+            " M 80 0 L 80 40 L 40.3 20 L 80 0 Z  M 40 40 L 0 40 L 0 0 L 40 0 L 40 40 Z ");
+  // The snapping distance shrinks with the operands: 0.3 is no near miss for a square
+  // of side 10, and the two are kept apart.
   EXPECT_EQ(Combine(kSquare, "M 10.3 5 L 20 0 L 20 10 Z", 0),
-            " M 20 0 L 20 10 L 10.3 5 L 20 0 Z  M 10 10 L 0 10 L 0 0 L 10 0 L 10 10 Z ");
+            " M 20 10 L 20 0 L 10.3 5 L 20 10 Z  M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z ");
 }
 
 TEST(CombinePaths, WeldOfSquaresSharingACornerKeepsBoth) {
@@ -122,10 +126,11 @@ TEST(CombinePaths, ContoursOfTheSecondOperandLinkedOnlyToEachOtherAreKept) {
 TEST(CombinePaths, CubicsComeBackAsPiecesOfTheSameCubics) {
   const char* blob = "M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z";
   const std::string out = Combine(blob, "M 10 -30 L 40 -30 L 40 30 L 10 30 Z", 1);
-  // The half of the blob right of x = 10 is two cubic pieces and the cut.
+  // The half of the blob right of x = 10 is two cubic pieces and the cut; the cut meets
+  // the upper cubic at its subdivision point t = 1/2, (10, 15).
   EXPECT_EQ(out,
-            " M 10 14.9853516 L 10 -14.9853516 C 15.738678 -14.0478516 19.7163391 -9.39941406 19.9855042 -0.922851562 "
-            " L 20 0 C 20 9.6875 15.3076172 14.6826172 10.4685974 14.9853516  L 10 14.9853516 Z ");
+            " M 10 -14.9853516 C 15.1515198 -14.6923828 19.697113 -10.0048828 19.9855042 -0.922851562  L 20 0 "
+            "C 20 10 15 15 10 15  L 10 -14.9853516 Z ");
   const auto result = engine_test::FlattenPathText(out);
   const auto reference = engine_test::ReferenceArea(engine_test::FlattenPathText(blob, 400),
                                                     engine_test::FlattenPathText("M 10 -30 L 40 -30 L 40 30 L 10 30 Z"), 1);
@@ -142,14 +147,19 @@ TEST(CombinePaths, UnusableTextGivesEmptyResults) {
 }
 
 TEST(CombinePaths, ExtremeCoordinatesEndWithoutFault) {
-  // Products of such coordinates overflow; the operation still ends and writes text.
+  // Coordinates beyond the engine's range drop their subpath, as infinite ones do;
+  // those below it read as 0.
   const char* huge = "M -1e+308 -1e+308 L 1e+308 -1e+308 L 1e+308 1e+308 L -1e+308 1e+308 Z";
   const char* diamond = "M 0 -1.7e+308 L 1.7e+308 0 L 0 1.7e+308 L -1.7e+308 0 Z";
   for (int32_t operation = 0; operation < 3; ++operation) {
-    Combine(huge, diamond, operation);
-    Combine("M 0 -1.7e+308 C 1e+308 0 0 1e+308 -1e+308 1e-300 Z", huge, operation);
-    Combine("M 0 0 L 1e-300 0 L 1e-300 1e-300 Z", "M 0 0 L 1e-300 0 L 0 1e-300 Z", operation);
+    EXPECT_EQ(Combine(huge, diamond, operation), "");
+    EXPECT_EQ(Combine("M 0 -1.7e+308 C 1e+308 0 0 1e+308 -1e+308 1e-300 Z", huge, operation), "");
+    EXPECT_EQ(Combine("M 0 0 L 1e-300 0 L 1e-300 1e-300 Z", "M 0 0 L 1e-300 0 L 0 1e-300 Z", operation), "");
   }
+  EXPECT_EQ(Combine("M 0 0 L 2e+15 0 L 0 10 Z", kSquare, 0), Combine(kSquare, "", 0));
+  // At the edge of the range the geometry is kept whole.
+  const std::string large = Combine("M 0 0 L 1e+15 0 L 1e+15 1e+15 L 0 1e+15 Z", "", 0);
+  EXPECT_NE(large.find("1e+15"), std::string::npos) << large;
 }
 
 TEST(PathStringEntries, AllocatedTextsAndSlices) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "CurveSubdivider.h"
+#include "PathBooleanEngine.h"
 #include "PathStringEntries.h"
 #include "PathTextGeometry.h"
 
@@ -62,6 +64,22 @@ TEST(OffsetPath, CurvesAreRefittedWhenNoHoleIsSubtracted) {
   EXPECT_EQ(Offset("M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z", 0, 2),
             " M -1.27641 6.32978 C 4.03101, 24.5402 21.7542, 15.665 22.0002, 0  C 20.577, -22.8547 -1.66286, -21.4788 "
             "-2.00025, 0  C -1.86699, 2.82714 -1.65018, 4.54085 -1.27641, 6.32978  Z ");
+}
+
+TEST(OffsetPath, OneEngineKeepsItsFitterAcrossOffsets) {
+  // The fitter's lists are reused: a second fitted offset must not see the first's points.
+  const char* curved = "M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z";
+  PathBooleanEngine engine;
+  std::string first, second, square;
+  engine.OffsetPath(first, curved, 0, 2, 0, 1);
+  ASSERT_NE(engine.subdivider, nullptr);
+  const CurveSubdivider* kept = engine.subdivider.get();
+  engine.OffsetPath(square, kSquare100, 1, 10, 0, 1);
+  engine.OffsetPath(second, curved, 0, 2, 0, 1);
+  EXPECT_EQ(engine.subdivider.get(), kept);
+  EXPECT_EQ(first, Offset(curved, 0, 2));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(square, Offset(kSquare100, 1, 10, 0, 1));
 }
 
 TEST(OffsetPath, HugeDistancesStayBounded) {

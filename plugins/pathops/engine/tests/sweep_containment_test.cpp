@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PathBooleanEngine.h"
 #include "VertexChain.h"
@@ -144,6 +145,18 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
   engine.sweepRunning = 1;
   EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), 0);
   EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), 1);
+}
+
+TEST_F(EngineFixture, MarkInsideAnswersForPlainVerticesThatStartAnEdge) {
+  Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 20 5 L 10.3 8 L 5 20 Z");
+  // One vertex keeps its intersection label (and its answer); the closing repeat too.
+  b->next->label = 2;
+  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = 7;
+  engine.MarkInside(b, a, 0, 10);
+  std::vector<int> answers;
+  for (ClipVertex* v = b; v != nullptr; v = v->next) answers.push_back(v->inside);
+  EXPECT_EQ(answers, (std::vector<int>{1, 7, -1, 0, 7}));
+  b->next->label = -1;
 }
 
 TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {

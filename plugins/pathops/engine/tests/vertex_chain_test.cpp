@@ -157,6 +157,147 @@ TEST_F(ChainTest, CopyContourStartsAtTheSecondVertex) {
   EXPECT_EQ(copy->label, -1);
 }
 
+TEST_F(ChainTest, ChainQueries) {
+  ClipVertex* a = Contour({{0, 0}, {4, 0}, {4, 4}});
+  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, -1, 2, 0, 0.5, 0, 1, 0, -1, -1);
+  ClipVertex* b = Contour({{9, 9}, {10, 9}, {10, 10}});
+  a->nextContour = b;
+  owned = {a};
+  // Parsed vertices: the inserted one is passed over.
+  EXPECT_EQ(FirstParsedVertex(a), a);
+  EXPECT_EQ(FirstParsedVertex(inserted), inserted->next);
+  EXPECT_EQ(FirstParsedVertex(LastVertex(a)), LastVertex(a));
+  inserted->contourId = -1;
+  ClipVertex lone;
+  lone.contourId = -2;
+  EXPECT_EQ(FirstParsedVertex(&lone), nullptr);
+  EXPECT_EQ(engine.ContourSecondVertex(LastVertex(b)), b->next);
+  EXPECT_EQ(engine.ContourSecondVertex(inserted), inserted);
+  lone.contourNumber = 99;
+  EXPECT_THROW(engine.ContourSecondVertex(&lone), std::out_of_range);
+
+  // Visiting a range stops before its end.
+  MarkVisitedRange(a, a->next->next->next);
+  std::string visited;
+  for (ClipVertex* v = a; v != nullptr; v = v->next) visited += v->visited ? '1' : '0';
+  EXPECT_EQ(visited, "11100");
+
+  // Inside answers: 1 and -1 count as inside, 0 as outside; empty chains are both.
+  EXPECT_TRUE(AllInside(a));
+  EXPECT_FALSE(AllOutside(a));
+  EXPECT_TRUE(AllInside(nullptr));
+  EXPECT_TRUE(AllOutside(nullptr));
+  EXPECT_TRUE(PathAllInside(a));
+  LastVertex(b)->inside = 0;
+  EXPECT_TRUE(AllInside(a));
+  EXPECT_FALSE(PathAllInside(a));
+  inserted->inside = -1;
+  EXPECT_TRUE(AllInside(a));
+  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = 0;
+  EXPECT_TRUE(AllOutside(b));
+
+  EXPECT_FALSE(PathHasIntersections(a));
+  LastVertex(b)->label = 2;
+  EXPECT_TRUE(PathHasIntersections(a));
+}
+
+TEST_F(ChainTest, DirectionQueriesAndReversal) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  owned = {a};
+  struct Case {
+    int32_t direction;
+    bool positive;
+    const char* after;
+    int32_t directionAfter;
+  };
+  const Case cases[] = {
+      {1, true, "(0,0)(0,1)(1,1)(1,0)(0,0)", 2},
+      {2, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", 2},
+      {0, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", 0},
+  };
+  for (const Case& c : cases) {
+    engine.contours[1].direction = c.direction;
+    EXPECT_EQ(engine.IsPositiveDirection(a->next), c.positive) << c.direction;
+    engine.ReverseIfPositive(a);
+    EXPECT_EQ(Positions(a), c.after) << c.direction;
+    EXPECT_EQ(engine.contours[1].direction, c.directionAfter) << c.direction;
+    if (c.positive) engine.ReverseContour(a);  // back to the start for the next case
+  }
+}
+
+TEST_F(ChainTest, PathCleanUpLinksSurvivorsInReverse) {
+  // Duplicates: the two-point contour goes, the others lose their repeats (the closing
+  // one takes the first vertex's place).
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 0}, {1, 1}});
+  ClipVertex* gone = Contour({{5, 5}, {6, 5}});
+  ClipVertex* c = Contour({{7, 7}, {8, 7}, {8, 8}});
+  a->nextContour = gone;
+  gone->nextContour = c;
+  ClipVertex* path = engine.RemovePathDuplicates(a);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(Positions(path), "(8,7)(8,8)(7,7)");
+  ASSERT_NE(path->nextContour, nullptr);
+  EXPECT_EQ(Positions(path->nextContour), "(1,0)(1,1)(0,0)");
+  EXPECT_EQ(path->nextContour->nextContour, nullptr);
+
+  // Cleaning: the collinear middle vertex goes, the flat triangle goes whole.
+  ClipVertex* square = Contour({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, false);
+  ClipVertex* flat = Contour({{0, 0}, {5, 0}, {10, 0}}, false);
+  ClipVertex* triangle = Contour({{20, 0}, {30, 0}, {20, 10}}, false);
+  square->nextContour = flat;
+  flat->nextContour = triangle;
+  ClipVertex* cleaned = engine.CleanPath(square);
+  owned = {path, cleaned};
+  ASSERT_NE(cleaned, nullptr);
+  EXPECT_EQ(Positions(cleaned), "(20,0)(30,0)(20,10)");
+  ASSERT_NE(cleaned->nextContour, nullptr);
+  EXPECT_EQ(Positions(cleaned->nextContour), "(0,0)(10,0)(10,10)(0,10)");
+  EXPECT_EQ(cleaned->nextContour->nextContour, nullptr);
+  EXPECT_EQ(engine.CleanPath(nullptr), nullptr);
+}
+
+TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
+  ClipVertex* a = Contour({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  ClipVertex* b = Contour({{2, -2}, {6, -2}, {2, 2}});
+  owned = {a, b};
+  auto link = [](ClipVertex* p, ClipVertex* q) {
+    p->partner = q, q->partner = p;
+    p->label = 1, q->label = 0;
+  };
+  // A middle vertex and its partner take the answers of the vertices before them.
+  a->next->inside = 1;
+  a->next->next->inside = 0;
+  b->next->inside = 1;
+  b->next->next->inside = 0;
+  link(a->next->next, b->next->next);
+  DissolveIntersection(a->next->next);
+  EXPECT_EQ(a->next->next->partner, nullptr);
+  EXPECT_EQ(b->next->next->partner, nullptr);
+  EXPECT_EQ(a->next->next->label, -1);
+  EXPECT_EQ(b->next->next->label, -1);
+  EXPECT_EQ(a->next->next->inside, 1);
+  EXPECT_EQ(b->next->next->inside, 1);
+
+  // A first vertex takes the answer before its closing repeat, and the repeat follows it
+  // (with the repeat's own partner).
+  ClipVertex* lastA = LastVertex(a);
+  ClipVertex* lastB = LastVertex(b);
+  lastA->prev->inside = 0;
+  lastB->prev->inside = 1;
+  link(a, b->next);
+  link(lastA, lastB);
+  DissolveIntersection(a);
+  EXPECT_EQ(a->inside, 0);
+  EXPECT_EQ(b->next->inside, b->inside);
+  EXPECT_EQ(lastA->inside, 0);
+  EXPECT_EQ(lastA->partner, nullptr);
+  EXPECT_EQ(lastA->label, -1);
+  EXPECT_EQ(lastB->partner, nullptr);
+  EXPECT_EQ(lastB->inside, b->next->inside);
+  EXPECT_FALSE(PathHasIntersections(a));
+  EXPECT_FALSE(PathHasIntersections(b));
+}
+
 struct SegmentCase {
   const char* name;
   double a1x, a1y, a2x, a2y, b1x, b1y, b2x, b2y;
@@ -221,6 +362,22 @@ TEST(SegmentPrimitives, DistancesLinesAndSides) {
   EXPECT_TRUE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 1), At(5, 2)));
   EXPECT_FALSE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 1), At(5, -2)));
   EXPECT_FALSE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 0), At(5, 2)));
+}
+
+TEST(SegmentPrimitives, PointDistanceOverScales) {
+  const struct {
+    double x1, y1, x2, y2, distance;
+  } cases[] = {
+      {0, 0, 3, 4, 5},
+      {3, 4, 0, 0, 5},
+      {0.01, 0.01, 0.04, 0.05, 0.05},
+      {1e7, 1e7, 1e7 + 3, 1e7 + 4, 5},
+      {-1e7, 0, 1e7, 0, 2e7},
+      {1e200, 0, 0, 1e200, 1e200 * 1.4142135623730951},  // no overflow on the way
+      {5, 5, 5, 5, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(PointDistance(c.x1, c.y1, c.x2, c.y2), c.distance) << c.x1 << "," << c.y1 << " " << c.x2;
 }
 
 TEST(InterpolateCurveT, FollowsTheParameterDirection) {

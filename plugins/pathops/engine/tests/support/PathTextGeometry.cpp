@@ -13,25 +13,45 @@ namespace engine_test {
 
 namespace {
 
-constexpr double kScale = 1e4;  // Clipper works on integers
+// Clipper works on integers: the shapes are moved to the origin and scaled by a power
+// of two so that their extent spans about 2^40 units, whatever their size and place.
+struct Frame {
+  double originX = 0, originY = 0, scale = 1;
+};
 
-ClipperLib::Paths ToClipper(const std::vector<Polyline>& polylines) {
+Frame FrameOf(std::initializer_list<const std::vector<Polyline>*> sets) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto* set : sets)
+    for (const Polyline& line : *set)
+      for (const Point& p : line.points) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      }
+  Frame frame;
+  if (!(minX <= maxX)) return frame;
+  frame.originX = minX, frame.originY = minY;
+  const double extent = std::max({maxX - minX, maxY - minY, 1e-300});
+  frame.scale = std::ldexp(1.0, 40 - std::ilogb(extent));
+  return frame;
+}
+
+ClipperLib::Paths ToClipper(const std::vector<Polyline>& polylines, const Frame& frame) {
   ClipperLib::Paths paths;
   for (const Polyline& line : polylines) {
     if (!line.closed) continue;
     ClipperLib::Path path;
     for (const Point& p : line.points)
-      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kScale)),
-                        static_cast<ClipperLib::cInt>(std::llround(p.y * kScale)));
+      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround((p.x - frame.originX) * frame.scale)),
+                        static_cast<ClipperLib::cInt>(std::llround((p.y - frame.originY) * frame.scale)));
     paths.push_back(path);
   }
   return paths;
 }
 
-double Area(const ClipperLib::Paths& paths) {
+double Area(const ClipperLib::Paths& paths, const Frame& frame) {
   double sum = 0;
   for (const auto& path : paths) sum += ClipperLib::Area(path);
-  return std::fabs(sum) / (kScale * kScale);
+  return std::fabs(sum) / (frame.scale * frame.scale);
 }
 
 double SignedSide(Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
@@ -100,29 +120,34 @@ std::vector<Polyline> FlattenPathText(const std::string& text, int segmentsPerCu
 }
 
 double RegionArea(const std::vector<Polyline>& polylines) {
+  const Frame frame = FrameOf({&polylines});
   ClipperLib::Clipper clipper;
-  clipper.AddPaths(ToClipper(polylines), ClipperLib::ptSubject, true);
+  clipper.AddPaths(ToClipper(polylines, frame), ClipperLib::ptSubject, true);
   ClipperLib::Paths solution;
   clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  return Area(solution);
+  return Area(solution, frame);
 }
 
 double ReferenceArea(const std::vector<Polyline>& a, const std::vector<Polyline>& b, int operation) {
+  const Frame frame = FrameOf({&a, &b});
   ClipperLib::Clipper clipper;
-  clipper.AddPaths(ToClipper(a), ClipperLib::ptSubject, true);
-  clipper.AddPaths(ToClipper(b), ClipperLib::ptClip, true);
+  clipper.AddPaths(ToClipper(a, frame), ClipperLib::ptSubject, true);
+  clipper.AddPaths(ToClipper(b, frame), ClipperLib::ptClip, true);
   const ClipperLib::ClipType type = operation == 0   ? ClipperLib::ctUnion
                                     : operation == 1 ? ClipperLib::ctIntersection
                                                      : ClipperLib::ctDifference;
   ClipperLib::Paths solution;
   clipper.Execute(type, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  return Area(solution);
+  return Area(solution, frame);
 }
 
 double UnionArea(const std::vector<std::vector<Polyline>>& shapes) {
+  std::vector<Polyline> all;
+  for (const auto& shape : shapes) all.insert(all.end(), shape.begin(), shape.end());
+  const Frame frame = FrameOf({&all});
   ClipperLib::Clipper clipper;
   for (const auto& shape : shapes) {
-    ClipperLib::Paths paths = ToClipper(shape);
+    ClipperLib::Paths paths = ToClipper(shape, frame);
     // Simple shapes united under the non-zero rule need one orientation.
     for (auto& path : paths)
       if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
@@ -130,7 +155,24 @@ double UnionArea(const std::vector<std::vector<Polyline>>& shapes) {
   }
   ClipperLib::Paths solution;
   clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return Area(solution);
+  return Area(solution, frame);
+}
+
+double EvenOddUnionArea(const std::vector<std::vector<Polyline>>& shapes) {
+  std::vector<Polyline> all;
+  for (const auto& shape : shapes) all.insert(all.end(), shape.begin(), shape.end());
+  const Frame frame = FrameOf({&all});
+  ClipperLib::Clipper united;
+  for (const auto& shape : shapes) {
+    ClipperLib::Clipper own;
+    own.AddPaths(ToClipper(shape, frame), ClipperLib::ptSubject, true);
+    ClipperLib::Paths region;
+    own.Execute(ClipperLib::ctUnion, region, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    united.AddPaths(region, ClipperLib::ptSubject, true);
+  }
+  ClipperLib::Paths solution;
+  united.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return Area(solution, frame);
 }
 
 double Perimeter(const std::vector<Polyline>& polylines) {
@@ -167,6 +209,126 @@ bool ContoursCross(const std::vector<Polyline>& polylines, std::string& where) {
   return false;
 }
 
+double Extent(const std::vector<Polyline>& polylines) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const Polyline& line : polylines)
+    for (const Point& p : line.points) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+  return minX <= maxX ? std::max(maxX - minX, maxY - minY) : 0;
+}
+
+namespace {
+
+double SignedArea(const Polyline& line) {
+  // Relative to the first point: far from the origin the products of raw coordinates
+  // would cancel away the area of a small polyline.
+  const Point o = line.points.front();
+  double twice = 0;
+  for (size_t i = 0; i < line.points.size(); ++i) {
+    const Point& p = line.points[i];
+    const Point& q = line.points[(i + 1) % line.points.size()];
+    twice += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+  }
+  return twice / 2;
+}
+
+bool Contains(const Polyline& line, Point p) {
+  bool inside = false;
+  for (size_t i = 0, j = line.points.size() - 1; i < line.points.size(); j = i++) {
+    const Point& a = line.points[i];
+    const Point& b = line.points[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+double DistanceToOutline(const Polyline& line, Point p) {
+  double best = INFINITY;
+  for (size_t i = 0, j = line.points.size() - 1; i < line.points.size(); j = i++) {
+    const Point& a = line.points[j];
+    const Point& b = line.points[i];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double f = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(p.x - a.x - f * dx, p.y - a.y - f * dy));
+  }
+  return best;
+}
+
+}  // namespace
+
+bool OrientedByNesting(const std::vector<Polyline>& polylines, std::string& where, double strip) {
+  std::vector<const Polyline*> closed;
+  for (const Polyline& line : polylines)
+    if (line.closed && line.points.size() >= 3 && std::fabs(SignedArea(line)) > strip * Perimeter({line}))
+      closed.push_back(&line);
+  const double clearance = 1e-9 * Extent(polylines);
+  int expected = 0;
+  for (size_t i = 0; i < closed.size(); ++i) {
+    // A vertex or edge midpoint of the polyline clear of every other outline.
+    std::vector<Point> probes = closed[i]->points;
+    for (size_t k = 0; k < closed[i]->points.size(); ++k) {
+      const Point& a = closed[i]->points[k];
+      const Point& b = closed[i]->points[(k + 1) % closed[i]->points.size()];
+      probes.push_back({a.x / 2 + b.x / 2, a.y / 2 + b.y / 2});
+    }
+    const Point* probe = nullptr;
+    for (const Point& p : probes) {
+      bool clear = true;
+      for (size_t j = 0; j < closed.size() && clear; ++j)
+        if (j != i) clear = DistanceToOutline(*closed[j], p) > clearance;
+      if (clear) {
+        probe = &p;
+        break;
+      }
+    }
+    if (probe == nullptr) continue;
+    int depth = 0;
+    for (size_t j = 0; j < closed.size(); ++j)
+      if (j != i && Contains(*closed[j], *probe)) ++depth;
+    const int sign = (SignedArea(*closed[i]) > 0 ? 1 : -1) * ((depth & 1) != 0 ? -1 : 1);
+    if (expected == 0) expected = sign;
+    if (sign != expected) {
+      std::ostringstream s;
+      s << "contour " << i << " at depth " << depth << " runs the wrong way";
+      where = s.str();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TransformPathText(const std::string& text, double scale, double angle, double dx, double dy) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  out.precision(17);
+  const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+  std::string token;
+  while (in >> token) {
+    if (token == "M" || token == "L" || token == "C" || token == "Z") {
+      out << token << ' ';
+      continue;
+    }
+    std::string other;
+    in >> other;
+    double x = 0, y = 0;
+    std::from_chars(token.data(), token.data() + token.size(), x);
+    std::from_chars(other.data(), other.data() + other.size(), y);
+    out << c * x - s * y + dx << ' ' << s * x + c * y + dy << ' ';
+  }
+  return out.str();
+}
+
+std::string Number(double v);
+
+std::string ShapeMaker::TangledPolygon(double x0, double y0, double size, int vertices) {
+  std::string text;
+  for (int i = 0; i < vertices; ++i)
+    text += (i == 0 ? "M " : " L ") + Number(x0 + Uniform(0, size)) + " " + Number(y0 + Uniform(0, size));
+  return text + " Z";
+}
+
 double ShapeMaker::Uniform(double lo, double hi) {
   const double unit = static_cast<double>(random_()) / 4294967296.0;
   return lo + (hi - lo) * unit;
@@ -174,13 +336,14 @@ double ShapeMaker::Uniform(double lo, double hi) {
 
 int ShapeMaker::Integer(int lo, int hi) { return lo + static_cast<int>(random_() % static_cast<uint32_t>(hi - lo + 1)); }
 
-namespace {
 std::string Number(double v) {
   std::ostringstream s;
   s.precision(10);
   s << v;
   return s.str();
 }
+
+namespace {
 constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 

@@ -1,0 +1,117 @@
+// The intersection sweep's records and its run, for the engine and its tests. The sweep
+// moves over increasing x (then y); its status holds the active segments in their order
+// along the sweep line (SweepStatus.h). Each segment pair that may meet is handed to the
+// run's pair handler once; the handler decides (exactly) whether and where they meet.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <deque>
+#include <memory>
+#include <queue>
+#include <unordered_set>
+#include <vector>
+
+#include "BoxIndex.h"
+#include "PathEngineRecords.h"
+#include "SegmentGeometry.h"
+#include "SweepStatus.h"
+
+class PathBooleanEngine;
+
+// One edge of a contour chain during the sweep.
+struct SweepSegment {
+  struct {
+    double x = 0, y = 0;
+  } start;  // the left end, then the last event the segment passed
+  ClipVertex* left = nullptr;   // end with the smaller x (at equal x the smaller y)
+  ClipVertex* right = nullptr;  // the other end
+  bool reversed = false;        // the chain runs from the right vertex to the left one
+  int32_t sequence = 0;         // running number in the order of building; contours apart by 2
+  SweepStatus::Node* node = nullptr;  // place in the status while active
+
+  ClipVertex* OwnStart() const { return reversed ? right : left; }
+  ClipVertex* OwnEnd() const { return reversed ? left : right; }
+};
+
+// IntersectSegments on the two segments' own starts and ends.
+void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, IntersectionPair& pair);
+
+// One sweep over the segments added to it. The handler sees every pair of segments that
+// touch, cross or overlap (and some that do not) at each event point they share, the
+// one built first as s1.
+class SweepRun {
+ public:
+  using PairHandler = std::function<void(SweepSegment* s1, SweepSegment* s2)>;
+
+  explicit SweepRun(PathBooleanEngine& engine) : engine_(engine) {}
+
+  // Segments of the edges of path's contours whose boxes meet other's box grown by
+  // `margin` (all of them when other is null), numbered from `sequence`; returns the
+  // next free number. Edges of zero length make no segment.
+  int32_t BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin);
+  // With a near handler, each segment starting at an event is also offered with the
+  // segments near its place (the status neighbours' bundles and those starting within
+  // nearDistance ahead in x), for snapping.
+  void Run(const PairHandler& handler, const PairHandler* nearHandler = nullptr, double nearDistance = 0);
+
+  const std::deque<SweepSegment>& Segments() const { return segments_; }
+  SweepStatus& Status() { return status_; }
+  // The segment's place is freed; answers the place after it (null at the end).
+  SweepStatus::Node* StatusErase(SweepSegment* segment);
+
+ private:
+  struct PointKey {
+    double x;
+    double y;
+    bool operator<(const PointKey& o) const { return x < o.x || (x == o.x && y < o.y); }
+  };
+  // The segments that start, end or were scheduled to cross at one event point.
+  struct SweepEvent {
+    std::vector<SweepSegment*> starting;
+    std::vector<SweepSegment*> ending;
+    std::vector<SweepSegment*> crossing;  // pairs whose crossing was scheduled here
+  };
+  // An end of a segment, known before the sweep starts.
+  struct EndPoint {
+    PointKey at;
+    SweepSegment* segment;
+    bool starting;
+  };
+  // A crossing ahead of the sweep, found when two segments became neighbours.
+  struct Crossing {
+    PointKey at;
+    SweepSegment* a;
+    SweepSegment* b;
+    bool operator>(const Crossing& o) const { return o.at < at; }
+  };
+
+  int SideOf(const SweepSegment& s, const ClipVertex& p) const;
+  SweepStatus::Node* Locate(const ClipVertex& p, std::vector<SweepSegment*>& near);
+  void Candidate(SweepSegment* a, SweepSegment* b);
+  void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const ClipVertex& p, int depth);
+  void Process(const PointKey& at, const SweepEvent& event);
+  void AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const;
+  void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
+
+  PathBooleanEngine& engine_;
+  const PairHandler* handler_ = nullptr;
+  const PairHandler* nearHandler_ = nullptr;
+  double nearDistance_ = 0;
+  std::vector<EndPoint> ends_;  // sorted by point when the run starts
+  size_t nextEnd_ = 0;
+  std::priority_queue<Crossing, std::vector<Crossing>, std::greater<Crossing>> crossings_;
+  SweepEvent event_;                    // the event being processed
+  std::vector<SweepSegment*> through_;  // scratch of Process
+  std::vector<SweepSegment*> back_;
+  std::vector<SweepSegment*> candidates_;
+  // The segments' left ends by source, for the near-miss search.
+  std::vector<std::pair<int32_t, BoxIndex>> starts_;
+  static constexpr size_t kMostSourceIndexes = 8;
+  static constexpr size_t kScannedWindow = 64;  // ends ahead looked at without the index  // beyond that many sources, one index
+  static constexpr int32_t kAllSources = INT32_MIN;
+  bool sharedStarts_ = false;
+  SweepStatus status_;
+  std::deque<SweepSegment> segments_;
+  std::unordered_set<uint64_t> swappedPairs_;
+};

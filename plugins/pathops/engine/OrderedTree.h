@@ -1,0 +1,211 @@
+// An order of items held in a balanced tree (a treap with fixed-seed priorities): the
+// sweeps' status, the active segments in their order along the sweep line. The order
+// lives in the tree's shape, not in a comparison: a sweep finds a place by asking on
+// which side of each segment a point lies and inserts there, so a comparison that
+// rounding made inconsistent can misplace a segment but never corrupt the tree. Each
+// node carries a weight, and the sum of the weights before a node is at hand (the union
+// sweep's winding numbers).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+template <typename Item>
+class OrderedTree {
+ public:
+  struct Node {
+    Item* segment = nullptr;
+    Node* left = nullptr;
+    Node* right = nullptr;
+    Node* parent = nullptr;
+    uint32_t priority = 0;
+    int32_t weight = 0;  // the node's own number for WeightBefore
+    int64_t sum = 0;     // of the weights in the node's subtree
+  };
+
+  OrderedTree() = default;
+  OrderedTree(const OrderedTree&) = delete;
+  OrderedTree& operator=(const OrderedTree&) = delete;
+
+  Node* Root() const { return root_; }
+  Node* First() const;
+  Node* Next(const Node* node) const;
+  Node* Previous(const Node* node) const;
+  bool Empty() const { return root_ == nullptr; }
+
+  // Puts the item right after `after` (at the front when it is null).
+  Node* InsertAfter(Node* after, Item* item);
+  // Takes the node out; returns the node that followed it, or null at the end.
+  Node* Erase(Node* node);
+  // Exchanges the places of two items (their weights stay with the places).
+  static void SwapSegments(Node* a, Node* b) { std::swap(a->segment, b->segment); }
+  // Sets a node's weight; WeightBefore answers the sum of the weights of all nodes
+  // before a node in the order. Both take the height of the tree.
+  void SetWeight(Node* node, int32_t weight);
+  int64_t WeightBefore(const Node* node) const;
+
+ private:
+  Node* NewNode(Item* item);
+  void RotateUp(Node* node);
+  void Replace(Node* node, Node* child);
+  static int64_t SumOf(const Node* n) { return n != nullptr ? n->sum : 0; }
+  static void Update(Node* n) { n->sum = n->weight + SumOf(n->left) + SumOf(n->right); }
+  static void UpdateUpwards(Node* n) {
+    for (; n != nullptr; n = n->parent) Update(n);
+  }
+
+  Node* root_ = nullptr;
+  std::deque<Node> nodes_;
+  std::vector<Node*> free_;
+  uint32_t seed_ = 0x9e3779b9u;
+};
+
+template <typename Item>
+typename OrderedTree<Item>::Node* OrderedTree<Item>::First() const {
+  Node* n = root_;
+  while (n != nullptr && n->left != nullptr) n = n->left;
+  return n;
+}
+
+template <typename Item>
+typename OrderedTree<Item>::Node* OrderedTree<Item>::Next(const Node* node) const {
+  if (node->right != nullptr) {
+    Node* n = node->right;
+    while (n->left != nullptr) n = n->left;
+    return n;
+  }
+  const Node* n = node;
+  Node* p = n->parent;
+  while (p != nullptr && p->right == n) {
+    n = p;
+    p = p->parent;
+  }
+  return p;
+}
+
+template <typename Item>
+typename OrderedTree<Item>::Node* OrderedTree<Item>::Previous(const Node* node) const {
+  if (node->left != nullptr) {
+    Node* n = node->left;
+    while (n->right != nullptr) n = n->right;
+    return n;
+  }
+  const Node* n = node;
+  Node* p = n->parent;
+  while (p != nullptr && p->left == n) {
+    n = p;
+    p = p->parent;
+  }
+  return p;
+}
+
+template <typename Item>
+typename OrderedTree<Item>::Node* OrderedTree<Item>::NewNode(Item* segment) {
+  Node* node;
+  if (!free_.empty()) {
+    node = free_.back();
+    free_.pop_back();
+  } else {
+    node = &nodes_.emplace_back();
+  }
+  // xorshift32: fixed seed, so runs are repeatable.
+  seed_ ^= seed_ << 13;
+  seed_ ^= seed_ >> 17;
+  seed_ ^= seed_ << 5;
+  *node = Node{segment, nullptr, nullptr, nullptr, seed_};
+  return node;
+}
+
+template <typename Item>
+void OrderedTree<Item>::RotateUp(Node* node) {
+  Node* parent = node->parent;
+  Node* grand = parent->parent;
+  if (parent->left == node) {
+    parent->left = node->right;
+    if (node->right != nullptr) node->right->parent = parent;
+    node->right = parent;
+  } else {
+    parent->right = node->left;
+    if (node->left != nullptr) node->left->parent = parent;
+    node->left = parent;
+  }
+  parent->parent = node;
+  node->parent = grand;
+  Update(parent);
+  Update(node);
+  if (grand == nullptr) {
+    root_ = node;
+  } else if (grand->left == parent) {
+    grand->left = node;
+  } else {
+    grand->right = node;
+  }
+}
+
+template <typename Item>
+typename OrderedTree<Item>::Node* OrderedTree<Item>::InsertAfter(Node* after, Item* segment) {
+  Node* node = NewNode(segment);
+  if (root_ == nullptr) {
+    root_ = node;
+    return node;
+  }
+  if (after == nullptr) {
+    Node* first = First();
+    first->left = node;
+    node->parent = first;
+  } else if (after->right == nullptr) {
+    after->right = node;
+    node->parent = after;
+  } else {
+    Node* n = after->right;
+    while (n->left != nullptr) n = n->left;
+    n->left = node;
+    node->parent = n;
+  }
+  UpdateUpwards(node->parent);
+  while (node->parent != nullptr && node->parent->priority > node->priority) RotateUp(node);
+  return node;
+}
+
+template <typename Item>
+void OrderedTree<Item>::Replace(Node* node, Node* child) {
+  if (child != nullptr) child->parent = node->parent;
+  if (node->parent == nullptr) {
+    root_ = child;
+  } else if (node->parent->left == node) {
+    node->parent->left = child;
+  } else {
+    node->parent->right = child;
+  }
+}
+
+template <typename Item>
+typename OrderedTree<Item>::Node* OrderedTree<Item>::Erase(Node* node) {
+  Node* const following = Next(node);
+  // Rotate the node down until it has at most one child, then splice it out.
+  while (node->left != nullptr && node->right != nullptr) {
+    Node* child = node->left->priority < node->right->priority ? node->left : node->right;
+    RotateUp(child);
+  }
+  Node* const parent = node->parent;
+  Replace(node, node->left != nullptr ? node->left : node->right);
+  UpdateUpwards(parent);
+  free_.push_back(node);
+  return following;
+}
+
+template <typename Item>
+void OrderedTree<Item>::SetWeight(Node* node, int32_t weight) {
+  node->weight = weight;
+  UpdateUpwards(node);
+}
+
+template <typename Item>
+int64_t OrderedTree<Item>::WeightBefore(const Node* node) const {
+  int64_t before = SumOf(node->left);
+  for (const Node* n = node; n->parent != nullptr; n = n->parent)
+    if (n->parent->right == n) before += n->parent->weight + SumOf(n->parent->left);
+  return before;
+}

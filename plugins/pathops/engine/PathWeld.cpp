@@ -1,0 +1,298 @@
+// The union of many path texts in one engine. Folding the texts pairwise through text
+// (the result written and read again at every step) costs time that grows with the
+// square of their number and rounds the intermediate results; here every text is read
+// once, each operand is made of loops that cross nothing, and operands that are
+// neighbours in the plane (in the order of their boxes' centres along a Z-order curve)
+// are united level by level, each union seeing only the contours that can meet the
+// other operand. Two texts are united exactly as CombinePaths unites them.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+
+namespace {
+
+constexpr int32_t kUnion = 0;
+// No union links operands further apart than the engine's largest snapping distance.
+constexpr double kLargestTolerance = kEverydayTolerance;
+
+struct Box {
+  double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
+  bool Empty() const { return minX > maxX; }
+  void Add(const Box& b) {
+    minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
+    maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
+  }
+  bool Meets(const Box& b, double margin) const {
+    return !Empty() && !b.Empty() && minX <= b.maxX + margin && b.minX <= maxX + margin && minY <= b.maxY + margin &&
+           b.minY <= maxY + margin;
+  }
+};
+
+ClipVertex* Append(ClipVertex* head, ClipVertex* chain) {
+  if (head == nullptr) return chain;
+  ClipVertex* last = head;
+  while (last->nextContour != nullptr) last = last->nextContour;
+  last->nextContour = chain;
+  return head;
+}
+
+// Bit interleaving of two 16-bit numbers: the Z-order position of a cell.
+uint32_t Interleave(uint32_t x, uint32_t y) {
+  uint32_t z = 0;
+  for (int bit = 0; bit < 16; ++bit) z |= ((x >> bit) & 1u) << (2 * bit) | ((y >> bit) & 1u) << (2 * bit + 1);
+  return z;
+}
+
+}  // namespace
+
+struct PathBooleanEngine::WeldOperand {
+  ClipVertex* closed = nullptr;
+  ClipVertex* open = nullptr;
+  Box box;
+};
+
+void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
+  ++sourceCounter;
+  for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
+    CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    double sum = 0;
+    for (ClipVertex* v = c; v != nullptr; v = v->next) {
+      v->label = -1;
+      v->partner = nullptr;
+      v->visited = v->marked = v->exact = 0;
+      v->alpha = 0;
+      v->partnerT = -1;
+      v->inside = 1;
+      v->snapDistance2 = tolerance * tolerance;
+      v->contourId = static_cast<int32_t>(v->contourNumber);
+      if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);
+    }
+    ContourRecord& record = RecordOf(c);
+    record.direction = sum < 0 ? 1 : 2;
+    record.firstVertex = c;
+    record.source = sourceCounter;
+    record.hasIntersections = 0;
+    record.open = 0;
+  }
+}
+
+ClipVertex* PathBooleanEngine::DuplicatePath(const ClipVertex* path) {
+  ClipVertex* head = nullptr;
+  ClipVertex* tail = nullptr;
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    ClipVertex* last = nullptr;
+    ClipVertex* first = nullptr;
+    for (const ClipVertex* v = c; v != nullptr; v = v->next) {
+      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v->x, v->y, 0, v->curveT, v->inside, 0, v->curveIndex,
+                       last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
+      last->x0 = v->x0, last->y0 = v->y0;
+      if (first == nullptr) first = last;
+    }
+    const ContourRecord& from = RecordOf(c);
+    ContourRecord& to = RecordOf(first);
+    to.direction = from.direction;
+    to.source = from.source;
+    if (tail == nullptr) {
+      head = first;
+    } else {
+      tail->nextContour = first;
+    }
+    tail = first;
+  }
+  return head;
+}
+
+PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, WeldOperand b) {
+  WeldOperand united;
+  united.box = a.box;
+  united.box.Add(b.box);
+  // Contours that cannot meet the other operand (their boxes apart by more than any
+  // snapping distance) are in the union as they are: neither can hold the other, and
+  // nothing inside them is covered. With lines in either operand everything takes part,
+  // for the lines are clipped against whole regions.
+  const bool lines = a.open != nullptr || b.open != nullptr;
+  auto part = [&](ClipVertex* chain, const Box& other, ClipVertex*& near, ClipVertex*& far) {
+    near = far = nullptr;
+    for (ClipVertex* c = chain; c != nullptr;) {
+      ClipVertex* const following = c->nextContour;
+      c->nextContour = nullptr;
+      const ContourRecord& r = RecordOf(c);
+      const Box box{r.minX, r.minY, r.maxX, r.maxY};
+      if (lines || box.Meets(other, kLargestTolerance)) {
+        near = Append(near, c);
+      } else {
+        far = Append(far, c);
+      }
+      c = following;
+    }
+  };
+  ClipVertex *nearA, *farA, *nearB, *farB;
+  part(a.closed, b.box, nearA, farA);
+  part(b.closed, a.box, nearB, farB);
+  ClipVertex* result = nullptr;
+  ClipVertex* linesA = a.open;
+  if (nearA == nullptr || nearB == nullptr) {
+    result = Append(nearA, nearB);
+  } else {
+    PrepareOperand(nearA);
+    PrepareOperand(nearB);
+    // Kept for the exact union in case the snapped one fails its check.
+    ClipVertex* spareA = DuplicatePath(nearA);
+    ClipVertex* spareB = DuplicatePath(nearB);
+    pathA = nearA;
+    pathB = nearB;
+    ++sourceCounter;
+    operandsResolved_ = true;
+    result = ClipClosedContours(kUnion);
+    if (!lastResultSound_) {
+      FreePath(result);
+      FreePath(pathA);
+      FreePath(pathB);
+      pathA = spareA;
+      pathB = spareB;
+      spareA = spareB = nullptr;
+      snapping_ = false;
+      result = ClipClosedContours(kUnion);
+      snapping_ = true;
+    }
+    operandsResolved_ = false;
+    FreePath(spareA);
+    FreePath(spareB);
+    result = RemoveDuplicateVertices(result);
+    ++sourceCounter;
+    // Lines of A lose what lies inside B's regions (the driver's step, CombinePaths).
+    if (linesA != nullptr) linesA = ClipOpenContours(pathB, linesA, 1);
+    FreePath(pathA);
+    FreePath(pathB);
+    pathA = pathB = nullptr;
+  }
+  // All lines keep what lies in the union.
+  ClipVertex* joined = Append(linesA, b.open);
+  united.open = joined != nullptr ? ClipOpenContours(result, joined, 0) : nullptr;
+  united.closed = Append(Append(result, farA), farB);
+  return united;
+}
+
+std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<std::string>& texts) {
+  out.clear();
+  if (texts.empty()) return out;
+  if (texts.size() <= 2) return CombinePaths(out, texts[0].c_str(), texts.size() == 2 ? texts[1].c_str() : "", kUnion);
+  pathA = pathB = nullptr;
+  ResetTables();
+  std::vector<WeldOperand> operands;
+  auto release = [&]() {
+    for (WeldOperand& o : operands) {
+      FreePath(o.closed);
+      FreePath(o.open);
+      o.closed = o.open = nullptr;
+    }
+    FreePath(pathA);
+    FreePath(pathB);
+    pathA = pathB = nullptr;
+    operandsResolved_ = false;
+    snapping_ = true;
+  };
+  try {
+    operandsSplit_ = false;
+    splitSources_.clear();
+    splitZeroSumContours_ = true;
+    for (const std::string& text : texts) {
+      WeldOperand& o = operands.emplace_back();
+      ++sourceCounter;
+      o.closed = ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
+      o.closed = ResolveSelfCrossings(RemoveDuplicateVertices(o.closed));
+      for (ClipVertex* c : {o.closed, o.open}) {
+        for (; c != nullptr; c = c->nextContour) {
+          const ContourRecord& r = RecordOf(c);
+          o.box.Add(Box{r.minX, r.minY, r.maxX, r.maxY});
+        }
+      }
+    }
+    splitZeroSumContours_ = false;
+
+    bool lines = false;
+    for (const WeldOperand& o : operands) lines = lines || o.open != nullptr;
+    if (!lines) {
+      // One pass: every operand turned to the engine's orientation, all united at once.
+      ClipVertex* all = nullptr;
+      ClipVertex* tail = nullptr;
+      for (WeldOperand& o : operands) {
+        ClipVertex* first = NestOrient(NormalizeDirections(o.closed));
+        o.closed = nullptr;
+        if (first == nullptr) continue;
+        if (tail == nullptr) {
+          all = first;
+        } else {
+          tail->nextContour = first;
+        }
+        tail = first;
+        while (tail->nextContour != nullptr) tail = tail->nextContour;
+      }
+      pathA = all;  // released with the engine's chains on failure
+      ClipVertex* united = UniteOriented(all, snapping_ && !operandsSplit_);
+      FreePath(all);
+      pathA = nullptr;
+      WriteContours(out, united, true);
+      FreePath(united);
+      release();
+      return out;
+    }
+
+    // With lines, neighbours in the plane are united in pairs, level by level, so that
+    // lines are clipped as the two-path operation clips them; neighbours are next to
+    // each other in the order of their boxes' centres along a Z-order curve.
+    Box all;
+    for (const WeldOperand& o : operands) all.Add(o.box);
+    std::vector<uint32_t> code(operands.size(), 0);
+    if (!all.Empty()) {
+      const double w = std::max(all.maxX - all.minX, 1e-300), h = std::max(all.maxY - all.minY, 1e-300);
+      for (size_t i = 0; i < operands.size(); ++i) {
+        if (operands[i].box.Empty()) continue;
+        const double cx = (operands[i].box.minX / 2 + operands[i].box.maxX / 2 - all.minX) / w;
+        const double cy = (operands[i].box.minY / 2 + operands[i].box.maxY / 2 - all.minY) / h;
+        code[i] = Interleave(static_cast<uint32_t>(std::clamp(cx, 0.0, 1.0) * 65535),
+                             static_cast<uint32_t>(std::clamp(cy, 0.0, 1.0) * 65535));
+      }
+    }
+    std::vector<size_t> order(operands.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return code[x] < code[y]; });
+    std::vector<WeldOperand> level;
+    for (size_t i : order) level.push_back(operands[i]);
+    operands = std::move(level);
+
+    bool unitedAny = false;
+    while (operands.size() > 1) {
+      std::vector<WeldOperand> next;
+      for (size_t i = 0; i + 1 < operands.size(); i += 2) {
+        WeldOperand a = operands[i], b = operands[i + 1];
+        operands[i] = operands[i + 1] = WeldOperand{};
+        next.push_back(UniteOperands(a, b));
+        unitedAny = true;
+      }
+      if (operands.size() % 2 == 1) {
+        next.push_back(operands.back());
+        operands.back() = WeldOperand{};
+      }
+      operands = std::move(next);
+    }
+    (void)unitedAny;
+    WeldOperand& welded = operands.front();
+    welded.closed = RemoveDuplicateVertices(welded.closed);
+    OrientResult(welded.closed, 1);
+    WriteContours(out, welded.closed, true);
+    if (welded.open != nullptr) WriteContours(out, welded.open, false);
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+  return out;
+}

@@ -1,0 +1,129 @@
+// A check of a closed-contour result against its operands, run when the operation
+// snapped near misses. Snapping lets vertices that pass within the tolerance of the
+// other operand's edges count as lying on them; on thin features or teeth across an
+// edge those claims can contradict the exact crossings beside them, and the tracer then
+// joins the wrong stretches. The exact operation never needs the check (its answers
+// follow from exact predicates), so a result that fails it is computed again without
+// snapping.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "ContainmentIndex.h"
+#include "ExactPredicates.h"
+#include "IntersectionSweep.h"
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+
+namespace {
+
+constexpr int32_t kUnion = 0;
+constexpr int32_t kIntersection = 1;
+
+// Where p lies against the even-odd region of an indexed path: 1 inside, 0 outside, -1
+// within `band` of its boundary.
+int RegionSide(const PathEdgeIndex& index, const ClipVertex& p, double band) {
+  bool on = false;
+  index.Near(p, band, [&](const PathEdgeIndex::Edge& e) {
+    on = on || PointSegmentDistance2(*e.start, *e.end, p) <= band * band || RayCrossing(*e.start, *e.end, p) < 0;
+  });
+  if (on) return -1;
+  int crossings = 0;
+  index.AlongRay(p, [&](const PathEdgeIndex::Edge& e) { crossings += std::max(RayCrossing(*e.start, *e.end, p), 0); });
+  return crossings & 1;
+}
+
+template <typename Visit>
+void ForEachVertexAndMidpoint(ClipVertex* path, Visit&& visit) {
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
+      visit(s);
+      ClipVertex middle;
+      middle.x = s.x / 2 + e.x / 2;
+      middle.y = s.y / 2 + e.y / 2;
+      visit(middle);
+    });
+  }
+}
+
+}  // namespace
+
+bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
+  if (path == nullptr) return false;
+  // The sweep walks chains: contours traced without their closing repeat get one for
+  // the check and lose it again.
+  std::vector<ClipVertex*> added;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    if (ClipVertex* repeat = CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber))) added.push_back(repeat);
+  bool crossing = false;
+  {
+    SweepRun run(*this);
+    run.BuildSweepEvents(path, nullptr, 0, 0);
+    run.Run([&](SweepSegment* s1, SweepSegment* s2) {
+      if (crossing) return;
+      const ClipVertex& a1 = *s1->left;
+      const ClipVertex& a2 = *s1->right;
+      const ClipVertex& b1 = *s2->left;
+      const ClipVertex& b2 = *s2->right;
+      crossing = Orient2D(a1, a2, b1) * Orient2D(a1, a2, b2) < 0 && Orient2D(b1, b2, a1) * Orient2D(b1, b2, a2) < 0;
+    });
+  }
+  for (ClipVertex* repeat : added) DeleteVertex(repeat);
+  return crossing;
+}
+
+bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) {
+  if (ContoursCrossProperly(result)) return false;
+  double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
+  PathBounds(pathA, minX, maxX, minY, maxY, true);
+  double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
+  PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
+  const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY),
+                                     std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
+  // The snapping distance, and the rounding of computed crossing points.
+  const double band = tolerance * 1.01 + magnitude * 0x1p-40;
+  const PathEdgeIndex indexA(pathA), indexB(pathB), indexResult(result);
+  bool sound = true;
+  // Every point of the result's outline lies on an operand's outline, and where the
+  // operation puts the outline: a union's outside both, an intersection's inside both,
+  // a difference's inside the first and outside the second.
+  ForEachVertexAndMidpoint(result, [&](const ClipVertex& p) {
+    if (!sound) return;
+    ChargeWork(2);
+    const int a = RegionSide(indexA, p, band), b = RegionSide(indexB, p, band);
+    if (a != -1 && b != -1) {
+      sound = false;
+    } else if (operation == kUnion) {
+      sound = a != 1 && b != 1;
+    } else if (operation == kIntersection) {
+      sound = a != 0 && b != 0;
+    } else {
+      sound = a != 0 && b != 1;
+    }
+  });
+  if (!sound) return false;
+  // And nothing that belongs to the result is left out: the operands' own vertices that
+  // the operation keeps lie inside the result or on its outline.
+  auto keeps = [&](ClipVertex* path, bool isA) {
+    for (ClipVertex* c = path; c != nullptr && sound; c = c->nextContour) {
+      for (ClipVertex* v = c; v != nullptr && sound; v = v->next == c ? nullptr : v->next) {
+        if (v->contourId < 0) continue;
+        ChargeWork(2);
+        const int other = RegionSide(isA ? indexB : indexA, *v, band);
+        bool kept;
+        if (operation == kUnion) {
+          kept = other == 0;
+        } else if (operation == kIntersection) {
+          kept = other == 1;
+        } else {
+          kept = isA ? other == 0 : false;
+        }
+        if (kept && RegionSide(indexResult, *v, band) == 0) sound = false;
+      }
+    }
+  };
+  keeps(pathA, true);
+  keeps(pathB, false);
+  return sound;
+}

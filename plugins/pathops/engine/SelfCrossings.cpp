@@ -1,0 +1,584 @@
+// Contours that cross or touch themselves or each other, split into simple loops. A
+// sweep of the contours against each other finds where they meet; a vertex goes in at each such
+// point on every pass; at each point where passes meet, every arriving pass is joined to
+// a leaving one so that no two joined pairs cross (keeping the contour's own pairing
+// when it crosses nothing). The loops that result touch at those points but never cross,
+// and together they wind around every point as the contour did: a point lies inside an
+// odd number of them exactly when the contour's even-odd rule fills it.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ExactPredicates.h"
+#include "IntersectionSweep.h"
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+
+namespace {
+
+// Up to this many edges the pairs are tested directly: cheaper than a sweep's set-up.
+constexpr size_t kFewSegments = 160;
+// Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
+// two pass each other closely.
+constexpr size_t kGapWindow = 8;
+
+// A point where the contour meets itself, on the edge that starts at `start` (in chain
+// order), at `alpha` along it.
+struct Contact {
+  ClipVertex* start;
+  double alpha;
+  double x, y;
+};
+
+bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
+
+// Counter-clockwise order of directions from a common point, starting at the positive
+// x axis; exact.
+bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b) {
+  auto upper = [&](const ClipVertex& p) {
+    return p.y > origin.y || (p.y == origin.y && p.x > origin.x);
+  };
+  const bool ua = upper(a), ub = upper(b);
+  if (ua != ub) return ua;
+  return Orient2D(origin, a, b) > 0;
+}
+
+// One pass through a meeting point: where its arriving edge comes from and where its
+// leaving edge goes.
+struct Pass {
+  const ClipVertex* from;
+  const ClipVertex* to;
+};
+
+// An edge end at a meeting point, for the angular order.
+struct HalfEdge {
+  const ClipVertex* towards;
+  bool leaving;
+  size_t pass;
+};
+
+// The leaving pass for each arriving pass at one meeting point (indices into passes).
+std::vector<size_t> JoinPasses(const ClipVertex& origin, const std::vector<Pass>& passes) {
+  std::vector<HalfEdge> around;
+  around.reserve(2 * passes.size());
+  for (size_t i = 0; i < passes.size(); ++i) {
+    around.push_back({passes[i].from, false, i});
+    around.push_back({passes[i].to, true, i});
+  }
+  std::stable_sort(around.begin(), around.end(), [&](const HalfEdge& a, const HalfEdge& b) {
+    return AngleBefore(origin, *a.towards, *b.towards);
+  });
+  const size_t n = around.size();
+  std::vector<size_t> at(n);
+  for (size_t k = 0; k < n; ++k) at[2 * around[k].pass + (around[k].leaving ? 1 : 0)] = k;
+  // The contour's own pairing stands when no two of its pairs interleave.
+  auto between = [&](size_t from, size_t to, size_t k) {
+    return from < to ? (k > from && k < to) : (k > from || k < to);
+  };
+  bool interleaved = false;
+  for (size_t i = 0; i < passes.size() && !interleaved; ++i) {
+    for (size_t j = i + 1; j < passes.size() && !interleaved; ++j) {
+      interleaved = between(at[2 * i], at[2 * i + 1], at[2 * j]) != between(at[2 * i], at[2 * i + 1], at[2 * j + 1]);
+    }
+  }
+  std::vector<size_t> leavingFor(passes.size());
+  if (!interleaved) {
+    for (size_t i = 0; i < passes.size(); ++i) leavingFor[i] = i;
+    return leavingFor;
+  }
+  // Otherwise arriving and leaving edges are matched like brackets, from the place
+  // after which no prefix has more leaving than arriving edges: the pairs nest.
+  int balance = 0, lowest = 0;
+  size_t start = 0;
+  for (size_t k = 0; k < n; ++k) {
+    balance += around[k].leaving ? -1 : 1;
+    if (balance < lowest) lowest = balance, start = k + 1;
+  }
+  std::vector<size_t> open;
+  for (size_t step = 0; step < n; ++step) {
+    const HalfEdge& h = around[(start + step) % n];
+    if (!h.leaving) {
+      open.push_back(h.pass);
+    } else if (!open.empty()) {
+      leavingFor[open.back()] = h.pass;
+      open.pop_back();
+    }
+  }
+  return leavingFor;
+}
+
+}  // namespace
+
+std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses) {
+  // Where the contours meet themselves and each other: every pair of edges that touch
+  // anywhere but at the vertex they share as neighbours.
+  std::vector<Contact> contacts;
+  size_t snaps = 0;
+  // Each source's extent (its box at the widest), for the snapping distance of a pair.
+  std::vector<std::pair<int32_t, double>> extents;
+  double nearDistance = 0;
+  if (snapNearMisses) {
+    std::vector<std::pair<int32_t, ContourRecord>> boxes;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      const ContourRecord& r = RecordOf(c);
+      auto box = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == r.source; });
+      if (box == boxes.end()) {
+        boxes.emplace_back(r.source, r);
+      } else {
+        box->second.minX = std::min(box->second.minX, r.minX), box->second.maxX = std::max(box->second.maxX, r.maxX);
+        box->second.minY = std::min(box->second.minY, r.minY), box->second.maxY = std::max(box->second.maxY, r.maxY);
+      }
+    }
+    for (const auto& [source, r] : boxes) {
+      const double extent = std::max(r.maxX - r.minX, r.maxY - r.minY);
+      extents.emplace_back(source, extent);
+      nearDistance = std::max(nearDistance, ScaledTolerance(extent, extent));
+    }
+    std::sort(extents.begin(), extents.end());
+  }
+  {
+    auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
+      if (a == b) return true;
+      if (a->contourNumber != b->contourNumber) return false;
+      const ClipVertex* first = RecordOf(a).firstVertex;
+      return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
+    };
+    IntersectionPair pair;
+    const SweepRun::PairHandler meet = [&](SweepSegment* s1, SweepSegment* s2) {
+      // Neighbouring edges meet at their shared vertex only, unless one runs back
+      // along the other.
+      for (const ClipVertex* e1 : {s1->OwnStart(), s1->OwnEnd()}) {
+        for (const ClipVertex* e2 : {s2->OwnStart(), s2->OwnEnd()}) {
+          if (!sameVertex(e1, e2)) continue;
+          const ClipVertex* far1 = e1 == s1->OwnStart() ? s1->OwnEnd() : s1->OwnStart();
+          const ClipVertex* far2 = e2 == s2->OwnStart() ? s2->OwnEnd() : s2->OwnStart();
+          if (Orient2D(*e1, *far1, *far2) != 0) return;
+        }
+      }
+      IntersectSweepSegments(*s1, *s2, pair);
+      for (int i = 0; i < pair.count; ++i) {
+        const double x = pair.points[i].x, y = pair.points[i].y;
+        bool shared = false;
+        for (const ClipVertex* e1 : {s1->OwnStart(), s1->OwnEnd()})
+          for (const ClipVertex* e2 : {s2->OwnStart(), s2->OwnEnd()})
+            shared = shared || (sameVertex(e1, e2) && SamePlace(*e1, x, y));
+        if (shared) continue;
+        contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
+        contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
+      }
+    };
+    auto extentOf = [&](int32_t source) {
+      const auto at = std::lower_bound(extents.begin(), extents.end(), std::pair<int32_t, double>{source, -1.0});
+      return at != extents.end() && at->first == source ? at->second : 0.0;
+    };
+    auto split = [&](int32_t source) {
+      return std::find(splitSources_.begin(), splitSources_.end(), source) != splitSources_.end();
+    };
+    // A vertex passing an edge of another source within their snapping distance, where
+    // the two contours do not meet near by: a gap that snapping would close. (Where the
+    // contours cross at a shallow angle, vertices by the crossing pass the other contour
+    // as closely, but the crossing is found exactly and snapping changes nothing of
+    // consequence; it is looked for among the few edges on either side.)
+    auto window = [](const ClipVertex* v, std::vector<std::pair<const ClipVertex*, const ClipVertex*>>& edges) {
+      edges.clear();
+      const ClipVertex* w = v;
+      for (size_t k = 0; k < kGapWindow && w->prev != nullptr; ++k, w = w->prev) edges.emplace_back(w->prev, w);
+      w = v;
+      for (size_t k = 0; k < kGapWindow && w->next != nullptr; ++k, w = w->next) edges.emplace_back(w, w->next);
+    };
+    std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edgesNearVertex, edgesNearSegment;
+    const SweepRun::PairHandler near = [&](SweepSegment* s1, SweepSegment* s2) {
+      const int32_t source1 = RecordOf(s1->left).source, source2 = RecordOf(s2->left).source;
+      if (source1 == source2 || split(source1) || split(source2)) return;
+      const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
+      for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
+                                     std::pair{s1, s2->right}}) {
+        const ClipVertex& a = *segment->OwnStart();
+        const ClipVertex& b = *segment->OwnEnd();
+        const double d2 = PointSegmentDistance2(a, b, *vertex);
+        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
+        ChargeWork(4 * kGapWindow * kGapWindow);
+        window(vertex, edgesNearVertex);
+        window(&a, edgesNearSegment);
+        bool meets = false;
+        IntersectionPair pair;
+        for (const auto& [p, q] : edgesNearVertex) {
+          for (const auto& [r, t] : edgesNearSegment) {
+            IntersectSegments(*p, *q, *r, *t, pair);
+            if ((meets = pair.count > 0)) break;
+          }
+          if (meets) break;
+        }
+        if (meets) continue;
+        // The gap closed: the edge bent to pass through the vertex, by at most the
+        // snapping distance.
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        const double length2 = ex * ex + ey * ey;
+        if (!(length2 > 0)) continue;
+        const double alpha = std::clamp(((vertex->x - a.x) * ex + (vertex->y - a.y) * ey) / length2, 0.0, 1.0);
+        contacts.push_back({segment->OwnStart(), alpha, vertex->x, vertex->y});
+        ++snaps;
+      }
+    };
+    SweepRun run(*this);
+    run.BuildSweepEvents(path, nullptr, 0, 0);
+    const std::deque<SweepSegment>& segments = run.Segments();
+    if (segments.size() <= kFewSegments) {
+      // Few edges (a single shape): every pair whose boxes meet, without the sweep (the
+      // edges in the order of their left ends, each against those starting before its
+      // right end).
+      std::vector<SweepSegment*> byLeft;
+      byLeft.reserve(segments.size());
+      for (const SweepSegment& segment : segments) byLeft.push_back(const_cast<SweepSegment*>(&segment));
+      std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
+        return a->left->x < b->left->x || (a->left->x == b->left->x && a->sequence < b->sequence);
+      });
+      const double reach = nearDistance;
+      for (size_t i = 0; i < byLeft.size(); ++i) {
+        SweepSegment* a = byLeft[i];
+        const double aMinY = std::min(a->left->y, a->right->y), aMaxY = std::max(a->left->y, a->right->y);
+        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->left->x <= a->right->x + reach; ++j) {
+          SweepSegment* b = byLeft[j];
+          if (std::min(b->left->y, b->right->y) > aMaxY + reach || aMinY > std::max(b->left->y, b->right->y) + reach)
+            continue;
+          ChargeWork(1);
+          SweepSegment* first = b->sequence < a->sequence ? b : a;
+          SweepSegment* second = first == a ? b : a;
+          if (snapNearMisses) near(first, second);
+          if (b->left->x <= a->right->x && std::min(b->left->y, b->right->y) <= aMaxY &&
+              aMinY <= std::max(b->left->y, b->right->y))
+            meet(first, second);
+        }
+      }
+    } else {
+      run.Run(meet, snapNearMisses ? &near : nullptr, nearDistance);
+    }
+  }
+
+  if (met != nullptr) *met = !contacts.empty();
+  // A vertex at each contact on each pass (unless one stands there already).
+  std::stable_sort(contacts.begin(), contacts.end(), [](const Contact& a, const Contact& b) {
+    return a.start != b.start ? a.start < b.start : a.alpha < b.alpha;
+  });
+  std::vector<ClipVertex*> inserted;
+  for (size_t i = 0; i < contacts.size();) {
+    ClipVertex* const start = contacts[i].start;
+    ClipVertex* const end = start->next;
+    ClipVertex* before = start;
+    for (; i < contacts.size() && contacts[i].start == start; ++i) {
+      const Contact& c = contacts[i];
+      if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
+      before = NewVertex(end, before, nullptr, nullptr, -1, c.x, c.y, c.alpha,
+                         InterpolateCurveT(*start, *end, c.alpha, WalkLimit(verticesMade_)), start->inside, 0,
+                         start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+      inserted.push_back(before);
+    }
+  }
+  if (snaps > 0) {
+    // Edges bent to snapped vertices may meet others where they did not.
+    const std::vector<ClipVertex*> more = InsertContacts(path);
+    inserted.insert(inserted.end(), more.begin(), more.end());
+  }
+  return inserted;
+}
+
+ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
+  if (path == nullptr) return nullptr;
+  bool met = false;
+  const std::vector<ClipVertex*> inserted = InsertContacts(path, &met);
+  // Contours that meet nowhere, the common case, stay as they are.
+  if (!met) return path;
+
+  // Every contour as a ring of places (without its closing repeat or consecutive repeats),
+  // all rings in one list.
+  std::vector<ClipVertex*> ring;
+  std::vector<size_t> next, previous, ringOf;
+  std::vector<ClipVertex*> contours;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    const size_t begin = ring.size();
+    for (ClipVertex* v = c; v != nullptr; v = v->next) {
+      if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
+      if (ring.size() > begin && SamePlace(*ring.back(), v->x, v->y)) continue;
+      ring.push_back(v);
+    }
+    while (ring.size() > begin + 1 && SamePlace(*ring.back(), ring[begin]->x, ring[begin]->y)) ring.pop_back();
+    for (size_t i = begin; i < ring.size(); ++i) {
+      next.push_back(i + 1 < ring.size() ? i + 1 : begin);
+      ringOf.push_back(contours.size());
+    }
+    contours.push_back(c);
+  }
+  const size_t n = ring.size();
+  previous.resize(n);
+  for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
+
+  // Places passed more than once (ring positions sorted by place), and the joins there.
+  std::vector<size_t> byPlace(n);
+  for (size_t i = 0; i < n; ++i) byPlace[i] = i;
+  std::sort(byPlace.begin(), byPlace.end(), [&](size_t a, size_t b) {
+    const ClipVertex& p = *ring[a];
+    const ClipVertex& q = *ring[b];
+    return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
+  });
+  std::vector<size_t> joined = next;
+  std::vector<bool> rejoined(contours.size(), false);
+  std::vector<Pass> around;
+  for (size_t first = 0; first < n;) {
+    size_t last = first + 1;
+    while (last < n && SamePlace(*ring[byPlace[last]], ring[byPlace[first]]->x, ring[byPlace[first]]->y)) ++last;
+    if (last - first >= 2) {
+      ChargeWork(last - first);
+      around.clear();
+      for (size_t k = first; k < last; ++k) around.push_back({ring[previous[byPlace[k]]], ring[next[byPlace[k]]]});
+      const std::vector<size_t> leavingFor = JoinPasses(*ring[byPlace[first]], around);
+      for (size_t p = 0; p < around.size(); ++p) {
+        const size_t arriving = byPlace[first + p], leaving = byPlace[first + leavingFor[p]];
+        joined[arriving] = next[leaving];
+        if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = true;
+      }
+    }
+    first = last;
+  }
+
+  for (size_t k = 0; k < contours.size(); ++k) {
+    if (!rejoined[k]) continue;
+    operandsSplit_ = true;
+    const int32_t source = RecordOf(contours[k]).source;
+    if (std::find(splitSources_.begin(), splitSources_.end(), source) == splitSources_.end())
+      splitSources_.push_back(source);
+  }
+  // Contours not rejoined stay as they were (the contact vertices on them taken out);
+  // the rest become loops, each a contour of its own, in the order of their first place.
+  ClipVertex* head = nullptr;
+  ClipVertex* tail = nullptr;
+  auto append = [&](ClipVertex* c) {
+    c->nextContour = nullptr;
+    if (tail == nullptr) {
+      head = c;
+    } else {
+      tail->nextContour = c;
+    }
+    tail = c;
+  };
+  // The vertices of the contours to be rejoined; those the loops do not take (closing
+  // repeats, repeats of one place) are freed afterwards.
+  std::vector<ClipVertex*> old;
+  for (size_t k = 0; k < contours.size(); ++k) {
+    if (!rejoined[k]) continue;
+    for (ClipVertex* v = contours[k]; v != nullptr; v = v->next) old.push_back(v);
+    contours[k]->nextContour = nullptr;
+  }
+  std::vector<bool> taken(n, false);
+  size_t begin = 0;
+  for (size_t k = 0; k < contours.size(); ++k) {
+    ClipVertex* const c = contours[k];
+    size_t end = begin;
+    while (end < n && ringOf[end] == k) ++end;
+    if (!rejoined[k]) {
+      for (size_t i = begin; i < end; ++i) taken[i] = true;
+      append(c);
+    } else {
+      const int32_t source = RecordOf(c).source;
+      for (size_t s = begin; s < end; ++s) {
+        if (taken[s]) continue;
+        // The ring's own vertices, relinked in the loop's order under a new contour.
+        ClipVertex* first = nullptr;
+        ClipVertex* last = nullptr;
+        for (size_t i = s; !taken[i]; i = joined[i]) {
+          taken[i] = true;
+          ClipVertex* v = ring[i];
+          v->visited = 1;  // taken by a loop
+          v->prev = last;
+          v->next = nullptr;
+          v->nextContour = nullptr;
+          if (last != nullptr) last->next = v;
+          if (first == nullptr) first = v;
+          last = v;
+        }
+        const uint32_t number = AdoptContour(first);
+        ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, -1, first->x, first->y, 0, first->curveT,
+                                       first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
+        repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
+        double sum = 0;
+        for (const ClipVertex* v = first->next; v != nullptr; v = v->next)
+          sum += (v->y + v->prev->y) * (v->x - v->prev->x);
+        ContourRecord& record = RecordOf(first);
+        record.direction = sum < 0 ? 1 : 2;
+        record.source = source;
+        append(first);
+      }
+    }
+    begin = end;
+  }
+  std::unordered_map<uint32_t, size_t> indexOfContour;
+  for (size_t k = 0; k < contours.size(); ++k) indexOfContour[contours[k]->contourNumber] = k;
+  for (ClipVertex* v : inserted) {
+    const auto found = indexOfContour.find(v->contourNumber);
+    if (found != indexOfContour.end() && !rejoined[found->second]) DeleteVertex(v);
+  }
+  for (ClipVertex* v : old) {
+    if (v->visited != 0) {
+      v->visited = 0;
+      continue;
+    }
+    v->prev = v->next = nullptr;
+    FreeVertex(v);
+  }
+  return head;
+}
+
+ClipVertex* PathBooleanEngine::ResolveSelfCrossings(ClipVertex* path) {
+  ClipVertex* head = nullptr;
+  ClipVertex* tail = nullptr;
+  for (ClipVertex* loop = SplitIntoLoops(path); loop != nullptr;) {
+    ClipVertex* const following = loop->nextContour;
+    {
+      loop->nextContour = nullptr;
+      // Loops are dropped by their own area: a contour that crosses itself may enclose
+      // area with none in its net sum.
+      if (LoopHasNoArea(loop)) {
+        FreeContour(loop);
+      } else {
+        if (tail == nullptr) {
+          head = loop;
+        } else {
+          tail->nextContour = loop;
+        }
+        tail = loop;
+      }
+    }
+    loop = following;
+  }
+  return head;
+}
+
+bool PathBooleanEngine::LoopHasNoArea(const ClipVertex* first) {
+  // A simple loop without area is degenerate; the bound is the parser's for contours.
+  double sum = 0;
+  for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next)
+    sum += (v->y + v->prev->y) * (v->x - v->prev->x);
+  return std::fabs(sum) < path_engine::kDoubleEpsilon;
+}
+
+namespace {
+
+// Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
+// from direction a to direction b.
+bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d) {
+  const int ab = Orient2D(origin, a, b);
+  const int ad = Orient2D(origin, a, d), db = Orient2D(origin, d, b);
+  if (ab > 0) return ad > 0 && db > 0;
+  // A sweep of half a turn or more: inside unless within the other side.
+  return !(Orient2D(origin, b, d) >= 0 && Orient2D(origin, d, a) >= 0);
+}
+
+}  // namespace
+
+void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
+  // The vertices of the path by place (a contour's closing repeat stands at its first
+  // vertex's place by construction and is left out), and each contour's closing repeat.
+  std::vector<ClipVertex*> byPlace;
+  std::unordered_map<const ClipVertex*, ClipVertex*> lastOf;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    ClipVertex* v = c;
+    for (; v != nullptr; v = v->next) {
+      if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
+      byPlace.push_back(v);
+    }
+    if (v != nullptr) lastOf[c] = v;
+  }
+  ChargeWork(byPlace.size());
+  std::sort(byPlace.begin(), byPlace.end(), [](const ClipVertex* a, const ClipVertex* b) {
+    return a->x < b->x || (a->x == b->x && (a->y < b->y || (a->y == b->y && a < b)));
+  });
+  std::vector<std::vector<ClipVertex*>> placesShared;
+  for (size_t first = 0; first < byPlace.size();) {
+    size_t last = first + 1;
+    while (last < byPlace.size() && SamePlace(*byPlace[last], byPlace[first]->x, byPlace[first]->y)) ++last;
+    if (last - first >= 2) placesShared.emplace_back(byPlace.begin() + first, byPlace.begin() + last);
+    first = last;
+  }
+  struct Move {
+    ClipVertex* vertex;
+    double x, y;
+  };
+  std::vector<Move> moves;
+  for (const std::vector<ClipVertex*>& vertices : placesShared) {
+    ChargeWork(vertices.size() * vertices.size());
+    for (ClipVertex* v : vertices) {
+      // Its neighbours along its contour (past the closing repeat at either end).
+      ClipVertex* const first = RecordOf(v).firstVertex;
+      const auto found = lastOf.find(first);
+      ClipVertex* const last = found != lastOf.end() ? found->second : LastVertex(first);
+      const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
+      const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
+      if (v->next == last) after = last;  // the edge into the repeat ends at the first place
+      if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
+        continue;
+      // The contour's inside near v: counter-clockwise from the leaving edge to the
+      // arriving one when the contour turns counter-clockwise (direction 1), else the
+      // other way.
+      const bool counterClockwise = RecordOf(v).direction == 1;
+      const ClipVertex& from = counterClockwise ? *after : *before;
+      const ClipVertex& to = counterClockwise ? *before : *after;
+      bool clear = true;
+      for (ClipVertex* other : vertices) {
+        if (other == v || !clear) continue;
+        for (const ClipVertex* n : {other->prev, other->next}) {
+          if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, *n)) clear = false;
+        }
+      }
+      if (!clear) continue;
+      // Into the inside, along the middle of the two edges, by a sliver far below any
+      // size that matters yet well above the rounding of the points computed near it.
+      const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
+      const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+      double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
+      ClipVertex probe = *v;
+      probe.x = v->x + dx, probe.y = v->y + dy;
+      if (std::hypot(dx, dy) < 1e-12 || !InsideSweep(*v, from, to, probe)) {
+        const double turn = std::hypot(dx, dy) < 1e-12 ? 1 : -1;
+        if (turn > 0) {
+          dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
+        } else {
+          dx = -dx, dy = -dy;
+        }
+      }
+      const double length = std::hypot(dx, dy);
+      const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
+      const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
+      moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});
+    }
+  }
+  for (const Move& m : moves) {
+    ClipVertex* const first = RecordOf(m.vertex).firstVertex;
+    m.vertex->x = m.x, m.vertex->y = m.y;
+    if (m.vertex != first) continue;
+    const auto found = lastOf.find(first);
+    if (found != lastOf.end() && found->second != first) found->second->x = m.x, found->second->y = m.y;
+  }
+}
+
+uint32_t PathBooleanEngine::AdoptContour(ClipVertex* first) {
+  ContourRecord record;
+  record.minX = record.maxX = first->x;
+  record.minY = record.maxY = first->y;
+  record.source = sourceCounter;
+  record.ordinal = static_cast<int32_t>(contourCounter);
+  record.firstVertex = first;
+  for (const ClipVertex* v = first->next; v != nullptr; v = v->next) {
+    record.minX = std::min(record.minX, v->x), record.maxX = std::max(record.maxX, v->x);
+    record.minY = std::min(record.minY, v->y), record.maxY = std::max(record.maxY, v->y);
+  }
+  contours.push_back(record);
+  ++contourCounter;
+  for (ClipVertex* v = first; v != nullptr; v = v->next) {
+    v->contourId = static_cast<int32_t>(contourCounter);
+    v->contourNumber = contourCounter;
+  }
+  return contourCounter;
+}

@@ -1,0 +1,265 @@
+// The union of many oriented operands in one pass, for welds of three and more paths.
+// Every operand is first made of loops that run with the engine's orientation (outer
+// contours one way, holes the other), so that inside it the winding number is -1 and
+// outside 0; the union is then where the sum of all windings is not 0. The contours are
+// cut at every place where they meet; the pieces between those places cross nothing,
+// and a second sweep over them holds them in a balanced tree that knows, for each, the
+// sum of the windings of the pieces below it: a piece is on the union's outline when
+// that sum is 0 on one side of it and not 0 on the other. The outline pieces, each
+// directed with the union on its left, are joined into contours at the places where
+// they meet.
+//
+// Vertical pieces take part like the rest: the sweep runs in (x, y) order, as if the
+// plane were sheared by an infinitely small amount, and a vertical piece then leans
+// right like any piece from its lower to its upper end.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "ExactPredicates.h"
+#include "IntersectionSweep.h"
+#include "PathBooleanEngine.h"
+#include "OrderedTree.h"
+#include "VertexChain.h"
+
+namespace {
+
+bool Before(const ClipVertex& a, const ClipVertex& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+bool Same(const ClipVertex& a, const ClipVertex& b) { return a.x == b.x && a.y == b.y; }
+
+// Pieces with the same two ends are one piece of the arrangement; their windings add.
+struct Piece;
+using PieceOrder = OrderedTree<Piece>;
+struct Piece {
+  ClipVertex* left;   // the end with the smaller x (at equal x the smaller y)
+  ClipVertex* right;
+  int32_t winding;
+  PieceOrder::Node* node;
+};
+
+// A piece of the outline, directed with the union on its left.
+struct OutlineEdge {
+  ClipVertex* from;
+  ClipVertex* to;
+  bool used = false;
+};
+
+// Counter-clockwise order of directions from a common point, from the positive x axis.
+bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b) {
+  auto upper = [&](const ClipVertex& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
+  const bool ua = upper(a), ub = upper(b);
+  if (ua != ub) return ua;
+  return Orient2D(origin, a, b) > 0;
+}
+
+}  // namespace
+
+ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
+  if (path == nullptr) return nullptr;
+  InsertContacts(path, nullptr, snapNearMisses);
+
+  // The pieces, merged where two contours run along each other (same two ends).
+  std::vector<Piece> pieces;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+      ClipVertex* w = v->next;
+      // (A piece without a defined place, which no sound input gives, is left out
+      // rather than let it break the orders below.)
+      if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
+      ChargeWork(1);
+      const bool reversed = Before(*w, *v);
+      pieces.push_back({reversed ? w : v, reversed ? v : w, reversed ? -1 : 1, nullptr});
+    }
+  }
+  auto endsBefore = [](const Piece& a, const Piece& b) {
+    if (!Same(*a.left, *b.left)) return Before(*a.left, *b.left);
+    return Before(*a.right, *b.right);
+  };
+  std::sort(pieces.begin(), pieces.end(), endsBefore);
+  size_t kept = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (kept > 0 && Same(*pieces[kept - 1].left, *pieces[i].left) && Same(*pieces[kept - 1].right, *pieces[i].right)) {
+      pieces[kept - 1].winding += pieces[i].winding;
+    } else {
+      pieces[kept++] = pieces[i];
+    }
+  }
+  pieces.resize(kept);
+
+  // Events in (x, y) order: pieces end before pieces start at one place.
+  std::vector<std::pair<const ClipVertex*, int64_t>> events;  // place, piece (starting) or ~piece (ending)
+  events.reserve(2 * pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    events.emplace_back(pieces[i].left, static_cast<int64_t>(i));
+    events.emplace_back(pieces[i].right, ~static_cast<int64_t>(i));
+  }
+  std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+    if (Before(*a.first, *b.first)) return true;
+    if (Before(*b.first, *a.first)) return false;
+    return a.second < b.second;  // endings (negative) first
+  });
+
+  PieceOrder status;
+  std::vector<OutlineEdge> outline;
+  std::vector<size_t> starting;
+  for (size_t e = 0; e < events.size();) {
+    const ClipVertex& p = *events[e].first;
+    starting.clear();
+    // (The first event of a place is always taken: no place is passed over.)
+    for (const size_t first = e; e < events.size() && (e == first || Same(*events[e].first, p)); ++e) {
+      ChargeWork(1);
+      if (events[e].second < 0) {
+        Piece& ending = pieces[static_cast<size_t>(~events[e].second)];
+        if (ending.node != nullptr) status.Erase(ending.node);
+        ending.node = nullptr;
+      } else {
+        starting.push_back(static_cast<size_t>(events[e].second));
+      }
+    }
+    // New pieces from p, lowest direction first.
+    std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
+      const int o = Orient2D(p, *pieces[a].right, *pieces[b].right);
+      return o != 0 ? o > 0 : a < b;
+    });
+    // The place of p along the sweep line: after every piece p lies above.
+    PieceOrder::Node* below = nullptr;
+    for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
+      ChargeWork(1);
+      const Piece& s = *n->segment;
+      int side = Orient2D(*s.left, *s.right, p);
+      // A piece through p (rounding left it uncut) is below p when it rises less steeply
+      // than the lowest new piece.
+      if (side == 0 && !starting.empty()) side = Orient2D(*s.left, *s.right, *pieces[starting.front()].right);
+      if (side > 0) {
+        below = n;
+        n = n->right;
+      } else {
+        n = n->left;
+      }
+    }
+    PieceOrder::Node* after = below;
+    for (size_t i : starting) {
+      Piece& piece = pieces[i];
+      after = piece.node = status.InsertAfter(after, &piece);
+      status.SetWeight(after, piece.winding);
+      const int64_t under = status.WeightBefore(after);
+      const int64_t over = under + piece.winding;
+      if ((under != 0) == (over != 0)) continue;
+      if (over != 0) {
+        outline.push_back({piece.left, piece.right});
+      } else {
+        outline.push_back({piece.right, piece.left});
+      }
+    }
+  }
+
+  // The outline pieces joined into contours. Where several meet at one place, arriving
+  // and leaving pieces are matched like brackets in their order around the place, so
+  // that no two joined pairs cross.
+  struct End {
+    const ClipVertex* place;
+    const ClipVertex* towards;
+    bool leaving;
+    size_t edge;
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * outline.size());
+  for (size_t i = 0; i < outline.size(); ++i) {
+    ends.push_back({outline[i].from, outline[i].to, true, i});
+    ends.push_back({outline[i].to, outline[i].from, false, i});
+  }
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+    if (!Same(*a.place, *b.place)) return Before(*a.place, *b.place);
+    return a.edge < b.edge;
+  });
+  std::vector<size_t> following(outline.size(), SIZE_MAX);
+  std::vector<size_t> open;
+  for (size_t first = 0; first < ends.size();) {
+    size_t last = first + 1;
+    while (last < ends.size() && Same(*ends[last].place, *ends[first].place)) ++last;
+    ChargeWork(last - first);
+    if (last - first == 2 && ends[first].leaving != ends[first + 1].leaving) {
+      const End& in = ends[first].leaving ? ends[first + 1] : ends[first];
+      const End& out = ends[first].leaving ? ends[first] : ends[first + 1];
+      following[in.edge] = out.edge;
+    } else {
+      const ClipVertex& origin = *ends[first].place;
+      std::stable_sort(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.begin() + static_cast<std::ptrdiff_t>(last),
+                       [&](const End& a, const End& b) { return AngleBefore(origin, *a.towards, *b.towards); });
+      int balance = 0, lowest = 0;
+      size_t start = first;
+      for (size_t k = first; k < last; ++k) {
+        balance += ends[k].leaving ? -1 : 1;
+        if (balance < lowest) lowest = balance, start = k + 1;
+      }
+      open.clear();
+      for (size_t step = 0; step < last - first; ++step) {
+        const End& end = ends[first + (start - first + step) % (last - first)];
+        if (!end.leaving) {
+          open.push_back(end.edge);
+        } else if (!open.empty()) {
+          following[open.back()] = end.edge;
+          open.pop_back();
+        }
+      }
+    }
+    first = last;
+  }
+
+  // Contours in the order the sweep met them: an outer contour before its holes.
+  ClipVertex* result = nullptr;
+  ClipVertex* resultTail = nullptr;
+  for (size_t s = 0; s < outline.size(); ++s) {
+    if (outline[s].used) continue;
+    ClipVertex* first = nullptr;
+    ClipVertex* last = nullptr;
+    auto emit = [&](const ClipVertex& v, bool ending) {
+      // A piece's end emitted beside the next piece's start (same place, another curve)
+      // is marked as inserted so that the two are not taken for a duplicate.
+      const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
+      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v.x, v.y, 0, v.curveT, 1, 0, v.curveIndex,
+                       ending && number != 0 ? -number : number);
+      if (first == nullptr) first = last;
+    };
+    // Where a piece gives way to a piece of another curve (or a straight piece to a
+    // curve), both ends are kept, so that the text shows each curve from its first point.
+    auto onAnotherCurve = [](const ClipVertex& end, const ClipVertex& start) {
+      return &end != &start && end.curveIndex != start.curveIndex;
+    };
+    size_t i = s, lastEdge = s;
+    for (; i != SIZE_MAX && !outline[i].used; i = following[i]) {
+      outline[i].used = true;
+      lastEdge = i;
+      emit(*outline[i].from, false);
+      const size_t n = following[i];
+      if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(*outline[i].to, *outline[n].from))
+        emit(*outline[i].to, true);
+    }
+    if (first != nullptr && i == s) {
+      // Back at the start: the last piece's end beside the first piece's start.
+      if (onAnotherCurve(*outline[lastEdge].to, *outline[s].from)) emit(*outline[lastEdge].to, true);
+    }
+    ClipVertex* contour = CleanContour(RemoveContourDuplicates(first, true));
+    if (contour == nullptr) continue;
+    // The union lies on the left of every piece: outer contours turn one way (direction
+    // 1), holes the other.
+    double sum = 0;
+    const ClipVertex* end = contour;
+    for (const ClipVertex* v = contour->next; v != nullptr; v = v->next) {
+      sum += (v->y + v->prev->y) * (v->x - v->prev->x);
+      end = v;
+    }
+    sum += (contour->y + end->y) * (contour->x - end->x);
+    RecordOf(contour).direction = sum < 0 ? 1 : 2;
+    contour->nextContour = nullptr;
+    if (resultTail == nullptr) {
+      result = contour;
+    } else {
+      resultTail->nextContour = contour;
+    }
+    resultTail = contour;
+  }
+  return result;
+}

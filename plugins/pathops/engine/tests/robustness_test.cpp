@@ -1,0 +1,154 @@
+// The engine where it used to fail: self-crossing operands, results whose holes ran like
+// their outer contours, near misses that led the tracer astray, and the exact
+// predicates under sizes and placements far from everyday ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ExactPredicates.h"
+#include "PathBooleanEngine.h"
+#include "PathStringEntries.h"
+#include "PathTextGeometry.h"
+#include "SegmentGeometry.h"
+
+namespace {
+
+using engine_test::FlattenPathText;
+
+std::string Combine(const std::string& a, const std::string& b, int32_t operation) {
+  PathBooleanEngine engine;
+  std::string out;
+  return engine.CombinePaths(out, a.c_str(), b.c_str(), operation);
+}
+
+double Area(const std::string& text) { return engine_test::RegionArea(FlattenPathText(text)); }
+
+size_t ContourCount(const std::string& text) {
+  size_t n = 0;
+  for (char c : text) n += c == 'M';
+  return n;
+}
+
+TEST(ExactPredicates, OrientationSignsAreExact) {
+  // Points on one line far from the origin, where the plain formula rounds to nonsense.
+  EXPECT_EQ(Orient2D(1e7, 1e7, 1e7 + 3, 1e7 + 1, 1e7 + 6, 1e7 + 2), 0);
+  EXPECT_EQ(Orient2D(0, 0, 1, 0, 0.5, 1e-300), 1);
+  EXPECT_EQ(Orient2D(0, 0, 1, 0, 0.5, -1e-300), -1);
+  // A point one unit in the last place off a long line.
+  const double y = std::nextafter(5e6, 1e7);
+  EXPECT_EQ(Orient2D(0, 0, 1e7, 1e7, 5e6, y), 1);
+  EXPECT_EQ(Orient2D(0, 0, 1e7, 1e7, y, 5e6), -1);
+}
+
+TEST(ExactPredicates, SegmentsMeetWhereTheirEndsTouchAtAnyPlacement) {
+  for (const double offset : {0.0, 1e7, -3.3e6}) {
+    ClipVertex a1, a2, b1, b2;
+    a1.x = offset, a1.y = offset;
+    a2.x = offset + 3, a2.y = offset + 1;
+    b1.x = offset + 1.5, b1.y = offset + 0.5;  // the middle of a, exactly
+    b2.x = offset + 1.5, b2.y = offset + 7;
+    IntersectionPair pair;
+    IntersectSegments(a1, a2, b1, b2, pair);
+    ASSERT_EQ(pair.count, 1) << offset;
+    EXPECT_EQ(pair.points[0].x, b1.x) << offset;
+    EXPECT_EQ(pair.points[0].y, b1.y) << offset;
+    EXPECT_EQ(pair.alphaOnSecond[0], 0) << offset;
+    // Nudged off by one unit in the last place, they miss.
+    b1.y = std::nextafter(b1.y, offset + 2);
+    IntersectSegments(a1, a2, b1, b2, pair);
+    EXPECT_EQ(pair.count, 0) << offset;
+  }
+}
+
+TEST(SelfCrossingOperands, RegionsAreTheEvenOddRegions) {
+  const std::string bowtie = "M 0 0 L 10 10 L 10 0 L 0 10 Z";
+  const std::string square = "M 4 4 L 6 4 L 6 6 L 4 6 Z";
+  const std::string star = "M 50 0 L 79 91 L 2 35 L 98 35 L 21 91 Z";  // its middle is covered twice
+  const std::string middle = "M 45 45 L 55 45 L 55 55 L 45 55 Z";
+  const std::string figureEight = "M 0 0 L 20 20 L 20 0 L 0 20 Z";
+  const std::string coil = "M 0 0 L 40 0 L 40 10 L 10 10 L 10 -10 L 30 -10 L 30 20 L 20 20 L 20 -5 L 0 -5 Z";
+  const struct {
+    const char* name;
+    std::string a, b;
+  } cases[] = {
+      {"bowtie and a square in its waist", bowtie, square},
+      {"star and a square in its middle", star, middle},
+      {"star and a square over a point", star, "M 40 -5 L 60 -5 L 60 15 L 40 15 Z"},
+      {"figure eight and a square", figureEight, "M 15 5 L 25 5 L 25 15 L 15 15 Z"},
+      {"coil crossing itself four times", coil, "M 5 -8 L 35 -8 L 35 15 L 5 15 Z"},
+      {"two self-crossing operands", bowtie, "M 0 5 L 10 5 L 0 6 L 10 6 Z"},
+  };
+  for (const auto& c : cases) {
+    const auto a = FlattenPathText(c.a), b = FlattenPathText(c.b);
+    for (int operation = 0; operation < 3; ++operation) {
+      const std::string out = Combine(c.a, c.b, operation);
+      const auto result = FlattenPathText(out);
+      EXPECT_NEAR(engine_test::RegionArea(result), engine_test::ReferenceArea(a, b, operation), 1e-6)
+          << c.name << " operation " << operation << "\n" << out;
+      std::string where;
+      EXPECT_FALSE(engine_test::ContoursCross(result, where)) << c.name << " operation " << operation << ": " << where;
+      EXPECT_TRUE(engine_test::OrientedByNesting(result, where)) << c.name << " operation " << operation << ": " << where;
+    }
+  }
+  // A bowtie alone (no net area) is kept as its two triangles.
+  EXPECT_NEAR(Area(Combine(bowtie, "", 0)), 50, 1e-9);
+  EXPECT_EQ(ContourCount(Combine(bowtie, "", 0)), 2u);
+}
+
+TEST(ResultOrientation, HolesRunAgainstTheirOuterContours) {
+  const std::string ring = "M 0 0 L 30 0 L 30 30 L 0 30 Z M 10 10 L 20 10 L 20 20 L 10 20 Z";  // hole given like the outer
+  const struct {
+    const char* name;
+    std::string a, b;
+    int operation;
+    size_t contours;
+  } cases[] = {
+      {"ring welded with a bar across its hole", ring, "M -5 13 L 35 13 L 35 17 L -5 17 Z", 0, 3},
+      {"ring welded with a tab on its outside only", ring, "M 25 -5 L 35 -5 L 35 5 L 25 5 Z", 0, 2},
+      {"island inside the hole of a ring, welded with a tab", ring + " M 13 13 L 17 13 L 17 17 L 13 17 Z",
+       "M 25 -5 L 35 -5 L 35 5 L 25 5 Z", 0, 3},
+      {"square minus a square inside it", "M 0 0 L 30 0 L 30 30 L 0 30 Z", "M 10 10 L 20 10 L 20 20 L 10 20 Z", 2, 2},
+      {"ring minus a bar across it", ring, "M -5 13 L 35 13 L 35 17 L -5 17 Z", 2, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string out = Combine(c.a, c.b, c.operation);
+    EXPECT_EQ(ContourCount(out), c.contours) << c.name << "\n" << out;
+    std::string where;
+    EXPECT_TRUE(engine_test::OrientedByNesting(FlattenPathText(out), where)) << c.name << ": " << where << "\n" << out;
+    EXPECT_NEAR(Area(out), engine_test::ReferenceArea(FlattenPathText(c.a), FlattenPathText(c.b), c.operation), 1e-9)
+        << c.name;
+  }
+}
+
+TEST(NearMisses, SnapsThatMisleadTheTracerFallBackToTheExactOperation) {
+  // A tooth of B whose tip passes 0.44 from an edge of A, and a vertex 0.51 from it:
+  // snapped, the tracer joined wrong stretches and the result crossed itself.
+  const std::string a = "M 87.8 58.2 L 38.5 86.7 L 34.9 85.9 L 53.7 34.5 L 93.5 26.4 Z";
+  const std::string b =
+      "M 98.6 44.8 L 82.1 42.8 L 85.4 59 L 2.8 74.1 L 17.6 99 L 71.2 77.2 L 56.2 68.2 L 70.1 24.2 L 46.1 27.2 L 57.9 76 Z";
+  // A snap may move the outline by up to the tolerance along the snapped stretch.
+  const double strip = 0.6 * (engine_test::Perimeter(FlattenPathText(a)) + engine_test::Perimeter(FlattenPathText(b)));
+  for (int operation = 0; operation < 3; ++operation) {
+    const std::string out = Combine(a, b, operation);
+    const auto result = FlattenPathText(out);
+    EXPECT_NEAR(engine_test::RegionArea(result),
+                engine_test::ReferenceArea(FlattenPathText(a), FlattenPathText(b), operation), strip)
+        << operation << "\n" << out;
+    std::string where;
+    EXPECT_FALSE(engine_test::ContoursCross(result, where)) << operation << ": " << where;
+  }
+}
+
+TEST(OffsetOfSelfCrossingContours, ShrinkingAUSplitsItIntoTwoProngs) {
+  // The base of the U (20 high) vanishes at -15 from both sides: two prongs remain.
+  char* text = OffsetPathString("M 0 0 L 120 0 L 120 100 L 80 100 L 80 20 L 40 20 L 40 100 L 0 100 Z", 0, -15, 0, 0);
+  const std::string out = text;
+  FreePathString(text);
+  EXPECT_EQ(ContourCount(out), 2u) << out;
+  EXPECT_NEAR(Area(out), 2 * 10 * 70, 1e-6) << out;
+  std::string where;
+  EXPECT_FALSE(engine_test::ContoursCross(FlattenPathText(out), where)) << where;
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The sweeps' ordered tree (its order, erasure and the weight sums the union sweep
+// reads) and the intersection sweep's segment helpers built on it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "IntersectionSweep.h"
+#include "OrderedTree.h"
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+
+namespace {
+
+struct Item {
+  int id;
+};
+
+// Fixed-seed inserts, erasures, swaps and weights against a plain list: the order, the
+// node that follows an erased one and every weight sum must agree after each step.
+TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
+  std::mt19937 random(20261217);
+  std::deque<Item> items;
+  OrderedTree<Item> tree;
+  struct Entry {
+    OrderedTree<Item>::Node* node;
+    int32_t weight;
+  };
+  std::vector<Entry> list;
+  for (int step = 0; step < 3000; ++step) {
+    const unsigned choice = random() % 10;
+    if (list.empty() || choice < 5) {
+      const size_t at = random() % (list.size() + 1);  // insert before list[at]
+      Item* item = &items.emplace_back(Item{static_cast<int>(items.size())});
+      OrderedTree<Item>::Node* after = at == 0 ? nullptr : list[at - 1].node;
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {tree.InsertAfter(after, item), 0});
+    } else if (choice < 8) {
+      const size_t at = random() % list.size();
+      OrderedTree<Item>::Node* following = tree.Erase(list[at].node);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+      ASSERT_EQ(following, at < list.size() ? list[at].node : nullptr) << "step " << step;
+    } else if (choice == 8 && list.size() >= 2) {
+      const size_t a = random() % list.size(), b = random() % list.size();
+      Item* itemA = list[a].node->segment;
+      Item* itemB = list[b].node->segment;
+      OrderedTree<Item>::SwapSegments(list[a].node, list[b].node);
+      ASSERT_EQ(list[a].node->segment, itemB);
+      ASSERT_EQ(list[b].node->segment, itemA);
+    } else {
+      Entry& e = list[random() % list.size()];
+      e.weight = static_cast<int32_t>(random() % 7) - 3;
+      tree.SetWeight(e.node, e.weight);
+    }
+    // The whole order, forwards and backwards, with the sums before each node.
+    int64_t sum = 0;
+    OrderedTree<Item>::Node* n = tree.First();
+    for (size_t k = 0; k < list.size(); ++k) {
+      ASSERT_EQ(n, list[k].node) << "step " << step << " place " << k;
+      ASSERT_EQ(tree.WeightBefore(n), sum) << "step " << step << " place " << k;
+      if (k > 0) {
+        ASSERT_EQ(tree.Previous(n), list[k - 1].node);
+      }
+      sum += list[k].weight;
+      n = tree.Next(n);
+    }
+    ASSERT_EQ(n, nullptr);
+    ASSERT_EQ(tree.Empty(), list.empty());
+  }
+}
+
+ClipVertex At(double x, double y) {
+  ClipVertex v;
+  v.x = x, v.y = y;
+  return v;
+}
+
+SweepSegment Segment(ClipVertex* from, ClipVertex* to) {
+  SweepSegment s;
+  s.reversed = to->x < from->x || (to->x == from->x && to->y < from->y);
+  s.left = s.reversed ? to : from;
+  s.right = s.reversed ? from : to;
+  return s;
+}
+
+// Alphas run from each segment's own start, whichever end the sweep sees first.
+TEST(IntersectSweepSegments, MeasuresFromEachEdgesOwnStart) {
+  ClipVertex p[] = {At(4, 4), At(0, 0), At(0, 1), At(4, 1), At(1e7 + 4, 1e7 + 4), At(1e7, 1e7), At(1e7, 1e7 + 1),
+                    At(1e7 + 4, 1e7 + 1)};
+  const struct {
+    const char* name;
+    int from1, to1, from2, to2;
+    double alpha1, alpha2;
+  } cases[] = {
+      {"first runs right to left", 0, 1, 2, 3, 0.75, 0.25},
+      {"second runs right to left", 2, 3, 0, 1, 0.25, 0.75},
+      {"both left to right", 1, 0, 2, 3, 0.25, 0.25},
+      {"far from the origin", 4, 5, 6, 7, 0.75, 0.25},
+  };
+  for (const auto& c : cases) {
+    const SweepSegment s1 = Segment(&p[c.from1], &p[c.to1]);
+    const SweepSegment s2 = Segment(&p[c.from2], &p[c.to2]);
+    IntersectionPair pair;
+    IntersectSweepSegments(s1, s2, pair);
+    ASSERT_EQ(pair.count, 1) << c.name;
+    EXPECT_DOUBLE_EQ(pair.points[0].alpha, c.alpha1) << c.name;
+    EXPECT_DOUBLE_EQ(pair.alphaOnSecond[0], c.alpha2) << c.name;
+    EXPECT_EQ(pair.points[0].y, p[c.from1 < 4 ? 2 : 6].y) << c.name;  // exactly the horizontal edge's y
+  }
+}
+
+TEST(StatusErase, FreesTheSegmentsPlaceAndAnswersTheNext) {
+  PathBooleanEngine engine;
+  SweepRun run(engine);
+  ClipVertex p[] = {At(0, 0), At(9, 0), At(0, 1), At(9, 1), At(0, 2), At(9, 2)};
+  SweepSegment low = Segment(&p[0], &p[1]), middle = Segment(&p[2], &p[3]), high = Segment(&p[4], &p[5]);
+  SweepStatus& status = run.Status();
+  low.node = status.InsertAfter(nullptr, &low);
+  middle.node = status.InsertAfter(low.node, &middle);
+  high.node = status.InsertAfter(middle.node, &high);
+  EXPECT_EQ(run.StatusErase(&middle), high.node);
+  EXPECT_EQ(middle.node, nullptr);
+  EXPECT_EQ(status.Next(low.node), high.node);
+  EXPECT_EQ(run.StatusErase(&high), nullptr);
+  EXPECT_EQ(status.First(), low.node);
+  EXPECT_EQ(run.StatusErase(&low), nullptr);
+  EXPECT_TRUE(status.Empty());
+}
+
+}  // namespace

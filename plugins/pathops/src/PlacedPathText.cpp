@@ -1,0 +1,125 @@
+// Writing and measuring placed contours on their exact coordinates.
+#include "PlacedPathText.h"
+
+#include <cfloat>
+#include <charconv>
+
+#include "util/CubicBezierFlattener.h"
+#include "util/SVGPathUtil.h"
+
+namespace {
+
+void AppendNumber(std::string& out, double value, PathNumberForm form) {
+  if (form == PathNumberForm::kFixed) {
+    out += SVGPathUtil::FormatNumber(value);
+  } else {
+    // Fixed notation: the engine reads the digits before the point exactly, and an
+    // exponent would scale the rounding of its digit-wise fraction up with it.
+    char buffer[DBL_MAX_10_EXP + DBL_DIG + 32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    out.append(buffer, written.ptr);
+  }
+  out += ' ';
+}
+
+void AppendPoint(std::string& out, const _POINTDOUBLE& p, double dx, double dy, PathNumberForm form) {
+  AppendNumber(out, p.x + dx, form);
+  AppendNumber(out, p.y + dy, form);
+}
+
+const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {
+  return node->action == 'C' ? static_cast<const _SVGNodeCurveTo*>(node) : nullptr;
+}
+
+bool IsNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MAX; }
+
+}  // namespace
+
+std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form) {
+  std::string out;
+  for (const _SVGContour* contour : contours.contours) {
+    if (!contour->isActive) continue;
+    for (const _SVGNode* node : contour->nodes) {
+      switch (node->action) {
+        case 'M':
+          out += "M ";
+          AppendPoint(out, node->transformedEndPoint, dx, dy, form);
+          break;
+        case 'C': {
+          const _SVGNodeCurveTo* curve = AsCurve(node);
+          out += "C ";
+          AppendPoint(out, curve->transformedControlPoint1, dx, dy, form);
+          AppendPoint(out, curve->transformedControlPoint2, dx, dy, form);
+          AppendPoint(out, curve->transformedEndPoint, dx, dy, form);
+          break;
+        }
+        case 'Z':
+          out += "Z";
+          break;
+        default:
+          out += "L ";
+          AppendPoint(out, node->transformedEndPoint, dx, dy, form);
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+void PlacedPathBounds(const _SVGContours& contours, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
+  max = _POINTDOUBLE{-DBL_MAX, -DBL_MAX};
+  CubicBezierFlattener flattener;
+  // The current point as the text's command loop would hold it: none before the first
+  // command, the origin after a close.
+  _POINTDOUBLE current{-DBL_MAX, -DBL_MAX};
+  for (const _SVGContour* contour : contours.contours) {
+    if (!contour->isActive) continue;
+    for (const _SVGNode* node : contour->nodes) {
+      if (node->action == 'Z') {
+        current = _POINTDOUBLE{0.0, 0.0};
+        continue;
+      }
+      const _POINTDOUBLE& end = node->transformedEndPoint;
+      if (const _SVGNodeCurveTo* curve = AsCurve(node); curve != nullptr && !IsNoPoint(current)) {
+        flattener.Clear();
+        flattener.RecursiveSubdivide(0, false, current.x, current.y, curve->transformedControlPoint1.x,
+                                     curve->transformedControlPoint1.y, curve->transformedControlPoint2.x,
+                                     curve->transformedControlPoint2.y, end.x, end.y);
+        for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
+      }
+      SVGPathUtil::AccumulatePointBounds(end, min, max);
+      current = end;
+    }
+  }
+}
+
+void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  const _SVGContours contours(text);
+  PlacedPathBounds(contours, min, max);
+}
+
+_SVGContours BakedActiveContours(const _SVGContours& contours) {
+  _SVGContours baked(contours);
+  std::vector<_SVGContour*> kept;
+  for (_SVGContour* contour : baked.contours) {
+    if (!contour->isActive) {
+      delete contour;
+      continue;
+    }
+    for (_SVGNode* node : contour->nodes) {
+      node->startPoint = node->transformedStartPoint;
+      node->endPoint = node->transformedEndPoint;
+      if (node->action == 'C') {
+        auto* curve = static_cast<_SVGNodeCurveTo*>(node);
+        curve->controlPoint1 = curve->transformedControlPoint1;
+        curve->controlPoint2 = curve->transformedControlPoint2;
+      }
+    }
+    kept.push_back(contour);
+  }
+  baked.contours = std::move(kept);
+  baked.SetAllContourTransform(_MATRIXDOUBLE(1, 0, 0, 1, 0, 0));
+  baked.UpdateContoursTypeCounts();
+  return baked;
+}

@@ -1,0 +1,33 @@
+// The placed inputs' geometry as the handlers hand it on: written as path text from the
+// doubles of the contour model, and measured without a detour through text. Text with
+// six significant digits, read back by readers that drop small magnitudes, loses the
+// placement of shapes far from the origin and the shape of small ones.
+#pragma once
+
+#include <string>
+
+#include "util/GeometryValues.h"
+#include "util/SVGPath.h"
+
+enum class PathNumberForm {
+  kFixed,      // SVGPathUtil::FormatNumber: six decimals, as TransformPath writes
+  kRoundTrip,  // the shortest fixed-point text that reads back as the same double
+};
+
+// The active contours under their current transform, moved by (dx, dy), written as
+// SVGPathUtil::TransformPath writes absolute commands: "M x y ", "L x y ",
+// "C x1 y1 x2 y2 x y " and "Z".
+std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form);
+
+// What SVGPathUtil::GetPathBounds gives for the ContoursPath() of the collection, on the
+// exact coordinates: the move, line and curve end points and the flattened interior of
+// each curve. Without points min is (DBL_MAX, DBL_MAX) and max (-DBL_MAX, -DBL_MAX).
+void PlacedPathBounds(const _SVGContours& contours, _POINTDOUBLE& min, _POINTDOUBLE& max);
+
+// The same bounds for path text in the model's grammar (the engine's results).
+void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max);
+
+// A collection holding copies of the active contours with their transformed points as
+// their own, under the identity: what parsing their ContoursPath() would give, without
+// rounding the coordinates.
+_SVGContours BakedActiveContours(const _SVGContours& contours);
