@@ -56,12 +56,6 @@ void appendCurves(const Contour& contour, std::vector<Curve>& to) {
   for (const Curve& curve : contour.curves()) to.push_back(curve);
 }
 
-double controlPolygonLength(const Contour& contour) {
-  double length = 0;
-  for (const Curve& curve : contour.curves()) length += contour_offset::controlPolygonLength(curve);
-  return length;
-}
-
 // The region tree of the contours as they are: crossings re-tied, zero-area regions kept,
 // the default tolerance.
 RegionCollection regionsOf(std::vector<Contour> contours) {
@@ -94,7 +88,7 @@ std::vector<Contour> sift(std::vector<Contour> contours, double minimumOpenLengt
       keep = std::fabs(contour.controlPolygonSignedArea()) > minimumClosedArea ||
              std::fabs(contour.connectionPolygonSignedArea()) > minimumClosedArea;
     } else {
-      keep = controlPolygonLength(contour) > minimumOpenLength;
+      keep = contour.overEstimatedLength() > minimumOpenLength;
     }
     if (keep) {
       kept.push_back(std::move(contour));
