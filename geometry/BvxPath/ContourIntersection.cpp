@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/ToleranceGrid.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
 
@@ -138,22 +139,55 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
   const bool secondClosed = closedExactly(second);
   const auto near = [p](double a, double b) { return bvx::isApproximatelyEqual(a, b, p); };
   const auto seam = [p](double value) { return atSeam(value, p); };
+  const auto duplicates = [&](const Intersection& k, double t, double u) {
+    if (near(k.t, t) && near(k.u, u)) return true;
+    if (firstClosed && near(k.u, u) && seam(t) && seam(k.t)) return true;
+    if (secondClosed && near(k.t, t) && seam(u) && seam(k.u)) return true;
+    if (firstClosed && secondClosed) {
+      if (near(k.u, t) && seam(u) && seam(k.t)) return true;
+      if (near(k.t, u) && seam(t) && seam(k.u)) return true;
+    }
+    return false;
+  };
 
+  // The kept pairs by (t, u): every kept pair that can duplicate a candidate lies within p
+  // of one of a few places, the candidate itself or its images across the seams, so only
+  // the kept pairs near those places are compared.
   std::vector<Intersection> kept;
+  ToleranceGrid grid(p, 1);
   for (const Intersection& candidate : raw) {
     const double t = candidate.t;
     const double u = candidate.u;
-    const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const Intersection& k) {
-      if (near(k.t, t) && near(k.u, u)) return true;
-      if (firstClosed && near(k.u, u) && seam(t) && seam(k.t)) return true;
-      if (secondClosed && near(k.t, t) && seam(u) && seam(k.u)) return true;
-      if (firstClosed && secondClosed) {
-        if (near(k.u, t) && seam(u) && seam(k.t)) return true;
-        if (near(k.t, u) && seam(t) && seam(k.u)) return true;
+    bool duplicate = false;
+    const auto lookAround = [&](double kt, double ku) {
+      if (duplicate) return;
+      grid.forEachCandidate(Point(kt, ku), [&](int k) {
+        if (!duplicate && duplicates(kept[static_cast<std::size_t>(k)], t, u)) duplicate = true;
+      });
+    };
+    lookAround(t, u);
+    if (firstClosed && seam(t)) {
+      lookAround(0, u);
+      lookAround(1, u);
+    }
+    if (secondClosed && seam(u)) {
+      lookAround(t, 0);
+      lookAround(t, 1);
+    }
+    if (firstClosed && secondClosed) {
+      if (seam(u)) {
+        lookAround(0, t);
+        lookAround(1, t);
       }
-      return false;
-    });
-    if (!duplicate) kept.push_back(candidate);
+      if (seam(t)) {
+        lookAround(u, 0);
+        lookAround(u, 1);
+      }
+    }
+    if (!duplicate) {
+      grid.insert(Point(t, u), static_cast<int>(kept.size()));
+      kept.push_back(candidate);
+    }
   }
   return kept;
 }

@@ -55,14 +55,23 @@ bool divergesCounterClockwise(const Curve& curve, const Curve& other, double abs
 }
 
 double boundedDistance(const Contour& contour, const Point& point, double limit,
-                       double searchTolerance) {
+                       double searchTolerance, const Contour::Hierarchy* hierarchy) {
   if (contour.components.empty()) return point.distance(contour.start);
   double best = plusInfinity;
+  const auto measure = [&](const Curve& curve) {
+    const double d = point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
+    if (d < best) best = d;
+  };
+  if (hierarchy != nullptr) {
+    // Only curves whose boxes come within the limit of the point can be that close.
+    hierarchy->visitCurves(Rectangle(point.x - limit, point.y - limit, 2 * limit, 2 * limit),
+                           [&](int index) { measure(contour.curve(index)); });
+    return best;
+  }
   for (const Curve& curve : contour.curves()) {
     // The curve lies within the box of its control points.
     if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) continue;
-    const double d = point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
-    if (d < best) best = d;
+    measure(curve);
   }
   return best;
 }
