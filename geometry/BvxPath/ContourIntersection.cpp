@@ -58,8 +58,9 @@ std::vector<Intersection> Contour::intersections(const Contour& other,
                                                  const Hierarchy* otherHierarchy,
                                                  std::optional<double> absoluteTolerance) const {
   const double tolerance =
-      absoluteTolerance.value_or(relativeTolerance * std::max(overEstimatedBounds().maxDimension(),
-                                                              other.overEstimatedBounds().maxDimension()));
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeTolerance * std::max(overEstimatedBounds().maxDimension(),
+                                                       other.overEstimatedBounds().maxDimension());
   const std::vector<Curve> mine = curvesOf(*this);
   const std::vector<Curve> theirs = curvesOf(other);
   const double n = static_cast<double>(mine.size());
@@ -85,7 +86,8 @@ bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
 std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
                                                      std::optional<double> absoluteTolerance) const {
   const double tolerance =
-      absoluteTolerance.value_or(relativeTolerance * overEstimatedBounds().maxDimension());
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeTolerance * overEstimatedBounds().maxDimension();
   const std::vector<Curve> all = curvesOf(*this);
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
@@ -108,6 +110,10 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
         return;
       }
       const Curve& curveJ = all[static_cast<std::size_t>(j)];
+      // The hierarchy reports a pair from both sides. Two lines meet at exactly the same
+      // parameters whichever is asked first, so the later report would only repeat the
+      // earlier one, which the de-duplication drops: it is not computed.
+      if (j < i && !curveI.c0 && !curveJ.c0) return;
       found.clear();
       curveI.intersections(curveJ, tolerance, found);
       for (const Intersection& hit : found) {

@@ -5,8 +5,8 @@
 // pieces, not a thousand copies of what is left.
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <optional>
+#include <utility>
 
 #include "BvxPath/Contour.h"
 #include "BvxPrimitive/Numerics.h"
@@ -14,15 +14,19 @@
 namespace bvx {
 
 std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parameters) const {
-  std::vector<int> kept;
-  for (std::size_t k = 0; k < parameters.size(); ++k) {
-    if (parameters[k] > 0 && parameters[k] < 1) kept.push_back(static_cast<int>(k));
-  }
+  // The usable parameters with their positions, in ascending order of value; equal values
+  // keep the order they were given in.
+  std::vector<std::pair<double, int>> ordered;
   // A contour without curves has nothing to cut: it is its own single piece.
-  if (components.empty()) kept.clear();
-  std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
-    return parameters[static_cast<std::size_t>(a)] < parameters[static_cast<std::size_t>(b)];
-  });
+  if (!components.empty()) {
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+      if (parameters[k] > 0 && parameters[k] < 1) ordered.emplace_back(parameters[k], static_cast<int>(k));
+    }
+  }
+  std::sort(ordered.begin(), ordered.end());
+  std::vector<int> kept;
+  kept.reserve(ordered.size());
+  for (const auto& [value, position] : ordered) kept.push_back(position);
 
   const std::int64_t n = static_cast<std::int64_t>(components.size());
   // The remainder is this contour's start and its first `kept` components, the last of
@@ -34,7 +38,9 @@ std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parame
     return j + 1 == keptCount && shortenedLast ? *shortenedLast : components[j];
   };
   double shortenedTo = 1;  // the part [0, b] of the whole contour's curve still in the remainder
-  std::vector<SplitSegment> pieces;
+  // Filled from the back, since the cuts are made from the last parameter to the first.
+  std::vector<SplitSegment> pieces(kept.size() + 1);
+  std::size_t front = pieces.size();  // the first piece filled so far
   for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
     const double s = static_cast<double>(n) * parameters[static_cast<std::size_t>(*k)];
     const std::int64_t d = std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
@@ -77,16 +83,16 @@ std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parame
     const Point remainderEnd = keptCount == 0 ? start : remainderComponent(keptCount - 1).p;
 
     const std::optional<int> endIndex =
-        pieces.empty() ? std::nullopt : pieces.back().startIndex;
-    pieces.push_back({Contour(remainderEnd, std::move(after)), *k, endIndex});
+        front == pieces.size() ? std::nullopt : pieces[front].startIndex;
+    pieces[--front] = {Contour(remainderEnd, std::move(after)), *k, endIndex};
     shortenedTo = d < static_cast<std::int64_t>(keptCount) ? u : 1;
   }
   std::vector<Component> first;
   first.reserve(keptCount);
   for (std::size_t j = 0; j < keptCount; ++j) first.push_back(remainderComponent(j));
-  const std::optional<int> endIndex = pieces.empty() ? std::nullopt : pieces.back().startIndex;
-  pieces.push_back({Contour(start, std::move(first)), std::nullopt, endIndex});
-  std::reverse(pieces.begin(), pieces.end());
+  const std::optional<int> endIndex =
+      front == pieces.size() ? std::nullopt : pieces[front].startIndex;
+  pieces[--front] = {Contour(start, std::move(first)), std::nullopt, endIndex};
   return pieces;
 }
 

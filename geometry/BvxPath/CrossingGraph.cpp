@@ -161,6 +161,10 @@ void addEdge(Graph& graph, int startNode, int endNode, Contour piece) {
 // pieces meet exactly at node points.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
+  std::size_t pieces = 0;
+  for (const std::vector<SplitEntry>& split : splits) pieces += split.size() + 1;
+  graph.edges.reserve(pieces);
+  graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::vector<SplitEntry>& split = splits[c];

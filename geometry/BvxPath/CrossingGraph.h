@@ -39,11 +39,12 @@ bool edgeContains(const Contour& contour, const Contour& other, double absoluteT
 // The distance from the point to the contour as Contour::distance measures it, when that
 // is at most `limit`; otherwise a number above `limit` (infinity). Curves whose control
 // points all lie more than `limit` away in x or y are not searched, which makes the many
-// near-or-far decisions of the graph and the region tree cheap. With the contour's
-// hierarchy only the curves whose boxes come that close are searched; the distance may then
-// differ beyond the limit, never within it.
+// near-or-far decisions of the graph and the region tree cheap.
 double boundedDistance(const Contour& contour, const Point& point, double limit,
-                       double searchTolerance, const Contour::Hierarchy* hierarchy = nullptr);
+                       double searchTolerance);
+// The same for one curve: infinity when its control points all lie that far away.
+double boundedCurveDistance(const Curve& curve, const Point& point, double limit,
+                            double searchTolerance);
 
 // Whether a reported crossing of contour `a` at contour parameter t with contour `b` at u
 // is one: both points must lie within a few tolerances of each other. Near-parallel

@@ -54,24 +54,20 @@ bool divergesCounterClockwise(const Curve& curve, const Curve& other, double abs
   return b.x * a.y - b.y * a.x < 0;
 }
 
+double boundedCurveDistance(const Curve& curve, const Point& point, double limit,
+                            double searchTolerance) {
+  // The curve lies within the box of its control points.
+  if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) return plusInfinity;
+  return point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
+}
+
 double boundedDistance(const Contour& contour, const Point& point, double limit,
-                       double searchTolerance, const Contour::Hierarchy* hierarchy) {
+                       double searchTolerance) {
   if (contour.components.empty()) return point.distance(contour.start);
   double best = plusInfinity;
-  const auto measure = [&](const Curve& curve) {
-    const double d = point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
-    if (d < best) best = d;
-  };
-  if (hierarchy != nullptr) {
-    // Only curves whose boxes come within the limit of the point can be that close.
-    hierarchy->visitCurves(Rectangle(point.x - limit, point.y - limit, 2 * limit, 2 * limit),
-                           [&](int index) { measure(contour.curve(index)); });
-    return best;
-  }
   for (const Curve& curve : contour.curves()) {
-    // The curve lies within the box of its control points.
-    if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) continue;
-    measure(curve);
+    const double d = boundedCurveDistance(curve, point, limit, searchTolerance);
+    if (d < best) best = d;
   }
   return best;
 }

@@ -106,9 +106,12 @@ std::vector<Intersection> Curve::intersections(const Curve& other,
 
 void Curve::intersections(const Curve& other, std::optional<double> absoluteTolerance,
                           std::vector<Intersection>& out) const {
-  const double tolerance = absoluteTolerance.value_or(
-      relativeDefaultTolerance * larger(overEstimatedBounds().maxDimension(),
-                                        other.overEstimatedBounds().maxDimension()));
+  // The default only when none is given: measuring both curves costs more than many a
+  // whole intersection of two lines.
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeDefaultTolerance * larger(overEstimatedBounds().maxDimension(),
+                                                            other.overEstimatedBounds().maxDimension());
   const Kind mine = kind();
   const Kind theirs = other.kind();
   if (mine == Kind::invalid || theirs == Kind::invalid) return;

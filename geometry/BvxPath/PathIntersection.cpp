@@ -33,7 +33,7 @@ std::vector<Path::ContourIntersection> Path::intersections(
   // The search tolerance only widens boxes; each contour pair keeps the caller's own
   // tolerance, so that an absent one defaults per pair to the pair's own size.
   const double searchTolerance =
-      absoluteTolerance.value_or(intersectionDefaultTolerance({*this, other}));
+      absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this, other});
   std::vector<ContourIntersection> result;
   for (std::size_t i = 0; i < contours_.size(); ++i) {
     const Contour& contour = contours_[i];

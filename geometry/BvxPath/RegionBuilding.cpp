@@ -1,6 +1,6 @@
-// Building the region tree from a path, and the region-in-region containment test it rests
-// on. The tree is first built over leaf indices, so that each boundary's one-contour path
-// and test points are prepared once however often the boundary is compared.
+// Building the region tree from a path. The tree is first built over leaf indices, so that
+// each boundary is prepared for the containment test (BoundaryContainment.h) once however
+// often it is compared.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,200 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BoundaryContainment.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
 
 namespace {
-
-// The point at parameter 0.5, written out per degree.
-Point midpoint(const Curve& curve) {
-  if (!curve.c0) {
-    return {0.5 * curve.p0.x + 0.5 * curve.p1.x, 0.5 * curve.p0.y + 0.5 * curve.p1.y};
-  }
-  const Point c0 = *curve.c0;
-  if (!curve.c1) {
-    return {0.25 * curve.p0.x + 0.5 * c0.x + 0.25 * curve.p1.x,
-            0.25 * curve.p0.y + 0.5 * c0.y + 0.25 * curve.p1.y};
-  }
-  const Point c1 = *curve.c1;
-  return {0.125 * curve.p0.x + 0.375 * c0.x + 0.375 * c1.x + 0.125 * curve.p1.x,
-          0.125 * curve.p0.y + 0.375 * c0.y + 0.375 * c1.y + 0.125 * curve.p1.y};
-}
-
-// Boundaries with more curves than this get a bounding hierarchy for their distance and
-// containment searches; below it a plain scan of the curves is as fast.
-constexpr int curvesWorthAHierarchy = 16;
-
-// The winding number of a closed contour of straight lines around a point, by the half-open
-// crossing rule on a ray towards +x: every edge that passes the point's height (its lower
-// end included, its upper end not) on the far side of the point counts by its direction.
-// Each side test is one determinant, whose sign is trusted only beyond its rounding error;
-// none when some side test falls within it, or when the contour is not such a polygon.
-// The region tree asks it only for points off the boundary by the tolerance, where the
-// winding number is the same whichever ray counts it.
-std::optional<long> polygonWinding(const Contour& contour, const Contour::Hierarchy& hierarchy,
-                                   const Point& point) {
-  constexpr double relativeError = 0x1p-50;
-  long winding = 0;
-  bool decided = true;
-  const Rectangle ray(point.x, point.y, hierarchy.bounds.maxX() - point.x, 0);
-  hierarchy.visitCurves(ray, [&](int index) {
-    const Point a = index == 0 ? contour.start
-                               : contour.components[static_cast<std::size_t>(index - 1)].p;
-    const Point b = contour.components[static_cast<std::size_t>(index)].p;
-    const bool upward = a.y <= point.y && point.y < b.y;
-    const bool downward = b.y <= point.y && point.y < a.y;
-    if (!upward && !downward) return;
-    const double left = (b.x - a.x) * (point.y - a.y);
-    const double right = (b.y - a.y) * (point.x - a.x);
-    const double side = left - right;
-    if (!(std::fabs(side) > relativeError * (std::fabs(left) + std::fabs(right)))) {
-      decided = false;
-      return;
-    }
-    if (upward && side > 0) ++winding;
-    if (downward && side < 0) --winding;
-  });
-  if (!decided) return std::nullopt;
-  return winding;
-}
-
-bool isClosedPolygon(const Contour& contour) {
-  if (!contour.isClosed() || !contour.isFinite()) return false;
-  return std::all_of(contour.components.begin(), contour.components.end(),
-                     [](const Contour::Component& component) { return !component.c0; });
-}
-
-// A boundary as the containment test sees it, the costly parts built on first use.
-class PreparedBoundary {
- public:
-  PreparedBoundary(const Contour& boundary, const Rectangle& bounds)
-      : boundary_(&boundary), bounds_(bounds) {}
-
-  const Contour& boundary() const { return *boundary_; }
-  const Rectangle& bounds() const { return bounds_; }
-
-  // The boundary alone as a path, with its bounds measured.
-  const Path& path() {
-    if (!path_) path_.emplace(*boundary_);
-    return *path_;
-  }
-
-  // The bounds that path would measure, without making it.
-  const Rectangle& measuredBounds() {
-    if (!measuredBounds_) {
-      measuredBounds_ = isCollapsed(*boundary_) ? Rectangle(boundary_->end(), Size::zero)
-                                                : boundary_->bounds();
-    }
-    return *measuredBounds_;
-  }
-
-  // The hierarchy over the boundary's curves, for boundaries long enough to need one.
-  const Contour::Hierarchy* hierarchy() {
-    if (boundary_->curveCount() <= curvesWorthAHierarchy) return nullptr;
-    if (!hierarchy_) hierarchy_ = boundary_->boundingHierarchy();
-    return &*hierarchy_;
-  }
-
-  // Whether the boundary's area holds a point that lies off the boundary: by the exact
-  // crossing count for long polygons, else by the path's own point containment.
-  bool contains(const Point& point) {
-    if (const Contour::Hierarchy* tree = hierarchy()) {
-      if (!isPolygon_) isPolygon_ = isClosedPolygon(*boundary_);
-      if (*isPolygon_) {
-        if (const std::optional<long> winding = polygonWinding(*boundary_, *tree, point)) {
-          return *winding != 0;
-        }
-      }
-    }
-    return path().contains(point, false);
-  }
-
-  // The test points in order: the midpoints of the curves, longest curves first (of equal
-  // lengths the earlier curve; NaN lengths last), then the vertices. Most tests end at the
-  // first point, so the first is found without sorting the curves.
-  std::optional<Point> testPoint(std::size_t k) {
-    if (k == 0 && !testPoints_) {
-      if (!firstTestPoint_) firstTestPoint_ = longestCurveMidpoint();
-      if (*firstTestPoint_) return *firstTestPoint_;
-    }
-    const std::vector<Point>& points = testPoints();
-    return k < points.size() ? std::optional<Point>(points[k]) : std::nullopt;
-  }
-
-  // The midpoint of the first of the longest curves; none without curves.
-  std::optional<Point> longestCurveMidpoint() const {
-    std::optional<int> longest;
-    double longestLength = 0;
-    for (int i = 0; i < boundary_->curveCount(); ++i) {
-      const double length = boundary_->curve(i).overEstimatedLength();
-      if (!std::isnan(length) && (!longest || length > longestLength)) {
-        longest = i;
-        longestLength = length;
-      }
-    }
-    if (!longest && boundary_->curveCount() > 0) longest = 0;
-    if (!longest) return std::nullopt;
-    return midpoint(boundary_->curve(*longest));
-  }
-
-  const std::vector<Point>& testPoints() {
-    if (testPoints_) return *testPoints_;
-    const int count = boundary_->curveCount();
-    std::vector<double> lengths(static_cast<std::size_t>(count));
-    std::vector<int> order(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      lengths[static_cast<std::size_t>(i)] = boundary_->curve(i).overEstimatedLength();
-      order[static_cast<std::size_t>(i)] = i;
-    }
-    // NaN lengths last, so that the order stays strict and weak.
-    std::stable_sort(order.begin(), order.end(), [&lengths](int a, int b) {
-      const double la = lengths[static_cast<std::size_t>(a)];
-      const double lb = lengths[static_cast<std::size_t>(b)];
-      if (std::isnan(la)) return false;
-      return std::isnan(lb) || la > lb;
-    });
-    std::vector<Point> points;
-    points.reserve(order.size() * 2 + 2);
-    for (const int i : order) points.push_back(midpoint(boundary_->curve(i)));
-    for (const Point& vertex : boundary_->connectionPolygon()) points.push_back(vertex);
-    testPoints_ = std::move(points);
-    return *testPoints_;
-  }
-
- private:
-  const Contour* boundary_;
-  Rectangle bounds_;
-  std::optional<Path> path_;
-  std::optional<Rectangle> measuredBounds_;
-  std::optional<Contour::Hierarchy> hierarchy_;
-  std::optional<bool> isPolygon_;
-  std::optional<std::optional<Point>> firstTestPoint_;
-  std::optional<std::vector<Point>> testPoints_;
-};
-
-// Where `other` lies relative to `region`: decided by the first test point of `other` that
-// is not within the tolerance of the region's boundary.
-Containment containment(PreparedBoundary& region, PreparedBoundary& other, double tolerance) {
-  if (!region.bounds().contains(other.bounds().insetBy(tolerance, tolerance))) {
-    return Containment::outside;
-  }
-  const Rectangle reach = region.measuredBounds().outsetBy(tolerance, tolerance);
-  for (std::size_t k = 0;; ++k) {
-    const std::optional<Point> next = other.testPoint(k);
-    if (!next) break;
-    const Point& point = *next;
-    if (!reach.contains(point)) return Containment::outside;
-    if (boundedDistance(region.boundary(), point, tolerance, tolerance * 0.5,
-                        region.hierarchy()) < tolerance) {
-      continue;
-    }
-    return region.contains(point) ? Containment::inside : Containment::outside;
-  }
-  return Containment::on;
-}
 
 // Enclosing regions are normally taken first: by increasing minX, then increasing minY,
 // then decreasing area. The list is sorted the other way round and taken from its end, so
@@ -351,11 +164,14 @@ class PlacedRegions {
 // can be searched through the placed-regions index and still be walked in list order.
 class Builder {
  public:
-  Builder(const std::vector<Contour>& contours, double tolerance) : tolerance_(tolerance) {
+  Builder(std::vector<Contour> contours, double tolerance) : tolerance_(tolerance) {
     leaves_.reserve(contours.size());
     prepared_.reserve(contours.size());
-    for (const Contour& contour : contours) leaves_.emplace_back(contour);
-    for (const Region& leaf : leaves_) prepared_.emplace_back(leaf.outerBoundary, leaf.outerBounds);
+    for (Contour& contour : contours) leaves_.emplace_back(std::move(contour));
+    // The leaves' bounds are measured from their boundaries.
+    for (const Region& leaf : leaves_) {
+      prepared_.emplace_back(leaf.outerBoundary, leaf.outerBounds, true);
+    }
     nodes_.resize(leaves_.size());
     if (leaves_.size() > levelsWorthAnIndex) placed_.emplace(leaves_, tolerance);
   }
@@ -397,7 +213,7 @@ class Builder {
   }
 
   Containment containmentOf(std::size_t enclosed, std::size_t enclosing) {
-    return containment(prepared_[enclosing], prepared_[enclosed], tolerance_);
+    return boundaryContainment(prepared_[enclosing], prepared_[enclosed], tolerance_);
   }
 
   void append(std::size_t added, std::size_t owner) {
@@ -475,7 +291,7 @@ class Builder {
 Containment Region::containment(const Region& other, double absoluteTolerance) const {
   PreparedBoundary region(outerBoundary, outerBounds);
   PreparedBoundary enclosed(other.outerBoundary, other.outerBounds);
-  return bvx::containment(region, enclosed, absoluteTolerance);
+  return boundaryContainment(region, enclosed, absoluteTolerance);
 }
 
 RegionCollection::RegionCollection(const Path& path, bool isNonCrossing, bool filterZeroAreaRegions,

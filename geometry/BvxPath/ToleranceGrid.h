@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "BvxPrimitive/Point.h"
@@ -32,17 +30,20 @@ class ToleranceGrid {
   }
 
   void insert(const Point& point, int id) {
+    if (static_cast<std::size_t>(id) >= next_.size()) next_.resize(static_cast<std::size_t>(id) + 1, -1);
     Key key;
-    if (!keyOf(point.x, point.y, key)) {
+    if (!keyOf(point, key)) {
       unindexed_.push_back(id);
       return;
     }
-    const auto [found, added] = heads_.try_emplace(key, id);
-    if (!added) {
-      next_.resize(static_cast<std::size_t>(id) + 1, -1);
-      next_[static_cast<std::size_t>(id)] = found->second;
-      found->second = id;
+    if (2 * (cellCount_ + 1) > slots_.size()) grow();
+    Slot& slot = slotFor(key);
+    if (slot.head < 0) {
+      slot.key = key;
+      ++cellCount_;
     }
+    next_[static_cast<std::size_t>(id)] = slot.head;
+    slot.head = id;
   }
 
   // Calls visit(id) for every stored id that may lie within the tolerance of the point:
@@ -51,18 +52,17 @@ class ToleranceGrid {
   template <class Visit>
   void forEachCandidate(const Point& point, Visit&& visit) const {
     for (const int id : unindexed_) visit(id);
+    if (cellCount_ == 0) return;
     Key key;
-    if (!keyOf(point.x, point.y, key)) {
-      for (const auto& [cellKey, head] : heads_) visitChain(head, visit);
+    if (!keyOf(point, key)) {
+      for (const Slot& slot : slots_) visitChain(slot.head, visit);
       return;
     }
-    if (heads_.empty()) return;
     const std::int64_t otherX = point.x / cell_ - static_cast<double>(key.x) < 0.5 ? -1 : 1;
     const std::int64_t otherY = point.y / cell_ - static_cast<double>(key.y) < 0.5 ? -1 : 1;
     for (const std::int64_t dx : {std::int64_t{0}, otherX}) {
       for (const std::int64_t dy : {std::int64_t{0}, otherY}) {
-        const auto found = heads_.find({key.x + dx, key.y + dy});
-        if (found != heads_.end()) visitChain(found->second, visit);
+        visitChain(find({key.x + dx, key.y + dy}), visit);
       }
     }
   }
@@ -73,37 +73,71 @@ class ToleranceGrid {
     std::int64_t y;
     friend bool operator==(const Key&, const Key&) = default;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-      const auto x = static_cast<std::uint64_t>(key.x);
-      const auto y = static_cast<std::uint64_t>(key.y);
-      return static_cast<std::size_t>((x * 0x9E3779B97F4A7C15ULL) ^ (y + 0x632BE59BD9B4E019ULL +
-                                                                     (x << 6) + (x >> 2)));
-    }
+  // One cell of the open-addressed table: its key and the newest id filed there (-1 for an
+  // empty slot); older ids follow through next_.
+  struct Slot {
+    Key key{0, 0};
+    int head = -1;
   };
 
   // Cell numbers beyond this are not trusted to keep neighbours apart by one.
   static constexpr double largestCell = 0x1p52;
 
-  bool keyOf(double x, double y, Key& key) const {
-    const double cx = std::floor(x / cell_);
-    const double cy = std::floor(y / cell_);
+  bool keyOf(const Point& point, Key& key) const {
+    const double cx = std::floor(point.x / cell_);
+    const double cy = std::floor(point.y / cell_);
     if (!(std::fabs(cx) < largestCell && std::fabs(cy) < largestCell)) return false;
     key = {static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy)};
     return true;
+  }
+
+  std::size_t hashOf(const Key& key) const {
+    // Neighbouring cells must land far apart, or the probing of the table runs long.
+    std::uint64_t h = static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL +
+                      static_cast<std::uint64_t>(key.y);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBULL;
+    h ^= h >> 31;
+    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+  }
+
+  Slot& slotFor(const Key& key) {
+    std::size_t at = hashOf(key);
+    while (slots_[at].head >= 0 && !(slots_[at].key == key)) at = (at + 1) & (slots_.size() - 1);
+    return slots_[at];
+  }
+
+  int find(const Key& key) const {
+    std::size_t at = hashOf(key);
+    while (slots_[at].head >= 0) {
+      if (slots_[at].key == key) return slots_[at].head;
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    return -1;
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.head >= 0) slotFor(slot.key) = slot;
+    }
   }
 
   template <class Visit>
   void visitChain(int id, Visit& visit) const {
     while (id >= 0) {
       visit(id);
-      id = static_cast<std::size_t>(id) < next_.size() ? next_[static_cast<std::size_t>(id)] : -1;
+      id = next_[static_cast<std::size_t>(id)];
     }
   }
 
   double cell_;
-  std::unordered_map<Key, int, KeyHash> heads_;
-  // The next id in the same cell, by id; -1 ends a chain.
+  std::vector<Slot> slots_;
+  std::size_t cellCount_ = 0;
+  // The next older id in the same cell, by id; -1 ends a chain.
   std::vector<int> next_;
   std::vector<int> unindexed_;
 };
