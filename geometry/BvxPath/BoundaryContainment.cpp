@@ -1,6 +1,6 @@
 // The region-in-region containment test, with what it keeps of each boundary. Long
 // boundaries, which dense input turns into contours of thousands of curves compared with
-// thousands of others, are searched through bands of their curves instead of curve by
+// thousands of others, are searched through an index of their curves instead of curve by
 // curve, and long polygons answer point containment by an exact crossing count.
 #include "BvxPath/BoundaryContainment.h"
 
@@ -15,14 +15,16 @@ namespace bvx {
 
 namespace {
 
-// Boundaries with more curves than this are searched through bands; below it a plain scan
-// of the curves is as fast.
-constexpr int curvesWorthBands = 16;
-// About this many curves per band; a curve reaching more bands than the last value is
-// offered to every search instead of being filed in each.
-constexpr std::size_t curvesPerBand = 2;
-constexpr int mostBandsPerCurve = 16;
-
+// Boundaries with more curves than this are searched through an index of their curves;
+// below it a plain scan of the curves is as fast.
+constexpr int curvesWorthAnIndex = 16;
+// About this many curves per grid cell, at most this many cells along a side; a curve
+// reaching more cells than the last value is offered to every search instead of being
+// filed in each.
+constexpr double curvesPerCell = 2;
+constexpr double mostCellsPerSide = 4096;
+constexpr double mostBands = 1 << 20;
+constexpr int mostCellsPerCurve = 64;
 
 // The point at parameter 0.5, written out per degree.
 Point midpoint(const Curve& curve) {
@@ -37,6 +39,15 @@ Point midpoint(const Curve& curve) {
   const Point c1 = *curve.c1;
   return {0.125 * curve.p0.x + 0.375 * c0.x + 0.375 * c1.x + 0.125 * curve.p1.x,
           0.125 * curve.p0.y + 0.375 * c0.y + 0.375 * c1.y + 0.125 * curve.p1.y};
+}
+
+// Curve i of the contour, for indices a search has already checked.
+Curve curveAt(const Contour& contour, int index) {
+  const auto i = static_cast<std::size_t>(index);
+  const Contour::Component& component = contour.components[i];
+  const Point& start = i == 0 ? contour.start : contour.components[i - 1].p;
+  if (!component.c0) return Curve(start, component.p);
+  return Curve(start, component.c0, component.c1, component.p);
 }
 
 bool isClosedPolygon(const Contour& contour) {
@@ -58,7 +69,7 @@ std::optional<long> polygonWinding(const Contour& contour, const CurveIndex& ind
   constexpr double relativeError = 0x1p-50;
   long winding = 0;
   bool decided = true;
-  index.forEachCurve(Rectangle(point.x, point.y, farRight - point.x, 0), [&](int index) {
+  index.forEachCurveRightOf(point, farRight, [&](int index) {
     const Point a = index == 0 ? contour.start
                                : contour.components[static_cast<std::size_t>(index - 1)].p;
     const Point b = contour.components[static_cast<std::size_t>(index)].p;
@@ -81,92 +92,157 @@ std::optional<long> polygonWinding(const Contour& contour, const CurveIndex& ind
 
 }  // namespace
 
-// --- CurveBands -------------------------------------------------------------------------------
+// --- CurveCells -------------------------------------------------------------------------------
 
-CurveBands::CurveBands(const Contour& contour) {
-  const int count = contour.curveCount();
-  std::vector<double> lows(static_cast<std::size_t>(count));
-  std::vector<double> highs(static_cast<std::size_t>(count));
+CurveCells::CurveCells(const Contour& contour) {
+  const std::size_t count = contour.components.size();
+  std::vector<Rectangle> boxes;
+  boxes.reserve(count);
+  double minX = plusInfinity;
   double minY = plusInfinity;
+  double maxX = -plusInfinity;
   double maxY = -plusInfinity;
   Point previous = contour.start;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    // The heights the curve's control points span.
-    const Contour::Component& component = contour.components[i];
-    double low = std::fmin(previous.y, component.p.y);
-    double high = std::fmax(previous.y, component.p.y);
-    if (component.c0) {
-      low = std::fmin(low, component.c0->y);
-      high = std::fmax(high, component.c0->y);
-      if (component.c1) {
-        low = std::fmin(low, component.c1->y);
-        high = std::fmax(high, component.c1->y);
-      }
+  for (const Contour::Component& component : contour.components) {
+    // The box of the curve's control points.
+    double lowX = std::fmin(previous.x, component.p.x);
+    double highX = std::fmax(previous.x, component.p.x);
+    double lowY = std::fmin(previous.y, component.p.y);
+    double highY = std::fmax(previous.y, component.p.y);
+    for (const std::optional<Point>& control :
+         {component.c0, component.c0 ? component.c1 : std::nullopt}) {
+      if (!control) continue;
+      lowX = std::fmin(lowX, control->x);
+      highX = std::fmax(highX, control->x);
+      lowY = std::fmin(lowY, control->y);
+      highY = std::fmax(highY, control->y);
     }
-    lows[i] = low;
-    highs[i] = high;
-    minY = std::fmin(minY, low);
-    maxY = std::fmax(maxY, high);
+    boxes.emplace_back(lowX, lowY, highX - lowX, highY - lowY);
+    minX = std::fmin(minX, lowX);
+    minY = std::fmin(minY, lowY);
+    maxX = std::fmax(maxX, highX);
+    maxY = std::fmax(maxY, highY);
     previous = component.p;
   }
-  const std::size_t bandCount =
-      std::max<std::size_t>(1, static_cast<std::size_t>(count) / curvesPerBand);
-  const double height = (maxY - minY) / static_cast<double>(bandCount);
-  firstBand_.assign(static_cast<std::size_t>(count), -1);
-  if (!(height > 0) || !std::isfinite(height)) {
-    // No usable heights: every search looks at every curve.
-    for (int i = 0; i < count; ++i) tall_.push_back(i);
+  firstCell_.assign(count, {-1, -1});
+  const double width = maxX - minX;
+  const double height = maxY - minY;
+  const double cells = std::fmax(1.0, static_cast<double>(count) / curvesPerCell);
+  double cellSize = std::sqrt(width * height / cells);
+  if (!(cellSize > 0)) cellSize = std::fmax(width, height) / cells;
+  if (!(cellSize > 0) || !std::isfinite(cellSize) || !std::isfinite(width + height)) {
+    // No usable extent: every search looks at every curve.
+    for (std::size_t i = 0; i < count; ++i) {
+      tall_.push_back(static_cast<int>(i));
+      tallAcross_.push_back(static_cast<int>(i));
+    }
     return;
   }
+  minX_ = minX;
   minY_ = minY;
-  bandHeight_ = height;
-  bandStart_.assign(bandCount + 1, 0);
-  // A curve reaching more bands than this is offered to every search instead.
-  const int mostBands = mostBandsPerCurve + static_cast<int>(bandCount / 8);
-  std::vector<int> lastBand(static_cast<std::size_t>(count), -1);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    // A NaN height reaches no band of its own.
-    if (!(lows[i] <= highs[i]) || !std::isfinite(highs[i] - lows[i])) {
+  cellSize_ = cellSize;
+  columns_ = static_cast<std::size_t>(std::clamp(std::ceil(width / cellSize), 1.0, mostCellsPerSide));
+  rows_ = static_cast<std::size_t>(std::clamp(std::ceil(height / cellSize), 1.0, mostCellsPerSide));
+  cellStart_.assign(columns_ * rows_ + 1, 0);
+  struct Span {
+    int x0, x1, y0, y1;
+  };
+  std::vector<Span> spans(count, {0, -1, 0, -1});
+  for (std::size_t i = 0; i < count; ++i) {
+    const Rectangle& box = boxes[i];
+    if (!box.isFinite()) {
       tall_.push_back(static_cast<int>(i));
       continue;
     }
-    const int first = bandOf(lows[i]);
-    const int last = bandOf(highs[i]);
-    if (last - first >= mostBands) {
+    const Span span{columnOf(box.minX()), columnOf(box.maxX()), rowOf(box.minY()),
+                    rowOf(box.maxY())};
+    if ((span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1) > mostCellsPerCurve) {
       tall_.push_back(static_cast<int>(i));
       continue;
     }
-    firstBand_[i] = first;
-    lastBand[i] = last;
-    for (int band = first; band <= last; ++band) ++bandStart_[static_cast<std::size_t>(band) + 1];
+    spans[i] = span;
+    firstCell_[i] = {span.x0, span.y0};
+    for (int y = span.y0; y <= span.y1; ++y) {
+      for (int x = span.x0; x <= span.x1; ++x) {
+        ++cellStart_[static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x) + 1];
+      }
+    }
   }
-  for (std::size_t band = 0; band < bandCount; ++band) bandStart_[band + 1] += bandStart_[band];
-  filed_.resize(bandStart_.back());
-  std::vector<std::size_t> fill(bandStart_.begin(), bandStart_.end() - 1);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-    for (int band = firstBand_[i]; band >= 0 && band <= lastBand[i]; ++band) {
-      filed_[fill[static_cast<std::size_t>(band)]++] = static_cast<int>(i);
+  // The bands, for searches across a horizontal line.
+  bands_ = static_cast<std::size_t>(std::clamp(std::floor(static_cast<double>(count) / curvesPerCell),
+                                               1.0, mostBands));
+  bandHeight_ = height / static_cast<double>(bands_);
+  std::vector<std::pair<int, int>> bandSpans(count, {0, -1});
+  if (bandHeight_ > 0) {
+    bandStart_.assign(bands_ + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Rectangle& box = boxes[i];
+      const int first = box.isFinite() ? bandOf(box.minY()) : 0;
+      const int last = box.isFinite() ? bandOf(box.maxY()) : static_cast<int>(bands_);
+      if (last - first >= mostCellsPerCurve) {
+        tallAcross_.push_back(static_cast<int>(i));
+        continue;
+      }
+      bandSpans[i] = {first, last};
+      for (int band = first; band <= last; ++band) ++bandStart_[static_cast<std::size_t>(band) + 1];
+    }
+    for (std::size_t b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
+    bandFiled_.resize(bandStart_.back());
+    std::vector<std::size_t> bandFill(bandStart_.begin(), bandStart_.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      for (int band = bandSpans[i].first; band <= bandSpans[i].second; ++band) {
+        bandFiled_[bandFill[static_cast<std::size_t>(band)]++] = static_cast<int>(i);
+      }
+    }
+  } else {
+    // A boundary without height: every line across it meets every curve.
+    for (std::size_t i = 0; i < count; ++i) tallAcross_.push_back(static_cast<int>(i));
+  }
+  for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c) cellStart_[c + 1] += cellStart_[c];
+  filed_.resize(cellStart_.back());
+  std::vector<std::size_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Span& span = spans[i];
+    for (int y = span.y0; y <= span.y1; ++y) {
+      for (int x = span.x0; x <= span.x1; ++x) {
+        const std::size_t cell = static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x);
+        filed_[fill[cell]++] = static_cast<int>(i);
+      }
     }
   }
 }
 
-int CurveBands::bandOf(double y) const {
-  const double position = std::floor((y - minY_) / bandHeight_);
-  const double last = static_cast<double>(bandStart_.size() - 2);
-  // Clamped, so that heights beyond the boundary search its outermost bands; a NaN height
-  // searches the first.
+int CurveCells::columnOf(double x) const {
+  // Clamped, so that places beyond the boundary search its outermost cells; NaN searches
+  // the first.
+  const double position = std::floor((x - minX_) / cellSize_);
   if (!(position > 0)) return 0;
+  const double last = static_cast<double>(columns_ - 1);
+  return static_cast<int>(position < last ? position : last);
+}
+
+int CurveCells::bandOf(double y) const {
+  const double position = std::floor((y - minY_) / bandHeight_);
+  if (!(position > 0)) return 0;
+  const double last = static_cast<double>(bands_ - 1);
+  return static_cast<int>(position < last ? position : last);
+}
+
+int CurveCells::rowOf(double y) const {
+  const double position = std::floor((y - minY_) / cellSize_);
+  if (!(position > 0)) return 0;
+  const double last = static_cast<double>(rows_ - 1);
   return static_cast<int>(position < last ? position : last);
 }
 
 // --- CurveIndex -------------------------------------------------------------------------------
 
 CurveIndex::CurveIndex(const Contour& contour) {
-  bands_.emplace(contour);
-  // Bands serve while the curves offered to every search stay few.
+  cells_.emplace(contour);
+  // Cells serve while the curves offered to every search stay few.
   constexpr std::size_t tallShare = 16;
-  if (bands_->tallCount() * tallShare > contour.components.size()) {
-    bands_.reset();
+  if (cells_->unfiledCount() * tallShare > contour.components.size()) {
+    cells_.reset();
     hierarchy_ = contour.boundingHierarchy();
   }
 }
@@ -174,7 +250,7 @@ CurveIndex::CurveIndex(const Contour& contour) {
 // --- PreparedBoundary -------------------------------------------------------------------------
 
 const CurveIndex* PreparedBoundary::index() {
-  if (boundary_->curveCount() <= curvesWorthBands) return nullptr;
+  if (boundary_->curveCount() <= curvesWorthAnIndex) return nullptr;
   if (!index_) index_.emplace(*boundary_);
   return &*index_;
 }
@@ -246,8 +322,8 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   const Rectangle around(point.x - tolerance, point.y - tolerance, 2 * tolerance, 2 * tolerance);
   filed->forEachCurve(around, [&](int index) {
     if (!near) {
-      near = boundedCurveDistance(boundary_->curve(index), point, tolerance, tolerance * 0.5) <
-             tolerance;
+      near = boundedCurveDistance(curveAt(*boundary_, index), point, tolerance,
+                                  tolerance * 0.5) < tolerance;
     }
   });
   return near;

@@ -14,50 +14,81 @@
 
 namespace bvx {
 
-// The curves of a long boundary filed by horizontal bands of equal height, so that the
-// curves near a point, or across a horizontal line, are found without looking at the rest.
-// A curve is filed in every band its control box reaches; one that reaches very many bands
-// is kept apart and offered to every search.
-class CurveBands {
+// The curves of a long boundary filed by the cells of a grid over it, about two curves to
+// a cell, so that the curves near a point are found without looking at the rest; and by
+// thin horizontal bands, about two curves to a band, for the curves across a horizontal
+// line. A curve is filed in every cell and band its control box reaches; one that reaches
+// very many is kept apart and offered to every search of that kind.
+class CurveCells {
  public:
-  explicit CurveBands(const Contour& contour);
+  explicit CurveCells(const Contour& contour);
 
-  // How many curves reach too many bands to be filed.
-  std::size_t tallCount() const { return tall_.size(); }
+  // How many curves reach too many cells or bands to be filed.
+  std::size_t unfiledCount() const { return tall_.size() + tallAcross_.size(); }
 
-  // Calls visit(curveIndex) once for every curve whose control box may reach the heights
-  // y0 to y1.
+  // Calls visit(curveIndex) once for every curve whose control box may reach the height y,
+  // wherever it lies along x.
   template <class Visit>
-  void forEachCurve(double y0, double y1, Visit&& visit) const {
-    for (const int curve : tall_) visit(curve);
+  void forEachCurveAtHeight(double y, Visit&& visit) const {
+    for (const int curve : tallAcross_) visit(curve);
     if (bandStart_.empty()) return;
-    const int first = bandOf(y0);
-    const int last = bandOf(y1);
-    for (int band = first; band <= last; ++band) {
-      const auto b = static_cast<std::size_t>(band);
-      for (std::size_t k = bandStart_[b]; k < bandStart_[b + 1]; ++k) {
-        const int curve = filed_[k];
-        // Filed in several bands, a curve is visited from the first one the search reaches.
-        if (band == first || firstBand_[static_cast<std::size_t>(curve)] == band) visit(curve);
+    const auto band = static_cast<std::size_t>(bandOf(y));
+    for (std::size_t k = bandStart_[band]; k < bandStart_[band + 1]; ++k) visit(bandFiled_[k]);
+  }
+
+  // Calls visit(curveIndex) once for every curve whose control box may meet the area.
+  template <class Visit>
+  void forEachCurve(const Rectangle& area, Visit&& visit) const {
+    for (const int curve : tall_) visit(curve);
+    if (cellStart_.empty()) return;
+    const int x0 = columnOf(area.minX());
+    const int x1 = columnOf(area.maxX());
+    const int y0 = rowOf(area.minY());
+    const int y1 = rowOf(area.maxY());
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        const std::size_t cell = static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x);
+        for (std::size_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+          const int curve = filed_[k];
+          const FirstCell& first = firstCell_[static_cast<std::size_t>(curve)];
+          // Filed in several cells, a curve is visited from the first one the search reaches.
+          if ((x == x0 || first.column == x) && (y == y0 || first.row == y)) visit(curve);
+        }
       }
     }
   }
 
  private:
+  struct FirstCell {
+    int column;
+    int row;
+  };
+
+  int columnOf(double x) const;
+  int rowOf(double y) const;
   int bandOf(double y) const;
 
+  double minX_ = 0;
   double minY_ = 0;
+  double cellSize_ = 0;
+  std::size_t columns_ = 0;
+  std::size_t rows_ = 0;
   double bandHeight_ = 0;
-  // The curves of band b are filed_[bandStart_[b], bandStart_[b + 1]).
-  std::vector<std::size_t> bandStart_;
+  std::size_t bands_ = 0;
+  // The curves of cell c are filed_[cellStart_[c], cellStart_[c + 1]); those of band b
+  // bandFiled_[bandStart_[b], bandStart_[b + 1]), each band holding a curve once.
+  std::vector<std::size_t> cellStart_;
   std::vector<int> filed_;
-  std::vector<int> firstBand_;
+  std::vector<std::size_t> bandStart_;
+  std::vector<int> bandFiled_;
+  std::vector<FirstCell> firstCell_;
   std::vector<int> tall_;
+  std::vector<int> tallAcross_;
 };
 
-// The curves of a long boundary for searches by position: bands, which are cheap to make,
-// unless many curves are too tall for them (long spikes in every direction); then the
-// boundary's bounding hierarchy, which costs more to make and serves any shape.
+// The curves of a long boundary for searches by position: grid cells, which are cheap to
+// make, unless many curves are too long for them (long spikes in every direction); then
+// the boundary's bounding hierarchy, which costs more to make and serves any shape.
 class CurveIndex {
  public:
   explicit CurveIndex(const Contour& contour);
@@ -69,12 +100,22 @@ class CurveIndex {
     if (hierarchy_) {
       hierarchy_->visitCurves(area, visit);
     } else {
-      bands_->forEachCurve(area.minY(), area.maxY(), visit);
+      cells_->forEachCurve(area, visit);
+    }
+  }
+
+  // The same for a ray from the point towards +x, to `farRight`.
+  template <class Visit>
+  void forEachCurveRightOf(const Point& point, double farRight, Visit&& visit) const {
+    if (hierarchy_) {
+      hierarchy_->visitCurves(Rectangle(point.x, point.y, farRight - point.x, 0), visit);
+    } else {
+      cells_->forEachCurveAtHeight(point.y, visit);
     }
   }
 
  private:
-  std::optional<CurveBands> bands_;
+  std::optional<CurveCells> cells_;
   std::optional<Contour::Hierarchy> hierarchy_;
 };
 

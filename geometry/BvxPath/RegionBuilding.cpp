@@ -44,14 +44,20 @@ bool takenLater(const SortKey& a, const SortKey& b) {
   return false;
 }
 
-// The placed regions by their bounds, so that a new region is compared only with the
-// regions of a level whose bounds come within the tolerance of its own: any other answers
-// "outside" both ways at its first step. Each placed region is filed under the grid cells
-// its bounds cover; one that covers very many cells is kept on a list that every search
-// looks through.
-class PlacedRegions {
+// The regions placed at one level of the tree by their bounds, so that a new region is
+// compared only with the regions of that level whose bounds come within the tolerance of
+// its own: any other answers "outside" both ways at its first step. Each region is filed
+// under the grid cells its bounds cover; one that covers very many cells is kept on a list
+// that every search looks through.
+struct LevelGrid {
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+  std::vector<std::size_t> everywhere;
+};
+
+// The grid geometry the level grids share: cells about the size of a typical region.
+class RegionGrids {
  public:
-  PlacedRegions(const std::vector<Region>& leaves, double tolerance)
+  RegionGrids(const std::vector<Region>& leaves, double tolerance)
       : tolerance_(tolerance), searchStamp_(leaves.size(), 0) {
     std::vector<double> sizes;
     double magnitude = 0;
@@ -62,33 +68,33 @@ class PlacedRegions {
       magnitude = std::fmax(magnitude, std::fmax(std::fmax(std::fabs(b.minX()), std::fabs(b.maxX())),
                                                  std::fmax(std::fabs(b.minY()), std::fabs(b.maxY()))));
     }
-    // Cells about the size of a typical region; never so fine that cell numbers overflow.
     double cell = 0;
     if (!sizes.empty()) {
       const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
       std::nth_element(sizes.begin(), middle, sizes.end());
       cell = *middle;
     }
+    // Never so fine that cell numbers leave the range where they are exact.
     cell = std::fmax(cell, 2 * tolerance);
     cell_ = std::fmax(cell, magnitude * 0x1p-40);
     if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
   }
 
-  void add(std::size_t leaf, const Rectangle& bounds) {
-    Span span;
+  void file(LevelGrid& grid, std::size_t leaf, const Rectangle& bounds) const {
     if (bounds.isNaN()) return;  // such a region is outside every other
+    Span span;
     if (!spanOf(bounds, span)) {
-      everywhere_.push_back(leaf);
+      grid.everywhere.push_back(leaf);
       return;
     }
     for (std::int64_t x = span.x0; x <= span.x1; ++x) {
-      for (std::int64_t y = span.y0; y <= span.y1; ++y) cells_[{x, y}].push_back(leaf);
+      for (std::int64_t y = span.y0; y <= span.y1; ++y) grid.cells[keyOf(x, y)].push_back(leaf);
     }
   }
 
-  // The placed leaves whose bounds may come within the tolerance of the rectangle, each
-  // once, in no particular order.
-  std::vector<std::size_t> near(const Rectangle& bounds) {
+  // The regions of the grid whose bounds may come within the tolerance of the rectangle,
+  // each once, in no particular order.
+  std::vector<std::size_t> near(const LevelGrid& grid, const Rectangle& bounds) {
     ++stamp_;
     std::vector<std::size_t> found;
     const auto take = [&](std::size_t leaf) {
@@ -96,19 +102,19 @@ class PlacedRegions {
       searchStamp_[leaf] = stamp_;
       found.push_back(leaf);
     };
-    for (const std::size_t leaf : everywhere_) take(leaf);
-    Span span;
+    for (const std::size_t leaf : grid.everywhere) take(leaf);
     if (bounds.isNaN()) return found;
+    Span span;
     if (!spanOf(bounds.outsetBy(tolerance_, tolerance_), span)) {
-      for (const auto& [cell, leaves] : cells_) {
+      for (const auto& [cell, leaves] : grid.cells) {
         for (const std::size_t leaf : leaves) take(leaf);
       }
       return found;
     }
     for (std::int64_t x = span.x0; x <= span.x1; ++x) {
       for (std::int64_t y = span.y0; y <= span.y1; ++y) {
-        const auto cell = cells_.find({x, y});
-        if (cell == cells_.end()) continue;
+        const auto cell = grid.cells.find(keyOf(x, y));
+        if (cell == grid.cells.end()) continue;
         for (const std::size_t leaf : cell->second) take(leaf);
       }
     }
@@ -119,20 +125,13 @@ class PlacedRegions {
   // Regions covering more cells than this are searched always rather than filed.
   static constexpr std::int64_t mostCellsFiled = 64;
 
-  struct Cell {
-    std::int64_t x;
-    std::int64_t y;
-    friend bool operator==(const Cell&, const Cell&) = default;
-  };
-  struct CellHash {
-    std::size_t operator()(const Cell& c) const {
-      return static_cast<std::size_t>(static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15ULL ^
-                                      static_cast<std::uint64_t>(c.y));
-    }
-  };
   struct Span {
     std::int64_t x0, x1, y0, y1;
   };
+
+  static std::uint64_t keyOf(std::int64_t x, std::int64_t y) {
+    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(y);
+  }
 
   // The cells the rectangle covers; false when there are too many or they have no numbers.
   bool spanOf(const Rectangle& r, Span& span) const {
@@ -153,8 +152,6 @@ class PlacedRegions {
 
   double tolerance_;
   double cell_;
-  std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells_;
-  std::vector<std::size_t> everywhere_;
   std::vector<std::uint64_t> searchStamp_;
   std::uint64_t stamp_ = 0;
 };
@@ -173,7 +170,7 @@ class Builder {
       prepared_.emplace_back(leaf.outerBoundary, leaf.outerBounds, true);
     }
     nodes_.resize(leaves_.size());
-    if (leaves_.size() > levelsWorthAnIndex) placed_.emplace(leaves_, tolerance);
+    if (leaves_.size() > levelsWorthAnIndex) grids_.emplace(leaves_, tolerance);
   }
 
   std::vector<Region> build() {
@@ -216,20 +213,41 @@ class Builder {
     return boundaryContainment(prepared_[enclosing], prepared_[enclosed], tolerance_);
   }
 
+  // Files a region that has just been placed in the level of `owner`, when that level is
+  // searched through a grid.
+  void fileInGrid(std::size_t owner, std::size_t leaf) {
+    const auto grid = levelGrids_.find(owner);
+    if (grid != levelGrids_.end()) grids_->file(grid->second, leaf, leaves_[leaf].outerBounds);
+  }
+
+  // The grid of a level that has grown large enough to be searched through one, made on
+  // first use; none for smaller levels.
+  LevelGrid* gridOf(std::size_t owner) {
+    if (!grids_ || level(owner).size() <= levelsWorthAnIndex) return nullptr;
+    const auto [grid, made] = levelGrids_.try_emplace(owner);
+    if (made) {
+      for (const std::size_t leaf : level(owner)) {
+        grids_->file(grid->second, leaf, leaves_[leaf].outerBounds);
+      }
+    }
+    return &grid->second;
+  }
+
   void append(std::size_t added, std::size_t owner) {
     std::vector<std::size_t>& members = level(owner);
     nodes_[added].parent = owner;
     nodes_[added].slot = members.size();
     members.push_back(added);
-    if (placed_) placed_->add(added, leaves_[added].outerBounds);
+    fileInGrid(owner, added);
   }
 
   // Offers a new leaf to the regions of one level in their order, stopping at the first
   // that takes it. Regions too far away to take it are not asked.
   bool offer(std::size_t owner, std::size_t added) {
     std::vector<std::size_t> candidates;
-    if (placed_ && level(owner).size() > levelsWorthAnIndex) {
-      for (const std::size_t leaf : placed_->near(leaves_[added].outerBounds)) {
+    if (LevelGrid* grid = gridOf(owner)) {
+      // A region that has moved down a level since it was filed is no longer a member.
+      for (const std::size_t leaf : grids_->near(*grid, leaves_[added].outerBounds)) {
         if (nodes_[leaf].parent == owner) candidates.push_back(leaf);
       }
       std::sort(candidates.begin(), candidates.end(), [this](std::size_t a, std::size_t b) {
@@ -255,7 +273,7 @@ class Builder {
       was.parent = added;
       was.slot = 0;
       now.children = {existing};
-      if (placed_) placed_->add(added, leaves_[added].outerBounds);
+      fileInGrid(now.parent, added);
       return true;
     }
     const Containment addedInExisting = containmentOf(added, existing);
@@ -283,7 +301,8 @@ class Builder {
   std::vector<PreparedBoundary> prepared_;
   std::vector<Node> nodes_;
   std::vector<std::size_t> top_;
-  std::optional<PlacedRegions> placed_;
+  std::optional<RegionGrids> grids_;
+  std::unordered_map<std::size_t, LevelGrid> levelGrids_;
 };
 
 }  // namespace
