@@ -3,6 +3,8 @@
 // them, or those a bounding hierarchy finds), maps curve parameters to contour parameters,
 // drops the shared vertices of neighbouring curves, and reports each meeting once.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "BvxPath/Contour.h"
@@ -110,12 +112,20 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
         return;
       }
       const Curve& curveJ = all[static_cast<std::size_t>(j)];
-      // The hierarchy reports a pair from both sides. Two lines meet at exactly the same
-      // parameters whichever is asked first, so the later report would only repeat the
-      // earlier one, which the de-duplication drops: it is not computed.
-      if (j < i && !curveI.c0 && !curveJ.c0) return;
+      // The hierarchy reports a pair from both sides. The second report would find the
+      // meetings of the first again, at the same parameters (exactly so for two lines),
+      // and the de-duplication would drop them: it is not computed.
+      if (j < i) return;
       found.clear();
-      curveI.intersections(curveJ, tolerance, found);
+      // Neighbours share an end, where every meeting they have is dropped below: the search
+      // need not narrow down on it.
+      if (j == i + 1 || (closed && i == count - 1 && j == 0)) {
+        curveI.intersectionsBesideSharedEnd(curveJ, true, false, tolerance, found);
+      } else if (j == i - 1 || (closed && i == 0 && j == count - 1)) {
+        curveI.intersectionsBesideSharedEnd(curveJ, false, true, tolerance, found);
+      } else {
+        curveI.intersections(curveJ, tolerance, found);
+      }
       for (const Intersection& hit : found) {
         const bool nearStart = hit.t < 0.5;
         const Point vertex = nearStart ? curveI.p0 : curveI.p1;

@@ -23,23 +23,64 @@ constexpr double curvatureStep = 0.01;
 // The nearest-point scan samples this many points per window.
 constexpr int nearestSampleCount = 5;
 
-void addRoots(std::vector<double>& parameters, const Curve::Roots& roots) {
+// The extrema parameters of a curve: the roots of four polynomials, at most three each.
+// Kept on the stack: boxes are measured very often.
+struct Extrema {
+  double t[12];
+  std::size_t count = 0;
+
+  const double* begin() const { return t; }
+  const double* end() const { return t + count; }
+};
+
+void addRoots(Extrema& parameters, const Curve::Roots& roots) {
   // Keeps only roots strictly inside the curve; NaN roots fail both tests and never
   // reach the sort, whose ordering they would break.
   for (double t : roots) {
     if (defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance) {
-      parameters.push_back(t);
+      parameters.t[parameters.count++] = t;
     }
   }
 }
 
-void addLinearRoots(std::vector<double>& parameters, double d0, double d1) {
+void addLinearRoots(Extrema& parameters, double d0, double d1) {
   addRoots(parameters, Curve::polynomialRoots(d0, d1 - d0, 0, 0, defaultAbsoluteTolerance));
 }
 
-void addQuadraticRoots(std::vector<double>& parameters, double e0, double e1, double e2) {
+void addQuadraticRoots(Extrema& parameters, double e0, double e1, double e2) {
   addRoots(parameters, Curve::polynomialRoots(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
                                               defaultAbsoluteTolerance));
+}
+
+// Each parameter once, in ascending order: exact duplicates (two coordinates turning
+// together) vanish.
+Extrema extremaOf(const Curve& curve) {
+  Extrema parameters;
+  switch (curve.kind()) {
+    case Curve::Kind::quadratic: {
+      const Curve d = curve.derivative();
+      addLinearRoots(parameters, d.p0.x, d.p1.x);
+      addLinearRoots(parameters, d.p0.y, d.p1.y);
+      break;
+    }
+    case Curve::Kind::cubic: {
+      const Curve d = curve.derivative();
+      addQuadraticRoots(parameters, d.p0.x, d.c0->x, d.p1.x);
+      addQuadraticRoots(parameters, d.p0.y, d.c0->y, d.p1.y);
+      const Curve dd = d.derivative();
+      addLinearRoots(parameters, dd.p0.x, dd.p1.x);
+      addLinearRoots(parameters, dd.p0.y, dd.p1.y);
+      break;
+    }
+    case Curve::Kind::linear:
+    case Curve::Kind::invalid:
+      break;
+  }
+  std::sort(parameters.t, parameters.t + parameters.count);
+  parameters.count =
+      static_cast<std::size_t>(std::unique(parameters.t, parameters.t + parameters.count) -
+                               parameters.t);
+  return parameters;
 }
 
 double binomial(int n, int k) {
@@ -51,31 +92,8 @@ double binomial(int n, int k) {
 }  // namespace
 
 std::vector<double> Curve::extrema() const {
-  std::vector<double> parameters;
-  switch (kind()) {
-    case Kind::quadratic: {
-      const Curve d = derivative();
-      addLinearRoots(parameters, d.p0.x, d.p1.x);
-      addLinearRoots(parameters, d.p0.y, d.p1.y);
-      break;
-    }
-    case Kind::cubic: {
-      const Curve d = derivative();
-      addQuadraticRoots(parameters, d.p0.x, d.c0->x, d.p1.x);
-      addQuadraticRoots(parameters, d.p0.y, d.c0->y, d.p1.y);
-      const Curve dd = d.derivative();
-      addLinearRoots(parameters, dd.p0.x, dd.p1.x);
-      addLinearRoots(parameters, dd.p0.y, dd.p1.y);
-      break;
-    }
-    case Kind::linear:
-    case Kind::invalid:
-      break;
-  }
-  // Each parameter once: exact duplicates (two coordinates turning together) vanish.
-  std::sort(parameters.begin(), parameters.end());
-  parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
-  return parameters;
+  const Extrema parameters = extremaOf(*this);
+  return {parameters.begin(), parameters.end()};
 }
 
 Rectangle Curve::bounds() const {
@@ -83,7 +101,7 @@ Rectangle Curve::bounds() const {
   double maxX = p0.x < p1.x ? p1.x : p0.x;
   double minY = p0.y < p1.y ? p0.y : p1.y;
   double maxY = p0.y < p1.y ? p1.y : p0.y;
-  for (double t : extrema()) {
+  for (double t : extremaOf(*this)) {
     const Point p = value(t);
     if (p.x < minX) minX = p.x;
     if (p.x > maxX) maxX = p.x;
