@@ -1,7 +1,7 @@
 // The region-in-region containment test, with what it keeps of each boundary. Long
 // boundaries, which dense input turns into contours of thousands of curves compared with
 // thousands of others, are searched through an index of their curves instead of curve by
-// curve, and long polygons answer point containment by an exact crossing count.
+// curve, and point containment is a crossing count of a ray with the boundary.
 #include "BvxPath/BoundaryContainment.h"
 
 #include <algorithm>
@@ -50,41 +50,87 @@ Curve curveAt(const Contour& contour, int index) {
   return Curve(start, component.c0, component.c1, component.p);
 }
 
-bool isClosedPolygon(const Contour& contour) {
+// A closed contour of finite, well-formed curves, whose winding numbers a crossing count
+// can take.
+bool isClosedAndFinite(const Contour& contour) {
   if (!contour.isClosed() || !contour.isFinite()) return false;
   return std::all_of(contour.components.begin(), contour.components.end(),
-                     [](const Contour::Component& component) { return !component.c0; });
+                     [](const Contour::Component& component) {
+                       return component.c0 || !component.c1;
+                     });
 }
 
-// The winding number of a closed contour of straight lines around a point, by the half-open
-// crossing rule on a ray towards +x: every edge that passes the point's height (its lower
-// end included, its upper end not) on the far side of the point counts by its direction.
-// Each side test is one determinant, whose sign is trusted only beyond its rounding error;
-// none when some side test falls within it. The region tree asks only about points off
-// the boundary by the tolerance, where the winding number is the same whichever ray
-// counts it.
-std::optional<long> polygonWinding(const Contour& contour, const CurveIndex& index,
-                                   const Point& point, double farRight) {
-  // Above the rounding error of the determinant (about 3.3e-16 of its two products).
-  constexpr double relativeError = 0x1p-50;
-  long winding = 0;
-  bool decided = true;
-  index.forEachCurveRightOf(point, farRight, [&](int index) {
-    const Point a = index == 0 ? contour.start
-                               : contour.components[static_cast<std::size_t>(index - 1)].p;
-    const Point b = contour.components[static_cast<std::size_t>(index)].p;
+// Adds to the winding number the crossings of a ray from the point towards +x with one
+// curve, by the half-open rule: a piece that passes the point's height (its lower end
+// included, its upper end not) on the far side of the point counts by its direction.
+// Curves are cut at their extrema into pieces that rise or fall throughout, which cross a
+// height once at most. False when a side cannot be told apart from rounding.
+bool addCrossings(const Curve& curve, const Point& point, long& winding) {
+  if (!curve.c0) {
+    const Point& a = curve.p0;
+    const Point& b = curve.p1;
     const bool upward = a.y <= point.y && point.y < b.y;
     const bool downward = b.y <= point.y && point.y < a.y;
-    if (!upward && !downward) return;
+    if (!upward && !downward) return true;
+    // The sign of the determinant is trusted beyond its rounding error, about 3.3e-16
+    // of its two products.
+    constexpr double relativeError = 0x1p-50;
     const double left = (b.x - a.x) * (point.y - a.y);
     const double right = (b.y - a.y) * (point.x - a.x);
     const double side = left - right;
-    if (!(std::fabs(side) > relativeError * (std::fabs(left) + std::fabs(right)))) {
-      decided = false;
-      return;
-    }
+    if (!(std::fabs(side) > relativeError * (std::fabs(left) + std::fabs(right)))) return false;
     if (upward && side > 0) ++winding;
     if (downward && side < 0) --winding;
+    return true;
+  }
+  const Rectangle box = curve.overEstimatedBounds();
+  if (box.maxY() < point.y || box.minY() > point.y || box.maxX() < point.x) return true;
+  std::vector<double> cuts{0};
+  for (const double t : curve.extrema()) cuts.push_back(t);
+  cuts.push_back(1);
+  const auto at = [&curve, &cuts](std::size_t k) {
+    if (k == 0) return curve.p0;
+    if (k + 1 == cuts.size()) return curve.p1;
+    return curve.value(cuts[k]);
+  };
+  Point from = at(0);
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const Point to = at(k + 1);
+    const bool upward = from.y <= point.y && point.y < to.y;
+    const bool downward = to.y <= point.y && point.y < from.y;
+    if (upward || downward) {
+      bool farSide = box.minX() > point.x;
+      if (!farSide) {
+        // The piece reaches the point's height once; find where by halving. The point lies
+        // off the boundary, so the crossing lies clearly on one side of it.
+        double lo = cuts[k];
+        double hi = cuts[k + 1];
+        for (int halving = 0; halving < 64 && lo < hi; ++halving) {
+          const double middle = 0.5 * (lo + hi);
+          if (middle <= lo || middle >= hi) break;
+          const bool below = curve.value(middle).y <= point.y;
+          (below == upward ? lo : hi) = middle;
+        }
+        farSide = curve.value(0.5 * (lo + hi)).x > point.x;
+      }
+      if (farSide) winding += upward ? 1 : -1;
+    }
+    from = to;
+  }
+  return true;
+}
+
+// The winding number of the boundary around a point that lies off it, by the crossings of
+// a ray from the point towards +x; none when some crossing cannot be told apart from
+// rounding. The region tree asks only about points off the boundary by the tolerance,
+// where the winding number is the same whichever ray counts it.
+template <class ForEachCurve>
+std::optional<long> crossingWinding(const Contour& contour, const Point& point,
+                                    ForEachCurve&& forEachCurve) {
+  long winding = 0;
+  bool decided = true;
+  forEachCurve([&](int index) {
+    if (decided) decided = addCrossings(curveAt(contour, index), point, winding);
   });
   if (!decided) return std::nullopt;
   return winding;
@@ -330,14 +376,20 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
 }
 
 bool PreparedBoundary::contains(const Point& point) {
-  if (const CurveIndex* filed = index()) {
-    if (!isPolygon_) isPolygon_ = isClosedPolygon(*boundary_);
-    if (*isPolygon_) {
+  if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
+  if (*closedAndFinite_) {
+    std::optional<long> winding;
+    if (const CurveIndex* filed = index()) {
       const double farRight = measuredBounds().maxX();
-      if (const std::optional<long> winding = polygonWinding(*boundary_, *filed, point, farRight)) {
-        return *winding != 0;
-      }
+      winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
+        filed->forEachCurveRightOf(point, farRight, visit);
+      });
+    } else {
+      winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
+        for (int i = 0; i < boundary_->curveCount(); ++i) visit(i);
+      });
     }
+    if (winding) return *winding != 0;
   }
   if (!path_) path_.emplace(*boundary_);
   return path_->contains(point, false);

@@ -139,7 +139,9 @@ class PreparedBoundary {
   // Whether some curve comes nearer to the point than the tolerance, its distance measured
   // as Contour::distance measures it with half the tolerance.
   bool isNear(const Point& point, double tolerance);
-  // Whether the boundary's area holds a point that lies off the boundary.
+  // Whether the boundary's area holds a point that lies off the boundary: by a count of
+  // the boundary's crossings with a ray from it, or by the path's own point containment
+  // where that cannot tell.
   bool contains(const Point& point);
 
  private:
@@ -152,7 +154,7 @@ class PreparedBoundary {
   std::optional<Path> path_;
   std::optional<Rectangle> measuredBounds_;
   std::optional<CurveIndex> index_;
-  std::optional<bool> isPolygon_;
+  std::optional<bool> closedAndFinite_;
   std::optional<std::optional<Point>> firstTestPoint_;
   std::optional<std::vector<Point>> testPoints_;
 };

@@ -135,17 +135,16 @@ constexpr double separatedConesSine = 0.01;
 // only a run of hits each near the last, which it groups with the joint, and which every
 // caller then drops with it. False whenever that cannot be shown cheaply; the search then
 // goes on.
-bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
-  const bool aHolds = shared.endOfA ? a.upper == 1 : a.lower == 0;
-  const bool bHolds = shared.endOfB ? b.upper == 1 : b.lower == 0;
-  if (!aHolds || !bHolds) return false;
+// Whether the control points of two curves that both end at the vertex lie, seen from it,
+// in cones a line through it separates by `separatedConesSine`.
+bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
   Vector directions[8];
   double sides[8];
   std::size_t count = 0;
   Vector sum = Vector::zero;
   const auto add = [&](const std::optional<Point>& point, double side) {
     if (!point) return true;
-    const Vector v(shared.vertex, *point);
+    const Vector v(vertex, *point);
     const double length = v.magnitude();
     if (length == 0) return true;  // the shared end itself: the apex of the cone
     if (!std::isfinite(length)) return false;
@@ -154,14 +153,14 @@ bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd&
     sum = Vector(sum.x + side * v.x / length, sum.y + side * v.y / length);
     return true;
   };
-  for (const auto& [piece, side] : {std::pair<const Piece*, double>{&a, 1}, {&b, -1}}) {
-    const Curve& c = piece->curve;
+  for (const auto& [curve, side] : {std::pair<const Curve*, double>{&a, 1}, {&b, -1}}) {
+    const Curve& c = *curve;
     if (!add(c.p0, side) || !add(c.c0, side) || !add(c.c0 ? c.c1 : std::nullopt, side) ||
         !add(c.p1, side)) {
       return false;
     }
   }
-  // Each piece reaches away from the shared end, or the pair is a point.
+  // Each curve reaches away from the shared end, or the pair is a point.
   const double length = sum.magnitude();
   if (!(length > 0)) return false;
   const Vector normal(sum.x / length, sum.y / length);
@@ -171,6 +170,12 @@ bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd&
     bothSides[sides[k] > 0 ? 0 : 1] = true;
   }
   return bothSides[0] && bothSides[1];
+}
+
+bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
+  const bool aHolds = shared.endOfA ? a.upper == 1 : a.lower == 0;
+  const bool bHolds = shared.endOfB ? b.upper == 1 : b.lower == 0;
+  return aHolds && bHolds && conesApartAt(a.curve, b.curve, shared.vertex);
 }
 
 // Consecutive hits (sorted by t) that lie close together on both curves form one group.
@@ -290,6 +295,9 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
                          const std::optional<SharedEnd>& sharedEnd) {
   if (!curveA.isFinite() || !curveB.isFinite()) return;
   if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
+  // Pairs the search would leave out at once need none of its preparation.
+  if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
+  if (hullsApart(curveA, curveB, hitlessGap * absoluteTolerance)) return;
   const double lengthA = curveA.overEstimatedLength();
   const double lengthB = curveB.overEstimatedLength();
 
