@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
@@ -25,21 +26,29 @@ double operationTolerance(const Path& self, std::span<const Path> others,
   return othersTolerance > tolerance ? othersTolerance : tolerance;
 }
 
+// An operand's closed contours normalised at the operation's tolerance, remembering which
+// of them meet nothing, so that combining the operands need not search those again.
+Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
+  return retiedRegions(operand.closedContourPath(), false, known.tolerance(), known)
+      .normalized()
+      .path();
+}
+
 // Self and the others, each normalised with the operation's tolerance, in one path.
-Path combinedNormalized(const Path& self, std::span<const Path> others, double tolerance) {
+Path combinedNormalized(const Path& self, std::span<const Path> others,
+                        MeetingFreeContours& known) {
   std::vector<Path> normalizedOperands;
   normalizedOperands.reserve(others.size() + 1);
-  normalizedOperands.push_back(normalizedClosedPath(self, false, tolerance));
-  for (const Path& other : others) {
-    normalizedOperands.push_back(normalizedClosedPath(other, false, tolerance));
-  }
+  normalizedOperands.push_back(normalizedOperand(self, known));
+  for (const Path& other : others) normalizedOperands.push_back(normalizedOperand(other, known));
   return Path::fromPaths(normalizedOperands);
 }
 
-Path keptBoundaries(const Path& combined, double tolerance,
+Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  const RegionCollection collection(combined, false, true, tolerance);
-  return collection.filterBoundariesByWinding(0, nullptr, shouldKeep).path();
+  return retiedRegions(combined, true, known.tolerance(), known)
+      .filterBoundariesByWinding(0, nullptr, shouldKeep)
+      .path();
 }
 
 bool separatesZeroAndOne(const Contour&, Pair pair) {
@@ -68,17 +77,16 @@ void normalize(Path& path, std::optional<double> absoluteTolerance) {
 
 Path unionWith(const Path& self, std::span<const Path> others,
                std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
-  return keptBoundaries(combinedNormalized(self, others, tolerance), tolerance,
-                        separatesZeroAndOne);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
+  return keptBoundaries(combinedNormalized(self, others, known), known, separatesZeroAndOne);
 }
 
 Path intersection(const Path& self, std::span<const Path> others,
                   std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   const auto n = static_cast<std::int64_t>(others.size()) + 1;
   return keptBoundaries(
-      combinedNormalized(self, others, tolerance), tolerance, [n](const Contour&, Pair pair) {
+      combinedNormalized(self, others, known), known, [n](const Contour&, Pair pair) {
         return (pair.outerWindingNumber == n - 1 && pair.innerWindingNumber == n) ||
                (pair.outerWindingNumber == n && pair.innerWindingNumber == n - 1);
       });
@@ -86,23 +94,27 @@ Path intersection(const Path& self, std::span<const Path> others,
 
 Path difference(const Path& self, std::span<const Path> others,
                 std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   std::vector<Path> operands;
   operands.reserve(others.size() + 1);
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
-  operands.push_back(normalizedClosedPath(self, false, std::nullopt));
-  // The others turned around, so that they count -1 inside.
-  for (const Path& other : others) {
-    operands.push_back(normalizedClosedPath(other, false, tolerance).reversed());
+  const Path closedSelf = self.closedContourPath();
+  const double selfTolerance = Path::intersectionDefaultTolerance({closedSelf});
+  if (selfTolerance == known.tolerance()) {
+    operands.push_back(normalizedOperand(self, known));
+  } else {
+    operands.push_back(normalizedClosedPath(self, false, std::nullopt));
   }
-  return keptBoundaries(Path::fromPaths(operands), tolerance, separatesZeroAndOne);
+  // The others turned around, so that they count -1 inside.
+  for (const Path& other : others) operands.push_back(normalizedOperand(other, known).reversed());
+  return keptBoundaries(Path::fromPaths(operands), known, separatesZeroAndOne);
 }
 
 Path symmetricDifference(const Path& self, std::span<const Path> others,
                          std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
-  const RegionCollection collection(combinedNormalized(self, others, tolerance), false, false,
-                                    tolerance);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
+  const RegionCollection collection =
+      retiedRegions(combinedNormalized(self, others, known), false, known.tolerance(), known);
   // Every boundary separates odd from even cover. It runs counter-clockwise around odd
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
   // odd areas.

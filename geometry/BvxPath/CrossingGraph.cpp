@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/ToleranceGrid.h"
 #include "BvxPrimitive/Tolerance.h"
 
@@ -135,11 +136,12 @@ struct SplitEntry {
 
 // Adds every crossing as a node and returns, per contour, the nodes it passes in crossing
 // order. Reports whose two points disagree are no crossings and are skipped.
-std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& path) {
+std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& path,
+                                                      MeetingFreeContours* known) {
   const Path::Hierarchy hierarchy = path.boundingHierarchy();
   std::vector<std::vector<SplitEntry>> splits(path.contours().size());
   for (const Path::SelfIntersection& crossing :
-       path.selfIntersections(&hierarchy, graph.tolerance)) {
+       selfIntersectionsOf(path, hierarchy, graph.tolerance, known)) {
     const Contour& contour = path.contours()[static_cast<std::size_t>(crossing.tContourIndex)];
     const Contour& other = path.contours()[static_cast<std::size_t>(crossing.uContourIndex)];
     if (!crossingPointsAgree(contour, crossing.t, other, crossing.u, graph.tolerance)) continue;
@@ -417,8 +419,14 @@ std::vector<Contour> walk(Graph& graph) {
 
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     std::optional<double> absoluteTolerance) {
-  Graph graph(absoluteTolerance.value_or(defaultAbsoluteTolerance), path.bounds());
-  const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path);
+  return retiedContours(path, filterZeroAreaRegions,
+                        absoluteTolerance.value_or(defaultAbsoluteTolerance), nullptr);
+}
+
+std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
+                                    double absoluteTolerance, MeetingFreeContours* known) {
+  Graph graph(absoluteTolerance, path.bounds());
+  const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
   addPieces(graph, path, splits);
   graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);

@@ -25,6 +25,11 @@ Path retieContoursRemovingCrossings(const Path& path, bool filterZeroAreaRegions
 // around them.
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     std::optional<double> absoluteTolerance = std::nullopt);
+// The same at a given tolerance, leaving out the meetings `known` (may be null; for the
+// same tolerance) holds to be none, and telling it those found to be none.
+class MeetingFreeContours;
+std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
+                                    double absoluteTolerance, MeetingFreeContours* known);
 
 // For two curves leaving (nearly) one point: whether `curve` turns away from `other`
 // towards the smaller angles (counter-clockwise on screen, y down). The curves are

@@ -4,6 +4,7 @@
 // pair of contours is the contour queries'.
 #include <string>
 
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Error.h"
 
@@ -64,38 +65,67 @@ bool Path::intersects(const Path& other, const Hierarchy* otherHierarchy,
 
 std::vector<Path::SelfIntersection> Path::selfIntersections(
     const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
-  const double tolerance = absoluteTolerance.value_or(intersectionDefaultTolerance({*this}));
+  if (hierarchy != nullptr) return selfIntersectionsOf(*this, *hierarchy, absoluteTolerance, nullptr);
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this});
   std::vector<SelfIntersection> result;
   for (std::size_t i = 0; i < contours_.size(); ++i) {
-    const Contour& contour = contours_[i];
     const int ci = static_cast<int>(i);
-    const auto compare = [&](int j, const Contour::Hierarchy* contourHierarchy) {
+    for (const Intersection& hit : contours_[i].selfIntersections(nullptr, tolerance)) {
+      result.push_back({ci, hit.t, ci, hit.u});
+    }
+    for (std::size_t j = i + 1; j < contours_.size(); ++j) {
+      const int cj = static_cast<int>(j);
+      for (const Intersection& hit :
+           contours_[i].intersections(contours_[j], nullptr, absoluteTolerance)) {
+        result.push_back({ci, hit.t, cj, hit.u});
+      }
+    }
+  }
+  return result;
+}
+
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
+                                                        const Path::Hierarchy& hierarchy,
+                                                        std::optional<double> absoluteTolerance,
+                                                        MeetingFreeContours* known) {
+  const std::vector<Contour>& contours = path.contours();
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
+  std::vector<Path::SelfIntersection> result;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    const Contour& contour = contours[i];
+    const int ci = static_cast<int>(i);
+    const auto compare = [&](int j, const Contour::Hierarchy& contourHierarchy) {
       if (j == ci) {
-        for (const Intersection& hit : contour.selfIntersections(contourHierarchy, tolerance)) {
-          result.push_back({ci, hit.t, ci, hit.u});
-        }
+        if (known != nullptr && known->meetsNothingOfItself(contour)) return;
+        const std::vector<Intersection> hits =
+            contour.selfIntersections(&contourHierarchy, tolerance);
+        for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
+        if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(contour);
         return;
       }
-      const Contour& otherContour = contourAt(contours_, j);
-      for (const Intersection& hit :
-           contour.intersections(otherContour, contourHierarchy, absoluteTolerance)) {
+      const Contour& otherContour = contourAt(contours, j);
+      if (known != nullptr && known->meetNothingOfEachOther(contour, otherContour)) return;
+      const std::vector<Intersection> hits =
+          contour.intersections(otherContour, &contourHierarchy, absoluteTolerance);
+      for (const Intersection& hit : hits) {
         if (ci < j) {
           result.push_back({ci, hit.t, j, hit.u});
         } else {
           result.push_back({j, hit.u, ci, hit.t});
         }
       }
+      if (known != nullptr && hits.empty()) {
+        known->rememberMeetNothingOfEachOther(contour, otherContour);
+      }
     };
-    if (hierarchy == nullptr) {
-      for (std::size_t j = i; j < contours_.size(); ++j) compare(static_cast<int>(j), nullptr);
-    } else {
-      // The hierarchy reaches every overlapping leaf; those above i are handled when their
-      // own turn comes, so each unordered pair is compared once.
-      hierarchy->visitContours(widened(contour.bounds(), tolerance),
-                               [&](int j, const Contour::Hierarchy& contourHierarchy) {
-                                 if (j <= ci) compare(j, &contourHierarchy);
-                               });
-    }
+    // The hierarchy reaches every overlapping leaf; those above i are handled when their
+    // own turn comes, so each unordered pair is compared once.
+    hierarchy.visitContours(widened(contour.bounds(), tolerance),
+                            [&](int j, const Contour::Hierarchy& contourHierarchy) {
+                              if (j <= ci) compare(j, contourHierarchy);
+                            });
   }
   return result;
 }

@@ -11,6 +11,7 @@
 
 #include "BvxPath/BoundaryContainment.h"
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
@@ -311,6 +312,12 @@ Containment Region::containment(const Region& other, double absoluteTolerance) c
   PreparedBoundary region(outerBoundary, outerBounds);
   PreparedBoundary enclosed(other.outerBoundary, other.outerBounds);
   return boundaryContainment(region, enclosed, absoluteTolerance);
+}
+
+RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
+                               MeetingFreeContours& known) {
+  return RegionCollection(
+      Builder(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance).build());
 }
 
 RegionCollection::RegionCollection(const Path& path, bool isNonCrossing, bool filterZeroAreaRegions,
