@@ -5,10 +5,13 @@
 // operands that cover it.
 #include "BvxPath/BooleanOperations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 
@@ -44,11 +47,67 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
   return Path::fromPaths(normalizedOperands);
 }
 
+// Whether a closed contour fills nothing for its own size: its area is no more than a
+// strip as wide as the tolerance along its length would cover. Pieces that run out and
+// back along themselves, left where a line without area met an area, are such.
+bool enclosesNothing(const Contour& contour, double tolerance) {
+  const double area = std::fabs(contour.signedArea());
+  return !(area > 0.5 * tolerance * contour.overEstimatedLength());
+}
+
+// Whether two contours run over each other in opposite directions: where operands
+// coincide, the symmetric difference keeps the outline twice, once each way, and the two
+// fill nothing together.
+bool cancelOut(const Contour& a, const Contour& b, double tolerance) {
+  if (!a.bounds().isApproximatelyEqual(b.bounds(), tolerance)) return false;
+  const double sum = std::fabs(a.signedArea() + b.signedArea());
+  if (!(sum <= 0.5 * tolerance * (a.overEstimatedLength() + b.overEstimatedLength()))) {
+    return false;
+  }
+  return edgeContains(a, b, tolerance) && edgeContains(b, a, tolerance);
+}
+
+// The result of an area operation without what fills nothing: contours without area for
+// their size, and pairs of contours that cancel out. A machine would cut both.
+Path withoutEmptyContours(std::vector<Contour> contours, double tolerance) {
+  std::vector<bool> dropped(contours.size(), false);
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    dropped[i] = enclosesNothing(contours[i], tolerance);
+  }
+  // Candidates for cancelling out lie together in order of their left edges.
+  std::vector<std::size_t> order;
+  std::vector<double> left(contours.size());
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    left[i] = contours[i].bounds().minX();
+    if (!dropped[i] && !std::isnan(left[i])) order.push_back(i);
+  }
+  std::sort(order.begin(), order.end(),
+            [&left](std::size_t a, std::size_t b) { return left[a] < left[b]; });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
+    for (std::size_t m = k + 1; m < order.size() && !dropped[i]; ++m) {
+      const std::size_t j = order[m];
+      if (left[j] - left[i] > tolerance) break;
+      if (!dropped[j] && cancelOut(contours[i], contours[j], tolerance)) {
+        dropped[i] = true;
+        dropped[j] = true;
+      }
+    }
+  }
+  std::vector<Contour> kept;
+  kept.reserve(contours.size());
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    if (!dropped[i]) kept.push_back(std::move(contours[i]));
+  }
+  return Path(std::move(kept));
+}
+
 Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  return retiedRegions(combined, true, known.tolerance(), known)
-      .filterBoundariesByWinding(0, nullptr, shouldKeep)
-      .path();
+  return withoutEmptyContours(retiedRegions(combined, true, known.tolerance(), known)
+                                  .filterBoundariesByWinding(0, nullptr, shouldKeep)
+                                  .contours(),
+                              known.tolerance());
 }
 
 bool separatesZeroAndOne(const Contour&, Pair pair) {
@@ -124,7 +183,7 @@ Path symmetricDifference(const Path& self, std::span<const Path> others,
     const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
     contours.push_back(insideIsOdd == runsCounterClockwise ? boundary : boundary.reversed());
   });
-  return Path(std::move(contours));
+  return withoutEmptyContours(std::move(contours), known.tolerance());
 }
 
 Path unionWith(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {

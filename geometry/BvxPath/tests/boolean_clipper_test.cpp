@@ -222,9 +222,8 @@ std::string firstCrossing(const Path& path) {
   return "";
 }
 
-// The symmetric difference keeps what cancels out: boundaries enclosing no area, and two
-// copies of one outline run in opposite directions where two operands coincide. They fill
-// nothing, but nest either way round; the tree checks leave them out.
+// What fills nothing: boundaries enclosing no area, and two copies of one outline run in
+// opposite directions. No result may hold such contours: a machine would cut them.
 bool sameOutline(const Contour& a, const Contour& b) {
   constexpr double close = 1e-9;
   if (std::fabs(a.signedArea() + b.signedArea()) > close ||
@@ -236,27 +235,22 @@ bool sameOutline(const Contour& a, const Contour& b) {
                      [&](const Point& vertex) { return a.distance(vertex) < close; });
 }
 
-Path withoutCancellingContours(const Path& path) {
+std::string firstEmptyContour(const Path& path) {
   const std::vector<Contour>& contours = path.contours();
-  std::vector<bool> cancelled(contours.size(), false);
   for (std::size_t i = 0; i < contours.size(); ++i) {
-    if (contours[i].area() < 1e-9) cancelled[i] = true;
-    for (std::size_t j = i + 1; j < contours.size() && !cancelled[i]; ++j) {
-      if (!cancelled[j] && sameOutline(contours[i], contours[j])) {
-        cancelled[i] = true;
-        cancelled[j] = true;
+    if (contours[i].area() < 1e-9) return "contour " + std::to_string(i) + " has no area";
+    for (std::size_t j = i + 1; j < contours.size(); ++j) {
+      if (sameOutline(contours[i], contours[j])) {
+        return "contours " + std::to_string(i) + " and " + std::to_string(j) + " cancel out";
       }
     }
   }
-  std::vector<Contour> kept;
-  for (std::size_t i = 0; i < contours.size(); ++i) {
-    if (!cancelled[i]) kept.push_back(contours[i]);
-  }
-  return Path(std::move(kept));
+  return "";
 }
 
 void expectWellFormed(const Path& result, std::mt19937_64& generator) {
-  const RegionCollection tree(withoutCancellingContours(result), true, false);
+  EXPECT_EQ(firstEmptyContour(result), "");
+  const RegionCollection tree(result, true, false);
   std::ostringstream report;
   EXPECT_TRUE(tree.invariant(std::nullopt, invariantSamples, std::nullopt, generator, report))
       << report.str();

@@ -77,8 +77,9 @@ TEST(BooleanOperationsTest, AreaOperationsOnSquares) {
        200,
        {ccw},
        {ccw, ccw}},
-      // Without the zero-area filter the two outlines stay, one cancelling the other.
-      {"identical", squarePath(0, 0, 10), squarePath(0, 0, 10), 100, 100, 0, 0, {ccw}, {ccw, cw}},
+      // The two outlines of the symmetric difference, one each way, fill nothing together:
+      // none is left for a machine to cut.
+      {"identical", squarePath(0, 0, 10), squarePath(0, 0, 10), 100, 100, 0, 0, {ccw}, {}},
   };
   for (const AreaCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,6 +92,42 @@ TEST(BooleanOperationsTest, AreaOperationsOnSquares) {
     EXPECT_DOUBLE_EQ(signedAreaSum(x), c.symmetricDifferenceArea);
     EXPECT_EQ(windings(x), c.symmetricDifferenceWindings);
   }
+}
+
+// A line without area, drawn as a closed contour out and back, meets an area: what is
+// left of the line fills nothing and must not come back as a contour to cut.
+TEST(BooleanOperationsTest, ResultsHoldNothingThatFillsNothing) {
+  const Path square2 = squarePath(0, 0, 2);
+  const struct {
+    const char* name;
+    Path line;
+  } lines[] = {
+      {"across the square", Path(Contour::fromPolyLinearPoints(
+                                Point(-5, 1), std::vector<Point>{{5, 1}, {-5, 1}}))},
+      {"beside the square", Path(Contour::fromPolyLinearPoints(
+                                Point(3, 0), std::vector<Point>{{9, 4}, {3, 0}}))},
+      {"inside the square", Path(Contour::fromPolyLinearPoints(
+                                Point(0.5, 0.5), std::vector<Point>{{1.5, 1}, {0.5, 0.5}}))},
+  };
+  for (const auto& c : lines) {
+    SCOPED_TRACE(c.name);
+    for (const Path& result : {unionWith(c.line, square2), unionWith(square2, c.line)}) {
+      ASSERT_EQ(result.contours().size(), 1u);
+      EXPECT_DOUBLE_EQ(signedAreaSum(result), 4);
+    }
+    // The symmetric difference keeps the operands' boundaries, so a line across the
+    // square parts it in two; but no piece of the line is left on its own.
+    const Path odd = symmetricDifference(c.line, square2);
+    EXPECT_DOUBLE_EQ(signedAreaSum(odd), 4);
+    for (const Contour& contour : odd.contours()) EXPECT_GT(contour.area(), 1);
+    EXPECT_TRUE(unionWith(c.line, Path()).isEmpty());
+    EXPECT_TRUE(intersection(c.line, square2).isEmpty());
+    EXPECT_EQ(difference(square2, c.line).contours().size(), 1u);
+  }
+  // A ring and its copy: nothing of odd cover is left at all.
+  const Path ring(std::vector<Contour>{square(0, 0, 10), square(3, 3, 4, true)});
+  EXPECT_TRUE(symmetricDifference(ring, ring).isEmpty());
+  EXPECT_TRUE(symmetricDifference(ring, ring.reversed()).isEmpty());
 }
 
 TEST(BooleanOperationsTest, DisjointSquaresComeBackAsTheyWere) {
@@ -201,8 +238,17 @@ TEST(BooleanOperationsTest, DifferenceNormalizesSelfAtItsDefaultTolerance) {
             })
         .path();
   };
+  // The result holds the boundaries the filter keeps, less the piece that runs out and
+  // back along itself, which fills nothing.
+  const auto withArea = [](const Path& path) {
+    std::vector<Contour> contours;
+    for (const Contour& contour : path.contours()) {
+      if (contour.signedArea() != 0) contours.push_back(contour);
+    }
+    return Path(std::move(contours));
+  };
   const Path result = difference(self, far, tolerance);
-  EXPECT_EQ(result, combined(normalizedClosedPath(self, false)));
+  EXPECT_EQ(result, withArea(combined(normalizedClosedPath(self, false))));
   EXPECT_NE(signedAreaSum(result),
             signedAreaSum(combined(normalizedClosedPath(self, false, tolerance))));
 }
