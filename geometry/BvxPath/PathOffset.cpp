@@ -20,22 +20,64 @@ namespace {
 
 using contour_offset::OffsetPiece;
 
-// Every tolerance of the offset is a fraction of the drawing's smaller side m, of its
-// bounding area A or of the distance, so the offset behaves the same at every scale.
-struct ReferenceMeasures {
-  double smallerSide;  // m
-  double area;         // A
-  double delta;
+// The offset works to a resolution tied to the distance: a thousandth of it. Every length
+// below which it merges, drops or fuses geometry is that resolution, or a fraction of the
+// distance or of the boundary's own size; none is tied to the whole drawing, so a small
+// distance, or a small island in a large drawing, keeps its corners and its features.
+constexpr double resolutionOfDistance = 1e-3;
+// No resolution is finer than this fraction of the largest coordinate: below it, doubles
+// far from the origin no longer tell points apart.
+constexpr double finestRelativeResolution = 0x1p-40;
 
-  double smoothingCandidateLength() const { return std::fmin(0.01 * smallerSide, std::fabs(delta)); }
-  double shortCurveLength() const { return 0.001 * smallerSide; }
-  double arcApproximationLength() const {
-    return std::fmax(0.001 * smallerSide, std::fabs(delta) / 10);
+struct OffsetMeasures {
+  double delta;
+  // The finest length the coordinates can resolve.
+  double floor;
+  // The re-tying and nesting tolerance of the winding passes: the resolution, never
+  // coarser than the default tolerance the boolean operations use.
+  double windingTolerance;
+
+  OffsetMeasures(const Rectangle& bounds, double delta) : delta(delta) {
+    const double magnitude =
+        std::fmax(std::fmax(std::fabs(bounds.minX()), std::fabs(bounds.maxX())),
+                  std::fmax(std::fabs(bounds.minY()), std::fabs(bounds.maxY())));
+    floor = std::isfinite(magnitude) && magnitude > 0 ? magnitude * finestRelativeResolution
+                                                      : defaultAbsoluteTolerance;
+    const double usual = 1e-5 * std::fmax(1.0, bounds.maxDimension());
+    const double fine = std::fmax(floor, resolution());
+    // Without a distance nothing moves: the usual tolerance normalises as for booleans.
+    windingTolerance = std::fabs(delta) > 0 && fine < usual ? fine : usual;
   }
-  double trimTolerance() const { return 0.001 * smallerSide; }
-  double fuseTolerance() const { return std::fmin(0.001 * smallerSide, 0.1 * std::fabs(delta)); }
-  double minimumOpenLength() const { return 0.1 * smallerSide; }
-  double minimumClosedArea() const { return 0.0001 * area; }
+
+  double distance() const { return std::fabs(delta); }
+  double resolution() const { return resolutionOfDistance * distance(); }
+  // Contours narrower than the resolution on average, and open ones shorter than it, are
+  // slivers: the offset cannot have meant them.
+  double sliverWidth() const { return std::fmax(floor, resolution()); }
+  // Pieces whose ends lie this close have collapsed and carry no direction.
+  double shortestPiece() const { return std::fmax(floor, defaultAbsoluteTolerance); }
+};
+
+// The lengths of the cleaning, offsetting, trimming and joining of one boundary: fractions
+// of the distance or of the boundary's smaller side s, whichever is finer.
+struct BoundaryMeasures {
+  const OffsetMeasures& offset;
+  double smallerSide;  // s
+
+  double smoothingCandidateLength() const {
+    return std::fmin(0.01 * smallerSide, offset.distance());
+  }
+  double shortCurveLength() const {
+    return resolutionOfDistance * std::fmin(smallerSide, offset.distance());
+  }
+  double arcApproximationLength() const { return offset.distance() / 10; }
+  double trimTolerance() const {
+    return std::fmax(offset.floor,
+                     resolutionOfDistance * std::fmin(smallerSide, offset.distance()));
+  }
+  double fuseTolerance() const {
+    return std::fmin(resolutionOfDistance * smallerSide, 0.1 * offset.distance());
+  }
 };
 
 // Glitch curves are those whose tangents at both ends differ from their neighbours' by
@@ -49,46 +91,45 @@ constexpr double cuspFractionOfLength = 0.01;
 // one piece; one that turns back by more than about 154 degrees is halved first.
 constexpr double normalSimilarityThreshold = 0.75;
 constexpr double arcApproximationSimilarityThreshold = -0.9;
-// Offset pieces whose ends are this close have collapsed and carry no direction.
-constexpr double shortestOffsetPiece = defaultAbsoluteTolerance;
-
 void appendCurves(const Contour& contour, std::vector<Curve>& to) {
   for (const Curve& curve : contour.curves()) to.push_back(curve);
 }
 
-// The region tree of the contours as they are: crossings re-tied, zero-area regions kept,
-// the default tolerance.
-RegionCollection regionsOf(std::vector<Contour> contours) {
-  return RegionCollection(Path(std::move(contours)), false, false);
+// The region tree of the contours as they are: crossings re-tied, zero-area regions kept.
+RegionCollection regionsOf(std::vector<Contour> contours, double tolerance) {
+  return RegionCollection(Path(std::move(contours)), false, false, tolerance);
 }
 
 // The union of everything covered once or more: only boundaries between winding numbers 0
 // and 1 survive, so parts the offset turned inside out disappear.
 std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
-                                             std::int64_t ambientWindingNumber,
+                                             std::int64_t ambientWindingNumber, double tolerance,
                                              OffsetDebug* debug) {
   const auto keep = [](const Contour&, WindingNumbers windings) {
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
   };
-  return regionsOf(std::move(contours))
+  return regionsOf(std::move(contours), tolerance)
       .filterBoundariesByWinding(ambientWindingNumber, debug, keep)
       .contours();
 }
 
-// Drops slivers: closed contours whose area (by either polygon) is not above the minimum,
-// open ones whose control polygon is not longer than the minimum.
-std::vector<Contour> sift(std::vector<Contour> contours, double minimumOpenLength,
-                          double minimumClosedArea, OffsetDebug* debug) {
+// Drops slivers: closed contours narrower than the width on average (their area, by
+// either polygon, not above a strip that wide along their length), open ones not longer
+// than it. Whether a contour is a sliver depends on its own size and the distance, never
+// on the rest of the drawing.
+std::vector<Contour> sift(std::vector<Contour> contours, double width, OffsetDebug* debug) {
   std::vector<Contour> kept;
   kept.reserve(contours.size());
   for (Contour& contour : contours) {
+    const double length = contour.overEstimatedLength();
     bool keep = false;
     if (contour.isClosed()) {
-      keep = std::fabs(contour.controlPolygonSignedArea()) > minimumClosedArea ||
-             std::fabs(contour.connectionPolygonSignedArea()) > minimumClosedArea;
+      const double strip = 0.5 * width * length;
+      keep = std::fabs(contour.controlPolygonSignedArea()) > strip ||
+             std::fabs(contour.connectionPolygonSignedArea()) > strip;
     } else {
-      keep = contour.overEstimatedLength() > minimumOpenLength;
+      keep = length > width;
     }
     if (keep) {
       kept.push_back(std::move(contour));
@@ -114,9 +155,10 @@ bool vanishes(const Contour& boundary, bool outer, double delta) {
   return ((delta < 0 && outer) || (delta > 0 && !outer)) && narrowest < reach;
 }
 
-void offsetBoundary(const Contour& boundary, bool outer, const ReferenceMeasures& measures,
+void offsetBoundary(const Contour& boundary, bool outer, const OffsetMeasures& offset,
                     Contour::Join join, OffsetDebug* debug, std::vector<Contour>& result) {
-  const double delta = measures.delta;
+  const double delta = offset.delta;
+  const BoundaryMeasures measures{offset, boundary.bounds().minDimension()};
   Contour cleaned = contour_offset::smoothCurves(boundary, measures.smoothingCandidateLength(),
                                                  spliceDissimilarity, neighborSimilarity, debug);
   cleaned = contour_offset::straightenCusps(cleaned, cuspFractionOfLength);
@@ -126,8 +168,9 @@ void offsetBoundary(const Contour& boundary, bool outer, const ReferenceMeasures
   std::vector<OffsetPiece> pieces = contour_offset::offsetContour(
       cleaned, delta, normalSimilarityThreshold, arcApproximationSimilarityThreshold,
       measures.arcApproximationLength(), debug);
-  std::erase_if(pieces, [](const OffsetPiece& piece) {
-    return !(piece.curve.p1.distance(piece.curve.p0) > shortestOffsetPiece);
+  const double shortest = offset.shortestPiece();
+  std::erase_if(pieces, [shortest](const OffsetPiece& piece) {
+    return !(piece.curve.p1.distance(piece.curve.p0) > shortest);
   });
   if (pieces.empty()) return;
   pieces = contour_offset::trim(std::move(pieces), true, measures.trimTolerance(), debug);
@@ -135,10 +178,9 @@ void offsetBoundary(const Contour& boundary, bool outer, const ReferenceMeasures
   const Contour::JoinDirection direction = delta > 0 ? Contour::JoinDirection::counterClockwise
                                                      : Contour::JoinDirection::clockwise;
   Contour joined(pieces, join, true, direction, measures.fuseTolerance(), debug);
-  std::vector<Contour> covered =
-      coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1, debug);
-  covered = sift(std::move(covered), measures.minimumOpenLength(), measures.minimumClosedArea(),
-                 debug);
+  std::vector<Contour> covered = coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1,
+                                                         offset.windingTolerance, debug);
+  covered = sift(std::move(covered), offset.sliverWidth(), debug);
   for (const Contour& contour : covered) {
     result.push_back(contour_offset::coalesceCurves(contour, measures.shortCurveLength(), debug));
   }
@@ -148,11 +190,10 @@ void offsetBoundary(const Contour& boundary, bool outer, const ReferenceMeasures
 
 Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
   const Path closed(path.closedContours());
-  const Rectangle& bounds = closed.bounds();
-  const ReferenceMeasures measures{bounds.minDimension(), bounds.width() * bounds.height(), delta};
+  const OffsetMeasures measures(closed.bounds(), delta);
 
   const std::vector<Contour> boundaries =
-      RegionCollection(closed, false, false).normalized(nullptr).contours();
+      RegionCollection(closed, false, false, measures.windingTolerance).normalized(nullptr).contours();
   std::vector<Contour> result;
   for (const Contour& boundary : boundaries) {
     const bool outer = isOuterBoundary(boundary);
@@ -162,9 +203,8 @@ Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* deb
     }
     offsetBoundary(boundary, outer, measures, join, debug, result);
   }
-  result = sift(std::move(result), measures.minimumOpenLength(), measures.minimumClosedArea(),
-                debug);
-  return Path(coalescePositiveRegions(std::move(result), 0, debug));
+  result = sift(std::move(result), measures.sliverWidth(), debug);
+  return Path(coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
 }
 
 }  // namespace bvx

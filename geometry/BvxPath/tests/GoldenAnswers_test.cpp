@@ -331,7 +331,10 @@ TEST(GoldenAnswers, Booleans) {
 }
 
 TEST(GoldenAnswers, Offsets) {
-  checkAgainstGolden("offsets.txt", offsetCases(), {1e-9, true});
+  // The same curves, within a millionth of the drawing: neighbouring offset curves are now
+  // cut back to their crossing at a tolerance tied to the distance rather than to the
+  // drawing, which places the cuts on curved boundaries more exactly than before.
+  checkAgainstGolden("offsets.txt", offsetCases(), {1e-6, true});
 }
 
 }  // namespace
