@@ -287,5 +287,39 @@ TEST(BooleanClipperTest, AreasAgreeWithClipperAndResultsAreWellFormed) {
   }
 }
 
+// A star polygon whose every edge crosses almost every other: a hundred vertices, some
+// five thousand crossings, many of them close together near the centre. Each operation
+// with a square over half of it must finish and agree with Clipper.
+TEST(BooleanClipperTest, DenseSelfCrossingStarAgreesWithClipper) {
+  constexpr int points = 100;
+  constexpr int step = points / 2 - 1;
+  std::vector<Point> vertices;
+  for (int k = 1; k <= points; ++k) {
+    const double angle = 2 * std::numbers::pi * (k * step % points) / points;
+    vertices.emplace_back(10 * std::cos(angle), 10 * std::sin(angle));
+  }
+  const Path star(Contour::fromPolyLinearPoints(vertices.back(), vertices));
+  const Path half(boolean_test::square(0, -12, 24));
+  const double allowed = (perimeter(star) + perimeter(half)) / clipperScale + 1e-9;
+  std::mt19937_64 generator(7);
+  struct Operation {
+    const char* name;
+    Path result;
+    ClipperLib::ClipType type;
+  };
+  const std::vector<Operation> operations{
+      {"union", unionWith(star, half), ClipperLib::ctUnion},
+      {"intersection", intersection(star, half), ClipperLib::ctIntersection},
+      {"difference", difference(star, half), ClipperLib::ctDifference},
+      {"symmetric difference", symmetricDifference(star, half), ClipperLib::ctXor},
+  };
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(star, half, operation.type),
+                allowed);
+    EXPECT_EQ(firstEmptyContour(operation.result), "");
+  }
+}
+
 }  // namespace
 }  // namespace bvx

@@ -2,7 +2,11 @@
 // squares, orientation of the results, the tolerance rules and the operand-list forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <list>
+#include <optional>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "BooleanTestSupport.h"
@@ -251,6 +255,77 @@ TEST(BooleanOperationsTest, DifferenceNormalizesSelfAtItsDefaultTolerance) {
   EXPECT_EQ(result, withArea(combined(normalizedClosedPath(self, false))));
   EXPECT_NE(signedAreaSum(result),
             signedAreaSum(combined(normalizedClosedPath(self, false, tolerance))));
+}
+
+// The booleans hold far from the origin and at a millionfold scale: the same drawing
+// gives the same areas and the same contours, moved or scaled.
+TEST(BooleanOperationsTest, FarPlacementAndLargeScaleGiveTheSameAnswers) {
+  std::mt19937_64 random(0x5eeda);
+  const std::vector<std::pair<Path, Path>> drawings{
+      {squarePath(0, 0, 10), squarePath(5, 5, 10)},
+      {Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6)},
+      {Path(contour_test::randomStarContour(random, 9, 5)),
+       Path(contour_test::randomStarContour(random, 7, 5)
+                .transformed(Transform::translation(3, 1)))},
+  };
+  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
+  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  for (std::size_t d = 0; d < drawings.size(); ++d) {
+    const auto& [a, b] = drawings[d];
+    for (const Operation operation : operations) {
+      SCOPED_TRACE(testing::Message() << "drawing " << d);
+      const Path near = operation(a, b, std::nullopt);
+      const Transform far = Transform::translation(1e6, -3e6);
+      const Path moved = operation(a.transformed(far), b.transformed(far), std::nullopt);
+      const Transform large = Transform::scaling(1e6, 1e6);
+      const Path scaled = operation(a.transformed(large), b.transformed(large), std::nullopt);
+      ASSERT_EQ(moved.contours().size(), near.contours().size());
+      ASSERT_EQ(scaled.contours().size(), near.contours().size());
+      const double area = signedAreaSum(near);
+      EXPECT_NEAR(signedAreaSum(moved), area, 1e-7 * (1 + std::fabs(area)));
+      EXPECT_NEAR(signedAreaSum(scaled), area * 1e12, 1e-9 * 1e12 * (1 + std::fabs(area)));
+      for (std::size_t k = 0; k < near.contours().size(); ++k) {
+        EXPECT_TRUE(moved.contours()[k].isApproximatelyEqual(near.contours()[k].transformed(far),
+                                                             1e-6));
+        EXPECT_TRUE(scaled.contours()[k].isApproximatelyEqual(
+            near.contours()[k].transformed(large), 1e-3));
+      }
+    }
+  }
+}
+
+// An operation remembers which of its operands' contours meet nothing, and does not search
+// them again when it combines the operands: its answers must be those of the plain
+// pipeline, which searches everything twice.
+TEST(BooleanOperationsTest, RememberedMeetingsChangeNoAnswer) {
+  std::mt19937_64 random(0x5eedb);
+  const auto separatesZeroAndOne = [](const Contour&, WindingNumbers n) {
+    return (n.outerWindingNumber == 1 && n.innerWindingNumber == 0) ||
+           (n.outerWindingNumber == 0 && n.innerWindingNumber == 1);
+  };
+  for (int round = 0; round < 8; ++round) {
+    // Operands whose contours meet nothing (a ring), and ones that cross themselves.
+    Contour hole = contour_test::randomStarContour(random, 6, 1);
+    if (hole.winding() == Winding::counterClockwise) hole.reverse();
+    const Path a(std::vector<Contour>{contour_test::randomStarContour(random, 8, 4), hole});
+    const Path b = round % 2 == 0
+                       ? Path(contour_test::randomStarContour(random, 7, 4)
+                                  .transformed(Transform::translation(2, 1)))
+                       : Path(contour_test::randomContour(random, 6, 4).closed());
+    const double tolerance = Path::intersectionDefaultTolerance({a, b});
+    const Path plain = Path::fromPaths(std::vector<Path>{normalizedClosedPath(a, false, tolerance),
+                                                         normalizedClosedPath(b, false, tolerance)});
+    std::vector<Contour> expected;
+    for (const Contour& contour : RegionCollection(plain, false, true, tolerance)
+                                      .filterBoundariesByWinding(0, nullptr, separatesZeroAndOne)
+                                      .contours()) {
+      // The union also drops contours without area, which the plain filter keeps.
+      if (contour.area() > 0.5 * tolerance * contour.overEstimatedLength()) {
+        expected.push_back(contour);
+      }
+    }
+    EXPECT_EQ(unionWith(a, b, tolerance).contours(), expected) << "round " << round;
+  }
 }
 
 }  // namespace
