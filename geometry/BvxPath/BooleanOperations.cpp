@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,12 +30,46 @@ double operationTolerance(const Path& self, std::span<const Path> others,
   return othersTolerance > tolerance ? othersTolerance : tolerance;
 }
 
+// A boundary and its bounds, as the region tree holds them.
+struct Boundary {
+  Contour contour;
+  Rectangle bounds;
+};
+
+void appendBoundaries(const Region& region, std::vector<Boundary>& boundaries) {
+  boundaries.push_back({region.outerBoundary, region.outerBounds});
+  for (const Region& child : region.innerBoundary.regions) appendBoundaries(child, boundaries);
+}
+
+// The boundaries of a tree the builder made, or of a walk of one, in preorder: their stored
+// bounds are their own, measured when the tree was built.
+std::vector<Boundary> boundariesOf(const RegionCollection& tree) {
+  std::vector<Boundary> boundaries;
+  for (const Region& region : tree.regions) appendBoundaries(region, boundaries);
+  return boundaries;
+}
+
+// The path of the boundaries, its bounds folded from theirs as Path(contours) folds them,
+// so that no boundary is measured again.
+Path pathOf(std::vector<Boundary> boundaries) {
+  std::optional<Rectangle> bounds;
+  std::vector<Contour> contours;
+  contours.reserve(boundaries.size());
+  for (Boundary& boundary : boundaries) {
+    if (!isCollapsed(boundary.contour)) {
+      bounds = bounds ? bounds->unionWith(boundary.bounds) : boundary.bounds;
+    }
+    contours.push_back(std::move(boundary.contour));
+  }
+  if (!bounds) return Path(std::move(contours));
+  return Path::withMeasuredBounds(std::move(contours), *bounds);
+}
+
 // An operand's closed contours normalised at the operation's tolerance, remembering which
 // of them meet nothing, so that combining the operands need not search those again.
 Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
-  return retiedRegions(operand.closedContourPath(), false, known.tolerance(), known)
-      .normalized()
-      .path();
+  return pathOf(boundariesOf(
+      retiedRegions(operand.closedContourPath(), false, known.tolerance(), known).normalized()));
 }
 
 // Self and the others, each normalised with the operation's tolerance, in one path.
@@ -58,8 +93,10 @@ bool enclosesNothing(const Contour& contour, double tolerance) {
 // Whether two contours run over each other in opposite directions: where operands
 // coincide, the symmetric difference keeps the outline twice, once each way, and the two
 // fill nothing together.
-bool cancelOut(const Contour& a, const Contour& b, double tolerance) {
-  if (!a.bounds().isApproximatelyEqual(b.bounds(), tolerance)) return false;
+bool cancelOut(const Boundary& first, const Boundary& second, double tolerance) {
+  if (!first.bounds.isApproximatelyEqual(second.bounds, tolerance)) return false;
+  const Contour& a = first.contour;
+  const Contour& b = second.contour;
   const double sum = std::fabs(a.signedArea() + b.signedArea());
   if (!(sum <= 0.5 * tolerance * (a.overEstimatedLength() + b.overEstimatedLength()))) {
     return false;
@@ -69,44 +106,42 @@ bool cancelOut(const Contour& a, const Contour& b, double tolerance) {
 
 // The result of an area operation without what fills nothing: contours without area for
 // their size, and pairs of contours that cancel out. A machine would cut both.
-Path withoutEmptyContours(std::vector<Contour> contours, double tolerance) {
-  std::vector<bool> dropped(contours.size(), false);
-  for (std::size_t i = 0; i < contours.size(); ++i) {
-    dropped[i] = enclosesNothing(contours[i], tolerance);
+Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
+  std::vector<bool> dropped(boundaries.size(), false);
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    dropped[i] = enclosesNothing(boundaries[i].contour, tolerance);
   }
   // Candidates for cancelling out lie together in order of their left edges.
   std::vector<std::size_t> order;
-  std::vector<double> left(contours.size());
-  for (std::size_t i = 0; i < contours.size(); ++i) {
-    left[i] = contours[i].bounds().minX();
-    if (!dropped[i] && !std::isnan(left[i])) order.push_back(i);
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
   }
+  const auto left = [&boundaries](std::size_t i) { return boundaries[i].bounds.minX(); };
   std::sort(order.begin(), order.end(),
-            [&left](std::size_t a, std::size_t b) { return left[a] < left[b]; });
+            [&left](std::size_t a, std::size_t b) { return left(a) < left(b); });
   for (std::size_t k = 0; k < order.size(); ++k) {
     const std::size_t i = order[k];
     for (std::size_t m = k + 1; m < order.size() && !dropped[i]; ++m) {
       const std::size_t j = order[m];
-      if (left[j] - left[i] > tolerance) break;
-      if (!dropped[j] && cancelOut(contours[i], contours[j], tolerance)) {
+      if (left(j) - left(i) > tolerance) break;
+      if (!dropped[j] && cancelOut(boundaries[i], boundaries[j], tolerance)) {
         dropped[i] = true;
         dropped[j] = true;
       }
     }
   }
-  std::vector<Contour> kept;
-  kept.reserve(contours.size());
-  for (std::size_t i = 0; i < contours.size(); ++i) {
-    if (!dropped[i]) kept.push_back(std::move(contours[i]));
+  std::vector<Boundary> kept;
+  kept.reserve(boundaries.size());
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    if (!dropped[i]) kept.push_back(std::move(boundaries[i]));
   }
-  return Path(std::move(kept));
+  return pathOf(std::move(kept));
 }
 
 Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  return withoutEmptyContours(retiedRegions(combined, true, known.tolerance(), known)
-                                  .filterBoundariesByWinding(0, nullptr, shouldKeep)
-                                  .contours(),
+  return withoutEmptyContours(boundariesOf(retiedRegions(combined, true, known.tolerance(), known)
+                                               .filterBoundariesByWinding(0, nullptr, shouldKeep)),
                               known.tolerance());
 }
 
@@ -177,13 +212,19 @@ Path symmetricDifference(const Path& self, std::span<const Path> others,
   // Every boundary separates odd from even cover. It runs counter-clockwise around odd
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
   // odd areas.
-  std::vector<Contour> contours;
-  collection.forEachBoundary(0, [&contours](const Contour& boundary, Pair pair) {
+  std::vector<Boundary> boundaries;
+  collection.forEachBoundary(0, [&boundaries](const Contour& boundary, Pair pair) {
     const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
     const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
-    contours.push_back(insideIsOdd == runsCounterClockwise ? boundary : boundary.reversed());
+    if (insideIsOdd == runsCounterClockwise) {
+      boundaries.push_back({boundary, boundary.bounds()});
+    } else {
+      Contour reversed = boundary.reversed();
+      const Rectangle bounds = reversed.bounds();
+      boundaries.push_back({std::move(reversed), bounds});
+    }
   });
-  return withoutEmptyContours(std::move(contours), known.tolerance());
+  return withoutEmptyContours(std::move(boundaries), known.tolerance());
 }
 
 Path unionWith(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {

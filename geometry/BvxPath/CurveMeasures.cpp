@@ -33,43 +33,57 @@ struct Extrema {
   const double* end() const { return t + count; }
 };
 
-void addRoots(Extrema& parameters, const Curve::Roots& roots) {
-  // Keeps only roots strictly inside the curve; NaN roots fail both tests and never
-  // reach the sort, whose ordering they would break.
-  for (double t : roots) {
+// Keeps the roots strictly inside the curve; NaN roots fail both tests and never reach
+// the sort, whose ordering they would break.
+void addRoots(Extrema& parameters, const double* roots, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const double t = roots[k];
     if (defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance) {
       parameters.t[parameters.count++] = t;
     }
   }
 }
 
+// The roots of the line through d0 at 0 and d1 at 1.
 void addLinearRoots(Extrema& parameters, double d0, double d1) {
-  addRoots(parameters, Curve::polynomialRoots(d0, d1 - d0, 0, 0, defaultAbsoluteTolerance));
+  double roots[3];
+  addRoots(parameters, roots,
+           polynomialRootsInto(d0, d1 - d0, 0, 0, defaultAbsoluteTolerance, roots));
 }
 
+// The roots of the quadratic with Bernstein coefficients e0, e1, e2.
 void addQuadraticRoots(Extrema& parameters, double e0, double e1, double e2) {
-  addRoots(parameters, Curve::polynomialRoots(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
-                                              defaultAbsoluteTolerance));
+  double roots[3];
+  addRoots(parameters, roots,
+           polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
+                               defaultAbsoluteTolerance, roots));
 }
 
 // Each parameter once, in ascending order: exact duplicates (two coordinates turning
-// together) vanish.
+// together) vanish. The derivatives are those of Curve::derivative, written out.
 Extrema extremaOf(const Curve& curve) {
   Extrema parameters;
+  const auto difference = [](const Point& to, const Point& from, double factor) {
+    return Point(factor * (to.x - from.x), factor * (to.y - from.y));
+  };
   switch (curve.kind()) {
     case Curve::Kind::quadratic: {
-      const Curve d = curve.derivative();
-      addLinearRoots(parameters, d.p0.x, d.p1.x);
-      addLinearRoots(parameters, d.p0.y, d.p1.y);
+      const Point d0 = difference(*curve.c0, curve.p0, 2);
+      const Point d1 = difference(curve.p1, *curve.c0, 2);
+      addLinearRoots(parameters, d0.x, d1.x);
+      addLinearRoots(parameters, d0.y, d1.y);
       break;
     }
     case Curve::Kind::cubic: {
-      const Curve d = curve.derivative();
-      addQuadraticRoots(parameters, d.p0.x, d.c0->x, d.p1.x);
-      addQuadraticRoots(parameters, d.p0.y, d.c0->y, d.p1.y);
-      const Curve dd = d.derivative();
-      addLinearRoots(parameters, dd.p0.x, dd.p1.x);
-      addLinearRoots(parameters, dd.p0.y, dd.p1.y);
+      const Point d0 = difference(*curve.c0, curve.p0, 3);
+      const Point d1 = difference(*curve.c1, *curve.c0, 3);
+      const Point d2 = difference(curve.p1, *curve.c1, 3);
+      addQuadraticRoots(parameters, d0.x, d1.x, d2.x);
+      addQuadraticRoots(parameters, d0.y, d1.y, d2.y);
+      const Point dd0 = difference(d1, d0, 2);
+      const Point dd1 = difference(d2, d1, 2);
+      addLinearRoots(parameters, dd0.x, dd1.x);
+      addLinearRoots(parameters, dd0.y, dd1.y);
       break;
     }
     case Curve::Kind::linear:

@@ -2,6 +2,7 @@
 // those whose widened boxes the bounding hierarchy finds overlapping), with which
 // tolerance, and how the contour-level results are labelled and ordered. The work on one
 // pair of contours is the contour queries'.
+#include <optional>
 #include <string>
 
 #include "BvxPath/MeetingFreeContours.h"
@@ -92,6 +93,14 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
   const std::vector<Contour>& contours = path.contours();
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
+  // Each contour's bounds, from the hierarchy's leaves, which hold them already: for finite
+  // boxes the union of the curves' boxes is the same in any order.
+  std::vector<std::optional<Rectangle>> leafBounds(contours.size());
+  hierarchy.visitContours(Rectangle::infinity, [&](int j, const Contour::Hierarchy& leaf) {
+    if (j >= 0 && static_cast<std::size_t>(j) < contours.size() && leaf.bounds.isFinite()) {
+      leafBounds[static_cast<std::size_t>(j)] = leaf.bounds;
+    }
+  });
   std::vector<Path::SelfIntersection> result;
   for (std::size_t i = 0; i < contours.size(); ++i) {
     const Contour& contour = contours[i];
@@ -122,7 +131,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
     };
     // The hierarchy reaches every overlapping leaf; those above i are handled when their
     // own turn comes, so each unordered pair is compared once.
-    hierarchy.visitContours(widened(contour.bounds(), tolerance),
+    hierarchy.visitContours(widened(leafBounds[i] ? *leafBounds[i] : contour.bounds(), tolerance),
                             [&](int j, const Contour::Hierarchy& contourHierarchy) {
                               if (j <= ci) compare(j, contourHierarchy);
                             });
