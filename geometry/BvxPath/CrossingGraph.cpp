@@ -415,6 +415,30 @@ std::vector<Contour> walk(Graph& graph) {
   return output;
 }
 
+// The walk's answer when nothing crosses and every contour returns to a start of its own,
+// which is what most drawings are: each contour alone, closed onto its start, in order.
+// Nodes are added just as addPieces adds them, so that on any other input (null) the graph
+// goes on from where this left it.
+std::optional<std::vector<Contour>> separateLoops(Graph& graph, const Path& path) {
+  std::vector<Contour> loops;
+  loops.reserve(path.contours().size());
+  for (const Contour& contour : path.contours()) {
+    const auto fresh = static_cast<int>(graph.nodes.size());
+    if (graph.nodeIndexAddingIfNeeded(contour.start) != fresh) return std::nullopt;
+    if (graph.nodeIndexAddingIfNeeded(contour.end()) != fresh) return std::nullopt;
+    Contour loop = contour;
+    if (!loop.components.empty()) loop.components.back().p = loop.start;
+    // A piece that returns to its node without getting anywhere encloses nothing.
+    if (loop.components.empty() ? graph.tolerance > 0
+                                : graph.tolerance > loop.overEstimatedLength()) {
+      continue;
+    }
+    loop.close();
+    loops.push_back(std::move(loop));
+  }
+  return loops;
+}
+
 }  // namespace
 
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
@@ -427,6 +451,10 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
                                     double absoluteTolerance, MeetingFreeContours* known) {
   Graph graph(absoluteTolerance, path.bounds());
   const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
+  if (std::all_of(splits.begin(), splits.end(),
+                  [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
+    if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+  }
   addPieces(graph, path, splits);
   graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);

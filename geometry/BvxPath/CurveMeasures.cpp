@@ -110,18 +110,50 @@ std::vector<double> Curve::extrema() const {
   return {parameters.begin(), parameters.end()};
 }
 
+// The box needs only the turning points of each coordinate, and none for a coordinate
+// whose control values lie between its end values: the curve stays in their hull. Most
+// pieces of a subdivided drawing are such, and boxes are measured very often.
 Rectangle Curve::bounds() const {
   double minX = p0.x < p1.x ? p0.x : p1.x;
   double maxX = p0.x < p1.x ? p1.x : p0.x;
   double minY = p0.y < p1.y ? p0.y : p1.y;
   double maxY = p0.y < p1.y ? p1.y : p0.y;
-  for (double t : extremaOf(*this)) {
-    const Point p = value(t);
-    if (p.x < minX) minX = p.x;
-    if (p.x > maxX) maxX = p.x;
-    if (p.y < minY) minY = p.y;
-    if (p.y > maxY) maxY = p.y;
-  }
+  const auto widen = [this](double Point::*axis, double& low, double& high) {
+    const double start = p0.*axis;
+    const double end = p1.*axis;
+    double roots[3];
+    std::size_t count = 0;
+    double first = 0;
+    double second = 0;
+    if (kind() == Kind::quadratic) {
+      first = (*c0).*axis;
+      if (low <= first && first <= high) return;
+      count = polynomialRootsInto(first - start, start - 2 * first + end, 0, 0,
+                                  defaultAbsoluteTolerance, roots);
+    } else if (kind() == Kind::cubic) {
+      first = (*c0).*axis;
+      second = (*c1).*axis;
+      if (low <= first && first <= high && low <= second && second <= high) return;
+      const double e0 = first - start;
+      const double e1 = second - first;
+      const double e2 = end - second;
+      count = polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
+                                  defaultAbsoluteTolerance, roots);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const double t = roots[k];
+      if (!(defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance)) continue;
+      const double s = 1 - t;
+      const double v = kind() == Kind::quadratic
+                           ? start * (s * s) + first * (2 * t * s) + end * (t * t)
+                           : start * (s * s * s) + first * (3 * t * s * s) +
+                                 second * (3 * t * t * s) + end * (t * t * t);
+      if (v < low) low = v;
+      if (v > high) high = v;
+    }
+  };
+  widen(&Point::x, minX, maxX);
+  widen(&Point::y, minY, maxY);
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
