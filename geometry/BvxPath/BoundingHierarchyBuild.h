@@ -108,6 +108,9 @@ template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
   const Rectangle rootBounds = unionBounds(leaves);
   LeafKeys keys;
+  for (std::vector<double>* key : {&keys.minX, &keys.minY, &keys.maxX, &keys.maxY}) {
+    key->reserve(leaves.size());
+  }
   for (const Hierarchy& leaf : leaves) {
     const Rectangle& box = leaf.bounds;
     keys.minX.push_back(box.minX());
