@@ -36,7 +36,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (at == std::string::npos) continue;
       const std::string suffix = name.substr(at + ours.size());
       if (!aggregates_ && !suffix.empty()) continue;
-      if (suffix == "_stddev" || suffix == "_cv") continue;  // spreads have no ratio
+      // Spreads have no ratio (manual-time runs put "/manual_time" before the suffix).
+      if (suffix.ends_with("_stddev") || suffix.ends_with("_cv")) continue;
       if (suffix.empty() && aggregates_ && times_.contains(name + "_median")) continue;
       for (const std::string& referenceName : references_) {
         const std::string reference = name.substr(0, at + 1) + referenceName + suffix;

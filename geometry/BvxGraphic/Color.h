@@ -15,6 +15,8 @@ namespace bvx {
 
 struct Color {
   struct Named;
+  // The SVG colour keywords as constants, with their table (BvxSVGPath/SVGColor.h).
+  struct SVG;
 
   struct HSB {
     double hue;

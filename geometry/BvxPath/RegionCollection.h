@@ -53,8 +53,8 @@ struct RegionCollection {
 
   // --- Collection interface ---------------------------------------------------------------
   int startIndex() const { return 0; }
-  int endIndex() const { return static_cast<int>(regions.size()); }
-  std::size_t size() const { return regions.size(); }
+  int endIndex() const;
+  std::size_t size() const;
   bool empty() const { return regions.empty(); }
   // Throws PreconditionError outside startIndex() ..< endIndex().
   Region& operator[](int index);
@@ -156,5 +156,9 @@ bool RegionCollection::invariant(const std::optional<Rectangle>& in, int samples
   };
   return invariant(in, tolerance, isDisjoint, report);
 }
+
+// Defined here: a collection's size needs the complete Region.
+inline int RegionCollection::endIndex() const { return static_cast<int>(regions.size()); }
+inline std::size_t RegionCollection::size() const { return regions.size(); }
 
 }  // namespace bvx

@@ -54,8 +54,18 @@ bool ProcessUtil::ReadProtoMessage(google::protobuf::MessageLite& message) {
 }
 
 bool ProcessUtil::ReadProtoMessage(FILE* input, google::protobuf::MessageLite& message) {
+  return ReadProtoFrame(input, message) == FrameRead::Message;
+}
+
+ProcessUtil::FrameRead ProcessUtil::ReadProtoFrame(google::protobuf::MessageLite& message) {
+  return ReadProtoFrame(stdin, message);
+}
+
+ProcessUtil::FrameRead ProcessUtil::ReadProtoFrame(FILE* input, google::protobuf::MessageLite& message) {
   uint8_t lengthBytes[4];
-  if (ReadFromHandle(input, lengthBytes, sizeof lengthBytes) < sizeof lengthBytes) return false;
+  const size_t lengthRead = ReadFromHandle(input, lengthBytes, sizeof lengthBytes);
+  if (lengthRead == 0) return FrameRead::EndOfInput;
+  if (lengthRead < sizeof lengthBytes) return FrameRead::CutShort;
   const int32_t length = DecodeLittleEndian32(lengthBytes);
   if (length < 0 || length > kMaxFrameLength) {
     common_throw_error(kCommonStatusParsingRequest, "frame length out of range",
@@ -69,13 +79,13 @@ bool ProcessUtil::ReadProtoMessage(FILE* input, google::protobuf::MessageLite& m
     const size_t filled = body.size();
     body.resize(filled + slice);
     const size_t got = ReadFromHandle(input, body.data() + filled, slice);
-    if (got < slice) return false;  // input ended inside the frame: nothing is parsed
+    if (got < slice) return FrameRead::CutShort;  // nothing is parsed
   }
 
   if (!message.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
     common_throw_error(kCommonStatusParsingRequest, "outMessage.ParseFromArray FAILED", "");
   }
-  return true;
+  return FrameRead::Message;
 }
 
 void ProcessUtil::WriteProtoMessage(const google::protobuf::MessageLite& message) {

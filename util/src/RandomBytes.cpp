@@ -1,13 +1,15 @@
-// Random byte vectors for keys, IVs and fillers.
-#include <random>
-
+// Random byte vectors for keys, IVs, session requests and fillers.
 #include "util/EncryptionUtil.h"
 
 #if defined(BRIVEX_UTIL_CANVAS)
 #include <tomcrypt.h>
+#else
+#include <sys/random.h>
+
+#include <cerrno>
+#endif
 
 #include "util/CommonError.h"
-#endif
 
 std::vector<uint8_t> EncryptionUtil::GenerateBytes(const unsigned long& count) {
   std::vector<uint8_t> bytes(count);
@@ -17,11 +19,17 @@ std::vector<uint8_t> EncryptionUtil::GenerateBytes(const unsigned long& count) {
     common_throw_error(kCommonStatusNativeLibraryCall, "rng_get_bytes failed", "");
   }
 #else
-  // A fresh device and engine per call: nothing is shared between threads.
-  std::random_device device("/dev/urandom");
-  std::mt19937 engine(device());
-  std::uniform_int_distribution<int> distribution(0, 255);
-  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(distribution(engine));
+  // Straight from the kernel's generator: a seeded generator would make every byte
+  // of a call follow from one 32-bit seed.
+  size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got > 0) {
+      filled += static_cast<size_t>(got);
+    } else if (got < 0 && errno != EINTR) {
+      common_throw_error(kCommonStatusNativeOSCall, "getrandom failed", "");
+    }
+  }
 #endif
   return bytes;
 }

@@ -98,10 +98,38 @@ TEST(Framing, InputEndingEarlyIsEndOfInputAndParsesNothing) {
   }
 }
 
+TEST(Framing, EndBetweenFramesIsToldApartFromAFrameCutShort) {
+  Sample full;
+  full.set_name("a longer name than the cut");
+  const std::string frame = WrittenFrame(full);
+  const struct {
+    std::string input;
+    ProcessUtil::FrameRead expected;
+  } cases[] = {
+      {std::string(), ProcessUtil::FrameRead::EndOfInput},
+      {frame.substr(0, 1), ProcessUtil::FrameRead::CutShort},
+      {frame.substr(0, 3), ProcessUtil::FrameRead::CutShort},
+      {frame.substr(0, 4), ProcessUtil::FrameRead::CutShort},
+      {frame.substr(0, frame.size() - 1), ProcessUtil::FrameRead::CutShort},
+      {LengthBytes(32) + "abc", ProcessUtil::FrameRead::CutShort},
+      {frame, ProcessUtil::FrameRead::Message},
+  };
+  for (const auto& c : cases) {
+    Input in(c.input);
+    Sample message;
+    EXPECT_EQ(ProcessUtil::ReadProtoFrame(in.file, message), c.expected) << c.input.size() << " bytes";
+  }
+  Input in(frame + frame.substr(0, 6));
+  Sample message;
+  ASSERT_EQ(ProcessUtil::ReadProtoFrame(in.file, message), ProcessUtil::FrameRead::Message);
+  EXPECT_EQ(ProcessUtil::ReadProtoFrame(in.file, message), ProcessUtil::FrameRead::CutShort)
+      << "a second frame cut short after a whole one";
+}
+
 TEST(Framing, HugeAnnouncementWithFewBytesIsEndOfInputNotAnAllocation) {
   Input in(LengthBytes(200u * 1024 * 1024) + "abc");
   Sample message;
-  EXPECT_FALSE(ProcessUtil::ReadProtoMessage(in.file, message));
+  EXPECT_EQ(ProcessUtil::ReadProtoFrame(in.file, message), ProcessUtil::FrameRead::CutShort);
 }
 
 TEST(Framing, NegativeOrAbsurdLengthIsAFramingError) {

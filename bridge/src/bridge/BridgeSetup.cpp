@@ -9,8 +9,11 @@
 
 #include "channel/BridgeNotice.h"
 #include "channel/UnitDeviceRecording.h"
+#include "cutpath/CutPathServices.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
+#include "device/FirmwareOperations.h"
+#include "device/HeatPressExchange.h"
 #include "device/TransportAccess.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -41,7 +44,9 @@ void PostNoticeThroughManager(const nb::PBCommonBridge& message) {
   if (InteractionManager* manager = InteractionManager::Instance()) manager->PostUpdate(message);
 }
 
-void InstallTransport(const BridgeCallbacks& callbacks) {
+}  // namespace
+
+void InstallBridgeTransport(const BridgeCallbacks& callbacks) {
   BridgeTransport transport;
   if (callbacks.flushInput) transport.flushInput = callbacks.flushInput;
   if (callbacks.read) transport.read = callbacks.read;
@@ -50,8 +55,6 @@ void InstallTransport(const BridgeCallbacks& callbacks) {
   if (callbacks.closeTransport) transport.closeTransport = callbacks.closeTransport;
   SetBridgeTransport(std::move(transport));
 }
-
-}  // namespace
 
 void InitializeBridge(const BridgeCallbacks& callbacks) {
   if (Initialized()) return;
@@ -63,14 +66,17 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   auto* manager = new InteractionManager();  // lives until the process ends
   InteractionManager::SetInstance(manager);
   StoreBridgeCallbacks(callbacks);
-  InstallTransport(callbacks);
+  InstallBridgeTransport(callbacks);
   SetBridgeRunningCallbacks(callbacks.setRunning, callbacks.isRunning);
   // A started bridge is running: without this the manager would drop every answer
   // until the first device or interaction set the flag.
   SetBridgeRunning(true);
   if (callbacks.sendToHost) manager->SetHostSend(callbacks.sendToHost);
   SetBridgeNoticeSink(&PostNoticeThroughManager);
+  InstallCutPathServices();
   ClearTrafficLogPaths();
+  InstallHeatPressServices();
+  InstallFirmwareServices();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {
@@ -89,7 +95,7 @@ int HandleBridgeRequest(const nb::PBCommonBridge& request) {
 void ShutdownBridge() {
   if (!Initialized()) return;
   HandleBridgeRequest(CloseRequest());
-  SetCurrentDevice(nullptr);
+  ShutdownDeviceRegistry();
   // The protocol-buffer runtime is left up: an interaction that outlived the close
   // wait may still be sending, and the schemas must stay usable until the process
   // ends.

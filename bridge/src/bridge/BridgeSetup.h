@@ -16,3 +16,7 @@ int HandleBridgeRequest(const NativeModel::Bridge::PBCommonBridge& request);
 
 // Closes the running interaction (waiting for it) and lets go of the devices.
 void ShutdownBridge();
+
+// Makes the table's flush, read, write, open and close entries the device layer's
+// transport (InitializeBridge does this with its table).
+void InstallBridgeTransport(const BridgeCallbacks& callbacks);

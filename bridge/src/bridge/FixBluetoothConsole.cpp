@@ -1,5 +1,4 @@
-// The Bluetooth repair console. Until this build can open machines and rewrite their
-// Bluetooth module, a picked machine is reported as not available.
+// The Bluetooth repair console.
 #include "bridge/FixBluetoothConsole.h"
 
 #include <iostream>
@@ -8,6 +7,8 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "bridge/BridgeCallbacks.h"
+#include "bridge/HostMethodActions.h"
+#include "device/DeviceLifecycle.h"
 #include "device/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
@@ -41,10 +42,12 @@ bool RunFixBluetoothConsole() {
 
   *envelope.mutable_device() = *usbDevices[pick];
   std::cout << "opening device " << envelope.device().key() << "\n" << std::flush;
-  if (!GetCurrentDevice()) {
+  ReopenOrCloseDevice(envelope.device(), false, false);
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) {
     std::cout << "no device picked or available, exiting..." << std::flush;
     return true;
   }
-  std::cout << "error updating machine...\n" << std::flush;
+  std::cout << (RepairBluetoothModule(*device) == 1 ? "all done!\n" : "error updating machine...\n") << std::flush;
   return false;
 }

@@ -1,37 +1,67 @@
-// Host-issued device commands. The device operations behind the family cases
-// (serial numbers, heat-press temperature, Z parameters, fan settings, the platform
-// sequence in the bootloader) come with the machine families; until a family offers
-// one, its case answers false.
+// Host-issued device commands. Serial numbers and the full status run on the base
+// protocol, the heat-press temperature and information on the heat-press exchange,
+// the platform sequence in the bootloader; the fan settings come with their machine
+// family, and until it is built their case answers as a family without them.
 #include "bridge/HostDeviceCommands.h"
 
 #include <memory>
 
-#include "bridge/BridgeLogName.h"
+#include "bridge/PlatformSequence.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
-#include "util/KelvoLog.h"
+#include "device/HeatPressExchange.h"
+#include "device/PersistentValues.h"
+#include "device/SerialNumbers.h"
+#include "device/StoredPressures.h"
+#include "device/ulmar_/UlmarZParamReadCommand.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
 
-// Serial numbers shorter than this are refused before anything is sent.
-constexpr size_t kMinimumSerialLength = 12;
+// The stored-pressure row kinds of the two Z sides.
+constexpr int kASideRowKind = 2;
+constexpr int kBSideRowKind = 0;
 
-bool Unavailable(const char* what) {
-  KELVO_LOG(BridgeLogName(), WARNING) << "host command " << what << " is not available for this device";
-  return false;
+// The Z parameters, the pressures they stand for, the gear ratios, serial and firmware.
+void FillFullStatus(BrivexDevice& device, nb::PBGetFullStatus& status) {
+  if (device.IsHeatPress()) {
+    // Only the Ambrix presses in app mode tell more than their record holds.
+    if (device.MachineType() == -110 || device.MachineType() == -112) ReadHeatPressInfo(&device);
+    return;
+  }
+  UlmarZParamReadCommand read(&device);
+  if (!read.Execute()) return;
+  status.set_last_za_xy_speed(read.zaXySpeed);
+  status.set_last_zb_xy_speed(read.zbXySpeed);
+  status.set_last_za_encoder_or_half_step(read.zaEncoderOrHalfStep);
+  status.set_last_zb_encoder_or_half_step(read.zbEncoderOrHalfStep);
+  if (read.zaEncoderOrHalfStep > 0) {
+    status.set_last_rough_grams_a(LookupStoredPressure(read.zaEncoderOrHalfStep, kASideRowKind));
+  }
+  if (read.zbEncoderOrHalfStep > 0) {
+    status.set_last_rough_grams_b(LookupStoredPressure(read.zbEncoderOrHalfStep, kBSideRowKind));
+  }
+  float first = 1.0f;
+  float second = 1.0f;
+  ReadZGearRatios(&device, first, second);
+  status.set_gear_ratio_a(first);
+  status.set_gear_ratio_b(second);
+  status.set_serial(device.Record().serial());
+  status.set_firmware_version(device.FirmwareVersionNumber());
 }
 
-bool ExecuteUlmarOriginCommand(const nb::PBUlmarOriginCommand& command) {
+bool ExecuteUlmarOriginCommand(BrivexDevice& device, nb::PBUlmarOriginCommand& command) {
   switch (command.allowed_case()) {
     case nb::PBUlmarOriginCommand::kSetSerial:
-      if (command.set_serial().serial().size() < kMinimumSerialLength) return false;
-      return Unavailable("set_serial");
+      return WriteSerialNumber(&device, command.set_serial().serial()) == nb::kSuccess;
     case nb::PBUlmarOriginCommand::kGetSerial:
-      return Unavailable("get_serial");
+      // The serial read lands in the device record, which the answer carries.
+      return ReadDeviceSerial(&device) == nb::kSuccess;
     case nb::PBUlmarOriginCommand::kGetFullStatus:
-      // Reported as false even when the status could be filled.
+      if (!device.IsUnitDevice()) FillFullStatus(device, *command.mutable_get_full_status());
+      // Reported as false even when the status could be filled: the host reads the
+      // fields, not the flag.
       return false;
     default:
       return false;
@@ -54,13 +84,14 @@ void ExecuteHostCommand(nb::PBCommand& command) {
   }
   switch (command.command_case()) {
     case nb::PBCommand::kUlmar:
-      command.set_success(ExecuteUlmarOriginCommand(command.ulmar()));
+      command.set_success(ExecuteUlmarOriginCommand(*device, *command.mutable_ulmar()));
       break;
     case nb::PBCommand::kClvClass:
-      command.set_success(!command.clv_class().has_write_press_temp() || Unavailable("write_press_temp"));
+      command.set_success(!command.clv_class().has_write_press_temp() ||
+                          HeatPressWriteTemperature(command.clv_class().write_press_temp().temp()) == nb::kSuccess);
       break;
     case nb::PBCommand::kSetPlatformSequence:
-      command.set_success(Unavailable("set_platform_sequence"));
+      command.set_success(RunSetPlatformSequence(command.set_platform_sequence(), device));
       break;
     case nb::PBCommand::kTams:
       command.set_success(ExecuteTamsOriginCommand(command.tams()));

@@ -1,15 +1,15 @@
-// The device base: identity, session key, recent opcodes, the one-byte frame family
-// and the re-synchronisation of a broken channel.
+// The device base as the command channel sees it: identity, session key, recent
+// opcodes, the one-byte frame family and the re-synchronisation of a broken channel.
 #include "device/BrivexDevice.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "channel/CommandCipher.h"
 #include "channel/SessionKey.h"
 #include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/DevicePause.h"
 #include "device/TransportAccess.h"
 
 namespace {
@@ -27,14 +27,11 @@ constexpr int kResyncZeroCount = 64;
 
 bool IsCutOpcode(CommandType type) { return type == 64 || type == 66 || type == 67; }
 
-void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-void CloseTransport() {
-  auto transport = CurrentBridgeTransport();
-  if (transport->closeTransport) transport->closeTransport();
-}
+void Pause(int milliseconds) { PauseDevice(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace
+
+bool BrivexDevice::IsHeatPress() const { return mRecord.machine_class() == NativeModel::MC_CALVEX; }
 
 bool BrivexDevice::IsBluetoothConnection() const {
   return mRecord.connection_type() == NativeModel::Bridge::BLUETOOTH_CT;
@@ -107,18 +104,18 @@ int BrivexDevice::Resync() {
   SetResponsesEnciphered(false);
   SetSessionKey(nullptr);
 
-  CloseTransport();
+  CloseBridgeTransport();
   Pause(500);
   if (!IsBridgeRunning()) return kDeviceNotOpen;
 
   int opened = OpenDeviceTransport();
   if (opened != 1) {
-    CloseTransport();
+    CloseBridgeTransport();
     Pause(500);
     if (!IsBridgeRunning()) return opened;
     opened = OpenDeviceTransport();
     if (opened != 1) {
-      CloseTransport();
+      CloseBridgeTransport();
       Pause(500);
       return opened;
     }

@@ -1,8 +1,13 @@
-// The base of every machine device, as far as the command channel needs it: the
-// machine's record, the session key of the enciphered channel, the recent opcodes and
-// counters, the frame family (request header, reply header, request cipher), the
-// re-synchronisation of a broken channel, and the exchange mutex that keeps the
-// exchanges of two threads from interleaving on the device's transport.
+// The base of every machine the bridge drives: the machine's record as the host sees
+// it, the run-time flags that interactions poll, the session key of the enciphered
+// channel, the current tool state, the draw-packing limits, and the virtual operations
+// through which the bridge drives a machine without knowing its family. Machine
+// families derive from it and supply their command factory (CreateCommand).
+//
+// Lifecycle: made by the device factory from a record (LoadFromSerialized), opened with
+// Open (transport, then Initialize), used by one interaction at a time, closed with
+// Close, which returns the tool and channel state to the constructed one but keeps the
+// record. Codes are PBBridgeError values (1 success).
 #pragma once
 
 #include <array>
@@ -14,12 +19,19 @@
 #include <vector>
 
 #include "NativeModel.Bridge.pb.h"
+#include "NativeModel.Commands.pb.h"
 #include "device/ICommand.h"
+
+class IInteraction;
 
 class BrivexDevice {
  public:
+  using DeviceRecord = NativeModel::Bridge::PBBrivexDeviceSerialized;
+
   static constexpr size_t kSessionKeyLength = 32;
   static constexpr size_t kRecentCommandTypes = 5;
+  // 28.8 mm in inches, as single precision gives it.
+  static constexpr double kDefaultToolOffset = 1.133858323097229;
 
   BrivexDevice() = default;
   virtual ~BrivexDevice() = default;
@@ -27,12 +39,14 @@ class BrivexDevice {
   BrivexDevice& operator=(const BrivexDevice&) = delete;
 
   // --- Record and identity ---
-  NativeModel::Bridge::PBBrivexDeviceSerialized& Record() { return mRecord; }
-  const NativeModel::Bridge::PBBrivexDeviceSerialized& Record() const { return mRecord; }
+  DeviceRecord& Record() { return mRecord; }
+  const DeviceRecord& Record() const { return mRecord; }
   // The machine type (`device_type_enum`).
   int MachineType() const { return static_cast<int>(mRecord.device_type_enum()); }
   bool IsUnitDevice() const { return mUnitDevice; }
   void SetUnitDevice(bool unit) { mUnitDevice = unit; }
+  // A heat press (machine class 4): most device operations leave it alone.
+  bool IsHeatPress() const;
   bool IsBluetoothConnection() const;
   bool IsHidConnection() const;
   // The bootloader flag of the record.
@@ -42,12 +56,45 @@ class BrivexDevice {
   // The firmware version as one number: 999.999 for unit devices, else
   // (hi + 0.000001 * max(lo, 1)) / 1000.
   double FirmwareVersionNumber() const;
+  // Takes a record from the host or the device list (see BrivexDeviceRecord.cpp).
+  void LoadFromSerialized(const DeviceRecord& record);
+  // The record for the host: key and serial printable, bootloader as the device sees it.
+  void ToSerialized(DeviceRecord& out) const;
+  // Writes the capability defaults of the machine class chosen by `device_type_bt`.
+  static void ApplyMachineTypeDefaults(DeviceRecord& record);
+  // Finer identification after opening; families that need none do nothing.
+  virtual void RefineIdentity() = 0;
+  // Clears the bootloader flag; families that can tell otherwise override it.
+  virtual void DetectBootloaderState();
+
+  // --- Run-time flags that interactions poll ---
+  bool IsPaused() const { return mPaused; }
+  void SetPaused(bool paused) { mPaused = paused; }
+  bool IsMatLoaded() const { return mMatLoaded; }
+  void SetMatLoaded(bool loaded) { mMatLoaded = loaded; }
+  void SetMotorError(bool error) { mMotorError = error; }
+  bool HasMotorError() const { return mMotorError; }
+  void SetErrorReported(bool reported) { mErrorReported = reported; }
+  bool IsErrorReported() const { return mErrorReported; }
+  void SetErrorSeverity(NativeModel::Bridge::PBSeverity severity) { mErrorSeverity = severity; }
+  NativeModel::Bridge::PBSeverity ErrorSeverity() const { return mErrorSeverity; }
+  // The number of persistent values the machine holds, once a family has read it.
+  int PersistentValueCount() const { return mPersistentValueCount; }
+  bool PersistentValueCountKnown() const { return mPersistentValueCountKnown; }
+  void SetPersistentValueCount(int count) {
+    mPersistentValueCount = count;
+    mPersistentValueCountKnown = true;
+  }
+  // One Bluetooth bootloader probe or alert per connection.
+  bool BootloaderProbed() const { return mBootloaderProbed; }
+  void SetBootloaderProbed(bool probed) { mBootloaderProbed = probed; }
 
   // --- Session key ---
   bool HasSessionKey() const { return mSessionKey.has_value(); }
   // Valid only while HasSessionKey().
   const std::array<uint8_t, kSessionKeyLength>& SessionKey() const { return *mSessionKey; }
-  // Installs 32 key bytes, or drops the key for null.
+  // Installs a copy of 32 key bytes (so the caller may discard its buffer at once), or
+  // returns to plain framing for null.
   virtual void SetSessionKey(const uint8_t* key);
   bool ResponsesEnciphered() const { return mResponsesEnciphered; }
   void SetResponsesEnciphered(bool enciphered) { mResponsesEnciphered = enciphered; }
@@ -66,8 +113,62 @@ class BrivexDevice {
     mBladeAngle = angle;
     mBladeAngleKnown = known;
   }
-  void SetMotorError(bool error) { mMotorError = error; }
-  bool HasMotorError() const { return mMotorError; }
+  // Whether draw commands may be packed, how many the machine takes in one packed
+  // command, and the limit in use (1 after Close).
+  bool CommandPacking() const { return mCommandPacking; }
+  virtual int MaxPackedCommands() const { return mMaxPackedCommands; }
+  int PackedCommandLimit() const { return mPackedCommandLimit; }
+  // The draw-vector sender sizes the next packed command by the machine's free buffer.
+  void SetPackedCommandLimit(int limit) { mPackedCommandLimit = limit; }
+
+  // --- Current tool state (filled from a tool's settings by ApplyToolSettings) ---
+  void SetToolState(NativeModel::PBToolType toolType) { mToolType = toolType; }
+  NativeModel::PBToolType GetToolState() const { return mToolType; }
+  // The tool type a machine reports as its tool code; also becomes the current one.
+  virtual NativeModel::PBToolType SelectToolState(int machineToolCode);
+  NativeModel::PBArtType CurrentLineType() const { return mLineType; }
+  int CuttingToolFlag() const { return mCuttingToolFlag; }
+  int ToolSelector() const { return mToolSelector; }
+  NativeModel::Bridge::PBPathToPointsExportAlgorithm PathToPointsAlgorithm() const { return mPathToPointsAlgorithm; }
+  double ToolOffset() const { return mToolOffset; }
+  NativeModel::Bridge::PBMatMode MatMode() const { return mMatMode; }
+  // The pressure last sent with the tool settings, and the two values kept beside it.
+  int CurrentPressure() const { return mPressures[0]; }
+  const std::array<int, 3>& PressureValues() const { return mPressures; }
+  NativeModel::Bridge::PBSpeedSettingsZTS& SpeedSettings() { return mSpeedSettings; }
+  NativeModel::Bridge::PBToolSettingsZTS& ToolSettings() { return mToolSettings; }
+
+  // --- Tool and material operations (families override what they do differently) ---
+  virtual float ReadToolStateValueA();
+  virtual float ReadToolStateValueB();
+  virtual int SetToolValue(float parallelOffset, float laggingOffset);
+  virtual int RotateTheta(double turns);
+  virtual int HomeTheta(int mode);
+  // Sends the motion settings and the pressure of a tool (see BrivexDeviceTools.cpp).
+  virtual int ApplyToolSettings(const NativeModel::PBSize& materialSize, const NativeModel::Bridge::PBToolInfo& tool,
+                                NativeModel::Bridge::PBMatMode matMode, bool pressureOverride, int pressure,
+                                bool speedFlag);
+  virtual int ApplyPressureForMaterial(const std::string& material, double width, double height);
+  // The automatic cut-off line runs the other way on the machines that override this.
+  virtual bool AutoCutoffReversed() const { return false; }
+  virtual int LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+                           NativeModel::Bridge::PBMatMode matMode, double materialLength);
+  virtual int LoadMaterialVariant(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+                                  NativeModel::Bridge::PBMatMode matMode, double materialLength, bool skip);
+  virtual int PrepareMaterialSensing(IInteraction* interaction, int materialValue);
+  virtual int EndMaterialSensing();
+  // Reads the machine status (command 9) into the run-time flags.
+  virtual void RefreshMachineStatus();
+
+  // --- Opening and closing ---
+  // Opens the transport and initialises the machine, trying once more after 500 ms.
+  // -10 when the bridge is not running.
+  virtual int Open();
+  // Brings an open machine into a known state (see BrivexDeviceLifecycle.cpp).
+  virtual int Initialize();
+  // Closes the transport (when `notify` is set and the device is real) and forgets the
+  // tool, packing and channel state.
+  virtual void Close(bool notify);
 
   // --- Frame family (one-byte header here; the two-byte family overrides all three) ---
   // The payload length that a reply header states, and the header's length in
@@ -106,14 +207,38 @@ class BrivexDevice {
   std::recursive_mutex& ExchangeMutex() const { return mExchangeMutex; }
 
  private:
-  NativeModel::Bridge::PBBrivexDeviceSerialized mRecord;
+  DeviceRecord mRecord;
   bool mUnitDevice = false;
+  bool mPaused = false;
+  bool mMatLoaded = false;
+  bool mMotorError = false;
+  bool mErrorReported = false;
+  NativeModel::Bridge::PBSeverity mErrorSeverity = NativeModel::Bridge::BENIGN_RES;
+  int mPersistentValueCount = 0;
+  bool mPersistentValueCountKnown = false;
+  bool mBootloaderProbed = false;
+
   std::optional<std::array<uint8_t, kSessionKeyLength>> mSessionKey;
   bool mResponsesEnciphered = false;
   std::deque<CommandType> mRecentCommandTypes;
   int mCommandCounter = 0;
   double mBladeAngle = 0.0;
   bool mBladeAngleKnown = false;
-  bool mMotorError = false;
+
+  bool mCommandPacking = false;
+  int mMaxPackedCommands = 1;
+  int mPackedCommandLimit = 1;
+
+  NativeModel::Bridge::PBPathToPointsExportAlgorithm mPathToPointsAlgorithm = NativeModel::Bridge::PTP_DEFAULT_RULES;
+  std::array<int, 3> mPressures{};
+  int mCuttingToolFlag = 0;
+  NativeModel::PBToolType mToolType = NativeModel::DRAG_KNIFE_TT;
+  NativeModel::PBArtType mLineType = NativeModel::CUT_ART_TYPE;
+  int mToolSelector = 0;
+  NativeModel::Bridge::PBMatMode mMatMode = NativeModel::Bridge::MAT_MODE_NORMAL_MAT;
+  double mToolOffset = kDefaultToolOffset;
+  NativeModel::Bridge::PBSpeedSettingsZTS mSpeedSettings;
+  NativeModel::Bridge::PBToolSettingsZTS mToolSettings;
+
   mutable std::recursive_mutex mExchangeMutex;
 };

@@ -27,3 +27,8 @@ std::shared_ptr<const BridgeTransport> CurrentBridgeTransport() {
   std::lock_guard<std::mutex> lock(TransportMutex());
   return Installed();
 }
+
+void CloseBridgeTransport() {
+  auto transport = CurrentBridgeTransport();
+  if (transport->closeTransport) transport->closeTransport();
+}

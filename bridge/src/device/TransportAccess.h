@@ -29,3 +29,5 @@ struct BridgeTransport {
 void SetBridgeTransport(BridgeTransport transport);
 // The current entries (never null; all empty until set).
 std::shared_ptr<const BridgeTransport> CurrentBridgeTransport();
+// Closes the open transport through the close entry, when one is installed.
+void CloseBridgeTransport();

@@ -54,6 +54,10 @@ class IInteraction {
   uint32_t IdleSleepAssertionId() const { return mIdleSleepAssertionId; }
   void SetIdleSleepAssertionId(uint32_t id) { mIdleSleepAssertionId = id; }
 
+  // Set when the host aborted the job; waiting loops of the device layer end on it.
+  bool AbortRequested() const { return mAbortRequested; }
+  void SetAbortRequested(bool requested) { mAbortRequested = requested; }
+
   // What the manager asks before queueing repeated updates.
   bool ToolInfoReceived() const { return mToolInfoReceived; }
   bool MaterialSelected() const { return mMaterialSelected; }
@@ -70,6 +74,7 @@ class IInteraction {
   // Written on the interaction's thread, read by the manager on the main thread.
   std::atomic<bool> mToolInfoReceived{false};
   std::atomic<bool> mMaterialSelected{false};
+  std::atomic<bool> mAbortRequested{false};
 
   std::mutex mQueueMutex;
   std::vector<Envelope> mQueue;

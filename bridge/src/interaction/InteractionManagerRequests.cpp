@@ -10,7 +10,10 @@
 #include "channel/ChannelState.h"
 #include "channel/UnitDeviceRecording.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineIdentification.h"
+#include "device/SimulatedMachineStatus.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
 #include "util/KelvoLog.h"
@@ -66,7 +69,7 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
       break;
     }
     case nb::SET_OR_UPDATE_DEVICE_MA:
-      // Opening and closing devices by key comes with the device registry.
+      ReopenOrCloseDevice(copy.device(), copy.result() < 0, copy.result() < 0 && copy.message_progress() < 0);
       break;
     case nb::ENUMERATE_MA:
       EnumerateForHost(copy);
@@ -80,12 +83,16 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
     case nb::GET_COMMAND_LOG_MA:
       SetTrafficLogFolder(copy.message());
       return;  // no reply
-    case nb::DRAW_DEVICE_CUT_PATH_MA:
-    case nb::GENERATE_MATCUT_EXECUTION_PLAN_MA:
-      // Cut-path planning is not part of this build yet.
-      copy.set_status(nb::riError);
-      copy.set_bridge_error(nb::kNotSupported);
+    case nb::DRAW_DEVICE_CUT_PATH_MA: {
+      const nb::PBDevicePath& payload = copy.device_path_payload();
+      DrawDeviceCutPath(payload.path(), payload.bladeoffset(), payload.algorithm(), copy);
       break;
+    }
+    case nb::GENERATE_MATCUT_EXECUTION_PLAN_MA: {
+      const int result = GenerateMatCutPlanForHost(copy);
+      copy.set_result(result);
+      break;
+    }
     case nb::EXECUTE_RAW_COMMAND:
       ExecuteRawCommand(*copy.mutable_raw_custom_command());
       break;
@@ -130,7 +137,7 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
       LoadReplayTable(copy.recording_repo());
       return true;
     case nb::riAssociateBluetoothNamesWithMachineTypes:
-      // Bluetooth names are matched to machine types once Bluetooth discovery exists.
+      AssociateBluetoothNamesWithMachineTypes(copy);
       return true;
     case nb::riSetCommandTimeout1x:
       SetCommandTimeoutMultiplier(1);
@@ -154,8 +161,7 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
       return true;
     case nb::riSendLEDAnimationToMachine:
       if (IsInteractionRunning()) return false;
-      // The idle light animation needs a machine family that knows it.
-      result = GetCurrentDevice() ? nb::kNotSupported : nb::kDeviceNotOpen;
+      result = SetIdleLedAnimation();
       return true;
     default:
       return false;
@@ -168,8 +174,15 @@ void InteractionManager::SimulateButton(const Envelope& copy, int button) {
   if (!device->IsUnitDevice() && device->Record().device_type_bt() < kFirstButtonQueueingMachineType) return;
   if (QueueToRunningInteraction(copy)) return;
   // Without a running interaction the press goes to the machine, or to the simulated
-  // status of a unit device; both come with the device operations.
-  KELVO_LOG(BridgeLogName(), DEBUG) << "button " << button << " pressed with no interaction running";
+  // status of a unit device.
+  if (device->IsUnitDevice()) {
+    SimulateButtonOnUnitDevice(button, device.get());
+    return;
+  }
+  const int pressed = SimulateButtonPress(button);
+  if (pressed != nb::kSuccess) {
+    KELVO_LOG(BridgeLogName(), WARNING) << "button " << button << " press on the machine failed: " << pressed;
+  }
 }
 
 bool InteractionManager::QueueToRunningInteraction(const Envelope& update) {

@@ -1,6 +1,7 @@
 // The enciphered device-traffic log files.
 #include "log/DeviceTrafficLog.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -34,9 +35,19 @@ std::string SafeNamePart(const std::string& name) {
   return name.empty() ? name : PathUtil::SanitizePathComponent(name);
 }
 
+// Empty for a number that names no machine type.
 std::string MachineTypeText(int machineType) {
-  const std::string& name = NativeModel::PBMachineType_Name(static_cast<NativeModel::PBMachineType>(machineType));
-  return name.empty() ? std::to_string(machineType) : name;
+  return NativeModel::PBMachineType_Name(static_cast<NativeModel::PBMachineType>(machineType));
+}
+
+std::atomic<TrafficLogClock>& InstalledClock() {
+  static std::atomic<TrafficLogClock> clock{nullptr};
+  return clock;
+}
+
+std::chrono::system_clock::time_point TrafficLogNow() {
+  const TrafficLogClock clock = InstalledClock().load();
+  return clock != nullptr ? clock() : std::chrono::system_clock::now();
 }
 
 std::string DecimalText(double value) {
@@ -116,11 +127,19 @@ void AppendToFile(const std::string& path, const std::string& text) {
 }
 
 std::string FileTimeText() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const std::time_t now = std::chrono::system_clock::to_time_t(TrafficLogNow());
   std::tm local{};
   localtime_r(&now, &local);
   char text[32];
   return std::string(text, std::strftime(text, sizeof(text), "%Y_%m_%d_%H_%M_%S", &local));
+}
+
+void SetTrafficLogClock(TrafficLogClock clock) { InstalledClock().store(clock); }
+
+void ClearDeviceTrafficLogPath() {
+  TrafficLogState& state = SharedTrafficLogState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.devicePath.clear();
 }
 
 void SetTrafficLogFolder(const std::string& folder) {

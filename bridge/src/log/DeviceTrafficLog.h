@@ -12,6 +12,7 @@
 // name>_<serial>_<generation>.bdtlog, outside names made safe as path components.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,12 +36,19 @@ std::string TrafficLogFolder();
 void ClearTrafficLogPaths();
 
 // Names the device's traffic file and restarts the record count; without a folder the
-// device gets no file. `generation` is the number in the name.
+// device gets no file. `generation` is the number in the name. A machine type without a
+// name leaves its part of the name empty.
 void StartDeviceTrafficLog(const std::string& key, int connectionType, const std::string& serial, int machineType,
                            int generation);
 // The file generation; the registry sets it to 0 when a device is opened.
 void SetTrafficLogFileGeneration(int generation);
 std::string DeviceTrafficLogPath();
+// Forgets the device's file after a failed open; the folder stays.
+void ClearDeviceTrafficLogPath();
+
+// The clock whose local time names files; null puts the system clock back.
+using TrafficLogClock = std::chrono::system_clock::time_point (*)();
+void SetTrafficLogClock(TrafficLogClock clock);
 
 // Whether a record of this device goes to the log; moves to the next file when due,
 // writes the header of a new file and counts the record.

@@ -3,7 +3,9 @@
 
 #include <mutex>
 
+#include "TestDevices.h"
 #include "channel/BridgeNotice.h"
+#include "channel/ChannelState.h"
 #include "device/BridgeRunning.h"
 
 namespace {
@@ -48,4 +50,13 @@ std::vector<int> RecordedNoticeInteractions() {
 void InstallRunningFlag(bool running) {
   SetBridgeRunningCallbacks(&SetBridgeRunningFlag, &ReadFlag);
   SetBridgeRunningFlag(running);
+}
+
+void PrepareChannelTest() {
+  InstallRunningFlag(true);
+  InstallNoticeRecorder();
+  ClearRecordedNotices();
+  InstallTestOpeningKey();
+  SetCommandTimeoutMultiplier(1);
+  ResetByteCounters();
 }

@@ -14,3 +14,7 @@ std::vector<int> RecordedNoticeInteractions();
 
 // Routes IsBridgeRunning/SetBridgeRunning to the flag and sets it.
 void InstallRunningFlag(bool running);
+
+// What every channel and device test starts from: the running flag set, notices
+// recorded (none yet), the fake machine's opening key, multiplier 1, counters zero.
+void PrepareChannelTest();

@@ -20,12 +20,7 @@ class ChannelFixtureOf : public ::testing::Test {
   ChannelFixtureOf() : machine(Options()), transport(machine.DevicePath()) {}
 
   void SetUp() override {
-    InstallRunningFlag(true);
-    InstallNoticeRecorder();
-    ClearRecordedNotices();
-    InstallTestOpeningKey();
-    SetCommandTimeoutMultiplier(1);
-    ResetByteCounters();
+    PrepareChannelTest();
     ASSERT_TRUE(transport.Open());
     transport.Install();
   }

@@ -114,19 +114,9 @@ TestLongFrameDevice::TestLongFrameDevice() {
   Record().set_device_type_bt(NativeModel::ORVIDA_MT);
 }
 
-int TestLongFrameDevice::ResponseHeaderLength(const uint8_t* reply, int replyLength, int& headerLength) const {
-  headerLength = 2;
-  return (reply != nullptr && replyLength >= 2) ? reply[1] : 0;
-}
-
-void TestLongFrameDevice::WriteFrameHeader(const std::vector<uint8_t>& payload, std::vector<uint8_t>& header) const {
-  header.push_back(static_cast<uint8_t>((payload.size() >> 8) & 0xFF));
-  header.push_back(static_cast<uint8_t>(payload.size() & 0xFF));
-}
-
-std::vector<uint8_t> TestLongFrameDevice::encrypt_command_bytes(const uint8_t* frame, int length) const {
-  if (!HasSessionKey()) return {};
-  return EncipherCommandFrame(SessionKey(), frame, static_cast<size_t>(length), 2, true);
+LongFrameUlmarDevice::LongFrameUlmarDevice(int machineType) {
+  Record().set_device_type_enum(static_cast<NativeModel::PBMachineType>(machineType));
+  Record().set_device_type_bt(static_cast<NativeModel::PBMachineType>(machineType));
 }
 
 TestBeginDrawCommand::TestBeginDrawCommand(BrivexDevice* device)

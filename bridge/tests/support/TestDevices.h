@@ -8,25 +8,51 @@
 #include <memory>
 #include <vector>
 
+#include "channel/CommandCipher.h"
 #include "device/AckCommand.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/ulmar_/UlmarDevice.h"
 
 class TestDevice : public BrivexDevice {
  public:
   // Machine type 7 (one-byte family), over USB.
   TestDevice();
+  void RefineIdentity() override {}
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
   bool MarksEncipheredRequests() const override { return true; }
 };
 
-class TestLongFrameDevice : public TestDevice {
+// The frames of the two-byte family (a big-endian length, the enciphered flag in its
+// top bit) on any device class.
+template <typename Base>
+class LongFrames : public Base {
+ public:
+  int ResponseHeaderLength(const uint8_t* reply, int replyLength, int& headerLength) const override {
+    headerLength = 2;
+    return (reply != nullptr && replyLength >= 2) ? reply[1] : 0;
+  }
+  void WriteFrameHeader(const std::vector<uint8_t>& payload, std::vector<uint8_t>& header) const override {
+    header.push_back(static_cast<uint8_t>((payload.size() >> 8) & 0xFF));
+    header.push_back(static_cast<uint8_t>(payload.size() & 0xFF));
+  }
+  std::vector<uint8_t> encrypt_command_bytes(const uint8_t* frame, int length) const override {
+    if (!this->HasSessionKey()) return {};
+    return EncipherCommandFrame(this->SessionKey(), frame, static_cast<size_t>(length), 2, true);
+  }
+};
+
+class TestLongFrameDevice : public LongFrames<TestDevice> {
  public:
   // Machine type 11 (two-byte family).
   TestLongFrameDevice();
-  int ResponseHeaderLength(const uint8_t* reply, int replyLength, int& headerLength) const override;
-  void WriteFrameHeader(const std::vector<uint8_t>& payload, std::vector<uint8_t>& header) const override;
-  std::vector<uint8_t> encrypt_command_bytes(const uint8_t* frame, int length) const override;
+};
+
+// The base-protocol device with two-byte frames, standing in for the families of
+// machine types 11 and above that reuse its commands.
+class LongFrameUlmarDevice : public LongFrames<UlmarDevice> {
+ public:
+  explicit LongFrameUlmarDevice(int machineType = 11);
 };
 
 // Begin draw (opcode 0x21) with an acknowledging reply; its time-out can be shortened.

@@ -1,109 +1,72 @@
-// The tty transport of the channel tests.
+// The tty transport of the channel tests, over the platform's serial port.
 #include "TtyTransport.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
 
 #include "device/TransportAccess.h"
+#include "platform/SerialPort.h"
 
 namespace {
 
 constexpr int kUnableToWriteData = -38;
 
-int RemainingMilliseconds(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+bool Always() { return true; }
+
+platform::SerialPort::Clock::time_point DeadlineAfter(int timeoutSeconds) {
+  return platform::SerialPort::Clock::now() + std::chrono::seconds(timeoutSeconds);
 }
 
 }  // namespace
 
-TtyTransport::TtyTransport(std::string path) : mPath(std::move(path)) {}
+TtyTransport::TtyTransport(std::string path) : mPath(std::move(path)), mPort(std::make_unique<platform::SerialPort>()) {}
 
 TtyTransport::~TtyTransport() { Close(); }
 
 bool TtyTransport::Open() {
   std::lock_guard<std::mutex> lock(mMutex);
-  if (mFd >= 0) return true;
-  mFd = open(mPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (mFd < 0) return false;
-  termios settings{};
-  if (tcgetattr(mFd, &settings) == 0) {
-    cfmakeraw(&settings);
-    tcsetattr(mFd, TCSANOW, &settings);
-  }
+  if (mPort->IsOpen()) return true;
+  if (mPort->Open(mPath) != platform::SerialPort::OpenResult::kOpened) return false;
   ++mOpens;
   return true;
 }
 
 void TtyTransport::Close() {
   std::lock_guard<std::mutex> lock(mMutex);
-  if (mFd < 0) return;
-  close(mFd);
-  mFd = -1;
+  if (!mPort->IsOpen()) return;
+  mPort->Close();
   ++mCloses;
 }
 
 bool TtyTransport::IsOpen() const {
   std::lock_guard<std::mutex> lock(mMutex);
-  return mFd >= 0;
+  return mPort->IsOpen();
 }
 
 void TtyTransport::FlushInput() {
   std::lock_guard<std::mutex> lock(mMutex);
-  if (mFd < 0) return;
-  uint8_t scratch[4096];
-  (void)read(mFd, scratch, sizeof(scratch));
+  mPort->DropWaitingInput(4096);
 }
 
 int TtyTransport::Read(uint8_t* buffer, int count, int timeoutSeconds) {
-  int fd;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mReadTimeouts.push_back(timeoutSeconds);
-    fd = mFd;
-  }
-  if (fd < 0 || count <= 0) return 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  for (;;) {
-    pollfd watch{fd, POLLIN, 0};
-    const int ready = poll(&watch, 1, RemainingMilliseconds(deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (watch.revents & POLLIN) == 0) return 0;
-    const ssize_t got = read(fd, buffer, static_cast<size_t>(count));
-    if (got > 0) return static_cast<int>(got);
-    if (got < 0 && (errno == EAGAIN || errno == EINTR) && RemainingMilliseconds(deadline) > 0) continue;
-    return 0;
-  }
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReadTimeouts.push_back(timeoutSeconds);
+  if (count <= 0) return 0;
+  auto deadline = DeadlineAfter(timeoutSeconds);
+  if (mReadWaitCap) deadline = std::min(deadline, platform::SerialPort::Clock::now() + *mReadWaitCap);
+  return mPort->Read(buffer, count, deadline, Always);
 }
 
 int TtyTransport::Write(const uint8_t* buffer, int count, int timeoutSeconds) {
-  int fd;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    mWriteTimeouts.push_back(timeoutSeconds);
-    fd = mFd;
-  }
-  if (fd < 0) return kUnableToWriteData;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  int written = 0;
-  while (written < count) {
-    pollfd watch{fd, POLLOUT, 0};
-    const int ready = poll(&watch, 1, RemainingMilliseconds(deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    const ssize_t put = write(fd, buffer + written, static_cast<size_t>(count - written));
-    if (put > 0) {
-      written += static_cast<int>(put);
-    } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
-      break;
-    }
-  }
-  return written;
+  std::lock_guard<std::mutex> lock(mMutex);
+  mWriteTimeouts.push_back(timeoutSeconds);
+  if (!mPort->IsOpen()) return kUnableToWriteData;
+  return std::max(mPort->Write(buffer, count, DeadlineAfter(timeoutSeconds), Always), 0);
+}
+
+void TtyTransport::SetReadWaitCap(std::chrono::milliseconds cap) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mReadWaitCap = cap;
 }
 
 void TtyTransport::Install() {

@@ -1,12 +1,20 @@
-// A transport for tests that talks to a tty path (the fake machine's pty) like the
-// serial transport does: raw mode, poll() with time-outs, no busy waiting. Install()
-// makes it the bridge's transport; it records the time-outs it was given.
+// A transport for tests that talks to a tty path (the fake machine's pty) through the
+// platform's serial port, as the serial worker does, but without the worker's port
+// listing check. Install() makes it the bridge's transport; it records the time-outs it
+// was given.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class SerialPort;
+}
 
 class TtyTransport {
  public:
@@ -20,13 +28,17 @@ class TtyTransport {
   bool IsOpen() const;
   // Drops up to 4096 waiting bytes.
   void FlushInput();
-  // Waits up to the time-out for input, then takes what is there (at most `count`).
+  // Waits up to the time-out for `count` bytes; the number that came.
   int Read(uint8_t* buffer, int count, int timeoutSeconds);
   // Writes everything within the time-out; the count written, or -38 when closed.
   int Write(const uint8_t* buffer, int count, int timeoutSeconds);
 
   // Makes this object the bridge's flush, read, write, open and close entries.
   void Install();
+
+  // Waits for input at most this long, whatever time-out a read asks for, so that tests of
+  // missing replies need not sit out the commands' own time-outs.
+  void SetReadWaitCap(std::chrono::milliseconds cap);
 
   std::vector<int> ReadTimeouts() const;
   std::vector<int> WriteTimeouts() const;
@@ -37,7 +49,8 @@ class TtyTransport {
  private:
   std::string mPath;
   mutable std::mutex mMutex;
-  int mFd = -1;
+  std::unique_ptr<platform::SerialPort> mPort;
+  std::optional<std::chrono::milliseconds> mReadWaitCap;
   std::vector<int> mReadTimeouts;
   std::vector<int> mWriteTimeouts;
   int mOpens = 0;

@@ -33,6 +33,21 @@ int32_t RequireCanvasId32(int64_t canvasId) {
   return static_cast<int32_t>(canvasId);
 }
 
+// Local canvases count down from -1, below every identifier stored. Once the lowest
+// stored is the lowest 32-bit value, no identifier is left below it: the canvas is
+// refused before anything is written.
+int32_t NewLocalCanvasId(SQLite::Database& db) {
+  SQLite::Statement lowest(db, "SELECT MIN(" + Canvas::Columns::CanvasID.name + ") FROM " + Canvas::TableName);
+  lowest.executeStep();
+  const int32_t minimum = lowest.getColumn(0).getInt();
+  if (minimum > 0) return -1;
+  if (minimum == std::numeric_limits<int32_t>::min()) {
+    common_throw_error(kCommonStatusInvalidParameter,
+                       "No canvas id is left below " + std::to_string(minimum) + " for a canvas without one", "");
+  }
+  return minimum - 1;
+}
+
 void ReplaceEntityLinks(SQLite::Database& db, int32_t canvasId, const google::protobuf::RepeatedField<uint32_t>& ids) {
   SQLite::Statement remove(db, "DELETE FROM " + Links::TableName + " WHERE " + Links::Columns::CanvasID.name +
                                    " = " + kCanvasIdParameter);
@@ -91,13 +106,7 @@ int32_t LocalDataUtil::SetCanvasData(const NativeLocalData::PBOfflineCanvasData&
   int32_t canvasId = RequireCanvasId32(canvas.canvas_id());
   SQLite::Database& db = Database();
   StoreTransaction transaction(db, UserFolder());
-  if (canvasId == 0) {
-    // Local canvases count down from -1, below every host identifier.
-    SQLite::Statement lowest(db, "SELECT MIN(" + Canvas::Columns::CanvasID.name + ") FROM " + Canvas::TableName);
-    lowest.executeStep();
-    const int32_t minimum = lowest.getColumn(0).getInt();
-    canvasId = minimum <= 0 ? minimum - 1 : -1;
-  }
+  if (canvasId == 0) canvasId = NewLocalCanvasId(db);
   const std::string folder = CanvasFolder(canvasId);
 
   SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Canvas::TableName + " VALUES " + "( " +

@@ -82,6 +82,11 @@ class LocalDataUtil {
   std::string GetRawFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
                                            DirectoryPathType type);
   void DeleteFileOrDirectoryInLocalData(const std::string& relativePath);
+  // The file at a path relative to the user folder, written or read whole. No folder
+  // is created; a path naming one of the store's own files is refused (status 10) for
+  // writing. Missing files and folders fail as the file service reports them.
+  void PutRawFile(const std::string& relativePath, const std::vector<unsigned char>& bytes);
+  void GetRawFile(const std::string& relativePath, std::vector<unsigned char>& bytes);
 
   // --- Canvas catalogue ---
   std::vector<int64_t> GetAllCanvasIDs();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "LocalDataNames.h"
 #include "util/CommonError.h"
 #include "util/PathUtil.h"
 
@@ -22,6 +23,45 @@ void RequireUserRelativePath(const std::string& path, const std::string& what) {
     }
     if (slash == std::string::npos) break;
     start = slash + 1;
+  }
+}
+
+namespace {
+
+// The components of a user-relative path as the file system resolves them: empty
+// components (doubled or leading "/") and "." name nothing.
+std::vector<std::string> ResolvedComponents(const std::string& path) {
+  std::vector<std::string> components;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    const std::string component = path.substr(start, slash - start);
+    if (!component.empty() && component != ".") components.push_back(component);
+    start = slash + 1;
+  }
+  return components;
+}
+
+bool IsDatabaseFile(const std::string& name) {
+  const std::string& database = Files::DefaultDatabaseFilename;
+  // The library names its companions after the database: "-journal", "-wal", "-shm".
+  return name.compare(0, database.size(), database) == 0 &&
+         (name.size() == database.size() || name[database.size()] == '-');
+}
+
+}  // namespace
+
+void RequireNotStoreOwned(const std::string& path, const std::string& what) {
+  RequireUserRelativePath(path, what);
+  const std::vector<std::string> components = ResolvedComponents(path);
+  const bool owned =
+      !components.empty() &&
+      (IsDatabaseFile(components[0]) || components[0] == Files::StagingDirectoryName ||
+       (components.size() >= 2 && components[0] == Files::UserSession::DirectoryName &&
+        components[1] == Files::UserSession::UserPacketFileName));
+  if (owned) {
+    common_throw_error(kCommonStatusInvalidParameter, "Invalid " + what + ": it names a file the store keeps for itself",
+                       "");
   }
 }
 

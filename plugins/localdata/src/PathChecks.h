@@ -12,6 +12,12 @@ namespace path_checks {
 // still lands inside), but no ".." component and no NUL (which would cut the path
 // short where the system reads it). Throws CommonError* status 10 naming `what`.
 void RequireUserRelativePath(const std::string& path, const std::string& what);
+// A user-relative path (as RequireUserRelativePath) that names none of the store's own
+// files and lies inside none of them: the database and the files the database library
+// keeps beside it (its journal, WAL and shared-memory files), the user packet, and
+// the staging folder. A write there would destroy the store for every later start.
+// Throws CommonError* status 10 naming `what`.
+void RequireNotStoreOwned(const std::string& path, const std::string& what);
 // A name that becomes exactly one path component (PathUtil::IsSafePathComponent).
 // Throws CommonError* status 10 naming `what`.
 void RequireSingleComponent(const std::string& name, const std::string& what);

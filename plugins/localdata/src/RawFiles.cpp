@@ -3,6 +3,7 @@
 //
 // User-relative arguments never leave the user folder: a ".." component or a NUL is
 // refused before anything is touched, and a leading "/" is joined inside the folder.
+// No host request reaches PutRawFile and GetRawFile.
 #include "LocalDataUtil.h"
 #include "PathChecks.h"
 #include "TraceScope.h"
@@ -76,5 +77,21 @@ void LocalDataUtil::DeleteFileOrDirectoryInLocalData(const std::string& relative
   if (!PathUtil::TryDeleteFile(ResolveUserRelative(relativePath), false, errorCode)) {
     common_throw_error(kCommonStatusNativeOSCall,
                        "Unable To Delete " + relativePath + " (error code: " + std::to_string(errorCode) + ")", "");
+  }
+}
+
+void LocalDataUtil::PutRawFile(const std::string& relativePath, const std::vector<unsigned char>& bytes) {
+  TraceScope trace(logName, "PutRawFile");
+  path_checks::RequireNotStoreOwned(relativePath, "relative path");
+  if (!PathUtil::WriteFileContents(ResolveUserRelative(relativePath), bytes)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File:", relativePath);
+  }
+}
+
+void LocalDataUtil::GetRawFile(const std::string& relativePath, std::vector<unsigned char>& bytes) {
+  TraceScope trace(logName, "GetRawFile");
+  path_checks::RequireUserRelativePath(relativePath, "relative path");
+  if (!PathUtil::ReadFileContents(ResolveUserRelative(relativePath), bytes)) {
+    common_throw_error(kCommonStatusNativeOSCall, "Unable To Read Local File:", relativePath);
   }
 }

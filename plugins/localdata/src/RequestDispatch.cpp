@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "LocalDataInteraction.h"
+#include "PathChecks.h"
 #include "util/CommonError.h"
+#include "util/PathUtil.h"
 
 namespace {
 
@@ -40,6 +42,10 @@ bool DispatchRequest(LocalDataUtil& store, Envelope& envelope) {
     }
     case Envelope::kRequestPutRawFile: {
       const auto& request = envelope.request_put_raw_file();
+      // The host's raw files share the user folder with the store's own, which a put
+      // must never replace.
+      path_checks::RequireNotStoreOwned(PathUtil::CombinePath(request.file_path(), request.file_name()),
+                                        "raw file path");
       store.PutRawFileWithDirectoryCheck(request.file_path(), request.file_name(), request.bytes(), userRelative);
       envelope.mutable_response_put_raw_file();
       break;

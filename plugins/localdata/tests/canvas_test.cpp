@@ -95,6 +95,37 @@ TEST(LocalDataCanvases, StoreListReadAndReplace) {
   for (const std::string& path : ListTree(sandbox.userFolder(5))) EXPECT_EQ(path.find(".Staging"), std::string::npos);
 }
 
+TEST(LocalDataCanvases, LocalIdsStopAtTheLowest32BitIdAndTheStoreStaysAsItWas) {
+  Sandbox sandbox;
+  constexpr int64_t kLowest = -2147483648LL;
+  const Session session = RunSession(
+      sandbox, 5,
+      {SetCanvas(kLowest + 1, "host low", {3}), SetCanvas(0, "the last local id"), AllIds(),
+       SetCanvas(0, "no id left", {4}), AllIds(), SetCanvas(7, "host seven"), GetCanvases({kLowest})});
+  EXPECT_EQ(session.raw.exitStatus, 0);
+  ASSERT_EQ(session.replies.size(), 7u);
+  EXPECT_EQ(session.replies[1].response_set_canvas_data().canvas_id(), kLowest);
+  EXPECT_EQ(Ids(session.replies[2]), (std::vector<int64_t>{kLowest, kLowest + 1}));
+  EXPECT_EQ(session.replies[3].response_error().error(),
+            "No canvas id is left below -2147483648 for a canvas without one");
+  EXPECT_TRUE(session.replies[3].has_request_set_canvas_data());
+  EXPECT_EQ(Ids(session.replies[4]), (std::vector<int64_t>{kLowest, kLowest + 1}));
+  // The session goes on, and what was stored before is untouched.
+  EXPECT_EQ(session.replies[5].response_set_canvas_data().canvas_id(), 7);
+  EXPECT_EQ(session.replies[6].response_get_canvas_data().canvases(0).canvas_json(), "the last local id");
+  EXPECT_EQ(ListTree(sandbox.userFolder(5) + "/Canvases"),
+            (std::vector<std::string>{"-2147483647", "-2147483647/Details", "-2147483647/JSON",
+                                      "-2147483647/Preview.png", "-2147483648", "-2147483648/Details",
+                                      "-2147483648/JSON", "-2147483648/Preview.png", "7", "7/Details", "7/JSON",
+                                      "7/Preview.png"}));
+  Envelope linked;
+  linked.mutable_request_get_canvases_for_entity_ids()->add_entity_ids(4);
+  const Session reopened = RunSession(sandbox, 5, {linked});
+  ASSERT_EQ(reopened.replies.size(), 1u);
+  EXPECT_EQ(reopened.replies[0].response_get_canvases_for_entity_ids().entity_id_canvases_data(0).canvas_ids_size(),
+            0);
+}
+
 TEST(LocalDataCanvases, ReadingMissingCanvasesAndEntityLinks) {
   Sandbox sandbox;
   const Session first = RunSession(sandbox, 5, {SetCanvas(5, "a", {7}), SetCanvas(0, "b", {7}), SetCanvas(9, "c")});

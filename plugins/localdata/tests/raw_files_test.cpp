@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "LocalDataSession.h"
+#include "LocalDataUtil.h"
+#include "util/CommonError.h"
 
 namespace localdata_test {
 namespace {
@@ -182,6 +186,120 @@ TEST(LocalDataRawFiles, HostileNamesAreRefusedAndTouchNothingOutsideTheUserFolde
   EXPECT_EQ(ListTree(sandbox.root()), outsideBefore);
   EXPECT_EQ(ReadFile(sandbox.appData() + "/LocalData/bait"), "bait");
   EXPECT_EQ(ReadFile(sandbox.appData() + "/LocalData/6/keep"), "keep");
+}
+
+TEST(LocalDataRawFiles, PutsNamingTheStoresOwnFilesAreRefusedAndTheStoreStillOpens) {
+  Sandbox sandbox;
+  const std::string user = sandbox.userFolder(5);
+  ASSERT_EQ(RunSession(sandbox, 5, {Put("Docs", "kept", "before")}).raw.exitStatus, 0);
+  const std::string databaseBefore = ReadFile(user + "/metadata.db");
+  const std::string packetBefore = ReadFile(user + "/UserSessionData/UserPacket");
+  const std::vector<std::string> treeBefore = ListTree(user);
+
+  const std::vector<std::pair<std::string, std::string>> owned = {
+      {"", "metadata.db"},         {"/", "metadata.db"},       {"./", "metadata.db"},
+      {"", "metadata.db-journal"}, {"", "metadata.db-wal"},    {"", "metadata.db-shm"},
+      {"metadata.db", "x"},        {"UserSessionData", "UserPacket"},
+      {"", "UserSessionData/UserPacket"}, {"UserSessionData//.", "UserPacket"},
+      {"UserSessionData/UserPacket", "x"}, {".Staging", "x"}, {"", ".Staging"},
+  };
+  std::vector<Envelope> requests;
+  for (const auto& [path, name] : owned) requests.push_back(Put(path, name, "overwritten"));
+  const Session session = RunSession(sandbox, 5, requests);
+  ASSERT_EQ(session.replies.size(), owned.size());
+  for (size_t i = 0; i < owned.size(); ++i) {
+    SCOPED_TRACE(owned[i].first + " + " + owned[i].second);
+    EXPECT_EQ(session.replies[i].response_error().error(),
+              "Invalid raw file path: it names a file the store keeps for itself");
+    EXPECT_TRUE(session.replies[i].has_request_put_raw_file());
+  }
+  EXPECT_EQ(ListTree(user), treeBefore);
+  // Compared as a whole: the bytes are ciphertext, not worth printing.
+  EXPECT_TRUE(ReadFile(user + "/metadata.db") == databaseBefore) << "the database changed";
+  EXPECT_TRUE(ReadFile(user + "/UserSessionData/UserPacket") == packetBefore) << "the user packet changed";
+
+  // Names that only resemble the store's are the host's to use, and the store opens.
+  const Session later = RunSession(sandbox, 5,
+                                   {Put("", "metadata.dbx", "a"), Put("Docs", "metadata.db", "b"),
+                                    Put("UserSessionData", "Notes", "c"), Get("Docs", "kept")});
+  ASSERT_EQ(later.replies.size(), 4u);
+  for (const Envelope& reply : later.replies) EXPECT_FALSE(reply.has_response_error()) << reply.response_error().error();
+  EXPECT_EQ(later.replies[3].response_get_raw_file().bytes(), "before");
+  EXPECT_EQ(ReadFile(user + "/Docs/metadata.db"), "b");
+}
+
+// The status and message a store call fails with; status 0 when it succeeds.
+std::pair<int, std::string> FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (CommonError* raw) {
+    const std::unique_ptr<CommonError> error(raw);
+    return {error->status, error->message};
+  }
+  return {0, ""};
+}
+
+std::vector<unsigned char> Bytes(const std::string& text) { return std::vector<unsigned char>(text.begin(), text.end()); }
+
+TEST(LocalDataRawFiles, PutRawFileAndGetRawFileOnTheStoreTheProgramOpened) {
+  Sandbox sandbox;
+  const std::string user = sandbox.userFolder(5);
+  ASSERT_EQ(RunSession(sandbox, 5, {Put("Docs", "existing", "old")}).raw.exitStatus, 0);
+  WriteFile(sandbox.appData() + "/LocalData/bait", "bait");
+  const std::string binary("\0\x01\xff\0", 4);
+  {
+    // The user's store as the program keeps it: the packet opened with the shared key,
+    // the database keyed with the user key.
+    LocalDataUtil store(5, "", sandbox.appData(), "LocalData", kSharedKey, false);
+    const struct {
+      const char* name;
+      std::function<void()> call;
+      int status;
+      std::string message;
+    } cases[] = {
+        {"new file", [&] { store.PutRawFile("Docs/new", Bytes(binary)); }, 0, ""},
+        {"replaced whole", [&] { store.PutRawFile("Docs/existing", Bytes("r")); }, 0, ""},
+        {"leading slash", [&] { store.PutRawFile("/Docs/lead", {}); }, 0, ""},
+        {"no folder is created", [&] { store.PutRawFile("Missing/file", Bytes("x")); }, 5,
+         "No such file or directory"},
+        {"put leaves the user folder", [&] { store.PutRawFile("../bait", Bytes("x")); }, 10,
+         "Invalid relative path: a \"..\" component is not allowed"},
+        {"put over the database", [&] { store.PutRawFile("metadata.db", Bytes("x")); }, 10,
+         "Invalid relative path: it names a file the store keeps for itself"},
+        {"put over the user packet", [&] { store.PutRawFile("UserSessionData/UserPacket", Bytes("x")); }, 10,
+         "Invalid relative path: it names a file the store keeps for itself"},
+        {"get leaves the user folder",
+         [&] {
+           std::vector<unsigned char> bytes;
+           store.GetRawFile("Docs/../../bait", bytes);
+         },
+         10, "Invalid relative path: a \"..\" component is not allowed"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const auto [status, message] = FailureOf(c.call);
+      EXPECT_EQ(status, c.status);
+      EXPECT_EQ(message, c.message);
+    }
+
+    std::vector<unsigned char> bytes = Bytes("previous");
+    store.GetRawFile("Docs/new", bytes);
+    EXPECT_EQ(bytes, Bytes(binary));
+    store.GetRawFile("/Docs/existing", bytes);
+    EXPECT_EQ(bytes, Bytes("r"));
+    // A missing file fails as the file service reports it and leaves the vector alone.
+    EXPECT_EQ(FailureOf([&] { store.GetRawFile("Docs/none", bytes); }).first, 5);
+    EXPECT_EQ(bytes, Bytes("r"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(user + "/Missing"));
+  EXPECT_EQ(ReadFile(sandbox.appData() + "/LocalData/bait"), "bait");
+  EXPECT_EQ(std::filesystem::file_size(user + "/Docs/lead"), 0u);
+
+  // The host reads what the store wrote, and the store still opens for it.
+  const Session later = RunSession(sandbox, 5, {Get("Docs", "new"), Get("Docs", "existing")});
+  ASSERT_EQ(later.replies.size(), 2u);
+  EXPECT_EQ(later.replies[0].response_get_raw_file().bytes(), binary);
+  EXPECT_EQ(later.replies[1].response_get_raw_file().bytes(), "r");
 }
 
 TEST(LocalDataRawFiles, DeletingTheUserInfoRemovesOnlyTheUserFolder) {

@@ -29,7 +29,12 @@ std::string PatternFill::GetFillPath() {
     // The outline is held to the range of every other fill; only the copies, which
     // the clip brings back inside the outline, may leave it.
     RequireClipperRange(region);
-    return WriteFillPaths(LinkFillPaths(ClipOpenPathsWide(region, CreatePatternSource())));
+    const IntPaths source = CreatePatternSource();
+    // The test lines of an outline without text have no outline to come back into:
+    // they would only ever be cut to nothing, so they stay held to the range and the
+    // fill fails rather than answer an empty fill as a result.
+    if (mPath.empty()) RequireClipperRange(source);
+    return WriteFillPaths(LinkFillPaths(ClipOpenPathsWide(region, source)));
   });
 }
 

@@ -120,7 +120,16 @@ bool HandleRequest(Envelope& envelope, std::string& logName) {
 }  // namespace
 
 bool ReadMessage(const std::string& logName, Envelope& envelope) {
-  if (!ProcessUtil::ReadProtoMessage(envelope)) return false;
+  switch (ProcessUtil::ReadProtoFrame(envelope)) {
+    case ProcessUtil::FrameRead::EndOfInput:
+      return false;
+    case ProcessUtil::FrameRead::CutShort:
+      // The host sent a request we could not read whole; ending quietly would tell it
+      // the request succeeded.
+      common_throw_error(kCommonStatusParsingRequest, "outMessage.ParseFromArray FAILED", "request frame cut short");
+    case ProcessUtil::FrameRead::Message:
+      break;
+  }
   envelope.set_processing_time(DateUtil::GetMSSinceLaunch());
   DumpEnvelope(logName, "REQUEST:\n", envelope);
   return true;
@@ -140,7 +149,7 @@ int RunPathOperationProgram() {
   Envelope envelope;
   std::string logName;
   try {
-    // The host closed our input without a whole request: there is no one to answer.
+    // The host closed our input without sending a byte: there is nothing to answer.
     if (!HandleRequest(envelope, logName)) return 0;
   } catch (CommonError* raw) {
     const std::unique_ptr<CommonError> error(raw);

@@ -11,7 +11,8 @@ using PathOperationEnvelope = NativePathOperation::PBPathOperationInteractionMes
 int RunPathOperationProgram();
 
 // One framed request from standard input, stamped with the read time. False when the
-// input ended before a whole frame arrived.
+// input ended before the first byte of a frame; a frame cut short, like one that does
+// not parse, throws CommonError* status 7.
 bool ReadMessage(const std::string& logName, PathOperationEnvelope& envelope);
 // Turns the stamp into the handling time, then writes the answer framed to standard
 // output.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "trace/TraceBitmapToPath.h"
 #include "util/CommonError.h"
 
 namespace {
@@ -19,6 +20,13 @@ std::string TraceBitmapText(const NativePathOperation::TraceImageData& data) {
   const int64_t width = data.image_width();
   const int64_t height = data.image_height();
   const int64_t pixelCount = (width > 0 && height > 0) ? width * height : 0;
+  // Checked before the words: whatever the request carries, nothing larger is sized.
+  if (pixelCount > pathops::trace::kMaxTracePixels) {
+    common_throw_error(kCommonStatusInvalidParameter,
+                       "TraceImage: the image is larger than " + std::to_string(pathops::trace::kMaxTracePixels) +
+                           " pixels",
+                       "");
+  }
   const int64_t wordsNeeded = (pixelCount + kPixelsPerWord - 1) / kPixelsPerWord;
   if (data.image_data_size() < wordsNeeded) {
     common_throw_error(kCommonStatusInvalidParameter, "TraceImage: image data is shorter than the image size", "");

@@ -6,5 +6,6 @@
 
 #include "NativePathOperation.pb.h"
 
-// Throws CommonError* status 10 when the words do not cover every pixel.
+// Throws CommonError* status 10 when the image has more pixels than the tracer takes
+// (pathops::trace::kMaxTracePixels) or the words do not cover every pixel.
 std::string TraceBitmapText(const NativePathOperation::TraceImageData& data);

@@ -21,13 +21,11 @@ TEST(PathOpsProgramFrame, VersionSwitchAnywhereAnswersSevenBytesWithoutReading) 
   }
 }
 
-TEST(PathOpsProgramFrame, EndOfInputWithoutARequestEndsQuietly) {
+TEST(PathOpsProgramFrame, InputClosedWithoutAByteEndsQuietly) {
   const PathOpsProgram program;
-  for (const std::string& input : {std::string(), std::string("\x05\0", 2), testkit::Frame("abcdef").substr(0, 7)}) {
-    const Answer answer = program.RunBytes(input);
-    EXPECT_EQ(answer.run.exitStatus, 0);
-    EXPECT_EQ(answer.run.out, "");
-  }
+  const Answer answer = program.RunBytes(std::string());
+  EXPECT_EQ(answer.run.exitStatus, 0);
+  EXPECT_EQ(answer.run.out, "");
 }
 
 TEST(PathOpsProgramFrame, UnreadableRequestsAreAnsweredWithAnError) {
@@ -39,12 +37,17 @@ TEST(PathOpsProgramFrame, UnreadableRequestsAreAnsweredWithAnError) {
       {testkit::LengthPrefix(-1) + "abcd", "frame length out of range"},
       {testkit::LengthPrefix(0x7FFFFFFF) + "abcd", "frame length out of range"},
       {testkit::Frame("\xff\xff\xff"), "outMessage.ParseFromArray FAILED"},
+      // Requests cut short: in the length, and in the body.
+      {std::string("\x05\0", 2), "outMessage.ParseFromArray FAILED"},
+      {testkit::LengthPrefix(32) + "abc", "outMessage.ParseFromArray FAILED"},
+      {testkit::Frame("abcdef").substr(0, 7), "outMessage.ParseFromArray FAILED"},
   };
   for (const auto& c : cases) {
     const Answer answer = program.RunBytes(c.input);
     EXPECT_EQ(answer.run.exitStatus, 5);
     ASSERT_TRUE(answer.envelope.has_value());
     EXPECT_EQ(answer.envelope->response_error(), c.error);
+    EXPECT_EQ(answer.envelope->request_case(), Envelope::REQUEST_NOT_SET);
   }
 }
 

@@ -24,7 +24,7 @@ std::vector<int32_t> Pack(const std::vector<std::string>& rows) {
 Envelope TraceRequest(int width, int height, const std::vector<int32_t>& words, int alphaMax = 0) {
   Envelope request;
   auto* data = request.mutable_request_path_trace_image()->mutable_trace_image_data();
-  for (const int32_t word : words) data->add_image_data(word);
+  data->mutable_image_data()->Add(words.begin(), words.end());
   data->set_image_width(width);
   data->set_image_height(height);
   data->set_alpha_max(alphaMax);
@@ -79,9 +79,7 @@ TEST(TraceRequest, DataShorterThanTheImageIsRefused) {
   } cases[] = {
       {31, 2, {1}},
       {8, 8, {-1}},  // 64 pixels need three words
-      // The product overflows 32 bits: it is taken in 64.
-      {65536, 65536, {1, 2, 3}},
-      {2147483647, 2147483647, {}},
+      {16384, 16384, {1, 2, 3}},  // the largest image, with too few words
   };
   for (const auto& c : cases) {
     const Answer answer = program.Run(TraceRequest(c.width, c.height, c.words));
@@ -89,6 +87,30 @@ TEST(TraceRequest, DataShorterThanTheImageIsRefused) {
     ASSERT_TRUE(answer.envelope.has_value());
     EXPECT_EQ(answer.envelope->response_error(), "TraceImage: image data is shorter than the image size");
     EXPECT_FALSE(answer.envelope->has_user_settings());
+  }
+}
+
+TEST(TraceRequest, ImagesBeyondTheLargestTracedAreRefusedBeforeAnythingIsSized) {
+  const PathOpsProgram program;
+  const std::string limitError = "TraceImage: the image is larger than 268435456 pixels";
+  // One pixel row beyond 16384 × 16384, with every word it needs: carrying the data
+  // does not make it traceable.
+  const std::vector<int32_t> coveringWords((int64_t(16385) * 16384 + 30) / 31, 0);
+  const struct {
+    int width, height;
+    std::vector<int32_t> words;
+  } cases[] = {
+      {16384, 16385, coveringWords},
+      {16385, 16384, {}},
+      // The product overflows 32 bits: it is taken in 64.
+      {65536, 65536, {1, 2, 3}},
+      {2147483647, 2147483647, {}},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = program.Run(TraceRequest(c.width, c.height, c.words));
+    EXPECT_EQ(answer.run.exitStatus, 5) << c.width << "x" << c.height;
+    ASSERT_TRUE(answer.envelope.has_value());
+    EXPECT_EQ(answer.envelope->response_error(), limitError);
   }
 }
 

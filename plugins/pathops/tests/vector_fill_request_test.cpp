@@ -110,6 +110,9 @@ TEST(VectorFillRequest, Refusals) {
   Envelope withoutSettings = FillRequest({Placed(kSquare, 1, 0, 0)});
   withoutSettings.mutable_request_path_operation_do_vector_fill()->clear_vector_fill_data();
   Envelope tooLarge = FillRequest({Placed(kSquare, 4, 0, 0)});
+  Envelope emptyPattern = FillRequest({Placed("", 1, 0, 0)});
+  emptyPattern.mutable_request_path_operation_do_vector_fill()->mutable_vector_fill_data()->set_fill_type(
+      NativePathOperation::PATTERN_VFT);
   const struct {
     Envelope request;
     std::string error;
@@ -117,6 +120,7 @@ TEST(VectorFillRequest, Refusals) {
       {withoutPaths, "VectorFill: no paths to fill"},
       {withoutSettings, "VectorFill: Unknown or unimplemented fill type"},
       {tooLarge, "LineFill: Unknown error"},
+      {emptyPattern, "PatternFill: Unknown error"},
   };
   for (const auto& c : cases) {
     const Answer answer = program.Run(c.request);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "TraceSVGWriter.h"
@@ -29,6 +30,7 @@ struct StateDeleter {
 std::string TraceBitmapToPath(int width, int height, const std::string& bitmap, int turdSize, int turnPolicy,
                               double alphaMax, double optTolerance) {
   if (width <= 0 || height <= 0) return std::string();
+  if (int64_t(width) * height > kMaxTracePixels) throw std::length_error("bitmap too large to trace");
 
   // Rows in whole words, line 0 first, the leftmost pixel in the most significant bit.
   const size_t wordsPerRow = (static_cast<size_t>(width) + kWordBits - 1) / kWordBits;

@@ -8,29 +8,18 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 #include <stdexcept>
 
 #include "FakeMachineFrames.h"
+#include "util/EncryptionUtil.h"
 
 namespace fake_machine {
 namespace {
 
 constexpr uint8_t kSessionResetOpcode = 0xCF;
 constexpr uint8_t kNewSessionKeyOpcode = 0xC7;
-constexpr uint8_t kFirmwareOpcode = 0x12;
-constexpr uint8_t kMachineStatusOpcode = 0x60;
 constexpr size_t kSessionReplyLength = 48;
 constexpr int kPollMilliseconds = 50;
-
-std::vector<uint8_t> RandomBytes(size_t count) {
-  static std::mutex mutex;
-  static std::mt19937 engine{std::random_device{}()};
-  std::lock_guard<std::mutex> lock(mutex);
-  std::vector<uint8_t> bytes(count);
-  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(engine() & 0xFF);
-  return bytes;
-}
 
 }  // namespace
 
@@ -39,7 +28,7 @@ std::array<uint8_t, 32> FakeMachineOptions::DefaultOpeningKey() {
           0x12, 0xa7, 0x39, 0xce, 0x85, 0x4b, 0xf6, 0x20, 0x9d, 0x73, 0xe8, 0x0a, 0xb1, 0x56, 0xcf, 0x6c};
 }
 
-FakeMachine::FakeMachine(FakeMachineOptions options) : mOptions(options) {
+FakeMachine::FakeMachine(FakeMachineOptions options) : mOptions(options), mModel(options.identity) {
   mMaster = posix_openpt(O_RDWR | O_NOCTTY);
   if (mMaster < 0 || grantpt(mMaster) != 0 || unlockpt(mMaster) != 0) {
     if (mMaster >= 0) close(mMaster);
@@ -87,6 +76,11 @@ void FakeMachine::TruncateNextReplies(int count, std::optional<uint8_t> opcode) 
 void FakeMachine::SetReplyDelay(std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> lock(mMutex);
   mDelay = delay;
+}
+
+void FakeMachine::SetRequestObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mRequestObserver = std::move(observer);
 }
 
 void FakeMachine::SetReply(uint8_t opcode, std::vector<uint8_t> payload) {
@@ -137,6 +131,7 @@ void FakeMachine::ServeInput() {
   for (;;) {
     std::vector<uint8_t> payload;
     bool refused = false;
+    std::function<void(const std::vector<uint8_t>&)> observer;
     {
       std::lock_guard<std::mutex> lock(mMutex);
       if (mInput.size() < headerBytes) return;
@@ -165,8 +160,12 @@ void FakeMachine::ServeInput() {
       } else {
         refused = true;
       }
-      if (!refused) mPlainRequests.push_back(payload);
+      if (!refused) {
+        mPlainRequests.push_back(payload);
+        observer = mRequestObserver;
+      }
     }
+    if (observer) observer(payload);
     if (refused) {
       // The machine's refusal of a request it could not decipher: error 61.
       SendReply(0, {0x01, 0x00, 0x00, 0x00, 0x10, 61, 0x00}, true);
@@ -178,6 +177,7 @@ void FakeMachine::ServeInput() {
 
 void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
   const uint8_t opcode = payload.empty() ? 0 : payload[0];
+  mModel.NoteRequest();
   std::optional<std::vector<uint8_t>> fixed;
   {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -198,7 +198,7 @@ void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
       return;
     }
     case kNewSessionKeyOpcode: {
-      std::vector<uint8_t> plain = RandomBytes(kSessionReplyLength);
+      std::vector<uint8_t> plain = EncryptionUtil::GenerateBytes(kSessionReplyLength);
       const size_t offset = 1 + plain[0] % 16;
       plain[0] = static_cast<uint8_t>(offset);
       std::array<uint8_t, 32> key{};
@@ -213,19 +213,8 @@ void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
       SendReply(opcode, EncipherBlocks(mOptions.openingKey, plain), false);
       return;
     }
-    case kFirmwareOpcode: {
-      const int lo = mOptions.firmwareLo;
-      const int hi = mOptions.firmwareHi;
-      SendReply(opcode, {0x00, 0x03, static_cast<uint8_t>(lo >> 8), static_cast<uint8_t>(lo), static_cast<uint8_t>(hi >> 8),
-                 static_cast<uint8_t>(hi)},
-                true);
-      return;
-    }
-    case kMachineStatusOpcode:
-      SendReply(opcode, {kMachineStatusOpcode, 0x68, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, true);
-      return;
     default:
-      SendReply(opcode, {0x00, opcode, 0x00, 0x00, 0x10}, true);
+      if (auto reply = mModel.Answer(payload)) SendReply(opcode, std::move(*reply), true);
       return;
   }
 }
@@ -259,8 +248,12 @@ void FakeMachine::SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool a
   frame.insert(frame.end(), payload.begin(), payload.end());
   if (key) {
     frame = CipherFrame(*key, frame, headerBytes, fault == Fault::kCorrupt);
-  } else if (fault == Fault::kCorrupt && frame.size() > static_cast<size_t>(headerBytes) + 1) {
-    frame[static_cast<size_t>(headerBytes) + 1] ^= 0xFF;  // the echo byte
+  } else if (fault == Fault::kCorrupt && frame.size() > static_cast<size_t>(headerBytes)) {
+    // The byte that says what the reply answers: the echo after an acknowledgement's
+    // accept or refuse byte, else the opcode echo in front.
+    const size_t first = static_cast<size_t>(headerBytes);
+    const bool acknowledgement = (frame[first] == 0 || frame[first] == 1) && frame.size() > first + 1;
+    frame[acknowledgement ? first + 1 : first] ^= 0xFF;
   }
   if (fault == Fault::kTruncate) frame.resize(static_cast<size_t>(headerBytes) + (frame.size() - headerBytes) / 2);
   if (delay.count() > 0) std::this_thread::sleep_for(delay);

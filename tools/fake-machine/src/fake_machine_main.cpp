@@ -1,11 +1,13 @@
 // The fake machine as a program: prints its device path, then answers until standard
-// input ends.
+// input ends. Lines on standard input act on the machine ("button go", "mat in", ...);
+// with --log every request it receives is written to standard error in hexadecimal.
 #include <unistd.h>
 
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iostream>
 #include <string>
 
 #include "fake_machine/FakeMachine.h"
@@ -13,7 +15,21 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr, "usage: fake-machine [--two-byte] [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n");
+  std::fprintf(stderr,
+               "usage: fake-machine [--serial TEXT] [--two-byte] [--log] [--drop N] [--corrupt N] [--truncate N] "
+               "[--delay MS]\n"
+               "control lines on standard input: button power|load|go|pause, mat in, mat out\n");
+}
+
+std::string HexLine(const std::vector<uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string line;
+  for (const uint8_t byte : bytes) {
+    if (!line.empty()) line.push_back(' ');
+    line.push_back(kDigits[byte >> 4]);
+    line.push_back(kDigits[byte & 0x0F]);
+  }
+  return line;
 }
 
 }  // namespace
@@ -21,6 +37,7 @@ void Usage() {
 int main(int argc, char** argv) {
   fake_machine::FakeMachineOptions options;
   int drop = 0, corrupt = 0, truncate = 0, delay = 0;
+  bool log = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     auto number = [&](int& target) {
@@ -31,6 +48,11 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (argument == "--two-byte") {
       options.headerBytes = 2;
+    } else if (argument == "--serial" && i + 1 < argc) {
+      options.identity.serial = argv[++i];
+      ok = options.identity.serial.size() == 12;
+    } else if (argument == "--log") {
+      log = true;
     } else if (argument == "--drop") {
       ok = number(drop);
     } else if (argument == "--corrupt") {
@@ -48,14 +70,21 @@ int main(int argc, char** argv) {
     }
   }
   fake_machine::FakeMachine machine(options);
+  if (log) {
+    machine.SetRequestObserver(
+        [](const std::vector<uint8_t>& request) { std::fprintf(stderr, "request %s\n", HexLine(request).c_str()); });
+  }
   machine.DropNextReplies(drop);
   machine.CorruptNextReplies(corrupt);
   machine.TruncateNextReplies(truncate);
   machine.SetReplyDelay(std::chrono::milliseconds(delay));
   std::printf("%s\n", machine.DevicePath().c_str());
   std::fflush(stdout);
-  char buffer[256];
-  while (read(STDIN_FILENO, buffer, sizeof(buffer)) > 0) {
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.empty()) continue;
+    if (!machine.Model().HandleControlLine(line)) std::fprintf(stderr, "unknown control line: %s\n", line.c_str());
   }
   return 0;
 }

@@ -65,6 +65,8 @@ class EncryptionUtil {
   static bool XorApply(const std::vector<uint8_t>& data, const std::vector<uint8_t>& key, std::vector<uint8_t>& out);
   static bool XorApply(std::vector<uint8_t>& data, const std::vector<uint8_t>& key);
 
+  // `count` bytes from the system's random source (the kernel's; the canvas build's
+  // from LibTomCrypt). Throws CommonError when the source fails.
   static std::vector<uint8_t> GenerateBytes(const unsigned long& count);
 
   // --- Encrypted path strings ---

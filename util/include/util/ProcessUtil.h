@@ -23,9 +23,19 @@ class ProcessUtil {
   // One write call and a flush; returns what the write reported.
   static size_t WriteToHandle(FILE* handle, const uint8_t* buffer, size_t count);
 
-  // One frame from standard input into `message`. False when input ends before a
-  // frame is complete (nothing is parsed then). Throws CommonError* status 7 when
+  // What one attempt to read a frame found. A session ends the same way after either
+  // kind of end; a one-shot program must not take a request cut short for no request.
+  enum class FrameRead {
+    Message,     // a whole frame arrived and parsed into the message
+    EndOfInput,  // input ended before the first byte of a frame
+    CutShort,    // input ended inside the length or the body; nothing was parsed
+  };
+
+  // One frame from standard input into `message`. Throws CommonError* status 7 when
   // the bytes do not parse or the announced length is negative or absurd.
+  static FrameRead ReadProtoFrame(google::protobuf::MessageLite& message);
+  static FrameRead ReadProtoFrame(FILE* input, google::protobuf::MessageLite& message);
+  // As ReadProtoFrame, false for either kind of end of input.
   static bool ReadProtoMessage(google::protobuf::MessageLite& message);
   static bool ReadProtoMessage(FILE* input, google::protobuf::MessageLite& message);
   // One frame to standard output in one write and one flush. Throws CommonError*

@@ -22,6 +22,11 @@ TEST(Trace, NothingBlackGivesNoText) {
   EXPECT_EQ(TraceBitmapToPath(-3, -1, "", 0, 4, 1, 0.2), "");
 }
 
+TEST(Trace, BitmapsBeyondTheLargestAreRefusedBeforeAnythingIsSized) {
+  EXPECT_THROW(TraceBitmapToPath(16385, 16384, "", 0, 4, 1, 0.2), std::length_error);
+  EXPECT_THROW(TraceBitmapToPath(2147483647, 2147483647, "", 0, 4, 1, 0.2), std::length_error);
+}
+
 TEST(Trace, TurdSizeDropsSmallSpecks) {
   EXPECT_NE(Trace(3, {"000", "010", "000"}), "");
   EXPECT_EQ(Trace(3, {"000", "010", "000"}, 1, 2), "");

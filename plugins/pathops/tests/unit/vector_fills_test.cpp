@@ -223,8 +223,11 @@ TEST(VectorFills, PatternFillCutsTheShiftedCopiesToTheOutline) {
             "M 10 10 0 0 M 0 0 10 0 ");
 }
 
-TEST(VectorFills, PatternFillWithoutOutlineTextIsEmpty) {
-  EXPECT_EQ(CreateVectorFill("", Settings(NativePathOperation::PATTERN_VFT)), "");
+TEST(VectorFills, PatternFillWithoutOutlineTextFails) {
+  // Its test lines reach 864 path units, beyond the range, with no outline to cut them.
+  const FillFailure failure = FailureOf("", Settings(NativePathOperation::PATTERN_VFT));
+  EXPECT_EQ(failure.status, 4);
+  EXPECT_EQ(failure.message, "PatternFill: Unknown error");
 }
 
 TEST(VectorFills, PatternFillOfAPointlessFirstPieceClipsTheOutlineItself) {

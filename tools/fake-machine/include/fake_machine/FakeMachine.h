@@ -12,9 +12,7 @@
 //   0xCF  session reset: drops the key, answers 00 CF (plain)
 //   0xC7  new session key (a 50-byte frame): answers 48 bytes enciphered under the
 //         opening key, whose first byte is an offset and the 32 bytes there the key
-//   0x12  firmware: hardware 3 and the firmware numbers (short form)
-//   0x60  machine status: 60 68 00 followed by a zero error word and two zeros
-//   other an acknowledgement: 00 <opcode> 00 00 10
+//   other what the base-protocol model answers (BaseProtocolModel.h)
 // SetReply overrides the payload of any opcode.
 #pragma once
 
@@ -22,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,13 +28,14 @@
 #include <thread>
 #include <vector>
 
+#include "fake_machine/BaseProtocolModel.h"
+
 namespace fake_machine {
 
 struct FakeMachineOptions {
   int headerBytes = 1;  // 1 or 2
   std::array<uint8_t, 32> openingKey = DefaultOpeningKey();
-  int firmwareHi = 4;
-  int firmwareLo = 5;
+  MachineIdentity identity;
 
   static std::array<uint8_t, 32> DefaultOpeningKey();
 };
@@ -53,7 +53,7 @@ class FakeMachine {
   // Fault switches, each for the next `count` replies (to requests of `opcode` only,
   // when one is given).
   void DropNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);  // no answer
-  // A cipher reply with a wrong checksum, or a plain reply with its echo byte inverted.
+  // A cipher reply with a wrong checksum, or a plain reply with its echo inverted.
   void CorruptNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
   // The header and half the body only.
   void TruncateNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
@@ -62,8 +62,14 @@ class FakeMachine {
   // A fixed reply payload for an opcode (replaces the built-in answer).
   void SetReply(uint8_t opcode, std::vector<uint8_t> payload);
 
-  // Observations.
-  std::vector<std::vector<uint8_t>> PlainRequests() const;  // payloads, deciphered
+  // The machine's state: panel, mat, persistent store (thread-safe).
+  BaseProtocolModel& Model() { return mModel; }
+
+  // Called on the machine's thread with every request payload it takes, deciphered.
+  void SetRequestObserver(std::function<void(const std::vector<uint8_t>&)> observer);
+
+  // Observations: every request payload received, deciphered, in order.
+  std::vector<std::vector<uint8_t>> PlainRequests() const;
   std::vector<uint8_t> ReceivedBytes() const;               // everything, as written
   std::optional<std::array<uint8_t, 32>> SessionKey() const;
   int SessionKeysIssued() const { return mSessionKeysIssued.load(); }
@@ -86,6 +92,7 @@ class FakeMachine {
   };
 
   FakeMachineOptions mOptions;
+  BaseProtocolModel mModel;
   int mMaster = -1;
   int mSlaveHold = -1;  // keeps the pty alive while no transport has it open
   std::string mDevicePath;
@@ -103,6 +110,7 @@ class FakeMachine {
   FaultSwitch mTruncate;
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
+  std::function<void(const std::vector<uint8_t>&)> mRequestObserver;
 };
 
 }  // namespace fake_machine

@@ -1,0 +1,66 @@
+// The reference nester, compiled as C++17 (see the header).
+#include "support/Libnest2dReference.h"
+
+// The umbrella header: its parts include one another in an order only it gets right.
+#include <libnest2d/libnest2d.hpp>
+
+namespace bvx::bench {
+
+namespace {
+
+namespace nest = libnest2d;
+using NestItem = nest::_Item<nest::PolygonImpl>;
+using NestBox = nest::_Box<nest::PointImpl>;
+using Placer = nest::placers::_BottomLeftPlacer<nest::PolygonImpl>;
+using Selector = nest::selections::_FirstFitSelection<nest::PolygonImpl>;
+
+// Closed and turned the way libnest2d wants: outer contours clockwise, holes the other way.
+ClipperLib::Path clipperPath(const ReferencePolygon::Ring& ring, bool hole) {
+  ClipperLib::Path path;
+  for (const auto& [x, y] : ring) path.emplace_back(x, y);
+  if (path.size() > 1 && path.front() == path.back()) path.pop_back();
+  if (ClipperLib::Orientation(path) != hole) ClipperLib::ReversePath(path);
+  if (!path.empty()) path.push_back(path.front());
+  return path;
+}
+
+NestItem nestItem(const ReferencePolygon& polygon) {
+  ClipperLib::Paths holes;
+  for (const ReferencePolygon::Ring& hole : polygon.holes) holes.push_back(clipperPath(hole, true));
+  return NestItem(nest::PolygonImpl(clipperPath(polygon.contour, false), holes));
+}
+
+}  // namespace
+
+struct Libnest2dNester::Prepared {
+  std::vector<NestItem> items;
+  std::size_t freeItems = 0;
+  NestBox bin;
+};
+
+Libnest2dNester::Libnest2dNester(const std::vector<ReferencePolygon>& items,
+                                 const std::vector<ReferencePolygon>& fixed, long long binSide)
+    : prepared_(std::make_unique<Prepared>()) {
+  for (const ReferencePolygon& item : items) prepared_->items.push_back(nestItem(item));
+  prepared_->freeItems = items.size();
+  for (const ReferencePolygon& item : fixed) {
+    prepared_->items.push_back(nestItem(item));
+    prepared_->items.back().markAsFixedInBin(0);
+  }
+  prepared_->bin = NestBox({0, 0}, {binSide, binSide});
+}
+
+Libnest2dNester::~Libnest2dNester() = default;
+
+std::size_t Libnest2dNester::nestIntoFirstBin() const {
+  std::vector<NestItem> items = prepared_->items;
+  nest::_Nester<Placer, Selector> nester(prepared_->bin, 0);
+  nester.execute(items.begin(), items.end());
+  std::size_t placed = 0;
+  for (std::size_t i = 0; i < prepared_->freeItems; ++i) {
+    if (items[i].binId() == 0) ++placed;
+  }
+  return placed;
+}
+
+}  // namespace bvx::bench

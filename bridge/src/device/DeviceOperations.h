@@ -1,0 +1,87 @@
+// The device-operation layer: free functions through which interactions, behaviours
+// and cut-path planning drive one machine without knowing its family. Each creates the
+// command for a protocol command id on the current device (or the device it is given),
+// checks its capability interface, runs it and answers a PBBridgeError code.
+//
+// Common frame unless an operation says otherwise: no device -10; a heat press 1
+// without traffic; a missing command or capability -2; a failed run -10; success 1.
+// Simulated unit devices answer from the simulated machine status
+// (SimulatedMachineStatus.h). Polling loops end, as a rule with 1, when the bridge
+// stops.
+#pragma once
+
+#include <cstdint>
+
+#include "NativeModel.Bridge.pb.h"
+#include "NativeModel.Commands.pb.h"
+
+class BrivexDevice;
+class IInteraction;
+class IReadInterfaceState;
+
+// --- Machine-type predicates ---
+bool IsTamselOrZubrinMachine(int machineType);         // 13, 16
+bool IsLirretOrDastroMachine(int machineType);         // 9, 12, 19
+bool IsLirretMachine(int machineType);                 // 12, 19
+bool IsOrvidaBrellocOrZubrinMachine(int machineType);  // 11, 14, 16
+// The stored go-button state of the device's last interface read; never on Lirret
+// machines, which have no go button.
+bool IsGoButtonPressed(const BrivexDevice* device);
+
+// --- Drawing ---
+// Begins a drawing session; an acknowledging command is tried up to 30 times. -18 when
+// no run succeeded.
+int DeviceBeginDraw(uint8_t mode);
+// Ends the drawing session, likewise up to 30 times. -18 when no run succeeded.
+int DeviceEndDraw();
+// Aborts the machine's cut; nothing for heat presses, the cart adapter or a device in
+// its bootloader.
+int DeviceAbortCutting();
+// Moves the tool head to a point in inches: begin draw, one move, end draw, then the
+// status polled until the move is done. -13 when begin or end draw failed.
+int DrawPathOnDevice(double x, double y, IInteraction* interaction);
+
+// --- Loading, buttons, lights ---
+// Loads or unloads the mat. -23 when the machine answers that the mat is missing; -10
+// for a heat press. The base protocol always sends its own load mode; `mode` is for
+// the Tamsel family's load command.
+int DeviceLoadMat(int mode);
+int DeviceClearButtonState(uint8_t mask);
+// Presses button 1 (load), 2 (go) or 3 (pause). -8 below machine type 10.
+int SimulateButtonPress(int button);
+// Sets the five lights (255 keeps one). -45 when the light command fails.
+int SetDeviceLedStates(int power, int mat, int go, int pause, int extra, bool force);
+// Lets the mat light follow the mat-loaded state of a fresh status read.
+int ReapplyMachineStateFromStatus();
+// The idle light animation (firmware 8.03 and later) or all lights flashing for 2 s.
+int SetIdleLedAnimation();
+
+// --- Status ---
+// Command 9 into `record.machine`; with `report`, a machine error goes to the host
+// (status 154) and into LastMachineError. A device in its bootloader reads its HID
+// status instead.
+int ReadMachineStatus(BrivexDevice* device, NativeModel::Bridge::PBBrivexDeviceSerialized& record, bool report);
+int ReadCurrentMachineStatus(NativeModel::Bridge::PBBrivexDeviceSerialized& record, bool report);
+// Command 15 into `out`; -45 when it fails. Runs with the running flag set.
+int ReadInterfaceState(NativeModel::Bridge::PBMachineInterface& out);
+void CopyInterfaceState(const IReadInterfaceState& command, NativeModel::Bridge::PBMachineInterface& out);
+// Command 3 into the record's firmware version; -45 when it fails.
+int ReadFirmwareVersion(BrivexDevice* device);
+// The carriage position in inches (untouched for heat presses and unit devices).
+int ReadCarriagePosition(BrivexDevice* device, double& x, double& y);
+// The machine's count of cut commands into `total_cut_commands_sent_v2`.
+int ReadLastCutCommandCount(BrivexDevice* device);
+// Flushes pending draw vectors, then polls status and interface until the machine is
+// idle, paused, out of mat or reporting an error.
+int WaitForEndOfMotion(IInteraction* interaction);
+// After the end-of-motion wait: 2 paused, -44 motor error, -23 no mat, -45/-46 by the
+// reported error's severity, else 1.
+int CheckMachineReady(IInteraction* interaction);
+// Refreshes the machine status and answers the device's error-reported flag.
+bool RefreshStatusAndReadFlag();
+// Polls the status every 50 ms until both FIFOs are empty.
+int PollMachineStatusUntilIdle(IInteraction* interaction);
+
+// --- Calibration ---
+// Measures and stores the theta backlash on machine types 11, 14 and 16.
+int RunThetaBacklashCalibration(IInteraction* interaction, int revolutions);

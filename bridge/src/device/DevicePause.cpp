@@ -1,0 +1,38 @@
+// The device layer's waits.
+#include "device/DevicePause.h"
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::mutex& PauserMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<const DevicePauser>& Installed() {
+  static std::shared_ptr<const DevicePauser> pauser;
+  return pauser;
+}
+
+}  // namespace
+
+void PauseDevice(std::chrono::milliseconds duration) {
+  std::shared_ptr<const DevicePauser> pauser;
+  {
+    std::lock_guard<std::mutex> lock(PauserMutex());
+    pauser = Installed();
+  }
+  if (pauser && *pauser) {
+    (*pauser)(duration);
+  } else {
+    std::this_thread::sleep_for(duration);
+  }
+}
+
+void SetDevicePauser(DevicePauser pauser) {
+  std::lock_guard<std::mutex> lock(PauserMutex());
+  Installed() = pauser ? std::make_shared<const DevicePauser>(std::move(pauser)) : nullptr;
+}

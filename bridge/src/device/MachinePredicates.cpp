@@ -1,0 +1,15 @@
+// Which machine types share a behaviour.
+#include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
+
+bool IsTamselOrZubrinMachine(int machineType) { return machineType == 13 || machineType == 16; }
+bool IsLirretOrDastroMachine(int machineType) { return machineType == 9 || machineType == 12 || machineType == 19; }
+bool IsLirretMachine(int machineType) { return machineType == 12 || machineType == 19; }
+bool IsOrvidaBrellocOrZubrinMachine(int machineType) {
+  return machineType == 11 || machineType == 14 || machineType == 16;
+}
+
+bool IsGoButtonPressed(const BrivexDevice* device) {
+  if (device == nullptr || IsLirretMachine(device->MachineType())) return false;
+  return device->Record().interface_field().button().go();
+}

@@ -1,0 +1,19 @@
+// The stored pressure tables of a machine: per accessory kind 16 persistent values
+// that pack grams (upper 16 bits) and a Z encoder position (lower 16 bits), read once
+// per device into the record's `stored_pressures` and then looked up and interpolated
+// when a pressure is set. Machine types below 11 have none.
+#pragma once
+
+class BrivexDevice;
+
+// The first persistent index of an accessory kind's 16 pressure rows.
+int PressureTableBaseIndex(int accessoryKind);
+// Appends the 16 rows of one kind to the record's `stored_pressures`, counting `done`
+// towards `total` for the progress it posts with `report`.
+int ReadPressureTableRows(BrivexDevice* device, int accessoryKind, int total, int& done, bool report);
+// Re-reads every table of the current device's machine type.
+int ReadStoredPressures(bool report);
+// The grams of the first row of the tool's kind at or above `position`.
+int LookupStoredPressure(int position, int toolType);
+// The encoder position for `grams`, interpolated between the tool's rows.
+int InterpolateStoredPressure(int grams, int toolType);

@@ -1,0 +1,135 @@
+// Rasterising paths into occupancy grids, searching them for room, and filling rows of
+// rectangles.
+#include "BvxLayout/OccupancyGrid.h"
+
+#include <cmath>
+#include <utility>
+
+#include "BvxPath/Containment.h"
+#include "BvxPrimitive/Numerics.h"
+
+namespace bvx::Layout {
+
+namespace {
+
+bool isPositiveAndFinite(double value) { return value > 0 && std::isfinite(value); }
+
+}  // namespace
+
+// Each cell is decided by one overlap test against the boundary (and an intersection test
+// when inverted), with the boundary's hierarchy built once.
+OccupancyGrid boundaryOccupancyGrid(const Path& boundary, const GridSize& size,
+                                    const Size& cellSize, bool inverted) {
+  const Rectangle b = boundary.bounds();
+  const Rectangle covered = Rectangle::fromMidpoint(
+      b.midX(), b.midY(), static_cast<double>(size.columns) * cellSize.width,
+      static_cast<double>(size.rows) * cellSize.height);
+  // A grid without cells has no rows, however many rows of nothing it would have.
+  const std::int64_t rows = size.columns == 0 ? 0 : size.rows;
+  GridCells cells(static_cast<std::size_t>(rows),
+                  std::vector<bool>(static_cast<std::size_t>(size.columns), false));
+  const Path::Hierarchy hierarchy = boundary.boundingHierarchy();
+  for (std::int64_t r = 0; r < rows; ++r) {
+    for (std::int64_t c = 0; c < size.columns; ++c) {
+      const Path cell = Path::rectangle(
+          Rectangle(Point(covered.minX() + static_cast<double>(c) * cellSize.width,
+                          covered.minY() + static_cast<double>(r) * cellSize.height),
+                    cellSize));
+      const bool touches = overlaps(cell, boundary, nullptr, &hierarchy);
+      cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+          inverted ? !(touches && !cell.intersects(boundary, &hierarchy)) : touches;
+    }
+  }
+  return {std::move(cells), covered};
+}
+
+Path boundaryPath(const Path& path) {
+  std::vector<Contour> contours;
+  for (const int index : boundaryContours(path)) {
+    contours.push_back(path.contours()[static_cast<std::size_t>(index)]);
+  }
+  return Path(std::move(contours));
+}
+
+std::optional<GridSize> occupancyGridSize(const Path& boundary, const Size& cellSize) {
+  if (!isPositiveAndFinite(cellSize.width) || !isPositiveAndFinite(cellSize.height)) {
+    return std::nullopt;
+  }
+  const Rectangle b = boundary.bounds();
+  if (!b.isFinite()) return std::nullopt;
+  const double columns = std::ceil(b.width() / cellSize.width);
+  const double rows = std::ceil(b.height() / cellSize.height);
+  const auto cap = static_cast<double>(maximumGridCells);
+  // Checked before any count becomes an integer: a thin cell or a huge path gives counts
+  // far beyond any grid worth building, or beyond every integer.
+  if (!(columns <= cap && rows <= cap && columns * rows <= cap)) return std::nullopt;
+  return GridSize{integerFromDouble<std::int64_t>(rows), integerFromDouble<std::int64_t>(columns)};
+}
+
+std::optional<OccupancyGrid> occupancyGrid(const Path& path, const Size& cellSize, bool inverted) {
+  const Path boundary = boundaryPath(path);
+  const std::optional<GridSize> size = occupancyGridSize(boundary, cellSize);
+  if (!size) return std::nullopt;
+  return boundaryOccupancyGrid(boundary, *size, cellSize, inverted);
+}
+
+std::optional<GridPosition> searchForVacancyCoordinate(const GridCells& item,
+                                                       const GridCells& region) {
+  std::vector<std::pair<std::size_t, std::size_t>> occupied;
+  for (std::size_t k = 0; k < item.size(); ++k) {
+    for (std::size_t n = 0; n < item[k].size(); ++n) {
+      if (item[k][n]) occupied.emplace_back(k, n);
+    }
+  }
+  const auto vacant = [&](std::size_t i, std::size_t j) {
+    for (const auto& [k, n] : occupied) {
+      if (i + k >= region.size()) return false;
+      const std::vector<bool>& row = region[i + k];
+      if (j + n >= row.size() || row[j + n]) return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < region.size(); ++i) {
+    for (std::size_t j = 0; j < region[i].size(); ++j) {
+      if (item.empty() || vacant(i, j)) {
+        return GridPosition{static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string occupancyGridString(const GridCells& grid) {
+  std::string text;
+  for (const std::vector<bool>& row : grid) {
+    for (const bool cell : row) text += cell ? 'X' : ' ';
+    text += '\n';
+  }
+  return text;
+}
+
+std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Rectangle& region,
+                                                      std::span<const Rectangle> placed,
+                                                      double spacing) {
+  const double w = size.width;
+  const double h = size.height;
+  const std::optional<Rectangle> united = Rectangle::unionOf(placed);
+  const double rowBottom = united ? united->maxY() : region.minY();
+  const double stripTop = region.minY() <= rowBottom - h ? rowBottom - h : region.minY();
+  const Rectangle strip(region.minX(), stripTop, region.width(), h);
+  if (!region.contains(strip) || strip.width() < w || strip.height() < h) return std::nullopt;
+
+  double x = strip.minX();
+  for (const Rectangle& rectangle : placed) {
+    if (rectangle.overlaps(strip) && x <= rectangle.maxX() + spacing)
+      x = rectangle.maxX() + spacing;
+  }
+  const Rectangle candidate(Point(x, strip.minY()), Size(w, h));
+  if (strip.contains(candidate)) return candidate;
+
+  const Rectangle nextStrip(strip.minX(), rowBottom + spacing, strip.width(), strip.height());
+  if (!region.contains(nextStrip)) return std::nullopt;
+  return Rectangle(Point(nextStrip.minX(), nextStrip.minY()), Size(w, h));
+}
+
+}  // namespace bvx::Layout

@@ -1,0 +1,131 @@
+// Elements and child lists: payloads shared until changed, equality and hashing.
+#include "BvxSVG/Element.h"
+
+namespace bvx::svg {
+
+namespace {
+
+void hashLabelAndTool(Hasher& hasher, const std::optional<UnicodeText>& label,
+                      const std::optional<Tool>& tool) {
+  hashOptional(hasher, label);
+  hashOptional(hasher, tool);
+}
+
+}  // namespace
+
+ElementList::ElementList(std::initializer_list<Element> elements) : items_(elements) {}
+
+ElementList::ElementList(std::vector<Element> elements) : items_(std::move(elements)) {}
+
+std::size_t ElementList::size() const { return items_.size(); }
+
+bool ElementList::empty() const { return items_.empty(); }
+
+const Element& ElementList::operator[](std::size_t index) const { return items_[index]; }
+
+const Element* ElementList::begin() const { return items_.data(); }
+
+const Element* ElementList::end() const { return items_.data() + items_.size(); }
+
+Element& ElementList::mutableAt(std::size_t index) { return items_[index]; }
+
+void ElementList::insert(std::size_t index, Element element) {
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(element));
+}
+
+void ElementList::pushBack(Element element) { items_.push_back(std::move(element)); }
+
+Element ElementList::erase(std::size_t index) {
+  Element taken = items_[index];
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  return taken;
+}
+
+bool operator==(const ElementList& a, const ElementList& b) { return a.items_ == b.items_; }
+
+void ElementList::hashInto(Hasher& hasher) const {
+  hasher.combine(static_cast<std::uint64_t>(size()));
+  for (const Element& element : *this) element.hashInto(hasher);
+}
+
+Element::Payload& Element::ownPayload() {
+  // The only owner may change the payload where it stands; a shared one is copied, its
+  // child list with it, the subtrees below still shared.
+  if (payload_.use_count() > 1) payload_ = std::make_shared<Payload>(*payload_);
+  return *payload_;
+}
+
+const std::optional<UnicodeText>& Element::id() const {
+  return std::visit([](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; },
+                    *payload_);
+}
+
+void Element::hashInto(Hasher& hasher) const {
+  hasher.combine(static_cast<std::uint64_t>(payload_->index()));
+  std::visit([&](const auto& payload) { payload.hashInto(hasher); }, *payload_);
+}
+
+void Element::SVG::hashInto(Hasher& hasher) const {
+  core.hashInto(hasher);
+  presentation.hashInto(hasher);
+  hashOptional(hasher, viewBox);
+  preserveAspectRatio.hashInto(hasher);
+  for (const Length* length : {&x, &y, &width, &height}) length->hashInto(hasher);
+  hashLabelAndTool(hasher, label, tool);
+  elements.hashInto(hasher);
+}
+
+void Element::Group::hashInto(Hasher& hasher) const {
+  core.hashInto(hasher);
+  presentation.hashInto(hasher);
+  transform.hashInto(hasher);
+  hashLabelAndTool(hasher, label, tool);
+  elements.hashInto(hasher);
+}
+
+void Element::Definitions::hashInto(Hasher& hasher) const {
+  core.hashInto(hasher);
+  presentation.hashInto(hasher);
+  transform.hashInto(hasher);
+  elements.hashInto(hasher);
+}
+
+void Element::Pattern::hashInto(Hasher& hasher) const {
+  core.hashInto(hasher);
+  presentation.hashInto(hasher);
+  hashKeyword(hasher, patternUnits);
+  hashKeyword(hasher, patternContentUnits);
+  patternTransform.hashInto(hasher);
+  hashOptional(hasher, viewBox);
+  preserveAspectRatio.hashInto(hasher);
+  for (const Length* length : {&x, &y, &width, &height}) length->hashInto(hasher);
+  elements.hashInto(hasher);
+}
+
+void Element::Path::hashInto(Hasher& hasher) const {
+  core.hashInto(hasher);
+  presentation.hashInto(hasher);
+  transform.hashInto(hasher);
+  hashLabelAndTool(hasher, label, tool);
+  d.hashInto(hasher);
+}
+
+void Element::Text::hashInto(Hasher& hasher) const {
+  core.hashInto(hasher);
+  presentation.hashInto(hasher);
+  transform.hashInto(hasher);
+  x.hashInto(hasher);
+  y.hashInto(hasher);
+  hashLabelAndTool(hasher, label, tool);
+  text.hashInto(hasher);
+}
+
+void Element::Image::hashInto(Hasher& hasher) const {
+  core.hashInto(hasher);
+  transform.hashInto(hasher);
+  preserveAspectRatio.hashInto(hasher);
+  for (const Length* length : {&x, &y, &width, &height}) length->hashInto(hasher);
+  href.hashInto(hasher);
+}
+
+}  // namespace bvx::svg

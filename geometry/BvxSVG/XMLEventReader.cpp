@@ -1,0 +1,221 @@
+// libxml2 SAX1 reading with every outside access refused and every message captured.
+#include "BvxSVG/XMLEventReader.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+namespace bvx::svg {
+
+namespace {
+
+// The reader running on this thread, if any: the process-wide entity loader refuses
+// every load while it runs.
+thread_local XMLEventReader* activeReader = nullptr;
+xmlExternalEntityLoader loaderBeforeOurs = nullptr;
+
+xmlParserInputPtr refusingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr context) {
+  if (activeReader != nullptr) {
+    activeReader->recordRefusedLoad();
+    return nullptr;
+  }
+  // Other users of libxml2 in the process (schema validation, the host) load as before.
+  return loaderBeforeOurs != nullptr ? loaderBeforeOurs(url, id, context) : nullptr;
+}
+
+void initialiseLibxml2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    loaderBeforeOurs = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(refusingEntityLoader);
+  });
+}
+
+std::string formatted(const char* format, va_list arguments) {
+  char buffer[512];
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  if (length < 0) return std::string();
+  return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+}
+
+std::string_view view(const xmlChar* text) {
+  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+}  // namespace
+
+// The libxml2 callbacks; each finds its reader through the parser's user data.
+struct XMLEventReaderCallbacks {
+  static XMLEventReader& reader(void* userData) { return *static_cast<XMLEventReader*>(userData); }
+
+  // A failure inside a handler must not unwind through libxml2's C frames: it ends the
+  // read instead, as a document that could not be read.
+  template <class Body>
+  static void guarded(void* userData, Body body) {
+    XMLEventReader& self = reader(userData);
+    try {
+      body(self.handler());
+    } catch (const std::exception& failure) {
+      self.recordMessage(failure.what());
+      self.abort();
+    } catch (...) {
+      self.recordMessage("unknown failure");
+      self.abort();
+    }
+  }
+
+  static void startDocument(void* userData) {
+    guarded(userData, [](XMLEventHandler& handler) { handler.startDocument(); });
+  }
+
+  static void endDocument(void* userData) {
+    guarded(userData, [](XMLEventHandler& handler) { handler.endDocument(); });
+  }
+
+  static void startElement(void* userData, const xmlChar* name, const xmlChar** attributes) {
+    XMLEventReader& self = reader(userData);
+    guarded(userData, [&](XMLEventHandler& handler) {
+      self.attributes_.clear();
+      for (const xmlChar** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
+        self.attributes_.push_back({view(pair[0]), view(pair[1])});
+      }
+      handler.startElement(view(name), self.attributes_);
+    });
+  }
+
+  static void endElement(void* userData, const xmlChar* name) {
+    guarded(userData, [&](XMLEventHandler& handler) { handler.endElement(view(name)); });
+  }
+
+  static void characters(void* userData, const xmlChar* text, int length) {
+    guarded(userData, [&](XMLEventHandler& handler) {
+      handler.characters(
+          std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+    });
+  }
+
+  // CDATA sections carry no SVG content here.
+  static void cdataBlock(void*, const xmlChar*, int) {}
+
+  static xmlParserInputPtr resolveEntity(void* userData, const xmlChar*, const xmlChar*) {
+    reader(userData).recordRefusedLoad();
+    return nullptr;
+  }
+
+  // A DOCTYPE's external subset is never loaded.
+  static void externalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+
+  static void record(void* userData, const char* format, va_list arguments) {
+    reader(userData).recordMessage(formatted(format, arguments));
+  }
+
+  static void error(void* userData, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    record(userData, format, arguments);
+    va_end(arguments);
+    guarded(userData, [](XMLEventHandler& handler) { handler.parseError(); });
+  }
+
+  static void warning(void* userData, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    record(userData, format, arguments);
+    va_end(arguments);
+  }
+
+  // Errors libxml2 raises outside the SAX channel (with a structured handler installed it
+  // routes parser errors here too).
+  static void structuredError(void* userData, xmlErrorPtr error) {
+    if (error == nullptr) return;
+    XMLEventReader& self = reader(userData);
+    self.recordMessage(error->message != nullptr ? error->message : "");
+    if (error->level >= XML_ERR_ERROR) {
+      guarded(userData, [](XMLEventHandler& handler) { handler.parseError(); });
+    }
+  }
+
+  static void genericError(void* userData, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    record(userData, format, arguments);
+    va_end(arguments);
+  }
+
+  static xmlSAXHandler handler() {
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    // Not XML_SAX2_MAGIC: libxml2 then calls the SAX1 element callbacks, with names as
+    // written and without namespace processing.
+    sax.initialized = 1;
+    sax.startDocument = startDocument;
+    sax.endDocument = endDocument;
+    sax.startElement = startElement;
+    sax.endElement = endElement;
+    sax.characters = characters;
+    sax.ignorableWhitespace = characters;
+    sax.cdataBlock = cdataBlock;
+    sax.resolveEntity = resolveEntity;
+    sax.externalSubset = externalSubset;
+    sax.error = error;
+    sax.fatalError = error;
+    sax.warning = warning;
+    return sax;
+  }
+};
+
+XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
+  initialiseLibxml2();
+  outcome_ = Outcome();
+  if (document.empty() || document.size() > static_cast<std::size_t>(INT_MAX)) return outcome_;
+
+  xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
+  if (context == nullptr) return outcome_;
+  // No network, and none of the options that substitute entities, load DTDs or lift
+  // the size and depth limits.
+  xmlCtxtUseOptions(context, XML_PARSE_NONET);
+  const xmlSAXHandler sax = XMLEventReaderCallbacks::handler();
+  std::memcpy(context->sax, &sax, sizeof sax);
+  context->userData = this;
+  context_ = context;
+
+  // libxml2's error channels are per thread: capture them for this read only.
+  const xmlStructuredErrorFunc structuredBefore = xmlStructuredError;
+  void* structuredContextBefore = xmlStructuredErrorContext;
+  const xmlGenericErrorFunc genericBefore = xmlGenericError;
+  void* genericContextBefore = xmlGenericErrorContext;
+  xmlSetStructuredErrorFunc(this, XMLEventReaderCallbacks::structuredError);
+  xmlSetGenericErrorFunc(this, XMLEventReaderCallbacks::genericError);
+  XMLEventReader* const readerBefore = activeReader;
+  activeReader = this;
+
+  const int result = xmlParseDocument(context);
+
+  activeReader = readerBefore;
+  xmlSetGenericErrorFunc(genericContextBefore, genericBefore);
+  xmlSetStructuredErrorFunc(structuredContextBefore, structuredBefore);
+
+  outcome_.wellFormed = result == 0 && context->wellFormed != 0 && !outcome_.aborted;
+  context_ = nullptr;
+  // In SAX mode libxml2 still records the entity declarations of an internal subset in
+  // a document of its own, which the parser context does not free.
+  if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
+  context->myDoc = nullptr;
+  xmlFreeParserCtxt(context);
+  return std::move(outcome_);
+}
+
+void XMLEventReader::abort() {
+  outcome_.aborted = true;
+  if (context_ != nullptr) xmlStopParser(static_cast<xmlParserCtxtPtr>(context_));
+}
+
+}  // namespace bvx::svg

@@ -1,0 +1,117 @@
+// The parser never reads outside the document, never prints, and leaves libxml2's error
+// handling of the process as it found it: external entities, DTDs, parameter entities,
+// over-deep nesting and entity expansion all end in a tree without outside content, or
+// in invalidSVGData.
+#include <gtest/gtest.h>
+
+#include <libxml/xmlerror.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BvxSVG/ParserDelegate.h"
+#include "ParserTestSupport.h"
+
+namespace bvx::svg {
+namespace {
+
+using namespace test;
+
+class ParserSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("svg-parser-safety-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    secret_ = folder_ / "secret.txt";
+    std::ofstream(secret_) << "SECRET-CONTENT";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string secretURL() const { return "file://" + secret_.string(); }
+
+  std::filesystem::path folder_;
+  std::filesystem::path secret_;
+};
+
+TEST_F(ParserSafetyTest, ExternalEntitiesAndDTDsAreNeverLoaded) {
+  // The DTD names a network address; the entity a readable file.
+  const std::string document =
+      "<!DOCTYPE svg SYSTEM \"http://127.0.0.1:9/svg.dtd\" [\n"
+      "  <!ENTITY secret SYSTEM \"" +
+      secretURL() +
+      "\">\n"
+      "]>\n"
+      "<svg><text id=\"&secret;\">before&secret;after</text></svg>";
+  const ParseRun run = runParse(document);
+  ASSERT_TRUE(std::holds_alternative<Element::SVG>(run.result));
+  EXPECT_EQ(run.reading.refusedLoads, 0);
+  const std::string tree = withoutNamespaces(std::get<Element::SVG>(run.result).serialize());
+  EXPECT_EQ(tree.find("SECRET"), std::string::npos) << tree;
+  EXPECT_EQ(tree, "<svg>\n    <text id=\"\">\n        beforeafter\n    </text>\n</svg>");
+}
+
+TEST_F(ParserSafetyTest, DocumentsThatNeedOutsideContentFail) {
+  const std::string documents[] = {
+      // An external entity declared in the document alone: undeclared for the reader.
+      "<!DOCTYPE svg [<!ENTITY secret SYSTEM \"" + secretURL() + "\">]><svg><text>&secret;</text></svg>",
+      // An external parameter entity pulled into the internal subset.
+      "<!DOCTYPE svg [<!ENTITY % outside SYSTEM \"" + secretURL() + "\"> %outside;]><svg/>",
+      // Internal entities are not substituted either.
+      "<!DOCTYPE svg [<!ENTITY word \"inner\">]><svg><text>&word;</text></svg>",
+      "<svg><text>&undeclared;</text></svg>",
+  };
+  for (const std::string& document : documents) {
+    const ParseRun run = runParse(document);
+    EXPECT_EQ(std::get_if<Parser::Error>(&run.result) != nullptr, true) << document;
+    EXPECT_EQ(run.reading.refusedLoads, 0) << document;
+  }
+}
+
+TEST_F(ParserSafetyTest, EntityExpansionCannotGrowTheDocument) {
+  std::string laughs = "<!DOCTYPE svg [<!ENTITY l0 \"lol\">";
+  for (int level = 1; level < 10; ++level) {
+    laughs += "<!ENTITY l" + std::to_string(level) + " \"";
+    for (int copy = 0; copy < 10; ++copy) laughs += "&l" + std::to_string(level - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><svg><text>&l9;</text></svg>";
+  EXPECT_EQ(parsed(laughs), "invalidSVGData");
+}
+
+TEST_F(ParserSafetyTest, NestingBeyondTheReadersDepthLimitFails) {
+  auto nested = [](int depth) {
+    std::string document = "<svg>";
+    for (int level = 0; level < depth; ++level) document += "<g>";
+    for (int level = 0; level < depth; ++level) document += "</g>";
+    return document + "</svg>";
+  };
+  EXPECT_NE(parsed(nested(200)), "invalidSVGData");
+  EXPECT_EQ(parsed(nested(300)), "invalidSVGData");
+}
+
+int foreignErrors = 0;
+void countForeignError(void*, xmlErrorPtr) { ++foreignErrors; }
+
+TEST_F(ParserSafetyTest, MessagesAreCapturedNeverPrintedAndHandlersRestored) {
+  foreignErrors = 0;
+  xmlSetStructuredErrorFunc(nullptr, countForeignError);
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  const ParseRun run = runParse("<svg><g></svg>");
+  const std::string printedErrors = ::testing::internal::GetCapturedStderr();
+  const std::string printedOutput = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(xmlStructuredError, countForeignError);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  EXPECT_EQ(std::get<Parser::Error>(run.result), Parser::Error::invalidSVGData);
+  EXPECT_FALSE(run.reading.messages.empty());
+  EXPECT_EQ(printedErrors, "");
+  EXPECT_EQ(printedOutput, "");
+  EXPECT_EQ(foreignErrors, 0);
+}
+
+}  // namespace
+}  // namespace bvx::svg

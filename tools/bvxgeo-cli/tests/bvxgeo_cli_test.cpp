@@ -1,0 +1,69 @@
+// bvxgeo-cli as a separate process: what it prints where, and the status it ends with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testkit/ProgramRun.h"
+
+namespace {
+
+testkit::ProgramResult runCli(std::vector<std::string> arguments) {
+  testkit::ProgramRun run;
+  run.path = testkit::ProgramPath("bvxgeo-cli");
+  run.arguments = std::move(arguments);
+  return testkit::RunProgram(run);
+}
+
+TEST(BvxGeoCli, PrintsResultsOnStandardOutput) {
+  const testkit::ProgramResult result = runCli({"curve-value", "--", "0.5", "M0,0 L2,4"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "1.0,2.0\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(BvxGeoCli, AnswersHelpAndVersionOnStandardOutputWithStatusZero) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"curve-value", "--version"}}) {
+    const testkit::ProgramResult result = runCli(arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "0.5.11\n");
+    EXPECT_EQ(result.err, "");
+  }
+  // After "--" it is a word like any other.
+  EXPECT_EQ(runCli({"path-union", "--", "M0,0 L1,1", "M0,0 L1,1", "--version"}).exitStatus, 64);
+  const testkit::ProgramResult help = runCli({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.out.starts_with("OVERVIEW: Brivex Geometry Command Line Interface\n"));
+  const std::size_t first = help.out.find("\n  curve-value ");
+  const std::size_t last = help.out.find("\n  svg-convert-multi-path ");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(last, std::string::npos);
+  EXPECT_LT(first, last);
+  EXPECT_EQ(runCli({}).out, help.out);
+}
+
+TEST(BvxGeoCli, ReportsFailuresOnStandardErrorWithTheirStatus) {
+  const testkit::ProgramResult runError = runCli({"contour-curve", "--", "1", "M0,0 L1,0"});
+  EXPECT_EQ(runError.exitStatus, 1);
+  EXPECT_EQ(runError.out, "");
+  EXPECT_EQ(runError.err, "Error: indexOutOfRange\n");
+
+  const testkit::ProgramResult parseError = runCli({"curve-value", "-s0.5", "M0,0 L1,0"});
+  EXPECT_EQ(parseError.exitStatus, 64);
+  EXPECT_EQ(parseError.out, "");
+  EXPECT_EQ(parseError.err,
+            "Error: Unknown option '-s0.5'\nUsage: bvxgeo-cli curve-value <t> <curve>\n"
+            "  See 'bvxgeo-cli curve-value --help' for more information.\n");
+
+  const testkit::ProgramResult validation = runCli({"path-multi-union"});
+  EXPECT_EQ(validation.exitStatus, 64);
+  EXPECT_TRUE(validation.err.starts_with("Error: One or more paths required for operation\n"));
+
+  const testkit::ProgramResult refused = runCli({"path-convert-polylines", "--flatness", "1", "M0,0 Q5,5 10,0"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_TRUE(refused.err.starts_with("Error: flattening the path")) << refused.err;
+}
+
+}  // namespace
