@@ -4,6 +4,8 @@
 // boundaries with one more winding pass.
 #include "BvxPath/PathOffset.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -11,7 +13,9 @@
 
 #include "BvxPath/ContourOffset.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Rectangle.h"
+#include "BvxPrimitive/Transform.h"
 #include "BvxPrimitive/Tolerance.h"
 
 namespace bvx {
@@ -29,6 +33,11 @@ constexpr double resolutionOfDistance = 1e-3;
 // far from the origin no longer tell points apart.
 constexpr double finestRelativeResolution = 0x1p-40;
 
+double largestCoordinate(const Rectangle& bounds) {
+  return std::fmax(std::fmax(std::fabs(bounds.minX()), std::fabs(bounds.maxX())),
+                   std::fmax(std::fabs(bounds.minY()), std::fabs(bounds.maxY())));
+}
+
 struct OffsetMeasures {
   double delta;
   // The finest length the coordinates can resolve.
@@ -38,9 +47,7 @@ struct OffsetMeasures {
   double windingTolerance;
 
   OffsetMeasures(const Rectangle& bounds, double delta) : delta(delta) {
-    const double magnitude =
-        std::fmax(std::fmax(std::fabs(bounds.minX()), std::fabs(bounds.maxX())),
-                  std::fmax(std::fabs(bounds.minY()), std::fabs(bounds.maxY())));
+    const double magnitude = largestCoordinate(bounds);
     floor = std::isfinite(magnitude) && magnitude > 0 ? magnitude * finestRelativeResolution
                                                       : defaultAbsoluteTolerance;
     const double usual = 1e-5 * std::fmax(1.0, bounds.maxDimension());
@@ -186,10 +193,9 @@ void offsetBoundary(const Contour& boundary, bool outer, const OffsetMeasures& o
   }
 }
 
-}  // namespace
-
-Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
-  const Path closed(path.closedContours());
+// Offsets the closed contours of a drawing whose coordinates keep their squares and
+// products within the doubles' normal range.
+Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDebug* debug) {
   const OffsetMeasures measures(closed.bounds(), delta);
 
   const std::vector<Contour> boundaries =
@@ -204,7 +210,75 @@ Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* deb
     offsetBoundary(boundary, outer, measures, join, debug, result);
   }
   result = sift(std::move(result), measures.sliverWidth(), debug);
-  return Path(coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
+  Path grown(coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
+  // Growing keeps every area: nothing left means the shapes were thinner than the
+  // coordinates can resolve where they lie (a needle reaching far from the origin), and an
+  // empty answer would silently lose them.
+  if (delta > 0 && grown.isEmpty() && closed.bounds().isFinite() &&
+      std::any_of(boundaries.begin(), boundaries.end(), isOuterBoundary)) {
+    throw PreconditionError(
+        "growing the drawing lost every shape: they are too thin for the precision of their "
+        "coordinates");
+  }
+  return grown;
+}
+
+// Coordinates from 2^128 on, or all below 2^-128, have squares and products of lengths,
+// the areas and widths the offset weighs, that overflow or fall below the normal doubles.
+constexpr int largestWorkingExponent = 128;
+constexpr int smallestWorkingExponent = -128;
+
+// The two scalings whose product is 2^exponent, each exact while the coordinates stay
+// normal: 2^exponent itself need not be a double for the exponents of the tiniest drawings.
+std::array<Transform, 2> exactScalings(int exponent) {
+  const auto step = [](int e) {
+    const double factor = std::scalbn(1.0, e);
+    return Transform::scaling(factor, factor);
+  };
+  return {step(exponent / 2), step(exponent - exponent / 2)};
+}
+
+Path scaledExactly(const Path& path, int exponent) {
+  const auto [first, second] = exactScalings(exponent);
+  return path.transformed(first).transformed(second);
+}
+
+// Appends the record of an offset run at another scale, brought back to the caller's.
+void appendScaledRecord(const OffsetDebug& record, int exponent, OffsetDebug& to) {
+  const auto [first, second] = exactScalings(exponent);
+  const auto curves = [&](const std::vector<Curve>& from, std::vector<Curve>& into) {
+    for (const Curve& curve : from) into.push_back(curve.transformed(first).transformed(second));
+  };
+  const auto points = [&](const std::vector<Point>& from, std::vector<Point>& into) {
+    for (const Point& point : from) into.push_back(point.transformed(first).transformed(second));
+  };
+  curves(record.small, to.small);
+  curves(record.trimmed, to.trimmed);
+  curves(record.winding, to.winding);
+  curves(record.contained, to.contained);
+  points(record.connectionCenters, to.connectionCenters);
+  points(record.connectionPoints, to.connectionPoints);
+}
+
+}  // namespace
+
+Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
+  const Path closed(path.closedContours());
+  const double magnitude = largestCoordinate(closed.bounds());
+  if (!(magnitude > 0) || !std::isfinite(magnitude) ||
+      (std::ilogb(magnitude) < largestWorkingExponent &&
+       std::ilogb(magnitude) > smallestWorkingExponent)) {
+    return offsetClosed(closed, delta, join, debug);
+  }
+  // The offset of a drawing scaled by a power of two is the offset scaled alike, and the
+  // scaling loses nothing: huge and tiny drawings are offset near unit size. A distance
+  // far below the coordinates' own resolution may come out as zero there, as it should.
+  const int exponent = std::ilogb(magnitude);
+  OffsetDebug record;
+  const Path result = offsetClosed(scaledExactly(closed, -exponent),
+                                   std::scalbn(delta, -exponent), join, debug ? &record : nullptr);
+  if (debug) appendScaledRecord(record, exponent, *debug);
+  return scaledExactly(result, exponent);
 }
 
 }  // namespace bvx
