@@ -1,14 +1,27 @@
-// Speed of the path booleans (union and difference) on many-curve paths, against lib2geom's
-// path booleans on the same curves and against Clipper on the same paths flattened (the
-// flattening done once, outside the timing). After the runs it prints our time as a ratio
-// to each reference.
+// Speed of the path booleans against lib2geom's path booleans on the same cubics, and
+// against Clipper on the same paths flattened to the deviation our results have (the
+// operation's tolerance, 1e-5 of the drawing: our crossings are found that closely), the
+// flattening done once, outside the timing, and Clipper's allocations warmed by one run
+// first. Two workloads: two wavy rings of 48 cubics, one with a hole; and pairs of blobs of
+// eight cubics each, 20 and 100 pairs, one operation per pair. Then the union of a dense
+// self-crossing star of 100, 400 and 2,000 vertices against Clipper on its exact vertices;
+// lib2geom's booleans take only the crossings between two operands, never those of a path
+// with itself, and have no operation to compare there. Every side runs once before it is
+// timed, so that no timing includes the allocator's first growth. After the runs it prints
+// our time as a ratio to each reference; each benchmark's counters hold its accuracy.
 #include <benchmark/benchmark.h>
 
 #include <2geom/intersection-graph.h>
 #include <2geom/pathvector.h>
 #include <clipper.hpp>
 
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <optional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/BooleanOperations.h"
@@ -20,92 +33,250 @@
 
 namespace {
 
-constexpr int curvesPerRing = 48;
 constexpr unsigned ringSeed = 20240614;
-// Clipper works on integers; this keeps its rounding far below the flattening error.
-constexpr double clipperScale = 1e6;
-constexpr double flatness = 1.0001;
+constexpr unsigned blobSeed = 20240615;
+constexpr int curvesPerRing = 48;
+constexpr int curvesPerBlob = 8;
+// Clipper works on integers: this many units to the deviation keeps its rounding far below
+// the flattening.
+constexpr double unitsPerDeviation = 16;
 
-struct Operands {
-  bvx::Path a;
-  bvx::Path b;
-  Geom::PathVector referenceA;
-  Geom::PathVector referenceB;
-  ClipperLib::Paths flatA;
-  ClipperLib::Paths flatB;
+struct Operand {
+  bvx::Path ours;
+  Geom::PathVector reference;
+  ClipperLib::Paths flat;
 };
 
-ClipperLib::Paths flattened(const bvx::Path& path) {
-  return bvx::bench::clipperPolygons(path.polylines(flatness), clipperScale);
+// One operation's operands: pairs (a, b), each as our path, as lib2geom's and flattened.
+struct Workload {
+  std::vector<std::pair<Operand, Operand>> pairs;
+  double deviation = 0;
+  double clipperScale = 0;
+};
+
+Operand operand(const bvx::Path& path, double deviation, double scale) {
+  return {path, bvx::bench::referencePaths(path),
+          bvx::bench::clipperPolygons(bvx::bench::polylinesWithin(path, deviation), scale)};
+}
+
+Workload workloadOf(const std::vector<std::pair<bvx::Path, bvx::Path>>& pairs) {
+  Workload workload;
+  for (const auto& [a, b] : pairs) {
+    workload.deviation =
+        std::fmax(workload.deviation, bvx::Path::intersectionDefaultTolerance({a, b}));
+  }
+  workload.clipperScale = unitsPerDeviation / workload.deviation;
+  for (const auto& [a, b] : pairs) {
+    workload.pairs.emplace_back(operand(a, workload.deviation, workload.clipperScale),
+                                operand(b, workload.deviation, workload.clipperScale));
+  }
+  return workload;
 }
 
 // A: a wavy ring with a wavy hole; B: a wavy ring beside it, crossing both.
-const Operands& operands() {
-  static const Operands built = [] {
+const Workload& rings() {
+  static const Workload built = [] {
     std::mt19937_64 engine(ringSeed);
     bvx::Contour hole = bvx::bench::wavyRing(engine, bvx::Point(0, 0), curvesPerRing, 0.3);
     hole.reverse();
     const bvx::Path a(std::vector<bvx::Contour>{
         bvx::bench::wavyRing(engine, bvx::Point(0, 0), curvesPerRing), hole});
     const bvx::Path b(bvx::bench::wavyRing(engine, bvx::Point(60, 25), curvesPerRing));
-    return Operands{a, b, bvx::bench::referencePaths(a), bvx::bench::referencePaths(b),
-                    flattened(a), flattened(b)};
+    return workloadOf({{a, b}});
   }();
   return built;
 }
 
-void unionOurs(benchmark::State& state) {
-  const Operands& o = operands();
-  for (auto _ : state) benchmark::DoNotOptimize(bvx::unionWith(o.a, o.b));
-}
-
-void unionLib2geom(benchmark::State& state) {
-  const Operands& o = operands();
-  for (auto _ : state) {
-    Geom::PathIntersectionGraph graph(o.referenceA, o.referenceB);
-    benchmark::DoNotOptimize(graph.getUnion());
+// Pairs of blobs of radius 10 whose centres lie 4 to 12 apart: they cross a few times.
+Workload blobs(int count) {
+  std::mt19937_64 engine(blobSeed);
+  std::uniform_real_distribution<double> distance(4, 12);
+  std::uniform_real_distribution<double> angle(0, 2 * std::numbers::pi);
+  std::vector<std::pair<bvx::Path, bvx::Path>> pairs;
+  for (int k = 0; k < count; ++k) {
+    const double r = distance(engine);
+    const double a = angle(engine);
+    pairs.emplace_back(
+        bvx::Path(bvx::bench::cubicBlob(engine, bvx::Point(0, 0), curvesPerBlob, 10)),
+        bvx::Path(bvx::bench::cubicBlob(engine, bvx::Point(r * std::cos(a), r * std::sin(a)),
+                                        curvesPerBlob, 10)));
   }
+  return workloadOf(pairs);
 }
 
-void differenceOurs(benchmark::State& state) {
-  const Operands& o = operands();
-  for (auto _ : state) benchmark::DoNotOptimize(bvx::difference(o.a, o.b));
+const Workload& blobs20() {
+  static const Workload built = blobs(20);
+  return built;
 }
 
-void differenceLib2geom(benchmark::State& state) {
-  const Operands& o = operands();
+const Workload& blobs100() {
+  static const Workload built = blobs(100);
+  return built;
+}
+
+using OurOperation = bvx::Path (*)(const bvx::Path&, const bvx::Path&, std::optional<double>);
+using ReferenceOperation = Geom::PathVector (Geom::PathIntersectionGraph::*)();
+
+struct Operation {
+  const char* name;
+  OurOperation ours;
+  ReferenceOperation lib2geom;
+  ClipperLib::ClipType clipper;
+};
+
+const Operation operations[] = {
+    {"PathUnion", bvx::unionWith, &Geom::PathIntersectionGraph::getUnion, ClipperLib::ctUnion},
+    {"PathIntersection", bvx::intersection, &Geom::PathIntersectionGraph::getIntersection,
+     ClipperLib::ctIntersection},
+    {"PathDifference", bvx::difference, &Geom::PathIntersectionGraph::getAminusB,
+     ClipperLib::ctDifference},
+    {"PathSymmetricDifference", bvx::symmetricDifference, &Geom::PathIntersectionGraph::getXOR,
+     ClipperLib::ctXor},
+};
+
+double areaOf(const bvx::Path& path) {
+  double area = 0;
+  for (const bvx::Contour& contour : path.contours()) area += contour.signedArea();
+  return area;
+}
+
+ClipperLib::Paths clipperRun(const Operand& a, const Operand& b, ClipperLib::ClipType type) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(a.flat, ClipperLib::ptSubject, true);
+  clipper.AddPaths(b.flat, ClipperLib::ptClip, true);
+  ClipperLib::Paths solution;
+  clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return solution;
+}
+
+void runOurs(benchmark::State& state, const Workload& workload, const Operation& operation) {
+  for (const auto& [a, b] : workload.pairs) benchmark::DoNotOptimize(operation.ours(a.ours, b.ours, {}));
+  double area = 0;
   for (auto _ : state) {
-    Geom::PathIntersectionGraph graph(o.referenceA, o.referenceB);
-    benchmark::DoNotOptimize(graph.getAminusB());
+    area = 0;
+    for (const auto& [a, b] : workload.pairs) area += areaOf(operation.ours(a.ours, b.ours, {}));
+    benchmark::DoNotOptimize(area);
   }
+  state.counters["deviation"] = workload.deviation;
+  state.counters["area"] = area;
 }
 
-void clipperOperation(benchmark::State& state, ClipperLib::ClipType type) {
-  const Operands& o = operands();
+void runLib2geom(benchmark::State& state, const Workload& workload, const Operation& operation) {
+  for (const auto& [a, b] : workload.pairs) {
+    Geom::PathIntersectionGraph graph(a.reference, b.reference);
+    benchmark::DoNotOptimize((graph.*operation.lib2geom)());
+  }
+  std::size_t paths = 0;
   for (auto _ : state) {
+    paths = 0;
+    for (const auto& [a, b] : workload.pairs) {
+      Geom::PathIntersectionGraph graph(a.reference, b.reference);
+      paths += (graph.*operation.lib2geom)().size();
+    }
+    benchmark::DoNotOptimize(paths);
+  }
+  state.counters["paths"] = static_cast<double>(paths);
+}
+
+void runClipper(benchmark::State& state, const Workload& workload, const Operation& operation) {
+  for (const auto& [a, b] : workload.pairs) benchmark::DoNotOptimize(clipperRun(a, b, operation.clipper));
+  double area = 0;
+  for (auto _ : state) {
+    area = 0;
+    for (const auto& [a, b] : workload.pairs) {
+      for (const ClipperLib::Path& polygon : clipperRun(a, b, operation.clipper)) {
+        area += ClipperLib::Area(polygon);
+      }
+    }
+    benchmark::DoNotOptimize(area);
+  }
+  const double scale = workload.clipperScale;
+  // The flattening's deviation, and the rounding to Clipper's integers.
+  state.counters["deviation"] = workload.deviation + 0.5 / scale;
+  state.counters["area"] = area / (scale * scale);
+}
+
+// --- The dense star ----------------------------------------------------------------------
+
+struct Star {
+  bvx::Path ours;
+  ClipperLib::Paths flat;
+};
+
+const Star& star(int points) {
+  static std::map<int, Star> built;
+  auto found = built.find(points);
+  if (found == built.end()) {
+    const bvx::Path path(bvx::bench::denseStar(points, 100));
+    // A polygon: Clipper gets its vertices exactly, to a millionth of a unit.
+    found = built
+                .emplace(points, Star{path, bvx::bench::clipperPolygons(path.polylines(), 1e6)})
+                .first;
+  }
+  return found->second;
+}
+
+void starOurs(benchmark::State& state, int points) {
+  const Star& s = star(points);
+  benchmark::DoNotOptimize(bvx::unionWith(s.ours, bvx::Path()));
+  std::size_t contours = 0;
+  for (auto _ : state) {
+    contours = bvx::unionWith(s.ours, bvx::Path()).contours().size();
+    benchmark::DoNotOptimize(contours);
+  }
+  state.counters["contours"] = static_cast<double>(contours);
+}
+
+void starClipper(benchmark::State& state, int points) {
+  const Star& s = star(points);
+  const auto run = [&] {
     ClipperLib::Clipper clipper;
-    clipper.AddPaths(o.flatA, ClipperLib::ptSubject, true);
-    clipper.AddPaths(o.flatB, ClipperLib::ptClip, true);
+    clipper.AddPaths(s.flat, ClipperLib::ptSubject, true);
     ClipperLib::Paths solution;
-    clipper.Execute(type, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    benchmark::DoNotOptimize(solution);
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero,
+                    ClipperLib::pftNonZero);
+    return solution.size();
+  };
+  benchmark::DoNotOptimize(run());
+  std::size_t contours = 0;
+  for (auto _ : state) {
+    contours = run();
+    benchmark::DoNotOptimize(contours);
   }
-}
-
-void unionClipper(benchmark::State& state) { clipperOperation(state, ClipperLib::ctUnion); }
-void differenceClipper(benchmark::State& state) {
-  clipperOperation(state, ClipperLib::ctDifference);
+  state.counters["contours"] = static_cast<double>(contours);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("PathUnion/ours", unionOurs);
-  benchmark::RegisterBenchmark("PathUnion/lib2geom", unionLib2geom);
-  benchmark::RegisterBenchmark("PathUnion/clipper", unionClipper);
-  benchmark::RegisterBenchmark("PathDifference/ours", differenceOurs);
-  benchmark::RegisterBenchmark("PathDifference/lib2geom", differenceLib2geom);
-  benchmark::RegisterBenchmark("PathDifference/clipper", differenceClipper);
+  const std::vector<std::pair<std::string, const Workload& (*)()>> workloads = {
+      {"rings", rings}, {"blobs20", blobs20}, {"blobs100", blobs100}};
+  for (const Operation& operation : operations) {
+    for (const auto& [name, workload] : workloads) {
+      const std::string prefix = std::string(operation.name) + "/" + name + "/";
+      const Operation* op = &operation;
+      const auto get = workload;
+      benchmark::RegisterBenchmark((prefix + "ours").c_str(), [op, get](benchmark::State& s) {
+        runOurs(s, get(), *op);
+      })->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((prefix + "lib2geom").c_str(), [op, get](benchmark::State& s) {
+        runLib2geom(s, get(), *op);
+      })->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((prefix + "clipper").c_str(), [op, get](benchmark::State& s) {
+        runClipper(s, get(), *op);
+      })->Unit(benchmark::kMicrosecond);
+    }
+  }
+  for (const int points : {100, 400, 2000}) {
+    const std::string prefix = "DenseStarUnion/" + std::to_string(points) + "/";
+    // The largest star takes seconds a run: one run each.
+    const auto once = [points](benchmark::internal::Benchmark* b) {
+      b->Unit(benchmark::kMillisecond);
+      if (points >= 2000) b->Iterations(1)->Repetitions(1);
+    };
+    once(benchmark::RegisterBenchmark((prefix + "ours").c_str(), starOurs, points));
+    once(benchmark::RegisterBenchmark((prefix + "clipper").c_str(), starClipper, points));
+  }
   bvx::bench::RatioReporter reporter({"lib2geom", "clipper"}, 3);
   return bvx::bench::runWithRatios(argc, argv, reporter);
 }

@@ -88,12 +88,12 @@ void flatteningOurs(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 
-void flatteningLib2geom(benchmark::State& state) {
+void flatteningRuleOnLib2geom(benchmark::State& state) {
   const ContourPair& pair = contours();
   std::size_t points = 0;
   for (auto _ : state) {
-    points = bvx::bench::flattenPath(pair.referenceA, flatness) +
-             bvx::bench::flattenPath(pair.referenceB, flatness);
+    points = bvx::bench::halvingRuleOnLib2geom(pair.referenceA, flatness) +
+             bvx::bench::halvingRuleOnLib2geom(pair.referenceB, flatness);
     benchmark::DoNotOptimize(points);
   }
   state.counters["points"] = static_cast<double>(points);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ContourIntersection/lib2geom", intersectionLib2geom);
   benchmark::RegisterBenchmark("ContourSelfIntersection/ours", selfIntersectionOurs);
   benchmark::RegisterBenchmark("ContourFlattening/ours", flatteningOurs);
-  benchmark::RegisterBenchmark("ContourFlattening/lib2geom", flatteningLib2geom);
-  bvx::bench::RatioReporter reporter({"lib2geom"}, 3);
+  benchmark::RegisterBenchmark("ContourFlattening/ourRuleOnLib2geom", flatteningRuleOnLib2geom);
+  bvx::bench::RatioReporter reporter({"lib2geom", "ourRuleOnLib2geom"}, 3);
   return bvx::bench::runWithRatios(argc, argv, reporter);
 }

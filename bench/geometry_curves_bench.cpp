@@ -1,5 +1,7 @@
-// Speed of the curve kernel's curve-curve intersection and flattening, against lib2geom on
-// the same fixed-seed curves. After the runs it prints our time as a ratio to lib2geom's.
+// Speed of the curve kernel's curve-curve intersection against lib2geom on the same
+// fixed-seed curves, and of its flattening against the same halving rule run on
+// lib2geom's Bezier type (lib2geom has no flattening of its own). After the runs it prints
+// our time as a ratio to each reference.
 #include <benchmark/benchmark.h>
 
 #include <2geom/bezier-curve.h>
@@ -79,14 +81,14 @@ void flatteningOurs(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 
-void flatteningLib2geom(benchmark::State& state) {
+void flatteningRuleOnLib2geom(benchmark::State& state) {
   const std::vector<Geom::CubicBezier>& list = curves().reference;
   std::size_t points = 0;
   for (auto _ : state) {
     points = 0;
     for (const Geom::CubicBezier& curve : list) {
       std::vector<Geom::Point> polyline{curve[0]};
-      bvx::bench::flattenWithLib2geom(curve, flatness, polyline);
+      bvx::bench::halvingRuleOnLib2geom(curve, flatness, polyline);
       points += polyline.size();
     }
     benchmark::DoNotOptimize(points);
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("CurveIntersection/ours", intersectionOurs);
   benchmark::RegisterBenchmark("CurveIntersection/lib2geom", intersectionLib2geom);
   benchmark::RegisterBenchmark("CurveFlattening/ours", flatteningOurs);
-  benchmark::RegisterBenchmark("CurveFlattening/lib2geom", flatteningLib2geom);
-  bvx::bench::RatioReporter reporter({"lib2geom"}, 3);
+  benchmark::RegisterBenchmark("CurveFlattening/ourRuleOnLib2geom", flatteningRuleOnLib2geom);
+  bvx::bench::RatioReporter reporter({"lib2geom", "ourRuleOnLib2geom"}, 3);
   return bvx::bench::runWithRatios(argc, argv, reporter);
 }

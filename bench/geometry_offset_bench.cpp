@@ -1,11 +1,19 @@
 // Speed of the path offset on paths of many cubic curves (one wavy ring, and a sheet of
-// rings as the nesting layout offsets them), against Clipper's polygon offset on the same
-// paths flattened beforehand. After the runs it prints our time as a ratio to Clipper's.
+// rings as the nesting layout offsets them), at an ordinary distance and at small ones,
+// against Clipper's polygon offset (ClipperOffset) on the same paths flattened beforehand.
+// Each side's accuracy is measured once, outside the timing, as its deviation from the
+// exact offset: the largest difference between the distance and how far a point of the
+// result lies from the input. Clipper's input is flattened, and its round joins made, to
+// the deviation our result has, so that both are timed at the same accuracy. After the
+// runs it prints our time as a ratio to Clipper's; the counters hold the deviations.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <random>
 #include <string>
@@ -20,12 +28,9 @@
 namespace {
 
 constexpr unsigned shapeSeed = 20241217;
-constexpr double delta = 2;
-// Clipper works on integers: drawing units are scaled to thousandths.
-constexpr double clipperScale = 1000;
-// Our round joins are cubic quarter arcs, off the circle by about 2.7e-4 of the radius;
-// Clipper's arcs are given the same accuracy.
-constexpr double arcAccuracy = 2.7e-4 * delta;
+// Clipper works on integers: this many units to the deviation keep its rounding well below
+// it.
+constexpr double unitsPerDeviation = 16;
 
 // A closed wavy ring of smooth cubics around the centre, radii between 80 and 120 units:
 // its offset by 2 neither vanishes nor folds, so all the work is the offset itself.
@@ -71,51 +76,132 @@ bvx::Path sheet() {
   return bvx::Path(std::move(rings));
 }
 
-void offsetOurs(benchmark::State& state, const bvx::Path& path) {
-  std::size_t contours = 0;
+// How far a point lies from the input, measured finely.
+double distanceFrom(const bvx::Path& input, const bvx::Point& point) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const bvx::Contour& contour : input.contours()) {
+    best = std::min(best, contour.distance(point, 1e-9 * input.bounds().maxDimension()));
+  }
+  return best;
+}
+
+// The largest difference between the distance and how far the points lie from the input.
+template <class Points>
+double deviation(const bvx::Path& input, double delta, const Points& points) {
+  double largest = 0;
+  for (const bvx::Point& p : points) {
+    largest = std::max(largest, std::fabs(distanceFrom(input, p) - std::fabs(delta)));
+  }
+  return largest;
+}
+
+// Points of our result: each curve at its ends, its middle and its quarters.
+std::vector<bvx::Point> samplesOf(const bvx::Path& result) {
+  std::vector<bvx::Point> points;
+  for (const bvx::Contour& contour : result.contours()) {
+    for (const bvx::Curve& curve : contour.curves()) {
+      for (int k = 0; k < 4; ++k) points.push_back(curve.value(k / 4.0));
+    }
+  }
+  return points;
+}
+
+// Points of Clipper's result: its vertices and the middles of its edges.
+std::vector<bvx::Point> samplesOf(const ClipperLib::Paths& result, double scale) {
+  std::vector<bvx::Point> points;
+  for (const ClipperLib::Path& polygon : result) {
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+      const ClipperLib::IntPoint& a = polygon[k];
+      const ClipperLib::IntPoint& b = polygon[(k + 1) % polygon.size()];
+      points.emplace_back(static_cast<double>(a.X) / scale, static_cast<double>(a.Y) / scale);
+      points.emplace_back(static_cast<double>(a.X + b.X) / (2 * scale),
+                          static_cast<double>(a.Y + b.Y) / (2 * scale));
+    }
+  }
+  return points;
+}
+
+struct Case {
+  std::string name;
+  bvx::Path path;
+  double delta;
+};
+
+// A measurement made once per case and side: the benchmark calls its functions several
+// times while it settles on an iteration count.
+template <class Measure>
+double once(const std::string& key, Measure&& measure) {
+  static std::map<std::string, double> measured;
+  const auto found = measured.find(key);
+  if (found != measured.end()) return found->second;
+  return measured.emplace(key, measure()).first->second;
+}
+
+double ourDeviation(const Case& c) {
+  return once(c.name + "/ours", [&] {
+    return deviation(c.path, c.delta,
+                     samplesOf(bvx::offset(c.path, c.delta, bvx::Contour::Join::round)));
+  });
+}
+
+void offsetOurs(benchmark::State& state, const Case& c) {
+  std::size_t contours = bvx::offset(c.path, c.delta, bvx::Contour::Join::round).contours().size();
   for (auto _ : state) {
-    const bvx::Path result = bvx::offset(path, delta, bvx::Contour::Join::round);
+    const bvx::Path result = bvx::offset(c.path, c.delta, bvx::Contour::Join::round);
     contours = result.contours().size();
     benchmark::DoNotOptimize(contours);
   }
   state.counters["contours"] = static_cast<double>(contours);
+  state.counters["deviation"] = ourDeviation(c);
 }
 
-void offsetClipper(benchmark::State& state, const bvx::Path& path) {
-  const ClipperLib::Paths input = bvx::bench::clipperPolygons(path.polylines(), clipperScale);
+void offsetClipper(benchmark::State& state, const Case& c) {
+  // At the accuracy of our result: flattened to that deviation, arcs made to it.
+  const double target = ourDeviation(c);
+  const double scale = unitsPerDeviation / target;
+  const ClipperLib::Paths input =
+      bvx::bench::clipperPolygons(bvx::bench::polylinesWithin(c.path, target), scale);
   std::size_t points = 0;
   for (const ClipperLib::Path& polygon : input) points += polygon.size();
-  std::size_t contours = 0;
-  for (auto _ : state) {
-    ClipperLib::ClipperOffset offsetter(2, arcAccuracy * clipperScale);
+  const auto run = [&] {
+    ClipperLib::ClipperOffset offsetter(2, target * scale);
     offsetter.AddPaths(input, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     ClipperLib::Paths solution;
-    offsetter.Execute(solution, delta * clipperScale);
-    contours = solution.size();
+    offsetter.Execute(solution, c.delta * scale);
+    return solution;
+  };
+  const ClipperLib::Paths first = run();
+  std::size_t contours = first.size();
+  for (auto _ : state) {
+    contours = run().size();
     benchmark::DoNotOptimize(contours);
   }
   state.counters["contours"] = static_cast<double>(contours);
   state.counters["inputPoints"] = static_cast<double>(points);
+  state.counters["deviation"] = once(c.name + "/clipper", [&] {
+    return deviation(c.path, c.delta, samplesOf(first, scale));
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::vector<std::pair<std::string, bvx::Path>> shapes = {
-      {"Offset/ring16", ring(16)},
-      {"Offset/ring64", ring(64)},
-      {"Offset/ring256", ring(256)},
-      {"Offset/sheet16x32", sheet()},
+  static const std::vector<Case> cases = {
+      {"Offset/ring16", ring(16), 2},
+      {"Offset/ring64", ring(64), 2},
+      {"Offset/ring256", ring(256), 2},
+      {"Offset/sheet16x32", sheet(), 2},
+      // Small distances: a thousandth and a hundred-thousandth of the ring's size.
+      {"Offset/ring64small", ring(64), 0.2},
+      {"Offset/ring64tiny", ring(64), 0.002},
+      {"Offset/ring64inwardSmall", ring(64), -0.2},
   };
-  for (const auto& [name, path] : shapes) {
-    benchmark::RegisterBenchmark((name + "/ours").c_str(), offsetOurs, path)
+  for (const Case& c : cases) {
+    benchmark::RegisterBenchmark((c.name + "/ours").c_str(), offsetOurs, c)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/clipper").c_str(), offsetClipper, path)
+    benchmark::RegisterBenchmark((c.name + "/clipper").c_str(), offsetClipper, c)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  bvx::bench::RatioReporter reporter({"clipper"}, 2, false);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bvx::bench::RatioReporter reporter({"clipper"}, 2);
+  return bvx::bench::runWithRatios(argc, argv, reporter);
 }

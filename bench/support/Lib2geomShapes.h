@@ -1,5 +1,7 @@
-// Our shapes as lib2geom's, and lib2geom's curves flattened by our halving rule, for the
-// benchmarks that take lib2geom as their reference.
+// Our shapes as lib2geom's, and our halving rule for flattening run on lib2geom's Bezier
+// type, for the benchmarks that take lib2geom as their reference. lib2geom has no
+// flattening of its own: what the flattening benchmarks compare is one rule on two curve
+// types, not two libraries.
 #pragma once
 
 #include <2geom/bezier-curve.h>
@@ -33,28 +35,28 @@ inline Geom::PathVector referencePaths(const Path& path) {
   return result;
 }
 
-// lib2geom has no flattening of its own: the same halving rule on its de Casteljau split.
-// Appends the end points of the pieces.
-inline void flattenWithLib2geom(const Geom::CubicBezier& curve, double flatness,
+// Our halving rule (halve while control polygon / chord exceeds the flatness) on lib2geom's
+// de Casteljau split. Appends the end points of the pieces.
+inline void halvingRuleOnLib2geom(const Geom::CubicBezier& curve, double flatness,
                                 std::vector<Geom::Point>& points) {
   const double polygon = Geom::distance(curve[0], curve[1]) + Geom::distance(curve[1], curve[2]) +
                          Geom::distance(curve[2], curve[3]);
   const double ratio = polygon / Geom::distance(curve[0], curve[3]);
   if (ratio > flatness && std::isfinite(ratio)) {
     const auto halves = curve.subdivide(0.5);
-    flattenWithLib2geom(halves.first, flatness, points);
-    flattenWithLib2geom(halves.second, flatness, points);
+    halvingRuleOnLib2geom(halves.first, flatness, points);
+    halvingRuleOnLib2geom(halves.second, flatness, points);
     return;
   }
   points.push_back(curve[3]);
 }
 
-// The number of points of the path's polyline.
-inline std::size_t flattenPath(const Geom::Path& path, double flatness) {
+// The number of points of the path's polyline by our halving rule on lib2geom's curves.
+inline std::size_t halvingRuleOnLib2geom(const Geom::Path& path, double flatness) {
   std::vector<Geom::Point> polyline{path.initialPoint()};
   for (const Geom::Curve& segment : path) {
     if (const auto* cubic = dynamic_cast<const Geom::CubicBezier*>(&segment)) {
-      flattenWithLib2geom(*cubic, flatness, polyline);
+      halvingRuleOnLib2geom(*cubic, flatness, polyline);
     } else {
       polyline.push_back(segment.finalPoint());  // the closing line
     }

@@ -1,6 +1,7 @@
 // The console output of a benchmark program, then for every "<operation>/ours<suffix>" the
 // ratio of its real time to that of "<operation>/<reference><suffix>" for each reference
-// beside it (below 1: we are faster).
+// beside it (below 1: we are faster). Run with repetitions, the ratios are those of the
+// mean and the median; a single run's ratio would be that of the last repetition only.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (!aggregates_ && !suffix.empty()) continue;
       // Spreads have no ratio (manual-time runs put "/manual_time" before the suffix).
       if (suffix.ends_with("_stddev") || suffix.ends_with("_cv")) continue;
+      if (suffix.empty() && aggregates_ && times_.contains(name + "_median")) continue;
       for (const std::string& referenceName : references_) {
         const std::string reference = name.substr(0, at + 1) + referenceName + suffix;
         const auto found = times_.find(reference);

@@ -5,10 +5,15 @@
 // operands that cover it.
 #include "BvxPath/BooleanOperations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "BvxPath/CrossingGraph.h"
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
@@ -25,21 +30,119 @@ double operationTolerance(const Path& self, std::span<const Path> others,
   return othersTolerance > tolerance ? othersTolerance : tolerance;
 }
 
+// A boundary and its bounds, as the region tree holds them.
+struct Boundary {
+  Contour contour;
+  Rectangle bounds;
+};
+
+void appendBoundaries(const Region& region, std::vector<Boundary>& boundaries) {
+  boundaries.push_back({region.outerBoundary, region.outerBounds});
+  for (const Region& child : region.innerBoundary.regions) appendBoundaries(child, boundaries);
+}
+
+// The boundaries of a tree the builder made, or of a walk of one, in preorder: their stored
+// bounds are their own, measured when the tree was built.
+std::vector<Boundary> boundariesOf(const RegionCollection& tree) {
+  std::vector<Boundary> boundaries;
+  for (const Region& region : tree.regions) appendBoundaries(region, boundaries);
+  return boundaries;
+}
+
+// The path of the boundaries, its bounds folded from theirs as Path(contours) folds them,
+// so that no boundary is measured again.
+Path pathOf(std::vector<Boundary> boundaries) {
+  std::optional<Rectangle> bounds;
+  std::vector<Contour> contours;
+  contours.reserve(boundaries.size());
+  for (Boundary& boundary : boundaries) {
+    if (!isCollapsed(boundary.contour)) {
+      bounds = bounds ? bounds->unionWith(boundary.bounds) : boundary.bounds;
+    }
+    contours.push_back(std::move(boundary.contour));
+  }
+  if (!bounds) return Path(std::move(contours));
+  return Path::withMeasuredBounds(std::move(contours), *bounds);
+}
+
+// An operand's closed contours normalised at the operation's tolerance, remembering which
+// of them meet nothing, so that combining the operands need not search those again.
+Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
+  return pathOf(boundariesOf(
+      retiedRegions(operand.closedContourPath(), false, known.tolerance(), known).normalized()));
+}
+
 // Self and the others, each normalised with the operation's tolerance, in one path.
-Path combinedNormalized(const Path& self, std::span<const Path> others, double tolerance) {
+Path combinedNormalized(const Path& self, std::span<const Path> others,
+                        MeetingFreeContours& known) {
   std::vector<Path> normalizedOperands;
   normalizedOperands.reserve(others.size() + 1);
-  normalizedOperands.push_back(normalizedClosedPath(self, false, tolerance));
-  for (const Path& other : others) {
-    normalizedOperands.push_back(normalizedClosedPath(other, false, tolerance));
-  }
+  normalizedOperands.push_back(normalizedOperand(self, known));
+  for (const Path& other : others) normalizedOperands.push_back(normalizedOperand(other, known));
   return Path::fromPaths(normalizedOperands);
 }
 
-Path keptBoundaries(const Path& combined, double tolerance,
+// Whether a closed contour fills nothing for its own size: its area is no more than a
+// strip as wide as the tolerance along its length would cover. Pieces that run out and
+// back along themselves, left where a line without area met an area, are such.
+bool enclosesNothing(const Contour& contour, double tolerance) {
+  const double area = std::fabs(contour.signedArea());
+  return !(area > 0.5 * tolerance * contour.overEstimatedLength());
+}
+
+// Whether two contours run over each other in opposite directions: where operands
+// coincide, the symmetric difference keeps the outline twice, once each way, and the two
+// fill nothing together.
+bool cancelOut(const Boundary& first, const Boundary& second, double tolerance) {
+  if (!first.bounds.isApproximatelyEqual(second.bounds, tolerance)) return false;
+  const Contour& a = first.contour;
+  const Contour& b = second.contour;
+  const double sum = std::fabs(a.signedArea() + b.signedArea());
+  if (!(sum <= 0.5 * tolerance * (a.overEstimatedLength() + b.overEstimatedLength()))) {
+    return false;
+  }
+  return edgeContains(a, b, tolerance) && edgeContains(b, a, tolerance);
+}
+
+// The result of an area operation without what fills nothing: contours without area for
+// their size, and pairs of contours that cancel out. A machine would cut both.
+Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
+  std::vector<bool> dropped(boundaries.size(), false);
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    dropped[i] = enclosesNothing(boundaries[i].contour, tolerance);
+  }
+  // Candidates for cancelling out lie together in order of their left edges.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
+  }
+  const auto left = [&boundaries](std::size_t i) { return boundaries[i].bounds.minX(); };
+  std::sort(order.begin(), order.end(),
+            [&left](std::size_t a, std::size_t b) { return left(a) < left(b); });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
+    for (std::size_t m = k + 1; m < order.size() && !dropped[i]; ++m) {
+      const std::size_t j = order[m];
+      if (left(j) - left(i) > tolerance) break;
+      if (!dropped[j] && cancelOut(boundaries[i], boundaries[j], tolerance)) {
+        dropped[i] = true;
+        dropped[j] = true;
+      }
+    }
+  }
+  std::vector<Boundary> kept;
+  kept.reserve(boundaries.size());
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    if (!dropped[i]) kept.push_back(std::move(boundaries[i]));
+  }
+  return pathOf(std::move(kept));
+}
+
+Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  const RegionCollection collection(combined, false, true, tolerance);
-  return collection.filterBoundariesByWinding(0, nullptr, shouldKeep).path();
+  return withoutEmptyContours(boundariesOf(retiedRegions(combined, true, known.tolerance(), known)
+                                               .filterBoundariesByWinding(0, nullptr, shouldKeep)),
+                              known.tolerance());
 }
 
 bool separatesZeroAndOne(const Contour&, Pair pair) {
@@ -68,17 +171,16 @@ void normalize(Path& path, std::optional<double> absoluteTolerance) {
 
 Path unionWith(const Path& self, std::span<const Path> others,
                std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
-  return keptBoundaries(combinedNormalized(self, others, tolerance), tolerance,
-                        separatesZeroAndOne);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
+  return keptBoundaries(combinedNormalized(self, others, known), known, separatesZeroAndOne);
 }
 
 Path intersection(const Path& self, std::span<const Path> others,
                   std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   const auto n = static_cast<std::int64_t>(others.size()) + 1;
   return keptBoundaries(
-      combinedNormalized(self, others, tolerance), tolerance, [n](const Contour&, Pair pair) {
+      combinedNormalized(self, others, known), known, [n](const Contour&, Pair pair) {
         return (pair.outerWindingNumber == n - 1 && pair.innerWindingNumber == n) ||
                (pair.outerWindingNumber == n && pair.innerWindingNumber == n - 1);
       });
@@ -86,33 +188,43 @@ Path intersection(const Path& self, std::span<const Path> others,
 
 Path difference(const Path& self, std::span<const Path> others,
                 std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   std::vector<Path> operands;
   operands.reserve(others.size() + 1);
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
-  operands.push_back(normalizedClosedPath(self, false, std::nullopt));
-  // The others turned around, so that they count -1 inside.
-  for (const Path& other : others) {
-    operands.push_back(normalizedClosedPath(other, false, tolerance).reversed());
+  const Path closedSelf = self.closedContourPath();
+  const double selfTolerance = Path::intersectionDefaultTolerance({closedSelf});
+  if (selfTolerance == known.tolerance()) {
+    operands.push_back(normalizedOperand(self, known));
+  } else {
+    operands.push_back(normalizedClosedPath(self, false, std::nullopt));
   }
-  return keptBoundaries(Path::fromPaths(operands), tolerance, separatesZeroAndOne);
+  // The others turned around, so that they count -1 inside.
+  for (const Path& other : others) operands.push_back(normalizedOperand(other, known).reversed());
+  return keptBoundaries(Path::fromPaths(operands), known, separatesZeroAndOne);
 }
 
 Path symmetricDifference(const Path& self, std::span<const Path> others,
                          std::optional<double> absoluteTolerance) {
-  const double tolerance = operationTolerance(self, others, absoluteTolerance);
-  const RegionCollection collection(combinedNormalized(self, others, tolerance), false, false,
-                                    tolerance);
+  MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
+  const RegionCollection collection =
+      retiedRegions(combinedNormalized(self, others, known), false, known.tolerance(), known);
   // Every boundary separates odd from even cover. It runs counter-clockwise around odd
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
   // odd areas.
-  std::vector<Contour> contours;
-  collection.forEachBoundary(0, [&contours](const Contour& boundary, Pair pair) {
+  std::vector<Boundary> boundaries;
+  collection.forEachBoundary(0, [&boundaries](const Contour& boundary, Pair pair) {
     const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
     const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
-    contours.push_back(insideIsOdd == runsCounterClockwise ? boundary : boundary.reversed());
+    if (insideIsOdd == runsCounterClockwise) {
+      boundaries.push_back({boundary, boundary.bounds()});
+    } else {
+      Contour reversed = boundary.reversed();
+      const Rectangle bounds = reversed.bounds();
+      boundaries.push_back({std::move(reversed), bounds});
+    }
   });
-  return Path(std::move(contours));
+  return withoutEmptyContours(std::move(boundaries), known.tolerance());
 }
 
 Path unionWith(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {

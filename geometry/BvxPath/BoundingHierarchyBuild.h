@@ -27,33 +27,79 @@ Rectangle unionBounds(const std::vector<Hierarchy>& members) {
   return box.value_or(Rectangle::nan);
 }
 
-// Sorting is stable, so members with equal keys keep their order and the tree of a given
-// contour or path is always the same.
-template <class Hierarchy>
-Hierarchy splitNode(Hierarchy node) {
-  if (node.content.index()) return node;
-  std::vector<Hierarchy> children = node.content.hierarchies();
-  if (children.empty()) return node;
-  if (children.size() == 1) return std::move(children.front());
+// The edges of the leaves' boxes: the low ones are the sort keys, all four give the box
+// around a run of leaves.
+struct LeafKeys {
+  std::vector<double> minX;
+  std::vector<double> minY;
+  std::vector<double> maxX;
+  std::vector<double> maxY;
+  bool allFinite = true;
+};
 
-  const bool wide = node.bounds.width() > node.bounds.height();
-  std::stable_sort(
-      children.begin(), children.end(), [wide](const Hierarchy& a, const Hierarchy& b) {
-        return wide ? a.bounds.minX() < b.bounds.minX() : a.bounds.minY() < b.bounds.minY();
-      });
-  const auto middle = children.begin() + static_cast<std::ptrdiff_t>(children.size() / 2);
-  std::vector<Hierarchy> firstHalf(std::make_move_iterator(children.begin()),
-                                   std::make_move_iterator(middle));
-  std::vector<Hierarchy> secondHalf(std::make_move_iterator(middle),
-                                    std::make_move_iterator(children.end()));
-  const Rectangle firstBounds = unionBounds(firstHalf);
-  const Rectangle secondBounds = unionBounds(secondHalf);
+// Sorts order[lo, hi) stably by the key. Short runs, most of them, are ordered by insertion
+// without taking memory; both sorts are stable, so they give the same order.
+inline void sortRange(std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
+                      const std::vector<double>& key) {
+  const auto less = [&key](std::size_t a, std::size_t b) { return key[a] < key[b]; };
+  constexpr std::size_t shortRun = 32;
+  if (hi - lo > shortRun) {
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
+                     order.begin() + static_cast<std::ptrdiff_t>(hi), less);
+    return;
+  }
+  for (std::size_t i = lo + 1; i < hi; ++i) {
+    const std::size_t item = order[i];
+    std::size_t j = i;
+    while (j > lo && less(item, order[j - 1])) {
+      order[j] = order[j - 1];
+      --j;
+    }
+    order[j] = item;
+  }
+}
+
+// Builds the subtree over the leaves order[lo, hi), whose boxes together make
+// `groupBounds`: the members are sorted along the longer side of that box and cut in two
+// halves, each built the same way. Sorting is stable, so members with equal keys keep their
+// order and the tree of a given contour or path is always the same. Only indices move
+// while the tree is laid out; each leaf is moved into place once.
+template <class Hierarchy>
+Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
+                     std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
+                     const Rectangle& groupBounds) {
+  if (hi - lo == 1) return std::move(leaves[order[lo]]);
+  const bool wide = groupBounds.width() > groupBounds.height();
+  sortRange(order, lo, hi, wide ? keys.minX : keys.minY);
+  const std::size_t middle = lo + (hi - lo) / 2;
+  // The union of the boxes folded in order. For finite boxes that fold is the box from the
+  // least to the greatest edges, whatever the order, and is taken that way.
+  const auto boundsOf = [&](std::size_t from, std::size_t to) {
+    if (to - from == 1 || !keys.allFinite) {
+      Rectangle box = leaves[order[from]].bounds;
+      for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(leaves[order[k]].bounds);
+      return box;
+    }
+    double minX = keys.minX[order[from]];
+    double minY = keys.minY[order[from]];
+    double maxX = keys.maxX[order[from]];
+    double maxY = keys.maxY[order[from]];
+    for (std::size_t k = from + 1; k < to; ++k) {
+      const std::size_t leaf = order[k];
+      minX = keys.minX[leaf] < minX ? keys.minX[leaf] : minX;
+      minY = keys.minY[leaf] < minY ? keys.minY[leaf] : minY;
+      maxX = maxX <= keys.maxX[leaf] ? keys.maxX[leaf] : maxX;
+      maxY = maxY <= keys.maxY[leaf] ? keys.maxY[leaf] : maxY;
+    }
+    return Rectangle(minX, minY, maxX - minX, maxY - minY);
+  };
+  const Rectangle firstBounds = boundsOf(lo, middle);
+  const Rectangle secondBounds = boundsOf(middle, hi);
   std::vector<Hierarchy> halves;
-  halves.push_back(splitNode<Hierarchy>(
-      {Hierarchy::Content::group(std::move(firstHalf)), firstBounds}));
-  halves.push_back(splitNode<Hierarchy>(
-      {Hierarchy::Content::group(std::move(secondHalf)), secondBounds}));
-  const Rectangle bounds = unionBounds(halves);
+  halves.reserve(2);
+  halves.push_back(buildRange(leaves, keys, order, lo, middle, firstBounds));
+  halves.push_back(buildRange(leaves, keys, order, middle, hi, secondBounds));
+  const Rectangle bounds = halves[0].bounds.unionWith(halves[1].bounds);
   return {Hierarchy::Content::group(std::move(halves)), bounds};
 }
 
@@ -61,7 +107,21 @@ Hierarchy splitNode(Hierarchy node) {
 template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
   const Rectangle rootBounds = unionBounds(leaves);
-  return splitNode<Hierarchy>({Hierarchy::Content::group(std::move(leaves)), rootBounds});
+  LeafKeys keys;
+  for (std::vector<double>* key : {&keys.minX, &keys.minY, &keys.maxX, &keys.maxY}) {
+    key->reserve(leaves.size());
+  }
+  for (const Hierarchy& leaf : leaves) {
+    const Rectangle& box = leaf.bounds;
+    keys.minX.push_back(box.minX());
+    keys.minY.push_back(box.minY());
+    keys.maxX.push_back(box.maxX());
+    keys.maxY.push_back(box.maxY());
+    keys.allFinite = keys.allFinite && box.isFinite();
+  }
+  std::vector<std::size_t> order(leaves.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  return buildRange(leaves, keys, order, 0, leaves.size(), rootBounds);
 }
 
 // Calls visit(node, indexPath) for every node below and at this one, in pre-order.

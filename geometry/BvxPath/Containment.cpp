@@ -142,7 +142,7 @@ std::optional<Containment> containmentFromRawValue(std::string_view text) {
 Containment containment(const Path& path, const Point& point, bool ignoreWinding,
                         const Path::Hierarchy* hierarchy,
                         std::optional<double> absoluteTolerance) {
-  const double tolerance = absoluteTolerance.value_or(Path::intersectionDefaultTolerance({path}));
+  const double tolerance = absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
   if (path.isEmpty() || !path.bounds().outsetBy(tolerance, tolerance).contains(point)) {
     return Containment::outside;
   }
@@ -245,7 +245,7 @@ std::vector<int> boundaryContours(const Path& path) {
 
 bool overlaps(const Path& self, const Path& other, const Path::Hierarchy* selfHierarchy,
               const Path::Hierarchy* otherHierarchy, std::optional<double> absoluteTolerance) {
-  const double tolerance = absoluteTolerance.value_or(Path::intersectionDefaultTolerance({self}));
+  const double tolerance = absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({self});
   const Rectangle selfReach = self.bounds().outsetBy(tolerance, tolerance);
   if (!selfReach.overlaps(other.bounds().outsetBy(tolerance, tolerance))) return false;
 

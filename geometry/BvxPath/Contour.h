@@ -16,7 +16,6 @@
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/Intersection.h"
-#include "BvxPath/OffsetDebug.h"
 #include "BvxPath/ParameterRange.h"
 #include "BvxPrimitive/Hash.h"
 #include "BvxPrimitive/Point.h"
@@ -25,6 +24,10 @@
 #include "BvxPrimitive/Vector.h"
 
 namespace bvx {
+
+// The offset's record of what it trimmed, dropped and joined (BvxPath/OffsetDebug.h). The
+// join constructor below appends to it; the contour itself knows nothing of it.
+struct OffsetDebug;
 
 // A place on a contour named by one of its curves and a parameter on that curve.
 struct CurvePosition {

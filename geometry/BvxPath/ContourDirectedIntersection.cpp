@@ -43,7 +43,8 @@ int windingOf(double in, double out) {
 std::vector<Contour::DirectedIntersection> Contour::directedIntersections(
     const Curve& curve, const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
   const double tolerance =
-      absoluteTolerance.value_or(relativeTolerance * overEstimatedBounds().maxDimension());
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeTolerance * overEstimatedBounds().maxDimension();
   const Contour single(curve);
   const std::vector<Intersection> meetings = single.intersections(*this, hierarchy, tolerance);
 

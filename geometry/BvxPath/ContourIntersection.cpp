@@ -3,9 +3,12 @@
 // them, or those a bounding hierarchy finds), maps curve parameters to contour parameters,
 // drops the shared vertices of neighbouring curves, and reports each meeting once.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/ToleranceGrid.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
 
@@ -57,8 +60,9 @@ std::vector<Intersection> Contour::intersections(const Contour& other,
                                                  const Hierarchy* otherHierarchy,
                                                  std::optional<double> absoluteTolerance) const {
   const double tolerance =
-      absoluteTolerance.value_or(relativeTolerance * std::max(overEstimatedBounds().maxDimension(),
-                                                              other.overEstimatedBounds().maxDimension()));
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeTolerance * std::max(overEstimatedBounds().maxDimension(),
+                                                       other.overEstimatedBounds().maxDimension());
   const std::vector<Curve> mine = curvesOf(*this);
   const std::vector<Curve> theirs = curvesOf(other);
   const double n = static_cast<double>(mine.size());
@@ -84,7 +88,8 @@ bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
 std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
                                                      std::optional<double> absoluteTolerance) const {
   const double tolerance =
-      absoluteTolerance.value_or(relativeTolerance * overEstimatedBounds().maxDimension());
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeTolerance * overEstimatedBounds().maxDimension();
   const std::vector<Curve> all = curvesOf(*this);
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
@@ -107,8 +112,20 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
         return;
       }
       const Curve& curveJ = all[static_cast<std::size_t>(j)];
+      // The hierarchy reports a pair from both sides. The second report would find the
+      // meetings of the first again, at the same parameters (exactly so for two lines),
+      // and the de-duplication would drop them: it is not computed.
+      if (j < i) return;
       found.clear();
-      curveI.intersections(curveJ, tolerance, found);
+      // Neighbours share an end, where every meeting they have is dropped below: the search
+      // need not narrow down on it.
+      if (j == i + 1 || (closed && i == count - 1 && j == 0)) {
+        curveI.intersectionsBesideSharedEnd(curveJ, true, false, tolerance, found);
+      } else if (j == i - 1 || (closed && i == 0 && j == count - 1)) {
+        curveI.intersectionsBesideSharedEnd(curveJ, false, true, tolerance, found);
+      } else {
+        curveI.intersections(curveJ, tolerance, found);
+      }
       for (const Intersection& hit : found) {
         const bool nearStart = hit.t < 0.5;
         const Point vertex = nearStart ? curveI.p0 : curveI.p1;
@@ -138,22 +155,55 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
   const bool secondClosed = closedExactly(second);
   const auto near = [p](double a, double b) { return bvx::isApproximatelyEqual(a, b, p); };
   const auto seam = [p](double value) { return atSeam(value, p); };
+  const auto duplicates = [&](const Intersection& k, double t, double u) {
+    if (near(k.t, t) && near(k.u, u)) return true;
+    if (firstClosed && near(k.u, u) && seam(t) && seam(k.t)) return true;
+    if (secondClosed && near(k.t, t) && seam(u) && seam(k.u)) return true;
+    if (firstClosed && secondClosed) {
+      if (near(k.u, t) && seam(u) && seam(k.t)) return true;
+      if (near(k.t, u) && seam(t) && seam(k.u)) return true;
+    }
+    return false;
+  };
 
+  // The kept pairs by (t, u): every kept pair that can duplicate a candidate lies within p
+  // of one of a few places, the candidate itself or its images across the seams, so only
+  // the kept pairs near those places are compared.
   std::vector<Intersection> kept;
+  ToleranceGrid grid(p, 1);
   for (const Intersection& candidate : raw) {
     const double t = candidate.t;
     const double u = candidate.u;
-    const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const Intersection& k) {
-      if (near(k.t, t) && near(k.u, u)) return true;
-      if (firstClosed && near(k.u, u) && seam(t) && seam(k.t)) return true;
-      if (secondClosed && near(k.t, t) && seam(u) && seam(k.u)) return true;
-      if (firstClosed && secondClosed) {
-        if (near(k.u, t) && seam(u) && seam(k.t)) return true;
-        if (near(k.t, u) && seam(t) && seam(k.u)) return true;
+    bool duplicate = false;
+    const auto lookAround = [&](double kt, double ku) {
+      if (duplicate) return;
+      grid.forEachCandidate(Point(kt, ku), [&](int k) {
+        if (!duplicate && duplicates(kept[static_cast<std::size_t>(k)], t, u)) duplicate = true;
+      });
+    };
+    lookAround(t, u);
+    if (firstClosed && seam(t)) {
+      lookAround(0, u);
+      lookAround(1, u);
+    }
+    if (secondClosed && seam(u)) {
+      lookAround(t, 0);
+      lookAround(t, 1);
+    }
+    if (firstClosed && secondClosed) {
+      if (seam(u)) {
+        lookAround(0, t);
+        lookAround(1, t);
       }
-      return false;
-    });
-    if (!duplicate) kept.push_back(candidate);
+      if (seam(t)) {
+        lookAround(u, 0);
+        lookAround(u, 1);
+      }
+    }
+    if (!duplicate) {
+      grid.insert(Point(t, u), static_cast<int>(kept.size()));
+      kept.push_back(candidate);
+    }
   }
   return kept;
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/OffsetDebug.h"
 #include "BvxPrimitive/Numerics.h"
 #include "BvxPrimitive/Tolerance.h"
 

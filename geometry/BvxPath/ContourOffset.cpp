@@ -84,17 +84,6 @@ std::optional<int> simplifyFirstCurve(Contour& contour, int from) {
 
 }  // namespace
 
-double controlPolygonLength(const Curve& curve) {
-  Point previous = curve.p0;
-  double length = 0;
-  for (const std::optional<Point>& control : {curve.c0, curve.c0 ? curve.c1 : std::nullopt}) {
-    if (!control) continue;
-    length += previous.distance(*control);
-    previous = *control;
-  }
-  return length + previous.distance(curve.p1);
-}
-
 Contour smoothCurves(const Contour& input, double candidateMaximumLength,
                      double spliceDissimilarity, double neighborSimilarity, OffsetDebug* debug) {
   // A glitch test reaches across the seam only for contours that close within this.
@@ -103,7 +92,7 @@ Contour smoothCurves(const Contour& input, double candidateMaximumLength,
   const int n = contour.curveCount();
   for (int j = 0; j < n; ++j) {
     const Curve curve = contour.curve(j);
-    if (!(controlPolygonLength(curve) < candidateMaximumLength)) continue;
+    if (!(curve.overEstimatedLength() < candidateMaximumLength)) continue;
     int previous = j - 1;
     if (j == 0) {
       if (!contour.isApproximatelyClosed(seamTolerance)) continue;
@@ -135,8 +124,8 @@ Contour straightenCusps(const Contour& input, double minimumFractionOfLength) {
   for (Contour::Component& component : contour.components) {
     const Point p = component.p;
     if (component.c0) {
-      const double w = controlPolygonLength(Curve(e, component.c0, component.c1, p)) *
-                       minimumFractionOfLength;
+      const double w =
+          Curve(e, component.c0, component.c1, p).overEstimatedLength() * minimumFractionOfLength;
       const Point c0 = *component.c0;
       if (!component.c1) {
         if (c0.distance(e) < w || c0.distance(p) < w) component = lineTo(p);
@@ -171,12 +160,12 @@ Contour coalesceCurves(const Contour& input, double belowLength, OffsetDebug* de
     const int n = contour.curveCount();
     int shortIndex = -1;
     for (int i = 0; i < n && shortIndex < 0; ++i) {
-      if (controlPolygonLength(contour.curve(i)) < belowLength) shortIndex = i;
+      if (contour.curve(i).overEstimatedLength() < belowLength) shortIndex = i;
     }
     if (shortIndex < 0) return contour;
 
     const auto neighborLength = [&contour](std::optional<CurvePosition> neighbor) {
-      return neighbor ? controlPolygonLength(contour.curve(neighbor->curveIndex))
+      return neighbor ? contour.curve(neighbor->curveIndex).overEstimatedLength()
                       : std::numeric_limits<double>::infinity();
     };
     const double previousLength =
@@ -300,8 +289,8 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
       offsetDirectly(c);
     } else if (s < arcApproximationSimilarityThreshold) {
       halve(work);
-    } else if (c.kind() != Curve::Kind::invalid &&
-               controlPolygonLength(c) > arcApproximationLengthThreshold) {
+    } else if (c.overEstimatedLength() > arcApproximationLengthThreshold) {
+      // An invalid curve measures NaN and is not halved: it has no shape to follow.
       halve(work);
     } else {
       const Vector n0(-t0->y, t0->x);

@@ -19,9 +19,6 @@ namespace bvx::contour_offset {
 // input curve's end point, or the centre of a round corner.
 using OffsetPiece = Contour::JoinRecord;
 
-// The sum of the distances from p0 through the present control points to p1.
-double controlPolygonLength(const Curve& curve);
-
 // Collapses short curves that sit, with a kink at both ends, between two neighbours that
 // continue each other smoothly: the glitch becomes a zero-length line at its midpoint.
 Contour smoothCurves(const Contour& contour, double candidateMaximumLength,

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/MeetingFreeContours.h"
+#include "BvxPath/ToleranceGrid.h"
 #include "BvxPrimitive/Tolerance.h"
 
 namespace bvx {
@@ -29,6 +31,9 @@ struct Edge {
   int startNodeIndex;
   int endNodeIndex;
   Contour contour;
+  // The angles at which the edge leaves its start node and, run backwards, its end node.
+  double startDirection;
+  double endDirection;
 };
 
 // An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming),
@@ -41,33 +46,85 @@ struct Entry {
 
 struct Node {
   Point point;
-  std::vector<Entry> entries;
-  // Open walks parked here by the walk, most recent last.
-  std::vector<std::vector<int>> savedChains;
+  // The node's entries are entries[first, first + count) of the graph's one entry list.
+  std::size_t first = 0;
+  std::size_t count = 0;
 };
 
 struct Graph {
+  Graph(double tolerance, const Rectangle& bounds)
+      : tolerance(tolerance), nodeGrid(tolerance, largestMagnitude(bounds)) {}
+
   std::vector<Node> nodes;
   std::vector<Edge> edges;
+  // Every node's entries, node after node; a node's list only ever shrinks.
+  std::vector<Entry> entries;
   double tolerance;
+  // The nodes by position: lookups cost the nodes near a point, not all nodes.
+  ToleranceGrid nodeGrid;
+  // Open walks parked at a node by the walk, most recent last (open input only).
+  std::vector<std::vector<std::vector<int>>> savedChains;
 
-  // The first node within the tolerance of the point (each coordinate alone).
+  static double largestMagnitude(const Rectangle& bounds) {
+    return std::fmax(std::fmax(std::fabs(bounds.minX()), std::fabs(bounds.maxX())),
+                     std::fmax(std::fabs(bounds.minY()), std::fabs(bounds.maxY())));
+  }
+
+  // The first node, in creation order, within the tolerance of the point (each coordinate
+  // alone).
   std::optional<int> nodeIndex(const Point& point) const {
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      if (nodes[i].point.isApproximatelyEqual(point, tolerance)) return static_cast<int>(i);
-    }
-    return std::nullopt;
+    int first = -1;
+    nodeGrid.forEachCandidate(point, [&](int i) {
+      if ((first < 0 || i < first) &&
+          nodes[static_cast<std::size_t>(i)].point.isApproximatelyEqual(point, tolerance)) {
+        first = i;
+      }
+    });
+    return first < 0 ? std::nullopt : std::optional<int>(first);
   }
 
   int nodeIndexAddingIfNeeded(const Point& point) {
     if (const std::optional<int> found = nodeIndex(point)) return *found;
-    nodes.push_back({point, {}, {}});
-    return static_cast<int>(nodes.size()) - 1;
+    nodes.push_back({point});
+    const int added = static_cast<int>(nodes.size()) - 1;
+    nodeGrid.insert(point, added);
+    return added;
+  }
+
+  std::span<Entry> entriesOf(int node) {
+    const Node& n = nodes[static_cast<std::size_t>(node)];
+    return {entries.data() + n.first, n.count};
+  }
+
+  // Lays out every node's entries in the order its edges were made: for each edge, its
+  // outgoing entry at its start node, then its incoming entry at its end node.
+  void collectEntries() {
+    for (const Edge& edge : edges) {
+      ++nodes[static_cast<std::size_t>(edge.startNodeIndex)].count;
+      ++nodes[static_cast<std::size_t>(edge.endNodeIndex)].count;
+    }
+    std::size_t next = 0;
+    for (Node& node : nodes) {
+      node.first = next;
+      next += node.count;
+      node.count = 0;
+    }
+    entries.resize(next);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+      const Edge& edge = edges[e];
+      Node& start = nodes[static_cast<std::size_t>(edge.startNodeIndex)];
+      entries[start.first + start.count++] = {static_cast<int>(e), false, edge.startDirection};
+      Node& end = nodes[static_cast<std::size_t>(edge.endNodeIndex)];
+      entries[end.first + end.count++] = {static_cast<int>(e), true, edge.endDirection};
+    }
   }
 
   void removeEntries(int nodeIndex, int edge) {
-    std::vector<Entry>& entries = nodes[static_cast<std::size_t>(nodeIndex)].entries;
-    std::erase_if(entries, [edge](const Entry& entry) { return entry.edge == edge; });
+    Node& node = nodes[static_cast<std::size_t>(nodeIndex)];
+    const std::span<Entry> list = entriesOf(nodeIndex);
+    const auto kept = std::remove_if(list.begin(), list.end(),
+                                     [edge](const Entry& entry) { return entry.edge == edge; });
+    node.count = static_cast<std::size_t>(kept - list.begin());
   }
 };
 
@@ -79,11 +136,12 @@ struct SplitEntry {
 
 // Adds every crossing as a node and returns, per contour, the nodes it passes in crossing
 // order. Reports whose two points disagree are no crossings and are skipped.
-std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& path) {
+std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& path,
+                                                      MeetingFreeContours* known) {
   const Path::Hierarchy hierarchy = path.boundingHierarchy();
   std::vector<std::vector<SplitEntry>> splits(path.contours().size());
   for (const Path::SelfIntersection& crossing :
-       path.selfIntersections(&hierarchy, graph.tolerance)) {
+       selfIntersectionsOf(path, hierarchy, graph.tolerance, known)) {
     const Contour& contour = path.contours()[static_cast<std::size_t>(crossing.tContourIndex)];
     const Contour& other = path.contours()[static_cast<std::size_t>(crossing.uContourIndex)];
     if (!crossingPointsAgree(contour, crossing.t, other, crossing.u, graph.tolerance)) continue;
@@ -98,16 +156,17 @@ void addEdge(Graph& graph, int startNode, int endNode, Contour piece) {
   const double tolerance = graph.tolerance;
   const double startDirection = piece.tangentUnitVectorAtStart(tolerance).direction();
   const double endDirection = piece.tangentUnitVectorAtEnd(tolerance).scaled(-1).direction();
-  const int edge = static_cast<int>(graph.edges.size());
-  graph.edges.push_back({startNode, endNode, std::move(piece)});
-  graph.nodes[static_cast<std::size_t>(startNode)].entries.push_back({edge, false, startDirection});
-  graph.nodes[static_cast<std::size_t>(endNode)].entries.push_back({edge, true, endDirection});
+  graph.edges.push_back({startNode, endNode, std::move(piece), startDirection, endDirection});
 }
 
 // Cuts every contour at the nodes it passes and adds the pieces as edges, snapped so that
 // pieces meet exactly at node points.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
+  std::size_t pieces = 0;
+  for (const std::vector<SplitEntry>& split : splits) pieces += split.size() + 1;
+  graph.edges.reserve(pieces);
+  graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::vector<SplitEntry>& split = splits[c];
@@ -150,7 +209,7 @@ void removeZeroAreaPairs(Graph& graph) {
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (marked[e]) continue;
     const Edge& edge = graph.edges[e];
-    for (const Entry& entry : graph.nodes[static_cast<std::size_t>(edge.endNodeIndex)].entries) {
+    for (const Entry& entry : graph.entriesOf(edge.endNodeIndex)) {
       const auto o = static_cast<std::size_t>(entry.edge);
       if (entry.incoming || o == e || marked[o]) continue;
       const Edge& other = graph.edges[o];
@@ -183,21 +242,26 @@ bool closeDirections(double a, double b) {
 }
 
 // The first curve of the entry's edge, as it leaves the node, that is longer than the
-// tolerance (else its first curve). An edge without curves leaves as a point.
+// tolerance (else its first curve). An edge without curves leaves as a point. An incoming
+// edge leaves the node backwards: its curves from the last, each reversed.
 Curve leadingCurve(const Graph& graph, const Entry& entry) {
-  Contour contour = graph.edges[static_cast<std::size_t>(entry.edge)].contour;
-  if (entry.incoming) contour.reverse();
-  if (contour.components.empty()) return Curve(contour.start, contour.start);
-  for (const Curve& curve : contour.curves()) {
+  const Contour& contour = graph.edges[static_cast<std::size_t>(entry.edge)].contour;
+  const int count = contour.curveCount();
+  if (count == 0) return Curve(contour.start, contour.start);
+  const auto leaving = [&](int k) {
+    return entry.incoming ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
+  };
+  for (int k = 0; k < count; ++k) {
+    const Curve curve = leaving(k);
     if (curve.overEstimatedLength() > graph.tolerance) return curve;
   }
-  return contour.curve(0);
+  return leaving(0);
 }
 
 // Insertion sort: stable, and safe for a comparison that, like the divergence test, need
 // not be a strict weak order.
 template <class T, class Less>
-void insertionSort(std::vector<T>& items, Less less) {
+void insertionSort(std::span<T> items, Less less) {
   for (std::size_t i = 1; i < items.size(); ++i) {
     T item = std::move(items[i]);
     std::size_t j = i;
@@ -209,42 +273,54 @@ void insertionSort(std::vector<T>& items, Less less) {
   }
 }
 
-void orderEntries(const Graph& graph, Node& node) {
-  std::vector<Entry>& entries = node.entries;
+// Orders a bundle of entries whose directions nearly agree by how their curves diverge.
+void orderBundle(const Graph& graph, std::span<Entry> bundle) {
+  std::vector<std::pair<Entry, Curve>> led;
+  led.reserve(bundle.size());
+  for (const Entry& entry : bundle) led.emplace_back(entry, leadingCurve(graph, entry));
+  insertionSort(std::span(led), [&graph](const auto& a, const auto& b) {
+    return divergesCounterClockwise(a.second, b.second, graph.tolerance);
+  });
+  for (std::size_t k = 0; k < bundle.size(); ++k) bundle[k] = led[k].first;
+}
+
+// Sorts a node's entries by direction; runs of entries whose directions lie within the
+// bundle angle of their predecessor form bundles, each then ordered by divergence. A bundle
+// that straddles the angle ±π, cut in two by the sort, is joined again at the front.
+void orderEntries(Graph& graph, int node) {
+  const std::span<Entry> entries = graph.entriesOf(node);
   // NaN directions go last, so that the sort sees a strict weak order.
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+  const auto byDirection = [](const Entry& a, const Entry& b) {
     if (std::isnan(a.direction)) return false;
     return std::isnan(b.direction) || a.direction < b.direction;
-  });
-  std::vector<std::vector<Entry>> bundles;
-  for (const Entry& entry : entries) {
-    if (!bundles.empty() && closeDirections(bundles.back().back().direction, entry.direction)) {
-      bundles.back().push_back(entry);
-    } else {
-      bundles.push_back({entry});
+  };
+  // Nodes mostly have a handful of entries, which an insertion sort orders without taking
+  // memory; both sorts are stable, so they give the same order.
+  constexpr std::size_t fewEntries = 16;
+  if (entries.size() <= fewEntries) {
+    insertionSort(entries, byDirection);
+  } else {
+    std::stable_sort(entries.begin(), entries.end(), byDirection);
+  }
+  const auto continues = [&](std::size_t k) {
+    return closeDirections(entries[k - 1].direction, entries[k].direction);
+  };
+  std::size_t firstEnd = 1;
+  while (firstEnd < entries.size() && continues(firstEnd)) ++firstEnd;
+  if (firstEnd < entries.size()) {
+    std::size_t lastStart = entries.size() - 1;
+    while (continues(lastStart)) --lastStart;
+    if (closeDirections(entries.front().direction, entries.back().direction)) {
+      std::rotate(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(lastStart),
+                  entries.end());
     }
   }
-  // A bundle straddling the angle ±π was cut in two by the sort: join it again.
-  if (bundles.size() >= 2 &&
-      closeDirections(bundles.front().front().direction, bundles.back().back().direction)) {
-    std::vector<Entry> joined = std::move(bundles.back());
-    bundles.pop_back();
-    joined.insert(joined.end(), bundles.front().begin(), bundles.front().end());
-    bundles.front() = std::move(joined);
-  }
-  entries.clear();
-  for (std::vector<Entry>& bundle : bundles) {
-    if (bundle.size() > 1) {
-      std::vector<std::pair<Entry, Curve>> led;
-      led.reserve(bundle.size());
-      for (const Entry& entry : bundle) led.emplace_back(entry, leadingCurve(graph, entry));
-      insertionSort(led, [&graph](const auto& a, const auto& b) {
-        return divergesCounterClockwise(a.second, b.second, graph.tolerance);
-      });
-      for (const auto& [entry, curve] : led) entries.push_back(entry);
-    } else {
-      entries.push_back(bundle.front());
-    }
+  std::size_t begin = 0;
+  while (begin < entries.size()) {
+    std::size_t end = begin + 1;
+    while (end < entries.size() && continues(end)) ++end;
+    if (end - begin > 1) orderBundle(graph, entries.subspan(begin, end - begin));
+    begin = end;
   }
 }
 
@@ -267,11 +343,13 @@ std::vector<Contour> walk(Graph& graph) {
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
   std::size_t firstCandidate = 0;
+  graph.savedChains.resize(graph.nodes.size());
 
-  const auto firstOutgoing = [](const Node& node, std::size_t from) -> std::optional<int> {
-    const std::size_t count = node.entries.size();
+  const auto firstOutgoing = [&graph](int node, std::size_t from) -> std::optional<int> {
+    const std::span<const Entry> entries = graph.entriesOf(node);
+    const std::size_t count = entries.size();
     for (std::size_t k = 0; k < count; ++k) {
-      const Entry& entry = node.entries[(from + k) % count];
+      const Entry& entry = entries[(from + k) % count];
       if (!entry.incoming) return entry.edge;
     }
     return std::nullopt;
@@ -290,64 +368,98 @@ std::vector<Contour> walk(Graph& graph) {
     if (walked.empty()) {
       std::optional<int> start;
       for (; firstCandidate < graph.nodes.size(); ++firstCandidate) {
-        start = firstOutgoing(graph.nodes[firstCandidate], 0);
+        start = firstOutgoing(static_cast<int>(firstCandidate), 0);
         if (start) break;
       }
       if (!start) break;
       append(*start);
     }
     const int last = walked.back();
-    Node& node = graph.nodes[static_cast<std::size_t>(
-        graph.edges[static_cast<std::size_t>(last)].endNodeIndex)];
-    const auto own = std::find_if(node.entries.begin(), node.entries.end(),
+    const int node = graph.edges[static_cast<std::size_t>(last)].endNodeIndex;
+    const std::span<const Entry> entries = graph.entriesOf(node);
+    const auto own = std::find_if(entries.begin(), entries.end(),
                                   [last](const Entry& entry) { return entry.edge == last; });
     // The arriving edge's entry stays at its end node; only an edge of a saved chain that
     // starts and ends at this node can have lost it, and then the scan starts at the front.
     const std::size_t from =
-        own == node.entries.end() ? 0 : static_cast<std::size_t>(own - node.entries.begin());
+        own == entries.end() ? 0 : static_cast<std::size_t>(own - entries.begin());
     const std::optional<int> next = firstOutgoing(node, from);
+    std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
     if (next && positionInWalk[static_cast<std::size_t>(*next)] >= 0) {
       const auto cycleStart = walked.begin() + positionInWalk[static_cast<std::size_t>(*next)];
-      const std::vector<int> cycle(cycleStart, walked.end());
-      walked.erase(cycleStart, walked.end());
+      const std::span<const int> cycle(cycleStart, walked.end());
       for (const int e : cycle) positionInWalk[static_cast<std::size_t>(e)] = -1;
       removeOutgoing(cycle);
       Contour contour = joinedContour(graph, cycle);
       contour.close();
       output.push_back(std::move(contour));
+      walked.erase(cycleStart, walked.end());
     } else if (next) {
       append(*next);
-    } else if (!node.savedChains.empty()) {
-      const std::vector<int> chain = std::move(node.savedChains.back());
-      node.savedChains.pop_back();
+    } else if (!chains.empty()) {
+      const std::vector<int> chain = std::move(chains.back());
+      chains.pop_back();
       for (const int e : chain) append(e);
     } else {
       const int chainNode = graph.edges[static_cast<std::size_t>(walked.front())].startNodeIndex;
       removeOutgoing(walked);
       for (const int e : walked) positionInWalk[static_cast<std::size_t>(e)] = -1;
-      graph.nodes[static_cast<std::size_t>(chainNode)].savedChains.push_back(std::move(walked));
+      graph.savedChains[static_cast<std::size_t>(chainNode)].push_back(std::move(walked));
       walked.clear();
     }
   }
 
-  for (const Node& node : graph.nodes) {
-    for (const std::vector<int>& chain : node.savedChains) {
-      output.push_back(joinedContour(graph, chain));
-    }
+  for (const std::vector<std::vector<int>>& chains : graph.savedChains) {
+    for (const std::vector<int>& chain : chains) output.push_back(joinedContour(graph, chain));
   }
   return output;
+}
+
+// The walk's answer when nothing crosses and every contour returns to a start of its own,
+// which is what most drawings are: each contour alone, closed onto its start, in order.
+// Nodes are added just as addPieces adds them, so that on any other input (null) the graph
+// goes on from where this left it.
+std::optional<std::vector<Contour>> separateLoops(Graph& graph, const Path& path) {
+  std::vector<Contour> loops;
+  loops.reserve(path.contours().size());
+  for (const Contour& contour : path.contours()) {
+    const auto fresh = static_cast<int>(graph.nodes.size());
+    if (graph.nodeIndexAddingIfNeeded(contour.start) != fresh) return std::nullopt;
+    if (graph.nodeIndexAddingIfNeeded(contour.end()) != fresh) return std::nullopt;
+    Contour loop = contour;
+    if (!loop.components.empty()) loop.components.back().p = loop.start;
+    // A piece that returns to its node without getting anywhere encloses nothing.
+    if (loop.components.empty() ? graph.tolerance > 0
+                                : graph.tolerance > loop.overEstimatedLength()) {
+      continue;
+    }
+    loop.close();
+    loops.push_back(std::move(loop));
+  }
+  return loops;
 }
 
 }  // namespace
 
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     std::optional<double> absoluteTolerance) {
-  Graph graph{{}, {}, absoluteTolerance.value_or(defaultAbsoluteTolerance)};
-  const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path);
+  return retiedContours(path, filterZeroAreaRegions,
+                        absoluteTolerance.value_or(defaultAbsoluteTolerance), nullptr);
+}
+
+std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
+                                    double absoluteTolerance, MeetingFreeContours* known) {
+  Graph graph(absoluteTolerance, path.bounds());
+  const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
+  if (std::all_of(splits.begin(), splits.end(),
+                  [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
+    if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+  }
   addPieces(graph, path, splits);
+  graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
-  for (Node& node : graph.nodes) {
-    if (node.entries.size() >= 3) orderEntries(graph, node);
+  for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
+    if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node));
   }
   return walk(graph);
 }

@@ -25,6 +25,11 @@ Path retieContoursRemovingCrossings(const Path& path, bool filterZeroAreaRegions
 // around them.
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     std::optional<double> absoluteTolerance = std::nullopt);
+// The same at a given tolerance, leaving out the meetings `known` (may be null; for the
+// same tolerance) holds to be none, and telling it those found to be none.
+class MeetingFreeContours;
+std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
+                                    double absoluteTolerance, MeetingFreeContours* known);
 
 // For two curves leaving (nearly) one point: whether `curve` turns away from `other`
 // towards the smaller angles (counter-clockwise on screen, y down). The curves are
@@ -42,6 +47,9 @@ bool edgeContains(const Contour& contour, const Contour& other, double absoluteT
 // near-or-far decisions of the graph and the region tree cheap.
 double boundedDistance(const Contour& contour, const Point& point, double limit,
                        double searchTolerance);
+// The same for one curve: infinity when its control points all lie that far away.
+double boundedCurveDistance(const Curve& curve, const Point& point, double limit,
+                            double searchTolerance);
 
 // Whether a reported crossing of contour `a` at contour parameter t with contour `b` at u
 // is one: both points must lie within a few tolerances of each other. Near-parallel

@@ -54,14 +54,19 @@ bool divergesCounterClockwise(const Curve& curve, const Curve& other, double abs
   return b.x * a.y - b.y * a.x < 0;
 }
 
+double boundedCurveDistance(const Curve& curve, const Point& point, double limit,
+                            double searchTolerance) {
+  // The curve lies within the box of its control points.
+  if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) return plusInfinity;
+  return point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
+}
+
 double boundedDistance(const Contour& contour, const Point& point, double limit,
                        double searchTolerance) {
   if (contour.components.empty()) return point.distance(contour.start);
   double best = plusInfinity;
   for (const Curve& curve : contour.curves()) {
-    // The curve lies within the box of its control points.
-    if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) continue;
-    const double d = point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
+    const double d = boundedCurveDistance(curve, point, limit, searchTolerance);
     if (d < best) best = d;
   }
   return best;

@@ -36,8 +36,20 @@ bool optionalPointsApproximatelyEqual(const std::optional<Point>& a,
 }
 
 std::optional<Vector> unit(const Vector& vector) {
-  const double k = 1 / std::sqrt(vector.x * vector.x + vector.y * vector.y);
-  if (!std::isfinite(k)) return std::nullopt;
+  const double squared = vector.x * vector.x + vector.y * vector.y;
+  if (!std::isnormal(squared)) {
+    // The square passed the largest double or fell below the smallest normal one, which
+    // would give a zero or a coarse direction: scaled by a power of two, which is exact,
+    // the vector has a square near 1.
+    if (!std::isfinite(vector.x) || !std::isfinite(vector.y)) return std::nullopt;
+    const double largest = std::fmax(std::fabs(vector.x), std::fabs(vector.y));
+    if (!(largest > 0)) return std::nullopt;
+    const int exponent = std::ilogb(largest);
+    const Vector scaled(std::scalbn(vector.x, -exponent), std::scalbn(vector.y, -exponent));
+    const double k = 1 / std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y);
+    return Vector(scaled.x * k, scaled.y * k);
+  }
+  const double k = 1 / std::sqrt(squared);
   return Vector(vector.x * k, vector.y * k);
 }
 

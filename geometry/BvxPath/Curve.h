@@ -28,6 +28,7 @@ struct Curve {
   class Roots;              // BvxPath/Roots.h
   class IntersectionDebug;  // BvxPath/CurveIntersection.h
   struct SearchingCurve;    // BvxPath/CurveIntersection.h
+  struct SharedEnd;         // BvxPath/CurveIntersection.h
   struct Context;           // BvxPath/CurveIntersection.h
 
   // A derivative value as a pair of components.
@@ -157,6 +158,14 @@ struct Curve {
       const Curve& other, std::optional<double> absoluteTolerance = std::nullopt) const;
   void intersections(const Curve& other, std::optional<double> absoluteTolerance,
                      std::vector<Intersection>& intersections) const;
+  // As intersections(), for neighbouring curves of one contour that share an end point
+  // exactly: this curve's end (else its start) is the other's start (else its end). The
+  // search leaves out pairs of pieces that hold the shared end and can meet nowhere else,
+  // instead of narrowing down on a meeting every caller drops as the neighbours' joint;
+  // meetings away from it are found as intersections() finds them.
+  void intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThisEnd,
+                                    bool sharedEndIsOtherEnd, double absoluteTolerance,
+                                    std::vector<Intersection>& intersections) const;
   // The subdivision search for two curves of any kind; `debug` may be null.
   static void intersectionCurves(const Curve& curveA, const Curve& curveB,
                                  double absoluteTolerance,
@@ -186,6 +195,12 @@ struct Curve {
   friend bool operator==(const Curve&, const Curve&) = default;
   // p0, then each control point as a presence marker followed by the point, then p1.
   void hashInto(Hasher& hasher) const;
+
+ private:
+  // The subdivision search with its hits grouped, optionally beside a shared end.
+  static void searchCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
+                           std::vector<Intersection>& intersections, IntersectionDebug* debug,
+                           const std::optional<SharedEnd>& sharedEnd);
 };
 
 // The classification of a curve; the four cubic cases with features carry the curve

@@ -87,6 +87,97 @@ void recordByBaselines(const Piece& a, const Piece& b, Curve::Context& context) 
       {a.lower * (1 - s) + a.upper * s, b.lower * (1 - v) + b.upper * v});
 }
 
+// Pieces whose control hulls lie this many tolerances apart hold no hit: a hit is where the
+// chords of two pieces cross, each within the tolerance beyond its ends, so the pieces come
+// within twice the tolerance of each other there.
+constexpr double hitlessGap = 3;
+
+// Whether the control hulls of the two curves lie more than `gap` apart across the chord of
+// either. Curves running side by side in overlapping boxes, which boxes alone would split
+// down to the tolerance, are told apart this way.
+bool hullsApart(const Curve& a, const Curve& b, double gap) {
+  const auto apartAcross = [gap](const Curve& along, const Curve& x, const Curve& y) {
+    const Vector chord(along.p0, along.p1);
+    const double length = chord.magnitude();
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    const Vector normal(-chord.y / length, chord.x / length);
+    const auto extent = [&normal](const Curve& c, double& low, double& high) {
+      low = high = normal.dot(Vector(c.p0));
+      for (const std::optional<Point>& p : {c.c0, c.c0 ? c.c1 : std::nullopt,
+                                            std::optional<Point>(c.p1)}) {
+        if (!p) continue;
+        const double h = normal.dot(Vector(*p));
+        low = h < low ? h : low;
+        high = h > high ? h : high;
+      }
+    };
+    double xLow;
+    double xHigh;
+    double yLow;
+    double yHigh;
+    extent(x, xLow, xHigh);
+    extent(y, yLow, yHigh);
+    return xHigh + gap < yLow || yHigh + gap < xLow;
+  };
+  return apartAcross(a, a, b) || apartAcross(b, a, b);
+}
+
+// Seen from the end two neighbouring curves share, the control points of two pieces that
+// hold it must lie in cones a line through the shared end separates by at least this sine
+// of an angle (about half a degree) on either side.
+constexpr double separatedConesSine = 0.01;
+
+// Whether two pieces that both hold the shared end of neighbouring curves meet only there.
+// A piece lies in the hull of its control points, so with those in cones that a line
+// through the shared end separates, the pieces have no other point in common; and points
+// of the two within a distance d of each other both lie within d / (2 ·
+// separatedConesSine) of the shared end. The search would find there, beside the joint,
+// only a run of hits each near the last, which it groups with the joint, and which every
+// caller then drops with it. False whenever that cannot be shown cheaply; the search then
+// goes on.
+// Whether the control points of two curves that both end at the vertex lie, seen from it,
+// in cones a line through it separates by `separatedConesSine`.
+bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
+  Vector directions[8];
+  double sides[8];
+  std::size_t count = 0;
+  Vector sum = Vector::zero;
+  const auto add = [&](const std::optional<Point>& point, double side) {
+    if (!point) return true;
+    const Vector v(vertex, *point);
+    const double length = v.magnitude();
+    if (length == 0) return true;  // the shared end itself: the apex of the cone
+    if (!std::isfinite(length)) return false;
+    directions[count] = Vector(v.x / length, v.y / length);
+    sides[count++] = side;
+    sum = Vector(sum.x + side * v.x / length, sum.y + side * v.y / length);
+    return true;
+  };
+  for (const auto& [curve, side] : {std::pair<const Curve*, double>{&a, 1}, {&b, -1}}) {
+    const Curve& c = *curve;
+    if (!add(c.p0, side) || !add(c.c0, side) || !add(c.c0 ? c.c1 : std::nullopt, side) ||
+        !add(c.p1, side)) {
+      return false;
+    }
+  }
+  // Each curve reaches away from the shared end, or the pair is a point.
+  const double length = sum.magnitude();
+  if (!(length > 0)) return false;
+  const Vector normal(sum.x / length, sum.y / length);
+  bool bothSides[2] = {false, false};
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!(sides[k] * normal.dot(directions[k]) >= separatedConesSine)) return false;
+    bothSides[sides[k] > 0 ? 0 : 1] = true;
+  }
+  return bothSides[0] && bothSides[1];
+}
+
+bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
+  const bool aHolds = shared.endOfA ? a.upper == 1 : a.lower == 0;
+  const bool bHolds = shared.endOfB ? b.upper == 1 : b.lower == 0;
+  return aHolds && bHolds && conesApartAt(a.curve, b.curve, shared.vertex);
+}
+
 // Consecutive hits (sorted by t) that lie close together on both curves form one group.
 bool belongsToGroup(const Intersection& hit, const Intersection& previous, const Curve& a,
                     const Curve& b, double maxDeltaT, double maxDeltaU, double distance) {
@@ -104,75 +195,113 @@ std::vector<Intersection> Curve::intersections(const Curve& other,
   return result;
 }
 
+namespace {
+
+// The same cubic or quadratic, possibly reversed, has no isolated crossings to report.
+bool sameCurve(const Curve& a, const Curve& b, double tolerance) {
+  if (a.kind() == Curve::Kind::quadratic && b.kind() == Curve::Kind::quadratic) {
+    return sameQuadratic(a, b, tolerance);
+  }
+  if (a.kind() != Curve::Kind::cubic || b.kind() != Curve::Kind::cubic) return false;
+  const auto same = [tolerance](const Point& p, const Point& q) {
+    return p.isApproximatelyEqual(q, tolerance);
+  };
+  return (same(b.p0, a.p0) && same(*b.c0, *a.c0) && same(*b.c1, *a.c1) && same(b.p1, a.p1)) ||
+         (same(b.p1, a.p0) && same(*b.c1, *a.c0) && same(*b.c0, *a.c1) && same(b.p0, a.p1));
+}
+
+// The closed forms for a line with a line, a quadratic or a cubic; false when neither curve
+// is a line.
+bool intersectWithLine(const Curve& a, const Curve& b, double tolerance,
+                       std::vector<Intersection>& out) {
+  using Kind = Curve::Kind;
+  if (a.kind() == Kind::linear) {
+    switch (b.kind()) {
+      case Kind::linear:
+        Curve::intersectionLinearLinear(a.p0, a.p1, b.p0, b.p1, tolerance, out);
+        break;
+      case Kind::quadratic:
+        Curve::intersectionLinearQuadratic(a.p0, a.p1, b.p0, *b.c0, b.p1, tolerance, false, out);
+        break;
+      case Kind::cubic:
+        Curve::intersectionLinearCubic(a.p0, a.p1, b.p0, *b.c0, *b.c1, b.p1, tolerance, false,
+                                       out);
+        break;
+      case Kind::invalid:
+        break;
+    }
+    return true;
+  }
+  if (b.kind() != Kind::linear) return false;
+  if (a.kind() == Kind::quadratic) {
+    Curve::intersectionLinearQuadratic(b.p0, b.p1, a.p0, *a.c0, a.p1, tolerance, true, out);
+  } else {
+    Curve::intersectionLinearCubic(b.p0, b.p1, a.p0, *a.c0, *a.c1, a.p1, tolerance, true, out);
+  }
+  return true;
+}
+
+}  // namespace
+
 void Curve::intersections(const Curve& other, std::optional<double> absoluteTolerance,
                           std::vector<Intersection>& out) const {
-  const double tolerance = absoluteTolerance.value_or(
-      relativeDefaultTolerance * larger(overEstimatedBounds().maxDimension(),
-                                        other.overEstimatedBounds().maxDimension()));
-  const Kind mine = kind();
-  const Kind theirs = other.kind();
-  if (mine == Kind::invalid || theirs == Kind::invalid) return;
-
-  if (mine == Kind::linear) {
-    switch (theirs) {
-      case Kind::linear:
-        intersectionLinearLinear(p0, p1, other.p0, other.p1, tolerance, out);
-        return;
-      case Kind::quadratic:
-        intersectionLinearQuadratic(p0, p1, other.p0, *other.c0, other.p1, tolerance, false,
-                                    out);
-        return;
-      case Kind::cubic:
-        intersectionLinearCubic(p0, p1, other.p0, *other.c0, *other.c1, other.p1, tolerance,
-                                false, out);
-        return;
-      case Kind::invalid:
-        return;
-    }
-  }
-  if (theirs == Kind::linear) {
-    if (mine == Kind::quadratic) {
-      intersectionLinearQuadratic(other.p0, other.p1, p0, *c0, p1, tolerance, true, out);
-    } else {
-      intersectionLinearCubic(other.p0, other.p1, p0, *c0, *c1, p1, tolerance, true, out);
-    }
-    return;
-  }
-  if (mine == Kind::cubic && theirs == Kind::cubic) {
-    intersectionCubicCubic(p0, *c0, *c1, p1, other.p0, *other.c0, *other.c1, other.p1,
-                           tolerance, out);
-    return;
-  }
-  if (mine == Kind::quadratic && theirs == Kind::quadratic &&
-      sameQuadratic(*this, other, tolerance)) {
-    return;
-  }
+  // The default only when none is given: measuring both curves costs more than many a
+  // whole intersection of two lines.
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeDefaultTolerance * larger(overEstimatedBounds().maxDimension(),
+                                                            other.overEstimatedBounds().maxDimension());
+  if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
+  if (intersectWithLine(*this, other, tolerance, out)) return;
+  if (sameCurve(*this, other, tolerance)) return;
   intersectionCurves(*this, other, tolerance, out);
+}
+
+void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThisEnd,
+                                         bool sharedEndIsOtherEnd, double absoluteTolerance,
+                                         std::vector<Intersection>& out) const {
+  if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
+  // The closed forms cost little wherever the curves meet.
+  if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
+  if (sameCurve(*this, other, absoluteTolerance)) return;
+  const Point vertex = sharedEndIsThisEnd ? p1 : p0;
+  const Point otherVertex = sharedEndIsOtherEnd ? other.p1 : other.p0;
+  if (!(vertex == otherVertex)) {
+    intersectionCurves(*this, other, absoluteTolerance, out);
+    return;
+  }
+  searchCurves(*this, other, absoluteTolerance, out, nullptr,
+               SharedEnd{vertex, sharedEndIsThisEnd, sharedEndIsOtherEnd});
 }
 
 void Curve::intersectionCubicCubic(const Point& p0, const Point& pc0, const Point& pc1,
                                    const Point& p1, const Point& q0, const Point& qc0,
                                    const Point& qc1, const Point& q1, double absoluteTolerance,
                                    std::vector<Intersection>& intersections) {
-  const auto same = [absoluteTolerance](const Point& a, const Point& b) {
-    return a.isApproximatelyEqual(b, absoluteTolerance);
-  };
-  // The same cubic, possibly reversed, has no isolated crossings to report.
-  if (same(q0, p0) && same(qc0, pc0) && same(qc1, pc1) && same(q1, p1)) return;
-  if (same(q1, p0) && same(qc1, pc0) && same(qc0, pc1) && same(q0, p1)) return;
-  intersectionCurves(Curve(p0, pc0, pc1, p1), Curve(q0, qc0, qc1, q1), absoluteTolerance,
-                     intersections);
+  const Curve a(p0, pc0, pc1, p1);
+  const Curve b(q0, qc0, qc1, q1);
+  if (sameCurve(a, b, absoluteTolerance)) return;
+  intersectionCurves(a, b, absoluteTolerance, intersections);
 }
 
 void Curve::intersectionCurves(const Curve& curveA, const Curve& curveB,
                                double absoluteTolerance, std::vector<Intersection>& out,
                                IntersectionDebug* debug) {
+  searchCurves(curveA, curveB, absoluteTolerance, out, debug, std::nullopt);
+}
+
+void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
+                         std::vector<Intersection>& out, IntersectionDebug* debug,
+                         const std::optional<SharedEnd>& sharedEnd) {
   if (!curveA.isFinite() || !curveB.isFinite()) return;
   if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
+  // Pairs the search would leave out at once need none of its preparation.
+  if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
+  if (hullsApart(curveA, curveB, hitlessGap * absoluteTolerance)) return;
   const double lengthA = curveA.overEstimatedLength();
   const double lengthB = curveB.overEstimatedLength();
 
-  Context context{absoluteTolerance, debug, {}};
+  Context context{absoluteTolerance, debug, {}, sharedEnd};
   intersectionRecursive(SearchingCurve(curveA), SearchingCurve(curveB), context);
 
   std::vector<Intersection>& hits = context.intersections;
@@ -255,6 +384,8 @@ private:
   // piece, the one to split, so that both shrink at a similar rate.
   const Piece* pieceToSplit(const Piece& a, const Piece& b) {
     if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
+    if (hullsApart(a.curve, b.curve, hitlessGap * context_.absoluteTolerance)) return nullptr;
+    if (context_.sharedEnd && meetOnlyAtSharedEnd(a, b, *context_.sharedEnd)) return nullptr;
     if (context_.debug != nullptr) {
       context_.debug->splitCurves.push_back(a.curve);
       context_.debug->splitCurves.push_back(b.curve);
@@ -312,14 +443,34 @@ std::optional<Intersection> Curve::selfIntersection(double absoluteTolerance) co
 Curve::SearchingCurve::SearchingCurve(const Curve& curve, std::optional<Rectangle> bounds,
                                       std::optional<ParameterRange> range, Extrema extrema)
     : curve(curve),
-      bounds(bounds ? *bounds : curve.bounds()),
       range(range ? *range : ParameterRange(0, 1)),
       extrema(std::move(extrema)) {
-  if (!this->extrema) {
+  const bool ownExtrema = !this->extrema;
+  if (ownExtrema) {
     std::vector<Extremum> points;
     for (double t : curve.extrema()) points.push_back({t, curve.value(t)});
     this->extrema = std::make_shared<const std::vector<Extremum>>(std::move(points));
   }
+  if (bounds || !ownExtrema) {
+    this->bounds = bounds ? *bounds : curve.bounds();
+    return;
+  }
+  // Curve::bounds() from the extrema already at hand: the end points' box grown by the
+  // points at the extrema, in the same order.
+  const Point& p0 = curve.p0;
+  const Point& p1 = curve.p1;
+  double minX = p0.x < p1.x ? p0.x : p1.x;
+  double maxX = p0.x < p1.x ? p1.x : p0.x;
+  double minY = p0.y < p1.y ? p0.y : p1.y;
+  double maxY = p0.y < p1.y ? p1.y : p0.y;
+  for (const Extremum& extremum : *this->extrema) {
+    const Point& p = extremum.p;
+    if (p.x < minX) minX = p.x;
+    if (p.x > maxX) maxX = p.x;
+    if (p.y < minY) minY = p.y;
+    if (p.y > maxY) maxY = p.y;
+  }
+  this->bounds = Rectangle(minX, minY, maxX - minX, maxY - minY);
 }
 
 std::pair<Curve::SearchingCurve, Curve::SearchingCurve> Curve::SearchingCurve::split(

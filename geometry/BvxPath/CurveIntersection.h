@@ -46,11 +46,21 @@ struct Curve::SearchingCurve {
   std::pair<SearchingCurve, SearchingCurve> split(double x) const;
 };
 
+// The end point two neighbouring curves of a contour share exactly: the end of curve A
+// (else its start), and the start of curve B (else its end).
+struct Curve::SharedEnd {
+  Point vertex;
+  bool endOfA;
+  bool endOfB;
+};
+
 struct Curve::Context {
   double absoluteTolerance = 0;
   IntersectionDebug* debug = nullptr;
   // Raw hits, before they are sorted and grouped.
   std::vector<Intersection> intersections;
+  // Set for neighbours whose meetings at their shared end are of no interest.
+  std::optional<SharedEnd> sharedEnd;
 };
 
 }  // namespace bvx

@@ -23,23 +23,78 @@ constexpr double curvatureStep = 0.01;
 // The nearest-point scan samples this many points per window.
 constexpr int nearestSampleCount = 5;
 
-void addRoots(std::vector<double>& parameters, const Curve::Roots& roots) {
-  // Keeps only roots strictly inside the curve; NaN roots fail both tests and never
-  // reach the sort, whose ordering they would break.
-  for (double t : roots) {
+// The extrema parameters of a curve: the roots of four polynomials, at most three each.
+// Kept on the stack: boxes are measured very often.
+struct Extrema {
+  double t[12];
+  std::size_t count = 0;
+
+  const double* begin() const { return t; }
+  const double* end() const { return t + count; }
+};
+
+// Keeps the roots strictly inside the curve; NaN roots fail both tests and never reach
+// the sort, whose ordering they would break.
+void addRoots(Extrema& parameters, const double* roots, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const double t = roots[k];
     if (defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance) {
-      parameters.push_back(t);
+      parameters.t[parameters.count++] = t;
     }
   }
 }
 
-void addLinearRoots(std::vector<double>& parameters, double d0, double d1) {
-  addRoots(parameters, Curve::polynomialRoots(d0, d1 - d0, 0, 0, defaultAbsoluteTolerance));
+// The roots of the line through d0 at 0 and d1 at 1.
+void addLinearRoots(Extrema& parameters, double d0, double d1) {
+  double roots[3];
+  addRoots(parameters, roots,
+           polynomialRootsInto(d0, d1 - d0, 0, 0, defaultAbsoluteTolerance, roots));
 }
 
-void addQuadraticRoots(std::vector<double>& parameters, double e0, double e1, double e2) {
-  addRoots(parameters, Curve::polynomialRoots(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
-                                              defaultAbsoluteTolerance));
+// The roots of the quadratic with Bernstein coefficients e0, e1, e2.
+void addQuadraticRoots(Extrema& parameters, double e0, double e1, double e2) {
+  double roots[3];
+  addRoots(parameters, roots,
+           polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
+                               defaultAbsoluteTolerance, roots));
+}
+
+// Each parameter once, in ascending order: exact duplicates (two coordinates turning
+// together) vanish. The derivatives are those of Curve::derivative, written out.
+Extrema extremaOf(const Curve& curve) {
+  Extrema parameters;
+  const auto difference = [](const Point& to, const Point& from, double factor) {
+    return Point(factor * (to.x - from.x), factor * (to.y - from.y));
+  };
+  switch (curve.kind()) {
+    case Curve::Kind::quadratic: {
+      const Point d0 = difference(*curve.c0, curve.p0, 2);
+      const Point d1 = difference(curve.p1, *curve.c0, 2);
+      addLinearRoots(parameters, d0.x, d1.x);
+      addLinearRoots(parameters, d0.y, d1.y);
+      break;
+    }
+    case Curve::Kind::cubic: {
+      const Point d0 = difference(*curve.c0, curve.p0, 3);
+      const Point d1 = difference(*curve.c1, *curve.c0, 3);
+      const Point d2 = difference(curve.p1, *curve.c1, 3);
+      addQuadraticRoots(parameters, d0.x, d1.x, d2.x);
+      addQuadraticRoots(parameters, d0.y, d1.y, d2.y);
+      const Point dd0 = difference(d1, d0, 2);
+      const Point dd1 = difference(d2, d1, 2);
+      addLinearRoots(parameters, dd0.x, dd1.x);
+      addLinearRoots(parameters, dd0.y, dd1.y);
+      break;
+    }
+    case Curve::Kind::linear:
+    case Curve::Kind::invalid:
+      break;
+  }
+  std::sort(parameters.t, parameters.t + parameters.count);
+  parameters.count =
+      static_cast<std::size_t>(std::unique(parameters.t, parameters.t + parameters.count) -
+                               parameters.t);
+  return parameters;
 }
 
 double binomial(int n, int k) {
@@ -51,45 +106,54 @@ double binomial(int n, int k) {
 }  // namespace
 
 std::vector<double> Curve::extrema() const {
-  std::vector<double> parameters;
-  switch (kind()) {
-    case Kind::quadratic: {
-      const Curve d = derivative();
-      addLinearRoots(parameters, d.p0.x, d.p1.x);
-      addLinearRoots(parameters, d.p0.y, d.p1.y);
-      break;
-    }
-    case Kind::cubic: {
-      const Curve d = derivative();
-      addQuadraticRoots(parameters, d.p0.x, d.c0->x, d.p1.x);
-      addQuadraticRoots(parameters, d.p0.y, d.c0->y, d.p1.y);
-      const Curve dd = d.derivative();
-      addLinearRoots(parameters, dd.p0.x, dd.p1.x);
-      addLinearRoots(parameters, dd.p0.y, dd.p1.y);
-      break;
-    }
-    case Kind::linear:
-    case Kind::invalid:
-      break;
-  }
-  // Each parameter once: exact duplicates (two coordinates turning together) vanish.
-  std::sort(parameters.begin(), parameters.end());
-  parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
-  return parameters;
+  const Extrema parameters = extremaOf(*this);
+  return {parameters.begin(), parameters.end()};
 }
 
+// The box needs only the turning points of each coordinate, and none for a coordinate
+// whose control values lie between its end values: the curve stays in their hull. Most
+// pieces of a subdivided drawing are such, and boxes are measured very often.
 Rectangle Curve::bounds() const {
   double minX = p0.x < p1.x ? p0.x : p1.x;
   double maxX = p0.x < p1.x ? p1.x : p0.x;
   double minY = p0.y < p1.y ? p0.y : p1.y;
   double maxY = p0.y < p1.y ? p1.y : p0.y;
-  for (double t : extrema()) {
-    const Point p = value(t);
-    if (p.x < minX) minX = p.x;
-    if (p.x > maxX) maxX = p.x;
-    if (p.y < minY) minY = p.y;
-    if (p.y > maxY) maxY = p.y;
-  }
+  const auto widen = [this](double Point::*axis, double& low, double& high) {
+    const double start = p0.*axis;
+    const double end = p1.*axis;
+    double roots[3];
+    std::size_t count = 0;
+    double first = 0;
+    double second = 0;
+    if (kind() == Kind::quadratic) {
+      first = (*c0).*axis;
+      if (low <= first && first <= high) return;
+      count = polynomialRootsInto(first - start, start - 2 * first + end, 0, 0,
+                                  defaultAbsoluteTolerance, roots);
+    } else if (kind() == Kind::cubic) {
+      first = (*c0).*axis;
+      second = (*c1).*axis;
+      if (low <= first && first <= high && low <= second && second <= high) return;
+      const double e0 = first - start;
+      const double e1 = second - first;
+      const double e2 = end - second;
+      count = polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
+                                  defaultAbsoluteTolerance, roots);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const double t = roots[k];
+      if (!(defaultAbsoluteTolerance <= t && t <= 1 - defaultAbsoluteTolerance)) continue;
+      const double s = 1 - t;
+      const double v = kind() == Kind::quadratic
+                           ? start * (s * s) + first * (2 * t * s) + end * (t * t)
+                           : start * (s * s * s) + first * (3 * t * s * s) +
+                                 second * (3 * t * t * s) + end * (t * t * t);
+      if (v < low) low = v;
+      if (v > high) high = v;
+    }
+  };
+  widen(&Point::x, minX, maxX);
+  widen(&Point::y, minY, maxY);
   return {minX, minY, maxX - minX, maxY - minY};
 }
 

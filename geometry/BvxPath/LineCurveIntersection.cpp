@@ -81,6 +81,33 @@ struct SegmentFrame {
   }
 };
 
+// p0 - p1, q0 - q1 and p0 - q0 of two segments, all multiplied by the power of two that
+// brings the largest coordinate near 1.
+struct ScaledDifferences {
+  Point p;
+  Point q;
+  Point between;
+  int exponent = 0;
+  bool usable = false;
+
+  ScaledDifferences(const Point& p0, const Point& p1, const Point& q0, const Point& q1)
+      : p(p0.x - p1.x, p0.y - p1.y), q(q0.x - q1.x, q0.y - q1.y), between(p0.x - q0.x, p0.y - q0.y) {
+    const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x),
+                                     std::fabs(q.y), std::fabs(between.x), std::fabs(between.y)});
+    if (!(largest > 0) || !std::isfinite(largest)) return;
+    usable = true;
+    exponent = std::ilogb(largest);
+    for (Point* point : {&p, &q, &between}) {
+      *point = Point(std::scalbn(point->x, -exponent), std::scalbn(point->y, -exponent));
+    }
+  }
+  // False for non-finite coordinates and for segments that all lie on one point.
+  bool isUsable() const { return usable; }
+  static double length(const Point& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+  // A scaled length in the segments' own units.
+  double unscaled(double length) const { return std::scalbn(length, exponent); }
+};
+
 void appendCrossings(const Curve::Roots& roots, const Window& curveWindow,
                      const Window& segmentWindow, double segmentEndX, bool reversed,
                      const auto& rotatedX, std::vector<Intersection>& intersections) {
@@ -107,19 +134,24 @@ void Curve::intersectionLinearLinear(const Point& p0, const Point& p1, const Poi
       allOutside(ys, p0.y, p1.y, absoluteTolerance)) {
     return;
   }
-  const double den = (p0.x - p1.x) * (q0.y - q1.y) - (p0.y - p1.y) * (q0.x - q1.x);
+  // The differences scaled by one power of two, which is exact: their products would pass
+  // the largest double for coordinates from about 1e154 on, and the crossing would be lost.
+  const ScaledDifferences d(p0, p1, q0, q1);
+  if (!d.isUsable()) return;
+  const double den = d.p.x * d.q.y - d.p.y * d.q.x;
   // Parallel, collinear (overlapping too) and degenerate segments have no single crossing.
   // den is |p|·|q|·sin(angle): once the angle is within rounding of zero, the quotients
   // below are rounding noise over rounding noise and name an arbitrary point (two collinear
   // pieces of one edge meeting end to end came out crossing at the origin), so such pairs
   // count as parallel too.
-  const double lengths = p0.distance(p1) * q0.distance(q1);
-  if (den == 0 || std::abs(den) <= kParallelSine * lengths) return;
-  const Window pWindow(absoluteTolerance, p0.distance(p1));
-  const Window qWindow(absoluteTolerance, q0.distance(q1));
-  const double t = ((p0.x - q0.x) * (q0.y - q1.y) - (p0.y - q0.y) * (q0.x - q1.x)) / den;
+  const double pLength = d.length(d.p);
+  const double qLength = d.length(d.q);
+  if (den == 0 || std::abs(den) <= kParallelSine * pLength * qLength) return;
+  const Window pWindow(absoluteTolerance, d.unscaled(pLength));
+  const Window qWindow(absoluteTolerance, d.unscaled(qLength));
+  const double t = (d.between.x * d.q.y - d.between.y * d.q.x) / den;
   if (!pWindow.contains(t)) return;
-  const double u = -((p0.x - p1.x) * (p0.y - q0.y) - (p0.y - p1.y) * (p0.x - q0.x)) / den;
+  const double u = -(d.p.x * d.between.y - d.p.y * d.between.x) / den;
   if (!qWindow.contains(u)) return;
   intersections.push_back({clampParameter(t), clampParameter(u)});
 }

@@ -51,6 +51,13 @@ Path Path::fromPaths(std::span<const Path> paths) {
   return result;
 }
 
+Path Path::withMeasuredBounds(std::vector<Contour> contours, const Rectangle& bounds) {
+  Path result;
+  result.contours_ = std::move(contours);
+  result.bounds_ = bounds;
+  return result;
+}
+
 Point Path::currentPoint() const {
   return contours_.empty() ? Point::zero : contours_.back().end();
 }

@@ -69,6 +69,9 @@ class Path {
   // The contours of every path that has any, in order; the bounds are the union of those
   // paths' cached bounds, not measured again.
   static Path fromPaths(std::span<const Path> paths);
+  // The contours as given, with bounds the caller has already measured as Path(contours)
+  // would measure them; nothing is checked. For algorithms that hold those bounds.
+  static Path withMeasuredBounds(std::vector<Contour> contours, const Rectangle& bounds);
   // The path the commands draw, applied in order to an empty path (PathCommand.cpp).
   static Path fromCommands(std::span<const Command> commands);
 

@@ -2,8 +2,10 @@
 // those whose widened boxes the bounding hierarchy finds overlapping), with which
 // tolerance, and how the contour-level results are labelled and ordered. The work on one
 // pair of contours is the contour queries'.
+#include <optional>
 #include <string>
 
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Error.h"
 
@@ -33,7 +35,7 @@ std::vector<Path::ContourIntersection> Path::intersections(
   // The search tolerance only widens boxes; each contour pair keeps the caller's own
   // tolerance, so that an absent one defaults per pair to the pair's own size.
   const double searchTolerance =
-      absoluteTolerance.value_or(intersectionDefaultTolerance({*this, other}));
+      absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this, other});
   std::vector<ContourIntersection> result;
   for (std::size_t i = 0; i < contours_.size(); ++i) {
     const Contour& contour = contours_[i];
@@ -64,38 +66,75 @@ bool Path::intersects(const Path& other, const Hierarchy* otherHierarchy,
 
 std::vector<Path::SelfIntersection> Path::selfIntersections(
     const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
-  const double tolerance = absoluteTolerance.value_or(intersectionDefaultTolerance({*this}));
+  if (hierarchy != nullptr) return selfIntersectionsOf(*this, *hierarchy, absoluteTolerance, nullptr);
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this});
   std::vector<SelfIntersection> result;
   for (std::size_t i = 0; i < contours_.size(); ++i) {
-    const Contour& contour = contours_[i];
     const int ci = static_cast<int>(i);
-    const auto compare = [&](int j, const Contour::Hierarchy* contourHierarchy) {
+    for (const Intersection& hit : contours_[i].selfIntersections(nullptr, tolerance)) {
+      result.push_back({ci, hit.t, ci, hit.u});
+    }
+    for (std::size_t j = i + 1; j < contours_.size(); ++j) {
+      const int cj = static_cast<int>(j);
+      for (const Intersection& hit :
+           contours_[i].intersections(contours_[j], nullptr, absoluteTolerance)) {
+        result.push_back({ci, hit.t, cj, hit.u});
+      }
+    }
+  }
+  return result;
+}
+
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
+                                                        const Path::Hierarchy& hierarchy,
+                                                        std::optional<double> absoluteTolerance,
+                                                        MeetingFreeContours* known) {
+  const std::vector<Contour>& contours = path.contours();
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
+  // Each contour's bounds, from the hierarchy's leaves, which hold them already: for finite
+  // boxes the union of the curves' boxes is the same in any order.
+  std::vector<std::optional<Rectangle>> leafBounds(contours.size());
+  hierarchy.visitContours(Rectangle::infinity, [&](int j, const Contour::Hierarchy& leaf) {
+    if (j >= 0 && static_cast<std::size_t>(j) < contours.size() && leaf.bounds.isFinite()) {
+      leafBounds[static_cast<std::size_t>(j)] = leaf.bounds;
+    }
+  });
+  std::vector<Path::SelfIntersection> result;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    const Contour& contour = contours[i];
+    const int ci = static_cast<int>(i);
+    const auto compare = [&](int j, const Contour::Hierarchy& contourHierarchy) {
       if (j == ci) {
-        for (const Intersection& hit : contour.selfIntersections(contourHierarchy, tolerance)) {
-          result.push_back({ci, hit.t, ci, hit.u});
-        }
+        if (known != nullptr && known->meetsNothingOfItself(contour)) return;
+        const std::vector<Intersection> hits =
+            contour.selfIntersections(&contourHierarchy, tolerance);
+        for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
+        if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(contour);
         return;
       }
-      const Contour& otherContour = contourAt(contours_, j);
-      for (const Intersection& hit :
-           contour.intersections(otherContour, contourHierarchy, absoluteTolerance)) {
+      const Contour& otherContour = contourAt(contours, j);
+      if (known != nullptr && known->meetNothingOfEachOther(contour, otherContour)) return;
+      const std::vector<Intersection> hits =
+          contour.intersections(otherContour, &contourHierarchy, absoluteTolerance);
+      for (const Intersection& hit : hits) {
         if (ci < j) {
           result.push_back({ci, hit.t, j, hit.u});
         } else {
           result.push_back({j, hit.u, ci, hit.t});
         }
       }
+      if (known != nullptr && hits.empty()) {
+        known->rememberMeetNothingOfEachOther(contour, otherContour);
+      }
     };
-    if (hierarchy == nullptr) {
-      for (std::size_t j = i; j < contours_.size(); ++j) compare(static_cast<int>(j), nullptr);
-    } else {
-      // The hierarchy reaches every overlapping leaf; those above i are handled when their
-      // own turn comes, so each unordered pair is compared once.
-      hierarchy->visitContours(widened(contour.bounds(), tolerance),
-                               [&](int j, const Contour::Hierarchy& contourHierarchy) {
-                                 if (j <= ci) compare(j, &contourHierarchy);
-                               });
-    }
+    // The hierarchy reaches every overlapping leaf; those above i are handled when their
+    // own turn comes, so each unordered pair is compared once.
+    hierarchy.visitContours(widened(leafBounds[i] ? *leafBounds[i] : contour.bounds(), tolerance),
+                            [&](int j, const Contour::Hierarchy& contourHierarchy) {
+                              if (j <= ci) compare(j, contourHierarchy);
+                            });
   }
   return result;
 }

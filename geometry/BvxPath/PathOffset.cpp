@@ -4,6 +4,8 @@
 // boundaries with one more winding pass.
 #include "BvxPath/PathOffset.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -11,7 +13,9 @@
 
 #include "BvxPath/ContourOffset.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Rectangle.h"
+#include "BvxPrimitive/Transform.h"
 #include "BvxPrimitive/Tolerance.h"
 
 namespace bvx {
@@ -20,22 +24,67 @@ namespace {
 
 using contour_offset::OffsetPiece;
 
-// Every tolerance of the offset is a fraction of the drawing's smaller side m, of its
-// bounding area A or of the distance, so the offset behaves the same at every scale.
-struct ReferenceMeasures {
-  double smallerSide;  // m
-  double area;         // A
-  double delta;
+// The offset works to a resolution tied to the distance: a thousandth of it. Every length
+// below which it merges, drops or fuses geometry is that resolution, or a fraction of the
+// distance or of the boundary's own size; none is tied to the whole drawing, so a small
+// distance, or a small island in a large drawing, keeps its corners and its features.
+constexpr double resolutionOfDistance = 1e-3;
+// No resolution is finer than this fraction of the largest coordinate: below it, doubles
+// far from the origin no longer tell points apart.
+constexpr double finestRelativeResolution = 0x1p-40;
 
-  double smoothingCandidateLength() const { return std::fmin(0.01 * smallerSide, std::fabs(delta)); }
-  double shortCurveLength() const { return 0.001 * smallerSide; }
-  double arcApproximationLength() const {
-    return std::fmax(0.001 * smallerSide, std::fabs(delta) / 10);
+double largestCoordinate(const Rectangle& bounds) {
+  return std::fmax(std::fmax(std::fabs(bounds.minX()), std::fabs(bounds.maxX())),
+                   std::fmax(std::fabs(bounds.minY()), std::fabs(bounds.maxY())));
+}
+
+struct OffsetMeasures {
+  double delta;
+  // The finest length the coordinates can resolve.
+  double floor;
+  // The re-tying and nesting tolerance of the winding passes: the resolution, never
+  // coarser than the default tolerance the boolean operations use.
+  double windingTolerance;
+
+  OffsetMeasures(const Rectangle& bounds, double delta) : delta(delta) {
+    const double magnitude = largestCoordinate(bounds);
+    floor = std::isfinite(magnitude) && magnitude > 0 ? magnitude * finestRelativeResolution
+                                                      : defaultAbsoluteTolerance;
+    const double usual = 1e-5 * std::fmax(1.0, bounds.maxDimension());
+    const double fine = std::fmax(floor, resolution());
+    // Without a distance nothing moves: the usual tolerance normalises as for booleans.
+    windingTolerance = std::fabs(delta) > 0 && fine < usual ? fine : usual;
   }
-  double trimTolerance() const { return 0.001 * smallerSide; }
-  double fuseTolerance() const { return std::fmin(0.001 * smallerSide, 0.1 * std::fabs(delta)); }
-  double minimumOpenLength() const { return 0.1 * smallerSide; }
-  double minimumClosedArea() const { return 0.0001 * area; }
+
+  double distance() const { return std::fabs(delta); }
+  double resolution() const { return resolutionOfDistance * distance(); }
+  // Contours narrower than the resolution on average, and open ones shorter than it, are
+  // slivers: the offset cannot have meant them.
+  double sliverWidth() const { return std::fmax(floor, resolution()); }
+  // Pieces whose ends lie this close have collapsed and carry no direction.
+  double shortestPiece() const { return std::fmax(floor, defaultAbsoluteTolerance); }
+};
+
+// The lengths of the cleaning, offsetting, trimming and joining of one boundary: fractions
+// of the distance or of the boundary's smaller side s, whichever is finer.
+struct BoundaryMeasures {
+  const OffsetMeasures& offset;
+  double smallerSide;  // s
+
+  double smoothingCandidateLength() const {
+    return std::fmin(0.01 * smallerSide, offset.distance());
+  }
+  double shortCurveLength() const {
+    return resolutionOfDistance * std::fmin(smallerSide, offset.distance());
+  }
+  double arcApproximationLength() const { return offset.distance() / 10; }
+  double trimTolerance() const {
+    return std::fmax(offset.floor,
+                     resolutionOfDistance * std::fmin(smallerSide, offset.distance()));
+  }
+  double fuseTolerance() const {
+    return std::fmin(resolutionOfDistance * smallerSide, 0.1 * offset.distance());
+  }
 };
 
 // Glitch curves are those whose tangents at both ends differ from their neighbours' by
@@ -49,52 +98,45 @@ constexpr double cuspFractionOfLength = 0.01;
 // one piece; one that turns back by more than about 154 degrees is halved first.
 constexpr double normalSimilarityThreshold = 0.75;
 constexpr double arcApproximationSimilarityThreshold = -0.9;
-// Offset pieces whose ends are this close have collapsed and carry no direction.
-constexpr double shortestOffsetPiece = defaultAbsoluteTolerance;
-
 void appendCurves(const Contour& contour, std::vector<Curve>& to) {
   for (const Curve& curve : contour.curves()) to.push_back(curve);
 }
 
-double controlPolygonLength(const Contour& contour) {
-  double length = 0;
-  for (const Curve& curve : contour.curves()) length += contour_offset::controlPolygonLength(curve);
-  return length;
-}
-
-// The region tree of the contours as they are: crossings re-tied, zero-area regions kept,
-// the default tolerance.
-RegionCollection regionsOf(std::vector<Contour> contours) {
-  return RegionCollection(Path(std::move(contours)), false, false);
+// The region tree of the contours as they are: crossings re-tied, zero-area regions kept.
+RegionCollection regionsOf(std::vector<Contour> contours, double tolerance) {
+  return RegionCollection(Path(std::move(contours)), false, false, tolerance);
 }
 
 // The union of everything covered once or more: only boundaries between winding numbers 0
 // and 1 survive, so parts the offset turned inside out disappear.
 std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
-                                             std::int64_t ambientWindingNumber,
+                                             std::int64_t ambientWindingNumber, double tolerance,
                                              OffsetDebug* debug) {
   const auto keep = [](const Contour&, WindingNumbers windings) {
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
   };
-  return regionsOf(std::move(contours))
+  return regionsOf(std::move(contours), tolerance)
       .filterBoundariesByWinding(ambientWindingNumber, debug, keep)
       .contours();
 }
 
-// Drops slivers: closed contours whose area (by either polygon) is not above the minimum,
-// open ones whose control polygon is not longer than the minimum.
-std::vector<Contour> sift(std::vector<Contour> contours, double minimumOpenLength,
-                          double minimumClosedArea, OffsetDebug* debug) {
+// Drops slivers: closed contours narrower than the width on average (their area, by
+// either polygon, not above a strip that wide along their length), open ones not longer
+// than it. Whether a contour is a sliver depends on its own size and the distance, never
+// on the rest of the drawing.
+std::vector<Contour> sift(std::vector<Contour> contours, double width, OffsetDebug* debug) {
   std::vector<Contour> kept;
   kept.reserve(contours.size());
   for (Contour& contour : contours) {
+    const double length = contour.overEstimatedLength();
     bool keep = false;
     if (contour.isClosed()) {
-      keep = std::fabs(contour.controlPolygonSignedArea()) > minimumClosedArea ||
-             std::fabs(contour.connectionPolygonSignedArea()) > minimumClosedArea;
+      const double strip = 0.5 * width * length;
+      keep = std::fabs(contour.controlPolygonSignedArea()) > strip ||
+             std::fabs(contour.connectionPolygonSignedArea()) > strip;
     } else {
-      keep = controlPolygonLength(contour) > minimumOpenLength;
+      keep = length > width;
     }
     if (keep) {
       kept.push_back(std::move(contour));
@@ -120,9 +162,10 @@ bool vanishes(const Contour& boundary, bool outer, double delta) {
   return ((delta < 0 && outer) || (delta > 0 && !outer)) && narrowest < reach;
 }
 
-void offsetBoundary(const Contour& boundary, bool outer, const ReferenceMeasures& measures,
+void offsetBoundary(const Contour& boundary, bool outer, const OffsetMeasures& offset,
                     Contour::Join join, OffsetDebug* debug, std::vector<Contour>& result) {
-  const double delta = measures.delta;
+  const double delta = offset.delta;
+  const BoundaryMeasures measures{offset, boundary.bounds().minDimension()};
   Contour cleaned = contour_offset::smoothCurves(boundary, measures.smoothingCandidateLength(),
                                                  spliceDissimilarity, neighborSimilarity, debug);
   cleaned = contour_offset::straightenCusps(cleaned, cuspFractionOfLength);
@@ -132,8 +175,9 @@ void offsetBoundary(const Contour& boundary, bool outer, const ReferenceMeasures
   std::vector<OffsetPiece> pieces = contour_offset::offsetContour(
       cleaned, delta, normalSimilarityThreshold, arcApproximationSimilarityThreshold,
       measures.arcApproximationLength(), debug);
-  std::erase_if(pieces, [](const OffsetPiece& piece) {
-    return !(piece.curve.p1.distance(piece.curve.p0) > shortestOffsetPiece);
+  const double shortest = offset.shortestPiece();
+  std::erase_if(pieces, [shortest](const OffsetPiece& piece) {
+    return !(piece.curve.p1.distance(piece.curve.p0) > shortest);
   });
   if (pieces.empty()) return;
   pieces = contour_offset::trim(std::move(pieces), true, measures.trimTolerance(), debug);
@@ -141,24 +185,21 @@ void offsetBoundary(const Contour& boundary, bool outer, const ReferenceMeasures
   const Contour::JoinDirection direction = delta > 0 ? Contour::JoinDirection::counterClockwise
                                                      : Contour::JoinDirection::clockwise;
   Contour joined(pieces, join, true, direction, measures.fuseTolerance(), debug);
-  std::vector<Contour> covered =
-      coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1, debug);
-  covered = sift(std::move(covered), measures.minimumOpenLength(), measures.minimumClosedArea(),
-                 debug);
+  std::vector<Contour> covered = coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1,
+                                                         offset.windingTolerance, debug);
+  covered = sift(std::move(covered), offset.sliverWidth(), debug);
   for (const Contour& contour : covered) {
     result.push_back(contour_offset::coalesceCurves(contour, measures.shortCurveLength(), debug));
   }
 }
 
-}  // namespace
-
-Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
-  const Path closed(path.closedContours());
-  const Rectangle& bounds = closed.bounds();
-  const ReferenceMeasures measures{bounds.minDimension(), bounds.width() * bounds.height(), delta};
+// Offsets the closed contours of a drawing whose coordinates keep their squares and
+// products within the doubles' normal range.
+Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDebug* debug) {
+  const OffsetMeasures measures(closed.bounds(), delta);
 
   const std::vector<Contour> boundaries =
-      RegionCollection(closed, false, false).normalized(nullptr).contours();
+      RegionCollection(closed, false, false, measures.windingTolerance).normalized(nullptr).contours();
   std::vector<Contour> result;
   for (const Contour& boundary : boundaries) {
     const bool outer = isOuterBoundary(boundary);
@@ -168,9 +209,76 @@ Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* deb
     }
     offsetBoundary(boundary, outer, measures, join, debug, result);
   }
-  result = sift(std::move(result), measures.minimumOpenLength(), measures.minimumClosedArea(),
-                debug);
-  return Path(coalescePositiveRegions(std::move(result), 0, debug));
+  result = sift(std::move(result), measures.sliverWidth(), debug);
+  Path grown(coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
+  // Growing keeps every area: nothing left means the shapes were thinner than the
+  // coordinates can resolve where they lie (a needle reaching far from the origin), and an
+  // empty answer would silently lose them.
+  if (delta > 0 && grown.isEmpty() && closed.bounds().isFinite() &&
+      std::any_of(boundaries.begin(), boundaries.end(), isOuterBoundary)) {
+    throw PreconditionError(
+        "growing the drawing lost every shape: they are too thin for the precision of their "
+        "coordinates");
+  }
+  return grown;
+}
+
+// Coordinates from 2^128 on, or all below 2^-128, have squares and products of lengths,
+// the areas and widths the offset weighs, that overflow or fall below the normal doubles.
+constexpr int largestWorkingExponent = 128;
+constexpr int smallestWorkingExponent = -128;
+
+// The two scalings whose product is 2^exponent, each exact while the coordinates stay
+// normal: 2^exponent itself need not be a double for the exponents of the tiniest drawings.
+std::array<Transform, 2> exactScalings(int exponent) {
+  const auto step = [](int e) {
+    const double factor = std::scalbn(1.0, e);
+    return Transform::scaling(factor, factor);
+  };
+  return {step(exponent / 2), step(exponent - exponent / 2)};
+}
+
+Path scaledExactly(const Path& path, int exponent) {
+  const auto [first, second] = exactScalings(exponent);
+  return path.transformed(first).transformed(second);
+}
+
+// Appends the record of an offset run at another scale, brought back to the caller's.
+void appendScaledRecord(const OffsetDebug& record, int exponent, OffsetDebug& to) {
+  const auto [first, second] = exactScalings(exponent);
+  const auto curves = [&](const std::vector<Curve>& from, std::vector<Curve>& into) {
+    for (const Curve& curve : from) into.push_back(curve.transformed(first).transformed(second));
+  };
+  const auto points = [&](const std::vector<Point>& from, std::vector<Point>& into) {
+    for (const Point& point : from) into.push_back(point.transformed(first).transformed(second));
+  };
+  curves(record.small, to.small);
+  curves(record.trimmed, to.trimmed);
+  curves(record.winding, to.winding);
+  curves(record.contained, to.contained);
+  points(record.connectionCenters, to.connectionCenters);
+  points(record.connectionPoints, to.connectionPoints);
+}
+
+}  // namespace
+
+Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
+  const Path closed(path.closedContours());
+  const double magnitude = largestCoordinate(closed.bounds());
+  if (!(magnitude > 0) || !std::isfinite(magnitude) ||
+      (std::ilogb(magnitude) < largestWorkingExponent &&
+       std::ilogb(magnitude) > smallestWorkingExponent)) {
+    return offsetClosed(closed, delta, join, debug);
+  }
+  // The offset of a drawing scaled by a power of two is the offset scaled alike, and the
+  // scaling loses nothing: huge and tiny drawings are offset near unit size. A distance
+  // far below the coordinates' own resolution may come out as zero there, as it should.
+  const int exponent = std::ilogb(magnitude);
+  OffsetDebug record;
+  const Path result = offsetClosed(scaledExactly(closed, -exponent),
+                                   std::scalbn(delta, -exponent), join, debug ? &record : nullptr);
+  if (debug) appendScaledRecord(record, exponent, *debug);
+  return scaledExactly(result, exponent);
 }
 
 }  // namespace bvx

@@ -13,8 +13,9 @@ namespace bvx {
 // The boundary contours of the path's closed area grown by delta (shrunk when delta is
 // negative): counter-clockwise outer boundaries and clockwise holes. Open contours take no
 // part. Boundaries narrower than twice a shrinking distance vanish. `debug` (may be null)
-// receives what was dropped, trimmed and joined; it never changes the result. Never fails;
-// the result may be empty.
+// receives what was dropped, trimmed and joined; it never changes the result. The result
+// may be empty, except when growing: a growth that would lose every shape, which happens
+// only to shapes thinner than their coordinates resolve, throws PreconditionError.
 Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug = nullptr);
 
 }  // namespace bvx

@@ -72,6 +72,19 @@ Path linePattern(double extent, double delta, AddPair&& addPair) {
 // The integer of a tile index bound; NaN, infinite and out-of-range values throw.
 std::int64_t tileIndex(double value) { return integerFromDouble<std::int64_t>(value); }
 
+// False for a region not wider and taller than half the kerf, or a tile without area.
+bool fillsAnything(const Path& region, const Path& tile, double kerf) {
+  const Rectangle& r = region.bounds();
+  return r.width() - 0.5 * kerf > 0 && r.height() - 0.5 * kerf > 0 && tile.bounds().area() > 0;
+}
+
+Path clippedHalfAKerfInside(const Path& lines, const Path& region, double kerf) {
+  const Path clipRegion = isApproximatelyEqual(kerf, 0, zeroKerfTolerance)
+                              ? region
+                              : offset(region, -0.5 * kerf, Contour::Join::round);
+  return clipped(lines, clipRegion, false);
+}
+
 }  // namespace
 
 std::string_view rawValue(Pattern pattern) {
@@ -147,9 +160,7 @@ Path generateConcentricPattern(const Path& path, double delta, Contour::Join joi
 Path fill(const Path& region, const Path& tile, double kerf, bool mirror) {
   const Rectangle& r = region.bounds();
   const Rectangle& t = tile.bounds();
-  if (r.width() - 0.5 * kerf <= 0 || r.height() - 0.5 * kerf <= 0 || !(t.area() > 0)) {
-    return Path();
-  }
+  if (!fillsAnything(region, tile, kerf)) return Path();
   const std::int64_t c0 = tileIndex(std::floor((r.minX() - t.minX()) / t.width()));
   const std::int64_t c1 = std::max(c0, tileIndex(std::ceil((r.maxX() - t.maxX()) / t.width())));
   const std::int64_t r0 = tileIndex(std::floor((r.minY() - t.minY()) / t.height()));
@@ -174,11 +185,7 @@ Path fill(const Path& region, const Path& tile, double kerf, bool mirror) {
       copies.push_back(tile.transformed(placement));
     }
   }
-  const Path tiling = Path::fromPaths(copies);
-  const Path clipRegion = isApproximatelyEqual(kerf, 0, zeroKerfTolerance)
-                              ? region
-                              : offset(region, -0.5 * kerf, Contour::Join::round);
-  return clipped(tiling, clipRegion, false);
+  return clippedHalfAKerfInside(Path::fromPaths(copies), region, kerf);
 }
 
 Path fill(const Path& region, Pattern pattern, double kerf) {
@@ -221,7 +228,12 @@ Path fill(const Path& region, Pattern pattern, double kerf) {
       break;
     }
   }
-  return fill(region, tile, kerf, false);
+  // Every built-in pattern already spans the region's bounds, so it is clipped as it is.
+  // Tiled, the line patterns, whose outermost lines stop inside the bounds, would be
+  // repeated at their own height or width and lay a line twice wherever a copy meets
+  // the next one.
+  if (!fillsAnything(region, tile, kerf)) return Path();
+  return clippedHalfAKerfInside(tile, region, kerf);
 }
 
 }  // namespace bvx

@@ -37,8 +37,9 @@ std::optional<Pattern> patternFromRawValue(std::string_view text);
 // when the bounds are not finite, or the tiling would hold more than a million curves.
 Path fill(const Path& region, const Path& tile, double kerf, bool mirror);
 
-// The built-in pattern for the region at the kerf. A negative kerf gives no lines; a zero
-// or NaN kerf has no spacing and throws PreconditionError, as does a kerf so small against
+// The built-in pattern for the region at the kerf, made over the region's bounds and
+// clipped as one copy, so no line is laid twice. A negative kerf gives no lines; a zero or
+// NaN kerf has no spacing and throws PreconditionError, as does a kerf so small against
 // the region that the fill would hold more than a million curves.
 Path fill(const Path& region, Pattern pattern, double kerf);
 

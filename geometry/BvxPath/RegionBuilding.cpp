@@ -1,92 +1,22 @@
-// Building the region tree from a path, and the region-in-region containment test it rests
-// on. The tree is first built over leaf indices, so that each boundary's one-contour path
-// and test points are prepared once however often the boundary is compared.
+// Building the region tree from a path. The tree is first built over leaf indices, so that
+// each boundary is prepared for the containment test (BoundaryContainment.h) once however
+// often it is compared.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "BvxPath/BoundaryContainment.h"
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
 
 namespace {
-
-// The point at parameter 0.5, written out per degree.
-Point midpoint(const Curve& curve) {
-  if (!curve.c0) {
-    return {0.5 * curve.p0.x + 0.5 * curve.p1.x, 0.5 * curve.p0.y + 0.5 * curve.p1.y};
-  }
-  const Point c0 = *curve.c0;
-  if (!curve.c1) {
-    return {0.25 * curve.p0.x + 0.5 * c0.x + 0.25 * curve.p1.x,
-            0.25 * curve.p0.y + 0.5 * c0.y + 0.25 * curve.p1.y};
-  }
-  const Point c1 = *curve.c1;
-  return {0.125 * curve.p0.x + 0.375 * c0.x + 0.375 * c1.x + 0.125 * curve.p1.x,
-          0.125 * curve.p0.y + 0.375 * c0.y + 0.375 * c1.y + 0.125 * curve.p1.y};
-}
-
-// A boundary as the containment test sees it, the costly parts built on first use.
-class PreparedBoundary {
- public:
-  PreparedBoundary(const Contour& boundary, const Rectangle& bounds)
-      : boundary_(&boundary), bounds_(bounds) {}
-
-  const Contour& boundary() const { return *boundary_; }
-  const Rectangle& bounds() const { return bounds_; }
-
-  // The boundary alone as a path, with its bounds measured.
-  const Path& path() {
-    if (!path_) path_.emplace(*boundary_);
-    return *path_;
-  }
-
-  // The midpoints of the curves, longest curves first, then the vertices.
-  const std::vector<Point>& testPoints() {
-    if (testPoints_) return *testPoints_;
-    std::vector<Curve> curves(boundary_->curves().begin(), boundary_->curves().end());
-    // NaN lengths last, so that the order stays strict and weak.
-    std::stable_sort(curves.begin(), curves.end(), [](const Curve& a, const Curve& b) {
-      const double la = a.overEstimatedLength();
-      const double lb = b.overEstimatedLength();
-      if (std::isnan(la)) return false;
-      return std::isnan(lb) || la > lb;
-    });
-    std::vector<Point> points;
-    points.reserve(curves.size() * 2 + 2);
-    for (const Curve& curve : curves) points.push_back(midpoint(curve));
-    for (const Point& vertex : boundary_->connectionPolygon()) points.push_back(vertex);
-    testPoints_ = std::move(points);
-    return *testPoints_;
-  }
-
- private:
-  const Contour* boundary_;
-  Rectangle bounds_;
-  std::optional<Path> path_;
-  std::optional<std::vector<Point>> testPoints_;
-};
-
-// Where `other` lies relative to `region`: decided by the first test point of `other` that
-// is not within the tolerance of the region's boundary.
-Containment containment(PreparedBoundary& region, PreparedBoundary& other, double tolerance) {
-  if (!region.bounds().contains(other.bounds().insetBy(tolerance, tolerance))) {
-    return Containment::outside;
-  }
-  const Path& path = region.path();
-  const Rectangle reach = path.bounds().outsetBy(tolerance, tolerance);
-  for (const Point& point : other.testPoints()) {
-    if (!reach.contains(point)) return Containment::outside;
-    if (boundedDistance(region.boundary(), point, tolerance, tolerance * 0.5) < tolerance) {
-      continue;
-    }
-    return path.contains(point, false) ? Containment::inside : Containment::outside;
-  }
-  return Containment::on;
-}
 
 // Enclosing regions are normally taken first: by increasing minX, then increasing minY,
 // then decreasing area. The list is sorted the other way round and taken from its end, so
@@ -115,19 +45,133 @@ bool takenLater(const SortKey& a, const SortKey& b) {
   return false;
 }
 
-// The tree under construction, over leaf indices.
-struct Node {
-  std::size_t leaf;
-  std::vector<Node> children;
+// The regions placed at one level of the tree by their bounds, so that a new region is
+// compared only with the regions of that level whose bounds come within the tolerance of
+// its own: any other answers "outside" both ways at its first step. Each region is filed
+// under the grid cells its bounds cover; one that covers very many cells is kept on a list
+// that every search looks through.
+struct LevelGrid {
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+  std::vector<std::size_t> everywhere;
 };
 
+// The grid geometry the level grids share: cells about the size of a typical region.
+class RegionGrids {
+ public:
+  RegionGrids(const std::vector<Region>& leaves, double tolerance)
+      : tolerance_(tolerance), searchStamp_(leaves.size(), 0) {
+    std::vector<double> sizes;
+    double magnitude = 0;
+    for (const Region& leaf : leaves) {
+      const Rectangle& b = leaf.outerBounds;
+      if (!b.isFinite()) continue;
+      sizes.push_back(b.maxDimension());
+      magnitude = std::fmax(magnitude, std::fmax(std::fmax(std::fabs(b.minX()), std::fabs(b.maxX())),
+                                                 std::fmax(std::fabs(b.minY()), std::fabs(b.maxY()))));
+    }
+    double cell = 0;
+    if (!sizes.empty()) {
+      const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
+      std::nth_element(sizes.begin(), middle, sizes.end());
+      cell = *middle;
+    }
+    // Never so fine that cell numbers leave the range where they are exact.
+    cell = std::fmax(cell, 2 * tolerance);
+    cell_ = std::fmax(cell, magnitude * 0x1p-40);
+    if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
+  }
+
+  void file(LevelGrid& grid, std::size_t leaf, const Rectangle& bounds) const {
+    if (bounds.isNaN()) return;  // such a region is outside every other
+    Span span;
+    if (!spanOf(bounds, span)) {
+      grid.everywhere.push_back(leaf);
+      return;
+    }
+    for (std::int64_t x = span.x0; x <= span.x1; ++x) {
+      for (std::int64_t y = span.y0; y <= span.y1; ++y) grid.cells[keyOf(x, y)].push_back(leaf);
+    }
+  }
+
+  // The regions of the grid whose bounds may come within the tolerance of the rectangle,
+  // each once, in no particular order.
+  std::vector<std::size_t> near(const LevelGrid& grid, const Rectangle& bounds) {
+    ++stamp_;
+    std::vector<std::size_t> found;
+    const auto take = [&](std::size_t leaf) {
+      if (searchStamp_[leaf] == stamp_) return;
+      searchStamp_[leaf] = stamp_;
+      found.push_back(leaf);
+    };
+    for (const std::size_t leaf : grid.everywhere) take(leaf);
+    if (bounds.isNaN()) return found;
+    Span span;
+    if (!spanOf(bounds.outsetBy(tolerance_, tolerance_), span)) {
+      for (const auto& [cell, leaves] : grid.cells) {
+        for (const std::size_t leaf : leaves) take(leaf);
+      }
+      return found;
+    }
+    for (std::int64_t x = span.x0; x <= span.x1; ++x) {
+      for (std::int64_t y = span.y0; y <= span.y1; ++y) {
+        const auto cell = grid.cells.find(keyOf(x, y));
+        if (cell == grid.cells.end()) continue;
+        for (const std::size_t leaf : cell->second) take(leaf);
+      }
+    }
+    return found;
+  }
+
+ private:
+  // Regions covering more cells than this are searched always rather than filed.
+  static constexpr std::int64_t mostCellsFiled = 64;
+
+  struct Span {
+    std::int64_t x0, x1, y0, y1;
+  };
+
+  static std::uint64_t keyOf(std::int64_t x, std::int64_t y) {
+    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(y);
+  }
+
+  // The cells the rectangle covers; false when there are too many or they have no numbers.
+  bool spanOf(const Rectangle& r, Span& span) const {
+    const double x0 = std::floor(r.minX() / cell_);
+    const double x1 = std::floor(r.maxX() / cell_);
+    const double y0 = std::floor(r.minY() / cell_);
+    const double y1 = std::floor(r.maxY() / cell_);
+    constexpr double limit = 0x1p52;
+    if (!(std::fabs(x0) < limit && std::fabs(x1) < limit && std::fabs(y0) < limit &&
+          std::fabs(y1) < limit)) {
+      return false;
+    }
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<double>(mostCellsFiled)) return false;
+    span = {static_cast<std::int64_t>(x0), static_cast<std::int64_t>(x1),
+            static_cast<std::int64_t>(y0), static_cast<std::int64_t>(y1)};
+    return true;
+  }
+
+  double tolerance_;
+  double cell_;
+  std::vector<std::uint64_t> searchStamp_;
+  std::uint64_t stamp_ = 0;
+};
+
+// The tree under construction, over leaf indices. Every placed leaf knows the leaf it lies
+// in (none at the top level) and its slot in that leaf's list of children, so that a level
+// can be searched through the placed-regions index and still be walked in list order.
 class Builder {
  public:
-  Builder(const std::vector<Contour>& contours, double tolerance) : tolerance_(tolerance) {
+  Builder(std::vector<Contour> contours, double tolerance) : tolerance_(tolerance) {
     leaves_.reserve(contours.size());
     prepared_.reserve(contours.size());
-    for (const Contour& contour : contours) leaves_.emplace_back(contour);
-    for (const Region& leaf : leaves_) prepared_.emplace_back(leaf.outerBoundary, leaf.outerBounds);
+    for (Contour& contour : contours) leaves_.emplace_back(std::move(contour));
+    // The leaves' bounds are measured from their boundaries.
+    for (const Region& leaf : leaves_) {
+      prepared_.emplace_back(leaf.outerBoundary, leaf.outerBounds, true);
+    }
+    nodes_.resize(leaves_.size());
+    if (leaves_.size() > levelsWorthAnIndex) grids_.emplace(leaves_, tolerance);
   }
 
   std::vector<Region> build() {
@@ -142,49 +186,113 @@ class Builder {
       return takenLater(keys[a], keys[b]);
     });
 
-    std::vector<Node> top;
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
-      Node added{*next, {}};
-      const bool merged = std::any_of(top.begin(), top.end(),
-                                      [&](Node& existing) { return merge(existing, added); });
-      if (!merged) top.push_back(std::move(added));
+      if (!offer(topLevel, *next)) append(*next, topLevel);
     }
     std::vector<Region> regions;
-    regions.reserve(top.size());
-    for (Node& node : top) regions.push_back(materialize(node));
+    regions.reserve(top_.size());
+    for (const std::size_t leaf : top_) regions.push_back(materialize(leaf));
     return regions;
   }
 
  private:
-  Containment containmentOf(std::size_t enclosed, std::size_t enclosing) {
-    return containment(prepared_[enclosing], prepared_[enclosed], tolerance_);
+  // Levels with more regions than this are searched through the index.
+  static constexpr std::size_t levelsWorthAnIndex = 32;
+  static constexpr std::size_t topLevel = static_cast<std::size_t>(-1);
+
+  struct Node {
+    std::size_t parent = topLevel;
+    std::size_t slot = 0;
+    std::vector<std::size_t> children;
+  };
+
+  std::vector<std::size_t>& level(std::size_t owner) {
+    return owner == topLevel ? top_ : nodes_[owner].children;
   }
 
-  // Offers a new leaf to an existing node: it either takes the node's place (enclosing
+  Containment containmentOf(std::size_t enclosed, std::size_t enclosing) {
+    return boundaryContainment(prepared_[enclosing], prepared_[enclosed], tolerance_);
+  }
+
+  // Files a region that has just been placed in the level of `owner`, when that level is
+  // searched through a grid.
+  void fileInGrid(std::size_t owner, std::size_t leaf) {
+    const auto grid = levelGrids_.find(owner);
+    if (grid != levelGrids_.end()) grids_->file(grid->second, leaf, leaves_[leaf].outerBounds);
+  }
+
+  // The grid of a level that has grown large enough to be searched through one, made on
+  // first use; none for smaller levels.
+  LevelGrid* gridOf(std::size_t owner) {
+    if (!grids_ || level(owner).size() <= levelsWorthAnIndex) return nullptr;
+    const auto [grid, made] = levelGrids_.try_emplace(owner);
+    if (made) {
+      for (const std::size_t leaf : level(owner)) {
+        grids_->file(grid->second, leaf, leaves_[leaf].outerBounds);
+      }
+    }
+    return &grid->second;
+  }
+
+  void append(std::size_t added, std::size_t owner) {
+    std::vector<std::size_t>& members = level(owner);
+    nodes_[added].parent = owner;
+    nodes_[added].slot = members.size();
+    members.push_back(added);
+    fileInGrid(owner, added);
+  }
+
+  // Offers a new leaf to the regions of one level in their order, stopping at the first
+  // that takes it. Regions too far away to take it are not asked.
+  bool offer(std::size_t owner, std::size_t added) {
+    std::vector<std::size_t> candidates;
+    if (LevelGrid* grid = gridOf(owner)) {
+      // A region that has moved down a level since it was filed is no longer a member.
+      for (const std::size_t leaf : grids_->near(*grid, leaves_[added].outerBounds)) {
+        if (nodes_[leaf].parent == owner) candidates.push_back(leaf);
+      }
+      std::sort(candidates.begin(), candidates.end(), [this](std::size_t a, std::size_t b) {
+        return nodes_[a].slot < nodes_[b].slot;
+      });
+    } else {
+      candidates = level(owner);
+    }
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [&](std::size_t existing) { return merge(existing, added); });
+  }
+
+  // Offers a new leaf to an existing region: it either takes the region's place (enclosing
   // it), goes somewhere into its subtree, or is left alone (answer false).
-  bool merge(Node& existing, Node& added) {
-    const Containment existingInAdded = containmentOf(existing.leaf, added.leaf);
+  bool merge(std::size_t existing, std::size_t added) {
+    const Containment existingInAdded = containmentOf(existing, added);
     if (existingInAdded == Containment::inside) {
-      added.children.push_back(std::move(existing));
-      existing = std::move(added);
+      Node& was = nodes_[existing];
+      Node& now = nodes_[added];
+      now.parent = was.parent;
+      now.slot = was.slot;
+      level(was.parent)[was.slot] = added;
+      was.parent = added;
+      was.slot = 0;
+      now.children = {existing};
+      fileInGrid(now.parent, added);
       return true;
     }
-    const Containment addedInExisting = containmentOf(added.leaf, existing.leaf);
+    const Containment addedInExisting = containmentOf(added, existing);
     if (addedInExisting == Containment::inside ||
         (existingInAdded == Containment::on && addedInExisting == Containment::on)) {
-      for (Node& child : existing.children) {
-        if (merge(child, added)) return true;
-      }
-      existing.children.push_back(std::move(added));
+      if (!offer(existing, added)) append(added, existing);
       return true;
     }
     return false;
   }
 
-  Region materialize(Node& node) {
-    Region region = std::move(leaves_[node.leaf]);
-    region.innerBoundary.regions.reserve(node.children.size());
-    for (Node& child : node.children) region.innerBoundary.regions.push_back(materialize(child));
+  Region materialize(std::size_t leaf) {
+    Region region = std::move(leaves_[leaf]);
+    const std::vector<std::size_t>& children = nodes_[leaf].children;
+    region.innerBoundary.regions.reserve(children.size());
+    for (const std::size_t child : children) {
+      region.innerBoundary.regions.push_back(materialize(child));
+    }
     return region;
   }
 
@@ -192,6 +300,10 @@ class Builder {
   std::vector<Region> leaves_;
   // Point into leaves_, which does not move while the tree is built.
   std::vector<PreparedBoundary> prepared_;
+  std::vector<Node> nodes_;
+  std::vector<std::size_t> top_;
+  std::optional<RegionGrids> grids_;
+  std::unordered_map<std::size_t, LevelGrid> levelGrids_;
 };
 
 }  // namespace
@@ -199,7 +311,13 @@ class Builder {
 Containment Region::containment(const Region& other, double absoluteTolerance) const {
   PreparedBoundary region(outerBoundary, outerBounds);
   PreparedBoundary enclosed(other.outerBoundary, other.outerBounds);
-  return bvx::containment(region, enclosed, absoluteTolerance);
+  return boundaryContainment(region, enclosed, absoluteTolerance);
+}
+
+RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
+                               MeetingFreeContours& known) {
+  return RegionCollection(
+      Builder(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance).build());
 }
 
 RegionCollection::RegionCollection(const Path& path, bool isNonCrossing, bool filterZeroAreaRegions,

@@ -20,24 +20,29 @@ bool isNearZero(double value, double tolerance) {
   return isApproximatelyEqual(value, 0, tolerance);
 }
 
-Curve::Roots linearRoots(double c0, double c1, double tolerance) {
-  if (isNearZero(c1, tolerance)) return {};
-  return Curve::Roots(-c0 / c1);
+// The solvers write up to three roots into `out` and answer how many.
+std::size_t linearRoots(double c0, double c1, double tolerance, double* out) {
+  if (isNearZero(c1, tolerance)) return 0;
+  out[0] = -c0 / c1;
+  return 1;
 }
 
-Curve::Roots quadraticRoots(double c0, double c1, double c2, double tolerance) {
+std::size_t quadraticRoots(double c0, double c1, double c2, double tolerance, double* out) {
   if (isNearZero(c1, tolerance)) c1 = 0;
   const double disc = c1 * c1 - 4 * c2 * c0;
-  if (disc < -tolerance) return {};
+  if (disc < -tolerance) return 0;
   const double s = isNearZero(disc, tolerance) ? 0 : std::sqrt(disc);
   const double w = 1 / (2 * c2);
   const double first = (s - c1) * w;
   const double second = (-c1 - s) * w;
-  if (first == second) return Curve::Roots(first);
-  return Curve::Roots(first, second);
+  out[0] = first;
+  if (first == second) return 1;
+  out[1] = second;
+  return 2;
 }
 
-Curve::Roots cubicRoots(double c0, double c1, double c2, double c3, double tolerance) {
+std::size_t cubicRoots(double c0, double c1, double c2, double c3, double tolerance,
+                       double* out) {
   const double a2 = isNearZero(c2, tolerance) ? 0 : c2 / c3;
   const double a1 = isNearZero(c1, tolerance) ? 0 : c1 / c3;
   const double a0 = c0 / c3;
@@ -52,35 +57,52 @@ Curve::Roots cubicRoots(double c0, double c1, double c2, double c3, double toler
     const double second = r * std::cos((phi + 2 * std::numbers::pi) / 3) - h;
     const double third = r * std::cos((phi + 4 * std::numbers::pi) / 3) - h;
     // Only neighbours are merged; the first and the third are never compared.
-    if (first == second) {
-      return third == second ? Curve::Roots(first) : Curve::Roots(first, third);
-    }
-    return third == second ? Curve::Roots(first, second) : Curve::Roots(first, second, third);
+    std::size_t count = 0;
+    out[count++] = first;
+    if (second != first) out[count++] = second;
+    if (third != second) out[count++] = third;
+    return count;
   }
   if (d > tolerance) {
     const double sd = std::sqrt(d);
-    return Curve::Roots(std::cbrt(sd - q) + std::cbrt(-q - sd) - h);
+    out[0] = std::cbrt(sd - q) + std::cbrt(-q - sd) - h;
+    return 1;
   }
   const double b = std::cbrt(-q);
   const double first = 2 * b - h;
   const double second = -b - h;
-  if (first == second) return Curve::Roots(first);
-  return Curve::Roots(first, second);
+  out[0] = first;
+  if (first == second) return 1;
+  out[1] = second;
+  return 2;
 }
 
 }  // namespace
 
+std::size_t polynomialRootsInto(double constantTerm, double linearTerm, double quadraticTerm,
+                                double cubicTerm, double absoluteTolerance, double* out) {
+  if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
+  if (!isNearZero(cubicTerm, absoluteTolerance)) {
+    return cubicRoots(constantTerm, linearTerm, quadraticTerm, cubicTerm, absoluteTolerance, out);
+  }
+  if (!isNearZero(quadraticTerm, absoluteTolerance)) {
+    return quadraticRoots(constantTerm, linearTerm, quadraticTerm, absoluteTolerance, out);
+  }
+  return linearRoots(constantTerm, linearTerm, absoluteTolerance, out);
+}
+
 Curve::Roots Curve::polynomialRoots(double constantTerm, double linearTerm,
                                     double quadraticTerm, double cubicTerm,
                                     double absoluteTolerance) {
-  if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
-  if (!isNearZero(cubicTerm, absoluteTolerance)) {
-    return cubicRoots(constantTerm, linearTerm, quadraticTerm, cubicTerm, absoluteTolerance);
+  double roots[3];
+  const std::size_t count = polynomialRootsInto(constantTerm, linearTerm, quadraticTerm,
+                                                cubicTerm, absoluteTolerance, roots);
+  switch (count) {
+    case 1: return Roots(roots[0]);
+    case 2: return Roots(roots[0], roots[1]);
+    case 3: return Roots(roots[0], roots[1], roots[2]);
+    default: return Roots();
   }
-  if (!isNearZero(quadraticTerm, absoluteTolerance)) {
-    return quadraticRoots(constantTerm, linearTerm, quadraticTerm, absoluteTolerance);
-  }
-  return linearRoots(constantTerm, linearTerm, absoluteTolerance);
 }
 
 Curve::Roots::Roots(std::optional<double> a, std::optional<double> b, std::optional<double> c)

@@ -48,6 +48,12 @@ private:
   int endIndex_ = 0;
 };
 
+// Curve::polynomialRoots without the collection: the roots, in the same order, written to
+// `out` (room for three); answers how many. For the measures that solve many small
+// polynomials, such as every curve's extrema for its box.
+std::size_t polynomialRootsInto(double constantTerm, double linearTerm, double quadraticTerm,
+                                double cubicTerm, double absoluteTolerance, double* out);
+
 }  // namespace bvx
 
 template <>

@@ -124,7 +124,14 @@ struct Rectangle {
     return r.minX() >= minX() && r.maxX() <= maxX() && r.minY() >= minY() && r.maxY() <= maxY();
   }
   // True exactly when intersection() gives a rectangle: rectangles that touch overlap.
-  bool overlaps(const Rectangle& other) const { return intersection(other).has_value(); }
+  // Finite rectangles, which every search tree holds, are compared edge by edge.
+  bool overlaps(const Rectangle& other) const {
+    if (isFinite() && other.isFinite()) {
+      return minX() <= other.maxX() && other.minX() <= maxX() && minY() <= other.maxY() &&
+             other.minY() <= maxY();
+    }
+    return intersection(other).has_value();
+  }
   // The smallest rectangle holding both, standardised except on an axis whose lower
   // edge is -inf: that axis keeps the upper edge as origin with extent -inf.
   Rectangle unionWith(const Rectangle& other) const;

@@ -222,9 +222,8 @@ std::string firstCrossing(const Path& path) {
   return "";
 }
 
-// The symmetric difference keeps what cancels out: boundaries enclosing no area, and two
-// copies of one outline run in opposite directions where two operands coincide. They fill
-// nothing, but nest either way round; the tree checks leave them out.
+// What fills nothing: boundaries enclosing no area, and two copies of one outline run in
+// opposite directions. No result may hold such contours: a machine would cut them.
 bool sameOutline(const Contour& a, const Contour& b) {
   constexpr double close = 1e-9;
   if (std::fabs(a.signedArea() + b.signedArea()) > close ||
@@ -236,27 +235,22 @@ bool sameOutline(const Contour& a, const Contour& b) {
                      [&](const Point& vertex) { return a.distance(vertex) < close; });
 }
 
-Path withoutCancellingContours(const Path& path) {
+std::string firstEmptyContour(const Path& path) {
   const std::vector<Contour>& contours = path.contours();
-  std::vector<bool> cancelled(contours.size(), false);
   for (std::size_t i = 0; i < contours.size(); ++i) {
-    if (contours[i].area() < 1e-9) cancelled[i] = true;
-    for (std::size_t j = i + 1; j < contours.size() && !cancelled[i]; ++j) {
-      if (!cancelled[j] && sameOutline(contours[i], contours[j])) {
-        cancelled[i] = true;
-        cancelled[j] = true;
+    if (contours[i].area() < 1e-9) return "contour " + std::to_string(i) + " has no area";
+    for (std::size_t j = i + 1; j < contours.size(); ++j) {
+      if (sameOutline(contours[i], contours[j])) {
+        return "contours " + std::to_string(i) + " and " + std::to_string(j) + " cancel out";
       }
     }
   }
-  std::vector<Contour> kept;
-  for (std::size_t i = 0; i < contours.size(); ++i) {
-    if (!cancelled[i]) kept.push_back(contours[i]);
-  }
-  return Path(std::move(kept));
+  return "";
 }
 
 void expectWellFormed(const Path& result, std::mt19937_64& generator) {
-  const RegionCollection tree(withoutCancellingContours(result), true, false);
+  EXPECT_EQ(firstEmptyContour(result), "");
+  const RegionCollection tree(result, true, false);
   std::ostringstream report;
   EXPECT_TRUE(tree.invariant(std::nullopt, invariantSamples, std::nullopt, generator, report))
       << report.str();
@@ -290,6 +284,40 @@ TEST(BooleanClipperTest, AreasAgreeWithClipperAndResultsAreWellFormed) {
       EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(c.a, c.b, operation.type), allowed);
       expectWellFormed(operation.result, generator);
     }
+  }
+}
+
+// A star polygon whose every edge crosses almost every other: a hundred vertices, some
+// five thousand crossings, many of them close together near the centre. Each operation
+// with a square over half of it must finish and agree with Clipper.
+TEST(BooleanClipperTest, DenseSelfCrossingStarAgreesWithClipper) {
+  constexpr int points = 100;
+  constexpr int step = points / 2 - 1;
+  std::vector<Point> vertices;
+  for (int k = 1; k <= points; ++k) {
+    const double angle = 2 * std::numbers::pi * (k * step % points) / points;
+    vertices.emplace_back(10 * std::cos(angle), 10 * std::sin(angle));
+  }
+  const Path star(Contour::fromPolyLinearPoints(vertices.back(), vertices));
+  const Path half(boolean_test::square(0, -12, 24));
+  const double allowed = (perimeter(star) + perimeter(half)) / clipperScale + 1e-9;
+  std::mt19937_64 generator(7);
+  struct Operation {
+    const char* name;
+    Path result;
+    ClipperLib::ClipType type;
+  };
+  const std::vector<Operation> operations{
+      {"union", unionWith(star, half), ClipperLib::ctUnion},
+      {"intersection", intersection(star, half), ClipperLib::ctIntersection},
+      {"difference", difference(star, half), ClipperLib::ctDifference},
+      {"symmetric difference", symmetricDifference(star, half), ClipperLib::ctXor},
+  };
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(star, half, operation.type),
+                allowed);
+    EXPECT_EQ(firstEmptyContour(operation.result), "");
   }
 }
 

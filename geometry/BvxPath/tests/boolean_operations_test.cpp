@@ -2,7 +2,11 @@
 // squares, orientation of the results, the tolerance rules and the operand-list forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <list>
+#include <optional>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "BooleanTestSupport.h"
@@ -77,8 +81,9 @@ TEST(BooleanOperationsTest, AreaOperationsOnSquares) {
        200,
        {ccw},
        {ccw, ccw}},
-      // Without the zero-area filter the two outlines stay, one cancelling the other.
-      {"identical", squarePath(0, 0, 10), squarePath(0, 0, 10), 100, 100, 0, 0, {ccw}, {ccw, cw}},
+      // The two outlines of the symmetric difference, one each way, fill nothing together:
+      // none is left for a machine to cut.
+      {"identical", squarePath(0, 0, 10), squarePath(0, 0, 10), 100, 100, 0, 0, {ccw}, {}},
   };
   for (const AreaCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,6 +96,42 @@ TEST(BooleanOperationsTest, AreaOperationsOnSquares) {
     EXPECT_DOUBLE_EQ(signedAreaSum(x), c.symmetricDifferenceArea);
     EXPECT_EQ(windings(x), c.symmetricDifferenceWindings);
   }
+}
+
+// A line without area, drawn as a closed contour out and back, meets an area: what is
+// left of the line fills nothing and must not come back as a contour to cut.
+TEST(BooleanOperationsTest, ResultsHoldNothingThatFillsNothing) {
+  const Path square2 = squarePath(0, 0, 2);
+  const struct {
+    const char* name;
+    Path line;
+  } lines[] = {
+      {"across the square", Path(Contour::fromPolyLinearPoints(
+                                Point(-5, 1), std::vector<Point>{{5, 1}, {-5, 1}}))},
+      {"beside the square", Path(Contour::fromPolyLinearPoints(
+                                Point(3, 0), std::vector<Point>{{9, 4}, {3, 0}}))},
+      {"inside the square", Path(Contour::fromPolyLinearPoints(
+                                Point(0.5, 0.5), std::vector<Point>{{1.5, 1}, {0.5, 0.5}}))},
+  };
+  for (const auto& c : lines) {
+    SCOPED_TRACE(c.name);
+    for (const Path& result : {unionWith(c.line, square2), unionWith(square2, c.line)}) {
+      ASSERT_EQ(result.contours().size(), 1u);
+      EXPECT_DOUBLE_EQ(signedAreaSum(result), 4);
+    }
+    // The symmetric difference keeps the operands' boundaries, so a line across the
+    // square parts it in two; but no piece of the line is left on its own.
+    const Path odd = symmetricDifference(c.line, square2);
+    EXPECT_DOUBLE_EQ(signedAreaSum(odd), 4);
+    for (const Contour& contour : odd.contours()) EXPECT_GT(contour.area(), 1);
+    EXPECT_TRUE(unionWith(c.line, Path()).isEmpty());
+    EXPECT_TRUE(intersection(c.line, square2).isEmpty());
+    EXPECT_EQ(difference(square2, c.line).contours().size(), 1u);
+  }
+  // A ring and its copy: nothing of odd cover is left at all.
+  const Path ring(std::vector<Contour>{square(0, 0, 10), square(3, 3, 4, true)});
+  EXPECT_TRUE(symmetricDifference(ring, ring).isEmpty());
+  EXPECT_TRUE(symmetricDifference(ring, ring.reversed()).isEmpty());
 }
 
 TEST(BooleanOperationsTest, DisjointSquaresComeBackAsTheyWere) {
@@ -201,10 +242,90 @@ TEST(BooleanOperationsTest, DifferenceNormalizesSelfAtItsDefaultTolerance) {
             })
         .path();
   };
+  // The result holds the boundaries the filter keeps, less the piece that runs out and
+  // back along itself, which fills nothing.
+  const auto withArea = [](const Path& path) {
+    std::vector<Contour> contours;
+    for (const Contour& contour : path.contours()) {
+      if (contour.signedArea() != 0) contours.push_back(contour);
+    }
+    return Path(std::move(contours));
+  };
   const Path result = difference(self, far, tolerance);
-  EXPECT_EQ(result, combined(normalizedClosedPath(self, false)));
+  EXPECT_EQ(result, withArea(combined(normalizedClosedPath(self, false))));
   EXPECT_NE(signedAreaSum(result),
             signedAreaSum(combined(normalizedClosedPath(self, false, tolerance))));
+}
+
+// The booleans hold far from the origin and at a millionfold scale: the same drawing
+// gives the same areas and the same contours, moved or scaled.
+TEST(BooleanOperationsTest, FarPlacementAndLargeScaleGiveTheSameAnswers) {
+  std::mt19937_64 random(0x5eeda);
+  const std::vector<std::pair<Path, Path>> drawings{
+      {squarePath(0, 0, 10), squarePath(5, 5, 10)},
+      {Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6)},
+      {Path(contour_test::randomStarContour(random, 9, 5)),
+       Path(contour_test::randomStarContour(random, 7, 5)
+                .transformed(Transform::translation(3, 1)))},
+  };
+  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
+  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  for (std::size_t d = 0; d < drawings.size(); ++d) {
+    const auto& [a, b] = drawings[d];
+    for (const Operation operation : operations) {
+      SCOPED_TRACE(testing::Message() << "drawing " << d);
+      const Path near = operation(a, b, std::nullopt);
+      const Transform far = Transform::translation(1e6, -3e6);
+      const Path moved = operation(a.transformed(far), b.transformed(far), std::nullopt);
+      const Transform large = Transform::scaling(1e6, 1e6);
+      const Path scaled = operation(a.transformed(large), b.transformed(large), std::nullopt);
+      ASSERT_EQ(moved.contours().size(), near.contours().size());
+      ASSERT_EQ(scaled.contours().size(), near.contours().size());
+      const double area = signedAreaSum(near);
+      EXPECT_NEAR(signedAreaSum(moved), area, 1e-7 * (1 + std::fabs(area)));
+      EXPECT_NEAR(signedAreaSum(scaled), area * 1e12, 1e-9 * 1e12 * (1 + std::fabs(area)));
+      for (std::size_t k = 0; k < near.contours().size(); ++k) {
+        EXPECT_TRUE(moved.contours()[k].isApproximatelyEqual(near.contours()[k].transformed(far),
+                                                             1e-6));
+        EXPECT_TRUE(scaled.contours()[k].isApproximatelyEqual(
+            near.contours()[k].transformed(large), 1e-3));
+      }
+    }
+  }
+}
+
+// An operation remembers which of its operands' contours meet nothing, and does not search
+// them again when it combines the operands: its answers must be those of the plain
+// pipeline, which searches everything twice.
+TEST(BooleanOperationsTest, RememberedMeetingsChangeNoAnswer) {
+  std::mt19937_64 random(0x5eedb);
+  const auto separatesZeroAndOne = [](const Contour&, WindingNumbers n) {
+    return (n.outerWindingNumber == 1 && n.innerWindingNumber == 0) ||
+           (n.outerWindingNumber == 0 && n.innerWindingNumber == 1);
+  };
+  for (int round = 0; round < 8; ++round) {
+    // Operands whose contours meet nothing (a ring), and ones that cross themselves.
+    Contour hole = contour_test::randomStarContour(random, 6, 1);
+    if (hole.winding() == Winding::counterClockwise) hole.reverse();
+    const Path a(std::vector<Contour>{contour_test::randomStarContour(random, 8, 4), hole});
+    const Path b = round % 2 == 0
+                       ? Path(contour_test::randomStarContour(random, 7, 4)
+                                  .transformed(Transform::translation(2, 1)))
+                       : Path(contour_test::randomContour(random, 6, 4).closed());
+    const double tolerance = Path::intersectionDefaultTolerance({a, b});
+    const Path plain = Path::fromPaths(std::vector<Path>{normalizedClosedPath(a, false, tolerance),
+                                                         normalizedClosedPath(b, false, tolerance)});
+    std::vector<Contour> expected;
+    for (const Contour& contour : RegionCollection(plain, false, true, tolerance)
+                                      .filterBoundariesByWinding(0, nullptr, separatesZeroAndOne)
+                                      .contours()) {
+      // The union also drops contours without area, which the plain filter keeps.
+      if (contour.area() > 0.5 * tolerance * contour.overEstimatedLength()) {
+        expected.push_back(contour);
+      }
+    }
+    EXPECT_EQ(unionWith(a, b, tolerance).contours(), expected) << "round " << round;
+  }
 }
 
 }  // namespace

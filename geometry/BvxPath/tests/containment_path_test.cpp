@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "BvxPath/Containment.h"
@@ -183,6 +184,30 @@ TEST(Overlap, AreasAndOutlines) {
   EXPECT_TRUE(overlaps(wide, tall, nullptr, &ht));
   EXPECT_TRUE(overlaps(wide, tall, &hw, nullptr));
   EXPECT_FALSE(overlaps(wide, far, &hw, nullptr));
+}
+
+TEST(Overlap, SquaresSharingOnlyACornerMeetAtEveryScale) {
+  // Side, and the corner both squares share. At 1e300 a squared length or an area is no
+  // longer finite, which must not make the corner disappear.
+  struct Case {
+    double side;
+    Point corner;
+  };
+  const std::vector<Case> cases{{1e-2, Point(0, 0)},    {1, Point(0, 0)},
+                                {1e7, Point(0, 0)},     {1, Point(1e7, -1e7)},
+                                {1e300, Point(0, 0)},   {1e300, Point(1e300, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.side) + " at " + std::to_string(c.corner.x));
+    const Path lower(square(c.side, Point(c.corner.x - c.side, c.corner.y - c.side)));
+    const Path upper(square(c.side, c.corner));
+    const Path apart(square(c.side, Point(c.corner.x + c.side, c.corner.y + 2 * c.side)));
+    EXPECT_TRUE(lower.intersects(upper));
+    EXPECT_TRUE(upper.intersects(lower));
+    EXPECT_TRUE(overlaps(lower, upper));
+    EXPECT_TRUE(overlaps(upper, lower));
+    EXPECT_FALSE(overlaps(lower, apart));
+    EXPECT_FALSE(lower.intersects(apart));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // hierarchy, and stable answers at huge and tiny scales.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <random>
 
 #include "BvxPrimitive/Error.h"
@@ -174,6 +176,86 @@ TEST(ContourIntersectionTest, UniqueIntersectionsSeamRules) {
   const Contour dot(Point(1, 1), {Contour::Component(Point(1, 1))});
   EXPECT_EQ(Contour::uniqueIntersections({{0.1, 0.2}, {0.9, 0.7}}, dot, open, tolerance),
             (std::vector<Intersection>{{0.1, 0.2}}));
+}
+
+// The de-duplication compares each pair only with the kept pairs near it; it must keep
+// exactly what comparing with every kept pair keeps, seams and all.
+TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
+  const auto everyPair = [](const std::vector<Intersection>& raw, const Contour& first,
+                            const Contour& second, double tolerance) {
+    const double p = tolerance / first.overEstimatedLength();
+    const bool firstClosed = first.components.empty() || first.isClosed();
+    const bool secondClosed = second.components.empty() || second.isClosed();
+    const auto near = [p](double a, double b) { return std::fabs(a - b) <= p; };
+    const auto seam = [&near](double v) { return near(v, 0) || near(v, 1); };
+    std::vector<Intersection> kept;
+    for (const Intersection& c : raw) {
+      const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const Intersection& k) {
+        return (near(k.t, c.t) && near(k.u, c.u)) ||
+               (firstClosed && near(k.u, c.u) && seam(c.t) && seam(k.t)) ||
+               (secondClosed && near(k.t, c.t) && seam(c.u) && seam(k.u)) ||
+               (firstClosed && secondClosed &&
+                ((near(k.u, c.t) && seam(c.u) && seam(k.t)) ||
+                 (near(k.t, c.u) && seam(c.t) && seam(k.u))));
+      });
+      if (!duplicate) kept.push_back(c);
+    }
+    return kept;
+  };
+  const Contour closed = square();
+  const Contour open = lines({{0, 0}, {40, 0}});
+  std::mt19937_64 random(0x5eed6);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+  for (int round = 0; round < 200; ++round) {
+    // Clusters around a few places, the seams among them, so that duplicates abound.
+    std::vector<double> places{0, 1, unit(random), unit(random), unit(random)};
+    std::vector<Intersection> raw;
+    for (int k = 0; k < 60; ++k) {
+      const auto pick = [&] { return places[random() % places.size()] + jitter(random); };
+      raw.push_back({pick(), pick()});
+    }
+    const double tolerance = 0.04 * (1 + round % 3);
+    for (const Contour* first : {&closed, &open}) {
+      for (const Contour* second : {&closed, &open}) {
+        ASSERT_EQ(Contour::uniqueIntersections(raw, *first, *second, tolerance),
+                  everyPair(raw, *first, *second, tolerance))
+            << "round " << round;
+      }
+    }
+  }
+}
+
+// Neighbouring curves searched beside their shared end find every meeting away from it
+// that the full search finds.
+TEST(ContourIntersectionTest, NeighboursSearchedBesideTheirJointMissNothingElse) {
+  std::mt19937_64 random(0x5eed7);
+  int withMeetings = 0;
+  for (int round = 0; round < 300; ++round) {
+    const Contour pair = contour_test::randomContour(random, 2, 10);
+    const Curve first = pair.curve(0);
+    const Curve second = pair.curve(1);
+    const double tolerance = 1e-4;
+    std::vector<Intersection> all;
+    first.intersections(second, tolerance, all);
+    std::vector<Intersection> beside;
+    first.intersectionsBesideSharedEnd(second, true, false, tolerance, beside);
+    const Point joint = first.p1;
+    const auto awayFromJoint = [&](const Intersection& hit) {
+      return !first.value(hit.t).isApproximatelyEqual(joint, 10 * tolerance);
+    };
+    std::vector<Intersection> expected;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(expected), awayFromJoint);
+    std::vector<Intersection> found;
+    std::copy_if(beside.begin(), beside.end(), std::back_inserter(found), awayFromJoint);
+    withMeetings += expected.empty() ? 0 : 1;
+    ASSERT_EQ(found.size(), expected.size()) << "round " << round;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      EXPECT_NEAR(found[k].t, expected[k].t, 1e-9) << "round " << round;
+      EXPECT_NEAR(found[k].u, expected[k].u, 1e-9) << "round " << round;
+    }
+  }
+  EXPECT_GT(withMeetings, 20);
 }
 
 // The hierarchy only prunes curve pairs whose widened boxes are apart, which cannot meet:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "BvxPath/OffsetDebug.h"
 #include "ContourTestSupport.h"
 
 namespace bvx {

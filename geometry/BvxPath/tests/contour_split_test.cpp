@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "ContourTestSupport.h"
 
@@ -133,6 +136,71 @@ TEST(ContourSplitTest, PiecesPutBackTogetherGiveTheContour) {
       }
     }
     ASSERT_EQ(wholeIndex, whole.curveCount()) << "round " << round;
+  }
+}
+
+// The cuts made one after another on a copy of what is left, from the last parameter to
+// the first: the plain form of the cut, which the contour's own split must match exactly
+// however many parameters it is given.
+std::vector<Segment> cutOneAtATime(const Contour& contour, const std::vector<double>& parameters) {
+  std::vector<int> kept;
+  for (std::size_t k = 0; k < parameters.size(); ++k) {
+    if (parameters[k] > 0 && parameters[k] < 1) kept.push_back(static_cast<int>(k));
+  }
+  std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
+    return parameters[static_cast<std::size_t>(a)] < parameters[static_cast<std::size_t>(b)];
+  });
+  const auto n = static_cast<std::int64_t>(contour.components.size());
+  Contour remainder = contour;
+  double shortenedTo = 1;
+  std::vector<Segment> pieces;
+  for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+    const double s = static_cast<double>(n) * parameters[static_cast<std::size_t>(*k)];
+    const std::int64_t d = std::max<std::int64_t>(0, std::min(static_cast<std::int64_t>(s), n - 1));
+    const double u = s - static_cast<double>(d);
+    const auto e = static_cast<std::int64_t>(remainder.components.size());
+    CurvePosition cut;
+    if (d >= e) {
+      cut = {static_cast<int>(e - 1), 1};
+    } else if (d == e - 1) {
+      cut = {static_cast<int>(d), u / shortenedTo};
+    } else {
+      cut = {static_cast<int>(d), u};
+    }
+    Contour::SplitResult parts = remainder.split(cut);
+    const std::optional<int> endIndex = pieces.empty() ? std::nullopt : pieces.back().startIndex;
+    pieces.push_back({std::move(parts.b), *k, endIndex});
+    remainder = std::move(parts.a);
+    shortenedTo = d < static_cast<std::int64_t>(remainder.components.size()) ? u : 1;
+  }
+  const std::optional<int> endIndex = pieces.empty() ? std::nullopt : pieces.back().startIndex;
+  pieces.push_back({std::move(remainder), std::nullopt, endIndex});
+  std::reverse(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+TEST(ContourSplitTest, ManyCutsMatchCuttingOneAtATime) {
+  std::mt19937_64 random(0x5eed5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 40; ++round) {
+    const int curveCount = 1 + round % 9;
+    const Contour contour = contour_test::randomContour(random, curveCount, 10);
+    // Many cuts, several on one curve, some repeated, some at junctions or out of range.
+    std::vector<double> parameters;
+    for (int k = 0; k < 3 + 7 * (round % 5); ++k) parameters.push_back(unit(random));
+    parameters.push_back(parameters.front());
+    parameters.push_back(static_cast<double>(round % curveCount) / curveCount);
+    parameters.push_back(0);
+    parameters.push_back(1);
+    std::shuffle(parameters.begin(), parameters.end(), random);
+    const std::vector<Segment> pieces = splitAt(contour, parameters);
+    const std::vector<Segment> expected = cutOneAtATime(contour, parameters);
+    ASSERT_EQ(pieces.size(), expected.size()) << "round " << round;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      EXPECT_EQ(pieces[k].segment, expected[k].segment) << "round " << round << " piece " << k;
+      EXPECT_EQ(pieces[k].startIndex, expected[k].startIndex);
+      EXPECT_EQ(pieces[k].endIndex, expected[k].endIndex);
+    }
   }
 }
 

@@ -2,7 +2,10 @@
 // a kerf inside the region, the concentric rings, and the limits that refuse absurd fills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/PatternFill.h"
@@ -91,6 +94,42 @@ TEST(PatternFill, HorizontalLinesStayHalfAKerfInside) {
   EXPECT_NEAR(grid.contours()[7].start.y, grid.contours()[7].end().y, 1e-12);
   EXPECT_NEAR(grid.contours()[8].start.x, grid.contours()[8].end().x, 1e-12);
   EXPECT_NEAR(grid.contours()[8].start.y, 0.5, 1e-12);
+}
+
+TEST(PatternFill, EveryLineIsLaidOnce) {
+  // On 0..10 at kerf 2 the horizontal lines lie at 2, 4, 6 and 8 and span 6: repeated at
+  // that height they would lay 2 and 8 twice.
+  struct Case {
+    Pattern pattern;
+    double kerf;
+    std::vector<double> horizontal;  // y of each horizontal line, in any order
+    std::vector<double> vertical;    // x of each vertical line
+  };
+  const std::vector<Case> cases{
+      {Pattern::horizontalLines, 2, {2, 4, 6, 8}, {}},
+      {Pattern::verticalLines, 2, {}, {2, 4, 6, 8}},
+      {Pattern::grid, 2, {2, 4, 6, 8}, {2, 4, 6, 8}},
+      // The outermost lines, at 0.625 and 9.375, lie on the clip boundary and vanish.
+      {Pattern::horizontalLines, 1.25, {1.875, 3.125, 4.375, 5.625, 6.875, 8.125}, {}},
+      {Pattern::horizontalLines, 3, {3.5, 6.5}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(rawValue(c.pattern)) + " at kerf " + std::to_string(c.kerf));
+    const Path lines = fill(path_test::squarePath(10), c.pattern, c.kerf);
+    std::vector<double> horizontal;
+    std::vector<double> vertical;
+    for (const Contour& line : lines.contours()) {
+      ASSERT_EQ(line.components.size(), 1u);
+      const bool flat = std::abs(line.start.y - line.end().y) < 1e-12;
+      (flat ? horizontal : vertical).push_back(flat ? line.start.y : line.start.x);
+    }
+    for (auto [found, expected] : {std::pair{horizontal, c.horizontal}, {vertical, c.vertical}}) {
+      std::sort(found.begin(), found.end());
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(found.size(), expected.size());
+      for (std::size_t k = 0; k < found.size(); ++k) EXPECT_NEAR(found[k], expected[k], 1e-9);
+    }
+  }
 }
 
 TEST(PatternFill, DiagonalsAreMadeOnTheSquaredBounds) {

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/PathOffset.h"
+#include "BvxPrimitive/Error.h"
 #include "PathTestSupport.h"
 
 namespace bvx {
@@ -247,6 +249,50 @@ TEST(PathOffset, NaNInputDoesNotHang) {
                                           Contour::Component(Point::nan)}));
   EXPECT_NO_THROW(offset(nanPath, 1, Join::round));
   EXPECT_NO_THROW(offset(path_test::squarePath(10), std::nan(""), Join::miter));
+}
+
+// Drawings whose squared coordinates pass the largest double, or fall below the smallest,
+// are offset as they would be near unit size: the same answer, scaled, in bounded time.
+TEST(PathOffset, HugeAndTinyDrawingsGiveTheScaledAnswer) {
+  struct Case {
+    double side;
+    double delta;
+    Join join;
+    double grownBy;  // how far the result's bounds lie outside the square's
+  };
+  const std::vector<Case> cases{
+      {1e300, 1e299, Join::round, 1e299},   {1e300, -1e299, Join::miter, -1e299},
+      {1e200, 2e199, Join::miter, 2e199},   {1e-300, 1e-301, Join::round, 1e-301},
+      {1e300, 1, Join::round, 0},           {1e300, -1, Join::bevel, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "side " << c.side << ", distance " << c.delta);
+    const Path square = path_test::squarePath(c.side);
+    OffsetDebug debug;
+    const Path result = offset(square, c.delta, c.join, &debug);
+    ASSERT_EQ(result.contours().size(), 1u);
+    const Rectangle expected = square.bounds().outsetBy(c.grownBy, c.grownBy);
+    const Rectangle& found = result.bounds();
+    for (auto [got, want] : {std::pair{found.minX(), expected.minX()}, {found.maxX(), expected.maxX()},
+                             {found.minY(), expected.minY()}, {found.maxY(), expected.maxY()}}) {
+      EXPECT_NEAR(got, want, 1e-9 * c.side);
+    }
+    // The collector's record is in the drawing's own units too.
+    for (const Point& centre : debug.connectionCenters) {
+      EXPECT_TRUE(square.bounds().outsetBy(1e-9 * c.side, 1e-9 * c.side).contains(centre));
+    }
+  }
+}
+
+// A needle reaching 1e200 from the origin is thinner than its coordinates resolve: shrunk
+// it vanishes, as it should, but growing it cannot lose it silently.
+TEST(PathOffset, NeedlesBeyondTheCoordinatesPrecisionFailClearlyWhenGrown) {
+  for (double reach : {1e20, 1e200}) {
+    SCOPED_TRACE(reach);
+    const Path needle(path_test::lines({{0, 0}, {1, 0}, {reach, 1}, {0, 0}}));
+    EXPECT_TRUE(offset(needle, -1, Join::round).isEmpty());
+    EXPECT_THROW(offset(needle, 1, Join::round), PreconditionError);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The point-in-path test and the Monte-Carlo set relationship built on it: the Part's
-// cases, the bound on rejected draws for paths without area, reproducibility under a
+// The point-in-path test and the Monte-Carlo set relationship built on it: each of the
+// five relationships between squares, the bound on rejected draws for paths without area, reproducibility under a
 // seed, agreement with exact containment of simple shapes, and sampled region equality.
 #include <gtest/gtest.h>
 
@@ -17,10 +17,6 @@ namespace {
 using Relationship = Path::SetRelationship;
 using path_test::lines;
 using path_test::squarePath;
-
-Path rectanglePath(double x, double y, double width, double height) {
-  return Path::rectangle(Rectangle(x, y, width, height));
-}
 
 TEST(PathContains, CountsWindingsUnderBothRules) {
   EXPECT_FALSE(Path().contains({0, 0}, false));
@@ -82,7 +78,7 @@ TEST(MonteCarloSetRelationship, NothingToSampleIsDisjoint) {
   EXPECT_THROW(monteCarloSetRelationship(square, square, -1, random), PreconditionError);
 }
 
-TEST(MonteCarloSetRelationship, PartCases) {
+TEST(MonteCarloSetRelationship, NamesEachRelationshipOfTwoSquares) {
   struct Row {
     std::string name;
     Path a, b;

@@ -2,11 +2,17 @@
 // collection interface, flattening, equality and the debug text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <vector>
 
 #include "BooleanTestSupport.h"
+#include "BvxPath/BoundaryContainment.h"
+#include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MonteCarlo.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPrimitive/Error.h"
@@ -185,6 +191,122 @@ TEST(RegionCollectionTest, TreesWithTheSameRegionsInAnotherOrderSampleAsEqual) {
   EXPECT_TRUE(regionCollectionsProbablyEqual(built, reordered, generator));
   const RegionCollection one(std::vector<Region>{Region(left)});
   EXPECT_FALSE(regionCollectionsProbablyEqual(built, one, generator));
+}
+
+// The tree built the plain way: each region offered to every region of a level in turn,
+// by the containment test of one region in another, as the building rules describe it.
+// The builder searches large levels through a grid; it must build exactly this tree.
+std::vector<Region> plainTree(const std::vector<Contour>& contours, double tolerance) {
+  std::vector<Region> leaves;
+  for (const Contour& contour : contours) leaves.emplace_back(contour);
+  std::vector<std::size_t> order(leaves.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Rectangle& ba = leaves[a].outerBounds;
+    const Rectangle& bb = leaves[b].outerBounds;
+    if (ba.minX() != bb.minX()) return ba.minX() > bb.minX();
+    if (ba.minY() != bb.minY()) return ba.minY() > bb.minY();
+    return leaves[a].outerBoundary.area() < leaves[b].outerBoundary.area();
+  });
+  std::function<bool(Region&, Region&)> merge = [&](Region& existing, Region& added) {
+    const Containment a = added.containment(existing, tolerance);
+    if (a == Containment::inside) {
+      added.innerBoundary.regions.push_back(std::move(existing));
+      existing = std::move(added);
+      return true;
+    }
+    const Containment d = existing.containment(added, tolerance);
+    if (d == Containment::inside || (a == Containment::on && d == Containment::on)) {
+      for (Region& child : existing.innerBoundary.regions) {
+        if (merge(child, added)) return true;
+      }
+      existing.innerBoundary.regions.push_back(std::move(added));
+      return true;
+    }
+    return false;
+  };
+  std::vector<Region> top;
+  for (auto next = order.rbegin(); next != order.rend(); ++next) {
+    Region added = leaves[*next];
+    bool merged = false;
+    for (Region& existing : top) {
+      if (merge(existing, added)) {
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) top.push_back(std::move(added));
+  }
+  return top;
+}
+
+TEST(RegionCollectionTest, LargeLevelsAreBuiltAsThePlainWayBuildsThem) {
+  std::mt19937_64 random(0x5eed8);
+  std::uniform_real_distribution<double> place(0, 100);
+  std::uniform_int_distribution<int> sides(3, 9);
+  for (int round = 0; round < 3; ++round) {
+    // Many separate shapes, some nested two deep, some touching, a frame around most of
+    // them: levels of dozens of regions, searched through a grid.
+    std::vector<Contour> contours{square(-1, -1, 80 + 30 * round)};
+    for (int k = 0; k < 120; ++k) {
+      const Point corner(place(random), place(random));
+      const double side = 1 + static_cast<double>(sides(random));
+      contours.push_back(square(corner.x, corner.y, side, k % 2 == 0));
+      if (k % 5 == 0) contours.push_back(square(corner.x + 1, corner.y + 1, side - 2, k % 3 == 0));
+      if (k % 7 == 0) contours.push_back(square(corner.x + side, corner.y, side));
+    }
+    std::shuffle(contours.begin(), contours.end(), random);
+    const double tolerance = 1e-3;
+    const RegionCollection built(Path(contours), true, false, tolerance);
+    EXPECT_EQ(built, RegionCollection(plainTree(contours, tolerance))) << "round " << round;
+  }
+}
+
+// A long boundary answers containment by a count of ray crossings through an index of its
+// curves, and nearness through the same index: both must agree with the path's own point
+// containment and the distance measured curve by curve.
+TEST(RegionCollectionTest, LongBoundariesAnswerAsTheirPathsDo) {
+  std::mt19937_64 random(0x5eed9);
+  std::vector<Contour> boundaries;
+  for (const int curves : {12, 60, 400}) {
+    boundaries.push_back(contour_test::randomStarContour(random, curves, 10));
+    std::vector<Point> spiky;
+    for (int k = 0; k < curves; ++k) {
+      const double angle = 2 * std::numbers::pi * k / curves;
+      const double radius = k % 2 == 0 ? 10 : 2;
+      spiky.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    spiky.push_back(spiky.front());
+    boundaries.push_back(Contour::fromPolyLinearPoints(spiky.front(), spiky));
+  }
+  std::uniform_real_distribution<double> coordinate(-16, 16);
+  const double tolerance = 1e-3;
+  for (const Contour& boundary : boundaries) {
+    PreparedBoundary prepared(boundary, boundary.bounds());
+    const Path path(boundary);
+    int near = 0;
+    for (int k = 0; k < 600; ++k) {
+      const Point point(coordinate(random), coordinate(random));
+      const bool isNear = boundedDistance(boundary, point, tolerance, tolerance * 0.5) < tolerance;
+      ASSERT_EQ(prepared.isNear(point, tolerance), isNear) << description(point);
+      if (isNear) {
+        ++near;
+        continue;
+      }
+      ASSERT_EQ(prepared.contains(point), path.contains(point, false)) << description(point);
+    }
+    // Points on the boundary itself and just beside it.
+    for (int i = 0; i < boundary.curveCount(); i += 7) {
+      for (const double offset : {0.0, 0.5 * tolerance, 2 * tolerance}) {
+        const Point point = boundary.curve(i).value(0.37).offsetBy(offset, offset);
+        const bool isNear =
+            boundedDistance(boundary, point, tolerance, tolerance * 0.5) < tolerance;
+        ASSERT_EQ(prepared.isNear(point, tolerance), isNear) << description(point);
+        near += isNear ? 1 : 0;
+      }
+    }
+    EXPECT_GT(near, 0);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ struct ReadCase {
   std::vector<Contour> contours;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << '"' << svg_path_test::printable(c.text) << '"';
+}
+
 class PathDataReading : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(PathDataReading, GivesTheContours) {
@@ -29,7 +33,7 @@ TEST_P(PathDataReading, GivesTheContours) {
 const Contour line10 = lines({{0, 0}, {10, 10}});
 
 INSTANTIATE_TEST_SUITE_P(
-    PartExamples, PathDataReading,
+    Texts, PathDataReading,
     testing::Values(
         ReadCase{"", {}}, ReadCase{" ,\t\r\n ,, ", {}}, ReadCase{"10 20 L 5 5", {}},
         ReadCase{"M 10 20", {Contour({10, 20}, {})}},
@@ -60,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"M 0 0 A 0 5 0 0 1 20 0", {lines({{0, 0}, {20, 0}})}},
         ReadCase{"M 5 5 A 3 3 0 0 1 5 5", {Contour({5, 5}, {})}},
         ReadCase{"M 5 5 A 0 3 0 0 1 5 5", {lines({{5, 5}, {5, 5}})}},
-        ReadCase{"A 10 10 0 2 0 20 0", {}}));
+        ReadCase{"A 10 10 0 2 0 20 0", {}}),
+    [](const testing::TestParamInfo<ReadCase>& info) {
+      return svg_path_test::caseName(info.index, info.param.text);
+    });
 
 TEST(PathDataReading, RelativeCommandsStartFromTheCurrentPoint) {
   const Path path = pathFromSVGPathData(

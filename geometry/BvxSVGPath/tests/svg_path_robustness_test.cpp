@@ -21,6 +21,10 @@ struct MalformedCase {
   std::vector<Contour> contours;
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+  *out << '"' << svg_path_test::printable(c.text) << '"';
+}
+
 class MalformedPathData : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedPathData, KeepsWhatWasReadBeforeTheFault) {
@@ -50,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"M 0 0 A 5 5 0 .1 2 2", {origin}},
         MalformedCase{std::string("M 1 2\0L 3 4", 11), {Contour({1, 2}, {})}},
         MalformedCase{"M 0 0 L 1 1 \xE2\x80\x83 L 2 2", {lines({{0, 0}, {1, 1}})}},
-        MalformedCase{"M 0 0 L 1 1 L\xFF", {lines({{0, 0}, {1, 1}})}}));
+        MalformedCase{"M 0 0 L 1 1 L\xFF", {lines({{0, 0}, {1, 1}})}}),
+    [](const testing::TestParamInfo<MalformedCase>& info) {
+      return svg_path_test::caseName(info.index, info.param.text);
+    });
 
 TEST(MalformedPathData, NumbersBeyondTheRangeOfADoubleReadAsInfinityOrZero) {
   const Path path = pathFromSVGPathData("M 1e400 -1e400 L 1e-400 2");

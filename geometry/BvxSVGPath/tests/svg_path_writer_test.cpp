@@ -15,7 +15,7 @@ namespace {
 
 using svg_path_test::lines;
 
-TEST(PathDataWriting, PartExamples) {
+TEST(PathDataWriting, ExactTextsOfCurvesContoursAndPaths) {
   const Contour open = lines({{0, 0}, {10, 0}, {10, 10}});
   const Contour closed = lines({{0, 0}, {10, 0}, {10, 10}, {0, 0}});
   struct Row {

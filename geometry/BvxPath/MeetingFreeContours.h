@@ -1,0 +1,67 @@
+// What one boolean operation has learnt about its contours' meetings. Its operands are
+// normalised first and then re-tied once more together; an operand whose contours neither
+// cross themselves nor each other comes out of its normalisation as the same contours,
+// some of them turned around, and the second search would only find again that they do
+// not meet. The operation remembers such contours, and such pairs, at its tolerance, and
+// the second search leaves them out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "BvxPath/Contour.h"
+#include "BvxPath/Path.h"
+
+namespace bvx {
+
+class MeetingFreeContours {
+ public:
+  explicit MeetingFreeContours(double tolerance) : tolerance_(tolerance) {}
+
+  double tolerance() const { return tolerance_; }
+
+  // Whether the contour, in either direction, was found not to meet itself.
+  bool meetsNothingOfItself(const Contour& contour) const;
+  void rememberMeetsNothingOfItself(const Contour& contour);
+  // Whether the two contours, each in either direction, were found not to meet.
+  bool meetNothingOfEachOther(const Contour& a, const Contour& b) const;
+  void rememberMeetNothingOfEachOther(const Contour& a, const Contour& b);
+
+ private:
+  // The number under which a contour is kept, -1 for one not kept; adding keeps it.
+  int find(const Contour& contour) const;
+  int add(const Contour& contour);
+  // The same for both directions of a contour: the control points and end points, summed
+  // without regard to order.
+  static std::uint64_t directionFreeHash(const Contour& contour);
+  static std::uint64_t pairKey(int a, int b);
+
+  double tolerance_;
+  std::vector<Contour> contours_;
+  std::vector<bool> selfFree_;
+  std::unordered_multimap<std::uint64_t, int> byHash_;
+  // Pairs of contour numbers, the smaller in the high half.
+  std::unordered_set<std::uint64_t> freePairs_;
+};
+
+// The self-intersections of a path as Path::selfIntersections finds them with the path's
+// hierarchy. With `known` (which must be for the same tolerance, then given), contours and
+// pairs of contours it holds to be free of meetings are left out, and the ones found free
+// are added to it.
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
+                                                        const Path::Hierarchy& hierarchy,
+                                                        std::optional<double> absoluteTolerance,
+                                                        MeetingFreeContours* known);
+
+// The region collection of the path re-tied at the tolerance (of `known`), as
+// RegionCollection(path, false, filterZeroAreaRegions, tolerance) builds it.
+struct RegionCollection;
+RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
+                               MeetingFreeContours& known);
+
+}  // namespace bvx

@@ -1,0 +1,145 @@
+// An index of points by the cells of a square grid, for the searches that ask "which
+// stored points lie within a tolerance of this one, in both coordinates": the crossing
+// graph's node lookup and the de-duplication of intersection parameters. Without it each
+// search scans every stored point, and dense input with many crossings pays for the square
+// of their number.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "BvxPrimitive/Point.h"
+
+namespace bvx {
+
+class ToleranceGrid {
+ public:
+  // `tolerance` is the largest coordinate difference a search must find; `magnitude` the
+  // largest absolute coordinate expected. Cells are at least four times the tolerance, so
+  // that the points within the tolerance of a query lie in the two cells per axis on the
+  // query's side of its cell's middle, with a quarter cell to spare for the rounding of the
+  // cell arithmetic; and at least magnitude · 2^-40, so that cell numbers stay far inside
+  // the 64-bit range.
+  ToleranceGrid(double tolerance, double magnitude) {
+    cell_ = 4 * tolerance;
+    const double finest = std::fabs(magnitude) * 0x1p-40;
+    if (finest > cell_) cell_ = finest;
+    // A NaN or non-positive tolerance finds nothing; any cell size serves.
+    if (!(cell_ > 0)) cell_ = 0x1p-1022;
+  }
+
+  void insert(const Point& point, int id) {
+    if (static_cast<std::size_t>(id) >= next_.size()) next_.resize(static_cast<std::size_t>(id) + 1, -1);
+    Key key;
+    if (!keyOf(point, key)) {
+      unindexed_.push_back(id);
+      return;
+    }
+    if (2 * (cellCount_ + 1) > slots_.size()) grow();
+    Slot& slot = slotFor(key);
+    if (slot.head < 0) {
+      slot.key = key;
+      ++cellCount_;
+    }
+    next_[static_cast<std::size_t>(id)] = slot.head;
+    slot.head = id;
+  }
+
+  // Calls visit(id) for every stored id that may lie within the tolerance of the point:
+  // those in the four cells nearest to it, and those whose points have no cell (non-finite
+  // or beyond the expected magnitude), which the caller's own test then rejects or accepts.
+  template <class Visit>
+  void forEachCandidate(const Point& point, Visit&& visit) const {
+    for (const int id : unindexed_) visit(id);
+    if (cellCount_ == 0) return;
+    Key key;
+    if (!keyOf(point, key)) {
+      for (const Slot& slot : slots_) visitChain(slot.head, visit);
+      return;
+    }
+    const std::int64_t otherX = point.x / cell_ - static_cast<double>(key.x) < 0.5 ? -1 : 1;
+    const std::int64_t otherY = point.y / cell_ - static_cast<double>(key.y) < 0.5 ? -1 : 1;
+    for (const std::int64_t dx : {std::int64_t{0}, otherX}) {
+      for (const std::int64_t dy : {std::int64_t{0}, otherY}) {
+        visitChain(find({key.x + dx, key.y + dy}), visit);
+      }
+    }
+  }
+
+ private:
+  struct Key {
+    std::int64_t x;
+    std::int64_t y;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  // One cell of the open-addressed table: its key and the newest id filed there (-1 for an
+  // empty slot); older ids follow through next_.
+  struct Slot {
+    Key key{0, 0};
+    int head = -1;
+  };
+
+  // Cell numbers beyond this are not trusted to keep neighbours apart by one.
+  static constexpr double largestCell = 0x1p52;
+
+  bool keyOf(const Point& point, Key& key) const {
+    const double cx = std::floor(point.x / cell_);
+    const double cy = std::floor(point.y / cell_);
+    if (!(std::fabs(cx) < largestCell && std::fabs(cy) < largestCell)) return false;
+    key = {static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy)};
+    return true;
+  }
+
+  std::size_t hashOf(const Key& key) const {
+    // Neighbouring cells must land far apart, or the probing of the table runs long.
+    std::uint64_t h = static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL +
+                      static_cast<std::uint64_t>(key.y);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBULL;
+    h ^= h >> 31;
+    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+  }
+
+  Slot& slotFor(const Key& key) {
+    std::size_t at = hashOf(key);
+    while (slots_[at].head >= 0 && !(slots_[at].key == key)) at = (at + 1) & (slots_.size() - 1);
+    return slots_[at];
+  }
+
+  int find(const Key& key) const {
+    std::size_t at = hashOf(key);
+    while (slots_[at].head >= 0) {
+      if (slots_[at].key == key) return slots_[at].head;
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    return -1;
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.head >= 0) slotFor(slot.key) = slot;
+    }
+  }
+
+  template <class Visit>
+  void visitChain(int id, Visit& visit) const {
+    while (id >= 0) {
+      visit(id);
+      id = next_[static_cast<std::size_t>(id)];
+    }
+  }
+
+  double cell_;
+  std::vector<Slot> slots_;
+  std::size_t cellCount_ = 0;
+  // The next older id in the same cell, by id; -1 ends a chain.
+  std::vector<int> next_;
+  std::vector<int> unindexed_;
+};
+
+}  // namespace bvx
