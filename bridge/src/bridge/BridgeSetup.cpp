@@ -12,6 +12,8 @@
 #include "cutpath/CutPathServices.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
+#include "device/FirmwareOperations.h"
+#include "device/HeatPressExchange.h"
 #include "device/TransportAccess.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -73,6 +75,8 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   SetBridgeNoticeSink(&PostNoticeThroughManager);
   InstallCutPathServices();
   ClearTrafficLogPaths();
+  InstallHeatPressServices();
+  InstallFirmwareServices();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {
