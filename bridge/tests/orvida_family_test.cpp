@@ -336,6 +336,12 @@ TEST(OrvidaFamily, RepliesReadForThetaPositionAndEdges) {
   OrvidaScanForEdgeFloatCommand scan(&device);
   scan.ProcessResponse(Frame({0xE2, 0x00, 0x01, 0x07, 0x3F, 0x80, 0, 0, 0x40, 0, 0, 0}));
   EXPECT_EQ(scan.GetFoundCount(), 1);
+  EXPECT_EQ(scan.GetStatusByte(), 7);
+  EXPECT_EQ(scan.GetFoundValues(), (std::vector<double>{1.0, 2.0}));
+  // A scan that failed keeps its counts but reads no edges.
+  scan.ProcessResponse(Frame({0xE2, 0x03, 0x02, 0x00, 0x40, 0x40, 0, 0}));
+  EXPECT_EQ(scan.GetFoundCount(), 2);
+  EXPECT_EQ(scan.GetFoundValues(), (std::vector<double>{1.0, 2.0}));
   EXPECT_THROW(scan.ProcessResponse(Frame({0xE2, 0x00, 0x01})), CommandError);
 }
 
