@@ -23,6 +23,7 @@
 #include "device/ICommand.h"
 
 class IInteraction;
+struct ToolMotionSettings;
 
 class BrivexDevice {
  public:
@@ -130,6 +131,9 @@ class BrivexDevice {
   int CuttingToolFlag() const { return mCuttingToolFlag; }
   int ToolSelector() const { return mToolSelector; }
   NativeModel::Bridge::PBPathToPointsExportAlgorithm PathToPointsAlgorithm() const { return mPathToPointsAlgorithm; }
+  // The current path algorithm keeps curves (forced curves or drag-knife Beziers): the
+  // machine state then carries the override flag.
+  bool PathKeepsCurves() const;
   double ToolOffset() const { return mToolOffset; }
   NativeModel::Bridge::PBMatMode MatMode() const { return mMatMode; }
   // The pressure last sent with the tool settings, and the two values kept beside it.
@@ -145,17 +149,20 @@ class BrivexDevice {
   virtual int RotateTheta(double turns);
   virtual int HomeTheta(int mode);
   // Sends the motion settings and the pressure of a tool (see BrivexDeviceTools.cpp).
-  virtual int ApplyToolSettings(const NativeModel::PBSize& materialSize, const NativeModel::Bridge::PBToolInfo& tool,
+  // Families that need a wider material raise `materialSize` in place, so the caller
+  // plans with the size the machine was given.
+  virtual int ApplyToolSettings(NativeModel::PBSize& materialSize, const NativeModel::Bridge::PBToolInfo& tool,
                                 NativeModel::Bridge::PBMatMode matMode, bool pressureOverride, int pressure,
                                 bool speedFlag);
-  virtual int ApplyPressureForMaterial(const std::string& material, double width, double height);
+  // Sets the tool to the stored position of a pressure in grams for the material size.
+  virtual int ApplyPressureForMaterial(int grams, double width, double height);
   // The automatic cut-off line runs the other way on the machines that override this.
   virtual bool AutoCutoffReversed() const { return false; }
   virtual int LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
                            NativeModel::Bridge::PBMatMode matMode, double materialLength);
   virtual int LoadMaterialVariant(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
                                   NativeModel::Bridge::PBMatMode matMode, double materialLength, bool skip);
-  virtual int PrepareMaterialSensing(IInteraction* interaction, int materialValue);
+  virtual int PrepareMaterialSensing(IInteraction* interaction, NativeModel::Bridge::PBMatMode matMode);
   virtual int EndMaterialSensing();
   // Reads the machine status (command 9) into the run-time flags.
   virtual void RefreshMachineStatus();
@@ -205,6 +212,18 @@ class BrivexDevice {
   // Held for the whole of a command with its tries: exchanges of one device never
   // interleave. Recursive because re-synchronisation runs commands itself.
   std::recursive_mutex& ExchangeMutex() const { return mExchangeMutex; }
+
+ protected:
+  // For the families' constructors and tool sequences.
+  void SetPacking(bool packing, int maxPackedCommands, int limit) {
+    mCommandPacking = packing;
+    mMaxPackedCommands = maxPackedCommands;
+    mPackedCommandLimit = limit;
+  }
+  // The current tool values a tool's settings give, and the mat mode sent with them.
+  void StoreToolMotion(const ToolMotionSettings& settings, NativeModel::Bridge::PBMatMode matMode);
+  void SetMatMode(NativeModel::Bridge::PBMatMode matMode) { mMatMode = matMode; }
+  void SetPressureValues(int first, int second, int third) { mPressures = {first, second, third}; }
 
  private:
   DeviceRecord mRecord;

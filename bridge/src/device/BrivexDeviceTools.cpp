@@ -21,10 +21,6 @@ constexpr int kDefaultCutSpeed = 2000;
 constexpr uint8_t kMachineSettingsSource = 1;
 constexpr uint8_t kToolSettingsSource = 2;
 
-bool KeepsCurves(nb::PBPathToPointsExportAlgorithm algorithm) {
-  return algorithm == nb::PTP_FORCE_USE_CURVES || algorithm == nb::PTP_FORCE_USE_DRAGKNIFE_OFFSET_BEZIER;
-}
-
 }  // namespace
 
 float BrivexDevice::ReadToolStateValueA() { return std::numeric_limits<float>::quiet_NaN(); }
@@ -32,7 +28,7 @@ float BrivexDevice::ReadToolStateValueB() { return std::numeric_limits<float>::q
 int BrivexDevice::SetToolValue(float /*parallelOffset*/, float /*laggingOffset*/) { return nb::kSuccess; }
 int BrivexDevice::RotateTheta(double /*turns*/) { return nb::kSuccess; }
 int BrivexDevice::HomeTheta(int /*mode*/) { return nb::kSuccess; }
-int BrivexDevice::ApplyPressureForMaterial(const std::string& /*material*/, double /*width*/, double /*height*/) {
+int BrivexDevice::ApplyPressureForMaterial(int /*grams*/, double /*width*/, double /*height*/) {
   return nb::kSuccess;
 }
 
@@ -48,7 +44,9 @@ int BrivexDevice::LoadMaterialVariant(bool& loaded, IInteraction* interaction, d
   return LoadMaterial(loaded, interaction, feedSpeed, feedAcceleration, matMode, materialLength);
 }
 
-int BrivexDevice::PrepareMaterialSensing(IInteraction* /*interaction*/, int /*materialValue*/) { return nb::kSuccess; }
+int BrivexDevice::PrepareMaterialSensing(IInteraction* /*interaction*/, nb::PBMatMode /*matMode*/) {
+  return nb::kSuccess;
+}
 int BrivexDevice::EndMaterialSensing() { return nb::kSuccess; }
 
 NativeModel::PBToolType BrivexDevice::SelectToolState(int machineToolCode) {
@@ -70,18 +68,28 @@ NativeModel::PBToolType BrivexDevice::SelectToolState(int machineToolCode) {
   return mToolType;
 }
 
-int BrivexDevice::ApplyToolSettings(const NativeModel::PBSize& materialSize, const nb::PBToolInfo& tool,
-                                    nb::PBMatMode matMode, bool pressureOverride, int pressure, bool /*speedFlag*/) {
-  const auto services = CurrentDeviceServices();
-  if (!services->computeToolMotionSettings) return nb::kNotSupported;
-  const ToolMotionSettings settings = services->computeToolMotionSettings(MachineType(), tool);
-  mCuttingToolFlag = MachineType() == NativeModel::DASTRO_MT ? 1 : settings.cuttingToolFlag;
+bool BrivexDevice::PathKeepsCurves() const {
+  return mPathToPointsAlgorithm == nb::PTP_FORCE_USE_CURVES ||
+         mPathToPointsAlgorithm == nb::PTP_FORCE_USE_DRAGKNIFE_OFFSET_BEZIER;
+}
+
+void BrivexDevice::StoreToolMotion(const ToolMotionSettings& settings, nb::PBMatMode matMode) {
+  mCuttingToolFlag = settings.cuttingToolFlag;
   mToolType = settings.toolType;
   mLineType = settings.lineType;
   mToolSelector = settings.toolSelector;
   mPathToPointsAlgorithm = settings.algorithm;
   mToolOffset = settings.toolOffset;
   mMatMode = matMode;
+}
+
+int BrivexDevice::ApplyToolSettings(NativeModel::PBSize& materialSize, const nb::PBToolInfo& tool,
+                                    nb::PBMatMode matMode, bool pressureOverride, int pressure, bool /*speedFlag*/) {
+  const auto services = CurrentDeviceServices();
+  if (!services->computeToolMotionSettings) return nb::kNotSupported;
+  ToolMotionSettings settings = services->computeToolMotionSettings(MachineType(), tool);
+  if (MachineType() == NativeModel::DASTRO_MT) settings.cuttingToolFlag = 1;
+  StoreToolMotion(settings, matMode);
   mPressures = {0, 0, 0};
 
   std::unique_ptr<ICommand> stateCommand = CreateCommand(kSetMachineStateCommandId);
@@ -92,7 +100,7 @@ int BrivexDevice::ApplyToolSettings(const NativeModel::PBSize& materialSize, con
   state->SetPressureTable(static_cast<uint8_t>(settings.toolAction));
   state->SetPressureSelect(machineSettings ? kMachineSettingsSource : kToolSettingsSource);
   state->SetMaterialSize(materialSize.width(), materialSize.height());
-  state->override = KeepsCurves(settings.algorithm);
+  state->override = PathKeepsCurves();
   if (!stateCommand->Execute()) return nb::kNotSupported;
 
   if (!IsBridgeRunning() || machineSettings) return nb::kSuccess;

@@ -291,11 +291,13 @@ class ISetLEDState : public ICommand {
 class ISetMachineState : public ICommand {
  public:
   using ICommand::ICommand;
-  virtual void SetEncoderCounts(uint16_t first, uint16_t second) = 0;
+  // The tool position in encoder steps (families that place the tool by position).
+  virtual void SetEncoderCounts(int32_t counts) = 0;
   virtual void SetHead(uint8_t head) = 0;
   virtual void SetPressureTable(uint8_t table) = 0;
   virtual void SetPressureSelect(uint8_t select) = 0;
-  virtual void SetAuxiliaryWord(uint8_t value) = 0;
+  // The pressure in grams.
+  virtual void SetAuxiliaryWord(int32_t value) = 0;
   virtual void SetAuxiliaryFlag(bool flag) = 0;
   virtual void SetMaterialSize(double width, double height) = 0;
   bool override = false;

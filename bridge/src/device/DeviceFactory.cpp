@@ -10,6 +10,7 @@
 #include "device/ClassDefaults.h"
 #include "device/DeviceLifecycle.h"
 #include "device/MachineIdentification.h"
+#include "device/orvida_/OrvidaDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
 
 namespace nm = NativeModel;
@@ -70,7 +71,7 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::FENRIK2_MT:
       return {};  // Fenrik2Device
     case nm::ORVIDA_MT:
-      return {};  // OrvidaDevice
+      return {&MakeDevice<OrvidaDevice>};
     case nm::LIRRET_MT:
       return {};  // LirretDevice
     case nm::TAMSEL_MT:

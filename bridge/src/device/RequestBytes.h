@@ -1,9 +1,20 @@
 // Appending multi-byte fields to a request payload in the byte orders the machines use.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+// The whole inches a size starts into, as one byte (the low byte of the integer); a
+// size that is no number goes as 0.
+inline uint8_t CeilingInchesByte(double inches) {
+  if (!std::isfinite(inches)) return 0;
+  const double whole = std::clamp(std::ceil(inches), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+  return static_cast<uint8_t>(static_cast<int>(whole) & 0xFF);
+}
 
 inline void AppendBigEndian16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));

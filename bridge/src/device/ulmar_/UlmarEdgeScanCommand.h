@@ -23,6 +23,14 @@ class UlmarEdgeScanCommand : public IEdgeScan {
   uint8_t GetStatusByte() const override { return mStatusByte; }
   const std::vector<double>& GetFoundValues() const override { return mFound; }
 
+ protected:
+  // For families whose reply lays the same results out differently.
+  void KeepCounts(uint8_t foundCount, uint8_t statusByte) {
+    mFoundCount = foundCount;
+    mStatusByte = statusByte;
+  }
+  std::vector<double>& FoundValues() { return mFound; }
+
  private:
   double mFirst = 0.0;
   double mSecond = 0.0;

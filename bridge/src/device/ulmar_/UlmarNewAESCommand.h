@@ -20,6 +20,13 @@ class UlmarNewAESCommand : public INewAES {
   int GetReplyLength() const override { return mReplyLength; }
   int GetHeaderSize() const override { return 1; }
 
+ protected:
+  // Keeps the reply frame for the negotiation.
+  void KeepReply(std::vector<uint8_t> frame, int length) {
+    mReply = std::move(frame);
+    mReplyLength = length;
+  }
+
  private:
   std::vector<uint8_t> mReply;
   int mReplyLength = 0;

@@ -13,8 +13,8 @@ class UlmarSetMachineStateCommand : public ISetMachineState {
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0x30; }
   // Used by other families; the base protocol has no field for them.
-  void SetEncoderCounts(uint16_t /*first*/, uint16_t /*second*/) override {}
-  void SetAuxiliaryWord(uint8_t /*value*/) override {}
+  void SetEncoderCounts(int32_t /*counts*/) override {}
+  void SetAuxiliaryWord(int32_t /*value*/) override {}
   void SetAuxiliaryFlag(bool /*flag*/) override {}
   void SetHead(uint8_t head) override { mHead = head; }
   void SetPressureTable(uint8_t table) override { mPressureTable = table; }

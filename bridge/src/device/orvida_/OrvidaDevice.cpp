@@ -1,0 +1,271 @@
+#include "device/orvida_/OrvidaDevice.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "channel/ChannelState.h"
+#include "channel/CommandCipher.h"
+#include "device/BridgeRunning.h"
+#include "device/CapabilityInterfaces.h"
+#include "device/DeviceOperations.h"
+#include "device/StoredPressures.h"
+#include "device/orvida_/OrvidaBluetoothAlertCommand.h"
+#include "device/orvida_/OrvidaClearErrorCommand.h"
+#include "device/orvida_/OrvidaGetInterfaceStateCommand.h"
+#include "device/orvida_/OrvidaGetMachineStatusCommand.h"
+#include "device/orvida_/OrvidaGetPersistentValueCountCommand.h"
+#include "device/orvida_/OrvidaHomeThetaCommand.h"
+#include "device/orvida_/OrvidaMove4DCommand.h"
+#include "device/orvida_/OrvidaNewAESCommand.h"
+#include "device/orvida_/OrvidaReadErrorSeverityCommand.h"
+#include "device/orvida_/OrvidaScanForEdgeFloatCommand.h"
+#include "device/orvida_/OrvidaSendZerosCommand.h"
+#include "device/orvida_/OrvidaSetMachineStateCommand.h"
+#include "device/orvida_/OrvidaSetToolStateCommand.h"
+#include "device/orvida_/OrvidaToolDetectCommand.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace {
+
+constexpr int kMaxPackedCommands = 56;
+constexpr int kHeaderLength = 2;
+constexpr int kBluetoothProbeZeros = 64;
+constexpr int kMachineStatusId = 9;
+constexpr int kReadPersistentValueId = 18;
+constexpr int kSendZerosId = 35;
+constexpr int kSavePersistentValueId = 39;
+constexpr int kBluetoothAlertId = 42;
+constexpr int kErrorSeverityId = 45;
+// Drag-knife errors are graded by the machine from this firmware on.
+constexpr double kFirstSeverityFirmware = 4.153;
+
+struct StoredOffsets {
+  nm::PBToolType tool;
+  uint16_t indexA;
+  uint16_t indexB;
+  float defaultA;
+};
+
+constexpr StoredOffsets kStoredOffsets[] = {
+    {nm::ROLLING_BLADE_TT, 170, 169, 0.0197f},     {nm::TANGENTIAL_BLADE_TT, 209, 208, 0.11811f},
+    {nm::SCORING_WHEEL_TT, 170, 169, 0.0197f},     {nm::PERFORATION_WHEEL_TT, 211, 210, 0.0197f},
+    {nm::DEBOSSING_TOOL_TT, 213, 212, 0.0197f},    {nm::WAVE_TOOL_TT, 170, 169, 0.0197f},
+    {nm::ENGRAVE_TOOL_TT, 213, 212, 0.0197f},
+};
+
+const StoredOffsets* OffsetsOf(nm::PBToolType tool) {
+  for (const StoredOffsets& offsets : kStoredOffsets) {
+    if (offsets.tool == tool) return &offsets;
+  }
+  return nullptr;
+}
+
+bool IsMotorLimitError(int32_t error) {
+  return error == nb::XYMOTION_FAILED_X_ERROR_LIM || error == nb::XYMOTION_FAILED_Y_ERROR_LIM ||
+         error == nb::XYMOTION_FAILED_Z_ERROR_LIM || error == nb::XYMOTION_FAILED_T_ERROR_LIM;
+}
+
+int Outcome(bool executed) { return executed ? nb::kSuccess : nb::kCriticalError; }
+
+}  // namespace
+
+OrvidaDevice::OrvidaDevice() {
+  SetPacking(true, kMaxPackedCommands, kMaxPackedCommands);
+  Record().set_device_type_enum(nm::ORVIDA_MT);
+  Record().set_device_type_bt(nm::ORVIDA_MT);
+  Record().set_device_type("Orvida");
+  Record().set_available_head_types(nm::CLAMP_A_B_AHT);
+  SetToolState(nm::NONE_TT);
+}
+
+OrvidaDevice::OrvidaDevice(const DeviceRecord& record) : OrvidaDevice() { LoadFromSerialized(record); }
+
+std::unique_ptr<ICommand> OrvidaDevice::CreateCommand(int commandId) {
+  switch (commandId) {
+    case 6: return std::make_unique<OrvidaNewAESCommand>(this);
+    case 9: return std::make_unique<OrvidaGetMachineStatusCommand>(this);
+    case 14: return std::make_unique<OrvidaSetMachineStateCommand>(this);
+    case 15: return std::make_unique<OrvidaGetInterfaceStateCommand>(this);
+    case 28: return std::make_unique<OrvidaScanForEdgeFloatCommand>(this);
+    case 35: return std::make_unique<OrvidaSendZerosCommand>(this);
+    case 42: return std::make_unique<OrvidaBluetoothAlertCommand>(this);
+    case 43: return std::make_unique<OrvidaHomeThetaCommand>(this);
+    case 45: return std::make_unique<OrvidaReadErrorSeverityCommand>(this);
+    case 47: return std::make_unique<OrvidaGetPersistentValueCountCommand>(this);
+    default: return UlmarDevice::CreateCommand(commandId);
+  }
+}
+
+int OrvidaDevice::ResponseHeaderLength(const uint8_t* reply, int replyLength, int& headerLength) const {
+  headerLength = kHeaderLength;
+  return (reply != nullptr && replyLength >= kHeaderLength) ? reply[1] : 0;
+}
+
+void OrvidaDevice::WriteFrameHeader(const std::vector<uint8_t>& payload, std::vector<uint8_t>& header) const {
+  header.push_back(static_cast<uint8_t>((payload.size() >> 8) & 0xFF));
+  header.push_back(static_cast<uint8_t>(payload.size() & 0xFF));
+}
+
+std::vector<uint8_t> OrvidaDevice::encrypt_command_bytes(const uint8_t* frame, int length) const {
+  if (!HasSessionKey() || frame == nullptr || length < 0) return {};
+  return EncipherCommandFrame(SessionKey(), frame, static_cast<size_t>(length), kHeaderLength, true);
+}
+
+bool OrvidaDevice::IsSetPersistentValue(double value) {
+  return !std::isnan(value) && value != kUnsetPersistentValue;
+}
+
+std::optional<float> OrvidaDevice::ReadStoredOffset(bool valueA) {
+  const StoredOffsets* offsets = OffsetsOf(GetToolState());
+  if (offsets == nullptr) return std::nullopt;
+  std::unique_ptr<ICommand> command = CreateCommand(kReadPersistentValueId);
+  auto* read = dynamic_cast<IReadPersistentValue*>(command.get());
+  if (read == nullptr) return 0.0f;
+  read->SetIndex(valueA ? offsets->indexA : offsets->indexB);
+  if (!command->Execute()) return 0.0f;
+  return read->GetValue();
+}
+
+float OrvidaDevice::ReadToolStateValueA() {
+  const std::optional<float> value = ReadStoredOffset(true);
+  if (!value) return 0.0f;
+  // A failed read gives 0.0, which counts as written: only a blank value takes the default.
+  return IsSetPersistentValue(*value) ? *value : OffsetsOf(GetToolState())->defaultA;
+}
+
+float OrvidaDevice::ReadToolStateValueB() { return ReadStoredOffset(false).value_or(0.0f); }
+
+int OrvidaDevice::SetToolValue(float parallelOffset, float laggingOffset) {
+  nb::PBToolSetting* setting = ToolSettings().mutable_current_setting();
+  setting->set_parallel_offset(parallelOffset);
+  setting->set_lagging_offset(laggingOffset);
+  OrvidaSetToolStateCommand command(this);
+  return Outcome(command.Execute());
+}
+
+int OrvidaDevice::RotateTheta(double turns) {
+  OrvidaMove4DCommand move(this, static_cast<float>(turns * 360.0));
+  if (!move.Execute()) return nb::kCriticalError;
+  return CheckMachineReady(nullptr);
+}
+
+int OrvidaDevice::HomeTheta(int mode) {
+  OrvidaHomeThetaCommand home(this, mode);
+  return Outcome(home.Execute());
+}
+
+void OrvidaDevice::DetectBootloaderState() {
+  if (IsBluetoothConnection() && !BootloaderProbed()) {
+    SetBootloaderProbed(true);
+    SendZeros(kBluetoothProbeZeros);
+    std::unique_ptr<ICommand> command = CreateCommand(kBluetoothAlertId);
+    const bool answered = command != nullptr && command->Execute();
+    if (auto* alert = dynamic_cast<IBluetoothAlert*>(command.get())) {
+      Record().set_bootloader(answered && alert->Answer());
+    }
+  } else if (Record().connection_type() == nb::HID_CT) {
+    Record().set_bootloader(true);
+  }
+}
+
+void OrvidaDevice::RefreshMachineStatus() {
+  std::unique_ptr<ICommand> command = CreateCommand(kMachineStatusId);
+  auto* status = dynamic_cast<IReadMachineStatus*>(command.get());
+  if (status == nullptr || !command->Execute()) return;
+  SetMotorError(false);
+  SetErrorReported(false);
+  const int32_t error = status->GetErrorWord();
+  SetLastMachineError(error);
+  if (error == 0 && !status->IsTimpError()) return;
+  if (FirmwareVersionNumber() >= kFirstSeverityFirmware && GetToolState() == nm::DRAG_KNIFE_TT) {
+    std::unique_ptr<ICommand> severityCommand = CreateCommand(kErrorSeverityId);
+    auto* severity = dynamic_cast<IReadErrorSeverity*>(severityCommand.get());
+    if (severity != nullptr && severityCommand->Execute()) {
+      SetErrorReported(true);
+      SetErrorSeverity(severity->Severity());
+    }
+    return;
+  }
+  if (IsMotorLimitError(error)) {
+    SetMotorError(true);
+    SetErrorReported(true);
+  }
+}
+
+nb::PBHardwareRefreshType OrvidaDevice::RefreshTypeOfSerial(const std::string& serial) {
+  if (serial.empty()) return nb::ORIGINAL_BUILD_HRT;
+  switch (std::tolower(static_cast<unsigned char>(serial.front()))) {
+    case 'p': return nb::LOKRENNIT_HRT;
+    case 'r': return nb::SLOKRENNIT_HRT;
+    case 't': return nb::BREKRENNIT_HRT;
+    default: return nb::ORIGINAL_BUILD_HRT;
+  }
+}
+
+int OrvidaDevice::Initialize() {
+  DetectBootloaderState();
+  const int result = BrivexDevice::Initialize();
+  Record().set_refresh_type(RefreshTypeOfSerial(Record().serial()));
+  if (result != nb::kSuccess || Record().bootloader()) return nb::kSuccess;
+  OrvidaClearErrorCommand clear(this);
+  if (!clear.Execute()) return nb::kCriticalError;
+  OrvidaGetPersistentValueCountCommand count(this);
+  if (!count.Execute()) return nb::kCriticalError;
+  SetPersistentValueCount(count.Count());
+  return ReadMachineStatus(this, Record(), true);
+}
+
+void OrvidaDevice::SendZeros(int count) {
+  std::unique_ptr<ICommand> command = CreateCommand(kSendZerosId);
+  if (auto* zeros = dynamic_cast<ISendZeros*>(command.get())) {
+    zeros->SetCount(count);
+    command->Execute();
+  }
+}
+
+int OrvidaDevice::WriteDefaultPersistentValues() {
+  std::unique_ptr<ICommand> command = CreateCommand(kSavePersistentValueId);
+  auto* save = dynamic_cast<ISavePersistentValue*>(command.get());
+  if (save == nullptr) return nb::kNotSupported;
+  constexpr std::pair<uint16_t, uint32_t> kDefaults[] = {{93, 10000}, {95, 75000}, {130, 10000}, {132, 75000}};
+  for (const auto& [index, value] : kDefaults) {
+    save->SetIndex(index);
+    save->SetValueWord(value);
+    if (!command->Execute()) return nb::kCriticalError;
+  }
+  return nb::kSuccess;
+}
+
+nm::PBToolType OrvidaDevice::SelectToolState(int /*machineToolCode*/) {
+  OrvidaToolDetectCommand detect(this);
+  if (detect.Execute()) {
+    SetToolState(detect.DetectedTool());
+  } else {
+    // Without an answer the head is assumed to hold the plain knife, and every loop stops.
+    SetToolState(nm::DRAG_KNIFE_TT);
+    SetBridgeRunning(false);
+  }
+  return GetToolState();
+}
+
+int OrvidaDevice::ApplyPressureForMaterial(int grams, double width, double height) {
+  OrvidaSetMachineStateCommand state(this);
+  state.SetPressureTable(0);
+  state.SetHead(0);
+  state.SetMaterialSize(width, height);
+  state.SetEncoderCounts(InterpolateStoredPressure(grams, ToolSelector()));
+  state.override = true;
+  return Outcome(state.Execute());
+}
+
+void OrvidaDevice::ProbeThetaCalibrationValues() {
+  const nm::PBToolType kept = GetToolState();
+  SetToolState(nm::TANGENTIAL_BLADE_TT);
+  Record().set_knife_blade_has_been_calibrated(IsSetPersistentValue(ReadToolStateValueB()));
+  SetToolState(nm::ENGRAVE_TOOL_TT);
+  const bool engraveCalibrated = IsSetPersistentValue(ReadToolStateValueB());
+  Record().set_rolling_blade_has_been_calibrated(engraveCalibrated || MachineType() != nm::BRELLOC_MT);
+  SetToolState(kept);
+}
