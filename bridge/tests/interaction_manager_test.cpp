@@ -47,9 +47,9 @@ class InteractionManagerTest : public ::testing::Test {
   void TearDown() override {
     ScriptedInteraction::HoldUpdates(false);
     if (manager.IsInteractionRunning()) manager.OnInteractionUpdate(Close(ScriptedInteraction::kCode));
-    InteractionManager::SetInstance(nullptr);
     // A removed interaction's thread may still be on its way out of the manager.
-    std::this_thread::sleep_for(20ms);
+    InteractionManager::EndInteractionThreads();
+    InteractionManager::SetInstance(nullptr);
     EXPECT_EQ(ScriptedInteraction::Alive(), 0);
     SetBridgeRunningCallbacks(nullptr, nullptr);
   }
@@ -178,6 +178,21 @@ TEST_F(InteractionManagerTest, ARunThatThrowsIsReportedAndRemoved) {
   EXPECT_EQ(SentMessage(1).exception(), "scripted failure");
   EXPECT_TRUE(Eventually([&] { return !manager.IsInteractionRunning(); }));
   EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
+}
+
+TEST_F(InteractionManagerTest, TheEndOfTheProcessWaitsForAnInteractionNobodyClosed) {
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));  // the first one's thread may linger
+  ASSERT_EQ(ScriptedInteraction::Alive(), 1);
+
+  InteractionManager::EndInteractionThreads();
+  EXPECT_EQ(ScriptedInteraction::Alive(), 0);
+  EXPECT_FALSE(manager.IsInteractionRunning());
+  // The interaction ended as after a close, and told the host so.
+  EXPECT_EQ(SentStatuses(6).back(), nb::riCloseInteractionSuccess);
+  EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
+  // With nothing left to wait for it returns at once.
+  InteractionManager::EndInteractionThreads();
 }
 
 TEST_F(InteractionManagerTest, AnswersACloseWithNothingRunningAtOnce) {

@@ -3,6 +3,7 @@
 #include "interaction/InteractionManager.h"
 
 #include <chrono>
+#include <condition_variable>
 
 #include "bridge/BridgeLogName.h"
 #include "bridge/BridgeVersion.h"
@@ -35,6 +36,29 @@ std::atomic<InteractionManager*>& InstanceSlot() {
 // interaction's posts from the main thread's.
 thread_local IInteraction* tThreadInteraction = nullptr;
 
+// The interaction threads still alive. Interaction threads are detached, so this is
+// how the end of the process learns that none is left.
+struct LiveInteractionThreads {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int count = 0;
+};
+
+LiveInteractionThreads& LiveThreads() {
+  // Never destroyed: the last thread signals it on its way out, when the process may
+  // already be ending.
+  static LiveInteractionThreads* const threads = new LiveInteractionThreads;
+  return *threads;
+}
+
+void StartInteractionThread(IInteraction* interaction) {
+  {
+    std::lock_guard<std::mutex> lock(LiveThreads().mutex);
+    ++LiveThreads().count;
+  }
+  std::thread(InteractionThreadMain, interaction).detach();
+}
+
 // Statuses that still reach the host while the bridge is stopping.
 bool PassesWhileStopped(int status) {
   return status == nb::riComplete || status == nb::riCloseInteractionSuccess ||
@@ -58,6 +82,11 @@ void InteractionThreadMain(IInteraction* interaction) {
     interaction->Finish();
   }
   tThreadInteraction = nullptr;
+  // The last thing this thread touches: once the count is down, the process may end.
+  LiveInteractionThreads& threads = LiveThreads();
+  std::lock_guard<std::mutex> lock(threads.mutex);
+  --threads.count;
+  threads.ended.notify_all();
 }
 
 InteractionManager::InteractionManager() : mFactory(&CreateBuiltInInteraction) {}
@@ -186,7 +215,7 @@ int InteractionManager::StartInteraction(Envelope& copy) {
     }
     mCurrent = interaction;
   }
-  std::thread(InteractionThreadMain, interaction).detach();
+  StartInteractionThread(interaction);
   if (result < 0) {
     PostErrorReply(result);
     if (IsInteractionRunning()) CloseWait();
@@ -209,6 +238,17 @@ void InteractionManager::CloseWait() {
     std::this_thread::sleep_for(kCloseWaitStep);
   }
   std::this_thread::sleep_for(kCloseWaitStep);
+}
+
+void InteractionManager::EndInteractionThreads() {
+  LiveInteractionThreads& threads = LiveThreads();
+  std::unique_lock<std::mutex> lock(threads.mutex);
+  while (threads.count > 0) {
+    // A removed interaction sets the flag again; one that has not ended yet must see
+    // it cleared.
+    SetBridgeRunning(false);
+    threads.ended.wait_for(lock, kCloseWaitStep);
+  }
 }
 
 void InteractionManager::RemoveInteraction(const Envelope& last, IInteraction* interaction) {
