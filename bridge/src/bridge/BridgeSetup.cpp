@@ -11,6 +11,7 @@
 #include "channel/UnitDeviceRecording.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
+#include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -58,6 +59,7 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   std::lock_guard<std::mutex> lock(BridgeMutex());
   GOOGLE_PROTOBUF_VERIFY_VERSION;
   SetUnitDevicesState(nb::UDS_DISABLE);
+  ResetSimulatedMachineStatus();
   Initialized() = true;
 
   auto* manager = new InteractionManager();  // lives until the process ends
