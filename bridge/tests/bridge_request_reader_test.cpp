@@ -69,3 +69,11 @@ TEST(PaddedRequest, ABodyThatParsesAtNoLengthLeavesTheRequestEmpty) {
   EXPECT_FALSE(ParsePaddedRequest(body.data(), 32, 48, request));
   EXPECT_EQ(request.ByteSizeLong(), 0u);
 }
+
+TEST(PaddedRequest, AnEmptyMessageSentAsOneBlockOfZerosParses) {
+  const std::vector<uint8_t> body(16, 0);
+  nb::PBCommonBridge request;
+  request.set_message("left from before");
+  EXPECT_TRUE(ParsePaddedRequest(body.data(), 0, 16, request));
+  EXPECT_EQ(request.ByteSizeLong(), 0u);
+}

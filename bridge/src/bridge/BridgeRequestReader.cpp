@@ -89,10 +89,12 @@ size_t ReadStdinFully(int fd, uint8_t* buffer, size_t count) {
 
 bool ParsePaddedRequest(const uint8_t* plaintext, int trimmedLength, int fullLength,
                         NativeModel::Bridge::PBCommonBridge& request) {
-  // The padding is shorter than one cipher block, so only the last lengths can be the
-  // message's: trying every length down to the trimmed one would parse a large
-  // request again for each of its own trailing zeros.
-  const int shortest = std::max(trimmedLength, fullLength - (kCipherBlockSize - 1));
+  // An empty message comes as one block of zeros, its trimmed length 0.
+  if (request.ParseFromArray(plaintext, trimmedLength)) return true;
+  // Otherwise the padding is shorter than one cipher block, so only the last lengths
+  // can be the message's: trying every length down to the trimmed one would parse a
+  // large request again for each of its own trailing zeros.
+  const int shortest = std::max(trimmedLength + 1, fullLength - (kCipherBlockSize - 1));
   for (int length = shortest; length <= fullLength; ++length) {
     if (request.ParseFromArray(plaintext, length)) return true;
   }

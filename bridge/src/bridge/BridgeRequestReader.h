@@ -26,7 +26,8 @@ bool ReadBridgeRequest(NativeModel::Bridge::PBCommonBridge& request);
 // Parses a deciphered body into `request`. The zero padding cannot be told from
 // zero bytes that end the message itself, so the text without trailing zeros is tried
 // first, then with one more of the deciphered zeros each time; since padding never
-// fills a whole block, no length more than 15 bytes short of `fullLength` is tried.
+// fills a whole block, no other length more than 15 bytes short of `fullLength` is
+// tried (an empty message, sent as one block of zeros, parses at its trimmed length).
 // False when none parses; `request` is then cleared.
 bool ParsePaddedRequest(const uint8_t* plaintext, int trimmedLength, int fullLength,
                         NativeModel::Bridge::PBCommonBridge& request);
