@@ -13,6 +13,7 @@
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
+#include "device/SerialNumbers.h"
 #include "interaction/IdleSleep.h"
 #include "log/MessageTrace.h"
 #include "util/KelvoLog.h"
@@ -323,10 +324,21 @@ int InteractionManager::PostUpdate(Envelope& envelope) {
 bool InteractionManager::RefreshDeviceRecord(BrivexDevice& device, DeviceRecord& record) {
   if (device.Record().key().empty()) return false;
   std::lock_guard<std::mutex> lock(mDeviceRecordMutex);
+  // A Bluetooth module reports the machine behind it once it knows which that is.
+  const std::shared_ptr<BrivexDevice> inner = IdentifiedInnerDevice(device);
+  DeviceRecord& reported = inner ? inner->Record() : device.Record();
+  // Heat presses and unit devices answer with their type's fixed serial when they have
+  // none that fits; a cutting machine's serial is left as its last read gave it.
+  const BrivexDevice& reporting = inner ? *inner : device;
+  if (reporting.IsHeatPress() || reporting.IsUnitDevice()) {
+    std::string serial = reported.serial();
+    NormalizeSerialForMachineType(reporting.MachineType(), reported.refresh_type(), serial);
+    reported.set_serial(serial);
+  }
   const int32_t lastError = LastMachineError();
-  device.Record().mutable_machine_status()->set_bridge_error(lastError);
-  device.Record().mutable_machine_status()->set_bridge_error_enum(static_cast<nb::PBBridgeApiError>(lastError));
-  mCachedDeviceRecord = device.Record();
+  reported.mutable_machine_status()->set_bridge_error(lastError);
+  reported.mutable_machine_status()->set_bridge_error_enum(static_cast<nb::PBBridgeApiError>(lastError));
+  mCachedDeviceRecord = reported;
   record = mCachedDeviceRecord;
   return true;
 }
