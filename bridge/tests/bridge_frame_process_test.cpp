@@ -3,7 +3,10 @@
 // treats broken input.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -225,6 +228,28 @@ TEST_F(BridgeProcess, LogsUnderTheFirstRequestsLogId) {
   std::stringstream text;
   text << log.rdbuf();
   EXPECT_NE(text.str().find("does not parse"), std::string::npos) << text.str();
+}
+
+TEST(BridgeProcessLogging, WithoutAnApplicationDataFolderLogsToStandardError) {
+  char pattern[] = "/tmp/bridge-cwd-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path workingFolder = pattern;
+  nb::PBCommonBridge first = MethodAction(nb::GET_PLUGIN_VERSION_MA);
+  first.set_log_id("run8");
+
+  testkit::ProgramRun run;
+  run.path = testkit::ProgramPath("device-bridge");
+  run.environment = {{"HOME", ""}, {"XDG_DATA_HOME", ""}};
+  run.workingFolder = workingFolder.string();
+  run.input = EncipheredFrame(first) + EncipheredFrameOfBytes(std::string(16, '\xff')) +
+              EncipheredFrame(MethodAction(nb::STOP_BRIDGE_MA));
+  run.timeout = 10s;
+  const testkit::ProgramResult result = testkit::RunProgram(run);
+
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.err.find("does not parse"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::filesystem::is_empty(workingFolder)) << "the bridge wrote into its working folder";
+  std::filesystem::remove_all(workingFolder);
 }
 
 TEST_F(BridgeProcess, ReadsAFrameThatArrivesInPiecesAndTwoFramesAtOnce) {

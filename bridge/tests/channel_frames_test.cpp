@@ -7,6 +7,7 @@
 #include "channel/ChannelState.h"
 #include "channel/CommandChannel.h"
 #include "channel/CommandCipher.h"
+#include "channel/ReplyAcceptance.h"
 #include "channel/ReplyReader.h"
 #include "util/EncryptionUtil.h"
 #include "device/RawCommand.h"
@@ -173,6 +174,22 @@ TEST_F(FramesTest, LongFrameRefusalUsesTheAllowance) {
   allowance = 0;
   transport.Queue(refusal);
   EXPECT_FALSE(ReadCommandResponse(&command, allowance, timedOut, &longDevice, 1));
+}
+
+TEST_F(FramesTest, AfterAStopBothFamiliesTakeRepliesUndelivered) {
+  InstallRunningFlag(false);
+  TestBeginDrawCommand shortCommand(&device);
+  int allowance = 5;
+  EXPECT_TRUE(AcceptShortFrameReply({0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &shortCommand, allowance, &device));
+  EXPECT_FALSE(shortCommand.AckReceived());
+  TestBeginDrawCommand longCommand(&longDevice);
+  EXPECT_TRUE(
+      AcceptLongFrameReply({0x00, 0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &longCommand, allowance, &longDevice));
+  EXPECT_FALSE(longCommand.AckReceived());
+  // Nothing is read after a stop either.
+  bool timedOut = true;
+  EXPECT_TRUE(ReadCommandResponse(&shortCommand, allowance, timedOut, &device, 1));
+  EXPECT_EQ(allowance, 0);
 }
 
 TEST_F(FramesTest, RawCommandRequestAndReply) {

@@ -3,7 +3,10 @@
 // asks for, and the "--fixbluetooth" console's list of USB machines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,38 @@ TEST(DevicesProcess, TheHostListsOpensAndClosesTheFakeMachine) {
   EXPECT_TRUE(replies[2].success());
   EXPECT_EQ(replies[2].device().key(), key);
   EXPECT_FALSE(replies[4].success());
+}
+
+TEST(DevicesProcess, TheProbeStopsABridgeThatHasTheFakeMachineOpen) {
+  if (!BuildHasClassFor(NativeModel::ULMAR_MT)) GTEST_SKIP() << "this build has no device class for machine type 7";
+  fake_machine::FakeMachine machine;
+  const std::string openText = "method_action: SET_OR_UPDATE_DEVICE_MA device { key: \"USB: " + machine.DevicePath() + "\" }";
+  char home[] = "/tmp/bridge-probe-home-XXXXXX";
+  ASSERT_NE(::mkdtemp(home), nullptr);
+
+  // The stop comes with the machine still open: the shutdown closes it and the bridge
+  // ends normally. A second run finds the port free again.
+  for (int run = 0; run < 2; ++run) {
+    testkit::ProgramRun probe;
+    probe.path = testkit::ProgramPath("bridge-probe");
+    probe.arguments = {"method_action: ENUMERATE_MA", openText, "method_action: GET_OPEN_DEVICE_MA",
+                       "method_action: STOP_BRIDGE_MA"};
+    probe.environment = {{kTestSerialPortsVariable, SettingFor({&machine})}, {"HOME", home},
+                         {"XDG_DATA_HOME", std::string(home) + "/data"}};
+    probe.timeout = 20s;
+    const testkit::ProgramResult result = testkit::RunProgram(probe);
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    const std::string& out = result.out;
+    const size_t openDevice = out.find("# reply 3");
+    ASSERT_NE(openDevice, std::string::npos) << out;
+    EXPECT_NE(out.find("success: true", openDevice), std::string::npos) << out;
+    const size_t stop = out.find("# reply 4");
+    ASSERT_NE(stop, std::string::npos) << out;
+    EXPECT_NE(out.find("status: riCloseInteractionSuccess", stop), std::string::npos) << out;
+    EXPECT_NE(out.find("# exit status 0"), std::string::npos) << out;
+  }
+  EXPECT_FALSE(machine.PlainRequests().empty()) << "the bridge never talked to the machine";
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "ScriptedInteraction.h"
 #include "TestDevices.h"
 #include "bridge/BridgeCallbacks.h"
+#include "channel/ChannelState.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "device/BridgeRunning.h"
+#include "device/DeviceRegistry.h"
 #include "interaction/Stopwatch.h"
 #include "platform/PowerAssertion.h"
 
@@ -50,9 +52,9 @@ class InteractionManagerTest : public ::testing::Test {
   void TearDown() override {
     ScriptedInteraction::HoldUpdates(false);
     if (manager.IsInteractionRunning()) manager.OnInteractionUpdate(Close(ScriptedInteraction::kCode));
-    InteractionManager::SetInstance(nullptr);
     // A removed interaction's thread may still be on its way out of the manager.
-    std::this_thread::sleep_for(20ms);
+    InteractionManager::EndInteractionThreads();
+    InteractionManager::SetInstance(nullptr);
     EXPECT_EQ(ScriptedInteraction::Alive(), 0);
     SetBridgeRunningCallbacks(nullptr, nullptr);
   }
@@ -197,6 +199,21 @@ TEST_F(InteractionManagerTest, ARunThatThrowsIsReportedAndRemoved) {
   EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
 }
 
+TEST_F(InteractionManagerTest, TheEndOfTheProcessWaitsForAnInteractionNobodyClosed) {
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));  // the first one's thread may linger
+  ASSERT_EQ(ScriptedInteraction::Alive(), 1);
+
+  InteractionManager::EndInteractionThreads();
+  EXPECT_EQ(ScriptedInteraction::Alive(), 0);
+  EXPECT_FALSE(manager.IsInteractionRunning());
+  // The interaction ended as after a close, and told the host so.
+  EXPECT_EQ(SentStatuses(6).back(), nb::riCloseInteractionSuccess);
+  EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
+  // With nothing left to wait for it returns at once.
+  InteractionManager::EndInteractionThreads();
+}
+
 TEST_F(InteractionManagerTest, AnswersACloseWithNothingRunningAtOnce) {
   manager.OnInteractionUpdate(Close(nb::riCloseInteraction));
   EXPECT_EQ(SentStatuses(1), std::vector<int>{nb::riCloseInteractionSuccess});
@@ -226,6 +243,58 @@ TEST_F(InteractionManagerTest, StampsOutgoingMessagesAndHoldsThemBackWhileStoppe
   }
   SetBridgeRunning(true);
   EXPECT_EQ(SentStatuses(3), (std::vector<int>{0, nb::riComplete, nb::riMATCUTSetProgress}));
+}
+
+// A Bluetooth module in front of its machine.
+class FrontModule : public TestDevice, public IInnerDeviceHolder {
+ public:
+  FrontModule() {
+    Record().set_key("module");
+    Record().set_device_type_enum(NativeModel::BLUETOOTH_MODULE_MT);
+  }
+  std::shared_ptr<BrivexDevice> GetInnerDevice() const override { return inner; }
+  std::shared_ptr<BrivexDevice> inner;
+};
+
+TEST_F(InteractionManagerTest, DeviceRecordsTellTheMachineBehindAModuleAndFixedSerials) {
+  SetLastMachineError(54);
+  FrontModule module;
+  nb::PBBrivexDeviceSerialized record;
+  ASSERT_TRUE(manager.RefreshDeviceRecord(module, record));
+  EXPECT_EQ(record.key(), "module") << "a module that has not identified its machine reports itself";
+  module.inner = std::make_shared<TestDevice>();
+  module.inner->Record().set_key("Machine-1");
+  ASSERT_TRUE(manager.RefreshDeviceRecord(module, record));
+  EXPECT_EQ(record.key(), "Machine-1");
+  EXPECT_EQ(record.machine_status().bridge_error(), 54);
+  EXPECT_EQ(module.inner->Record().machine_status().bridge_error(), 54) << "the machine's own record too";
+
+  struct Case {
+    int machineType;
+    bool unit, heatPress;
+    std::string serial, reported;
+  };
+  const std::vector<Case> cases = {
+      {NativeModel::LIRRET_MT, true, false, "", "V200101I1234"},
+      {NativeModel::ULMAR_MT, false, false, "", ""},  // a machine's serial waits for its read
+      {NativeModel::ULMAR_MT, false, false, "Q12", "Q12"},
+      {-110, false, true, "", "CMP000000I10000"},
+      {-110, false, true, "CMP123456I10000", "CMP123456I10000"},
+  };
+  for (const Case& c : cases) {
+    TestDevice device;
+    device.Record().set_key("device");
+    device.Record().set_device_type_enum(static_cast<NativeModel::PBMachineType>(c.machineType));
+    if (c.heatPress) device.Record().set_machine_class(NativeModel::MC_CALVEX);
+    device.SetUnitDevice(c.unit);
+    device.Record().set_serial(c.serial);
+    ASSERT_TRUE(manager.RefreshDeviceRecord(device, record));
+    EXPECT_EQ(record.serial(), c.reported) << c.machineType << " " << c.serial;
+  }
+  TestDevice unnamed;
+  unnamed.Record().set_key("");
+  EXPECT_FALSE(manager.RefreshDeviceRecord(unnamed, record));
+  SetLastMachineError(0);
 }
 
 TEST(StopwatchTest, CountsWholeSecondsOfEachRunningStretch) {

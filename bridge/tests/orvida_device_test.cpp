@@ -8,6 +8,7 @@
 
 #include "DeviceFixture.h"
 #include "device/BridgeRunning.h"
+#include "device/orvida_/OrvidaAbortCuttingCommand.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
@@ -53,6 +54,7 @@ TEST(OrvidaDevice, ConstructedAsTypeElevenWithItsOwnCommands) {
   EXPECT_NE(dynamic_cast<OrvidaSendZerosCommand*>(device.CreateCommand(35).get()), nullptr);
   EXPECT_NE(dynamic_cast<OrvidaBluetoothAlertCommand*>(device.CreateCommand(42).get()), nullptr);
   EXPECT_NE(dynamic_cast<OrvidaHomeThetaCommand*>(device.CreateCommand(43).get()), nullptr);
+  EXPECT_NE(dynamic_cast<OrvidaAbortCuttingCommand*>(device.CreateCommand(32).get()), nullptr);
   for (const auto& [id, opcode] : std::vector<std::pair<int, CommandType>>{{15, 0x73}, {28, 0xE2}, {45, 0x0B}, {47, 0xA4}}) {
     EXPECT_EQ(device.CreateCommand(id)->CommandId(), opcode) << id;
   }

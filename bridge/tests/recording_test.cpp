@@ -170,12 +170,15 @@ TEST_F(RecordingTest, RecordedMachineRepliesArePlayedBackToAUnitDevice) {
   EXPECT_EQ(transport.Written().size(), writes);  // a unit device never reaches the transport
 }
 
-TEST_F(RecordingTest, UnitDeviceWithoutARecordedReplyFailsTheCommand) {
+TEST_F(RecordingTest, UnitDeviceWithoutARecordedReplyCompletesUnanswered) {
   SetUnitDevicesState(UDS_ENABLE);
   TestDevice unit;
   unit.SetUnitDevice(true);
   TestBeginDrawCommand command(&unit);
-  EXPECT_FALSE(ExecuteCommand(&command, false, &unit));
+  // The simulation must work without recordings: no failure and no notice, but the
+  // command learnt nothing.
+  EXPECT_TRUE(ExecuteCommand(&command, false, &unit));
+  EXPECT_FALSE(command.AckReceived());
   EXPECT_TRUE(RecordedNotices().empty());
 }
 

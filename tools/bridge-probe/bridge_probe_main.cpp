@@ -8,9 +8,11 @@
 // End with 'method_action: STOP_BRIDGE_MA', or the bridge is stopped at the time-out.
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,14 @@ int Usage() {
   std::cerr << "usage: bridge-probe [--bridge PATH] [--timeout-ms N] REQUEST...\n"
                "  REQUEST: text format of a PBCommonBridge, or - to read one from standard input\n";
   return 2;
+}
+
+// A whole positive decimal number, or none.
+std::optional<long> PositiveNumber(const std::string& text) {
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
 }
 
 // device-bridge beside this program.
@@ -47,7 +57,9 @@ int main(int argc, char** argv) {
     if (argument == "--bridge" && i + 1 < argc) {
       run.path = argv[++i];
     } else if (argument == "--timeout-ms" && i + 1 < argc) {
-      run.timeout = std::chrono::milliseconds(std::stol(argv[++i]));
+      const std::optional<long> milliseconds = PositiveNumber(argv[++i]);
+      if (!milliseconds) return Usage();
+      run.timeout = std::chrono::milliseconds(*milliseconds);
     } else if (argument == "-") {
       requestTexts.emplace_back(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else if (argument.rfind("--", 0) == 0) {

@@ -1,5 +1,7 @@
 #include "testkit/Frames.h"
 
+#include <utility>
+
 namespace testkit {
 
 std::string LengthPrefix(int32_t length) {
@@ -13,17 +15,23 @@ std::string Frame(const std::string& body) {
   return LengthPrefix(static_cast<int32_t>(body.size())) + body;
 }
 
+std::optional<std::string> TakeFrame(std::string& stream) {
+  if (stream.size() < 4) return std::nullopt;
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>(stream[i])) << (8 * i);
+  if (stream.size() - 4 < length) return std::nullopt;
+  std::string body = stream.substr(4, length);
+  stream.erase(0, 4 + static_cast<size_t>(length));
+  return body;
+}
+
 std::optional<std::vector<std::string>> Unframe(const std::string& stream) {
   std::vector<std::string> bodies;
-  size_t at = 0;
-  while (at < stream.size()) {
-    if (stream.size() - at < 4) return std::nullopt;
-    uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>(stream[at + i])) << (8 * i);
-    at += 4;
-    if (stream.size() - at < length) return std::nullopt;
-    bodies.push_back(stream.substr(at, length));
-    at += length;
+  std::string rest = stream;
+  while (!rest.empty()) {
+    std::optional<std::string> body = TakeFrame(rest);
+    if (!body) return std::nullopt;
+    bodies.push_back(std::move(*body));
   }
   return bodies;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -53,8 +54,11 @@ ProgramResult RunProgram(const ProgramRun& run) {
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (!run.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.workingFolder.c_str());
 
-  std::vector<std::string> argStrings{run.path};
+  // A relative program path names a program beside us, not in the child's folder.
+  const std::string program = run.workingFolder.empty() ? run.path : std::filesystem::absolute(run.path).string();
+  std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), run.arguments.begin(), run.arguments.end());
   std::vector<char*> argv;
   for (auto& arg : argStrings) argv.push_back(arg.data());
@@ -65,7 +69,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawnError = ::posix_spawn(&pid, run.path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawnError = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
@@ -74,7 +78,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     ::close(in[1]);
     ::close(out[0]);
     ::close(err[0]);
-    throw std::runtime_error("cannot start " + run.path + ": " + std::strerror(spawnError));
+    throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawnError));
   }
 
   // A child that exits early must not kill the test with SIGPIPE.

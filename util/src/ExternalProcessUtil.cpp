@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "util/KelvoLog.h"
+#include "util/ProcessUtil.h"
 #include "util/ThreadUtil.h"
 
 extern char** environ;
@@ -140,17 +141,10 @@ class SigpipeShield {
 
 void WriteAll(int fd, const uint8_t* bytes, size_t count, const char* operation) {
   SigpipeShield shield;
-  while (count > 0) {
-    const ssize_t written = ::write(fd, bytes, count);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int errorNumber = errno;
-      if (errorNumber == EPIPE) shield.NoteBrokenPipe();
-      throw SystemFailure(operation, errorNumber);
-    }
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
+  const int errorNumber = ProcessUtil::WriteAllToDescriptor(fd, bytes, count);
+  if (errorNumber == 0) return;
+  if (errorNumber == EPIPE) shield.NoteBrokenPipe();
+  throw SystemFailure(operation, errorNumber);
 }
 
 // One read; 0 at the end of the child's output.

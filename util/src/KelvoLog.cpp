@@ -1,55 +1,46 @@
-// The log line class and the process-wide tables of open log files.
+// The log line class and the names' side of the table of open logs.
 #include "util/KelvoLog.h"
 
 #include <sys/stat.h>
 
-#include <map>
+#include <memory>
 #include <mutex>
 
+#include "KelvoLogFile.h"
 #include "util/DateUtil.h"
 #include "util/PathUtil.h"
 #include "util/ThreadUtil.h"
 
 namespace {
 
-// Lookups may meet a name for the first time, which inserts into the tables; this
-// keeps two threads doing so at once from corrupting them. Slots, once made, stay
-// where they are, so the references handed out outlive the lock.
-std::mutex& TableMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// Writes one completed line to the name's file, whole, under the name's mutex. The
-// mutex is taken directly: tracing it would log from inside the logger.
+// Writes one completed line to the name's log, whole, under the log's mutex.
 void WriteToLogFile(const std::string& name, const std::string& text) {
-  FILE* stream = KelvoOutput2FILE::LogStream(name);
-  pthread_mutex_t* mutex = KelvoOutput2FILE::LogMutex(name);
-  if (stream == nullptr || mutex == nullptr) return;
-  pthread_mutex_lock(mutex);
-  // A full disk loses the line; the program goes on regardless.
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-  pthread_mutex_unlock(mutex);
+  if (const std::shared_ptr<KelvoLogFile> log = FindKelvoLogFile(name)) log->Write(text);
 }
 
 }  // namespace
 
-std::string KelvoOutput2FILE::mLogFolder;
-
-FILE*& KelvoOutput2FILE::LogStream(const std::string& name) {
-  static std::map<std::string, FILE*> FileStreams;
-  std::lock_guard<std::mutex> lock(TableMutex());
-  return FileStreams[name];
+FILE* KelvoOutput2FILE::LogStream(const std::string& name) {
+  const std::shared_ptr<KelvoLogFile> log = FindKelvoLogFile(name);
+  return log ? log->Stream() : nullptr;
 }
 
-pthread_mutex_t*& KelvoOutput2FILE::LogMutex(const std::string& name) {
-  static std::map<std::string, pthread_mutex_t*> FileMutex;
-  std::lock_guard<std::mutex> lock(TableMutex());
-  return FileMutex[name];
+pthread_mutex_t* KelvoOutput2FILE::LogMutex(const std::string& name) {
+  const std::shared_ptr<KelvoLogFile> log = FindKelvoLogFile(name);
+  return log ? log->Mutex() : nullptr;
 }
 
-std::string KelvoOutput2FILE::GetLogFolder() { return mLogFolder; }
+std::string KelvoOutput2FILE::GetLogFolder() {
+  KelvoLogTable& table = KelvoLogTable::Instance();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  return table.folder;
+}
+
+void KelvoOutput2FILE::LogToStandardError(const std::string& name) {
+  RegisterKelvoLogFile(name, std::make_shared<KelvoLogFile>(stderr, false));
+}
+
+void KelvoOutput2FILE::CloseLogFile(std::string name) { RegisterKelvoLogFile(name, nullptr); }
 
 #if defined(BRIVEX_UTIL_RENDERER)
 void KelvoOutput2FILE::Output(const std::string& name, const std::string& text) {

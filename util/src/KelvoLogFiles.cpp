@@ -1,14 +1,14 @@
-// Opening and closing the numbered log files, and the daily name of the marker entry
+// Opening the numbered log files, and the daily name of the marker entry
 // that switches verbose logging on.
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <utility>
+#include <memory>
 
+#include "KelvoLogFile.h"
 #include "util/DateUtil.h"
 #include "util/KelvoLog.h"
 #include "util/PathUtil.h"
-#include "util/ThreadUtil.h"
 
 namespace {
 
@@ -30,15 +30,9 @@ std::string TwoDigits(int value) {
 }
 
 // Makes `stream` the name's file with a fresh mutex. A name opened before gives up
-// its earlier file and mutex; they are unhooked before they are closed, so no line
-// can reach them half-closed.
+// its earlier file, which is closed once no line is being written to it.
 void RegisterLogFile(const std::string& name, FILE* stream) {
-  FILE* earlierStream = std::exchange(KelvoOutput2FILE::LogStream(name), nullptr);
-  pthread_mutex_t* earlierMutex = std::exchange(KelvoOutput2FILE::LogMutex(name), nullptr);
-  if (earlierMutex != nullptr) ThreadUtil::CloseMutex(earlierMutex);
-  if (earlierStream != nullptr) std::fclose(earlierStream);
-  KelvoOutput2FILE::LogMutex(name) = ThreadUtil::CreateMutex_();
-  KelvoOutput2FILE::LogStream(name) = stream;
+  RegisterKelvoLogFile(name, std::make_shared<KelvoLogFile>(stream, true));
 }
 
 }  // namespace
@@ -60,7 +54,7 @@ bool KelvoOutput2FILE::OpenLogFile(std::string name) {
     const std::string markerFolder = PathUtil::CombinePath(desktop, GetLogCheckName());
     struct stat info;
     if (PathUtil::GetFileStats(markerFolder, info) && S_ISDIR(info.st_mode)) {
-      mLogFolder = markerFolder;
+      SetKelvoLogFolder(markerFolder);
       if (FILE* stream = std::fopen(PathUtil::CombinePath(markerFolder, fileName).c_str(), kAppendMode)) {
         RegisterLogFile(name, stream);
         return true;
@@ -74,7 +68,7 @@ bool KelvoOutput2FILE::OpenLogFile(std::string name) {
   if (!PathUtil::GetAppDataFolder(appData) || appData.empty()) return false;
   std::string folder = PathUtil::CombinePath(PathUtil::CombinePath(appData, "BrivexVellumo3"), "LOGS");
   PathUtil::CreateFolder(folder);
-  mLogFolder = folder;
+  SetKelvoLogFolder(folder);
   const std::string path = PathUtil::CombinePath(folder, fileName);
   FILE* stream = std::fopen(path.c_str(), kAppendMode);
   if (stream == nullptr) return false;
@@ -95,12 +89,12 @@ bool KelvoOutput2FILE::OpenLogFile(std::string name, std::string folder) {
   const std::string safeName = PathUtil::SanitizePathComponent(name);
   std::string path;
   for (int counter = 0; counter <= 999 && path.empty(); ++counter) {
-    char suffix[16];
+    char suffix[32];
     std::snprintf(suffix, sizeof suffix, "_%03d.log", counter);
     const std::string candidate = PathUtil::CombinePath(folder, safeName + suffix);
     if (!PathUtil::Exists(candidate)) path = candidate;
   }
-  mLogFolder = folder;
+  SetKelvoLogFolder(folder);
   if (path.empty()) return false;
   FILE* stream = std::fopen(path.c_str(), kAppendMode);
   if (stream == nullptr) return false;
@@ -109,17 +103,3 @@ bool KelvoOutput2FILE::OpenLogFile(std::string name, std::string folder) {
 }
 
 #endif
-
-void KelvoOutput2FILE::CloseLogFile(std::string name) {
-  pthread_mutex_t*& mutex = LogMutex(name);
-  if (mutex != nullptr) {
-    ThreadUtil::CloseMutex(mutex);
-    mutex = nullptr;
-  }
-  FILE*& stream = LogStream(name);
-  if (stream != nullptr) {
-    std::fflush(stream);
-    std::fclose(stream);
-    stream = nullptr;
-  }
-}

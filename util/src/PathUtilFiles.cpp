@@ -18,6 +18,7 @@
 #include "platform/Folders.h"
 #include "util/CommonError.h"
 #include "util/PathUtil.h"
+#include "util/ProcessUtil.h"
 
 #if defined(BRIVEX_UTIL_RENDERER)
 #include <json/reader.h>
@@ -78,19 +79,6 @@ ErrorNumber ReadWholeFile(const std::string& path, Bytes& out) {
   return 0;
 }
 
-ErrorNumber WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return 0;
-}
-
 // A name beside `target` that no one else is using: hidden, and tagged with our pid
 // and a counter so that concurrent writers never share one.
 int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath) {
@@ -124,7 +112,7 @@ ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t siz
   ErrorNumber error = 0;
   // A replaced file keeps its permissions: a private file must not become readable.
   if (replacing && ::fchmod(fd, info.st_mode & 07777) != 0) error = errno;
-  if (!error) error = WriteAll(fd, data, size);
+  if (!error) error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data), size);
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && ::rename(temporaryPath.c_str(), target.c_str()) != 0) error = errno;
@@ -271,7 +259,9 @@ bool PathUtil::WriteFileContents(const std::string& path, const std::vector<unsi
 bool PathUtil::AppendFileContents(const std::string& path, const std::string& data) {
   if (!Exists(path)) return WriteFileContents(path, data);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  ErrorNumber error = fd < 0 ? errno : WriteAll(fd, data.data(), data.size());
+  ErrorNumber error =
+      fd < 0 ? errno
+             : ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data.data()), data.size());
   if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
   if (error) {
     errno = error;

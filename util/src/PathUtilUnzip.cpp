@@ -9,10 +9,18 @@
 
 extern char** environ;
 
+namespace {
+
+// The tool knows no "--": a relative path that begins with "-" would be read as its
+// options, so it gets a "./" in front, which names the same file.
+std::string NotAnOption(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
+
+}  // namespace
+
 bool PathUtil::UnzipToPath(const std::string& zipFile, const std::string& folder) {
   static constexpr char kTool[] = "/usr/bin/unzip";
-  // An argument vector, no shell: the paths reach the tool exactly as given.
-  std::string arguments[] = {kTool, "-o", zipFile, "-d", folder};
+  // An argument vector, no shell: the paths reach the tool as given.
+  std::string arguments[] = {kTool, "-o", NotAnOption(zipFile), "-d", NotAnOption(folder)};
   char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
                   arguments[4].data(), nullptr};
 

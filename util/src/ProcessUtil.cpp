@@ -1,6 +1,8 @@
 // Length-framed protocol-buffer messages on standard input and output.
 #include "util/ProcessUtil.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -13,16 +15,6 @@ namespace {
 // The body is read in slices so that the memory we commit follows the bytes that
 // actually arrived, never the length the peer announced.
 constexpr size_t kReadSlice = 1 << 20;
-
-int32_t DecodeLittleEndian32(const uint8_t bytes[4]) {
-  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                         uint32_t(bytes[3]) << 24;
-  return static_cast<int32_t>(value);
-}
-
-void EncodeLittleEndian32(uint32_t value, uint8_t bytes[4]) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 
@@ -49,6 +41,19 @@ size_t ProcessUtil::WriteToHandle(FILE* handle, const uint8_t* buffer, size_t co
   return written;
 }
 
+int ProcessUtil::WriteAllToDescriptor(int fd, const uint8_t* buffer, size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(fd, buffer, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    buffer += written;
+    count -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
 bool ProcessUtil::ReadProtoMessage(google::protobuf::MessageLite& message) {
   return ReadProtoMessage(stdin, message);
 }
@@ -66,7 +71,7 @@ ProcessUtil::FrameRead ProcessUtil::ReadProtoFrame(FILE* input, google::protobuf
   const size_t lengthRead = ReadFromHandle(input, lengthBytes, sizeof lengthBytes);
   if (lengthRead == 0) return FrameRead::EndOfInput;
   if (lengthRead < sizeof lengthBytes) return FrameRead::CutShort;
-  const int32_t length = DecodeLittleEndian32(lengthBytes);
+  const int32_t length = DecodeFrameLength(lengthBytes);
   if (length < 0 || length > kMaxFrameLength) {
     common_throw_error(kCommonStatusParsingRequest, "frame length out of range",
                        "announced length " + std::to_string(length));
@@ -93,16 +98,27 @@ void ProcessUtil::WriteProtoMessage(const google::protobuf::MessageLite& message
 }
 
 void ProcessUtil::WriteProtoMessage(FILE* output, const google::protobuf::MessageLite& message) {
+  const std::vector<uint8_t> frame = FrameMessage(message);
+  WriteToHandle(output, frame.data(), frame.size());
+}
+
+std::vector<uint8_t> ProcessUtil::FrameMessage(const google::protobuf::MessageLite& message) {
   const size_t size = message.ByteSizeLong();
   if (size > static_cast<size_t>(INT32_MAX)) {
     common_throw_error(kCommonStatusParsingRequest, "inMessage.SerializeToArray FAILED", "");
   }
   std::vector<uint8_t> frame(size + 4);
-  EncodeLittleEndian32(static_cast<uint32_t>(size), frame.data());
+  for (int i = 0; i < 4; ++i) frame[i] = static_cast<uint8_t>(size >> (8 * i));
   if (!message.SerializeToArray(frame.data() + 4, static_cast<int>(size))) {
     common_throw_error(kCommonStatusParsingRequest, "inMessage.SerializeToArray FAILED", "");
   }
-  WriteToHandle(output, frame.data(), frame.size());
+  return frame;
+}
+
+int32_t ProcessUtil::DecodeFrameLength(const uint8_t bytes[4]) {
+  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                         uint32_t(bytes[3]) << 24;
+  return static_cast<int32_t>(value);
 }
 
 long ProcessUtil::GetProcessID() { return platform::CurrentProcessId(); }

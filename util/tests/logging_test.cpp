@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,39 @@ TEST_F(LoggingTest, LinesOfManyThreadsStayWhole) {
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) ASSERT_TRUE(std::regex_match(line, shape)) << line;
   EXPECT_EQ(count, kThreads * kLines);
+}
+
+TEST_F(LoggingTest, LoggingGoesOnSafelyWhileTheNameIsReopenedAndClosed) {
+  // Writers keep logging while the name is re-registered (which replaces its stream
+  // and mutex) and closed: no line may reach a closed stream or a destroyed mutex,
+  // and every line that arrives is whole.
+  KelvoFILELog::ReportingLevel() = VERBOSE;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 6; ++t) {
+    writers.emplace_back([t, &stop] {
+      for (int i = 0; !stop.load(); ++i) KELVO_LOG("abc", INFO) << "thread " << t << " line " << i << std::string(80, '.');
+    });
+  }
+  for (int round = 0; round < 150; ++round) {
+    ASSERT_TRUE(Open("abc", folder / std::to_string(round % 3)));
+    if (round % 2 == 0) KelvoOutput2FILE::CloseLogFile("abc");
+    std::this_thread::yield();
+  }
+  stop = true;
+  for (std::thread& writer : writers) writer.join();
+  KelvoOutput2FILE::CloseLogFile("abc");
+
+  const std::regex shape(R"( : \d+ : \d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} : INFO    : thread \d line \d+\.{80})");
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::istringstream lines(ReadAll(entry.path()));
+    for (std::string line; std::getline(lines, line);) ASSERT_TRUE(std::regex_match(line, shape)) << line;
+  }
+  EXPECT_EQ(files, 150u);
+  EXPECT_EQ(KelvoOutput2FILE::LogStream("abc"), nullptr);
 }
 
 TEST_F(LoggingTest, ClosedOrUnopenedNamesWriteNothing) {

@@ -434,6 +434,15 @@ TEST(PathUtilUnzip, ExtractsQuietlyAndReportsFailure) {
   PutFile(folder / "out dir/inside.txt", "changed");
   EXPECT_TRUE(PathUtil::UnzipToPath(folder / "archive.zip", folder / "out dir"));
   EXPECT_EQ(FileText(folder / "out dir/inside.txt"), "packed");
+
+  // Relative names that look like the tool's options are still names.
+  fs::copy_file(folder / "archive.zip", folder / "-l.zip");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  result = PathUtil::UnzipToPath("-l.zip", "-d");
+  fs::current_path(before);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(FileText(folder / "-d/inside.txt"), "packed");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "bridge/BridgeWriter.h"
 #include "bridge/CaughtExceptionText.h"
 #include "bridge/FixBluetoothConsole.h"
+#include "interaction/InteractionManager.h"
 #include "interaction/RunLoopPump.h"
 #include "log/DeviceTrafficLog.h"
 #include "util/KelvoLog.h"
@@ -70,13 +71,21 @@ bool ParseBridgeArguments(int argc, char** argv) {
 void StartBridgeLogging(bool& first, const nb::PBCommonBridge& request) {
   if (!first) return;
   std::string appData;
-  PathUtil::GetAppDataFolder(appData);
-  const std::string logFolder = PathUtil::CombinePath({appData, "Brivex Vellumo", "Native", "Logs"});
-  PathUtil::CreateFolder(logFolder);
+  // Without an application-data folder the log folder would be relative to wherever
+  // the host started us: the log goes to standard error instead, errors only, since
+  // there is no folder for the verbose marker either.
+  const bool haveFolder = PathUtil::GetAppDataFolder(appData) && !appData.empty();
+  const std::string logFolder =
+      haveFolder ? PathUtil::CombinePath({appData, "Brivex Vellumo", "Native", "Logs"}) : std::string();
+  if (haveFolder) PathUtil::CreateFolder(logFolder);
   if (!request.log_id().empty()) {
     SetBridgeLogName(request.log_id());
-    KelvoLog<KelvoOutput2FILE>::InitReportingLevel(logFolder);
-    KelvoOutput2FILE::OpenLogFile(request.log_id(), logFolder);
+    if (haveFolder) {
+      KelvoLog<KelvoOutput2FILE>::InitReportingLevel(logFolder);
+      KelvoOutput2FILE::OpenLogFile(request.log_id(), logFolder);
+    } else {
+      KelvoOutput2FILE::LogToStandardError(request.log_id());
+    }
   }
   KELVO_LOG(BridgeLogName(), INFO) << "::MAIN() Starting";
   first = false;
@@ -122,6 +131,10 @@ int BridgeMain(int argc, char** argv, BridgeDispatch dispatch) {
   } catch (...) {
     pendingError.set_exception(CaughtExceptionText("unknown error..."));
   }
+
+  // No interaction may log, post or touch a device once the process starts ending:
+  // the stop closed the running one, after an error it is stopped here.
+  InteractionManager::EndInteractionThreads();
 
   const bool failed = !pendingError.exception().empty();
   KELVO_LOG(BridgeLogName(), TRACE) << "RESPONSE: <edited out json lite>\n" << "";

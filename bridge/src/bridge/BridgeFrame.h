@@ -7,7 +7,7 @@
 
 using BridgeDispatch = int (*)(const NativeModel::Bridge::PBCommonBridge& request);
 
-// The whole program: returns the exit status.
+// The whole program: returns the exit status, once no interaction thread is left.
 int BridgeMain(int argc, char** argv, BridgeDispatch dispatch);
 
 // True when the bridge is to run; false when a switch was served ("-v"/"--version"
@@ -18,8 +18,8 @@ bool ParseBridgeArguments(int argc, char** argv);
 void RunBridgeMainLoop(BridgeDispatch dispatch);
 
 // On the first request only (then clears `first`): opens the log named by the
-// request's log id and switches traffic logging on when the marker folder is on the
-// desktop.
+// request's log id (on standard error when there is no application-data folder) and
+// switches traffic logging on when the marker folder is on the desktop.
 void StartBridgeLogging(bool& first, const NativeModel::Bridge::PBCommonBridge& request);
 
 // The program's dispatch: HandleBridgeRequest.

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -24,11 +24,8 @@ namespace {
 // The body is read in slices so that memory follows the bytes that arrived, never
 // the length the host announced.
 constexpr size_t kReadSlice = 1 << 16;
-
-std::atomic<int>& InputDescriptor() {
-  static std::atomic<int> fd{STDIN_FILENO};
-  return fd;
-}
+// Bodies are padded with zeros to a whole number of AES blocks.
+constexpr int kCipherBlockSize = 16;
 
 const std::vector<uint8_t>& RequestKey() {
   static const std::vector<uint8_t> key = BuildRequestKey();
@@ -85,8 +82,6 @@ int LengthWithoutTrailingZeros(const uint8_t* bytes, int length) {
 
 }  // namespace
 
-void SetBridgeInputDescriptor(int fd) { InputDescriptor() = fd; }
-
 size_t ReadStdinFully(int fd, uint8_t* buffer, size_t count) {
   PumpRunLoop();
   return ReadFrameBytes(fd, buffer, count, false);
@@ -94,7 +89,13 @@ size_t ReadStdinFully(int fd, uint8_t* buffer, size_t count) {
 
 bool ParsePaddedRequest(const uint8_t* plaintext, int trimmedLength, int fullLength,
                         NativeModel::Bridge::PBCommonBridge& request) {
-  for (int length = trimmedLength; length <= fullLength; ++length) {
+  // An empty message comes as one block of zeros, its trimmed length 0.
+  if (request.ParseFromArray(plaintext, trimmedLength)) return true;
+  // Otherwise the padding is shorter than one cipher block, so only the last lengths
+  // can be the message's: trying every length down to the trimmed one would parse a
+  // large request again for each of its own trailing zeros.
+  const int shortest = std::max(trimmedLength + 1, fullLength - (kCipherBlockSize - 1));
+  for (int length = shortest; length <= fullLength; ++length) {
     if (request.ParseFromArray(plaintext, length)) return true;
   }
   request.Clear();
@@ -102,7 +103,7 @@ bool ParsePaddedRequest(const uint8_t* plaintext, int trimmedLength, int fullLen
 }
 
 bool ReadBridgeRequest(NativeModel::Bridge::PBCommonBridge& request) {
-  const int fd = InputDescriptor();
+  const int fd = STDIN_FILENO;
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 
@@ -113,8 +114,7 @@ bool ReadBridgeRequest(NativeModel::Bridge::PBCommonBridge& request) {
     KELVO_LOG(BridgeLogName(), ERROR) << "input ended inside a request's length; dropped";
     return false;
   }
-  const int32_t length = static_cast<int32_t>(uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
-                                              uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24);
+  const int32_t length = ProcessUtil::DecodeFrameLength(lengthBytes);
   if (length < 0 || length > ProcessUtil::kMaxFrameLength) {
     RefuseFrame("announced length " + std::to_string(length));
   }

@@ -11,9 +11,6 @@
 
 #include "NativeModel.Bridge.pb.h"
 
-// Where requests come from (standard input's descriptor unless changed).
-void SetBridgeInputDescriptor(int fd);
-
 // Reads up to `count` bytes. Returns 0 at once when nothing is waiting; once the
 // first byte has come it waits (pumping the run loop) until all `count` bytes came or
 // the input ended, and returns the count read.
@@ -27,8 +24,10 @@ size_t ReadStdinFully(int fd, uint8_t* buffer, size_t count);
 bool ReadBridgeRequest(NativeModel::Bridge::PBCommonBridge& request);
 
 // Parses a deciphered body into `request`. The zero padding cannot be told from
-// zero bytes that end the message itself, so the text without trailing zeros is
-// tried first and then with one more of the deciphered zeros each time. False when
-// no length up to `fullLength` parses; `request` is then cleared.
+// zero bytes that end the message itself, so the text without trailing zeros is tried
+// first, then with one more of the deciphered zeros each time; since padding never
+// fills a whole block, no other length more than 15 bytes short of `fullLength` is
+// tried (an empty message, sent as one block of zeros, parses at its trimmed length).
+// False when none parses; `request` is then cleared.
 bool ParsePaddedRequest(const uint8_t* plaintext, int trimmedLength, int fullLength,
                         NativeModel::Bridge::PBCommonBridge& request);

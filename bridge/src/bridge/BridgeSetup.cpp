@@ -14,6 +14,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
 #include "device/HeatPressExchange.h"
+#include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -61,6 +62,7 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   std::lock_guard<std::mutex> lock(BridgeMutex());
   GOOGLE_PROTOBUF_VERIFY_VERSION;
   SetUnitDevicesState(nb::UDS_DISABLE);
+  ResetSimulatedMachineStatus();
   Initialized() = true;
 
   auto* manager = new InteractionManager();  // lives until the process ends

@@ -5,8 +5,9 @@
 #include "NativeModel.Bridge.pb.h"
 #include "bridge/BridgeCallbacks.h"
 
-// Creates the process's interaction manager and takes the callback table; a second
-// call does nothing.
+// Creates the process's interaction manager and takes the callback table, with unit
+// devices off and the simulated machine an initialised, idle one; a second call does
+// nothing.
 void InitializeBridge(const BridgeCallbacks& callbacks);
 
 // Hands one request to the manager under the bridge mutex and returns its result;
@@ -14,7 +15,8 @@ void InitializeBridge(const BridgeCallbacks& callbacks);
 // bridge down and returns 1.
 int HandleBridgeRequest(const NativeModel::Bridge::PBCommonBridge& request);
 
-// Closes the running interaction (waiting for it) and lets go of the devices.
+// Closes the running interaction (waiting for it), then closes every registered device
+// (notifying, so its transport closes too) and empties the registry, which deletes them.
 void ShutdownBridge();
 
 // Makes the table's flush, read, write, open and close entries the device layer's

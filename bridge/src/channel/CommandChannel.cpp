@@ -67,46 +67,15 @@ void PostNotice(NativeModel::Bridge::PBInteractionStatus interaction, NativeMode
   PostBridgeNotice(notice);
 }
 
-}  // namespace
+// A unit device is never written to, and once the bridge stopped a refused request is
+// the stop's doing, not the machine's.
+bool WriteFailedOnLiveMachine(bool writeFailed) { return writeFailed && IsBridgeRunning(); }
 
-bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device) {
-  if (command == nullptr || device == nullptr) return false;
-  std::lock_guard<std::recursive_mutex> lock(device->ExchangeMutex());
-  bool timedOut = false;
-  if (singleShot) return SendAndReceiveCommand(command, timedOut, device);
-
-  int timedOutCount = 0;
-  int otherCount = 0;
-  for (;;) {
-    timedOut = false;
-    if (SendAndReceiveCommand(command, timedOut, device)) return true;
-    // No further tries, and no notice: the exchange's own outcome stands.
-    if (device->IsUnitDevice() || !IsBridgeRunning() || command->CommandId() == kSendZerosOpcode) return false;
-    if (device->BootloaderFlag() || command->CommandId() == kBootloaderStatusOpcode) return false;
-    if ((timedOutCount != 0 || otherCount != 0) && device->HasSessionKey()) {
-      PostNotice(NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::PBBridgeError());
-      if (device->Resync() != 1) break;
-    }
-    if (timedOut) {
-      if (++timedOutCount > kMaxTimedOutTries) break;
-    } else if (++otherCount >= kMaxOtherFailures) {
-      break;
-    }
-  }
-
-  SetLastMachineError(-1);
-  PostNotice(NativeModel::Bridge::riCommandFailedNotice, NativeModel::Bridge::riError,
-             NativeModel::Bridge::kDeviceTimeout);
-  if (IsBridgeRunning()) {
-    auto transport = CurrentBridgeTransport();
-    if (transport->closeTransport) transport->closeTransport();
-    SetBridgeRunning(false);
-  }
-  return false;
-}
-
-bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* device) {
+// One exchange; `writeFailed` tells a request the transport refused from a reply that
+// never came.
+bool ExchangeOnce(ICommand* command, bool& timedOut, bool& writeFailed, BrivexDevice* device) {
   timedOut = false;
+  writeFailed = false;
   if (command == nullptr || device == nullptr) return false;
   std::lock_guard<std::recursive_mutex> lock(device->ExchangeMutex());
 
@@ -151,6 +120,7 @@ bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* devi
       if (status < 1) {
         LogCommandTraffic(*command, nullptr, 0, true, kTrafficWriteFailed, device);
         timedOut = true;
+        writeFailed = true;
         return false;
       }
     }
@@ -176,6 +146,56 @@ bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* devi
   return accepted;
 }
 
+}  // namespace
+
+bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device) {
+  if (command == nullptr || device == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> lock(device->ExchangeMutex());
+  bool timedOut = false;
+  bool writeFailed = false;
+  if (singleShot) {
+    // The caller expects nothing back: only a request a live machine refused counts.
+    return ExchangeOnce(command, timedOut, writeFailed, device) || !WriteFailedOnLiveMachine(writeFailed);
+  }
+
+  int timedOutCount = 0;
+  int otherCount = 0;
+  for (;;) {
+    if (ExchangeOnce(command, timedOut, writeFailed, device)) return true;
+    // No further tries and no notice. A unit device is a simulation that must work
+    // without recordings, and a stop is a quiet end, not a machine fault.
+    if (device->IsUnitDevice() || !IsBridgeRunning()) return true;
+    // Zero filler expects nothing back: only a refused request is a failure.
+    if (command->CommandId() == kSendZerosOpcode) return !writeFailed;
+    if (device->BootloaderFlag() || command->CommandId() == kBootloaderStatusOpcode) return false;
+    if ((timedOutCount != 0 || otherCount != 0) && device->HasSessionKey()) {
+      PostNotice(NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::PBBridgeError());
+      if (device->Resync() != 1) break;
+    }
+    if (timedOut) {
+      if (++timedOutCount > kMaxTimedOutTries) break;
+    } else if (++otherCount >= kMaxOtherFailures) {
+      break;
+    }
+  }
+
+  SetLastMachineError(-1);
+  PostNotice(NativeModel::Bridge::riCommandFailedNotice, NativeModel::Bridge::riError,
+             NativeModel::Bridge::kDeviceTimeout);
+  // A bridge that stopped meanwhile ends the command quietly; only a machine it still
+  // meant to drive has failed.
+  if (!IsBridgeRunning()) return true;
+  auto transport = CurrentBridgeTransport();
+  if (transport->closeTransport) transport->closeTransport();
+  SetBridgeRunning(false);
+  return false;
+}
+
+bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* device) {
+  bool writeFailed = false;
+  return ExchangeOnce(command, timedOut, writeFailed, device);
+}
+
 bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device,
                          int timeoutSeconds) {
   if (command == nullptr || device == nullptr) return false;
@@ -183,8 +203,8 @@ bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, Briv
   if (!running || !command->ExpectsReply()) {
     allowance = 0;
     LogCommandTraffic(*command, nullptr, 0, true, running ? kTrafficNoReplyExpected : kTrafficBridgeStopped, device);
-    // A stopped bridge read nothing: the exchange did not complete.
-    return running;
+    // Nothing is waited for: after a stop nobody reads the result.
+    return true;
   }
 
   bool enciphered = false;

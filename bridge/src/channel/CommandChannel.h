@@ -23,18 +23,22 @@ class BrivexDevice;
 inline constexpr CommandType kSendZerosOpcode = 255;
 inline constexpr CommandType kBootloaderStatusOpcode = 2;
 
-// Runs the command with up to three timed-out and three other failed tries. True only
-// when an exchange succeeded. Without retries (`singleShot`, a unit device, a stopped
-// bridge, zero filler) the first exchange's outcome is the answer; a device in its
-// bootloader and opcode 2 fail at once; after the last try the host is told
-// (riCommandFailedNotice, kDeviceTimeout), the transport closed and the bridge stopped.
+// Runs the command with up to three timed-out and three other failed tries. False only
+// when a machine the bridge still drives failed the command: after the last try (the
+// host is then told with riCommandFailedNotice and kDeviceTimeout, the transport closed
+// and the bridge stopped), at once for a device in its bootloader or opcode 2, and when
+// the transport refused the request of a single-shot command or of zero filler. Every
+// other end is true without further tries: single-shot commands and zero filler expect
+// no reply, a unit device is a simulation that works without recordings, and a stop
+// (also in the middle of the tries) is a quiet end, not a machine fault.
 bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device);
 
 // One exchange. `timedOut` is set when the write failed or no reply came.
 bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* device);
 
 // Reads the reply and delivers it to the command. `allowance` is the number of
-// transmission refusals (machine errors 61, 68, 77) still taken as delivered.
+// transmission refusals (machine errors 61, 68, 77) still taken as delivered. True at
+// once, reading nothing, when the command expects no reply or the bridge stopped.
 bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device,
                          int timeoutSeconds);
 

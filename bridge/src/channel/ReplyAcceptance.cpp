@@ -37,8 +37,8 @@ bool IsTransmissionRefusalCode(int code) { return code == 61 || code == 68 || co
 bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
                            BrivexDevice* device) {
   if (reply.empty() || command == nullptr || device == nullptr) return false;
-  // Without a running bridge nothing reads the result: not delivered.
-  if (!IsBridgeRunning()) return false;
+  // After a stop nobody reads the result: the reply ends the exchange undelivered.
+  if (!IsBridgeRunning()) return true;
   if (reply.size() > 6 && reply[0] == 7 && reply[1] == kRefusalMarker && IsTransmissionRefusalCode(reply[6])) {
     if (allowance-- > 0) return true;
   }
@@ -50,7 +50,7 @@ bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command,
 bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
                           BrivexDevice* device) {
   if (reply.empty() || command == nullptr || device == nullptr) return false;
-  if (!IsBridgeRunning()) return false;
+  if (!IsBridgeRunning()) return true;
   bool statusReply = false;
   if (reply.size() > 1) {
     const uint8_t stated = reply[1];

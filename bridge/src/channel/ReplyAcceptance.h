@@ -13,10 +13,12 @@ class ICommand;
 bool IsTransmissionRefusalCode(int code);
 
 // One-byte family. True when the command took the reply, or when it was a
-// transmission refusal while `allowance` lasted (the command then never sees it).
+// transmission refusal while `allowance` lasted (the command then never sees it), or
+// when the bridge stopped (the reply then goes undelivered).
 bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
                            BrivexDevice* device);
-// Two-byte family. A transmission refusal with the allowance spent is refused; a
+// Two-byte family, the same after a stop. A transmission refusal with the allowance
+// spent is refused; a
 // machine-status reply reporting an error on firmware below 4.153 is refused (marking
 // the motor error for the motion-limit codes).
 bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,

@@ -52,6 +52,12 @@ void CloseEveryDevice(bool forget) {
 
 }  // namespace
 
+std::shared_ptr<BrivexDevice> IdentifiedInnerDevice(const BrivexDevice& device) {
+  if (device.MachineType() != NativeModel::BLUETOOTH_MODULE_MT) return nullptr;
+  const auto* front = dynamic_cast<const IInnerDeviceHolder*>(&device);
+  return front != nullptr ? front->GetInnerDevice() : nullptr;
+}
+
 std::shared_ptr<BrivexDevice> GetCurrentDevice() {
   std::shared_ptr<BrivexDevice> current;
   {
@@ -60,8 +66,7 @@ std::shared_ptr<BrivexDevice> GetCurrentDevice() {
     current = registry.current;
   }
   if (!current || current->MachineType() != NativeModel::BLUETOOTH_MODULE_MT) return current;
-  const auto* front = dynamic_cast<const IInnerDeviceHolder*>(current.get());
-  return front != nullptr ? front->GetInnerDevice() : nullptr;
+  return IdentifiedInnerDevice(*current);
 }
 
 void SetCurrentDevice(std::shared_ptr<BrivexDevice> device) {

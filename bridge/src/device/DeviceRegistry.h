@@ -29,6 +29,10 @@ class IInnerDeviceHolder {
   virtual std::shared_ptr<BrivexDevice> GetInnerDevice() const = 0;
 };
 
+// The machine behind `device` when it is a Bluetooth module (machine type -99) that has
+// identified one; null for a module that has not, and for every other device.
+std::shared_ptr<BrivexDevice> IdentifiedInnerDevice(const BrivexDevice& device);
+
 // The current device, or null. A current Bluetooth module (machine type -99) gives its
 // identified machine instead, and null until it has one: the module itself is never
 // handed out.

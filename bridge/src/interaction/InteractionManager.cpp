@@ -3,6 +3,7 @@
 #include "interaction/InteractionManager.h"
 
 #include <chrono>
+#include <condition_variable>
 
 #include "bridge/BridgeLogName.h"
 #include "bridge/BridgeVersion.h"
@@ -13,6 +14,7 @@
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
+#include "device/SerialNumbers.h"
 #include "interaction/IdleSleep.h"
 #include "log/MessageTrace.h"
 #include "util/KelvoLog.h"
@@ -35,6 +37,29 @@ std::atomic<InteractionManager*>& InstanceSlot() {
 // The interaction whose thread this is, so that the manager can tell its own
 // interaction's posts from the main thread's.
 thread_local IInteraction* tThreadInteraction = nullptr;
+
+// The interaction threads still alive. Interaction threads are detached, so this is
+// how the end of the process learns that none is left.
+struct LiveInteractionThreads {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int count = 0;
+};
+
+LiveInteractionThreads& LiveThreads() {
+  // Never destroyed: the last thread signals it on its way out, when the process may
+  // already be ending.
+  static LiveInteractionThreads* const threads = new LiveInteractionThreads;
+  return *threads;
+}
+
+void StartInteractionThread(IInteraction* interaction) {
+  {
+    std::lock_guard<std::mutex> lock(LiveThreads().mutex);
+    ++LiveThreads().count;
+  }
+  std::thread(InteractionThreadMain, interaction).detach();
+}
 
 // Statuses that still reach the host while the bridge is stopping.
 bool PassesWhileStopped(int status) {
@@ -59,6 +84,11 @@ void InteractionThreadMain(IInteraction* interaction) {
     interaction->Finish();
   }
   tThreadInteraction = nullptr;
+  // The last thing this thread touches: once the count is down, the process may end.
+  LiveInteractionThreads& threads = LiveThreads();
+  std::lock_guard<std::mutex> lock(threads.mutex);
+  --threads.count;
+  threads.ended.notify_all();
 }
 
 InteractionManager::InteractionManager() : mFactory(&CreateBuiltInInteraction) {}
@@ -189,7 +219,7 @@ int InteractionManager::StartInteraction(Envelope& copy) {
     }
     mCurrent = interaction;
   }
-  std::thread(InteractionThreadMain, interaction).detach();
+  StartInteractionThread(interaction);
   if (result < 0) {
     PostErrorReply(result);
     if (IsInteractionRunning()) CloseWait();
@@ -212,6 +242,17 @@ void InteractionManager::CloseWait() {
     std::this_thread::sleep_for(kCloseWaitStep);
   }
   std::this_thread::sleep_for(kCloseWaitStep);
+}
+
+void InteractionManager::EndInteractionThreads() {
+  LiveInteractionThreads& threads = LiveThreads();
+  std::unique_lock<std::mutex> lock(threads.mutex);
+  while (threads.count > 0) {
+    // A removed interaction sets the flag again; one that has not ended yet must see
+    // it cleared.
+    SetBridgeRunning(false);
+    threads.ended.wait_for(lock, kCloseWaitStep);
+  }
 }
 
 void InteractionManager::RemoveInteraction(const Envelope& last, IInteraction* interaction) {
@@ -286,10 +327,21 @@ int InteractionManager::PostUpdate(Envelope& envelope) {
 bool InteractionManager::RefreshDeviceRecord(BrivexDevice& device, DeviceRecord& record) {
   if (device.Record().key().empty()) return false;
   std::lock_guard<std::mutex> lock(mDeviceRecordMutex);
+  // A Bluetooth module reports the machine behind it once it knows which that is.
+  const std::shared_ptr<BrivexDevice> inner = IdentifiedInnerDevice(device);
+  DeviceRecord& reported = inner ? inner->Record() : device.Record();
+  // Heat presses and unit devices answer with their type's fixed serial when they have
+  // none that fits; a cutting machine's serial is left as its last read gave it.
+  const BrivexDevice& reporting = inner ? *inner : device;
+  if (reporting.IsHeatPress() || reporting.IsUnitDevice()) {
+    std::string serial = reported.serial();
+    NormalizeSerialForMachineType(reporting.MachineType(), reported.refresh_type(), serial);
+    reported.set_serial(serial);
+  }
   const int32_t lastError = LastMachineError();
-  device.Record().mutable_machine_status()->set_bridge_error(lastError);
-  device.Record().mutable_machine_status()->set_bridge_error_enum(static_cast<nb::PBBridgeApiError>(lastError));
-  mCachedDeviceRecord = device.Record();
+  reported.mutable_machine_status()->set_bridge_error(lastError);
+  reported.mutable_machine_status()->set_bridge_error_enum(static_cast<nb::PBBridgeApiError>(lastError));
+  mCachedDeviceRecord = reported;
   record = mCachedDeviceRecord;
   return true;
 }

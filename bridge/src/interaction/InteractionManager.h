@@ -57,6 +57,12 @@ class InteractionManager {
   bool HasFeatureFlag(int flag) const;
   bool IsInteractionRunning() const;
 
+  // For the end of the process: stops every interaction thread (the running flag is
+  // cleared every 100 ms until none is left) and returns once they have all ended, so
+  // that nothing they reach is torn down under them. Every wait of an interaction
+  // polls the running flag, so the wait lasts as long as the longest single step.
+  static void EndInteractionThreads();
+
  private:
   // Direct statuses; true when the status was one of them and `result` is set.
   bool HandleDirectStatus(Envelope& copy, int& result);

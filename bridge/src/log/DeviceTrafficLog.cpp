@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "NativeModel.Machines.pb.h"
+#include "bridge/BridgeVersion.h"
 #include "device/BrivexDevice.h"
 #include "device/ICommand.h"
 #include "log/TrafficLogState.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int32_t kRecordsPerFile = 1000;  // a file holds the header and 1001 records
-constexpr const char* kBridgeVersion = "v5.4.23";
 
 // Every second character of the text, from the first.
 std::vector<uint8_t> EvenCharacters(const std::string& text) {

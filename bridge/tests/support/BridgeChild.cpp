@@ -141,17 +141,10 @@ bool BridgeChild::ReadOutput(std::chrono::milliseconds timeout) {
 std::optional<NativeModel::Bridge::PBCommonBridge> BridgeChild::NextReply(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (mOutput.size() >= 4) {
-      uint32_t length = 0;
-      for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>(mOutput[i])) << (8 * i);
-      if (mOutput.size() - 4 >= length) {
-        NativeModel::Bridge::PBCommonBridge reply;
-        if (!reply.ParseFromArray(mOutput.data() + 4, static_cast<int>(length))) {
-          throw std::runtime_error("the bridge wrote a frame that does not parse");
-        }
-        mOutput.erase(0, 4 + length);
-        return reply;
-      }
+    if (const std::optional<std::string> body = testkit::TakeFrame(mOutput)) {
+      NativeModel::Bridge::PBCommonBridge reply;
+      if (!reply.ParseFromString(*body)) throw std::runtime_error("the bridge wrote a frame that does not parse");
+      return reply;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0 || !ReadOutput(left)) return std::nullopt;

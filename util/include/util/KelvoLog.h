@@ -5,9 +5,13 @@
 //
 // A line is " : <thread id> : <MM/DD/YYYY HH:MM:SS.mmm> : <level text> : <text>\n".
 // Lines above the reporting level, or for a name with no open log, are not even
-// formatted. The reporting level and the per-name stream and mutex tables are
-// process-wide: a program sets its level and opens its log before it starts other
-// threads and closes it after they have finished.
+// formatted. A program sets its reporting level before it starts other threads.
+//
+// Any thread may log, open, re-open or close a name at any time: each open log is
+// shared by the table and by the lines being written to it, so closing or re-opening a
+// name never destroys a stream or mutex a writing thread still holds (its line is then
+// dropped), and the table itself is never destroyed, so a thread that outlives main
+// finds it intact.
 #pragma once
 
 #include <pthread.h>
@@ -47,7 +51,10 @@ class KelvoOutput2FILE {
 #else
   static bool OpenLogFile(std::string name, std::string folder);
 #endif
-  // Flushes and closes the name's file and releases its mutex.
+  // Registers standard error as the name's log, for a program that has no folder to
+  // log into; closing the name leaves standard error open.
+  static void LogToStandardError(const std::string& name);
+  // Flushes and closes the name's file and drops its stream and mutex.
   static void CloseLogFile(std::string name);
   // The folder of the last OpenLogFile call, also when that call failed.
   static std::string GetLogFolder();
@@ -58,12 +65,11 @@ class KelvoOutput2FILE {
   static std::string GetLogCheckName();
   static std::string GetLogCheckNameFor(const std::tm& localDate);
 
-  // The slot of the name in the stream and mutex tables; a name not seen before gets
-  // an empty slot.
-  static FILE*& LogStream(const std::string& name);
-  static pthread_mutex_t*& LogMutex(const std::string& name);
-
-  static std::string mLogFolder;
+  // The stream and the mutex registered for the name, or null. They tell whether a
+  // name has a log; lines are written only through KelvoLog, which keeps the log alive
+  // while it writes.
+  static FILE* LogStream(const std::string& name);
+  static pthread_mutex_t* LogMutex(const std::string& name);
 };
 
 // One log line under construction. Get() writes the line's head and returns the

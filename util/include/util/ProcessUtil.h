@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class ProcessUtil {
  public:
@@ -22,6 +23,9 @@ class ProcessUtil {
   static size_t ReadFromHandle(FILE* handle, uint8_t* buffer, size_t count);
   // One write call and a flush; returns what the write reported.
   static size_t WriteToHandle(FILE* handle, const uint8_t* buffer, size_t count);
+  // Writes all `count` bytes to the descriptor, resuming after partial writes and
+  // interrupted calls: 0, or the errno of the write that failed.
+  static int WriteAllToDescriptor(int fd, const uint8_t* buffer, size_t count);
 
   // What one attempt to read a frame found. A session ends the same way after either
   // kind of end; a one-shot program must not take a request cut short for no request.
@@ -42,6 +46,13 @@ class ProcessUtil {
   // status 7 when the message cannot be serialized; nothing is written then.
   static void WriteProtoMessage(const google::protobuf::MessageLite& message);
   static void WriteProtoMessage(FILE* output, const google::protobuf::MessageLite& message);
+
+  // One whole frame: the length prefix and the serialized message. Throws CommonError*
+  // status 7 "inMessage.SerializeToArray FAILED" when the message cannot be serialized
+  // or is too large for a frame, before any memory is committed to it.
+  static std::vector<uint8_t> FrameMessage(const google::protobuf::MessageLite& message);
+  // The length prefix of a frame, as the peer sent it (it may be negative).
+  static int32_t DecodeFrameLength(const uint8_t bytes[4]);
 
   static long GetProcessID();
   static std::string GetProcessRunPath();

@@ -9,6 +9,7 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/StoredPressures.h"
+#include "device/orvida_/OrvidaAbortCuttingCommand.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
 #include "device/orvida_/OrvidaClearErrorCommand.h"
 #include "device/orvida_/OrvidaGetInterfaceStateCommand.h"
@@ -89,6 +90,7 @@ std::unique_ptr<ICommand> OrvidaDevice::CreateCommand(int commandId) {
     case 14: return std::make_unique<OrvidaSetMachineStateCommand>(this);
     case 15: return std::make_unique<OrvidaGetInterfaceStateCommand>(this);
     case 28: return std::make_unique<OrvidaScanForEdgeFloatCommand>(this);
+    case 32: return std::make_unique<OrvidaAbortCuttingCommand>(this);
     case 35: return std::make_unique<OrvidaSendZerosCommand>(this);
     case 42: return std::make_unique<OrvidaBluetoothAlertCommand>(this);
     case 43: return std::make_unique<OrvidaHomeThetaCommand>(this);

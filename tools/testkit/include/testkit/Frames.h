@@ -11,6 +11,10 @@ namespace testkit {
 std::string Frame(const std::string& body);
 std::string LengthPrefix(int32_t length);
 
+// Takes the first whole frame off the front of `stream` and returns its body; none
+// while the stream does not yet hold a whole frame.
+std::optional<std::string> TakeFrame(std::string& stream);
+
 // Splits a byte stream into frame bodies. Returns nullopt when the stream does not
 // end on a frame boundary.
 std::optional<std::vector<std::string>> Unframe(const std::string& stream);

@@ -22,6 +22,7 @@ struct ProgramRun {
   std::vector<std::string> arguments;          // after the program name
   std::string input;                           // written to standard input, which then closes
   std::map<std::string, std::string> environment;  // set on top of ours
+  std::string workingFolder;                   // ours when empty
   std::chrono::milliseconds timeout{30000};
 };
 
