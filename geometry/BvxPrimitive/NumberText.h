@@ -19,6 +19,11 @@ std::string plainNumberText(double value);
 // of zero (negative zero included) is written "0.0".
 std::string svgString(double value);
 
+// The same texts appended to a text being built, so that writers of long texts (path
+// data, documents) make no text per number.
+void appendPlainNumberText(std::string& text, double value);
+void appendSVGString(std::string& text, double value);
+
 // One number in the syntax of strtod in the "C" locale, the whole text and nothing
 // else: no leading or trailing whitespace, nothing left over. Absent otherwise. Numbers
 // beyond the range of a double read as the nearest value (an infinity, a zero).
