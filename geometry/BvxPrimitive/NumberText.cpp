@@ -32,7 +32,7 @@ constexpr double largestPlainIntegerMagnitude = 0x1p53;
 // ("-1.7976931348623157e+308"), or a sign, "0.000" and 17 digits. Buffers hold more: the
 // decimal layout moves digits in fixed blocks that may reach past the text's end.
 constexpr std::size_t shortestTextLength = 24;
-constexpr std::size_t numberTextCapacity = 48;
+constexpr std::size_t numberTextCapacity = plainNumberTextBufferSize;
 
 // Values with a few fraction digits ("12.5", "0.1", "3.175") are the next most common;
 // they are found by trying each number of fraction digits up to this one in turn.
@@ -143,15 +143,18 @@ char* writeMagnitude(char* out, double magnitude) {
   return writeDecimalForm(out, scientific, scientificEnd);
 }
 
-// Writes plainNumberText(value) at `out`, which has room for numberTextCapacity
-// characters; returns its end.
-char* writePlainNumberText(char* out, double value) {
-  const auto literal = [&](std::string_view text) { return std::copy(text.begin(), text.end(), out); };
-  if (std::isnan(value)) return literal("nan");
-  if (std::isinf(value)) return literal(value > 0 ? "inf" : "-inf");
-  if (value == 0) return literal(std::signbit(value) ? "-0.0" : "0.0");
-  if (value < 0) *out++ = '-';
-  return writeMagnitude(out, std::fabs(value));
+bool isSVGZero(double value) { return isApproximatelyEqual(value, 0, defaultAbsoluteTolerance); }
+
+// Only digits, points, signs and exponent marks: the texts from_chars reads exactly as
+// strtod does whenever it takes the whole text. A leading plus, hexadecimal numbers,
+// infinities and NaNs are strtod's alone.
+bool isDecimalNumberShaped(std::string_view text) {
+  if (text.front() == '+') return false;
+  for (const char c : text) {
+    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+    if (!allowed) return false;
+  }
+  return true;
 }
 
 // Reads a text of digits with an optional leading minus and an optional point, at most
@@ -187,20 +190,6 @@ bool readShortDecimal(std::string_view text, double& value) {
   return true;
 }
 
-bool isSVGZero(double value) { return isApproximatelyEqual(value, 0, defaultAbsoluteTolerance); }
-
-// Only digits, points, signs and exponent marks: the texts from_chars reads exactly as
-// strtod does whenever it takes the whole text. A leading plus, hexadecimal numbers,
-// infinities and NaNs are strtod's alone.
-bool isDecimalNumberShaped(std::string_view text) {
-  if (text.front() == '+') return false;
-  for (const char c : text) {
-    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-    if (!allowed) return false;
-  }
-  return true;
-}
-
 locale_t cLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr)) {
@@ -210,6 +199,15 @@ locale_t cLocale() {
 }
 
 }  // namespace
+
+char* writePlainNumberText(char* out, double value) {
+  const auto literal = [&](std::string_view text) { return std::copy(text.begin(), text.end(), out); };
+  if (std::isnan(value)) return literal("nan");
+  if (std::isinf(value)) return literal(value > 0 ? "inf" : "-inf");
+  if (value == 0) return literal(std::signbit(value) ? "-0.0" : "0.0");
+  if (value < 0) *out++ = '-';
+  return writeMagnitude(out, std::fabs(value));
+}
 
 std::string plainNumberText(double value) {
   char text[numberTextCapacity];

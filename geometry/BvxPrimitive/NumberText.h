@@ -3,6 +3,7 @@
 // numberFromSVGString.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ std::string svgString(double value);
 // data, documents) make no text per number.
 void appendPlainNumberText(std::string& text, double value);
 void appendSVGString(std::string& text, double value);
+
+// The room a buffer needs for writePlainNumberText: the longest text is 24 characters
+// ("-1.7976931348623157e+308"), and the writer may use bytes past the text's end.
+inline constexpr std::size_t plainNumberTextBufferSize = 48;
+// Writes plainNumberText(value) at `out`, which has room for plainNumberTextBufferSize
+// characters, and returns the end of the text: for writers that fill a buffer of their own.
+char* writePlainNumberText(char* out, double value);
 
 // One number in the syntax of strtod in the "C" locale, the whole text and nothing
 // else: no leading or trailing whitespace, nothing left over. Absent otherwise. Numbers
