@@ -12,9 +12,11 @@ namespace bvx::svg {
 namespace {
 
 constexpr std::size_t blockSize = 64 * 1024;
-// Freed blocks kept for later parses: enough for a document of some ten thousand
-// elements, a small part of what such a document costs in memory anyway.
-constexpr std::size_t keptBlockLimit = 128;
+// Freed blocks kept for later parses (64 MiB): enough for a document of a hundred
+// thousand elements. Fewer make every parse of such a document fault its memory in
+// afresh once the general allocator has handed the blocks back to the system, which
+// costs several times the parse itself.
+constexpr std::size_t keptBlockLimit = 1024;
 // Each allocation starts with the address of its block, padded to keep the payload's
 // alignment.
 constexpr std::size_t allocationHeader = alignof(std::max_align_t);
