@@ -188,6 +188,12 @@ Kind& ParserDelegate::start(const KnownAttributes& attributes) {
   return payload;
 }
 
+template <class Kind>
+void ParserDelegate::startContainer(const KnownAttributes& attributes, const LengthFrame& outer) {
+  Kind& container = start<Kind>(attributes);
+  open(container.elements, outer.inside(container));
+}
+
 void ParserDelegate::startElement(std::string_view name, AttributeTable attributeList) {
   const auto kind = recognisedName(name);
   if (!kind) return;
@@ -201,26 +207,10 @@ void ParserDelegate::startElement(std::string_view name, AttributeTable attribut
   // start (an empty viewport, the default font size).
   const LengthFrame outer = open_.empty() ? LengthFrame{} : open_.back().frame;
   switch (*kind) {
-    case Recognised::svg: {
-      Element::SVG& svg = start<Element::SVG>(attributes);
-      open(svg.elements, outer.inside(svg));
-      return;
-    }
-    case Recognised::group: {
-      Element::Group& group = start<Element::Group>(attributes);
-      open(group.elements, outer.inside(group));
-      return;
-    }
-    case Recognised::definitions: {
-      Element::Definitions& definitions = start<Element::Definitions>(attributes);
-      open(definitions.elements, outer.inside(definitions));
-      return;
-    }
-    case Recognised::pattern: {
-      Element::Pattern& pattern = start<Element::Pattern>(attributes);
-      open(pattern.elements, outer.inside(pattern));
-      return;
-    }
+    case Recognised::svg: startContainer<Element::SVG>(attributes, outer); return;
+    case Recognised::group: startContainer<Element::Group>(attributes, outer); return;
+    case Recognised::definitions: startContainer<Element::Definitions>(attributes, outer); return;
+    case Recognised::pattern: startContainer<Element::Pattern>(attributes, outer); return;
     case Recognised::path:
       start<Element::Path>(attributes);
       return;

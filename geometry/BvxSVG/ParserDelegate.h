@@ -80,6 +80,9 @@ class ParserDelegate final : public XMLEventHandler {
   // Starts an element of the recognised kind with its attributes.
   template <class Kind>
   Kind& start(const KnownAttributes& attributes);
+  // Starts a container standing in the frame `outer` and opens it.
+  template <class Kind>
+  void startContainer(const KnownAttributes& attributes, const LengthFrame& outer);
   // Puts a new element in the tree: the root, or the next child of the innermost open
   // container.
   void place(Element element);
