@@ -93,7 +93,7 @@ std::string joinSVG(std::initializer_list<double> numbers) {
   std::string text;
   for (double number : numbers) {
     if (!text.empty()) text += ',';
-    text += svgString(number);
+    appendSVGString(text, number);
   }
   return text;
 }
@@ -102,7 +102,7 @@ std::string joinPlain(std::initializer_list<double> numbers) {
   std::string text;
   for (double number : numbers) {
     if (!text.empty()) text += ',';
-    text += plainNumberText(number);
+    appendPlainNumberText(text, number);
   }
   return text;
 }

@@ -2,6 +2,7 @@
 // "A rx,ry,0,0,1,x,y" and "Z", pieces joined by single blanks. Sums are formed left to
 // right as written; sizes and radii are not checked, apart from the rectangle's radius
 // limits, and missing or unreadable lengths count as 0.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -13,76 +14,91 @@ namespace bvx::svg {
 namespace {
 
 using Relative = Length::PercentRelative;
+using Name = AttributeName;
 
+// The longest shape text is a rounded rectangle's: a move, four lines and four arcs of
+// numbers of at most 24 characters, under 700 characters. The buffer holds that and the
+// room the number writer may use past a number's end.
+constexpr std::size_t shapeTextCapacity = 1024;
+
+// The text is written into a buffer of its own and becomes a string once.
 class PathDataText {
  public:
   void piece(char command, std::initializer_list<double> numbers) {
-    if (!text_.empty()) text_ += ' ';
-    text_ += command;
-    text_ += ' ';
+    separate();
+    *end_++ = command;
+    *end_++ = ' ';
     bool first = true;
     for (const double number : numbers) {
-      if (!first) text_ += ',';
+      if (!first) *end_++ = ',';
       first = false;
-      text_ += plainNumberText(number);
+      end_ = writePlainNumberText(end_, number);
     }
   }
   // An arc of radii (rx, ry) to (x, y): no rotation, the small arc, positive sweep.
   void arc(double rx, double ry, double x, double y) {
-    if (!text_.empty()) text_ += ' ';
-    text_ += "A " + plainNumberText(rx) + "," + plainNumberText(ry) + ",0,0,1," +
-             plainNumberText(x) + "," + plainNumberText(y);
+    separate();
+    literal("A ");
+    end_ = writePlainNumberText(end_, rx);
+    *end_++ = ',';
+    end_ = writePlainNumberText(end_, ry);
+    literal(",0,0,1,");
+    end_ = writePlainNumberText(end_, x);
+    *end_++ = ',';
+    end_ = writePlainNumberText(end_, y);
   }
-  void close() { text_ += " Z"; }
-  std::string text() && { return std::move(text_); }
+  void close() { literal(" Z"); }
+  std::string text() const { return std::string(buffer_, static_cast<std::size_t>(end_ - buffer_)); }
 
  private:
-  std::string text_;
+  void separate() {
+    if (end_ != buffer_) *end_++ = ' ';
+  }
+  void literal(std::string_view text) { end_ = std::copy(text.begin(), text.end(), end_); }
+
+  char buffer_[shapeTextCapacity];
+  char* end_ = buffer_;
 };
 
 class ShapeLengths {
  public:
-  ShapeLengths(AttributeTable attributes, const Element::Environment& environment)
-      : attributes_(attributes), environment_(environment) {}
+  ShapeLengths(const KnownAttributes& attributes, const LengthFrame& frame)
+      : attributes_(attributes), frame_(frame) {}
 
-  bool has(std::string_view name) const { return attributeText(attributes_, name).has_value(); }
+  bool has(AttributeName name) const { return attributes_.has(name); }
 
   // The attribute in user units; 0 when it is missing or no length.
-  double operator()(std::string_view name, Relative relative) const {
-    const auto text = attributeText(attributes_, name);
+  double operator()(AttributeName name, Relative relative) const {
+    const auto text = attributes_[name];
     if (!text) return 0;
     const auto length = Length::read(*text);
     if (!length) return 0;
-    switch (relative) {
-      case Relative::viewportHeight: return length->inUserUnits(environment_.yLengthConversion());
-      case Relative::viewportSize: return length->inUserUnits(environment_.sizeConversion());
-      default: return length->inUserUnits(environment_.xLengthConversion());
-    }
+    return length->inUserUnits(frame_.conversion(relative));
   }
 
  private:
-  AttributeTable attributes_;
-  const Element::Environment& environment_;
+  const KnownAttributes& attributes_;
+  const LengthFrame& frame_;
 };
 
 std::string rectangle(const ShapeLengths& length) {
-  const double x = length("x", Relative::viewportWidth);
-  const double y = length("y", Relative::viewportHeight);
-  const double width = length("width", Relative::viewportWidth);
-  const double height = length("height", Relative::viewportHeight);
+  const double x = length(Name::x, Relative::viewportWidth);
+  const double y = length(Name::y, Relative::viewportHeight);
+  const double width = length(Name::width, Relative::viewportWidth);
+  const double height = length(Name::height, Relative::viewportHeight);
   double rx = 0;
   double ry = 0;
   bool rounded = false;
-  const bool hasRX = length.has("rx");
-  const bool hasRY = length.has("ry");
+  const bool hasRX = length.has(Name::rx);
+  const bool hasRY = length.has(Name::ry);
   if (hasRX || hasRY) {
     if (hasRX && hasRY) {
-      rx = length("rx", Relative::viewportWidth);
-      ry = length("ry", Relative::viewportHeight);
+      rx = length(Name::rx, Relative::viewportWidth);
+      ry = length(Name::ry, Relative::viewportHeight);
     } else if (hasRX) {
-      rx = ry = length("rx", Relative::viewportWidth);
+      rx = ry = length(Name::rx, Relative::viewportWidth);
     } else {
-      rx = ry = length("ry", Relative::viewportHeight);
+      rx = ry = length(Name::ry, Relative::viewportHeight);
     }
     // A radius above half its side, or not a number, becomes the half side.
     if (std::isnan(rx) || width / 2 < rx) rx = width / 2;
@@ -103,7 +119,7 @@ std::string rectangle(const ShapeLengths& length) {
   if (verticalEdges) path.piece('L', {x, y + ry});
   if (rounded) path.arc(rx, ry, x + rx, y);
   path.close();
-  return std::move(path).text();
+  return path.text();
 }
 
 // Two half-ellipse arcs from the rightmost point through the leftmost and back.
@@ -113,12 +129,12 @@ std::string ellipse(double cx, double cy, double rx, double ry) {
   path.arc(rx, ry, cx - rx, cy);
   path.arc(rx, ry, cx + rx, cy);
   path.close();
-  return std::move(path).text();
+  return path.text();
 }
 
 // The points text is used as it stands, judged by whoever reads the path data.
-std::string pointList(AttributeTable attributes, bool closed) {
-  const auto points = attributeText(attributes, "points");
+std::string pointList(const KnownAttributes& attributes, bool closed) {
+  const auto points = attributes[Name::points];
   std::string text = "M " + std::string(points ? *points : "0,0");
   if (closed) text += " Z";
   return text;
@@ -128,24 +144,29 @@ std::string pointList(AttributeTable attributes, bool closed) {
 
 std::string ParserDelegate::parseShape(Shape shape, AttributeTable attributes,
                                        const Element::Environment& environment) {
-  const ShapeLengths length(attributes, environment);
+  return shapePathData(shape, KnownAttributes(attributes), LengthFrame::of(environment));
+}
+
+std::string ParserDelegate::shapePathData(Shape shape, const KnownAttributes& attributes,
+                                          const LengthFrame& frame) {
+  const ShapeLengths length(attributes, frame);
   switch (shape) {
     case Shape::rect: return rectangle(length);
     case Shape::circle: {
-      const double r = length("r", Relative::viewportSize);
-      return ellipse(length("cx", Relative::viewportWidth), length("cy", Relative::viewportHeight),
+      const double r = length(Name::r, Relative::viewportSize);
+      return ellipse(length(Name::cx, Relative::viewportWidth), length(Name::cy, Relative::viewportHeight),
                      r, r);
     }
     case Shape::ellipse:
-      return ellipse(length("cx", Relative::viewportWidth), length("cy", Relative::viewportHeight),
-                     length("rx", Relative::viewportWidth), length("ry", Relative::viewportHeight));
+      return ellipse(length(Name::cx, Relative::viewportWidth), length(Name::cy, Relative::viewportHeight),
+                     length(Name::rx, Relative::viewportWidth), length(Name::ry, Relative::viewportHeight));
     case Shape::line: {
       PathDataText path;
       path.piece('M',
-                 {length("x1", Relative::viewportWidth), length("y1", Relative::viewportHeight)});
+                 {length(Name::x1, Relative::viewportWidth), length(Name::y1, Relative::viewportHeight)});
       path.piece('L',
-                 {length("x2", Relative::viewportWidth), length("y2", Relative::viewportHeight)});
-      return std::move(path).text();
+                 {length(Name::x2, Relative::viewportWidth), length(Name::y2, Relative::viewportHeight)});
+      return path.text();
     }
     case Shape::polyline: return pointList(attributes, false);
     case Shape::polygon: break;

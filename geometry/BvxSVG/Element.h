@@ -37,6 +37,7 @@
 namespace bvx::svg {
 
 class Element;
+class ElementArena;
 
 using IndexPath = std::vector<int>;
 // Any read-only run of positions: a whole index path or part of a longer one.
@@ -362,6 +363,9 @@ class Element {
   void hashInto(Hasher& hasher) const;
 
  private:
+  friend class ElementArena;
+  // An element around a payload made elsewhere (a parse's arena).
+  explicit Element(std::shared_ptr<Payload> payload) : payload_(std::move(payload)) {}
   // The payload, copied first if another element shares it.
   Payload& ownPayload();
   // A container's own list, to change; null for a leaf.

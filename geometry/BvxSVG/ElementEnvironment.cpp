@@ -5,15 +5,13 @@
 #include <utility>
 
 #include "BvxPrimitive/NumberText.h"
+#include "BvxSVG/LengthFrame.h"
 
 namespace bvx::svg {
 
 namespace {
 
 using Environment = Element::Environment;
-
-// The half of the font size that stands for the x-height.
-constexpr double xHeightPerFontSize = 0.5;
 
 struct ViewBoxFit {
   double sx, sy, tx, ty;
@@ -88,12 +86,6 @@ double clampedOpacity(double opacity) {
   if (!(opacity < 1.0)) opacity = 1.0;  // NaN included
   if (opacity < 0.0) opacity = 0.0;
   return opacity;
-}
-
-Length::Conversion conversion(const Environment& environment, Length::PercentRelative relative) {
-  const double fontSize = environment.presentation.fontSize;
-  return {relative, environment.viewport.width, environment.viewport.height, fontSize,
-          xHeightPerFontSize * fontSize};
 }
 
 template <class T>
@@ -171,19 +163,19 @@ Transform Environment::transform() const {
 }
 
 Length::Conversion Environment::xLengthConversion() const {
-  return conversion(*this, Length::PercentRelative::viewportWidth);
+  return LengthFrame::of(*this).conversion(Length::PercentRelative::viewportWidth);
 }
 
 Length::Conversion Environment::yLengthConversion() const {
-  return conversion(*this, Length::PercentRelative::viewportHeight);
+  return LengthFrame::of(*this).conversion(Length::PercentRelative::viewportHeight);
 }
 
 Length::Conversion Environment::sizeConversion() const {
-  return conversion(*this, Length::PercentRelative::viewportSize);
+  return LengthFrame::of(*this).conversion(Length::PercentRelative::viewportSize);
 }
 
 Length::Conversion Environment::fontSizeConversion() const {
-  return conversion(*this, Length::PercentRelative::fontSize);
+  return LengthFrame::of(*this).conversion(Length::PercentRelative::fontSize);
 }
 
 Environment Environment::updated(IndexPathView using_,
@@ -224,9 +216,7 @@ Environment Environment::updated(IndexPathView using_,
 
   const PresentationAttributes* own = elementPresentation;
   Presentation& resolved = result.presentation;
-  resolved.fontSize = own != nullptr && own->fontSize
-                          ? own->fontSize->inUserUnits(fontSizeConversion())
-                          : presentation.fontSize;
+  resolved.fontSize = LengthFrame::of(*this).fontSizeWith(own);
 
   if (elementCore == nullptr) {
     result.core.language = core.language;

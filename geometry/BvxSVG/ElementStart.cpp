@@ -11,137 +11,130 @@ namespace bvx::svg {
 namespace {
 
 using Recognised = ParserDelegate::Recognised;
+using Name = AttributeName;
 
 template <class T, class Read>
-T readOr(AttributeTable attributes, std::string_view name, Read read, T fallback) {
-  const auto text = attributeText(attributes, name);
+T readOr(const KnownAttributes& attributes, Name name, Read read, T fallback) {
+  const auto text = attributes[name];
   if (!text) return fallback;
   std::optional<T> value = read(*text);
   return value ? std::move(*value) : std::move(fallback);
 }
 
-Length lengthOr(AttributeTable attributes, std::string_view name, const Length& fallback) {
+Length lengthOr(const KnownAttributes& attributes, Name name, const Length& fallback) {
   return readOr(attributes, name, Length::read, fallback);
 }
 
-Transform transformOf(AttributeTable attributes, std::string_view name) {
+Transform transformOf(const KnownAttributes& attributes, Name name) {
   return readOr(
       attributes, name, [](std::string_view text) { return Transform::from(text); }, Transform::identity());
 }
 
-std::optional<UnicodeText> textOf(AttributeTable attributes, std::string_view name) {
-  const auto text = attributeText(attributes, name);
+std::optional<UnicodeText> textOf(const KnownAttributes& attributes, Name name, ElementArena& arena) {
+  const auto text = attributes[name];
   if (!text) return std::nullopt;
-  return UnicodeText(*text);
+  return arena.text(*text);
 }
 
-std::optional<Tool> toolOf(AttributeTable attributes) {
-  const auto text = attributeText(attributes, "brivex:tool");
+std::optional<Tool> toolOf(const KnownAttributes& attributes) {
+  const auto text = attributes[Name::tool];
   if (!text) return std::nullopt;
   return keywordFromRawValue<Tool>(lowercased(*text));
 }
 
-std::optional<ViewBox> viewBoxOf(AttributeTable attributes) {
-  const auto text = attributeText(attributes, "viewBox");
+std::optional<ViewBox> viewBoxOf(const KnownAttributes& attributes) {
+  const auto text = attributes[Name::viewBox];
   if (!text) return std::nullopt;
   return ViewBox::read(*text);
 }
 
-ViewBoxMapping mappingOf(AttributeTable attributes) {
-  return readOr(attributes, "preserveAspectRatio", ViewBoxMapping::read, ViewBoxMapping{});
+ViewBoxMapping mappingOf(const KnownAttributes& attributes) {
+  return readOr(attributes, Name::preserveAspectRatio, ViewBoxMapping::read, ViewBoxMapping{});
 }
 
-PatternUnits unitsOf(AttributeTable attributes, std::string_view name, PatternUnits fallback) {
+PatternUnits unitsOf(const KnownAttributes& attributes, Name name, PatternUnits fallback) {
   return readOr(attributes, name, keywordFromRawValue<PatternUnits>, fallback);
-}
-
-CoreAttributes coreOf(AttributeTable attributes) {
-  return {textOf(attributes, "id"), textOf(attributes, "xml:lang")};
 }
 
 const Length zero = Length::user(0);
 const Length fullPercent = Length::relative(100, Length::RelativeUnit::percent);
 
 // The attributes the kinds share, each read where the payload has its field: core,
-// presentation, transform, label and tool.
+// presentation, transform, label and tool. The payload is fresh, every field at its
+// default, and is written where it stands.
 template <class Payload>
-void readShared(AttributeTable attributes, Payload& payload) {
-  payload.core = coreOf(attributes);
+void readShared(const KnownAttributes& attributes, ElementArena& arena, Payload& payload) {
+  payload.core.id = textOf(attributes, Name::id, arena);
+  payload.core.language = textOf(attributes, Name::language, arena);
   if constexpr (requires { payload.presentation; }) {
-    payload.presentation = ParserDelegate::parsePresentationAttributes(attributes);
+    ParserDelegate::readPresentationAttributes(attributes, payload.presentation);
   }
-  if constexpr (requires { payload.transform; }) payload.transform = transformOf(attributes, "transform");
-  if constexpr (requires { payload.label; }) payload.label = textOf(attributes, "brivex:label");
+  if constexpr (requires { payload.transform; }) {
+    if (attributes.has(Name::transform)) payload.transform = transformOf(attributes, Name::transform);
+  }
+  if constexpr (requires { payload.label; }) payload.label = textOf(attributes, Name::label, arena);
   if constexpr (requires { payload.tool; }) payload.tool = toolOf(attributes);
 }
 
-// Each kind's own attributes, read into a payload already in its element, so the payload
-// is built where it will stay.
-void readOwn(AttributeTable attributes, Element::SVG& svg) {
+// Each kind's own attributes.
+void readOwn(const KnownAttributes& attributes, ElementArena&, Element::SVG& svg) {
   svg.viewBox = viewBoxOf(attributes);
   svg.preserveAspectRatio = mappingOf(attributes);
-  svg.x = lengthOr(attributes, "x", zero);
-  svg.y = lengthOr(attributes, "y", zero);
-  svg.width = lengthOr(attributes, "width", fullPercent);
-  svg.height = lengthOr(attributes, "height", fullPercent);
+  svg.x = lengthOr(attributes, Name::x, zero);
+  svg.y = lengthOr(attributes, Name::y, zero);
+  svg.width = lengthOr(attributes, Name::width, fullPercent);
+  svg.height = lengthOr(attributes, Name::height, fullPercent);
 }
 
-void readOwn(AttributeTable, Element::Group&) {}
+void readOwn(const KnownAttributes&, ElementArena&, Element::Group&) {}
 
-void readOwn(AttributeTable, Element::Definitions&) {}
+void readOwn(const KnownAttributes&, ElementArena&, Element::Definitions&) {}
 
-void readOwn(AttributeTable attributes, Element::Pattern& pattern) {
-  pattern.patternUnits = unitsOf(attributes, "patternUnits", PatternUnits::objectBoundingBox);
-  pattern.patternContentUnits = unitsOf(attributes, "patternContentUnits", PatternUnits::userSpaceOnUse);
-  pattern.patternTransform = transformOf(attributes, "patternTransform");
+void readOwn(const KnownAttributes& attributes, ElementArena&, Element::Pattern& pattern) {
+  pattern.patternUnits = unitsOf(attributes, Name::patternUnits, PatternUnits::objectBoundingBox);
+  pattern.patternContentUnits =
+      unitsOf(attributes, Name::patternContentUnits, PatternUnits::userSpaceOnUse);
+  pattern.patternTransform = transformOf(attributes, Name::patternTransform);
   pattern.viewBox = viewBoxOf(attributes);
   pattern.preserveAspectRatio = mappingOf(attributes);
-  pattern.x = lengthOr(attributes, "x", zero);
-  pattern.y = lengthOr(attributes, "y", zero);
-  pattern.width = lengthOr(attributes, "width", zero);
-  pattern.height = lengthOr(attributes, "height", zero);
+  pattern.x = lengthOr(attributes, Name::x, zero);
+  pattern.y = lengthOr(attributes, Name::y, zero);
+  pattern.width = lengthOr(attributes, Name::width, zero);
+  pattern.height = lengthOr(attributes, Name::height, zero);
 }
 
-// Paths and the basic shapes; a shape's "d" is replaced by its own path data afterwards.
-void readOwn(AttributeTable attributes, Element::Path& path) {
-  if (const auto d = attributeText(attributes, "d")) path.d = UnicodeText(*d);
+// Paths; a basic shape's "d" is replaced by its own path data afterwards.
+void readOwn(const KnownAttributes& attributes, ElementArena& arena, Element::Path& path) {
+  if (const auto d = attributes[Name::d]) path.d = arena.text(*d);
 }
 
-void readOwn(AttributeTable attributes, Element::Text& text) {
-  text.x = lengthOr(attributes, "x", zero);
-  text.y = lengthOr(attributes, "y", zero);
+void readOwn(const KnownAttributes& attributes, ElementArena&, Element::Text& text) {
+  text.x = lengthOr(attributes, Name::x, zero);
+  text.y = lengthOr(attributes, Name::y, zero);
 }
 
-void readOwn(AttributeTable attributes, Element::Image& image) {
+void readOwn(const KnownAttributes& attributes, ElementArena&, Element::Image& image) {
   image.preserveAspectRatio = mappingOf(attributes);
-  image.x = lengthOr(attributes, "x", zero);
-  image.y = lengthOr(attributes, "y", zero);
-  image.width = lengthOr(attributes, "width", zero);
-  image.height = lengthOr(attributes, "height", zero);
-  image.href = readOr(attributes, "href", IRI::read, IRI::local(""));
+  image.x = lengthOr(attributes, Name::x, zero);
+  image.y = lengthOr(attributes, Name::y, zero);
+  image.width = lengthOr(attributes, Name::width, zero);
+  image.height = lengthOr(attributes, Name::height, zero);
+  image.href = readOr(attributes, Name::href, IRI::read, IRI::local(""));
 }
 
-template <class Payload>
-Element built(AttributeTable attributes) {
-  Element element = Payload{};
-  Payload& payload = *element.as<Payload>();
-  readShared(attributes, payload);
-  readOwn(attributes, payload);
-  return element;
-}
+// The longest recognised element name, "polyline".
+constexpr std::size_t longestRecognisedName = 8;
 
-Element elementOf(Recognised kind, AttributeTable attributes) {
-  switch (kind) {
-    case Recognised::svg: return built<Element::SVG>(attributes);
-    case Recognised::group: return built<Element::Group>(attributes);
-    case Recognised::definitions: return built<Element::Definitions>(attributes);
-    case Recognised::pattern: return built<Element::Pattern>(attributes);
-    case Recognised::path:
-    case Recognised::shape: return built<Element::Path>(attributes);
-    case Recognised::text: return built<Element::Text>(attributes);
-    case Recognised::image: break;
+// The ASCII lower-case form of a short ASCII name, in a buffer of the caller's; null for a
+// name too long or not ASCII, which the full lower-casing decides.
+std::optional<std::string_view> shortASCIILowerCase(std::string_view name, char (&buffer)[longestRecognisedName]) {
+  if (name.size() > longestRecognisedName) return std::nullopt;
+  for (std::size_t index = 0; index < name.size(); ++index) {
+    const char byte = name[index];
+    if (static_cast<unsigned char>(byte) >= 0x80) return std::nullopt;
+    buffer[index] = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
   }
-  return built<Element::Image>(attributes);
+  return std::string_view(buffer, name.size());
 }
 
 }  // namespace
@@ -168,24 +161,74 @@ std::optional<ParserDelegate::Shape> ParserDelegate::shape(std::string_view name
   return std::nullopt;
 }
 
-void ParserDelegate::startElement(std::string_view name, AttributeTable attributes) {
-  const std::string lower = lowercased(name);
-  const auto kind = recognised(lower);
+// Every recognised name is short ASCII; a longer ASCII name is none of them. Only names
+// with other characters need the full lower-casing (the Kelvin sign lower-cases to "k").
+std::optional<Recognised> ParserDelegate::recognisedName(std::string_view name) {
+  char buffer[longestRecognisedName];
+  if (const auto lower = shortASCIILowerCase(name, buffer)) return recognised(*lower);
+  if (isASCII(name)) return std::nullopt;
+  return recognised(lowercased(name));
+}
+
+std::optional<ParserDelegate::Shape> ParserDelegate::shapeName(std::string_view name) {
+  char buffer[longestRecognisedName];
+  if (const auto lower = shortASCIILowerCase(name, buffer)) return shape(*lower);
+  if (isASCII(name)) return std::nullopt;
+  return shape(lowercased(name));
+}
+
+template <class Kind>
+Kind& ParserDelegate::start(const KnownAttributes& attributes) {
+  Element element = arena_.make<Kind>();
+  // The element is this parse's alone, so its payload is written where it stands.
+  Kind& payload = *element.as<Kind>();
+  readShared(attributes, arena_, payload);
+  readOwn(attributes, arena_, payload);
+  place(std::move(element));
+  return payload;
+}
+
+template <class Kind>
+void ParserDelegate::startContainer(const KnownAttributes& attributes, const LengthFrame& outer) {
+  Kind& container = start<Kind>(attributes);
+  open(container.elements, outer.inside(container));
+}
+
+void ParserDelegate::startElement(std::string_view name, AttributeTable attributeList) {
+  const auto kind = recognisedName(name);
   if (!kind) return;
   if (!root_ && kind != Recognised::svg) {
     fail();
     return;
   }
-  place(elementOf(*kind, attributes), isContainer(*kind));
-  if (kind != Recognised::shape) return;
-
-  // The shape's lengths resolve in the environment the tree gives it where it stands:
-  // its container's, stepped into the shape and updated with the shape's own attributes.
-  Element& placed = elementAt(currentElementIndexPath_);
-  const Element::Environment environment =
-      placed.ownEnvironment(openContainerEnvironment(currentContainerElementIndexPath_.size())
-                                .childEnvironment(currentElementIndexPath_.back()));
-  placed.as<Element::Path>()->d = parseShape(*shape(lower), attributes, environment);
+  const KnownAttributes attributes(attributeList);
+  openText_ = nullptr;
+  // A container's frame: the one it stands in, or, for the root, the frame of a walk's
+  // start (an empty viewport, the default font size).
+  const LengthFrame outer = open_.empty() ? LengthFrame{} : open_.back().frame;
+  switch (*kind) {
+    case Recognised::svg: startContainer<Element::SVG>(attributes, outer); return;
+    case Recognised::group: startContainer<Element::Group>(attributes, outer); return;
+    case Recognised::definitions: startContainer<Element::Definitions>(attributes, outer); return;
+    case Recognised::pattern: startContainer<Element::Pattern>(attributes, outer); return;
+    case Recognised::path:
+      start<Element::Path>(attributes);
+      return;
+    case Recognised::shape: {
+      // The shape's lengths resolve in the frame the tree gives it where it stands: its
+      // container's, with the shape's own font size.
+      Element::Path& path = start<Element::Path>(attributes);
+      path.d = arena_.text(shapePathData(*shapeName(name), attributes, outer.inside(path)));
+      return;
+    }
+    case Recognised::text:
+      openText_ = &start<Element::Text>(attributes);
+      textContent_.clear();
+      return;
+    case Recognised::image:
+      start<Element::Image>(attributes);
+      return;
+  }
 }
 
 }  // namespace bvx::svg

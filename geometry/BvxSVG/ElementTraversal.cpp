@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "BvxSVG/ElementReduction.h"
+#include "BvxSVG/LengthFrame.h"
 
 namespace bvx::svg {
 
@@ -10,14 +11,6 @@ namespace {
 
 using Environment = Element::Environment;
 using VisitPairs = std::vector<std::pair<Element, Environment>>;
-
-Environment::Viewport viewportOf(const Length& x, const Length& y, const Length& width,
-                                 const Length& height, const Environment& in) {
-  const Length::Conversion horizontal = in.xLengthConversion();
-  const Length::Conversion vertical = in.yLengthConversion();
-  return {x.inUserUnits(horizontal), y.inUserUnits(vertical), width.inUserUnits(horizontal),
-          height.inUserUnits(vertical)};
-}
 
 // The reducers of a walk along a path that lists (element, environment) pairs, deepest
 // first.
@@ -108,7 +101,7 @@ Environment Element::ownEnvironment(const Environment& in) const {
   switch (kind()) {
     case Kind::svg: {
       const SVG& svg = *as<SVG>();
-      return in.updated(noPositions, viewportOf(svg.x, svg.y, svg.width, svg.height, in),
+      return in.updated(noPositions, LengthFrame::of(in).viewport(svg.x, svg.y, svg.width, svg.height),
                         svg.viewBox, svg.preserveAspectRatio, Transform::identity(), &svg.core,
                         &svg.presentation, svg.tool);
     }
@@ -126,7 +119,7 @@ Environment Element::ownEnvironment(const Environment& in) const {
     case Kind::pattern: {
       const Pattern& pattern = *as<Pattern>();
       return in.updated(noPositions,
-                        viewportOf(pattern.x, pattern.y, pattern.width, pattern.height, in),
+                        LengthFrame::of(in).viewport(pattern.x, pattern.y, pattern.width, pattern.height),
                         pattern.viewBox, pattern.preserveAspectRatio, Transform::identity(),
                         &pattern.core, &pattern.presentation, std::nullopt);
     }

@@ -2,17 +2,11 @@
 // and the result of the parse.
 #include "BvxSVG/ParserDelegate.h"
 
+#include <algorithm>
+
 #include "BvxSVG/TextRules.h"
 
 namespace bvx::svg {
-
-namespace {
-
-void removeLast(IndexPath& path) {
-  if (!path.empty()) path.pop_back();
-}
-
-}  // namespace
 
 std::optional<std::string_view> attributeText(AttributeTable attributes, std::string_view name) {
   for (const XMLAttribute& attribute : attributes) {
@@ -21,8 +15,11 @@ std::optional<std::string_view> attributeText(AttributeTable attributes, std::st
   return std::nullopt;
 }
 
-Parser::Result ParserDelegate::result(const XMLEventReader::Outcome& reading) const {
-  if (reading.wellFormed && root_ && root_->kind() == Element::Kind::svg) return *root_->as<Element::SVG>();
+Parser::Result ParserDelegate::result(const XMLEventReader::Outcome& reading) {
+  if (reading.wellFormed && root_ && root_->kind() == Element::Kind::svg) {
+    while (!open_.empty()) close();
+    return std::move(*root_->as<Element::SVG>());
+  }
   return parseError_.value_or(Parser::Error::invalidSVGData);
 }
 
@@ -33,82 +30,53 @@ void ParserDelegate::fail() {
 
 void ParserDelegate::startDocument() {
   root_.reset();
-  currentContainerElementIndexPath_.clear();
-  currentElementIndexPath_.clear();
-  openContainers_.clear();
-  openContainerEnvironments_.clear();
+  open_.clear();
+  openText_ = nullptr;
+  textContent_.clear();
 }
 
-void ParserDelegate::place(Element element, bool container) {
+void ParserDelegate::place(Element element) {
   if (!root_) {
     root_ = std::move(element);
-    currentContainerElementIndexPath_.clear();
-    currentElementIndexPath_.clear();
-    openContainers_ = {&*root_};
-    openContainerEnvironments_ = {std::nullopt};
     return;
   }
-  ElementList& siblings = openContainers_.back()->mutableSubElements();
-  currentElementIndexPath_ = currentContainerElementIndexPath_;
-  currentElementIndexPath_.push_back(static_cast<int>(siblings.size()));
-  siblings.pushBack(std::move(element));
-  if (container) {
-    currentContainerElementIndexPath_ = currentElementIndexPath_;
-    openContainers_.push_back(&siblings.mutableAt(siblings.size() - 1));
-    openContainerEnvironments_.emplace_back();
-  }
+  open_.back().children.push_back(std::move(element));
 }
 
-Element& ParserDelegate::elementAt(const IndexPath& path) {
-  const std::size_t depth = currentContainerElementIndexPath_.size();
-  if (path.size() <= depth) return *openContainers_[path.size()];
-  ElementList& children = openContainers_.back()->mutableSubElements();
-  const int position = path.back();
-  if (path.size() == depth + 1 && position >= 0 && static_cast<std::size_t>(position) < children.size()) {
-    return children.mutableAt(static_cast<std::size_t>(position));
+void ParserDelegate::open(ElementList& elements, const LengthFrame& frame) {
+  // A container's list keeps the room made for it: a generous guess wastes memory in
+  // the tree, so it is bounded.
+  constexpr std::size_t mostChildrenExpected = 64;
+  const std::size_t depth = open_.size();
+  std::vector<Element> children;
+  if (depth < childCountsByDepth_.size()) {
+    children.reserve(std::min(childCountsByDepth_[depth], mostChildrenExpected));
   }
-  // Not reached while the paths keep their invariant; the checked walk refuses a bad path.
-  return root_->mutableElement(path);
+  open_.push_back({&elements, frame, std::move(children)});
 }
 
-const Element::Environment& ParserDelegate::openContainerEnvironment(std::size_t level) {
-  std::optional<Element::Environment>& environment = openContainerEnvironments_[level];
-  if (!environment) {
-    if (level == 0) {
-      environment =
-          root_->ownEnvironment(Element::Environment::withViewport(Element::Environment::Viewport::zero));
-    } else {
-      const int position = currentContainerElementIndexPath_[level - 1];
-      environment = openContainers_[level]->ownEnvironment(
-          openContainerEnvironment(level - 1).childEnvironment(position));
-    }
-  }
-  return *environment;
+void ParserDelegate::close() {
+  OpenContainer& innermost = open_.back();
+  const std::size_t depth = open_.size() - 1;
+  if (childCountsByDepth_.size() <= depth) childCountsByDepth_.resize(depth + 1);
+  childCountsByDepth_[depth] = innermost.children.size();
+  *innermost.elements = ElementList(std::move(innermost.children));
+  open_.pop_back();
 }
 
 void ParserDelegate::endElement(std::string_view name) {
-  const std::string lower = lowercased(name);
-  const auto element = recognised(lower);
+  const auto element = recognisedName(name);
   if (element && isContainer(*element)) {
-    if (!currentContainerElementIndexPath_.empty()) {
-      currentContainerElementIndexPath_.pop_back();
-      openContainers_.pop_back();
-      openContainerEnvironments_.pop_back();
-    }
-    removeLast(currentElementIndexPath_);
-    return;
-  }
-  if (element == Recognised::text) {
-    Element* text = root_ ? &elementAt(currentElementIndexPath_) : nullptr;
-    if (text == nullptr || text->kind() != Element::Kind::text) {
-      // A child element of the text has ended: the path no longer designates the text.
+    if (open_.size() > 1) close();
+  } else if (element == Recognised::text) {
+    if (openText_ == nullptr) {
+      // A child element of the text has ended, or another element started inside it.
       fail();
       return;
     }
-    UnicodeText& content = text->as<Element::Text>()->text;
-    content = normalisedText(content.view());
+    openText_->text = arena_.text(normalisedText(textContent_));
   }
-  removeLast(currentElementIndexPath_);
+  openText_ = nullptr;
 }
 
 void ParserDelegate::characters(std::string_view text) {
@@ -116,32 +84,38 @@ void ParserDelegate::characters(std::string_view text) {
     fail();
     return;
   }
-  if (Element::Text* element = elementAt(currentElementIndexPath_).as<Element::Text>())
-    element->text.append(text);
+  if (openText_ != nullptr) textContent_.append(text);
 }
 
 std::string ParserDelegate::normalisedText(std::string_view text) {
-  std::string spaced;
-  spaced.reserve(text.size());
+  std::string normalised;
+  normalised.reserve(text.size());
+  // Each word once, single blanks between: a blank is written only before the next word.
+  bool blankPending = false;
+  const auto appendWordCharacter = [&](std::string_view character) {
+    if (blankPending && !normalised.empty()) normalised += ' ';
+    blankPending = false;
+    normalised.append(character);
+  };
+  if (isASCII(text)) {
+    for (const char character : text) {
+      if (character == '\n') continue;
+      if (isWhiteSpace(static_cast<unsigned char>(character))) {
+        blankPending = true;
+      } else {
+        appendWordCharacter(std::string_view(&character, 1));
+      }
+    }
+    return normalised;
+  }
   forEachCharacter(text, [&](char32_t character, std::size_t begin, std::size_t end) {
     if (character == '\n') return;
     if (isWhiteSpace(character)) {
-      spaced += ' ';
+      blankPending = true;
     } else {
-      spaced.append(text, begin, end - begin);
+      appendWordCharacter(text.substr(begin, end - begin));
     }
   });
-  // Trimming and collapsing runs of blanks: each word once, single blanks between.
-  std::string normalised;
-  normalised.reserve(spaced.size());
-  for (std::size_t position = 0; position < spaced.size(); ++position) {
-    if (spaced[position] == ' ') {
-      if (!normalised.empty() && normalised.back() != ' ') normalised += ' ';
-    } else {
-      normalised += spaced[position];
-    }
-  }
-  if (!normalised.empty() && normalised.back() == ' ') normalised.pop_back();
   return normalised;
 }
 

@@ -1,5 +1,5 @@
-// The state of one parse: the tree built so far, the error recorded, and the index paths
-// of the innermost open container and of the element that started last. It receives the
+// The state of one parse: the tree built so far, the error recorded, the open containers
+// (the root first) and the text element whose characters are being read. It receives the
 // XML reader's events and grows the tree as the document is read.
 #pragma once
 
@@ -7,9 +7,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BvxSVG/Element.h"
+#include "BvxSVG/ElementArena.h"
 #include "BvxSVG/ElementEnvironment.h"
+#include "BvxSVG/KnownAttributes.h"
+#include "BvxSVG/LengthFrame.h"
 #include "BvxSVG/Parser.h"
 #include "BvxSVG/XMLEventReader.h"
 
@@ -28,8 +32,8 @@ class ParserDelegate final : public XMLEventHandler {
   // The reader that reports to this delegate, and that it aborts on a fault.
   void attach(XMLEventReader& reader) { reader_ = &reader; }
 
-  // The parse's result once the reader has finished.
-  Parser::Result result(const XMLEventReader::Outcome& reading) const;
+  // The parse's result once the reader has finished; the tree is handed over.
+  Parser::Result result(const XMLEventReader::Outcome& reading);
 
   void startDocument() override;
   void endDocument() override {}
@@ -44,39 +48,62 @@ class ParserDelegate final : public XMLEventHandler {
   static bool isContainer(Recognised element) { return element <= Recognised::pattern; }
   // From the lower-cased element name.
   static std::optional<Shape> shape(std::string_view lowerCasedName);
+  // The same from a name as written, in any letter case.
+  static std::optional<Recognised> recognisedName(std::string_view name);
+  static std::optional<Shape> shapeName(std::string_view name);
+
   // The shape's path data, its lengths resolved in the shape's environment (its
   // viewport for percentages, its font size for em and ex).
   static std::string parseShape(Shape shape, AttributeTable attributes,
                                 const Element::Environment& environment);
+  // The same from the attributes already sorted out, in the shape's length frame.
+  static std::string shapePathData(Shape shape, const KnownAttributes& attributes, const LengthFrame& frame);
   // The thirteen presentation attributes, each absent when missing or unreadable.
   static PresentationAttributes parsePresentationAttributes(AttributeTable attributes);
+  // The same, written into a record whose fields are all absent.
+  static void readPresentationAttributes(const KnownAttributes& attributes, PresentationAttributes& into);
   // A text element's collected characters: line feeds deleted, other white space made
   // blanks, blanks trimmed at both ends and runs of them collapsed.
   static std::string normalisedText(std::string_view text);
 
  private:
+  // A container whose end has not been read: the frame its shapes' lengths resolve in, and
+  // its elements so far, which become its child list (in its payload, which does not move)
+  // at its end, handed over whole rather than copied element by element.
+  struct OpenContainer {
+    ElementList* elements;
+    LengthFrame frame;
+    std::vector<Element> children;
+  };
+
   void fail();
-  void place(Element element, bool container);
-  // The element an index path of the delegate designates (see openContainers_).
-  Element& elementAt(const IndexPath& path);
-  // The environment of the open container at a level (0 is the root).
-  const Element::Environment& openContainerEnvironment(std::size_t level);
+  // Starts an element of the recognised kind with its attributes.
+  template <class Kind>
+  Kind& start(const KnownAttributes& attributes);
+  // Starts a container standing in the frame `outer` and opens it.
+  template <class Kind>
+  void startContainer(const KnownAttributes& attributes, const LengthFrame& outer);
+  // Puts a new element in the tree: the root, or the next child of the innermost open
+  // container.
+  void place(Element element);
+  void open(ElementList& elements, const LengthFrame& frame);
+  // Gives the innermost open container its child list.
+  void close();
 
   XMLEventReader* reader_ = nullptr;
+  ElementArena arena_;
   std::optional<Element> root_;  // always the svg kind once present
   std::optional<Parser::Error> parseError_;
-  IndexPath currentContainerElementIndexPath_;
-  IndexPath currentElementIndexPath_;
-
-  // The elements on currentContainerElementIndexPath_, the root first. Only the innermost
-  // open container gains children, so the lists holding the others do not change while
-  // they are open and these addresses stay valid: placing an element, and finding the
-  // current one, cost the same at any depth. The current element's path is always a
-  // beginning of the container path, or the container path and one more position.
-  std::vector<Element*> openContainers_;
-  // Their environments, each computed when a shape inside first needs it: the same
-  // updates, in the same order, as the walk from the root along the shape's path.
-  std::vector<std::optional<Element::Environment>> openContainerEnvironments_;
+  // The root stays open to the end of the document: elements after its end join it.
+  std::vector<OpenContainer> open_;
+  // How many elements the container closed last at each depth held: room made for as many
+  // in the next one there saves growing its list, documents being regular.
+  std::vector<std::size_t> childCountsByDepth_;
+  // The text element placed last, while no recognised element has started and no element
+  // has ended since: the one characters belong to. They collect in textContent_ until it
+  // ends; any other element inside a text makes the text's end fail the parse.
+  Element::Text* openText_ = nullptr;
+  std::string textContent_;
 };
 
 // Reads a document and reports what reading it did; Parser::parse keeps the result.

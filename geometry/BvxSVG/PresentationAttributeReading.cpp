@@ -7,42 +7,53 @@ namespace bvx::svg {
 
 namespace {
 
+using Name = AttributeName;
+
+// Reads the attribute into the field when the element has it; the field is absent
+// otherwise, and stays so when the reader rejects the text.
 template <class T, class Read>
-std::optional<T> readAttribute(AttributeTable attributes, std::string_view name, Read read) {
-  const auto text = attributeText(attributes, name);
-  if (!text) return std::nullopt;
-  return read(*text);
+void readInto(const KnownAttributes& attributes, Name name, Read read, std::optional<T>& field) {
+  if (const auto text = attributes[name]) field = read(*text);
 }
 
 // Keyword attributes match in any letter case.
 template <KeywordEnum E>
-std::optional<E> keyword(AttributeTable attributes, std::string_view name) {
-  return readAttribute<E>(attributes, name, keywordFromText<E>);
+void keywordInto(const KnownAttributes& attributes, Name name, std::optional<E>& field) {
+  readInto(attributes, name, keywordFromText<E>, field);
 }
+
+constexpr std::uint64_t presentationNames = [] {
+  std::uint64_t names = 0;
+  for (auto name = static_cast<unsigned>(Name::visibility); name <= static_cast<unsigned>(Name::fontSize); ++name) {
+    names |= KnownAttributes::bit(static_cast<Name>(name));
+  }
+  return names;
+}();
 
 }  // namespace
 
 PresentationAttributes ParserDelegate::parsePresentationAttributes(AttributeTable attributes) {
-  using P = PresentationAttributes;
   PresentationAttributes presentation;
-  if (attributes.empty()) return presentation;
-  presentation.visibility = keyword<Visibility>(attributes, P::visibilityName);
-  presentation.color = readAttribute<Color>(attributes, P::colorName, Color::read);
-  presentation.stroke = readAttribute<Paint>(attributes, P::strokeName, Paint::read);
-  presentation.strokeOpacity =
-      readAttribute<double>(attributes, P::strokeOpacityName, numberFromSVGString);
-  presentation.strokeWidth = readAttribute<Length>(attributes, P::strokeWidthName, Length::read);
-  presentation.fill = readAttribute<Paint>(attributes, P::fillName, Paint::read);
-  presentation.fillOpacity =
-      readAttribute<double>(attributes, P::fillOpacityName, numberFromSVGString);
-  presentation.fontFamily =
-      readAttribute<std::vector<FontFamily>>(attributes, P::fontFamilyName, FontFamily::list);
-  presentation.fontStyle = keyword<FontStyle>(attributes, P::fontStyleName);
-  presentation.fontVariant = keyword<FontVariant>(attributes, P::fontVariantName);
-  presentation.fontWeight = keyword<FontWeight>(attributes, P::fontWeightName);
-  presentation.fontStretch = keyword<FontStretch>(attributes, P::fontStretchName);
-  presentation.fontSize = readAttribute<FontSize>(attributes, P::fontSizeName, FontSize::read);
+  readPresentationAttributes(KnownAttributes(attributes), presentation);
   return presentation;
+}
+
+void ParserDelegate::readPresentationAttributes(const KnownAttributes& attributes,
+                                                PresentationAttributes& into) {
+  if (!attributes.hasAny(presentationNames)) return;
+  keywordInto(attributes, Name::visibility, into.visibility);
+  readInto(attributes, Name::color, Color::read, into.color);
+  readInto(attributes, Name::stroke, Paint::read, into.stroke);
+  readInto(attributes, Name::strokeOpacity, numberFromSVGString, into.strokeOpacity);
+  readInto(attributes, Name::strokeWidth, Length::read, into.strokeWidth);
+  readInto(attributes, Name::fill, Paint::read, into.fill);
+  readInto(attributes, Name::fillOpacity, numberFromSVGString, into.fillOpacity);
+  readInto(attributes, Name::fontFamily, FontFamily::list, into.fontFamily);
+  keywordInto(attributes, Name::fontStyle, into.fontStyle);
+  keywordInto(attributes, Name::fontVariant, into.fontVariant);
+  keywordInto(attributes, Name::fontWeight, into.fontWeight);
+  keywordInto(attributes, Name::fontStretch, into.fontStretch);
+  readInto(attributes, Name::fontSize, FontSize::read, into.fontSize);
 }
 
 }  // namespace bvx::svg

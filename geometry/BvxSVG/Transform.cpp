@@ -15,17 +15,25 @@ constexpr double pi = 3.141592653589793;
 
 double radians(double degrees) { return degrees * pi / 180; }
 
-std::optional<std::vector<double>> argumentNumbers(std::string_view text) {
-  std::vector<double> numbers;
+// The numbers of a function's arguments; no function takes more than six, so a seventh
+// stands for "too many".
+struct ArgumentNumbers {
+  static constexpr std::size_t capacity = 7;
+  std::array<double, capacity> values{};
+  std::size_t count = 0;
+};
+
+std::optional<ArgumentNumbers> argumentNumbers(std::string_view text) {
+  ArgumentNumbers numbers;
   std::size_t pieceStart = 0;
   bool ok = true;
   auto takePiece = [&](std::size_t end) {
     if (end > pieceStart) {
       const auto number = numberFromSVGString(text.substr(pieceStart, end - pieceStart));
-      if (number) {
-        numbers.push_back(*number);
-      } else {
+      if (!number) {
         ok = false;
+      } else if (numbers.count < ArgumentNumbers::capacity) {
+        numbers.values[numbers.count++] = *number;
       }
     }
   };
@@ -40,31 +48,65 @@ std::optional<std::vector<double>> argumentNumbers(std::string_view text) {
   return numbers;
 }
 
-std::optional<Transform> functionOf(Transform::Kind kind, const std::vector<double>& n) {
+std::optional<Transform> functionOf(Transform::Kind kind, const ArgumentNumbers& numbers) {
+  const std::array<double, ArgumentNumbers::capacity>& n = numbers.values;
+  const std::size_t count = numbers.count;
   switch (kind) {
     case Transform::Kind::matrix:
-      if (n.size() == 6) return Transform::matrix(n[0], n[1], n[2], n[3], n[4], n[5]);
+      if (count == 6) return Transform::matrix(n[0], n[1], n[2], n[3], n[4], n[5]);
       break;
     case Transform::Kind::translate:
-      if (n.size() == 1) return Transform::translate(n[0]);
-      if (n.size() == 2) return Transform::translate(n[0], n[1]);
+      if (count == 1) return Transform::translate(n[0]);
+      if (count == 2) return Transform::translate(n[0], n[1]);
       break;
     case Transform::Kind::scale:
-      if (n.size() == 1) return Transform::scale(n[0]);
-      if (n.size() == 2) return Transform::scale(n[0], n[1]);
+      if (count == 1) return Transform::scale(n[0]);
+      if (count == 2) return Transform::scale(n[0], n[1]);
       break;
     case Transform::Kind::rotate:
-      if (n.size() == 1) return Transform::rotate(n[0]);
-      if (n.size() == 3) return Transform::rotate(n[0], n[1], n[2]);
+      if (count == 1) return Transform::rotate(n[0]);
+      if (count == 3) return Transform::rotate(n[0], n[1], n[2]);
       break;
     case Transform::Kind::skewX:
-      if (n.size() == 1) return Transform::skewX(n[0]);
+      if (count == 1) return Transform::skewX(n[0]);
       break;
     case Transform::Kind::skewY:
-      if (n.size() == 1) return Transform::skewY(n[0]);
+      if (count == 1) return Transform::skewY(n[0]);
       break;
   }
   return std::nullopt;
+}
+
+// Reads the functions of a transform list in order, handing each to `take`; false when a
+// function cannot be read. A function whose name part holds no comma or white space is
+// read where it stands; any other is read from its name with those characters removed.
+template <class Take>
+bool readFunctions(std::string_view text, Take take) {
+  std::string_view rest = text;
+  while (true) {
+    const std::size_t open = rest.find('(');
+    if (open == std::string_view::npos) break;
+    const std::size_t close = rest.find(')', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = rest.substr(0, open);
+    const bool plainName = isASCII(name) && name.find_first_of(", \t\n\v\f\r") == std::string_view::npos;
+    std::optional<Transform> transform;
+    if (plainName) {
+      transform = Transform::read(rest.substr(0, close + 1));
+    } else {
+      std::string function;
+      forEachCharacter(name, [&](char32_t character, std::size_t begin, std::size_t end) {
+        if (character != ',' && !isWhiteSpace(character)) function.append(name.substr(begin, end - begin));
+      });
+      function.append(rest.substr(open, close - open + 1));
+      transform = Transform::read(function);
+    }
+    if (!transform) return false;
+    take(*transform);
+    rest = rest.substr(close + 1);
+    if (rest.empty()) break;
+  }
+  return true;
 }
 
 std::string numbersText(std::initializer_list<double> numbers) {
@@ -96,27 +138,25 @@ std::optional<Transform> Transform::read(std::string_view text) {
 
 std::optional<std::vector<Transform>> Transform::list(std::string_view text) {
   std::vector<Transform> transforms;
-  std::string_view rest = text;
-  while (true) {
-    const std::size_t open = rest.find('(');
-    if (open == std::string_view::npos) break;
-    const std::size_t close = rest.find(')', open + 1);
-    if (close == std::string_view::npos) break;
-    std::string function;
-    forEachCharacter(rest.substr(0, open),
-                     [&](char32_t character, std::size_t begin, std::size_t end) {
-                       if (character != ',' && !isWhiteSpace(character))
-                         function.append(rest.substr(begin, end - begin));
-                     });
-    function.append(rest.substr(open, close - open + 1));
-    const auto transform = read(function);
-    if (!transform) return std::nullopt;
-    transforms.push_back(*transform);
-    rest = rest.substr(close + 1);
-    if (rest.empty()) break;
+  if (!readFunctions(text, [&](const Transform& transform) { transforms.push_back(transform); })) {
+    return std::nullopt;
   }
   if (transforms.empty()) return std::nullopt;
   return transforms;
+}
+
+std::optional<Transform> Transform::from(std::string_view text) {
+  // As from(list(text)), without the list: each function is combined as it is read.
+  Transform combined = identity();
+  bool any = false;
+  if (!readFunctions(text, [&](const Transform& transform) {
+        combined = transform.concatenating(combined);
+        any = true;
+      })) {
+    return std::nullopt;
+  }
+  if (!any) return std::nullopt;
+  return combined;
 }
 
 std::optional<Transform> Transform::from(const std::optional<std::vector<Transform>>& list) {

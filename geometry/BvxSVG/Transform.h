@@ -77,7 +77,7 @@ class Transform {
   // The one matrix transform that applies the list's last function first, as SVG does;
   // identity for an empty list, no value for none.
   static std::optional<Transform> from(const std::optional<std::vector<Transform>>& list);
-  static std::optional<Transform> from(std::string_view text) { return from(list(text)); }
+  static std::optional<Transform> from(std::string_view text);
 
   const Function& function() const { return function_; }
   Matrix asMatrix() const;

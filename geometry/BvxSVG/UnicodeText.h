@@ -13,6 +13,8 @@
 
 namespace bvx::svg {
 
+class ElementArena;
+
 class UnicodeText {
  public:
   UnicodeText() = default;
@@ -32,6 +34,10 @@ class UnicodeText {
   void hashInto(Hasher& hasher) const;
 
  private:
+  friend class ElementArena;
+  // Bytes made elsewhere (a parse's arena); never empty.
+  explicit UnicodeText(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
+
   std::shared_ptr<std::string> bytes_;  // absent for the empty text; never changed while shared
 };
 

@@ -2,7 +2,6 @@
 // at a time, and reading stops at the first fault (SVG's rule of rendering up to the first
 // error): whatever the text holds, the reader ends after one pass, keeps no more than one
 // command's numbers besides the geometry, and never reads past the text.
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -73,14 +72,14 @@ class PathDataReader {
     }
     if (const std::optional<std::size_t> count = argumentCount(c)) {
       // A command letter that interrupts an incomplete list of numbers is a fault.
-      if (!numbers_.empty()) return false;
+      if (numberCount_ != 0) return false;
       command_ = c;
       argumentCount_ = *count;
       ++position_;
       return true;
     }
     if (c == 'Z' || c == 'z') {
-      if (!numbers_.empty()) return false;
+      if (numberCount_ != 0) return false;
       closeContour();
       ++position_;
       return true;
@@ -88,16 +87,16 @@ class PathDataReader {
     if (command_ == '\0') return false;
     const std::optional<double> number = isArcFlagNext() ? readArcFlag() : readNumber();
     if (!number) return false;
-    numbers_.push_back(*number);
-    if (numbers_.size() == argumentCount_) {
+    numbers_[numberCount_++] = *number;
+    if (numberCount_ == argumentCount_) {
       execute();
-      numbers_.clear();
+      numberCount_ = 0;
     }
     return true;
   }
 
   bool isArcFlagNext() const {
-    return (command_ == 'A' || command_ == 'a') && (numbers_.size() == 3 || numbers_.size() == 4);
+    return (command_ == 'A' || command_ == 'a') && (numberCount_ == 3 || numberCount_ == 4);
   }
 
   // A flag is exactly one character, so flags may be written without separators.
@@ -134,8 +133,7 @@ class PathDataReader {
   }
 
   void execute() {
-    std::array<double, maximumArgumentCount> n{};
-    std::copy(numbers_.begin(), numbers_.end(), n.begin());
+    std::array<double, maximumArgumentCount>& n = numbers_;
     if (isRelative(command_)) makeAbsolute(n);
     if (command_ == 'M' || command_ == 'm') {
       finishContour();
@@ -256,7 +254,9 @@ class PathDataReader {
   std::vector<Contour> finished_;
   char command_ = '\0';
   std::size_t argumentCount_ = 0;
-  std::vector<double> numbers_;
+  // The current command's numbers read so far: the first numberCount_ entries.
+  std::array<double, maximumArgumentCount> numbers_{};
+  std::size_t numberCount_ = 0;
 };
 
 }  // namespace

@@ -1,0 +1,116 @@
+// Payload blocks: cut in order, counted, given back when their last payload goes, and
+// kept for reuse up to a bound.
+#include "BvxSVG/ElementArena.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace bvx::svg {
+
+namespace {
+
+constexpr std::size_t blockSize = 64 * 1024;
+// Freed blocks kept for later parses (64 MiB): enough for a document of a hundred
+// thousand elements. Fewer make every parse of such a document fault its memory in
+// afresh once the general allocator has handed the blocks back to the system, which
+// costs several times the parse itself.
+constexpr std::size_t keptBlockLimit = 1024;
+// Each allocation starts with the address of its block, padded to keep the payload's
+// alignment.
+constexpr std::size_t allocationHeader = alignof(std::max_align_t);
+
+// Until its block is retired, a block's live count stays far above any number of
+// payloads, so payloads freed during the parse cannot bring it to zero early; retiring
+// takes the bias off and leaves the exact count.
+constexpr std::int64_t unretiredBias = std::int64_t{1} << 62;
+
+class KeptBlocks {
+ public:
+  void* take() {
+    std::lock_guard lock(mutex_);
+    if (blocks_.empty()) return nullptr;
+    void* block = blocks_.back();
+    blocks_.pop_back();
+    return block;
+  }
+  void give(void* block) {
+    {
+      std::lock_guard lock(mutex_);
+      if (blocks_.size() < keptBlockLimit) {
+        blocks_.push_back(block);
+        return;
+      }
+    }
+    std::free(block);
+  }
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return blocks_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<void*> blocks_;
+};
+
+// Never destroyed: payloads may be freed by static destructors after main returns.
+KeptBlocks& keptBlocks() {
+  static KeptBlocks* const blocks = new KeptBlocks;
+  return *blocks;
+}
+
+}  // namespace
+
+struct ElementArena::Block {
+  std::atomic<std::int64_t> live{unretiredBias};
+};
+
+static_assert(sizeof(void*) <= allocationHeader);
+
+ElementArena::~ElementArena() { retireCurrentBlock(); }
+
+std::size_t ElementArena::keptBytes() { return keptBlocks().count() * blockSize; }
+
+void* ElementArena::allocate(std::size_t bytes) {
+  const std::size_t needed = allocationHeader + (bytes + allocationHeader - 1) / allocationHeader * allocationHeader;
+  if (current_ == nullptr || static_cast<std::size_t>(end_ - next_) < needed) {
+    if (needed > blockSize - allocationHeader) throw std::bad_alloc();
+    retireCurrentBlock();
+    void* memory = keptBlocks().take();
+    if (memory == nullptr) memory = std::malloc(blockSize);
+    if (memory == nullptr) throw std::bad_alloc();
+    current_ = new (memory) Block;
+    next_ = static_cast<std::byte*>(memory) + allocationHeader;
+    end_ = static_cast<std::byte*>(memory) + blockSize;
+  }
+  std::byte* const allocation = next_;
+  next_ += needed;
+  ++cutFromCurrent_;
+  *reinterpret_cast<Block**>(allocation) = current_;
+  return allocation + allocationHeader;
+}
+
+void ElementArena::deallocate(void* pointer) {
+  std::byte* const allocation = static_cast<std::byte*>(pointer) - allocationHeader;
+  Block* const block = *reinterpret_cast<Block**>(allocation);
+  if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    block->~Block();
+    keptBlocks().give(block);
+  }
+}
+
+void ElementArena::retireCurrentBlock() {
+  if (current_ == nullptr) return;
+  Block* const block = current_;
+  current_ = nullptr;
+  const std::int64_t bias = unretiredBias - cutFromCurrent_;
+  cutFromCurrent_ = 0;
+  if (block->live.fetch_sub(bias, std::memory_order_acq_rel) == bias) {
+    block->~Block();
+    keptBlocks().give(block);
+  }
+}
+
+}  // namespace bvx::svg
