@@ -59,6 +59,8 @@ TEST(FirmwareTableTest, RequiredVersionByMachineModel) {
     SCOPED_TRACE(c.record.device_type_enum());
     EXPECT_DOUBLE_EQ(RequiredFirmwareVersion(table, c.record), c.required);
   }
+  // Unset entries must not pass for one another.
+  EXPECT_DOUBLE_EQ(RequiredFirmwareVersion(nm::PBUserSettings7(), Machine(7)), 0);
   table.mutable_lirret()->mutable_required()->set_version("9.1");
   EXPECT_DOUBLE_EQ(RequiredFirmwareVersion(table, Machine(12)), 9.1);
 }

@@ -65,7 +65,9 @@ double RequiredFirmwareVersion(const nm::PBUserSettings7& table, const nb::PBBri
   const nm::PBUserSettings7Type* entry = FirmwareTableEntry(table, record);
   if (entry == nullptr) return -1;
   const double required = VersionOf(entry->required());
-  if (entry == &table.orvida()) return std::max(required, kLowestOrvidaFirmware);
+  const bool plainOrvida = machineType == kOrvidaType && record.refresh_type() != nb::BREKRENNIT_HRT &&
+                           record.refresh_type() != nb::LOKRENNIT_HRT;
+  if (plainOrvida) return std::max(required, kLowestOrvidaFirmware);
   if (machineType == kLirretType) return std::max(required, kLowestLirretFirmware);
   return required;
 }

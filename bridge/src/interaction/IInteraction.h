@@ -12,6 +12,9 @@
 //   InteractionUpdates.cpp        the updates every interaction understands, the
 //                                 session settings, the host's tool information
 //   InteractionMachineSteps.cpp   interface, status, lights, material, unloading
+//   InteractionConnection.cpp     listing, selecting, opening and checking a device
+//   InteractionFirmwareValues.cpp the firmware values of the machine's memory
+//   InteractionBootloader.cpp     reconnecting for a firmware update, the reboot
 //
 // Every step returns a PBBridgeError value (1 success) and passes the first failure
 // up unchanged; each polls the bridge's running flag and winds down when it clears.
@@ -93,6 +96,37 @@ class IInteraction {
   int RunMaterialLoadBehavior();
   void WaitForCalibrationUpload(int& result);
 
+  // --- Connection steps (InteractionConnection.cpp) ---
+  // Lists the machines into the envelope's device_list and, when the set of keys
+  // changed, reports 101, 102 or 103.
+  int RefreshConnectedDevices(bool report);
+  // Opens the device the host selected, listing and waiting for a selection first
+  // when none is open; repeats until a device stays open or the bridge stops.
+  int ConnectSelectedDevice();
+  // 104, the open with its checks and questions, then 105 and 114 or 106.
+  int OpenSelectedDevice(const std::string& name, bool silent);
+  int OpenDevice(const std::string& name) { return OpenSelectedDevice(name, false); }
+  // Firmware against the host's table, status, interface, firmware version, serial;
+  // true when `result` is 1 afterwards.
+  bool CheckOpenedDevice(int& result);
+  int AskHeatPressTemperature();
+  int QueryMachineSummary(const DeviceRecord& record);
+
+  // --- Firmware values (InteractionFirmwareValues.cpp) ---
+  // Reads every persistent value into the device's firmware values (unless its serial
+  // parts are already there) with 1204 progress, then reports them with 1203.
+  int UploadFirmwareValues();
+  // Reads only the offsets the calibrations use.
+  int ReadOffsetValues();
+
+  // --- Into the bootloader (InteractionBootloader.cpp) ---
+  // Lists until the host selects a machine, opens it quietly (an old firmware, missing
+  // firmware values or material settings do not matter here) and reboots it.
+  int ReconnectForFirmware();
+  // With `result` 1: 505, the module repair, the reboot, 506, the machine found again
+  // in its bootloader, then 521; otherwise status 0 with `result`.
+  int RebootDeviceToBootloader(int result);
+
   // --- State the manager, the device layer and the tests read ---
   int Code() const { return mCode; }
   Envelope& Message() { return mEnvelope; }
@@ -150,6 +184,9 @@ class IInteraction {
   void ClearDeviceSelected() { mDeviceSelected = false; }
   void SetFirmwareValuesPending(bool pending) { mFirmwareValuesPending = pending; }
   bool FirmwareValuesPending() const { return mFirmwareValuesPending; }
+  // A failed firmware-value read: closes the devices and reports the read's own
+  // failure with status 0.
+  int ReportFirmwareValueFailure(int failure);
   // One cycle of every host wait: a 100 ms pause, then the queued updates.
   void PauseAndProcessUpdates();
 
@@ -212,3 +249,7 @@ class IInteraction {
 // the interaction. An exception that escapes the run is reported to the host and
 // the interaction finished in its place.
 void InteractionThreadMain(IInteraction* interaction);
+
+// Negotiates the current device's encrypted session, three tries a second apart; a
+// device that never agrees is closed (-11). Bootloaders and unit devices need none.
+int EnsureDeviceSession();
