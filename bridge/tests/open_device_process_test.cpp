@@ -85,6 +85,17 @@ class OpenDeviceProcess : public ::testing::Test {
     }
   }
 
+  // Starts the job, picks the fake machine and waits until the open asks for the
+  // machine summary.
+  void StartSelectAndWaitForTheSummaryQuestion() {
+    bridge->Send(Start());
+    StatusesThrough(nb::riSingleDeviceConnected);
+    nb::PBCommonBridge select = Update(nb::riSelectDevice);
+    select.mutable_device()->set_key(Key());
+    bridge->Send(select);
+    StatusesThrough(nb::riOPENDEVICEGetAnalyticMachineSummary);
+  }
+
   fake_machine::FakeMachine machine;
   std::optional<BridgeChild> bridge;
 };
@@ -120,12 +131,7 @@ TEST_F(OpenDeviceProcess, ListsOpensChecksAndReportsTheSelectedMachine) {
 }
 
 TEST_F(OpenDeviceProcess, AMachineSummaryWithoutStoredValuesReadsThemWithProgress) {
-  bridge->Send(Start());
-  StatusesThrough(nb::riSingleDeviceConnected);
-  nb::PBCommonBridge select = Update(nb::riSelectDevice);
-  select.mutable_device()->set_key(Key());
-  bridge->Send(select);
-  StatusesThrough(nb::riOPENDEVICEGetAnalyticMachineSummary);
+  StartSelectAndWaitForTheSummaryQuestion();
   bridge->Send(Update(nb::riOPENDEVICESetAnalyticMachineSummary));
   const std::vector<int> statuses = StatusesThrough(nb::riDeviceOpenSuccess);
   ASSERT_GE(statuses.size(), 3u);
@@ -143,12 +149,7 @@ TEST_F(OpenDeviceProcess, TheHostClosesTheJobInEachWait) {
   bridge->Send(Update(nb::riCloseInteraction));
   StatusesThrough(nb::riCloseInteractionSuccess);
 
-  bridge->Send(Start());
-  StatusesThrough(nb::riSingleDeviceConnected);
-  nb::PBCommonBridge select = Update(nb::riSelectDevice);
-  select.mutable_device()->set_key(Key());
-  bridge->Send(select);
-  StatusesThrough(nb::riOPENDEVICEGetAnalyticMachineSummary);
+  StartSelectAndWaitForTheSummaryQuestion();
   bridge->Send(Update(nb::riCloseInteraction));
   const std::vector<int> closing = StatusesThrough(nb::riCloseInteractionSuccess);
   EXPECT_EQ(closing.back(), nb::riCloseInteractionSuccess);
