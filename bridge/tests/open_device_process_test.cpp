@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "BridgeChild.h"
+#include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
-#include "channel/SessionKeySettings.h"
 #include "settings/TestSerialPorts.h"
-#include "util/Base64.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;
@@ -35,26 +34,10 @@ class OpenDeviceProcess : public ::testing::Test {
 
   std::string Key() const { return "USB: " + machine.DevicePath(); }
 
-  // The host's session-key settings with the fake machine's opening key for type 7.
-  static std::string SessionKeySettingsText() {
-    std::vector<uint8_t> keyText;
-    for (const uint8_t byte : fake_machine::FakeMachineOptions::DefaultOpeningKey()) {
-      keyText.push_back(byte);
-      keyText.push_back(0xEE);
-    }
-    std::string keyTextBase64;
-    Encoding::Base64::ToBase64(keyText.data(), keyText.size(), keyTextBase64);
-    NativeModel::PBMachineMaterialsSettingsV2 settings;
-    auto* entry = settings.add_custommaterials();
-    entry->set_machineid(NativeModel::ULMAR_MT);
-    entry->set_uid(FirmwareRangeText(0.0f, 1000.0f));
-    entry->set_materialname(keyTextBase64);
-    return EncodeSessionKeySettings(settings, std::vector<uint8_t>(31, 0x3C));
-  }
 
   static nb::PBCommonBridge Start(bool reprogram = false) {
     nb::PBCommonBridge request;
-    request.mutable_auth_data()->set_settings8(SessionKeySettingsText());
+    request.mutable_auth_data()->set_settings8(FakeMachineSessionKeySettings());
     request.set_interaction(nb::riOPENDEVICEInteraction);
     request.set_reprogram_device(reprogram);
     return request;

@@ -6,34 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
-#include "channel/SessionKeySettings.h"
 #include "device/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
-#include "util/Base64.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// The host's session-key settings with the fake machine's opening key for type 7.
-std::string SessionKeySettingsText() {
-  std::vector<uint8_t> keyText;
-  for (const uint8_t byte : fake_machine::FakeMachineOptions::DefaultOpeningKey()) {
-    keyText.push_back(byte);
-    keyText.push_back(0xEE);
-  }
-  std::string keyTextBase64;
-  Encoding::Base64::ToBase64(keyText.data(), keyText.size(), keyTextBase64);
-  NativeModel::PBMachineMaterialsSettingsV2 settings;
-  auto* entry = settings.add_custommaterials();
-  entry->set_machineid(NativeModel::ULMAR_MT);
-  entry->set_uid(FirmwareRangeText(0.0f, 1000.0f));
-  entry->set_materialname(keyTextBase64);
-  return EncodeSessionKeySettings(settings, std::vector<uint8_t>(31, 0x3C));
-}
 
 testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine::FakeMachine& machine) {
   testkit::ProgramRun run;
@@ -41,7 +24,7 @@ testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine:
   run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
   run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:11";
   run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
-  run.environment["SESSION_SETTINGS"] = SessionKeySettingsText();
+  run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
   run.timeout = 120s;
   return testkit::RunProgram(run);
 }
