@@ -2,20 +2,27 @@
 // what the bridge answers.
 //
 //   bridge-probe [--bridge PATH] [--timeout-ms N] REQUEST...
+//   bridge-probe [--bridge PATH] [--timeout-ms N] --script FILE
 //
 // Each REQUEST is protobuf text format of a PBCommonBridge, for example
 // 'method_action: GET_PLUGIN_VERSION_MA'; "-" reads one request from standard input.
 // End with 'method_action: STOP_BRIDGE_MA', or the bridge is stopped at the time-out.
+// With --script, the probe holds a dialogue instead (BridgeDialogue.h): it sends a
+// request when the bridge's statuses say the host would, and the time-out applies to
+// each expected reply.
 #include <unistd.h>
 
 #include <charconv>
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BridgeDialogue.h"
 #include "BridgeRequestText.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
@@ -24,6 +31,7 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: bridge-probe [--bridge PATH] [--timeout-ms N] REQUEST...\n"
+               "       bridge-probe [--bridge PATH] [--timeout-ms N] --script FILE\n"
                "  REQUEST: text format of a PBCommonBridge, or - to read one from standard input\n";
   return 2;
 }
@@ -45,6 +53,31 @@ std::string DefaultBridgePath() {
   return self.substr(0, self.rfind('/') + 1) + "device-bridge";
 }
 
+int RunScript(const std::string& bridgePath, const std::string& scriptPath, std::chrono::milliseconds timeout) {
+  std::ifstream file(scriptPath);
+  if (!file) {
+    std::cerr << "bridge-probe: cannot read " << scriptPath << "\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<DialogueStep> steps;
+  std::string error;
+  if (!ParseDialogue(text.str(), steps, error)) {
+    std::cerr << "bridge-probe: " << scriptPath << ": " << error << "\n";
+    return 2;
+  }
+  std::string transcript;
+  const bool held = RunDialogue(bridgePath, steps, timeout, transcript, error);
+  std::cout << transcript;
+  if (!held) {
+    std::cout << "# dialogue failed: " << error << "\n";
+    return 1;
+  }
+  std::cout << "# dialogue held\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +85,7 @@ int main(int argc, char** argv) {
   run.path = DefaultBridgePath();
   run.timeout = std::chrono::milliseconds(10000);
   std::vector<std::string> requestTexts;
+  std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--bridge" && i + 1 < argc) {
@@ -60,6 +94,8 @@ int main(int argc, char** argv) {
       const std::optional<long> milliseconds = PositiveNumber(argv[++i]);
       if (!milliseconds) return Usage();
       run.timeout = std::chrono::milliseconds(*milliseconds);
+    } else if (argument == "--script" && i + 1 < argc) {
+      scriptPath = argv[++i];
     } else if (argument == "-") {
       requestTexts.emplace_back(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else if (argument.rfind("--", 0) == 0) {
@@ -68,6 +104,7 @@ int main(int argc, char** argv) {
       requestTexts.push_back(argument);
     }
   }
+  if (!scriptPath.empty()) return requestTexts.empty() ? RunScript(run.path, scriptPath, run.timeout) : Usage();
   if (requestTexts.empty()) return Usage();
 
   for (const std::string& text : requestTexts) {

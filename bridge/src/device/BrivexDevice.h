@@ -86,6 +86,10 @@ class BrivexDevice {
     mPersistentValueCount = count;
     mPersistentValueCountKnown = true;
   }
+  // Set once an interaction has run the whole open sequence on this device (session,
+  // checks, the host's summary): a later open of the same object only checks again.
+  bool OpenedAndVerified() const { return mOpenedAndVerified; }
+  void SetOpenedAndVerified(bool verified) { mOpenedAndVerified = verified; }
   // One Bluetooth bootloader probe or alert per connection.
   bool BootloaderProbed() const { return mBootloaderProbed; }
   void SetBootloaderProbed(bool probed) { mBootloaderProbed = probed; }
@@ -119,6 +123,11 @@ class BrivexDevice {
   bool CommandPacking() const { return mCommandPacking; }
   virtual int MaxPackedCommands() const { return mMaxPackedCommands; }
   int PackedCommandLimit() const { return mPackedCommandLimit; }
+  // The host's own limit for the machine (its custom tool settings), both counts at once.
+  void SetMaxPackedCommands(int count) {
+    mMaxPackedCommands = count;
+    mPackedCommandLimit = count;
+  }
   // The draw-vector sender sizes the next packed command by the machine's free buffer.
   void SetPackedCommandLimit(int limit) { mPackedCommandLimit = limit; }
 
@@ -236,6 +245,7 @@ class BrivexDevice {
   int mPersistentValueCount = 0;
   bool mPersistentValueCountKnown = false;
   bool mBootloaderProbed = false;
+  bool mOpenedAndVerified = false;
 
   std::optional<std::array<uint8_t, kSessionKeyLength>> mSessionKey;
   bool mResponsesEnciphered = false;

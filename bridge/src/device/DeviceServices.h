@@ -64,6 +64,19 @@ struct DeviceServices {
   // backlash measurement (the angle in radians). Fallback: -2.
   std::function<int(IInteraction& interaction)> runMaterialLoadBehavior;
   std::function<int(BrivexDevice& device, int revolutions, float& angle)> measureThetaBacklash;
+  // The material-load behaviour's step after a cut (it unloads a mat the host cut
+  // again without one), and a measuring pass that feeds the material to a length and
+  // back. Fallback: -2.
+  std::function<int(IInteraction& interaction, BrivexDevice& device)> finishMaterialAfterCut;
+  std::function<int(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+                    double feedAcceleration, NativeModel::Bridge::PBMatMode matMode)>
+      measureMaterialIfRequired;
+  // Whether the device's material-load behaviour loads in software (its sensors say
+  // when material is in, so a mat change is never reported). Fallback: false.
+  std::function<bool(const BrivexDevice& device)> loadsMaterialInSoftware;
+  // Reads which blades of a tangential-tool machine are calibrated into its record,
+  // after an open. Fallback: nothing is read.
+  std::function<void(BrivexDevice& device)> probeThetaCalibrationValues;
 };
 
 // Changes the installed entries; readers that took the table before keep theirs.

@@ -1,20 +1,35 @@
-// The interaction base: start reply, sends, the update queue and the thread entry.
+// The interaction base: start reply, sends, the update queue, finishing, and the
+// closing of devices every interaction ends with.
 #include "interaction/IInteraction.h"
+
+#include <chrono>
 
 #include "bridge/BridgeLogName.h"
 #include "bridge/CaughtExceptionText.h"
+#include "device/DeviceRegistry.h"
 #include "interaction/IdleSleep.h"
+#include "interaction/InteractionClock.h"
 #include "interaction/InteractionManager.h"
 #include "interaction/RunLoopPump.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;
 
+namespace {
+
+constexpr auto kWaitCycle = std::chrono::milliseconds(100);
+
+}  // namespace
+
 IInteraction::IInteraction(int interactionCode) : mCode(interactionCode) {}
 
 IInteraction::~IInteraction() = default;
 
-bool IInteraction::OnInteractionUpdate(const Envelope& /*update*/) { return false; }
+bool IInteraction::OnInteractionUpdate(const Envelope& update) {
+  bool handled = false;
+  HandleCommonUpdate(update, handled);
+  return handled;
+}
 
 int IInteraction::SendStartReply(const Envelope& request) {
   mEnvelope = request;
@@ -64,6 +79,11 @@ void IInteraction::ProcessQueuedUpdates() {
   PumpRunLoop();
 }
 
+void IInteraction::PauseAndProcessUpdates() {
+  PauseInteraction(kWaitCycle);
+  ProcessQueuedUpdates();
+}
+
 void IInteraction::Finish() {
   if (InteractionManager* manager = InteractionManager::Instance()) {
     manager->RemoveInteraction(mEnvelope, this);
@@ -71,4 +91,10 @@ void IInteraction::Finish() {
     AllowIdleSleep(mIdleSleepAssertionId);
     delete this;
   }
+}
+
+int IInteraction::CloseDevices(bool report) {
+  const int result = CloseAllDevices(false);
+  if (report) SendStatus(result == nb::kSuccess ? nb::riDeviceCloseSuccess : nb::riDeviceCloseFail);
+  return result;
 }

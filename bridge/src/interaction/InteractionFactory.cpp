@@ -1,4 +1,13 @@
 // The interactions built into the bridge program.
 #include "interaction/InteractionFactory.h"
 
-std::unique_ptr<IInteraction> CreateBuiltInInteraction(int /*code*/) { return nullptr; }
+#include "interaction/OpenDeviceInteraction.h"
+
+namespace nb = NativeModel::Bridge;
+
+std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code) {
+  switch (code) {
+    case nb::riOPENDEVICEInteraction: return std::make_unique<OpenDeviceInteraction>();
+    default: return nullptr;
+  }
+}

@@ -4,13 +4,16 @@
 #include <chrono>
 #include <cstdint>
 
+#include "interaction/InteractionClock.h"
+
 class Stopwatch {
  public:
-  using Clock = std::chrono::system_clock;
-  // Where the stopwatch reads the time; tests hand in a clock they move themselves.
+  using Clock = InteractionClockType;
+  // Where the stopwatch reads the time: the interaction clock unless a test hands in
+  // a clock it moves itself.
   using NowFunction = Clock::time_point (*)();
 
-  explicit Stopwatch(NowFunction now = &Clock::now) : mNow(now) {}
+  explicit Stopwatch(NowFunction now = &InteractionNow) : mNow(now) {}
 
   // Starts timing; does nothing while already running.
   void Start();
