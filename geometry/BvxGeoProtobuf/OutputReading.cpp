@@ -65,7 +65,12 @@ std::optional<Point> readPoint(std::string_view text) {
 }
 
 std::optional<Rectangle> readRectangle(std::string_view text) {
-  return ArgumentResultConvertable<Rectangle>::fromArgument(text);
+  // Origin and size as printed; a negative extent is normalised where the bounds are
+  // filled in, from the minimum corner.
+  const std::optional<std::vector<double>> numbers = numberListFromArgument(text, 4);
+  if (!numbers) return std::nullopt;
+  const std::vector<double>& n = *numbers;
+  return Rectangle(n[0], n[1], n[2], n[3]);
 }
 
 std::optional<std::string> readCurveData(std::string_view text) {
