@@ -58,7 +58,7 @@ void deliverAllocated(std::string_view encoded, std::uint8_t** response,
                       std::int32_t* responseLength) noexcept {
   // One byte at least, so an empty response is a block too, not a null pointer.
   auto* block = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(encoded.size(), 1)));
-  if (block != nullptr) std::memcpy(block, encoded.data(), encoded.size());
+  if (block != nullptr && !encoded.empty()) std::memcpy(block, encoded.data(), encoded.size());
   if (response != nullptr) {
     *response = block;
   } else {
@@ -89,7 +89,7 @@ void copyText(std::string_view text, char* buffer, std::int32_t capacity) noexce
   if (buffer == nullptr || capacity <= 0) return;
   const auto room = static_cast<std::size_t>(capacity);
   const std::size_t textBytes = std::min(text.size(), room);
-  std::memcpy(buffer, text.data(), textBytes);
+  if (textBytes > 0) std::memcpy(buffer, text.data(), textBytes);
   if (textBytes < room) buffer[textBytes] = '\0';
   buffer[room - 1] = '\0';
 }
@@ -97,7 +97,7 @@ void copyText(std::string_view text, char* buffer, std::int32_t capacity) noexce
 char* allocatedText(std::string_view text) noexcept {
   auto* block = static_cast<char*>(std::malloc(text.size() + 1));
   if (block == nullptr) return nullptr;
-  std::memcpy(block, text.data(), text.size());
+  if (!text.empty()) std::memcpy(block, text.data(), text.size());
   block[text.size()] = '\0';
   return block;
 }
