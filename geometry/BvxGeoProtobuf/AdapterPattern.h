@@ -75,6 +75,17 @@ auto trimmedPathData() {
       [](Response& response, std::string path) { response.set_pathdata(std::move(path)); });
 }
 
+// The trimmed output as the response's svg, or its canvas.
+template <class Response>
+auto trimmedSVG() {
+  return trimmedOutput([](Response& response, std::string svg) { response.set_svg(std::move(svg)); });
+}
+template <class Response>
+auto trimmedCanvas() {
+  return trimmedOutput(
+      [](Response& response, std::string canvas) { response.set_canvas(std::move(canvas)); });
+}
+
 // Every result line read by reader and stored in order; one line that does not read fails
 // the whole output.
 template <class Reader, class Store>
@@ -96,6 +107,13 @@ auto everyLineAsItStands(Store store) {
     for (const std::string_view line : resultLines(output)) store(response, std::string(line));
     return true;
   };
+}
+
+// Every result line, as it stands, an entry of the response's pathDataStrings.
+template <class Response>
+auto pathDataLines() {
+  return everyLineAsItStands(
+      [](Response& response, std::string path) { response.add_pathdatastrings(std::move(path)); });
 }
 
 // --- Value texts: how request values are written into the vector ---------------------------

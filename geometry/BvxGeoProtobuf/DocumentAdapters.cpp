@@ -53,9 +53,7 @@ AdapterResult<CompositionLayoutResponse> executeCommandCompositionLayout(
                                      "-p", insetText(command.padding()),
                                      "--"};
   appendAll(arguments, command.pathdatastrings());
-  return runAndRead<CompositionLayoutResponse>(
-      run, arguments,
-      trimmedOutput([](auto& response, std::string svg) { response.set_svg(std::move(svg)); }));
+  return runAndRead<CompositionLayoutResponse>(run, arguments, trimmedSVG<CompositionLayoutResponse>());
 }
 
 // Violations are always asked for: the lines before "Violations:" are the laid-out paths
@@ -96,15 +94,13 @@ AdapterResult<CanvasImageDownloadResponse> executeCommandCanvasImageDownload(
   mNumbers += "\" ";
   return runAndRead<CanvasImageDownloadResponse>(
       run, {std::string(commandName), "--", mNumbers, command.username(), command.password()},
-      trimmedOutput(
-          [](auto& response, std::string canvas) { response.set_canvas(std::move(canvas)); }));
+      trimmedCanvas<CanvasImageDownloadResponse>());
 }
 
 AdapterResult<CanvasConvertSVGResponse> executeCommandCanvasConvertSVG(
     std::string_view commandName, const CanvasConvertSVG& command, const CommandLineRunner& run) {
   return runAndRead<CanvasConvertSVGResponse>(
-      run, {std::string(commandName), "--", command.canvas()},
-      trimmedOutput([](auto& response, std::string svg) { response.set_svg(std::move(svg)); }));
+      run, {std::string(commandName), "--", command.canvas()}, trimmedSVG<CanvasConvertSVGResponse>());
 }
 
 AdapterResult<CanvasConvertPathResponse> executeCommandCanvasConvertPath(
@@ -118,9 +114,7 @@ AdapterResult<CanvasConvertMultiPathResponse> executeCommandCanvasConvertMultiPa
     const CommandLineRunner& run) {
   return runAndRead<CanvasConvertMultiPathResponse>(
       run, {std::string(commandName), "--", command.canvas()},
-      everyLineAsItStands([](auto& response, std::string path) {
-        response.add_pathdatastrings(std::move(path));
-      }));
+      pathDataLines<CanvasConvertMultiPathResponse>());
 }
 
 // An unknown namespace is no failure: the command prints its notice as the output.
@@ -152,10 +146,7 @@ AdapterResult<SVGConvertCanvasResponse> executeCommandSVGConvertCanvas(
   std::vector<std::string> arguments{std::string(commandName)};
   if (command.pretty()) arguments.emplace_back("--pretty");
   arguments.insert(arguments.end(), {"--", command.svg()});
-  return runAndRead<SVGConvertCanvasResponse>(
-      run, arguments, trimmedOutput([](auto& response, std::string canvas) {
-        response.set_canvas(std::move(canvas));
-      }));
+  return runAndRead<SVGConvertCanvasResponse>(run, arguments, trimmedCanvas<SVGConvertCanvasResponse>());
 }
 
 AdapterResult<SVGConvertPathResponse> executeCommandSVGConvertPath(std::string_view commandName,
@@ -171,9 +162,7 @@ AdapterResult<SVGConvertMultiPathResponse> executeCommandSVGConvertMultiPath(
     const CommandLineRunner& run) {
   return runAndRead<SVGConvertMultiPathResponse>(
       run, svgConversionArguments(commandName, command.viewport(), command.user(), command.svg()),
-      everyLineAsItStands([](auto& response, std::string path) {
-        response.add_pathdatastrings(std::move(path));
-      }));
+      pathDataLines<SVGConvertMultiPathResponse>());
 }
 
 }  // namespace bvx

@@ -148,7 +148,7 @@ AdapterResult<PathBoundaryResponse> executeCommandPathBoundary(std::string_view 
                                                                const CommandLineRunner& run) {
   return runAndRead<PathBoundaryResponse>(
       run, {std::string(commandName), "--", command.pathdata()},
-      trimmedOutput([](auto& response, std::string path) { response.set_pathdata(std::move(path)); }));
+      trimmedPathData<PathBoundaryResponse>());
 }
 
 AdapterResult<PathOverlapsResponse> executeCommandPathOverlaps(std::string_view commandName,

@@ -8,17 +8,6 @@ using namespace BvxGeo;
 
 namespace {
 
-template <class Response>
-auto trimmedSVG() {
-  return trimmedOutput([](Response& response, std::string svg) { response.set_svg(std::move(svg)); });
-}
-
-template <class Response>
-auto trimmedCanvas() {
-  return trimmedOutput(
-      [](Response& response, std::string canvas) { response.set_canvas(std::move(canvas)); });
-}
-
 bool isZero(const BvxGeo::Rectangle& rectangle) {
   return rectangle.x() == 0 && rectangle.y() == 0 && rectangle.width() == 0 &&
          rectangle.height() == 0;

@@ -69,10 +69,7 @@ AdapterResult<PathMultiOffsetResponse> executeCommandPathMultiOffset(
   if (command.separate()) arguments.emplace_back("--separate");
   arguments.insert(arguments.end(), {"--", numberText(command.delta()), joinText(command.join())});
   appendAll(arguments, command.pathdatastrings());
-  return runAndRead<PathMultiOffsetResponse>(
-      run, arguments, everyLineAsItStands([](auto& response, std::string path) {
-        response.add_pathdatastrings(std::move(path));
-      }));
+  return runAndRead<PathMultiOffsetResponse>(run, arguments, pathDataLines<PathMultiOffsetResponse>());
 }
 
 AdapterResult<PathFillResponse> executeCommandPathFill(std::string_view commandName,

@@ -6,8 +6,6 @@
 // Each REQUEST is protobuf text format of a PBCommonBridge, for example
 // 'method_action: GET_PLUGIN_VERSION_MA'; "-" reads one request from standard input.
 // End with 'method_action: STOP_BRIDGE_MA', or the bridge is stopped at the time-out.
-#include <unistd.h>
-
 #include <chrono>
 #include <iostream>
 #include <iterator>
@@ -26,20 +24,11 @@ int Usage() {
   return 2;
 }
 
-// device-bridge beside this program.
-std::string DefaultBridgePath() {
-  std::string self(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return "device-bridge";
-  self.resize(static_cast<size_t>(length));
-  return self.substr(0, self.rfind('/') + 1) + "device-bridge";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   testkit::ProgramRun run;
-  run.path = DefaultBridgePath();
+  run.path = testkit::ProgramBesideThisOne("device-bridge");
   run.timeout = std::chrono::milliseconds(10000);
   std::vector<std::string> requestTexts;
   for (int i = 1; i < argc; ++i) {

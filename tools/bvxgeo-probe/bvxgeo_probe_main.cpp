@@ -17,7 +17,6 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/text_format.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
@@ -40,14 +39,6 @@ int usage() {
   return 2;
 }
 
-// bvxgeo-server beside this program.
-std::string defaultServerPath() {
-  std::string self(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return "bvxgeo-server";
-  self.resize(static_cast<size_t>(length));
-  return self.substr(0, self.rfind('/') + 1) + "bvxgeo-server";
-}
 
 std::unique_ptr<google::protobuf::Message> newMessage(const std::string& typeName) {
   const google::protobuf::Descriptor* type =
@@ -103,7 +94,7 @@ int runCommandLine(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string serverPath = defaultServerPath();
+  std::string serverPath = testkit::ProgramBesideThisOne("bvxgeo-server");
   bool library = false;
   testkit::ProgramRun run;
   run.timeout = std::chrono::milliseconds(30000);
