@@ -9,10 +9,9 @@
 //
 // The program links the library and no generated code of the schema: it writes its
 // commands with the schema the library registers (a process may register it only once).
-#include <benchmark/benchmark.h>
-
 #include <2geom/bezier-curve.h>
 #include <2geom/intersection-graph.h>
+#include <benchmark/benchmark.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/text_format.h>
@@ -46,8 +45,10 @@ struct Operation {
 const std::vector<Operation>& operations() {
   static const std::vector<Operation> list = {
       {"curve-bounds", "id: \"b\" curve_bounds { curveData: \"" + curveText + "\" }"},
-      {"path-contains", "id: \"c\" path_contains { pathData: \"" + squareA + "\" point { x: 2.5 y: 7.5 } }"},
-      {"union", "id: \"u\" path_union { pathData: \"" + squareA + "\" otherPathData: \"" + squareB + "\" }"},
+      {"path-contains",
+       "id: \"c\" path_contains { pathData: \"" + squareA + "\" point { x: 2.5 y: 7.5 } }"},
+      {"union",
+       "id: \"u\" path_union { pathData: \"" + squareA + "\" otherPathData: \"" + squareB + "\" }"},
   };
   return list;
 }
@@ -89,7 +90,8 @@ void throughLibrary(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     std::int32_t length = static_cast<std::int32_t>(response.size());
     BvxGeoExecuteProtobufCommand(reinterpret_cast<const std::uint8_t*>(command.data()),
-                                 static_cast<std::int32_t>(command.size()), response.data(), &length);
+                                 static_cast<std::int32_t>(command.size()), response.data(),
+                                 &length);
     benchmark::DoNotOptimize(response.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -106,7 +108,6 @@ void curveBoundsLib2geom(benchmark::State& state) {
                                 bvx::bench::geom(curvePoints[2]), bvx::bench::geom(curvePoints[3]));
   for (auto _ : state) benchmark::DoNotOptimize(curve.boundsExact());
 }
-
 
 void pathContainsKernel(benchmark::State& state) {
   const bvx::Path path = bvx::pathFromSVGPathData(squareA);
@@ -137,15 +138,19 @@ void unionLib2geom(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   const std::pair<std::string, void (*)(benchmark::State&)> references[] = {
-      {"curve-bounds/kernel", curveBoundsKernel}, {"curve-bounds/lib2geom", curveBoundsLib2geom},
-      {"path-contains/kernel", pathContainsKernel}, {"path-contains/lib2geom", pathContainsLib2geom},
-      {"union/kernel", unionKernel},               {"union/lib2geom", unionLib2geom},
+      {"curve-bounds/kernel", curveBoundsKernel},
+      {"curve-bounds/lib2geom", curveBoundsLib2geom},
+      {"path-contains/kernel", pathContainsKernel},
+      {"path-contains/lib2geom", pathContainsLib2geom},
+      {"union/kernel", unionKernel},
+      {"union/lib2geom", unionLib2geom},
   };
   // Each way in gets its own copy of the references, so each has its ratios.
   for (const std::string way : {"server", "library"}) {
     for (const Operation& operation : operations()) {
       benchmark::RegisterBenchmark((way + "/" + operation.name + "/ours").c_str(),
-                                   way == "server" ? throughServer : throughLibrary, operation.command);
+                                   way == "server" ? throughServer : throughLibrary,
+                                   operation.command);
     }
     for (const auto& [name, reference] : references) {
       benchmark::RegisterBenchmark((way + "/" + name).c_str(), reference);

@@ -49,15 +49,15 @@ BVXGEOC_EXPORT void BvxGeoDeallocateExecuteCommandResult(char* output, char* err
  * no bytes). A capacity of 0 so asks for the size; a smaller capacity gets the response
  * cut, no longer decodable. A null commandBytes or a negative commandLength reads no
  * bytes. */
-BVXGEOC_EXPORT void BvxGeoExecuteProtobufCommand(const uint8_t* commandBytes,
-                                                 int32_t commandLength, uint8_t* response,
-                                                 int32_t* responseLength);
+BVXGEOC_EXPORT void BvxGeoExecuteProtobufCommand(const uint8_t* commandBytes, int32_t commandLength,
+                                                 uint8_t* response, int32_t* responseLength);
 
 /* Stores the encoded response, in a block of its own, through response (a null pointer
  * frees it at once) and its size through responseLength. */
-BVXGEOC_EXPORT void BvxGeoExecuteProtobufCommandWithAllocatedResponse(
-    const uint8_t* commandBytes, int32_t commandLength, uint8_t** response,
-    int32_t* responseLength);
+BVXGEOC_EXPORT void BvxGeoExecuteProtobufCommandWithAllocatedResponse(const uint8_t* commandBytes,
+                                                                      int32_t commandLength,
+                                                                      uint8_t** response,
+                                                                      int32_t* responseLength);
 
 /* Frees the block of BvxGeoExecuteProtobufCommandWithAllocatedResponse; null is skipped. */
 BVXGEOC_EXPORT void BvxGeoDeallocateExecuteProtobufCommandResponse(uint8_t* response);

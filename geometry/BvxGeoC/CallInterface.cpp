@@ -50,7 +50,8 @@ void deliverEncoded(std::string_view encoded, std::uint8_t* response,
   const auto size = static_cast<std::int32_t>(encoded.size());
   const std::int32_t capacity = responseLength != nullptr ? *responseLength : 0;
   const std::int32_t copied = std::min(capacity, size);
-  if (response != nullptr && copied > 0) std::memcpy(response, encoded.data(), static_cast<std::size_t>(copied));
+  if (response != nullptr && copied > 0)
+    std::memcpy(response, encoded.data(), static_cast<std::size_t>(copied));
   if (responseLength != nullptr) *responseLength = capacity > 0 ? copied : size;
 }
 
@@ -155,7 +156,8 @@ void deallocateExecuteCommandResult(char* output, char* error) noexcept {
 
 void executeProtobufCommand(const std::uint8_t* commandBytes, std::int32_t commandLength,
                             std::uint8_t* response, std::int32_t* responseLength) {
-  deliverEncoded(serialized(protobufResponse(commandBytes, commandLength)), response, responseLength);
+  deliverEncoded(serialized(protobufResponse(commandBytes, commandLength)), response,
+                 responseLength);
 }
 
 void executeProtobufCommandWithAllocatedResponse(const std::uint8_t* commandBytes,

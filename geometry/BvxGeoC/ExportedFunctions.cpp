@@ -36,8 +36,8 @@ void BvxGeoExecuteCommand(int32_t argumentCount, const char* const* arguments, c
     bvx::geoc::executeCommand(argumentCount, arguments, output, outputCapacity, error,
                               errorCapacity);
   } catch (...) {
-    bvx::geoc::answerTextFailure(reasonOf(std::current_exception()), output, outputCapacity,
-                                 error, errorCapacity);
+    bvx::geoc::answerTextFailure(reasonOf(std::current_exception()), output, outputCapacity, error,
+                                 errorCapacity);
   }
 }
 
@@ -62,8 +62,7 @@ void BvxGeoExecuteProtobufCommand(const uint8_t* commandBytes, int32_t commandLe
   try {
     bvx::geoc::executeProtobufCommand(commandBytes, commandLength, response, responseLength);
   } catch (...) {
-    bvx::geoc::answerProtobufFailure(reasonOf(std::current_exception()), response,
-                                     responseLength);
+    bvx::geoc::answerProtobufFailure(reasonOf(std::current_exception()), response, responseLength);
   }
 }
 

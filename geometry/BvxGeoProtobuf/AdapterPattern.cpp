@@ -19,7 +19,8 @@ std::string pointText(const BvxGeo::Point& point) {
 }
 
 std::string rectangleText(const BvxGeo::Rectangle& rectangle) {
-  return argumentText(Rectangle(rectangle.x(), rectangle.y(), rectangle.width(), rectangle.height()));
+  return argumentText(
+      Rectangle(rectangle.x(), rectangle.y(), rectangle.width(), rectangle.height()));
 }
 
 std::string sizeText(const BvxGeo::Size& size) {

@@ -78,7 +78,8 @@ auto trimmedPathData() {
 // The trimmed output as the response's svg, or its canvas.
 template <class Response>
 auto trimmedSVG() {
-  return trimmedOutput([](Response& response, std::string svg) { response.set_svg(std::move(svg)); });
+  return trimmedOutput(
+      [](Response& response, std::string svg) { response.set_svg(std::move(svg)); });
 }
 template <class Response>
 auto trimmedCanvas() {

@@ -98,7 +98,8 @@ std::span<const CommandCase> commandCases() {
       served<executeCommandPathIntersectsSelf>(BvxGeo::Command::kPathIntersectsSelf),
       served<executeCommandPathIntersectionsSelf>(BvxGeo::Command::kPathIntersectionsSelf),
       served<executeCommandPathClassify>(BvxGeo::Command::kPathClassify),
-      served<executeCommandPathClassificationViolatingContours>(BvxGeo::Command::kPathClassificationViolatingContours),
+      served<executeCommandPathClassificationViolatingContours>(
+          BvxGeo::Command::kPathClassificationViolatingContours),
       served<executeCommandPathContains>(BvxGeo::Command::kPathContains),
       served<executeCommandPathEnclosedContours>(BvxGeo::Command::kPathEnclosedContours),
       served<executeCommandPathEnclosingContours>(BvxGeo::Command::kPathEnclosingContours),
@@ -115,7 +116,8 @@ std::span<const CommandCase> commandCases() {
       served<executeCommandPathDifference>(BvxGeo::Command::kPathDifference),
       served<executeCommandPathMultiDifference>(BvxGeo::Command::kPathMultiDifference),
       served<executeCommandPathSymmetricDifference>(BvxGeo::Command::kPathSymmetricDifference),
-      served<executeCommandPathMultiSymmetricDifference>(BvxGeo::Command::kPathMultiSymmetricDifference),
+      served<executeCommandPathMultiSymmetricDifference>(
+          BvxGeo::Command::kPathMultiSymmetricDifference),
       served<executeCommandPathWeld>(BvxGeo::Command::kPathWeld),
       served<executeCommandPathSlice>(BvxGeo::Command::kPathSlice),
       served<executeCommandPathOffset>(BvxGeo::Command::kPathOffset),

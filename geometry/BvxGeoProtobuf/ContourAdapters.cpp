@@ -33,9 +33,8 @@ AdapterResult<ContourCurveCountResponse> executeCommandContourCurveCount(
     std::string_view commandName, const ContourCurveCount& command, const CommandLineRunner& run) {
   return runAndRead<ContourCurveCountResponse>(
       run, {std::string(commandName), "--", command.contourdata()},
-      singleValue(readInt32, [](auto& response, std::int32_t count) {
-        response.set_curvecount(count);
-      }));
+      singleValue(readInt32,
+                  [](auto& response, std::int32_t count) { response.set_curvecount(count); }));
 }
 
 AdapterResult<ContourCurveResponse> executeCommandContourCurve(std::string_view commandName,
@@ -111,7 +110,8 @@ AdapterResult<ContourWindingResponse> executeCommandContourWinding(std::string_v
                                                                    const CommandLineRunner& run) {
   return runAndRead<ContourWindingResponse>(
       run, {std::string(commandName), "--", command.contourdata()},
-      singleValue(readWinding, [](auto& response, auto winding) { response.set_winding(winding); }));
+      singleValue(readWinding,
+                  [](auto& response, auto winding) { response.set_winding(winding); }));
 }
 
 AdapterResult<ContourTangentResponse> executeCommandContourTangent(std::string_view commandName,
@@ -151,8 +151,9 @@ AdapterResult<ContourNearestParameterResponse> executeCommandContourNearestParam
                   [](auto& response, double parameter) { response.set_parameter(parameter); }));
 }
 
-AdapterResult<ContourDistanceResponse> executeCommandContourDistance(
-    std::string_view commandName, const ContourDistance& command, const CommandLineRunner& run) {
+AdapterResult<ContourDistanceResponse> executeCommandContourDistance(std::string_view commandName,
+                                                                     const ContourDistance& command,
+                                                                     const CommandLineRunner& run) {
   return runAndRead<ContourDistanceResponse>(
       run, {std::string(commandName), "--", pointText(command.point()), command.contourdata()},
       singleValue(readNumber,
@@ -175,7 +176,8 @@ AdapterResult<ContourSplitResponse> executeCommandContourSplit(std::string_view 
                                                                const CommandLineRunner& run) {
   return runAndRead<ContourSplitResponse>(
       run,
-      {std::string(commandName), "--separate", "--", numberText(command.t()), command.contourdata()},
+      {std::string(commandName), "--separate", "--", numberText(command.t()),
+       command.contourdata()},
       [](std::string_view output, ContourSplitResponse& response) {
         const std::vector<std::string_view> lines = resultLines(output);
         if (lines.size() != 2) return false;

@@ -55,8 +55,7 @@ AdapterResult<CurveCanonicalTypeResponse> executeCommandCurveCanonicalType(
     std::string_view, const CurveCanonicalType& command, const CommandLineRunner& run) {
   return runAndRead<CurveCanonicalTypeResponse>(
       run, {"curve-canonical-type", "--", command.curvedata()},
-      singleValue(readCanonicalType,
-                  [](auto& response, auto type) { response.set_type(type); }));
+      singleValue(readCanonicalType, [](auto& response, auto type) { response.set_type(type); }));
 }
 
 AdapterResult<CurveBoundsResponse> executeCommandCurveBounds(std::string_view commandName,
@@ -79,8 +78,9 @@ AdapterResult<CurveLengthResponse> executeCommandCurveLength(std::string_view co
       singleValue(readNumber, [](auto& response, double length) { response.set_length(length); }));
 }
 
-AdapterResult<CurvePointAlongResponse> executeCommandCurvePointAlong(
-    std::string_view commandName, const CurvePointAlong& command, const CommandLineRunner& run) {
+AdapterResult<CurvePointAlongResponse> executeCommandCurvePointAlong(std::string_view commandName,
+                                                                     const CurvePointAlong& command,
+                                                                     const CommandLineRunner& run) {
   return runAndRead<CurvePointAlongResponse>(
       run,
       {std::string(commandName), "--", numberText(command.distance()), numberText(command.t()),
@@ -89,12 +89,14 @@ AdapterResult<CurvePointAlongResponse> executeCommandCurvePointAlong(
                   [](auto& response, double parameter) { response.set_parameter(parameter); }));
 }
 
-AdapterResult<CurveDerivativeResponse> executeCommandCurveDerivative(
-    std::string_view commandName, const CurveDerivative& command, const CommandLineRunner& run) {
+AdapterResult<CurveDerivativeResponse> executeCommandCurveDerivative(std::string_view commandName,
+                                                                     const CurveDerivative& command,
+                                                                     const CommandLineRunner& run) {
   return runAndRead<CurveDerivativeResponse>(
       run, {std::string(commandName), "--", command.curvedata()},
-      singleValue(readCurveData,
-                  [](auto& response, std::string curve) { response.set_derivative(std::move(curve)); }));
+      singleValue(readCurveData, [](auto& response, std::string curve) {
+        response.set_derivative(std::move(curve));
+      }));
 }
 
 AdapterResult<CurveTangentResponse> executeCommandCurveTangent(std::string_view commandName,
@@ -102,8 +104,9 @@ AdapterResult<CurveTangentResponse> executeCommandCurveTangent(std::string_view 
                                                                const CommandLineRunner& run) {
   return runAndRead<CurveTangentResponse>(
       run, {std::string(commandName), "--", numberText(command.t()), command.curvedata()},
-      singleValue(readCurveData,
-                  [](auto& response, std::string curve) { response.set_tangent(std::move(curve)); }));
+      singleValue(readCurveData, [](auto& response, std::string curve) {
+        response.set_tangent(std::move(curve));
+      }));
 }
 
 AdapterResult<CurveNormalResponse> executeCommandCurveNormal(std::string_view commandName,
@@ -111,8 +114,9 @@ AdapterResult<CurveNormalResponse> executeCommandCurveNormal(std::string_view co
                                                              const CommandLineRunner& run) {
   return runAndRead<CurveNormalResponse>(
       run, {std::string(commandName), "--", numberText(command.t()), command.curvedata()},
-      singleValue(readCurveData,
-                  [](auto& response, std::string curve) { response.set_normal(std::move(curve)); }));
+      singleValue(readCurveData, [](auto& response, std::string curve) {
+        response.set_normal(std::move(curve));
+      }));
 }
 
 AdapterResult<CurveCurvatureResponse> executeCommandCurveCurvature(std::string_view commandName,
@@ -165,13 +169,13 @@ AdapterResult<CurveCombineResponse> executeCommandCurveCombine(std::string_view 
                                                                const CommandLineRunner& run) {
   return runAndRead<CurveCombineResponse>(
       run, {std::string(commandName), "--", command.curvedataa(), command.curvedatab()},
-      singleValue(readCurveData,
-                  [](auto& response, std::string curve) { response.set_curvedata(std::move(curve)); }));
+      singleValue(readCurveData, [](auto& response, std::string curve) {
+        response.set_curvedata(std::move(curve));
+      }));
 }
 
 AdapterResult<CurveIntersectionsResponse> executeCommandCurveIntersections(
-    std::string_view commandName, const CurveIntersections& command,
-    const CommandLineRunner& run) {
+    std::string_view commandName, const CurveIntersections& command, const CommandLineRunner& run) {
   return runAndRead<CurveIntersectionsResponse>(
       run, {std::string(commandName), "--", command.curvedataa(), command.curvedatab()},
       everyLine(readPoint, [](auto& response, const Point& point) {

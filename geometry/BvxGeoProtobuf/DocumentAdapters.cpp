@@ -46,14 +46,13 @@ std::vector<std::string> svgConversionArguments(std::string_view commandName,
 // apply through the service.
 AdapterResult<CompositionLayoutResponse> executeCommandCompositionLayout(
     std::string_view commandName, const CompositionLayout& command, const CommandLineRunner& run) {
-  std::vector<std::string> arguments{std::string(commandName),
-                                     "-s", sizeText(command.backingsize()),
-                                     "-m", insetText(command.margin()),
-                                     "-b", insetText(command.border()),
-                                     "-p", insetText(command.padding()),
-                                     "--"};
+  std::vector<std::string> arguments{
+      std::string(commandName),     "-s", sizeText(command.backingsize()), "-m",
+      insetText(command.margin()),  "-b", insetText(command.border()),     "-p",
+      insetText(command.padding()), "--"};
   appendAll(arguments, command.pathdatastrings());
-  return runAndRead<CompositionLayoutResponse>(run, arguments, trimmedSVG<CompositionLayoutResponse>());
+  return runAndRead<CompositionLayoutResponse>(run, arguments,
+                                               trimmedSVG<CompositionLayoutResponse>());
 }
 
 // Violations are always asked for: the lines before "Violations:" are the laid-out paths
@@ -61,8 +60,9 @@ AdapterResult<CompositionLayoutResponse> executeCommandCompositionLayout(
 AdapterResult<LayoutPathsResponse> executeCommandLayoutPaths(std::string_view commandName,
                                                              const LayoutPaths& command,
                                                              const CommandLineRunner& run) {
-  std::vector<std::string> arguments{std::string(commandName), "-v", "-f", command.fiducialpath(),
-                                     "--", command.region(), strategyText(command.strategy())};
+  std::vector<std::string> arguments{std::string(commandName),        "-v", "-f",
+                                     command.fiducialpath(),          "--", command.region(),
+                                     strategyText(command.strategy())};
   appendAll(arguments, command.pathdatastrings());
   return runAndRead<LayoutPathsResponse>(
       run, arguments, [](std::string_view output, LayoutPathsResponse& response) {
@@ -72,7 +72,8 @@ AdapterResult<LayoutPathsResponse> executeCommandLayoutPaths(std::string_view co
         const std::string_view placed = text.substr(0, at);
         const std::string_view violating =
             at == std::string_view::npos ? std::string_view() : text.substr(at + marker.size());
-        for (const std::string_view line : resultLines(placed)) response.add_pathdatastrings(std::string(line));
+        for (const std::string_view line : resultLines(placed))
+          response.add_pathdatastrings(std::string(line));
         for (const std::string_view line : resultLines(violating)) {
           response.add_violatingpathdatastrings(std::string(line));
         }
@@ -99,13 +100,15 @@ AdapterResult<CanvasImageDownloadResponse> executeCommandCanvasImageDownload(
 
 AdapterResult<CanvasConvertSVGResponse> executeCommandCanvasConvertSVG(
     std::string_view commandName, const CanvasConvertSVG& command, const CommandLineRunner& run) {
-  return runAndRead<CanvasConvertSVGResponse>(
-      run, {std::string(commandName), "--", command.canvas()}, trimmedSVG<CanvasConvertSVGResponse>());
+  return runAndRead<CanvasConvertSVGResponse>(run,
+                                              {std::string(commandName), "--", command.canvas()},
+                                              trimmedSVG<CanvasConvertSVGResponse>());
 }
 
 AdapterResult<CanvasConvertPathResponse> executeCommandCanvasConvertPath(
     std::string_view commandName, const CanvasConvertPath& command, const CommandLineRunner& run) {
-  return runAndRead<CanvasConvertPathResponse>(run, {std::string(commandName), "--", command.canvas()},
+  return runAndRead<CanvasConvertPathResponse>(run,
+                                               {std::string(commandName), "--", command.canvas()},
                                                trimmedPathData<CanvasConvertPathResponse>());
 }
 
@@ -132,7 +135,8 @@ AdapterResult<SVGEmitXMLSchemaResponse> executeCommandSVGEmitXMLSchema(
 AdapterResult<SVGValidateResponse> executeCommandSVGValidate(std::string_view commandName,
                                                              const SVGValidate& command,
                                                              const CommandLineRunner& run) {
-  Commands::Result printed = run(std::vector<std::string>{std::string(commandName), "--", command.svg()});
+  Commands::Result printed =
+      run(std::vector<std::string>{std::string(commandName), "--", command.svg()});
   const std::optional<std::int64_t> verdict = readInteger(trimmed(printed.output));
   if (!verdict) return commandErrorResponse<SVGValidateResponse>(std::move(printed.error));
   SVGValidateResponse response;
@@ -146,7 +150,8 @@ AdapterResult<SVGConvertCanvasResponse> executeCommandSVGConvertCanvas(
   std::vector<std::string> arguments{std::string(commandName)};
   if (command.pretty()) arguments.emplace_back("--pretty");
   arguments.insert(arguments.end(), {"--", command.svg()});
-  return runAndRead<SVGConvertCanvasResponse>(run, arguments, trimmedCanvas<SVGConvertCanvasResponse>());
+  return runAndRead<SVGConvertCanvasResponse>(run, arguments,
+                                              trimmedCanvas<SVGConvertCanvasResponse>());
 }
 
 AdapterResult<SVGConvertPathResponse> executeCommandSVGConvertPath(std::string_view commandName,

@@ -25,9 +25,12 @@ std::string lowerCamelCase(std::string_view name) {
 }
 
 // The field of the code oneof that holds a code of each command's ErrorCode enum.
-const google::protobuf::FieldDescriptor& codeFieldOf(const google::protobuf::EnumDescriptor& codes) {
+const google::protobuf::FieldDescriptor& codeFieldOf(
+    const google::protobuf::EnumDescriptor& codes) {
   static const auto fields = [] {
-    std::unordered_map<const google::protobuf::EnumDescriptor*, const google::protobuf::FieldDescriptor*> byEnum;
+    std::unordered_map<const google::protobuf::EnumDescriptor*,
+                       const google::protobuf::FieldDescriptor*>
+        byEnum;
     const google::protobuf::Descriptor& error = *BvxGeo::ErrorResponse::descriptor();
     for (int i = 0; i < error.field_count(); ++i) {
       const google::protobuf::FieldDescriptor* field = error.field(i);

@@ -33,12 +33,14 @@ template <class Indices>
 bool coversContours(const Indices& indices, std::size_t count) {
   const std::set<std::int64_t> distinct(indices.begin(), indices.end());
   if (distinct.size() != count) return false;
-  return count == 0 || (*distinct.begin() == 0 && *distinct.rbegin() == static_cast<std::int64_t>(count) - 1);
+  return count == 0 ||
+         (*distinct.begin() == 0 && *distinct.rbegin() == static_cast<std::int64_t>(count) - 1);
 }
 
 // A line that is no index line and reads as one contour joins the contours, in the
 // engine's own path data; any other line is dropped.
-void addContourLine(std::string_view line, google::protobuf::RepeatedPtrField<std::string>& contours) {
+void addContourLine(std::string_view line,
+                    google::protobuf::RepeatedPtrField<std::string>& contours) {
   if (std::optional<std::string> contour = readContourData(line)) contours.Add(std::move(*contour));
 }
 
@@ -82,7 +84,8 @@ AdapterResult<PathEnclosedContoursResponse> executeCommandPathEnclosedContours(
         if (!coversContours(keys, static_cast<std::size_t>(response.contours_size()))) return false;
         for (const auto& [index, indices] : enclosed) {
           IndexList& list = *response.add_enclosedcontours();
-          for (const std::int64_t value : indices) list.add_indices(static_cast<std::int32_t>(value));
+          for (const std::int64_t value : indices)
+            list.add_indices(static_cast<std::int32_t>(value));
         }
         return true;
       });
@@ -127,8 +130,7 @@ AdapterResult<PathEnclosedContourDepthsResponse> executeCommandPathEnclosedConto
         std::vector<std::int64_t> depths;
         for (const std::string_view line : resultLines(trimmed(output))) {
           const std::optional<IndexLine> entry = indexLine(line);
-          const std::optional<std::int64_t> depth =
-              entry ? readInteger(entry->rest) : std::nullopt;
+          const std::optional<std::int64_t> depth = entry ? readInteger(entry->rest) : std::nullopt;
           if (depth) {
             keys.push_back(entry->index);
             depths.push_back(*depth);
@@ -137,7 +139,8 @@ AdapterResult<PathEnclosedContourDepthsResponse> executeCommandPathEnclosedConto
           }
         }
         if (!coversContours(keys, static_cast<std::size_t>(response.contours_size()))) return false;
-        for (const std::int64_t depth : depths) response.add_depths(static_cast<std::int32_t>(depth));
+        for (const std::int64_t depth : depths)
+          response.add_depths(static_cast<std::int32_t>(depth));
         return true;
       });
 }
@@ -146,9 +149,8 @@ AdapterResult<PathEnclosedContourDepthsResponse> executeCommandPathEnclosedConto
 AdapterResult<PathBoundaryResponse> executeCommandPathBoundary(std::string_view commandName,
                                                                const PathBoundary& command,
                                                                const CommandLineRunner& run) {
-  return runAndRead<PathBoundaryResponse>(
-      run, {std::string(commandName), "--", command.pathdata()},
-      trimmedPathData<PathBoundaryResponse>());
+  return runAndRead<PathBoundaryResponse>(run, {std::string(commandName), "--", command.pathdata()},
+                                          trimmedPathData<PathBoundaryResponse>());
 }
 
 AdapterResult<PathOverlapsResponse> executeCommandPathOverlaps(std::string_view commandName,

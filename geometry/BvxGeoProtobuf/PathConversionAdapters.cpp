@@ -36,7 +36,8 @@ AdapterResult<PathConvertPolylinesResponse> executeCommandPathConvertPolylines(
             continue;
           }
           if (polyline == nullptr) polyline = response.add_polylines();
-          if (const std::optional<Point> point = readPoint(line)) setPoint(*polyline->add_points(), *point);
+          if (const std::optional<Point> point = readPoint(line))
+            setPoint(*polyline->add_points(), *point);
         }
         return true;
       });
@@ -45,7 +46,8 @@ AdapterResult<PathConvertPolylinesResponse> executeCommandPathConvertPolylines(
 AdapterResult<PathConvertSVGResponse> executeCommandPathConvertSVG(std::string_view commandName,
                                                                    const PathConvertSVG& command,
                                                                    const CommandLineRunner& run) {
-  return runAndRead<PathConvertSVGResponse>(run, {std::string(commandName), "--", command.pathdata()},
+  return runAndRead<PathConvertSVGResponse>(run,
+                                            {std::string(commandName), "--", command.pathdata()},
                                             trimmedSVG<PathConvertSVGResponse>());
 }
 
@@ -120,8 +122,8 @@ AdapterResult<PathMultiConvertCanvasResponse> executeCommandPathMultiConvertCanv
     const CommandLineRunner& run) {
   std::vector<std::string> arguments{std::string(commandName), "--"};
   appendAll(arguments, command.pathdatastrings());
-  return runAndRead<PathMultiConvertCanvasResponse>(run, arguments,
-                                                    trimmedCanvas<PathMultiConvertCanvasResponse>());
+  return runAndRead<PathMultiConvertCanvasResponse>(
+      run, arguments, trimmedCanvas<PathMultiConvertCanvasResponse>());
 }
 
 }  // namespace bvx

@@ -42,7 +42,8 @@ AdapterResult<PathMultiClipResponse> executeCommandPathMultiClip(std::string_vie
   if (command.inverted()) arguments.emplace_back("--inverted");
   arguments.insert(arguments.end(), {"--", command.pathdata()});
   appendAll(arguments, command.contentpathdatastrings());
-  return runAndRead<PathMultiClipResponse>(run, arguments, trimmedPathData<PathMultiClipResponse>());
+  return runAndRead<PathMultiClipResponse>(run, arguments,
+                                           trimmedPathData<PathMultiClipResponse>());
 }
 
 AdapterResult<PathUnionResponse> executeCommandPathUnion(std::string_view commandName,
@@ -86,9 +87,9 @@ AdapterResult<PathDifferenceResponse> executeCommandPathDifference(std::string_v
 AdapterResult<PathMultiDifferenceResponse> executeCommandPathMultiDifference(
     std::string_view commandName, const PathMultiDifference& command,
     const CommandLineRunner& run) {
-  return runAndRead<PathMultiDifferenceResponse>(
-      run, pathList(commandName, command.pathdatastrings()),
-      trimmedPathData<PathMultiDifferenceResponse>());
+  return runAndRead<PathMultiDifferenceResponse>(run,
+                                                 pathList(commandName, command.pathdatastrings()),
+                                                 trimmedPathData<PathMultiDifferenceResponse>());
 }
 
 AdapterResult<PathSymmetricDifferenceResponse> executeCommandPathSymmetricDifference(

@@ -58,7 +58,8 @@ AdapterResult<PathContourCountResponse> executeCommandPathContourCount(
     std::string_view commandName, const PathContourCount& command, const CommandLineRunner& run) {
   return runAndRead<PathContourCountResponse>(
       run, {std::string(commandName), "--", command.pathdata()},
-      singleValue(readInt32, [](auto& response, std::int32_t count) { response.set_count(count); }));
+      singleValue(readInt32,
+                  [](auto& response, std::int32_t count) { response.set_count(count); }));
 }
 
 // The index comes first, although its field number is 2.
@@ -97,8 +98,9 @@ AdapterResult<PathIntersectsResponse> executeCommandPathIntersects(std::string_v
                                                                    const CommandLineRunner& run) {
   return runAndRead<PathIntersectsResponse>(
       run, {std::string(commandName), "--", command.pathdataa(), command.pathdatab()},
-      singleValue(readInteger,
-                  [](auto& response, std::int64_t value) { response.set_intersected(value != 0); }));
+      singleValue(readInteger, [](auto& response, std::int64_t value) {
+        response.set_intersected(value != 0);
+      }));
 }
 
 AdapterResult<PathIntersectionsResponse> executeCommandPathIntersections(
@@ -111,12 +113,12 @@ AdapterResult<PathIntersectionsResponse> executeCommandPathIntersections(
 }
 
 AdapterResult<PathIntersectsSelfResponse> executeCommandPathIntersectsSelf(
-    std::string_view commandName, const PathIntersectsSelf& command,
-    const CommandLineRunner& run) {
+    std::string_view commandName, const PathIntersectsSelf& command, const CommandLineRunner& run) {
   return runAndRead<PathIntersectsSelfResponse>(
       run, {std::string(commandName), "--", command.pathdata()},
-      singleValue(readInteger,
-                  [](auto& response, std::int64_t value) { response.set_intersected(value != 0); }));
+      singleValue(readInteger, [](auto& response, std::int64_t value) {
+        response.set_intersected(value != 0);
+      }));
 }
 
 AdapterResult<PathIntersectionsSelfResponse> executeCommandPathIntersectionsSelf(
@@ -141,9 +143,9 @@ AdapterResult<PathClassifyResponse> executeCommandPathClassify(std::string_view 
 
 // The listing is accepted only with an entry for each of the seven classifications.
 AdapterResult<PathClassificationViolatingContoursResponse>
-executeCommandPathClassificationViolatingContours(std::string_view commandName,
-                                                  const PathClassificationViolatingContours& command,
-                                                  const CommandLineRunner& run) {
+executeCommandPathClassificationViolatingContours(
+    std::string_view commandName, const PathClassificationViolatingContours& command,
+    const CommandLineRunner& run) {
   return runAndRead<PathClassificationViolatingContoursResponse>(
       run, {std::string(commandName), "--", command.pathdata()},
       [](std::string_view output, PathClassificationViolatingContoursResponse& response) {
@@ -151,9 +153,9 @@ executeCommandPathClassificationViolatingContours(std::string_view commandName,
         if (entries.size() != allClassifications.size()) return false;
         // The response's seven fields, in the order of the engine's classifications.
         const std::array<google::protobuf::RepeatedField<std::int32_t>*, 7> fields = {
-            response.mutable_opencontourfree(),    response.mutable_intersectionfree(),
+            response.mutable_opencontourfree(),      response.mutable_intersectionfree(),
             response.mutable_singlecontourbounded(), response.mutable_boundary(),
-            response.mutable_boundaryreachable(),  response.mutable_negativestencil(),
+            response.mutable_boundaryreachable(),    response.mutable_negativestencil(),
             response.mutable_positivestencil()};
         for (std::size_t k = 0; k < allClassifications.size(); ++k) {
           setViolations(*fields[k], entries.at(allClassifications[k]));

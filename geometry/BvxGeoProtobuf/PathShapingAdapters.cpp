@@ -63,13 +63,15 @@ AdapterResult<PathOffsetResponse> executeCommandPathOffset(std::string_view comm
 
 // Separate results come one per line; an empty result's line is dropped, so the list can
 // be shorter than the request's.
-AdapterResult<PathMultiOffsetResponse> executeCommandPathMultiOffset(
-    std::string_view commandName, const PathMultiOffset& command, const CommandLineRunner& run) {
+AdapterResult<PathMultiOffsetResponse> executeCommandPathMultiOffset(std::string_view commandName,
+                                                                     const PathMultiOffset& command,
+                                                                     const CommandLineRunner& run) {
   std::vector<std::string> arguments{std::string(commandName)};
   if (command.separate()) arguments.emplace_back("--separate");
   arguments.insert(arguments.end(), {"--", numberText(command.delta()), joinText(command.join())});
   appendAll(arguments, command.pathdatastrings());
-  return runAndRead<PathMultiOffsetResponse>(run, arguments, pathDataLines<PathMultiOffsetResponse>());
+  return runAndRead<PathMultiOffsetResponse>(run, arguments,
+                                             pathDataLines<PathMultiOffsetResponse>());
 }
 
 AdapterResult<PathFillResponse> executeCommandPathFill(std::string_view commandName,
@@ -82,15 +84,17 @@ AdapterResult<PathFillResponse> executeCommandPathFill(std::string_view commandN
   return runAndRead<PathFillResponse>(run, arguments, trimmedPathData<PathFillResponse>());
 }
 
-AdapterResult<PathPatternFillResponse> executeCommandPathPatternFill(
-    std::string_view commandName, const PathPatternFill& command, const CommandLineRunner& run) {
+AdapterResult<PathPatternFillResponse> executeCommandPathPatternFill(std::string_view commandName,
+                                                                     const PathPatternFill& command,
+                                                                     const CommandLineRunner& run) {
   std::vector<std::string> arguments{std::string(commandName)};
   if (std::optional<std::string> pattern = patternText(command.pattern())) {
     arguments.insert(arguments.end(), {"--pattern", std::move(*pattern)});
   }
   addKerf(arguments, command.kerf());
   arguments.insert(arguments.end(), {"--", command.pathdata()});
-  return runAndRead<PathPatternFillResponse>(run, arguments, trimmedPathData<PathPatternFillResponse>());
+  return runAndRead<PathPatternFillResponse>(run, arguments,
+                                             trimmedPathData<PathPatternFillResponse>());
 }
 
 AdapterResult<PathTranslateResponse> executeCommandPathTranslate(std::string_view commandName,
@@ -114,11 +118,10 @@ AdapterResult<PathRotateResponse> executeCommandPathRotate(std::string_view comm
 AdapterResult<PathScaleResponse> executeCommandPathScale(std::string_view commandName,
                                                          const PathScale& command,
                                                          const CommandLineRunner& run) {
-  return runAndRead<PathScaleResponse>(
-      run,
-      {std::string(commandName), "--", numberText(command.sx()), numberText(command.sy()),
-       command.pathdata()},
-      trimmedPathData<PathScaleResponse>());
+  return runAndRead<PathScaleResponse>(run,
+                                       {std::string(commandName), "--", numberText(command.sx()),
+                                        numberText(command.sy()), command.pathdata()},
+                                       trimmedPathData<PathScaleResponse>());
 }
 
 AdapterResult<PathTransformResponse> executeCommandPathTransform(std::string_view commandName,

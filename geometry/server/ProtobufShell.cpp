@@ -42,7 +42,8 @@ bool processProtobufMessage(int input, int output) {
   BvxGeo::CommandResponse response;
   // The host cannot tell which command an empty response answers; it gets one all the
   // same, so that every frame it sent is answered by exactly one frame.
-  if (command.ParseFromString(read.payload) && command.type_case() != BvxGeo::Command::TYPE_NOT_SET) {
+  if (command.ParseFromString(read.payload) &&
+      command.type_case() != BvxGeo::Command::TYPE_NOT_SET) {
     response = executeCommand(command);
   }
   if (!writeCommandResponse(response, output)) {

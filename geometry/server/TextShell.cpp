@@ -46,7 +46,8 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
   std::size_t start = 0;
   for (bool quoted = false;; quoted = !quoted) {
     const std::size_t quote = line.find('"', start);
-    const std::string_view piece = line.substr(start, quote == std::string_view::npos ? quote : quote - start);
+    const std::string_view piece =
+        line.substr(start, quote == std::string_view::npos ? quote : quote - start);
     if (quoted) {
       words.emplace_back(piece);
     } else {

@@ -39,7 +39,6 @@ int usage() {
   return 2;
 }
 
-
 std::unique_ptr<google::protobuf::Message> newMessage(const std::string& typeName) {
   const google::protobuf::Descriptor* type =
       google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(typeName);
@@ -58,8 +57,8 @@ std::string libraryAnswer(const std::string& commandBytes) {
   uint8_t* response = nullptr;
   int32_t length = 0;
   BvxGeoExecuteProtobufCommandWithAllocatedResponse(
-      reinterpret_cast<const uint8_t*>(commandBytes.data()), static_cast<int32_t>(commandBytes.size()),
-      &response, &length);
+      reinterpret_cast<const uint8_t*>(commandBytes.data()),
+      static_cast<int32_t>(commandBytes.size()), &response, &length);
   std::string bytes(reinterpret_cast<const char*>(response), static_cast<size_t>(length));
   BvxGeoDeallocateExecuteProtobufCommandResponse(response);
   return bytes;
@@ -67,7 +66,8 @@ std::string libraryAnswer(const std::string& commandBytes) {
 
 // The library as the server's protobuf shell: each frame in answered by a frame out.
 int relayFrames() {
-  const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  const std::string input((std::istreambuf_iterator<char>(std::cin)),
+                          std::istreambuf_iterator<char>());
   const auto frames = testkit::Unframe(input);
   if (!frames) {
     std::cerr << "bvxgeo-probe: the input does not end on a frame boundary\n";
@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     } else if (argument == "--timeout-ms" && i + 1 < argc) {
       run.timeout = std::chrono::milliseconds(std::stol(argv[++i]));
     } else if (argument == "-") {
-      commandTexts.emplace_back(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+      commandTexts.emplace_back(std::istreambuf_iterator<char>(std::cin),
+                                std::istreambuf_iterator<char>());
     } else if (argument.rfind("--", 0) == 0) {
       return usage();
     } else {
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
   }
 
   if (library) {
-    for (const std::string& command : commands) std::cout << answerText(libraryAnswer(command)) << "\n";
+    for (const std::string& command : commands)
+      std::cout << answerText(libraryAnswer(command)) << "\n";
     return 0;
   }
   run.path = serverPath;
@@ -145,7 +147,8 @@ int main(int argc, char** argv) {
   if (!answers) std::cerr << "bvxgeo-probe: the server's output did not end on a frame boundary\n";
   if (result.timedOut) std::cerr << "bvxgeo-probe: the server did not end within the time-out\n";
   if (result.exitStatus != 0) {
-    std::cerr << result.err << "bvxgeo-probe: the server ended with status " << result.exitStatus << "\n";
+    std::cerr << result.err << "bvxgeo-probe: the server ended with status " << result.exitStatus
+              << "\n";
   }
   return answers && !result.timedOut && result.exitStatus == 0 ? 0 : 1;
 }

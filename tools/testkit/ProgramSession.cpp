@@ -17,7 +17,8 @@ namespace testkit {
 
 ProgramSession::ProgramSession(const std::string& path, const std::vector<std::string>& arguments) {
   int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  if (::pipe2(in, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   if (::pipe2(out, O_CLOEXEC) != 0) {
     ::close(in[0]);
     ::close(in[1]);
@@ -32,7 +33,8 @@ ProgramSession::ProgramSession(const std::string& path, const std::vector<std::s
   std::vector<char*> argv;
   for (std::string& argument : argStrings) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const int spawnError = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawnError =
+      ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
@@ -75,7 +77,8 @@ std::optional<std::string> ProgramSession::ReadFrame() {
   const std::optional<std::string> prefix = Read(4);
   if (!prefix) return std::nullopt;
   uint32_t length = 0;
-  for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>((*prefix)[i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    length |= uint32_t(static_cast<unsigned char>((*prefix)[i])) << (8 * i);
   return Read(length);
 }
 

@@ -1,16 +1,16 @@
 // The six functions in-process: how texts fit the caller's buffers, what allocated blocks
 // hold, how the response size is asked for and delivered, and the answer to bytes that are
 // no command.
-#include <gtest/gtest.h>
+#include "BvxGeoC/CallInterface.h"
 
 #include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
 #include "BvxGeoC/BvxGeoC.h"
-#include "BvxGeoC/CallInterface.h"
 
 namespace bvx::geoc {
 namespace {
@@ -61,7 +61,8 @@ TEST(CallInterface, TextsAreCutToTheCapacityAndAlwaysEnded) {
 TEST(CallInterface, ArgumentsAreReadAsUTF8WithIllFormedSequencesReplaced) {
   const char* words[] = {"curve-bounds", "caf\xC3\xA9", "a\xE2\x82", "\xFF", nullptr};
   EXPECT_EQ(argumentVector(5, words),
-            (std::vector<std::string>{"curve-bounds", "caf\xC3\xA9", "a\xEF\xBF\xBD", "\xEF\xBF\xBD", ""}));
+            (std::vector<std::string>{"curve-bounds", "caf\xC3\xA9", "a\xEF\xBF\xBD",
+                                      "\xEF\xBF\xBD", ""}));
   EXPECT_TRUE(argumentVector(-1, words).empty());
   EXPECT_TRUE(argumentVector(3, nullptr).empty());
 }
@@ -90,7 +91,8 @@ TEST(CallInterface, ACommandLineDeliversEachTextToItsOwnBuffer) {
   // No command line at all asks for the help text, which comes as the error text.
   BvxGeoExecuteCommand(-3, bounds, output.data(), 64, error.data(), 64);
   EXPECT_EQ(output[0], '\0');
-  EXPECT_EQ(std::string(error.data()).rfind("\nOVERVIEW: Brivex Geometry Command Line Interface", 0), 0u);
+  EXPECT_EQ(
+      std::string(error.data()).rfind("\nOVERVIEW: Brivex Geometry Command Line Interface", 0), 0u);
 }
 
 TEST(CallInterface, AllocatedTextsAreWholeAndANullPointerDropsItsText) {
@@ -137,8 +139,9 @@ TEST(CallInterface, BytesThatAreNoCommandWithACaseAreAnsweredAsInvalid) {
     BvxGeoDeallocateExecuteProtobufCommandResponse(response);
     EXPECT_EQ(answer.id(), "");
     EXPECT_EQ(answer.error_response().generic_error_code(), BvxGeo::ErrorResponse::COMMAND_INVALID);
-    EXPECT_EQ(answer.error_response().detail(),
-              "Command data could not be parsed to a valid command. Claimed length was: " + c.claimed);
+    EXPECT_EQ(
+        answer.error_response().detail(),
+        "Command data could not be parsed to a valid command. Claimed length was: " + c.claimed);
   }
 }
 
@@ -152,7 +155,8 @@ TEST(CallInterface, ATextFieldThatIsNoUTF8IsRefusedWithoutAWordOnStandardError) 
   std::uint8_t response[256];
   std::int32_t length = sizeof response;
   ::testing::internal::CaptureStderr();
-  BvxGeoExecuteProtobufCommand(bytesOf(bytes), static_cast<std::int32_t>(bytes.size()), response, &length);
+  BvxGeoExecuteProtobufCommand(bytesOf(bytes), static_cast<std::int32_t>(bytes.size()), response,
+                               &length);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(decoded(response, length).error_response().generic_error_code(),
             BvxGeo::ErrorResponse::COMMAND_INVALID);
@@ -194,10 +198,12 @@ TEST(CallInterface, ACapacityOfZeroAsksForTheSizeAndASmallerOneCutsTheResponse) 
 
   std::uint8_t* allocated = nullptr;
   std::int32_t allocatedSize = 0;
-  BvxGeoExecuteProtobufCommandWithAllocatedResponse(bytesOf(command), length, &allocated, &allocatedSize);
+  BvxGeoExecuteProtobufCommandWithAllocatedResponse(bytesOf(command), length, &allocated,
+                                                    &allocatedSize);
   EXPECT_EQ(std::vector<std::uint8_t>(allocated, allocated + allocatedSize), whole);
   BvxGeoDeallocateExecuteProtobufCommandResponse(allocated);
-  BvxGeoExecuteProtobufCommandWithAllocatedResponse(bytesOf(command), length, nullptr, &allocatedSize);
+  BvxGeoExecuteProtobufCommandWithAllocatedResponse(bytesOf(command), length, nullptr,
+                                                    &allocatedSize);
   EXPECT_EQ(allocatedSize, size);
   BvxGeoDeallocateExecuteProtobufCommandResponse(nullptr);
 }
@@ -218,7 +224,8 @@ TEST(CallInterface, AFailedCallAnswersItsFailure) {
   const BvxGeo::CommandResponse answer = decoded(response, length);
   EXPECT_EQ(answer.error_response().code_case(), BvxGeo::ErrorResponse::kGenericErrorCode);
   EXPECT_EQ(answer.error_response().generic_error_code(), BvxGeo::ErrorResponse::UNKNOWN);
-  EXPECT_EQ(answer.error_response().detail(), "Error: The command could not be completed: not enough memory");
+  EXPECT_EQ(answer.error_response().detail(),
+            "Error: The command could not be completed: not enough memory");
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ TEST(SharedLibrary, ExportsExactlyTheSixFunctions) {
     EXPECT_EQ(kind, "T") << name;
     names.insert(name);
   }
-  EXPECT_EQ(names, (std::set<std::string>{"BvxGeoExecuteCommand", "BvxGeoExecuteCommandWithAllocatedResult",
-                                           "BvxGeoDeallocateExecuteCommandResult", "BvxGeoExecuteProtobufCommand",
-                                           "BvxGeoExecuteProtobufCommandWithAllocatedResponse",
-                                           "BvxGeoDeallocateExecuteProtobufCommandResponse"}));
+  EXPECT_EQ(names, (std::set<std::string>{
+                       "BvxGeoExecuteCommand", "BvxGeoExecuteCommandWithAllocatedResult",
+                       "BvxGeoDeallocateExecuteCommandResult", "BvxGeoExecuteProtobufCommand",
+                       "BvxGeoExecuteProtobufCommandWithAllocatedResponse",
+                       "BvxGeoDeallocateExecuteProtobufCommandResponse"}));
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!bvx::writeProtobufMessage(read.payload, fds[1])) std::abort();
       ::close(fds[1]);
       const bvx::FrameRead again = bvx::readProtobufMessage(fds[0]);
-      if (again.outcome != bvx::FrameRead::Outcome::message || again.payload != read.payload) std::abort();
+      if (again.outcome != bvx::FrameRead::Outcome::message || again.payload != read.payload)
+        std::abort();
     } else {
       ::close(fds[1]);
     }

@@ -108,9 +108,8 @@ TEST(CommandSchema, ErrorCodesBeyondUnknownAreTheTenCommandsOwnInTheirOrder) {
   const google::protobuf::OneofDescriptor& cases = *BvxGeo::Command::descriptor()->oneof_decl(0);
   for (int i = 0; i < cases.field_count(); ++i) {
     const FieldDescriptor& field = *cases.field(i);
-    const auto* codes = BvxGeo::ErrorResponse::descriptor()
-                            ->FindFieldByNumber(field.number())
-                            ->enum_type();
+    const auto* codes =
+        BvxGeo::ErrorResponse::descriptor()->FindFieldByNumber(field.number())->enum_type();
     std::vector<std::string> names;
     for (int v = 1; v < codes->value_count(); ++v) {
       EXPECT_EQ(codes->value(v)->number(), v) << field.name();

@@ -1,7 +1,8 @@
 // Choosing a failed command's code by name inside its error text.
+#include "BvxGeoProtobuf/ErrorResponses.h"
+
 #include <gtest/gtest.h>
 
-#include "BvxGeoProtobuf/ErrorResponses.h"
 #include "BvxGeoProtobuf/MessageHandling.h"
 #include "ServiceTestSupport.h"
 
@@ -23,7 +24,8 @@ TEST(ErrorResponses, SearchTextsAreTheCodesInLowerCamelCase) {
   };
   for (const auto& [codes, texts] : enums) {
     std::vector<std::string> actual;
-    for (int i = 0; i < codes->value_count(); ++i) actual.push_back(errorSearchText(*codes->value(i)));
+    for (int i = 0; i < codes->value_count(); ++i)
+      actual.push_back(errorSearchText(*codes->value(i)));
     EXPECT_EQ(actual, texts) << codes->full_name();
   }
 }
@@ -50,7 +52,8 @@ TEST(ErrorResponses, TheFirstCodeNamedInTheTextWinsUnknownBeingFirst) {
       {PathBoundsResponse::ErrorCode_descriptor(), "Error: indexOutOfRange", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(errorCodeFor(*c.codes, c.errorText), c.code) << c.codes->full_name() << " " << c.errorText;
+    EXPECT_EQ(errorCodeFor(*c.codes, c.errorText), c.code)
+        << c.codes->full_name() << " " << c.errorText;
   }
 }
 

@@ -1,16 +1,16 @@
 // Frames on pipes: the byte vectors of the frame, how the reader ends, what it refuses, and
 // that it reads frames whole however the bytes arrive.
-#include <fcntl.h>
-#include <unistd.h>
+#include "BvxGeoProtobuf/MessageHandling.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
 #include <string>
 #include <thread>
 
-#include "BvxGeoProtobuf/MessageHandling.h"
 #include "ServiceTestSupport.h"
 
 namespace bvx {
@@ -43,7 +43,8 @@ std::string written(const std::function<void(int)>& write) {
   std::string bytes;
   char buffer[4096];
   ssize_t got = 0;
-  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(got));
   ::close(fds[0]);
   return bytes;
 }
@@ -55,7 +56,8 @@ std::string bytes(std::initializer_list<int> values) {
 }
 
 TEST(MessageHandling, FramesAreALittleEndianLengthAndThePayload) {
-  EXPECT_EQ(written([](int fd) { writeProtobufMessage("abcde", fd); }), bytes({5, 0, 0, 0}) + "abcde");
+  EXPECT_EQ(written([](int fd) { writeProtobufMessage("abcde", fd); }),
+            bytes({5, 0, 0, 0}) + "abcde");
   EXPECT_EQ(written([](int fd) { writeProtobufMessage(std::string(256, 'x'), fd); }).substr(0, 4),
             bytes({0, 1, 0, 0}));
   EXPECT_EQ(written([](int fd) { writeProtobufMessage("", fd); }), bytes({0, 0, 0, 0}));

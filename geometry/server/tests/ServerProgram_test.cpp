@@ -51,7 +51,8 @@ TEST(ServerProgram, TheProtobufShellIsTheDefaultAndAnswersEveryFrameWithOne) {
   const std::string input = frame(curveBounds("1", "M 0 0 L 10 5")) + testkit::LengthPrefix(0) +
                             frame(withoutCase) + testkit::Frame("\xff\xff garbage") +
                             frame(curveBounds("2", "not a curve"));
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"protobuf-shell"}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"protobuf-shell"}}) {
     const testkit::ProgramResult result = server(arguments, input);
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     const auto answers = testkit::Unframe(result.out);
@@ -59,7 +60,8 @@ TEST(ServerProgram, TheProtobufShellIsTheDefaultAndAnswersEveryFrameWithOne) {
     ASSERT_EQ(answers->size(), 5u);
     BvxGeo::CommandResponse first;
     ASSERT_TRUE(first.ParseFromString((*answers)[0]));
-    EXPECT_EQ(first.ShortDebugString(), "id: \"1\" curve_bounds_response { bounds { width: 10 height: 5 } }");
+    EXPECT_EQ(first.ShortDebugString(),
+              "id: \"1\" curve_bounds_response { bounds { width: 10 height: 5 } }");
     // An empty frame, a Command without a case (its id not echoed) and bytes that are no
     // Command: the empty response each.
     EXPECT_EQ((*answers)[1], "");
@@ -68,7 +70,8 @@ TEST(ServerProgram, TheProtobufShellIsTheDefaultAndAnswersEveryFrameWithOne) {
     BvxGeo::CommandResponse failed;
     ASSERT_TRUE(failed.ParseFromString((*answers)[4]));
     EXPECT_EQ(failed.id(), "2");
-    EXPECT_EQ(failed.error_response().code_case(), BvxGeo::ErrorResponse::kCurveBoundsResponseErrorCode);
+    EXPECT_EQ(failed.error_response().code_case(),
+              BvxGeo::ErrorResponse::kCurveBoundsResponseErrorCode);
   }
 }
 
@@ -110,7 +113,8 @@ TEST(ServerProgram, ALongMixedStreamReadsBackAsFrames) {
     switch (i % 5) {
       case 0:
         command.mutable_path_union()->set_pathdata("M0 0L4 0L4 4Z");
-        command.mutable_path_union()->set_otherpathdata("M" + std::to_string(i % 7) + " 0L9 0L9 9Z");
+        command.mutable_path_union()->set_otherpathdata("M" + std::to_string(i % 7) +
+                                                        " 0L9 0L9 9Z");
         break;
       case 1:
         command.mutable_path_convert_svg()->set_pathdata("M0 0L1 1");
@@ -144,28 +148,36 @@ TEST(ServerProgram, ALongMixedStreamReadsBackAsFrames) {
 }
 
 TEST(ServerProgram, TheTextShellRunsLinesUntilOneFailsOrAsksForHelp) {
-  const testkit::ProgramResult bounds = server({"text-shell"}, "curve-bounds -- \"M 0 0 L 10 5\"\n");
+  const testkit::ProgramResult bounds =
+      server({"text-shell"}, "curve-bounds -- \"M 0 0 L 10 5\"\n");
   EXPECT_EQ(bounds.exitStatus, 0);
   // The end of input reads as an empty line, which asks for the command set's help.
-  EXPECT_TRUE(bounds.out.starts_with("0.0,0.0,10.0,5.0\nOVERVIEW: Brivex Geometry Command Line Interface"))
+  EXPECT_TRUE(
+      bounds.out.starts_with("0.0,0.0,10.0,5.0\nOVERVIEW: Brivex Geometry Command Line Interface"))
       << bounds.out;
 
-  const testkit::ProgramResult lines = server(
-      {"text-shell"},
-      "path-contour-count -- \"M0 0L1 1 M2 2L3 3\"\ncurve-bounds -- M 0 0 L 10 5\npath-contour-count -- \"\"\n");
+  const testkit::ProgramResult lines =
+      server({"text-shell"},
+             "path-contour-count -- \"M0 0L1 1 M2 2L3 3\"\n"
+             "curve-bounds -- M 0 0 L 10 5\n"
+             "path-contour-count -- \"\"\n");
   EXPECT_NE(lines.exitStatus, 0);
   EXPECT_EQ(lines.out, "2\n");
   EXPECT_TRUE(lines.err.starts_with("Error: ")) << lines.err;
 
   // A non-ASCII character inside a quoted path is dropped before the line runs.
-  const testkit::ProgramResult accented = server({"text-shell"}, "path-contour-count -- \"M0 0L1\xC3\xA9 1\"\n");
+  const testkit::ProgramResult accented =
+      server({"text-shell"}, "path-contour-count -- \"M0 0L1\xC3\xA9 1\"\n");
   EXPECT_TRUE(accented.out.starts_with("1\n")) << accented.out << accented.err;
 
-  const testkit::ProgramResult blank = server({"text-shell"}, "   \ncurve-bounds -- \"M0 0L1 1\"\n");
+  const testkit::ProgramResult blank =
+      server({"text-shell"}, "   \ncurve-bounds -- \"M0 0L1 1\"\n");
   EXPECT_EQ(blank.exitStatus, 0);
-  EXPECT_TRUE(blank.out.starts_with("OVERVIEW: Brivex Geometry Command Line Interface")) << blank.out;
+  EXPECT_TRUE(blank.out.starts_with("OVERVIEW: Brivex Geometry Command Line Interface"))
+      << blank.out;
 
-  const testkit::ProgramResult version = server({"text-shell"}, "--version\ncurve-bounds -- \"M0 0L1 1\"\n");
+  const testkit::ProgramResult version =
+      server({"text-shell"}, "--version\ncurve-bounds -- \"M0 0L1 1\"\n");
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, "0.5.11\n");
 }

@@ -3,9 +3,8 @@
 // corpus of commands; the text shell and the library's text call print the same texts.
 // Where the two entries differ by design, for bytes that are no Command, both answers are
 // checked.
-#include <gtest/gtest.h>
-
 #include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -61,7 +60,8 @@ TEST(ServiceDifferential, ServerLibraryAndDirectCallGiveTheSameBytes) {
     direct.push_back(serialized(executeCommand(command)));
   }
   const testkit::ProgramResult server = runProgram("bvxgeo-server", {}, frames);
-  const testkit::ProgramResult library = runProgram("bvxgeo-probe", {"--library", "--frames"}, frames);
+  const testkit::ProgramResult library =
+      runProgram("bvxgeo-probe", {"--library", "--frames"}, frames);
   ASSERT_EQ(server.exitStatus, 0) << server.err;
   ASSERT_EQ(library.exitStatus, 0) << library.err;
   EXPECT_EQ(server.err, "");
@@ -70,11 +70,14 @@ TEST(ServiceDifferential, ServerLibraryAndDirectCallGiveTheSameBytes) {
   EXPECT_EQ(testkit::Unframe(library.out), direct);
 }
 
-TEST(ServiceDifferential, BytesThatAreNoCommandAreAnsweredEmptyByTheServerAndAsInvalidByTheLibrary) {
-  const std::string frames = testkit::Frame("") + testkit::Frame("\x0a\x03xyz") + testkit::Frame("\xff\x01");
+TEST(ServiceDifferential,
+     BytesThatAreNoCommandAreAnsweredEmptyByTheServerAndAsInvalidByTheLibrary) {
+  const std::string frames =
+      testkit::Frame("") + testkit::Frame("\x0a\x03xyz") + testkit::Frame("\xff\x01");
   const testkit::ProgramResult server = runProgram("bvxgeo-server", {}, frames);
   EXPECT_EQ(testkit::Unframe(server.out), (std::vector<std::string>{"", "", ""}));
-  const testkit::ProgramResult library = runProgram("bvxgeo-probe", {"--library", "--frames"}, frames);
+  const testkit::ProgramResult library =
+      runProgram("bvxgeo-probe", {"--library", "--frames"}, frames);
   const auto answers = testkit::Unframe(library.out);
   ASSERT_TRUE(answers);
   const std::vector<int> lengths = {0, 5, 2};
