@@ -35,7 +35,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (at == std::string::npos) continue;
       const std::string suffix = name.substr(at + ours.size());
       if (!aggregates_ && !suffix.empty()) continue;
-      if (suffix == "_stddev" || suffix == "_cv") continue;  // spreads have no ratio
+      // Spreads have no ratio (manual-time runs put "/manual_time" before the suffix).
+      if (suffix.ends_with("_stddev") || suffix.ends_with("_cv")) continue;
       for (const std::string& referenceName : references_) {
         const std::string reference = name.substr(0, at + 1) + referenceName + suffix;
         const auto found = times_.find(reference);

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "ScriptedInteraction.h"
+#include "TestDevices.h"
 #include "bridge/BridgeCallbacks.h"
+#include "cutpath/DrawVectorSender.h"
+#include "cutpath/PendingDrawVectors.h"
 #include "device/BridgeRunning.h"
 #include "interaction/Stopwatch.h"
 #include "platform/PowerAssertion.h"
@@ -117,6 +120,20 @@ TEST_F(InteractionManagerTest, StartsUpdatesAndClosesAnInteraction) {
   EXPECT_EQ(SentStatuses(2), (std::vector<int>{nb::riStartSuccess, nb::riCloseInteractionSuccess}));
   EXPECT_EQ(SentMessage(1).handle().current_interaction(), ScriptedInteraction::kCode);
   EXPECT_TRUE(IsBridgeRunning()) << "set again after the removal";
+}
+
+// Draw vectors an earlier job left waiting for a fuller batch are never cut first by
+// the next job.
+TEST_F(InteractionManagerTest, StartingAnInteractionDropsPendingDrawVectors) {
+  TestLongFrameDevice device;
+  nb::PBDrawVectors vectors;
+  for (int i = 0; i < 5; ++i) vectors.add_vectors()->mutable_point()->set_x(i);
+  ASSERT_EQ(SendDrawVectors(&device, nullptr, vectors, nb::PTP_FORCE_USE_CURVES, false, 0, false, 0,
+                            &DefaultDrawVectorSender),
+            nb::kSuccess);
+  ASSERT_EQ(PendingDrawVectorCount(), 5u);
+  EXPECT_EQ(manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode)), 1);
+  EXPECT_EQ(PendingDrawVectorCount(), 0u);
 }
 
 TEST_F(InteractionManagerTest, HandsQueuedUpdatesOverNewestFirst) {

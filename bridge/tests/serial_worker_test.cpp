@@ -174,10 +174,10 @@ TEST_F(SerialWorkerTest, TheOpenEntryTakesTheDeviceRecord) {
   device->set_lib_usb_port_str(machine.DevicePath());
   device->set_connection_type(nb::BLUETOOTH_CT);
   OpenTransportCallback(envelope);
-  EXPECT_EQ(envelope.result(), nb::kDeviceNotOpen) << "no Bluetooth worker in this build";
+  EXPECT_EQ(envelope.result(), nb::kDeviceNotOpen) << "the Bluetooth worker finds no paired device of that name";
   device->set_connection_type(nb::HID_CT);
   OpenTransportCallback(envelope);
-  EXPECT_EQ(envelope.result(), nb::kDeviceNotOpen) << "no HID worker in this build";
+  EXPECT_EQ(envelope.result(), nb::kDeviceInUse) << "the HID worker finds no device at that location";
   EXPECT_EQ(CurrentTransportKey(), "");
 
   device->set_connection_type(nb::USB_CT);

@@ -31,6 +31,18 @@ const Api& LoadApi() {
     Resolve(library, "sd_bus_flush_close_unref", loaded.busUnref);
     Resolve(library, "sd_bus_error_free", loaded.errorFree);
     Resolve(library, "sd_bus_set_method_call_timeout", loaded.setMethodCallTimeout);
+    Resolve(library, "sd_bus_process", loaded.process);
+    Resolve(library, "sd_bus_add_match", loaded.addMatch);
+    Resolve(library, "sd_bus_add_object", loaded.addObject);
+    Resolve(library, "sd_bus_slot_unref", loaded.slotUnref);
+    Resolve(library, "sd_bus_message_new_method_call", loaded.messageNewMethodCall);
+    Resolve(library, "sd_bus_message_append", loaded.messageAppend);
+    Resolve(library, "sd_bus_call_async", loaded.callAsync);
+    Resolve(library, "sd_bus_message_get_member", loaded.messageGetMember);
+    Resolve(library, "sd_bus_message_get_path", loaded.messageGetPath);
+    Resolve(library, "sd_bus_message_get_error", loaded.messageGetError);
+    Resolve(library, "sd_bus_reply_method_return", loaded.replyMethodReturn);
+    Resolve(library, "sd_bus_reply_method_error", loaded.replyMethodError);
     return loaded;
   }();
   return api;

@@ -10,6 +10,7 @@
 #include "device/ClassDefaults.h"
 #include "device/MachineIdentification.h"
 #include "transport/DeviceEnumeration.h"
+#include "transport/MacBluetoothDiscover.h"
 #include "transport/TransportWorkers.h"
 #include "transport/UsbIdTables.h"
 
@@ -79,6 +80,38 @@ void OpenTransportCallback(nb::PBCommonBridge& envelope) {
   envelope.set_result(OpenTransportForDevice(info));
 }
 
+void DiscoverBluetoothCallback(nb::PBCommonBridge& envelope) {
+  std::vector<IODeviceInfo> found;
+  if (RunBluetoothDiscovery(found) == nb::kNoBluetoohAdapter) {
+    envelope.set_result(nb::kNoBluetoohAdapter);
+    return;
+  }
+  for (const IODeviceInfo& info : found) {
+    const nm::PBMachineType machineType = MachineTypeFromBluetoothName(info.key);
+    if (machineType == nm::NOT_IMPORTANT_MT) continue;
+    nb::PBBrivexDeviceSerialized* record = envelope.add_device_list();
+    record->set_key(info.key);
+    record->set_connection_type(nb::BLUETOOTH_CT);
+    record->set_device_type_enum(machineType);
+    record->set_device_type_bt(machineType);
+    ApplyMachineTypeDefaults(*record);
+  }
+  if (!found.empty()) envelope.set_result(nb::kSuccess);
+}
+
+void PairBluetoothCallback(nb::PBCommonBridge& envelope) {
+  IODeviceInfo info;
+  info.key = envelope.device().key();
+  info.kind = kBluetoothTransport;
+  info.status = nb::kSuccess;
+  RunBluetoothPairing(info);
+  if (info.status == nb::kSuccess || info.status == nb::kNoBluetoohAdapter) {
+    envelope.set_result(info.status);
+  } else {
+    envelope.set_result(0);
+  }
+}
+
 void SetRunningCallback(bool running) { SetBridgeRunningFlag(running); }
 
 bool IsRunningCallback() { return BridgeRunningFlag().load(); }
@@ -92,6 +125,8 @@ BridgeCallbacks ProgramBridgeCallbacks() {
   callbacks.openTransport = &OpenTransportCallback;
   callbacks.closeTransport = &CloseCurrentTransport;
   callbacks.sendToHost = &SendBridgeMessageToHost;
+  callbacks.discoverBluetooth = &DiscoverBluetoothCallback;
+  callbacks.pairBluetooth = &PairBluetoothCallback;
   callbacks.setRunning = &SetRunningCallback;
   callbacks.isRunning = &IsRunningCallback;
   return callbacks;

@@ -9,8 +9,11 @@
 
 #include "channel/BridgeNotice.h"
 #include "channel/UnitDeviceRecording.h"
+#include "cutpath/CutPathServices.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
+#include "device/FirmwareOperations.h"
+#include "device/HeatPressExchange.h"
 #include "device/TransportAccess.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -70,7 +73,10 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   SetBridgeRunning(true);
   if (callbacks.sendToHost) manager->SetHostSend(callbacks.sendToHost);
   SetBridgeNoticeSink(&PostNoticeThroughManager);
+  InstallCutPathServices();
   ClearTrafficLogPaths();
+  InstallHeatPressServices();
+  InstallFirmwareServices();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {

@@ -1,19 +1,19 @@
 // Host-issued device commands. Serial numbers and the full status run on the base
-// protocol; the heat-press temperature, the fan settings and the platform sequence in
-// the bootloader come with their machine families, and until a family offers one its
-// case answers false.
+// protocol, the heat-press temperature and information on the heat-press exchange,
+// the platform sequence in the bootloader; the fan settings come with their machine
+// family, and until it is built their case answers as a family without them.
 #include "bridge/HostDeviceCommands.h"
 
 #include <memory>
 
-#include "bridge/BridgeLogName.h"
+#include "bridge/PlatformSequence.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
+#include "device/HeatPressExchange.h"
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
 #include "device/StoredPressures.h"
 #include "device/ulmar_/UlmarZParamReadCommand.h"
-#include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -23,16 +23,11 @@ namespace {
 constexpr int kASideRowKind = 2;
 constexpr int kBSideRowKind = 0;
 
-bool Unavailable(const char* what) {
-  KELVO_LOG(BridgeLogName(), WARNING) << "host command " << what << " is not available for this device";
-  return false;
-}
-
 // The Z parameters, the pressures they stand for, the gear ratios, serial and firmware.
 void FillFullStatus(BrivexDevice& device, nb::PBGetFullStatus& status) {
   if (device.IsHeatPress()) {
-    // The heat-press information comes with the heat-press exchange.
-    if (device.MachineType() == -110 || device.MachineType() == -112) Unavailable("get_full_status");
+    // Only the Ambrix presses in app mode tell more than their record holds.
+    if (device.MachineType() == -110 || device.MachineType() == -112) ReadHeatPressInfo(&device);
     return;
   }
   UlmarZParamReadCommand read(&device);
@@ -92,10 +87,11 @@ void ExecuteHostCommand(nb::PBCommand& command) {
       command.set_success(ExecuteUlmarOriginCommand(*device, *command.mutable_ulmar()));
       break;
     case nb::PBCommand::kClvClass:
-      command.set_success(!command.clv_class().has_write_press_temp() || Unavailable("write_press_temp"));
+      command.set_success(!command.clv_class().has_write_press_temp() ||
+                          HeatPressWriteTemperature(command.clv_class().write_press_temp().temp()) == nb::kSuccess);
       break;
     case nb::PBCommand::kSetPlatformSequence:
-      command.set_success(Unavailable("set_platform_sequence"));
+      command.set_success(RunSetPlatformSequence(command.set_platform_sequence(), device));
       break;
     case nb::PBCommand::kTams:
       command.set_success(ExecuteTamsOriginCommand(command.tams()));

@@ -1,6 +1,9 @@
-// The device operations behind the manager's method actions: the open device, opening
-// and closing a device by key, enumeration for the host, and the host's raw command.
+// The operations behind the manager's method actions: the open device, opening and
+// closing a device by key, enumeration for the host, the host's raw command, the preview
+// of a device path and the mat-cut plan.
 #pragma once
+
+#include <string>
 
 #include "NativeModel.Bridge.pb.h"
 
@@ -22,3 +25,15 @@ void EnumerateForHost(NativeModel::Bridge::PBCommonBridge& envelope);
 // the exchange succeeds, copies the reply fields back. Without a current device, or
 // when the command fails, the request stays as it came.
 void ExecuteRawCommand(NativeModel::Bridge::PBRawCommandRequestResponse& request);
+
+// DRAW_DEVICE_CUT_PATH_MA: the draw vectors of a device path (points, with the blade
+// offset and PBPathToPointsExportAlgorithm the host gives) into the envelope's
+// draw_vectors, their path text into its message.
+void DrawDeviceCutPath(const std::string& path, double bladeOffset, int algorithm,
+                       NativeModel::Bridge::PBCommonBridge& envelope);
+
+// GENERATE_MATCUT_EXECUTION_PLAN_MA: plans the request's mat with its tools (no key, so
+// encrypted paths stay unconverted; no device, machine type 0), then replaces the whole
+// request by the answer: the planned paths and material size in mat_path_data, the plan
+// in matcut_execution_plan. Returns the plan's result for the envelope's `result`.
+int GenerateMatCutPlanForHost(NativeModel::Bridge::PBCommonBridge& envelope);

@@ -118,6 +118,8 @@ class BrivexDevice {
   bool CommandPacking() const { return mCommandPacking; }
   virtual int MaxPackedCommands() const { return mMaxPackedCommands; }
   int PackedCommandLimit() const { return mPackedCommandLimit; }
+  // The draw-vector sender sizes the next packed command by the machine's free buffer.
+  void SetPackedCommandLimit(int limit) { mPackedCommandLimit = limit; }
 
   // --- Current tool state (filled from a tool's settings by ApplyToolSettings) ---
   void SetToolState(NativeModel::PBToolType toolType) { mToolType = toolType; }

@@ -9,6 +9,7 @@
 #include "bridge/CaughtExceptionText.h"
 #include "channel/ChannelState.h"
 #include "channel/SessionKey.h"
+#include "cutpath/PendingDrawVectors.h"
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
@@ -171,6 +172,8 @@ int InteractionManager::StartInteraction(Envelope& copy) {
     CloseWait();
   }
   mClosingForNewInteraction = false;
+  // Vectors an earlier job left unsent must never be cut first by this one.
+  DiscardPendingDrawVectors();
 
   // The start reply goes out before the interaction counts as running, while the
   // main thread may still read the device for it.

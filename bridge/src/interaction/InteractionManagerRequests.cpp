@@ -83,12 +83,16 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
     case nb::GET_COMMAND_LOG_MA:
       SetTrafficLogFolder(copy.message());
       return;  // no reply
-    case nb::DRAW_DEVICE_CUT_PATH_MA:
-    case nb::GENERATE_MATCUT_EXECUTION_PLAN_MA:
-      // Cut-path planning is not part of this build yet.
-      copy.set_status(nb::riError);
-      copy.set_bridge_error(nb::kNotSupported);
+    case nb::DRAW_DEVICE_CUT_PATH_MA: {
+      const nb::PBDevicePath& payload = copy.device_path_payload();
+      DrawDeviceCutPath(payload.path(), payload.bladeoffset(), payload.algorithm(), copy);
       break;
+    }
+    case nb::GENERATE_MATCUT_EXECUTION_PLAN_MA: {
+      const int result = GenerateMatCutPlanForHost(copy);
+      copy.set_result(result);
+      break;
+    }
     case nb::EXECUTE_RAW_COMMAND:
       ExecuteRawCommand(*copy.mutable_raw_custom_command());
       break;

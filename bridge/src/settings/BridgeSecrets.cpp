@@ -1,7 +1,9 @@
 // Default key material of the bridge and its environment overrides.
 #include "settings/BridgeSecrets.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace bridge_secrets {
 namespace {
@@ -23,6 +25,10 @@ constexpr char kTrafficLogIvText[] = "5n+9f1j+gPQvC4x91d#mPPdm%FBqax&1";
 constexpr char kTrafficLogKeyText[] = "Bb2&8sD@=rLD5WuLHL%Gkydwqmo-OmrxMASrjh=?kBS2#Ruau*hsEpOGHL7Pb7DK";
 
 static_assert(sizeof(kTrafficLogIvText) == 33 && sizeof(kTrafficLogKeyText) == 65);
+
+// The PIN the machines' Bluetooth modules are set up with.
+constexpr char kPairingPin[] = "1234";
+constexpr size_t kLongestPairingPin = 16;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -58,6 +64,17 @@ std::optional<std::vector<uint8_t>> RequestKeyOverride() { return Override(kRequ
 std::vector<uint8_t> SessionKeyPiece() {
   if (auto bytes = Override(kSessionKeyPieceVariable, 33)) return *bytes;
   return {std::begin(kSessionKeyPiece), std::end(kSessionKeyPiece)};
+}
+
+std::string PairingPin() {
+  const char* text = std::getenv(kPairingPinVariable);
+  const size_t digits = text == nullptr ? 0 : std::strlen(text);
+  if (digits == 0 || digits % 2 != 0 || digits > 2 * kLongestPairingPin) return kPairingPin;
+  const std::optional<std::vector<uint8_t>> bytes = ParseHexBytes(text, digits / 2);
+  if (!bytes || !std::all_of(bytes->begin(), bytes->end(), [](uint8_t c) { return c >= 0x20 && c <= 0x7E; })) {
+    return kPairingPin;
+  }
+  return std::string(bytes->begin(), bytes->end());
 }
 
 std::string TrafficLogIvText() { return kTrafficLogIvText; }

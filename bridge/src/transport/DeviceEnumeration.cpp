@@ -68,6 +68,10 @@ void SetDeviceSources(DeviceSources sources) {
   InstalledSources() = std::move(sources);
 }
 
+std::vector<platform::HidDeviceInfo> HidDevicesOfVendor(int32_t vendorId) {
+  return CurrentSources().hidDevices(vendorId);
+}
+
 void EnumerateUsbHidSerialDevices(std::vector<IODeviceInfo>& list, const std::vector<UsbIdEntry>& serialTable,
                                   const std::vector<UsbIdEntry>& hidTable, const std::vector<std::string>& prefixes) {
   ListUsbSerialDevices(list, serialTable);

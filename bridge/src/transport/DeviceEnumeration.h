@@ -32,6 +32,10 @@ DeviceSources SystemDeviceSources();
 // Replaces the sources; SystemDeviceSources() puts the real ones back.
 void SetDeviceSources(DeviceSources sources);
 
+// The HID devices of one vendor id, from the installed sources: where the HID worker
+// looks for the device of a location id.
+std::vector<platform::HidDeviceInfo> HidDevicesOfVendor(int32_t vendorId);
+
 // Appends the USB serial, HID and matching paired Bluetooth devices to `list`.
 // Throws what a failing USB listing throws.
 void EnumerateUsbHidSerialDevices(std::vector<IODeviceInfo>& list, const std::vector<UsbIdEntry>& serialTable,

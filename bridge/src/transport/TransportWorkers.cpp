@@ -9,6 +9,8 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "transport/CSerialWorker.h"
+#include "transport/MacBluetoothWorker.h"
+#include "transport/MacHIDWorker.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -37,7 +39,8 @@ std::shared_ptr<BrivexIODevice> CurrentWorker() {
 }  // namespace
 
 std::unique_ptr<BrivexIODevice> CreateTransportWorker(int32_t kind) {
-  if (kind == kHidTransport || kind == kBluetoothTransport) return nullptr;
+  if (kind == kHidTransport) return std::make_unique<MacHIDWorker>();
+  if (kind == kBluetoothTransport) return std::make_unique<MacBluetoothWorker>();
   return std::make_unique<CSerialWorker>();
 }
 
@@ -51,10 +54,6 @@ int32_t OpenTransportForDevice(IODeviceInfo& info) {
     }
   }
   std::shared_ptr<BrivexIODevice> worker = CreateTransportWorker(info.kind);
-  if (!worker) {
-    info.status = nb::kDeviceNotOpen;
-    return info.status;
-  }
   worker->Prepare();
   std::this_thread::sleep_for(kBeforeOpenPause);
   worker->Open(info);

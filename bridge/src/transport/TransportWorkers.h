@@ -9,8 +9,8 @@
 
 #include "transport/BrivexIODevice.h"
 
-// A new worker for a transport kind: a serial worker for kind 0 and any unknown kind;
-// none for the HID and Bluetooth kinds until this build has their workers.
+// A new worker for a transport kind: the HID worker for kind 1, the Bluetooth RFCOMM
+// worker for kind 2, a serial worker for kind 0 and any unknown kind.
 std::unique_ptr<BrivexIODevice> CreateTransportWorker(int32_t kind);
 
 // Opens the device `info` describes and makes its worker current; the result is the

@@ -6,17 +6,19 @@
 
 #include <mutex>
 
+#include "Hidapi.h"
 #include "Udev.h"
 
 namespace platform {
-namespace {
 
-bool HidReady() {
+bool hidapi::Ready() {
   static std::once_flag once;
   static bool ready = false;
   std::call_once(once, [] { ready = hid_init() == 0; });
   return ready;
 }
+
+namespace {
 
 std::optional<int32_t> LocationOfHidraw(struct ::udev* context, const std::string& path) {
   if (context == nullptr) return std::nullopt;
@@ -33,7 +35,7 @@ std::optional<int32_t> LocationOfHidraw(struct ::udev* context, const std::strin
 
 std::vector<HidDeviceInfo> ListHidDevices(int vendorId) {
   std::vector<HidDeviceInfo> devices;
-  if (vendorId <= 0 || vendorId > 0xFFFF || !HidReady()) return devices;
+  if (vendorId <= 0 || vendorId > 0xFFFF || !hidapi::Ready()) return devices;
   hid_device_info* list = hid_enumerate(static_cast<unsigned short>(vendorId), 0);
   udev::Context context(udev_new());
   for (const hid_device_info* info = list; info != nullptr; info = info->next) {

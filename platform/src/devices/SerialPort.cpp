@@ -3,13 +3,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "ExclusiveLock.h"
 
 namespace platform {
 namespace {
@@ -51,10 +52,9 @@ SerialPort::OpenResult SerialPort::Open(const std::string& path) {
     ::close(fd);
     return OpenResult::kNotATerminal;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
+  if (const ExclusiveLock lock = LockExclusively(fd); lock != ExclusiveLock::kTaken) {
     ::close(fd);
-    return held ? OpenResult::kInUse : OpenResult::kFailed;
+    return lock == ExclusiveLock::kHeldElsewhere ? OpenResult::kInUse : OpenResult::kFailed;
   }
   if (!MakeRaw(fd)) {
     ::close(fd);

@@ -66,8 +66,11 @@ BaseProtocolModel::BaseProtocolModel(MachineIdentity identity) : mIdentity(std::
 }
 
 void BaseProtocolModel::NoteRequest() {
-  std::lock_guard<std::mutex> lock(mMutex);
-  ++mCommandCount;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mCommandCount;
+  }
+  mDrawing.Drain();
 }
 
 std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<uint8_t>& request) {
@@ -152,7 +155,7 @@ std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<
     case 0x42:
     case 0x43:
       ++mCutCommandCount;
-      break;
+      return mDrawing.Answer(request, DrawingConditions{mPaused, mMatLoaded, mErrorWord});
     case 0x62:
     case 0x63:
       return std::nullopt;
@@ -163,8 +166,11 @@ std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<
 }
 
 std::vector<uint8_t> BaseProtocolModel::StatusReply() const {
-  // Initialised, both FIFOs empty; bit 1 set while no cut runs.
-  uint8_t status1 = 0x08 | 0x20 | 0x40;
+  // Initialised; both FIFOs empty once the drawing buffer is (bits 5 and 6), bit 4
+  // while it is full; bit 1 set while no cut runs.
+  uint8_t status1 = 0x08;
+  if (mDrawing.Queued() == 0) status1 |= 0x20 | 0x40;
+  if (mDrawing.FreeSlots() == 0) status1 |= 0x10;
   if (!mCutting) status1 |= 0x02;
   if (mPaused) status1 |= 0x04;
   if (mErrorWord != 0) status1 |= 0x01;

@@ -13,6 +13,7 @@
 //        answers 01 84 when there is no mat
 //   0xA0 persistent read: A0, index, first word, value word (never written: 0, FFFFFFFF)
 //   0x77 command count, 0x03 cut command count, 0xB9 carriage position, 0x35 Z values
+//   0x42, 0x43 draw vectors: the drawing buffer's answer (DrawingFifo.h)
 //   0x62, 0x63 (power cycle, reboot to the bootloader): no answer
 //   every other opcode: the acknowledgement 00 <opcode> 00 00 10
 // Writes (0xA1) change the working store; a commit (0xA3) copies it to the committed
@@ -26,6 +27,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "fake_machine/DrawingFifo.h"
 
 namespace fake_machine {
 
@@ -46,7 +49,8 @@ class BaseProtocolModel {
  public:
   explicit BaseProtocolModel(MachineIdentity identity = {});
 
-  // Counts a request the machine took (its command count), whoever answers it.
+  // Counts a request the machine took (its command count), whoever answers it; the
+  // machine cuts on meanwhile (DrawingFifo::Drain).
   void NoteRequest();
   // The reply payload for a request payload (opcode first); none when the machine does
   // not answer it.
@@ -67,6 +71,9 @@ class BaseProtocolModel {
   void SetCarriagePosition(float x, float y);
   void SetZParameters(uint16_t zaSpeed, uint16_t zbEncoder, uint16_t zbSpeed, uint16_t zaEncoder);
   void SetStoredValue(uint16_t index, uint32_t value);
+
+  // The drawing buffer (its own lock).
+  DrawingFifo& Drawing() { return mDrawing; }
 
   // Observations.
   uint32_t StoredValue(uint16_t index) const;
@@ -96,6 +103,7 @@ class BaseProtocolModel {
   float mX = 0.0f;
   float mY = 0.0f;
   uint16_t mZValues[4] = {0, 0, 0, 0};
+  DrawingFifo mDrawing;
 };
 
 }  // namespace fake_machine
