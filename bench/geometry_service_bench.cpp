@@ -36,6 +36,14 @@ const bvx::Point curvePoints[4] = {{0, 0}, {1, 2}, {3, -4}, {5, 0}};
 const std::string curveText = "M0,0 C1,2 3,-4 5,0";
 const std::string squareA = "M0,0 L10,0 L10,10 L0,10 Z";
 const std::string squareB = "M5,5 L15,5 L15,15 L5,15 Z";
+const Geom::Rect squareARect(0, 0, 10, 10);
+const Geom::Rect squareBRect(5, 5, 15, 15);
+
+// lib2geom's squares of straight lines: its intersection graph throws on our lines given
+// as cubics whose control points sit on the line.
+Geom::PathVector lib2geomSquare(const Geom::Rect& square) {
+  return Geom::PathVector(Geom::Path(square));
+}
 
 struct Operation {
   std::string name;
@@ -115,7 +123,7 @@ void pathContainsKernel(benchmark::State& state) {
 }
 
 void pathContainsLib2geom(benchmark::State& state) {
-  const Geom::PathVector paths = bvx::bench::referencePaths(bvx::pathFromSVGPathData(squareA));
+  const Geom::PathVector paths = lib2geomSquare(squareARect);
   for (auto _ : state) benchmark::DoNotOptimize(paths.front().winding(Geom::Point(2.5, 7.5)) != 0);
 }
 
@@ -126,8 +134,8 @@ void unionKernel(benchmark::State& state) {
 }
 
 void unionLib2geom(benchmark::State& state) {
-  const Geom::PathVector a = bvx::bench::referencePaths(bvx::pathFromSVGPathData(squareA));
-  const Geom::PathVector b = bvx::bench::referencePaths(bvx::pathFromSVGPathData(squareB));
+  const Geom::PathVector a = lib2geomSquare(squareARect);
+  const Geom::PathVector b = lib2geomSquare(squareBRect);
   for (auto _ : state) {
     Geom::PathIntersectionGraph graph(a, b);
     benchmark::DoNotOptimize(graph.getUnion());
