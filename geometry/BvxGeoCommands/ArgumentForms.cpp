@@ -92,6 +92,19 @@ std::span<const NamedCase<Classification>> namedCasesOf() {
   return cases;
 }
 
+// A strategy is a class without a default value, so its table is a list.
+template <>
+std::span<const NamedCase<Layout::Strategy>> namedCasesOf() {
+  static const std::vector<NamedCase<Layout::Strategy>> cases = [] {
+    std::vector<NamedCase<Layout::Strategy>> list;
+    for (const Layout::Strategy& strategy : Layout::Strategy::allCases) {
+      list.push_back({strategy, strategy.description()});
+    }
+    return list;
+  }();
+  return cases;
+}
+
 constexpr std::array<NamedCase<Contour::Winding>, 2> windingCases{{
     {Contour::Winding::clockwise, "clockwise"},
     {Contour::Winding::counterClockwise, "counterClockwise"},
@@ -374,5 +387,6 @@ std::vector<std::string> CaseNamedForm<E>::allValueNames() {
 template struct CaseNamedForm<Contour::Join>;
 template struct CaseNamedForm<Pattern>;
 template struct CaseNamedForm<Classification>;
+template struct CaseNamedForm<Layout::Strategy>;
 
 }  // namespace bvx

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BvxGraphic/Color.h"
+#include "BvxLayout/Layout.h"
 #include "BvxPath/Contour.h"
 #include "BvxPath/Curve.h"
 #include "BvxPath/Path.h"
@@ -191,6 +192,8 @@ template <>
 struct ArgumentResultConvertable<Pattern> : CaseNamedForm<Pattern> {};
 template <>
 struct ArgumentResultConvertable<Classification> : CaseNamedForm<Classification> {};
+template <>
+struct ArgumentResultConvertable<Layout::Strategy> : CaseNamedForm<Layout::Strategy> {};
 
 // A help text that ends with the description of T's form: helpEndingInFormat<Path>("A path,
 // as ") quotes the path data form after "A path, as ".

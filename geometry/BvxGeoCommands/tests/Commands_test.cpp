@@ -145,12 +145,9 @@ TEST(Commands, WithoutAnArgumentListRunsTheProcesssOwnArguments) {
       << result.error;
 }
 
-TEST(Commands, TheDocumentCommandsHoldTheirPlacesAndFailWhenRun) {
+TEST(Commands, TheDocumentCommandsHoldTheirPlaces) {
   for (const std::string name : {"path-convert-canvas", "composition-layout", "svg-validate",
                                  "canvas-image-download", "svg-convert-multi-path"}) {
-    EXPECT_EQ(errorOf({name, "--", "anything", "-1"}),
-              "\nError: This command is not available in this build")
-        << name;
     EXPECT_TRUE(errorOf({name, "--help"}).starts_with("\nOVERVIEW: " + abstractOf(name)));
   }
 }

@@ -4,16 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "RunCli.h"
 #include "testkit/ProgramRun.h"
 
 namespace {
-
-testkit::ProgramResult runCli(std::vector<std::string> arguments) {
-  testkit::ProgramRun run;
-  run.path = testkit::ProgramPath("bvxgeo-cli");
-  run.arguments = std::move(arguments);
-  return testkit::RunProgram(run);
-}
 
 TEST(BvxGeoCli, PrintsResultsOnStandardOutput) {
   const testkit::ProgramResult result = runCli({"curve-value", "--", "0.5", "M0,0 L2,4"});
