@@ -39,8 +39,8 @@ const std::string squareB = "M5,5 L15,5 L15,15 L5,15 Z";
 const Geom::Rect squareARect(0, 0, 10, 10);
 const Geom::Rect squareBRect(5, 5, 15, 15);
 
-// lib2geom's squares of straight lines: its intersection graph throws on our lines given
-// as cubics whose control points sit on the line.
+// lib2geom's squares of straight lines: given our lines as cubics whose control points sit
+// on the line, its intersection graph throws in the optimised build.
 Geom::PathVector lib2geomSquare(const Geom::Rect& square) {
   return Geom::PathVector(Geom::Path(square));
 }

@@ -10,7 +10,9 @@
 
 #include "BvxGeoCommands/ArgumentForms.h"
 #include "BvxGeoProtobuf/CommandDispatch.h"
+#include "BvxGeoProtobuf/OutputReading.h"
 #include "BvxPath/Curve.h"
+#include "BvxSVG/Schema.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "ServiceTestSupport.h"
 
@@ -127,6 +129,83 @@ TEST(CommandExecution, AnswersThatFollowFromTheCommandsWithoutRestatingThem) {
   const BvxGeo::CommandResponse clean =
       run("path_classification_violating_contours { pathData: \"" + square + "\" }");
   EXPECT_TRUE(clean.has_path_classification_violating_contours_response());
+}
+
+// The document commands through the real command set: the lines they print become the
+// response's fields, their failures the codes by name, the validator's verdict a value.
+TEST(CommandExecution, DocumentCommandsAnswerWithTheirOutputsAndCodes) {
+  const std::string region = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+  const std::string canvas =
+      R"([{\"imageModel\": {\"groupType\": \"GROUP\", \"groupGUID\": \"R\", \"groupGroups\": [)"
+      R"({\"groupType\": \"LAYER\", \"groupGUID\": \"A\", \"groupTransform\": {\"e\": 10, \"f\": 20}},)"
+      R"({\"groupType\": \"LAYER\", \"groupGUID\": \"B\"}]},)"
+      R"(\"imageLayerData\": {\"A\": [\"M 0 0 L 10 10\"], \"B\": [\"M 1 1 L 2 3 Z\"]}}])";
+  const std::string moved =
+      R"(<svg xmlns=\"http://www.w3.org/2000/svg\"><g transform=\"translate(10, 0)\">)"
+      R"(<path d=\"M0 0 L1 1\"/></g><path transform=\"scale(2)\" d=\"M1 1 L2 2 Z\"/></svg>)";
+  expectAnswers({
+      // Violations are always asked for; the blank fiducial is none.
+      {"layout_paths { region: \"" + region +
+           "\" strategy: ROWS pathDataStrings: [\"M 0 0 L 500 0 L 500 10 Z\", "
+           "\"M 0 0 L 10 0 L 10 10 Z\"] }",
+       R"(layout_paths_response {
+            pathDataStrings: "M 0.0,0.0 L 10.0,0.0 L 10.0,10.0 L 0.0,0.0 Z"
+            violatingPathDataStrings: "M 0.0,0.0 L 500.0,0.0 L 500.0,10.0 L 0.0,0.0 Z" })"},
+      {"canvas_convert_multi_path { canvas: \"" + canvas + "\" }",
+       R"(canvas_convert_multi_path_response {
+            pathDataStrings: ["M 10.0,20.0 L 20.0,30.0", "M 1.0,1.0 L 2.0,3.0 L 1.0,1.0 Z"] })"},
+      {"canvas_convert_path { canvas: \"" + canvas + "\" }",
+       R"(canvas_convert_path_response {
+            pathData: "M 10.0,20.0 L 20.0,30.0 M 1.0,1.0 L 2.0,3.0 L 1.0,1.0 Z" })"},
+      {R"(canvas_convert_path { canvas: "[]" })",
+       R"(error_response { canvas_convert_path_response_error_code: INVALID_CANVAS
+                           detail: "\nError: invalidCanvas" })"},
+      {"svg_convert_multi_path { svg: \"" + moved + "\" }",
+       R"(svg_convert_multi_path_response {
+            pathDataStrings: ["M 10.0,0.0 L 11.0,1.0", "M 2.0,2.0 L 4.0,4.0 L 2.0,2.0 Z"] })"},
+      {R"(svg_convert_path { svg: "<svg" })",
+       R"(error_response { svg_convert_path_response_error_code: INVALID_SVG_DATA
+                           detail: "\nError: invalidSVGData" })"},
+      // The composition's zeros are sent, so nothing fits a backing of no size.
+      {R"(composition_layout { pathDataStrings: "M 0 0 L 72 0 L 72 72 Z" })",
+       R"(error_response { composition_layout_response_error_code: COULD_NOT_PLACE
+                           detail: "\nError: couldNotPlace" })"},
+      {R"(canvas_image_download { mNumbers: ["M1", "M2"] })",
+       R"(error_response { canvas_image_download_response_error_code: UNKNOWN
+                           detail: "\nError: disabled" })"},
+      // The empty namespace is one the command does not know: a notice, no failure.
+      {R"(svg_emit_xml_schema { })",
+       R"(svg_emit_xml_schema_response { schema: "Unknown schema namespace:" })"},
+      {R"(svg_validate { svg: "<svg xmlns=\"http://www.w3.org/2000/svg\"/>" })",
+       R"(svg_validate_response { valid: true })"},
+  });
+
+  const BvxGeo::CommandResponse composed = run(
+      R"(composition_layout { backingSize { width: 12 height: 24 } padding { left: 1 }
+                              pathDataStrings: "M 0 0 L 72 0 L 72 72 Z" })");
+  EXPECT_TRUE(composed.composition_layout_response().svg().starts_with(
+      "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "viewBox=\"0.0 0.0 864.0 1728.0\">"))
+      << composed.ShortDebugString();
+
+  // A document the validator refuses is still an answer: the verdict and its complaint.
+  const BvxGeo::CommandResponse refused = run(R"(svg_validate { svg: "<svg/>" })");
+  ASSERT_TRUE(refused.has_svg_validate_response()) << refused.ShortDebugString();
+  EXPECT_FALSE(refused.svg_validate_response().valid());
+  EXPECT_TRUE(refused.svg_validate_response().detail().starts_with("Validation failed:\n"));
+
+  // What one conversion writes the other reads back.
+  const BvxGeo::CommandResponse written =
+      run(R"(path_convert_canvas { pathData: "M 0 0 L 3 4" })");
+  ASSERT_TRUE(written.has_path_convert_canvas_response()) << written.ShortDebugString();
+  BvxGeo::Command readBack;
+  readBack.mutable_canvas_convert_path()->set_canvas(written.path_convert_canvas_response().canvas());
+  EXPECT_EQ(executeCommand(readBack).canvas_convert_path_response().pathdata(),
+            "M 0.0,0.0 L 3.0,4.0");
+  BvxGeo::Command schema;
+  schema.mutable_svg_emit_xml_schema()->set_namespace_(std::string(svg::Schema::svgNamespaceURI));
+  EXPECT_EQ(executeCommand(schema).svg_emit_xml_schema_response().schema(),
+            trimmed(svg::Schema::svgSchema()));
 }
 
 // The image download is disabled: every request is an error, and the credentials it
