@@ -49,3 +49,22 @@ request_get_canvas_data { canvas_ids: -1 }
 request_id: "stop"
 request_stop_interaction {}
 SCRIPT
+
+echo "== bvxgeo-server --version"
+"$bin/bvxgeo-server" --version
+
+echo "== the geometry server answers framed commands: the empty frame with the empty response"
+printf '\x00\x00\x00\x00' | "$bin/bvxgeo-server" | od -An -tx1
+
+echo "== geometry commands through the server and through libBvxGeoC.so (written and read in text format)"
+"$bin/bvxgeo-probe" 'id: "7" curve_bounds { curveData: "M 0 0 L 10 5" }' \
+  'id: "8" path_union { pathData: "M 0 0 L 10 0 L 10 10 L 0 10 Z" otherPathData: "M 5 5 L 15 5 L 15 15 L 5 15 Z" }' \
+  'id: "9" path_contour { pathData: "M 0 0 L 1 1" index: 3 }'
+"$bin/bvxgeo-probe" --library 'id: "10" path_enclosed_contours { pathData: "M 0 0 L 10 0 L 10 10 L 0 10 Z M 2 2 L 8 2 L 8 8 L 2 8 Z" }'
+
+echo "== the text shell runs command lines until one asks for help (the end of input does)"
+printf 'curve-bounds -- "M 0 0 L 10 5"\npath-contains -- 2,2 "M 0 0 L 10 0 L 10 10 Z"\n' \
+  | "$bin/bvxgeo-server" text-shell | sed -n 1,2p
+
+echo "== libBvxGeoC.so exports exactly its six functions"
+nm -D --defined-only build-release/lib/libBvxGeoC.so | awk '{print $3}'

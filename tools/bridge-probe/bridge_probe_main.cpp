@@ -10,7 +10,6 @@
 // With --script, the probe holds a dialogue instead (BridgeDialogue.h): it sends a
 // request when the bridge's statuses say the host would, and the time-out applies to
 // each expected reply.
-#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
@@ -44,15 +43,6 @@ std::optional<long> PositiveNumber(const std::string& text) {
   return value;
 }
 
-// device-bridge beside this program.
-std::string DefaultBridgePath() {
-  std::string self(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return "device-bridge";
-  self.resize(static_cast<size_t>(length));
-  return self.substr(0, self.rfind('/') + 1) + "device-bridge";
-}
-
 int RunScript(const std::string& bridgePath, const std::string& scriptPath, std::chrono::milliseconds timeout) {
   std::ifstream file(scriptPath);
   if (!file) {
@@ -82,7 +72,7 @@ int RunScript(const std::string& bridgePath, const std::string& scriptPath, std:
 
 int main(int argc, char** argv) {
   testkit::ProgramRun run;
-  run.path = DefaultBridgePath();
+  run.path = testkit::ProgramBesideThisOne("device-bridge");
   run.timeout = std::chrono::milliseconds(10000);
   std::vector<std::string> requestTexts;
   std::string scriptPath;

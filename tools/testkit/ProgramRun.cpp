@@ -43,6 +43,14 @@ std::string ProgramPath(const std::string& name) {
   return std::string(dir ? dir : "build/bin") + "/" + name;
 }
 
+std::string ProgramBesideThisOne(const std::string& name) {
+  std::string self(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (length <= 0) return name;
+  self.resize(static_cast<size_t>(length));
+  return self.substr(0, self.rfind('/') + 1) + name;
+}
+
 ProgramResult RunProgram(const ProgramRun& run) {
   int in[2], out[2], err[2];
   MakePipe(in);

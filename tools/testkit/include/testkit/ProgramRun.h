@@ -31,4 +31,8 @@ ProgramResult RunProgram(const ProgramRun& run);
 // The path of one of our built programs: $BRIVEX_BIN_DIR/<name>.
 std::string ProgramPath(const std::string& name);
 
+// The path of the program <name> in the folder of the running program (the name alone
+// when that folder cannot be found): how a client finds the program it drives.
+std::string ProgramBesideThisOne(const std::string& name);
+
 }  // namespace testkit
