@@ -245,12 +245,12 @@ Path scaledExactly(const Path& path, int exponent) {
 
 // Appends the record of an offset run at another scale, brought back to the caller's.
 void appendScaledRecord(const OffsetDebug& record, int exponent, OffsetDebug& to) {
-  const auto [first, second] = exactScalings(exponent);
+  const std::array<Transform, 2> scalings = exactScalings(exponent);
   const auto curves = [&](const std::vector<Curve>& from, std::vector<Curve>& into) {
-    for (const Curve& curve : from) into.push_back(curve.transformed(first).transformed(second));
+    for (const Curve& curve : from) into.push_back(curve.transformed(scalings[0]).transformed(scalings[1]));
   };
   const auto points = [&](const std::vector<Point>& from, std::vector<Point>& into) {
-    for (const Point& point : from) into.push_back(point.transformed(first).transformed(second));
+    for (const Point& point : from) into.push_back(point.transformed(scalings[0]).transformed(scalings[1]));
   };
   curves(record.small, to.small);
   curves(record.trimmed, to.trimmed);
