@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "util/CLocaleText.h"
 #include "util/CubicBezierFlattener.h"
 
 namespace {
@@ -35,12 +36,6 @@ constexpr int kClosePath = 12;
 bool IsCommandLetter(char c) { return c != '\0' && kCommandLetters.find(c) != std::string_view::npos; }
 bool IsNumberStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 bool IsNumberRunCharacter(char c) { return c != '\0' && kNumberRunCharacters.find(c) != std::string_view::npos; }
-
-// Numbers are read in the "C" conventions whatever the process locale says.
-locale_t NumericCLocale() {
-  static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
 
 bool IsNoPoint(const _POINTDOUBLE& point) { return point.x <= -DBL_MAX && point.y <= -DBL_MAX; }
 

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "Utf8Codec.h"
+#include "util/CLocaleText.h"
 
 #if defined(BRIVEX_UTIL_RENDERER)
 #include <json/value.h>
@@ -21,12 +22,6 @@
 #endif
 
 namespace {
-
-// The "C" conventions for reading numbers, whatever locale the program has set.
-locale_t NumericCLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  return locale;
-}
 
 // White space as the "C" locale's isspace sees it.
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -59,13 +54,6 @@ void ReplaceAllImpl(Text& text, const Text& from, const Text& to) {
   for (size_t position = 0; (position = text.find(from, position)) != Text::npos; position += to.size()) {
     text.replace(position, from.size(), to);
   }
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace

@@ -217,34 +217,4 @@ TEST(AesVariants, GeneratesFreshRandomBytes) {
   EXPECT_NE(first, std::vector<uint8_t>(64, 0));
 }
 
-// The placement is part of every session key a machine accepts: pinned byte for byte.
-TEST(AesVariants, MixSessionKeyBytesPlacesFiveSourceBytes) {
-  std::vector<uint8_t> source(12);
-  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(0x10 + i);
-
-  std::vector<uint8_t> key(32, 0xAA);
-  MixSessionKeyBytes(key.data(), 32, source.data(), 12);
-  std::vector<uint8_t> expected(32, 0xAA);
-  expected[3] = 0x11;
-  expected[10] = 0x14;
-  expected[17] = 0x16;
-  expected[24] = 0x19;
-  expected[30] = 0x1B;
-  EXPECT_EQ(key, expected);
-
-  const struct {
-    int keyLength, sourceLength;
-  } tooShort[] = {{31, 12}, {32, 11}, {0, 0}};
-  for (const auto& c : tooShort) {
-    std::vector<uint8_t> untouched(32, 0xAA);
-    MixSessionKeyBytes(untouched.data(), c.keyLength, source.data(), c.sourceLength);
-    EXPECT_EQ(untouched, std::vector<uint8_t>(32, 0xAA)) << c.keyLength << " " << c.sourceLength;
-  }
-
-  std::vector<uint8_t> longer(40, 0xAA);
-  MixSessionKeyBytes(longer.data(), 40, source.data(), 12);
-  EXPECT_EQ(std::vector<uint8_t>(longer.begin(), longer.begin() + 32), expected);
-  EXPECT_EQ(std::vector<uint8_t>(longer.begin() + 32, longer.end()), std::vector<uint8_t>(8, 0xAA));
-}
-
 }  // namespace

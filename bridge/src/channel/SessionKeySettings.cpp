@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "channel/MixSessionKeyBytes.h"
 #include "settings/BridgeSecrets.h"
 #include "util/Base64.h"
 #include "util/EncryptionUtil.h"

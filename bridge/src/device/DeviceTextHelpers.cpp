@@ -9,20 +9,9 @@
 #include <locale.h>
 #include <regex>
 
+#include "util/CLocaleText.h"
+
 namespace {
-
-// The process locale must not change how a path's numbers read.
-locale_t CLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -33,7 +22,7 @@ double ParseSVGNumber(const std::string& text, size_t& position) {
   if (position >= text.size()) return 0.0;
   const char* start = text.c_str() + position;
   char* end = nullptr;
-  const double value = strtod_l(start, &end, CLocale());
+  const double value = strtod_l(start, &end, NumericCLocale());
   position += static_cast<size_t>(end - start);
   // An infinite or undefined coordinate would reach the machine as garbage.
   return std::isfinite(value) ? value : 0.0;

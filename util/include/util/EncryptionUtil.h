@@ -103,8 +103,3 @@ class EncryptionUtil {
   static std::vector<uint8_t> DecryptBytesWithKeyToBytes(const std::vector<uint8_t>& bytes,
                                                          const std::vector<uint8_t>& key);
 };
-
-// One step of the per-machine session-key derivation: copies five bytes of `source` to
-// five fixed positions of `key`. Does nothing unless the key holds at least 32 bytes
-// and the source at least 12.
-void MixSessionKeyBytes(unsigned char* key, int keyLength, const unsigned char* source, int sourceLength);

@@ -1,8 +1,8 @@
 // Placement of source bytes into a machine's session key while it is being derived.
+#include "channel/MixSessionKeyBytes.h"
+
 #include <cstddef>
 #include <iterator>
-
-#include "util/EncryptionUtil.h"
 
 namespace {
 
