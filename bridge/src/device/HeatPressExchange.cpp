@@ -2,6 +2,7 @@
 #include "device/HeatPressExchange.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -325,12 +326,9 @@ int HeatPressWriteTemperature(int temperature) {
   if (device->IsUnitDevice()) return nb::kSuccess;
   // Written as hexadecimal digits, a negative value would read as a huge temperature.
   if (temperature < 0) return nb::kInvalidData;
-  static const char kDigits[] = "0123456789abcdef";
-  std::vector<uint8_t> payload;
-  for (unsigned value = static_cast<unsigned>(temperature);; value /= 16) {
-    payload.insert(payload.begin(), static_cast<uint8_t>(kDigits[value % 16]));
-    if (value < 16) break;
-  }
+  char digits[8];
+  char* end = std::to_chars(digits, digits + sizeof digits, temperature, 16).ptr;
+  const std::vector<uint8_t> payload(static_cast<char*>(digits), end);
   std::vector<uint8_t> answer;
   return HeatPressExchange(device.get(), kSetTemperatureOpcode, payload, answer);
 }
