@@ -11,7 +11,6 @@ seconds=${3:-3600}
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=${4:-$source_dir/build/fuzz-explore/$target}
 mkdir -p "$work/corpus"
-# A zero-second run builds the target.
-bash "$source_dir/scripts/run-fuzz.sh" "$source_dir/build" "$target" "$corpus" 0 >/dev/null || true
+bash "$source_dir/scripts/run-fuzz.sh" --build-only "$source_dir/build" "$target"
 exec "$source_dir/build/fuzz-build/fuzz/$target" -max_total_time="$seconds" -timeout=20 \
   -rss_limit_mb=2048 -artifact_prefix="$work/" "$work/corpus" "$corpus"

@@ -15,7 +15,7 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-struct PathSpec {
+struct PathPlacement {
   const char* id;
   double inX, inY, outX, outY;
   double top = 0.0;
@@ -24,17 +24,17 @@ struct PathSpec {
   int quadrant = 1;
 };
 
-void Add(nb::PBMatPathData& mat, const PathSpec& spec) {
+void Add(nb::PBMatPathData& mat, const PathPlacement& placement) {
   nb::PBMatPathData* path = mat.add_image_data();
-  path->set_path_id(spec.id);
-  path->mutable_in_point()->set_x(spec.inX);
-  path->mutable_in_point()->set_y(spec.inY);
-  path->mutable_out_point()->set_x(spec.outX);
-  path->mutable_out_point()->set_y(spec.outY);
-  path->mutable_bounding_box()->mutable_point()->set_y(spec.top);
-  path->mutable_bounding_box()->mutable_size()->set_height(spec.height);
-  path->set_actual_path_type(static_cast<NativeModel::PBArtType>(spec.type));
-  path->set_quadrant(spec.quadrant);
+  path->set_path_id(placement.id);
+  path->mutable_in_point()->set_x(placement.inX);
+  path->mutable_in_point()->set_y(placement.inY);
+  path->mutable_out_point()->set_x(placement.outX);
+  path->mutable_out_point()->set_y(placement.outY);
+  path->mutable_bounding_box()->mutable_point()->set_y(placement.top);
+  path->mutable_bounding_box()->mutable_size()->set_height(placement.height);
+  path->set_actual_path_type(static_cast<NativeModel::PBArtType>(placement.type));
+  path->set_quadrant(placement.quadrant);
 }
 
 std::string Ids(const nb::PBMatPathData& mat) {
