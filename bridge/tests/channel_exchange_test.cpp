@@ -10,8 +10,8 @@
 #include "channel/ReplyReader.h"
 #include "channel/SessionKey.h"
 #include "channel/SessionKeySettings.h"
-#include "util/Base64.h"
 #include "ChannelFixture.h"
+#include "FakeMachineSessionKey.h"
 
 namespace {
 
@@ -104,22 +104,7 @@ namespace {
 
 TEST_F(ChannelFixture, OpeningKeyComesFromTheHostSettingsText) {
   SetSessionKeyMaterialSelector(nullptr);
-  // An entry for the test device's machine type whose even key-text bytes are the
-  // machine's opening key.
-  const auto opening = fake_machine::FakeMachineOptions::DefaultOpeningKey();
-  std::vector<uint8_t> keyText;
-  for (uint8_t byte : opening) {
-    keyText.push_back(byte);
-    keyText.push_back(0xEE);
-  }
-  std::string keyTextBase64;
-  Encoding::Base64::ToBase64(keyText.data(), keyText.size(), keyTextBase64);
-  NativeModel::PBMachineMaterialsSettingsV2 settings;
-  auto* entry = settings.add_custommaterials();
-  entry->set_machineid(NativeModel::ULMAR_MT);
-  entry->set_uid(FirmwareRangeText(0.0f, 1000.0f));
-  entry->set_materialname(keyTextBase64);
-  StoreSessionKeySettings(EncodeSessionKeySettings(settings, std::vector<uint8_t>(31, 0x3C)));
+  StoreSessionKeySettings(FakeMachineSessionKeySettings());
 
   ASSERT_TRUE(NegotiateSessionKey(&device));
   EXPECT_EQ(device.SessionKey(), *machine.SessionKey());
