@@ -24,6 +24,7 @@ bool IsTamselOrZubrinMachine(int machineType);         // 13, 16
 bool IsLirretOrDastroMachine(int machineType);         // 9, 12, 19
 bool IsLirretMachine(int machineType);                 // 12, 19
 bool IsOrvidaBrellocOrZubrinMachine(int machineType);  // 11, 14, 16
+bool IsCartAdapterMachine(int machineType);            // -100
 // Machines that sense the material themselves (they switch a material sensor on before
 // a load: the Lirret, Tamsel, Brelloc, Quorvin and Zubrin kinds): a loaded mat is all
 // the "go" they need.

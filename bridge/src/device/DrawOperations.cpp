@@ -28,7 +28,6 @@ constexpr int kDrawSessionAttempts = 30;
 constexpr auto kDrawSessionPause = std::chrono::milliseconds(100);
 constexpr auto kStatusPollPause = std::chrono::milliseconds(100);
 
-constexpr int kCartAdapterType = -100;
 constexpr double kPointsPerInch = 72.0;
 // What the conversion of the one-move path takes.
 constexpr double kMoveTolerance = 0.01;
@@ -89,7 +88,7 @@ int DeviceEndDraw() {
 int DeviceAbortCutting() {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
-  if (device->IsHeatPress() || device->Record().device_type_bt() == kCartAdapterType || device->BootloaderFlag()) {
+  if (device->IsHeatPress() || IsCartAdapterMachine(device->Record().device_type_bt()) || device->BootloaderFlag()) {
     return nb::kSuccess;
   }
   device->SetBladeAngle(device->CurrentBladeAngle(), false);

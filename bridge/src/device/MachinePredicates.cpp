@@ -9,6 +9,8 @@ bool IsOrvidaBrellocOrZubrinMachine(int machineType) {
   return machineType == 11 || machineType == 14 || machineType == 16;
 }
 
+bool IsCartAdapterMachine(int machineType) { return machineType == -100; }
+
 bool HasMaterialSensor(const BrivexDevice* device) {
   if (device == nullptr) return false;
   const int type = device->Record().device_type_bt();

@@ -25,7 +25,6 @@ constexpr int kAbortCuttingCommandId = 32;
 constexpr int kLoadButton = 1;
 constexpr int kGoButton = 2;
 constexpr int kFirstButtonMachineType = 10;
-constexpr int kCartAdapterType = -100;
 constexpr int kLoadMode = 3;
 constexpr int kUnchanged = UlmarSetLEDStatesCommand::kUnchanged;
 constexpr int kFlashing = 2;
@@ -57,7 +56,7 @@ int PressLoadOnLirret(BrivexDevice& device) {
   if (!IsBridgeRunning()) return nb::kSuccess;
   const auto& machine = device.Record().machine();
   if (machine.paused() != 0) {
-    if (!device.IsHeatPress() && device.Record().device_type_bt() != kCartAdapterType && !device.BootloaderFlag()) {
+    if (!device.IsHeatPress() && !IsCartAdapterMachine(device.Record().device_type_bt()) && !device.BootloaderFlag()) {
       device.SetBladeAngle(device.CurrentBladeAngle(), false);
       std::unique_ptr<ICommand> abort = device.CreateCommand(kAbortCuttingCommandId);
       if (!abort || !abort->Execute()) return nb::kDeviceNotOpen;

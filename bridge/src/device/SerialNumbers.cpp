@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
 #include "device/DeviceServices.h"
 #include "device/DeviceTextHelpers.h"
 #include "device/PersistentValues.h"
@@ -20,7 +21,6 @@ constexpr uint8_t kErasedByte = 0xFF;
 // What erased serial memory reads as.
 constexpr const char* kErasedSerial = "QYYMMDDI1234";
 
-constexpr int kCartAdapterType = -100;
 constexpr int kCalvexAppType = -101;
 constexpr int kAmbrixAppType = -110;
 
@@ -147,7 +147,7 @@ int ReadDeviceSerial(BrivexDevice* device) {
     record.set_serial(UnitDeviceSerial(type));
     return nb::kSuccess;
   }
-  if (type == kCartAdapterType) {
+  if (IsCartAdapterMachine(type)) {
     record.set_serial("000000000000");
     return nb::kSuccess;
   }

@@ -29,12 +29,6 @@ constexpr auto kCycle = std::chrono::milliseconds(100);
 constexpr auto kSessionRetryPause = std::chrono::seconds(1);
 constexpr int kSessionTries = 3;
 constexpr int kFirmwareUpdateCode = nb::riFWUP;
-constexpr int kHeatPressClass = 4;
-constexpr int kCartAdapterType = -100;
-
-bool IsHeatPressRecord(const nb::PBBrivexDeviceSerialized& record) {
-  return static_cast<int>(record.machine_class()) == kHeatPressClass;
-}
 
 }  // namespace
 
@@ -134,8 +128,7 @@ int IInteraction::OpenSelectedDevice(const std::string& name, bool silent) {
     const bool checked = CheckOpenedDevice(result);
     const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
     if (checked && IsBridgeRunning() && device && !firmwareUpdate) {
-      const int asked = IsHeatPressRecord(device->Record()) ? AskHeatPressTemperature()
-                                                            : QueryMachineSummary(device->Record());
+      const int asked = device->IsHeatPress() ? AskHeatPressTemperature() : QueryMachineSummary(device->Record());
       device->SetOpenedAndVerified(true);
       if (asked != nb::kSuccess) {
         mEnvelope.set_bridge_error(static_cast<nb::PBBridgeError>(asked));
@@ -181,7 +174,7 @@ bool IInteraction::CheckOpenedDevice(int& result) {
   const double required = RequiredFirmwareVersion(mFirmwareTable, record);
   mEnvelope.set_required_firmware_version(required);
 
-  if (static_cast<int>(record.device_type_bt()) == kCartAdapterType || IsHeatPressRecord(record)) {
+  if (IsCartAdapterMachine(record.device_type_bt()) || device->IsHeatPress()) {
     if (result == nb::kSuccess && IsBridgeRunning()) FillFirmwareUpdateOptions(mFirmwareTable, record);
     return true;
   }
