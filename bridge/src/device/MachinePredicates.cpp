@@ -9,7 +9,7 @@ bool IsOrvidaBrellocOrZubrinMachine(int machineType) {
   return machineType == 11 || machineType == 14 || machineType == 16;
 }
 
-bool IsCartAdapterMachine(int machineType) { return machineType == -100; }
+bool IsCartAdapterMachine(int machineType) { return machineType == NativeModel::CART_ADAPTER_MT; }
 
 bool HasMaterialSensor(const BrivexDevice* device) {
   if (device == nullptr) return false;
