@@ -27,7 +27,7 @@ constexpr int kBSideRowKind = 0;
 void FillFullStatus(BrivexDevice& device, nb::PBGetFullStatus& status) {
   if (device.IsHeatPress()) {
     // Only the Ambrix presses in app mode tell more than their record holds.
-    if (device.MachineType() == -110 || device.MachineType() == -112) ReadHeatPressInfo(&device);
+    if (IsAmbrixAppMode(device.MachineType())) ReadHeatPressInfo(&device);
     return;
   }
   UlmarZParamReadCommand read(&device);

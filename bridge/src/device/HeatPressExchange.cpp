@@ -53,8 +53,6 @@ constexpr int kAmbrixApp230Type = -112;
 constexpr int kAmbrixType = -108;
 constexpr int kAmbrix230Type = -114;
 
-bool IsAmbrixAppMode(int type) { return type == kAmbrixAppType || type == kAmbrixApp230Type; }
-
 // The fixed serials of the Calvex presses outside app mode.
 const char* CalvexSerialOfType(int type) {
   switch (type) {
@@ -243,6 +241,8 @@ int ReadCalvexSerial(BrivexDevice* device) {
 }
 
 int WriteCalvexSerial(const std::string& serial) { return WriteCalvexSerialOn(GetCurrentDevice().get(), serial); }
+
+bool IsAmbrixAppMode(int machineType) { return machineType == kAmbrixAppType || machineType == kAmbrixApp230Type; }
 
 int ReadAmbrixFirmwareVersion(BrivexDevice* device) {
   if (device == nullptr) return nb::kDeviceNotOpen;

@@ -49,6 +49,9 @@ int ReadAmbrixSerial(BrivexDevice* device);
 // On the current device: 13 and 15 characters.
 int WriteCalvexSerial(const std::string& serial);
 int WriteAmbrixSerial(const std::string& serial);
+// The Ambrix presses in app mode, 120 V and 230 V: the presses the heat-press exchange
+// talks to.
+bool IsAmbrixAppMode(int machineType);
 // Firmware version, serial and the `heat_press_info` fields of an Ambrix press.
 int ReadHeatPressInfo(BrivexDevice* device);
 // Sets the current press's temperature (opcode 41, the value in hexadecimal digits).

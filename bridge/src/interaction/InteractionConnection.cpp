@@ -220,8 +220,7 @@ bool IInteraction::CheckOpenedDevice(int& result) {
 int IInteraction::AskHeatPressTemperature() {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kSuccess;
-  const int type = static_cast<int>(device->Record().device_type_enum());
-  if (type != -110 && type != -112) return nb::kSuccess;
+  if (!IsAmbrixAppMode(device->Record().device_type_enum())) return nb::kSuccess;
   if (!IsBridgeRunning()) return nb::kSuccess;
   mHostAnswered = false;
   mEnvelope.set_success(false);
