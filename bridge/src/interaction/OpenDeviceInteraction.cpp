@@ -19,8 +19,6 @@ namespace {
 
 // Above this the firmware values are texts the machine keeps itself.
 constexpr int kLastWritableField = 990;
-constexpr int kHeatPressClass = 4;
-constexpr int kCartAdapterClass = 5;
 constexpr int kWriting = 1;
 constexpr int kCommitting = 2;
 constexpr int kWritten = 3;
@@ -69,9 +67,8 @@ int OpenDeviceInteraction::ReprogramDevice() {
 
   std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (device) {
-    const int machineClass = static_cast<int>(device->Record().machine_class());
     // Heat presses and cart adapters keep no firmware values.
-    if (machineClass == kHeatPressClass || machineClass == kCartAdapterClass) return nb::kSuccess;
+    if (device->IsHeatPress() || device->Record().machine_class() == nm::MC_CART_ADAPTER) return nb::kSuccess;
   }
   if (result == nb::kSuccess && IsBridgeRunning()) {
     if (!device) return nb::kDeviceNotOpen;
