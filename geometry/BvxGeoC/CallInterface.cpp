@@ -55,16 +55,22 @@ void deliverEncoded(std::string_view encoded, std::uint8_t* response,
   if (responseLength != nullptr) *responseLength = capacity > 0 ? copied : size;
 }
 
+// The block becomes the caller's; without a place to put it, it is freed.
+template <class T>
+void handOver(T* block, T** destination) noexcept {
+  if (destination != nullptr) {
+    *destination = block;
+  } else {
+    std::free(block);
+  }
+}
+
 void deliverAllocated(std::string_view encoded, std::uint8_t** response,
                       std::int32_t* responseLength) noexcept {
   // One byte at least, so an empty response is a block too, not a null pointer.
   auto* block = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(encoded.size(), 1)));
   if (block != nullptr && !encoded.empty()) std::memcpy(block, encoded.data(), encoded.size());
-  if (response != nullptr) {
-    *response = block;
-  } else {
-    std::free(block);
-  }
+  handOver(block, response);
   if (responseLength != nullptr) {
     *responseLength = block != nullptr ? static_cast<std::int32_t>(encoded.size()) : 0;
   }
@@ -135,18 +141,8 @@ void executeCommand(std::int32_t argumentCount, const char* const* arguments, ch
 void executeCommandWithAllocatedResult(std::int32_t argumentCount, const char* const* arguments,
                                        char** output, char** error) {
   const Commands::Result result = runCommandLine(argumentCount, arguments);
-  char* outputBlock = allocatedText(result.output);
-  char* errorBlock = allocatedText(result.error);
-  if (output != nullptr) {
-    *output = outputBlock;
-  } else {
-    std::free(outputBlock);
-  }
-  if (error != nullptr) {
-    *error = errorBlock;
-  } else {
-    std::free(errorBlock);
-  }
+  handOver(allocatedText(result.output), output);
+  handOver(allocatedText(result.error), error);
 }
 
 void deallocateExecuteCommandResult(char* output, char* error) noexcept {

@@ -23,7 +23,7 @@ namespace {
 std::vector<std::string_view> colorList(const std::string& text) { return piecesBetweenCommas(text); }
 
 struct PathConvertPolylines final : ParsableCommand {
-  double flatness = 1.0001;
+  double flatness = defaultFlatness;
   Path path;
 
   static const CommandConfiguration& configuration() {

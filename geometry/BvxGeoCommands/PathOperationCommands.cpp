@@ -93,47 +93,19 @@ const CommandConfiguration& declared(std::string_view typeName, std::string abst
   return configuration;
 }
 
-Path unionOfTwo(const Path& a, const Path& b, std::optional<double> tolerance) {
-  return unionWith(a, b, tolerance);
-}
-Path intersectionOfTwo(const Path& a, const Path& b, std::optional<double> tolerance) {
-  return intersection(a, b, tolerance);
-}
-Path differenceOfTwo(const Path& a, const Path& b, std::optional<double> tolerance) {
-  return difference(a, b, tolerance);
-}
-Path symmetricDifferenceOfTwo(const Path& a, const Path& b, std::optional<double> tolerance) {
-  return symmetricDifference(a, b, tolerance);
-}
-Path unionOfList(const Path& a, std::span<const Path> others, std::optional<double> tolerance) {
-  return unionWith(a, others, tolerance);
-}
-Path intersectionOfList(const Path& a, std::span<const Path> others,
-                        std::optional<double> tolerance) {
-  return intersection(a, others, tolerance);
-}
-Path differenceOfList(const Path& a, std::span<const Path> others,
-                      std::optional<double> tolerance) {
-  return difference(a, others, tolerance);
-}
-Path symmetricDifferenceOfList(const Path& a, std::span<const Path> others,
-                               std::optional<double> tolerance) {
-  return symmetricDifference(a, others, tolerance);
-}
-
-struct PathUnion final : PairCommand<unionOfTwo> {};
-struct PathIntersection final : PairCommand<intersectionOfTwo> {};
-struct PathDifference final : PairCommand<differenceOfTwo> {};
-struct PathSymmetricDifference final : PairCommand<symmetricDifferenceOfTwo> {};
+struct PathUnion final : PairCommand<unionWith> {};
+struct PathIntersection final : PairCommand<intersection> {};
+struct PathDifference final : PairCommand<difference> {};
+struct PathSymmetricDifference final : PairCommand<symmetricDifference> {};
 // A second name for the union, for callers that think of it as welding.
-struct PathWeld final : PairCommand<unionOfTwo> {};
-struct PathMultiUnion final : ListCommand<unionOfList> {};
-struct PathMultiIntersection final : ListCommand<intersectionOfList> {};
-struct PathMultiDifference final : ListCommand<differenceOfList> {};
-struct PathMultiSymmetricDifference final : ListCommand<symmetricDifferenceOfList> {};
+struct PathWeld final : PairCommand<unionWith> {};
+struct PathMultiUnion final : ListCommand<unionWith> {};
+struct PathMultiIntersection final : ListCommand<intersection> {};
+struct PathMultiDifference final : ListCommand<difference> {};
+struct PathMultiSymmetricDifference final : ListCommand<symmetricDifference> {};
 
 // A∩B, A∖B and B∖A, each an independent run, always three lines.
-struct PathSlice final : PairCommand<intersectionOfTwo> {
+struct PathSlice final : PairCommand<intersection> {
   void run() override {
     printPath(intersection(path, otherPath));
     printPath(difference(path, otherPath));
