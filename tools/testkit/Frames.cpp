@@ -15,10 +15,15 @@ std::string Frame(const std::string& body) {
   return LengthPrefix(static_cast<int32_t>(body.size())) + body;
 }
 
+uint32_t PrefixedLength(const std::string& prefix) {
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>(prefix[i])) << (8 * i);
+  return length;
+}
+
 std::optional<std::string> TakeFrame(std::string& stream) {
   if (stream.size() < 4) return std::nullopt;
-  uint32_t length = 0;
-  for (int i = 0; i < 4; ++i) length |= uint32_t(static_cast<unsigned char>(stream[i])) << (8 * i);
+  const uint32_t length = PrefixedLength(stream);
   if (stream.size() - 4 < length) return std::nullopt;
   std::string body = stream.substr(4, length);
   stream.erase(0, 4 + static_cast<size_t>(length));

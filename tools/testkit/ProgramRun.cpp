@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/Process.h"
+
 extern char** environ;
 
 namespace testkit {
@@ -44,10 +46,8 @@ std::string ProgramPath(const std::string& name) {
 }
 
 std::string ProgramBesideThisOne(const std::string& name) {
-  std::string self(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return name;
-  self.resize(static_cast<size_t>(length));
+  const std::string self = platform::ExecutablePath();
+  if (self.empty()) return name;
   return self.substr(0, self.rfind('/') + 1) + name;
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "testkit/Frames.h"
+
 extern char** environ;
 
 namespace testkit {
@@ -76,10 +78,7 @@ std::optional<std::string> ProgramSession::Read(size_t count) {
 std::optional<std::string> ProgramSession::ReadFrame() {
   const std::optional<std::string> prefix = Read(4);
   if (!prefix) return std::nullopt;
-  uint32_t length = 0;
-  for (int i = 0; i < 4; ++i)
-    length |= uint32_t(static_cast<unsigned char>((*prefix)[i])) << (8 * i);
-  return Read(length);
+  return Read(PrefixedLength(*prefix));
 }
 
 int ProgramSession::Finish() {

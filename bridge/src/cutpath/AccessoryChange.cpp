@@ -1,16 +1,12 @@
 #include "cutpath/AccessoryChange.h"
 
 #include "bridge/ToolSpeedLookups.h"
+#include "cutpath/ToolSettingsRules.h"
 
 namespace {
 
 constexpr int kBladeClamp = 1;
 constexpr int kAccessoryClamp = 0;
-
-bool IsPenTipLine(int line) {
-  return line == NativeModel::CORVEL_FINE_ART_TYPE || line == NativeModel::CORVEL_REGULAR_ART_TYPE ||
-         line == NativeModel::CORVEL_BOLD_ART_TYPE;
-}
 
 }  // namespace
 

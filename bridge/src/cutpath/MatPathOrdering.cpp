@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "cutpath/ToolSettingsRules.h"
+
 namespace nb = NativeModel::Bridge;
 
 namespace {
@@ -32,8 +34,7 @@ double WeightedDistance(double x, double y, double toX, double toY) {
 }
 
 bool IsPenLine(int line) {
-  return line == NativeModel::DRAW_ART_TYPE || line == NativeModel::CORVEL_FINE_ART_TYPE ||
-         line == NativeModel::CORVEL_REGULAR_ART_TYPE || line == NativeModel::CORVEL_BOLD_ART_TYPE;
+  return line == NativeModel::DRAW_ART_TYPE || IsPenTipLine(line);
 }
 
 // The entry nearest to (x, y) among those whose lower edge the band has reached; with

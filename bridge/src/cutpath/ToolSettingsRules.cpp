@@ -2,6 +2,11 @@
 
 namespace nb = NativeModel::Bridge;
 
+bool IsPenTipLine(int line) {
+  return line == NativeModel::CORVEL_FINE_ART_TYPE || line == NativeModel::CORVEL_REGULAR_ART_TYPE ||
+         line == NativeModel::CORVEL_BOLD_ART_TYPE;
+}
+
 namespace {
 
 // One row of the line-type rules.
@@ -32,11 +37,6 @@ bool IsCuttingLine(int line) {
     default:
       return false;
   }
-}
-
-bool IsPenTipLine(int line) {
-  return line == NativeModel::CORVEL_FINE_ART_TYPE || line == NativeModel::CORVEL_REGULAR_ART_TYPE ||
-         line == NativeModel::CORVEL_BOLD_ART_TYPE;
 }
 
 // The machines whose pen-tip lines press with the high cutting force.

@@ -21,6 +21,9 @@ struct ToolMotionValues {
   double bladeOffset = kDefaultBladeOffset;
 };
 
+// The pen-tip line types (fine, regular and bold).
+bool IsPenTipLine(int line);
+
 // Fills `out` from the tool info on a machine type; returns the blade offset. A custom
 // offset forces the drag-knife conversion; otherwise the line type's default algorithm
 // replaces only an algorithm of 0 (PTP_DEFAULT_RULES).

@@ -7,6 +7,7 @@
 #include "LocalDataNames.h"
 #include "util/CommonError.h"
 #include "util/PathUtil.h"
+#include "util/StringUtil.h"
 
 namespace path_checks {
 
@@ -32,13 +33,8 @@ namespace {
 // components (doubled or leading "/") and "." name nothing.
 std::vector<std::string> ResolvedComponents(const std::string& path) {
   std::vector<std::string> components;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t slash = std::min(path.find('/', start), path.size());
-    const std::string component = path.substr(start, slash - start);
-    if (!component.empty() && component != ".") components.push_back(component);
-    start = slash + 1;
-  }
+  StringUtil::Split(path, "/", true, components);
+  components.erase(std::remove(components.begin(), components.end(), "."), components.end());
   return components;
 }
 

@@ -10,6 +10,8 @@ namespace testkit {
 
 std::string Frame(const std::string& body);
 std::string LengthPrefix(int32_t length);
+// The body length a frame's first 4 bytes announce; `prefix` holds at least 4 bytes.
+uint32_t PrefixedLength(const std::string& prefix);
 
 // Takes the first whole frame off the front of `stream` and returns its body; none
 // while the stream does not yet hold a whole frame.
