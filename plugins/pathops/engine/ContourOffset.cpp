@@ -57,13 +57,6 @@ double ThinnessArea(const ClipVertex* first, bool closeForComputation) {
   return area;
 }
 
-double TrapezoidSum(const ClipVertex* first) {
-  double sum = 0;
-  for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next)
-    sum += (v->y + v->prev->y) * (v->x - v->prev->x);
-  return sum;
-}
-
 void SetSource(ClipVertex* v, double x0, double y0) {
   v->x0 = x0;
   v->y0 = y0;

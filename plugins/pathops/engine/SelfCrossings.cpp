@@ -403,11 +403,8 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
         ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, -1, first->x, first->y, 0, first->curveT,
                                        first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
         repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
-        double sum = 0;
-        for (const ClipVertex* v = first->next; v != nullptr; v = v->next)
-          sum += (v->y + v->prev->y) * (v->x - v->prev->x);
         ContourRecord& record = RecordOf(first);
-        record.direction = sum < 0 ? 1 : 2;
+        record.direction = TrapezoidSum(first) < 0 ? 1 : 2;
         record.source = source;
         append(first);
       }
@@ -458,10 +455,7 @@ ClipVertex* PathBooleanEngine::ResolveSelfCrossings(ClipVertex* path) {
 
 bool PathBooleanEngine::LoopHasNoArea(const ClipVertex* first) {
   // A simple loop without area is degenerate; the bound is the parser's for contours.
-  double sum = 0;
-  for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next)
-    sum += (v->y + v->prev->y) * (v->x - v->prev->x);
-  return std::fabs(sum) < path_engine::kDoubleEpsilon;
+  return std::fabs(TrapezoidSum(first)) < path_engine::kDoubleEpsilon;
 }
 
 namespace {

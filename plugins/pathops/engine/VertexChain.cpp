@@ -34,6 +34,13 @@ ClipVertex* PrependPath(ClipVertex* path, ClipVertex* other) {
   return other;
 }
 
+double TrapezoidSum(const ClipVertex* first) {
+  double sum = 0;
+  for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next)
+    sum += (v->y + v->prev->y) * (v->x - v->prev->x);
+  return sum;
+}
+
 size_t ContourLength(const ClipVertex* first) {
   size_t n = 0;
   for (const ClipVertex* v = first; v != nullptr; v = v->next) {

@@ -14,6 +14,9 @@ ClipVertex* LastVertex(ClipVertex* vertex);
 // Puts the contours of other in front of path when other's first contour is usable.
 ClipVertex* PrependPath(ClipVertex* path, ClipVertex* other);
 size_t ContourLength(const ClipVertex* first);
+// Twice the signed area the chain encloses, from its second vertex up to its end or back
+// at its start; negative for the direction the engine numbers 1.
+double TrapezoidSum(const ClipVertex* first);
 // The first vertex from here on that came from the path text (contourId not negative).
 ClipVertex* FirstParsedVertex(ClipVertex* vertex);
 // Marks from and the vertices after it visited, up to but not including to.
