@@ -15,6 +15,7 @@
 //   InteractionConnection.cpp     listing, selecting, opening and checking a device
 //   InteractionFirmwareValues.cpp the firmware values of the machine's memory
 //   InteractionBootloader.cpp     reconnecting for a firmware update, the reboot
+//   InteractionWaits.cpp          the waits for the user, a paused cut, the carriage
 //
 // Every step returns a PBBridgeError value (1 success) and passes the first failure
 // up unchanged; each polls the bridge's running flag and winds down when it clears.
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,31 @@ class IInteraction {
   // in its bootloader, then 521; otherwise status 0 with `result`.
   int RebootDeviceToBootloader(int result);
 
+  // --- Waits for the user at the machine (InteractionWaits.cpp) ---
+  // Each polls the machine every 100 ms, takes the host's updates between polls, ends
+  // with 1 as soon as the host closes the job, and gives -45 when the machine raised
+  // its error flag meanwhile.
+  // Go (or, on machines that sense the material, a loaded mat): 115 once, then 124 and
+  // 117; -23 when the mat is taken out meanwhile.
+  int WaitForDeviceReady();
+  // Go while the mat stays in; ends with 1 at once when the mat comes out or waiting is
+  // off. `goPressed` tells whether the wait ended with a go.
+  int WaitForGoWhileLoaded(bool& goPressed);
+  int WaitForUnloadOrGo(bool report);
+  int WaitForUnload(bool report);
+  // The go button as the machine's panel shows it, or the mat taken out.
+  int WaitForGoButton(bool& go);
+  // A cut the user paused: waits for the resume (and sends `rest` again), an abort, or a
+  // request to present the carriage.
+  int HandleDevicePause(NativeModel::Bridge::PBDrawVectors& rest);
+  // After a pause for a tool change: once resumed, the tool settings of `artType` for the
+  // material size (`pressureOverride` and `pressure` as the tool step gives them) and a
+  // new drawing session.
+  int ResumeDrawingForTool(int artType, int pressureOverride, int pressure, const NativeModel::PBSize& size);
+  // Moves the carriage to the user; a missing x is the machine's front position, a
+  // missing y the carriage's current one (0 on machines that cannot tell).
+  int PresentCarriage(std::optional<double> x, std::optional<double> y);
+
   // --- State the manager, the device layer and the tests read ---
   int Code() const { return mCode; }
   Envelope& Message() { return mEnvelope; }
@@ -189,6 +216,8 @@ class IInteraction {
   int ReportFirmwareValueFailure(int failure);
   // One cycle of every host wait: a 100 ms pause, then the queued updates.
   void PauseAndProcessUpdates();
+  // The interface, then (when that worked) the machine status with its mat reports.
+  int RefreshInterfaceAndStatus(bool report);
 
  private:
   const int mCode;
