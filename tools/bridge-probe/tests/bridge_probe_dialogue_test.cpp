@@ -41,6 +41,18 @@ TEST(BridgeProbeDialogues, OpenDeviceDialoguesHold) {
   }
 }
 
+TEST(BridgeProbeDialogues, FirmwareUpdateDialoguesHold) {
+  if (!BuiltInDeviceClass(NativeModel::ULMAR_MT).make) GTEST_SKIP() << "no device class for machine type 7";
+  for (const char* name : {"firmware-update-declined.dialogue", "firmware-update-host-closes.dialogue",
+                           "firmware-update-no-bootloader.dialogue"}) {
+    SCOPED_TRACE(name);
+    fake_machine::FakeMachine machine;
+    const testkit::ProgramResult result = HoldDialogue(name, machine);
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("# dialogue held"), std::string::npos) << result.out;
+  }
+}
+
 TEST(BridgeProbeDialogues, AnUnexpectedStatusFailsTheDialogue) {
   fake_machine::FakeMachine machine;
   const testkit::ProgramResult result = HoldDialogue("../tests/wrong-status.dialogue", machine);
