@@ -381,6 +381,23 @@ TEST_F(FirmwareUpdateJob, AHeatPressThatStopsAnsweringEndsTheTransfer) {
   EXPECT_EQ(transport.Written().size(), 2u) << "start and the first data packet, then nothing";
 }
 
+TEST_F(FirmwareUpdateJob, APressThatNeverComesBackFromItsUpdateModeIsNoFinishedUpdate) {
+  MakeCurrent(Press(nm::CLV_CV6_120_MT));
+  transport.Queue(Bytes(3, 0x06));
+  const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()},
+                                    {nb::riFWUPWaitingOnDownloadFirmware, Deliver(FileOf(10))}});
+  EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riFWUPNeedUpdateOption, nb::riFWUPWaitingOnDownloadFirmware,
+                                nb::riFWUPDownloadingFirmwareComplete, nb::riError, nb::riDeviceCloseSuccess,
+                                nb::riCloseInteractionSuccess}));
+  EXPECT_EQ(SentWith(nb::riError).at(0).bridge_error(), nb::kInvalidFirmware);
+  // Calvex presses take their reports without a line ending.
+  ASSERT_EQ(transport.Written().size(), 3u);
+  EXPECT_EQ(Bytes(transport.Written()[0].begin(), transport.Written()[0].begin() + 8),
+            (Bytes{'$', '1', 3, 1, 8, 15, 0, 0}));
+  // Thirty listings a second apart, on the injected clock.
+  EXPECT_GE(Elapsed(), 30s);
+}
+
 TEST_F(FirmwareUpdateJob, ASimulatedPressOnlyPretends) {
   auto press = Press(nm::CLV_APP_MODE_MT);
   press->SetUnitDevice(true);

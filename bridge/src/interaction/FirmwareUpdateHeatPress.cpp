@@ -137,7 +137,11 @@ int FirmwareUpdateInteraction::UpdateHeatPressFirmware() {
   result = TransferHeatPressFirmware(type);
   if (result != nb::kSuccess) return result;
   CloseTheDevices();
-  if (RestoreHeatPressSerial(type) == nb::kSuccess && IsBridgeRunning()) {
+  // A press that never comes back from its update mode runs no firmware the host can
+  // use: that is no finished update.
+  const int restored = RestoreHeatPressSerial(type);
+  if (restored != nb::kSuccess) return restored;
+  if (IsBridgeRunning()) {
     ReportTransferProgress(100);
     SendStatus(nb::riFWUPUpdatingFirmwareSuccess);
   }
@@ -223,7 +227,8 @@ int FirmwareUpdateInteraction::RestoreHeatPressSerial(int machineType) {
   bool found = false;
   for (int listing = 0; listing < kAppModeListings && !found && IsBridgeRunning(); ++listing) {
     PauseInteraction(kListingPause);
-    for (const DeviceRecord& candidate : ListMachines().device_list()) {
+    const nb::PBCommonBridge listed = ListMachines();
+    for (const DeviceRecord& candidate : listed.device_list()) {
       if (static_cast<int>(candidate.device_type_bt()) != nm::CLV_APP_MODE_MT) continue;
       ReopenOrCloseDevice(candidate, false, false);
       found = true;
