@@ -293,11 +293,52 @@ TEST_F(FirmwareUpdateJob, EndsCleanlyWhenTheHostRefusesClosesOrSendsNothing) {
 }
 
 TEST_F(FirmwareUpdateJob, RefusesABluetoothLinkThatCannotCarryFirmware) {
-  MakeCurrent(Machine(7, nb::BLUETOOTH_CT));
-  EXPECT_EQ(RunJob({}), (Statuses{nb::riStartSuccess, nb::riError, nb::riDeviceCloseSuccess,
-                                  nb::riCloseInteractionSuccess}));
-  EXPECT_EQ(SentWith(nb::riError).at(0).bridge_error(), nb::kConnectionNotSupported);
+  struct Case {
+    const char* name;
+    int machineType;
+    int firmwareHi;
+    bool bootloader;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"any Ulmar", 7, 9000, false, true},
+      {"a Dastro before 2.094", 9, 2093, false, true},
+      {"a Dastro from 2.094 on", 9, 2094, false, false},
+      {"an old Dastro already in its bootloader", 9, 1000, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto machine = Machine(c.machineType, nb::BLUETOOTH_CT);
+    machine->Record().mutable_firmware()->mutable_version()->set_firmware_hi(c.firmwareHi);
+    machine->Record().set_bootloader(c.bootloader);
+    MakeCurrent(machine);
+    const size_t before = Sent().size();
+    const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, Update(nb::riFWUPSetUpdateOption)}});
+    if (c.refused) {
+      EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riError, nb::riDeviceCloseSuccess,
+                                    nb::riCloseInteractionSuccess}));
+      EXPECT_EQ(SentWith(nb::riError, before).at(0).bridge_error(), nb::kConnectionNotSupported);
+    } else {
+      EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riFWUPNeedUpdateOption, nb::riDeviceCloseSuccess,
+                                    nb::riCloseInteractionSuccess}));
+    }
+  }
   EXPECT_TRUE(transport.Written().empty());
+}
+
+TEST_F(FirmwareUpdateJob, AForcedModuleRepairRebootsWithoutAskingTheHost) {
+  MakeCurrent(Machine(10, nb::USB_CT));
+  const Statuses statuses = RunJob({}, true);
+  // Nothing comes back as a bootloader here, so the job ends there: the machine never
+  // reached its bootloader.
+  EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riFWUPRebootingToBootLoader,
+                                nb::riFWUPRebootingToBootLoaderSuccess, nb::riError, nb::riError,
+                                nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}));
+  EXPECT_EQ(SentWith(nb::riError).back().bridge_error(), nb::kInvalidCommand);
+  ASSERT_FALSE(transport.Written().empty());
+  const Bytes& reboot = transport.Written().back();
+  EXPECT_EQ(Bytes(reboot.end() - 4, reboot.end()), (Bytes{0x63, 0x0D, 0x0E, 0x0A})) << "the reboot request";
+  EXPECT_GE(Elapsed(), 5s) << "the machine gets its time to reboot";
 }
 
 // The reports a press took, in order.
