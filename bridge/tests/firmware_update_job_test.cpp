@@ -439,6 +439,38 @@ TEST_F(FirmwareUpdateJob, APressThatNeverComesBackFromItsUpdateModeIsNoFinishedU
   EXPECT_GE(Elapsed(), 30s);
 }
 
+TEST_F(FirmwareUpdateJob, APressInAppModeIsSwitchedToItsUpdateModeAndTheUserAskedToHelp) {
+  struct Case {
+    int appType;
+    Bytes request;
+  };
+  const std::vector<Case> cases = {
+      {nm::AMBRIX_APP_230_MT, {'#', '$', '\r', '\n'}},
+      {nm::CLV_APP_MODE_MT, {'#', 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appType);
+    MakeCurrent(Press(c.appType));
+    const size_t written = transport.Written().size();
+    const auto start = Elapsed();
+    // The press never shows up in its update mode: from the fifth listing on the user
+    // is asked to switch it by hand, until the host gives up.
+    const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()},
+                                      {nb::riFWUPCalvexNeedUserToPutMachineInHIDMode, CloseRequest()}});
+    const bool asksOption = c.appType != nm::CLV_APP_MODE_MT;
+    Statuses expected = {nb::riStartSuccess};
+    if (asksOption) expected.push_back(nb::riFWUPNeedUpdateOption);
+    expected.insert(expected.end(), {nb::riFWUPCalvexNeedUserToPutMachineInHIDMode, nb::riCloseInteractionSuccess});
+    EXPECT_EQ(statuses, expected);
+    ASSERT_EQ(transport.Written().size(), written + 1);
+    Bytes report = c.request;
+    report.resize(64, 0);
+    EXPECT_EQ(transport.Written().back(), report);
+    EXPECT_GE(Elapsed() - start, 5s) << "five listings a second apart";
+    InstallRunningFlag(true);
+  }
+}
+
 TEST_F(FirmwareUpdateJob, ASimulatedPressOnlyPretends) {
   auto press = Press(nm::CLV_APP_MODE_MT);
   press->SetUnitDevice(true);
