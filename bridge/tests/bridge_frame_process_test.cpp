@@ -187,8 +187,8 @@ TEST_F(BridgeProcess, ClosesNothingAndRefusesAnUnknownInteraction) {
   close.mutable_handle()->set_current_interaction(nb::riCloseInteraction);
   EXPECT_EQ(Reply(close).status(), nb::riCloseInteractionSuccess);
 
-  // No interaction is built into this bridge yet: every code is answered as unknown.
-  for (const auto code : {nb::riFWUP, nb::riCleaning, nb::riError}) {
+  // A code no interaction of this bridge answers to is refused as unknown.
+  for (const auto code : {nb::riCleaning, nb::riError}) {
     nb::PBCommonBridge start;
     start.set_interaction(code);
     const nb::PBCommonBridge refused = Reply(start);
