@@ -50,6 +50,20 @@ bool Paused(const BrivexDevice& device) { return device.Record().machine().pause
 // The error flag the machine raised during the wait turns any result into -45.
 int CheckErrorFlag(int result) { return RefreshStatusAndReadFlag() ? nb::kCriticalError : result; }
 
+// Tells the user, once per wait, that the machine waits for Go: the host's message and
+// the go light flashing.
+void AskForGo(IInteraction& job) {
+  job.SendStatus(nb::riWaitOnGo);
+  ReapplyMachineStateFromStatus();
+  job.SetMachineState(kUnchanged, kUnchanged, kFlashing, kUnchanged, kUnchanged, false);
+}
+
+// The end of a wait that no longer needs the user's Go.
+void GoLightOffAndButtonsCleared(IInteraction& job) {
+  job.SetMachineState(kUnchanged, kUnchanged, kOff, kUnchanged, kUnchanged, false);
+  DeviceClearButtonState(kAllButtons);
+}
+
 }  // namespace
 
 int IInteraction::RefreshInterfaceAndStatus(bool report) {
@@ -91,9 +105,7 @@ int IInteraction::WaitForDeviceReady() {
     if (!MatLoaded(*device)) return nb::kMatExpected;
     if (!askedForGo && !device->Record().interface_field().button().go()) {
       askedForGo = true;
-      SendStatus(nb::riWaitOnGo);
-      ReapplyMachineStateFromStatus();
-      SetMachineState(kUnchanged, kUnchanged, kFlashing, kUnchanged, kUnchanged, false);
+      AskForGo(*this);
       RefreshDeviceStatus(false, false, false);
     }
   }
@@ -123,9 +135,7 @@ int IInteraction::WaitForGoWhileLoaded(bool& goPressed) {
     if (!mWaitingEnabled || !MatLoaded(*device)) return nb::kSuccess;
     if (!askedForGo && !device->Record().interface_field().button().go()) {
       askedForGo = true;
-      SendStatus(nb::riWaitOnGo);
-      ReapplyMachineStateFromStatus();
-      SetMachineState(kUnchanged, kUnchanged, kFlashing, kUnchanged, kUnchanged, false);
+      AskForGo(*this);
     }
     PauseAndProcessUpdates();
     result = RefreshInterfaceAndStatus(true);
@@ -156,8 +166,7 @@ int IInteraction::WaitForUnloadOrGo(bool report) {
   }
   if (!IsBridgeRunning()) return nb::kSuccess;
   if (result == nb::kSuccess) {
-    SetMachineState(kUnchanged, kUnchanged, kOff, kUnchanged, kUnchanged, false);
-    DeviceClearButtonState(kAllButtons);
+    GoLightOffAndButtonsCleared(*this);
     device->Record().mutable_interface_field()->mutable_button()->set_go(sensesMaterial || mGoPressed);
   }
   return CheckErrorFlag(result);
@@ -173,10 +182,7 @@ int IInteraction::WaitForUnload(bool report) {
     result = RefreshInterfaceAndStatus(report);
   }
   if (!IsBridgeRunning()) return nb::kSuccess;
-  if (result == nb::kSuccess) {
-    SetMachineState(kUnchanged, kUnchanged, kOff, kUnchanged, kUnchanged, false);
-    DeviceClearButtonState(kAllButtons);
-  }
+  if (result == nb::kSuccess) GoLightOffAndButtonsCleared(*this);
   return CheckErrorFlag(result);
 }
 
