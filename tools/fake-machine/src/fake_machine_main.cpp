@@ -33,18 +33,22 @@ std::string HexLine(const std::vector<uint8_t>& bytes) {
   return line;
 }
 
-// The tangential-tool families speak two-byte frames; a mode's default type is its
-// first machine.
+// The tangential-tool families speak two-byte frames and need firmware of their own
+// era; a mode's default type is its first machine.
+constexpr int kTangentialFirmwareHi = 8030;
+
 bool ParseMode(const std::string& mode, fake_machine::FakeMachineOptions& options) {
   if (mode == "base") {
     options.family = fake_machine::MachineFamily::kBase;
   } else if (mode == "tangential") {
     options.family = fake_machine::MachineFamily::kTangential;
     options.headerBytes = 2;
+    options.identity.firmwareHi = kTangentialFirmwareHi;
     if (options.machineType < 11) options.machineType = 11;
   } else if (mode == "tamsel") {
     options.family = fake_machine::MachineFamily::kTamsel;
     options.headerBytes = 2;
+    options.identity.firmwareHi = kTangentialFirmwareHi;
     if (options.machineType < 11) options.machineType = 13;
   } else {
     return false;
