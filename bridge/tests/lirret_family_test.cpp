@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "TangentialFamilyTests.h"
 #include "ScriptedInteraction.h"
 #include "device/BridgeRunning.h"
 #include "device/RequestBytes.h"
@@ -25,17 +26,6 @@ namespace nm = NativeModel;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Frame(const Bytes& payload) {
-  Bytes frame{static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  return frame;
-}
-
-Bytes WithFloats(Bytes bytes, std::initializer_list<float> values) {
-  for (const float value : values) AppendBigEndianFloat(bytes, value);
-  return bytes;
-}
 
 TEST(LirretCommands, RequestsCarryTheirFields) {
   LirretDevice device;
@@ -150,16 +140,8 @@ struct SensorCalls {
 };
 
 void InstallSensorSteps(SensorCalls& calls) {
+  InstallFixedToolRules(3);
   UpdateDeviceServices([&calls](DeviceServices& services) {
-    services.computeToolMotionSettings = [](int, const nb::PBToolInfo& tool) {
-      ToolMotionSettings settings;
-      settings.headSelector = 1;
-      settings.toolAction = 3;
-      settings.toolType = tool.tool();
-      settings.lineType = tool.line();
-      settings.toolSelector = 2;
-      return settings;
-    };
     services.setMaterialParameters = [&calls](nb::PBMatMode mode, float width, float height) {
       calls.materialParameters.emplace_back(mode, width, height);
       return calls.materialParametersResult;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "TangentialFamilyTests.h"
 #include "device/RequestBytes.h"
 #include "device/orvida_/ModeSpeedSettings.h"
 #include "device/orvida_/OrvidaDevice.h"
@@ -116,15 +117,8 @@ class OrvidaToolSettings
   void SetUp() override {
     DeviceFixtureOf::SetUp();
     OpenTransport();
+    InstallFixedToolRules(2);
     UpdateDeviceServices([this](DeviceServices& services) {
-      services.computeToolMotionSettings = [](int, const nb::PBToolInfo& tool) {
-        ToolMotionSettings settings;
-        settings.headSelector = 1;
-        settings.toolAction = 2;
-        settings.toolType = tool.tool();
-        settings.toolSelector = 2;
-        return settings;
-      };
       services.setMaterialParameters = [this](nb::PBMatMode mode, float width, float height) {
         materialParameters.emplace_back(mode, width, height);
         return nb::kSuccess;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "TangentialFamilyTests.h"
 #include "ScriptedInteraction.h"
 #include "device/CommandError.h"
 #include "device/RequestBytes.h"
@@ -34,21 +35,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Frame(const Bytes& payload) {
-  Bytes frame{static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  return frame;
-}
-
 // The payload padded with zeros to the 62 bytes most of these requests take.
 Bytes Padded(Bytes payload, size_t length = 62) {
   payload.resize(length, 0x00);
   return payload;
-}
-
-Bytes WithFloats(Bytes bytes, std::initializer_list<float> values) {
-  for (const float value : values) AppendBigEndianFloat(bytes, value);
-  return bytes;
 }
 
 TEST(TamselCommands, RequestsCarryTheirFields) {
@@ -261,16 +251,8 @@ class TamselFixture
   void SetUp() override {
     DeviceFixtureOf::SetUp();
     OpenTransport();
+    InstallFixedToolRules(3);
     UpdateDeviceServices([this](DeviceServices& services) {
-      services.computeToolMotionSettings = [](int, const nb::PBToolInfo& tool) {
-        ToolMotionSettings settings;
-        settings.headSelector = 1;
-        settings.toolAction = 3;
-        settings.toolType = tool.tool();
-        settings.lineType = tool.line();
-        settings.toolSelector = 2;
-        return settings;
-      };
       services.setMaterialParameters = [this](nb::PBMatMode mode, float width, float height) {
         calls.materialParameters.emplace_back(mode, width, height);
         return nb::kSuccess;

@@ -14,6 +14,7 @@ namespace nm = NativeModel;
 
 namespace {
 
+// The machine takes this many packed commands whatever its firmware says.
 constexpr int kMaxPackedCommands = 56;
 constexpr int kMachineStatusId = 9;
 constexpr int kErrorSeverityId = 45;
@@ -23,11 +24,6 @@ constexpr double kFirstGreetingFirmware = 8.03;
 // Feed speed and acceleration of a load when the caller gives none.
 constexpr double kDefaultFeedSpeed = 3.0;
 constexpr double kDefaultFeedAcceleration = 10.0;
-
-bool IsMotorLimitError(int32_t error) {
-  return error == nb::XYMOTION_FAILED_X_ERROR_LIM || error == nb::XYMOTION_FAILED_Y_ERROR_LIM ||
-         error == nb::XYMOTION_FAILED_Z_ERROR_LIM || error == nb::XYMOTION_FAILED_T_ERROR_LIM;
-}
 
 }  // namespace
 

@@ -70,11 +70,6 @@ const StoredOffsets* OffsetsOf(nm::PBToolType tool) {
   return nullptr;
 }
 
-bool IsMotorLimitError(int32_t error) {
-  return error == nb::XYMOTION_FAILED_X_ERROR_LIM || error == nb::XYMOTION_FAILED_Y_ERROR_LIM ||
-         error == nb::XYMOTION_FAILED_Z_ERROR_LIM || error == nb::XYMOTION_FAILED_T_ERROR_LIM;
-}
-
 int Outcome(bool executed) { return executed ? nb::kSuccess : nb::kCriticalError; }
 
 }  // namespace
@@ -120,6 +115,11 @@ void OrvidaDevice::WriteFrameHeader(const std::vector<uint8_t>& payload, std::ve
 std::vector<uint8_t> OrvidaDevice::encrypt_command_bytes(const uint8_t* frame, int length) const {
   if (!HasSessionKey() || frame == nullptr || length < 0) return {};
   return EncipherCommandFrame(SessionKey(), frame, static_cast<size_t>(length), kHeaderLength, true);
+}
+
+bool OrvidaDevice::IsMotorLimitError(int32_t error) {
+  return error == nb::XYMOTION_FAILED_X_ERROR_LIM || error == nb::XYMOTION_FAILED_Y_ERROR_LIM ||
+         error == nb::XYMOTION_FAILED_Z_ERROR_LIM || error == nb::XYMOTION_FAILED_T_ERROR_LIM;
 }
 
 bool OrvidaDevice::IsSetPersistentValue(double value) {

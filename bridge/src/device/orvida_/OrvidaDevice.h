@@ -54,6 +54,8 @@ class OrvidaDevice : public UlmarDevice {
   static NativeModel::Bridge::PBHardwareRefreshType RefreshTypeOfSerial(const std::string& serial);
   // Neither 2^32 nor NaN.
   static bool IsSetPersistentValue(double value);
+  // A motion axis ran into its limit (errors 53, 54, 84 and 85).
+  static bool IsMotorLimitError(int32_t error);
 
   // Where the last tool sequence put the tool (grams, millimetres, steps).
   const ToolPlacement& CurrentToolPlacement() const { return mPlacement; }
