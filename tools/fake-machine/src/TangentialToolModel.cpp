@@ -37,6 +37,9 @@ std::optional<std::vector<uint8_t>> TangentialToolModel::Answer(const std::vecto
   const uint8_t opcode = At(request, 0);
   if (opcode == 0x60) {
     std::vector<uint8_t> status = *mBase.Answer({0x60});
+    // Bit 1 of the first status byte says a cut runs here, where the base protocol says
+    // that none does.
+    if (status.size() > 1) status[1] ^= 0x02;
     std::lock_guard<std::mutex> lock(mMutex);
     if (mMachineType >= kFirstMatLengthType && status.size() >= 5) {
       status[3] = static_cast<uint8_t>(mMatLength >> 8);

@@ -6,7 +6,8 @@
 // animations, material sensor, material size, edge sensors and measurement.
 //
 // Answers (reply payloads):
-//   0x60 60, status 1, status 2, mat length (big-endian 16, types 12 and up), error word
+//   0x60 60, status 1 (bit 1: a cut runs), status 2, mat length (big-endian 16, types
+//        12 and up), error word
 //   0x73 73, lights, 0, buttons, head byte, commands in buffer
 //   0xA4 A4, value count (little-endian 32)      0x0B 0B, severity
 //   0x0A clears the machine error; 0A           0xEA EA, tool code, signature bytes
