@@ -10,7 +10,11 @@
 #include "device/ClassDefaults.h"
 #include "device/DeviceLifecycle.h"
 #include "device/MachineIdentification.h"
+#include "device/lirret_/CalvexDevice.h"
+#include "device/lirret_/LirretDevice.h"
+#include "device/lirret_/LirretXlDevice.h"
 #include "device/orvida_/OrvidaDevice.h"
+#include "device/tamsel_/TamselDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
 
 namespace nm = NativeModel;
@@ -73,9 +77,9 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::ORVIDA_MT:
       return {&MakeDevice<OrvidaDevice>};
     case nm::LIRRET_MT:
-      return {};  // LirretDevice
+      return {&MakeDevice<LirretDevice>};
     case nm::TAMSEL_MT:
-      return {};  // TamselDevice
+      return {&MakeDevice<TamselDevice>};
     case nm::BRELLOC_MT:
       return {};  // BrellocDevice
     case nm::QUORVIN_MT:
@@ -83,7 +87,7 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::ZUBRIN_MT:
       return {};  // ZubrinDevice
     case nm::LIRRETXL_MT:
-      return {};  // LirretXlDevice
+      return {&MakeDevice<LirretXlDevice>};
     case nm::AMBRIX_230_MT:
     case nm::AMBRIX_APP_230_MT:
       return {nullptr, "Ambrix_230"};  // AmbrixDevice
@@ -97,7 +101,7 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::CLV_CV9_120_MT:
     case nm::CLV_CV6_120_MT:
     case nm::CLV_APP_MODE_MT:
-      return {};  // CalvexDevice
+      return {&MakeDevice<CalvexDevice>};
     case nm::CART_ADAPTER_MT:
       return {};  // CartAdapterDevice
     case nm::BLUETOOTH_MODULE_MT:
