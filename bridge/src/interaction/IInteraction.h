@@ -15,6 +15,7 @@
 //   InteractionConnection.cpp     listing, selecting, opening and checking a device
 //   InteractionFirmwareValues.cpp the firmware values of the machine's memory
 //   InteractionBootloader.cpp     reconnecting for a firmware update, the reboot
+//   InteractionToolSteps.cpp      asking for the host's tools, checking the mounted one
 //
 // Every step returns a PBBridgeError value (1 success) and passes the first failure
 // up unchanged; each polls the bridge's running flag and winds down when it clears.
@@ -127,6 +128,16 @@ class IInteraction {
   // in its bootloader, then 521; otherwise status 0 with `result`.
   int RebootDeviceToBootloader(int result);
 
+  // --- Tool steps (InteractionToolSteps.cpp) ---
+  void SendDetectingTool();
+  // Sends 135 and waits until the host's tools (136) arrive; 1 at once when 135 was
+  // the last status sent, so the host is asked only once in a row.
+  int SendToolArrayAndWait();
+  // Checks the mounted tool against the host's tool for the art type and has the user
+  // change it until they match: 1, -10 without a device, -23 without a mat or when the
+  // tool could not be brought to the expected one, or a failing wait's result.
+  int VerifyToolAtLocation(bool report, int artType);
+
   // --- State the manager, the device layer and the tests read ---
   int Code() const { return mCode; }
   Envelope& Message() { return mEnvelope; }
@@ -189,6 +200,8 @@ class IInteraction {
   int ReportFirmwareValueFailure(int failure);
   // One cycle of every host wait: a 100 ms pause, then the queued updates.
   void PauseAndProcessUpdates();
+  // The user changes the tool and presses Go (InteractionToolSteps.cpp).
+  int WaitForToolChange();
 
  private:
   const int mCode;

@@ -1,6 +1,8 @@
 // The interactions built into the bridge program.
 #include "interaction/InteractionFactory.h"
 
+#include "interaction/CleanDeviceInteraction.h"
+#include "interaction/DiscoverPairInteraction.h"
 #include "interaction/OpenDeviceInteraction.h"
 
 namespace nb = NativeModel::Bridge;
@@ -8,6 +10,8 @@ namespace nb = NativeModel::Bridge;
 std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code) {
   switch (code) {
     case nb::riOPENDEVICEInteraction: return std::make_unique<OpenDeviceInteraction>();
+    case nb::riDISCOVERPAIR: return std::make_unique<DiscoverPairInteraction>();
+    case nb::riCleaning: return std::make_unique<CleanDeviceInteraction>();
     default: return nullptr;
   }
 }
