@@ -4,6 +4,8 @@
 #include "NativeModel.Machines.pb.h"
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/behaviors/DeviceBehaviors.h"
+#include "device/behaviors/MaterialLoadBehaviors.h"
+#include "device/behaviors/ToolDetectionBehaviors.h"
 
 namespace nm = NativeModel;
 namespace bh = brivex::devices::behaviors;
@@ -42,11 +44,29 @@ bool CleansItself(int machineType) {
   }
 }
 
+// The families whose machines detect the tool in their clamp.
+bool DetectsItsTool(int machineType) {
+  return machineType == nm::ORVIDA_MT || machineType == nm::BRELLOC_MT || machineType == nm::ZUBRIN_MT;
+}
+
+// The families that load with their sensors, in software.
+bool LoadsWithSensors(int machineType) { return machineType == nm::TAMSEL_MT || machineType == nm::ZUBRIN_MT; }
+
+std::shared_ptr<bh::tool_detection_behavior> ToolDetectionOf(int machineType) {
+  if (DetectsItsTool(machineType)) return std::make_shared<bh::advanced_tool_detection_behavior>();
+  if (machineType >= nm::ORVIDA_MT) return std::make_shared<bh::basic_tool_detection_behavior>();
+  return std::make_shared<bh::no_tool_detection_behavior>();
+}
+
 }  // namespace
 
 DeviceBehaviors MakeDeviceBehaviors(int machineType) {
   DeviceBehaviors behaviors;
   if (!IsCuttingMachineType(machineType)) return behaviors;
+  // The software load of the sensor-loading families needs their sensor commands; until
+  // those are in this build such a machine has no material load (its jobs answer -2).
+  if (!LoadsWithSensors(machineType)) behaviors.materialLoad = std::make_shared<bh::basic_material_load_behavior>();
+  behaviors.toolDetection = ToolDetectionOf(machineType);
   if (CleansItself(machineType)) {
     behaviors.cleaning = std::make_shared<bh::full_cleaning_behavior>();
   } else {
