@@ -5,12 +5,14 @@
 // machine's own cleaning mode with its lights.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BridgeTestHooks.h"
 #include "DeviceWorld.h"
 #include "HostCapture.h"
 #include "JobHost.h"
@@ -265,6 +267,139 @@ TEST(SimulatedCleaningTest, RunsForThirtySecondsAfterItsLastStart) {
   EXPECT_EQ(stateAt(1069s, true), bh::CleaningPoll::kRunning);
   EXPECT_EQ(cleaning.StopCleaning2(interaction, device), nb::kSuccess);
   SetInteractionTime({});
+}
+
+// One machine-mode command (id 53) as the machine saw it.
+struct MachineModeSent {
+  int mode = -1;
+  int subMode = -1;          // -1: left as the command had it
+  int64_t firstSeconds = -1;  // -1: left as the command had it
+  int64_t secondSeconds = -1;
+  float parameter = -1.0F;
+  bool operator==(const MachineModeSent&) const = default;
+};
+
+// A simulated machine with a cleaning mode: it notes every machine-mode command,
+// answers it as the test says, and reports its two last sensor records as set or not.
+class CleaningMachine : public TestDevice {
+ public:
+  CleaningMachine() {
+    Record().set_device_type_enum(nm::TAMSEL_MT);
+    Record().set_device_type_bt(nm::TAMSEL_MT);
+    SetUnitDevice(true);
+  }
+  std::unique_ptr<ICommand> CreateCommand(int commandId) override {
+    if (commandId == 53 && hasMachineMode) return std::make_unique<MachineMode>(this);
+    if (commandId == 48) return std::make_unique<Sensors>(this);
+    return TestDevice::CreateCommand(commandId);
+  }
+
+  bool hasMachineMode = true;
+  bool modeRuns = true;
+  bool accepted = true;
+  bool statusFlag = true;
+  bool sensorsSet = true;
+  std::vector<MachineModeSent> sent;
+
+ private:
+  class MachineMode : public ISetMachineMode {
+   public:
+    explicit MachineMode(CleaningMachine* machine) : ISetMachineMode(machine), mMachine(machine) {}
+    std::vector<uint8_t> BuildRequest() override { return {}; }
+    CommandType CommandId() const override { return 0xD7; }
+    void SetMode(int32_t mode) override { mSent.mode = mode; }
+    void SetSubMode(uint8_t subMode) override { mSent.subMode = subMode; }
+    void SetDurations(int64_t first, int64_t second) override {
+      mSent.firstSeconds = first;
+      mSent.secondSeconds = second;
+    }
+    void SetParameter(float parameter) override { mSent.parameter = parameter; }
+    bool ModeAccepted() const override { return mMachine->accepted; }
+    bool StatusFlag() const override { return mMachine->statusFlag; }
+    bool Execute() override {
+      mMachine->sent.push_back(mSent);
+      return mMachine->modeRuns;
+    }
+
+   private:
+    CleaningMachine* mMachine;
+    MachineModeSent mSent;
+  };
+  class Sensors : public IReadSensorStates {
+   public:
+    explicit Sensors(CleaningMachine* machine) : IReadSensorStates(machine), mMachine(machine) {}
+    std::vector<uint8_t> BuildRequest() override { return {}; }
+    CommandType CommandId() const override { return 0xE1; }
+    bool Execute() override { return true; }
+    void CopyResults(nb::PBReadEdgeSensorCommand& results) const override {
+      results.Clear();
+      for (int record = 0; record < 10; ++record) results.add_results()->set_result(mMachine->sensorsSet ? 1 : 0);
+    }
+
+   private:
+    CleaningMachine* mMachine;
+  };
+};
+
+class FullCleaning : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallRunningFlag(true);
+    SetCurrentDevice(machine);
+  }
+  void TearDown() override { SetCurrentDevice(nullptr); }
+
+  bool GoLight() const { return machine->Record().interface_field().led().go(); }
+
+  HostCapture host;
+  BareInteraction interaction;
+  std::shared_ptr<CleaningMachine> machine = std::make_shared<CleaningMachine>();
+  bh::full_cleaning_behavior cleaning;
+};
+
+TEST_F(FullCleaning, StartsPollsAndStopsTheMachinesCleaningModes) {
+  EXPECT_EQ(cleaning.StartCleaning(interaction, *machine), nb::kSuccess);
+  EXPECT_FALSE(GoLight()) << "both sensors set";
+  const bh::CleaningPoll running = cleaning.PollCleaning(interaction, *machine);
+  EXPECT_EQ(running.result, nb::kSuccess);
+  EXPECT_EQ(running.state, bh::CleaningPoll::kRunning);
+  EXPECT_TRUE(GoLight());
+  EXPECT_EQ(cleaning.StopCleaning(interaction, *machine), nb::kSuccess);
+  EXPECT_FALSE(GoLight());
+  machine->sensorsSet = false;
+  EXPECT_EQ(cleaning.StartCleaning2(interaction, *machine), nb::kSuccess);
+  EXPECT_TRUE(GoLight()) << "flashing until the sensors are set";
+  machine->accepted = false;
+  const bh::CleaningPoll finished = cleaning.PollCleaning2(interaction, *machine);
+  EXPECT_EQ(finished.result, nb::kSuccess);
+  EXPECT_EQ(finished.state, bh::CleaningPoll::kFinished);
+  machine->statusFlag = false;
+  const bh::CleaningPoll noReport = cleaning.PollCleaning2(interaction, *machine);
+  EXPECT_EQ(noReport.result, nb::kSuccess);
+  EXPECT_EQ(noReport.state, bh::CleaningPoll::kNoReport);
+  EXPECT_EQ(cleaning.StopCleaning2(interaction, *machine), nb::kSuccess);
+
+  EXPECT_EQ(machine->sent, (std::vector<MachineModeSent>{
+                               {1, 0, 120, 5, 0.5F},  // normal start
+                               {1, 1, -1, -1, -1.0F},
+                               {0, -1, -1, -1, -1.0F},  // stop
+                               {2, 0, 0, 5, 0.5F},      // deep start
+                               {2, 1, -1, -1, -1.0F},
+                               {2, 1, -1, -1, -1.0F},
+                               {0, -1, -1, -1, -1.0F},
+                           }));
+}
+
+TEST_F(FullCleaning, AMissingOrFailingModeCommandIsAnInvalidCommand) {
+  machine->modeRuns = false;
+  EXPECT_EQ(cleaning.StartCleaning(interaction, *machine), nb::kInvalidCommand);
+  const bh::CleaningPoll failed = cleaning.PollCleaning(interaction, *machine);
+  EXPECT_EQ(failed.result, nb::kInvalidCommand);
+  EXPECT_EQ(failed.state, bh::CleaningPoll::kPollFailed);
+  EXPECT_EQ(cleaning.StopCleaning2(interaction, *machine), nb::kInvalidCommand);
+  machine->hasMachineMode = false;
+  EXPECT_EQ(cleaning.StartCleaning2(interaction, *machine), nb::kInvalidCommand);
+  EXPECT_EQ(machine->sent.size(), 3u);
 }
 
 TEST(DeviceBehaviorsTest, CleaningByMachineType) {
