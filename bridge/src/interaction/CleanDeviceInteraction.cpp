@@ -1,6 +1,7 @@
 // The cleaning job.
 #include "interaction/CleanDeviceInteraction.h"
 
+#include <functional>
 #include <memory>
 
 #include "device/BridgeRunning.h"
@@ -14,6 +15,15 @@ namespace bh = brivex::devices::behaviors;
 namespace {
 
 constexpr std::chrono::milliseconds kCyclePause{100};
+
+// Runs one operation of the current device's cleaning behaviour: -10 without a device,
+// -2 for a device that has none.
+int OnCleaning(const std::function<int(bh::cleaning_behavior& cleaning, BrivexDevice& device)>& operation) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  const std::shared_ptr<bh::cleaning_behavior> cleaning = device->Behaviors().cleaning;
+  return cleaning ? operation(*cleaning, *device) : nb::kNotSupported;
+}
 
 }  // namespace
 
@@ -99,8 +109,6 @@ void CleanDeviceInteraction::ChangeState(State next, int value) {
 }
 
 void CleanDeviceInteraction::Enter(State state, int value) {
-  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  const std::shared_ptr<bh::cleaning_behavior> cleaning = device ? device->Behaviors().cleaning : nullptr;
   switch (state) {
     case State::kIdle:
       return;
@@ -109,17 +117,17 @@ void CleanDeviceInteraction::Enter(State state, int value) {
       mNextPoll = InteractionNow();
       SendStatus(nb::riCleaningNormalStart);
       SendStatus(nb::riCleaningNormalWaiting);
-      QueueUnlessSucceeded(!device     ? nb::kDeviceNotOpen
-                           : cleaning  ? cleaning->StartCleaning(*this, *device)
-                                       : nb::kNotSupported);
+      QueueUnlessSucceeded(OnCleaning([this](bh::cleaning_behavior& cleaning, BrivexDevice& device) {
+        return cleaning.StartCleaning(*this, device);
+      }));
       return;
     case State::kDeep:
       mSubState = kDeepIdle;
       mNextPoll = InteractionNow();
       SendStatus(nb::riCleaningDeepStart);
-      QueueUnlessSucceeded(!device     ? nb::kDeviceNotOpen
-                           : cleaning  ? cleaning->StartCleaning2(*this, *device)
-                                       : nb::kNotSupported);
+      QueueUnlessSucceeded(OnCleaning([this](bh::cleaning_behavior& cleaning, BrivexDevice& device) {
+        return cleaning.StartCleaning2(*this, device);
+      }));
       return;
     case State::kFinished:
       mEvents.clear();
@@ -139,16 +147,9 @@ void CleanDeviceInteraction::Enter(State state, int value) {
 
 void CleanDeviceInteraction::Exit(State state) {
   if (state != State::kNormal && state != State::kDeep) return;
-  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  const std::shared_ptr<bh::cleaning_behavior> cleaning = device ? device->Behaviors().cleaning : nullptr;
-  if (!device) {
-    QueueUnlessSucceeded(nb::kDeviceNotOpen);
-  } else if (!cleaning) {
-    QueueUnlessSucceeded(nb::kNotSupported);
-  } else {
-    QueueUnlessSucceeded(state == State::kNormal ? cleaning->StopCleaning(*this, *device)
-                                                 : cleaning->StopCleaning2(*this, *device));
-  }
+  QueueUnlessSucceeded(OnCleaning([this, state](bh::cleaning_behavior& cleaning, BrivexDevice& device) {
+    return state == State::kNormal ? cleaning.StopCleaning(*this, device) : cleaning.StopCleaning2(*this, device);
+  }));
 }
 
 void CleanDeviceInteraction::EnterSubState(int subState) {
@@ -166,20 +167,13 @@ void CleanDeviceInteraction::Poll() {
   const InteractionClockType::time_point now = InteractionNow();
   if (now < mNextPoll) return;
   mNextPoll = now + kPollInterval;
-  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  if (!device) {
-    Queue(EventKind::kError, nb::kDeviceNotOpen);
-    return;
-  }
-  const std::shared_ptr<bh::cleaning_behavior> cleaning = device->Behaviors().cleaning;
-  if (!cleaning) {
-    Queue(EventKind::kError, nb::kNotSupported);
-    return;
-  }
-  const bh::CleaningPoll poll =
-      mState == State::kNormal ? cleaning->PollCleaning(*this, *device) : cleaning->PollCleaning2(*this, *device);
-  if (poll.result != nb::kSuccess || !IsBridgeRunning()) {
-    Queue(EventKind::kError, poll.result);
+  bh::CleaningPoll poll;
+  const int result = OnCleaning([this, &poll](bh::cleaning_behavior& cleaning, BrivexDevice& device) {
+    poll = mState == State::kNormal ? cleaning.PollCleaning(*this, device) : cleaning.PollCleaning2(*this, device);
+    return poll.result;
+  });
+  if (result != nb::kSuccess || !IsBridgeRunning()) {
+    Queue(EventKind::kError, result);
     return;
   }
   // A running cleaning is the active phase; a finished one stops the job as the host's

@@ -31,18 +31,8 @@ bool IsCuttingMachineType(int machineType) {
   }
 }
 
-// The families with a cleaning mode of their own.
-bool CleansItself(int machineType) {
-  switch (machineType) {
-    case nm::TAMSEL_MT:
-    case nm::BRELLOC_MT:
-    case nm::QUORVIN_MT:
-    case nm::ZUBRIN_MT:
-      return true;
-    default:
-      return false;
-  }
-}
+// The families with a cleaning mode of their own: types 13 to 16.
+bool CleansItself(int machineType) { return machineType >= nm::TAMSEL_MT && machineType <= nm::ZUBRIN_MT; }
 
 // The families whose machines detect the tool in their clamp.
 bool DetectsItsTool(int machineType) {
