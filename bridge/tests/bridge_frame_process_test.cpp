@@ -187,8 +187,8 @@ TEST_F(BridgeProcess, ClosesNothingAndRefusesAnUnknownInteraction) {
   close.mutable_handle()->set_current_interaction(nb::riCloseInteraction);
   EXPECT_EQ(Reply(close).status(), nb::riCloseInteractionSuccess);
 
-  // No interaction is built into this bridge yet: every code is answered as unknown.
-  for (const auto code : {nb::riFWUP, nb::riCleaning, nb::riError}) {
+  // Codes that name no interaction of this bridge are answered as unknown.
+  for (const auto code : {nb::riFWUP, static_cast<nb::PBInteractionStatus>(4321), nb::riError}) {
     nb::PBCommonBridge start;
     start.set_interaction(code);
     const nb::PBCommonBridge refused = Reply(start);
