@@ -187,8 +187,8 @@ TEST_F(BridgeProcess, ClosesNothingAndRefusesAnUnknownInteraction) {
   close.mutable_handle()->set_current_interaction(nb::riCloseInteraction);
   EXPECT_EQ(Reply(close).status(), nb::riCloseInteractionSuccess);
 
-  // A code no interaction of this bridge answers to is refused as unknown.
-  for (const auto code : {nb::riCleaning, nb::riError}) {
+  // Codes that name no interaction of this bridge are answered as unknown.
+  for (const auto code : {static_cast<nb::PBInteractionStatus>(4321), nb::riError}) {
     nb::PBCommonBridge start;
     start.set_interaction(code);
     const nb::PBCommonBridge refused = Reply(start);

@@ -67,6 +67,14 @@ TEST_F(RecordingTest, CommandKeys) {
   }
 }
 
+TEST_F(RecordingTest, AStateTheEnumDoesNotNameIsRefused) {
+  ASSERT_TRUE(SetUnitDevicesState(UDS_RECORD));
+  for (const int state : {-1, 4, 7}) {
+    EXPECT_FALSE(SetUnitDevicesState(static_cast<NativeModel::Bridge::PBUnitDevicesState>(state))) << state;
+    EXPECT_EQ(UnitDevicesState(), UDS_RECORD);
+  }
+}
+
 TEST_F(RecordingTest, FirstRecordedReplyIsStoredUnderFiveWindowKeys) {
   SetUnitDevicesState(UDS_RECORD);
   Request(9);

@@ -16,6 +16,7 @@
 #include "device/HeatPressExchange.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
+#include "device/behaviors/BehaviorServices.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
 
@@ -79,6 +80,7 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   ClearTrafficLogPaths();
   InstallHeatPressServices();
   InstallFirmwareServices();
+  InstallBehaviorServices();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {

@@ -55,10 +55,14 @@ NativeModel::Bridge::PBUnitDevicesState UnitDevicesState() {
   return State().state;
 }
 
-void SetUnitDevicesState(NativeModel::Bridge::PBUnitDevicesState state) {
+bool SetUnitDevicesState(NativeModel::Bridge::PBUnitDevicesState state) {
+  // The host's enum is open: a number it does not name would switch every listing
+  // and recording rule off at once.
+  if (!NativeModel::Bridge::PBUnitDevicesState_IsValid(state)) return false;
   std::lock_guard<std::mutex> lock(State().mutex);
   State().state = state;
   if (state == NativeModel::Bridge::UDS_RECORD) State().recording.clear_transmissions();
+  return true;
 }
 
 bool IsRecordingUnitDeviceReplies() { return UnitDevicesState() == NativeModel::Bridge::UDS_RECORD; }

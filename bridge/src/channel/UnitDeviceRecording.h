@@ -20,8 +20,9 @@
 #include "device/ICommand.h"
 
 NativeModel::Bridge::PBUnitDevicesState UnitDevicesState();
-// Setting UDS_RECORD empties the recording; the playback table is left alone.
-void SetUnitDevicesState(NativeModel::Bridge::PBUnitDevicesState state);
+// Setting UDS_RECORD empties the recording; the playback table is left alone. A value
+// the enum does not name is refused (false) and changes nothing.
+bool SetUnitDevicesState(NativeModel::Bridge::PBUnitDevicesState state);
 bool IsRecordingUnitDeviceReplies();
 
 // A copy of the recording.

@@ -16,11 +16,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "NativeModel.Bridge.pb.h"
 #include "NativeModel.Commands.pb.h"
 #include "device/ICommand.h"
+#include "device/behaviors/DeviceBehaviors.h"
 
 class IInteraction;
 struct ToolMotionSettings;
@@ -176,6 +178,10 @@ class BrivexDevice {
   // Reads the machine status (command 9) into the run-time flags.
   virtual void RefreshMachineStatus();
 
+  // --- Behaviours (tool detection, material load, cleaning; each may be none) ---
+  const DeviceBehaviors& Behaviors() const { return mBehaviors; }
+  void SetBehaviors(DeviceBehaviors behaviors) { mBehaviors = std::move(behaviors); }
+
   // --- Opening and closing ---
   // Opens the transport and initialises the machine, trying once more after 500 ms.
   // -10 when the bridge is not running.
@@ -268,6 +274,8 @@ class BrivexDevice {
   double mToolOffset = kDefaultToolOffset;
   NativeModel::Bridge::PBSpeedSettingsZTS mSpeedSettings;
   NativeModel::Bridge::PBToolSettingsZTS mToolSettings;
+
+  DeviceBehaviors mBehaviors;
 
   mutable std::recursive_mutex mExchangeMutex;
 };

@@ -55,7 +55,10 @@ DeviceRecord UnitRecord(const std::string& name, int machineType, nb::PBConnecti
 }
 
 void EnterUnit(DeviceMap& fresh, const std::shared_ptr<BrivexDevice>& device) {
-  if (device) device->SetUnitDevice(true);
+  if (device) {
+    device->SetUnitDevice(true);
+    device->SetBehaviors(MakeUnitDeviceBehaviors(device->Record().device_type_bt()));
+  }
   Enter(fresh, device);
 }
 
@@ -128,6 +131,7 @@ std::shared_ptr<BrivexDevice> CreateDeviceForRecord(DeviceRecord& record) {
     if (deviceClass.deviceType != nullptr) device->Record().set_device_type(deviceClass.deviceType);
     LoadDeviceRecord(*device, record);
     RefineDeviceIdentity(*device);
+    device->SetBehaviors(MakeDeviceBehaviors(machineType));
     tried.insert(machineType);
     const int refined = device->Record().device_type_bt();
     if (refined == machineType || tried.count(refined) != 0) return device;

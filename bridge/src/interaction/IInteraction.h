@@ -16,6 +16,7 @@
 //   InteractionFirmwareValues.cpp the firmware values of the machine's memory
 //   InteractionBootloader.cpp     reconnecting for a firmware update, the reboot
 //   InteractionWaits.cpp          the waits for the user, a paused cut, the carriage
+//   InteractionToolSteps.cpp      asking for the host's tools, checking the mounted one
 //
 // Every step returns a PBBridgeError value (1 success) and passes the first failure
 // up unchanged; each polls the bridge's running flag and winds down when it clears.
@@ -153,6 +154,15 @@ class IInteraction {
   // Moves the carriage to the user; a missing x is the machine's front position, a
   // missing y the carriage's current one (0 on machines that cannot tell).
   int PresentCarriage(std::optional<double> x, std::optional<double> y);
+  // --- Tool steps (InteractionToolSteps.cpp) ---
+  void SendDetectingTool();
+  // Sends 135 and waits until the host's tools (136) arrive; 1 at once when 135 was
+  // the last status sent, so the host is asked only once in a row.
+  int SendToolArrayAndWait();
+  // Checks the mounted tool against the host's tool for the art type and has the user
+  // change it until they match: 1, -10 without a device, -23 without a mat or when the
+  // tool could not be brought to the expected one, or a failing wait's result.
+  int VerifyToolAtLocation(bool report, int artType);
 
   // --- State the manager, the device layer and the tests read ---
   int Code() const { return mCode; }

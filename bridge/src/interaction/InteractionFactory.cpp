@@ -1,6 +1,8 @@
 // The interactions built into the bridge program.
 #include "interaction/InteractionFactory.h"
 
+#include "interaction/CleanDeviceInteraction.h"
+#include "interaction/DiscoverPairInteraction.h"
 #include "interaction/FirmwareUpdateInteraction.h"
 #include "interaction/OpenDeviceInteraction.h"
 
@@ -10,6 +12,8 @@ std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code) {
   switch (code) {
     case nb::riFWUP: return std::make_unique<FirmwareUpdateInteraction>();
     case nb::riOPENDEVICEInteraction: return std::make_unique<OpenDeviceInteraction>();
+    case nb::riDISCOVERPAIR: return std::make_unique<DiscoverPairInteraction>();
+    case nb::riCleaning: return std::make_unique<CleanDeviceInteraction>();
     default: return nullptr;
   }
 }

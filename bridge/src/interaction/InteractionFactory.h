@@ -11,6 +11,7 @@
 // A new interaction for `code`, or null when the code names no interaction.
 using InteractionFactory = std::function<std::unique_ptr<IInteraction>(int code)>;
 
-// The interactions of this build (opening a device, 1200); the firmware update,
-// pairing, cleaning, calibration and mat-cut interactions register here as they come.
+// The interactions of this build (opening a device 1200, discovering and pairing 1900,
+// cleaning 2900); the firmware update, calibration and mat-cut interactions register
+// here as they come.
 std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code);

@@ -126,7 +126,9 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
       SendToHost(copy);
       return true;
     case nb::riSetUnitDeviceState:
-      SetUnitDevicesState(copy.unit_devices_state());
+      if (!SetUnitDevicesState(copy.unit_devices_state())) {
+        KELVO_LOG(BridgeLogName(), WARNING) << "unit-device state " << copy.unit_devices_state() << " refused";
+      }
       return true;
     case nb::riGetRecording:
       *copy.mutable_recording_repo() = RecordingRepo();

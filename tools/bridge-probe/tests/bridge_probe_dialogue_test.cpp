@@ -56,6 +56,27 @@ TEST(BridgeProbeDialogues, FirmwareUpdateDialoguesHold) {
   }
 }
 
+// A dialogue that needs no machine: unit devices, or a computer without Bluetooth.
+testkit::ProgramResult HoldMachinelessDialogue(const std::string& name) {
+  testkit::ProgramRun run;
+  run.path = testkit::ProgramPath("bridge-probe");
+  run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
+  // A bus address where no bus is: Bluetooth is missing as on a computer without it.
+  run.environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/brivex-test-bus";
+  run.timeout = 60s;
+  return testkit::RunProgram(run);
+}
+
+TEST(BridgeProbeDialogues, MachinelessDialoguesHold) {
+  if (!BuiltInDeviceClass(NativeModel::ORVIDA_MT).make) GTEST_SKIP() << "no device class for machine type 11";
+  for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue"}) {
+    SCOPED_TRACE(name);
+    const testkit::ProgramResult result = HoldMachinelessDialogue(name);
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("# dialogue held"), std::string::npos) << result.out;
+  }
+}
+
 bool Received(const fake_machine::FakeMachine& machine, uint8_t opcode) {
   for (const auto& request : machine.PlainRequests()) {
     if (!request.empty() && request[0] == opcode) return true;

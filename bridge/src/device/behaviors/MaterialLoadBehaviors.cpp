@@ -1,0 +1,70 @@
+// The basic material load.
+#include "device/behaviors/MaterialLoadBehaviors.h"
+
+#include <chrono>
+
+#include "NativeModel.Bridge.pb.h"
+#include "NativeModel.Machines.pb.h"
+#include "device/BridgeRunning.h"
+#include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
+#include "device/ulmar_/UlmarEnableZMotors.h"
+#include "interaction/IInteraction.h"
+#include "interaction/InteractionClock.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace brivex::devices::behaviors {
+
+namespace {
+
+constexpr std::chrono::milliseconds kLoadPoll{100};
+constexpr int kKeep = 255;
+constexpr int kOff = 0;
+constexpr int kFlashing = 2;
+
+bool EnableZMotors(BrivexDevice& device) {
+  UlmarEnableZMotors command(&device);
+  return command.Execute();
+}
+
+// A failed step means a machine error when the machine reports one.
+int MachineErrorOr(int result) { return RefreshStatusAndReadFlag() ? nb::kCriticalError : result; }
+
+}  // namespace
+
+int basic_material_load_behavior::Load(IInteraction& interaction, BrivexDevice& device, bool /*firstLoad*/) {
+  const bool liftsZMotors = device.Record().device_type_bt() == nm::FENRIK2_MT;
+  int result = device.PrepareMaterialSensing(&interaction, interaction.SelectedTools().mat_mode());
+  if (result == nb::kSuccess && liftsZMotors && !EnableZMotors(device)) return nb::kCriticalError;
+
+  auto motorsEnabled = InteractionNow();
+  bool asked = false;
+  do {
+    PauseInteraction(kLoadPoll);
+    interaction.ProcessQueuedUpdates();
+    if (result != nb::kSuccess) return MachineErrorOr(result);
+    if (!interaction.MaterialSelected()) return nb::kSuccess;
+    if (!asked && !device.Record().machine().mat_loaded()) {
+      asked = true;
+      interaction.SendStatus(nb::riWaitOnMatLoad);
+      result = interaction.SetMachineState(kKeep, kFlashing, kOff, kOff, kKeep, false);
+      if (result != nb::kSuccess) return MachineErrorOr(result);
+    }
+    if (liftsZMotors && InteractionNow() - motorsEnabled >= std::chrono::seconds(kZMotorRefreshSeconds)) {
+      if (!EnableZMotors(device)) return nb::kCriticalError;
+      motorsEnabled = InteractionNow();
+    }
+    result = interaction.RefreshDeviceStatus(true, true, true);
+    if (result == nb::kSuccess) result = interaction.RefreshInterfaceState(true);
+    if (result != nb::kSuccess) return MachineErrorOr(result);
+    if (!IsBridgeRunning()) break;
+  } while (!device.Record().machine().mat_loaded());
+
+  interaction.SendStatus(nb::riWaitClear);
+  *interaction.Message().mutable_device() = device.Record();
+  return MachineErrorOr(interaction.ClearButtonsAndRefresh());
+}
+
+}  // namespace brivex::devices::behaviors
