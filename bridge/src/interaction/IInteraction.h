@@ -229,6 +229,8 @@ class IInteraction {
   void PauseAndProcessUpdates();
   // The interface, then (when that worked) the machine status with its mat reports.
   int RefreshInterfaceAndStatus(bool report);
+  // The user changes the tool and presses Go (InteractionToolSteps.cpp).
+  int WaitForToolChange();
 
  private:
   const int mCode;

@@ -50,6 +50,16 @@ int IInteraction::SendToolArrayAndWait() {
   return nb::kSuccess;
 }
 
+int IInteraction::WaitForToolChange() {
+  mGoPressed = false;
+  while (IsBridgeRunning() && mWaitingEnabled && !mGoPressed) {
+    const int refreshed = RefreshInterfaceState(true);
+    if (refreshed != nb::kSuccess) return refreshed;
+    PauseAndProcessUpdates();
+  }
+  return nb::kSuccess;
+}
+
 int IInteraction::VerifyToolAtLocation(bool report, int artType) {
   std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
@@ -97,7 +107,7 @@ int IInteraction::VerifyToolAtLocation(bool report, int artType) {
     mEnvelope.set_tool_expected_v2(expectedTool);
     mEnvelope.set_detecting_path_type(static_cast<nm::PBArtType>(artType));
     SendStatus(nb::riMATCUTReportTool);
-    result = WaitForDeviceReady();
+    result = WaitForToolChange();
     device = GetCurrentDevice();
     if (!device) {
       result = nb::kDeviceNotOpen;
