@@ -7,6 +7,7 @@
 #include "channel/CommandCipher.h"
 #include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/DefaultToolTables.h"
 #include "device/DeviceOperations.h"
 #include "device/StoredPressures.h"
 #include "device/orvida_/OrvidaAbortCuttingCommand.h"
@@ -79,6 +80,8 @@ OrvidaDevice::OrvidaDevice() {
   Record().set_device_type("Orvida");
   Record().set_available_head_types(nm::CLAMP_A_B_AHT);
   SetToolState(nm::NONE_TT);
+  FillDefaultSpeedGroups(SpeedSettings(), nm::ORVIDA_MT);
+  AddDefaultToolSettings(ToolSettings());
 }
 
 OrvidaDevice::OrvidaDevice(const DeviceRecord& record) : OrvidaDevice() { LoadFromSerialized(record); }
