@@ -3,6 +3,7 @@
 // against the fake machine the type-dependent calibration probe and initialisation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -108,6 +109,28 @@ TEST_F(QuorvinFixture, EngravingNeedsNoCalibration) {
   device->ProbeThetaCalibrationValues();
   EXPECT_TRUE(device->Record().rolling_blade_has_been_calibrated());
   EXPECT_FALSE(device->Record().knife_blade_has_been_calibrated());
+}
+
+TEST_F(BrellocFixture, InitialisationClearsTheErrorAndLearnsTheValueCount) {
+  OpenTransport();
+  machine.SetReply(0x0A, {0x0A});
+  machine.SetReply(0xA4, {0xA4, 0x10, 0x02, 0x00, 0x00});
+  EXPECT_EQ(device->Initialize(), nb::kSuccess);
+  EXPECT_TRUE(device->PersistentValueCountKnown());
+  EXPECT_EQ(device->PersistentValueCount(), 528);
+  const std::vector<uint8_t> opcodes = Opcodes();
+  const auto clear = std::find(opcodes.begin(), opcodes.end(), 0x0A);
+  ASSERT_NE(clear, opcodes.end());
+  EXPECT_NE(std::find(clear, opcodes.end(), 0xA4), opcodes.end()) << "the count is read after the clear";
+  EXPECT_EQ(device->Record().device_type_enum(), nm::BRELLOC_MT) << "no refinement changes the type";
+}
+
+TEST_F(BrellocFixture, AValueCountReplyItCannotReadFailsTheInitialisation) {
+  OpenTransport();
+  machine.SetReply(0x0A, {0x0A});
+  machine.SetReply(0xA4, {0xA4, 0x10, 0x02});  // too short to hold the count
+  EXPECT_EQ(device->Initialize(), nb::kCriticalError);
+  EXPECT_FALSE(device->PersistentValueCountKnown());
 }
 
 // The sensor steps recorded, with scripted outcomes, in place of the sensor loading.
