@@ -10,10 +10,13 @@
 #include <string>
 
 #include "DeviceFixture.h"
+#include "DeviceWorld.h"
 #include "ScriptedInteraction.h"
 #include "device/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
+#include "bridge/BridgeCallbacks.h"
 #include "device/DeviceFactory.h"
+#include "device/DeviceListRefresh.h"
 #include "device/brelloc_/BrellocDevice.h"
 #include "device/brelloc_/QuorvinDevice.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
@@ -78,6 +81,42 @@ TEST(TwoClampDevices, TheFactoryMakesEachWithItsIdentityAndTables) {
     EXPECT_NE(dynamic_cast<OrvidaGetMachineStatusCommand*>(device->CreateCommand(9).get()), nullptr);
     EXPECT_NE(dynamic_cast<OrvidaHomeThetaCommand*>(device->CreateCommand(43).get()), nullptr);
     EXPECT_EQ(device->CreateCommand(13), nullptr);
+  }
+}
+
+// The whole way a host reaches one: listed from its USB product id on a serial port,
+// made by the factory, opened by key and initialised by the family.
+TEST(TwoClampDevices, ListedAndOpenedOverTheSerialPortByTheirProductIds) {
+  struct Case {
+    int productId;
+    int machineType;
+    bool (*isClass)(const std::shared_ptr<BrivexDevice>&);
+  };
+  for (const Case& c : {Case{40, nm::BRELLOC_MT, &IsA<BrellocDevice>}, Case{38, nm::QUORVIN_MT, &IsA<QuorvinDevice>}}) {
+    SCOPED_TRACE(c.machineType);
+    DeviceWorld world;
+    fake_machine::FakeMachineOptions options;
+    options.headerBytes = 2;
+    fake_machine::FakeMachine machine(options);
+    machine.SetReply(0x0A, {0x0A});
+    machine.SetReply(0xA4, {0xA4, 0x10, 0x02, 0x00, 0x00});
+    world.PlugSerial(machine.DevicePath(), c.productId);
+    const std::string key = "USB: " + machine.DevicePath();
+    nb::PBCommonBridge listed;
+    RefreshDeviceList(listed, false, &EnumerateDevicesCallback);
+    ASSERT_EQ(listed.device_list_size(), 1);
+    EXPECT_EQ(listed.device_list(0).device_type_enum(), c.machineType);
+
+    const std::shared_ptr<BrivexDevice> device = FindDeviceByName(key);
+    ASSERT_TRUE(c.isClass(device));
+    ASSERT_EQ(OpenDeviceByName(key), nb::kSuccess);
+    EXPECT_EQ(GetCurrentDevice(), device);
+    EXPECT_EQ(device->PersistentValueCount(), 528);
+    EXPECT_EQ(device->MachineType(), c.machineType);
+    CloseAllDevices(true);
+    world.UnplugEverything();
+    nb::PBCommonBridge emptied;
+    RefreshDeviceList(emptied, false, &EnumerateDevicesCallback);
   }
 }
 
