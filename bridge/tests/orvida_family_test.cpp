@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "TangentialFamilyTests.h"
 #include "TestDevices.h"
 #include "device/CommandError.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
@@ -33,13 +34,6 @@ namespace nm = NativeModel;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A two-byte-family frame around a payload.
-Bytes Frame(const Bytes& payload) {
-  Bytes frame{static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  return frame;
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;

@@ -1,7 +1,7 @@
 // Host-issued device commands. Serial numbers and the full status run on the base
 // protocol, the heat-press temperature and information on the heat-press exchange,
-// the platform sequence in the bootloader; the fan settings come with their machine
-// family, and until it is built their case answers as a family without them.
+// the platform sequence in the bootloader, the fan settings on the families that have
+// fans.
 #include "bridge/HostDeviceCommands.h"
 
 #include <memory>
@@ -13,12 +13,16 @@
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
 #include "device/StoredPressures.h"
+#include "device/tamsel_/TamselGetFanSettingsCommand.h"
+#include "device/tamsel_/TamselSetFanSettingsCommand.h"
 #include "device/ulmar_/UlmarZParamReadCommand.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
 
+constexpr int kSetFanSettingsCommandId = 50;
+constexpr int kGetFanSettingsCommandId = 51;
 // The stored-pressure row kinds of the two Z sides.
 constexpr int kASideRowKind = 2;
 constexpr int kBSideRowKind = 0;
@@ -68,10 +72,35 @@ bool ExecuteUlmarOriginCommand(BrivexDevice& device, nb::PBUlmarOriginCommand& c
   }
 }
 
-// No family of this build has the fan-settings commands (50 and 51): a read then
-// reports false, and a write has nothing to change, which counts as done.
-bool ExecuteTamsOriginCommand(const nb::PBTamsOriginCommand& command) {
-  return command.allowed_case() != nb::PBTamsOriginCommand::kGetFanSettings;
+// The fan settings of the large-format machines (commands 50 and 51). A family without
+// them reports a read as failed, and a write as done: there is nothing to change.
+bool ExecuteTamsOriginCommand(BrivexDevice& device, nb::PBTamsOriginCommand& command) {
+  switch (command.allowed_case()) {
+    case nb::PBTamsOriginCommand::kGetFanSettings: {
+      std::unique_ptr<ICommand> created = device.CreateCommand(kGetFanSettingsCommandId);
+      auto* read = dynamic_cast<TamselGetFanSettingsCommand*>(created.get());
+      if (read == nullptr || !read->Execute()) return false;
+      nb::PBGetFanSettings& settings = *command.mutable_get_fan_settings();
+      settings.set_fan_speed(read->speed);
+      settings.set_material_absent_timeout_seconds(static_cast<int32_t>(read->materialAbsentSeconds));
+      settings.set_inactivity_timeout_seconds(static_cast<int32_t>(read->inactivitySeconds));
+      return true;
+    }
+    case nb::PBTamsOriginCommand::kSetFanSettings: {
+      std::unique_ptr<ICommand> created = device.CreateCommand(kSetFanSettingsCommandId);
+      auto* write = dynamic_cast<TamselSetFanSettingsCommand*>(created.get());
+      if (write == nullptr) return true;
+      const nb::PBSetFanSettings& settings = command.set_fan_settings();
+      if (settings.set_fan_speed()) write->speed = settings.fan_speed();
+      if (settings.set_material_absent_timeout()) {
+        write->materialAbsentSeconds = settings.material_absent_timeout_seconds();
+      }
+      if (settings.set_inactivity_timeout()) write->inactivitySeconds = settings.inactivity_timeout_seconds();
+      return write->Execute();
+    }
+    default:
+      return true;
+  }
 }
 
 }  // namespace
@@ -94,7 +123,7 @@ void ExecuteHostCommand(nb::PBCommand& command) {
       command.set_success(RunSetPlatformSequence(command.set_platform_sequence(), device));
       break;
     case nb::PBCommand::kTams:
-      command.set_success(ExecuteTamsOriginCommand(command.tams()));
+      command.set_success(ExecuteTamsOriginCommand(*device, *command.mutable_tams()));
       break;
     case nb::PBCommand::COMMAND_NOT_SET:
       break;

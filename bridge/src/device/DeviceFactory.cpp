@@ -13,7 +13,11 @@
 #include "device/ambrix_/AmbrixDevice.h"
 #include "device/brelloc_/BrellocDevice.h"
 #include "device/brelloc_/QuorvinDevice.h"
+#include "device/lirret_/CalvexDevice.h"
+#include "device/lirret_/LirretDevice.h"
+#include "device/lirret_/LirretXlDevice.h"
 #include "device/orvida_/OrvidaDevice.h"
+#include "device/tamsel_/TamselDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
 
 namespace nm = NativeModel;
@@ -76,9 +80,9 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::ORVIDA_MT:
       return {&MakeDevice<OrvidaDevice>};
     case nm::LIRRET_MT:
-      return {};  // LirretDevice
+      return {&MakeDevice<LirretDevice>};
     case nm::TAMSEL_MT:
-      return {};  // TamselDevice
+      return {&MakeDevice<TamselDevice>};
     case nm::BRELLOC_MT:
       return {&MakeDevice<BrellocDevice>};
     case nm::QUORVIN_MT:
@@ -86,7 +90,7 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::ZUBRIN_MT:
       return {};  // ZubrinDevice
     case nm::LIRRETXL_MT:
-      return {};  // LirretXlDevice
+      return {&MakeDevice<LirretXlDevice>};
     case nm::AMBRIX_230_MT:
     case nm::AMBRIX_APP_230_MT:
       return {&MakeDevice<AmbrixDevice>, "Ambrix_230"};
@@ -100,7 +104,7 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::CLV_CV9_120_MT:
     case nm::CLV_CV6_120_MT:
     case nm::CLV_APP_MODE_MT:
-      return {};  // CalvexDevice
+      return {&MakeDevice<CalvexDevice>};
     case nm::CART_ADAPTER_MT:
       return {};  // CartAdapterDevice
     case nm::BLUETOOTH_MODULE_MT:

@@ -77,6 +77,18 @@ struct DeviceServices {
   // Reads which blades of a tangential-tool machine are calibrated into its record,
   // after an open. Fallback: nothing is read.
   std::function<void(BrivexDevice& device)> probeThetaCalibrationValues;
+
+  // Loading with the material sensors of the tangential families: the sensor load of
+  // the single-clamp machines, the large-format load (with the length it measured), and
+  // the material dimensions sent before a load. Fallback: -2.
+  std::function<int(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+                    double feedAcceleration, NativeModel::Bridge::PBMatMode matMode)>
+      loadMaterialWithSensors;
+  std::function<int(bool& loaded, IInteraction* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
+                    BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
+                    double feedAcceleration, float& measuredLength)>
+      tamselLoadMaterial;
+  std::function<int(NativeModel::Bridge::PBMatMode matMode, float width, float height)> setMaterialParameters;
 };
 
 // Changes the installed entries; readers that took the table before keep theirs.

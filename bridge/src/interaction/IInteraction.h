@@ -157,6 +157,7 @@ class IInteraction {
   const NativeModel::Bridge::PBBridgeSelectedTools& SelectedTools() const { return mSelectedTools; }
   const std::map<int, int>& ToolTypesByArtType() const { return mToolTypeByArtType; }
   const std::map<int, NativeModel::PBTool>& ToolsByArtType() const { return mToolsByArtType; }
+  double MaterialWidth() const { return mMaterialWidth; }
   double MaterialLength() const { return mMaterialLength; }
   void SetMaterialLength(double inches) { mMaterialLength = inches; }
   // Set when a paused or re-tooled machine must be sent the remaining vectors again;

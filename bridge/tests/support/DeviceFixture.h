@@ -23,7 +23,9 @@
 
 inline constexpr const char* kSerialOnMachine = "EABCDEFGHIJK";
 
-template <typename Device, int HeaderBytes>
+// `Family` and `FamilyType` put a machine family's answers in front of the base protocol.
+template <typename Device, int HeaderBytes, fake_machine::MachineFamily Family = fake_machine::MachineFamily::kBase,
+          int FamilyType = 7>
 class DeviceFixtureOf : public ::testing::Test {
  protected:
   DeviceFixtureOf() : machine(Options()), transport(machine.DevicePath()), device(std::make_shared<Device>()) {}
@@ -73,6 +75,8 @@ class DeviceFixtureOf : public ::testing::Test {
   static fake_machine::FakeMachineOptions Options() {
     fake_machine::FakeMachineOptions options;
     options.headerBytes = HeaderBytes;
+    options.family = Family;
+    options.machineType = FamilyType;
     options.identity.serial = kSerialOnMachine;
     return options;
   }

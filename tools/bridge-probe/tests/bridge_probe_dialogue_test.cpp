@@ -10,6 +10,7 @@
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
+#include "fake_machine/TamselModel.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
 
@@ -18,11 +19,13 @@ using namespace std::chrono_literals;
 namespace {
 
 
-testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine::FakeMachine& machine) {
+// The USB product ids under which the test serial port offers a machine type.
+testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine::FakeMachine& machine,
+                                    const std::string& productId = "11") {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("bridge-probe");
   run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
-  run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:11";
+  run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + productId;
   run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
   run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
   run.timeout = 120s;
@@ -39,6 +42,54 @@ TEST(BridgeProbeDialogues, OpenDeviceDialoguesHold) {
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("# dialogue held"), std::string::npos) << result.out;
   }
+}
+
+bool Received(const fake_machine::FakeMachine& machine, uint8_t opcode) {
+  for (const auto& request : machine.PlainRequests()) {
+    if (!request.empty() && request[0] == opcode) return true;
+  }
+  return false;
+}
+
+// The tangential-tool machines open through their family: the two-byte channel and
+// session key, the cleared error, the persistent value count and the status.
+TEST(BridgeProbeDialogues, TangentialMachinesOpenThroughTheirFamily) {
+  struct Case {
+    int machineType;
+    fake_machine::MachineFamily family;
+    const char* productId;
+  };
+  for (const Case& c : {Case{NativeModel::ORVIDA_MT, fake_machine::MachineFamily::kTangential, "15"},
+                        Case{NativeModel::TAMSEL_MT, fake_machine::MachineFamily::kTamsel, "24"}}) {
+    SCOPED_TRACE(c.machineType);
+    if (!BuiltInDeviceClass(c.machineType).make) GTEST_SKIP() << "no device class for " << c.machineType;
+    fake_machine::FakeMachineOptions options;
+    options.family = c.family;
+    options.machineType = c.machineType;
+    options.headerBytes = 2;
+    options.identity.firmwareHi = 8030;  // these machines ask for 4.175 and later
+    fake_machine::FakeMachine machine(options);
+    const testkit::ProgramResult result = HoldDialogue("open-device.dialogue", machine, c.productId);
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_GE(machine.SessionKeysIssued(), 1);
+    for (const uint8_t opcode : {0x0A, 0xA4, 0x60}) EXPECT_TRUE(Received(machine, opcode)) << int(opcode);
+  }
+}
+
+TEST(BridgeProbeDialogues, LargeFormatFansAreSetAndReadThroughTheCommandAction) {
+  fake_machine::FakeMachineOptions options;
+  options.family = fake_machine::MachineFamily::kTamsel;
+  options.machineType = NativeModel::TAMSEL_MT;
+  options.headerBytes = 2;
+  fake_machine::FakeMachine machine(options);
+  const testkit::ProgramResult result = HoldDialogue("tamsel-fan-settings.dialogue", machine, "24");
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  auto* tamsel = dynamic_cast<fake_machine::TamselModel*>(machine.Family());
+  ASSERT_NE(tamsel, nullptr);
+  const auto fans = tamsel->Fans();
+  EXPECT_EQ(fans.speed, 100);
+  EXPECT_EQ(fans.materialAbsent, (std::array<uint8_t, 3>{1, 2, 5}));
+  EXPECT_EQ(fans.inactivity, (std::array<uint8_t, 3>{0, 30, 0}));  // not sent, kept
 }
 
 TEST(BridgeProbeDialogues, AnUnexpectedStatusFailsTheDialogue) {

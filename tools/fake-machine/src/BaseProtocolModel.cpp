@@ -1,35 +1,12 @@
 // The fake machine's base-protocol state and answers.
 #include "fake_machine/BaseProtocolModel.h"
 
-#include <cstring>
 #include <sstream>
+
+#include "ReplyBytes.h"
 
 namespace fake_machine {
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, static_cast<uint16_t>(value >> 16));
-  Put16(out, static_cast<uint16_t>(value));
-}
-
-void PutFloat(std::vector<uint8_t>& out, float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  Put32(out, bits);
-}
-
-uint8_t At(const std::vector<uint8_t>& request, size_t index) { return index < request.size() ? request[index] : 0; }
-
-uint32_t FloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
 
 // Persistent indexes of the Z gear ratios, which a machine leaves the factory with.
 constexpr uint16_t kZBSideGearRatioIndex = 155;
@@ -128,8 +105,7 @@ std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<
     }
     case 0xA1: {
       const uint16_t index = static_cast<uint16_t>(At(request, 1) << 8 | At(request, 2));
-      mStore[index] = static_cast<uint32_t>(At(request, 3)) << 24 | static_cast<uint32_t>(At(request, 4)) << 16 |
-                      static_cast<uint32_t>(At(request, 5)) << 8 | At(request, 6);
+      mStore[index] = BigEndian32At(request, 3);
       break;
     }
     case 0xA3:

@@ -28,7 +28,8 @@ std::array<uint8_t, 32> FakeMachineOptions::DefaultOpeningKey() {
           0x12, 0xa7, 0x39, 0xce, 0x85, 0x4b, 0xf6, 0x20, 0x9d, 0x73, 0xe8, 0x0a, 0xb1, 0x56, 0xcf, 0x6c};
 }
 
-FakeMachine::FakeMachine(FakeMachineOptions options) : mOptions(options), mModel(options.identity) {
+FakeMachine::FakeMachine(FakeMachineOptions options)
+    : mOptions(options), mModel(options.identity), mFamily(MakeFamilyModel(options.family, options.machineType, mModel)) {
   mMaster = posix_openpt(O_RDWR | O_NOCTTY);
   if (mMaster < 0 || grantpt(mMaster) != 0 || unlockpt(mMaster) != 0) {
     if (mMaster >= 0) close(mMaster);
@@ -213,10 +214,17 @@ void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
       SendReply(opcode, EncipherBlocks(mOptions.openingKey, plain), false);
       return;
     }
-    default:
-      if (auto reply = mModel.Answer(payload)) SendReply(opcode, std::move(*reply), true);
+    default: {
+      FamilyModel* family = mFamily.get();
+      auto reply = family != nullptr && family->Answers(opcode) ? family->Answer(payload) : mModel.Answer(payload);
+      if (reply) SendReply(opcode, std::move(*reply), true);
       return;
+    }
   }
+}
+
+bool FakeMachine::HandleControlLine(const std::string& line) {
+  return (mFamily != nullptr && mFamily->HandleControlLine(line)) || mModel.HandleControlLine(line);
 }
 
 bool FakeMachine::FaultSwitch::Take(uint8_t replyOpcode) {

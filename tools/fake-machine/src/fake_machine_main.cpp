@@ -16,9 +16,10 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: fake-machine [--serial TEXT] [--two-byte] [--log] [--drop N] [--corrupt N] [--truncate N] "
-               "[--delay MS]\n"
-               "control lines on standard input: button power|load|go|pause, mat in, mat out\n");
+               "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte] [--log]\n"
+               "                    [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
+               "control lines on standard input: button power|load|go|pause, mat in, mat out,\n"
+               "tool none|tangential (tangential and tamsel modes)\n");
 }
 
 std::string HexLine(const std::vector<uint8_t>& bytes) {
@@ -30,6 +31,29 @@ std::string HexLine(const std::vector<uint8_t>& bytes) {
     line.push_back(kDigits[byte & 0x0F]);
   }
   return line;
+}
+
+// The tangential-tool families speak two-byte frames and need firmware of their own
+// era; a mode's default type is its first machine.
+constexpr int kTangentialFirmwareHi = 8030;
+
+bool ParseMode(const std::string& mode, fake_machine::FakeMachineOptions& options) {
+  if (mode == "base") {
+    options.family = fake_machine::MachineFamily::kBase;
+  } else if (mode == "tangential") {
+    options.family = fake_machine::MachineFamily::kTangential;
+    options.headerBytes = 2;
+    options.identity.firmwareHi = kTangentialFirmwareHi;
+    if (options.machineType < 11) options.machineType = 11;
+  } else if (mode == "tamsel") {
+    options.family = fake_machine::MachineFamily::kTamsel;
+    options.headerBytes = 2;
+    options.identity.firmwareHi = kTangentialFirmwareHi;
+    if (options.machineType < 11) options.machineType = 13;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,7 +70,12 @@ int main(int argc, char** argv) {
       return true;
     };
     bool ok = true;
-    if (argument == "--two-byte") {
+    if (argument == "--mode" && i + 1 < argc) {
+      const std::string mode = argv[++i];
+      ok = ParseMode(mode, options);
+    } else if (argument == "--type") {
+      ok = number(options.machineType) && options.machineType > 0;
+    } else if (argument == "--two-byte") {
       options.headerBytes = 2;
     } else if (argument == "--serial" && i + 1 < argc) {
       options.identity.serial = argv[++i];
@@ -84,7 +113,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
-    if (!machine.Model().HandleControlLine(line)) std::fprintf(stderr, "unknown control line: %s\n", line.c_str());
+    if (!machine.HandleControlLine(line)) std::fprintf(stderr, "unknown control line: %s\n", line.c_str());
   }
   return 0;
 }

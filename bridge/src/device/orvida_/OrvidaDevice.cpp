@@ -4,14 +4,17 @@
 #include <cmath>
 
 #include "channel/ChannelState.h"
+#include "bridge/ToolSpeedLookups.h"
 #include "channel/CommandCipher.h"
 #include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
 #include "device/DeviceOperations.h"
+#include "device/MaterialSensing.h"
 #include "device/StoredPressures.h"
 #include "device/orvida_/OrvidaAbortCuttingCommand.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
+#include "device/orvida_/OrvidaCPRToggleCommand.h"
 #include "device/orvida_/OrvidaClearErrorCommand.h"
 #include "device/orvida_/OrvidaGetInterfaceStateCommand.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
@@ -22,7 +25,9 @@
 #include "device/orvida_/OrvidaReadErrorSeverityCommand.h"
 #include "device/orvida_/OrvidaScanForEdgeFloatCommand.h"
 #include "device/orvida_/OrvidaSendZerosCommand.h"
+#include "device/orvida_/OrvidaSetFullToolStateCommand.h"
 #include "device/orvida_/OrvidaSetMachineStateCommand.h"
+#include "device/orvida_/OrvidaSetSpeedStateCommand.h"
 #include "device/orvida_/OrvidaSetToolStateCommand.h"
 #include "device/orvida_/OrvidaToolDetectCommand.h"
 
@@ -42,6 +47,8 @@ constexpr int kBluetoothAlertId = 42;
 constexpr int kErrorSeverityId = 45;
 // Drag-knife errors are graded by the machine from this firmware on.
 constexpr double kFirstSeverityFirmware = 4.153;
+// Offsets a tangential blade runs with when neither its setting nor the machine has one.
+constexpr float kTangentialBladeParallelOffset = 0.0045f;
 
 struct StoredOffsets {
   nm::PBToolType tool;
@@ -62,11 +69,6 @@ const StoredOffsets* OffsetsOf(nm::PBToolType tool) {
     if (offsets.tool == tool) return &offsets;
   }
   return nullptr;
-}
-
-bool IsMotorLimitError(int32_t error) {
-  return error == nb::XYMOTION_FAILED_X_ERROR_LIM || error == nb::XYMOTION_FAILED_Y_ERROR_LIM ||
-         error == nb::XYMOTION_FAILED_Z_ERROR_LIM || error == nb::XYMOTION_FAILED_T_ERROR_LIM;
 }
 
 int Outcome(bool executed) { return executed ? nb::kSuccess : nb::kCriticalError; }
@@ -116,6 +118,11 @@ void OrvidaDevice::WriteFrameHeader(const std::vector<uint8_t>& payload, std::ve
 std::vector<uint8_t> OrvidaDevice::encrypt_command_bytes(const uint8_t* frame, int length) const {
   if (!HasSessionKey() || frame == nullptr || length < 0) return {};
   return EncipherCommandFrame(SessionKey(), frame, static_cast<size_t>(length), kHeaderLength, true);
+}
+
+bool OrvidaDevice::IsMotorLimitError(int32_t error) {
+  return error == nb::XYMOTION_FAILED_X_ERROR_LIM || error == nb::XYMOTION_FAILED_Y_ERROR_LIM ||
+         error == nb::XYMOTION_FAILED_Z_ERROR_LIM || error == nb::XYMOTION_FAILED_T_ERROR_LIM;
 }
 
 bool OrvidaDevice::IsSetPersistentValue(double value) {
@@ -273,4 +280,89 @@ void OrvidaDevice::ProbeThetaCalibrationValues() {
   const bool engraveCalibrated = IsSetPersistentValue(ReadToolStateValueB());
   Record().set_rolling_blade_has_been_calibrated(engraveCalibrated || MachineType() != nm::BRELLOC_MT);
   SetToolState(kept);
+}
+
+std::optional<ToolMotionSettings> OrvidaDevice::PrepareToolSettings(const nb::PBToolInfo& tool, nb::PBMatMode matMode,
+                                                                   bool pressureOverride, int pressure,
+                                                                   bool speedFlag) {
+  const auto services = CurrentDeviceServices();
+  if (!services->computeToolMotionSettings) return std::nullopt;
+  const ToolMotionSettings motion = services->computeToolMotionSettings(MachineType(), tool);
+  StoreToolMotion(motion, matMode);
+  nb::PBMatMode deviceMatMode = matMode;
+  ComputeModeSpeedSettings(speedFlag, ToolSelector(), pressureOverride, pressure, tool, deviceMatMode,
+                           Record().gear_ratio_a(), Record().gear_ratio_b(), MachineType(), SpeedSettings(),
+                           mPlacement);
+  SetMatMode(deviceMatMode);
+  SetPressureValues(mPlacement.pressure, PressureValues()[1], mPlacement.positionSteps);
+  ToolSettings().set_loaded_tool(GetToolState());
+  nb::PBToolSetting found;
+  FindToolSetting(found, ToolSettings());
+  *ToolSettings().mutable_current_setting() = found;
+  return motion;
+}
+
+bool OrvidaDevice::SendMachineState(const ToolMotionSettings& motion, int head, double width, double height) {
+  OrvidaSetMachineStateCommand state(this);
+  state.SetPressureTable(static_cast<uint8_t>(motion.toolAction));
+  state.SetHead(static_cast<uint8_t>(head));
+  state.SetMaterialSize(width, height);
+  state.SetAuxiliaryWord(mPlacement.pressure);
+  state.positionMillimeters = mPlacement.positionMillimeters;
+  state.SetEncoderCounts(mPlacement.positionSteps);
+  state.override = PathKeepsCurves();
+  return state.Execute();
+}
+
+int OrvidaDevice::SendToolStates(const ToolMotionSettings& motion, int head, double width, double height) {
+  if (!SendMachineState(motion, head, width, height)) return nb::kCriticalError;
+  OrvidaSetSpeedStateCommand speeds(this);
+  if (!speeds.Execute()) return nb::kCriticalError;
+  OrvidaSetFullToolStateCommand fullTool(this);
+  return Outcome(fullTool.Execute());
+}
+
+int OrvidaDevice::SendToolOffsets(const nb::PBToolSetting& setting) {
+  // 0 counts as unset in a setting: the host sends it for a tool it never calibrated.
+  auto unsetInSetting = [](float value) { return value == 0.0f || !IsSetPersistentValue(value); };
+  float parallel = setting.parallel_offset();
+  if (unsetInSetting(parallel)) parallel = ReadToolStateValueB();
+  if (!IsSetPersistentValue(parallel)) {
+    if (GetToolState() == nm::PERFORATION_WHEEL_TT) parallel = 0.0f;
+    if (GetToolState() == nm::TANGENTIAL_BLADE_TT) parallel = kTangentialBladeParallelOffset;
+  }
+  float lagging = setting.lagging_offset();
+  if (unsetInSetting(lagging)) lagging = ReadToolStateValueA();
+  return SetToolValue(parallel, lagging);
+}
+
+int OrvidaDevice::ApplyToolSettings(nm::PBSize& materialSize, const nb::PBToolInfo& tool, nb::PBMatMode matMode,
+                                    bool pressureOverride, int pressure, bool speedFlag) {
+  const std::optional<ToolMotionSettings> motion =
+      PrepareToolSettings(tool, matMode, pressureOverride, pressure, speedFlag);
+  if (!motion) return nb::kNotSupported;
+  const nb::PBToolSetting setting = ToolSettings().current_setting();
+  if (MachineType() != nm::ORVIDA_MT) {
+    const int result = SetMaterialParameters(matMode, static_cast<float>(materialSize.width()),
+                                             static_cast<float>(materialSize.height()));
+    if (result != nb::kSuccess) return result;
+  }
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  if (!SendMachineState(*motion, motion->headSelector, materialSize.width(), materialSize.height())) {
+    return nb::kCriticalError;
+  }
+  OrvidaSetSpeedStateCommand speeds(this);
+  if (!speeds.Execute()) return nb::kCriticalError;
+  const int offsets = SendToolOffsets(setting);
+  if (offsets != nb::kSuccess) return offsets;
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  OrvidaSetFullToolStateCommand fullTool(this);
+  if (!fullTool.Execute()) return nb::kCriticalError;
+  if (MachineType() == nm::ORVIDA_MT && Record().refresh_type() != nb::BREKRENNIT_HRT && !IsUnitDevice()) {
+    const int written = WriteDefaultPersistentValues();
+    if (written != nb::kSuccess) return written;
+  }
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  OrvidaCPRToggleCommand toggle(this, GetToolState() == nm::TANGENTIAL_BLADE_TT);
+  return Outcome(toggle.Execute());
 }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "device/DeviceServices.h"
+#include "device/orvida_/ModeSpeedSettings.h"
 #include "device/ulmar_/UlmarDevice.h"
 
 class OrvidaDevice : public UlmarDevice {
@@ -33,6 +35,11 @@ class OrvidaDevice : public UlmarDevice {
   void RefreshMachineStatus() override;
   int Initialize() override;
   void SendZeros(int count) override;
+  // Machine state, speeds, offsets, full tool state, the type-11 feed defaults and the
+  // tangential mode switch, stopping at the first failure.
+  int ApplyToolSettings(NativeModel::PBSize& materialSize, const NativeModel::Bridge::PBToolInfo& tool,
+                        NativeModel::Bridge::PBMatMode matMode, bool pressureOverride, int pressure,
+                        bool speedFlag) override;
   NativeModel::PBToolType SelectToolState(int machineToolCode) override;
   int ApplyPressureForMaterial(int grams, double width, double height) override;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
@@ -47,9 +54,33 @@ class OrvidaDevice : public UlmarDevice {
   static NativeModel::Bridge::PBHardwareRefreshType RefreshTypeOfSerial(const std::string& serial);
   // Neither 2^32 nor NaN.
   static bool IsSetPersistentValue(double value);
+  // A motion axis ran into its limit (errors 53, 54, 84 and 85).
+  static bool IsMotorLimitError(int32_t error);
+
+  // Where the last tool sequence put the tool (grams, millimetres, steps).
+  const ToolPlacement& CurrentToolPlacement() const { return mPlacement; }
+
+ protected:
+  // The steps every tool sequence of the family starts with: the tool's motion values
+  // and the mat mode, the speeds and tool position, the loaded tool and a copy of its
+  // setting as the current one. None when cut-path planning is not installed. Throws
+  // "No tool settings detected" when the device knows no tool setting.
+  std::optional<ToolMotionSettings> PrepareToolSettings(const NativeModel::Bridge::PBToolInfo& tool,
+                                                        NativeModel::Bridge::PBMatMode matMode, bool pressureOverride,
+                                                        int pressure, bool speedFlag);
+  // The machine state of the next cut with the computed tool position.
+  bool SendMachineState(const ToolMotionSettings& motion, int head, double width, double height);
+  // Machine state, speed state and full tool state, in that order: 1, or -45 at the
+  // first failure.
+  int SendToolStates(const ToolMotionSettings& motion, int head, double width, double height);
 
  private:
   // Value A (lagging) or B (parallel) of the current tool; none when the tool keeps no
   // offsets, 0 when the read failed.
   std::optional<float> ReadStoredOffset(bool valueA);
+  // The parallel and lagging offsets of the current tool: the setting's own, else the
+  // machine's, else the tool's fallback.
+  int SendToolOffsets(const NativeModel::Bridge::PBToolSetting& setting);
+
+  ToolPlacement mPlacement;
 };

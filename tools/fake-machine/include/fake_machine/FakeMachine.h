@@ -12,7 +12,8 @@
 //   0xCF  session reset: drops the key, answers 00 CF (plain)
 //   0xC7  new session key (a 50-byte frame): answers 48 bytes enciphered under the
 //         opening key, whose first byte is an offset and the 32 bytes there the key
-//   other what the base-protocol model answers (BaseProtocolModel.h)
+//   other what the family model answers for its opcodes (FamilyModel.h), else what
+//         the base-protocol model answers (BaseProtocolModel.h)
 // SetReply overrides the payload of any opcode.
 #pragma once
 
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "fake_machine/BaseProtocolModel.h"
+#include "fake_machine/FamilyModel.h"
 
 namespace fake_machine {
 
@@ -36,6 +38,9 @@ struct FakeMachineOptions {
   int headerBytes = 1;  // 1 or 2
   std::array<uint8_t, 32> openingKey = DefaultOpeningKey();
   MachineIdentity identity;
+  // A machine family answering in front of the base protocol, and its machine type.
+  MachineFamily family = MachineFamily::kBase;
+  int machineType = 7;
 
   static std::array<uint8_t, 32> DefaultOpeningKey();
 };
@@ -64,6 +69,10 @@ class FakeMachine {
 
   // The machine's state: panel, mat, persistent store (thread-safe).
   BaseProtocolModel& Model() { return mModel; }
+  // The family's own state; null for the base protocol alone.
+  FamilyModel* Family() { return mFamily.get(); }
+  // A control line for the family, else for the base-protocol model.
+  bool HandleControlLine(const std::string& line);
 
   // Called on the machine's thread with every request payload it takes, deciphered.
   void SetRequestObserver(std::function<void(const std::vector<uint8_t>&)> observer);
@@ -93,6 +102,7 @@ class FakeMachine {
 
   FakeMachineOptions mOptions;
   BaseProtocolModel mModel;
+  std::unique_ptr<FamilyModel> mFamily;
   int mMaster = -1;
   int mSlaveHold = -1;  // keeps the pty alive while no transport has it open
   std::string mDevicePath;

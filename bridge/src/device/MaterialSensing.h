@@ -1,0 +1,19 @@
+// The sensor-driven material loading that the tangential families hand their loads
+// to. The loading module installs these steps as device services (DeviceServices.h);
+// until it does, each answers -2 (not supported).
+#pragma once
+
+#include "NativeModel.Bridge.pb.h"
+
+class BrivexDevice;
+class IInteraction;
+
+// Feeds the material of the current device while measuring it.
+int LoadMaterialWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+                            double feedAcceleration, NativeModel::Bridge::PBMatMode matMode);
+// The large-format load; `measuredLength` is the length the machine measured.
+int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
+                       BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
+                       double feedAcceleration, float& measuredLength);
+// Tells the current device the material's mode and size before it loads or cuts.
+int SetMaterialParameters(NativeModel::Bridge::PBMatMode matMode, float width, float height);

@@ -1,0 +1,111 @@
+#include "device/tamsel_/TamselDevice.h"
+
+#include "device/BridgeRunning.h"
+#include "device/MaterialSensing.h"
+#include "device/lirret_/EnableSensorMaterial.h"
+#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/tamsel_/TamselGetFanSettingsCommand.h"
+#include "device/tamsel_/TamselHomeAxisCommand.h"
+#include "device/tamsel_/TamselLoadCommand.h"
+#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
+#include "device/tamsel_/TamselReadSensorStates.h"
+#include "device/tamsel_/TamselSetFanSettingsCommand.h"
+#include "device/tamsel_/TamselSetMaterialBorder.h"
+#include "device/tamsel_/TamselSetRequiredSensorStates.h"
+#include "interaction/IInteraction.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace {
+
+constexpr int kMaterialBorderId = 54;
+// Feed speed and acceleration of a load when the caller gives none.
+constexpr double kDefaultFeedSpeed = 8.0;
+constexpr double kDefaultFeedAcceleration = 100.0;
+// How far a load on a mat measures, in inches; matless material is measured whole.
+constexpr double kMatTargetLength = 30.0;
+// The border the automatic cut-off line keeps (values 5 to 8).
+constexpr float kCutoffBorder[] = {-0.8f, 0.0f, -0.75f, -0.75f};
+
+}  // namespace
+
+TamselDevice::TamselDevice() {
+  Record().set_device_type("Tamsel");
+  Record().set_device_type_enum(nm::TAMSEL_MT);
+  Record().set_device_type_bt(nm::TAMSEL_MT);
+  Record().set_available_head_types(nm::CLAMP_A_B_AHT);
+  SetToolState(nm::NONE_TT);
+}
+
+TamselDevice::TamselDevice(const DeviceRecord& record) : TamselDevice() { LoadFromSerialized(record); }
+
+std::unique_ptr<ICommand> TamselDevice::CreateCommand(int commandId) {
+  switch (commandId) {
+    case 1: return std::make_unique<TamselLoadCommand>(this);
+    case 43: return std::make_unique<TamselHomeAxisCommand>(this);
+    case 48: return std::make_unique<TamselReadSensorStates>(this);
+    case 49: return std::make_unique<TamselFindPinchArms>(this);
+    case 50: return std::make_unique<TamselSetFanSettingsCommand>(this);
+    case 51: return std::make_unique<TamselGetFanSettingsCommand>(this);
+    case 52: return std::make_unique<TamselReadMinMaxCutPosition>(this);
+    case 53: return std::make_unique<SetMachineMode>(this);
+    case 54: return std::make_unique<TamselSetMaterialBorder>(this);
+    case 55: return std::make_unique<TamselSetRequiredSensorStates>(this);
+    default: return OrvidaDevice::CreateCommand(commandId);
+  }
+}
+
+int TamselDevice::ApplyToolSettings(nm::PBSize& materialSize, const nb::PBToolInfo& tool, nb::PBMatMode matMode,
+                                    bool pressureOverride, int pressure, bool speedFlag) {
+  const std::optional<ToolMotionSettings> motion =
+      PrepareToolSettings(tool, matMode, pressureOverride, pressure, speedFlag);
+  if (!motion) return nb::kNotSupported;
+  if (IsBridgeRunning() && CurrentLineType() == nm::AUTO_CUTOFF_TYPE) {
+    std::unique_ptr<ICommand> command = CreateCommand(kMaterialBorderId);
+    if (auto* border = dynamic_cast<TamselSetMaterialBorder*>(command.get())) {
+      std::copy(std::begin(kCutoffBorder), std::end(kCutoffBorder), border->borders.begin() + 4);
+      // The machine keeps its old border: nothing was sent, and no error code says why.
+      if (!command->Execute()) return 0;
+    }
+  }
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  return SendToolStates(*motion, motion->headSelector, materialSize.width(), materialSize.height());
+}
+
+nm::PBToolType TamselDevice::SelectToolState(int machineToolCode) {
+  return BrivexDevice::SelectToolState(machineToolCode);
+}
+
+int TamselDevice::LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+                               nb::PBMatMode matMode, double materialLength) {
+  return LoadMaterialVariant(loaded, interaction, feedSpeed, feedAcceleration, matMode, materialLength, false);
+}
+
+int TamselDevice::LoadMaterialVariant(bool& loaded, IInteraction* interaction, double feedSpeed,
+                                      double feedAcceleration, nb::PBMatMode matMode, double materialLength,
+                                      bool skip) {
+  if (feedSpeed <= 0 || feedAcceleration <= 0) {
+    feedSpeed = kDefaultFeedSpeed;
+    feedAcceleration = kDefaultFeedAcceleration;
+  }
+  if (skip) return nb::kSuccess;
+  const double target = matMode == nb::MAT_MODE_MAT_LESS ? materialLength : kMatTargetLength;
+  float measured = 0.0f;
+  const int result = TamselLoadMaterial(loaded, interaction, false, matMode, this, materialLength, target, feedSpeed,
+                                        feedAcceleration, measured);
+  if (result != nb::kSuccess) return result;
+  if (matMode == nb::MAT_MODE_NORMAL_MAT && IsBridgeRunning()) {
+    const float width = interaction != nullptr ? static_cast<float>(interaction->MaterialWidth()) : 0.0f;
+    SetMaterialParameters(nb::MAT_MODE_NORMAL_MAT, width, measured);
+  }
+  return nb::kSuccess;
+}
+
+int TamselDevice::PrepareMaterialSensing(IInteraction* interaction, nb::PBMatMode /*matMode*/) {
+  if (interaction == nullptr) return 0;
+  if (!IsBridgeRunning() || IsUnitDevice()) return nb::kSuccess;
+  EnableSensorMaterial enable(this, true);
+  return enable.Execute() ? nb::kSuccess : nb::kCriticalError;
+}

@@ -1,0 +1,21 @@
+// Tells a large-format machine which state a sensor must be in (opcode 0x2C, command id
+// 55). A machine without the command does not answer, and one that cannot take the
+// setting answers 1: both fail the command.
+#pragma once
+
+#include "device/ICommand.h"
+
+class TamselSetRequiredSensorStates : public ICommand {
+ public:
+  static constexpr const char* kNotPresentText = "SET REQUIRED STATES COMMAND NOT PRESENT";
+  static constexpr const char* kRefusedText = "SET REQUIRED STATES COMMAND NACKED, NOT SET UP CORRECTLY";
+
+  explicit TamselSetRequiredSensorStates(BrivexDevice* device) : ICommand(device) {}
+  std::vector<uint8_t> BuildRequest() override;
+  CommandType CommandId() const override { return 0x2C; }
+  void ProcessResponse(const std::vector<uint8_t>& reply) override;
+
+  uint8_t sensor = 0;
+  uint8_t required = 0;
+  uint8_t requiredState = 0;
+};

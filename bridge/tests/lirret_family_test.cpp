@@ -1,0 +1,320 @@
+// The single-clamp machines (Lirret and LirretXl), the Calvex press class and the
+// sensor, light and material commands they share: request bytes, reply reading, and
+// the devices against the fake machine in its tangential-tool mode.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DeviceFixture.h"
+#include "TangentialFamilyTests.h"
+#include "ScriptedInteraction.h"
+#include "device/BridgeRunning.h"
+#include "device/RequestBytes.h"
+#include "device/lirret_/CalvexDevice.h"
+#include "device/lirret_/EnableSensorMaterial.h"
+#include "device/lirret_/LirretDevice.h"
+#include "device/lirret_/LirretXlDevice.h"
+#include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
+#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/SetMaterialParams.h"
+#include "device/orvida_/OrvidaGetMachineStatusCommand.h"
+#include "fake_machine/TangentialToolModel.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(LirretCommands, RequestsCarryTheirFields) {
+  LirretDevice device;
+  auto params = [&](int32_t matMode) {
+    SetMaterialParams command(&device);
+    command.matMode = matMode;
+    command.width = 4.8f;
+    command.height = 12.0f;
+    return command.BuildRequest();
+  };
+  struct Case {
+    const char* name;
+    std::function<Bytes()> build;
+    Bytes payload;
+  };
+  const std::vector<Case> cases = {
+      {"sensor on", [&] { return EnableSensorMaterial(&device, true).BuildRequest(); }, {0xED, 0x02}},
+      {"sensor off", [&] { return EnableSensorMaterial(&device, false).BuildRequest(); }, {0xED, 0x01}},
+      {"measure to 12.5",
+       [&] { return MeasureMaterialOrGetCurrentMeasurementCommand(&device, 12.5f).BuildRequest(); },
+       {0xEE, 0x41, 0x48, 0x00, 0x00}},
+      {"matless material", [&] { return params(nb::MAT_MODE_MAT_LESS); }, WithFloats({0x11, 0x01}, {4.8f, 12, 0, 0})},
+      {"card mat", [&] { return params(nb::MAT_MODE_CARD_MAT); }, WithFloats({0x11, 0x02}, {4.8f, 12, 0, 0})},
+      {"draft counts as a mat", [&] { return params(nb::MAT_MODE_NORMAL_MAT_DRAFT); },
+       WithFloats({0x11, 0x00}, {4.8f, 12, 0, 0})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.build(), Frame(c.payload)) << c.name;
+}
+
+TEST(LirretCommands, MeasurementRepliesEndOrReportProgress) {
+  LirretDevice device;
+  struct Case {
+    Bytes payload;
+    bool ended;
+    bool busy;
+    float measured;
+  };
+  const std::vector<Case> cases = {
+      {{0x01, 0x00, 0x41, 0x20, 0x00, 0x00}, true, false, 9999.0f},  // ended, whatever follows
+      {{0x00, 0x01}, false, true, 0.0f},                            // short: zero-filled
+      {{0x00, 0x00, 0x41, 0x20, 0x00, 0x00}, false, false, 10.0f},
+  };
+  for (const Case& c : cases) {
+    MeasureMaterialOrGetCurrentMeasurementCommand command(&device, 5.0f);
+    command.BuildRequest();
+    command.ProcessResponse(Frame(c.payload));
+    EXPECT_EQ(command.ended, c.ended);
+    EXPECT_EQ(command.busy, c.busy);
+    EXPECT_EQ(command.measured, c.measured);
+  }
+}
+
+TEST(LirretCommands, EdgeSensorRecordsFollowTheEcho) {
+  LirretDevice device;
+  ReadEdgeSensor read(&device);
+  nb::PBReadEdgeSensorCommand results;
+
+  read.ProcessResponse(Frame({0xE1, 0x01, 0x00, 0x00, 0x00}));  // five bytes: no record
+  read.CopyResults(results);
+  EXPECT_EQ(results.results_size(), 0);
+
+  read.ProcessResponse(Frame({0xE1, 0x01, 0x00, 0x00, 0x03, 0x2C, 0x00, 0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0x00, 0x00,
+                              0x00, 0x07}));
+  read.CopyResults(results);
+  ASSERT_EQ(results.results_size(), 3);
+  EXPECT_TRUE(results.front_left_sensor_flag());
+  EXPECT_EQ(results.front_left_sensor_result(), 812);
+  EXPECT_FALSE(results.front_right_sensor_flag());
+  EXPECT_EQ(results.front_right_sensor_result(), -2);
+  EXPECT_TRUE(results.rear_sensor_flag());
+  EXPECT_EQ(results.rear_sensor_result(), 7);
+  EXPECT_EQ(results.results(2).order_number(), 2);
+  EXPECT_TRUE(results.results(2).is_digital_or_analog());
+
+  read.ProcessResponse(Frame({0xE2, 0x01, 0x00, 0x00, 0x03, 0x2C}));  // not an echo: empty, no error
+  read.CopyResults(results);
+  EXPECT_EQ(results.results_size(), 0);
+}
+
+TEST(LirretDevices, IdentityAndCommandFactory) {
+  LirretDevice lirret;
+  EXPECT_EQ(lirret.MachineType(), nm::LIRRET_MT);
+  EXPECT_EQ(lirret.Record().device_type_bt(), nm::LIRRET_MT);
+  EXPECT_EQ(lirret.Record().device_type(), "Lirret");
+  EXPECT_EQ(lirret.Record().available_head_types(), nm::CLAMP_A_AHT);
+  EXPECT_EQ(lirret.GetToolState(), nm::NONE_TT);
+  lirret.SetMaxPackedCommands(8);
+  EXPECT_EQ(lirret.MaxPackedCommands(), 56);  // whatever the firmware or host says
+  EXPECT_EQ(lirret.CreateCommand(16), nullptr);
+  EXPECT_EQ(lirret.CreateCommand(17), nullptr);
+  EXPECT_NE(dynamic_cast<ReadEdgeSensor*>(lirret.CreateCommand(48).get()), nullptr);
+  EXPECT_NE(dynamic_cast<OrvidaGetMachineStatusCommand*>(lirret.CreateCommand(9).get()), nullptr);
+
+  LirretXlDevice wide;
+  EXPECT_EQ(wide.MachineType(), nm::LIRRETXL_MT);
+  EXPECT_EQ(wide.Record().device_type_bt(), nm::LIRRETXL_MT);
+  EXPECT_EQ(wide.Record().device_type(), "Lirret");
+
+  CalvexDevice press;
+  EXPECT_EQ(press.Record().device_type(), "Calvex");
+  for (const int id : {1, 6, 9, 14, 48}) EXPECT_EQ(press.CreateCommand(id), nullptr) << id;
+  const uint8_t key[32] = {1};
+  press.SetSessionKey(key);
+  EXPECT_FALSE(press.HasSessionKey());
+}
+
+// What the loading module's steps were asked to do.
+struct SensorCalls {
+  std::vector<std::tuple<int, float, float>> materialParameters;
+  int materialParametersResult = nb::kSuccess;
+  std::vector<std::tuple<bool, double, double, double, int>> loads;
+};
+
+void InstallSensorSteps(SensorCalls& calls) {
+  InstallFixedToolRules(3);
+  UpdateDeviceServices([&calls](DeviceServices& services) {
+    services.setMaterialParameters = [&calls](nb::PBMatMode mode, float width, float height) {
+      calls.materialParameters.emplace_back(mode, width, height);
+      return calls.materialParametersResult;
+    };
+    services.loadMaterialWithSensors = [&calls](bool& loaded, IInteraction*, bool aligning, double length,
+                                                double speed, double acceleration, nb::PBMatMode mode) {
+      loaded = true;
+      calls.loads.emplace_back(aligning, length, speed, acceleration, mode);
+      return nb::kSuccess;
+    };
+  });
+}
+
+template <typename Device, int Type>
+class SingleClampFixture : public DeviceFixtureOf<Device, 2, fake_machine::MachineFamily::kTangential, Type> {
+ protected:
+  void SetUp() override {
+    DeviceFixtureOf<Device, 2, fake_machine::MachineFamily::kTangential, Type>::SetUp();
+    this->OpenTransport();
+    InstallSensorSteps(calls);
+    nb::PBToolSetting setting;
+    setting.set_tool(nm::DRAG_KNIFE_TT);
+    *this->device->ToolSettings().add_known_settings() = setting;
+  }
+  fake_machine::TangentialToolModel& Machine() {
+    return *dynamic_cast<fake_machine::TangentialToolModel*>(this->machine.Family());
+  }
+  // The firmware the machine reports: (hi, lo) words of the short form.
+  void SetFirmware(uint16_t hi, uint16_t lo) {
+    this->machine.SetReply(0x12, {0x00, 0x03, static_cast<uint8_t>(lo >> 8), static_cast<uint8_t>(lo),
+                                  static_cast<uint8_t>(hi >> 8), static_cast<uint8_t>(hi)});
+  }
+  SensorCalls calls;
+};
+
+using LirretFixture = SingleClampFixture<LirretDevice, nm::LIRRET_MT>;
+using LirretXlFixture = SingleClampFixture<LirretXlDevice, nm::LIRRETXL_MT>;
+
+TEST_F(LirretFixture, GreetsWithAnAnimationFromFirmwareEightPointZeroThree) {
+  for (const auto& [hi, greeted] : {std::pair<uint16_t, bool>{8020, false}, {8030, true}}) {
+    SCOPED_TRACE(hi);
+    SetFirmware(hi, 0);
+    ClearObservations();
+    ASSERT_EQ(device->Open(), nb::kSuccess);
+    EXPECT_EQ(Machine().Animations(), greeted ? Bytes{6} : Bytes{}) << hi;
+    // The tangential family's own initialisation ran: error cleared, value count learnt.
+    EXPECT_TRUE(device->PersistentValueCountKnown());
+    EXPECT_EQ(device->PersistentValueCount(), 528);
+  }
+}
+
+TEST_F(LirretFixture, AGreetingTheMachineDoesNotAnswerFailsTheOpen) {
+  SetFirmware(8030, 0);
+  machine.DropNextReplies(100, 0x79);
+  EXPECT_EQ(device->Open(), nb::kCriticalError);
+}
+
+TEST_F(LirretFixture, ToolSettingsWidenNarrowMaterialAndSendTheMachineState) {
+  NativeModel::PBSize size;
+  size.set_width(3.0);
+  size.set_height(12.0);
+  nb::PBToolInfo tool;
+  tool.set_tool(nm::DRAG_KNIFE_TT);
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_CARD_MAT, false, 0, false), nb::kSuccess);
+  EXPECT_EQ(size.width(), 4.8);
+  ASSERT_EQ(calls.materialParameters.size(), 1u);
+  EXPECT_EQ(calls.materialParameters[0], std::make_tuple(int{nb::MAT_MODE_CARD_MAT}, 4.8f, 12.0f));
+  EXPECT_EQ(Opcodes(), (Bytes{0x30, 0x31, 0x3E}));
+  // Head 0 whatever the tool rules say; 4.8 inches start into the fifth.
+  const Bytes state = Requests().at(0);
+  EXPECT_EQ(Bytes(state.begin(), state.begin() + 11), (Bytes{0x30, 0x08, 0, 0, 5, 12, 0, 0, 0, 0, 3}));
+  EXPECT_EQ(device->ToolSettings().loaded_tool(), nm::DRAG_KNIFE_TT);
+}
+
+TEST_F(LirretXlFixture, ToolSettingsWidenMaterialToNineInches) {
+  NativeModel::PBSize size;
+  size.set_width(8.5);
+  size.set_height(24.0);
+  nb::PBToolInfo tool;
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
+  EXPECT_EQ(size.width(), 9.0);
+  ASSERT_EQ(calls.materialParameters.size(), 1u);
+  EXPECT_EQ(std::get<1>(calls.materialParameters[0]), 9.0f);
+  EXPECT_EQ(Requests().at(0).at(4), 9);
+}
+
+TEST_F(LirretFixture, ToolSettingsStopAtTheFirstFailure) {
+  NativeModel::PBSize size;
+  size.set_width(6.0);
+  size.set_height(12.0);
+  nb::PBToolInfo tool;
+  calls.materialParametersResult = nb::kDeviceNotOpen;
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kDeviceNotOpen);
+  EXPECT_TRUE(Requests().empty());
+
+  calls.materialParametersResult = nb::kSuccess;
+  machine.DropNextReplies(100, 0x31);
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kCriticalError);
+  EXPECT_EQ(Opcodes().back(), 0x31);  // the full tool state never went out
+
+  UpdateDeviceServices([](DeviceServices& services) { services.computeToolMotionSettings = nullptr; });
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kNotSupported);
+}
+
+TEST_F(LirretFixture, MaterialSensingSizesTheMaterialThenSwitchesTheSensor) {
+  EXPECT_EQ(device->PrepareMaterialSensing(nullptr, nb::MAT_MODE_NORMAL_MAT), 0);
+  EXPECT_TRUE(Requests().empty());
+
+  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  interaction.SetMaterialLength(20.0);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kSuccess);
+  ASSERT_EQ(calls.materialParameters.size(), 1u);
+  EXPECT_EQ(calls.materialParameters[0], std::make_tuple(int{nb::MAT_MODE_MAT_LESS}, 4.8f, 20.0f));
+  EXPECT_EQ(device->EndMaterialSensing(), nb::kSuccess);
+  EXPECT_EQ(Machine().SensorSwitches(), (Bytes{2, 1}));
+
+  machine.DropNextReplies(100, 0xED);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kDeviceNotOpen);
+  InstallRunningFlag(true);  // the channel stopped the bridge when the machine fell silent
+  EXPECT_EQ(device->EndMaterialSensing(), nb::kDeviceNotOpen);
+}
+
+TEST_F(LirretXlFixture, MaterialSensingUsesTheWideWidth) {
+  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
+  ASSERT_EQ(calls.materialParameters.size(), 1u);
+  EXPECT_EQ(std::get<1>(calls.materialParameters[0]), 9.0f);
+}
+
+TEST_F(LirretFixture, LoadingHandsOverToTheSensorLoadWithDefaultFeeds) {
+  bool loaded = false;
+  EXPECT_EQ(device->LoadMaterial(loaded, nullptr, 0, 50, nb::MAT_MODE_CARD_MAT, 11.0), nb::kSuccess);
+  EXPECT_EQ(device->LoadMaterial(loaded, nullptr, 5, 20, nb::MAT_MODE_NORMAL_MAT, 12.0), nb::kSuccess);
+  EXPECT_TRUE(loaded);
+  ASSERT_EQ(calls.loads.size(), 2u);
+  EXPECT_EQ(calls.loads[0], std::make_tuple(false, 11.0, 3.0, 10.0, int{nb::MAT_MODE_CARD_MAT}));
+  EXPECT_EQ(calls.loads[1], std::make_tuple(false, 12.0, 5.0, 20.0, int{nb::MAT_MODE_NORMAL_MAT}));
+
+  UpdateDeviceServices([](DeviceServices& services) { services.loadMaterialWithSensors = nullptr; });
+  EXPECT_EQ(device->LoadMaterial(loaded, nullptr, 0, 0, nb::MAT_MODE_NORMAL_MAT, 12.0), nb::kNotSupported);
+}
+
+TEST_F(LirretFixture, EveryErrorIsGradedWhateverTheFirmwareOrTool) {
+  struct Case {
+    int32_t error;
+    uint8_t severity;
+    bool motor;
+  };
+  // From this firmware on the channel lets a status with an error through.
+  device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
+  for (const Case& c : {Case{17, 3, false}, Case{54, 1, true}}) {
+    SCOPED_TRACE(c.error);
+    machine.Model().SetMachineError(c.error);
+    Machine().SetSeverity(c.severity);
+    ClearObservations();
+    device->RefreshMachineStatus();
+    EXPECT_TRUE(device->IsErrorReported());
+    EXPECT_EQ(device->HasMotorError(), c.motor);
+    EXPECT_EQ(device->ErrorSeverity(), static_cast<nb::PBSeverity>(c.severity));
+    EXPECT_EQ(Opcodes(), (Bytes{0x60, 0x0B}));
+  }
+  machine.Model().SetMachineError(0);
+  ClearObservations();
+  device->RefreshMachineStatus();
+  EXPECT_FALSE(device->IsErrorReported());
+  EXPECT_EQ(Opcodes(), (Bytes{0x60}));
+}
+
+TEST_F(LirretFixture, StatusCarriesTheMatLength) {
+  Machine().SetMatLength(500);
+  auto command = device->CreateCommand(9);
+  ASSERT_TRUE(command->Execute());
+  EXPECT_EQ(dynamic_cast<IReadMachineStatus*>(command.get())->GetMatLength(), 500);
+}
+
+}  // namespace

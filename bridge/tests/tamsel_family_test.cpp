@@ -1,0 +1,390 @@
+// The large-format machine and its command set: request bytes, reply reading, the
+// external-memory blocks, and the device against the fake machine in its large-format
+// mode, the loading module's steps stood in for by test entries.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DeviceFixture.h"
+#include "TangentialFamilyTests.h"
+#include "ScriptedInteraction.h"
+#include "device/CommandError.h"
+#include "device/RequestBytes.h"
+#include "device/lirret_/EnableSensorMaterial.h"
+#include "device/orvida_/OrvidaGetMachineStatusCommand.h"
+#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/TamselDevice.h"
+#include "device/tamsel_/TamselExecuteExternalMemoryCommand.h"
+#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/tamsel_/TamselGetFanSettingsCommand.h"
+#include "device/tamsel_/TamselHomeAxisCommand.h"
+#include "device/tamsel_/TamselLoadCommand.h"
+#include "device/tamsel_/TamselReadExternalMemoryStatus.h"
+#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
+#include "device/tamsel_/TamselReadSensorStates.h"
+#include "device/tamsel_/TamselSetFanSettingsCommand.h"
+#include "device/tamsel_/TamselSetMaterialBorder.h"
+#include "device/tamsel_/TamselSetRequiredSensorStates.h"
+#include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
+#include "fake_machine/TamselModel.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The payload padded with zeros to the 62 bytes most of these requests take.
+Bytes Padded(Bytes payload, size_t length = 62) {
+  payload.resize(length, 0x00);
+  return payload;
+}
+
+TEST(TamselCommands, RequestsCarryTheirFields) {
+  TamselDevice device;
+  auto fans = [&](std::optional<float> speed, std::optional<int64_t> first, std::optional<int64_t> second) {
+    TamselSetFanSettingsCommand command(&device);
+    command.speed = speed;
+    command.materialAbsentSeconds = first;
+    command.inactivitySeconds = second;
+    return command.BuildRequest();
+  };
+  auto mode = [&] {
+    SetMachineMode command(&device);
+    command.mode = 4;
+    command.subMode = 1;
+    return command.BuildRequest();
+  };
+  auto border = [&] {
+    TamselSetMaterialBorder command(&device);
+    command.borders = {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f};
+    return command.BuildRequest();
+  };
+  auto required = [&] {
+    TamselSetRequiredSensorStates command(&device);
+    command.sensor = 3;
+    command.required = 1;
+    command.requiredState = 0;
+    return command.BuildRequest();
+  };
+  struct Case {
+    const char* name;
+    std::function<Bytes()> build;
+    Bytes payload;
+  };
+  const std::vector<Case> cases = {
+      {"fans: speed limited to full, 3725 s as 1 h 2 min 5 s", [&] { return fans(1.5f, 3725, std::nullopt); },
+       Padded({0x89, 1, 1, 0, 100, 1, 2, 5, 0, 0, 0})},
+      {"fans: negative speed stops, 1 000 000 s keeps the low byte of 277 hours",
+       [&] { return fans(-0.2f, std::nullopt, 1000000); }, Padded({0x89, 1, 0, 1, 0, 0, 0, 0, 21, 46, 40})},
+      {"fans: nothing given", [&] { return fans(std::nullopt, std::nullopt, std::nullopt); }, Padded({0x89})},
+      {"load", [&] { return TamselLoadCommand(&device).BuildRequest(); }, {0x84, 1, 0, 0}},
+      {"home axis", [&] { return TamselHomeAxisCommand(&device, 2).BuildRequest(); }, {0xF0, 2}},
+      {"machine mode with its default durations and parameter", mode,
+       [] {
+         Bytes payload = WithFloats({0xD7, 4, 1, 0, 0, 2, 0}, {0.5f});
+         payload.insert(payload.end(), {0, 0, 5});
+         return Padded(payload);
+       }()},
+      {"border of the automatic cut-off", border,
+       Padded(WithFloats({0x2D, 0}, {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}))},
+      {"required sensor state", required, Padded({0x2C, 3, 1, 0})},
+      {"pinch arms between 0 and 26", [&] { return TamselFindPinchArms(&device).BuildRequest(); },
+       Padded(WithFloats({0xC6, 0, 0, 0, 0}, {0.0f, 26.0f}), 29)},
+      {"cut limits", [&] { return TamselReadMinMaxCutPosition(&device).BuildRequest(); }, Padded({0xBE})},
+      {"run the external memory", [&] { return TamselExecuteExternalMemoryCommand(&device).BuildRequest(); }, {0x46}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.build(), Frame(c.payload)) << c.name;
+}
+
+TEST(TamselCommands, LoadTypeTakesOnlyTheMachinesTwoTypes) {
+  TamselDevice device;
+  TamselLoadCommand load(&device);
+  load.SetMode(2);
+  EXPECT_EQ(load.Mode(), 1);
+  load.SetMode(3);
+  EXPECT_EQ(load.Mode(), 3);
+  load.ProcessResponse(Frame({0x01}));
+  EXPECT_TRUE(load.acknowledged);
+  load.ProcessResponse(Frame({0x00, 0x84}));
+  EXPECT_FALSE(load.acknowledged);
+}
+
+TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
+  TamselDevice device;
+
+  Bytes sensors{0xE1};
+  for (uint32_t record = 0; record < 10; ++record) {
+    sensors.push_back(0xAA);  // ignored
+    AppendBigEndian32(sensors, record == 7 ? 812 : record % 2);
+  }
+  TamselReadSensorStates states(&device);
+  states.ProcessResponse(Frame(Bytes(sensors.begin(), sensors.end() - 1)));  // 50 bytes
+  EXPECT_FALSE(states.valid);
+  nb::PBReadEdgeSensorCommand results;
+  states.CopyResults(results);
+  EXPECT_EQ(results.results_size(), 0);
+  states.ProcessResponse(Frame(sensors));
+  ASSERT_TRUE(states.valid);
+  states.CopyResults(results);
+  ASSERT_EQ(results.results_size(), 10);
+  for (int record = 0; record < 10; ++record) {
+    EXPECT_EQ(results.results(record).order_number(), record);
+    EXPECT_EQ(results.results(record).result(), record == 7 ? 812 : record % 2) << record;
+    EXPECT_EQ(results.results(record).is_digital_or_analog(), record == 6) << record;
+  }
+
+  TamselReadMinMaxCutPosition limits(&device);
+  limits.ProcessResponse(Frame(WithFloats({0xBE, 15}, {1, 2, 3, 4})));
+  EXPECT_FALSE(limits.valid);
+  limits.ProcessResponse(Frame(WithFloats({0xBE, 16}, {1, 2, 3, 4})));
+  EXPECT_TRUE(limits.valid);
+  EXPECT_EQ(limits.positions, (std::array<float, 4>{1, 2, 3, 4}));
+
+  SetMachineMode modeZero(&device);
+  modeZero.ProcessResponse(Frame({0xD7}));  // only the echo
+  EXPECT_TRUE(modeZero.modeAccepted);
+  EXPECT_FALSE(modeZero.status);
+  SetMachineMode modeFour(&device);
+  modeFour.mode = 4;
+  modeFour.ProcessResponse(Frame({0xD7, 4, 0, 1}));
+  EXPECT_TRUE(modeFour.modeAccepted);
+  EXPECT_TRUE(modeFour.status);
+
+  TamselGetFanSettingsCommand fans(&device);
+  fans.ProcessResponse(Frame({0x8A, 50, 1, 2, 5, 0, 30}));  // seven bytes: kept
+  EXPECT_EQ(fans.speed, 0.0f);
+  fans.ProcessResponse(Frame({0x8A, 50, 1, 2, 5, 0, 30, 0}));
+  EXPECT_EQ(fans.speed, 0.5f);
+  EXPECT_EQ(fans.materialAbsentSeconds, 3725);
+  EXPECT_EQ(fans.inactivitySeconds, 1800);
+
+  TamselFindPinchArms arms(&device);
+  Bytes armsReply{0xC6, 0, 0, 0, 0};
+  AppendBigEndian32(armsReply, 1200);
+  AppendBigEndian32(armsReply, 23800);
+  armsReply.resize(29, 0x00);
+  arms.ProcessResponse(Frame(Bytes(armsReply.begin(), armsReply.end() - 1)));
+  EXPECT_EQ(arms.first, 0);
+  arms.ProcessResponse(Frame(armsReply));
+  EXPECT_EQ(arms.first, 1200);
+  EXPECT_EQ(arms.second, 23800);
+
+  TamselReadExternalMemoryStatus status(&device);
+  status.ProcessResponse(Frame({0x47, 1, 0, 0, 0}));  // four further bytes: not enough
+  EXPECT_EQ(status.status, 0);
+  status.ProcessResponse(Frame({0x47, 1, 0, 0, 0, 5}));
+  EXPECT_EQ(status.status, 1);
+  EXPECT_EQ(status.value, 5u);
+
+  TamselSetRequiredSensorStates required(&device);
+  EXPECT_NO_THROW(required.ProcessResponse(Frame({0x00})));
+  try {
+    required.ProcessResponse(Frame({}));
+    ADD_FAILURE() << "no reply accepted";
+  } catch (const CommandError& error) {
+    EXPECT_STREQ(error.what(), "SET REQUIRED STATES COMMAND NOT PRESENT");
+  }
+  try {
+    required.ProcessResponse(Frame({0x01}));
+    ADD_FAILURE() << "refusal accepted";
+  } catch (const CommandError& error) {
+    EXPECT_STREQ(error.what(), "SET REQUIRED STATES COMMAND NACKED, NOT SET UP CORRECTLY");
+  }
+}
+
+TEST(TamselCommands, ExternalMemoryBlocksFillAtOneHundredAndTwelvePoints) {
+  TamselDevice device;
+  TamselWriteToExternalMemoryCommand write(&device);
+  EXPECT_FALSE(write.HasPayload());
+  write.AddNoneRecord();
+  nb::PBDrawVector vector;
+  vector.set_cut_type(nb::DVT_NONE);
+  vector.mutable_point()->set_x(72.0);
+  vector.mutable_point()->set_y(-36.0);
+  for (int point = 1; point <= 112; ++point) {
+    EXPECT_EQ(write.AddPoint(vector), point < 112) << point;
+  }
+  EXPECT_EQ(write.Block().size(), 1u + 9 + 112 * 9);
+  // x / 72 and y / 72 as little-endian floats.
+  EXPECT_EQ(Bytes(write.Block().begin() + 10, write.Block().begin() + 19),
+            (Bytes{8, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xBF}));
+  const Bytes request = write.BuildRequest();
+  EXPECT_EQ(request.size(), 2u + 1024);
+  EXPECT_EQ(Bytes(request.begin(), request.begin() + 3), (Bytes{0x04, 0x00, 0x45}));
+
+  write.ProcessResponse(Frame({0x45}));
+  EXPECT_FALSE(write.HasPayload());
+  write.SetLast();
+  const Bytes last = write.BuildRequest();
+  EXPECT_EQ(Bytes(last.begin() + 2, last.begin() + 13), (Bytes{0x45, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(write.BuildRequest(), last);  // a retry sends the same block
+}
+
+TEST(TamselDevices, IdentityAndCommandFactory) {
+  TamselDevice device;
+  EXPECT_EQ(device.MachineType(), nm::TAMSEL_MT);
+  EXPECT_EQ(device.Record().device_type_bt(), nm::TAMSEL_MT);
+  EXPECT_EQ(device.Record().device_type(), "Tamsel");
+  EXPECT_EQ(device.Record().available_head_types(), nm::CLAMP_A_B_AHT);
+  EXPECT_EQ(device.GetToolState(), nm::NONE_TT);
+  const std::vector<std::pair<int, CommandType>> ids = {{1, 0x84},  {43, 0xF0}, {48, 0xE1}, {49, 0xC6},
+                                                        {50, 0x89}, {51, 0x8A}, {52, 0xBE}, {53, 0xD7},
+                                                        {54, 0x2D}, {55, 0x2C}, {9, 0x60},  {47, 0xA4}};
+  for (const auto& [id, opcode] : ids) EXPECT_EQ(device.CreateCommand(id)->CommandId(), opcode) << id;
+  EXPECT_NE(dynamic_cast<ILoadMat*>(device.CreateCommand(1).get()), nullptr);
+  EXPECT_NE(dynamic_cast<IReadSensorStates*>(device.CreateCommand(48).get()), nullptr);
+  // The tool code is read through the base table; the machine is not asked.
+  EXPECT_EQ(device.SelectToolState(8), nm::PERFORATION_WHEEL_TT);
+}
+
+struct LoadCalls {
+  std::vector<std::tuple<int, float, float>> materialParameters;
+  std::vector<std::tuple<bool, int, double, double, double, double>> loads;
+  int loadResult = nb::kSuccess;
+};
+
+class TamselFixture
+    : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
+ protected:
+  void SetUp() override {
+    DeviceFixtureOf::SetUp();
+    OpenTransport();
+    InstallFixedToolRules(3);
+    UpdateDeviceServices([this](DeviceServices& services) {
+      services.setMaterialParameters = [this](nb::PBMatMode mode, float width, float height) {
+        calls.materialParameters.emplace_back(mode, width, height);
+        return nb::kSuccess;
+      };
+      services.tamselLoadMaterial = [this](bool& loaded, IInteraction*, bool aligning, nb::PBMatMode mode,
+                                           BrivexDevice* loading, double length, double target, double speed,
+                                           double acceleration, float& measured) {
+        EXPECT_EQ(loading, device.get());
+        loaded = true;
+        measured = 42.5f;
+        calls.loads.emplace_back(aligning, mode, length, target, speed, acceleration);
+        return calls.loadResult;
+      };
+    });
+    nb::PBToolSetting setting;
+    setting.set_tool(nm::TANGENTIAL_BLADE_TT);
+    *device->ToolSettings().add_known_settings() = setting;
+  }
+  fake_machine::TamselModel& Machine() { return *dynamic_cast<fake_machine::TamselModel*>(machine.Family()); }
+  LoadCalls calls;
+};
+
+TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
+  NativeModel::PBSize size;
+  size.set_width(3.0);
+  size.set_height(12.0);
+  nb::PBToolInfo tool;
+  tool.set_tool(nm::TANGENTIAL_BLADE_TT);
+  tool.set_line(nm::AUTO_CUTOFF_TYPE);
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
+  EXPECT_EQ(size.width(), 3.0);
+  EXPECT_TRUE(calls.materialParameters.empty());
+  EXPECT_EQ(Opcodes(), (Bytes{0x2D, 0x30, 0x31, 0x3E}));
+  EXPECT_EQ(Machine().Border(), (std::array<float, 8>{0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}));
+  // The tool rules' head goes with the state; 3 inches stay 3.
+  const Bytes state = Requests().at(1);
+  EXPECT_EQ(Bytes(state.begin(), state.begin() + 6), (Bytes{0x30, 0x09, 0, 0, 3, 12}));
+
+  // A border the machine does not take ends the sequence with 0.
+  ClearObservations();
+  machine.DropNextReplies(100, 0x2D);
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), 0);
+  EXPECT_EQ(Opcodes().back(), 0x2D);
+
+  ClearObservations();
+  InstallRunningFlag(true);  // the channel stopped the bridge when the machine fell silent
+  tool.set_line(nm::CUT_ART_TYPE);
+  machine.DropNextReplies(100, 0x3E);
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kCriticalError);
+}
+
+TEST_F(TamselFixture, LoadingMeasuresAndTellsTheMachineTheMaterial) {
+  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  bool loaded = false;
+  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kSuccess);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(device->LoadMaterialVariant(loaded, &interaction, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, false),
+            nb::kSuccess);
+  EXPECT_EQ(device->LoadMaterialVariant(loaded, &interaction, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, true),
+            nb::kSuccess);
+  ASSERT_EQ(calls.loads.size(), 2u);
+  EXPECT_EQ(calls.loads[0], std::make_tuple(false, int{nb::MAT_MODE_NORMAL_MAT}, 24.0, 30.0, 8.0, 100.0));
+  EXPECT_EQ(calls.loads[1], std::make_tuple(false, int{nb::MAT_MODE_MAT_LESS}, 40.0, 40.0, 4.0, 50.0));
+  // Only a load on a mat sends the measured length, with the job's material width.
+  ASSERT_EQ(calls.materialParameters.size(), 1u);
+  EXPECT_EQ(calls.materialParameters[0], std::make_tuple(int{nb::MAT_MODE_NORMAL_MAT}, 12.0f, 42.5f));
+
+  calls.loadResult = nb::kMatExpected;
+  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kMatExpected);
+  EXPECT_EQ(calls.materialParameters.size(), 1u);
+}
+
+TEST_F(TamselFixture, MaterialSensingSwitchesTheSensorOn) {
+  EXPECT_EQ(device->PrepareMaterialSensing(nullptr, nb::MAT_MODE_NORMAL_MAT), 0);
+  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
+  EXPECT_EQ(Machine().SensorSwitches(), Bytes{2});
+  machine.DropNextReplies(100, 0xED);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kCriticalError);
+}
+
+TEST_F(TamselFixture, CommandsAgainstTheMachine) {
+  auto sensors = device->CreateCommand(48);
+  ASSERT_TRUE(sensors->Execute());
+  nb::PBReadEdgeSensorCommand results;
+  dynamic_cast<IReadSensorStates*>(sensors.get())->CopyResults(results);
+  ASSERT_EQ(results.results_size(), 10);
+  EXPECT_EQ(results.results(7).result(), 812);
+
+  TamselFindPinchArms arms(device.get());
+  ASSERT_TRUE(arms.Execute());
+  EXPECT_EQ(arms.second, 23800);
+
+  SetMachineMode mode(device.get());
+  mode.mode = 4;
+  ASSERT_TRUE(mode.Execute());
+  EXPECT_TRUE(mode.modeAccepted);
+  EXPECT_EQ(Machine().MachineModes(), std::vector<int32_t>{4});
+
+  TamselSetRequiredSensorStates required(device.get());
+  EXPECT_TRUE(required.Execute());
+  Machine().SetRefuseRequiredStates(true);
+  EXPECT_FALSE(required.Execute());
+}
+
+TEST_F(TamselFixture, APlanStreamsIntoTheExternalMemory) {
+  TamselWriteToExternalMemoryCommand write(device.get());
+  write.AddNoneRecord();
+  nb::PBDrawVector vector;
+  vector.set_cut_type(nb::DVT_LINE_TO);
+  for (int point = 0; point < 150; ++point) {
+    vector.mutable_point()->set_x(72.0 * (point + 1));
+    vector.mutable_point()->set_y(36.0);
+    if (!write.AddPoint(vector)) ASSERT_TRUE(write.Execute());
+  }
+  if (write.HasPayload()) ASSERT_TRUE(write.Execute());
+  write.SetLast();
+  ASSERT_TRUE(write.Execute());
+  TamselExecuteExternalMemoryCommand run(device.get());
+  ASSERT_TRUE(run.Execute());
+  TamselReadExternalMemoryStatus status(device.get());
+  ASSERT_TRUE(status.Execute());
+
+  EXPECT_EQ(Machine().MemoryBlocks(), 3);
+  EXPECT_TRUE(Machine().MemoryClosed());
+  const auto records = Machine().MemoryRecords();
+  ASSERT_EQ(records.size(), 151u);
+  EXPECT_EQ(records[0].type, nb::DVT_NONE);
+  EXPECT_EQ(records[150].x, 150.0f);
+  EXPECT_EQ(records[150].y, 0.5f);
+  EXPECT_EQ(status.status, 1);
+  EXPECT_EQ(status.value, 151u);
+}
+
+}  // namespace
