@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +12,11 @@
 #include "NativeModel.Machines.pb.h"
 #include "bridge/ToolSpeedLookups.h"
 #include "device/DefaultToolTables.h"
+#include "device/lirret_/LirretDevice.h"
+#include "device/lirret_/LirretXlDevice.h"
 #include "device/orvida_/OrvidaDevice.h"
+#include "device/tamsel_/TamselDevice.h"
+#include "device/zubrin_/ZubrinDevice.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -257,12 +262,37 @@ TEST(DefaultToolSettings, HostSettingsHeldBeforeTheDefaultsWin) {
   EXPECT_EQ(FindToolSetting(found, settings).lift_threshold(), 0.03f);
 }
 
-TEST(DefaultToolTables, TheTangentialDeviceCarriesThemFromConstruction) {
-  OrvidaDevice device;
-  EXPECT_EQ(Rows(device.SpeedSettings()), Rows(Defaults(nm::ORVIDA_MT)));
-  EXPECT_TRUE(device.SpeedSettings().current_speed_group().draft_mode());
-  EXPECT_EQ(device.ToolSettings().known_settings_size(), 14);
-  EXPECT_EQ(device.ToolSettings().current_setting().tool(), nm::DRAG_KNIFE_TT);
+template <typename Device>
+std::unique_ptr<BrivexDevice> Make() {
+  return std::make_unique<Device>();
+}
+
+// Each class's constructor replaces its base's table with its own type's, so a derived
+// machine never keeps the Orvida rows; the tool settings stay one per tool.
+TEST(DefaultToolTables, EachTangentialDeviceCarriesItsTypesTablesFromConstruction) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<BrivexDevice> (*make)();
+    int machineType;
+  };
+  const std::vector<Case> cases = {
+      {"Orvida", &Make<OrvidaDevice>, nm::ORVIDA_MT},     {"Lirret", &Make<LirretDevice>, nm::LIRRET_MT},
+      {"LirretXl", &Make<LirretXlDevice>, nm::LIRRETXL_MT}, {"Tamsel", &Make<TamselDevice>, nm::TAMSEL_MT},
+      {"Zubrin", &Make<ZubrinDevice>, nm::ZUBRIN_MT},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<BrivexDevice> device = c.make();
+    const nb::PBSpeedSettingsZTS expected = Defaults(c.machineType);
+    EXPECT_EQ(Rows(device->SpeedSettings()), Rows(expected)) << c.name;
+    EXPECT_EQ(device->SpeedSettings().SerializeAsString(), expected.SerializeAsString()) << c.name;
+    EXPECT_EQ(device->ToolSettings().known_settings_size(), 14) << c.name;
+    EXPECT_EQ(device->ToolSettings().current_setting().tool(), nm::DRAG_KNIFE_TT) << c.name;
+  }
+  // The tables of the single-clamp and large-format machines differ from the Orvida's.
+  for (const int machineType : {nm::LIRRET_MT, nm::LIRRETXL_MT, nm::TAMSEL_MT, nm::ZUBRIN_MT}) {
+    EXPECT_NE(Defaults(machineType).SerializeAsString(), Defaults(nm::ORVIDA_MT).SerializeAsString()) << machineType;
+  }
+  EXPECT_NE(Defaults(nm::LIRRETXL_MT).SerializeAsString(), Defaults(nm::LIRRET_MT).SerializeAsString());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "DeviceFixture.h"
 #include "DeviceWorld.h"
@@ -21,6 +22,9 @@
 #include "device/brelloc_/QuorvinDevice.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "device/orvida_/OrvidaHomeThetaCommand.h"
+#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/tamsel_/SetMachineMode.h"
+#include "fake_machine/TangentialToolModel.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -307,14 +311,92 @@ TEST_F(TwoClampLoads, SensingSendsTheMaterialThenSwitchesTheSensorOn) {
   EXPECT_TRUE(alone.calls.empty());
 }
 
-// Until the sensor loading is built in, a load is reported as not supported, never
-// as done.
-TEST_F(TwoClampLoads, WithoutSensorLoadingNothingIsReportedDone) {
-  BrellocDevice device;
+class TwoClampOnTheMachine
+    : public DeviceFixtureOf<BrellocDevice, 2, fake_machine::MachineFamily::kTangential, nm::BRELLOC_MT> {
+ protected:
+  void SetUp() override {
+    DeviceFixtureOf::SetUp();
+    OpenTransport();
+  }
+  fake_machine::TangentialToolModel& Machine() {
+    return *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
+  }
+  ScriptedInteraction interaction{ScriptedInteraction::kCode, {}};
+};
+
+// The real steps: the loading module's sensor load and material size, and the
+// machine's own sensor switch.
+TEST_F(TwoClampOnTheMachine, LoadsAndSensingReachTheLoadingModuleAndTheMachine) {
+  std::vector<std::tuple<bool, double, double, double, int>> loads;
+  std::vector<std::tuple<int, float, float>> parameters;
+  UpdateDeviceServices([&](DeviceServices& services) {
+    services.loadMaterialWithSensors = [&](bool& loaded, IInteraction*, bool aligning, double length, double speed,
+                                           double acceleration, nb::PBMatMode mode) {
+      loaded = true;
+      loads.emplace_back(aligning, length, speed, acceleration, mode);
+      return nb::kSuccess;
+    };
+    services.setMaterialParameters = [&](nb::PBMatMode mode, float width, float height) {
+      parameters.emplace_back(mode, width, height);
+      return nb::kSuccess;
+    };
+  });
   bool loaded = false;
-  EXPECT_EQ(device.LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 12), nb::kNotSupported);
+  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_MAT_LESS, 12), nb::kSuccess);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(loads, (std::vector<std::tuple<bool, double, double, double, int>>{
+                       {true, 10.0, 4.0, 10.0, nb::MAT_MODE_MAT_LESS}, {false, 12.0, 4.0, 10.0, nb::MAT_MODE_MAT_LESS}}));
+
+  interaction.SetMaterialLength(24.5);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kSuccess);
+  EXPECT_EQ(parameters, (std::vector<std::tuple<int, float, float>>{{nb::MAT_MODE_MAT_LESS, 12.0f, 24.5f}}));
+  EXPECT_EQ(Machine().SensorSwitches(), Bytes{2});
+
+  // A switch the machine does not answer is a critical error, not a load made ready.
+  machine.DropNextReplies(100, 0xED);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kCriticalError);
+}
+
+// Without the loading module a load is reported as not supported, never as done, and
+// the sensor is not switched on for a load that cannot happen.
+TEST_F(TwoClampOnTheMachine, WithoutTheLoadingModuleNothingIsReportedDone) {
+  bool loaded = false;
+  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 12), nb::kNotSupported);
   EXPECT_FALSE(loaded);
-  EXPECT_EQ(device.PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kNotSupported);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kNotSupported);
+  EXPECT_TRUE(Machine().SensorSwitches().empty());
+}
+
+TEST_F(TwoClampOnTheMachine, ReadsItsEdgeSensors) {
+  std::unique_ptr<ICommand> command = device->CreateCommand(48);
+  ASSERT_NE(dynamic_cast<ReadEdgeSensor*>(command.get()), nullptr);
+  ASSERT_TRUE(command->Execute());
+  nb::PBReadEdgeSensorCommand results;
+  dynamic_cast<ReadEdgeSensor*>(command.get())->CopyResults(results);
+  EXPECT_EQ(results.results_size(), 3) << "front left, front right and rear";
+}
+
+TEST(TwoClampDevices, TheirExtraCommandsAndTheFamilysOthers) {
+  for (const int machineType : {nm::BRELLOC_MT, nm::QUORVIN_MT}) {
+    SCOPED_TRACE(machineType);
+    const std::shared_ptr<BrivexDevice> device = FromFactory(machineType);
+    EXPECT_NE(dynamic_cast<ReadEdgeSensor*>(device->CreateCommand(48).get()), nullptr);
+    std::unique_ptr<ICommand> command = device->CreateCommand(53);
+    auto* mode = dynamic_cast<SetMachineMode*>(command.get());
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->mode, 0);
+    EXPECT_EQ(mode->subMode, 0);
+    EXPECT_EQ(mode->firstSeconds, 120);
+    EXPECT_EQ(mode->secondSeconds, 5);
+    EXPECT_EQ(mode->parameter, 0.5f);
+    EXPECT_FALSE(mode->modeAccepted);
+    EXPECT_FALSE(mode->status);
+    EXPECT_NE(dynamic_cast<OrvidaGetMachineStatusCommand*>(device->CreateCommand(9).get()), nullptr);
+  }
+  // The family's first machine has neither.
+  OrvidaDevice orvida;
+  EXPECT_EQ(orvida.CreateCommand(48), nullptr);
+  EXPECT_EQ(orvida.CreateCommand(53), nullptr);
 }
 
 }  // namespace

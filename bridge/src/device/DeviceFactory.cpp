@@ -19,6 +19,7 @@
 #include "device/orvida_/OrvidaDevice.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
+#include "device/zubrin_/ZubrinDevice.h"
 
 namespace nm = NativeModel;
 namespace nb = NativeModel::Bridge;
@@ -88,7 +89,7 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::QUORVIN_MT:
       return {&MakeDevice<QuorvinDevice>};
     case nm::ZUBRIN_MT:
-      return {};  // ZubrinDevice
+      return {&MakeDevice<ZubrinDevice>};
     case nm::LIRRETXL_MT:
       return {&MakeDevice<LirretXlDevice>};
     case nm::AMBRIX_230_MT:

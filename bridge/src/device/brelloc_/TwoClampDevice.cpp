@@ -2,6 +2,10 @@
 
 #include "device/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
+#include "device/MaterialSensing.h"
+#include "device/lirret_/EnableSensorMaterial.h"
+#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/tamsel_/SetMachineMode.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
@@ -18,6 +22,8 @@ constexpr double kDefaultFeedAcceleration = 10.0;
 constexpr double kAligningLength = 10.0;
 // The sensors span the machine's whole width.
 constexpr float kSensingWidth = 12.0f;
+constexpr int kReadEdgeSensorId = 48;
+constexpr int kSetMachineModeId = 53;
 
 }  // namespace
 
@@ -58,14 +64,25 @@ int TwoClampDevice::PrepareMaterialSensing(IInteraction* interaction, nb::PBMatM
   return SwitchMaterialSensorOn() ? nb::kSuccess : nb::kCriticalError;
 }
 
-int TwoClampDevice::LoadWithSensors(bool& /*loaded*/, IInteraction* /*interaction*/, bool /*aligning*/,
-                                    double /*length*/, double /*feedSpeed*/, double /*feedAcceleration*/,
-                                    nb::PBMatMode /*matMode*/) {
-  return nb::kNotSupported;
+std::unique_ptr<ICommand> TwoClampDevice::CreateCommand(int commandId) {
+  switch (commandId) {
+    case kReadEdgeSensorId: return std::make_unique<ReadEdgeSensor>(this);
+    // Its defaults are the machine's own mode: mode 0, 120 s and 5 s, parameter 0.5.
+    case kSetMachineModeId: return std::make_unique<SetMachineMode>(this);
+    default: return OrvidaDevice::CreateCommand(commandId);
+  }
 }
 
-int TwoClampDevice::SendMaterialParameters(nb::PBMatMode /*matMode*/, float /*width*/, float /*height*/) {
-  return nb::kNotSupported;
+int TwoClampDevice::LoadWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length,
+                                    double feedSpeed, double feedAcceleration, nb::PBMatMode matMode) {
+  return LoadMaterialWithSensors(loaded, interaction, aligning, length, feedSpeed, feedAcceleration, matMode);
 }
 
-bool TwoClampDevice::SwitchMaterialSensorOn() { return false; }
+int TwoClampDevice::SendMaterialParameters(nb::PBMatMode matMode, float width, float height) {
+  return SetMaterialParameters(matMode, width, height);
+}
+
+bool TwoClampDevice::SwitchMaterialSensorOn() {
+  EnableSensorMaterial enable(this, true);
+  return enable.Execute();
+}

@@ -18,15 +18,18 @@ class TwoClampDevice : public OrvidaDevice {
   // switches the material sensor on (-45 when the machine does not take it). 0 without
   // an interaction; a unit device or a stopped bridge skips the switch.
   int PrepareMaterialSensing(IInteraction* interaction, NativeModel::Bridge::PBMatMode matMode) override;
+  // Adds the edge-sensor read (48) and the machine mode (53) to the family's commands.
+  std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 
  protected:
   // Runs the family's constructor, then gives the device its machine type, device_type
   // text and that type's default tables, with no tool in the holder.
   TwoClampDevice(NativeModel::PBMachineType machineType, const char* deviceType);
 
-  // The steps of the sensor-guided material loading these operations hand over to.
-  // Until the sensor loading is part of the build, each reports "not supported" (-2;
-  // false for the switch), so a load never claims work it did not do.
+  // The steps of the sensor-guided material loading these operations hand over to:
+  // the loading module's sensor load and material size (each -2 while no loading
+  // module is installed, so a load never claims work it did not do), and the machine's
+  // material-sensor switch. Virtual so a test can record the order of the steps.
   virtual int LoadWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
                               double feedAcceleration, NativeModel::Bridge::PBMatMode matMode);
   virtual int SendMaterialParameters(NativeModel::Bridge::PBMatMode matMode, float width, float height);
