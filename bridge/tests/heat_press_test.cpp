@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BridgeTestHooks.h"
+#include "ScriptedPress.h"
 #include "TestDevices.h"
 #include "bridge/HostDeviceCommands.h"
 #include "device/DeviceOperations.h"
@@ -35,44 +36,6 @@ Bytes Report(Bytes start) {
 }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A press behind the transport: every request report is kept, and the answer scripted
-// for its opcode (nothing when none is) is what the next read gets, at most the count
-// asked for. A flush drops an answer not yet read.
-class ScriptedPress {
- public:
-  ScriptedPress() {
-    BridgeTransport entries;
-    entries.flushInput = [this] { mPending.clear(); };
-    entries.write = [this](const uint8_t* buffer, int count, int& status, int timeout) {
-      EXPECT_EQ(timeout, 15);
-      if (refuseWrites) {
-        status = nb::kUnableToWriteData;
-        return;
-      }
-      requests.emplace_back(buffer, buffer + count);
-      const auto answer = answers.find(count > 1 ? buffer[1] : 0);
-      mPending = answer == answers.end() ? Bytes{} : answer->second;
-      status = 1;
-    };
-    entries.read = [this](int count, uint8_t* buffer, int& received, int timeout) {
-      EXPECT_EQ(timeout, 15);
-      EXPECT_EQ(count, 34);
-      received = std::min(count, static_cast<int>(mPending.size()));
-      std::copy(mPending.begin(), mPending.begin() + received, buffer);
-      mPending.clear();
-    };
-    SetBridgeTransport(std::move(entries));
-  }
-  ~ScriptedPress() { SetBridgeTransport(BridgeTransport{}); }
-
-  std::map<uint8_t, Bytes> answers;
-  std::vector<Bytes> requests;
-  bool refuseWrites = false;
-
- private:
-  Bytes mPending;
-};
 
 std::shared_ptr<TestDevice> Press(int machineType, bool unit = false) {
   auto device = std::make_shared<TestDevice>();

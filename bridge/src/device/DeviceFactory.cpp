@@ -10,12 +10,16 @@
 #include "device/ClassDefaults.h"
 #include "device/DeviceLifecycle.h"
 #include "device/MachineIdentification.h"
+#include "device/ambrix_/AmbrixDevice.h"
+#include "device/brelloc_/BrellocDevice.h"
+#include "device/brelloc_/QuorvinDevice.h"
 #include "device/lirret_/CalvexDevice.h"
 #include "device/lirret_/LirretDevice.h"
 #include "device/lirret_/LirretXlDevice.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
+#include "device/zubrin_/ZubrinDevice.h"
 
 namespace nm = NativeModel;
 namespace nb = NativeModel::Bridge;
@@ -84,19 +88,19 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::TAMSEL_MT:
       return {&MakeDevice<TamselDevice>};
     case nm::BRELLOC_MT:
-      return {};  // BrellocDevice
+      return {&MakeDevice<BrellocDevice>};
     case nm::QUORVIN_MT:
-      return {};  // QuorvinDevice
+      return {&MakeDevice<QuorvinDevice>};
     case nm::ZUBRIN_MT:
-      return {};  // ZubrinDevice
+      return {&MakeDevice<ZubrinDevice>};
     case nm::LIRRETXL_MT:
       return {&MakeDevice<LirretXlDevice>};
     case nm::AMBRIX_230_MT:
     case nm::AMBRIX_APP_230_MT:
-      return {nullptr, "Ambrix_230"};  // AmbrixDevice
+      return {&MakeDevice<AmbrixDevice>, "Ambrix_230"};
     case nm::AMBRIX_APP_MT:
     case nm::AMBRIX_MT:
-      return {nullptr, "Ambrix_120"};  // AmbrixDevice
+      return {&MakeDevice<AmbrixDevice>, "Ambrix_120"};
     case nm::CLV_CV12_230_MT:
     case nm::CLV_CV9_230_MT:
     case nm::CLV_CV6_230_MT:

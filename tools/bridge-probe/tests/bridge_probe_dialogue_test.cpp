@@ -93,7 +93,10 @@ TEST(BridgeProbeDialogues, TangentialMachinesOpenThroughTheirFamily) {
     const char* productId;
   };
   for (const Case& c : {Case{NativeModel::ORVIDA_MT, fake_machine::MachineFamily::kTangential, "15"},
-                        Case{NativeModel::TAMSEL_MT, fake_machine::MachineFamily::kTamsel, "24"}}) {
+                        Case{NativeModel::TAMSEL_MT, fake_machine::MachineFamily::kTamsel, "24"},
+                        Case{NativeModel::BRELLOC_MT, fake_machine::MachineFamily::kTangential, "28"},
+                        Case{NativeModel::QUORVIN_MT, fake_machine::MachineFamily::kTangential, "26"},
+                        Case{NativeModel::ZUBRIN_MT, fake_machine::MachineFamily::kTamsel, "32"}}) {
     SCOPED_TRACE(c.machineType);
     if (!BuiltInDeviceClass(c.machineType).make) GTEST_SKIP() << "no device class for " << c.machineType;
     fake_machine::FakeMachineOptions options;

@@ -3,6 +3,7 @@
 #include "channel/ChannelState.h"
 #include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"
 #include "device/SetLedAnimation.h"
 #include "device/lirret_/EnableSensorMaterial.h"
@@ -33,6 +34,8 @@ LirretDevice::LirretDevice() {
   Record().set_device_type_bt(nm::LIRRET_MT);
   Record().set_available_head_types(nm::CLAMP_A_AHT);
   SetToolState(nm::NONE_TT);
+  FillDefaultSpeedGroups(SpeedSettings(), nm::LIRRET_MT);
+  AddDefaultToolSettings(ToolSettings());
 }
 
 LirretDevice::LirretDevice(const DeviceRecord& record) : LirretDevice() { LoadFromSerialized(record); }

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "channel/ChannelState.h"
+#include "bridge/ToolSpeedLookups.h"
 #include "channel/CommandCipher.h"
 #include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
-#include "bridge/ToolSpeedLookups.h"
+#include "device/DefaultToolTables.h"
 #include "device/DeviceOperations.h"
 #include "device/MaterialSensing.h"
 #include "device/StoredPressures.h"
@@ -81,6 +82,8 @@ OrvidaDevice::OrvidaDevice() {
   Record().set_device_type("Orvida");
   Record().set_available_head_types(nm::CLAMP_A_B_AHT);
   SetToolState(nm::NONE_TT);
+  FillDefaultSpeedGroups(SpeedSettings(), nm::ORVIDA_MT);
+  AddDefaultToolSettings(ToolSettings());
 }
 
 OrvidaDevice::OrvidaDevice(const DeviceRecord& record) : OrvidaDevice() { LoadFromSerialized(record); }

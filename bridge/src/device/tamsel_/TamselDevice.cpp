@@ -1,6 +1,7 @@
 #include "device/tamsel_/TamselDevice.h"
 
 #include "device/BridgeRunning.h"
+#include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/tamsel_/SetMachineMode.h"
@@ -37,6 +38,8 @@ TamselDevice::TamselDevice() {
   Record().set_device_type_bt(nm::TAMSEL_MT);
   Record().set_available_head_types(nm::CLAMP_A_B_AHT);
   SetToolState(nm::NONE_TT);
+  FillDefaultSpeedGroups(SpeedSettings(), nm::TAMSEL_MT);
+  AddDefaultToolSettings(ToolSettings());
 }
 
 TamselDevice::TamselDevice(const DeviceRecord& record) : TamselDevice() { LoadFromSerialized(record); }
