@@ -251,6 +251,7 @@ class TestBluetoothModule : public TestDevice, public IInnerDeviceHolder {
  public:
   TestBluetoothModule() { Record().set_device_type_enum(nm::BLUETOOTH_MODULE_MT); }
   std::shared_ptr<BrivexDevice> GetInnerDevice() const override { return inner; }
+  void ReleaseInnerDevice() override { inner.reset(); }
   std::shared_ptr<BrivexDevice> inner;
 };
 
