@@ -28,7 +28,8 @@ std::array<uint8_t, 32> FakeMachineOptions::DefaultOpeningKey() {
           0x12, 0xa7, 0x39, 0xce, 0x85, 0x4b, 0xf6, 0x20, 0x9d, 0x73, 0xe8, 0x0a, 0xb1, 0x56, 0xcf, 0x6c};
 }
 
-FakeMachine::FakeMachine(FakeMachineOptions options) : mOptions(options), mModel(options.identity) {
+FakeMachine::FakeMachine(FakeMachineOptions options)
+    : mOptions(options), mModel(options.identity), mModuleMode(options.bluetoothModule) {
   mMaster = posix_openpt(O_RDWR | O_NOCTTY);
   if (mMaster < 0 || grantpt(mMaster) != 0 || unlockpt(mMaster) != 0) {
     if (mMaster >= 0) close(mMaster);
@@ -214,6 +215,12 @@ void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
       return;
     }
     default:
+      if (mModuleMode) {
+        if (auto reply = mModule.Answer(payload)) {
+          SendReply(opcode, std::move(*reply), true);
+          return;
+        }
+      }
       if (auto reply = mModel.Answer(payload)) SendReply(opcode, std::move(*reply), true);
       return;
   }

@@ -16,8 +16,8 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: fake-machine [--serial TEXT] [--two-byte] [--log] [--drop N] [--corrupt N] [--truncate N] "
-               "[--delay MS]\n"
+               "usage: fake-machine [--serial TEXT] [--two-byte] [--bluetooth-module] [--log] [--drop N] [--corrupt N] "
+               "[--truncate N] [--delay MS]\n"
                "control lines on standard input: button power|load|go|pause, mat in, mat out\n");
 }
 
@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (argument == "--two-byte") {
       options.headerBytes = 2;
+    } else if (argument == "--bluetooth-module") {
+      options.bluetoothModule = true;
     } else if (argument == "--serial" && i + 1 < argc) {
       options.identity.serial = argv[++i];
       ok = options.identity.serial.size() == 12;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "fake_machine/BaseProtocolModel.h"
+#include "fake_machine/BluetoothModuleModel.h"
 
 namespace fake_machine {
 
@@ -36,6 +37,9 @@ struct FakeMachineOptions {
   int headerBytes = 1;  // 1 or 2
   std::array<uint8_t, 32> openingKey = DefaultOpeningKey();
   MachineIdentity identity;
+  // The Bluetooth module of machine types 14 and 15 behind opcodes 0x3D, 0x1A and 0x3B
+  // (BluetoothModuleModel.h).
+  bool bluetoothModule = false;
 
   static std::array<uint8_t, 32> DefaultOpeningKey();
 };
@@ -64,6 +68,10 @@ class FakeMachine {
 
   // The machine's state: panel, mat, persistent store (thread-safe).
   BaseProtocolModel& Model() { return mModel; }
+  // The module of the module mode (answers only with FakeMachineOptions::bluetoothModule).
+  BluetoothModuleModel& BluetoothModule() { return mModule; }
+  // Switches the module mode on or off while the machine runs.
+  void SetBluetoothModuleMode(bool on) { mModuleMode = on; }
 
   // Called on the machine's thread with every request payload it takes, deciphered.
   void SetRequestObserver(std::function<void(const std::vector<uint8_t>&)> observer);
@@ -93,6 +101,8 @@ class FakeMachine {
 
   FakeMachineOptions mOptions;
   BaseProtocolModel mModel;
+  BluetoothModuleModel mModule;
+  std::atomic<bool> mModuleMode{false};
   int mMaster = -1;
   int mSlaveHold = -1;  // keeps the pty alive while no transport has it open
   std::string mDevicePath;
