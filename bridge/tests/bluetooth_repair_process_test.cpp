@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "BridgeChild.h"
+#include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/BluetoothModuleRepair.h"
 #include "device/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
-#include "settings/TestSerialPorts.h"
 #include "testkit/Frames.h"
-#include "testkit/ProgramRun.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;
@@ -34,17 +33,6 @@ fake_machine::FakeMachineOptions TypeFourteenWithModule() {
 }
 
 std::string Setting(const fake_machine::FakeMachine& machine) { return machine.DevicePath() + ":20d3:28"; }
-
-testkit::ProgramResult RunBridge(const std::vector<std::string>& arguments, const std::string& input,
-                                 const std::string& serialPorts) {
-  testkit::ProgramRun run;
-  run.path = testkit::ProgramPath("device-bridge");
-  run.arguments = arguments;
-  run.input = input;
-  run.environment[kTestSerialPortsVariable] = serialPorts;
-  run.timeout = 30s;
-  return testkit::RunProgram(run);
-}
 
 class FixBluetoothProcess : public ::testing::Test {
  protected:
@@ -66,7 +54,7 @@ class FixBluetoothProcess : public ::testing::Test {
 TEST_F(FixBluetoothProcess, RepairsTheModuleAndCommitsTheMarker) {
   // Marked as repaired long ago: only the console's forced repair runs.
   machine.Model().SetStoredValue(kBluetoothRepairMarkerIndex, 0x45);
-  const testkit::ProgramResult result = RunBridge({"--fixbluetooth"}, "", Setting(machine));
+  const testkit::ProgramResult result = RunDeviceBridge({"--fixbluetooth"}, "", Setting(machine), 30s);
   EXPECT_EQ(result.out, Opened() + "all done!\n") << result.err;
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(machine.Model().CommittedValue(kBluetoothRepairMarkerIndex), std::optional<uint32_t>(0x25));
@@ -84,15 +72,15 @@ TEST_F(FixBluetoothProcess, RepairsTheModuleAndCommitsTheMarker) {
   enumerate.set_method_action(nb::ENUMERATE_MA);
   nb::PBCommonBridge stop;
   stop.set_method_action(nb::STOP_BRIDGE_MA);
-  const testkit::ProgramResult host =
-      RunBridge({}, EncipheredFrame(enumerate) + EncipheredFrame(open) + EncipheredFrame(stop), Setting(machine));
+  const std::string requests = EncipheredFrame(enumerate) + EncipheredFrame(open) + EncipheredFrame(stop);
+  const testkit::ProgramResult host = RunDeviceBridge({}, requests, Setting(machine), 30s);
   EXPECT_EQ(host.exitStatus, 0) << host.err;
   EXPECT_EQ(module.Lines().size(), lines);
 }
 
 TEST_F(FixBluetoothProcess, AModuleOfAnotherKindIsOnlyRebooted) {
   machine.BluetoothModule().SetVersionText("BM70 V1.01");
-  const testkit::ProgramResult result = RunBridge({"--fixbluetooth"}, "", Setting(machine));
+  const testkit::ProgramResult result = RunDeviceBridge({"--fixbluetooth"}, "", Setting(machine), 30s);
   EXPECT_EQ(result.out, Opened() + "all done!\n") << result.err;
   for (const std::string& line : machine.BluetoothModule().Lines()) {
     EXPECT_TRUE(line == "$$$" || line == "v" || line == "R,1") << line;
@@ -102,7 +90,7 @@ TEST_F(FixBluetoothProcess, AModuleOfAnotherKindIsOnlyRebooted) {
 
 TEST_F(FixBluetoothProcess, AModuleAnsweringGarbageIsNotRecordedAsRepaired) {
   machine.BluetoothModule().SetAnswersGarbage(true);
-  const testkit::ProgramResult result = RunBridge({"--fixbluetooth"}, "", Setting(machine));
+  const testkit::ProgramResult result = RunDeviceBridge({"--fixbluetooth"}, "", Setting(machine), 30s);
   EXPECT_EQ(result.out, Opened() + "error updating machine...\n") << result.err;
   EXPECT_EQ(machine.Model().CommittedValue(kBluetoothRepairMarkerIndex), std::optional<uint32_t>(kRepairNotMade));
 }

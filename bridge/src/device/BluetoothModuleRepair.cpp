@@ -160,5 +160,6 @@ int FixBluetoothModuleSettings(BrivexDevice* device, bool force) {
 }
 
 void InstallBluetoothModuleRepair() {
-  UpdateDeviceServices([](DeviceServices& services) { services.fixBluetoothModuleSettings = &FixBluetoothModuleSettings; });
+  UpdateDeviceServices(
+      [](DeviceServices& services) { services.fixBluetoothModuleSettings = &FixBluetoothModuleSettings; });
 }
