@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BridgeChild.h"
+#include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
@@ -29,17 +30,6 @@ std::string SettingFor(const std::vector<const fake_machine::FakeMachine*>& mach
   return setting;
 }
 
-testkit::ProgramResult RunBridge(const std::vector<std::string>& arguments, const std::string& input,
-                                 const std::string& serialPorts) {
-  testkit::ProgramRun run;
-  run.path = testkit::ProgramPath("device-bridge");
-  run.arguments = arguments;
-  run.input = input;
-  run.environment[kTestSerialPortsVariable] = serialPorts;
-  run.timeout = 20s;
-  return testkit::RunProgram(run);
-}
-
 nb::PBCommonBridge MethodAction(nb::PBMethodAction action) {
   nb::PBCommonBridge request;
   request.set_method_action(action);
@@ -52,7 +42,7 @@ std::vector<nb::PBCommonBridge> Replies(const std::vector<nb::PBCommonBridge>& r
   std::string input;
   for (const auto& request : requests) input += EncipheredFrame(request);
   input += EncipheredFrame(MethodAction(nb::STOP_BRIDGE_MA));
-  const testkit::ProgramResult result = RunBridge({}, input, serialPorts);
+  const testkit::ProgramResult result = RunDeviceBridge({}, input, serialPorts);
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   std::vector<nb::PBCommonBridge> replies;
   for (const std::string& body : testkit::Unframe(result.out).value_or(std::vector<std::string>{})) {
@@ -73,18 +63,18 @@ TEST(DevicesProcess, FixBluetoothListsUsbMachinesAndOpensThePickedOne) {
   const std::vector<std::string> endings = {"no device picked or available, exiting...", "all done!\n",
                                             "error updating machine...\n"};
 
-  const testkit::ProgramResult one = RunBridge({"--fixbluetooth"}, "", SettingFor({&first}));
+  const testkit::ProgramResult one = RunDeviceBridge({"--fixbluetooth"}, "", SettingFor({&first}));
   const std::string opened = "0:" + firstKey + "\nopening device " + firstKey + "\n";
   ASSERT_EQ(one.out.substr(0, opened.size()), opened) << "a single machine is opened without asking";
   EXPECT_NE(std::find(endings.begin(), endings.end(), one.out.substr(opened.size())), endings.end()) << one.out;
   EXPECT_EQ(one.exitStatus, 0);
 
   const std::string listing = "0:" + firstKey + "\n1:" + secondKey + "\npick a device from the list:\n";
-  const testkit::ProgramResult picked = RunBridge({"--fixbluetooth"}, "1\n", SettingFor({&first, &second}));
+  const testkit::ProgramResult picked = RunDeviceBridge({"--fixbluetooth"}, "1\n", SettingFor({&first, &second}));
   EXPECT_EQ(picked.out.substr(0, listing.size() + 16 + secondKey.size()),
             listing + "opening device " + secondKey + "\n");
 
-  const testkit::ProgramResult outOfRange = RunBridge({"--fixbluetooth"}, "5\n", SettingFor({&first, &second}));
+  const testkit::ProgramResult outOfRange = RunDeviceBridge({"--fixbluetooth"}, "5\n", SettingFor({&first, &second}));
   EXPECT_EQ(outOfRange.out, listing + "no device picked or available, exiting...");
 }
 

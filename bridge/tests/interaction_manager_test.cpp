@@ -253,6 +253,7 @@ class FrontModule : public TestDevice, public IInnerDeviceHolder {
     Record().set_device_type_enum(NativeModel::BLUETOOTH_MODULE_MT);
   }
   std::shared_ptr<BrivexDevice> GetInnerDevice() const override { return inner; }
+  void ReleaseInnerDevice() override { inner.reset(); }
   std::shared_ptr<BrivexDevice> inner;
 };
 

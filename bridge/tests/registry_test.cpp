@@ -90,7 +90,7 @@ TEST_F(DeviceListRefresh, AKnownMachineKeepsItsObjectAndTakesFreshConnectionValu
 
 TEST_F(DeviceListRefresh, DropsVanishedMachinesKeepsTheFirstOfAKeyAndSkipsTypesWithoutAClass) {
   ScriptedListing::Set({Listed("B", 7, nb::USB_CT, "/dev/first"), Listed("B", 7, nb::USB_CT, "/dev/second"),
-                        Listed("A", 12), Listed("C", nm::FENRIK_MT), Listed("D", -113)});
+                        Listed("A", 12), Listed("C", 99), Listed("D", -113)});
   EXPECT_EQ(ListedKeys(Refresh()), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(FindDeviceByName("B")->Record().lib_usb_port_str(), "/dev/first");
 
@@ -251,6 +251,7 @@ class TestBluetoothModule : public TestDevice, public IInnerDeviceHolder {
  public:
   TestBluetoothModule() { Record().set_device_type_enum(nm::BLUETOOTH_MODULE_MT); }
   std::shared_ptr<BrivexDevice> GetInnerDevice() const override { return inner; }
+  void ReleaseInnerDevice() override { inner.reset(); }
   std::shared_ptr<BrivexDevice> inner;
 };
 

@@ -10,6 +10,7 @@
 #include "channel/BridgeNotice.h"
 #include "channel/UnitDeviceRecording.h"
 #include "cutpath/CutPathServices.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
@@ -81,6 +82,7 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   InstallHeatPressServices();
   InstallFirmwareServices();
   InstallBehaviorServices();
+  InstallBluetoothModuleRepair();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {

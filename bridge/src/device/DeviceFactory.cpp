@@ -6,6 +6,7 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
+#include "device/BluetoothModuleDevice.h"
 #include "device/BrivexDevice.h"
 #include "device/ClassDefaults.h"
 #include "device/DeviceLifecycle.h"
@@ -16,6 +17,10 @@
 #include "device/lirret_/CalvexDevice.h"
 #include "device/lirret_/LirretDevice.h"
 #include "device/lirret_/LirretXlDevice.h"
+#include "device/fenrik_/CartAdapterDevice.h"
+#include "device/fenrik_/DastroDevice.h"
+#include "device/fenrik_/Fenrik2Device.h"
+#include "device/fenrik_/FenrikDevice.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
@@ -76,11 +81,11 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::ULMAR_MT:
       return {&MakeDevice<UlmarDevice>};
     case nm::FENRIK_MT:
-      return {};  // FenrikDevice
+      return {&MakeDevice<FenrikDevice>};
     case nm::DASTRO_MT:
-      return {};  // DastroDevice
+      return {&MakeDevice<DastroDevice>};
     case nm::FENRIK2_MT:
-      return {};  // Fenrik2Device
+      return {&MakeDevice<Fenrik2Device>};
     case nm::ORVIDA_MT:
       return {&MakeDevice<OrvidaDevice>};
     case nm::LIRRET_MT:
@@ -110,9 +115,9 @@ DeviceClass BuiltInDeviceClass(int machineType) {
     case nm::CLV_APP_MODE_MT:
       return {&MakeDevice<CalvexDevice>};
     case nm::CART_ADAPTER_MT:
-      return {};  // CartAdapterDevice
+      return {&MakeDevice<CartAdapterDevice>};
     case nm::BLUETOOTH_MODULE_MT:
-      return {};  // BluetoothModuleDevice
+      return {&MakeDevice<BluetoothModuleDevice>};
     default:
       return {};  // no machine the bridge drives
   }

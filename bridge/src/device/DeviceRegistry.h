@@ -27,6 +27,8 @@ class IInnerDeviceHolder {
   virtual ~IInnerDeviceHolder() = default;
   // The machine behind the front; none until it is identified.
   virtual std::shared_ptr<BrivexDevice> GetInnerDevice() const = 0;
+  // Forgets the machine behind the front (it is deleted once nobody holds it).
+  virtual void ReleaseInnerDevice() = 0;
 };
 
 // The machine behind `device` when it is a Bluetooth module (machine type -99) that has

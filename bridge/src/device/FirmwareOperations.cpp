@@ -155,8 +155,16 @@ int RebootToBootloader() {
   CloseAllDevices(true);
   PauseDevice(kRebootSettle);
   // Closes every device once more and empties the registry: after the reboot the
-  // machine is listed anew, as its bootloader.
+  // machine is listed anew, as its bootloader. A Bluetooth module's machine goes
+  // before the module itself.
+  std::vector<std::shared_ptr<BrivexDevice>> forgotten;
+  ChangeRegisteredDevices([&forgotten](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) {
+    for (const auto& entry : devices) forgotten.push_back(entry.second);
+  });
   ShutdownDeviceRegistry();
+  for (const auto& device : forgotten) {
+    if (auto* front = dynamic_cast<IInnerDeviceHolder*>(device.get())) front->ReleaseInnerDevice();
+  }
   return result;
 }
 

@@ -29,7 +29,10 @@ std::array<uint8_t, 32> FakeMachineOptions::DefaultOpeningKey() {
 }
 
 FakeMachine::FakeMachine(FakeMachineOptions options)
-    : mOptions(options), mModel(options.identity), mFamily(MakeFamilyModel(options.family, options.machineType, mModel)) {
+    : mOptions(options),
+      mModel(options.identity),
+      mFamily(MakeFamilyModel(options.family, options.machineType, mModel)),
+      mModuleMode(options.bluetoothModule) {
   mMaster = posix_openpt(O_RDWR | O_NOCTTY);
   if (mMaster < 0 || grantpt(mMaster) != 0 || unlockpt(mMaster) != 0) {
     if (mMaster >= 0) close(mMaster);
@@ -215,6 +218,12 @@ void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
       return;
     }
     default: {
+      if (mModuleMode) {
+        if (auto reply = mModule.Answer(payload)) {
+          SendReply(opcode, std::move(*reply), true);
+          return;
+        }
+      }
       FamilyModel* family = mFamily.get();
       auto reply = family != nullptr && family->Answers(opcode) ? family->Answer(payload) : mModel.Answer(payload);
       if (reply) SendReply(opcode, std::move(*reply), true);

@@ -16,10 +16,14 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte] [--log]\n"
-               "                    [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
-               "control lines on standard input: button power|load|go|pause, mat in, mat out,\n"
-               "tool none|tangential (tangential and tamsel modes)\n");
+               "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte]
+"
+               "                    [--bluetooth-module] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]
+"
+               "control lines on standard input: button power|load|go|pause, mat in, mat out,
+"
+               "tool none|tangential (tangential and tamsel modes)
+");
 }
 
 std::string HexLine(const std::vector<uint8_t>& bytes) {
@@ -77,6 +81,8 @@ int main(int argc, char** argv) {
       ok = number(options.machineType) && options.machineType > 0;
     } else if (argument == "--two-byte") {
       options.headerBytes = 2;
+    } else if (argument == "--bluetooth-module") {
+      options.bluetoothModule = true;
     } else if (argument == "--serial" && i + 1 < argc) {
       options.identity.serial = argv[++i];
       ok = options.identity.serial.size() == 12;

@@ -31,6 +31,7 @@
 
 #include "fake_machine/BaseProtocolModel.h"
 #include "fake_machine/FamilyModel.h"
+#include "fake_machine/BluetoothModuleModel.h"
 
 namespace fake_machine {
 
@@ -41,6 +42,9 @@ struct FakeMachineOptions {
   // A machine family answering in front of the base protocol, and its machine type.
   MachineFamily family = MachineFamily::kBase;
   int machineType = 7;
+  // The Bluetooth module of machine types 14 and 15 behind opcodes 0x3D, 0x1A and 0x3B
+  // (BluetoothModuleModel.h).
+  bool bluetoothModule = false;
 
   static std::array<uint8_t, 32> DefaultOpeningKey();
 };
@@ -73,6 +77,10 @@ class FakeMachine {
   FamilyModel* Family() { return mFamily.get(); }
   // A control line for the family, else for the base-protocol model.
   bool HandleControlLine(const std::string& line);
+  // The module of the module mode (answers only with FakeMachineOptions::bluetoothModule).
+  BluetoothModuleModel& BluetoothModule() { return mModule; }
+  // Switches the module mode on or off while the machine runs.
+  void SetBluetoothModuleMode(bool on) { mModuleMode = on; }
 
   // Called on the machine's thread with every request payload it takes, deciphered.
   void SetRequestObserver(std::function<void(const std::vector<uint8_t>&)> observer);
@@ -103,6 +111,8 @@ class FakeMachine {
   FakeMachineOptions mOptions;
   BaseProtocolModel mModel;
   std::unique_ptr<FamilyModel> mFamily;
+  BluetoothModuleModel mModule;
+  std::atomic<bool> mModuleMode{false};
   int mMaster = -1;
   int mSlaveHold = -1;  // keeps the pty alive while no transport has it open
   std::string mDevicePath;
