@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -335,55 +336,120 @@ Contour joinedContour(const Graph& graph, std::span<const int> edges) {
   return contour;
 }
 
+// The graph as the walk reads it. Dense input makes hundreds of thousands of edges, and
+// every step of the walk jumps to another node: read from the full edges and entries, each
+// step misses the cache several times. These small arrays hold only what the walk asks.
+class WalkView {
+ public:
+  explicit WalkView(const Graph& graph) {
+    startNode_.reserve(graph.edges.size());
+    endNode_.reserve(graph.edges.size());
+    for (const Edge& edge : graph.edges) {
+      startNode_.push_back(edge.startNodeIndex);
+      endNode_.push_back(edge.endNodeIndex);
+    }
+    lists_.reserve(graph.nodes.size());
+    std::size_t total = 0;
+    for (const Node& node : graph.nodes) total += node.count;
+    slots_.reserve(total);
+    for (const Node& node : graph.nodes) {
+      lists_.push_back({static_cast<std::uint32_t>(slots_.size()), static_cast<std::uint32_t>(node.count)});
+      for (std::size_t k = 0; k < node.count; ++k) {
+        const Entry& entry = graph.entries[node.first + k];
+        slots_.push_back(entry.incoming ? ~entry.edge : entry.edge);
+      }
+    }
+  }
+
+  std::size_t nodeCount() const { return lists_.size(); }
+  int startNode(int edge) const { return startNode_[static_cast<std::size_t>(edge)]; }
+  int endNode(int edge) const { return endNode_[static_cast<std::size_t>(edge)]; }
+
+  // The first outgoing edge of the node at or after position `from` of its entries, in
+  // circular order.
+  std::optional<int> firstOutgoing(int node, std::size_t from) const {
+    const std::span<const int> slots = slotsOf(node);
+    const std::size_t count = slots.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      const int slot = slots[(from + k) % count];
+      if (slot >= 0) return slot;
+    }
+    return std::nullopt;
+  }
+
+  // The position of the node's first entry of the edge, either way; none when it has none.
+  std::optional<std::size_t> positionOf(int node, int edge) const {
+    const std::span<const int> slots = slotsOf(node);
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      if (edgeOf(slots[k]) == edge) return k;
+    }
+    return std::nullopt;
+  }
+
+  // Removes the node's entries of the edge, both ways, keeping the others in order.
+  void removeEntries(int node, int edge) {
+    List& list = lists_[static_cast<std::size_t>(node)];
+    const std::span<int> slots(slots_.data() + list.first, list.count);
+    const auto kept = std::remove_if(slots.begin(), slots.end(),
+                                     [edge](int slot) { return edgeOf(slot) == edge; });
+    list.count = static_cast<std::uint32_t>(kept - slots.begin());
+  }
+
+ private:
+  struct List {
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+
+  static int edgeOf(int slot) { return slot >= 0 ? slot : ~slot; }
+
+  std::span<const int> slotsOf(int node) const {
+    const List& list = lists_[static_cast<std::size_t>(node)];
+    return {slots_.data() + list.first, list.count};
+  }
+
+  std::vector<int> startNode_;
+  std::vector<int> endNode_;
+  std::vector<List> lists_;
+  // Every node's entries, node after node: an outgoing edge as its number, an incoming one
+  // as the complement of its number.
+  std::vector<int> slots_;
+};
+
 // Walks the graph into closed contours (and, for open input, open chains).
 std::vector<Contour> walk(Graph& graph) {
+  WalkView view(graph);
   std::vector<Contour> output;
   std::vector<int> walked;
   // Position of each edge in the walk, or -1.
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
   std::size_t firstCandidate = 0;
-  graph.savedChains.resize(graph.nodes.size());
+  graph.savedChains.resize(view.nodeCount());
 
-  const auto firstOutgoing = [&graph](int node, std::size_t from) -> std::optional<int> {
-    const std::span<const Entry> entries = graph.entriesOf(node);
-    const std::size_t count = entries.size();
-    for (std::size_t k = 0; k < count; ++k) {
-      const Entry& entry = entries[(from + k) % count];
-      if (!entry.incoming) return entry.edge;
-    }
-    return std::nullopt;
-  };
   const auto append = [&](int edge) {
     positionInWalk[static_cast<std::size_t>(edge)] = static_cast<int>(walked.size());
     walked.push_back(edge);
   };
   const auto removeOutgoing = [&](std::span<const int> edges) {
-    for (const int e : edges) {
-      graph.removeEntries(graph.edges[static_cast<std::size_t>(e)].startNodeIndex, e);
-    }
+    for (const int e : edges) view.removeEntries(view.startNode(e), e);
   };
 
   for (;;) {
     if (walked.empty()) {
       std::optional<int> start;
-      for (; firstCandidate < graph.nodes.size(); ++firstCandidate) {
-        start = firstOutgoing(static_cast<int>(firstCandidate), 0);
+      for (; firstCandidate < view.nodeCount(); ++firstCandidate) {
+        start = view.firstOutgoing(static_cast<int>(firstCandidate), 0);
         if (start) break;
       }
       if (!start) break;
       append(*start);
     }
     const int last = walked.back();
-    const int node = graph.edges[static_cast<std::size_t>(last)].endNodeIndex;
-    const std::span<const Entry> entries = graph.entriesOf(node);
-    const auto own = std::find_if(entries.begin(), entries.end(),
-                                  [last](const Entry& entry) { return entry.edge == last; });
+    const int node = view.endNode(last);
     // The arriving edge's entry stays at its end node; only an edge of a saved chain that
     // starts and ends at this node can have lost it, and then the scan starts at the front.
-    const std::size_t from =
-        own == entries.end() ? 0 : static_cast<std::size_t>(own - entries.begin());
-    const std::optional<int> next = firstOutgoing(node, from);
+    const std::optional<int> next = view.firstOutgoing(node, view.positionOf(node, last).value_or(0));
     std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
     if (next && positionInWalk[static_cast<std::size_t>(*next)] >= 0) {
       const auto cycleStart = walked.begin() + positionInWalk[static_cast<std::size_t>(*next)];
@@ -401,7 +467,7 @@ std::vector<Contour> walk(Graph& graph) {
       chains.pop_back();
       for (const int e : chain) append(e);
     } else {
-      const int chainNode = graph.edges[static_cast<std::size_t>(walked.front())].startNodeIndex;
+      const int chainNode = view.startNode(walked.front());
       removeOutgoing(walked);
       for (const int e : walked) positionInWalk[static_cast<std::size_t>(e)] = -1;
       graph.savedChains[static_cast<std::size_t>(chainNode)].push_back(std::move(walked));
