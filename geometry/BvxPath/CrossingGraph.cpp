@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/ContourPieces.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/ToleranceGrid.h"
@@ -31,7 +32,10 @@ constexpr double bundleAngle = std::numbers::pi / 8;
 struct Edge {
   int startNodeIndex;
   int endNodeIndex;
-  Contour contour;
+  // The edge's curves: from `start` through the graph's pieceComponents[first, first + count).
+  Point start;
+  std::size_t first;
+  std::size_t count;
   // The angles at which the edge leaves its start node and, run backwards, its end node.
   double startDirection;
   double endDirection;
@@ -58,6 +62,9 @@ struct Graph {
 
   std::vector<Node> nodes;
   std::vector<Edge> edges;
+  // The components of every edge, in one block: dense input cuts its contours into very
+  // many pieces, and one allocation each would cost more than the cutting.
+  std::vector<Contour::Component> pieceComponents;
   // Every node's entries, node after node; a node's list only ever shrinks.
   std::vector<Entry> entries;
   double tolerance;
@@ -91,6 +98,17 @@ struct Graph {
     nodeGrid.insert(point, added);
     return added;
   }
+
+  std::span<const Contour::Component> componentsOf(const Edge& edge) const {
+    return {pieceComponents.data() + edge.first, edge.count};
+  }
+
+  // The contour of curves kept in the block, for the few questions asked of a whole one.
+  Contour contourOf(const Point& start, std::size_t first, std::size_t count) const {
+    const auto begin = pieceComponents.begin() + static_cast<std::ptrdiff_t>(first);
+    return Contour(start, {begin, begin + static_cast<std::ptrdiff_t>(count)});
+  }
+  Contour contourOf(const Edge& edge) const { return contourOf(edge.start, edge.first, edge.count); }
 
   std::span<Entry> entriesOf(int node) {
     const Node& n = nodes[static_cast<std::size_t>(node)];
@@ -153,52 +171,84 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   return splits;
 }
 
-void addEdge(Graph& graph, int startNode, int endNode, Contour piece) {
+void addEdge(Graph& graph, int startNode, int endNode, const Point& start, std::size_t first,
+             std::size_t count) {
   const double tolerance = graph.tolerance;
-  const double startDirection = piece.tangentUnitVectorAtStart(tolerance).direction();
-  const double endDirection = piece.tangentUnitVectorAtEnd(tolerance).scaled(-1).direction();
-  graph.edges.push_back({startNode, endNode, std::move(piece), startDirection, endDirection});
+  const std::span<const Contour::Component> components(graph.pieceComponents.data() + first, count);
+  const double startDirection = pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+  const double endDirection =
+      pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+  graph.edges.push_back({startNode, endNode, start, first, count, startDirection, endDirection});
 }
+
+// A piece of a contour as the cutting leaves it: its curves in the graph's block of
+// components, and the positions of the cuts at its ends.
+struct Piece {
+  Point start;
+  std::size_t first;
+  std::size_t count;
+  std::optional<int> startIndex;
+  std::optional<int> endIndex;
+};
 
 // Cuts every contour at the nodes it passes and adds the pieces as edges, snapped so that
 // pieces meet exactly at node points.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
-  std::size_t pieces = 0;
-  for (const std::vector<SplitEntry>& split : splits) pieces += split.size() + 1;
-  graph.edges.reserve(pieces);
+  std::size_t pieceCount = 0;
+  std::size_t componentCount = 0;
+  for (const std::vector<SplitEntry>& split : splits) pieceCount += split.size() + 1;
+  for (const Contour& contour : path.contours()) componentCount += contour.components.size();
+  graph.edges.reserve(pieceCount);
+  graph.pieceComponents.reserve(pieceCount + componentCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
+  std::vector<double> parameters;
+  std::vector<Piece> pieces;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::vector<SplitEntry>& split = splits[c];
-    std::vector<double> parameters;
-    parameters.reserve(split.size());
+    parameters.clear();
     for (const SplitEntry& entry : split) parameters.push_back(entry.t);
-    for (Contour::SplitSegment& piece : contour.split(parameters)) {
-      const int startNode = piece.startIndex
-                                ? split[static_cast<std::size_t>(*piece.startIndex)].nodeIndex
+    pieces.clear();
+    cutContourBackwards(contour, parameters,
+                        [&graph, &pieces](const Point& start,
+                                          std::vector<Contour::Component>& components,
+                                          std::optional<int> startIndex,
+                                          std::optional<int> endIndex) {
+                          std::vector<Contour::Component>& block = graph.pieceComponents;
+                          pieces.push_back({start, block.size(), components.size(), startIndex,
+                                            endIndex});
+                          block.insert(block.end(), components.begin(), components.end());
+                        });
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+      const int startNode = piece->startIndex
+                                ? split[static_cast<std::size_t>(*piece->startIndex)].nodeIndex
                                 : graph.nodeIndexAddingIfNeeded(contour.start);
-      const int endNode = piece.endIndex
-                              ? split[static_cast<std::size_t>(*piece.endIndex)].nodeIndex
+      const int endNode = piece->endIndex
+                              ? split[static_cast<std::size_t>(*piece->endIndex)].nodeIndex
                               : graph.nodeIndexAddingIfNeeded(contour.end());
-      Contour& segment = piece.segment;
-      if (startNode != endNode && segment.components.empty()) {
-        segment.components.emplace_back(segment.start);
+      if (startNode != endNode && piece->count == 0) {
+        piece->first = graph.pieceComponents.size();
+        piece->count = 1;
+        graph.pieceComponents.emplace_back(piece->start);
       }
-      segment.start = graph.nodes[static_cast<std::size_t>(startNode)].point;
-      if (!segment.components.empty()) {
-        segment.components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
+      piece->start = graph.nodes[static_cast<std::size_t>(startNode)].point;
+      const Point& endPoint = graph.nodes[static_cast<std::size_t>(endNode)].point;
+      if (piece->count != 0) {
+        graph.pieceComponents[piece->first + piece->count - 1].p = endPoint;
       } else {
-        segment.start = graph.nodes[static_cast<std::size_t>(endNode)].point;
+        piece->start = endPoint;
       }
       if (startNode == endNode) {
         // A piece that returns to its node without getting anywhere encloses nothing.
-        if (segment.components.empty() ? tolerance > 0
-                                       : tolerance > segment.overEstimatedLength()) {
+        if (piece->count == 0
+                ? tolerance > 0
+                : tolerance > graph.contourOf(piece->start, piece->first, piece->count)
+                                  .overEstimatedLength()) {
           continue;
         }
       }
-      addEdge(graph, startNode, endNode, std::move(segment));
+      addEdge(graph, startNode, endNode, piece->start, piece->first, piece->count);
     }
   }
 }
@@ -215,8 +265,10 @@ void removeZeroAreaPairs(Graph& graph) {
       if (entry.incoming || o == e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
-      if (edgeContains(edge.contour, other.contour, graph.tolerance) &&
-          edgeContains(other.contour, edge.contour, graph.tolerance)) {
+      const Contour edgeContour = graph.contourOf(edge);
+      const Contour otherContour = graph.contourOf(other);
+      if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
+          edgeContains(otherContour, edgeContour, graph.tolerance)) {
         marked[e] = true;
         marked[o] = true;
         break;
@@ -246,13 +298,19 @@ bool closeDirections(double a, double b) {
 // tolerance (else its first curve). An edge without curves leaves as a point. An incoming
 // edge leaves the node backwards: its curves from the last, each reversed.
 Curve leadingCurve(const Graph& graph, const Entry& entry) {
-  const Contour& contour = graph.edges[static_cast<std::size_t>(entry.edge)].contour;
-  const int count = contour.curveCount();
-  if (count == 0) return Curve(contour.start, contour.start);
-  const auto leaving = [&](int k) {
-    return entry.incoming ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
+  const Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge)];
+  const std::span<const Contour::Component> components = graph.componentsOf(edge);
+  const std::size_t count = components.size();
+  if (count == 0) return Curve(edge.start, edge.start);
+  const auto curve = [&](std::size_t k) {
+    const Contour::Component& component = components[k];
+    return Curve(k == 0 ? edge.start : components[k - 1].p, component.c0, component.c1,
+                 component.p);
   };
-  for (int k = 0; k < count; ++k) {
+  const auto leaving = [&](std::size_t k) {
+    return entry.incoming ? curve(count - 1 - k).reversed() : curve(k);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
     const Curve curve = leaving(k);
     if (curve.overEstimatedLength() > graph.tolerance) return curve;
   }
@@ -327,10 +385,10 @@ void orderEntries(Graph& graph, int node) {
 
 // The contour of a run of edges: the first edge's start, then every edge's components.
 Contour joinedContour(const Graph& graph, std::span<const int> edges) {
-  Contour contour(graph.edges[static_cast<std::size_t>(edges.front())].contour.start, {});
+  Contour contour(graph.edges[static_cast<std::size_t>(edges.front())].start, {});
   for (const int e : edges) {
-    const std::vector<Contour::Component>& components =
-        graph.edges[static_cast<std::size_t>(e)].contour.components;
+    const std::span<const Contour::Component> components =
+        graph.componentsOf(graph.edges[static_cast<std::size_t>(e)]);
     contour.components.insert(contour.components.end(), components.begin(), components.end());
   }
   return contour;
