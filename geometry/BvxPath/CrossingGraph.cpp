@@ -103,12 +103,11 @@ struct Graph {
     return {pieceComponents.data() + edge.first, edge.count};
   }
 
-  // The contour of curves kept in the block, for the few questions asked of a whole one.
-  Contour contourOf(const Point& start, std::size_t first, std::size_t count) const {
-    const auto begin = pieceComponents.begin() + static_cast<std::ptrdiff_t>(first);
-    return Contour(start, {begin, begin + static_cast<std::ptrdiff_t>(count)});
+  // The edge as a contour of its own, for the few questions asked of a whole one.
+  Contour contourOf(const Edge& edge) const {
+    const std::span<const Contour::Component> components = componentsOf(edge);
+    return Contour(edge.start, {components.begin(), components.end()});
   }
-  Contour contourOf(const Edge& edge) const { return contourOf(edge.start, edge.first, edge.count); }
 
   std::span<Entry> entriesOf(int node) {
     const Node& n = nodes[static_cast<std::size_t>(node)];
@@ -181,18 +180,10 @@ void addEdge(Graph& graph, int startNode, int endNode, const Point& start, std::
   graph.edges.push_back({startNode, endNode, start, first, count, startDirection, endDirection});
 }
 
-// A piece of a contour as the cutting leaves it: its curves in the graph's block of
-// components, and the positions of the cuts at its ends.
-struct Piece {
-  Point start;
-  std::size_t first;
-  std::size_t count;
-  std::optional<int> startIndex;
-  std::optional<int> endIndex;
-};
-
 // Cuts every contour at the nodes it passes and adds the pieces as edges, snapped so that
-// pieces meet exactly at node points.
+// pieces meet exactly at node points. The cutting hands the pieces over from the last to
+// the first; each contour's edges are turned around afterwards, so that edges are numbered
+// along their contours.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
   std::size_t pieceCount = 0;
@@ -203,53 +194,45 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
   graph.pieceComponents.reserve(pieceCount + componentCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   std::vector<double> parameters;
-  std::vector<Piece> pieces;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::vector<SplitEntry>& split = splits[c];
     parameters.clear();
     for (const SplitEntry& entry : split) parameters.push_back(entry.t);
-    pieces.clear();
-    cutContourBackwards(contour, parameters,
-                        [&graph, &pieces](const Point& start,
-                                          std::vector<Contour::Component>& components,
-                                          std::optional<int> startIndex,
-                                          std::optional<int> endIndex) {
-                          std::vector<Contour::Component>& block = graph.pieceComponents;
-                          pieces.push_back({start, block.size(), components.size(), startIndex,
-                                            endIndex});
-                          block.insert(block.end(), components.begin(), components.end());
-                        });
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-      const int startNode = piece->startIndex
-                                ? split[static_cast<std::size_t>(*piece->startIndex)].nodeIndex
-                                : graph.nodeIndexAddingIfNeeded(contour.start);
-      const int endNode = piece->endIndex
-                              ? split[static_cast<std::size_t>(*piece->endIndex)].nodeIndex
-                              : graph.nodeIndexAddingIfNeeded(contour.end());
-      if (startNode != endNode && piece->count == 0) {
-        piece->first = graph.pieceComponents.size();
-        piece->count = 1;
-        graph.pieceComponents.emplace_back(piece->start);
-      }
-      piece->start = graph.nodes[static_cast<std::size_t>(startNode)].point;
+    // The nodes of the contour's own ends, made in the order a walk along it meets them.
+    const int contourStartNode = graph.nodeIndexAddingIfNeeded(contour.start);
+    const int contourEndNode = graph.nodeIndexAddingIfNeeded(contour.end());
+    const std::size_t firstEdge = graph.edges.size();
+    cutContourBackwards(contour, parameters, [&](const Point& start,
+                                                 std::vector<Contour::Component>& components,
+                                                 std::optional<int> startIndex,
+                                                 std::optional<int> endIndex) {
+      const int startNode =
+          startIndex ? split[static_cast<std::size_t>(*startIndex)].nodeIndex : contourStartNode;
+      const int endNode =
+          endIndex ? split[static_cast<std::size_t>(*endIndex)].nodeIndex : contourEndNode;
+      if (startNode != endNode && components.empty()) components.emplace_back(start);
+      Point snappedStart = graph.nodes[static_cast<std::size_t>(startNode)].point;
       const Point& endPoint = graph.nodes[static_cast<std::size_t>(endNode)].point;
-      if (piece->count != 0) {
-        graph.pieceComponents[piece->first + piece->count - 1].p = endPoint;
+      if (!components.empty()) {
+        components.back().p = endPoint;
       } else {
-        piece->start = endPoint;
+        snappedStart = endPoint;
       }
       if (startNode == endNode) {
         // A piece that returns to its node without getting anywhere encloses nothing.
-        if (piece->count == 0
+        if (components.empty()
                 ? tolerance > 0
-                : tolerance > graph.contourOf(piece->start, piece->first, piece->count)
-                                  .overEstimatedLength()) {
-          continue;
+                : tolerance > Contour(snappedStart, components).overEstimatedLength()) {
+          return;
         }
       }
-      addEdge(graph, startNode, endNode, piece->start, piece->first, piece->count);
-    }
+      std::vector<Contour::Component>& block = graph.pieceComponents;
+      const std::size_t first = block.size();
+      block.insert(block.end(), components.begin(), components.end());
+      addEdge(graph, startNode, endNode, snappedStart, first, components.size());
+    });
+    std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
 
