@@ -170,7 +170,9 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
   // of one of a few places, the candidate itself or its images across the seams, so only
   // the kept pairs near those places are compared.
   std::vector<Intersection> kept;
+  kept.reserve(raw.size());
   ToleranceGrid grid(p, 1);
+  grid.reserve(raw.size());
   for (const Intersection& candidate : raw) {
     const double t = candidate.t;
     const double u = candidate.u;

@@ -158,8 +158,18 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
                                                       MeetingFreeContours* known) {
   const Path::Hierarchy hierarchy = path.boundingHierarchy();
   std::vector<std::vector<SplitEntry>> splits(path.contours().size());
-  for (const Path::SelfIntersection& crossing :
-       selfIntersectionsOf(path, hierarchy, graph.tolerance, known)) {
+  const std::vector<Path::SelfIntersection> crossings =
+      selfIntersectionsOf(path, hierarchy, graph.tolerance, known);
+  // Every crossing may make a node, and the contours' ends a few more.
+  graph.nodes.reserve(crossings.size() + 2 * splits.size());
+  graph.nodeGrid.reserve(crossings.size() + 2 * splits.size());
+  std::vector<std::size_t> passes(splits.size(), 0);
+  for (const Path::SelfIntersection& crossing : crossings) {
+    ++passes[static_cast<std::size_t>(crossing.tContourIndex)];
+    ++passes[static_cast<std::size_t>(crossing.uContourIndex)];
+  }
+  for (std::size_t c = 0; c < splits.size(); ++c) splits[c].reserve(passes[c]);
+  for (const Path::SelfIntersection& crossing : crossings) {
     const Contour& contour = path.contours()[static_cast<std::size_t>(crossing.tContourIndex)];
     const Contour& other = path.contours()[static_cast<std::size_t>(crossing.uContourIndex)];
     if (!crossingPointsAgree(contour, crossing.t, other, crossing.u, graph.tolerance)) continue;

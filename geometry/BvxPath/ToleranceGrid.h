@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,17 @@ class ToleranceGrid {
     if (finest > cell_) cell_ = finest;
     // A NaN or non-positive tolerance finds nothing; any cell size serves.
     if (!(cell_ > 0)) cell_ = 0x1p-1022;
+  }
+
+  // Makes room for ids below `count`, in as many cells: dense input files hundreds of
+  // thousands of points, and growing the table step by step would file them all again and
+  // again.
+  void reserve(std::size_t count) {
+    if (count == 0) return;
+    if (next_.size() < count) next_.resize(count, -1);
+    std::size_t slots = slots_.empty() ? 64 : slots_.size();
+    while (2 * count > slots) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
   }
 
   void insert(const Point& point, int id) {
@@ -118,9 +130,11 @@ class ToleranceGrid {
     return -1;
   }
 
-  void grow() {
+  void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+
+  void rehash(std::size_t slotCount) {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    slots_.assign(slotCount, Slot{});
     for (const Slot& slot : old) {
       if (slot.head >= 0) slotFor(slot.key) = slot;
     }
