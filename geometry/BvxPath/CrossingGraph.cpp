@@ -32,10 +32,11 @@ constexpr double bundleAngle = std::numbers::pi / 8;
 struct Edge {
   int startNodeIndex;
   int endNodeIndex;
-  // The edge's curves: from `start` through the graph's pieceComponents[first, first + count).
-  Point start;
-  std::size_t first;
-  std::size_t count;
+  // The edge's curves: from its start node's point through the graph's
+  // pieceComponents[first, first + count). Dense input makes very many edges: they are
+  // kept small.
+  std::uint32_t first;
+  std::uint32_t count;
   // The angles at which the edge leaves its start node and, run backwards, its end node.
   double startDirection;
   double endDirection;
@@ -99,6 +100,10 @@ struct Graph {
     return added;
   }
 
+  const Point& startOf(const Edge& edge) const {
+    return nodes[static_cast<std::size_t>(edge.startNodeIndex)].point;
+  }
+
   std::span<const Contour::Component> componentsOf(const Edge& edge) const {
     return {pieceComponents.data() + edge.first, edge.count};
   }
@@ -106,7 +111,7 @@ struct Graph {
   // The edge as a contour of its own, for the few questions asked of a whole one.
   Contour contourOf(const Edge& edge) const {
     const std::span<const Contour::Component> components = componentsOf(edge);
-    return Contour(edge.start, {components.begin(), components.end()});
+    return Contour(startOf(edge), {components.begin(), components.end()});
   }
 
   std::span<Entry> entriesOf(int node) {
@@ -180,14 +185,17 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   return splits;
 }
 
-void addEdge(Graph& graph, int startNode, int endNode, const Point& start, std::size_t first,
-             std::size_t count) {
+// Adds the edge of the components from the block's end back to `first`.
+void addEdge(Graph& graph, int startNode, int endNode, std::size_t first) {
   const double tolerance = graph.tolerance;
+  const std::size_t count = graph.pieceComponents.size() - first;
   const std::span<const Contour::Component> components(graph.pieceComponents.data() + first, count);
+  const Point& start = graph.nodes[static_cast<std::size_t>(startNode)].point;
   const double startDirection = pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
   const double endDirection =
       pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
-  graph.edges.push_back({startNode, endNode, start, first, count, startDirection, endDirection});
+  graph.edges.push_back({startNode, endNode, static_cast<std::uint32_t>(first),
+                         static_cast<std::uint32_t>(count), startDirection, endDirection});
 }
 
 // Cuts every contour at the nodes it passes and adds the pieces as edges, snapped so that
@@ -221,26 +229,23 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
           startIndex ? split[static_cast<std::size_t>(*startIndex)].nodeIndex : contourStartNode;
       const int endNode =
           endIndex ? split[static_cast<std::size_t>(*endIndex)].nodeIndex : contourEndNode;
+      // Snapped, the piece starts at its start node's point: a piece without curves has
+      // one node at both ends.
       if (startNode != endNode && components.empty()) components.emplace_back(start);
-      Point snappedStart = graph.nodes[static_cast<std::size_t>(startNode)].point;
-      const Point& endPoint = graph.nodes[static_cast<std::size_t>(endNode)].point;
-      if (!components.empty()) {
-        components.back().p = endPoint;
-      } else {
-        snappedStart = endPoint;
-      }
+      const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
+      if (!components.empty()) components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
       if (startNode == endNode) {
         // A piece that returns to its node without getting anywhere encloses nothing.
         if (components.empty()
                 ? tolerance > 0
-                : tolerance > Contour(snappedStart, components).overEstimatedLength()) {
+                : tolerance > Contour(startPoint, components).overEstimatedLength()) {
           return;
         }
       }
       std::vector<Contour::Component>& block = graph.pieceComponents;
       const std::size_t first = block.size();
       block.insert(block.end(), components.begin(), components.end());
-      addEdge(graph, startNode, endNode, snappedStart, first, components.size());
+      addEdge(graph, startNode, endNode, first);
     });
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
@@ -294,10 +299,11 @@ Curve leadingCurve(const Graph& graph, const Entry& entry) {
   const Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge)];
   const std::span<const Contour::Component> components = graph.componentsOf(edge);
   const std::size_t count = components.size();
-  if (count == 0) return Curve(edge.start, edge.start);
+  const Point& start = graph.startOf(edge);
+  if (count == 0) return Curve(start, start);
   const auto curve = [&](std::size_t k) {
     const Contour::Component& component = components[k];
-    return Curve(k == 0 ? edge.start : components[k - 1].p, component.c0, component.c1,
+    return Curve(k == 0 ? start : components[k - 1].p, component.c0, component.c1,
                  component.p);
   };
   const auto leaving = [&](std::size_t k) {
@@ -378,7 +384,7 @@ void orderEntries(Graph& graph, int node) {
 
 // The contour of a run of edges: the first edge's start, then every edge's components.
 Contour joinedContour(const Graph& graph, std::span<const int> edges) {
-  Contour contour(graph.edges[static_cast<std::size_t>(edges.front())].start, {});
+  Contour contour(graph.startOf(graph.edges[static_cast<std::size_t>(edges.front())]), {});
   for (const int e : edges) {
     const std::span<const Contour::Component> components =
         graph.componentsOf(graph.edges[static_cast<std::size_t>(e)]);
