@@ -29,14 +29,60 @@ namespace {
 // rather than by their start tangents, which cannot tell tangent curves apart.
 constexpr double bundleAngle = std::numbers::pi / 8;
 
+// The curves of every edge in one block, as points: each component's control points (those
+// it has) and then its end point, with a tag on its first point saying which control points
+// it has. Dense input is mostly lines, and a Contour::Component keeps room for two control
+// points whatever it is: this block is about a quarter of the size, and on dense input
+// fresh memory costs more than the cutting itself.
+class PieceBlock {
+ public:
+  void reserve(std::size_t components) {
+    points_.reserve(components);
+    tags_.reserve(components);
+  }
+
+  std::size_t size() const { return points_.size(); }
+
+  void append(std::span<const Contour::Component> components) {
+    for (const Contour::Component& component : components) {
+      tags_.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
+      if (component.c0) points_.push_back(*component.c0);
+      if (component.c1) points_.push_back(*component.c1);
+      points_.push_back(component.p);
+      tags_.resize(points_.size(), 0);
+    }
+  }
+
+  // Appends the components kept at points [first, end) to `out`.
+  void appendComponents(std::size_t first, std::size_t end,
+                        std::vector<Contour::Component>& out) const {
+    for (std::size_t k = first; k < end;) {
+      const std::uint8_t tag = tags_[k];
+      Contour::Component component;
+      if ((tag & hasC0) != 0) component.c0 = points_[k++];
+      if ((tag & hasC1) != 0) component.c1 = points_[k++];
+      component.p = points_[k++];
+      out.push_back(component);
+    }
+  }
+
+ private:
+  static constexpr std::uint8_t hasC0 = 1;
+  static constexpr std::uint8_t hasC1 = 2;
+
+  std::vector<Point> points_;
+  // On a component's first point: which control points it has; 0 on every other point.
+  std::vector<std::uint8_t> tags_;
+};
+
 struct Edge {
   int startNodeIndex;
   int endNodeIndex;
-  // The edge's curves: from its start node's point through the graph's
-  // pieceComponents[first, first + count). Dense input makes very many edges: they are
-  // kept small.
+  // The edge's curves: from its start node's point through the components kept at the
+  // graph's piece points [first, end). Dense input makes very many edges: they are kept
+  // small.
   std::uint32_t first;
-  std::uint32_t count;
+  std::uint32_t end;
   // The angles at which the edge leaves its start node and, run backwards, its end node.
   double startDirection;
   double endDirection;
@@ -65,7 +111,7 @@ struct Graph {
   std::vector<Edge> edges;
   // The components of every edge, in one block: dense input cuts its contours into very
   // many pieces, and one allocation each would cost more than the cutting.
-  std::vector<Contour::Component> pieceComponents;
+  PieceBlock piecePoints;
   // Every node's entries, node after node; a node's list only ever shrinks.
   std::vector<Entry> entries;
   double tolerance;
@@ -104,14 +150,11 @@ struct Graph {
     return nodes[static_cast<std::size_t>(edge.startNodeIndex)].point;
   }
 
-  std::span<const Contour::Component> componentsOf(const Edge& edge) const {
-    return {pieceComponents.data() + edge.first, edge.count};
-  }
-
   // The edge as a contour of its own, for the few questions asked of a whole one.
   Contour contourOf(const Edge& edge) const {
-    const std::span<const Contour::Component> components = componentsOf(edge);
-    return Contour(startOf(edge), {components.begin(), components.end()});
+    Contour contour(startOf(edge), {});
+    piecePoints.appendComponents(edge.first, edge.end, contour.components);
+    return contour;
   }
 
   std::span<Entry> entriesOf(int node) {
@@ -185,17 +228,17 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   return splits;
 }
 
-// Adds the edge of the components from the block's end back to `first`.
-void addEdge(Graph& graph, int startNode, int endNode, std::size_t first) {
+void addEdge(Graph& graph, int startNode, int endNode,
+             std::span<const Contour::Component> components) {
   const double tolerance = graph.tolerance;
-  const std::size_t count = graph.pieceComponents.size() - first;
-  const std::span<const Contour::Component> components(graph.pieceComponents.data() + first, count);
   const Point& start = graph.nodes[static_cast<std::size_t>(startNode)].point;
   const double startDirection = pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
   const double endDirection =
       pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
-  graph.edges.push_back({startNode, endNode, static_cast<std::uint32_t>(first),
-                         static_cast<std::uint32_t>(count), startDirection, endDirection});
+  const auto first = static_cast<std::uint32_t>(graph.piecePoints.size());
+  graph.piecePoints.append(components);
+  const auto end = static_cast<std::uint32_t>(graph.piecePoints.size());
+  graph.edges.push_back({startNode, endNode, first, end, startDirection, endDirection});
 }
 
 // Cuts every contour at the nodes it passes and adds the pieces as edges, snapped so that
@@ -209,7 +252,7 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
   for (const std::vector<SplitEntry>& split : splits) pieceCount += split.size() + 1;
   for (const Contour& contour : path.contours()) componentCount += contour.components.size();
   graph.edges.reserve(pieceCount);
-  graph.pieceComponents.reserve(pieceCount + componentCount);
+  graph.piecePoints.reserve(pieceCount + componentCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   std::vector<double> parameters;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
@@ -242,10 +285,7 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
           return;
         }
       }
-      std::vector<Contour::Component>& block = graph.pieceComponents;
-      const std::size_t first = block.size();
-      block.insert(block.end(), components.begin(), components.end());
-      addEdge(graph, startNode, endNode, first);
+      addEdge(graph, startNode, endNode, components);
     });
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
@@ -296,20 +336,13 @@ bool closeDirections(double a, double b) {
 // tolerance (else its first curve). An edge without curves leaves as a point. An incoming
 // edge leaves the node backwards: its curves from the last, each reversed.
 Curve leadingCurve(const Graph& graph, const Entry& entry) {
-  const Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge)];
-  const std::span<const Contour::Component> components = graph.componentsOf(edge);
-  const std::size_t count = components.size();
-  const Point& start = graph.startOf(edge);
-  if (count == 0) return Curve(start, start);
-  const auto curve = [&](std::size_t k) {
-    const Contour::Component& component = components[k];
-    return Curve(k == 0 ? start : components[k - 1].p, component.c0, component.c1,
-                 component.p);
+  const Contour contour = graph.contourOf(graph.edges[static_cast<std::size_t>(entry.edge)]);
+  const int count = contour.curveCount();
+  if (count == 0) return Curve(contour.start, contour.start);
+  const auto leaving = [&](int k) {
+    return entry.incoming ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
   };
-  const auto leaving = [&](std::size_t k) {
-    return entry.incoming ? curve(count - 1 - k).reversed() : curve(k);
-  };
-  for (std::size_t k = 0; k < count; ++k) {
+  for (int k = 0; k < count; ++k) {
     const Curve curve = leaving(k);
     if (curve.overEstimatedLength() > graph.tolerance) return curve;
   }
@@ -386,9 +419,8 @@ void orderEntries(Graph& graph, int node) {
 Contour joinedContour(const Graph& graph, std::span<const int> edges) {
   Contour contour(graph.startOf(graph.edges[static_cast<std::size_t>(edges.front())]), {});
   for (const int e : edges) {
-    const std::span<const Contour::Component> components =
-        graph.componentsOf(graph.edges[static_cast<std::size_t>(e)]);
-    contour.components.insert(contour.components.end(), components.begin(), components.end());
+    const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
+    graph.piecePoints.appendComponents(edge.first, edge.end, contour.components);
   }
   return contour;
 }
