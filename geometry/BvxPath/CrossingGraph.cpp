@@ -508,6 +508,8 @@ class WalkView {
 // Walks the graph into closed contours (and, for open input, open chains).
 std::vector<Contour> walk(Graph& graph) {
   WalkView view(graph);
+  // The view replaces the entries; their memory serves the contours the walk makes.
+  graph.entries = std::vector<Entry>();
   std::vector<Contour> output;
   std::vector<int> walked;
   // Position of each edge in the walk, or -1.
@@ -605,12 +607,17 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     double absoluteTolerance, MeetingFreeContours* known) {
   Graph graph(absoluteTolerance, path.bounds());
-  const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
-  if (std::all_of(splits.begin(), splits.end(),
-                  [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
-    if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+  {
+    const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
+    if (std::all_of(splits.begin(), splits.end(),
+                    [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
+      if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+    }
+    addPieces(graph, path, splits);
   }
-  addPieces(graph, path, splits);
+  // Every node is made: the lookup's memory goes back for what follows to use, which on
+  // dense input saves fetching fresh pages.
+  graph.nodeGrid.release();
   graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {

@@ -49,9 +49,10 @@ class ToleranceGrid {
       return;
     }
     if (2 * (cellCount_ + 1) > slots_.size()) grow();
-    Slot& slot = slotFor(key);
+    const std::uint64_t hash = hashOf(key);
+    Slot& slot = slotFor(hash);
     if (slot.head < 0) {
-      slot.key = key;
+      slot.hash = hash;
       ++cellCount_;
     }
     next_[static_cast<std::size_t>(id)] = slot.head;
@@ -61,6 +62,14 @@ class ToleranceGrid {
   // Calls visit(id) for every stored id that may lie within the tolerance of the point:
   // those in the four cells nearest to it, and those whose points have no cell (non-finite
   // or beyond the expected magnitude), which the caller's own test then rejects or accepts.
+  // Gives back the table's memory; the grid is empty afterwards.
+  void release() {
+    slots_ = std::vector<Slot>();
+    next_ = std::vector<int>();
+    unindexed_ = std::vector<int>();
+    cellCount_ = 0;
+  }
+
   template <class Visit>
   void forEachCandidate(const Point& point, Visit&& visit) const {
     for (const int id : unindexed_) visit(id);
@@ -83,12 +92,13 @@ class ToleranceGrid {
   struct Key {
     std::int64_t x;
     std::int64_t y;
-    friend bool operator==(const Key&, const Key&) = default;
   };
-  // One cell of the open-addressed table: its key and the newest id filed there (-1 for an
-  // empty slot); older ids follow through next_.
+  // One cell of the open-addressed table: the hash of its key and the newest id filed there
+  // (-1 for an empty slot); older ids follow through next_. Cells are told apart by the
+  // hash alone, which keeps the table small for dense input: two cells that hash alike
+  // share one chain, and their ids are only more candidates, which every caller tests.
   struct Slot {
-    Key key{0, 0};
+    std::uint64_t hash = 0;
     int head = -1;
   };
 
@@ -103,7 +113,7 @@ class ToleranceGrid {
     return true;
   }
 
-  std::size_t hashOf(const Key& key) const {
+  static std::uint64_t hashOf(const Key& key) {
     // Neighbouring cells must land far apart, or the probing of the table runs long.
     std::uint64_t h = static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL +
                       static_cast<std::uint64_t>(key.y);
@@ -112,19 +122,20 @@ class ToleranceGrid {
     h ^= h >> 27;
     h *= 0x94D049BB133111EBULL;
     h ^= h >> 31;
-    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+    return h;
   }
 
-  Slot& slotFor(const Key& key) {
-    std::size_t at = hashOf(key);
-    while (slots_[at].head >= 0 && !(slots_[at].key == key)) at = (at + 1) & (slots_.size() - 1);
+  Slot& slotFor(std::uint64_t hash) {
+    std::size_t at = static_cast<std::size_t>(hash) & (slots_.size() - 1);
+    while (slots_[at].head >= 0 && slots_[at].hash != hash) at = (at + 1) & (slots_.size() - 1);
     return slots_[at];
   }
 
   int find(const Key& key) const {
-    std::size_t at = hashOf(key);
+    const std::uint64_t hash = hashOf(key);
+    std::size_t at = static_cast<std::size_t>(hash) & (slots_.size() - 1);
     while (slots_[at].head >= 0) {
-      if (slots_[at].key == key) return slots_[at].head;
+      if (slots_[at].hash == hash) return slots_[at].head;
       at = (at + 1) & (slots_.size() - 1);
     }
     return -1;
@@ -136,7 +147,7 @@ class ToleranceGrid {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(slotCount, Slot{});
     for (const Slot& slot : old) {
-      if (slot.head >= 0) slotFor(slot.key) = slot;
+      if (slot.head >= 0) slotFor(slot.hash) = slot;
     }
   }
 
