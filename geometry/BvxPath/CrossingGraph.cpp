@@ -220,8 +220,11 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   for (const Path::SelfIntersection& crossing : crossings) {
     const Contour& contour = path.contours()[static_cast<std::size_t>(crossing.tContourIndex)];
     const Contour& other = path.contours()[static_cast<std::size_t>(crossing.uContourIndex)];
-    if (!crossingPointsAgree(contour, crossing.t, other, crossing.u, graph.tolerance)) continue;
-    const int node = graph.nodeIndexAddingIfNeeded(contour.value(crossing.t));
+    // Non-finite parameters name no place at all.
+    if (!std::isfinite(crossing.t) || !std::isfinite(crossing.u)) continue;
+    const Point point = contour.value(crossing.t);
+    if (!crossingPointsAgree(point, other.value(crossing.u), graph.tolerance)) continue;
+    const int node = graph.nodeIndexAddingIfNeeded(point);
     splits[static_cast<std::size_t>(crossing.tContourIndex)].push_back({node, crossing.t});
     splits[static_cast<std::size_t>(crossing.uContourIndex)].push_back({node, crossing.u});
   }

@@ -37,7 +37,7 @@ class ToleranceGrid {
     if (count == 0) return;
     if (next_.size() < count) next_.resize(count, -1);
     std::size_t slots = slots_.empty() ? 64 : slots_.size();
-    while (2 * count > slots) slots *= 2;
+    while (!fits(count, slots)) slots *= 2;
     if (slots > slots_.size()) rehash(slots);
   }
 
@@ -48,7 +48,7 @@ class ToleranceGrid {
       unindexed_.push_back(id);
       return;
     }
-    if (2 * (cellCount_ + 1) > slots_.size()) grow();
+    if (!fits(cellCount_ + 1, slots_.size())) grow();
     const std::uint64_t hash = hashOf(key);
     Slot& slot = slotFor(hash);
     if (slot.head < 0) {
@@ -101,6 +101,10 @@ class ToleranceGrid {
     std::uint64_t hash = 0;
     int head = -1;
   };
+
+  // Whether so many cells leave the table at most three quarters full: probes stay short,
+  // and dense input, which fills hundreds of thousands of cells, needs no more memory.
+  static bool fits(std::size_t cells, std::size_t slots) { return 4 * cells <= 3 * slots; }
 
   // Cell numbers beyond this are not trusted to keep neighbours apart by one.
   static constexpr double largestCell = 0x1p52;
