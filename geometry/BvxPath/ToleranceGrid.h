@@ -102,9 +102,8 @@ class ToleranceGrid {
     int head = -1;
   };
 
-  // Whether so many cells leave the table at most three quarters full: probes stay short,
-  // and dense input, which fills hundreds of thousands of cells, needs no more memory.
-  static bool fits(std::size_t cells, std::size_t slots) { return 4 * cells <= 3 * slots; }
+  // Whether so many cells leave the table at most half full, which keeps probes short.
+  static bool fits(std::size_t cells, std::size_t slots) { return 2 * cells <= slots; }
 
   // Cell numbers beyond this are not trusted to keep neighbours apart by one.
   static constexpr double largestCell = 0x1p52;
