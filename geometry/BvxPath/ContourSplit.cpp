@@ -18,7 +18,7 @@ namespace {
 
 // The positions of the usable parameters (strictly inside the contour) in ascending order
 // of value; equal values keep the order they were given in. Dense input cuts one curve at
-// hundreds of places: the parameters are first dealt out by curve, then each curve's few are
+// hundreds of places: the positions are first dealt out by curve, then each curve's few are
 // sorted, which orders them as one sort of all the pairs (value, position) would.
 std::vector<int> usableInOrder(std::span<const double> parameters, std::size_t curveCount) {
   const auto curveOf = [curveCount](double value) {
@@ -34,20 +34,22 @@ std::vector<int> usableInOrder(std::span<const double> parameters, std::size_t c
     }
   }
   for (std::size_t c = 0; c < curveCount; ++c) firstOfCurve[c + 1] += firstOfCurve[c];
-  std::vector<std::pair<double, int>> dealt(usable);
+  std::vector<int> dealt(usable);
   std::vector<std::size_t> next(firstOfCurve.begin(), firstOfCurve.end() - 1);
   for (std::size_t k = 0; k < parameters.size(); ++k) {
     const double value = parameters[k];
-    if (value > 0 && value < 1) dealt[next[curveOf(value)]++] = {value, static_cast<int>(k)};
+    if (value > 0 && value < 1) dealt[next[curveOf(value)]++] = static_cast<int>(k);
   }
+  const auto before = [parameters](int a, int b) {
+    const double va = parameters[static_cast<std::size_t>(a)];
+    const double vb = parameters[static_cast<std::size_t>(b)];
+    return va < vb || (va == vb && a < b);
+  };
   for (std::size_t c = 0; c < curveCount; ++c) {
     std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c]),
-              dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c + 1]));
+              dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c + 1]), before);
   }
-  std::vector<int> kept;
-  kept.reserve(usable);
-  for (const auto& [value, position] : dealt) kept.push_back(position);
-  return kept;
+  return dealt;
 }
 
 }  // namespace
