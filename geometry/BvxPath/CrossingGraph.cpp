@@ -88,12 +88,16 @@ struct Edge {
   double endDirection;
 };
 
-// An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming),
-// with the angle of the direction in which it leaves the node.
+// An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming). One
+// number says both, the edge's own when it leaves, its complement when it arrives: dense
+// input makes twice as many entries as edges.
 struct Entry {
-  int edge;
-  bool incoming;
-  double direction;
+  int slot;
+
+  static Entry outgoing(int edge) { return {edge}; }
+  static Entry arriving(int edge) { return {~edge}; }
+  int edge() const { return slot >= 0 ? slot : ~slot; }
+  bool incoming() const { return slot < 0; }
 };
 
 struct Node {
@@ -157,6 +161,12 @@ struct Graph {
     return contour;
   }
 
+  // The angle of the direction in which the entry's edge leaves the node.
+  double directionOf(const Entry& entry) const {
+    const Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
+    return entry.incoming() ? edge.endDirection : edge.startDirection;
+  }
+
   std::span<Entry> entriesOf(int node) {
     const Node& n = nodes[static_cast<std::size_t>(node)];
     return {entries.data() + n.first, n.count};
@@ -179,9 +189,9 @@ struct Graph {
     for (std::size_t e = 0; e < edges.size(); ++e) {
       const Edge& edge = edges[e];
       Node& start = nodes[static_cast<std::size_t>(edge.startNodeIndex)];
-      entries[start.first + start.count++] = {static_cast<int>(e), false, edge.startDirection};
+      entries[start.first + start.count++] = Entry::outgoing(static_cast<int>(e));
       Node& end = nodes[static_cast<std::size_t>(edge.endNodeIndex)];
-      entries[end.first + end.count++] = {static_cast<int>(e), true, edge.endDirection};
+      entries[end.first + end.count++] = Entry::arriving(static_cast<int>(e));
     }
   }
 
@@ -189,7 +199,7 @@ struct Graph {
     Node& node = nodes[static_cast<std::size_t>(nodeIndex)];
     const std::span<Entry> list = entriesOf(nodeIndex);
     const auto kept = std::remove_if(list.begin(), list.end(),
-                                     [edge](const Entry& entry) { return entry.edge == edge; });
+                                     [edge](const Entry& entry) { return entry.edge() == edge; });
     node.count = static_cast<std::size_t>(kept - list.begin());
   }
 };
@@ -302,8 +312,8 @@ void removeZeroAreaPairs(Graph& graph) {
     if (marked[e]) continue;
     const Edge& edge = graph.edges[e];
     for (const Entry& entry : graph.entriesOf(edge.endNodeIndex)) {
-      const auto o = static_cast<std::size_t>(entry.edge);
-      if (entry.incoming || o == e || marked[o]) continue;
+      const auto o = static_cast<std::size_t>(entry.edge());
+      if (entry.incoming() || o == e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
       const Contour edgeContour = graph.contourOf(edge);
@@ -339,11 +349,11 @@ bool closeDirections(double a, double b) {
 // tolerance (else its first curve). An edge without curves leaves as a point. An incoming
 // edge leaves the node backwards: its curves from the last, each reversed.
 Curve leadingCurve(const Graph& graph, const Entry& entry) {
-  const Contour contour = graph.contourOf(graph.edges[static_cast<std::size_t>(entry.edge)]);
+  const Contour contour = graph.contourOf(graph.edges[static_cast<std::size_t>(entry.edge())]);
   const int count = contour.curveCount();
   if (count == 0) return Curve(contour.start, contour.start);
   const auto leaving = [&](int k) {
-    return entry.incoming ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
+    return entry.incoming() ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
   };
   for (int k = 0; k < count; ++k) {
     const Curve curve = leaving(k);
@@ -384,9 +394,11 @@ void orderBundle(const Graph& graph, std::span<Entry> bundle) {
 void orderEntries(Graph& graph, int node) {
   const std::span<Entry> entries = graph.entriesOf(node);
   // NaN directions go last, so that the sort sees a strict weak order.
-  const auto byDirection = [](const Entry& a, const Entry& b) {
-    if (std::isnan(a.direction)) return false;
-    return std::isnan(b.direction) || a.direction < b.direction;
+  const auto byDirection = [&graph](const Entry& a, const Entry& b) {
+    const double da = graph.directionOf(a);
+    const double db = graph.directionOf(b);
+    if (std::isnan(da)) return false;
+    return std::isnan(db) || da < db;
   };
   // Nodes mostly have a handful of entries, which an insertion sort orders without taking
   // memory; both sorts are stable, so they give the same order.
@@ -397,14 +409,14 @@ void orderEntries(Graph& graph, int node) {
     std::stable_sort(entries.begin(), entries.end(), byDirection);
   }
   const auto continues = [&](std::size_t k) {
-    return closeDirections(entries[k - 1].direction, entries[k].direction);
+    return closeDirections(graph.directionOf(entries[k - 1]), graph.directionOf(entries[k]));
   };
   std::size_t firstEnd = 1;
   while (firstEnd < entries.size() && continues(firstEnd)) ++firstEnd;
   if (firstEnd < entries.size()) {
     std::size_t lastStart = entries.size() - 1;
     while (continues(lastStart)) --lastStart;
-    if (closeDirections(entries.front().direction, entries.back().direction)) {
+    if (closeDirections(graph.directionOf(entries.front()), graph.directionOf(entries.back()))) {
       std::rotate(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(lastStart),
                   entries.end());
     }
@@ -429,11 +441,12 @@ Contour joinedContour(const Graph& graph, std::span<const int> edges) {
 }
 
 // The graph as the walk reads it. Dense input makes hundreds of thousands of edges, and
-// every step of the walk jumps to another node: read from the full edges and entries, each
-// step misses the cache several times. These small arrays hold only what the walk asks.
+// every step of the walk jumps to another node: read from the full edges and nodes, each
+// step misses the cache several times. These small arrays hold only what the walk asks;
+// the entries are taken over from the graph.
 class WalkView {
  public:
-  explicit WalkView(const Graph& graph) {
+  explicit WalkView(Graph& graph) : entries_(std::move(graph.entries)) {
     startNode_.reserve(graph.edges.size());
     endNode_.reserve(graph.edges.size());
     for (const Edge& edge : graph.edges) {
@@ -441,15 +454,8 @@ class WalkView {
       endNode_.push_back(edge.endNodeIndex);
     }
     lists_.reserve(graph.nodes.size());
-    std::size_t total = 0;
-    for (const Node& node : graph.nodes) total += node.count;
-    slots_.reserve(total);
     for (const Node& node : graph.nodes) {
-      lists_.push_back({static_cast<std::uint32_t>(slots_.size()), static_cast<std::uint32_t>(node.count)});
-      for (std::size_t k = 0; k < node.count; ++k) {
-        const Entry& entry = graph.entries[node.first + k];
-        slots_.push_back(entry.incoming ? ~entry.edge : entry.edge);
-      }
+      lists_.push_back({static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
     }
   }
 
@@ -460,20 +466,20 @@ class WalkView {
   // The first outgoing edge of the node at or after position `from` of its entries, in
   // circular order.
   std::optional<int> firstOutgoing(int node, std::size_t from) const {
-    const std::span<const int> slots = slotsOf(node);
-    const std::size_t count = slots.size();
+    const std::span<const Entry> entries = entriesOf(node);
+    const std::size_t count = entries.size();
     for (std::size_t k = 0; k < count; ++k) {
-      const int slot = slots[(from + k) % count];
-      if (slot >= 0) return slot;
+      const Entry& entry = entries[(from + k) % count];
+      if (!entry.incoming()) return entry.edge();
     }
     return std::nullopt;
   }
 
   // The position of the node's first entry of the edge, either way; none when it has none.
   std::optional<std::size_t> positionOf(int node, int edge) const {
-    const std::span<const int> slots = slotsOf(node);
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-      if (edgeOf(slots[k]) == edge) return k;
+    const std::span<const Entry> entries = entriesOf(node);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (entries[k].edge() == edge) return k;
     }
     return std::nullopt;
   }
@@ -481,10 +487,10 @@ class WalkView {
   // Removes the node's entries of the edge, both ways, keeping the others in order.
   void removeEntries(int node, int edge) {
     List& list = lists_[static_cast<std::size_t>(node)];
-    const std::span<int> slots(slots_.data() + list.first, list.count);
-    const auto kept = std::remove_if(slots.begin(), slots.end(),
-                                     [edge](int slot) { return edgeOf(slot) == edge; });
-    list.count = static_cast<std::uint32_t>(kept - slots.begin());
+    const std::span<Entry> entries(entries_.data() + list.first, list.count);
+    const auto kept = std::remove_if(entries.begin(), entries.end(),
+                                     [edge](const Entry& entry) { return entry.edge() == edge; });
+    list.count = static_cast<std::uint32_t>(kept - entries.begin());
   }
 
  private:
@@ -493,26 +499,20 @@ class WalkView {
     std::uint32_t count;
   };
 
-  static int edgeOf(int slot) { return slot >= 0 ? slot : ~slot; }
-
-  std::span<const int> slotsOf(int node) const {
+  std::span<const Entry> entriesOf(int node) const {
     const List& list = lists_[static_cast<std::size_t>(node)];
-    return {slots_.data() + list.first, list.count};
+    return {entries_.data() + list.first, list.count};
   }
 
+  std::vector<Entry> entries_;
   std::vector<int> startNode_;
   std::vector<int> endNode_;
   std::vector<List> lists_;
-  // Every node's entries, node after node: an outgoing edge as its number, an incoming one
-  // as the complement of its number.
-  std::vector<int> slots_;
 };
 
 // Walks the graph into closed contours (and, for open input, open chains).
 std::vector<Contour> walk(Graph& graph) {
   WalkView view(graph);
-  // The view replaces the entries; their memory serves the contours the walk makes.
-  graph.entries = std::vector<Entry>();
   std::vector<Contour> output;
   std::vector<int> walked;
   // Position of each edge in the walk, or -1.
