@@ -128,12 +128,15 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
       }
       for (const Intersection& hit : found) {
         const bool nearStart = hit.t < 0.5;
-        const Point vertex = nearStart ? curveI.p0 : curveI.p1;
-        const bool atVertex = vertex.isApproximatelyEqual(curveJ.value(hit.u), tolerance);
         const bool neighbour =
             nearStart ? (j == i - 1 || (i == 0 && closed && j == count - 1))
                       : (j == i + 1 || (i == count - 1 && closed && j == 0));
-        if (atVertex && neighbour) continue;
+        // Only neighbours share a vertex; dense input has very many other meetings, which
+        // need not be measured against one.
+        if (neighbour) {
+          const Point vertex = nearStart ? curveI.p0 : curveI.p1;
+          if (vertex.isApproximatelyEqual(curveJ.value(hit.u), tolerance)) continue;
+        }
         raw.push_back(ordered((hit.t + i) / n, (hit.u + j) / n));
       }
     });
@@ -170,7 +173,9 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
   // of one of a few places, the candidate itself or its images across the seams, so only
   // the kept pairs near those places are compared.
   std::vector<Intersection> kept;
+  kept.reserve(raw.size());
   ToleranceGrid grid(p, 1);
+  grid.reserve(raw.size());
   for (const Intersection& candidate : raw) {
     const double t = candidate.t;
     const double u = candidate.u;

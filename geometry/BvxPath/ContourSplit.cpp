@@ -9,24 +9,59 @@
 #include <utility>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/ContourPieces.h"
 #include "BvxPrimitive/Numerics.h"
 
 namespace bvx {
 
-std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parameters) const {
-  // The usable parameters with their positions, in ascending order of value; equal values
-  // keep the order they were given in.
-  std::vector<std::pair<double, int>> ordered;
-  // A contour without curves has nothing to cut: it is its own single piece.
-  if (!components.empty()) {
-    for (std::size_t k = 0; k < parameters.size(); ++k) {
-      if (parameters[k] > 0 && parameters[k] < 1) ordered.emplace_back(parameters[k], static_cast<int>(k));
+namespace {
+
+// The positions of the usable parameters (strictly inside the contour) in ascending order
+// of value; equal values keep the order they were given in. Dense input cuts one curve at
+// hundreds of places: the positions are first dealt out by curve, then each curve's few are
+// sorted, which orders them as one sort of all the pairs (value, position) would.
+std::vector<int> usableInOrder(std::span<const double> parameters, std::size_t curveCount) {
+  const auto curveOf = [curveCount](double value) {
+    return std::min(static_cast<std::size_t>(value * static_cast<double>(curveCount)),
+                    curveCount - 1);
+  };
+  std::vector<std::size_t> firstOfCurve(curveCount + 1, 0);
+  std::size_t usable = 0;
+  for (const double value : parameters) {
+    if (value > 0 && value < 1) {
+      ++firstOfCurve[curveOf(value) + 1];
+      ++usable;
     }
   }
-  std::sort(ordered.begin(), ordered.end());
-  std::vector<int> kept;
-  kept.reserve(ordered.size());
-  for (const auto& [value, position] : ordered) kept.push_back(position);
+  for (std::size_t c = 0; c < curveCount; ++c) firstOfCurve[c + 1] += firstOfCurve[c];
+  std::vector<int> dealt(usable);
+  std::vector<std::size_t> next(firstOfCurve.begin(), firstOfCurve.end() - 1);
+  for (std::size_t k = 0; k < parameters.size(); ++k) {
+    const double value = parameters[k];
+    if (value > 0 && value < 1) dealt[next[curveOf(value)]++] = static_cast<int>(k);
+  }
+  const auto before = [parameters](int a, int b) {
+    const double va = parameters[static_cast<std::size_t>(a)];
+    const double vb = parameters[static_cast<std::size_t>(b)];
+    return va < vb || (va == vb && a < b);
+  };
+  for (std::size_t c = 0; c < curveCount; ++c) {
+    std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c]),
+              dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c + 1]), before);
+  }
+  return dealt;
+}
+
+}  // namespace
+
+void cutContourBackwards(const Contour& contour, std::span<const double> parameters,
+                         const ContourPieceVisitor& visit) {
+  using Component = Contour::Component;
+  const Point& start = contour.start;
+  const std::vector<Component>& components = contour.components;
+  // A contour without curves has nothing to cut: it is its own single piece.
+  const std::vector<int> kept =
+      components.empty() ? std::vector<int>() : usableInOrder(parameters, components.size());
 
   const std::int64_t n = static_cast<std::int64_t>(components.size());
   // The remainder is this contour's start and its first `kept` components, the last of
@@ -38,9 +73,9 @@ std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parame
     return j + 1 == keptCount && shortenedLast ? *shortenedLast : components[j];
   };
   double shortenedTo = 1;  // the part [0, b] of the whole contour's curve still in the remainder
-  // Filled from the back, since the cuts are made from the last parameter to the first.
-  std::vector<SplitSegment> pieces(kept.size() + 1);
-  std::size_t front = pieces.size();  // the first piece filled so far
+  // The cut at the start of the piece visited last, where the next piece visited ends.
+  std::optional<int> laterStart;
+  std::vector<Component> after;
   for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
     const double s = static_cast<double>(n) * parameters[static_cast<std::size_t>(*k)];
     const std::int64_t d = std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
@@ -58,7 +93,7 @@ std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parame
     // The remainder split at the cut, as split(CurvePosition) would split it.
     const auto i = static_cast<std::size_t>(cut.curveIndex);
     const double x = cut.curveParameter;
-    std::vector<Component> after;
+    after.clear();
     after.reserve(keptCount - i);
     std::size_t beforeCount = i;
     std::optional<Component> beforeLast;
@@ -82,17 +117,26 @@ std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parame
     // The cut-off piece continues exactly where the remainder now ends.
     const Point remainderEnd = keptCount == 0 ? start : remainderComponent(keptCount - 1).p;
 
-    const std::optional<int> endIndex =
-        front == pieces.size() ? std::nullopt : pieces[front].startIndex;
-    pieces[--front] = {Contour(remainderEnd, std::move(after)), *k, endIndex};
+    visit(remainderEnd, after, *k, laterStart);
+    laterStart = *k;
     shortenedTo = d < static_cast<std::int64_t>(keptCount) ? u : 1;
   }
-  std::vector<Component> first;
-  first.reserve(keptCount);
-  for (std::size_t j = 0; j < keptCount; ++j) first.push_back(remainderComponent(j));
-  const std::optional<int> endIndex =
-      front == pieces.size() ? std::nullopt : pieces[front].startIndex;
-  pieces[--front] = {Contour(start, std::move(first)), std::nullopt, endIndex};
+  after.clear();
+  after.reserve(keptCount);
+  for (std::size_t j = 0; j < keptCount; ++j) after.push_back(remainderComponent(j));
+  visit(start, after, std::nullopt, laterStart);
+}
+
+std::vector<Contour::SplitSegment> Contour::split(std::span<const double> parameters) const {
+  std::vector<SplitSegment> pieces;
+  pieces.reserve(parameters.size() + 1);
+  cutContourBackwards(*this, parameters,
+                      [&pieces](const Point& start, std::vector<Component>& components,
+                                std::optional<int> startIndex, std::optional<int> endIndex) {
+                        pieces.push_back(
+                            {Contour(start, std::move(components)), startIndex, endIndex});
+                      });
+  std::reverse(pieces.begin(), pieces.end());
   return pieces;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/ContourPieces.h"
 
 namespace bvx {
 
@@ -109,32 +110,47 @@ std::optional<Curve> Contour::normalUnit(double t) const {
   return local.curve.normalUnit(local.u);
 }
 
-Vector Contour::tangentUnitVectorAtStart(double absoluteTolerance) const {
-  for (const Curve& curve : curves()) {
+Vector pieceTangentUnitVectorAtStart(const Point& start,
+                                     std::span<const Contour::Component> components,
+                                     double absoluteTolerance) {
+  Point curveStart = start;
+  for (const Contour::Component& component : components) {
     for (const std::optional<Point>& point :
-         {std::optional<Point>(curve.p0), curve.c0, curve.c0 ? curve.c1 : std::nullopt,
-          std::optional<Point>(curve.p1)}) {
+         {std::optional<Point>(curveStart), component.c0,
+          component.c0 ? component.c1 : std::nullopt, std::optional<Point>(component.p)}) {
       if (point && !point->isApproximatelyEqual(start, absoluteTolerance)) {
         return Vector(start, *point).normalized();
       }
     }
+    curveStart = component.p;
   }
   return Vector::zero;
 }
 
-Vector Contour::tangentUnitVectorAtEnd(double absoluteTolerance) const {
-  const Point last = end();
-  for (int i = curveCount() - 1; i >= 0; --i) {
-    const Curve curve = this->curve(i);
+Vector pieceTangentUnitVectorAtEnd(const Point& start,
+                                   std::span<const Contour::Component> components,
+                                   double absoluteTolerance) {
+  const Point last = components.empty() ? start : components.back().p;
+  for (std::size_t i = components.size(); i-- > 0;) {
+    const Contour::Component& component = components[i];
+    const Point curveStart = i == 0 ? start : components[i - 1].p;
     for (const std::optional<Point>& point :
-         {std::optional<Point>(curve.p1), curve.c0 ? curve.c1 : std::nullopt, curve.c0,
-          std::optional<Point>(curve.p0)}) {
+         {std::optional<Point>(component.p), component.c0 ? component.c1 : std::nullopt,
+          component.c0, std::optional<Point>(curveStart)}) {
       if (point && !point->isApproximatelyEqual(last, absoluteTolerance)) {
         return Vector(*point, last).normalized();
       }
     }
   }
   return Vector::zero;
+}
+
+Vector Contour::tangentUnitVectorAtStart(double absoluteTolerance) const {
+  return pieceTangentUnitVectorAtStart(start, components, absoluteTolerance);
+}
+
+Vector Contour::tangentUnitVectorAtEnd(double absoluteTolerance) const {
+  return pieceTangentUnitVectorAtEnd(start, components, absoluteTolerance);
 }
 
 double Contour::curvature(double t) const {

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "BvxPath/ContourPieces.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/ToleranceGrid.h"
@@ -27,21 +29,75 @@ namespace {
 // rather than by their start tangents, which cannot tell tangent curves apart.
 constexpr double bundleAngle = std::numbers::pi / 8;
 
+// The curves of every edge in one block, as points: each component's control points (those
+// it has) and then its end point, with a tag on its first point saying which control points
+// it has. Dense input is mostly lines, and a Contour::Component keeps room for two control
+// points whatever it is: this block is about a quarter of the size, and on dense input
+// fresh memory costs more than the cutting itself.
+class PieceBlock {
+ public:
+  void reserve(std::size_t components) {
+    points_.reserve(components);
+    tags_.reserve(components);
+  }
+
+  std::size_t size() const { return points_.size(); }
+
+  void append(std::span<const Contour::Component> components) {
+    for (const Contour::Component& component : components) {
+      tags_.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
+      if (component.c0) points_.push_back(*component.c0);
+      if (component.c1) points_.push_back(*component.c1);
+      points_.push_back(component.p);
+      tags_.resize(points_.size(), 0);
+    }
+  }
+
+  // Appends the components kept at points [first, end) to `out`.
+  void appendComponents(std::size_t first, std::size_t end,
+                        std::vector<Contour::Component>& out) const {
+    for (std::size_t k = first; k < end;) {
+      const std::uint8_t tag = tags_[k];
+      Contour::Component component;
+      if ((tag & hasC0) != 0) component.c0 = points_[k++];
+      if ((tag & hasC1) != 0) component.c1 = points_[k++];
+      component.p = points_[k++];
+      out.push_back(component);
+    }
+  }
+
+ private:
+  static constexpr std::uint8_t hasC0 = 1;
+  static constexpr std::uint8_t hasC1 = 2;
+
+  std::vector<Point> points_;
+  // On a component's first point: which control points it has; 0 on every other point.
+  std::vector<std::uint8_t> tags_;
+};
+
 struct Edge {
   int startNodeIndex;
   int endNodeIndex;
-  Contour contour;
+  // The edge's curves: from its start node's point through the components kept at the
+  // graph's piece points [first, end). Dense input makes very many edges: they are kept
+  // small.
+  std::uint32_t first;
+  std::uint32_t end;
   // The angles at which the edge leaves its start node and, run backwards, its end node.
   double startDirection;
   double endDirection;
 };
 
-// An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming),
-// with the angle of the direction in which it leaves the node.
+// An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming). One
+// number says both, the edge's own when it leaves, its complement when it arrives: dense
+// input makes twice as many entries as edges.
 struct Entry {
-  int edge;
-  bool incoming;
-  double direction;
+  int slot;
+
+  static Entry outgoing(int edge) { return {edge}; }
+  static Entry arriving(int edge) { return {~edge}; }
+  int edge() const { return slot >= 0 ? slot : ~slot; }
+  bool incoming() const { return slot < 0; }
 };
 
 struct Node {
@@ -57,6 +113,9 @@ struct Graph {
 
   std::vector<Node> nodes;
   std::vector<Edge> edges;
+  // The components of every edge, in one block: dense input cuts its contours into very
+  // many pieces, and one allocation each would cost more than the cutting.
+  PieceBlock piecePoints;
   // Every node's entries, node after node; a node's list only ever shrinks.
   std::vector<Entry> entries;
   double tolerance;
@@ -91,6 +150,23 @@ struct Graph {
     return added;
   }
 
+  const Point& startOf(const Edge& edge) const {
+    return nodes[static_cast<std::size_t>(edge.startNodeIndex)].point;
+  }
+
+  // The edge as a contour of its own, for the few questions asked of a whole one.
+  Contour contourOf(const Edge& edge) const {
+    Contour contour(startOf(edge), {});
+    piecePoints.appendComponents(edge.first, edge.end, contour.components);
+    return contour;
+  }
+
+  // The angle of the direction in which the entry's edge leaves the node.
+  double directionOf(const Entry& entry) const {
+    const Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
+    return entry.incoming() ? edge.endDirection : edge.startDirection;
+  }
+
   std::span<Entry> entriesOf(int node) {
     const Node& n = nodes[static_cast<std::size_t>(node)];
     return {entries.data() + n.first, n.count};
@@ -113,9 +189,9 @@ struct Graph {
     for (std::size_t e = 0; e < edges.size(); ++e) {
       const Edge& edge = edges[e];
       Node& start = nodes[static_cast<std::size_t>(edge.startNodeIndex)];
-      entries[start.first + start.count++] = {static_cast<int>(e), false, edge.startDirection};
+      entries[start.first + start.count++] = Entry::outgoing(static_cast<int>(e));
       Node& end = nodes[static_cast<std::size_t>(edge.endNodeIndex)];
-      entries[end.first + end.count++] = {static_cast<int>(e), true, edge.endDirection};
+      entries[end.first + end.count++] = Entry::arriving(static_cast<int>(e));
     }
   }
 
@@ -123,7 +199,7 @@ struct Graph {
     Node& node = nodes[static_cast<std::size_t>(nodeIndex)];
     const std::span<Entry> list = entriesOf(nodeIndex);
     const auto kept = std::remove_if(list.begin(), list.end(),
-                                     [edge](const Entry& entry) { return entry.edge == edge; });
+                                     [edge](const Entry& entry) { return entry.edge() == edge; });
     node.count = static_cast<std::size_t>(kept - list.begin());
   }
 };
@@ -140,65 +216,91 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
                                                       MeetingFreeContours* known) {
   const Path::Hierarchy hierarchy = path.boundingHierarchy();
   std::vector<std::vector<SplitEntry>> splits(path.contours().size());
-  for (const Path::SelfIntersection& crossing :
-       selfIntersectionsOf(path, hierarchy, graph.tolerance, known)) {
+  const std::vector<Path::SelfIntersection> crossings =
+      selfIntersectionsOf(path, hierarchy, graph.tolerance, known);
+  // Every crossing may make a node, and the contours' ends a few more.
+  graph.nodes.reserve(crossings.size() + 2 * splits.size());
+  graph.nodeGrid.reserve(crossings.size() + 2 * splits.size());
+  std::vector<std::size_t> passes(splits.size(), 0);
+  for (const Path::SelfIntersection& crossing : crossings) {
+    ++passes[static_cast<std::size_t>(crossing.tContourIndex)];
+    ++passes[static_cast<std::size_t>(crossing.uContourIndex)];
+  }
+  for (std::size_t c = 0; c < splits.size(); ++c) splits[c].reserve(passes[c]);
+  for (const Path::SelfIntersection& crossing : crossings) {
     const Contour& contour = path.contours()[static_cast<std::size_t>(crossing.tContourIndex)];
     const Contour& other = path.contours()[static_cast<std::size_t>(crossing.uContourIndex)];
-    if (!crossingPointsAgree(contour, crossing.t, other, crossing.u, graph.tolerance)) continue;
-    const int node = graph.nodeIndexAddingIfNeeded(contour.value(crossing.t));
+    // Non-finite parameters name no place at all.
+    if (!std::isfinite(crossing.t) || !std::isfinite(crossing.u)) continue;
+    const Point point = contour.value(crossing.t);
+    if (!crossingPointsAgree(point, other.value(crossing.u), graph.tolerance)) continue;
+    const int node = graph.nodeIndexAddingIfNeeded(point);
     splits[static_cast<std::size_t>(crossing.tContourIndex)].push_back({node, crossing.t});
     splits[static_cast<std::size_t>(crossing.uContourIndex)].push_back({node, crossing.u});
   }
   return splits;
 }
 
-void addEdge(Graph& graph, int startNode, int endNode, Contour piece) {
+void addEdge(Graph& graph, int startNode, int endNode,
+             std::span<const Contour::Component> components) {
   const double tolerance = graph.tolerance;
-  const double startDirection = piece.tangentUnitVectorAtStart(tolerance).direction();
-  const double endDirection = piece.tangentUnitVectorAtEnd(tolerance).scaled(-1).direction();
-  graph.edges.push_back({startNode, endNode, std::move(piece), startDirection, endDirection});
+  const Point& start = graph.nodes[static_cast<std::size_t>(startNode)].point;
+  const double startDirection = pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+  const double endDirection =
+      pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+  const auto first = static_cast<std::uint32_t>(graph.piecePoints.size());
+  graph.piecePoints.append(components);
+  const auto end = static_cast<std::uint32_t>(graph.piecePoints.size());
+  graph.edges.push_back({startNode, endNode, first, end, startDirection, endDirection});
 }
 
 // Cuts every contour at the nodes it passes and adds the pieces as edges, snapped so that
-// pieces meet exactly at node points.
+// pieces meet exactly at node points. The cutting hands the pieces over from the last to
+// the first; each contour's edges are turned around afterwards, so that edges are numbered
+// along their contours.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
-  std::size_t pieces = 0;
-  for (const std::vector<SplitEntry>& split : splits) pieces += split.size() + 1;
-  graph.edges.reserve(pieces);
+  std::size_t pieceCount = 0;
+  std::size_t componentCount = 0;
+  for (const std::vector<SplitEntry>& split : splits) pieceCount += split.size() + 1;
+  for (const Contour& contour : path.contours()) componentCount += contour.components.size();
+  graph.edges.reserve(pieceCount);
+  graph.piecePoints.reserve(pieceCount + componentCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
+  std::vector<double> parameters;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::vector<SplitEntry>& split = splits[c];
-    std::vector<double> parameters;
-    parameters.reserve(split.size());
+    parameters.clear();
     for (const SplitEntry& entry : split) parameters.push_back(entry.t);
-    for (Contour::SplitSegment& piece : contour.split(parameters)) {
-      const int startNode = piece.startIndex
-                                ? split[static_cast<std::size_t>(*piece.startIndex)].nodeIndex
-                                : graph.nodeIndexAddingIfNeeded(contour.start);
-      const int endNode = piece.endIndex
-                              ? split[static_cast<std::size_t>(*piece.endIndex)].nodeIndex
-                              : graph.nodeIndexAddingIfNeeded(contour.end());
-      Contour& segment = piece.segment;
-      if (startNode != endNode && segment.components.empty()) {
-        segment.components.emplace_back(segment.start);
-      }
-      segment.start = graph.nodes[static_cast<std::size_t>(startNode)].point;
-      if (!segment.components.empty()) {
-        segment.components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
-      } else {
-        segment.start = graph.nodes[static_cast<std::size_t>(endNode)].point;
-      }
+    // The nodes of the contour's own ends, made in the order a walk along it meets them.
+    const int contourStartNode = graph.nodeIndexAddingIfNeeded(contour.start);
+    const int contourEndNode = graph.nodeIndexAddingIfNeeded(contour.end());
+    const std::size_t firstEdge = graph.edges.size();
+    cutContourBackwards(contour, parameters, [&](const Point& start,
+                                                 std::vector<Contour::Component>& components,
+                                                 std::optional<int> startIndex,
+                                                 std::optional<int> endIndex) {
+      const int startNode =
+          startIndex ? split[static_cast<std::size_t>(*startIndex)].nodeIndex : contourStartNode;
+      const int endNode =
+          endIndex ? split[static_cast<std::size_t>(*endIndex)].nodeIndex : contourEndNode;
+      // Snapped, the piece starts at its start node's point: a piece without curves has
+      // one node at both ends.
+      if (startNode != endNode && components.empty()) components.emplace_back(start);
+      const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
+      if (!components.empty()) components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
       if (startNode == endNode) {
         // A piece that returns to its node without getting anywhere encloses nothing.
-        if (segment.components.empty() ? tolerance > 0
-                                       : tolerance > segment.overEstimatedLength()) {
-          continue;
+        if (components.empty()
+                ? tolerance > 0
+                : tolerance > Contour(startPoint, components).overEstimatedLength()) {
+          return;
         }
       }
-      addEdge(graph, startNode, endNode, std::move(segment));
-    }
+      addEdge(graph, startNode, endNode, components);
+    });
+    std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
 
@@ -210,12 +312,14 @@ void removeZeroAreaPairs(Graph& graph) {
     if (marked[e]) continue;
     const Edge& edge = graph.edges[e];
     for (const Entry& entry : graph.entriesOf(edge.endNodeIndex)) {
-      const auto o = static_cast<std::size_t>(entry.edge);
-      if (entry.incoming || o == e || marked[o]) continue;
+      const auto o = static_cast<std::size_t>(entry.edge());
+      if (entry.incoming() || o == e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
-      if (edgeContains(edge.contour, other.contour, graph.tolerance) &&
-          edgeContains(other.contour, edge.contour, graph.tolerance)) {
+      const Contour edgeContour = graph.contourOf(edge);
+      const Contour otherContour = graph.contourOf(other);
+      if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
+          edgeContains(otherContour, edgeContour, graph.tolerance)) {
         marked[e] = true;
         marked[o] = true;
         break;
@@ -245,11 +349,11 @@ bool closeDirections(double a, double b) {
 // tolerance (else its first curve). An edge without curves leaves as a point. An incoming
 // edge leaves the node backwards: its curves from the last, each reversed.
 Curve leadingCurve(const Graph& graph, const Entry& entry) {
-  const Contour& contour = graph.edges[static_cast<std::size_t>(entry.edge)].contour;
+  const Contour contour = graph.contourOf(graph.edges[static_cast<std::size_t>(entry.edge())]);
   const int count = contour.curveCount();
   if (count == 0) return Curve(contour.start, contour.start);
   const auto leaving = [&](int k) {
-    return entry.incoming ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
+    return entry.incoming() ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
   };
   for (int k = 0; k < count; ++k) {
     const Curve curve = leaving(k);
@@ -290,9 +394,11 @@ void orderBundle(const Graph& graph, std::span<Entry> bundle) {
 void orderEntries(Graph& graph, int node) {
   const std::span<Entry> entries = graph.entriesOf(node);
   // NaN directions go last, so that the sort sees a strict weak order.
-  const auto byDirection = [](const Entry& a, const Entry& b) {
-    if (std::isnan(a.direction)) return false;
-    return std::isnan(b.direction) || a.direction < b.direction;
+  const auto byDirection = [&graph](const Entry& a, const Entry& b) {
+    const double da = graph.directionOf(a);
+    const double db = graph.directionOf(b);
+    if (std::isnan(da)) return false;
+    return std::isnan(db) || da < db;
   };
   // Nodes mostly have a handful of entries, which an insertion sort orders without taking
   // memory; both sorts are stable, so they give the same order.
@@ -303,14 +409,14 @@ void orderEntries(Graph& graph, int node) {
     std::stable_sort(entries.begin(), entries.end(), byDirection);
   }
   const auto continues = [&](std::size_t k) {
-    return closeDirections(entries[k - 1].direction, entries[k].direction);
+    return closeDirections(graph.directionOf(entries[k - 1]), graph.directionOf(entries[k]));
   };
   std::size_t firstEnd = 1;
   while (firstEnd < entries.size() && continues(firstEnd)) ++firstEnd;
   if (firstEnd < entries.size()) {
     std::size_t lastStart = entries.size() - 1;
     while (continues(lastStart)) --lastStart;
-    if (closeDirections(entries.front().direction, entries.back().direction)) {
+    if (closeDirections(graph.directionOf(entries.front()), graph.directionOf(entries.back()))) {
       std::rotate(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(lastStart),
                   entries.end());
     }
@@ -326,64 +432,118 @@ void orderEntries(Graph& graph, int node) {
 
 // The contour of a run of edges: the first edge's start, then every edge's components.
 Contour joinedContour(const Graph& graph, std::span<const int> edges) {
-  Contour contour(graph.edges[static_cast<std::size_t>(edges.front())].contour.start, {});
+  Contour contour(graph.startOf(graph.edges[static_cast<std::size_t>(edges.front())]), {});
   for (const int e : edges) {
-    const std::vector<Contour::Component>& components =
-        graph.edges[static_cast<std::size_t>(e)].contour.components;
-    contour.components.insert(contour.components.end(), components.begin(), components.end());
+    const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
+    graph.piecePoints.appendComponents(edge.first, edge.end, contour.components);
   }
   return contour;
 }
 
+// The graph as the walk reads it. Dense input makes hundreds of thousands of edges, and
+// every step of the walk jumps to another node: read from the full edges and nodes, each
+// step misses the cache several times. These small arrays hold only what the walk asks;
+// the entries are taken over from the graph.
+class WalkView {
+ public:
+  explicit WalkView(Graph& graph) : entries_(std::move(graph.entries)) {
+    startNode_.reserve(graph.edges.size());
+    endNode_.reserve(graph.edges.size());
+    for (const Edge& edge : graph.edges) {
+      startNode_.push_back(edge.startNodeIndex);
+      endNode_.push_back(edge.endNodeIndex);
+    }
+    lists_.reserve(graph.nodes.size());
+    for (const Node& node : graph.nodes) {
+      lists_.push_back({static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
+    }
+  }
+
+  std::size_t nodeCount() const { return lists_.size(); }
+  int startNode(int edge) const { return startNode_[static_cast<std::size_t>(edge)]; }
+  int endNode(int edge) const { return endNode_[static_cast<std::size_t>(edge)]; }
+
+  // The first outgoing edge of the node at or after position `from` of its entries, in
+  // circular order.
+  std::optional<int> firstOutgoing(int node, std::size_t from) const {
+    const std::span<const Entry> entries = entriesOf(node);
+    const std::size_t count = entries.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      const Entry& entry = entries[(from + k) % count];
+      if (!entry.incoming()) return entry.edge();
+    }
+    return std::nullopt;
+  }
+
+  // The position of the node's first entry of the edge, either way; none when it has none.
+  std::optional<std::size_t> positionOf(int node, int edge) const {
+    const std::span<const Entry> entries = entriesOf(node);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (entries[k].edge() == edge) return k;
+    }
+    return std::nullopt;
+  }
+
+  // Removes the node's entries of the edge, both ways, keeping the others in order.
+  void removeEntries(int node, int edge) {
+    List& list = lists_[static_cast<std::size_t>(node)];
+    const std::span<Entry> entries(entries_.data() + list.first, list.count);
+    const auto kept = std::remove_if(entries.begin(), entries.end(),
+                                     [edge](const Entry& entry) { return entry.edge() == edge; });
+    list.count = static_cast<std::uint32_t>(kept - entries.begin());
+  }
+
+ private:
+  struct List {
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+
+  std::span<const Entry> entriesOf(int node) const {
+    const List& list = lists_[static_cast<std::size_t>(node)];
+    return {entries_.data() + list.first, list.count};
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<int> startNode_;
+  std::vector<int> endNode_;
+  std::vector<List> lists_;
+};
+
 // Walks the graph into closed contours (and, for open input, open chains).
 std::vector<Contour> walk(Graph& graph) {
+  WalkView view(graph);
   std::vector<Contour> output;
   std::vector<int> walked;
   // Position of each edge in the walk, or -1.
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
   std::size_t firstCandidate = 0;
-  graph.savedChains.resize(graph.nodes.size());
+  graph.savedChains.resize(view.nodeCount());
 
-  const auto firstOutgoing = [&graph](int node, std::size_t from) -> std::optional<int> {
-    const std::span<const Entry> entries = graph.entriesOf(node);
-    const std::size_t count = entries.size();
-    for (std::size_t k = 0; k < count; ++k) {
-      const Entry& entry = entries[(from + k) % count];
-      if (!entry.incoming) return entry.edge;
-    }
-    return std::nullopt;
-  };
   const auto append = [&](int edge) {
     positionInWalk[static_cast<std::size_t>(edge)] = static_cast<int>(walked.size());
     walked.push_back(edge);
   };
   const auto removeOutgoing = [&](std::span<const int> edges) {
-    for (const int e : edges) {
-      graph.removeEntries(graph.edges[static_cast<std::size_t>(e)].startNodeIndex, e);
-    }
+    for (const int e : edges) view.removeEntries(view.startNode(e), e);
   };
 
   for (;;) {
     if (walked.empty()) {
       std::optional<int> start;
-      for (; firstCandidate < graph.nodes.size(); ++firstCandidate) {
-        start = firstOutgoing(static_cast<int>(firstCandidate), 0);
+      for (; firstCandidate < view.nodeCount(); ++firstCandidate) {
+        start = view.firstOutgoing(static_cast<int>(firstCandidate), 0);
         if (start) break;
       }
       if (!start) break;
       append(*start);
     }
     const int last = walked.back();
-    const int node = graph.edges[static_cast<std::size_t>(last)].endNodeIndex;
-    const std::span<const Entry> entries = graph.entriesOf(node);
-    const auto own = std::find_if(entries.begin(), entries.end(),
-                                  [last](const Entry& entry) { return entry.edge == last; });
+    const int node = view.endNode(last);
     // The arriving edge's entry stays at its end node; only an edge of a saved chain that
     // starts and ends at this node can have lost it, and then the scan starts at the front.
-    const std::size_t from =
-        own == entries.end() ? 0 : static_cast<std::size_t>(own - entries.begin());
-    const std::optional<int> next = firstOutgoing(node, from);
+    const std::optional<int> next = view.firstOutgoing(node, view.positionOf(node, last).value_or(0));
     std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
     if (next && positionInWalk[static_cast<std::size_t>(*next)] >= 0) {
       const auto cycleStart = walked.begin() + positionInWalk[static_cast<std::size_t>(*next)];
@@ -401,7 +561,7 @@ std::vector<Contour> walk(Graph& graph) {
       chains.pop_back();
       for (const int e : chain) append(e);
     } else {
-      const int chainNode = graph.edges[static_cast<std::size_t>(walked.front())].startNodeIndex;
+      const int chainNode = view.startNode(walked.front());
       removeOutgoing(walked);
       for (const int e : walked) positionInWalk[static_cast<std::size_t>(e)] = -1;
       graph.savedChains[static_cast<std::size_t>(chainNode)].push_back(std::move(walked));
@@ -450,12 +610,17 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     double absoluteTolerance, MeetingFreeContours* known) {
   Graph graph(absoluteTolerance, path.bounds());
-  const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
-  if (std::all_of(splits.begin(), splits.end(),
-                  [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
-    if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+  {
+    const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
+    if (std::all_of(splits.begin(), splits.end(),
+                    [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
+      if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+    }
+    addPieces(graph, path, splits);
   }
-  addPieces(graph, path, splits);
+  // Every node is made: the lookup's memory goes back for what follows to use, which on
+  // dense input saves fetching fresh pages.
+  graph.nodeGrid.release();
   graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {

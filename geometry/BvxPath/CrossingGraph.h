@@ -57,5 +57,7 @@ double boundedCurveDistance(const Curve& curve, const Point& point, double limit
 // no place at all.
 bool crossingPointsAgree(const Contour& a, double t, const Contour& b, double u,
                          double absoluteTolerance);
+// The same for the two points of a crossing at finite parameters, already evaluated.
+bool crossingPointsAgree(const Point& onA, const Point& onB, double absoluteTolerance);
 
 }  // namespace bvx

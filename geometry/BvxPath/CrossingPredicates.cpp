@@ -92,10 +92,14 @@ bool edgeContains(const Contour& contour, const Contour& other, double absoluteT
 bool crossingPointsAgree(const Contour& a, double t, const Contour& b, double u,
                          double absoluteTolerance) {
   if (!std::isfinite(t) || !std::isfinite(u)) return false;
+  return crossingPointsAgree(a.value(t), b.value(u), absoluteTolerance);
+}
+
+bool crossingPointsAgree(const Point& onA, const Point& onB, double absoluteTolerance) {
   // A tolerance of 0 still allows for the rounding of the crossing search.
   const double allowed =
       absoluteTolerance > defaultAbsoluteTolerance ? absoluteTolerance : defaultAbsoluteTolerance;
-  return a.value(t).isApproximatelyEqual(b.value(u), crossingAgreement * allowed);
+  return onA.isApproximatelyEqual(onB, crossingAgreement * allowed);
 }
 
 }  // namespace bvx

@@ -245,8 +245,8 @@ class Builder {
   // Offers a new leaf to the regions of one level in their order, stopping at the first
   // that takes it. Regions too far away to take it are not asked.
   bool offer(std::size_t owner, std::size_t added) {
-    std::vector<std::size_t> candidates;
     if (LevelGrid* grid = gridOf(owner)) {
+      std::vector<std::size_t> candidates;
       // A region that has moved down a level since it was filed is no longer a member.
       for (const std::size_t leaf : grids_->near(*grid, leaves_[added].outerBounds)) {
         if (nodes_[leaf].parent == owner) candidates.push_back(leaf);
@@ -254,11 +254,16 @@ class Builder {
       std::sort(candidates.begin(), candidates.end(), [this](std::size_t a, std::size_t b) {
         return nodes_[a].slot < nodes_[b].slot;
       });
-    } else {
-      candidates = level(owner);
+      return std::any_of(candidates.begin(), candidates.end(),
+                         [&](std::size_t existing) { return merge(existing, added); });
     }
-    return std::any_of(candidates.begin(), candidates.end(),
-                       [&](std::size_t existing) { return merge(existing, added); });
+    // Small levels are asked in place: nested input offers every region to every level
+    // above it, and a copy of each level per offer would cost more than the asking. A
+    // merge that answers false leaves the level as it was.
+    for (std::size_t k = 0; k < level(owner).size(); ++k) {
+      if (merge(level(owner)[k], added)) return true;
+    }
+    return false;
   }
 
   // Offers a new leaf to an existing region: it either takes the region's place (enclosing

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,17 @@ class ToleranceGrid {
     if (!(cell_ > 0)) cell_ = 0x1p-1022;
   }
 
+  // Makes room for ids below `count`, in as many cells: dense input files hundreds of
+  // thousands of points, and growing the table step by step would file them all again and
+  // again.
+  void reserve(std::size_t count) {
+    if (count == 0) return;
+    if (next_.size() < count) next_.resize(count, -1);
+    std::size_t slots = slots_.empty() ? 64 : slots_.size();
+    while (!fits(count, slots)) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
+  }
+
   void insert(const Point& point, int id) {
     if (static_cast<std::size_t>(id) >= next_.size()) next_.resize(static_cast<std::size_t>(id) + 1, -1);
     Key key;
@@ -36,10 +48,11 @@ class ToleranceGrid {
       unindexed_.push_back(id);
       return;
     }
-    if (2 * (cellCount_ + 1) > slots_.size()) grow();
-    Slot& slot = slotFor(key);
+    if (!fits(cellCount_ + 1, slots_.size())) grow();
+    const std::uint64_t hash = hashOf(key);
+    Slot& slot = slotFor(hash);
     if (slot.head < 0) {
-      slot.key = key;
+      slot.hash = hash;
       ++cellCount_;
     }
     next_[static_cast<std::size_t>(id)] = slot.head;
@@ -49,6 +62,14 @@ class ToleranceGrid {
   // Calls visit(id) for every stored id that may lie within the tolerance of the point:
   // those in the four cells nearest to it, and those whose points have no cell (non-finite
   // or beyond the expected magnitude), which the caller's own test then rejects or accepts.
+  // Gives back the table's memory; the grid is empty afterwards.
+  void release() {
+    slots_ = std::vector<Slot>();
+    next_ = std::vector<int>();
+    unindexed_ = std::vector<int>();
+    cellCount_ = 0;
+  }
+
   template <class Visit>
   void forEachCandidate(const Point& point, Visit&& visit) const {
     for (const int id : unindexed_) visit(id);
@@ -71,14 +92,18 @@ class ToleranceGrid {
   struct Key {
     std::int64_t x;
     std::int64_t y;
-    friend bool operator==(const Key&, const Key&) = default;
   };
-  // One cell of the open-addressed table: its key and the newest id filed there (-1 for an
-  // empty slot); older ids follow through next_.
+  // One cell of the open-addressed table: the hash of its key and the newest id filed there
+  // (-1 for an empty slot); older ids follow through next_. Cells are told apart by the
+  // hash alone, which keeps the table small for dense input: two cells that hash alike
+  // share one chain, and their ids are only more candidates, which every caller tests.
   struct Slot {
-    Key key{0, 0};
+    std::uint64_t hash = 0;
     int head = -1;
   };
+
+  // Whether so many cells leave the table at most half full, which keeps probes short.
+  static bool fits(std::size_t cells, std::size_t slots) { return 2 * cells <= slots; }
 
   // Cell numbers beyond this are not trusted to keep neighbours apart by one.
   static constexpr double largestCell = 0x1p52;
@@ -91,7 +116,7 @@ class ToleranceGrid {
     return true;
   }
 
-  std::size_t hashOf(const Key& key) const {
+  static std::uint64_t hashOf(const Key& key) {
     // Neighbouring cells must land far apart, or the probing of the table runs long.
     std::uint64_t h = static_cast<std::uint64_t>(key.x) * 0x9E3779B97F4A7C15ULL +
                       static_cast<std::uint64_t>(key.y);
@@ -100,29 +125,32 @@ class ToleranceGrid {
     h ^= h >> 27;
     h *= 0x94D049BB133111EBULL;
     h ^= h >> 31;
-    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+    return h;
   }
 
-  Slot& slotFor(const Key& key) {
-    std::size_t at = hashOf(key);
-    while (slots_[at].head >= 0 && !(slots_[at].key == key)) at = (at + 1) & (slots_.size() - 1);
+  Slot& slotFor(std::uint64_t hash) {
+    std::size_t at = static_cast<std::size_t>(hash) & (slots_.size() - 1);
+    while (slots_[at].head >= 0 && slots_[at].hash != hash) at = (at + 1) & (slots_.size() - 1);
     return slots_[at];
   }
 
   int find(const Key& key) const {
-    std::size_t at = hashOf(key);
+    const std::uint64_t hash = hashOf(key);
+    std::size_t at = static_cast<std::size_t>(hash) & (slots_.size() - 1);
     while (slots_[at].head >= 0) {
-      if (slots_[at].key == key) return slots_[at].head;
+      if (slots_[at].hash == hash) return slots_[at].head;
       at = (at + 1) & (slots_.size() - 1);
     }
     return -1;
   }
 
-  void grow() {
+  void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+
+  void rehash(std::size_t slotCount) {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    slots_.assign(slotCount, Slot{});
     for (const Slot& slot : old) {
-      if (slot.head >= 0) slotFor(slot.key) = slot;
+      if (slot.head >= 0) slotFor(slot.hash) = slot;
     }
   }
 
