@@ -6,6 +6,7 @@
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/CurveIntersection.h"
+#include "BvxPath/TransversalCrossing.h"
 
 namespace bvx {
 
@@ -344,7 +345,8 @@ namespace {
 // the same order either way.
 class SubdivisionSearch {
 public:
-  explicit SubdivisionSearch(Curve::Context& context) : context_(context) {}
+  SubdivisionSearch(Curve::Context& context, const Curve& curveA, const Curve& curveB)
+      : context_(context), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
 
   void visit(const Piece& a, const Piece& b, int depth) {
     if (depth >= maxRecursionDepth) {
@@ -391,11 +393,32 @@ private:
       context_.debug->splitCurves.push_back(b.curve);
     }
     const double tolerance = context_.absoluteTolerance;
+    if (recordTransversalCrossing(a, b)) return nullptr;
     if (!(a.bounds.diagonal() > tolerance) && !(b.bounds.diagonal() > tolerance)) {
       recordByBaselines(a, b, context_);
       return nullptr;
     }
     return a.bounds.maxDimension() > b.bounds.maxDimension() ? &a : &b;
+  }
+
+  // Records the one crossing of two pieces that cross at a clear angle and answers true;
+  // false when the pieces must be split further. Crossings near an end of either curve are
+  // left to the subdivision, which settles meetings at ends and at shared vertices its own
+  // way; elsewhere its hits near one crossing would be grouped into one, and the crossing
+  // itself is closer than any of them.
+  bool recordTransversalCrossing(const Piece& a, const Piece& b) {
+    const double tolerance = context_.absoluteTolerance;
+    const std::optional<Intersection> crossing = transversalCrossing(a.curve, b.curve, tolerance);
+    if (!crossing) return false;
+    const Point point = a.curve.value(crossing->t);
+    const double clearance = endClearanceFactor * tolerance;
+    for (const Point& end : ends_) {
+      if (point.isApproximatelyEqual(end, clearance)) return false;
+    }
+    context_.intersections.push_back(
+        {a.lower * (1 - crossing->t) + a.upper * crossing->t,
+         b.lower * (1 - crossing->u) + b.upper * crossing->u});
+    return true;
   }
 
   void visitIteratively(const Piece& rootA, const Piece& rootB) {
@@ -424,14 +447,19 @@ private:
     }
   }
 
+  // Twice the distance within which hits are grouped, in tolerances.
+  static constexpr double endClearanceFactor = 2 * hitGroupingFactor;
+
   Curve::Context& context_;
+  // The end points of the two curves the search began with.
+  Point ends_[4];
 };
 
 }  // namespace
 
 void Curve::intersectionRecursive(const SearchingCurve& curveA, const SearchingCurve& curveB,
                                   Context& context) {
-  SubdivisionSearch(context).visit(pieceOf(curveA), pieceOf(curveB), 0);
+  SubdivisionSearch(context, curveA.curve, curveB.curve).visit(pieceOf(curveA), pieceOf(curveB), 0);
 }
 
 std::optional<Intersection> Curve::selfIntersection(double absoluteTolerance) const {
