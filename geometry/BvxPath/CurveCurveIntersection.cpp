@@ -45,6 +45,18 @@ struct Piece {
   double upper;
   const Extremum* extrema;
   std::size_t extremaCount;
+  // The piece's tangent cone, measured when first asked for: a piece takes part in many
+  // pairs while the other curve is split.
+  mutable bool coneMeasured = false;
+  mutable std::optional<TangentCone> cone = std::nullopt;
+
+  const std::optional<TangentCone>& tangentCone() const {
+    if (!coneMeasured) {
+      cone = TangentCone::of(curve);
+      coneMeasured = true;
+    }
+    return cone;
+  }
 };
 
 // Curve::bounds() from the extrema already at hand: the end points' box grown by the
@@ -466,7 +478,12 @@ private:
     // Such pieces meet at the shared end, which is no crossing to report.
     if (context_.sharedEnd && bothHoldSharedEnd(a, b, *context_.sharedEnd)) return false;
     const double tolerance = context_.absoluteTolerance;
-    const std::optional<Intersection> crossing = transversalCrossing(a.curve, b.curve, tolerance);
+    const std::optional<TangentCone>& coneA = a.tangentCone();
+    if (!coneA) return false;
+    const std::optional<TangentCone>& coneB = b.tangentCone();
+    if (!coneB) return false;
+    const std::optional<Intersection> crossing =
+        transversalCrossing(a.curve, *coneA, b.curve, *coneB, tolerance);
     if (!crossing) return false;
     const Point point = a.curve.value(crossing->t);
     const double clearance = endClearanceFactor * tolerance;

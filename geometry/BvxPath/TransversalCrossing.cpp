@@ -30,15 +30,9 @@ constexpr double parameterSlack = 1e-9;
 
 double cross(const Vector& u, const Vector& w) { return u.x * w.y - u.y * w.x; }
 
-// The unit direction of a piece's chord, and the half angle of the cone around it that holds
-// all its tangents as the unit vector (cosine, sine); absent when a tangent turns through a
-// right angle from the chord.
-struct Cone {
-  Vector axis;
-  Vector halfAngle;
-};
+}  // namespace
 
-std::optional<Cone> tangentCone(const Curve& curve) {
+std::optional<TangentCone> TangentCone::of(const Curve& curve) {
   const Vector chord(curve.p0, curve.p1);
   const double length = chord.magnitude();
   if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
@@ -63,8 +57,10 @@ std::optional<Cone> tangentCone(const Curve& curve) {
     const double sine = std::fabs(cross(axis, legs[k])) / magnitude;
     if (sine > widest.y) widest = Vector(cosine, sine);
   }
-  return Cone{axis, widest};
+  return TangentCone{axis, widest};
 }
+
+namespace {
 
 // The unit vector at the angle of `a` less that of `b`.
 Vector rotatedBack(const Vector& a, const Vector& b) {
@@ -76,15 +72,21 @@ Vector rotatedBack(const Vector& a, const Vector& b) {
 std::optional<Intersection> transversalCrossing(const Curve& a, const Curve& b,
                                                 double absoluteTolerance) {
   if (a.kind() == Curve::Kind::invalid || b.kind() == Curve::Kind::invalid) return std::nullopt;
-  const std::optional<Cone> coneA = tangentCone(a);
+  const std::optional<TangentCone> coneA = TangentCone::of(a);
   if (!coneA) return std::nullopt;
-  const std::optional<Cone> coneB = tangentCone(b);
+  const std::optional<TangentCone> coneB = TangentCone::of(b);
   if (!coneB) return std::nullopt;
+  return transversalCrossing(a, *coneA, b, *coneB, absoluteTolerance);
+}
+
+std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCone& coneA,
+                                                const Curve& b, const TangentCone& coneB,
+                                                double absoluteTolerance) {
   // The angle between the two axes as lines, in [0, π/2], less both half angles: the least
   // angle between a tangent of one and a tangent of the other, when it is not negative.
-  const Vector axesAngle(std::fabs(coneA->axis.dot(coneB->axis)),
-                         std::fabs(cross(coneA->axis, coneB->axis)));
-  const Vector clearAngle = rotatedBack(rotatedBack(axesAngle, coneA->halfAngle), coneB->halfAngle);
+  const Vector axesAngle(std::fabs(coneA.axis.dot(coneB.axis)),
+                         std::fabs(cross(coneA.axis, coneB.axis)));
+  const Vector clearAngle = rotatedBack(rotatedBack(axesAngle, coneA.halfAngle), coneB.halfAngle);
   if (!(clearAngle.y >= 0 && cross(minimumDirection, clearAngle) >= 0)) return std::nullopt;
 
   // Start where the chords cross; the cones keep them from being parallel.
