@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/HierarchyStack.h"
 #include "BvxPrimitive/Hash.h"
 #include "BvxPrimitive/Rectangle.h"
 
@@ -63,15 +64,14 @@ struct Contour::Hierarchy {
   // the last child of a group first.
   template <class Visitor>
   void visitCurves(const Rectangle& rectangle, Visitor&& visitor) const {
-    std::vector<const Hierarchy*> stack{this};
+    HierarchyStack<Hierarchy> stack(this);
     while (!stack.empty()) {
-      const Hierarchy* node = stack.back();
-      stack.pop_back();
+      const Hierarchy* node = stack.pop();
       if (!rectangle.overlaps(node->bounds)) continue;
       if (node->content.isCurve()) {
         visitor(*node->content.index());
       } else {
-        for (const Hierarchy& child : node->content.hierarchies()) stack.push_back(&child);
+        for (const Hierarchy& child : node->content.hierarchies()) stack.push(&child);
       }
     }
   }

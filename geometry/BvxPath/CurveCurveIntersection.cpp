@@ -6,6 +6,7 @@
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/CurveIntersection.h"
+#include "BvxPath/TransversalCrossing.h"
 
 namespace bvx {
 
@@ -33,14 +34,71 @@ bool sameQuadratic(const Curve& a, const Curve& b, double tolerance) {
   return forward || backward;
 }
 
+using Extremum = Curve::SearchingCurve::Extremum;
+
 // A search piece as the search itself carries it: the starting curve's extrema are
-// borrowed from the SearchingCurve the search began with instead of shared by count.
+// borrowed from where the search began instead of shared by count.
 struct Piece {
   Curve curve;
   Rectangle bounds;
   double lower;
   double upper;
-  const std::vector<Curve::SearchingCurve::Extremum>* extrema;
+  const Extremum* extrema;
+  std::size_t extremaCount;
+  // The piece's tangent cone, measured when first asked for: a piece takes part in many
+  // pairs while the other curve is split.
+  mutable bool coneMeasured = false;
+  mutable std::optional<TangentCone> cone = std::nullopt;
+
+  const std::optional<TangentCone>& tangentCone() const {
+    if (!coneMeasured) {
+      cone = TangentCone::of(curve);
+      coneMeasured = true;
+    }
+    return cone;
+  }
+};
+
+// Curve::bounds() from the extrema already at hand: the end points' box grown by the
+// points at the extrema, in the same order.
+Rectangle boundsWithExtrema(const Curve& curve, const Extremum* extrema, std::size_t count) {
+  const Point& p0 = curve.p0;
+  const Point& p1 = curve.p1;
+  double minX = p0.x < p1.x ? p0.x : p1.x;
+  double maxX = p0.x < p1.x ? p1.x : p0.x;
+  double minY = p0.y < p1.y ? p0.y : p1.y;
+  double maxY = p0.y < p1.y ? p1.y : p0.y;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Point& p = extrema[k].p;
+    if (p.x < minX) minX = p.x;
+    if (p.x > maxX) maxX = p.x;
+    if (p.y < minY) minY = p.y;
+    if (p.y > maxY) maxY = p.y;
+  }
+  return Rectangle(minX, minY, maxX - minX, maxY - minY);
+}
+
+// A whole curve with its extrema and their points, on the stack: every curve pair a
+// contour search tries starts a search of its own, and most end at once.
+struct WholeCurve {
+  // Curve::extrema() has at most this many: two turning points and one inflection of each
+  // coordinate, no duplicates.
+  static constexpr std::size_t maximumExtrema = 12;
+
+  explicit WholeCurve(const Curve& curve) : curve(curve) {
+    for (double t : curve.extrema()) {
+      if (count == maximumExtrema) break;
+      extrema[count++] = {t, curve.value(t)};
+    }
+  }
+
+  Piece piece() const {
+    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count};
+  }
+
+  const Curve& curve;
+  Extremum extrema[maximumExtrema];
+  std::size_t count = 0;
 };
 
 struct Halves {
@@ -55,17 +113,21 @@ Halves splitPiece(const Piece& piece, double x) {
   auto [c1, c2] = piece.curve.split(x);
   Rectangle bounds1 = c1.underEstimatedBounds();
   Rectangle bounds2 = c2.underEstimatedBounds();
-  for (const Curve::SearchingCurve::Extremum& extremum : *piece.extrema) {
+  for (std::size_t k = 0; k < piece.extremaCount; ++k) {
+    const Extremum& extremum = piece.extrema[k];
     if (piece.lower <= extremum.t && extremum.t <= mid) bounds1.extendToContain(extremum.p);
     if (mid <= extremum.t && extremum.t <= piece.upper) bounds2.extendToContain(extremum.p);
   }
-  return {Piece{std::move(c1), bounds1, piece.lower, mid, piece.extrema},
-          Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema}};
+  return {Piece{std::move(c1), bounds1, piece.lower, mid, piece.extrema, piece.extremaCount},
+          Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
 }
 
+// The subdivision search, below.
+void searchPieces(const Piece& a, const Piece& b, Curve::Context& context);
+
 Piece pieceOf(const Curve::SearchingCurve& searching) {
-  return {searching.curve, searching.bounds, searching.range.lower(), searching.range.upper(),
-          searching.extrema.get()};
+  return {searching.curve,         searching.bounds,         searching.range.lower(),
+          searching.range.upper(), searching.extrema->data(), searching.extrema->size()};
 }
 
 // Rectangle::overlaps for the finite, non-negative boxes of search pieces.
@@ -76,8 +138,9 @@ bool boxesOverlap(const Rectangle& a, const Rectangle& b) {
 
 // Crosses the chords of two pieces and maps the crossing back to the parameters of the
 // curves the search started from.
-void recordByBaselines(const Piece& a, const Piece& b, Curve::Context& context) {
-  std::vector<Intersection> chordHits;
+void recordByBaselines(const Piece& a, const Piece& b, Curve::Context& context,
+                       std::vector<Intersection>& chordHits) {
+  chordHits.clear();
   Curve::intersectionLinearLinear(a.curve.p0, a.curve.p1, b.curve.p0, b.curve.p1,
                                   context.absoluteTolerance, chordHits);
   if (chordHits.empty()) return;
@@ -172,10 +235,14 @@ bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
   return bothSides[0] && bothSides[1];
 }
 
-bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
+bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
   const bool aHolds = shared.endOfA ? a.upper == 1 : a.lower == 0;
   const bool bHolds = shared.endOfB ? b.upper == 1 : b.lower == 0;
-  return aHolds && bHolds && conesApartAt(a.curve, b.curve, shared.vertex);
+  return aHolds && bHolds;
+}
+
+bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
+  return bothHoldSharedEnd(a, b, shared) && conesApartAt(a.curve, b.curve, shared.vertex);
 }
 
 // Consecutive hits (sorted by t) that lie close together on both curves form one group.
@@ -302,7 +369,9 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   const double lengthB = curveB.overEstimatedLength();
 
   Context context{absoluteTolerance, debug, {}, sharedEnd};
-  intersectionRecursive(SearchingCurve(curveA), SearchingCurve(curveB), context);
+  const WholeCurve wholeA(curveA);
+  const WholeCurve wholeB(curveB);
+  searchPieces(wholeA.piece(), wholeB.piece(), context);
 
   std::vector<Intersection>& hits = context.intersections;
   std::stable_sort(hits.begin(), hits.end(),
@@ -344,7 +413,8 @@ namespace {
 // the same order either way.
 class SubdivisionSearch {
 public:
-  explicit SubdivisionSearch(Curve::Context& context) : context_(context) {}
+  SubdivisionSearch(Curve::Context& context, const Curve& curveA, const Curve& curveB)
+      : context_(context), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
 
   void visit(const Piece& a, const Piece& b, int depth) {
     if (depth >= maxRecursionDepth) {
@@ -359,7 +429,7 @@ public:
       const Piece& first = splitA ? *half : a;
       const Piece& second = splitA ? b : *half;
       if (isStuck(*half, *larger)) {
-        recordByBaselines(first, second, context_);
+        recordByBaselines(first, second, context_, chordHits_);
       } else {
         visit(first, second, depth + 1);
       }
@@ -391,11 +461,39 @@ private:
       context_.debug->splitCurves.push_back(b.curve);
     }
     const double tolerance = context_.absoluteTolerance;
+    if (recordTransversalCrossing(a, b)) return nullptr;
     if (!(a.bounds.diagonal() > tolerance) && !(b.bounds.diagonal() > tolerance)) {
-      recordByBaselines(a, b, context_);
+      recordByBaselines(a, b, context_, chordHits_);
       return nullptr;
     }
     return a.bounds.maxDimension() > b.bounds.maxDimension() ? &a : &b;
+  }
+
+  // Records the one crossing of two pieces that cross at a clear angle and answers true;
+  // false when the pieces must be split further. Crossings near an end of either curve are
+  // left to the subdivision, which settles meetings at ends and at shared vertices its own
+  // way; elsewhere its hits near one crossing would be grouped into one, and the crossing
+  // itself is closer than any of them.
+  bool recordTransversalCrossing(const Piece& a, const Piece& b) {
+    // Such pieces meet at the shared end, which is no crossing to report.
+    if (context_.sharedEnd && bothHoldSharedEnd(a, b, *context_.sharedEnd)) return false;
+    const double tolerance = context_.absoluteTolerance;
+    const std::optional<TangentCone>& coneA = a.tangentCone();
+    if (!coneA) return false;
+    const std::optional<TangentCone>& coneB = b.tangentCone();
+    if (!coneB) return false;
+    const std::optional<Intersection> crossing =
+        transversalCrossing(a.curve, *coneA, b.curve, *coneB, tolerance);
+    if (!crossing) return false;
+    const Point point = a.curve.value(crossing->t);
+    const double clearance = endClearanceFactor * tolerance;
+    for (const Point& end : ends_) {
+      if (point.isApproximatelyEqual(end, clearance)) return false;
+    }
+    context_.intersections.push_back(
+        {a.lower * (1 - crossing->t) + a.upper * crossing->t,
+         b.lower * (1 - crossing->u) + b.upper * crossing->u});
+    return true;
   }
 
   void visitIteratively(const Piece& rootA, const Piece& rootB) {
@@ -409,7 +507,7 @@ private:
       const Task task = std::move(pending.back());
       pending.pop_back();
       if (task.recordOnly) {
-        recordByBaselines(task.a, task.b, context_);
+        recordByBaselines(task.a, task.b, context_, chordHits_);
         continue;
       }
       const Piece* larger = pieceToSplit(task.a, task.b);
@@ -424,14 +522,25 @@ private:
     }
   }
 
+  // Twice the distance within which hits are grouped, in tolerances.
+  static constexpr double endClearanceFactor = 2 * hitGroupingFactor;
+
   Curve::Context& context_;
+  // The end points of the two curves the search began with.
+  Point ends_[4];
+  // Reused for every pair of chords crossed.
+  std::vector<Intersection> chordHits_;
 };
+
+void searchPieces(const Piece& a, const Piece& b, Curve::Context& context) {
+  SubdivisionSearch(context, a.curve, b.curve).visit(a, b, 0);
+}
 
 }  // namespace
 
 void Curve::intersectionRecursive(const SearchingCurve& curveA, const SearchingCurve& curveB,
                                   Context& context) {
-  SubdivisionSearch(context).visit(pieceOf(curveA), pieceOf(curveB), 0);
+  searchPieces(pieceOf(curveA), pieceOf(curveB), context);
 }
 
 std::optional<Intersection> Curve::selfIntersection(double absoluteTolerance) const {
@@ -455,22 +564,7 @@ Curve::SearchingCurve::SearchingCurve(const Curve& curve, std::optional<Rectangl
     this->bounds = bounds ? *bounds : curve.bounds();
     return;
   }
-  // Curve::bounds() from the extrema already at hand: the end points' box grown by the
-  // points at the extrema, in the same order.
-  const Point& p0 = curve.p0;
-  const Point& p1 = curve.p1;
-  double minX = p0.x < p1.x ? p0.x : p1.x;
-  double maxX = p0.x < p1.x ? p1.x : p0.x;
-  double minY = p0.y < p1.y ? p0.y : p1.y;
-  double maxY = p0.y < p1.y ? p1.y : p0.y;
-  for (const Extremum& extremum : *this->extrema) {
-    const Point& p = extremum.p;
-    if (p.x < minX) minX = p.x;
-    if (p.x > maxX) maxX = p.x;
-    if (p.y < minY) minY = p.y;
-    if (p.y > maxY) maxY = p.y;
-  }
-  this->bounds = Rectangle(minX, minY, maxX - minX, maxY - minY);
+  this->bounds = boundsWithExtrema(curve, this->extrema->data(), this->extrema->size());
 }
 
 std::pair<Curve::SearchingCurve, Curve::SearchingCurve> Curve::SearchingCurve::split(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BvxPath/ContourHierarchy.h"
+#include "BvxPath/HierarchyStack.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Hash.h"
 #include "BvxPrimitive/Rectangle.h"
@@ -75,15 +76,14 @@ struct Path::Hierarchy {
   // explicit stack, the last child of a group first.
   template <class Visitor>
   void visitContours(const Rectangle& rectangle, Visitor&& visitor) const {
-    std::vector<const Hierarchy*> stack{this};
+    HierarchyStack<Hierarchy> stack(this);
     while (!stack.empty()) {
-      const Hierarchy* node = stack.back();
-      stack.pop_back();
+      const Hierarchy* node = stack.pop();
       if (!rectangle.overlaps(node->bounds)) continue;
       if (node->content.isContour()) {
         visitor(*node->content.index(), *node->content.contourHierarchy());
       } else {
-        for (const Hierarchy& child : node->content.hierarchies()) stack.push_back(&child);
+        for (const Hierarchy& child : node->content.hierarchies()) stack.push(&child);
       }
     }
   }

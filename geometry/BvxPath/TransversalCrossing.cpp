@@ -1,0 +1,132 @@
+// Two pieces whose tangent cones stay apart cannot meet twice: between two meetings each
+// would have a chord in the direction of the segment joining them, and a piece's chords lie
+// in its tangent cone. Near such a crossing, and only there, Newton's iteration converges
+// fast, so one crossing costs a few curve evaluations instead of a subdivision to the
+// tolerance on both curves.
+#include "BvxPath/TransversalCrossing.h"
+
+#include <cmath>
+
+#include "BvxPrimitive/Vector.h"
+
+namespace bvx {
+
+namespace {
+
+// The least angle, in radians, between any tangent of one piece and any of the other. Below
+// it the pieces run too nearly along each other for the iteration to be trusted, and near
+// misses beside the crossing would no longer lie close to it.
+constexpr double minimumAngle = 0.25;
+const Vector minimumDirection(std::cos(minimumAngle), std::sin(minimumAngle));
+// The iteration converges quadratically from the chords' crossing; more steps than this
+// mean it does not converge at all.
+constexpr int maximumSteps = 12;
+// How far a found point may lie from both pieces, in tolerances.
+constexpr double acceptedGapFactor = 1e-3;
+// How far outside a piece's range, in its own parameter, a crossing still counts as on it:
+// a crossing at the very split between two pieces then belongs to both, and the caller's
+// grouping merges the two reports.
+constexpr double parameterSlack = 1e-9;
+
+double cross(const Vector& u, const Vector& w) { return u.x * w.y - u.y * w.x; }
+
+}  // namespace
+
+std::optional<TangentCone> TangentCone::of(const Curve& curve) {
+  const Vector chord(curve.p0, curve.p1);
+  const double length = chord.magnitude();
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  const Vector axis(chord.x / length, chord.y / length);
+  // The derivative's control vectors, up to a common positive factor.
+  Vector legs[3];
+  int count = 0;
+  if (curve.c0 && curve.c1) {
+    legs[count++] = Vector(curve.p0, *curve.c0);
+    legs[count++] = Vector(*curve.c0, *curve.c1);
+    legs[count++] = Vector(*curve.c1, curve.p1);
+  } else if (curve.c0) {
+    legs[count++] = Vector(curve.p0, *curve.c0);
+    legs[count++] = Vector(*curve.c0, curve.p1);
+  }
+  Vector widest(1, 0);
+  for (int k = 0; k < count; ++k) {
+    const double magnitude = legs[k].magnitude();
+    if (magnitude == 0) continue;
+    const double cosine = axis.dot(legs[k]) / magnitude;
+    if (!(cosine > 0)) return std::nullopt;
+    const double sine = std::fabs(cross(axis, legs[k])) / magnitude;
+    if (sine > widest.y) widest = Vector(cosine, sine);
+  }
+  return TangentCone{axis, widest};
+}
+
+namespace {
+
+// The unit vector at the angle of `a` less that of `b`.
+Vector rotatedBack(const Vector& a, const Vector& b) {
+  return {a.x * b.x + a.y * b.y, a.y * b.x - a.x * b.y};
+}
+
+}  // namespace
+
+std::optional<Intersection> transversalCrossing(const Curve& a, const Curve& b,
+                                                double absoluteTolerance) {
+  if (a.kind() == Curve::Kind::invalid || b.kind() == Curve::Kind::invalid) return std::nullopt;
+  const std::optional<TangentCone> coneA = TangentCone::of(a);
+  if (!coneA) return std::nullopt;
+  const std::optional<TangentCone> coneB = TangentCone::of(b);
+  if (!coneB) return std::nullopt;
+  return transversalCrossing(a, *coneA, b, *coneB, absoluteTolerance);
+}
+
+std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCone& coneA,
+                                                const Curve& b, const TangentCone& coneB,
+                                                double absoluteTolerance) {
+  // The angle between the two axes as lines, in [0, π/2], less both half angles: the least
+  // angle between a tangent of one and a tangent of the other, when it is not negative.
+  const Vector axesAngle(std::fabs(coneA.axis.dot(coneB.axis)),
+                         std::fabs(cross(coneA.axis, coneB.axis)));
+  const Vector clearAngle = rotatedBack(rotatedBack(axesAngle, coneA.halfAngle), coneB.halfAngle);
+  if (!(clearAngle.y >= 0 && cross(minimumDirection, clearAngle) >= 0)) return std::nullopt;
+
+  // Start where the chords cross; the cones keep them from being parallel.
+  const Vector chordA(a.p0, a.p1);
+  const Vector chordB(b.p0, b.p1);
+  const Vector between(a.p0, b.p0);
+  const double determinant = cross(chordA, chordB);
+  double s = cross(between, chordB) / determinant;
+  double v = cross(between, chordA) / determinant;
+  s = s < 0 ? 0 : (s > 1 ? 1 : s);
+  v = v < 0 ? 0 : (v > 1 ? 1 : v);
+
+  const Curve derivativeA = a.derivative();
+  const Curve derivativeB = b.derivative();
+  Vector gap(b.value(v), a.value(s));
+  double gapLength = gap.magnitude();
+  for (int step = 0; step < maximumSteps && gapLength > 0; ++step) {
+    const Vector da(derivativeA.value(s));
+    const Vector db(derivativeB.value(v));
+    const double jacobian = cross(da, db);
+    if (!(jacobian != 0)) break;
+    const Vector toClose(-gap.x, -gap.y);
+    const double nextS = s + cross(toClose, db) / jacobian;
+    const double nextV = v + cross(toClose, da) / jacobian;
+    if (!(nextS > -0.5 && nextS < 1.5 && nextV > -0.5 && nextV < 1.5)) return std::nullopt;
+    const Vector nextGap(b.value(nextV), a.value(nextS));
+    const double nextLength = nextGap.magnitude();
+    // Rounding alone moves it now.
+    if (!(nextLength < gapLength)) break;
+    s = nextS;
+    v = nextV;
+    gap = nextGap;
+    gapLength = nextLength;
+  }
+  if (!(gapLength <= acceptedGapFactor * absoluteTolerance)) return std::nullopt;
+  if (!(s >= -parameterSlack && s <= 1 + parameterSlack && v >= -parameterSlack &&
+        v <= 1 + parameterSlack)) {
+    return std::nullopt;
+  }
+  return Intersection{s, v};
+}
+
+}  // namespace bvx

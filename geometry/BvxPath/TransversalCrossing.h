@@ -1,0 +1,37 @@
+// The crossing of two curve pieces that cross at a clear angle, found directly instead of
+// by subdividing both down to the tolerance.
+#pragma once
+
+#include <optional>
+
+#include "BvxPath/Curve.h"
+#include "BvxPath/Intersection.h"
+#include "BvxPrimitive/Vector.h"
+
+namespace bvx {
+
+// The unit direction of a piece's chord, and the half angle of the cone around it that holds
+// all the piece's tangents, as the unit vector (cosine, sine).
+struct TangentCone {
+  Vector axis;
+  Vector halfAngle;
+
+  // Absent when a tangent turns through a right angle or more from the chord, or the chord
+  // has no direction.
+  static std::optional<TangentCone> of(const Curve& curve);
+};
+
+// The one point where two pieces cross, as parameters of each piece in [0, 1], when that can
+// be shown cheaply: the tangent directions of each piece lie in a cone (the hull of its
+// derivative's control vectors), the two cones keep at least a fixed angle apart in either
+// orientation, so the pieces meet at most once, and Newton's iteration from the crossing
+// of their chords settles, within `absoluteTolerance` / 1000, on a point of both pieces.
+// Absent otherwise: the pieces may then still meet, and the caller searches on.
+std::optional<Intersection> transversalCrossing(const Curve& a, const Curve& b,
+                                                double absoluteTolerance);
+// The same with the pieces' cones at hand.
+std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCone& coneA,
+                                                const Curve& b, const TangentCone& coneB,
+                                                double absoluteTolerance);
+
+}  // namespace bvx
