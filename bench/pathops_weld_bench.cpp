@@ -6,7 +6,8 @@
 // Layouts: shapes scattered at a constant density (the drawing grows with their number,
 // so most unions stay local, as on a real mat); the same shapes crowded into one square
 // (every shape overlaps the pile); and one dense star of 400 vertices crossing itself
-// about 80 000 times, united with a blob at its centre (both sides even-odd).
+// about 80 000 times, united with a blob at its centre (both sides even-odd); and two
+// zigzags crossing each other about 90 000 times.
 // After the timings the program prints, per case, our time over Clipper's.
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
@@ -174,6 +175,39 @@ void Star400Clipper(benchmark::State& state) {
   }
 }
 
+// Two zigzags of 300 vertices across one square, one with its teeth upright and one
+// lying down: every tooth of one crosses every tooth of the other (about 90 000
+// crossings), the kind of input that once ran for minutes. Both sides even-odd.
+std::string Zigzag(int n, bool upright, ClipperLib::Path& flat) {
+  std::string text;
+  for (int k = 0; k < n; ++k) {
+    const double along = 1000.0 * k / (n - 1), across = k % 2 == 1 ? 1000 : 0;
+    const double x = upright ? along : across, y = upright ? across : along;
+    text += (k == 0 ? "M " : " L ") + Number(x) + " " + Number(y);
+    flat.push_back(ToClipper(x, y));
+  }
+  return text + " Z";
+}
+
+void Zigzags300Ours(benchmark::State& state) {
+  ClipperLib::Path upright, lying;
+  Weld(state, {Zigzag(300, true, upright), Zigzag(300, false, lying)});
+}
+
+void Zigzags300Clipper(benchmark::State& state) {
+  ClipperLib::Path upright, lying;
+  Zigzag(300, true, upright);
+  Zigzag(300, false, lying);
+  for (auto _ : state) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(upright, ClipperLib::ptSubject, true);
+    clipper.AddPath(lying, ClipperLib::ptClip, true);
+    ClipperLib::Paths solution;
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    benchmark::DoNotOptimize(solution);
+  }
+}
+
 BENCHMARK(ConstantDensityOurs)->Name("ConstantDensity/ours")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConstantDensityClipper)
     ->Name("ConstantDensity/clipper")
@@ -185,6 +219,8 @@ BENCHMARK(CrowdedOurs)->Name("Crowded/ours")->Arg(16)->Arg(64)->Unit(benchmark::
 BENCHMARK(CrowdedClipper)->Name("Crowded/clipper")->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(Star400Ours)->Name("Star400/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Star400Clipper)->Name("Star400/clipper")->Unit(benchmark::kMillisecond);
+BENCHMARK(Zigzags300Ours)->Name("Zigzags300/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(Zigzags300Clipper)->Name("Zigzags300/clipper")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,51 +1,79 @@
-// Median splits along the wider extent of the box centres, a few boxes per leaf.
+// The boxes in the order of their centres along a Z-order curve, halved level by level;
+// a node's box is the union of its children's, so that building costs one sort.
 #include "BoxIndex.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace {
 constexpr uint32_t kLeafSize = 6;
 // The query stack holds at most two entries per level; splits stop well before it fills.
 constexpr int kMaxDepth = 60;
+
+// Spreads the low 32 bits of v to the even bits of the result.
+uint64_t SpreadBits(uint64_t v) {
+  v &= 0xffffffffu;
+  v = (v | (v << 16)) & 0x0000ffff0000ffffull;
+  v = (v | (v << 8)) & 0x00ff00ff00ff00ffull;
+  v = (v | (v << 4)) & 0x0f0f0f0f0f0f0f0full;
+  v = (v | (v << 2)) & 0x3333333333333333ull;
+  v = (v | (v << 1)) & 0x5555555555555555ull;
+  return v;
+}
 }  // namespace
 
 void BoxIndex::Build(std::vector<Box> boxes) {
   boxes_ = std::move(boxes);
   nodes_.clear();
   if (boxes_.empty()) return;
+  // Twice the centres, placed on a grid of 2^32 cells a side over their extent.
+  double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
+  for (const Box& b : boxes_) {
+    minX = std::min(minX, b.minX + b.maxX), maxX = std::max(maxX, b.minX + b.maxX);
+    minY = std::min(minY, b.minY + b.maxY), maxY = std::max(maxY, b.minY + b.maxY);
+  }
+  const double cells = 4294967295.0;
+  const double scaleX = maxX > minX ? cells / (maxX - minX) : 0, scaleY = maxY > minY ? cells / (maxY - minY) : 0;
+  auto cell = [cells](double offset, double scale) {
+    const double c = offset * scale;
+    return static_cast<uint64_t>(c >= 0 ? (c <= cells ? c : cells) : 0);  // NaN reads as 0
+  };
+  std::vector<std::pair<uint64_t, uint32_t>> order(boxes_.size());
+  for (uint32_t i = 0; i < boxes_.size(); ++i) {
+    const Box& b = boxes_[i];
+    order[i] = {SpreadBits(cell(b.minX + b.maxX - minX, scaleX)) | SpreadBits(cell(b.minY + b.maxY - minY, scaleY)) << 1,
+                i};
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<Box> sorted;
+  sorted.reserve(boxes_.size());
+  for (const auto& entry : order) sorted.push_back(boxes_[entry.second]);
+  boxes_ = std::move(sorted);
   nodes_.reserve(2 * (boxes_.size() / kLeafSize) + 2);
   nodes_.emplace_back();
   BuildNode(0, 0, static_cast<uint32_t>(boxes_.size()), 0);
 }
 
 void BoxIndex::BuildNode(uint32_t slot, uint32_t begin, uint32_t end, int depth) {
-  Node node{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, begin, end - begin};
-  double cMinX = DBL_MAX, cMinY = DBL_MAX, cMaxX = -DBL_MAX, cMaxY = -DBL_MAX;
-  // Twice the centres: the order is what matters.
-  auto centreX = [](const Box& b) { return b.minX + b.maxX; };
-  auto centreY = [](const Box& b) { return b.minY + b.maxY; };
-  for (uint32_t i = begin; i < end; ++i) {
-    const Box& b = boxes_[i];
-    node.minX = std::min(node.minX, b.minX), node.minY = std::min(node.minY, b.minY);
-    node.maxX = std::max(node.maxX, b.maxX), node.maxY = std::max(node.maxY, b.maxY);
-    cMinX = std::min(cMinX, centreX(b)), cMaxX = std::max(cMaxX, centreX(b));
-    cMinY = std::min(cMinY, centreY(b)), cMaxY = std::max(cMaxY, centreY(b));
-  }
   if (end - begin <= kLeafSize || depth >= kMaxDepth) {
+    Node node{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, begin, end - begin};
+    for (uint32_t i = begin; i < end; ++i) {
+      const Box& b = boxes_[i];
+      node.minX = std::min(node.minX, b.minX), node.minY = std::min(node.minY, b.minY);
+      node.maxX = std::max(node.maxX, b.maxX), node.maxY = std::max(node.maxY, b.maxY);
+    }
     nodes_[slot] = node;
     return;
   }
-  const bool alongX = cMaxX - cMinX >= cMaxY - cMinY;
   const uint32_t middle = begin + (end - begin) / 2;
-  std::nth_element(boxes_.begin() + begin, boxes_.begin() + middle, boxes_.begin() + end,
-                   [&](const Box& a, const Box& b) { return alongX ? centreX(a) < centreX(b) : centreY(a) < centreY(b); });
   const uint32_t children = static_cast<uint32_t>(nodes_.size());
   nodes_.emplace_back();
   nodes_.emplace_back();
-  node.first = children;
-  node.count = 0;
-  nodes_[slot] = node;
   BuildNode(children, begin, middle, depth + 1);
   BuildNode(children + 1, middle, end, depth + 1);
+  const Node& a = nodes_[children];
+  const Node& b = nodes_[children + 1];
+  nodes_[slot] = Node{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
+                      std::max(a.maxY, b.maxY), children, 0};
 }

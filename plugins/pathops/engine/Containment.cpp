@@ -23,14 +23,22 @@ bool WithinEdgeBox(const ClipVertex& p, const ClipVertex& s, const ClipVertex& e
 
 }  // namespace
 
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p) {
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, bool leftwards) {
   const bool straddles = (s.y > p.y) != (e.y > p.y);
   if (!straddles && !(s.y == p.y || e.y == p.y)) return 0;
   const int o = Orient2D(s, e, p);
   if (o == 0 && WithinEdgeBox(p, s, e)) return -1;
   if (!straddles) return 0;
-  return (e.y > s.y ? o > 0 : o < 0) ? 1 : 0;
+  // p on the left of an upward edge: the edge lies on the ray towards larger x.
+  const bool pLeftOfEdge = e.y > s.y ? o > 0 : o < 0;
+  return pLeftOfEdge != leftwards && o != 0 ? 1 : 0;
 }
+
+namespace {
+// The shorter ray out of a path's box: it meets fewer edges on average, and the crossings
+// of either ray tell the same for a point on no edge.
+bool LeftwardsShorter(const ClipVertex& p, double minX, double maxX) { return p.x - minX < maxX - p.x; }
+}  // namespace
 
 double RoundingReach(const ClipVertex& p) {
   // A few hundred units in the last place of the coordinates: computed crossing points
@@ -123,10 +131,16 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
       }
     }
     int crossings = 0;
-    index->AlongRay(point, [&](const PathEdgeIndex::Edge& edge) {
-      ChargeWork(1);
-      crossings += std::max(RayCrossing(*edge.start, *edge.end, point), 0);
-    });
+    // Off the boundary (answered above) either ray gives the answer; during the sweep a
+    // point may lie on an edge, and only the ray towards larger x is taken there.
+    const bool leftwards = !sweepRunning && LeftwardsShorter(point, minX, maxX);
+    index->AlongRay(
+        point,
+        [&](const PathEdgeIndex::Edge& edge) {
+          ChargeWork(1);
+          crossings += std::max(RayCrossing(*edge.start, *edge.end, point, leftwards), 0);
+        },
+        leftwards);
     return crossings & 1;
   }
   int sum = 0;
@@ -173,6 +187,8 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
   ChargeWork(index.ContourCount());
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  PathBounds(path, minX, maxX, minY, maxY, true);
   uint32_t ordinal = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
     // A point of p clear of every other contour decides; with touching contours the
@@ -216,13 +232,19 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
     });
     if (!found) test = best;
     touched.clear();
-    index.AlongRay(test, [&](const PathEdgeIndex::Edge& edge) {
-      ChargeWork(1);
-      if (edge.contour == ordinal) return;
-      if (RayCrossing(*edge.start, *edge.end, test) == 0) return;
-      if (parity[edge.contour] == 0) touched.push_back(edge.contour);
-      parity[edge.contour] ^= 1;
-    });
+    // A contour the test point lies on is told by the test below whichever way the ray
+    // runs; for the others either ray counts crossings of the same parity.
+    const bool leftwards = LeftwardsShorter(test, minX, maxX);
+    index.AlongRay(
+        test,
+        [&](const PathEdgeIndex::Edge& edge) {
+          ChargeWork(1);
+          if (edge.contour == ordinal) return;
+          if (RayCrossing(*edge.start, *edge.end, test, leftwards) == 0) return;
+          if (parity[edge.contour] == 0) touched.push_back(edge.contour);
+          parity[edge.contour] ^= 1;
+        },
+        leftwards);
     // A contour the test point lies on counts as holding it.
     index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
       if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;

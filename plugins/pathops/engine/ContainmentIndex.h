@@ -30,10 +30,11 @@ void ForEachContainmentEdge(const ClipVertex* contour, Visit&& visit) {
     visit(*previous, *first);
 }
 
-// Where a horizontal ray from p towards larger x meets the edge s-e: 1 for a crossing
-// (counted half-open in y, so that a vertex on the ray counts once), 0 for none, -1 when
-// p lies on the edge. Exact.
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p);
+// Where a horizontal ray from p towards larger x (or, leftwards, smaller x) meets the
+// edge s-e: 1 for a crossing (counted half-open in y, so that a vertex on the ray counts
+// once), 0 for none, -1 when p lies on the edge. Exact. For a point on no edge of a closed
+// path the two rays cross the path's edges an odd number of times alike.
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, bool leftwards = false);
 
 // How far from p rounding may put a point computed to lie on an edge near p.
 double RoundingReach(const ClipVertex& p);
@@ -56,10 +57,11 @@ class PathEdgeIndex {
   void Near(const ClipVertex& p, double reach, Visit&& visit) const {
     index_.Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach, [&](uint32_t id) { visit(edges_[id]); });
   }
-  // Edges whose boxes meet the ray from p towards larger x.
+  // Edges whose boxes meet the ray from p towards larger x (leftwards: smaller x).
   template <typename Visit>
-  void AlongRay(const ClipVertex& p, Visit&& visit) const {
-    index_.Query(p.x, p.y, HUGE_VAL, p.y, [&](uint32_t id) { visit(edges_[id]); });
+  void AlongRay(const ClipVertex& p, Visit&& visit, bool leftwards = false) const {
+    index_.Query(leftwards ? -HUGE_VAL : p.x, p.y, leftwards ? p.x : HUGE_VAL, p.y,
+                 [&](uint32_t id) { visit(edges_[id]); });
   }
 
  private:

@@ -34,6 +34,10 @@ uint64_t PairKey(const SweepSegment* a, const SweepSegment* b) {
   return (static_cast<uint64_t>(lo) << 32) | hi;
 }
 
+// How far the alphas of one place on an edge, computed from different crossings, may lie
+// apart: far beyond rounding, far below the spacing of distinct places.
+constexpr double kAlphaRounding = 1e-6;
+
 bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
 // Both segments cross inside both (no end of either lies on the other).
@@ -56,11 +60,20 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
     engine_.PathBounds(other, minX, maxX, minY, maxY, true);
   }
+  auto apart = [&](const ContourRecord& box) {
+    return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
+           minY - margin > box.maxY;
+  };
+  // The ends' list is made to size first: grown by doubling it would be copied over and
+  // over on a large weld.
+  size_t edges = 0;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    const ContourRecord& box = engine_.RecordOf(c);
-    if (box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
-        minY - margin > box.maxY)
-      continue;
+    if (apart(engine_.RecordOf(c))) continue;
+    for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
+  }
+  ends_.reserve(ends_.size() + 2 * edges);
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    if (apart(engine_.RecordOf(c))) continue;
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
@@ -275,6 +288,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     }
     sharedStarts_ = sources.size() > kMostSourceIndexes;
     std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
+    if (sharedStarts_) bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(ends_.size() / 2);
     for (size_t i = 0; i < ends_.size(); ++i) {
       const EndPoint& e = ends_[i];
       if (!e.starting) continue;
@@ -520,12 +534,20 @@ ClipVertex* PathBooleanEngine::VertexAtIntersection(uint32_t contourNumber, doub
   };
   if (std::fabs(alpha) < kDoubleEpsilon) return start;
   if (std::fabs(alpha - 1) < kDoubleEpsilon) return standIn(end, contourNumber);
+  auto here = [&](const ClipVertex& v) { return std::fabs(v.x - x) < kDoubleEpsilon && std::fabs(v.y - y) < kDoubleEpsilon; };
+  if (here(*start)) return standIn(start, start->contourNumber);
+  // The vertices inserted on the edge are in the order of their alphas, and one at this
+  // very place has this alpha but for rounding: only those with alphas close by are
+  // looked at, so that an edge crossed many times is not walked whole at every crossing.
+  ClipVertex* from = PlaceByAlpha(alpha, start, end);
   size_t guard = WalkLimit(verticesMade_);
-  for (ClipVertex* v = start; v != nullptr && guard-- > 0; v = v->next) {
-    if (std::fabs(v->x - x) < kDoubleEpsilon && std::fabs(v->y - y) < kDoubleEpsilon)
-      return standIn(v, v->contourNumber);
-    if (v == end) break;
+  while (from != start && from->prev != nullptr && !(from->alpha < alpha - kAlphaRounding) && guard-- > 0)
+    from = from->prev;
+  for (ClipVertex* v = from->next; v != nullptr && v != end && v != start && guard-- > 0; v = v->next) {
+    if (v->alpha > alpha + kAlphaRounding) break;
+    if (here(*v)) return standIn(v, v->contourNumber);
   }
+  if (end != start && here(*end)) return standIn(end, end->contourNumber);
   created = true;
   return NewVertex(nullptr, nullptr, nullptr, nullptr, -1, x, y, alpha, curveT, -1, 0, start->curveIndex,
                    -static_cast<int32_t>(start->contourNumber));

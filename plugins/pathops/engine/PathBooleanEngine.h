@@ -281,9 +281,11 @@ class PathBooleanEngine {
   size_t workBudget_ = kWorkBudget;
 
  public:
-  // Units of work one engine may spend; far above what any drawing that fits a cutting
-  // mat needs (see the engine README for the time it stands for).
-  static constexpr size_t kWorkBudget = 400'000'000;
+  // Units of work one engine may spend: over ten times what the heaviest ordinary
+  // operations need (a weld of 1000 shapes about 7 million, a star crossing itself
+  // 80 000 times about 7.5 million), so that hostile input fails within seconds (two
+  // zigzags crossing each other a million times reach it after about 5 to 10 s).
+  static constexpr size_t kWorkBudget = 100'000'000;
   // The coordinates the engine works with. Beyond 10^15 a double no longer holds every
   // unit step: such a coordinate counts as infinite, and its subpath (which defines no
   // usable geometry) is dropped as one with an infinite coordinate is. Below 10^-100 a

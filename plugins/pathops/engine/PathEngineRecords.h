@@ -25,17 +25,19 @@ struct ClipVertex {
   ClipVertex* prev = nullptr;
   ClipVertex* nextContour = nullptr;  // on a contour's first vertex: the next contour's first
   ClipVertex* partner = nullptr;      // the same place in the other operand's chain
-  uint8_t visited = 0;
-  uint8_t marked = 0;
   double curveT = -1;    // parameter on its cubic
   double partnerT = -1;  // the partner's curveT once linked
+  double snapDistance2 = 0;    // squared distance this vertex was snapped over
   int32_t curveIndex = 0;      // k for the k-th cubic of the text, -1 on straight pieces
   int32_t contourId = 0;       // contour number, negated on vertices the engine inserted
   uint32_t contourNumber = 0;  // index into the contour table
-  uint8_t exact = 0;           // made from a single crossing (or one-sided on an open line)
-  double snapDistance2 = 0;    // squared distance this vertex was snapped over
-  uint8_t jointMark = 0;       // offset code only
+  // The small fields together, so that a vertex fills two cache lines without padding.
+  uint8_t visited = 0;
+  uint8_t marked = 0;
+  uint8_t exact = 0;      // made from a single crossing (or one-sided on an open line)
+  uint8_t jointMark = 0;  // offset code only
 };
+static_assert(sizeof(ClipVertex) <= 128);
 
 // One entry of the contour table.
 struct ContourRecord {

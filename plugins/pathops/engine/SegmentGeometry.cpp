@@ -44,6 +44,11 @@ bool WithinBox(const ClipVertex& p, const ClipVertex& s1, const ClipVertex& s2) 
 void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
                        IntersectionPair& out) {
   out.count = 0;
+  // Segments whose boxes lie apart share no point; most pairs offered by the sweeps and
+  // the near-miss checks are such, and are let go before any orientation is asked.
+  if (std::max(a1.x, a2.x) < std::min(b1.x, b2.x) || std::max(b1.x, b2.x) < std::min(a1.x, a2.x) ||
+      std::max(a1.y, a2.y) < std::min(b1.y, b2.y) || std::max(b1.y, b2.y) < std::min(a1.y, a2.y))
+    return;
   const double ax = a2.x - a1.x, ay = a2.y - a1.y;
   const double bx = b2.x - b1.x, by = b2.y - b1.y;
   const double aLength2 = ax * ax + ay * ay, bLength2 = bx * bx + by * by;

@@ -476,24 +476,31 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   // The vertices of the path by place (a contour's closing repeat stands at its first
   // vertex's place by construction and is left out), and each contour's closing repeat.
   std::vector<ClipVertex*> byPlace;
-  std::unordered_map<const ClipVertex*, ClipVertex*> lastOf;
+  // By contour number: the contour's first vertex and its closing repeat.
+  std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(contours.size(), {nullptr, nullptr});
+  auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
+    if (first == nullptr) return nullptr;
+    const auto& entry = repeats.at(first->contourNumber);
+    return entry.first == first ? entry.second : nullptr;
+  };
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     ClipVertex* v = c;
     for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
       byPlace.push_back(v);
     }
-    if (v != nullptr) lastOf[c] = v;
+    if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
   ChargeWork(byPlace.size());
   std::sort(byPlace.begin(), byPlace.end(), [](const ClipVertex* a, const ClipVertex* b) {
     return a->x < b->x || (a->x == b->x && (a->y < b->y || (a->y == b->y && a < b)));
   });
-  std::vector<std::vector<ClipVertex*>> placesShared;
+  // The places held by two or more vertices, as runs of byPlace.
+  std::vector<std::pair<size_t, size_t>> placesShared;
   for (size_t first = 0; first < byPlace.size();) {
     size_t last = first + 1;
     while (last < byPlace.size() && SamePlace(*byPlace[last], byPlace[first]->x, byPlace[first]->y)) ++last;
-    if (last - first >= 2) placesShared.emplace_back(byPlace.begin() + first, byPlace.begin() + last);
+    if (last - first >= 2) placesShared.emplace_back(first, last);
     first = last;
   }
   struct Move {
@@ -501,13 +508,16 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
     double x, y;
   };
   std::vector<Move> moves;
-  for (const std::vector<ClipVertex*>& vertices : placesShared) {
-    ChargeWork(vertices.size() * vertices.size());
-    for (ClipVertex* v : vertices) {
+  for (const auto& [runBegin, runEnd] : placesShared) {
+    const std::vector<ClipVertex*>::const_iterator begin = byPlace.begin() + static_cast<std::ptrdiff_t>(runBegin);
+    const std::vector<ClipVertex*>::const_iterator end = byPlace.begin() + static_cast<std::ptrdiff_t>(runEnd);
+    ChargeWork((runEnd - runBegin) * (runEnd - runBegin));
+    for (auto at = begin; at != end; ++at) {
+      ClipVertex* const v = *at;
       // Its neighbours along its contour (past the closing repeat at either end).
       ClipVertex* const first = RecordOf(v).firstVertex;
-      const auto found = lastOf.find(first);
-      ClipVertex* const last = found != lastOf.end() ? found->second : LastVertex(first);
+      ClipVertex* const repeat = repeatOf(first);
+      ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
       const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
       const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
       if (v->next == last) after = last;  // the edge into the repeat ends at the first place
@@ -520,7 +530,8 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       const ClipVertex& from = counterClockwise ? *after : *before;
       const ClipVertex& to = counterClockwise ? *before : *after;
       bool clear = true;
-      for (ClipVertex* other : vertices) {
+      for (auto o = begin; o != end; ++o) {
+        ClipVertex* const other = *o;
         if (other == v || !clear) continue;
         for (const ClipVertex* n : {other->prev, other->next}) {
           if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, *n)) clear = false;
@@ -552,8 +563,8 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
     ClipVertex* const first = RecordOf(m.vertex).firstVertex;
     m.vertex->x = m.x, m.vertex->y = m.y;
     if (m.vertex != first) continue;
-    const auto found = lastOf.find(first);
-    if (found != lastOf.end() && found->second != first) found->second->x = m.x, found->second->y = m.y;
+    ClipVertex* const repeat = repeatOf(first);
+    if (repeat != nullptr && repeat != first) repeat->x = m.x, repeat->y = m.y;
   }
 }
 

@@ -6,13 +6,31 @@
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 
-void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd) {
+ClipVertex* PlaceByAlpha(double alpha, ClipVertex* edgeStart, ClipVertex* edgeEnd) {
+  // The sweep finds an edge's crossings mostly in the order it passes them, next to one
+  // of the edge's ends: the place is looked for from both ends at once, so that many
+  // crossings on one edge cost the distance to the nearer end each, not the whole run.
   ClipVertex* before = edgeStart;
-  ClipVertex* at = edgeStart->next;
-  while (at != nullptr && at != edgeEnd && at != edgeStart && !(at->alpha > vertex->alpha)) {
+  ClipVertex* back = edgeEnd != edgeStart ? edgeEnd : nullptr;
+  for (;;) {
+    ClipVertex* const at = before->next;
+    if (at == nullptr || at == edgeEnd || at == edgeStart || at->alpha > alpha) return before;
     before = at;
-    at = at->next;
+    if (back == nullptr) continue;
+    ClipVertex* const b = back->prev;
+    if (b == nullptr || b == edgeEnd || b->next != back) {
+      back = nullptr;  // no sound run back to the start: the forward walk decides alone
+    } else if (b == edgeStart || !(b->alpha > alpha)) {
+      return b;
+    } else {
+      back = b;
+    }
   }
+}
+
+void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd) {
+  ClipVertex* const before = PlaceByAlpha(vertex->alpha, edgeStart, edgeEnd);
+  ClipVertex* const at = before->next;
   vertex->prev = before;
   vertex->next = at;
   before->next = vertex;

@@ -6,6 +6,9 @@
 
 #include "PathEngineRecords.h"
 
+// The vertex between edgeStart and edgeEnd (or edgeStart itself) after which a vertex
+// of the given alpha goes: the last one whose alpha is not greater.
+ClipVertex* PlaceByAlpha(double alpha, ClipVertex* edgeStart, ClipVertex* edgeEnd);
 // Inserts vertex between edgeStart and edgeEnd after every vertex whose alpha is not
 // greater than its own.
 void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd);

@@ -29,17 +29,19 @@ void VertexPool::Release(ClipVertex* vertex) noexcept {
 VertexPool::~VertexPool() = default;
 
 ClipVertex* VertexPool::Make() {
-  if (free_ == nullptr) {
-    // Left uninitialised: every vertex is constructed in its slot when handed out.
-    std::unique_ptr<Slot[]> block(new Slot[kVerticesPerBlock]);
-    for (std::size_t i = 0; i < kVerticesPerBlock; ++i) {
-      block[i].nextFree = free_;
-      free_ = &block[i];
-    }
-    blocks_.push_back(std::move(block));
-  }
   Slot* slot = free_;
-  free_ = slot->nextFree;
+  if (slot != nullptr) {
+    free_ = slot->nextFree;
+  } else {
+    // Fresh slots are handed out in order, so that a block's memory is first touched
+    // when it is used and a short operation never touches a whole block.
+    if (unused_ == kVerticesPerBlock) {
+      // Left uninitialised: every vertex is constructed in its slot when handed out.
+      blocks_.emplace_back(new Slot[kVerticesPerBlock]);
+      unused_ = 0;
+    }
+    slot = &blocks_.back()[unused_++];
+  }
   return new (slot->storage) ClipVertex();
 }
 

@@ -41,6 +41,7 @@ class VertexPool {
   };
   static constexpr std::size_t kVerticesPerBlock = 4096;
   std::vector<std::unique_ptr<Slot[]>> blocks_;
-  Slot* free_ = nullptr;
+  Slot* free_ = nullptr;                    // given back, reused first
+  std::size_t unused_ = kVerticesPerBlock;  // slots of the last block never handed out
 #endif
 };
