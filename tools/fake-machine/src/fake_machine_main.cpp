@@ -16,14 +16,10 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte]
-"
-               "                    [--bluetooth-module] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]
-"
-               "control lines on standard input: button power|load|go|pause, mat in, mat out,
-"
-               "tool none|tangential (tangential and tamsel modes)
-");
+               "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte]\n"
+               "                    [--bluetooth-module] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
+               "control lines on standard input: button power|load|go|pause, mat in, mat out,\n"
+               "tool none|tangential (tangential and tamsel modes)\n");
 }
 
 std::string HexLine(const std::vector<uint8_t>& bytes) {
