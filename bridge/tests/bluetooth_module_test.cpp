@@ -14,6 +14,9 @@
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
 #include "device/TransportAccess.h"
+#include "device/behaviors/CleaningBehaviors.h"
+#include "device/behaviors/MaterialLoadBehaviors.h"
+#include "device/behaviors/ToolDetectionBehaviors.h"
 #include "device/fenrik_/CartAdapterDevice.h"
 #include "device/fenrik_/DastroDevice.h"
 #include "device/fenrik_/Fenrik2Device.h"
@@ -92,6 +95,17 @@ TEST_F(BluetoothModule, TheMachinesFirmwareChoosesTheInnerDevice) {
   EXPECT_EQ(module->GetInnerDevice(), fenrik);
   EXPECT_EQ(OpenWith(ApplicationWithFirmware(5001)), nb::kSuccess);
   EXPECT_NE(dynamic_cast<Fenrik2Device*>(module->GetInnerDevice().get()), nullptr) << "a new choice replaces it";
+}
+
+TEST_F(BluetoothModule, TheInnerDeviceBehavesAsItsFamily) {
+  namespace bh = brivex::devices::behaviors;
+  ASSERT_EQ(OpenWith(ApplicationWithFirmware(3020)), nb::kSuccess);
+  const DeviceBehaviors& fenrik = module->GetInnerDevice()->Behaviors();
+  EXPECT_NE(dynamic_cast<bh::basic_material_load_behavior*>(fenrik.materialLoad.get()), nullptr);
+  EXPECT_NE(dynamic_cast<bh::no_tool_detection_behavior*>(fenrik.toolDetection.get()), nullptr);
+  EXPECT_NE(dynamic_cast<bh::no_cleaning_behavior*>(fenrik.cleaning.get()), nullptr);
+  EXPECT_EQ(module->Behaviors().materialLoad, nullptr) << "the module itself loads nothing";
+
 }
 
 TEST_F(BluetoothModule, FailuresOfTheOpeningAreReturned) {

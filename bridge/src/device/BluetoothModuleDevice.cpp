@@ -7,7 +7,9 @@
 //     and the family by its whole part (1, 2, 3, 5 as above);
 //  5. a recognised family replaces the inner device; an unrecognised one keeps the
 //     earlier inner device, and without one the opening fails with -2;
-//  6. the inner device takes the module's record and unit flag and initialises (its
+//  6. the inner device gets the behaviours of its machine type, as the factory gives a
+//     device it makes (the module itself has none);
+//  7. the inner device takes the module's record and unit flag and initialises (its
 //     result is not the opening's: the module is open either way).
 #include "device/BluetoothModuleDevice.h"
 
@@ -16,6 +18,7 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/FirmwareOperations.h"
+#include "device/behaviors/DeviceBehaviors.h"
 #include "device/fenrik_/DastroDevice.h"
 #include "device/fenrik_/Fenrik2Device.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
@@ -97,6 +100,7 @@ int BluetoothModuleDevice::Open() {
 
   if (std::shared_ptr<BrivexDevice> made = MakeInnerDevice(identifier)) mInner = std::move(made);
   if (!mInner) return nb::kNotSupported;
+  mInner->SetBehaviors(MakeDeviceBehaviors(mInner->Record().device_type_bt()));
   mInner->LoadFromSerialized(Record());
   mInner->SetUnitDevice(IsUnitDevice());
   mInner->Initialize();
