@@ -55,6 +55,23 @@ TEST_F(TangentialMachine, AKeyReplyOfTheWrongLengthIsRefused) {
   EXPECT_FALSE(device->HasSessionKey());
 }
 
+// The key must lie wholly inside the 48 deciphered bytes: an offset past 16 would hand
+// the device bytes from beyond the reply.
+TEST_F(TangentialMachine, AKeyOffsetPastTheBlockIsRefused) {
+  const struct {
+    uint8_t offset;
+    bool accepted;
+  } rows[] = {{17, false}, {47, false}, {0xFF, false}, {16, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.offset));
+    device->SetSessionKey(nullptr);
+    device->SetResponsesEnciphered(false);
+    machine.SetSessionKeyOffset(row.offset);
+    EXPECT_EQ(NegotiateSessionKey(device.get()), row.accepted);
+    EXPECT_EQ(device->HasSessionKey(), row.accepted);
+  }
+}
+
 TEST_F(TangentialMachine, TheToolInTheHolderIsKnownByItsSignature) {
   struct Case {
     const char* name;

@@ -92,6 +92,11 @@ void FakeMachine::SetReply(uint8_t opcode, std::vector<uint8_t> payload) {
   mReplies[opcode] = std::move(payload);
 }
 
+void FakeMachine::SetSessionKeyOffset(std::optional<uint8_t> offset) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mSessionKeyOffset = offset;
+}
+
 std::vector<std::vector<uint8_t>> FakeMachine::PlainRequests() const {
   std::lock_guard<std::mutex> lock(mMutex);
   return mPlainRequests;
@@ -203,12 +208,17 @@ void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
     }
     case kNewSessionKeyOpcode: {
       std::vector<uint8_t> plain = EncryptionUtil::GenerateBytes(kSessionReplyLength);
-      const size_t offset = 1 + plain[0] % 16;
+      std::optional<uint8_t> forcedOffset;
+      {
+        std::lock_guard<std::mutex> lock(mMutex);
+        forcedOffset = mSessionKeyOffset;
+      }
+      const size_t offset = forcedOffset ? *forcedOffset : 1 + plain[0] % 16;
       plain[0] = static_cast<uint8_t>(offset);
       std::array<uint8_t, 32> key{};
-      std::copy(plain.begin() + static_cast<std::ptrdiff_t>(offset),
-                plain.begin() + static_cast<std::ptrdiff_t>(offset + key.size()), key.begin());
-      {
+      if (offset + key.size() <= plain.size()) {
+        std::copy(plain.begin() + static_cast<std::ptrdiff_t>(offset),
+                  plain.begin() + static_cast<std::ptrdiff_t>(offset + key.size()), key.begin());
         // In force before the reply leaves, so whoever reads the reply sees the key.
         std::lock_guard<std::mutex> lock(mMutex);
         mSessionKey = key;

@@ -70,6 +70,9 @@ class FakeMachine {
 
   // A fixed reply payload for an opcode (replaces the built-in answer).
   void SetReply(uint8_t opcode, std::vector<uint8_t> payload);
+  // The offset byte of later session-key replies instead of a random one. An offset
+  // that leaves no whole key inside the 48 bytes issues no key: the machine stays plain.
+  void SetSessionKeyOffset(std::optional<uint8_t> offset);
 
   // The machine's state: panel, mat, persistent store (thread-safe).
   BaseProtocolModel& Model() { return mModel; }
@@ -125,6 +128,7 @@ class FakeMachine {
   std::vector<std::vector<uint8_t>> mPlainRequests;
   std::optional<std::array<uint8_t, 32>> mSessionKey;
   std::map<uint8_t, std::vector<uint8_t>> mReplies;
+  std::optional<uint8_t> mSessionKeyOffset;
   FaultSwitch mDrop;
   FaultSwitch mCorrupt;
   FaultSwitch mTruncate;
