@@ -182,4 +182,24 @@ TEST(TestSerialPortsSetting, AddsItsPortsToTheSystemsUsbDevices) {
   SetListedSerialPorts({});
 }
 
+TEST(TestBluetoothPortsSetting, EntriesOfTheRightFormOnly) {
+  const std::vector<TestBluetoothPort> ports =
+      ParseTestBluetoothPorts("lirret test:/tmp/m/rfcomm,,:/tmp/x,orvida:relative,orvida:,brivex 2:/a:b");
+  ASSERT_EQ(ports.size(), 2u);
+  EXPECT_EQ(ports[0].name, "lirret test");
+  EXPECT_EQ(ports[0].path, "/tmp/m/rfcomm");
+  EXPECT_EQ(ports[1].name, "brivex 2");
+  EXPECT_EQ(ports[1].path, "/a:b") << "the name ends at the first colon";
+  EXPECT_TRUE(ParseTestBluetoothPorts("").empty());
+}
+
+TEST(TestBluetoothPortsSetting, ListsItsPortsAsPairedDevices) {
+  ::setenv(kTestBluetoothPortsVariable, "lirret test:/tmp/fake-machine/rfcomm,unknown maker:/tmp/other", 1);
+  std::vector<IODeviceInfo> list;
+  ListPairedBluetoothDevices(list, {"lirret"});
+  ::unsetenv(kTestBluetoothPortsVariable);
+  ASSERT_EQ(Keys(list), std::vector<std::string>{"lirret test"}) << "names of no known machine stay out";
+  EXPECT_EQ(list[0].kind, kBluetoothTransport);
+}
+
 }  // namespace

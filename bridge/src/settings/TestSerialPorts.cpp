@@ -31,17 +31,40 @@ std::optional<TestSerialPort> ParseEntry(const std::string& entry) {
   return TestSerialPort{path, *vendor, *product};
 }
 
-}  // namespace
+std::optional<TestBluetoothPort> ParseBluetoothEntry(const std::string& entry) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || colon == 0) return std::nullopt;
+  std::string path = entry.substr(colon + 1);
+  if (path.empty() || path.front() != '/') return std::nullopt;
+  return TestBluetoothPort{entry.substr(0, colon), std::move(path)};
+}
 
-std::vector<TestSerialPort> ParseTestSerialPorts(const std::string& text) {
-  std::vector<TestSerialPort> ports;
+// The entries of a comma-separated setting that `parse` accepts, in order.
+template <typename Port, typename Parse>
+std::vector<Port> ParseEntries(const std::string& text, Parse parse) {
+  std::vector<Port> ports;
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = std::min(text.find(',', start), text.size());
-    if (auto port = ParseEntry(text.substr(start, comma - start))) ports.push_back(std::move(*port));
+    if (std::optional<Port> port = parse(text.substr(start, comma - start))) ports.push_back(std::move(*port));
     start = comma + 1;
   }
   return ports;
+}
+
+}  // namespace
+
+std::vector<TestSerialPort> ParseTestSerialPorts(const std::string& text) {
+  return ParseEntries<TestSerialPort>(text, ParseEntry);
+}
+
+std::vector<TestBluetoothPort> ParseTestBluetoothPorts(const std::string& text) {
+  return ParseEntries<TestBluetoothPort>(text, ParseBluetoothEntry);
+}
+
+std::vector<TestBluetoothPort> TestBluetoothPortsSetting() {
+  const char* text = std::getenv(kTestBluetoothPortsVariable);
+  return text == nullptr ? std::vector<TestBluetoothPort>{} : ParseTestBluetoothPorts(text);
 }
 
 std::vector<TestSerialPort> TestSerialPortsSetting() {

@@ -46,6 +46,12 @@ std::vector<platform::UsbDeviceInfo> UsbDevicesWithTestPorts() {
   return devices;
 }
 
+std::vector<std::string> PairedNamesWithTestPorts() {
+  std::vector<std::string> names = platform::ListPairedBluetoothNames();
+  for (const TestBluetoothPort& port : TestBluetoothPortsSetting()) names.push_back(port.name);
+  return names;
+}
+
 IODeviceInfo UsbEntry(int32_t kind, int32_t vendorId, int32_t productId, const UsbIdEntry& row) {
   IODeviceInfo info;
   info.kind = kind;
@@ -60,7 +66,7 @@ IODeviceInfo UsbEntry(int32_t kind, int32_t vendorId, int32_t productId, const U
 }  // namespace
 
 DeviceSources SystemDeviceSources() {
-  return {&UsbDevicesWithTestPorts, &platform::ListHidDevices, &platform::ListPairedBluetoothNames};
+  return {&UsbDevicesWithTestPorts, &platform::ListHidDevices, &PairedNamesWithTestPorts};
 }
 
 void SetDeviceSources(DeviceSources sources) {

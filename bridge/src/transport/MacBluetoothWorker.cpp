@@ -13,6 +13,7 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "device/BridgeRunning.h"
+#include "transport/TestBluetoothChannels.h"
 #include "transport/TransportClock.h"
 #include "util/AppleThreadSingleton.h"
 
@@ -71,7 +72,7 @@ void mac_bluetooth_worker::setBackend(std::unique_ptr<platform::RfcommBackend> r
 }
 
 platform::RfcommBackend& mac_bluetooth_worker::backend() {
-  if (!mBackend) mBackend = platform::MakeBluezRfcommBackend();
+  if (!mBackend) mBackend = WithTestBluetoothChannels(platform::MakeBluezRfcommBackend());
   return *mBackend;
 }
 

@@ -47,7 +47,8 @@ class mac_bluetooth_worker {
   // 1 while the channel is usable, -10 otherwise.
   int32_t connectionStatus();
 
-  // How devices are reached: BlueZ unless a test put its own backend here.
+  // How devices are reached: BlueZ (with the test Bluetooth ports of the setting, if
+  // any) unless a test put its own backend here.
   void setBackend(std::unique_ptr<platform::RfcommBackend> backend);
 
  private:

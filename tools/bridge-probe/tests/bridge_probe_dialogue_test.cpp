@@ -112,6 +112,34 @@ TEST(BridgeProbeDialogues, TangentialMachinesOpenThroughTheirFamily) {
   }
 }
 
+// Lirret machines have no USB product id: the machine is reached over the test
+// Bluetooth route, the RFCOMM worker connecting to the fake machine's socket.
+TEST(BridgeProbeDialogues, ALirretOpensOverBluetooth) {
+  if (!BuiltInDeviceClass(NativeModel::LIRRET_MT).make) GTEST_SKIP() << "no device class for machine type 12";
+  fake_machine::FakeMachineOptions options;
+  options.family = fake_machine::MachineFamily::kTangential;
+  options.machineType = NativeModel::LIRRET_MT;
+  options.headerBytes = 2;
+  options.identity.firmwareHi = 8030;
+  options.bluetoothChannel = true;
+  fake_machine::FakeMachine machine(options);
+  const std::string name = "lirret test machine";
+  testkit::ProgramRun run;
+  run.path = testkit::ProgramPath("bridge-probe");
+  run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/open-device.dialogue"};
+  run.environment[kTestBluetoothPortsVariable] = name + ":" + machine.DevicePath();
+  run.environment["DEVICE_KEY"] = name;
+  run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
+  // No system bus: the test port is the only paired device.
+  run.environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/brivex-test-bus";
+  run.timeout = 120s;
+  const testkit::ProgramResult result = testkit::RunProgram(run);
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("# dialogue held"), std::string::npos) << result.out;
+  EXPECT_GE(machine.SessionKeysIssued(), 1);
+  for (const uint8_t opcode : {0xE5, 0x0A, 0xA4, 0x60}) EXPECT_TRUE(Received(machine, opcode)) << int(opcode);
+}
+
 TEST(BridgeProbeDialogues, LargeFormatFansAreSetAndReadThroughTheCommandAction) {
   fake_machine::FakeMachineOptions options;
   options.family = fake_machine::MachineFamily::kTamsel;

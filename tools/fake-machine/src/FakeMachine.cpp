@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +22,35 @@ constexpr uint8_t kSessionResetOpcode = 0xCF;
 constexpr uint8_t kNewSessionKeyOpcode = 0xC7;
 constexpr size_t kSessionReplyLength = 48;
 constexpr int kPollMilliseconds = 50;
+// The longest body a two-byte header may state.
+constexpr size_t kLongestFrame = 512;
+constexpr uint8_t kModuleEscape = 0x5E;
+constexpr uint8_t kDollar = 0x24;
+constexpr uint8_t kEscapedDollar = 0xA2;
+
+void PushEscaped(std::vector<uint8_t>& out, uint8_t byte) {
+  if (byte == kDollar) {
+    out.push_back(kModuleEscape);
+    out.push_back(kEscapedDollar);
+  } else if (byte == kModuleEscape) {
+    out.push_back(kModuleEscape);
+    out.push_back(kModuleEscape);
+  } else {
+    out.push_back(byte);
+  }
+}
+
+// A one-byte-header frame as the Bluetooth module passes it on: the body escaped and
+// the header (enciphered bit kept) counting what goes on the wire.
+std::vector<uint8_t> EscapeShortFrame(const std::vector<uint8_t>& frame) {
+  if (frame.empty()) return frame;
+  std::vector<uint8_t> body;
+  for (size_t i = 1; i < frame.size(); ++i) PushEscaped(body, frame[i]);
+  std::vector<uint8_t> out;
+  PushEscaped(out, static_cast<uint8_t>((frame[0] & 0x80) | (body.size() & 0x7F)));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
 
 }  // namespace
 
@@ -33,6 +64,27 @@ FakeMachine::FakeMachine(FakeMachineOptions options)
       mModel(options.identity),
       mFamily(MakeFamilyModel(options.family, options.machineType, mModel)),
       mModuleMode(options.bluetoothModule) {
+  if (options.bluetoothChannel) {
+    ListenForChannel();
+  } else {
+    OpenPseudoTerminal();
+  }
+  mThread = std::thread([this] { Run(); });
+}
+
+FakeMachine::~FakeMachine() {
+  mRunning = false;
+  if (mThread.joinable()) mThread.join();
+  if (mSlaveHold >= 0) close(mSlaveHold);
+  if (mMaster >= 0) close(mMaster);
+  if (mListener >= 0) {
+    close(mListener);
+    unlink(mDevicePath.c_str());
+    rmdir(mSocketFolder.c_str());
+  }
+}
+
+void FakeMachine::OpenPseudoTerminal() {
   mMaster = posix_openpt(O_RDWR | O_NOCTTY);
   if (mMaster < 0 || grantpt(mMaster) != 0 || unlockpt(mMaster) != 0) {
     if (mMaster >= 0) close(mMaster);
@@ -52,14 +104,33 @@ FakeMachine::FakeMachine(FakeMachineOptions options)
       tcsetattr(mSlaveHold, TCSANOW, &settings);
     }
   }
-  mThread = std::thread([this] { Run(); });
 }
 
-FakeMachine::~FakeMachine() {
-  mRunning = false;
-  if (mThread.joinable()) mThread.join();
-  if (mSlaveHold >= 0) close(mSlaveHold);
+void FakeMachine::ListenForChannel() {
+  char folder[] = "/tmp/fake-machine-XXXXXX";
+  if (mkdtemp(folder) == nullptr) throw std::runtime_error("fake machine: no socket folder");
+  mSocketFolder = folder;
+  mDevicePath = mSocketFolder + "/rfcomm";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  mDevicePath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+  mListener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (mListener < 0 || bind(mListener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(mListener, 2) != 0) {
+    if (mListener >= 0) close(mListener);
+    mListener = -1;
+    rmdir(mSocketFolder.c_str());
+    throw std::runtime_error("fake machine: no Bluetooth channel socket");
+  }
+}
+
+void FakeMachine::AcceptChannel() {
+  const int connection = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (connection < 0) return;
   if (mMaster >= 0) close(mMaster);
+  mMaster = connection;
+  std::lock_guard<std::mutex> lock(mMutex);
+  mInput.clear();
 }
 
 void FakeMachine::DropNextReplies(int count, std::optional<uint8_t> opcode) {
@@ -121,14 +192,19 @@ void FakeMachine::ClearObservations() {
 void FakeMachine::Run() {
   uint8_t buffer[512];
   while (mRunning) {
-    pollfd watch{mMaster, POLLIN, 0};
-    const int ready = poll(&watch, 1, kPollMilliseconds);
-    if (ready > 0 && (watch.revents & POLLIN) != 0) {
+    pollfd watch[2] = {{mMaster, POLLIN, 0}, {mListener, POLLIN, 0}};
+    const int ready = poll(watch, 2, kPollMilliseconds);
+    if (ready > 0 && (watch[1].revents & POLLIN) != 0) AcceptChannel();
+    if (ready > 0 && watch[0].fd >= 0 && watch[0].fd == mMaster && (watch[0].revents & (POLLIN | POLLHUP)) != 0) {
       const ssize_t got = read(mMaster, buffer, sizeof(buffer));
       if (got > 0) {
         std::lock_guard<std::mutex> lock(mMutex);
         mInput.insert(mInput.end(), buffer, buffer + got);
         mReceived.insert(mReceived.end(), buffer, buffer + got);
+      } else if (got == 0 && mListener >= 0) {
+        // The bridge closed the channel: wait for the next connection.
+        close(mMaster);
+        mMaster = -1;
       }
     }
     ServeInput();
@@ -150,6 +226,12 @@ void FakeMachine::ServeInput() {
         stated = cipher ? ((mInput[0] & 0x7F) == 0 ? 128 : (mInput[0] & 0x7F)) : mInput[0];
       } else {
         stated = (static_cast<size_t>(mInput[0] & (cipher ? 0x7F : 0xFF)) << 8) | mInput[1];
+      }
+      if (headerBytes == 2 && stated > kLongestFrame) {
+        // No frame starts here: the filler of the two-byte families (0x40 bytes) or
+        // noise. The machine passes over it a byte at a time until a header makes sense.
+        mInput.erase(mInput.begin());
+        continue;
       }
       if (mInput.size() < headerBytes + stated) return;
       std::vector<uint8_t> body(mInput.begin() + static_cast<std::ptrdiff_t>(headerBytes),
@@ -283,11 +365,13 @@ void FakeMachine::SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool a
     frame[acknowledgement ? first + 1 : first] ^= 0xFF;
   }
   if (fault == Fault::kTruncate) frame.resize(static_cast<size_t>(headerBytes) + (frame.size() - headerBytes) / 2);
+  if (mListener >= 0 && headerBytes == 1) frame = EscapeShortFrame(frame);
   if (delay.count() > 0) std::this_thread::sleep_for(delay);
   WriteAll(frame);
 }
 
 void FakeMachine::WriteAll(const std::vector<uint8_t>& bytes) {
+  if (mMaster < 0) return;
   size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = write(mMaster, bytes.data() + written, bytes.size() - written);

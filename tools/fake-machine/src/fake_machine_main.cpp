@@ -17,7 +17,7 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte]\n"
-               "                    [--bluetooth-module] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
+               "                    [--bluetooth-module] [--bluetooth-channel] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
                "control lines on standard input: button power|load|go|pause, mat in, mat out,\n"
                "tool none|tangential (tangential and tamsel modes)\n");
 }
@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
       options.headerBytes = 2;
     } else if (argument == "--bluetooth-module") {
       options.bluetoothModule = true;
+    } else if (argument == "--bluetooth-channel") {
+      options.bluetoothChannel = true;
     } else if (argument == "--serial" && i + 1 < argc) {
       options.identity.serial = argv[++i];
       ok = options.identity.serial.size() == 12;

@@ -45,6 +45,11 @@ struct FakeMachineOptions {
   // The Bluetooth module of machine types 14 and 15 behind opcodes 0x3D, 0x1A and 0x3B
   // (BluetoothModuleModel.h).
   bool bluetoothModule = false;
+  // Reached as over Bluetooth: a Unix-domain stream socket stands for the RFCOMM
+  // channel (DevicePath is where it listens; one connection at a time, a new one
+  // replacing the old) and one-byte-header replies carry the module's escapes
+  // (0x24 as 5E A2, 0x5E as 5E 5E, the header counting the escaped bytes).
+  bool bluetoothChannel = false;
 
   static std::array<uint8_t, 32> DefaultOpeningKey();
 };
@@ -56,7 +61,8 @@ class FakeMachine {
   FakeMachine(const FakeMachine&) = delete;
   FakeMachine& operator=(const FakeMachine&) = delete;
 
-  // The slave side of the pty, to be opened by a transport.
+  // The slave side of the pty, to be opened by a transport; with a Bluetooth channel the
+  // socket's path.
   const std::string& DevicePath() const { return mDevicePath; }
 
   // Fault switches, each for the next `count` replies (to requests of `opcode` only,
@@ -102,6 +108,10 @@ class FakeMachine {
   void Answer(const std::vector<uint8_t>& payload);
   void SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool allowCipher);
   void WriteAll(const std::vector<uint8_t>& bytes);
+  void OpenPseudoTerminal();
+  void ListenForChannel();
+  // Takes a waiting connection on the listening socket, dropping the one before.
+  void AcceptChannel();
   // The next fault switch to apply to a reply, taking it.
   enum class Fault { kNone, kDrop, kCorrupt, kTruncate };
   Fault TakeFault(uint8_t opcode);
@@ -118,6 +128,8 @@ class FakeMachine {
   std::atomic<bool> mModuleMode{false};
   int mMaster = -1;
   int mSlaveHold = -1;  // keeps the pty alive while no transport has it open
+  int mListener = -1;   // the Bluetooth channel's listening socket
+  std::string mSocketFolder;
   std::string mDevicePath;
   std::atomic<bool> mRunning{true};
   std::thread mThread;
