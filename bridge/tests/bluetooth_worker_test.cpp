@@ -14,6 +14,9 @@
 #include "VirtualClock.h"
 #include "bridge/BridgeCallbacks.h"
 #include "device/BridgeRunning.h"
+#include "fake_machine/FakeMachine.h"
+#include "settings/TestSerialPorts.h"
+#include "transport/TestBluetoothChannels.h"
 #include "transport/MacBluetoothWorker.h"
 #include "transport/TransportWorkers.h"
 
@@ -68,6 +71,16 @@ int32_t OpenNamed(BrivexIODevice& worker) {
   worker.Open(info);
   return info.status;
 }
+
+// A computer with no paired device of its own.
+class NoPairedDevices final : public platform::RfcommBackend {
+ public:
+  std::vector<platform::PairedBluetoothDevice> PairedDevices() override { return {}; }
+  bool OpenBaseband(const platform::PairedBluetoothDevice&) override { return false; }
+  int SerialPortChannel(const platform::PairedBluetoothDevice&) override { return 0; }
+  void CloseBaseband(const platform::PairedBluetoothDevice&) override {}
+  platform::RfcommSocket OpenChannel(const platform::PairedBluetoothDevice&, int) override { return {}; }
+};
 
 class BluetoothWorkerTest : public ::testing::Test {
  protected:
@@ -248,6 +261,33 @@ TEST(BluetoothWorkerOnThisComputer, OpeningAMachineFailsCleanlyWithoutBluetooth)
   worker.Open(info);
   EXPECT_EQ(info.status, nb::kDeviceNotOpen);
   worker.Close();
+}
+
+// The test Bluetooth route end to end at the transport: the setting's port is a paired
+// device whose channel is the fake machine's socket, and the machine's one-byte-header
+// replies come with the module's escapes.
+TEST_F(BluetoothWorkerTest, ATestPortReachesTheFakeMachineBehindItsSocket) {
+  fake_machine::FakeMachineOptions options;
+  options.bluetoothChannel = true;
+  fake_machine::FakeMachine machine(options);
+  machine.SetReply(0x11, {0x11, 0x24, 0x5E});
+  ScriptedRfcomm restoresTheSystemBackend({});
+  ::setenv(kTestBluetoothPortsVariable, ("fake machine:" + machine.DevicePath()).c_str(), 1);
+  mac_bluetooth_worker::sharedInstance().setBackend(WithTestBluetoothChannels(std::make_unique<NoPairedDevices>()));
+  ::unsetenv(kTestBluetoothPortsVariable);
+
+  IODeviceInfo info = Named("fake machine");
+  MacBluetoothWorker worker;
+  worker.Open(info);
+  ASSERT_EQ(info.status, nb::kSuccess);
+  ASSERT_EQ(Write(worker, {0x01, 0x11}, 2), nb::kSuccess);
+  ASSERT_TRUE(ArrivedInWorker(6));
+  EXPECT_EQ(Read(worker, 6), (std::vector<uint8_t>{0x05, 0x11, 0x5E, 0xA2, 0x5E, 0x5E}));
+  worker.Close();
+
+  IODeviceInfo unknown = Named("not a test port");
+  worker.Open(unknown);
+  EXPECT_NE(unknown.status, nb::kSuccess);
 }
 
 }  // namespace
