@@ -1,8 +1,9 @@
 // The Bluetooth RFCOMM worker against scripted paired devices reached through socket
 // pairs: which device of a name it opens, frames of the channel's MTU, the receive
 // window and its overflow, partial reads under a virtual clock, the machine dropping
-// the channel, and the worker chosen through the program's open-transport entry. With
-// this computer's own Bluetooth (none) an open fails cleanly.
+// the channel, the worker chosen through the program's open-transport entry, and the
+// test Bluetooth route to a fake machine's socket. With this computer's own Bluetooth
+// (none) an open fails cleanly.
 #include <gtest/gtest.h>
 
 #include <numeric>
