@@ -72,6 +72,17 @@ TEST_F(TangentialMachine, AKeyOffsetPastTheBlockIsRefused) {
   }
 }
 
+// Re-synchronising asks for a key several times; replies that only ever place it past
+// the block leave the device unauthenticated, never keyed with bytes from beyond.
+TEST_F(TangentialMachine, AResyncThatGetsOnlyBadOffsetsCannotAuthenticate) {
+  machine.SetSessionKeyOffset(0x21);
+  EXPECT_EQ(device->Resync(), nb::kUnableToAuthenticateDevice);
+  EXPECT_FALSE(device->HasSessionKey());
+  EXPECT_EQ(machine.SessionKeysIssued(), 0);
+  const Bytes opcodes = Opcodes();
+  EXPECT_NE(std::find(opcodes.begin(), opcodes.end(), 0xC7), opcodes.end()) << "the key was asked for";
+}
+
 TEST_F(TangentialMachine, TheToolInTheHolderIsKnownByItsSignature) {
   struct Case {
     const char* name;
