@@ -22,8 +22,8 @@ constexpr uint8_t kSessionResetOpcode = 0xCF;
 constexpr uint8_t kNewSessionKeyOpcode = 0xC7;
 constexpr size_t kSessionReplyLength = 48;
 constexpr int kPollMilliseconds = 50;
-// The longest body a two-byte header may state.
-constexpr size_t kLongestFrame = 512;
+// What the two-byte families send as filler in place of zeros.
+constexpr uint8_t kTwoByteFiller = 0x40;
 constexpr uint8_t kModuleEscape = 0x5E;
 constexpr uint8_t kDollar = 0x24;
 constexpr uint8_t kEscapedDollar = 0xA2;
@@ -227,9 +227,9 @@ void FakeMachine::ServeInput() {
       } else {
         stated = (static_cast<size_t>(mInput[0] & (cipher ? 0x7F : 0xFF)) << 8) | mInput[1];
       }
-      if (headerBytes == 2 && stated > kLongestFrame) {
-        // No frame starts here: the filler of the two-byte families (0x40 bytes) or
-        // noise. The machine passes over it a byte at a time until a header makes sense.
+      if (headerBytes == 2 && mInput[0] == kTwoByteFiller) {
+        // The two-byte families' filler: as a header it would state 16 KiB or more, far
+        // past any request, so no frame starts here.
         mInput.erase(mInput.begin());
         continue;
       }
