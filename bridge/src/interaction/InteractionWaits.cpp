@@ -82,8 +82,7 @@ int IInteraction::WaitForDeviceReady() {
   if (renewsZMotors) EnableZMotors(*device);
   auto start = InteractionNow();
 
-  int result = DeviceClearButtonState(kAllButtons);
-  if (result == nb::kSuccess) result = RefreshInterfaceState(false);
+  int result = ClearButtonsAndRefresh();
   if (result == nb::kSuccess) result = RefreshInterfaceState(true);
   if (result == nb::kSuccess) result = RefreshDeviceStatus(true, false, false);
 
