@@ -54,7 +54,8 @@ void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, Inte
   IntersectSegments(*s1.OwnStart(), *s1.OwnEnd(), *s2.OwnStart(), *s2.OwnEnd(), pair);
 }
 
-int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin) {
+int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin,
+                                   const BoxIndex* within) {
   double minX = -DBL_MAX, maxX = DBL_MAX, minY = -DBL_MAX, maxY = DBL_MAX;
   if (other != nullptr) {
     minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
@@ -78,6 +79,15 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
       engine_.ChargeWork(1);
+      if (within != nullptr) {
+        bool meets = false;
+        within->Query(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y),
+                      [&](uint32_t) { meets = true; });
+        if (!meets) {
+          ++sequence;
+          continue;
+        }
+      }
       SweepSegment* segment = &segments_.emplace_back();
       const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
       segment->left = wIsLeft ? w : v;
@@ -86,8 +96,8 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       segment->sequence = sequence++;
       segment->start.x = segment->left->x;
       segment->start.y = segment->left->y;
-      ends_.push_back({{segment->left->x, segment->left->y}, segment, true});
-      ends_.push_back({{segment->right->x, segment->right->y}, segment, false});
+      ends_.push_back({{segment->left->x, segment->left->y}, segment, segment->sequence, true});
+      ends_.push_back({{segment->right->x, segment->right->y}, segment, segment->sequence, false});
     }
     ++sequence;
   }
@@ -269,13 +279,16 @@ void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& ca
 void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
                                SweepSegment* upper) {
   std::vector<SweepSegment*>& candidates = candidates_;
-  // The ends ahead within the near distance in x follow the current one in the sorted
-  // list; when they are few they are looked at one by one, else through the index.
-  const size_t windowEnd = static_cast<size_t>(
-      std::upper_bound(ends_.begin() + static_cast<std::ptrdiff_t>(nextEnd_), ends_.end(), p.x + nearDistance_,
-                       [](double x, const EndPoint& e) { return x < e.at.x; }) -
-      ends_.begin());
-  const bool scan = windowEnd - nextEnd_ <= kScannedWindow;
+  // The starts ahead within the near distance in x follow the current event in the
+  // sorted list; when they are few they are looked at one by one, else through the
+  // index. (Only the starts that could be scanned are searched for the window's end.)
+  while (nextStartAhead_ < startsAhead_.size() && startsAhead_[nextStartAhead_].end < nextEnd_) ++nextStartAhead_;
+  const auto windowStart = startsAhead_.begin() + static_cast<std::ptrdiff_t>(nextStartAhead_);
+  const auto scannable = startsAhead_.begin() +
+                         static_cast<std::ptrdiff_t>(std::min(startsAhead_.size(), nextStartAhead_ + kScannedWindow + 1));
+  const auto windowEnd = std::upper_bound(windowStart, scannable, p.x + nearDistance_,
+                                          [](double x, const StartAhead& e) { return x < e.x; });
+  const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);
   if (!scan && starts_.empty()) {
     // One index per source: near misses are only ever between different sources. Many
     // sources (a weld of many paths) share one index, asked with the source filtered.
@@ -316,14 +329,9 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     AddBundle(lower, candidates);
     AddBundle(upper, candidates);
     const int32_t source = engine_.RecordOf(s->left).source;
-    for (size_t i = nextEnd_; scan && i < windowEnd; ++i) {
-      const EndPoint& e = ends_[i];
-      if (!e.starting || !(p < e.at) || e.at.x < p.x) continue;
-      const double low = std::min(e.segment->left->y, e.segment->right->y);
-      const double high = std::max(e.segment->left->y, e.segment->right->y);
-      if (high < sLow || low > sHigh) continue;
-      if (engine_.RecordOf(e.segment->left).source == source) continue;
-      candidates.push_back(e.segment);
+    for (auto e = windowStart; scan && e != windowEnd; ++e) {
+      if (e->high < sLow || e->low > sHigh || e->source == source) continue;
+      candidates.push_back(e->segment);
     }
     for (const auto& [otherSource, index] : starts_) {
       if (scan) break;
@@ -350,10 +358,22 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   std::sort(ends_.begin(), ends_.end(), [](const EndPoint& a, const EndPoint& b) {
     if (a.at < b.at) return true;
     if (b.at < a.at) return false;
-    if (a.segment->sequence != b.segment->sequence) return a.segment->sequence < b.segment->sequence;
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
     return a.starting && !b.starting;
   });
   nextEnd_ = 0;
+  startsAhead_.clear();
+  nextStartAhead_ = 0;
+  if (nearHandler_ != nullptr) {
+    startsAhead_.reserve(ends_.size() / 2);
+    for (size_t i = 0; i < ends_.size(); ++i) {
+      const EndPoint& e = ends_[i];
+      if (!e.starting) continue;
+      const SweepSegment& s = *e.segment;
+      startsAhead_.push_back({e.at.x, std::min(s.left->y, s.right->y), std::max(s.left->y, s.right->y),
+                              engine_.RecordOf(s.left).source, static_cast<uint32_t>(i), e.segment});
+    }
+  }
   for (;;) {
     const bool haveEnd = nextEnd_ < ends_.size();
     if (!haveEnd && crossings_.empty()) break;

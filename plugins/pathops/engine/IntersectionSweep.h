@@ -48,8 +48,11 @@ class SweepRun {
 
   // Segments of the edges of path's contours whose boxes meet other's box grown by
   // `margin` (all of them when other is null), numbered from `sequence`; returns the
-  // next free number. Edges of zero length make no segment.
-  int32_t BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin);
+  // next free number. Edges of zero length make no segment. With `within`, only edges
+  // whose boxes meet one of its boxes make segments; the others keep their numbers, so
+  // that segments numbered one apart are still neighbours in their contour.
+  int32_t BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin,
+                           const BoxIndex* within = nullptr);
   // With a near handler, each segment starting at an event is also offered with the
   // segments near its place (the status neighbours' bundles and those starting within
   // nearDistance ahead in x), for snapping.
@@ -76,7 +79,16 @@ class SweepRun {
   struct EndPoint {
     PointKey at;
     SweepSegment* segment;
+    int32_t sequence;  // the segment's, so that sorting the ends reads no segment
     bool starting;
+  };
+  // A segment's start as the near-miss search looks at it, in the order of the ends,
+  // so that the starts ahead of an event are read side by side.
+  struct StartAhead {
+    double x, low, high;  // the start's x and the segment's extent in y
+    int32_t source;
+    uint32_t end;  // index into ends_
+    SweepSegment* segment;
   };
   // A crossing ahead of the sweep, found when two segments became neighbours.
   struct Crossing {
@@ -105,10 +117,14 @@ class SweepRun {
   std::vector<SweepSegment*> through_;  // scratch of Process
   std::vector<SweepSegment*> back_;
   std::vector<SweepSegment*> candidates_;
+  std::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
+  size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
   // The segments' left ends by source, for the near-miss search.
   std::vector<std::pair<int32_t, BoxIndex>> starts_;
-  static constexpr size_t kMostSourceIndexes = 8;
-  static constexpr size_t kScannedWindow = 64;  // ends ahead looked at without the index  // beyond that many sources, one index
+  static constexpr size_t kMostSourceIndexes = 8;  // beyond that many sources, one index
+  // Starts ahead looked at one by one, side by side in memory, before the index (built
+  // over all starts) pays for itself.
+  static constexpr size_t kScannedWindow = 256;
   static constexpr int32_t kAllSources = INT32_MIN;
   bool sharedStarts_ = false;
   SweepStatus status_;

@@ -13,6 +13,7 @@
 #include "PathEngineRecords.h"
 #include "VertexPool.h"
 
+class BoxIndex;
 class CurveSubdivider;
 struct IntersectionPair;
 struct SweepSegment;
@@ -185,8 +186,10 @@ class PathBooleanEngine {
   // With `snapNearMisses`, a vertex of one source that passes an edge of another within
   // their snapping distance (neither source split where it met itself), where the two
   // contours do not cross near by, is put on that edge too, at its own place; the edges
-  // so bent are then met anew.
-  std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false);
+  // so bent are then met anew by the edges near them. With `within`, only edges whose
+  // boxes meet one of its boxes take part.
+  std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false,
+                                          const BoxIndex* within = nullptr);
   // The region where the oriented contours of the chain wind around a point (the union
   // of operands each turned so that it winds -1 inside and 0 outside), as new contours
   // without closing repeats, outer ones of direction 1 and holes of direction 2. The

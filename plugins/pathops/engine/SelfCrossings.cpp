@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoxIndex.h"
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
 #include "PathBooleanEngine.h"
@@ -113,11 +114,14 @@ std::vector<size_t> JoinPasses(const ClipVertex& origin, const std::vector<Pass>
 
 }  // namespace
 
-std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses) {
+std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
+                                                          const BoxIndex* within) {
   // Where the contours meet themselves and each other: every pair of edges that touch
   // anywhere but at the vertex they share as neighbours.
   std::vector<Contact> contacts;
-  size_t snaps = 0;
+  // The boxes of the edges bent to snapped vertices, grown by the snapping distance: the
+  // bent edges stay inside them, so only edges meeting them can meet the bent ones anew.
+  std::vector<BoxIndex::Box> bent;
   // Each source's extent (its box at the widest), for the snapping distance of a pair.
   std::vector<std::pair<int32_t, double>> extents;
   double nearDistance = 0;
@@ -221,11 +225,12 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
         if (!(length2 > 0)) continue;
         const double alpha = std::clamp(((vertex->x - a.x) * ex + (vertex->y - a.y) * ey) / length2, 0.0, 1.0);
         contacts.push_back({segment->OwnStart(), alpha, vertex->x, vertex->y});
-        ++snaps;
+        bent.push_back({std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                        std::max(a.y, b.y) + reach, 0});
       }
     };
     SweepRun run(*this);
-    run.BuildSweepEvents(path, nullptr, 0, 0);
+    run.BuildSweepEvents(path, nullptr, 0, 0, within);
     const std::deque<SweepSegment>& segments = run.Segments();
     if (segments.size() <= kFewSegments) {
       // Few edges (a single shape): every pair whose boxes meet, without the sweep (the
@@ -278,9 +283,11 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       inserted.push_back(before);
     }
   }
-  if (snaps > 0) {
+  if (!bent.empty()) {
     // Edges bent to snapped vertices may meet others where they did not.
-    const std::vector<ClipVertex*> more = InsertContacts(path);
+    BoxIndex bentIndex;
+    bentIndex.Build(std::move(bent));
+    const std::vector<ClipVertex*> more = InsertContacts(path, nullptr, false, &bentIndex);
     inserted.insert(inserted.end(), more.begin(), more.end());
   }
   return inserted;

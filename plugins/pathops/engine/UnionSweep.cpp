@@ -29,10 +29,19 @@ namespace {
 bool Before(const ClipVertex& a, const ClipVertex& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
 bool Same(const ClipVertex& a, const ClipVertex& b) { return a.x == b.x && a.y == b.y; }
 
+// A place kept beside the records that are sorted by it, so that sorting them reads no
+// vertex.
+struct Place {
+  double x, y;
+  bool operator<(const Place& o) const { return x < o.x || (x == o.x && y < o.y); }
+  bool operator==(const Place& o) const { return x == o.x && y == o.y; }
+};
+
 // Pieces with the same two ends are one piece of the arrangement; their windings add.
 struct Piece;
 using PieceOrder = OrderedTree<Piece>;
 struct Piece {
+  Place leftPlace, rightPlace;
   ClipVertex* left;   // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
   int32_t winding;
@@ -70,17 +79,20 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
       ChargeWork(1);
       const bool reversed = Before(*w, *v);
-      pieces.push_back({reversed ? w : v, reversed ? v : w, reversed ? -1 : 1, nullptr});
+      ClipVertex* const left = reversed ? w : v;
+      ClipVertex* const right = reversed ? v : w;
+      pieces.push_back({Place{left->x, left->y}, Place{right->x, right->y}, left, right, reversed ? -1 : 1, nullptr});
     }
   }
   auto endsBefore = [](const Piece& a, const Piece& b) {
-    if (!Same(*a.left, *b.left)) return Before(*a.left, *b.left);
-    return Before(*a.right, *b.right);
+    if (!(a.leftPlace == b.leftPlace)) return a.leftPlace < b.leftPlace;
+    return a.rightPlace < b.rightPlace;
   };
   std::sort(pieces.begin(), pieces.end(), endsBefore);
   size_t kept = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    if (kept > 0 && Same(*pieces[kept - 1].left, *pieces[i].left) && Same(*pieces[kept - 1].right, *pieces[i].right)) {
+    if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
+        pieces[kept - 1].rightPlace == pieces[i].rightPlace) {
       pieces[kept - 1].winding += pieces[i].winding;
     } else {
       pieces[kept++] = pieces[i];
@@ -89,33 +101,39 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   pieces.resize(kept);
 
   // Events in (x, y) order: pieces end before pieces start at one place.
-  std::vector<std::pair<const ClipVertex*, int64_t>> events;  // place, piece (starting) or ~piece (ending)
+  struct Event {
+    Place place;
+    int64_t piece;  // piece (starting) or ~piece (ending)
+  };
+  std::vector<Event> events;
   events.reserve(2 * pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
-    events.emplace_back(pieces[i].left, static_cast<int64_t>(i));
-    events.emplace_back(pieces[i].right, ~static_cast<int64_t>(i));
+    events.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
+    events.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
   }
-  std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
-    if (Before(*a.first, *b.first)) return true;
-    if (Before(*b.first, *a.first)) return false;
-    return a.second < b.second;  // endings (negative) first
+  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    if (a.place < b.place) return true;
+    if (b.place < a.place) return false;
+    return a.piece < b.piece;  // endings (negative) first
   });
 
   PieceOrder status;
   std::vector<OutlineEdge> outline;
   std::vector<size_t> starting;
   for (size_t e = 0; e < events.size();) {
-    const ClipVertex& p = *events[e].first;
+    const Place at = events[e].place;
+    const int64_t head = events[e].piece;
+    const ClipVertex& p = head < 0 ? *pieces[static_cast<size_t>(~head)].right : *pieces[static_cast<size_t>(head)].left;
     starting.clear();
     // (The first event of a place is always taken: no place is passed over.)
-    for (const size_t first = e; e < events.size() && (e == first || Same(*events[e].first, p)); ++e) {
+    for (const size_t first = e; e < events.size() && (e == first || events[e].place == at); ++e) {
       ChargeWork(1);
-      if (events[e].second < 0) {
-        Piece& ending = pieces[static_cast<size_t>(~events[e].second)];
+      if (events[e].piece < 0) {
+        Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
         if (ending.node != nullptr) status.Erase(ending.node);
         ending.node = nullptr;
       } else {
-        starting.push_back(static_cast<size_t>(events[e].second));
+        starting.push_back(static_cast<size_t>(events[e].piece));
       }
     }
     // New pieces from p, lowest direction first.
@@ -159,6 +177,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   // and leaving pieces are matched like brackets in their order around the place, so
   // that no two joined pairs cross.
   struct End {
+    Place at;
     const ClipVertex* place;
     const ClipVertex* towards;
     bool leaving;
@@ -167,18 +186,18 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   std::vector<End> ends;
   ends.reserve(2 * outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    ends.push_back({outline[i].from, outline[i].to, true, i});
-    ends.push_back({outline[i].to, outline[i].from, false, i});
+    ends.push_back({Place{outline[i].from->x, outline[i].from->y}, outline[i].from, outline[i].to, true, i});
+    ends.push_back({Place{outline[i].to->x, outline[i].to->y}, outline[i].to, outline[i].from, false, i});
   }
   std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
-    if (!Same(*a.place, *b.place)) return Before(*a.place, *b.place);
+    if (!(a.at == b.at)) return a.at < b.at;
     return a.edge < b.edge;
   });
   std::vector<size_t> following(outline.size(), SIZE_MAX);
   std::vector<size_t> open;
   for (size_t first = 0; first < ends.size();) {
     size_t last = first + 1;
-    while (last < ends.size() && Same(*ends[last].place, *ends[first].place)) ++last;
+    while (last < ends.size() && ends[last].at == ends[first].at) ++last;
     ChargeWork(last - first);
     if (last - first == 2 && ends[first].leaving != ends[first + 1].leaving) {
       const End& in = ends[first].leaving ? ends[first + 1] : ends[first];
