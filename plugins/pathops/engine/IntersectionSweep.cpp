@@ -73,6 +73,8 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
   }
   ends_.reserve(ends_.size() + 2 * edges);
+  std::vector<SweepSegment>& block = segmentBlocks_.emplace_back();
+  block.reserve(edges);
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     if (apart(engine_.RecordOf(c))) continue;
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
@@ -88,12 +90,14 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
           continue;
         }
       }
-      SweepSegment* segment = &segments_.emplace_back();
+      SweepSegment* segment = &block.emplace_back();
+      ++segmentCount_;
       const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
       segment->left = wIsLeft ? w : v;
       segment->right = wIsLeft ? v : w;
       segment->reversed = wIsLeft;
       segment->sequence = sequence++;
+      segment->source = engine_.RecordOf(segment->left).source;
       segment->start.x = segment->left->x;
       segment->start.y = segment->left->y;
       ends_.push_back({{segment->left->x, segment->left->y}, segment, segment->sequence, true});
@@ -102,6 +106,14 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     ++sequence;
   }
   return sequence;
+}
+
+std::vector<SweepSegment*> SweepRun::AllSegments() {
+  std::vector<SweepSegment*> all;
+  all.reserve(segmentCount_);
+  for (std::vector<SweepSegment>& block : segmentBlocks_)
+    for (SweepSegment& segment : block) all.push_back(&segment);
+  return all;
 }
 
 SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
@@ -295,7 +307,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     std::vector<int32_t> sources;
     for (const EndPoint& e : ends_) {
       if (!e.starting) continue;
-      const int32_t source = engine_.RecordOf(e.segment->left).source;
+      const int32_t source = e.segment->source;
       if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
       if (sources.size() > kMostSourceIndexes) break;
     }
@@ -305,7 +317,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     for (size_t i = 0; i < ends_.size(); ++i) {
       const EndPoint& e = ends_[i];
       if (!e.starting) continue;
-      const int32_t source = sharedStarts_ ? kAllSources : engine_.RecordOf(e.segment->left).source;
+      const int32_t source = sharedStarts_ ? kAllSources : e.segment->source;
       auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
       if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
       // At the segment's left x, spanning its extent in y.
@@ -328,7 +340,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     candidates.clear();
     AddBundle(lower, candidates);
     AddBundle(upper, candidates);
-    const int32_t source = engine_.RecordOf(s->left).source;
+    const int32_t source = s->source;
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
       if (e->high < sLow || e->low > sHigh || e->source == source) continue;
       candidates.push_back(e->segment);
@@ -339,11 +351,12 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       index.Query(p.x, sLow, p.x + nearDistance_, sHigh, [&](uint32_t i) {
         const EndPoint& e = ends_[i];
         if (!(p < e.at)) return;  // processed already, or this very event
-        if (sharedStarts_ && engine_.RecordOf(e.segment->left).source == source) return;
+        if (sharedStarts_ && e.segment->source == source) return;
         candidates.push_back(e.segment);
       });
     }
     for (SweepSegment* c : candidates) {
+      if (c->source == source) continue;  // the neighbours' bundles may be of any source
       engine_.ChargeWork(1);
       (*nearHandler_)(s, c);
     }
@@ -371,7 +384,7 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
       if (!e.starting) continue;
       const SweepSegment& s = *e.segment;
       startsAhead_.push_back({e.at.x, std::min(s.left->y, s.right->y), std::max(s.left->y, s.right->y),
-                              engine_.RecordOf(s.left).source, static_cast<uint32_t>(i), e.segment});
+                              s.source, static_cast<uint32_t>(i), e.segment});
     }
   }
   for (;;) {

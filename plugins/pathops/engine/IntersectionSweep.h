@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <deque>
 #include <memory>
 #include <queue>
 #include <unordered_set>
@@ -28,6 +27,7 @@ struct SweepSegment {
   ClipVertex* right = nullptr;  // the other end
   bool reversed = false;        // the chain runs from the right vertex to the left one
   int32_t sequence = 0;         // running number in the order of building; contours apart by 2
+  int32_t source = 0;           // the source of its contour (near misses are between sources only)
   SweepStatus::Node* node = nullptr;  // place in the status while active
 
   ClipVertex* OwnStart() const { return reversed ? right : left; }
@@ -54,11 +54,13 @@ class SweepRun {
   int32_t BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin,
                            const BoxIndex* within = nullptr);
   // With a near handler, each segment starting at an event is also offered with the
-  // segments near its place (the status neighbours' bundles and those starting within
-  // nearDistance ahead in x), for snapping.
+  // segments of other sources near its place (the status neighbours' bundles and those
+  // starting within nearDistance ahead in x), for snapping.
   void Run(const PairHandler& handler, const PairHandler* nearHandler = nullptr, double nearDistance = 0);
 
-  const std::deque<SweepSegment>& Segments() const { return segments_; }
+  size_t SegmentCount() const { return segmentCount_; }
+  // Every segment, in the order of building.
+  std::vector<SweepSegment*> AllSegments();
   SweepStatus& Status() { return status_; }
   // The segment's place is freed; answers the place after it (null at the end).
   SweepStatus::Node* StatusErase(SweepSegment* segment);
@@ -128,6 +130,8 @@ class SweepRun {
   static constexpr int32_t kAllSources = INT32_MIN;
   bool sharedStarts_ = false;
   SweepStatus status_;
-  std::deque<SweepSegment> segments_;
+  // One block per building call, made to size, so that segments never move.
+  std::vector<std::vector<SweepSegment>> segmentBlocks_;
+  size_t segmentCount_ = 0;
   std::unordered_set<uint64_t> swappedPairs_;
 };

@@ -231,14 +231,11 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     };
     SweepRun run(*this);
     run.BuildSweepEvents(path, nullptr, 0, 0, within);
-    const std::deque<SweepSegment>& segments = run.Segments();
-    if (segments.size() <= kFewSegments) {
+    if (run.SegmentCount() <= kFewSegments) {
       // Few edges (a single shape): every pair whose boxes meet, without the sweep (the
       // edges in the order of their left ends, each against those starting before its
       // right end).
-      std::vector<SweepSegment*> byLeft;
-      byLeft.reserve(segments.size());
-      for (const SweepSegment& segment : segments) byLeft.push_back(const_cast<SweepSegment*>(&segment));
+      std::vector<SweepSegment*> byLeft = run.AllSegments();
       std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
         return a->left->x < b->left->x || (a->left->x == b->left->x && a->sequence < b->sequence);
       });
