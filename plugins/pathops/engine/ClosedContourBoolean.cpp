@@ -61,7 +61,9 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   operandOfContour_.assign(contours.size(), 0);
   for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 1;
   for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 2;
-  IntersectPaths(pathA, pathB);
+  // Exact, only pairs of edges of both operands are linked: an edge away from the other
+  // operand meets nothing that counts.
+  IntersectPaths(pathA, pathB, tolerance == 0);
   operandOfContour_.clear();
   sweepRunning = 0;
 

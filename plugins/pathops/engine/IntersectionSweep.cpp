@@ -412,10 +412,22 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   nearHandler_ = nullptr;
 }
 
-bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB) {
+bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther) {
   SweepRun run(*this);
-  const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance);
-  run.BuildSweepEvents(pathB, pathA, next + 1, tolerance);
+  // Each path's box, grown far beyond the rounding of any point computed on its edges.
+  auto grownBox = [&](ClipVertex* path) {
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    PathBounds(path, minX, maxX, minY, maxY, true);
+    const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+    const double margin = std::max(tolerance, 1e-9 * magnitude);
+    BoxIndex box;
+    box.Build({{minX - margin, minY - margin, maxX + margin, maxY + margin, 0}});
+    return box;
+  };
+  BoxIndex nearA, nearB;
+  if (onlyNearOther && pathA != nullptr && pathB != nullptr) nearA = grownBox(pathA), nearB = grownBox(pathB);
+  const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance, nearB.Empty() ? nullptr : &nearB);
+  run.BuildSweepEvents(pathB, pathA, next + 1, tolerance, nearA.Empty() ? nullptr : &nearA);
   bool found = false;
   const SweepRun::PairHandler link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
   const SweepRun::PairHandler snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };

@@ -109,7 +109,10 @@ class PathBooleanEngine {
   std::vector<int> NestingDepths(ClipVertex* path);
 
   // Intersection sweep.
-  bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB);
+  // Links where the two paths meet (and, with a tolerance, where they pass each other
+  // closely). With `onlyNearOther`, for an exact operation between two operands, only the
+  // edges whose boxes come near the other path's box take part: no other edge can meet it.
+  bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther = false);
   bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
   void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
   void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);

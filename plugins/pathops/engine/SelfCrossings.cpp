@@ -16,6 +16,7 @@
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
 #include "PathBooleanEngine.h"
+#include "PlaceOrder.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -323,11 +324,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   // Places passed more than once (ring positions sorted by place), and the joins there.
   std::vector<size_t> byPlace(n);
   for (size_t i = 0; i < n; ++i) byPlace[i] = i;
-  std::sort(byPlace.begin(), byPlace.end(), [&](size_t a, size_t b) {
-    const ClipVertex& p = *ring[a];
-    const ClipVertex& q = *ring[b];
-    return p.x < q.x || (p.x == q.x && (p.y < q.y || (p.y == q.y && a < b)));
-  });
+  SortByPlace(byPlace, [&](size_t i) { return ring[i]; });
   std::vector<size_t> joined = next;
   std::vector<bool> rejoined(contours.size(), false);
   std::vector<Pass> around;
@@ -496,9 +493,7 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
   ChargeWork(byPlace.size());
-  std::sort(byPlace.begin(), byPlace.end(), [](const ClipVertex* a, const ClipVertex* b) {
-    return a->x < b->x || (a->x == b->x && (a->y < b->y || (a->y == b->y && a < b)));
-  });
+  SortByPlace(byPlace, [](const ClipVertex* v) { return v; });
   // The places held by two or more vertices, as runs of byPlace.
   std::vector<std::pair<size_t, size_t>> placesShared;
   for (size_t first = 0; first < byPlace.size();) {

@@ -22,20 +22,13 @@
 #include "IntersectionSweep.h"
 #include "PathBooleanEngine.h"
 #include "OrderedTree.h"
+#include "PlaceOrder.h"
 #include "VertexChain.h"
 
 namespace {
 
 bool Before(const ClipVertex& a, const ClipVertex& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
 bool Same(const ClipVertex& a, const ClipVertex& b) { return a.x == b.x && a.y == b.y; }
-
-// A place kept beside the records that are sorted by it, so that sorting them reads no
-// vertex.
-struct Place {
-  double x, y;
-  bool operator<(const Place& o) const { return x < o.x || (x == o.x && y < o.y); }
-  bool operator==(const Place& o) const { return x == o.x && y == o.y; }
-};
 
 // Pieces with the same two ends are one piece of the arrangement; their windings add.
 struct Piece;
@@ -81,7 +74,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       const bool reversed = Before(*w, *v);
       ClipVertex* const left = reversed ? w : v;
       ClipVertex* const right = reversed ? v : w;
-      pieces.push_back({Place{left->x, left->y}, Place{right->x, right->y}, left, right, reversed ? -1 : 1, nullptr});
+      pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
     }
   }
   auto endsBefore = [](const Piece& a, const Piece& b) {
@@ -186,8 +179,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   std::vector<End> ends;
   ends.reserve(2 * outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    ends.push_back({Place{outline[i].from->x, outline[i].from->y}, outline[i].from, outline[i].to, true, i});
-    ends.push_back({Place{outline[i].to->x, outline[i].to->y}, outline[i].to, outline[i].from, false, i});
+    ends.push_back({Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i});
+    ends.push_back({Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i});
   }
   std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
     if (!(a.at == b.at)) return a.at < b.at;
