@@ -47,12 +47,9 @@ double RoundingReach(const ClipVertex& p) {
 }
 
 PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
-  size_t count = 0;
-  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
-    for (const ClipVertex* v = c; v != nullptr; v = v->next == c ? nullptr : v->next) ++count;
+  // One walk of the chains (a walk from vertex to vertex misses the cache at every step
+  // on a large path; growing the small records below costs less than counting first).
   std::vector<BoxIndex::Box> boxes;
-  boxes.reserve(count + 16);
-  edges_.reserve(count + 16);
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
       boxes.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),

@@ -65,16 +65,15 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
            minY - margin > box.maxY;
   };
-  // The ends' list is made to size first: grown by doubling it would be copied over and
-  // over on a large weld.
-  size_t edges = 0;
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    if (apart(engine_.RecordOf(c))) continue;
-    for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
-  }
-  ends_.reserve(ends_.size() + 2 * edges);
-  std::vector<SweepSegment>& block = segmentBlocks_.emplace_back();
-  block.reserve(edges);
+  // The chains are walked once, into a list of the edges taken; the segments' block and
+  // the ends' list are then made to size (grown by doubling, the ends would be copied
+  // over and over on a large weld, and a block that grew would move its segments).
+  struct Taken {
+    ClipVertex* from;
+    ClipVertex* to;
+    int32_t sequence;
+  };
+  std::vector<Taken> taken;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     if (apart(engine_.RecordOf(c))) continue;
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
@@ -90,20 +89,26 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
           continue;
         }
       }
-      SweepSegment* segment = &block.emplace_back();
-      ++segmentCount_;
-      const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
-      segment->left = wIsLeft ? w : v;
-      segment->right = wIsLeft ? v : w;
-      segment->reversed = wIsLeft;
-      segment->sequence = sequence++;
-      segment->source = engine_.RecordOf(segment->left).source;
-      segment->start.x = segment->left->x;
-      segment->start.y = segment->left->y;
-      ends_.push_back({{segment->left->x, segment->left->y}, segment, segment->sequence, true});
-      ends_.push_back({{segment->right->x, segment->right->y}, segment, segment->sequence, false});
+      taken.push_back({v, w, sequence++});
     }
     ++sequence;
+  }
+  ends_.reserve(ends_.size() + 2 * taken.size());
+  std::vector<SweepSegment>& block = segmentBlocks_.emplace_back();
+  block.reserve(taken.size());
+  for (const auto& [v, w, number] : taken) {
+    SweepSegment* segment = &block.emplace_back();
+    ++segmentCount_;
+    const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
+    segment->left = wIsLeft ? w : v;
+    segment->right = wIsLeft ? v : w;
+    segment->reversed = wIsLeft;
+    segment->sequence = number;
+    segment->source = engine_.RecordOf(segment->left).source;
+    segment->start.x = segment->left->x;
+    segment->start.y = segment->left->y;
+    ends_.push_back({{segment->left->x, segment->left->y}, segment, number, true});
+    ends_.push_back({{segment->right->x, segment->right->y}, segment, number, false});
   }
   return sequence;
 }
