@@ -40,11 +40,13 @@ constexpr double kAlphaRounding = 1e-6;
 
 bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
+int Orient(const Place& a, const Place& b, const Place& c) { return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y); }
+
 // Both segments cross inside both (no end of either lies on the other).
 bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
-  const int o1 = Orient2D(*a.left, *a.right, *b.left), o2 = Orient2D(*a.left, *a.right, *b.right);
+  const int o1 = Orient(a.leftPlace, a.rightPlace, b.leftPlace), o2 = Orient(a.leftPlace, a.rightPlace, b.rightPlace);
   if (o1 * o2 >= 0) return false;
-  const int o3 = Orient2D(*b.left, *b.right, *a.left), o4 = Orient2D(*b.left, *b.right, *a.right);
+  const int o3 = Orient(b.leftPlace, b.rightPlace, a.leftPlace), o4 = Orient(b.leftPlace, b.rightPlace, a.rightPlace);
   return o3 * o4 < 0;
 }
 
@@ -104,6 +106,8 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->right = wIsLeft ? v : w;
     segment->reversed = wIsLeft;
     segment->sequence = number;
+    segment->leftPlace = Place::Of(*segment->left);
+    segment->rightPlace = Place::Of(*segment->right);
     segment->source = engine_.RecordOf(segment->left).source;
     segment->start.x = segment->left->x;
     segment->start.y = segment->left->y;
@@ -130,7 +134,7 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
 // +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
 // puts a computed crossing point).
 int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
-  return SideOfSegmentLine(*s.left, *s.right, p.x, p.y);
+  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.rightPlace.x, s.rightPlace.y, p.x, p.y);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place
@@ -193,7 +197,7 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
   IntersectionPair pair;
   IntersectSegments(*a->left, *a->right, *b->left, *b->right, pair);
   // After the crossing, a lies below b exactly when b's right end is above a's line.
-  if (Orient2D(*a->left, *a->right, *b->right) > 0) return;
+  if (Orient(a->leftPlace, a->rightPlace, b->rightPlace) > 0) return;
   const ClipVertex& x = pair.points[0];
   if (LexicographicallyAfter(x.x, x.y, p.x, p.y)) {
     crossings_.push({{x.x, x.y}, a, b});
@@ -248,14 +252,14 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   std::vector<SweepSegment*>& back = back_;
   back.clear();
   for (SweepSegment* s : through) {
-    if (s->right->x == p.x && s->right->y == p.y) continue;
-    if (!LexicographicallyAfter(s->right->x, s->right->y, p.x, p.y)) continue;
+    if (s->rightPlace.x == p.x && s->rightPlace.y == p.y) continue;
+    if (!LexicographicallyAfter(s->rightPlace.x, s->rightPlace.y, p.x, p.y)) continue;
     s->start.x = p.x, s->start.y = p.y;
     back.push_back(s);
   }
   back.insert(back.end(), event.starting.begin(), event.starting.end());
   std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
-    const int o = Orient2D(p, *a->right, *b->right);
+    const int o = Orient2D(p.x, p.y, a->rightPlace.x, a->rightPlace.y, b->rightPlace.x, b->rightPlace.y);
     if (o != 0) return o > 0;
     return a->sequence < b->sequence;
   });
@@ -281,8 +285,8 @@ void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& ca
   if (neighbour == nullptr) return;
   candidates.push_back(neighbour);
   auto alongside = [&](const SweepStatus::Node* n) {
-    return n != nullptr && Orient2D(*neighbour->left, *neighbour->right, *n->segment->left) == 0 &&
-           Orient2D(*neighbour->left, *neighbour->right, *n->segment->right) == 0;
+    return n != nullptr && Orient(neighbour->leftPlace, neighbour->rightPlace, n->segment->leftPlace) == 0 &&
+           Orient(neighbour->leftPlace, neighbour->rightPlace, n->segment->rightPlace) == 0;
   };
   if (neighbour->node == nullptr) return;
   for (SweepStatus::Node* n = status_.Previous(neighbour->node); alongside(n); n = status_.Previous(n))
@@ -340,8 +344,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
   for (SweepSegment* s : event.starting) {
-    const double sLow = std::min(s->left->y, s->right->y) - nearDistance_;
-    const double sHigh = std::max(s->left->y, s->right->y) + nearDistance_;
+    const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - nearDistance_;
+    const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + nearDistance_;
     candidates.clear();
     AddBundle(lower, candidates);
     AddBundle(upper, candidates);

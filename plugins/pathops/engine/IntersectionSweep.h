@@ -13,6 +13,7 @@
 
 #include "BoxIndex.h"
 #include "PathEngineRecords.h"
+#include "PlaceOrder.h"
 #include "SegmentGeometry.h"
 #include "SweepStatus.h"
 
@@ -25,6 +26,8 @@ struct SweepSegment {
   } start;  // the left end, then the last event the segment passed
   ClipVertex* left = nullptr;   // end with the smaller x (at equal x the smaller y)
   ClipVertex* right = nullptr;  // the other end
+  // The places of the two ends, so that the status is walked without reading a vertex.
+  Place leftPlace{}, rightPlace{};
   bool reversed = false;        // the chain runs from the right vertex to the left one
   int32_t sequence = 0;         // running number in the order of building; contours apart by 2
   int32_t source = 0;           // the source of its contour (near misses are between sources only)

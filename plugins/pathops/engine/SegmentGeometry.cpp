@@ -160,15 +160,15 @@ bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double 
   return SideOfSegmentLine(left, right, x, y) == 0;
 }
 
-int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
+int SideOfSegmentLine(double leftX, double leftY, double rightX, double rightY, double x, double y) {
   // On the line when off it by no more than the rounding of a computed crossing point: a
   // few units in the last place of the largest coordinate involved. The bound is far
   // above the rounding of the cross product itself, so a point exactly on the line is
   // within it.
-  const double magnitude = std::max({std::fabs(left.x), std::fabs(left.y), std::fabs(right.x), std::fabs(right.y),
+  const double magnitude = std::max({std::fabs(leftX), std::fabs(leftY), std::fabs(rightX), std::fabs(rightY),
                                      std::fabs(x), std::fabs(y)});
-  const double dx = right.x - left.x, dy = right.y - left.y;
-  const double cross = (y - left.y) * dx - (x - left.x) * dy;
+  const double dx = rightX - leftX, dy = rightY - leftY;
+  const double cross = (y - leftY) * dx - (x - leftX) * dy;
   const double bound = kOnLineRelative * magnitude;
   if (cross * cross <= bound * bound * (dx * dx + dy * dy)) return 0;
   // Off the line by more than the bound, which is hundreds of times the rounding of the

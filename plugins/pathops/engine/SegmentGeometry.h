@@ -38,7 +38,10 @@ double ScaledTolerance(double extentA, double extentB);
 bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y);
 // 0 when PointOnSegmentLine holds, else +1 when the point lies left of left -> right
 // and -1 when right of it (the exact side, as Orient2D gives it).
-int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y);
+int SideOfSegmentLine(double leftX, double leftY, double rightX, double rightY, double x, double y);
+inline int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
+  return SideOfSegmentLine(left.x, left.y, right.x, right.y, x, y);
+}
 bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2);
 double InterpolateCurveT(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit);
 
