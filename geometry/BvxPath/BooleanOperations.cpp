@@ -36,16 +36,16 @@ struct Boundary {
   Rectangle bounds;
 };
 
-void appendBoundaries(const Region& region, std::vector<Boundary>& boundaries) {
-  boundaries.push_back({region.outerBoundary, region.outerBounds});
-  for (const Region& child : region.innerBoundary.regions) appendBoundaries(child, boundaries);
+void appendBoundaries(Region&& region, std::vector<Boundary>& boundaries) {
+  boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
+  for (Region& child : region.innerBoundary.regions) appendBoundaries(std::move(child), boundaries);
 }
 
 // The boundaries of a tree the builder made, or of a walk of one, in preorder: their stored
-// bounds are their own, measured when the tree was built.
-std::vector<Boundary> boundariesOf(const RegionCollection& tree) {
+// bounds are their own, measured when the tree was built. The tree is used up.
+std::vector<Boundary> boundariesOf(RegionCollection&& tree) {
   std::vector<Boundary> boundaries;
-  for (const Region& region : tree.regions) appendBoundaries(region, boundaries);
+  for (Region& region : tree.regions) appendBoundaries(std::move(region), boundaries);
   return boundaries;
 }
 
@@ -68,8 +68,18 @@ Path pathOf(std::vector<Boundary> boundaries) {
 // An operand's closed contours normalised at the operation's tolerance, remembering which
 // of them meet nothing, so that combining the operands need not search those again.
 Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
-  return pathOf(boundariesOf(
-      retiedRegions(operand.closedContourPath(), false, known.tolerance(), known).normalized()));
+  const auto retied = [&known](const Path& closed) {
+    return pathOf(
+        boundariesOf(retiedRegions(closed, false, known.tolerance(), known).normalized()));
+  };
+  // Operands are mostly closed throughout: the re-tying reads them as they are, without a
+  // copy whose bounds would be measured again.
+  const std::vector<Contour>& contours = operand.contours();
+  if (std::all_of(contours.begin(), contours.end(),
+                  [](const Contour& contour) { return contour.isClosed(); })) {
+    return retied(operand);
+  }
+  return retied(operand.closedContourPath());
 }
 
 // Self and the others, each normalised with the operation's tolerance, in one path.

@@ -258,29 +258,6 @@ CurveCells::CurveCells(const Contour& contour) {
   }
 }
 
-int CurveCells::columnOf(double x) const {
-  // Clamped, so that places beyond the boundary search its outermost cells; NaN searches
-  // the first.
-  const double position = std::floor((x - minX_) / cellSize_);
-  if (!(position > 0)) return 0;
-  const double last = static_cast<double>(columns_ - 1);
-  return static_cast<int>(position < last ? position : last);
-}
-
-int CurveCells::bandOf(double y) const {
-  const double position = std::floor((y - minY_) / bandHeight_);
-  if (!(position > 0)) return 0;
-  const double last = static_cast<double>(bands_ - 1);
-  return static_cast<int>(position < last ? position : last);
-}
-
-int CurveCells::rowOf(double y) const {
-  const double position = std::floor((y - minY_) / cellSize_);
-  if (!(position > 0)) return 0;
-  const double last = static_cast<double>(rows_ - 1);
-  return static_cast<int>(position < last ? position : last);
-}
-
 // --- CurveIndex -------------------------------------------------------------------------------
 
 CurveIndex::CurveIndex(const Contour& contour) {

@@ -4,6 +4,8 @@
 // an index of its curves when it is long) is built on first use and kept.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -64,9 +66,19 @@ class CurveCells {
     int row;
   };
 
-  int columnOf(double x) const;
-  int rowOf(double y) const;
-  int bandOf(double y) const;
+  // The column, row and band of a place, each asked several times for every curve filed:
+  // defined here, so that they cost no call. Clamped, so that places beyond the boundary
+  // search its outermost cells; NaN searches the first.
+  int columnOf(double x) const { return clampedStep((x - minX_) / cellSize_, columns_); }
+  int rowOf(double y) const { return clampedStep((y - minY_) / cellSize_, rows_); }
+  int bandOf(double y) const { return clampedStep((y - minY_) / bandHeight_, bands_); }
+
+  static int clampedStep(double steps, std::size_t count) {
+    const double position = std::floor(steps);
+    if (!(position > 0)) return 0;
+    const double last = static_cast<double>(count - 1);
+    return static_cast<int>(position < last ? position : last);
+  }
 
   double minX_ = 0;
   double minY_ = 0;

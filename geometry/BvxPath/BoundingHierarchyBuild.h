@@ -27,21 +27,28 @@ Rectangle unionBounds(const std::vector<Hierarchy>& members) {
   return box.value_or(Rectangle::nan);
 }
 
-// The edges of the leaves' boxes: the low ones are the sort keys, all four give the box
-// around a run of leaves.
+// The edges of one leaf's box.
+struct LeafEdges {
+  double minX;
+  double minY;
+  double maxX;
+  double maxY;
+};
+
+// The edges of the leaves' boxes, in one block: the low ones are the sort keys, all four
+// give the box around a run of leaves.
 struct LeafKeys {
-  std::vector<double> minX;
-  std::vector<double> minY;
-  std::vector<double> maxX;
-  std::vector<double> maxY;
+  std::vector<LeafEdges> edges;
   bool allFinite = true;
 };
 
-// Sorts order[lo, hi) stably by the key. Short runs, most of them, are ordered by insertion
+// Sorts order[lo, hi) stably by one edge. Short runs, most of them, are ordered by insertion
 // without taking memory; both sorts are stable, so they give the same order.
 inline void sortRange(std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
-                      const std::vector<double>& key) {
-  const auto less = [&key](std::size_t a, std::size_t b) { return key[a] < key[b]; };
+                      const std::vector<LeafEdges>& edges, double LeafEdges::*key) {
+  const auto less = [&edges, key](std::size_t a, std::size_t b) {
+    return edges[a].*key < edges[b].*key;
+  };
   constexpr std::size_t shortRun = 32;
   if (hi - lo > shortRun) {
     std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
@@ -70,7 +77,7 @@ Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
                      const Rectangle& groupBounds) {
   if (hi - lo == 1) return std::move(leaves[order[lo]]);
   const bool wide = groupBounds.width() > groupBounds.height();
-  sortRange(order, lo, hi, wide ? keys.minX : keys.minY);
+  sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
   const std::size_t middle = lo + (hi - lo) / 2;
   // The union of the boxes folded in order. For finite boxes that fold is the box from the
   // least to the greatest edges, whatever the order, and is taken that way.
@@ -80,16 +87,17 @@ Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
       for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(leaves[order[k]].bounds);
       return box;
     }
-    double minX = keys.minX[order[from]];
-    double minY = keys.minY[order[from]];
-    double maxX = keys.maxX[order[from]];
-    double maxY = keys.maxY[order[from]];
+    const LeafEdges& first = keys.edges[order[from]];
+    double minX = first.minX;
+    double minY = first.minY;
+    double maxX = first.maxX;
+    double maxY = first.maxY;
     for (std::size_t k = from + 1; k < to; ++k) {
-      const std::size_t leaf = order[k];
-      minX = keys.minX[leaf] < minX ? keys.minX[leaf] : minX;
-      minY = keys.minY[leaf] < minY ? keys.minY[leaf] : minY;
-      maxX = maxX <= keys.maxX[leaf] ? keys.maxX[leaf] : maxX;
-      maxY = maxY <= keys.maxY[leaf] ? keys.maxY[leaf] : maxY;
+      const LeafEdges& leaf = keys.edges[order[k]];
+      minX = leaf.minX < minX ? leaf.minX : minX;
+      minY = leaf.minY < minY ? leaf.minY : minY;
+      maxX = maxX <= leaf.maxX ? leaf.maxX : maxX;
+      maxY = maxY <= leaf.maxY ? leaf.maxY : maxY;
     }
     return Rectangle(minX, minY, maxX - minX, maxY - minY);
   };
@@ -108,15 +116,10 @@ template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
   const Rectangle rootBounds = unionBounds(leaves);
   LeafKeys keys;
-  for (std::vector<double>* key : {&keys.minX, &keys.minY, &keys.maxX, &keys.maxY}) {
-    key->reserve(leaves.size());
-  }
+  keys.edges.reserve(leaves.size());
   for (const Hierarchy& leaf : leaves) {
     const Rectangle& box = leaf.bounds;
-    keys.minX.push_back(box.minX());
-    keys.minY.push_back(box.minY());
-    keys.maxX.push_back(box.maxX());
-    keys.maxY.push_back(box.maxY());
+    keys.edges.push_back({box.minX(), box.minY(), box.maxX(), box.maxY()});
     keys.allFinite = keys.allFinite && box.isFinite();
   }
   std::vector<std::size_t> order(leaves.size());

@@ -102,15 +102,9 @@ Contour Contour::fromPolyCubicPoints(const Point& start, std::span<const Point> 
   return contour;
 }
 
-Curve Contour::curve(int index) const {
-  if (index < 0 || index >= curveCount()) {
-    throw PreconditionError("curve index " + std::to_string(index) + " outside 0 ..< " +
-                            std::to_string(curveCount()));
-  }
-  const std::size_t i = static_cast<std::size_t>(index);
-  const Component& component = components[i];
-  const Point& p0 = i == 0 ? start : components[i - 1].p;
-  return Curve(p0, component.c0, component.c1, component.p);
+void Contour::throwCurveIndexOutside(int index) const {
+  throw PreconditionError("curve index " + std::to_string(index) + " outside 0 ..< " +
+                          std::to_string(curveCount()));
 }
 
 double Contour::contourParameterization(const CurvePosition& position) const {

@@ -118,8 +118,14 @@ struct Contour {
   // --- Curves and parameters (Contour.cpp) ---------------------------------------------
   Curves curves() const;
   int curveCount() const { return static_cast<int>(components.size()); }
-  // Curve i, built from the components; i must lie in 0 ..< curveCount().
-  Curve curve(int index) const;
+  // Curve i, built from the components; i must lie in 0 ..< curveCount(). Every walk over
+  // a contour's curves builds them through this: defined here, so that it costs no call.
+  Curve curve(int index) const {
+    if (index < 0 || index >= curveCount()) throwCurveIndexOutside(index);
+    const std::size_t i = static_cast<std::size_t>(index);
+    const Component& component = components[i];
+    return Curve(i == 0 ? start : components[i - 1].p, component.c0, component.c1, component.p);
+  }
   // (curveIndex + curveParameter) / N; a contour without curves divides by zero.
   double contourParameterization(const CurvePosition& position) const;
   // Throws PreconditionError when N × t is not finite or outside the 64-bit range.
@@ -277,6 +283,10 @@ struct Contour {
   friend bool operator==(const Contour&, const Contour&) = default;
   // The start, the component count, then every component.
   void hashInto(Hasher& hasher) const;
+
+ private:
+  // Throws PreconditionError for a curve index outside 0 ..< curveCount().
+  [[noreturn]] void throwCurveIndexOutside(int index) const;
 };
 
 // A read-only random-access view of a contour's curves, each built on access. A view: the

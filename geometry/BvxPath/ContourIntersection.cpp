@@ -35,24 +35,86 @@ std::vector<Curve> curvesOf(const Contour& contour) {
   return {view.begin(), view.end()};
 }
 
-// Calls visit(j) for every curve j of a contour that may meet a curve with the given box.
-template <class Visit>
-void forCandidateCurves(const Curve& curve, std::size_t curveCount,
-                        const Contour::Hierarchy* hierarchy, double tolerance,
-                        std::size_t firstIndex, Visit&& visit) {
-  if (hierarchy == nullptr) {
-    for (std::size_t j = firstIndex; j < curveCount; ++j) visit(static_cast<int>(j));
-    return;
+// A contour's bounding hierarchy laid out for the many box queries of one search: nodes in
+// the order the hierarchy's own walk meets them (last child first), each with its box edges
+// read once and the position after its subtree. A query then runs down one array instead
+// of chasing children through a stack, and visits the same curves in the same order.
+class CandidateCurves {
+ public:
+  CandidateCurves(const Contour::Hierarchy* hierarchy, std::size_t curveCount)
+      : hierarchy_(hierarchy), curveCount_(curveCount) {
+    if (hierarchy == nullptr) return;
+    // A balanced tree over n curves has 2n - 1 nodes.
+    nodes_.reserve(2 * curveCount);
+    lay(*hierarchy);
   }
-  hierarchy->visitCurves(curve.bounds().outsetBy(tolerance, tolerance), [&](int j) {
+
+  // Calls visit(j) for every curve j (from firstIndex on, without a hierarchy) that may meet
+  // a curve with the given box.
+  template <class Visit>
+  void forEach(const Rectangle& curveBounds, double tolerance, std::size_t firstIndex,
+               Visit&& visit) const {
+    if (hierarchy_ == nullptr) {
+      for (std::size_t j = firstIndex; j < curveCount_; ++j) visit(static_cast<int>(j));
+      return;
+    }
+    const Rectangle query = curveBounds.outsetBy(tolerance, tolerance);
+    const bool finiteQuery = query.isFinite();
+    const double minX = query.minX();
+    const double minY = query.minY();
+    const double maxX = query.maxX();
+    const double maxY = query.maxY();
+    std::size_t k = 0;
+    while (k < nodes_.size()) {
+      const Node& node = nodes_[k];
+      const bool overlaps = finiteQuery && node.finite
+                                ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
+                                      node.minY <= maxY
+                                : query.overlaps(node.hierarchy->bounds);
+      if (!overlaps) {
+        k = node.next;
+        continue;
+      }
+      if (node.curve >= 0) checked(node.curve, visit);
+      ++k;
+    }
+  }
+
+ private:
+  struct Node {
+    const Contour::Hierarchy* hierarchy;
+    double minX, minY, maxX, maxY;
+    bool finite;
+    // The curve of a leaf, -1 for a group.
+    int curve;
+    // The position just past this node's subtree.
+    std::size_t next;
+  };
+
+  void lay(const Contour::Hierarchy& node) {
+    const std::size_t at = nodes_.size();
+    const Rectangle& b = node.bounds;
+    nodes_.push_back({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
+                      node.content.isCurve() ? *node.content.index() : -1, 0});
+    const std::vector<Contour::Hierarchy>& children = node.content.hierarchies();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
+    nodes_[at].next = nodes_.size();
+  }
+
+  template <class Visit>
+  void checked(int j, Visit& visit) const {
     // A tree built over another contour would name curves this one does not have.
-    if (j < 0 || static_cast<std::size_t>(j) >= curveCount) {
+    if (j < 0 || static_cast<std::size_t>(j) >= curveCount_) {
       throw PreconditionError("the bounding hierarchy names curve " + std::to_string(j) +
-                              " of a contour with " + std::to_string(curveCount) + " curves");
+                              " of a contour with " + std::to_string(curveCount_) + " curves");
     }
     visit(j);
-  });
-}
+  }
+
+  const Contour::Hierarchy* hierarchy_;
+  std::size_t curveCount_;
+  std::vector<Node> nodes_;
+};
 
 }  // namespace
 
@@ -67,9 +129,10 @@ std::vector<Intersection> Contour::intersections(const Contour& other,
   const std::vector<Curve> theirs = curvesOf(other);
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
+  const CandidateCurves candidates(otherHierarchy, theirs.size());
   std::vector<Intersection> raw;
   for (std::size_t i = 0; i < mine.size(); ++i) {
-    forCandidateCurves(mine[i], theirs.size(), otherHierarchy, tolerance, 0, [&](int j) {
+    candidates.forEach(mine[i].bounds(), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
       mine[i].intersections(theirs[static_cast<std::size_t>(j)], tolerance, raw);
       for (std::size_t k = first; k < raw.size(); ++k) {
@@ -98,12 +161,12 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
     return a <= b ? Intersection{a, b} : Intersection{b, a};
   };
 
+  const CandidateCurves candidates(hierarchy, all.size());
   std::vector<Intersection> raw;
   std::vector<Intersection> found;
   for (int i = 0; i < count; ++i) {
     const Curve& curveI = all[static_cast<std::size_t>(i)];
-    forCandidateCurves(curveI, all.size(), hierarchy, tolerance, static_cast<std::size_t>(i),
-                       [&](int j) {
+    candidates.forEach(curveI.bounds(), tolerance, static_cast<std::size_t>(i), [&](int j) {
       if (j == i) {
         const Curve::CanonicalType type = curveI.canonicalType(tolerance);
         if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {

@@ -63,11 +63,6 @@ Curve::Curve(double x0, double y0, std::optional<double> c0x, std::optional<doub
              std::optional<double> c1x, std::optional<double> c1y, double x1, double y1)
     : Curve(Point(x0, y0), pointFrom(c0x, c0y), pointFrom(c1x, c1y), Point(x1, y1)) {}
 
-Curve::Kind Curve::kind() const {
-  if (c0) return c1 ? Kind::cubic : Kind::quadratic;
-  return c1 ? Kind::invalid : Kind::linear;
-}
-
 Point Curve::value(double t) const {
   const double s = 1 - t;
   switch (kind()) {

@@ -60,7 +60,11 @@ struct Curve {
   static const Curve infinity;
   static const Curve nan;
 
-  Kind kind() const;
+  // Asked by nearly every measurement of a curve: defined here, so that it costs no call.
+  Kind kind() const {
+    if (c0) return c1 ? Kind::cubic : Kind::quadratic;
+    return c1 ? Kind::invalid : Kind::linear;
+  }
 
   // --- Evaluation, derivatives, frames -------------------------------------------------
   Point value(double t) const;

@@ -97,6 +97,13 @@ struct ScaledDifferences {
     if (!(largest > 0) || !std::isfinite(largest)) return;
     usable = true;
     exponent = std::ilogb(largest);
+    // Dense input scales very many pairs: where 2^-exponent is a normal double, one factor
+    // serves all six numbers, and multiplying by it rounds exactly as scalbn does.
+    if (exponent > -1023 && exponent < 1023) {
+      const double factor = std::ldexp(1.0, -exponent);
+      for (Point* point : {&p, &q, &between}) *point = Point(point->x * factor, point->y * factor);
+      return;
+    }
     for (Point* point : {&p, &q, &between}) {
       *point = Point(std::scalbn(point->x, -exponent), std::scalbn(point->y, -exponent));
     }

@@ -19,6 +19,24 @@ std::uint64_t mixed(double value) {
 
 std::uint64_t pointHash(const Point& point) { return mixed(point.x) * 3 + mixed(point.y); }
 
+// Whether `contour` is `kept` turned around, as Contour::reversed would turn it, compared
+// without making the turned copy.
+bool isReversalOf(const Contour& contour, const Contour& kept) {
+  const std::vector<Contour::Component>& from = kept.components;
+  const std::size_t n = from.size();
+  if (contour.components.size() != n || !(contour.start == kept.end())) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Contour::Component& source = from[n - 1 - i];
+    const Contour::Component& component = contour.components[i];
+    const bool swapped = source.c0 && source.c1;
+    const std::optional<Point>& c0 = swapped ? source.c1 : source.c0;
+    const std::optional<Point>& c1 = swapped ? source.c0 : source.c1;
+    const Point& p = i + 1 < n ? from[n - 2 - i].p : kept.start;
+    if (!(component.c0 == c0 && component.c1 == c1 && component.p == p)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t MeetingFreeContours::pairKey(int a, int b) {
@@ -40,42 +58,43 @@ std::uint64_t MeetingFreeContours::directionFreeHash(const Contour& contour) {
   return sum + contour.components.size();
 }
 
-int MeetingFreeContours::find(const Contour& contour) const {
-  const auto [first, last] = byHash_.equal_range(directionFreeHash(contour));
+int MeetingFreeContours::find(const Key& key) const {
+  const Contour& contour = key.contour();
+  const auto [first, last] = byHash_.equal_range(key.hash());
   for (auto it = first; it != last; ++it) {
     const Contour& kept = contours_[static_cast<std::size_t>(it->second)];
-    if (kept == contour || kept.reversed() == contour) return it->second;
+    if (kept == contour || isReversalOf(contour, kept)) return it->second;
   }
   return -1;
 }
 
-int MeetingFreeContours::add(const Contour& contour) {
-  const int found = find(contour);
+int MeetingFreeContours::add(const Key& key) {
+  const int found = find(key);
   if (found >= 0) return found;
   const int added = static_cast<int>(contours_.size());
-  contours_.push_back(contour);
+  contours_.push_back(key.contour());
   selfFree_.push_back(false);
-  byHash_.emplace(directionFreeHash(contour), added);
+  byHash_.emplace(key.hash(), added);
   return added;
 }
 
-bool MeetingFreeContours::meetsNothingOfItself(const Contour& contour) const {
+bool MeetingFreeContours::meetsNothingOfItself(const Key& contour) const {
   const int id = find(contour);
   return id >= 0 && selfFree_[static_cast<std::size_t>(id)];
 }
 
-void MeetingFreeContours::rememberMeetsNothingOfItself(const Contour& contour) {
+void MeetingFreeContours::rememberMeetsNothingOfItself(const Key& contour) {
   selfFree_[static_cast<std::size_t>(add(contour))] = true;
 }
 
-bool MeetingFreeContours::meetNothingOfEachOther(const Contour& a, const Contour& b) const {
+bool MeetingFreeContours::meetNothingOfEachOther(const Key& a, const Key& b) const {
   const int ia = find(a);
   const int ib = find(b);
   if (ia < 0 || ib < 0) return false;
   return freePairs_.contains(pairKey(ia, ib));
 }
 
-void MeetingFreeContours::rememberMeetNothingOfEachOther(const Contour& a, const Contour& b) {
+void MeetingFreeContours::rememberMeetNothingOfEachOther(const Key& a, const Key& b) {
   const int ia = add(a);
   const int ib = add(b);
   freePairs_.insert(pairKey(ia, ib));

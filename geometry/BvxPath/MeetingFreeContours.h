@@ -23,19 +23,33 @@ class MeetingFreeContours {
  public:
   explicit MeetingFreeContours(double tolerance) : tolerance_(tolerance) {}
 
+  // A contour with the hash it is filed under, worked out once for all the questions one
+  // search asks about it. It refers to the contour, which must outlive it.
+  class Key {
+   public:
+    explicit Key(const Contour& contour)
+        : contour_(&contour), hash_(directionFreeHash(contour)) {}
+    const Contour& contour() const { return *contour_; }
+    std::uint64_t hash() const { return hash_; }
+
+   private:
+    const Contour* contour_;
+    std::uint64_t hash_;
+  };
+
   double tolerance() const { return tolerance_; }
 
   // Whether the contour, in either direction, was found not to meet itself.
-  bool meetsNothingOfItself(const Contour& contour) const;
-  void rememberMeetsNothingOfItself(const Contour& contour);
+  bool meetsNothingOfItself(const Key& contour) const;
+  void rememberMeetsNothingOfItself(const Key& contour);
   // Whether the two contours, each in either direction, were found not to meet.
-  bool meetNothingOfEachOther(const Contour& a, const Contour& b) const;
-  void rememberMeetNothingOfEachOther(const Contour& a, const Contour& b);
+  bool meetNothingOfEachOther(const Key& a, const Key& b) const;
+  void rememberMeetNothingOfEachOther(const Key& a, const Key& b);
 
  private:
   // The number under which a contour is kept, -1 for one not kept; adding keeps it.
-  int find(const Contour& contour) const;
-  int add(const Contour& contour);
+  int find(const Key& key) const;
+  int add(const Key& key);
   // The same for both directions of a contour: the control points and end points, summed
   // without regard to order.
   static std::uint64_t directionFreeHash(const Contour& contour);

@@ -101,21 +101,29 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
       leafBounds[static_cast<std::size_t>(j)] = leaf.bounds;
     }
   });
+  // Each contour's key in `known`, made when first asked for: a contour takes part in
+  // several questions.
+  std::vector<std::optional<MeetingFreeContours::Key>> keys(known != nullptr ? contours.size() : 0);
+  const auto keyOf = [&keys, &contours](int j) -> const MeetingFreeContours::Key& {
+    std::optional<MeetingFreeContours::Key>& key = keys[static_cast<std::size_t>(j)];
+    if (!key) key.emplace(contourAt(contours, j));
+    return *key;
+  };
   std::vector<Path::SelfIntersection> result;
   for (std::size_t i = 0; i < contours.size(); ++i) {
     const Contour& contour = contours[i];
     const int ci = static_cast<int>(i);
     const auto compare = [&](int j, const Contour::Hierarchy& contourHierarchy) {
       if (j == ci) {
-        if (known != nullptr && known->meetsNothingOfItself(contour)) return;
+        if (known != nullptr && known->meetsNothingOfItself(keyOf(ci))) return;
         const std::vector<Intersection> hits =
             contour.selfIntersections(&contourHierarchy, tolerance);
         for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
-        if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(contour);
+        if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(keyOf(ci));
         return;
       }
       const Contour& otherContour = contourAt(contours, j);
-      if (known != nullptr && known->meetNothingOfEachOther(contour, otherContour)) return;
+      if (known != nullptr && known->meetNothingOfEachOther(keyOf(ci), keyOf(j))) return;
       const std::vector<Intersection> hits =
           contour.intersections(otherContour, &contourHierarchy, absoluteTolerance);
       for (const Intersection& hit : hits) {
@@ -126,7 +134,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
         }
       }
       if (known != nullptr && hits.empty()) {
-        known->rememberMeetNothingOfEachOther(contour, otherContour);
+        known->rememberMeetNothingOfEachOther(keyOf(ci), keyOf(j));
       }
     };
     // The hierarchy reaches every overlapping leaf; those above i are handled when their

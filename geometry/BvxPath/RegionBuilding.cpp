@@ -165,7 +165,15 @@ class Builder {
   Builder(std::vector<Contour> contours, double tolerance) : tolerance_(tolerance) {
     leaves_.reserve(contours.size());
     prepared_.reserve(contours.size());
-    for (Contour& contour : contours) leaves_.emplace_back(std::move(contour));
+    areas_.reserve(contours.size());
+    // One signed area gives a leaf both its winding and the area the order sorts by.
+    for (Contour& contour : contours) {
+      const double signedArea = contour.signedArea();
+      const Contour::Winding winding =
+          signedArea < 0 ? Contour::Winding::clockwise : Contour::Winding::counterClockwise;
+      leaves_.emplace_back(std::move(contour), std::nullopt, winding);
+      areas_.push_back(std::fabs(signedArea));
+    }
     // The leaves' bounds are measured from their boundaries.
     for (const Region& leaf : leaves_) {
       prepared_.emplace_back(leaf.outerBoundary, leaf.outerBounds, true);
@@ -177,8 +185,9 @@ class Builder {
   std::vector<Region> build() {
     std::vector<SortKey> keys;
     keys.reserve(leaves_.size());
-    for (const Region& leaf : leaves_) {
-      keys.push_back({leaf.outerBounds.minX(), leaf.outerBounds.minY(), leaf.outerBoundary.area()});
+    for (std::size_t leaf = 0; leaf < leaves_.size(); ++leaf) {
+      const Rectangle& bounds = leaves_[leaf].outerBounds;
+      keys.push_back({bounds.minX(), bounds.minY(), areas_[leaf]});
     }
     std::vector<std::size_t> order(leaves_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -303,6 +312,8 @@ class Builder {
 
   double tolerance_;
   std::vector<Region> leaves_;
+  // Each leaf's boundary's area.
+  std::vector<double> areas_;
   // Point into leaves_, which does not move while the tree is built.
   std::vector<PreparedBoundary> prepared_;
   std::vector<Node> nodes_;

@@ -5,25 +5,6 @@
 
 namespace bvx {
 
-namespace {
-
-// One axis of a rectangle as an origin coordinate and a signed extent.
-struct AxisSpan {
-  double origin;
-  double extent;
-};
-
-AxisSpan unionAxis(double selfMin, double selfMax, double otherMin, double otherMax) {
-  const double lo = otherMin < selfMin ? otherMin : selfMin;
-  const double hi = selfMax <= otherMax ? otherMax : selfMax;
-  // hi - (-inf) would be +inf with origin -inf, losing the upper edge; a negative
-  // infinite extent from hi keeps maxX at hi and minX at -inf.
-  if (lo == -plusInfinity) return {hi, -plusInfinity};
-  return {lo, hi - lo};
-}
-
-}  // namespace
-
 std::string_view Rectangle::rawValue(Edge edge) {
   switch (edge) {
     case Edge::minX: return "minX";
@@ -39,12 +20,6 @@ std::optional<Rectangle::Edge> Rectangle::edgeFromRawValue(std::string_view text
     if (rawValue(edge) == text) return edge;
   }
   return std::nullopt;
-}
-
-Rectangle Rectangle::unionWith(const Rectangle& other) const {
-  const AxisSpan x = unionAxis(minX(), maxX(), other.minX(), other.maxX());
-  const AxisSpan y = unionAxis(minY(), maxY(), other.minY(), other.maxY());
-  return {x.origin, y.origin, x.extent, y.extent};
 }
 
 std::optional<Rectangle> Rectangle::intersection(const Rectangle& other) const {

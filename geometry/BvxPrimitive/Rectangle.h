@@ -133,8 +133,13 @@ struct Rectangle {
     return intersection(other).has_value();
   }
   // The smallest rectangle holding both, standardised except on an axis whose lower
-  // edge is -inf: that axis keeps the upper edge as origin with extent -inf.
-  Rectangle unionWith(const Rectangle& other) const;
+  // edge is -inf: that axis keeps the upper edge as origin with extent -inf. Every box of
+  // a curve, contour or tree is folded with it: defined here, so that it costs no call.
+  Rectangle unionWith(const Rectangle& other) const {
+    const AxisSpan x = unionAxis(minX(), maxX(), other.minX(), other.maxX());
+    const AxisSpan y = unionAxis(minY(), maxY(), other.minY(), other.maxY());
+    return {x.origin, y.origin, x.extent, y.extent};
+  }
   // None when the rectangles are apart; touching rectangles give a zero extent.
   // Rectangle::infinity acts as the whole plane for the other operand.
   std::optional<Rectangle> intersection(const Rectangle& other) const;
@@ -200,6 +205,21 @@ struct Rectangle {
   }
 
  private:
+  // One axis of a rectangle as an origin coordinate and a signed extent.
+  struct AxisSpan {
+    double origin;
+    double extent;
+  };
+
+  static AxisSpan unionAxis(double selfMin, double selfMax, double otherMin, double otherMax) {
+    const double lo = otherMin < selfMin ? otherMin : selfMin;
+    const double hi = selfMax <= otherMax ? otherMax : selfMax;
+    // hi - (-inf) would be +inf with origin -inf, losing the upper edge; a negative
+    // infinite extent from hi keeps maxX at hi and minX at -inf.
+    if (lo == -plusInfinity) return {hi, -plusInfinity};
+    return {lo, hi - lo};
+  }
+
   template <class R>
   static std::optional<Rectangle> foldUnion(R&& rectangles) {
     std::optional<Rectangle> result;
