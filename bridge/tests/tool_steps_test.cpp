@@ -166,6 +166,53 @@ TEST_F(ToolSteps, StoredPressureRowsTakeTheirBlockFromTheirMemoryPosition) {
   EXPECT_EQ(machine->Record().stored_pressures_size(), 8) << "rows the machine holds are not added again";
 }
 
+// The host's own tool and speed settings replace the machine's only when it asks for
+// them and sends some; its packed-command limit only when above the machine's 56.
+TEST_F(ToolSteps, CustomToolSettingsReachTheMachineOnlyWhenAskedForAndGiven) {
+  struct Case {
+    const char* name;
+    bool useCustom;
+    bool withSettings;
+    int maxCommands;
+    bool replaced;
+    int packed;  // the machine's limits afterwards
+  };
+  const Case cases[] = {
+      {"asked for and given", true, true, 80, true, 80},
+      {"a limit of 56 or less is the machine's own", true, true, 56, true, 1},
+      {"not asked for", false, true, 80, false, 1},
+      {"asked for without settings", true, false, 80, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto machine = Machine(nm::ORVIDA_MT);
+    nb::PBCommonBridge update = ToolInfo({{nm::CUT_ART_TYPE, nm::TANGENTIAL_BLADE_TT}});
+    update.mutable_tool_info()->set_use_custom_tool_settings(c.useCustom);
+    update.mutable_tool_info()->set_custom_max_commands_over_56(c.maxCommands);
+    if (c.withSettings) update.mutable_tool_settings_zts()->add_known_settings();
+    update.mutable_tool_settings_zts()->set_loaded_tool(nm::ROLLING_BLADE_TT);
+    update.mutable_speed_settings_zts()->add_known_speed_groups();
+    interaction.ApplyToolInfo(update);
+    EXPECT_EQ(machine->ToolSettings().loaded_tool() == nm::ROLLING_BLADE_TT, c.replaced);
+    EXPECT_EQ(machine->SpeedSettings().known_speed_groups_size() == 1, c.replaced);
+    EXPECT_EQ(machine->MaxPackedCommands(), c.packed);
+    EXPECT_EQ(machine->PackedCommandLimit(), c.packed);
+  }
+}
+
+TEST_F(ToolSteps, AKnifeBladeIsAlsoTakenFromTheResultOrTheMultiPassFlag) {
+  nb::PBCommonBridge update = ToolInfo({{nm::CUT_ART_TYPE, nm::DRAG_KNIFE_TT}});
+  interaction.ApplyToolInfo(update);
+  EXPECT_FALSE(interaction.KnifeBlade());
+  update.set_result(42);
+  interaction.ApplyToolInfo(update);
+  EXPECT_TRUE(interaction.KnifeBlade());
+  update.set_result(0);
+  update.mutable_tool_info()->set_force_kb_multi_pass(true);
+  interaction.ApplyToolInfo(update);
+  EXPECT_TRUE(interaction.KnifeBlade());
+}
+
 TEST_F(ToolSteps, TheHostIsAskedForItsToolsOnceInARow) {
   Machine(nm::ORVIDA_MT);
   EXPECT_EQ(interaction.SendToolArrayAndWait(), nb::kSuccess);
