@@ -2,6 +2,9 @@
 // their playback to simulated unit devices.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "BridgeTestHooks.h"
 #include "channel/CommandChannel.h"
 #include "channel/UnitDeviceRecording.h"
@@ -188,6 +191,38 @@ TEST_F(RecordingTest, UnitDeviceWithoutARecordedReplyCompletesUnanswered) {
   EXPECT_TRUE(ExecuteCommand(&command, false, &unit));
   EXPECT_FALSE(command.AckReceived());
   EXPECT_TRUE(RecordedNotices().empty());
+}
+
+// Two unit devices exchanging on two threads at once (an interaction's command beside a
+// host's method action): each exchange reads the reply it selected, never the other's.
+TEST_F(RecordingTest, ConcurrentUnitDeviceExchangesKeepTheirOwnReplies) {
+  LoadReplayTable(Repo({{"21", "BQAhIAAJ"}, {"60", "B2BIAQAAAAA="}}));  // the ack and status of the test above
+  SetUnitDevicesState(UDS_ENABLE);
+  constexpr int kExchanges = 100;
+  std::atomic<int> wrongDraws{0};
+  std::atomic<int> wrongStatuses{0};
+  std::thread drawing([&] {
+    TestDevice unit;
+    unit.SetUnitDevice(true);
+    for (int i = 0; i < kExchanges; ++i) {
+      TestBeginDrawCommand command(&unit);
+      if (!ExecuteCommand(&command, false, &unit) || !command.AckReceived() || command.FifoCount() != 0x09) {
+        ++wrongDraws;
+      }
+    }
+  });
+  std::thread polling([&] {
+    TestDevice unit;
+    unit.SetUnitDevice(true);
+    for (int i = 0; i < kExchanges; ++i) {
+      TestMachineStatusCommand command(&unit);
+      if (!ExecuteCommand(&command, false, &unit) || command.GetStatus1() != 0x48) ++wrongStatuses;
+    }
+  });
+  drawing.join();
+  polling.join();
+  EXPECT_EQ(wrongDraws, 0);
+  EXPECT_EQ(wrongStatuses, 0);
 }
 
 }  // namespace

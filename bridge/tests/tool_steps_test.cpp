@@ -1,11 +1,11 @@
 // The interaction's tool steps in-process: the host's tool information as the steps
 // read it, asking the host for its tools once in a row, and checking the mounted tool
-// on machines that cannot detect it, on machines that can, and with the user changing
-// it, on a machine whose homing and detection the test scripts.
+// on machines that cannot detect it and on machines that can, on a machine whose
+// homing and detection the test scripts. The user changing the tool at the machine is
+// in tool_check_machine_test.cpp.
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +23,10 @@ namespace nm = NativeModel;
 
 namespace {
 
-// Panel reads (id 15) with the go button as the test holds it.
+// Panel reads (id 15) of an idle panel: nobody presses anything.
 class PanelCommand : public IReadInterfaceState {
  public:
-  PanelCommand(BrivexDevice* device, bool goHeld) : IReadInterfaceState(device), mGoHeld(goHeld) {}
+  explicit PanelCommand(BrivexDevice* device) : IReadInterfaceState(device) {}
   std::vector<uint8_t> BuildRequest() override { return {}; }
   CommandType CommandId() const override { return 0x73; }
   bool Execute() override { return true; }
@@ -41,11 +41,8 @@ class PanelCommand : public IReadInterfaceState {
   int GetPauseLight() const override { return 0; }
   bool GetPowerButton() const override { return false; }
   bool GetMatButton() const override { return false; }
-  bool GetGoButton() const override { return mGoHeld; }
+  bool GetGoButton() const override { return false; }
   bool GetPauseButton() const override { return false; }
-
- private:
-  bool mGoHeld;
 };
 
 // A machine with a loaded mat that notes its homing and detects the tools it is given,
@@ -68,12 +65,10 @@ class ToolMachine : public TestDevice {
     return GetToolState();
   }
   std::unique_ptr<ICommand> CreateCommand(int commandId) override {
-    if (commandId == 15) return std::make_unique<PanelCommand>(this, goHeld && goHeld());
+    if (commandId == 15) return std::make_unique<PanelCommand>(this);
     return TestDevice::CreateCommand(commandId);
   }
 
-  // Whether the user holds Go at a panel read; never when unset.
-  std::function<bool()> goHeld;
   std::vector<int> homes;
   std::vector<int> selectedFor;
   std::deque<nm::PBToolType> detections{nm::DRAG_KNIFE_TT};
@@ -171,6 +166,53 @@ TEST_F(ToolSteps, StoredPressureRowsTakeTheirBlockFromTheirMemoryPosition) {
   EXPECT_EQ(machine->Record().stored_pressures_size(), 8) << "rows the machine holds are not added again";
 }
 
+// The host's own tool and speed settings replace the machine's only when it asks for
+// them and sends some; its packed-command limit only when above the machine's 56.
+TEST_F(ToolSteps, CustomToolSettingsReachTheMachineOnlyWhenAskedForAndGiven) {
+  struct Case {
+    const char* name;
+    bool useCustom;
+    bool withSettings;
+    int maxCommands;
+    bool replaced;
+    int packed;  // the machine's limits afterwards
+  };
+  const Case cases[] = {
+      {"asked for and given", true, true, 80, true, 80},
+      {"a limit of 56 or less is the machine's own", true, true, 56, true, 1},
+      {"not asked for", false, true, 80, false, 1},
+      {"asked for without settings", true, false, 80, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto machine = Machine(nm::ORVIDA_MT);
+    nb::PBCommonBridge update = ToolInfo({{nm::CUT_ART_TYPE, nm::TANGENTIAL_BLADE_TT}});
+    update.mutable_tool_info()->set_use_custom_tool_settings(c.useCustom);
+    update.mutable_tool_info()->set_custom_max_commands_over_56(c.maxCommands);
+    if (c.withSettings) update.mutable_tool_settings_zts()->add_known_settings();
+    update.mutable_tool_settings_zts()->set_loaded_tool(nm::ROLLING_BLADE_TT);
+    update.mutable_speed_settings_zts()->add_known_speed_groups();
+    interaction.ApplyToolInfo(update);
+    EXPECT_EQ(machine->ToolSettings().loaded_tool() == nm::ROLLING_BLADE_TT, c.replaced);
+    EXPECT_EQ(machine->SpeedSettings().known_speed_groups_size() == 1, c.replaced);
+    EXPECT_EQ(machine->MaxPackedCommands(), c.packed);
+    EXPECT_EQ(machine->PackedCommandLimit(), c.packed);
+  }
+}
+
+TEST_F(ToolSteps, AKnifeBladeIsAlsoTakenFromTheResultOrTheMultiPassFlag) {
+  nb::PBCommonBridge update = ToolInfo({{nm::CUT_ART_TYPE, nm::DRAG_KNIFE_TT}});
+  interaction.ApplyToolInfo(update);
+  EXPECT_FALSE(interaction.KnifeBlade());
+  update.set_result(42);
+  interaction.ApplyToolInfo(update);
+  EXPECT_TRUE(interaction.KnifeBlade());
+  update.set_result(0);
+  update.mutable_tool_info()->set_force_kb_multi_pass(true);
+  interaction.ApplyToolInfo(update);
+  EXPECT_TRUE(interaction.KnifeBlade());
+}
+
 TEST_F(ToolSteps, TheHostIsAskedForItsToolsOnceInARow) {
   Machine(nm::ORVIDA_MT);
   EXPECT_EQ(interaction.SendToolArrayAndWait(), nb::kSuccess);
@@ -265,31 +307,6 @@ TEST_F(ToolSteps, ADetectingMachineChecksItsToolOnce) {
     EXPECT_EQ(interaction.VerifyToolAtLocation(true, nm::CUT_ART_TYPE), nb::kSuccess);
     EXPECT_EQ(machine->homes.size(), 1u);
   }
-}
-
-TEST_F(ToolSteps, TheUserChangesAWrongToolUntilTheMachineDetectsTheExpectedOne) {
-  interaction.ApplyToolInfo(hostTools);
-  auto machine = Machine(nm::ORVIDA_MT);
-  machine->detections = {nm::DRAG_KNIFE_TT, nm::ROLLING_BLADE_TT, nm::TANGENTIAL_BLADE_TT};
-  // The user presses Go once the job asked for the change.
-  machine->goHeld = [this] { return interaction.LastStatusSent() == nb::riMATCUTReportTool; };
-  EXPECT_EQ(interaction.VerifyToolAtLocation(false, nm::CUT_ART_TYPE), nb::kSuccess);
-  EXPECT_EQ(Statuses(), (std::vector<int>{nb::riMATCUTReportTool, nb::riGoPressed, nb::riSendToolArray,
-                                          nb::riDetectingTool, nb::riMATCUTReportTool, nb::riGoPressed,
-                                          nb::riSendToolArray, nb::riDetectingTool}));
-  const nb::PBCommonBridge report = host.Sent()[4];
-  EXPECT_EQ(report.accessory_v2().current().tool_type(), nm::ROLLING_BLADE_TT);
-  EXPECT_EQ(report.accessory_v2().required().tool_type(), nm::TANGENTIAL_BLADE_TT);
-  EXPECT_EQ(report.accessory_v2().required().path_type(), nm::CUT_ART_TYPE);
-  EXPECT_EQ(report.accessory().detected_type_v2(), nm::ROLLING_BLADE_TT);
-  EXPECT_EQ(report.accessory().expected_type_v2(), nm::TANGENTIAL_BLADE_TT);
-  EXPECT_EQ(report.accessory().detecting_path_type(), nm::CUT_ART_TYPE);
-  EXPECT_EQ(report.tool_detected_v2(), nm::ROLLING_BLADE_TT);
-  EXPECT_EQ(report.tool_expected_v2(), nm::TANGENTIAL_BLADE_TT);
-  EXPECT_EQ(report.detecting_path_type(), nm::CUT_ART_TYPE);
-  EXPECT_EQ(machine->homes, (std::vector<int>{2, 2, 2}));
-  EXPECT_EQ(machine->selectedFor, (std::vector<int>{nm::CUT_ART_TYPE, nm::CUT_ART_TYPE, nm::CUT_ART_TYPE}));
-  EXPECT_TRUE(interaction.ToolVerified());
 }
 
 TEST_F(ToolSteps, AToolChangeThatCannotEndFails) {

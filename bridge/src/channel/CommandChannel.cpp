@@ -89,6 +89,8 @@ bool ExchangeOnce(ICommand* command, bool& timedOut, bool& writeFailed, BrivexDe
   const CommandType opcode = command->CommandId();
   const int requestLength = static_cast<int>(request.size());
   const bool unit = device->IsUnitDevice();
+  std::unique_lock<std::recursive_mutex> replayLock;
+  if (unit) replayLock = LockUnitDeviceExchange();
 
   if ((unit || IsRecordingUnitDeviceReplies()) && !device->IsHidConnection()) {
     RecordCommandRequest(opcode, request.data(), requestLength, device->MachineType());

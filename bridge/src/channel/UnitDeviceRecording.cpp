@@ -16,7 +16,9 @@ constexpr int kLastKeyedRequestIndex = 11;
 constexpr int kLargestRecordedReply = 1000;
 
 struct RecordingState {
-  std::mutex mutex;
+  // Recursive: a unit device's exchange holds it throughout (LockUnitDeviceExchange)
+  // while the steps inside take it again.
+  std::recursive_mutex mutex;
   NativeModel::Bridge::PBUnitDevicesState state = NativeModel::Bridge::UDS_DISABLE;
   std::array<std::string, 5> window;      // k1 .. k5, k5 the newest
   std::array<std::string, 5> windowKeys;  // five-part key first, k5 alone last
@@ -51,7 +53,7 @@ void BuildWindowKeys(RecordingState& state) {
 }  // namespace
 
 NativeModel::Bridge::PBUnitDevicesState UnitDevicesState() {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   return State().state;
 }
 
@@ -59,7 +61,7 @@ bool SetUnitDevicesState(NativeModel::Bridge::PBUnitDevicesState state) {
   // The host's enum is open: a number it does not name would switch every listing
   // and recording rule off at once.
   if (!NativeModel::Bridge::PBUnitDevicesState_IsValid(state)) return false;
-  std::lock_guard<std::mutex> lock(State().mutex);
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   State().state = state;
   if (state == NativeModel::Bridge::UDS_RECORD) State().recording.clear_transmissions();
   return true;
@@ -68,12 +70,12 @@ bool SetUnitDevicesState(NativeModel::Bridge::PBUnitDevicesState state) {
 bool IsRecordingUnitDeviceReplies() { return UnitDevicesState() == NativeModel::Bridge::UDS_RECORD; }
 
 NativeModel::PBDataRepo RecordingRepo() {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   return State().recording;
 }
 
 void LoadReplayTable(const NativeModel::PBDataRepo& repo) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   State().playbackTable.clear();
   for (const auto& transmission : repo.transmissions()) {
     State().playbackTable.emplace(transmission.id(), transmission.emission_id());
@@ -96,7 +98,7 @@ std::string UnitDeviceCommandKey(CommandType opcode, const uint8_t* request, int
 void RecordCommandRequest(CommandType opcode, const uint8_t* request, int length, int machineType) {
   const std::string key = UnitDeviceCommandKey(opcode, request, length, machineType);
   RecordingState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::lock_guard<std::recursive_mutex> lock(state.mutex);
   state.playback.clear();
   state.playbackPosition = 0;
   std::rotate(state.window.begin(), state.window.begin() + 1, state.window.end());
@@ -114,7 +116,7 @@ void RecordCommandRequest(CommandType opcode, const uint8_t* request, int length
 
 void RecordCommandResponse(const uint8_t* reply, int length) {
   RecordingState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::lock_guard<std::recursive_mutex> lock(state.mutex);
   if (state.state != NativeModel::Bridge::UDS_RECORD || reply == nullptr || length < 1 ||
       length > kLargestRecordedReply) {
     return;
@@ -130,7 +132,7 @@ void RecordCommandResponse(const uint8_t* reply, int length) {
 
 void ServeUnitDeviceBytes(NativeModel::Bridge::PBCommonBridge& envelope) {
   RecordingState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::lock_guard<std::recursive_mutex> lock(state.mutex);
   const int wanted = envelope.bluetooth_read_size();
   if (state.playback.empty() || state.playbackPosition >= state.playback.size() || wanted <= 0) {
     envelope.set_bluetooth_read_size(0);
@@ -156,9 +158,13 @@ int ReadUnitDeviceBytes(const NativeModel::Bridge::PBBrivexDeviceSerialized& rec
   return handedOut;
 }
 
+std::unique_lock<std::recursive_mutex> LockUnitDeviceExchange() {
+  return std::unique_lock<std::recursive_mutex>(State().mutex);
+}
+
 void ResetUnitDeviceRecording() {
   RecordingState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::lock_guard<std::recursive_mutex> lock(state.mutex);
   state.state = NativeModel::Bridge::UDS_DISABLE;
   state.window = {};
   state.windowKeys = {};

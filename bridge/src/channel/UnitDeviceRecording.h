@@ -7,10 +7,12 @@
 // same way. The keys of the last five requests k1..k5 (k5 the newest) give five window
 // keys: k1_k2_k3_k4_k5, k2_.._k5, k3_k4_k5, k4_k5 and k5. A recorded reply is stored
 // under all five (as PBTransmission id -> Base64 emission_id); playback looks them up
-// longest first. All state is process-wide and guarded by one mutex.
+// longest first. All state is process-wide and guarded by one mutex, which a unit
+// device's exchange holds from start to end.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ void RecordCommandResponse(const uint8_t* reply, int length);
 void ServeUnitDeviceBytes(NativeModel::Bridge::PBCommonBridge& envelope);
 // The simulated transport read of a unit device: bytes copied into `buffer`.
 int ReadUnitDeviceBytes(const NativeModel::Bridge::PBBrivexDeviceSerialized& record, uint8_t* buffer, int count);
+
+// Held by a unit device's whole exchange, from the reply's selection to its last read,
+// so that an exchange on another thread cannot swap the reply in between.
+std::unique_lock<std::recursive_mutex> LockUnitDeviceExchange();
 
 // Forgets the state, the key window, the recording and the playback table, as at
 // process start.

@@ -160,8 +160,9 @@ class IInteraction {
   // the last status sent, so the host is asked only once in a row.
   int SendToolArrayAndWait();
   // Checks the mounted tool against the host's tool for the art type and has the user
-  // change it until they match: 1, -10 without a device, -23 without a mat or when the
-  // tool could not be brought to the expected one, or a failing wait's result.
+  // change it until they match (715, then the wait for Go), measuring the theta
+  // backlash afterwards when asked: 1, -10 without a device, -23 without a mat or when
+  // the tool could not be brought to the expected one, or a failing step's result.
   int VerifyToolAtLocation(bool report, int artType);
 
   // --- State the manager, the device layer and the tests read ---
@@ -184,6 +185,10 @@ class IInteraction {
   bool PresentCarriageRequested() const { return mPresentCarriage; }
   bool ToolVerified() const { return mToolVerified; }
   void SetToolVerified(bool verified) { mToolVerified = verified; }
+  // Whether a tool the user changed during the tool check gets its theta backlash
+  // measured before the check passes.
+  bool ThetaCalibrationRequested() const { return mThetaCalibrationRequested; }
+  void SetThetaCalibrationRequested(bool requested) { mThetaCalibrationRequested = requested; }
   bool WaitingEnabled() const { return mWaitingEnabled; }
   void SetWaitingEnabled(bool enabled) { mWaitingEnabled = enabled; }
   bool CheckMaterial() const { return mCheckMaterial; }
@@ -229,8 +234,6 @@ class IInteraction {
   void PauseAndProcessUpdates();
   // The interface, then (when that worked) the machine status with its mat reports.
   int RefreshInterfaceAndStatus(bool report);
-  // The user changes the tool and presses Go (InteractionToolSteps.cpp).
-  int WaitForToolChange();
 
  private:
   const int mCode;
@@ -257,6 +260,7 @@ class IInteraction {
   bool mReconnected = false;
   bool mPresentCarriage = false;
   bool mToolVerified = false;
+  bool mThetaCalibrationRequested = false;
   bool mCalibrationUploaded = false;
   bool mResendPending = false;
   int mSpinRevolutions = 10;

@@ -21,6 +21,7 @@ constexpr int kFineHomeMode = 0;
 constexpr int kRehomeMode = 1;
 constexpr int kFullHomeMode = 2;
 constexpr int kMatCutCode = 700;
+constexpr int kThetaCalibrationRevolutions = 8;
 
 bool FineHoming(const BrivexDevice& device) {
   return device.FirmwareVersionNumber() > kFineHomingFirmware && device.MachineType() == nm::ORVIDA_MT;
@@ -43,16 +44,6 @@ int IInteraction::SendToolArrayAndWait() {
   mToolInfoReceived = false;
   SendStatus(nb::riSendToolArray);
   while (!mToolInfoReceived && IsBridgeRunning() && mWaitingEnabled) {
-    const int refreshed = RefreshInterfaceState(true);
-    if (refreshed != nb::kSuccess) return refreshed;
-    PauseAndProcessUpdates();
-  }
-  return nb::kSuccess;
-}
-
-int IInteraction::WaitForToolChange() {
-  mGoPressed = false;
-  while (IsBridgeRunning() && mWaitingEnabled && !mGoPressed) {
     const int refreshed = RefreshInterfaceState(true);
     if (refreshed != nb::kSuccess) return refreshed;
     PauseAndProcessUpdates();
@@ -107,7 +98,7 @@ int IInteraction::VerifyToolAtLocation(bool report, int artType) {
     mEnvelope.set_tool_expected_v2(expectedTool);
     mEnvelope.set_detecting_path_type(static_cast<nm::PBArtType>(artType));
     SendStatus(nb::riMATCUTReportTool);
-    result = WaitForToolChange();
+    result = WaitForDeviceReady();
     device = GetCurrentDevice();
     if (!device) {
       result = nb::kDeviceNotOpen;
@@ -123,6 +114,10 @@ int IInteraction::VerifyToolAtLocation(bool report, int artType) {
     detected = device->GetToolState();
   }
 
+  // A tool the user just changed has not had its theta backlash measured.
+  if (result == nb::kSuccess && detected == expectedTool && mThetaCalibrationRequested) {
+    result = RunThetaBacklashCalibration(this, kThetaCalibrationRevolutions);
+  }
   if (result != nb::kSuccess) {
     mToolVerified = false;
     return result;

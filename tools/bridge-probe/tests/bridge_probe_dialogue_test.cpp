@@ -69,7 +69,10 @@ testkit::ProgramResult HoldMachinelessDialogue(const std::string& name) {
 
 TEST(BridgeProbeDialogues, MachinelessDialoguesHold) {
   if (!BuiltInDeviceClass(NativeModel::ORVIDA_MT).make) GTEST_SKIP() << "no device class for machine type 11";
-  for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue"}) {
+  for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue",
+                           "enumerate-unit-devices.dialogue", "open-unit-device.dialogue",
+                           "firmware-update-unit-device.dialogue", "firmware-update-unit-heat-press.dialogue",
+                           "clean-tams-unit.dialogue", "unit-devices-host-closes.dialogue"}) {
     SCOPED_TRACE(name);
     const testkit::ProgramResult result = HoldMachinelessDialogue(name);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
