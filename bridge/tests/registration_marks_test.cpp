@@ -355,6 +355,52 @@ TEST_F(RegistrationMarksTest, LineBeyondTheMachinesReachIsScannedOnlyToItsEdge) 
   }
 }
 
+TEST_F(RegistrationMarksTest, EdgePointIsTheAverageOfItsRepeatedMeasurements) {
+  machine.SetPrintedMark(Printed(DefaultMark(), 0.0, 1.0, 0.0, 0.0));
+  const _POINTDOUBLE from{2.0, 1.0};
+  struct Case {
+    int repeatCount;
+    int measurements;
+  };
+  std::optional<int> movesPerMeasurement;
+  for (const Case& c : {Case{1, 1}, Case{0, 1}, Case{-2, 1}, Case{3, 3}}) {
+    SCOPED_TRACE(c.repeatCount);
+    interaction.Message().clear_fiducial_scan_notification();
+    machine.Model().Drawing().ClearDrawn();
+    _POINTDOUBLE point;
+    ASSERT_EQ(MeasureEdgePoint(from, {2.0, 2.5}, &interaction, 1, false, c.repeatCount, 0.5f, point), nb::kSuccess);
+    EXPECT_EQ(interaction.Message().fiducial_scan_notification_size(), 2 * c.measurements);
+    EXPECT_NEAR(point.x, 2.0, 1e-4);
+    EXPECT_NEAR(point.y, 2.0, 1e-6);
+    // Every measurement goes back to `from` before it scans.
+    int movesToStart = 0;
+    for (const fake_machine::DrawnVector& moved : machine.Model().Drawing().Drawn()) {
+      if (std::abs(moved.x - from.x) < 1e-4 && std::abs(moved.y - from.y) < 1e-4) ++movesToStart;
+    }
+    if (!movesPerMeasurement) movesPerMeasurement = movesToStart;
+    EXPECT_GT(movesToStart, 0);
+    EXPECT_EQ(movesToStart, *movesPerMeasurement * c.measurements);
+  }
+}
+
+// A machine that reports an edge at no place on the mat (NaN) has seen no edge: the
+// point never reaches the transform, and the mark counts as not found.
+TEST_F(RegistrationMarksTest, EdgeReportedAtNoPlaceIsNoEdge) {
+  std::vector<uint8_t> reply{0xE2, 0x01, 0x00};
+  for (int coordinate = 0; coordinate < 2; ++coordinate) reply.insert(reply.end(), {0x7F, 0xC0, 0x00, 0x00});
+  machine.SetReply(0xE2, reply);
+  nb::PBMatFiducialData mark = DefaultMark();
+  WhenAskedForGo([this] { machine.Model().RemoveMat(); });
+  EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
+  const Statuses told = host.SentStatuses();
+  EXPECT_EQ(Count(told, nb::riFiducialEdgeScanned), 0);
+  EXPECT_EQ(Count(told, nb::riFiducialEdgeScanningFailed), 9);
+  EXPECT_EQ(Count(told, nb::riFiducialNotFound), 1);
+  EXPECT_FALSE(mark.has_scan_result());
+  EXPECT_FALSE(interaction.Message().has_offset());
+  ExpectMarginsRestored();
+}
+
 TEST_F(RegistrationMarksTest, UnitDeviceAnswersItsFixedTransformWithoutScanning) {
   device->SetUnitDevice(true);
   UpdateSimulatedMachineStatus([](nb::PBMachineInterface&, nb::PBMachineInformationBridge& info) {

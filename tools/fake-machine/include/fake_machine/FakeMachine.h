@@ -12,6 +12,7 @@
 //   0xCF  session reset: drops the key, answers 00 CF (plain)
 //   0xC7  new session key (a 50-byte frame): answers 48 bytes enciphered under the
 //         opening key, whose first byte is an offset and the 32 bytes there the key
+//   0xE2  with a printed mark (SetPrintedMark): the mark's first edge on the scan line
 //   other what the family model answers for its opcodes (FamilyModel.h), else what
 //         the base-protocol model answers (BaseProtocolModel.h)
 // SetReply overrides the payload of any opcode.
