@@ -20,6 +20,8 @@
 #include "cutpath/CutPathServices.h"
 #include "device/BridgeRunning.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/orvida_/OrvidaDevice.h"
+#include "fake_machine/TangentialToolModel.h"
 #include "fake_machine/PrintedMark.h"
 #include "interaction/EdgeMeasurement.h"
 #include "interaction/InteractionClock.h"
@@ -67,29 +69,32 @@ PrintedMark Printed(const nb::PBMatFiducialData& mark, double degrees, double sc
                      {degrees, scale, scale, {dx, dy}});
 }
 
-class RegistrationMarksTest : public UlmarFixture {
+// A machine of `Fixture`'s family with a mat in, the draw margins at known values, the
+// interaction clock replaced, and the host's messages kept.
+template <typename Fixture>
+class MarkFixture : public Fixture {
  protected:
   void SetUp() override {
-    UlmarFixture::SetUp();
-    OpenTransport();
+    Fixture::SetUp();
+    this->OpenTransport();
     InstallCutPathServices();
     SetInteractionTime({[this] { return InteractionClockType::time_point(mElapsed); },
                         [this](std::chrono::milliseconds pause) {
                           mElapsed += pause;
                           if (mOnPause) mOnPause();
                         }});
-    machine.Model().InsertMat();
-    device->Record().mutable_machine()->set_mat_loaded(true);
-    machine.Model().SetStoredValue(kXMargin, kSavedX);
-    machine.Model().SetStoredValue(kYMargin, kSavedY);
+    this->machine.Model().InsertMat();
+    this->device->Record().mutable_machine()->set_mat_loaded(true);
+    this->machine.Model().SetStoredValue(kXMargin, kSavedX);
+    this->machine.Model().SetStoredValue(kYMargin, kSavedY);
   }
   void TearDown() override {
     SetInteractionTime({});
-    UlmarFixture::TearDown();
+    Fixture::TearDown();
   }
 
   // The machine calibrated for the current search (persistent value 17 at 42).
-  void UseCurrentSearch() { machine.Model().SetStoredValue(17, 42); }
+  void UseCurrentSearch() { this->machine.Model().SetStoredValue(17, 42); }
   // Runs `action` once, at the first wait cycle after the host was asked for Go.
   void WhenAskedForGo(std::function<void()> action) {
     mOnPause = [this, action = std::move(action), done = false]() mutable {
@@ -105,7 +110,7 @@ class RegistrationMarksTest : public UlmarFixture {
   // Every value written to a persistent index, in order.
   std::vector<uint32_t> Writes(uint16_t index) const {
     std::vector<uint32_t> values;
-    for (const auto& request : machine.PlainRequests()) {
+    for (const auto& request : this->machine.PlainRequests()) {
       if (request.size() < 7 || request[0] != 0xA1 || (request[1] << 8 | request[2]) != index) continue;
       values.push_back(static_cast<uint32_t>(request[3]) << 24 | static_cast<uint32_t>(request[4]) << 16 |
                        static_cast<uint32_t>(request[5]) << 8 | request[6]);
@@ -115,11 +120,11 @@ class RegistrationMarksTest : public UlmarFixture {
   // The margins are cleared for every scan and put back after it; the machine takes the
   // last writes in its own time after a stop, so they are awaited.
   void ExpectMarginsRestored() {
-    for (int tries = 0; tries < 200 && machine.Model().StoredValue(kXMargin) != kSavedX; ++tries) {
+    for (int tries = 0; tries < 200 && this->machine.Model().StoredValue(kXMargin) != kSavedX; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(machine.Model().StoredValue(kXMargin), kSavedX);
-    EXPECT_EQ(machine.Model().StoredValue(kYMargin), kSavedY);
+    EXPECT_EQ(this->machine.Model().StoredValue(kXMargin), kSavedX);
+    EXPECT_EQ(this->machine.Model().StoredValue(kYMargin), kSavedY);
     for (const uint16_t index : {kXMargin, kYMargin}) {
       const std::vector<uint32_t> writes = Writes(index);
       ASSERT_GE(writes.size(), 2u) << index;
@@ -148,6 +153,8 @@ class RegistrationMarksTest : public UlmarFixture {
   std::chrono::milliseconds mElapsed{0};
   std::function<void()> mOnPause;
 };
+
+using RegistrationMarksTest = MarkFixture<UlmarFixture>;
 
 TEST_F(RegistrationMarksTest, CurrentSearchRecoversTheMarkAndLeavesItsTransform) {
   UseCurrentSearch();
@@ -417,6 +424,24 @@ TEST_F(RegistrationMarksTest, UnitDeviceAnswersItsFixedTransformWithoutScanning)
   EXPECT_TRUE(mark.has_scan_result());
   EXPECT_EQ(mark.scan_result().a(), 0.0);
   EXPECT_EQ(mark.scan_result().e(), 0.0);
+}
+
+// The tangential-tool machines home their theta axis instead of parking the head, and
+// answer the scan with their family's status byte in front of the edge count.
+using TangentialRegistrationMarks =
+    MarkFixture<DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, nm::ORVIDA_MT>>;
+
+TEST_F(TangentialRegistrationMarks, ThetaHomedAndTheMarkFound) {
+  UseCurrentSearch();
+  nb::PBMatFiducialData mark = DefaultMark();
+  machine.SetPrintedMark(Printed(mark, -0.75, 1.0, -0.05, 0.08));
+  ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
+  auto& family = *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
+  // Homed once, in mode 0 (the byte 0x02 on the wire).
+  EXPECT_EQ(family.HomeModes(), std::vector<uint8_t>{0x02});
+  EXPECT_EQ(host.SentStatuses().back(), nb::riFiducialFound);
+  EXPECT_NEAR(interaction.Message().offset().angle(), -0.75, 1e-3);
+  ExpectMarginsRestored();
 }
 
 TEST_F(RegistrationMarksTest, NoJobOrNoDeviceIsRefusedAtOnce) {
