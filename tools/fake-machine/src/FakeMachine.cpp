@@ -316,12 +316,31 @@ void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
           return;
         }
       }
+      if (auto reply = AnswerPrintedMark(payload)) {
+        SendReply(opcode, std::move(*reply), true);
+        return;
+      }
       FamilyModel* family = mFamily.get();
       auto reply = family != nullptr && family->Answers(opcode) ? family->Answer(payload) : mModel.Answer(payload);
       if (reply) SendReply(opcode, std::move(*reply), true);
       return;
     }
   }
+}
+
+void FakeMachine::SetPrintedMark(std::optional<PrintedMark> mark) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mPrintedMark = std::move(mark);
+}
+
+std::optional<std::vector<uint8_t>> FakeMachine::AnswerPrintedMark(const std::vector<uint8_t>& payload) {
+  constexpr uint8_t kEdgeScanOpcode = 0xE2;
+  if (payload.empty() || payload[0] != kEdgeScanOpcode) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!mPrintedMark) return std::nullopt;
+  const std::vector<DrawnVector> drawn = mModel.Drawing().Drawn();
+  const MarkPoint head = drawn.empty() ? MarkPoint{} : MarkPoint{drawn.back().x, drawn.back().y};
+  return mPrintedMark->AnswerEdgeScan(payload, head, mOptions.family != MachineFamily::kBase);
 }
 
 bool FakeMachine::HandleControlLine(const std::string& line) {

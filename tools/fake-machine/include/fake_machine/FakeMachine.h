@@ -12,6 +12,7 @@
 //   0xCF  session reset: drops the key, answers 00 CF (plain)
 //   0xC7  new session key (a 50-byte frame): answers 48 bytes enciphered under the
 //         opening key, whose first byte is an offset and the 32 bytes there the key
+//   0xE2  with a printed mark (SetPrintedMark): the mark's first edge on the scan line
 //   other what the family model answers for its opcodes (FamilyModel.h), else what
 //         the base-protocol model answers (BaseProtocolModel.h)
 // SetReply overrides the payload of any opcode.
@@ -32,6 +33,7 @@
 #include "fake_machine/BaseProtocolModel.h"
 #include "fake_machine/FamilyModel.h"
 #include "fake_machine/BluetoothModuleModel.h"
+#include "fake_machine/PrintedMark.h"
 
 namespace fake_machine {
 
@@ -91,6 +93,10 @@ class FakeMachine {
   // Switches the module mode on or off while the machine runs.
   void SetBluetoothModuleMode(bool on) { mModuleMode = on; }
 
+  // A printed registration mark under the edge sensor: the edge scan (0xE2) then
+  // answers from it, from the head's last drawn position (PrintedMark.h).
+  void SetPrintedMark(std::optional<PrintedMark> mark);
+
   // Called on the machine's thread with every request payload it takes, deciphered.
   void SetRequestObserver(std::function<void(const std::vector<uint8_t>&)> observer);
 
@@ -106,6 +112,8 @@ class FakeMachine {
   // Takes complete frames off the front of the input and answers them.
   void ServeInput();
   void Answer(const std::vector<uint8_t>& payload);
+  // The printed mark's edge-scan answer; none for other requests or without a mark.
+  std::optional<std::vector<uint8_t>> AnswerPrintedMark(const std::vector<uint8_t>& payload);
   void SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool allowCipher);
   void WriteAll(const std::vector<uint8_t>& bytes);
   void OpenPseudoTerminal();
@@ -147,6 +155,7 @@ class FakeMachine {
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
   std::function<void(const std::vector<uint8_t>&)> mRequestObserver;
+  std::optional<PrintedMark> mPrintedMark;
 };
 
 }  // namespace fake_machine
