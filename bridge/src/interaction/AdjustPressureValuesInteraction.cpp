@@ -28,6 +28,9 @@ int AdjustPressureValuesInteraction::Connect() {
   SelectDevice(named);
   // The connection would ask the host again when no machine is open yet.
   if (!GetCurrentDevice()) {
+    // The machine is found by its key among the listed ones.
+    const int listed = RefreshConnectedDevices(false);
+    if (listed != nb::kSuccess) return listed;
     const int opened = OpenDevice(named);
     if (GetCurrentDevice() || !IsBridgeRunning()) return opened;
   }
