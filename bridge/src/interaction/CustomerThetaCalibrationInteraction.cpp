@@ -37,6 +37,17 @@ std::ostringstream NumberStream() {
   return out;
 }
 
+// Puts the value found in 171 back, even after the host closed the job or stopped the
+// bridge: the machine must not keep a trial value and cut with it later. A stopped
+// bridge writes nothing, so the running flag is raised for this one exchange.
+int RestoreThetaHome(uint32_t value) {
+  const bool stopped = !IsBridgeRunning();
+  if (stopped) SetBridgeRunning(true);
+  const int result = WriteCurrentPersistentValue(CustomerThetaCalibrationInteraction::kThetaHomeIndex, value);
+  if (stopped) SetBridgeRunning(false);
+  return result;
+}
+
 }  // namespace
 
 CustomerThetaCalibrationInteraction::CustomerThetaCalibrationInteraction()
@@ -202,10 +213,10 @@ int CustomerThetaCalibrationInteraction::CutThetaPlungeRows() {
     cut = CutTrialRows(x);
   } catch (...) {
     // No trial value may outlive the rows, not even one a failed command left behind.
-    WriteCurrentPersistentValue(kThetaHomeIndex, found);
+    RestoreThetaHome(found);
     throw;
   }
-  const int restored = WriteCurrentPersistentValue(kThetaHomeIndex, found);
+  const int restored = RestoreThetaHome(found);
   // A failed cut stays a failure even when the value went back well.
   return cut != nb::kSuccess ? cut : restored;
 }
