@@ -225,6 +225,12 @@ class IInteraction {
   bool ForceModuleUpdate() const { return mForceModuleUpdate; }
   void SetReconnected(bool reconnected) { mReconnected = reconnected; }
   void ClearDeviceSelected() { mDeviceSelected = false; }
+  // The machine the next connection opens, as if the host had selected it.
+  void SelectDevice(const std::string& name) {
+    mSelectedDeviceName = name;
+    mDeviceSelected = true;
+  }
+  void ClearSelectedDeviceName() { mSelectedDeviceName.clear(); }
   void SetFirmwareValuesPending(bool pending) { mFirmwareValuesPending = pending; }
   bool FirmwareValuesPending() const { return mFirmwareValuesPending; }
   // A failed firmware-value read: closes the devices and reports the read's own

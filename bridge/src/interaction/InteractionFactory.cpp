@@ -5,6 +5,10 @@
 #include "interaction/DiscoverPairInteraction.h"
 #include "interaction/FirmwareUpdateInteraction.h"
 #include "interaction/OpenDeviceInteraction.h"
+// Pressure and theta calibrations.
+#include "interaction/AdjustPressureValuesInteraction.h"
+#include "interaction/CustomerThetaCalibrationInteraction.h"
+#include "interaction/CutSquaresToAdjustPressureCalibration.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -14,6 +18,10 @@ std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code) {
     case nb::riOPENDEVICEInteraction: return std::make_unique<OpenDeviceInteraction>();
     case nb::riDISCOVERPAIR: return std::make_unique<DiscoverPairInteraction>();
     case nb::riCleaning: return std::make_unique<CleanDeviceInteraction>();
+    // Pressure and theta calibrations.
+    case nb::riAdjustPressureValues: return std::make_unique<AdjustPressureValuesInteraction>();
+    case nb::riCutSquaresToAdjustPressure: return std::make_unique<CutSquaresToAdjustPressureCalibration>();
+    case nb::riCustomerTheta: return std::make_unique<CustomerThetaCalibrationInteraction>();
     default: return nullptr;
   }
 }
