@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NativeModel.Bridge.pb.h"
@@ -231,6 +232,9 @@ class IInteraction {
   int RefreshInterfaceAndStatus(bool report);
   // The user changes the tool and presses Go (InteractionToolSteps.cpp).
   int WaitForToolChange();
+  // A calibration that cuts with one known tool replaces the host's tools by art type.
+  void ReplaceToolTypesByArtType(std::map<int, int> toolTypes) { mToolTypeByArtType = std::move(toolTypes); }
+  void ClearSelectedDeviceName() { mSelectedDeviceName.clear(); }
 
  private:
   const int mCode;

@@ -5,6 +5,10 @@
 #include "interaction/DiscoverPairInteraction.h"
 #include "interaction/FirmwareUpdateInteraction.h"
 #include "interaction/OpenDeviceInteraction.h"
+// The calibrations that cut.
+#include "interaction/CutCalibrationInteraction.h"
+#include "interaction/ParallelOffsetCalibrationInteraction.h"
+#include "interaction/ThetaBiasCalibrationInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -14,6 +18,10 @@ std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code) {
     case nb::riOPENDEVICEInteraction: return std::make_unique<OpenDeviceInteraction>();
     case nb::riDISCOVERPAIR: return std::make_unique<DiscoverPairInteraction>();
     case nb::riCleaning: return std::make_unique<CleanDeviceInteraction>();
+    // The calibrations that cut.
+    case nb::riTVXC: return std::make_unique<CutCalibrationInteraction>();
+    case nb::riThetaBias: return std::make_unique<ThetaBiasCalibrationInteraction>();
+    case nb::riPARALLELOFFSET: return std::make_unique<ParallelOffsetCalibrationInteraction>();
     default: return nullptr;
   }
 }
