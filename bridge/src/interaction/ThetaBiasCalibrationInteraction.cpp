@@ -90,8 +90,9 @@ void ThetaBiasCalibrationInteraction::RunInteraction() {
       default: break;
     }
   }
-  // The host learns why the job ended; a stop is its own doing and needs no report.
-  if (result < 0 && IsBridgeRunning()) {
+  // The host learns why the job ended (a draw the machine never acknowledged ends it
+  // with 0); a stop is its own doing and needs no report.
+  if (result != nb::kSuccess && IsBridgeRunning()) {
     Message().set_bridge_error(static_cast<nb::PBBridgeError>(result));
     SendStatus(nb::riError);
   }
