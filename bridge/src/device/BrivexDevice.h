@@ -123,6 +123,8 @@ class BrivexDevice {
   // Whether draw commands may be packed, how many the machine takes in one packed
   // command, and the limit in use (1 after Close).
   bool CommandPacking() const { return mCommandPacking; }
+  // A calibration may force packed or single draw commands for its own cut.
+  void SetCommandPacking(bool packing) { mCommandPacking = packing; }
   virtual int MaxPackedCommands() const { return mMaxPackedCommands; }
   int PackedCommandLimit() const { return mPackedCommandLimit; }
   // The host's own limit for the machine (its custom tool settings), both counts at once.

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NativeModel.Bridge.pb.h"
@@ -240,6 +241,10 @@ class IInteraction {
   void PauseAndProcessUpdates();
   // The interface, then (when that worked) the machine status with its mat reports.
   int RefreshInterfaceAndStatus(bool report);
+  // The user changes the tool and presses Go (InteractionToolSteps.cpp).
+  int WaitForToolChange();
+  // A calibration that cuts with one known tool replaces the host's tools by art type.
+  void ReplaceToolTypesByArtType(std::map<int, int> toolTypes) { mToolTypeByArtType = std::move(toolTypes); }
 
  private:
   const int mCode;

@@ -9,6 +9,10 @@
 #include "interaction/AdjustPressureValuesInteraction.h"
 #include "interaction/CustomerThetaCalibrationInteraction.h"
 #include "interaction/CutSquaresToAdjustPressureCalibration.h"
+// The calibrations that cut.
+#include "interaction/CutCalibrationInteraction.h"
+#include "interaction/ParallelOffsetCalibrationInteraction.h"
+#include "interaction/ThetaBiasCalibrationInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -22,6 +26,10 @@ std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code) {
     case nb::riAdjustPressureValues: return std::make_unique<AdjustPressureValuesInteraction>();
     case nb::riCutSquaresToAdjustPressure: return std::make_unique<CutSquaresToAdjustPressureCalibration>();
     case nb::riCustomerTheta: return std::make_unique<CustomerThetaCalibrationInteraction>();
+    // The calibrations that cut.
+    case nb::riTVXC: return std::make_unique<CutCalibrationInteraction>();
+    case nb::riThetaBias: return std::make_unique<ThetaBiasCalibrationInteraction>();
+    case nb::riPARALLELOFFSET: return std::make_unique<ParallelOffsetCalibrationInteraction>();
     default: return nullptr;
   }
 }

@@ -24,6 +24,9 @@ class JobHost {
   void Update(int code, int status, NativeModel::Bridge::PBCommonBridge update = {});
   void Close(int code) { Update(code, NativeModel::Bridge::riCloseInteraction); }
 
+  // The manager, for a test that gives it a factory of its own.
+  InteractionManager& Manager() { return mHost.Manager(); }
+
   std::vector<NativeModel::Bridge::PBCommonBridge> Sent() const { return mHost.Sent(); }
   std::vector<int> Statuses() const { return mHost.SentStatuses(); }
   // Waits in real time (at most 10 s) until `count` messages with `status` were sent.

@@ -1,0 +1,332 @@
+// The cut calibration (400) in-process against the fake tangential-tool machine on its
+// pty, driven as the host drives it, with the registration-mark scan replaced by one
+// that reports a fixed mark: the test square, the 21 + 21 lines, the choice, 101 and
+// 102 corrected and committed after the confirmation rectangle (421); a bad test cut
+// ending in an unload and 418; choices outside the pattern refused; a mat taken out
+// while an answer is awaited; the host closing the job; a failed scan. After each, the
+// machine's store shows what was written and what was committed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BridgeTestHooks.h"
+#include "JobHost.h"
+#include "TtyTransport.h"
+#include "channel/ChannelState.h"
+#include "cutpath/CutPathServices.h"
+#include "device/DevicePause.h"
+#include "device/DeviceRegistry.h"
+#include "device/DeviceServices.h"
+#include "device/SimulatedMachineStatus.h"
+#include "device/behaviors/BehaviorServices.h"
+#include "device/behaviors/DeviceBehaviors.h"
+#include "device/orvida_/OrvidaDevice.h"
+#include "fake_machine/FakeMachine.h"
+#include "fake_machine/TangentialToolModel.h"
+#include "interaction/CutCalibrationInteraction.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kJob = nb::riTVXC;
+constexpr uint16_t kBladeToSensorX = 101;
+constexpr uint16_t kBladeToSensorY = 102;
+constexpr uint8_t kWriteOpcode = 0xA1;
+constexpr uint8_t kCommitOpcode = 0xA3;
+constexpr uint8_t kDragKnifeCode = 2;
+constexpr float kStoredX = 0.25f;
+constexpr float kStoredY = -0.125f;
+
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+fake_machine::FakeMachineOptions TangentialMachine() {
+  fake_machine::FakeMachineOptions options;
+  options.family = fake_machine::MachineFamily::kTangential;
+  options.machineType = nm::ORVIDA_MT;
+  options.headerBytes = 2;
+  options.identity.firmwareHi = 8030;
+  return options;
+}
+
+class CutCalibrationJob : public ::testing::Test {
+ protected:
+  CutCalibrationJob()
+      : machine(TangentialMachine()), transport(machine.DevicePath()), device(std::make_shared<OrvidaDevice>()) {}
+
+  void SetUp() override {
+    PrepareChannelTest();
+    SetLastMachineError(0);
+    transport.SetReadWaitCap(300ms);
+    transport.Install();
+    SetDevicePauser([](std::chrono::milliseconds) {});
+    ASSERT_TRUE(transport.Open());
+    device->SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
+    device->SetOpenedAndVerified(true);
+    InstallBehaviorServices();
+    InstallCutPathServices();
+    SetCurrentDevice(device);
+
+    machine.Model().SetStoredValue(kBladeToSensorX, Bits(kStoredX));
+    machine.Model().SetStoredValue(kBladeToSensorY, Bits(kStoredY));
+    machine.Model().Answer({kCommitOpcode, 0xFF, 0xFF, 0xFF});
+    machine.Model().InsertMat();
+    // The calibration cuts with the plain knife: the holder reports one.
+    dynamic_cast<fake_machine::TangentialToolModel&>(*machine.Family()).SetToolReply({kDragKnifeCode});
+    machine.ClearObservations();
+
+    host.Manager().SetInteractionFactory([this](int code) -> std::unique_ptr<IInteraction> {
+      if (code != kJob) return nullptr;
+      return std::make_unique<CutCalibrationInteraction>(
+          [this](nb::PBMatFiducialData& mark, const nm::PBSize&, IInteraction* interaction) {
+            scannedMark = mark;
+            if (scanResult == nb::kSuccess) {
+              nb::PBFiducialOffset& offset = *interaction->Message().mutable_offset();
+              offset.mutable_scale()->set_width(1.0);
+              offset.mutable_scale()->set_height(1.0);
+              offset.mutable_offset()->set_x(0.5);
+              offset.mutable_offset()->set_y(0.25);
+            }
+            return scanResult;
+          });
+    });
+  }
+
+  void TearDown() override {
+    const std::vector<int> statuses = host.Statuses();
+    if (std::find(statuses.begin(), statuses.end(), nb::riCloseInteractionSuccess) == statuses.end()) {
+      host.Close(kJob);
+      host.WaitUntilEnded();
+    }
+    SetCurrentDevice(nullptr);
+    SetDevicePauser(nullptr);
+    UninstallTransport();
+    UpdateDeviceServices([](DeviceServices& services) { services = DeviceServices{}; });
+    ResetSimulatedMachineStatus();
+    InstallRunningFlag(true);
+  }
+
+  // Starts the job and answers it up to the test square's question (406).
+  void RunToTestCutQuestion() {
+    host.Start(kJob);
+    ASSERT_TRUE(host.WaitForStatus(nb::riWaitOnGo)) << Trace();
+    machine.Model().PressButton(fake_machine::PanelButton::kGo);
+    ASSERT_TRUE(host.WaitForStatus(nb::riSendToolArray)) << Trace();
+    host.Update(kJob, nb::riToolInfoReceived);
+    ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedFiducialData)) << Trace();
+    nb::PBCommonBridge fiducial;
+    fiducial.mutable_fiducial()->mutable_location()->set_x(0.5);  // no y: the default mark stays
+    host.Update(kJob, nb::riTVXCSetFiducialData, fiducial);
+    ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedTestCutResult)) << Trace();
+  }
+
+  void AnswerTestCut(bool ok) {
+    nb::PBCommonBridge answer;
+    answer.mutable_test_cut_result()->set_cut_ok(ok);
+    host.Update(kJob, nb::riTVXCSetTestCutResult, answer);
+  }
+
+  void AnswerChoice(int column, const std::string& row) {
+    ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedCalibrationCutResult)) << Trace();
+    nb::PBCommonBridge answer;
+    answer.mutable_calibration_cut_result()->set_selected_x(column);
+    answer.mutable_calibration_cut_result()->set_selected_y(row);
+    host.Update(kJob, nb::riTVXCSetCalibrationCutResult, answer);
+  }
+
+  void AnswerConfirmation(bool ok) {
+    ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedConfirmationCutResult)) << Trace();
+    nb::PBCommonBridge answer;
+    answer.mutable_confirmation_cut_result()->set_cut_ok(ok);
+    host.Update(kJob, nb::riTVXCSetConfirmationCutResult, answer);
+  }
+
+  // The last riError or riComplete before the job ended.
+  nb::PBCommonBridge Outcome() const {
+    const std::vector<nb::PBCommonBridge> sent = host.Sent();
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+      if (it->status() == nb::riError || it->status() == nb::riComplete) return *it;
+    }
+    return {};
+  }
+
+  std::string Trace() const {
+    std::string text;
+    for (const int status : host.Statuses()) {
+      text += nb::PBInteractionStatus_Name(static_cast<nb::PBInteractionStatus>(status)) + " ";
+    }
+    return text;
+  }
+
+  std::vector<uint16_t> WrittenIndexes() const {
+    std::vector<uint16_t> indexes;
+    for (const auto& request : machine.PlainRequests()) {
+      if (request.size() >= 3 && request[0] == kWriteOpcode) indexes.push_back(request[1] << 8 | request[2]);
+    }
+    return indexes;
+  }
+  int Commits() const {
+    const auto requests = machine.PlainRequests();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [](const auto& request) { return !request.empty() && request[0] == kCommitOpcode; }));
+  }
+  void ExpectCommittedAsBefore() {
+    EXPECT_EQ(machine.Model().CommittedValue(kBladeToSensorX), Bits(kStoredX));
+    EXPECT_EQ(machine.Model().CommittedValue(kBladeToSensorY), Bits(kStoredY));
+    EXPECT_EQ(Commits(), 0);
+  }
+
+  fake_machine::FakeMachine machine;
+  TtyTransport transport;
+  std::shared_ptr<OrvidaDevice> device;
+  JobHost host;
+  int scanResult = nb::kSuccess;
+  nb::PBMatFiducialData scannedMark;
+};
+
+TEST_F(CutCalibrationJob, SquareLinesChoiceConfirmationAndCommit) {
+  RunToTestCutQuestion();
+  // The host's mark had no place on the page: the default one was scanned.
+  EXPECT_DOUBLE_EQ(scannedMark.location().x(), 0.75);
+  EXPECT_DOUBLE_EQ(scannedMark.location().y(), 1.0);
+  EXPECT_DOUBLE_EQ(scannedMark.image_size().height(), 7.5);
+  const size_t squareVectors = machine.Model().Drawing().Drawn().size();
+  EXPECT_GE(squareVectors, 5u);
+
+  AnswerTestCut(true);
+  AnswerChoice(21, "K");
+  AnswerConfirmation(true);
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+
+  const std::vector<int> statuses = host.Statuses();
+  const std::vector<int> milestones = {nb::riTVXCNeedFiducialData, nb::riFiducialFound, nb::riTVXCTestCutComplete,
+                                       nb::riTVXCNeedTestCutResult, nb::riTVXCCalibrationCutComplete,
+                                       nb::riTVXCNeedCalibrationCutResult, nb::riTVXCConfirmationCutComplete,
+                                       nb::riTVXCNeedConfirmationCutResult, nb::riTVXCDataCommited, nb::riComplete};
+  auto at = statuses.begin();
+  for (const int milestone : milestones) {
+    at = std::find(at, statuses.end(), milestone);
+    ASSERT_NE(at, statuses.end()) << "missing " << milestone << " in " << Trace();
+  }
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riError), 0) << Trace();
+
+  // Column 21 of the fine pattern: the blade lands 0.05 inch further left.
+  const float correctedX = kStoredX + static_cast<float>(-0.05);
+  EXPECT_EQ(machine.Model().CommittedValue(kBladeToSensorX), Bits(correctedX));
+  EXPECT_EQ(machine.Model().CommittedValue(kBladeToSensorY), Bits(kStoredY + 0.0f));
+  EXPECT_EQ(Commits(), 1);
+  EXPECT_EQ(WrittenIndexes(), (std::vector<uint16_t>{kBladeToSensorX, kBladeToSensorY}));
+
+  nb::PBCommonBridge committed;
+  for (const auto& message : host.Sent()) {
+    if (message.status() == nb::riTVXCDataCommited) committed = message;
+  }
+  EXPECT_FLOAT_EQ(committed.offsets().blade_to_sensor_x_old(), kStoredX);
+  EXPECT_FLOAT_EQ(committed.offsets().blade_to_sensor_x_new(), correctedX);
+  EXPECT_FLOAT_EQ(committed.offsets().blade_to_sensor_y_new(), kStoredY);
+  EXPECT_EQ(committed.device().firmware_values_v2().bladetosensorx(), static_cast<int32_t>(Bits(correctedX)));
+
+  // The square, 42 lines (each down and back up) and the rectangle were all cut.
+  const auto drawn = machine.Model().Drawing().Drawn();
+  EXPECT_GE(drawn.size(), squareVectors + 84 + 5);
+  // The rectangle's far corner, moved by the mark's offset (36, 18 points) and the
+  // correction (3.6 points).
+  const bool cornerCut = std::any_of(drawn.begin(), drawn.end(), [](const fake_machine::DrawnVector& v) {
+    return std::abs(v.x - (325.4175 + 36.0 + 3.6) / 72.0) < 0.002 && std::abs(v.y - (538.5825 + 18.0) / 72.0) < 0.002;
+  });
+  EXPECT_TRUE(cornerCut);
+}
+
+TEST_F(CutCalibrationJob, ABadTestCutStillCutsTheCoarsePatternThenAsksForARestartWithoutCommitting) {
+  RunToTestCutQuestion();
+  AnswerTestCut(false);
+  AnswerChoice(11, "K");
+  ASSERT_TRUE(host.WaitForStatus(nb::riWaitOnMatUnload)) << Trace();
+  machine.Model().RemoveMat();
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+  const std::vector<int> statuses = host.Statuses();
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), nb::riTVXCNeedInteractionRestart), statuses.end()) << Trace();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riTVXCNeedConfirmationCutResult), 0);
+  EXPECT_EQ(Outcome().status(), nb::riComplete);
+  ExpectCommittedAsBefore();
+  // The coarse pattern's outermost line stands at x -3.2 points from the mark.
+  const auto drawn = machine.Model().Drawing().Drawn();
+  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const fake_machine::DrawnVector& v) {
+    return std::abs(v.x - (-3.2 + 36.0) / 72.0) < 0.002;
+  }));
+}
+
+TEST_F(CutCalibrationJob, AColumnOutsideThePatternIsRefusedAndNothingIsWritten) {
+  RunToTestCutQuestion();
+  AnswerTestCut(true);
+  AnswerChoice(0, "K");
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+  EXPECT_EQ(Outcome().status(), nb::riError);
+  EXPECT_EQ(Outcome().bridge_error(), nb::kInvalidData);
+  EXPECT_TRUE(WrittenIndexes().empty());
+  ExpectCommittedAsBefore();
+}
+
+TEST_F(CutCalibrationJob, AnEmptyRowIsRefused) {
+  RunToTestCutQuestion();
+  AnswerTestCut(true);
+  AnswerChoice(11, "");
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+  EXPECT_EQ(Outcome().bridge_error(), nb::kInvalidData);
+  EXPECT_TRUE(WrittenIndexes().empty());
+  ExpectCommittedAsBefore();
+}
+
+TEST_F(CutCalibrationJob, AMatTakenOutWhileTheChoiceIsAwaitedEndsTheJob) {
+  RunToTestCutQuestion();
+  AnswerTestCut(true);
+  ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedCalibrationCutResult)) << Trace();
+  machine.Model().RemoveMat();
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+  EXPECT_EQ(Outcome().status(), nb::riError);
+  EXPECT_EQ(Outcome().bridge_error(), nb::kMatExpected);
+  EXPECT_TRUE(WrittenIndexes().empty());
+  ExpectCommittedAsBefore();
+}
+
+TEST_F(CutCalibrationJob, TheHostClosingTheJobAtTheConfirmationCommitsNothing) {
+  RunToTestCutQuestion();
+  AnswerTestCut(true);
+  AnswerChoice(1, "A");
+  ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedConfirmationCutResult)) << Trace();
+  host.Close(kJob);
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+  // What the job says after the host closed it goes nowhere: the host has moved on.
+  const std::vector<int> statuses = host.Statuses();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riComplete), 0) << Trace();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riTVXCDataCommited), 0);
+  // The corrections stay in working memory only.
+  EXPECT_EQ(machine.Model().StoredValue(kBladeToSensorX), Bits(kStoredX + static_cast<float>(0.05)));
+  ExpectCommittedAsBefore();
+}
+
+TEST_F(CutCalibrationJob, AMarkThatCannotBeFoundEndsTheJobBeforeAnyCut) {
+  scanResult = nb::kNotSupported;
+  host.Start(kJob);
+  ASSERT_TRUE(host.WaitForStatus(nb::riWaitOnGo)) << Trace();
+  machine.Model().PressButton(fake_machine::PanelButton::kGo);
+  ASSERT_TRUE(host.WaitForStatus(nb::riSendToolArray)) << Trace();
+  host.Update(kJob, nb::riToolInfoReceived);
+  ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedFiducialData)) << Trace();
+  host.Update(kJob, nb::riTVXCSetFiducialData);
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+  EXPECT_EQ(Outcome().bridge_error(), nb::kNotSupported);
+  EXPECT_TRUE(machine.Model().Drawing().Drawn().empty());
+  ExpectCommittedAsBefore();
+}
+
+}  // namespace
