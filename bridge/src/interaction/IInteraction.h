@@ -232,6 +232,11 @@ class IInteraction {
   // The user changes the tool and presses Go (InteractionToolSteps.cpp).
   int WaitForToolChange();
 
+  // What the mat cut changes of the host's settings and requests.
+  NativeModel::Bridge::PBBridgeSelectedTools& MutableSelectedTools() { return mSelectedTools; }
+  void ClearPresentCarriageRequest() { mPresentCarriage = false; }
+  void SetAbortByHost(bool byHost) { mAbortByHost = byHost; }
+
  private:
   const int mCode;
   Envelope mEnvelope;
