@@ -69,7 +69,8 @@ testkit::ProgramResult HoldMachinelessDialogue(const std::string& name) {
 
 TEST(BridgeProbeDialogues, MachinelessDialoguesHold) {
   if (!BuiltInDeviceClass(NativeModel::ORVIDA_MT).make) GTEST_SKIP() << "no device class for machine type 11";
-  for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue"}) {
+  for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue",
+                           "mat-cut-unit-device.dialogue"}) {
     SCOPED_TRACE(name);
     const testkit::ProgramResult result = HoldMachinelessDialogue(name);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
