@@ -246,6 +246,11 @@ class IInteraction {
   // A calibration that cuts with one known tool replaces the host's tools by art type.
   void ReplaceToolTypesByArtType(std::map<int, int> toolTypes) { mToolTypeByArtType = std::move(toolTypes); }
 
+  // What the mat cut changes of the host's settings and requests.
+  NativeModel::Bridge::PBBridgeSelectedTools& MutableSelectedTools() { return mSelectedTools; }
+  void ClearPresentCarriageRequest() { mPresentCarriage = false; }
+  void SetAbortByHost(bool byHost) { mAbortByHost = byHost; }
+
  private:
   const int mCode;
   Envelope mEnvelope;

@@ -4,6 +4,7 @@
 #include "interaction/CleanDeviceInteraction.h"
 #include "interaction/DiscoverPairInteraction.h"
 #include "interaction/FirmwareUpdateInteraction.h"
+#include "interaction/MatCutInteraction.h"
 #include "interaction/OpenDeviceInteraction.h"
 // Pressure and theta calibrations.
 #include "interaction/AdjustPressureValuesInteraction.h"
@@ -30,6 +31,8 @@ std::unique_ptr<IInteraction> CreateBuiltInInteraction(int code) {
     case nb::riTVXC: return std::make_unique<CutCalibrationInteraction>();
     case nb::riThetaBias: return std::make_unique<ThetaBiasCalibrationInteraction>();
     case nb::riPARALLELOFFSET: return std::make_unique<ParallelOffsetCalibrationInteraction>();
+    case nb::riMATCUT:
+    case nb::riMATCUTUseV2: return std::make_unique<MatCutInteractionV2>();
     default: return nullptr;
   }
 }

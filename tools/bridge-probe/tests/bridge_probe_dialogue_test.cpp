@@ -72,7 +72,8 @@ TEST(BridgeProbeDialogues, MachinelessDialoguesHold) {
   for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue",
                            "enumerate-unit-devices.dialogue", "open-unit-device.dialogue",
                            "firmware-update-unit-device.dialogue", "firmware-update-unit-heat-press.dialogue",
-                           "clean-tams-unit.dialogue", "unit-devices-host-closes.dialogue"}) {
+                           "clean-tams-unit.dialogue", "unit-devices-host-closes.dialogue",
+                           "mat-cut-unit-device.dialogue"}) {
     SCOPED_TRACE(name);
     const testkit::ProgramResult result = HoldMachinelessDialogue(name);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;

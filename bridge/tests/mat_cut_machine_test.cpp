@@ -1,0 +1,231 @@
+// The mat cut's classic cut against the fake machine in its tangential-tool mode: the
+// machine's own record of the vectors it took shows every planned vector cut once and
+// in plan order (moves aside, which a resume inserts), also when the user pauses
+// inside a batch; a mat pulled during the cut; a motor error on a tangential blade's
+// path, recovered with the user's Go.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+#include "HostCapture.h"
+#include "channel/ChannelState.h"
+#include "cutpath/CutPathServices.h"
+#include "cutpath/MatCutExecutionPlan.h"
+#include "device/BridgeRunning.h"
+#include "device/DeviceOperations.h"
+#include "device/behaviors/BehaviorServices.h"
+#include "device/behaviors/DeviceBehaviors.h"
+#include "device/orvida_/OrvidaDevice.h"
+#include "fake_machine/DrawingFifo.h"
+#include "interaction/InteractionClock.h"
+#include "interaction/MatCutInteraction.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace {
+
+constexpr uint8_t kMultiDrawOpcode = 0x43;
+
+struct Planned {
+  int kind;
+  float x;
+  float y;
+};
+
+class MatCutOnMachine
+    : public DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, nm::ORVIDA_MT> {
+ protected:
+  void SetUp() override {
+    DeviceFixtureOf::SetUp();
+    OpenTransport();
+    device->Record().set_device_type_enum(nm::ORVIDA_MT);
+    device->Record().set_device_type_bt(nm::ORVIDA_MT);
+    // A firmware that reports its errors in the status without failing the read.
+    device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
+    device->SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
+    InstallCutPathServices();
+    InstallBehaviorServices();
+    machine.Model().InsertMat();
+    machine.HandleControlLine("tool tangential");
+    ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
+    ASSERT_TRUE(device->Record().machine().mat_loaded());
+    InteractionTime time;
+    time.pause = [this](std::chrono::milliseconds) {
+      if (++cycles > 3000) SetBridgeRunningFlag(false);  // a wait that never ends fails instead
+      if (onCycle) onCycle(cycles);
+    };
+    SetInteractionTime(time);
+  }
+  void TearDown() override {
+    SetInteractionTime({});
+    DeviceFixtureOf::TearDown();
+  }
+
+  // A plan of `paths` zigzag paths side by side, cut with the tangential blade.
+  void PlanZigzags(int paths, int tool = nm::TANGENTIAL_BLADE_TT) {
+    nb::PBCommonBridge tools;
+    nb::PBToolInfo& info = *tools.mutable_tool_info()->add_tools();
+    info.set_tool(static_cast<nm::PBToolType>(tool));
+    info.set_line(nm::CUT_ART_TYPE);
+    job.ApplyToolInfo(tools);
+
+    nb::PBMatPathData mat;
+    for (int i = 0; i < paths; ++i) {
+      nb::PBMatPathData& path = *mat.add_image_data();
+      // A zigzag of 70 lines: more than one packed command holds, so batches go out
+      // while the path is cut and not only when the cut is flushed.
+      const int at = 72 + i * 100;
+      std::string text = "M " + std::to_string(at) + " 72";
+      for (int step = 1; step <= 70; ++step) {
+        text += " L " + std::to_string(at + (step % 2) * 60) + " " + std::to_string(72 + step * 4);
+      }
+      path.set_path_data(text);
+      path.set_actual_path_type(nm::CUT_ART_TYPE);
+      path.set_path_color("#000000");
+      path.set_fiducial_id(-1);  // on no registration mark
+    }
+    double bladeAngle = 0;
+    LineToolMap lines = job.ToolTypesByArtType();
+    ASSERT_EQ(GenerateMatCutExecutionPlan({}, job.SelectedTools(), false, nm::ORVIDA_MT, &lines, mat, bladeAngle,
+                                          *job.Message().mutable_progress(),
+                                          *job.Message().mutable_matcut_execution_plan(), true, false, 144),
+              nb::kSuccess);
+  }
+
+  std::vector<Planned> PlannedVectors() {
+    std::vector<Planned> planned;
+    for (const auto& path : job.Message().matcut_execution_plan().mat_path_data().image_data()) {
+      for (const auto& split : path.path_split_data()) {
+        for (const auto& vector : split.vectors().vectors()) {
+          planned.push_back({vector.cut_type(), static_cast<float>(vector.point().x() / 72.0),
+                             static_cast<float>(vector.point().y() / 72.0)});
+        }
+      }
+    }
+    return planned;
+  }
+
+  // The machine's record without moves: what it cut.
+  std::vector<Planned> CutVectors(const std::vector<fake_machine::DrawnVector>& drawn) {
+    std::vector<Planned> cut;
+    for (const auto& vector : drawn) {
+      if (vector.kind != nb::DVT_MOVE_TO) cut.push_back({vector.kind, vector.x, vector.y});
+    }
+    return cut;
+  }
+  static std::vector<Planned> WithoutMoves(const std::vector<Planned>& all) {
+    std::vector<Planned> cut;
+    for (const Planned& vector : all) {
+      if (vector.kind != nb::DVT_MOVE_TO) cut.push_back(vector);
+    }
+    return cut;
+  }
+
+  void ExpectSame(const std::vector<Planned>& expected, const std::vector<Planned>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(expected[i].kind, actual[i].kind) << i;
+      EXPECT_NEAR(expected[i].x, actual[i].x, 1e-4) << i;
+      EXPECT_NEAR(expected[i].y, actual[i].y, 1e-4) << i;
+    }
+  }
+
+  fake_machine::DrawingFifo& Fifo() { return machine.Model().Drawing(); }
+
+  HostCapture host;
+  MatCutInteractionV2 job;
+  int cycles = 0;
+  std::function<void(int cycle)> onCycle;
+};
+
+TEST_F(MatCutOnMachine, EveryPlannedVectorIsCutOnceInPlanOrder) {
+  PlanZigzags(3);
+  EXPECT_EQ(job.RunClassicCut(), nb::kSuccess);
+  ExpectSame(WithoutMoves(PlannedVectors()), CutVectors(Fifo().Drawn()));
+  EXPECT_EQ(job.Message().progress().mat().pct(), 100);
+}
+
+TEST_F(MatCutOnMachine, APauseInsideABatchResumesWhereTheMachineStopped) {
+  PlanZigzags(3);
+  // The user presses pause as the first batch arrives, and resumes a few polls later.
+  std::atomic<bool> pausedOnce{false};
+  machine.SetRequestObserver([this, &pausedOnce](const std::vector<uint8_t>& request) {
+    if (!request.empty() && request[0] == kMultiDrawOpcode && !pausedOnce.exchange(true)) {
+      machine.Model().SetPaused(true);
+    }
+  });
+  Fifo().ScriptAnswers({fake_machine::ScriptedDrawAnswer{60, true, false}});
+  int resumeAt = 0;
+  onCycle = [this, &pausedOnce, &resumeAt](int cycle) {
+    if (pausedOnce && resumeAt == 0) resumeAt = cycle + 5;
+    if (cycle == resumeAt) machine.Model().SetPaused(false);
+  };
+  EXPECT_EQ(job.RunClassicCut(), nb::kSuccess);
+  ExpectSame(WithoutMoves(PlannedVectors()), CutVectors(Fifo().Drawn()));
+  const std::vector<int> statuses = host.SentStatuses();
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), nb::riDevicePaused), statuses.end());
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), nb::riDeviceResumed), statuses.end());
+}
+
+TEST_F(MatCutOnMachine, AMatPulledMidCutEndsTheCutAsMatExpected) {
+  PlanZigzags(3);
+  // The user pulls the mat out as the second batch arrives.
+  std::atomic<int> batches{0};
+  machine.SetRequestObserver([this, &batches](const std::vector<uint8_t>& request) {
+    if (!request.empty() && request[0] == kMultiDrawOpcode && ++batches == 2) machine.Model().RemoveMat();
+  });
+  int result = job.RunClassicCut();
+  EXPECT_TRUE(result == nb::kMatExpected || result == nb::kCutAborted) << result;
+  EXPECT_TRUE(job.AbortRequested());
+  EXPECT_GT(CutVectors(Fifo().Drawn()).size(), 0u);
+  EXPECT_LT(CutVectors(Fifo().Drawn()).size(), WithoutMoves(PlannedVectors()).size());
+  // Nothing was cut twice.
+  const auto cut = CutVectors(Fifo().Drawn());
+  const auto planned = WithoutMoves(PlannedVectors());
+  ExpectSame(std::vector<Planned>(planned.begin(), planned.begin() + static_cast<long>(cut.size())), cut);
+
+  bool resume = false;
+  bool again = false;
+  EXPECT_EQ(job.DecideNextMat(resume, again), nb::kSuccess);
+  EXPECT_TRUE(again) << "the job waits for the next mat";
+  const std::vector<int> statuses = host.SentStatuses();
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), nb::riMatUnloaded), statuses.end());
+}
+
+TEST_F(MatCutOnMachine, AMotorErrorOnATangentialBladeIsRecoveredWithGoAndThePathCutAgain) {
+  PlanZigzags(2);
+  // The X axis hits its limit as the first batch arrives.
+  std::atomic<bool> failedOnce{false};
+  machine.SetRequestObserver([this, &failedOnce](const std::vector<uint8_t>& request) {
+    if (!request.empty() && request[0] == kMultiDrawOpcode && !failedOnce.exchange(true)) {
+      machine.Model().SetMachineError(nb::XYMOTION_FAILED_X_ERROR_LIM);
+    }
+  });
+  onCycle = [this](int cycle) {
+    if (cycle == 10) machine.Model().PressButton(fake_machine::PanelButton::kGo);
+  };
+  EXPECT_EQ(job.RunClassicCut(), nb::kSuccess);
+  const std::vector<int> statuses = host.SentStatuses();
+  // The error, the wait for Go (the machine's own report of the press between), then
+  // the path again.
+  const std::vector<int> told{nb::riError, nb::riWaitOnGo};
+  const std::vector<int> resumed{nb::riWaitClear, nb::riGoPressed};
+  const auto error = std::search(statuses.begin(), statuses.end(), told.begin(), told.end());
+  ASSERT_NE(error, statuses.end()) << ::testing::PrintToString(statuses);
+  EXPECT_NE(std::search(error, statuses.end(), resumed.begin(), resumed.end()), statuses.end());
+  const auto sent = host.Sent();
+  const auto reported =
+      std::find_if(sent.begin(), sent.end(), [](const auto& m) { return m.status() == nb::riError; });
+  ASSERT_NE(reported, sent.end());
+  EXPECT_EQ(reported->bridge_error(), nb::kRecoverableError);
+  // The refused batch was not cut; the path cut again brings every vector once.
+  ExpectSame(WithoutMoves(PlannedVectors()), CutVectors(Fifo().Drawn()));
+}
+
+}  // namespace
