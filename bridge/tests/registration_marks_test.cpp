@@ -444,6 +444,27 @@ TEST_F(TangentialRegistrationMarks, ThetaHomedAndTheMarkFound) {
   ExpectMarginsRestored();
 }
 
+// A machine whose family cannot begin a scan: the attempt fails before any line is
+// scanned, and still leaves the margins as they were.
+class UlmarWithoutScanStart : public UlmarDevice {
+ public:
+  std::unique_ptr<ICommand> CreateCommand(int commandId) override {
+    return commandId == 36 ? nullptr : UlmarDevice::CreateCommand(commandId);
+  }
+};
+using MissingScanCommand = MarkFixture<DeviceFixtureOf<UlmarWithoutScanStart, 1>>;
+
+TEST_F(MissingScanCommand, AttemptFailsCleanlyAndTheUserIsAsked) {
+  nb::PBMatFiducialData mark = DefaultMark();
+  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 0.0));
+  WhenAskedForGo([this] { machine.Model().RemoveMat(); });
+  EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
+  const Statuses told = host.SentStatuses();
+  EXPECT_EQ(Count(told, nb::riFiducialEdgeScanning), 0);
+  EXPECT_TRUE(InOrder(told, {nb::riFiducialSearching, nb::riFiducialNotFound, nb::riWaitOnGo, nb::riWaitClear}));
+  ExpectMarginsRestored();
+}
+
 TEST_F(RegistrationMarksTest, NoJobOrNoDeviceIsRefusedAtOnce) {
   nb::PBMatFiducialData mark = DefaultMark();
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), nullptr), nb::kCriticalError);
