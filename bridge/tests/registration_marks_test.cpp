@@ -260,6 +260,22 @@ TEST_F(RegistrationMarksTest, MissedMarkIsSearchedAgainAfterTheUserPressesGo) {
   ExpectMarginsRestored();
 }
 
+TEST_F(RegistrationMarksTest, MarkPlacedByAControlLineIsFound) {
+  UseCurrentSearch();
+  nb::PBMatFiducialData mark = DefaultMark();
+  EXPECT_FALSE(machine.HandleControlLine("mark 1.5 2 6.618"));
+  EXPECT_FALSE(machine.HandleControlLine("mark 1.5 2 0.1 8.118 0.059"));
+  ASSERT_TRUE(machine.HandleControlLine("mark 1.5 2 6.618 8.118 0.059 -1.25 1.002 0.999 0.04 0.03"));
+  ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
+  EXPECT_NEAR(interaction.Message().offset().angle(), -1.25, 1e-3);
+  EXPECT_NEAR(interaction.Message().offset().scale().width(), 1.002, 2e-3);
+  // Taken away again: nothing under the sensor answers the scan.
+  ASSERT_TRUE(machine.HandleControlLine("mark none"));
+  _POINTDOUBLE point;
+  EXPECT_EQ(ScanForEdge({2, 1}, {2, 2.5}, &interaction, 1, false, 1, 0.5f, point, EdgeScanBoundsFor(7)),
+            nb::kCutError);
+}
+
 TEST_F(RegistrationMarksTest, MarkNeverFoundEndsWhenTheUserTakesTheMatOut) {
   nb::PBMatFiducialData mark = DefaultMark();
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 4.0));
