@@ -260,6 +260,22 @@ TEST_F(RegistrationMarksTest, MissedMarkIsSearchedAgainAfterTheUserPressesGo) {
   ExpectMarginsRestored();
 }
 
+TEST_F(RegistrationMarksTest, MarkPlacedByAControlLineIsFound) {
+  UseCurrentSearch();
+  nb::PBMatFiducialData mark = DefaultMark();
+  EXPECT_FALSE(machine.HandleControlLine("mark 1.5 2 6.618"));
+  EXPECT_FALSE(machine.HandleControlLine("mark 1.5 2 0.1 8.118 0.059"));
+  ASSERT_TRUE(machine.HandleControlLine("mark 1.5 2 6.618 8.118 0.059 -1.25 1.002 0.999 0.04 0.03"));
+  ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
+  EXPECT_NEAR(interaction.Message().offset().angle(), -1.25, 1e-3);
+  EXPECT_NEAR(interaction.Message().offset().scale().width(), 1.002, 2e-3);
+  // Taken away again: nothing under the sensor answers the scan.
+  ASSERT_TRUE(machine.HandleControlLine("mark none"));
+  _POINTDOUBLE point;
+  EXPECT_EQ(ScanForEdge({2, 1}, {2, 2.5}, &interaction, 1, false, 1, 0.5f, point, EdgeScanBoundsFor(7)),
+            nb::kCutError);
+}
+
 TEST_F(RegistrationMarksTest, MarkNeverFoundEndsWhenTheUserTakesTheMatOut) {
   nb::PBMatFiducialData mark = DefaultMark();
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 4.0));
@@ -441,6 +457,27 @@ TEST_F(TangentialRegistrationMarks, ThetaHomedAndTheMarkFound) {
   EXPECT_EQ(family.HomeModes(), std::vector<uint8_t>{0x02});
   EXPECT_EQ(host.SentStatuses().back(), nb::riFiducialFound);
   EXPECT_NEAR(interaction.Message().offset().angle(), -0.75, 1e-3);
+  ExpectMarginsRestored();
+}
+
+// A machine whose family cannot begin a scan: the attempt fails before any line is
+// scanned, and still leaves the margins as they were.
+class UlmarWithoutScanStart : public UlmarDevice {
+ public:
+  std::unique_ptr<ICommand> CreateCommand(int commandId) override {
+    return commandId == 36 ? nullptr : UlmarDevice::CreateCommand(commandId);
+  }
+};
+using MissingScanCommand = MarkFixture<DeviceFixtureOf<UlmarWithoutScanStart, 1>>;
+
+TEST_F(MissingScanCommand, AttemptFailsCleanlyAndTheUserIsAsked) {
+  nb::PBMatFiducialData mark = DefaultMark();
+  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 0.0));
+  WhenAskedForGo([this] { machine.Model().RemoveMat(); });
+  EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
+  const Statuses told = host.SentStatuses();
+  EXPECT_EQ(Count(told, nb::riFiducialEdgeScanning), 0);
+  EXPECT_TRUE(InOrder(told, {nb::riFiducialSearching, nb::riFiducialNotFound, nb::riWaitOnGo, nb::riWaitClear}));
   ExpectMarginsRestored();
 }
 

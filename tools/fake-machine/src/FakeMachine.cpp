@@ -344,6 +344,13 @@ std::optional<std::vector<uint8_t>> FakeMachine::AnswerPrintedMark(const std::ve
 }
 
 bool FakeMachine::HandleControlLine(const std::string& line) {
+  bool markLine = false;
+  std::optional<PrintedMark> mark = PrintedMarkFromLine(line, markLine);
+  if (markLine) {
+    // A mark under the sensor, or none.
+    SetPrintedMark(std::move(mark));
+    return true;
+  }
   return (mFamily != nullptr && mFamily->HandleControlLine(line)) || mModel.HandleControlLine(line);
 }
 

@@ -1,6 +1,7 @@
 #include "fake_machine/PrintedMark.h"
 
 #include <cmath>
+#include <sstream>
 #include <utility>
 
 #include "ReplyBytes.h"
@@ -86,6 +87,34 @@ std::vector<uint8_t> PrintedMark::AnswerEdgeScan(const std::vector<uint8_t>& req
   PutFloat(reply, edge ? static_cast<float>(edge->x) : 0.0f);
   PutFloat(reply, edge ? static_cast<float>(edge->y) : 0.0f);
   return reply;
+}
+
+std::optional<PrintedMark> PrintedMarkFromLine(const std::string& line, bool& known) {
+  known = false;
+  std::istringstream words(line);
+  std::string verb;
+  words >> verb;
+  if (verb != "mark") return std::nullopt;
+  std::istringstream numbers(line.substr(line.find("mark") + 4));
+  std::string first;
+  if (numbers >> first && first == "none") {
+    known = true;
+    return std::nullopt;
+  }
+  numbers.clear();
+  numbers.seekg(0);
+  PrintedMarkShape shape;
+  if (!(numbers >> shape.corner.x >> shape.corner.y >> shape.width >> shape.height >> shape.lineWidth)) {
+    return std::nullopt;
+  }
+  PrintedMarkPlacement placement;
+  double degrees = 0.0, scaleX = 1.0, scaleY = 1.0, dx = 0.0, dy = 0.0;
+  if (numbers >> degrees >> scaleX >> scaleY >> dx >> dy) placement = {degrees, scaleX, scaleY, {dx, dy}};
+  const bool drawable = shape.lineWidth > 0.0 && shape.width > 2 * shape.lineWidth &&
+                        shape.height > 2 * shape.lineWidth && placement.scaleX > 0.0 && placement.scaleY > 0.0;
+  if (!drawable) return std::nullopt;
+  known = true;
+  return PrintedMark(shape, placement);
 }
 
 }  // namespace fake_machine

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace fake_machine {
@@ -59,5 +60,11 @@ class PrintedMark {
   double mCos;
   double mSin;
 };
+
+// The control line "mark X Y WIDTH HEIGHT LINE [DEGREES SCALEX SCALEY DX DY]" (inches,
+// the outer frame as the host meant it, then how it came out of the printer): the mark
+// it describes, or none for "mark none". `known` is false for any other line and for
+// a mark line it cannot read (too few numbers, no frame left inside its line).
+std::optional<PrintedMark> PrintedMarkFromLine(const std::string& line, bool& known);
 
 }  // namespace fake_machine
