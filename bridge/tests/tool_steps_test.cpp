@@ -271,6 +271,7 @@ TEST_F(ToolSteps, ADetectingMachineChecksItsToolOnce) {
     bool ignoreDetection;
     nb::PBBridgeSelectedTools::PBBladeDetectOptions option;
     bool detects;  // the machine is asked to detect
+    bool unit = false;
   };
   const std::vector<Case> cases = {
       {"detected as expected", nm::TANGENTIAL_BLADE_TT, nm::TANGENTIAL_BLADE_TT, false,
@@ -283,6 +284,8 @@ TEST_F(ToolSteps, ADetectingMachineChecksItsToolOnce) {
        true},
       {"detection skipped", nm::TANGENTIAL_BLADE_TT, nm::DRAG_KNIFE_TT, false, nb::PBBridgeSelectedTools::BDO_SKIP,
        false},
+      {"a simulated machine holds what the host expects", nm::TANGENTIAL_BLADE_TT, nm::NONE_TT, false,
+       nb::PBBridgeSelectedTools::BDO_DEFAULT, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,6 +296,7 @@ TEST_F(ToolSteps, ADetectingMachineChecksItsToolOnce) {
     interaction.SetToolVerified(false);
     interaction.SetResendPending(false);
     auto machine = Machine(nm::ORVIDA_MT);
+    machine->SetUnitDevice(c.unit);
     machine->detections = {c.detected};
     const size_t sentBefore = Statuses().size();
     EXPECT_EQ(interaction.VerifyToolAtLocation(true, nm::CUT_ART_TYPE), nb::kSuccess);
