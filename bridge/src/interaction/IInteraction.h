@@ -241,8 +241,6 @@ class IInteraction {
   void PauseAndProcessUpdates();
   // The interface, then (when that worked) the machine status with its mat reports.
   int RefreshInterfaceAndStatus(bool report);
-  // The user changes the tool and presses Go (InteractionToolSteps.cpp).
-  int WaitForToolChange();
   // A calibration that cuts with one known tool replaces the host's tools by art type.
   void ReplaceToolTypesByArtType(std::map<int, int> toolTypes) { mToolTypeByArtType = std::move(toolTypes); }
 
