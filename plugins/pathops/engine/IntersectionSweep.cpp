@@ -77,19 +77,19 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
   };
   std::vector<Taken> taken;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    if (apart(engine_.RecordOf(c))) continue;
+    const ContourRecord& box = engine_.RecordOf(c);
+    if (apart(box)) continue;
+    // A contour whose box meets none of within's boxes has no edge that does.
+    const bool contourWithin = within == nullptr || within->Meets(box.minX, box.minY, box.maxX, box.maxY);
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
       engine_.ChargeWork(1);
-      if (within != nullptr) {
-        bool meets = false;
-        within->Query(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y),
-                      [&](uint32_t) { meets = true; });
-        if (!meets) {
-          ++sequence;
-          continue;
-        }
+      if (within != nullptr &&
+          (!contourWithin ||
+           !within->Meets(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y)))) {
+        ++sequence;
+        continue;
       }
       taken.push_back({v, w, sequence++});
     }
