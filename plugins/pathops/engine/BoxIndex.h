@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 class BoxIndex {
@@ -16,8 +17,15 @@ class BoxIndex {
 
   void Build(std::vector<Box> boxes);
   bool Empty() const { return boxes_.empty(); }
+  // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
+  bool Meets(double minX, double minY, double maxX, double maxY) const {
+    bool meets = false;
+    Query(minX, minY, maxX, maxY, [&](uint32_t) { return !(meets = true); });
+    return meets;
+  }
 
-  // Calls visit(id) for every box that meets [minX, maxX] x [minY, maxY] (closed).
+  // Calls visit(id) for every box that meets [minX, maxX] x [minY, maxY] (closed), until
+  // visit answers false when it answers at all.
   template <typename Visit>
   void Query(double minX, double minY, double maxX, double maxY, Visit&& visit) const {
     if (nodes_.empty()) return;
@@ -30,7 +38,12 @@ class BoxIndex {
       if (node.count > 0) {
         for (uint32_t i = node.first; i < node.first + node.count; ++i) {
           const Box& b = boxes_[i];
-          if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(b.id);
+          if (!(b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY)) continue;
+          if constexpr (std::is_same_v<decltype(visit(b.id)), bool>) {
+            if (!visit(b.id)) return;
+          } else {
+            visit(b.id);
+          }
         }
       } else {
         stack[top++] = node.first;

@@ -40,13 +40,13 @@ constexpr double kAlphaRounding = 1e-6;
 
 bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
-int Orient(const Place& a, const Place& b, const Place& c) { return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y); }
-
 // Both segments cross inside both (no end of either lies on the other).
 bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
-  const int o1 = Orient(a.leftPlace, a.rightPlace, b.leftPlace), o2 = Orient(a.leftPlace, a.rightPlace, b.rightPlace);
+  const int o1 = Orient2D(a.leftPlace, a.rightPlace, b.leftPlace);
+  const int o2 = Orient2D(a.leftPlace, a.rightPlace, b.rightPlace);
   if (o1 * o2 >= 0) return false;
-  const int o3 = Orient(b.leftPlace, b.rightPlace, a.leftPlace), o4 = Orient(b.leftPlace, b.rightPlace, a.rightPlace);
+  const int o3 = Orient2D(b.leftPlace, b.rightPlace, a.leftPlace);
+  const int o4 = Orient2D(b.leftPlace, b.rightPlace, a.rightPlace);
   return o3 * o4 < 0;
 }
 
@@ -77,19 +77,19 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
   };
   std::vector<Taken> taken;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    if (apart(engine_.RecordOf(c))) continue;
+    const ContourRecord& box = engine_.RecordOf(c);
+    if (apart(box)) continue;
+    // A contour whose box meets none of within's boxes has no edge that does.
+    const bool contourWithin = within == nullptr || within->Meets(box.minX, box.minY, box.maxX, box.maxY);
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
       engine_.ChargeWork(1);
-      if (within != nullptr) {
-        bool meets = false;
-        within->Query(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y),
-                      [&](uint32_t) { meets = true; });
-        if (!meets) {
-          ++sequence;
-          continue;
-        }
+      if (within != nullptr &&
+          (!contourWithin ||
+           !within->Meets(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y)))) {
+        ++sequence;
+        continue;
       }
       taken.push_back({v, w, sequence++});
     }
@@ -197,7 +197,7 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
   IntersectionPair pair;
   IntersectSegments(*a->left, *a->right, *b->left, *b->right, pair);
   // After the crossing, a lies below b exactly when b's right end is above a's line.
-  if (Orient(a->leftPlace, a->rightPlace, b->rightPlace) > 0) return;
+  if (Orient2D(a->leftPlace, a->rightPlace, b->rightPlace) > 0) return;
   const ClipVertex& x = pair.points[0];
   if (LexicographicallyAfter(x.x, x.y, p.x, p.y)) {
     crossings_.push({{x.x, x.y}, a, b});
@@ -285,8 +285,8 @@ void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& ca
   if (neighbour == nullptr) return;
   candidates.push_back(neighbour);
   auto alongside = [&](const SweepStatus::Node* n) {
-    return n != nullptr && Orient(neighbour->leftPlace, neighbour->rightPlace, n->segment->leftPlace) == 0 &&
-           Orient(neighbour->leftPlace, neighbour->rightPlace, n->segment->rightPlace) == 0;
+    return n != nullptr && Orient2D(neighbour->leftPlace, neighbour->rightPlace, n->segment->leftPlace) == 0 &&
+           Orient2D(neighbour->leftPlace, neighbour->rightPlace, n->segment->rightPlace) == 0;
   };
   if (neighbour->node == nullptr) return;
   for (SweepStatus::Node* n = status_.Previous(neighbour->node); alongside(n); n = status_.Previous(n))
@@ -305,8 +305,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // index. (Only the starts that could be scanned are searched for the window's end.)
   while (nextStartAhead_ < startsAhead_.size() && startsAhead_[nextStartAhead_].end < nextEnd_) ++nextStartAhead_;
   const auto windowStart = startsAhead_.begin() + static_cast<std::ptrdiff_t>(nextStartAhead_);
-  const auto scannable = startsAhead_.begin() +
-                         static_cast<std::ptrdiff_t>(std::min(startsAhead_.size(), nextStartAhead_ + kScannedWindow + 1));
+  const size_t scannableEnd = std::min(startsAhead_.size(), nextStartAhead_ + kScannedWindow + 1);
+  const auto scannable = startsAhead_.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
   const auto windowEnd = std::upper_bound(windowStart, scannable, p.x + nearDistance_,
                                           [](double x, const StartAhead& e) { return x < e.x; });
   const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);

@@ -1,4 +1,4 @@
-// Orders by place (x, then y) for records that stand for vertices. A place is copied
+// Orders by place (x, then y), and orientation, for records that stand for vertices. A place is copied
 // beside the record that is sorted by it: sorting then reads the records side by side
 // instead of following a pointer to a vertex at every comparison, which on large paths
 // costs more than the comparison itself.
@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "ExactPredicates.h"
 #include "PathEngineRecords.h"
 
 struct Place {
@@ -17,6 +18,8 @@ struct Place {
   bool operator<(const Place& o) const { return x < o.x || (x == o.x && y < o.y); }
   bool operator==(const Place& o) const { return x == o.x && y == o.y; }
 };
+
+inline int Orient2D(const Place& a, const Place& b, const Place& c) { return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y); }
 
 // Sorts the items by the place of the vertex each stands for, items at one place in
 // their own order (an index or a vertex's address), so that the order is total and does

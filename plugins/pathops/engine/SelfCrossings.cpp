@@ -233,9 +233,9 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     SweepRun run(*this);
     run.BuildSweepEvents(path, nullptr, 0, 0, within);
     if (run.SegmentCount() <= kFewSegments) {
-      // Few edges (a single shape): every pair whose boxes meet, without the sweep (the
-      // edges in the order of their left ends, each against those starting before its
-      // right end).
+      // Few edges (a single shape, or the few near bent ones): every pair whose boxes
+      // meet, without the sweep (the edges in the order of their left ends, each against
+      // those starting before its right end).
       std::vector<SweepSegment*> byLeft = run.AllSegments();
       std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
         return a->left->x < b->left->x || (a->left->x == b->left->x && a->sequence < b->sequence);

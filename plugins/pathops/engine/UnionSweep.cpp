@@ -114,11 +114,10 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   std::vector<OutlineEdge> outline;
   std::vector<size_t> starting;
   for (size_t e = 0; e < events.size();) {
-    const Place at = events[e].place;
-    const Place p = at;
+    const Place p = events[e].place;
     starting.clear();
     // (The first event of a place is always taken: no place is passed over.)
-    for (const size_t first = e; e < events.size() && (e == first || events[e].place == at); ++e) {
+    for (const size_t first = e; e < events.size() && (e == first || events[e].place == p); ++e) {
       ChargeWork(1);
       if (events[e].piece < 0) {
         Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
@@ -130,9 +129,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     }
     // New pieces from p, lowest direction first. (Orientations are asked of the places
     // the pieces carry: the status is walked without reading a vertex.)
-    auto orient = [](const Place& a, const Place& b, const Place& c) { return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y); };
     std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
-      const int o = orient(p, pieces[a].rightPlace, pieces[b].rightPlace);
+      const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
       return o != 0 ? o > 0 : a < b;
     });
     // The place of p along the sweep line: after every piece p lies above.
@@ -140,10 +138,11 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
       ChargeWork(1);
       const Piece& s = *n->segment;
-      int side = orient(s.leftPlace, s.rightPlace, p);
+      int side = Orient2D(s.leftPlace, s.rightPlace, p);
       // A piece through p (rounding left it uncut) is below p when it rises less steeply
       // than the lowest new piece.
-      if (side == 0 && !starting.empty()) side = orient(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
+      if (side == 0 && !starting.empty())
+        side = Orient2D(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
       if (side > 0) {
         below = n;
         n = n->right;
