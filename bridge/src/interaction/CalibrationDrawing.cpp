@@ -38,6 +38,7 @@ AppliedPressure LastAppliedPressure(const BrivexDevice& device) {
     const ToolPlacement& placement = tangential->CurrentToolPlacement();
     return {placement.pressure, placement.positionSteps, placement.positionMillimeters};
   }
-  // The older families set grams only; the table position is theirs alone.
+  // The families before the tangential one keep no pressure table: grams and the
+  // values kept beside them are all their tool settings leave.
   return {device.CurrentPressure(), device.PressureValues()[2], 0.0};
 }

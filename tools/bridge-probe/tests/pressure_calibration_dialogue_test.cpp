@@ -156,6 +156,14 @@ TEST_F(PressureCalibrationDialogues, CutSquaresScaleTheChosenAccessorysRowsAndCo
   EXPECT_FALSE(machine.Model().MatLoaded()) << "unloaded before the host chose";
 }
 
+TEST_F(PressureCalibrationDialogues, CutSquaresWithoutToolsStillAskAndRewriteTheTable) {
+  ExpectHeld(Hold("cut-squares-pressure-no-tools.dialogue"));
+  EXPECT_FALSE(machine.Model().MatLoaded());
+  EXPECT_EQ(WritesTo(1), std::vector<uint32_t>{RowValue(kBlocks[0], 0)});
+  EXPECT_EQ(WritesTo(33), std::vector<uint32_t>{});
+  ExpectNothingCommitted();  // the same values again
+}
+
 TEST_F(PressureCalibrationDialogues, CutSquaresWithoutAUsableRatioChangeNothing) {
   struct Answer {
     const char* selected;
