@@ -374,6 +374,32 @@ TEST_F(LargeFormatLoad, EarlyEndsOfTheLargeFormatLoad) {
   EXPECT_FALSE(MakeDefaultMatCutInteraction()->MaterialSelected());
 }
 
+TEST_F(SingleClampLoad, AMeasuringPassFeedsToTheLengthAndBack) {
+  job.SetGoPressed(true);
+  job.SetPausePressed(true);
+  bool loaded = false;
+  EXPECT_EQ(MeasureMaterialIfRequired(loaded, &job, false, 6.0, 8.0, 100.0, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
+  EXPECT_TRUE(loaded);
+  EXPECT_FALSE(job.GoPressed());
+  EXPECT_FALSE(job.PausePressed());
+  EXPECT_EQ(host.SentStatuses(),
+            (std::vector<int>{nb::riMatInMotion, nb::riMatInMotion, nb::riMatInMotionSuccess}));
+  const auto inMotion = SentWith(nb::riMatInMotion);
+  EXPECT_EQ(inMotion[0].message_progress(), 0.0);
+  EXPECT_EQ(inMotion[1].message_progress(), 6.0);
+  EXPECT_EQ(inMotion[1].material_selected_payload().mat_height(), 6.0);
+  EXPECT_TRUE(Feed().FeedRequests().empty()) << "the carriage measures by moving, not the sensor";
+
+  // Skipping the measurement skips the pass.
+  loaded = false;
+  job.Message().mutable_material_selected_payload()->set_skip_mat_measure(true);
+  EXPECT_EQ(MeasureMaterialIfRequired(loaded, &job, false, 6.0, 8.0, 100.0, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
+  EXPECT_FALSE(loaded);
+  SetCurrentDevice(nullptr);
+  EXPECT_EQ(MeasureMaterialIfRequired(loaded, &job, false, 6.0, 8.0, 100.0, nb::MAT_MODE_NORMAL_MAT),
+            nb::kDeviceNotOpen);
+}
+
 TEST_F(SingleClampLoad, MaterialParametersByMatMode) {
   const struct {
     nb::PBMatMode mode;
