@@ -28,10 +28,12 @@ namespace bh = brivex::devices::behaviors;
 namespace {
 
 TEST(DeviceBehaviorsTest, MaterialLoadAndToolDetectionByMachineType) {
-  enum Kind { kNone, kBasic, kAdvanced, kNoDetection };
+  enum Kind { kNone, kBasic, kAdvanced, kNoDetection, kSoftware };
   const auto loadOf = [](const DeviceBehaviors& behaviors) {
-    return dynamic_cast<const bh::basic_material_load_behavior*>(behaviors.materialLoad.get()) != nullptr ? kBasic
-                                                                                                          : kNone;
+    const bh::material_load_behavior* load = behaviors.materialLoad.get();
+    if (dynamic_cast<const bh::basic_material_load_behavior*>(load) != nullptr) return kBasic;
+    if (dynamic_cast<const bh::software_material_load_behavior*>(load) != nullptr) return kSoftware;
+    return kNone;
   };
   const auto detectionOf = [](const DeviceBehaviors& behaviors) {
     const bh::tool_detection_behavior* detection = behaviors.toolDetection.get();
@@ -48,14 +50,15 @@ TEST(DeviceBehaviorsTest, MaterialLoadAndToolDetectionByMachineType) {
       {nm::ULMAR_MT, kBasic, kNoDetection},  {nm::FENRIK_MT, kBasic, kNoDetection},
       {nm::DASTRO_MT, kBasic, kNoDetection}, {nm::FENRIK2_MT, kBasic, kNoDetection},
       {nm::ORVIDA_MT, kBasic, kAdvanced},    {nm::LIRRET_MT, kBasic, kBasic},
-      {nm::LIRRETXL_MT, kBasic, kBasic},     {nm::TAMSEL_MT, kNone, kBasic},
+      {nm::LIRRETXL_MT, kBasic, kBasic},     {nm::TAMSEL_MT, kSoftware, kBasic},
       {nm::BRELLOC_MT, kBasic, kAdvanced},   {nm::QUORVIN_MT, kBasic, kBasic},
-      {nm::ZUBRIN_MT, kNone, kAdvanced},     {nm::AMBRIX_APP_MT, kNone, kNone},
+      {nm::ZUBRIN_MT, kSoftware, kAdvanced},     {nm::AMBRIX_APP_MT, kNone, kNone},
       {nm::CART_ADAPTER_MT, kNone, kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(loadOf(MakeDeviceBehaviors(c.type)), c.load);
+    EXPECT_EQ(loadOf(MakeUnitDeviceBehaviors(c.type)), c.load);
     EXPECT_EQ(detectionOf(MakeDeviceBehaviors(c.type)), c.detection);
     EXPECT_EQ(detectionOf(MakeUnitDeviceBehaviors(c.type)), c.detection);
   }

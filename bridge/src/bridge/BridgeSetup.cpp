@@ -18,6 +18,7 @@
 #include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
 #include "device/behaviors/BehaviorServices.h"
+#include "device/loading/MaterialLoadingServices.h"
 #include "device/orvida_/OrvidaThetaBacklashService.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -83,6 +84,7 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   InstallHeatPressServices();
   InstallFirmwareServices();
   InstallBehaviorServices();
+  InstallMaterialLoadingServices();
   InstallBluetoothModuleRepair();
   InstallThetaBacklashService();
 }

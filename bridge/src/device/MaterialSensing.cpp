@@ -21,6 +21,14 @@ int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, n
                                       feedSpeed, feedAcceleration, measuredLength);
 }
 
+int MeasureMaterialIfRequired(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+                              double feedAcceleration, nb::PBMatMode matMode) {
+  const auto services = CurrentDeviceServices();
+  if (!services->measureMaterialIfRequired) return nb::kNotSupported;
+  return services->measureMaterialIfRequired(loaded, interaction, aligning, length, feedSpeed, feedAcceleration,
+                                             matMode);
+}
+
 int SetMaterialParameters(nb::PBMatMode matMode, float width, float height) {
   const auto services = CurrentDeviceServices();
   if (!services->setMaterialParameters) return nb::kNotSupported;

@@ -15,5 +15,8 @@ int LoadMaterialWithSensors(bool& loaded, IInteraction* interaction, bool aligni
 int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
                        BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
                        double feedAcceleration, float& measuredLength);
+// A measuring pass: feeds the material to `length` and back.
+int MeasureMaterialIfRequired(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+                              double feedAcceleration, NativeModel::Bridge::PBMatMode matMode);
 // Tells the current device the material's mode and size before it loads or cuts.
 int SetMaterialParameters(NativeModel::Bridge::PBMatMode matMode, float width, float height);

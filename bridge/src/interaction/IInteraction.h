@@ -218,6 +218,15 @@ class IInteraction {
   const std::string& KeyResponse() const { return mKeyResponse; }
   const std::string& ReportedDeviceKeys() const { return mReportedDeviceKeys; }
 
+  // --- What the device layer's material loads change in the job ---
+  // A feed the loads paused, resumed or restarted takes the panel's go and pause anew.
+  void SetGoPressed(bool pressed) { mGoPressed = pressed; }
+  void SetPausePressed(bool pressed) { mPausePressed = pressed; }
+  // Cleared once a load has the material in motion, so no status read measures it again.
+  void SetCheckMaterial(bool check) { mCheckMaterial = check; }
+  // A load on a mat cuts the mat's width, whatever the host chose.
+  void SetMaterialWidth(double inches) { mMaterialWidth = inches; }
+
  protected:
   void SetToolInfoReceived(bool received) { mToolInfoReceived = received; }
   void SetMaterialSelected(bool selected) { mMaterialSelected = selected; }

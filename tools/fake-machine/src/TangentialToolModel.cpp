@@ -45,6 +45,11 @@ std::optional<std::vector<uint8_t>> TangentialToolModel::Answer(const std::vecto
       status[3] = static_cast<uint8_t>(mMatLength >> 8);
       status[4] = static_cast<uint8_t>(mMatLength);
     }
+    if (const std::optional<int32_t> error = mFeed.TakeStatusError(); error && status.size() >= 9) {
+      status[1] |= 0x01;
+      status.resize(5);
+      Put32(status, static_cast<uint32_t>(*error));
+    }
     return status;
   }
   if (opcode == 0x0A) mBase.SetMachineError(0);
@@ -113,8 +118,7 @@ std::optional<std::vector<uint8_t>> TangentialToolModel::Answer(const std::vecto
       }
       break;
     case 0xEE:
-      reply = {0x00, 0x00};
-      PutFloat(reply, mMeasured);
+      reply = mFeed.Answer(request);
       break;
     default:
       break;
@@ -126,6 +130,7 @@ bool TangentialToolModel::HandleControlLine(const std::string& line) {
   std::istringstream words(line);
   std::string verb, what;
   words >> verb >> what;
+  if (verb == "material") return mFeed.HandleControlWord(what);
   if (verb != "tool") return false;
   if (what == "none") {
     SetToolReply(kNoToolSignature);
@@ -172,10 +177,7 @@ void TangentialToolModel::SetBacklashRadians(float radians) {
   mBacklash = radians;
 }
 
-void TangentialToolModel::SetMeasuredLength(float inches) {
-  std::lock_guard<std::mutex> lock(mMutex);
-  mMeasured = inches;
-}
+void TangentialToolModel::SetMeasuredLength(float inches) { mFeed.SetMeasured(inches); }
 
 double TangentialToolModel::ThetaDegrees() const {
   std::lock_guard<std::mutex> lock(mMutex);

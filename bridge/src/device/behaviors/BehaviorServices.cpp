@@ -27,11 +27,16 @@ int FinishOnDevice(IInteraction& interaction, BrivexDevice& device) {
   return load ? load->FinishAfterCut(interaction, device) : nb::kNotSupported;
 }
 
+bool LoadsInSoftware(const BrivexDevice& device) {
+  return dynamic_cast<const bh::software_material_load_behavior*>(device.Behaviors().materialLoad.get()) != nullptr;
+}
+
 }  // namespace
 
 void InstallBehaviorServices() {
   UpdateDeviceServices([](DeviceServices& services) {
     services.runMaterialLoadBehavior = &LoadOnCurrentDevice;
     services.finishMaterialAfterCut = &FinishOnDevice;
+    services.loadsMaterialInSoftware = &LoadsInSoftware;
   });
 }

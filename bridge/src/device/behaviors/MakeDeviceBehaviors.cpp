@@ -4,6 +4,7 @@
 #include "NativeModel.Machines.pb.h"
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/behaviors/DeviceBehaviors.h"
+#include "device/behaviors/MatLoadChecks.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
 
@@ -53,9 +54,12 @@ std::shared_ptr<bh::tool_detection_behavior> ToolDetectionOf(int machineType) {
 DeviceBehaviors MakeDeviceBehaviors(int machineType) {
   DeviceBehaviors behaviors;
   if (!IsCuttingMachineType(machineType)) return behaviors;
-  // The software load of the sensor-loading families needs their sensor commands; until
-  // those are in this build such a machine has no material load (its jobs answer -2).
-  if (!LoadsWithSensors(machineType)) behaviors.materialLoad = std::make_shared<bh::basic_material_load_behavior>();
+  if (LoadsWithSensors(machineType)) {
+    behaviors.materialLoad = std::make_shared<bh::software_material_load_behavior>(
+        &CheckGuidePositions, &CheckPinchRollerPositions, &SetRequiredLoadSensorStates);
+  } else {
+    behaviors.materialLoad = std::make_shared<bh::basic_material_load_behavior>();
+  }
   behaviors.toolDetection = ToolDetectionOf(machineType);
   if (CleansItself(machineType)) {
     behaviors.cleaning = std::make_shared<bh::full_cleaning_behavior>();
@@ -69,6 +73,7 @@ DeviceBehaviors MakeUnitDeviceBehaviors(int machineType) {
   DeviceBehaviors behaviors = MakeDeviceBehaviors(machineType);
   if (machineType == nm::TAMSEL_MT || machineType == nm::ZUBRIN_MT) {
     behaviors.cleaning = std::make_shared<bh::simulated_cleaning_behavior>();
+    behaviors.materialLoad = std::make_shared<bh::software_material_load_behavior>();
   }
   return behaviors;
 }

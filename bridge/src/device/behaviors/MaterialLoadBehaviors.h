@@ -1,8 +1,13 @@
 // How material gets into a machine before a job. The basic load waits, with the mat
-// light flashing, until the machine reports the mat loaded by its own load button.
-// (The sensor-loading families load in software, with the checks of MatLoadChecks.h,
-// once their sensor commands are in this build.)
+// light flashing, until the machine reports the mat loaded by its own load button. The
+// large-format machines load in software: once the user pressed load, the bridge checks
+// guides, levers and pinch rollers (the hooks, MatLoadChecks.h), sets the material's
+// border and sensor states and has the machine take and measure the material.
 #pragma once
+
+#include <functional>
+
+#include "device/behaviors/MatLoadChecks.h"
 
 class BrivexDevice;
 class IInteraction;
@@ -29,6 +34,35 @@ class basic_material_load_behavior : public material_load_behavior {
   int FinishAfterCut(IInteraction&, BrivexDevice&) override { return 1; }
   int CheckLoadState(IInteraction&, BrivexDevice&, bool*) override { return 1; }
   int CheckPinchArms(IInteraction&, BrivexDevice&) override { return 1; }
+};
+
+class software_material_load_behavior : public material_load_behavior {
+ public:
+  // True when the machine's parts are where loading needs them; fills the input's state
+  // list for the host.
+  using PositionJudge = std::function<bool(const MatLoadCheckInput& input)>;
+  // True when the machine took every sensor state loading needs.
+  using RequiredStateSetter = std::function<bool(BrivexDevice& device, int matMode, double materialWidth)>;
+
+  // Without hooks (unit devices) nothing is checked and no sensor state is sent.
+  software_material_load_behavior() = default;
+  software_material_load_behavior(PositionJudge sensorJudge, PositionJudge pinchArmJudge,
+                                  RequiredStateSetter requiredStates);
+
+  int Load(IInteraction& interaction, BrivexDevice& device, bool firstLoad) override;
+  int FinishAfterCut(IInteraction& interaction, BrivexDevice& device) override;
+  int CheckLoadState(IInteraction& interaction, BrivexDevice& device, bool* notReady) override;
+  int CheckPinchArms(IInteraction& interaction, BrivexDevice& device) override;
+
+ private:
+  int WaitForMaterial(IInteraction& interaction, BrivexDevice& device, bool firstLoad);
+  int LoadAfterButton(IInteraction& interaction, BrivexDevice& device);
+  bool SupportArmsInPlace(IInteraction& interaction, BrivexDevice& device);
+  bool ChecksSkipped(const IInteraction& interaction, const BrivexDevice& device) const;
+
+  PositionJudge mSensorJudge;
+  PositionJudge mPinchArmJudge;
+  RequiredStateSetter mRequiredStates;
 };
 
 }  // namespace brivex::devices::behaviors

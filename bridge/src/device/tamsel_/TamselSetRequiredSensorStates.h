@@ -3,17 +3,22 @@
 // setting answers 1: both fail the command.
 #pragma once
 
-#include "device/ICommand.h"
+#include "device/behaviors/BehaviorCommands.h"
 
-class TamselSetRequiredSensorStates : public ICommand {
+class TamselSetRequiredSensorStates : public ISetRequiredSensorState {
  public:
   static constexpr const char* kNotPresentText = "SET REQUIRED STATES COMMAND NOT PRESENT";
   static constexpr const char* kRefusedText = "SET REQUIRED STATES COMMAND NACKED, NOT SET UP CORRECTLY";
 
-  explicit TamselSetRequiredSensorStates(BrivexDevice* device) : ICommand(device) {}
+  explicit TamselSetRequiredSensorStates(BrivexDevice* device) : ISetRequiredSensorState(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0x2C; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;
+  void SetRequiredState(uint8_t sensorNumber, uint8_t requiredFlag, uint8_t state) override {
+    sensor = sensorNumber;
+    required = requiredFlag;
+    requiredState = state;
+  }
 
   uint8_t sensor = 0;
   uint8_t required = 0;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "fake_machine/FamilyModel.h"
+#include "fake_machine/MaterialFeed.h"
 
 namespace fake_machine {
 
@@ -49,6 +50,8 @@ class TangentialToolModel : public FamilyModel {
   void SetEdges(std::vector<std::pair<float, float>> edges);
   void SetBacklashRadians(float radians);
   void SetMeasuredLength(float inches);
+  // The material under the measurement command (MaterialFeed.h).
+  MaterialFeed& Feed() { return mFeed; }
 
   // Observations.
   double ThetaDegrees() const;
@@ -71,7 +74,7 @@ class TangentialToolModel : public FamilyModel {
   std::vector<uint8_t> mToolReply{0xFF, 0x6C};
   std::vector<std::pair<float, float>> mEdges;
   float mBacklash = 0.0f;
-  float mMeasured = 0.0f;
+  MaterialFeed mFeed;
   double mThetaDegrees = 0.0;
   std::vector<uint8_t> mHomeModes;
   std::vector<uint8_t> mAnimations;
