@@ -10,6 +10,7 @@
 #include "ScriptedInteraction.h"
 #include "device/CommandError.h"
 #include "device/RequestBytes.h"
+#include "device/behaviors/CleaningBehaviors.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "device/tamsel_/SetMachineMode.h"
@@ -30,6 +31,7 @@
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
+namespace bh = brivex::devices::behaviors;
 
 namespace {
 
@@ -356,6 +358,19 @@ TEST_F(TamselFixture, CommandsAgainstTheMachine) {
   EXPECT_TRUE(required.Execute());
   Machine().SetRefuseRequiredStates(true);
   EXPECT_FALSE(required.Execute());
+}
+
+// The cleaning behaviour reaches the machine's modes through the family's own command:
+// start, a poll the machine answers as running, stop.
+TEST_F(TamselFixture, FullCleaningRunsTheMachinesCleaningModes) {
+  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  bh::full_cleaning_behavior cleaning;
+  EXPECT_EQ(cleaning.StartCleaning(interaction, *device), nb::kSuccess);
+  const bh::CleaningPoll poll = cleaning.PollCleaning(interaction, *device);
+  EXPECT_EQ(poll.result, nb::kSuccess);
+  EXPECT_EQ(poll.state, bh::CleaningPoll::kRunning);
+  EXPECT_EQ(cleaning.StopCleaning(interaction, *device), nb::kSuccess);
+  EXPECT_EQ(Machine().MachineModes(), (std::vector<int32_t>{1, 1, 0}));
 }
 
 TEST_F(TamselFixture, APlanStreamsIntoTheExternalMemory) {

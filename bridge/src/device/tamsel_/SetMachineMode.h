@@ -6,14 +6,23 @@
 
 #include <cstdint>
 
-#include "device/ICommand.h"
+#include "device/behaviors/BehaviorCommands.h"
 
-class SetMachineMode : public ICommand {
+class SetMachineMode : public ISetMachineMode {
  public:
-  explicit SetMachineMode(BrivexDevice* device) : ICommand(device) {}
+  explicit SetMachineMode(BrivexDevice* device) : ISetMachineMode(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0xD7; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;
+  void SetMode(int32_t machineMode) override { mode = machineMode; }
+  void SetSubMode(uint8_t machineSubMode) override { subMode = machineSubMode; }
+  void SetDurations(int64_t first, int64_t second) override {
+    firstSeconds = first;
+    secondSeconds = second;
+  }
+  void SetParameter(float modeParameter) override { parameter = modeParameter; }
+  bool ModeAccepted() const override { return modeAccepted; }
+  bool StatusFlag() const override { return status; }
 
   int32_t mode = 0;
   uint8_t subMode = 0;
