@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -31,6 +32,7 @@ namespace nm = NativeModel;
 namespace {
 
 constexpr uint8_t kMultiDrawOpcode = 0x43;
+constexpr uint8_t kAbortCuttingOpcode = 0x68;
 
 struct Planned {
   int kind;
@@ -226,6 +228,62 @@ TEST_F(MatCutOnMachine, AMotorErrorOnATangentialBladeIsRecoveredWithGoAndThePath
   EXPECT_EQ(reported->bridge_error(), nb::kRecoverableError);
   // The refused batch was not cut; the path cut again brings every vector once.
   ExpectSame(WithoutMoves(PlannedVectors()), CutVectors(Fifo().Drawn()));
+}
+
+// The host aborts during the cut, twice over: the machine is told to abort, nothing is
+// cut twice, and the plan stays to be resumed.
+TEST_F(MatCutOnMachine, AnAbortByTheHostStopsTheCutAndKeepsThePlan) {
+  PlanZigzags(3);
+  nb::PBCommonBridge abort;
+  abort.set_status(nb::riMATCUTAbortCut);
+  abort.set_abort_cut(true);
+  // The host's two aborts arrive while the first batch goes to the machine.
+  std::atomic<bool> queued{false};
+  machine.SetRequestObserver([&](const std::vector<uint8_t>& request) {
+    if (!request.empty() && request[0] == kMultiDrawOpcode && !queued.exchange(true)) {
+      job.QueueUpdate(abort);
+      job.QueueUpdate(abort);
+    }
+  });
+  EXPECT_EQ(job.RunClassicCut(), nb::kCutAborted);
+  const auto cut = CutVectors(Fifo().Drawn());
+  const auto planned = WithoutMoves(PlannedVectors());
+  ASSERT_LT(cut.size(), planned.size());
+  ExpectSame(std::vector<Planned>(planned.begin(), planned.begin() + static_cast<long>(cut.size())), cut);
+
+  bool resume = false;
+  bool again = false;
+  EXPECT_EQ(job.DecideNextMat(resume, again), nb::kSuccess);
+  EXPECT_TRUE(again);
+  EXPECT_TRUE(resume) << "the host's abort keeps the plan to resume";
+  EXPECT_FALSE(job.Message().matcut_execution_plan().id().empty());
+  const std::vector<int> statuses = host.SentStatuses();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riMATCUTCompleteSuccess), 0);
+  const std::vector<uint8_t> opcodes = Opcodes();
+  EXPECT_GE(std::count(opcodes.begin(), opcodes.end(), kAbortCuttingOpcode), 1) << "the machine was told";
+}
+
+// A change out of the pen-tip lines presents the carriage lowered for the partial
+// unload; the machine's y draw margin is put back after the move.
+TEST_F(MatCutOnMachine, APartialUnloadRestoresTheDrawMargin) {
+  PlanZigzags(1);
+  constexpr uint16_t kYDrawMarginIndex = 196;
+  machine.Model().SetStoredValue(kYDrawMarginIndex, 0x3F800000);  // 1.0f
+  nb::PBMatPathData previous = job.Message().matcut_execution_plan().mat_path_data().image_data(0);
+  previous.set_actual_path_type(nm::CORVEL_FINE_ART_TYPE);
+  nb::PBMatPathData& path = *job.Message().mutable_matcut_execution_plan()->mutable_mat_path_data()->mutable_image_data(0);
+  onCycle = [this](int cycle) {
+    if (cycle == 5) machine.Model().PressButton(fake_machine::PanelButton::kGo);
+  };
+  job.ChangeAccessoryIfNeeded(path, &previous);
+  const std::vector<int> statuses = host.SentStatuses();
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), nb::riMATCUTNeedAccessoryChange), statuses.end());
+  const auto sent = host.Sent();
+  const auto change = std::find_if(sent.begin(), sent.end(),
+                                   [](const auto& m) { return m.status() == nb::riMATCUTNeedAccessoryChange; });
+  ASSERT_NE(change, sent.end());
+  EXPECT_TRUE(change->accessory_v2().requires_partial_unload());
+  EXPECT_EQ(machine.Model().StoredValue(kYDrawMarginIndex), 0x3F800000u);
 }
 
 }  // namespace

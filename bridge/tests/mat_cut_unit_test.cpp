@@ -289,6 +289,27 @@ TEST_F(MatCutOnUnitDevice, TheHostClosingInAnyWaitEndsTheJob) {
   }
 }
 
+// The user pauses the simulated machine during the cut and resumes it: the cut goes on
+// to the end of the mat.
+TEST_F(MatCutOnUnitDevice, APausedCutResumesAndCompletes) {
+  StartJob(kMatCut);
+  FeedMat(TwoPathMat());
+  ASSERT_TRUE(host->WaitForStatus(nb::riMATCUTSetProgress));
+  host->Update(kMatCut, nb::riMATCUTSimulatePauseButtonPressed);
+  ASSERT_TRUE(host->WaitForStatus(nb::riWaitOnGoOrPause));
+  host->Update(kMatCut, nb::riMATCUTSimulatePauseButtonPressed);
+  ASSERT_TRUE(host->WaitForStatus(nb::riDeviceResumed));
+  ASSERT_TRUE(host->WaitForStatus(nb::riMATCUTCompleteSuccess));
+  const std::vector<int> statuses = JobStatuses();
+  const auto paused = std::find(statuses.begin(), statuses.end(), nb::riDevicePaused);
+  const auto resumed = std::find(statuses.begin(), statuses.end(), nb::riDeviceResumed);
+  const auto completed = std::find(statuses.begin(), statuses.end(), nb::riMATCUTCompleteSuccess);
+  EXPECT_LT(paused, resumed);
+  EXPECT_LT(resumed, completed);
+  host->Close(kMatCut);
+  ASSERT_TRUE(host->WaitUntilEnded());
+}
+
 TEST(MatCutRules, MatlessCutsEndWhereTheUserReachesTheMaterial) {
   struct Case {
     int machineType;
