@@ -19,7 +19,7 @@
 #include "device/MaterialSensing.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/lirret_/LirretDevice.h"
-#include "device/loading/DefaultMatCutInteraction.h"
+#include "interaction/MatCutInteraction.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/tamsel_/TamselDevice.h"
@@ -371,7 +371,7 @@ TEST_F(LargeFormatLoad, EarlyEndsOfTheLargeFormatLoad) {
   EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, nullptr, 24.0, 30.0, 8.0, 100.0,
                                measured),
             nb::kDeviceNotOpen);
-  EXPECT_FALSE(MakeDefaultMatCutInteraction()->MaterialSelected());
+  EXPECT_FALSE(CreateDefaultMatCutInteraction()->MaterialSelected());
 }
 
 TEST_F(SingleClampLoad, AMeasuringPassFeedsToTheLengthAndBack) {

@@ -75,6 +75,8 @@ class MatCutInteractionV2 : public IInteraction {
   // The recovery after a tangential blade's motor error: the user's Go, then the path
   // again. -23 without Go.
   int RecoverTangentialBlade(PathData& path, const PathData* previous, bool& allSent, int result);
+  // Feeds more material when the machine has not yet measured as far as the path reaches.
+  int MeasureMaterialForPath(const PathData& path);
   void ForgetInstalledTools() { mInstalledTools.clear(); }
   NativeModel::Bridge::PBMatPathData& PlanPaths() { return *Message().mutable_matcut_execution_plan()->mutable_mat_path_data(); }
 

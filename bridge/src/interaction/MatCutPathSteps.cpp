@@ -13,8 +13,10 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MaterialSensing.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
+#include "device/loading/MaterialMeasuring.h"
 #include "device/orvida_/OrvidaClearErrorCommand.h"
 #include "interaction/MatCutInteraction.h"
 
@@ -117,10 +119,7 @@ int MatCutInteractionV2::RunClassicCut() {
 int MatCutInteractionV2::CutMatPath(PathData& path, const PathData* previous, bool& allSent) {
   if (path.sent_v3() >= static_cast<int64_t>(path.total_v3())) return nb::kSuccess;
   if (!GetCurrentDevice()) return nb::kDeviceNotOpen;
-  int result = nb::kSuccess;
-  // Measuring material at the path's position needs the sensor-loading measure, which
-  // this build does not have yet; the machines that need it measure as they load.
-
+  int result = IsBridgeRunning() ? MeasureMaterialForPath(path) : nb::kSuccess;
   ResolvePauseAndAbort(result);
   const auto proceed = [&] { return result == nb::kSuccess && IsBridgeRunning() && !AbortRequested(); };
   if (!proceed()) return result;
@@ -155,6 +154,34 @@ int MatCutInteractionV2::CutMatPath(PathData& path, const PathData* previous, bo
   }
   if (path.sent_v3() < static_cast<int64_t>(path.total_v3())) allSent = false;
   return result;
+}
+
+int MatCutInteractionV2::MeasureMaterialForPath(const PathData& path) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  const nb::PBMaterialSelected& selection = Message().material_selected_payload();
+  if (!device || mSkipMatMeasure ||
+      !IsMaterialMeasureRequired(selection.measure_mode(), device->MachineType(), mHasFiducials)) {
+    return nb::kSuccess;
+  }
+  double neededLength = 0.0;
+  bool needsMore = false;
+  int result = MeasureMaterialAtPosition(path.bounding_box(), IsTamselOrZubrinMachine(device->MachineType()),
+                                         neededLength, needsMore, mMatHeight,
+                                         selection.just_in_time_measure_increment());
+  if (result != nb::kSuccess || !needsMore || !(neededLength > 0.0)) return result;
+  mToolSettingsDirty = true;
+  result = CheckMachineReady(this);
+  ResolvePauseAndAbort(result);
+  if (result != nb::kSuccess || !IsBridgeRunning()) return result;
+  const bool customMotion = selection.custom_measure_velocity() > 0 && selection.custom_measure_acceleration() > 0;
+  const double speed = customMotion ? selection.custom_measure_velocity() : 0.0;
+  const double acceleration = customMotion ? selection.custom_measure_acceleration() : 0.0;
+  const auto length = static_cast<float>(neededLength);
+  bool loaded = false;
+  if (selection.force_fake_mat_measurement()) {
+    return MeasureMaterialIfRequired(loaded, this, false, length, speed, acceleration, SelectedTools().mat_mode());
+  }
+  return device->LoadMaterialVariant(loaded, this, speed, acceleration, SelectedTools().mat_mode(), length, true);
 }
 
 int MatCutInteractionV2::RecoverTangentialBlade(PathData& path, const PathData* previous, bool& allSent, int result) {

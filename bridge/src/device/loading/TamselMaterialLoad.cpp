@@ -7,11 +7,11 @@
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
-#include "device/loading/DefaultMatCutInteraction.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
 #include "interaction/IInteraction.h"
+#include "interaction/MatCutInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -114,7 +114,7 @@ int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, n
   if (device == nullptr) return nb::kDeviceNotOpen;
   std::unique_ptr<IInteraction> standIn;
   if (interaction == nullptr) {
-    standIn = MakeDefaultMatCutInteraction();
+    standIn = CreateDefaultMatCutInteraction();
     interaction = standIn.get();
   }
   return Load(loaded, *interaction, aligning, matMode, *device, materialLength, targetLength, feedSpeed,
