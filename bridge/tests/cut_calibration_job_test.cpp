@@ -314,6 +314,24 @@ TEST_F(CutCalibrationJob, TheHostClosingTheJobAtTheConfirmationCommitsNothing) {
   ExpectCommittedAsBefore();
 }
 
+TEST_F(CutCalibrationJob, AMachineErrorDuringThePatternIsReportedAndNothingIsWritten) {
+  RunToTestCutQuestion();
+  // The machine faults as the pattern begins: it refuses the lines with its error.
+  machine.Model().SetMachineError(nb::XYMOTION_FAILED_X_ERROR_LIM);
+  AnswerTestCut(true);
+  ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
+  int reported = 0;
+  for (const auto& message : host.Sent()) {
+    reported += message.status() == nb::riError && message.bridge_error() == nb::kMotorError;
+  }
+  // At once, as the drawing and as the cut failed, then as the job's end.
+  EXPECT_EQ(reported, 3) << Trace();
+  const std::vector<int> statuses = host.Statuses();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riTVXCNeedCalibrationCutResult), 0);
+  EXPECT_TRUE(WrittenIndexes().empty());
+  ExpectCommittedAsBefore();
+}
+
 TEST_F(CutCalibrationJob, AMarkThatCannotBeFoundEndsTheJobBeforeAnyCut) {
   scanResult = nb::kNotSupported;
   host.Start(kJob);
