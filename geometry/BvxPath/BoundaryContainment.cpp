@@ -155,13 +155,17 @@ CurveCells::CurveCells(const Contour& contour) {
     double highX = std::fmax(previous.x, component.p.x);
     double lowY = std::fmin(previous.y, component.p.y);
     double highY = std::fmax(previous.y, component.p.y);
-    for (const std::optional<Point>& control :
-         {component.c0, component.c0 ? component.c1 : std::nullopt}) {
-      if (!control) continue;
-      lowX = std::fmin(lowX, control->x);
-      highX = std::fmax(highX, control->x);
-      lowY = std::fmin(lowY, control->y);
-      highY = std::fmax(highY, control->y);
+    // Read in place: long boundaries have very many curves, and copies of their control
+    // points would cost more than the box.
+    const auto widen = [&](const Point& control) {
+      lowX = std::fmin(lowX, control.x);
+      highX = std::fmax(highX, control.x);
+      lowY = std::fmin(lowY, control.y);
+      highY = std::fmax(highY, control.y);
+    };
+    if (component.c0) {
+      widen(*component.c0);
+      if (component.c1) widen(*component.c1);
     }
     boxes.emplace_back(lowX, lowY, highX - lowX, highY - lowY);
     minX = std::fmin(minX, lowX);
