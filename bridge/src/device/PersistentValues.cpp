@@ -52,6 +52,14 @@ int WriteCurrentPersistentValue(uint16_t index, uint32_t value) {
   return WritePersistentValue(GetCurrentDevice().get(), index, value);
 }
 
+int RestoreCurrentPersistentValue(uint16_t index, uint32_t value) {
+  const bool stopped = !IsBridgeRunning();
+  if (stopped) SetBridgeRunning(true);
+  const int result = WriteCurrentPersistentValue(index, value);
+  if (stopped) SetBridgeRunning(false);
+  return result;
+}
+
 int CommitPersistentValues(BrivexDevice* device) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (device->IsHeatPress() || device->IsUnitDevice()) return nb::kSuccess;

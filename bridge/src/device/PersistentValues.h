@@ -23,6 +23,10 @@ int ReadCurrentPersistentValue(uint16_t index, uint32_t& firstWord, uint32_t& va
 // Unit devices and heat presses take no writes: 1 without traffic.
 int WritePersistentValue(BrivexDevice* device, uint16_t index, uint32_t value);
 int WriteCurrentPersistentValue(uint16_t index, uint32_t value);
+// Puts a value a job changed for a trial back, even when the bridge is stopping: a stop
+// lets no exchange through, but a trial value must not outlive the job and be committed
+// by a later one.
+int RestoreCurrentPersistentValue(uint16_t index, uint32_t value);
 int CommitPersistentValues(BrivexDevice* device);
 int CommitCurrentPersistentValues();
 

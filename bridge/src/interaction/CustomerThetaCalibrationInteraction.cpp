@@ -38,14 +38,9 @@ std::ostringstream NumberStream() {
 }
 
 // Puts the value found in 171 back, even after the host closed the job or stopped the
-// bridge: the machine must not keep a trial value and cut with it later. A stopped
-// bridge writes nothing, so the running flag is raised for this one exchange.
+// bridge: the machine must not keep a trial value and cut with it later.
 int RestoreThetaHome(uint32_t value) {
-  const bool stopped = !IsBridgeRunning();
-  if (stopped) SetBridgeRunning(true);
-  const int result = WriteCurrentPersistentValue(CustomerThetaCalibrationInteraction::kThetaHomeIndex, value);
-  if (stopped) SetBridgeRunning(false);
-  return result;
+  return RestoreCurrentPersistentValue(CustomerThetaCalibrationInteraction::kThetaHomeIndex, value);
 }
 
 }  // namespace

@@ -206,13 +206,9 @@ int ThetaBiasCalibrationInteraction::WriteThetaBias(int mode, float value) {
 int ThetaBiasCalibrationInteraction::RestoreStoredBias() {
   const int mode = mSettings.mode();
   if (!KnownMode(mode)) return nb::kSuccess;
-  if (IsBridgeRunning()) return WriteCurrentPersistentValue(kBiasIndexes[mode], mStoredWords[mode]);
-  // A stop lets no exchange through, but a trial bias must not outlive the job: this one
-  // write goes out before the job gives in to the stop.
-  SetBridgeRunning(true);
-  WriteCurrentPersistentValue(kBiasIndexes[mode], mStoredWords[mode]);
-  SetBridgeRunning(false);
-  return nb::kSuccess;
+  const bool running = IsBridgeRunning();
+  const int result = RestoreCurrentPersistentValue(kBiasIndexes[mode], mStoredWords[mode]);
+  return running ? result : nb::kSuccess;
 }
 
 int ThetaBiasCalibrationInteraction::CutCirclePaths(const std::vector<std::string>& paths, bool verify) {
