@@ -250,6 +250,7 @@ constexpr uint16_t kBladeToSensorY = 102;
 constexpr uint16_t kXMargin = 195;
 constexpr uint16_t kYMargin = 196;
 constexpr uint8_t kDragKnifeCode = 2;
+constexpr uint8_t kEdgeScanOpcode = 0xE2;
 constexpr float kStoredBladeToSensorX = 0.25f;
 constexpr float kStoredBladeToSensorY = -0.125f;
 constexpr float kSavedXMargin = 0.125f;
@@ -294,6 +295,39 @@ TEST(CutCalibrationDialogue, TheMarkIsFoundAndColumn21CorrectsTheBladeToSensorOf
   EXPECT_EQ(calibration.machine.Model().CommittedValue(kBladeToSensorY), Bits(kStoredBladeToSensorY));
   EXPECT_EQ(calibration.Commits(), 1);
   ExpectMarginsAsTheyWere(calibration);
+}
+
+TEST(CutCalibrationDialogue, AMarkNeverFoundIsSearchedAgainAfterGoAndTheMatTakenOutEndsTheJob) {
+  if (!HaveOrvida()) GTEST_SKIP() << "no device class for machine type 11";
+  CalibrationMachine calibration(StoredCutCalibration());
+  PrepareForTheCutCalibration(calibration);
+  // No mark on the page: each search gives up after nine scan lines. The mat comes out
+  // in the wait for Go after the second search, the status read there again and again.
+  constexpr int kScanLinesPerSearch = 9;
+  std::atomic<int> scanLines{0};
+  std::atomic<bool> matTakenOut{false};
+  int statusReadsAfterTheSearches = 0;
+  calibration.machine.SetRequestObserver([&](const std::vector<uint8_t>& request) {
+    if (request.empty() || matTakenOut) return;
+    if (request[0] == kEdgeScanOpcode) ++scanLines;
+    if (scanLines == 2 * kScanLinesPerSearch && request[0] == kStatusOpcode &&
+        ++statusReadsAfterTheSearches == kStatusReadsWhileWaiting) {
+      matTakenOut = true;
+      calibration.machine.Model().RemoveMat();
+    }
+  });
+  ExpectHeld(calibration.Hold("cut-calibration-mark-missing.dialogue"));
+
+  EXPECT_EQ(scanLines, 2 * kScanLinesPerSearch);
+  EXPECT_TRUE(matTakenOut);
+  EXPECT_EQ(calibration.Commits(), 0);
+  EXPECT_EQ(calibration.machine.Model().StoredValue(kBladeToSensorX), Bits(kStoredBladeToSensorX));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kBladeToSensorX), Bits(kStoredBladeToSensorX));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kBladeToSensorY), Bits(kStoredBladeToSensorY));
+  ExpectMarginsAsTheyWere(calibration);
+  for (const fake_machine::DrawnVector& vector : calibration.machine.Model().Drawing().Drawn()) {
+    EXPECT_EQ(vector.kind, NativeModel::Bridge::DVT_MOVE_TO) << "a cut without the mark";
+  }
 }
 
 }  // namespace
