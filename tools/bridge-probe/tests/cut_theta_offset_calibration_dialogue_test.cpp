@@ -1,7 +1,7 @@
 // The cutting calibrations held through bridge-probe with the device bridge against the
 // fake tangential-tool machine, as the host holds them: the theta-bias calibration
-// (2300) and the parallel-offset calibration (1400) end to end, and the cut calibration
-// (400) as far as this build's registration-mark scan takes it; after each, the
+// (2300), the parallel-offset calibration (1400) and the cut calibration (400) on a
+// printed registration mark, end to end; after each, the
 // machine's persistent store is read back: what was written, what was committed, and
 // that every refusal and failure left the committed values as they were.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
+#include "fake_machine/PrintedMark.h"
 #include "fake_machine/TangentialToolModel.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
@@ -244,17 +245,89 @@ TEST(ParallelOffsetCalibrationDialogue, AMatTakenOutWhileTheAnswerIsAwaitedEndsT
 
 // --- Cut calibration ---
 
-TEST(CutCalibrationDialogue, RunsToItsRegistrationMarkScan) {
+constexpr uint16_t kBladeToSensorX = 101;
+constexpr uint16_t kBladeToSensorY = 102;
+constexpr uint16_t kXMargin = 195;
+constexpr uint16_t kYMargin = 196;
+constexpr uint8_t kDragKnifeCode = 2;
+constexpr uint8_t kEdgeScanOpcode = 0xE2;
+constexpr float kStoredBladeToSensorX = 0.25f;
+constexpr float kStoredBladeToSensorY = -0.125f;
+constexpr float kSavedXMargin = 0.125f;
+constexpr float kSavedYMargin = -0.375f;
+
+std::map<uint16_t, uint32_t> StoredCutCalibration() {
+  return {{kBladeToSensorX, Bits(kStoredBladeToSensorX)},
+          {kBladeToSensorY, Bits(kStoredBladeToSensorY)},
+          {kXMargin, Bits(kSavedXMargin)},
+          {kYMargin, Bits(kSavedYMargin)}};
+}
+
+// The calibration page's own mark (its outer frame: the image, the padding and the
+// line on each side), printed half an inch right and a quarter inch down of its place.
+fake_machine::PrintedMark CalibrationPageMark() {
+  const double lineWidth = 0.059;
+  const double rim = 2 * (0.25 + lineWidth);
+  return fake_machine::PrintedMark({{0.75, 1.0}, 6.0 + rim, 7.5 + rim, lineWidth}, {0.0, 1.0, 1.0, {0.5, 0.25}});
+}
+
+// A tangential machine that reports the plain knife in its holder, ready for the page.
+void PrepareForTheCutCalibration(CalibrationMachine& calibration) {
+  dynamic_cast<fake_machine::TangentialToolModel&>(*calibration.machine.Family()).SetToolReply({kDragKnifeCode});
+}
+
+void ExpectMarginsAsTheyWere(CalibrationMachine& calibration) {
+  EXPECT_EQ(calibration.machine.Model().StoredValue(kXMargin), Bits(kSavedXMargin));
+  EXPECT_EQ(calibration.machine.Model().StoredValue(kYMargin), Bits(kSavedYMargin));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kXMargin), Bits(kSavedXMargin));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kYMargin), Bits(kSavedYMargin));
+}
+
+TEST(CutCalibrationDialogue, TheMarkIsFoundAndColumn21CorrectsTheBladeToSensorOffsetInTheStore) {
   if (!HaveOrvida()) GTEST_SKIP() << "no device class for machine type 11";
-  CalibrationMachine calibration;
-  const testkit::ProgramResult result = calibration.Hold("cut-calibration-scan-unavailable.dialogue");
-  if (result.out.find("got riFiducialSearching") != std::string::npos) {
-    GTEST_SKIP() << "this build scans for the mark: the calibration goes on past the scan";
-  }
-  ExpectHeld(result);
-  EXPECT_TRUE(calibration.machine.Model().Drawing().Drawn().empty());
-  EXPECT_TRUE(calibration.WrittenIndexes().empty());
+  CalibrationMachine calibration(StoredCutCalibration());
+  PrepareForTheCutCalibration(calibration);
+  calibration.machine.SetPrintedMark(CalibrationPageMark());
+  ExpectHeld(calibration.Hold("cut-calibration.dialogue"));
+
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kBladeToSensorX),
+            Bits(kStoredBladeToSensorX + static_cast<float>(-0.05)));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kBladeToSensorY), Bits(kStoredBladeToSensorY));
+  EXPECT_EQ(calibration.Commits(), 1);
+  ExpectMarginsAsTheyWere(calibration);
+}
+
+TEST(CutCalibrationDialogue, AMarkNeverFoundIsSearchedAgainAfterGoAndTheMatTakenOutEndsTheJob) {
+  if (!HaveOrvida()) GTEST_SKIP() << "no device class for machine type 11";
+  CalibrationMachine calibration(StoredCutCalibration());
+  PrepareForTheCutCalibration(calibration);
+  // No mark on the page: each search gives up after nine scan lines. The mat comes out
+  // in the wait for Go after the second search, the status read there again and again.
+  constexpr int kScanLinesPerSearch = 9;
+  std::atomic<int> scanLines{0};
+  std::atomic<bool> matTakenOut{false};
+  int statusReadsAfterTheSearches = 0;
+  calibration.machine.SetRequestObserver([&](const std::vector<uint8_t>& request) {
+    if (request.empty() || matTakenOut) return;
+    if (request[0] == kEdgeScanOpcode) ++scanLines;
+    if (scanLines == 2 * kScanLinesPerSearch && request[0] == kStatusOpcode &&
+        ++statusReadsAfterTheSearches == kStatusReadsWhileWaiting) {
+      matTakenOut = true;
+      calibration.machine.Model().RemoveMat();
+    }
+  });
+  ExpectHeld(calibration.Hold("cut-calibration-mark-missing.dialogue"));
+
+  EXPECT_EQ(scanLines, 2 * kScanLinesPerSearch);
+  EXPECT_TRUE(matTakenOut);
   EXPECT_EQ(calibration.Commits(), 0);
+  EXPECT_EQ(calibration.machine.Model().StoredValue(kBladeToSensorX), Bits(kStoredBladeToSensorX));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kBladeToSensorX), Bits(kStoredBladeToSensorX));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kBladeToSensorY), Bits(kStoredBladeToSensorY));
+  ExpectMarginsAsTheyWere(calibration);
+  for (const fake_machine::DrawnVector& vector : calibration.machine.Model().Drawing().Drawn()) {
+    EXPECT_EQ(vector.kind, NativeModel::Bridge::DVT_MOVE_TO) << "a cut without the mark";
+  }
 }
 
 }  // namespace
