@@ -73,7 +73,7 @@ TEST(BridgeProbeDialogues, MachinelessDialoguesHold) {
                            "enumerate-unit-devices.dialogue", "open-unit-device.dialogue",
                            "firmware-update-unit-device.dialogue", "firmware-update-unit-heat-press.dialogue",
                            "clean-tams-unit.dialogue", "unit-devices-host-closes.dialogue",
-                           "mat-cut-unit-device.dialogue"}) {
+                           "mat-cut-unit-device.dialogue", "mat-cut-lirret-unit.dialogue"}) {
     SCOPED_TRACE(name);
     const testkit::ProgramResult result = HoldMachinelessDialogue(name);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
