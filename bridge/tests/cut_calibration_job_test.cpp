@@ -16,74 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "BridgeTestHooks.h"
-#include "JobHost.h"
-#include "TtyTransport.h"
-#include "channel/ChannelState.h"
-#include "cutpath/CutPathServices.h"
-#include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
-#include "device/SimulatedMachineStatus.h"
-#include "device/behaviors/BehaviorServices.h"
-#include "device/behaviors/DeviceBehaviors.h"
-#include "device/orvida_/OrvidaDevice.h"
-#include "fake_machine/FakeMachine.h"
-#include "fake_machine/TangentialToolModel.h"
-#include "interaction/CutCalibrationInteraction.h"
+#include "CutCalibrationMachine.h"
 
-namespace nb = NativeModel::Bridge;
-namespace nm = NativeModel;
+using namespace cut_calibration_machine;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kJob = nb::riTVXC;
-constexpr uint16_t kBladeToSensorX = 101;
-constexpr uint16_t kBladeToSensorY = 102;
-constexpr uint8_t kWriteOpcode = 0xA1;
-constexpr uint8_t kCommitOpcode = 0xA3;
-constexpr uint8_t kDragKnifeCode = 2;
-constexpr float kStoredX = 0.25f;
-constexpr float kStoredY = -0.125f;
-
-uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
-
-fake_machine::FakeMachineOptions TangentialMachine() {
-  fake_machine::FakeMachineOptions options;
-  options.family = fake_machine::MachineFamily::kTangential;
-  options.machineType = nm::ORVIDA_MT;
-  options.headerBytes = 2;
-  options.identity.firmwareHi = 8030;
-  return options;
-}
-
-class CutCalibrationJob : public ::testing::Test {
+class CutCalibrationJob : public CutCalibrationMachine {
  protected:
-  CutCalibrationJob()
-      : machine(TangentialMachine()), transport(machine.DevicePath()), device(std::make_shared<OrvidaDevice>()) {}
-
   void SetUp() override {
-    PrepareChannelTest();
-    SetLastMachineError(0);
-    transport.SetReadWaitCap(300ms);
-    transport.Install();
-    SetDevicePauser([](std::chrono::milliseconds) {});
-    ASSERT_TRUE(transport.Open());
-    device->SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
-    device->SetOpenedAndVerified(true);
-    InstallBehaviorServices();
-    InstallCutPathServices();
-    SetCurrentDevice(device);
-
-    machine.Model().SetStoredValue(kBladeToSensorX, Bits(kStoredX));
-    machine.Model().SetStoredValue(kBladeToSensorY, Bits(kStoredY));
-    machine.Model().Answer({kCommitOpcode, 0xFF, 0xFF, 0xFF});
-    machine.Model().InsertMat();
-    // The calibration cuts with the plain knife: the holder reports one.
-    dynamic_cast<fake_machine::TangentialToolModel&>(*machine.Family()).SetToolReply({kDragKnifeCode});
-    machine.ClearObservations();
-
+    CutCalibrationMachine::SetUp();
+    if (HasFatalFailure()) return;
     host.Manager().SetInteractionFactory([this](int code) -> std::unique_ptr<IInteraction> {
       if (code != kJob) return nullptr;
       return std::make_unique<CutCalibrationInteraction>(
@@ -99,20 +43,6 @@ class CutCalibrationJob : public ::testing::Test {
             return scanResult;
           });
     });
-  }
-
-  void TearDown() override {
-    const std::vector<int> statuses = host.Statuses();
-    if (std::find(statuses.begin(), statuses.end(), nb::riCloseInteractionSuccess) == statuses.end()) {
-      host.Close(kJob);
-      host.WaitUntilEnded();
-    }
-    SetCurrentDevice(nullptr);
-    SetDevicePauser(nullptr);
-    UninstallTransport();
-    UpdateDeviceServices([](DeviceServices& services) { services = DeviceServices{}; });
-    ResetSimulatedMachineStatus();
-    InstallRunningFlag(true);
   }
 
   // Starts the job and answers it up to the test square's question (406).
@@ -150,23 +80,6 @@ class CutCalibrationJob : public ::testing::Test {
     host.Update(kJob, nb::riTVXCSetConfirmationCutResult, answer);
   }
 
-  // The last riError or riComplete before the job ended.
-  nb::PBCommonBridge Outcome() const {
-    const std::vector<nb::PBCommonBridge> sent = host.Sent();
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-      if (it->status() == nb::riError || it->status() == nb::riComplete) return *it;
-    }
-    return {};
-  }
-
-  std::string Trace() const {
-    std::string text;
-    for (const int status : host.Statuses()) {
-      text += nb::PBInteractionStatus_Name(static_cast<nb::PBInteractionStatus>(status)) + " ";
-    }
-    return text;
-  }
-
   std::vector<uint16_t> WrittenIndexes() const {
     std::vector<uint16_t> indexes;
     for (const auto& request : machine.PlainRequests()) {
@@ -174,21 +87,12 @@ class CutCalibrationJob : public ::testing::Test {
     }
     return indexes;
   }
-  int Commits() const {
-    const auto requests = machine.PlainRequests();
-    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
-                                          [](const auto& request) { return !request.empty() && request[0] == kCommitOpcode; }));
-  }
   void ExpectCommittedAsBefore() {
     EXPECT_EQ(machine.Model().CommittedValue(kBladeToSensorX), Bits(kStoredX));
     EXPECT_EQ(machine.Model().CommittedValue(kBladeToSensorY), Bits(kStoredY));
     EXPECT_EQ(Commits(), 0);
   }
 
-  fake_machine::FakeMachine machine;
-  TtyTransport transport;
-  std::shared_ptr<OrvidaDevice> device;
-  JobHost host;
   int scanResult = nb::kSuccess;
   nb::PBMatFiducialData scannedMark;
 };

@@ -16,51 +16,18 @@
 #include <thread>
 #include <vector>
 
-#include "BridgeTestHooks.h"
-#include "JobHost.h"
-#include "TtyTransport.h"
-#include "channel/ChannelState.h"
-#include "cutpath/CutPathServices.h"
-#include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
-#include "device/SimulatedMachineStatus.h"
-#include "device/behaviors/BehaviorServices.h"
-#include "device/behaviors/DeviceBehaviors.h"
-#include "device/orvida_/OrvidaDevice.h"
-#include "fake_machine/FakeMachine.h"
+#include "CutCalibrationMachine.h"
 #include "fake_machine/PrintedMark.h"
-#include "fake_machine/TangentialToolModel.h"
-#include "interaction/CutCalibrationInteraction.h"
 
-namespace nb = NativeModel::Bridge;
-namespace nm = NativeModel;
+using namespace cut_calibration_machine;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kJob = nb::riTVXC;
-constexpr uint16_t kBladeToSensorX = 101;
-constexpr uint16_t kBladeToSensorY = 102;
 constexpr uint16_t kXMargin = 195;
 constexpr uint16_t kYMargin = 196;
-constexpr uint8_t kCommitOpcode = 0xA3;
-constexpr uint8_t kDragKnifeCode = 2;
-constexpr float kStoredX = 0.25f;
-constexpr float kStoredY = -0.125f;
 const uint32_t kSavedXMargin = std::bit_cast<uint32_t>(0.125f);
 const uint32_t kSavedYMargin = std::bit_cast<uint32_t>(-0.375f);
-
-uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
-
-fake_machine::FakeMachineOptions TangentialMachine() {
-  fake_machine::FakeMachineOptions options;
-  options.family = fake_machine::MachineFamily::kTangential;
-  options.machineType = nm::ORVIDA_MT;
-  options.headerBytes = 2;
-  options.identity.firmwareHi = 8030;
-  return options;
-}
 
 // The calibration page's own mark (its outer frame: the image, the padding and the
 // line on each side), printed moved by (dx, dy) inches.
@@ -70,51 +37,19 @@ fake_machine::PrintedMark PageMark(double dx, double dy) {
   return fake_machine::PrintedMark({{0.75, 1.0}, 6.0 + rim, 7.5 + rim, lineWidth}, {0.0, 1.0, 1.0, {dx, dy}});
 }
 
-class CalibrationOnPrintedMark : public ::testing::Test {
+class CalibrationOnPrintedMark : public CutCalibrationMachine {
  protected:
-  CalibrationOnPrintedMark()
-      : machine(TangentialMachine()), transport(machine.DevicePath()), device(std::make_shared<OrvidaDevice>()) {}
-
   void SetUp() override {
-    PrepareChannelTest();
-    SetLastMachineError(0);
-    transport.SetReadWaitCap(300ms);
-    transport.Install();
-    SetDevicePauser([](std::chrono::milliseconds) {});
-    ASSERT_TRUE(transport.Open());
-    device->SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
-    device->SetOpenedAndVerified(true);
-    InstallBehaviorServices();
-    InstallCutPathServices();
-    SetCurrentDevice(device);
-
-    machine.Model().SetStoredValue(kBladeToSensorX, Bits(kStoredX));
-    machine.Model().SetStoredValue(kBladeToSensorY, Bits(kStoredY));
+    CutCalibrationMachine::SetUp();
+    if (HasFatalFailure()) return;
     machine.Model().SetStoredValue(kXMargin, kSavedXMargin);
     machine.Model().SetStoredValue(kYMargin, kSavedYMargin);
-    machine.Model().Answer({kCommitOpcode, 0xFF, 0xFF, 0xFF});
-    machine.Model().InsertMat();
-    dynamic_cast<fake_machine::TangentialToolModel&>(*machine.Family()).SetToolReply({kDragKnifeCode});
     machine.ClearObservations();
     // The real job, with the real registration-mark search.
     host.Manager().SetInteractionFactory([](int code) -> std::unique_ptr<IInteraction> {
       if (code != kJob) return nullptr;
       return std::make_unique<CutCalibrationInteraction>();
     });
-  }
-
-  void TearDown() override {
-    const std::vector<int> statuses = host.Statuses();
-    if (std::find(statuses.begin(), statuses.end(), nb::riCloseInteractionSuccess) == statuses.end()) {
-      host.Close(kJob);
-      host.WaitUntilEnded();
-    }
-    SetCurrentDevice(nullptr);
-    SetDevicePauser(nullptr);
-    UninstallTransport();
-    UpdateDeviceServices([](DeviceServices& services) { services = DeviceServices{}; });
-    ResetSimulatedMachineStatus();
-    InstallRunningFlag(true);
   }
 
   // Starts the job and answers it up to the scan of the page's default mark.
@@ -147,29 +82,6 @@ class CalibrationOnPrintedMark : public ::testing::Test {
     }
   }
 
-  nb::PBCommonBridge Outcome() const {
-    const std::vector<nb::PBCommonBridge> sent = host.Sent();
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-      if (it->status() == nb::riError || it->status() == nb::riComplete) return *it;
-    }
-    return {};
-  }
-
-  std::string Trace() const {
-    std::string text;
-    for (const int status : host.Statuses()) {
-      text += nb::PBInteractionStatus_Name(static_cast<nb::PBInteractionStatus>(status)) + " ";
-    }
-    return text;
-  }
-
-  int Commits() const {
-    const auto requests = machine.PlainRequests();
-    return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const auto& request) {
-      return !request.empty() && request[0] == kCommitOpcode;
-    }));
-  }
-
   // Cleared for the scan and put back after it, whatever ended it. After a close the
   // bridge no longer waits for the machine's answers, so the last writes are awaited.
   void ExpectMarginsRestored() {
@@ -190,10 +102,6 @@ class CalibrationOnPrintedMark : public ::testing::Test {
     }
   }
 
-  fake_machine::FakeMachine machine;
-  TtyTransport transport;
-  std::shared_ptr<OrvidaDevice> device;
-  JobHost host;
 };
 
 constexpr uint8_t kEdgeScanOpcode = 0xE2;
