@@ -137,6 +137,14 @@ TEST_F(CutCalibrationJob, SquareLinesChoiceConfirmationAndCommit) {
   EXPECT_FLOAT_EQ(committed.offsets().blade_to_sensor_x_old(), kStoredX);
   EXPECT_FLOAT_EQ(committed.offsets().blade_to_sensor_x_new(), correctedX);
   EXPECT_FLOAT_EQ(committed.offsets().blade_to_sensor_y_new(), kStoredY);
+  // The offsets read before the pattern carry the machine's float words as numbers.
+  const std::vector<nb::PBCommonBridge> sent = host.Sent();
+  const auto read = std::find_if(sent.begin(), sent.end(), [](const nb::PBCommonBridge& message) {
+    return message.offsets().blade_to_sensor_x_ram() != 0.0f;
+  });
+  ASSERT_NE(read, sent.end()) << Trace();
+  EXPECT_FLOAT_EQ(read->offsets().blade_to_sensor_x_ram(), kStoredX);
+  EXPECT_FLOAT_EQ(read->offsets().blade_to_sensor_y_ram(), kStoredY);
   EXPECT_EQ(committed.device().firmware_values_v2().bladetosensorx(), static_cast<int32_t>(Bits(correctedX)));
 
   // The square, 42 lines (each down and back up) and the rectangle were all cut.

@@ -13,6 +13,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
+#include "device/RequestBytes.h"
 #include "interaction/CutCalibrationPaths.h"
 #include "interaction/InteractionClock.h"
 #include "interaction/InteractionManager.h"
@@ -49,7 +50,6 @@ void DescribeDefaultMark(nb::PBMatFiducialData& mark) {
   mark.mutable_material_size()->set_height(12.0);
 }
 
-float AsFloat(uint32_t word) { return std::bit_cast<float>(word); }
 
 bool CalibratedMarkerWanted() {
   InteractionManager* manager = InteractionManager::Instance();
@@ -382,7 +382,7 @@ int CutCalibrationInteraction::ApplyCalibrationChoice(double& dx, double& dy) {
   int result = ReadCurrentPersistentValue(kBladeToSensorXIndex, firstWord, value);
   if (result != nb::kSuccess) return result;
   mBladeToSensorXBefore = value;
-  const float correctedX = AsFloat(value) + static_cast<float>(choice.offset_x());
+  const float correctedX = FloatFromBits(value) + static_cast<float>(choice.offset_x());
   if (IsBridgeRunning()) {
     result = WriteCurrentPersistentValue(kBladeToSensorXIndex, std::bit_cast<uint32_t>(correctedX));
     if (result != nb::kSuccess) return result;
@@ -391,7 +391,7 @@ int CutCalibrationInteraction::ApplyCalibrationChoice(double& dx, double& dy) {
     result = ReadCurrentPersistentValue(kBladeToSensorYIndex, firstWord, value);
     if (result != nb::kSuccess) return result;
     mBladeToSensorYBefore = value;
-    const float correctedY = AsFloat(value) + static_cast<float>(choice.offset_y());
+    const float correctedY = FloatFromBits(value) + static_cast<float>(choice.offset_y());
     if (IsBridgeRunning()) {
       result = WriteCurrentPersistentValue(kBladeToSensorYIndex, std::bit_cast<uint32_t>(correctedY));
       if (result != nb::kSuccess) return result;
@@ -432,10 +432,10 @@ int CutCalibrationInteraction::CutConfirmationAndCommit(double dx, double dy, co
   if (result != nb::kSuccess || !IsBridgeRunning()) return result;
 
   nb::PBFiducialOffetsReport& offsets = *Message().mutable_offsets();
-  offsets.set_blade_to_sensor_x_old(AsFloat(mBladeToSensorXBefore.value_or(newX)));
-  offsets.set_blade_to_sensor_x_new(AsFloat(newX));
-  offsets.set_blade_to_sensor_y_old(AsFloat(mBladeToSensorYBefore.value_or(newY)));
-  offsets.set_blade_to_sensor_y_new(AsFloat(newY));
+  offsets.set_blade_to_sensor_x_old(FloatFromBits(mBladeToSensorXBefore.value_or(newX)));
+  offsets.set_blade_to_sensor_x_new(FloatFromBits(newX));
+  offsets.set_blade_to_sensor_y_old(FloatFromBits(mBladeToSensorYBefore.value_or(newY)));
+  offsets.set_blade_to_sensor_y_new(FloatFromBits(newY));
   nm::PBMachineFirmwareValuesApi& values = *Message().mutable_device()->mutable_firmware_values_v2();
   values.set_bladetosensorx(static_cast<int32_t>(newX));
   values.set_bladetosensory(static_cast<int32_t>(newY));

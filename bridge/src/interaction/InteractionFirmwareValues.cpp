@@ -11,6 +11,7 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
+#include "device/RequestBytes.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionClock.h"
 
@@ -106,8 +107,9 @@ int IInteraction::ReadOffsetValues() {
     result = ReadField(*device, *field);
     if (result != nb::kSuccess) return ReportFirmwareValueFailure(result);
   }
-  mEnvelope.mutable_offsets()->set_blade_to_sensor_x_ram(static_cast<float>(values.bladetosensorx()));
-  mEnvelope.mutable_offsets()->set_blade_to_sensor_y_ram(static_cast<float>(values.bladetosensory()));
+  // The machine keeps these offsets as float words; the record carries the words.
+  mEnvelope.mutable_offsets()->set_blade_to_sensor_x_ram(FloatFromBits(static_cast<uint32_t>(values.bladetosensorx())));
+  mEnvelope.mutable_offsets()->set_blade_to_sensor_y_ram(FloatFromBits(static_cast<uint32_t>(values.bladetosensory())));
   if (!IsBridgeRunning()) return nb::kSuccess;
   *mEnvelope.mutable_device() = device->Record();
   return nb::kSuccess;

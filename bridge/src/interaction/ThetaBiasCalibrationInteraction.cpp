@@ -12,6 +12,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
+#include "device/RequestBytes.h"
 #include "device/UnitConversions.h"
 #include "interaction/ThetaBiasCirclePath.h"
 
@@ -50,7 +51,6 @@ std::optional<ThetaBiasValueWriter> WriterOfMode(int mode) {
   }
 }
 
-float AsFloat(uint32_t word) { return std::bit_cast<float>(word); }
 
 }  // namespace
 
@@ -110,14 +110,14 @@ int ThetaBiasCalibrationInteraction::ReadThetaBiasValues() {
     if (result != nb::kSuccess) return result;
   }
   for (size_t mode = 0; mode < mStoredWords.size(); ++mode) mStoredWords[mode] = words[mode];
-  mCurrentTheta1 = AsFloat(words[0]) * kRadiansToDegrees;
-  mCurrentTheta2 = AsFloat(words[1]) * kRadiansToDegrees;
-  mCurrentTheta3 = AsFloat(words[2]) * kRadiansToDegrees;
-  mCurrentCcw = AsFloat(words[3]);
-  mDiameterTheta1 = AsFloat(words[4]);
+  mCurrentTheta1 = FloatFromBits(words[0]) * kRadiansToDegrees;
+  mCurrentTheta2 = FloatFromBits(words[1]) * kRadiansToDegrees;
+  mCurrentTheta3 = FloatFromBits(words[2]) * kRadiansToDegrees;
+  mCurrentCcw = FloatFromBits(words[3]);
+  mDiameterTheta1 = FloatFromBits(words[4]);
   mDiameterCcw = mDiameterTheta1;
-  mDiameterTheta2 = AsFloat(words[5]);
-  mDiameterTheta3 = AsFloat(words[6]);
+  mDiameterTheta2 = FloatFromBits(words[5]);
+  mDiameterTheta3 = FloatFromBits(words[6]);
 
   nb::PBThetaBias& reported = *Message().mutable_theta_bias();
   reported.set_current_value_theta1(mCurrentTheta1);
