@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JobHost.h"
@@ -220,6 +221,35 @@ TEST_F(MatCutOnUnitDevice, GoDuringTheUnloadWaitCutsTheSamePlanAgain) {
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riMATCUTSetProgress), 10);
   host->Close(kMatCut);
   ASSERT_TRUE(host->WaitUntilEnded());
+}
+
+// Go pressed before the mat is in is no Go for later: the mat is cut once, and the
+// unload wait does not take the early press as a request to cut the plan again.
+TEST_F(MatCutOnUnitDevice, GoBeforeTheMatIsLoadedCutsTheMatOnce) {
+  StartJob(kMatCut);
+  ASSERT_TRUE(host->WaitForStatus(nb::riWaitingOnMaterialSelected));
+  host->Update(kMatCut, nb::riMaterialSelected, MaterialChoice());
+  ASSERT_TRUE(host->WaitForStatus(nb::riWaitOnMatLoad));
+  host->Update(kMatCut, nb::riMATCUTSimulateBrivexButtonPressed);
+  host->Update(kMatCut, nb::riMATCUTSimulateLoadButtonPressed);
+  ASSERT_TRUE(host->WaitForStatus(nb::riSendToolArray));
+  host->Update(kMatCut, nb::riToolInfoReceived, Tools());
+  ASSERT_TRUE(host->WaitForStatus(nb::riMATCUTNeedPathData));
+  host->Update(kMatCut, nb::riMATCUTSetPathData, TwoPathMat());
+  ASSERT_TRUE(host->WaitForStatus(nb::riWaitOnMatUnload));
+  // A press still latched would be taken within the wait's first cycles.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  host->Update(kMatCut, nb::riMATCUTSimulateLoadButtonPressed);
+  ASSERT_TRUE(host->WaitForStatus(nb::riNeedRestartInteractionConfirmation));
+  nb::PBCommonBridge answer;
+  answer.set_restart(false);
+  host->Update(kMatCut, nb::riSetRestartInteractionConfirmation, answer);
+  ASSERT_TRUE(host->WaitUntilEnded());
+
+  const std::vector<int> statuses = JobStatuses();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riMATCUTCompleteSuccess), 1);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riMATCUTSetProgress), 5);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riError), 0);
 }
 
 TEST_F(MatCutOnUnitDevice, ARestartAsksForTheNextMatsPaths) {
