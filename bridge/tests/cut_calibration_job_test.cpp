@@ -47,12 +47,8 @@ class CutCalibrationJob : public CutCalibrationMachine {
 
   // Starts the job and answers it up to the test square's question (406).
   void RunToTestCutQuestion() {
-    host.Start(kJob);
-    ASSERT_TRUE(host.WaitForStatus(nb::riWaitOnGo)) << Trace();
-    machine.Model().PressButton(fake_machine::PanelButton::kGo);
-    ASSERT_TRUE(host.WaitForStatus(nb::riSendToolArray)) << Trace();
-    host.Update(kJob, nb::riToolInfoReceived);
-    ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedFiducialData)) << Trace();
+    RunToFiducialQuestion();
+    if (HasFatalFailure()) return;
     nb::PBCommonBridge fiducial;
     fiducial.mutable_fiducial()->mutable_location()->set_x(0.5);  // no y: the default mark stays
     host.Update(kJob, nb::riTVXCSetFiducialData, fiducial);

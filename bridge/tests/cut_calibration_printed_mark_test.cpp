@@ -54,12 +54,8 @@ class CalibrationOnPrintedMark : public CutCalibrationMachine {
 
   // Starts the job and answers it up to the scan of the page's default mark.
   void RunToTheScan() {
-    host.Start(kJob);
-    ASSERT_TRUE(host.WaitForStatus(nb::riWaitOnGo)) << Trace();
-    machine.Model().PressButton(fake_machine::PanelButton::kGo);
-    ASSERT_TRUE(host.WaitForStatus(nb::riSendToolArray)) << Trace();
-    host.Update(kJob, nb::riToolInfoReceived);
-    ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedFiducialData)) << Trace();
+    RunToFiducialQuestion();
+    if (HasFatalFailure()) return;
     host.Update(kJob, nb::riTVXCSetFiducialData);
   }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "TangentialCuttingMachine.h"
 #include "HostCapture.h"
 #include "channel/ChannelState.h"
 #include "cutpath/CutPathServices.h"
@@ -46,15 +47,7 @@ class MatCutOnMachine
   void SetUp() override {
     DeviceFixtureOf::SetUp();
     OpenTransport();
-    device->Record().set_device_type_enum(nm::ORVIDA_MT);
-    device->Record().set_device_type_bt(nm::ORVIDA_MT);
-    // A firmware that reports its errors in the status without failing the read.
-    device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
-    device->SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
-    InstallCutPathServices();
-    InstallBehaviorServices();
-    machine.Model().InsertMat();
-    machine.HandleControlLine("tool tangential");
+    PrepareTangentialMachineToCut(*device, machine);
     ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
     ASSERT_TRUE(device->Record().machine().mat_loaded());
     InteractionTime time;

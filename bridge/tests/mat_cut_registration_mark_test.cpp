@@ -18,6 +18,7 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
+#include "TangentialCuttingMachine.h"
 #include "cutpath/CutPathServices.h"
 #include "cutpath/MatCutExecutionPlan.h"
 #include "device/BridgeRunning.h"
@@ -86,14 +87,7 @@ class MatCutOnARegistrationMark
   void SetUp() override {
     DeviceFixtureOf::SetUp();
     OpenTransport();
-    device->Record().set_device_type_enum(nm::ORVIDA_MT);
-    device->Record().set_device_type_bt(nm::ORVIDA_MT);
-    device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
-    device->SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
-    InstallCutPathServices();
-    InstallBehaviorServices();
-    machine.Model().InsertMat();
-    machine.HandleControlLine("tool tangential");
+    PrepareTangentialMachineToCut(*device, machine);
     machine.Model().SetStoredValue(kXMargin, kSavedX);
     machine.Model().SetStoredValue(kYMargin, kSavedY);
     ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);

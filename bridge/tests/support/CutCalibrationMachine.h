@@ -97,6 +97,16 @@ class CutCalibrationMachine : public ::testing::Test {
     InstallRunningFlag(true);
   }
 
+  // Starts the job and answers it up to the question for the mark's place.
+  void RunToFiducialQuestion() {
+    host.Start(kJob);
+    ASSERT_TRUE(host.WaitForStatus(nb::riWaitOnGo)) << Trace();
+    machine.Model().PressButton(fake_machine::PanelButton::kGo);
+    ASSERT_TRUE(host.WaitForStatus(nb::riSendToolArray)) << Trace();
+    host.Update(kJob, nb::riToolInfoReceived);
+    ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedFiducialData)) << Trace();
+  }
+
   // The last riError or riComplete before the job ended.
   nb::PBCommonBridge Outcome() const {
     const std::vector<nb::PBCommonBridge> sent = host.Sent();
