@@ -36,22 +36,6 @@ nb::PBCommonBridge MethodAction(nb::PBMethodAction action) {
   return request;
 }
 
-// The replies of a run fed `requests` and then the stop action.
-std::vector<nb::PBCommonBridge> Replies(const std::vector<nb::PBCommonBridge>& requests,
-                                        const std::string& serialPorts) {
-  std::string input;
-  for (const auto& request : requests) input += EncipheredFrame(request);
-  input += EncipheredFrame(MethodAction(nb::STOP_BRIDGE_MA));
-  const testkit::ProgramResult result = RunDeviceBridge({}, input, serialPorts);
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  std::vector<nb::PBCommonBridge> replies;
-  for (const std::string& body : testkit::Unframe(result.out).value_or(std::vector<std::string>{})) {
-    replies.emplace_back();
-    replies.back().ParseFromString(body);
-  }
-  return replies;
-}
-
 bool BuildHasClassFor(int machineType) { return static_cast<bool>(BuiltInDeviceClass(machineType).make); }
 
 TEST(DevicesProcess, FixBluetoothListsUsbMachinesAndOpensThePickedOne) {
@@ -80,7 +64,7 @@ TEST(DevicesProcess, FixBluetoothListsUsbMachinesAndOpensThePickedOne) {
 
 TEST(DevicesProcess, ListsNothingWithoutMachinesOrWithABadSetting) {
   for (const std::string& setting : {std::string(), std::string("relative:20d3:11,/dev/x:20d3"), std::string(",,,")}) {
-    const std::vector<nb::PBCommonBridge> replies = Replies({MethodAction(nb::ENUMERATE_MA)}, setting);
+    const std::vector<nb::PBCommonBridge> replies = DeviceBridgeReplies({MethodAction(nb::ENUMERATE_MA)}, setting);
     ASSERT_GE(replies.size(), 1u) << setting;
     EXPECT_EQ(replies[0].method_action(), nb::ENUMERATE_MA);
     EXPECT_EQ(replies[0].exception(), "");
@@ -97,7 +81,7 @@ TEST(DevicesProcess, TheHostListsOpensAndClosesTheFakeMachine) {
   nb::PBCommonBridge close = open;
   close.set_result(-1);
   const std::vector<nb::PBCommonBridge> replies =
-      Replies({MethodAction(nb::ENUMERATE_MA), open, MethodAction(nb::GET_OPEN_DEVICE_MA), close,
+      DeviceBridgeReplies({MethodAction(nb::ENUMERATE_MA), open, MethodAction(nb::GET_OPEN_DEVICE_MA), close,
                MethodAction(nb::GET_OPEN_DEVICE_MA)},
               SettingFor({&machine}));
   ASSERT_GE(replies.size(), 5u);

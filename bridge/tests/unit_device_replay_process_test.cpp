@@ -53,22 +53,6 @@ nb::PBCommonBridge Raw(int opcode) {
   return request;
 }
 
-// The replies of one run fed `requests` and then the stop action.
-std::vector<nb::PBCommonBridge> Replies(const std::vector<nb::PBCommonBridge>& requests,
-                                        const std::string& serialPorts) {
-  std::string input;
-  for (const auto& request : requests) input += EncipheredFrame(request);
-  input += EncipheredFrame(MethodAction(nb::STOP_BRIDGE_MA));
-  const testkit::ProgramResult result = RunDeviceBridge({}, input, serialPorts);
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
-  std::vector<nb::PBCommonBridge> replies;
-  for (const std::string& body : testkit::Unframe(result.out).value_or(std::vector<std::string>{})) {
-    replies.emplace_back();
-    replies.back().ParseFromString(body);
-  }
-  return replies;
-}
-
 std::vector<nb::PBRawCommandRequestResponse> RawAnswers(const std::vector<nb::PBCommonBridge>& replies) {
   std::vector<nb::PBRawCommandRequestResponse> answers;
   for (const auto& reply : replies) {
@@ -92,7 +76,7 @@ TEST(UnitDeviceReplay, AUnitDeviceAnswersWhatTheRecordedMachineAnswered) {
                                                Open("USB: " + machine.DevicePath())};
   for (const int opcode : asked) recordRun.push_back(Raw(opcode));
   recordRun.push_back(DirectStatus(nb::riGetRecording));
-  const std::vector<nb::PBCommonBridge> recorded = Replies(recordRun, machine.DevicePath() + ":20d3:15");
+  const std::vector<nb::PBCommonBridge> recorded = DeviceBridgeReplies(recordRun, machine.DevicePath() + ":20d3:15");
   const auto fetched = std::find_if(recorded.begin(), recorded.end(),
                                     [](const nb::PBCommonBridge& reply) { return reply.status() == nb::riGetRecording; });
   ASSERT_NE(fetched, recorded.end());
@@ -111,7 +95,7 @@ TEST(UnitDeviceReplay, AUnitDeviceAnswersWhatTheRecordedMachineAnswered) {
   for (const int opcode : asked) replayRun.push_back(Raw(opcode));
   // An opcode the machine was never asked: nothing answers it.
   replayRun.push_back(Raw(0x3F));
-  const std::vector<nb::PBCommonBridge> replayed = Replies(replayRun, "");
+  const std::vector<nb::PBCommonBridge> replayed = DeviceBridgeReplies(replayRun, "");
   ASSERT_GE(replayed.size(), 2u);
   EXPECT_EQ(replayed[0].status(), nb::riGetUnitDeviceState);
   EXPECT_EQ(replayed[0].unit_devices_state(), nb::UDS_ENABLE) << "a loaded recording enables the unit devices";
@@ -138,7 +122,7 @@ TEST(UnitDeviceReplay, ARecordingOfUnknownKeysAnswersNothing) {
     transmission.set_emission_id("AAcHYEgBAAAAAA==");
   }
   const std::vector<nb::PBCommonBridge> replies =
-      Replies({UnitDeviceState(nb::UDS_ENABLE_ONLY_UNIT_DEVICES), load, MethodAction(nb::ENUMERATE_MA),
+      DeviceBridgeReplies({UnitDeviceState(nb::UDS_ENABLE_ONLY_UNIT_DEVICES), load, MethodAction(nb::ENUMERATE_MA),
                Open("Krennit-UNIT"), Raw(0x60), Raw(0x73)},
               "");
   const std::vector<nb::PBRawCommandRequestResponse> answers = RawAnswers(replies);

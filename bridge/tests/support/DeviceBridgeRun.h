@@ -7,8 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "NativeModel.Bridge.pb.h"
 #include "testkit/ProgramRun.h"
 
 testkit::ProgramResult RunDeviceBridge(const std::vector<std::string>& arguments, const std::string& input,
                                        const std::string& serialPorts,
                                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The replies of one run fed `requests` and then the stop action; the run must end
+// with status 0.
+std::vector<NativeModel::Bridge::PBCommonBridge> DeviceBridgeReplies(
+    const std::vector<NativeModel::Bridge::PBCommonBridge>& requests, const std::string& serialPorts);
