@@ -2,9 +2,8 @@
 #include "interaction/CustomerThetaCalibrationInteraction.h"
 
 #include <bit>
-#include <locale>
 #include <numbers>
-#include <sstream>
+#include <string>
 
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
@@ -13,6 +12,7 @@
 #include "device/PersistentValues.h"
 #include "device/orvida_/OrvidaMoveZCommand.h"
 #include "interaction/CalibrationDrawing.h"
+#include "interaction/StreamNumberText.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -30,11 +30,9 @@ constexpr nb::PBPathToPointsExportAlgorithm kReferenceAlgorithm = nb::PTP_FORCE_
 constexpr nm::PBToolType kReferenceTool = nm::PEN_DT_TT;
 constexpr int kHomeThetaRehome = 1;
 
-// A text stream that writes numbers the same in every locale.
-std::ostringstream NumberStream() {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  return out;
+// A point of a path text, in points from inches.
+std::string PathPoint(const char* command, double x, double y) {
+  return command + StreamNumberText(x * kPointsPerInch) + " " + StreamNumberText(y * kPointsPerInch) + " ";
 }
 
 // Puts the value found in 171 back, even after the host closed the job or stopped the
@@ -60,11 +58,7 @@ bool CustomerThetaCalibrationInteraction::OnInteractionUpdate(const Envelope& up
 }
 
 std::string CustomerThetaCalibrationInteraction::BuildStraightLinePath(double x1, double y1, double x2, double y2) {
-  std::ostringstream out = NumberStream();
-  out << "M " << x1 * kPointsPerInch << " " << y1 * kPointsPerInch << " "
-      << "L " << x2 * kPointsPerInch << " " << y2 * kPointsPerInch << " "
-      << "M " << x2 * kPointsPerInch << " " << y2 * kPointsPerInch << " ";
-  return out.str();
+  return PathPoint("M ", x1, y1) + PathPoint("L ", x2, y2) + PathPoint("M ", x2, y2);
 }
 
 float CustomerThetaCalibrationInteraction::TrialDegrees(const nb::PBCustomerTheta& settings, int row) {
@@ -130,11 +124,11 @@ int CustomerThetaCalibrationInteraction::CutThetaReferenceLines(int mode) {
   for (int row = 0; row < rows; ++row) {
     const float y = mSettings.start_position_inch_y() + static_cast<float>(row) * mSettings.space_between_rows();
     ReportProgress(static_cast<float>(row + 1) / static_cast<float>(rows), 0.0f);
-    std::ostringstream path = NumberStream();
-    path << " M " << x * static_cast<float>(kPointsPerInch) << " " << y * static_cast<float>(kPointsPerInch) << " L "
-         << end * static_cast<float>(kPointsPerInch) << " " << y * static_cast<float>(kPointsPerInch);
+    const float pointsPerInch = static_cast<float>(kPointsPerInch);
+    const std::string path = " M " + StreamNumberText(x * pointsPerInch) + " " + StreamNumberText(y * pointsPerInch) +
+                             " L " + StreamNumberText(end * pointsPerInch) + " " + StreamNumberText(y * pointsPerInch);
     const CalibrationPathState state{kReferenceAlgorithm, kReferenceTool, row == 0};
-    result = SendCalibrationPath(*this, *device, path.str(), state, mVectors);
+    result = SendCalibrationPath(*this, *device, path, state, mVectors);
     if (result != nb::kSuccess) return result;
   }
 
@@ -171,17 +165,9 @@ int CustomerThetaCalibrationInteraction::CutTrialRows(float x) {
     double x2 = mSettings.start_position_inch_x() + mSettings.ref_line_inch() + 2.0 * h;
     if (mSettings.use_straight_lines_instead_of_plunges()) x2 *= 2.0;
     const double y2 = startY + rows * h;
-    std::ostringstream path = NumberStream();
-    auto point = [&path](const char* command, double px, double py) {
-      path << command << px * kPointsPerInch << " " << py * kPointsPerInch << " ";
-    };
-    point("M ", x1, y1);
-    point("L ", x2, y1);
-    point("L ", x2, y2);
-    point("L ", x1, y2);
-    point("L ", x1, y1);
-    point("M ", x1, y1);
-    result = SendCalibrationPath(*this, *device, path.str(), DevicePathState(*device), mVectors);
+    const std::string path = PathPoint("M ", x1, y1) + PathPoint("L ", x2, y1) + PathPoint("L ", x2, y2) +
+                             PathPoint("L ", x1, y2) + PathPoint("L ", x1, y1) + PathPoint("M ", x1, y1);
+    result = SendCalibrationPath(*this, *device, path, DevicePathState(*device), mVectors);
     if (result != nb::kSuccess) return result;
   }
 
