@@ -65,12 +65,28 @@ Path pathOf(std::vector<Boundary> boundaries) {
   return Path::withMeasuredBounds(std::move(contours), *bounds);
 }
 
+// A lone re-tied contour normalised as the region tree would do it: the tree of one
+// contour is that contour, kept when it runs counter-clockwise and turned around (its
+// bounds measured again) when not. Most operands are one simple contour: this spares them
+// the tree and its containment preparations.
+Path normalizedLoop(Contour loop) {
+  // The tree takes a contour of negative signed area as clockwise, anything else (NaN
+  // included) as counter-clockwise.
+  if (loop.signedArea() < 0) loop.reverse();
+  const Rectangle bounds = loop.bounds();
+  std::vector<Boundary> boundaries;
+  boundaries.push_back({std::move(loop), bounds});
+  return pathOf(std::move(boundaries));
+}
+
 // An operand's closed contours normalised at the operation's tolerance, remembering which
 // of them meet nothing, so that combining the operands need not search those again.
 Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
   const auto retied = [&known](const Path& closed) {
+    std::vector<Contour> loops = retiedContours(closed, false, known.tolerance(), &known);
+    if (loops.size() == 1) return normalizedLoop(std::move(loops.front()));
     return pathOf(
-        boundariesOf(retiedRegions(closed, false, known.tolerance(), known).normalized()));
+        boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized()));
   };
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.

@@ -77,5 +77,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
 struct RegionCollection;
 RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
                                MeetingFreeContours& known);
+// The region collection of contours already re-tied at the tolerance, as
+// RegionCollection(Path(contours), true, false, tolerance) builds it.
+RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance);
 
 }  // namespace bvx

@@ -332,8 +332,11 @@ Containment Region::containment(const Region& other, double absoluteTolerance) c
 
 RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
                                MeetingFreeContours& known) {
-  return RegionCollection(
-      Builder(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance).build());
+  return nestedRegions(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance);
+}
+
+RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance) {
+  return RegionCollection(Builder(std::move(nonCrossing), tolerance).build());
 }
 
 RegionCollection::RegionCollection(const Path& path, bool isNonCrossing, bool filterZeroAreaRegions,
