@@ -105,7 +105,7 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
   normalizedOperands.reserve(others.size() + 1);
   normalizedOperands.push_back(normalizedOperand(self, known));
   for (const Path& other : others) normalizedOperands.push_back(normalizedOperand(other, known));
-  return Path::fromPaths(normalizedOperands);
+  return Path::fromPaths(std::move(normalizedOperands));
 }
 
 // Whether a closed contour fills nothing for its own size: its area is no more than a
@@ -164,11 +164,49 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   return pathOf(std::move(kept));
 }
 
+// Takes the boundaries of a region and of the regions inside it, in preorder, that the
+// decisions (one per boundary, in the same order) keep.
+void appendKept(Region&& region, const std::vector<bool>& keep, std::size_t& next,
+                std::vector<Boundary>& boundaries) {
+  if (keep[next++]) boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
+  for (Region& child : region.innerBoundary.regions) {
+    appendKept(std::move(child), keep, next, boundaries);
+  }
+}
+
+// The boundaries of the tree the predicate keeps, in preorder, as filtering the tree by
+// winding and listing what is left would give them: a dropped boundary's descendants take
+// its place, which leaves the preorder of the others as it was. The boundaries are taken
+// out of the tree rather than copied into a filtered one. The tree is used up.
+std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
+                                       const RegionCollection::BoundaryPredicate& shouldKeep) {
+  std::vector<bool> keep;
+  tree.forEachBoundary(0, [&keep, &shouldKeep](const Contour& boundary, Pair pair) {
+    keep.push_back(shouldKeep(boundary, pair));
+  });
+  std::vector<Boundary> boundaries;
+  std::size_t next = 0;
+  for (Region& region : tree.regions) appendKept(std::move(region), keep, next, boundaries);
+  return boundaries;
+}
+
 Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  return withoutEmptyContours(boundariesOf(retiedRegions(combined, true, known.tolerance(), known)
-                                               .filterBoundariesByWinding(0, nullptr, shouldKeep)),
-                              known.tolerance());
+  return withoutEmptyContours(
+      keptBoundariesOf(retiedRegions(combined, true, known.tolerance(), known), shouldKeep),
+      known.tolerance());
+}
+
+// The default tolerance of the path's closed contours alone, measured as the path of them
+// would measure its bounds; a path that is closed throughout is not copied for it.
+double closedContoursTolerance(const Path& path) {
+  const std::vector<Contour>& contours = path.contours();
+  const bool closedThroughout = std::all_of(
+      contours.begin(), contours.end(), [](const Contour& contour) { return contour.isClosed(); });
+  const Path measured = closedThroughout
+                            ? Path::withMeasuredBounds({}, path.bounds(Transform::identity))
+                            : path.closedContourPath();
+  return Path::intersectionDefaultTolerance({measured});
 }
 
 bool separatesZeroAndOne(const Contour&, Pair pair) {
@@ -218,38 +256,45 @@ Path difference(const Path& self, std::span<const Path> others,
   std::vector<Path> operands;
   operands.reserve(others.size() + 1);
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
-  const Path closedSelf = self.closedContourPath();
-  const double selfTolerance = Path::intersectionDefaultTolerance({closedSelf});
+  const double selfTolerance = closedContoursTolerance(self);
   if (selfTolerance == known.tolerance()) {
     operands.push_back(normalizedOperand(self, known));
   } else {
-    operands.push_back(normalizedClosedPath(self, false, std::nullopt));
+    // What self learns at its own tolerance says nothing at the operation's.
+    MeetingFreeContours knownToSelf(selfTolerance);
+    operands.push_back(normalizedOperand(self, knownToSelf));
   }
   // The others turned around, so that they count -1 inside.
-  for (const Path& other : others) operands.push_back(normalizedOperand(other, known).reversed());
-  return keptBoundaries(Path::fromPaths(operands), known, separatesZeroAndOne);
+  for (const Path& other : others) {
+    operands.push_back(normalizedOperand(other, known));
+    operands.back().reverse();
+  }
+  return keptBoundaries(Path::fromPaths(std::move(operands)), known, separatesZeroAndOne);
 }
 
 Path symmetricDifference(const Path& self, std::span<const Path> others,
                          std::optional<double> absoluteTolerance) {
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
-  const RegionCollection collection =
-      retiedRegions(combinedNormalized(self, others, known), false, known.tolerance(), known);
   // Every boundary separates odd from even cover. It runs counter-clockwise around odd
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
-  // odd areas.
-  std::vector<Boundary> boundaries;
-  collection.forEachBoundary(0, [&boundaries](const Contour& boundary, Pair pair) {
+  // odd areas: the boundaries that do not are turned around.
+  const auto keepsItsWay = [](const Contour&, Pair pair) {
     const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
     const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
-    if (insideIsOdd == runsCounterClockwise) {
-      boundaries.push_back({boundary, boundary.bounds()});
-    } else {
-      Contour reversed = boundary.reversed();
-      const Rectangle bounds = reversed.bounds();
-      boundaries.push_back({std::move(reversed), bounds});
-    }
+    return insideIsOdd == runsCounterClockwise;
+  };
+  RegionCollection tree =
+      retiedRegions(combinedNormalized(self, others, known), false, known.tolerance(), known);
+  std::vector<bool> keepsWay;
+  tree.forEachBoundary(0, [&](const Contour& boundary, Pair pair) {
+    keepsWay.push_back(keepsItsWay(boundary, pair));
   });
+  std::vector<Boundary> boundaries = boundariesOf(std::move(tree));
+  for (std::size_t k = 0; k < boundaries.size(); ++k) {
+    if (keepsWay[k]) continue;
+    boundaries[k].contour.reverse();
+    boundaries[k].bounds = boundaries[k].contour.bounds();
+  }
   return withoutEmptyContours(std::move(boundaries), known.tolerance());
 }
 

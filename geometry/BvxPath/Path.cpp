@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "BvxPrimitive/Error.h"
@@ -45,6 +46,24 @@ Path Path::fromPaths(std::span<const Path> paths) {
   for (const Path& path : paths) {
     if (path.contours_.empty()) continue;
     result.contours_.insert(result.contours_.end(), path.contours_.begin(), path.contours_.end());
+    bounds = bounds ? bounds->unionWith(path.bounds_) : path.bounds_;
+  }
+  result.bounds_ = bounds.value_or(Rectangle::zero);
+  return result;
+}
+
+Path Path::fromPaths(std::vector<Path>&& paths) {
+  Path result;
+  std::optional<Rectangle> bounds;
+  for (Path& path : paths) {
+    if (path.contours_.empty()) continue;
+    if (result.contours_.empty()) {
+      result.contours_ = std::move(path.contours_);
+    } else {
+      result.contours_.insert(result.contours_.end(),
+                              std::make_move_iterator(path.contours_.begin()),
+                              std::make_move_iterator(path.contours_.end()));
+    }
     bounds = bounds ? bounds->unionWith(path.bounds_) : path.bounds_;
   }
   result.bounds_ = bounds.value_or(Rectangle::zero);

@@ -69,6 +69,8 @@ class Path {
   // The contours of every path that has any, in order; the bounds are the union of those
   // paths' cached bounds, not measured again.
   static Path fromPaths(std::span<const Path> paths);
+  // The same, taking the contours over from the paths instead of copying them.
+  static Path fromPaths(std::vector<Path>&& paths);
   // The contours as given, with bounds the caller has already measured as Path(contours)
   // would measure them; nothing is checked. For algorithms that hold those bounds.
   static Path withMeasuredBounds(std::vector<Contour> contours, const Rectangle& bounds);

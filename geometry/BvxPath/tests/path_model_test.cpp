@@ -5,6 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Error.h"
@@ -57,6 +60,27 @@ TEST(PathModel, FromPathsKeepsCachedBoundsAndSkipsEmptyPaths) {
   EXPECT_EQ(joined.contours().size(), 2u);
   EXPECT_EQ(joined.bounds(), Rectangle(-1, -1, 101, 101));
   EXPECT_EQ(Path(joined.contours()).bounds(), Rectangle(-1, -1, 2, 2));
+}
+
+TEST(PathModel, FromPathsTakingThePathsOverJoinsAsCopyingDoes) {
+  Path grown;
+  grown.move({100, 100});
+  grown.addCurve(Curve({0, 0}, {1, 1}));
+  const Path first(std::vector<Contour>{lines({{-1, -1}, {0, 0}}), lines({{3, 3}, {4, 2}})});
+  const Path second(lines({{7, 7}, {9, 9}, {7, 9}, {7, 7}}));
+  const std::vector<std::vector<Path>> cases = {
+      {}, {Path()}, {first}, {Path(), grown, first}, {first, Path(), second, grown}};
+  for (const std::vector<Path>& paths : cases) {
+    const Path copied = Path::fromPaths(std::span<const Path>(paths));
+    std::vector<Path> given = paths;
+    EXPECT_EQ(Path::fromPaths(std::move(given)), copied) << paths.size() << " paths";
+  }
+  const std::vector<Path> three{first, second, first};
+  std::vector<Path> given = three;
+  const Path joined = Path::fromPaths(std::move(given));
+  ASSERT_EQ(joined.contours().size(), 5u);
+  EXPECT_EQ(joined.contours()[2], second.contours()[0]);
+  EXPECT_EQ(joined.contours()[4], first.contours()[1]);
 }
 
 TEST(PathModel, OpenAndClosedContourPaths) {
