@@ -9,15 +9,22 @@ namespace bvx {
 
 namespace {
 
-std::uint64_t mixed(double value) {
+std::uint64_t bitsOf(double value) {
   // -0 and +0 are one value; adding 0.0 turns -0 into +0 and changes nothing else.
-  std::uint64_t z = std::bit_cast<std::uint64_t>(value + 0.0);
+  return std::bit_cast<std::uint64_t>(value + 0.0);
+}
+
+// Each point is only multiplied into the sum: the sum is mixed once, at the end. Equal
+// hashes are told apart by comparing the contours, so the hash need only spread them.
+std::uint64_t pointHash(const Point& point) {
+  return bitsOf(point.x) * 0x9e3779b97f4a7c15ULL + bitsOf(point.y) * 0xc2b2ae3d27d4eb4fULL;
+}
+
+std::uint64_t mixed(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-
-std::uint64_t pointHash(const Point& point) { return mixed(point.x) * 3 + mixed(point.y); }
 
 // Whether `contour` is `kept` turned around, as Contour::reversed would turn it, compared
 // without making the turned copy.
@@ -55,16 +62,18 @@ std::uint64_t MeetingFreeContours::directionFreeHash(const Contour& contour) {
     }
     sum += pointHash(component.p);
   }
-  return sum + contour.components.size();
+  return mixed(sum + contour.components.size());
 }
 
 int MeetingFreeContours::find(const Key& key) const {
+  if (key.id_ >= 0 || key.missedAmong_ == contours_.size()) return key.id_;
   const Contour& contour = key.contour();
   const auto [first, last] = byHash_.equal_range(key.hash());
   for (auto it = first; it != last; ++it) {
     const Contour& kept = contours_[static_cast<std::size_t>(it->second)];
-    if (kept == contour || isReversalOf(contour, kept)) return it->second;
+    if (kept == contour || isReversalOf(contour, kept)) return key.id_ = it->second;
   }
+  key.missedAmong_ = contours_.size();
   return -1;
 }
 
@@ -75,7 +84,7 @@ int MeetingFreeContours::add(const Key& key) {
   contours_.push_back(key.contour());
   selfFree_.push_back(false);
   byHash_.emplace(key.hash(), added);
-  return added;
+  return key.id_ = added;
 }
 
 bool MeetingFreeContours::meetsNothingOfItself(const Key& contour) const {

@@ -24,7 +24,9 @@ class MeetingFreeContours {
   explicit MeetingFreeContours(double tolerance) : tolerance_(tolerance) {}
 
   // A contour with the hash it is filed under, worked out once for all the questions one
-  // search asks about it. It refers to the contour, which must outlive it.
+  // search asks about it, and where it was found: its number once it is kept, or how many
+  // contours were kept when it was last looked for in vain. It refers to the contour, which
+  // must outlive it, and serves one MeetingFreeContours.
   class Key {
    public:
     explicit Key(const Contour& contour)
@@ -33,8 +35,13 @@ class MeetingFreeContours {
     std::uint64_t hash() const { return hash_; }
 
    private:
+    friend class MeetingFreeContours;
+    static constexpr std::size_t neverLookedFor = static_cast<std::size_t>(-1);
+
     const Contour* contour_;
     std::uint64_t hash_;
+    mutable int id_ = -1;
+    mutable std::size_t missedAmong_ = neverLookedFor;
   };
 
   double tolerance() const { return tolerance_; }
@@ -47,7 +54,9 @@ class MeetingFreeContours {
   void rememberMeetNothingOfEachOther(const Key& a, const Key& b);
 
  private:
-  // The number under which a contour is kept, -1 for one not kept; adding keeps it.
+  // The number under which a contour is kept, -1 for one not kept; adding keeps it. The
+  // answer is noted in the key: kept contours are never dropped, and a contour not found
+  // cannot be found before another is added.
   int find(const Key& key) const;
   int add(const Key& key);
   // The same for both directions of a contour: the control points and end points, summed

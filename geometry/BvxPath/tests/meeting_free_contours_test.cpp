@@ -1,0 +1,62 @@
+// What one boolean operation remembers about contours that meet nothing: a contour is
+// found again in either direction, through any key made for it, also after it was looked
+// for in vain and then remembered through another key.
+#include <gtest/gtest.h>
+
+#include "BooleanTestSupport.h"
+#include "BvxPath/MeetingFreeContours.h"
+
+namespace bvx {
+namespace {
+
+using boolean_test::circle;
+using boolean_test::square;
+using Key = MeetingFreeContours::Key;
+
+TEST(MeetingFreeContours, FindsAContourInEitherDirectionThroughAnyKey) {
+  MeetingFreeContours known(1e-5);
+  const Contour a = circle(Point(0, 0), 5);
+  const Contour turned = a.reversed();
+  const Contour other = square(20, 0, 4);
+  known.rememberMeetsNothingOfItself(Key(a));
+  EXPECT_TRUE(known.meetsNothingOfItself(Key(a)));
+  EXPECT_TRUE(known.meetsNothingOfItself(Key(turned)));
+  EXPECT_FALSE(known.meetsNothingOfItself(Key(other)));
+
+  known.rememberMeetNothingOfEachOther(Key(turned), Key(other));
+  EXPECT_TRUE(known.meetNothingOfEachOther(Key(other), Key(a)));
+  EXPECT_TRUE(known.meetNothingOfEachOther(Key(a.reversed()), Key(other.reversed())));
+  // Remembering the pair files `other`, but says nothing of it meeting itself.
+  EXPECT_FALSE(known.meetsNothingOfItself(Key(other)));
+  EXPECT_FALSE(known.meetNothingOfEachOther(Key(a), Key(square(0, 20, 4))));
+}
+
+TEST(MeetingFreeContours, AKeyLookedForInVainFindsTheContourOnceItIsRemembered) {
+  MeetingFreeContours known(1e-5);
+  const Contour a = square(0, 0, 10);
+  const Contour b = circle(Point(30, 0), 5);
+  const Key early(a);
+  EXPECT_FALSE(known.meetsNothingOfItself(early));
+  EXPECT_FALSE(known.meetNothingOfEachOther(early, Key(b)));
+  // Remembered through keys of its own reversal, then asked through the early key again.
+  known.rememberMeetsNothingOfItself(Key(a.reversed()));
+  EXPECT_TRUE(known.meetsNothingOfItself(early));
+  known.rememberMeetNothingOfEachOther(Key(b), Key(a.reversed()));
+  EXPECT_TRUE(known.meetNothingOfEachOther(early, Key(b)));
+}
+
+TEST(MeetingFreeContours, ContoursAlikeExceptOnePointAreTwo) {
+  MeetingFreeContours known(1e-5);
+  const Contour a = square(0, 0, 10);
+  Contour moved = a;
+  moved.components[1].p.x += 1e-9;
+  known.rememberMeetsNothingOfItself(Key(a));
+  EXPECT_FALSE(known.meetsNothingOfItself(Key(moved)));
+  // -0 and +0 are one coordinate.
+  Contour negativeZero = a;
+  negativeZero.start.x = -0.0;
+  EXPECT_TRUE(known.meetsNothingOfItself(Key(negativeZero)));
+}
+
+}  // namespace
+}  // namespace bvx
