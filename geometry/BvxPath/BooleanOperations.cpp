@@ -277,21 +277,19 @@ Path symmetricDifference(const Path& self, std::span<const Path> others,
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   // Every boundary separates odd from even cover. It runs counter-clockwise around odd
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
-  // odd areas: the boundaries that do not are turned around.
-  const auto keepsItsWay = [](const Contour&, Pair pair) {
-    const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
-    const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
-    return insideIsOdd == runsCounterClockwise;
-  };
+  // odd areas: the boundaries that run the other way are turned around. The others keep
+  // the bounds the tree measured for them.
   RegionCollection tree =
       retiedRegions(combinedNormalized(self, others, known), false, known.tolerance(), known);
-  std::vector<bool> keepsWay;
-  tree.forEachBoundary(0, [&](const Contour& boundary, Pair pair) {
-    keepsWay.push_back(keepsItsWay(boundary, pair));
+  std::vector<bool> runsItsWay;
+  tree.forEachBoundary(0, [&runsItsWay](const Contour&, Pair pair) {
+    const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
+    const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
+    runsItsWay.push_back(insideIsOdd == runsCounterClockwise);
   });
   std::vector<Boundary> boundaries = boundariesOf(std::move(tree));
   for (std::size_t k = 0; k < boundaries.size(); ++k) {
-    if (keepsWay[k]) continue;
+    if (runsItsWay[k]) continue;
     boundaries[k].contour.reverse();
     boundaries[k].bounds = boundaries[k].contour.bounds();
   }
