@@ -2,6 +2,7 @@
 // outline, keeping the pieces that lie inside its area (or outside it, inverted). Pieces
 // are kept as they are: neither joined nor closed.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/BooleanOperations.h"
@@ -60,7 +61,7 @@ Path clip(const Path& self, std::span<const Path> paths, bool inverted,
   std::vector<Path> results;
   results.reserve(paths.size());
   for (const Path& path : paths) results.push_back(clipped(path, self, inverted, tolerance));
-  return Path::fromPaths(results);
+  return Path::fromPaths(std::move(results));
 }
 
 }  // namespace bvx
