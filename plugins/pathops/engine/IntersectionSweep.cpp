@@ -108,6 +108,8 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->sequence = number;
     segment->leftPlace = Place::Of(*segment->left);
     segment->rightPlace = Place::Of(*segment->right);
+    segment->endsMagnitude = std::max({std::fabs(segment->left->x), std::fabs(segment->left->y),
+                                       std::fabs(segment->right->x), std::fabs(segment->right->y)});
     segment->source = engine_.RecordOf(segment->left).source;
     segment->start.x = segment->left->x;
     segment->start.y = segment->left->y;
@@ -134,7 +136,7 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
 // +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
 // puts a computed crossing point).
 int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
-  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.rightPlace.x, s.rightPlace.y, p.x, p.y);
+  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.rightPlace.x, s.rightPlace.y, s.endsMagnitude, p.x, p.y);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place
@@ -377,12 +379,14 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   nearHandler_ = nearHandler;
   nearDistance_ = nearDistance;
   // Ends at one place keep the order they were made in (by segment, start first).
-  std::sort(ends_.begin(), ends_.end(), [](const EndPoint& a, const EndPoint& b) {
-    if (a.at < b.at) return true;
-    if (b.at < a.at) return false;
-    if (a.sequence != b.sequence) return a.sequence < b.sequence;
-    return a.starting && !b.starting;
-  });
+  SortTotallyByX(
+      ends_, [](const EndPoint& e) { return Place{e.at.x, e.at.y}; },
+      [](const EndPoint& a, const EndPoint& b) {
+        if (a.at < b.at) return true;
+        if (b.at < a.at) return false;
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.starting && !b.starting;
+      });
   nextEnd_ = 0;
   startsAhead_.clear();
   nextStartAhead_ = 0;

@@ -188,18 +188,39 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     // contours cross at a shallow angle, vertices by the crossing pass the other contour
     // as closely, but the crossing is found exactly and snapping changes nothing of
     // consequence; it is looked for among the few edges on either side.)
+    // (The edges nearest the vertex come first, alternating sides: the crossing looked
+    // for is almost always between the nearest edges, and the search stops there.)
     auto window = [](const ClipVertex* v, std::vector<std::pair<const ClipVertex*, const ClipVertex*>>& edges) {
       edges.clear();
-      const ClipVertex* w = v;
-      for (size_t k = 0; k < kGapWindow && w->prev != nullptr; ++k, w = w->prev) edges.emplace_back(w->prev, w);
-      w = v;
-      for (size_t k = 0; k < kGapWindow && w->next != nullptr; ++k, w = w->next) edges.emplace_back(w, w->next);
+      const ClipVertex* back = v;
+      const ClipVertex* ahead = v;
+      for (size_t k = 0; k < kGapWindow; ++k) {
+        if (back != nullptr && back->prev != nullptr) {
+          edges.emplace_back(back->prev, back);
+          back = back->prev;
+        } else {
+          back = nullptr;
+        }
+        if (ahead != nullptr && ahead->next != nullptr) {
+          edges.emplace_back(ahead, ahead->next);
+          ahead = ahead->next;
+        } else {
+          ahead = nullptr;
+        }
+      }
     };
     std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edgesNearVertex, edgesNearSegment;
     const SweepRun::PairHandler near = [&](SweepSegment* s1, SweepSegment* s2) {
       const int32_t source1 = RecordOf(s1->left).source, source2 = RecordOf(s2->left).source;
       if (source1 == source2 || split(source1) || split(source2)) return;
       const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
+      // Segments whose boxes lie apart by more than the reach have no end within it of
+      // the other (the room added covers the rounding of the distances measured below).
+      const double room = reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
+      if (s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
+          std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
+          std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room)
+        return;
       for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
                                      std::pair{s1, s2->right}}) {
         const ClipVertex& a = *segment->OwnStart();

@@ -104,11 +104,13 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     events.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
     events.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
   }
-  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-    if (a.place < b.place) return true;
-    if (b.place < a.place) return false;
-    return a.piece < b.piece;  // endings (negative) first
-  });
+  SortTotallyByX(
+      events, [](const Event& e) { return e.place; },
+      [](const Event& a, const Event& b) {
+        if (a.place < b.place) return true;
+        if (b.place < a.place) return false;
+        return a.piece < b.piece;  // endings (negative) first
+      });
 
   PieceOrder status;
   std::vector<OutlineEdge> outline;
@@ -182,10 +184,12 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     ends.push_back({Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i});
     ends.push_back({Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i});
   }
-  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
-    if (!(a.at == b.at)) return a.at < b.at;
-    return a.edge < b.edge;
-  });
+  SortTotallyByX(
+      ends, [](const End& e) { return e.at; },
+      [](const End& a, const End& b) {
+        if (!(a.at == b.at)) return a.at < b.at;
+        return a.edge < b.edge;
+      });
   std::vector<size_t> following(outline.size(), SIZE_MAX);
   std::vector<size_t> open;
   for (size_t first = 0; first < ends.size();) {
