@@ -42,6 +42,11 @@ bool LexicographicallyAfter(double x, double y, double px, double py) { return x
 
 // Both segments cross inside both (no end of either lies on the other).
 bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
+  // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
+  // is let go before any orientation is asked.
+  if (std::max(a.leftPlace.y, a.rightPlace.y) < std::min(b.leftPlace.y, b.rightPlace.y) ||
+      std::max(b.leftPlace.y, b.rightPlace.y) < std::min(a.leftPlace.y, a.rightPlace.y))
+    return false;
   const int o1 = Orient2D(a.leftPlace, a.rightPlace, b.leftPlace);
   const int o2 = Orient2D(a.leftPlace, a.rightPlace, b.rightPlace);
   if (o1 * o2 >= 0) return false;

@@ -123,8 +123,11 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
   // The boxes of the edges bent to snapped vertices, grown by the snapping distance: the
   // bent edges stay inside them, so only edges meeting them can meet the bent ones anew.
   std::vector<BoxIndex::Box> bent;
-  // Each source's extent (its box at the widest), for the snapping distance of a pair.
-  std::vector<std::pair<int32_t, double>> extents;
+  // Each source's extent (its box at the widest), for the snapping distance of a pair, by
+  // the source's number from the first (the engine numbers its sources one by one, so
+  // the table is as long as the operation's steps are many).
+  std::vector<double> extents;
+  int64_t firstSource = 0;
   double nearDistance = 0;
   if (snapNearMisses) {
     std::vector<std::pair<int32_t, ContourRecord>> boxes;
@@ -138,12 +141,17 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
         box->second.minY = std::min(box->second.minY, r.minY), box->second.maxY = std::max(box->second.maxY, r.maxY);
       }
     }
+    int64_t lastSource = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      firstSource = i == 0 ? boxes[i].first : std::min<int64_t>(firstSource, boxes[i].first);
+      lastSource = i == 0 ? boxes[i].first : std::max<int64_t>(lastSource, boxes[i].first);
+    }
+    if (!boxes.empty()) extents.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
     for (const auto& [source, r] : boxes) {
       const double extent = std::max(r.maxX - r.minX, r.maxY - r.minY);
-      extents.emplace_back(source, extent);
+      extents[static_cast<size_t>(source - firstSource)] = extent;
       nearDistance = std::max(nearDistance, ScaledTolerance(extent, extent));
     }
-    std::sort(extents.begin(), extents.end());
   }
   {
     auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
@@ -177,8 +185,8 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       }
     };
     auto extentOf = [&](int32_t source) {
-      const auto at = std::lower_bound(extents.begin(), extents.end(), std::pair<int32_t, double>{source, -1.0});
-      return at != extents.end() && at->first == source ? at->second : 0.0;
+      const int64_t at = source - firstSource;
+      return at >= 0 && at < static_cast<int64_t>(extents.size()) ? extents[static_cast<size_t>(at)] : 0.0;
     };
     auto split = [&](int32_t source) {
       return std::find(splitSources_.begin(), splitSources_.end(), source) != splitSources_.end();
