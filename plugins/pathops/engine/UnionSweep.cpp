@@ -98,19 +98,24 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     Place place;
     int64_t piece;  // piece (starting) or ~piece (ending)
   };
-  std::vector<Event> events;
-  events.reserve(2 * pieces.size());
+  auto eventBefore = [](const Event& a, const Event& b) {
+    if (a.place < b.place) return true;
+    if (b.place < a.place) return false;
+    return a.piece < b.piece;  // endings (negative) first
+  };
+  // The pieces are in the order of their left ends already: only the right ends are
+  // sorted, and the two lists merged.
+  std::vector<Event> starts, endings;
+  starts.reserve(pieces.size());
+  endings.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
-    events.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
-    events.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+    starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
+    endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
   }
   SortTotallyByX(
-      events, [](const Event& e) { return e.place; },
-      [](const Event& a, const Event& b) {
-        if (a.place < b.place) return true;
-        if (b.place < a.place) return false;
-        return a.piece < b.piece;  // endings (negative) first
-      });
+      endings, [](const Event& e) { return e.place; }, eventBefore);
+  std::vector<Event> events(2 * pieces.size());
+  std::merge(starts.begin(), starts.end(), endings.begin(), endings.end(), events.begin(), eventBefore);
 
   PieceOrder status;
   std::vector<OutlineEdge> outline;
@@ -155,8 +160,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     PieceOrder::Node* after = below;
     for (size_t i : starting) {
       Piece& piece = pieces[i];
-      after = piece.node = status.InsertAfter(after, &piece);
-      status.SetWeight(after, piece.winding);
+      after = piece.node = status.InsertAfter(after, &piece, piece.winding);
       const int64_t under = status.WeightBefore(after);
       const int64_t over = under + piece.winding;
       if ((under != 0) == (over != 0)) continue;
