@@ -100,7 +100,6 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     }
     ++sequence;
   }
-  ends_.reserve(ends_.size() + 2 * taken.size());
   std::vector<SweepSegment>& block = segmentBlocks_.emplace_back();
   block.reserve(taken.size());
   for (const auto& [v, w, number] : taken) {
@@ -118,8 +117,6 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->source = engine_.RecordOf(segment->left).source;
     segment->start.x = segment->left->x;
     segment->start.y = segment->left->y;
-    ends_.push_back({{segment->left->x, segment->left->y}, segment, number, true});
-    ends_.push_back({{segment->right->x, segment->right->y}, segment, number, false});
   }
   return sequence;
 }
@@ -383,6 +380,16 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   handler_ = &handler;
   nearHandler_ = nearHandler;
   nearDistance_ = nearDistance;
+  // The ends are listed here, not as segments are built: a caller that only pairs a few
+  // segments by their boxes never runs the sweep.
+  ends_.clear();
+  ends_.reserve(2 * segmentCount_);
+  for (std::vector<SweepSegment>& block : segmentBlocks_) {
+    for (SweepSegment& segment : block) {
+      ends_.push_back({{segment.leftPlace.x, segment.leftPlace.y}, &segment, segment.sequence, true});
+      ends_.push_back({{segment.rightPlace.x, segment.rightPlace.y}, &segment, segment.sequence, false});
+    }
+  }
   // Ends at one place keep the order they were made in (by segment, start first).
   SortTotallyByX(
       ends_, [](const EndPoint& e) { return Place{e.at.x, e.at.y}; },

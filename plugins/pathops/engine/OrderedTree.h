@@ -149,7 +149,8 @@ void OrderedTree<Item, kSums>::RotateUp(Node* node) {
 }
 
 template <typename Item, bool kSums>
-typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(Node* after, Item* segment, int32_t weight) {
+typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(Node* after, Item* segment,
+                                                                                int32_t weight) {
   Node* node = NewNode(segment);
   node->weight = weight;
   node->sum = weight;

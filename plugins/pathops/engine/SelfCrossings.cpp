@@ -267,23 +267,23 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       // those starting before its right end).
       std::vector<SweepSegment*> byLeft = run.AllSegments();
       std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
-        return a->left->x < b->left->x || (a->left->x == b->left->x && a->sequence < b->sequence);
+        return a->leftPlace.x < b->leftPlace.x || (a->leftPlace.x == b->leftPlace.x && a->sequence < b->sequence);
       });
       const double reach = nearDistance;
       for (size_t i = 0; i < byLeft.size(); ++i) {
         SweepSegment* a = byLeft[i];
-        const double aMinY = std::min(a->left->y, a->right->y), aMaxY = std::max(a->left->y, a->right->y);
-        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->left->x <= a->right->x + reach; ++j) {
+        const double aMinY = std::min(a->leftPlace.y, a->rightPlace.y);
+        const double aMaxY = std::max(a->leftPlace.y, a->rightPlace.y);
+        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->leftPlace.x <= a->rightPlace.x + reach; ++j) {
           SweepSegment* b = byLeft[j];
-          if (std::min(b->left->y, b->right->y) > aMaxY + reach || aMinY > std::max(b->left->y, b->right->y) + reach)
-            continue;
+          const double bMinY = std::min(b->leftPlace.y, b->rightPlace.y);
+          const double bMaxY = std::max(b->leftPlace.y, b->rightPlace.y);
+          if (bMinY > aMaxY + reach || aMinY > bMaxY + reach) continue;
           ChargeWork(1);
           SweepSegment* first = b->sequence < a->sequence ? b : a;
           SweepSegment* second = first == a ? b : a;
           if (snapNearMisses) near(first, second);
-          if (b->left->x <= a->right->x && std::min(b->left->y, b->right->y) <= aMaxY &&
-              aMinY <= std::max(b->left->y, b->right->y))
-            meet(first, second);
+          if (b->leftPlace.x <= a->rightPlace.x && bMinY <= aMaxY && aMinY <= bMaxY) meet(first, second);
         }
       }
     } else {

@@ -90,7 +90,7 @@ TEST(SortTotallyByX, AgreesWithThePlainSort) {
       const unsigned k = random() % 5;
       const double x = round % 4 == 0   ? (k == 0 ? (random() % 2 == 0 ? 0.0 : -0.0) : static_cast<double>(k))
                        : round % 4 == 1 ? static_cast<double>(random() % 17)
-                       : round % 4 == 2 ? std::ldexp(static_cast<double>(random() % 1000), static_cast<int>(random() % 80) - 40)
+                       : round % 4 == 2 ? std::ldexp(random() % 1000, static_cast<int>(random() % 80) - 40)
                                         : (random() / 4294967296.0 - 0.5) * 2e15;
       ends.push_back({{x, static_cast<double>(random() % 9)}, static_cast<int32_t>(i)});
     }
