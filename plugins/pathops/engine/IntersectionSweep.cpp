@@ -112,6 +112,9 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->sequence = number;
     segment->leftPlace = Place::Of(*segment->left);
     segment->rightPlace = Place::Of(*segment->right);
+    segment->dx = segment->rightPlace.x - segment->leftPlace.x;
+    segment->dy = segment->rightPlace.y - segment->leftPlace.y;
+    segment->length2 = segment->dx * segment->dx + segment->dy * segment->dy;
     segment->endsMagnitude = std::max({std::fabs(segment->left->x), std::fabs(segment->left->y),
                                        std::fabs(segment->right->x), std::fabs(segment->right->y)});
     segment->source = engine_.RecordOf(segment->left).source;
@@ -138,7 +141,7 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
 // +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
 // puts a computed crossing point).
 int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
-  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.rightPlace.x, s.rightPlace.y, s.endsMagnitude, p.x, p.y);
+  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.dx, s.dy, s.length2, s.endsMagnitude, p.x, p.y);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place

@@ -36,8 +36,10 @@ class OrderedTree {
   Node* Previous(const Node* node) const;
   bool Empty() const { return root_ == nullptr; }
 
-  // Puts the item right after `after` (at the front when it is null), with its weight.
-  Node* InsertAfter(Node* after, Item* item, int32_t weight = 0);
+  // Puts the item right after `after` (at the front when it is null), with its weight;
+  // with `weightBefore`, answers there what WeightBefore would (found on the way up that
+  // keeps the sums, so the union sweep need not climb the tree a second time).
+  Node* InsertAfter(Node* after, Item* item, int32_t weight = 0, int64_t* weightBefore = nullptr);
   // Takes the node out; returns the node that followed it, or null at the end.
   Node* Erase(Node* node);
   // Exchanges the places of two items (their weights stay with the places).
@@ -150,10 +152,12 @@ void OrderedTree<Item, kSums>::RotateUp(Node* node) {
 
 template <typename Item, bool kSums>
 typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(Node* after, Item* segment,
-                                                                                int32_t weight) {
+                                                                                int32_t weight,
+                                                                                int64_t* weightBefore) {
   Node* node = NewNode(segment);
   node->weight = weight;
   node->sum = weight;
+  if (weightBefore != nullptr) *weightBefore = 0;
   if (root_ == nullptr) {
     root_ = node;
     return node;
@@ -171,7 +175,20 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(N
     n->left = node;
     node->parent = n;
   }
-  UpdateUpwards(node->parent);
+  if constexpr (kSums) {
+    if (weightBefore != nullptr) {
+      // The new node is a leaf: what lies before it is, at every ancestor it hangs right
+      // of, that ancestor and its left subtree. Rotations keep the order, and so the sum.
+      int64_t before = 0;
+      for (const Node* n = node; n->parent != nullptr; n = n->parent) {
+        Update(n->parent);
+        if (n->parent->right == n) before += n->parent->weight + SumOf(n->parent->left);
+      }
+      *weightBefore = before;
+    } else {
+      UpdateUpwards(node->parent);
+    }
+  }
   while (node->parent != nullptr && node->parent->priority > node->priority) RotateUp(node);
   return node;
 }

@@ -162,7 +162,8 @@ bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double 
 
 int SideOfSegmentLine(double leftX, double leftY, double rightX, double rightY, double x, double y) {
   const double endsMagnitude = std::max({std::fabs(leftX), std::fabs(leftY), std::fabs(rightX), std::fabs(rightY)});
-  return SideOfSegmentLine(leftX, leftY, rightX, rightY, endsMagnitude, x, y);
+  const double dx = rightX - leftX, dy = rightY - leftY;
+  return SideOfSegmentLine(leftX, leftY, dx, dy, dx * dx + dy * dy, endsMagnitude, x, y);
 }
 
 bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2) {

@@ -160,8 +160,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     PieceOrder::Node* after = below;
     for (size_t i : starting) {
       Piece& piece = pieces[i];
-      after = piece.node = status.InsertAfter(after, &piece, piece.winding);
-      const int64_t under = status.WeightBefore(after);
+      int64_t under = 0;
+      after = piece.node = status.InsertAfter(after, &piece, piece.winding, &under);
       const int64_t over = under + piece.winding;
       if ((under != 0) == (over != 0)) continue;
       if (over != 0) {
