@@ -218,8 +218,15 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       }
     };
     std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edgesNearVertex, edgesNearSegment;
+    // Whether the contours meet near a vertex and a segment's start, by the two.
+    struct VertexPairHash {
+      size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
+        return std::hash<const ClipVertex*>()(p.first) * 31 + std::hash<const ClipVertex*>()(p.second);
+      }
+    };
+    std::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> meetsNear;
     const SweepRun::PairHandler near = [&](SweepSegment* s1, SweepSegment* s2) {
-      const int32_t source1 = RecordOf(s1->left).source, source2 = RecordOf(s2->left).source;
+      const int32_t source1 = s1->source, source2 = s2->source;
       if (source1 == source2 || split(source1) || split(source2)) return;
       const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
       // Segments whose boxes lie apart by more than the reach have no end within it of
@@ -236,16 +243,21 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
         const double d2 = PointSegmentDistance2(a, b, *vertex);
         if (!(d2 > 0) || !(d2 < reach * reach)) continue;
         ChargeWork(4 * kGapWindow * kGapWindow);
-        window(vertex, edgesNearVertex);
-        window(&a, edgesNearSegment);
-        bool meets = false;
-        IntersectionPair pair;
-        for (const auto& [p, q] : edgesNearVertex) {
-          for (const auto& [r, t] : edgesNearSegment) {
-            IntersectSegments(*p, *q, *r, *t, pair);
-            if ((meets = pair.count > 0)) break;
+        // A vertex is offered with a segment again at the events of both its edges: the
+        // answer, which depends on the two chains alone, is kept from the first time.
+        const auto known = meetsNear.try_emplace({vertex, &a}, false);
+        bool& meets = known.first->second;
+        if (known.second) {
+          window(vertex, edgesNearVertex);
+          window(&a, edgesNearSegment);
+          IntersectionPair pair;
+          for (const auto& [p, q] : edgesNearVertex) {
+            for (const auto& [r, t] : edgesNearSegment) {
+              IntersectSegments(*p, *q, *r, *t, pair);
+              if ((meets = pair.count > 0)) break;
+            }
+            if (meets) break;
           }
-          if (meets) break;
         }
         if (meets) continue;
         // The gap closed: the edge bent to pass through the vertex, by at most the

@@ -56,6 +56,18 @@ bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
   return Orient2D(origin, a, b) > 0;
 }
 
+// Items in a total order whose first key is x, when `ordered` mostly comes in that order
+// already (it is checked) and `rest` does not: the two lists sorted apart and merged.
+template <typename Item, typename PlaceOf, typename Before>
+std::vector<Item> SortedTogether(std::vector<Item>& ordered, std::vector<Item>& rest, PlaceOf&& placeOf,
+                                 Before&& before) {
+  if (!std::is_sorted(ordered.begin(), ordered.end(), before)) SortTotallyByX(ordered, placeOf, before);
+  SortTotallyByX(rest, placeOf, before);
+  std::vector<Item> all(ordered.size() + rest.size());
+  std::merge(ordered.begin(), ordered.end(), rest.begin(), rest.end(), all.begin(), before);
+  return all;
+}
+
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -103,8 +115,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     if (b.place < a.place) return false;
     return a.piece < b.piece;  // endings (negative) first
   };
-  // The pieces are in the order of their left ends already: only the right ends are
-  // sorted, and the two lists merged.
+  // The pieces are in the order of their left ends already.
   std::vector<Event> starts, endings;
   starts.reserve(pieces.size());
   endings.reserve(pieces.size());
@@ -112,10 +123,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
     endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
   }
-  SortTotallyByX(
-      endings, [](const Event& e) { return e.place; }, eventBefore);
-  std::vector<Event> events(2 * pieces.size());
-  std::merge(starts.begin(), starts.end(), endings.begin(), endings.end(), events.begin(), eventBefore);
+  const std::vector<Event> events = SortedTogether(
+      starts, endings, [](const Event& e) { return e.place; }, eventBefore);
 
   PieceOrder status;
   std::vector<OutlineEdge> outline;
@@ -182,14 +191,19 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     bool leaving;
     size_t edge;
   };
-  std::vector<End> ends;
-  ends.reserve(2 * outline.size());
+  // The outline pieces were found in the order of their left ends.
+  std::vector<End> leftEnds, rightEnds;
+  leftEnds.reserve(outline.size());
+  rightEnds.reserve(outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    ends.push_back({Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i});
-    ends.push_back({Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i});
+    const End from{Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i};
+    const End to{Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i};
+    const bool fromIsLeft = from.at < to.at;
+    leftEnds.push_back(fromIsLeft ? from : to);
+    rightEnds.push_back(fromIsLeft ? to : from);
   }
-  SortTotallyByX(
-      ends, [](const End& e) { return e.at; },
+  std::vector<End> ends = SortedTogether(
+      leftEnds, rightEnds, [](const End& e) { return e.at; },
       [](const End& a, const End& b) {
         if (!(a.at == b.at)) return a.at < b.at;
         return a.edge < b.edge;
