@@ -61,6 +61,12 @@ class OrderedTree {
     if constexpr (kSums)
       for (; n != nullptr; n = n->parent) Update(n);
   }
+  // A node of this weight came into (or, negated, went out of) the subtrees of n and its
+  // ancestors, which were summed right before: their sums change by it alone.
+  static void AddUpwards(Node* n, int64_t weight) {
+    if constexpr (kSums)
+      for (; n != nullptr; n = n->parent) n->sum += weight;
+  }
 
   Node* root_ = nullptr;
   std::deque<Node> nodes_;
@@ -181,12 +187,12 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(N
       // of, that ancestor and its left subtree. Rotations keep the order, and so the sum.
       int64_t before = 0;
       for (const Node* n = node; n->parent != nullptr; n = n->parent) {
-        Update(n->parent);
+        n->parent->sum += weight;
         if (n->parent->right == n) before += n->parent->weight + SumOf(n->parent->left);
       }
       *weightBefore = before;
     } else {
-      UpdateUpwards(node->parent);
+      AddUpwards(node->parent, weight);
     }
   }
   while (node->parent != nullptr && node->parent->priority > node->priority) RotateUp(node);
@@ -215,7 +221,7 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* n
   }
   Node* const parent = node->parent;
   Replace(node, node->left != nullptr ? node->left : node->right);
-  UpdateUpwards(parent);
+  AddUpwards(parent, -static_cast<int64_t>(node->weight));
   free_.push_back(node);
   return following;
 }
