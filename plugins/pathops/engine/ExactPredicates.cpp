@@ -1,15 +1,11 @@
-// Adaptive exact orientation: the filter of the classic robust-predicates scheme, then
-// an exact sum of the determinant's six products as a floating-point expansion.
+// Adaptive exact orientation: the filter of the classic robust-predicates scheme (inline,
+// in the header), then an exact sum of the determinant's six products as a
+// floating-point expansion.
 #include "ExactPredicates.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kUnitRoundoff = 1.1102230246251565e-16;  // 2^-53
-// Bound on the error of the plain evaluation relative to the sum of its two products'
-// magnitudes.
-constexpr double kOrientErrorBound = (3.0 + 16.0 * kUnitRoundoff) * kUnitRoundoff;
 
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -42,7 +38,9 @@ int GrowExpansion(double* e, int n, double b) {
   return length;
 }
 
-int ExactOrient(double ax, double ay, double bx, double by, double cx, double cy) {
+}  // namespace
+
+int ExactOrient2D(double ax, double ay, double bx, double by, double cx, double cy) {
   // (a - c) x (b - c) = ax*by - ay*bx + bx*cy - by*cx + cx*ay - cy*ax
   const double factors[6][2] = {{ax, by}, {-ay, bx}, {bx, cy}, {-by, cx}, {cx, ay}, {-cy, ax}};
   double expansion[13];
@@ -54,24 +52,4 @@ int ExactOrient(double ax, double ay, double bx, double by, double cx, double cy
     length = GrowExpansion(expansion, length, hi);
   }
   return length == 0 ? 0 : Sign(expansion[length - 1]);
-}
-
-}  // namespace
-
-int Orient2D(double ax, double ay, double bx, double by, double cx, double cy) {
-  const double left = (ax - cx) * (by - cy);
-  const double right = (ay - cy) * (bx - cx);
-  const double det = left - right;
-  double magnitude;
-  if (left > 0) {
-    if (right <= 0) return Sign(det);
-    magnitude = left + right;
-  } else if (left < 0) {
-    if (right >= 0) return Sign(det);
-    magnitude = -left - right;
-  } else {
-    return Sign(det);
-  }
-  if (std::fabs(det) >= kOrientErrorBound * magnitude) return Sign(det);
-  return ExactOrient(ax, ay, bx, by, cx, cy);
 }

@@ -42,6 +42,11 @@ bool LexicographicallyAfter(double x, double y, double px, double py) { return x
 
 // Both segments cross inside both (no end of either lies on the other).
 bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
+  // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
+  // is let go before any orientation is asked.
+  if (std::max(a.leftPlace.y, a.rightPlace.y) < std::min(b.leftPlace.y, b.rightPlace.y) ||
+      std::max(b.leftPlace.y, b.rightPlace.y) < std::min(a.leftPlace.y, a.rightPlace.y))
+    return false;
   const int o1 = Orient2D(a.leftPlace, a.rightPlace, b.leftPlace);
   const int o2 = Orient2D(a.leftPlace, a.rightPlace, b.rightPlace);
   if (o1 * o2 >= 0) return false;
@@ -95,7 +100,6 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     }
     ++sequence;
   }
-  ends_.reserve(ends_.size() + 2 * taken.size());
   std::vector<SweepSegment>& block = segmentBlocks_.emplace_back();
   block.reserve(taken.size());
   for (const auto& [v, w, number] : taken) {
@@ -108,11 +112,14 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->sequence = number;
     segment->leftPlace = Place::Of(*segment->left);
     segment->rightPlace = Place::Of(*segment->right);
+    segment->dx = segment->rightPlace.x - segment->leftPlace.x;
+    segment->dy = segment->rightPlace.y - segment->leftPlace.y;
+    segment->length2 = segment->dx * segment->dx + segment->dy * segment->dy;
+    segment->endsMagnitude = std::max({std::fabs(segment->left->x), std::fabs(segment->left->y),
+                                       std::fabs(segment->right->x), std::fabs(segment->right->y)});
     segment->source = engine_.RecordOf(segment->left).source;
     segment->start.x = segment->left->x;
     segment->start.y = segment->left->y;
-    ends_.push_back({{segment->left->x, segment->left->y}, segment, number, true});
-    ends_.push_back({{segment->right->x, segment->right->y}, segment, number, false});
   }
   return sequence;
 }
@@ -134,7 +141,7 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
 // +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
 // puts a computed crossing point).
 int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
-  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.rightPlace.x, s.rightPlace.y, p.x, p.y);
+  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.dx, s.dy, s.length2, s.endsMagnitude, p.x, p.y);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place
@@ -376,13 +383,25 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   handler_ = &handler;
   nearHandler_ = nearHandler;
   nearDistance_ = nearDistance;
+  // The ends are listed here, not as segments are built: a caller that only pairs a few
+  // segments by their boxes never runs the sweep.
+  ends_.clear();
+  ends_.reserve(2 * segmentCount_);
+  for (std::vector<SweepSegment>& block : segmentBlocks_) {
+    for (SweepSegment& segment : block) {
+      ends_.push_back({{segment.leftPlace.x, segment.leftPlace.y}, &segment, segment.sequence, true});
+      ends_.push_back({{segment.rightPlace.x, segment.rightPlace.y}, &segment, segment.sequence, false});
+    }
+  }
   // Ends at one place keep the order they were made in (by segment, start first).
-  std::sort(ends_.begin(), ends_.end(), [](const EndPoint& a, const EndPoint& b) {
-    if (a.at < b.at) return true;
-    if (b.at < a.at) return false;
-    if (a.sequence != b.sequence) return a.sequence < b.sequence;
-    return a.starting && !b.starting;
-  });
+  SortTotallyByX(
+      ends_, [](const EndPoint& e) { return Place{e.at.x, e.at.y}; },
+      [](const EndPoint& a, const EndPoint& b) {
+        if (a.at < b.at) return true;
+        if (b.at < a.at) return false;
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.starting && !b.starting;
+      });
   nextEnd_ = 0;
   startsAhead_.clear();
   nextStartAhead_ = 0;

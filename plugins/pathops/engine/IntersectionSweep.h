@@ -28,6 +28,10 @@ struct SweepSegment {
   ClipVertex* right = nullptr;  // the other end
   // The places of the two ends, so that the status is walked without reading a vertex.
   Place leftPlace{}, rightPlace{};
+  // For SideOf: the extent from the left end to the right one, the square of the length
+  // and the largest magnitude of the four coordinates.
+  double dx = 0, dy = 0, length2 = 0;
+  double endsMagnitude = 0;
   bool reversed = false;        // the chain runs from the right vertex to the left one
   int32_t sequence = 0;         // running number in the order of building; contours apart by 2
   int32_t source = 0;           // the source of its contour (near misses are between sources only)

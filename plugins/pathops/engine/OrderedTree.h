@@ -2,9 +2,10 @@
 // sweeps' status, the active segments in their order along the sweep line. The order
 // lives in the tree's shape, not in a comparison: a sweep finds a place by asking on
 // which side of each segment a point lies and inserts there, so a comparison that
-// rounding made inconsistent can misplace a segment but never corrupt the tree. Each
-// node carries a weight, and the sum of the weights before a node is at hand (the union
-// sweep's winding numbers).
+// rounding made inconsistent can misplace a segment but never corrupt the tree. With
+// `kSums`, each node carries a weight, and the sum of the weights before a node is at
+// hand (the union sweep's winding numbers); the intersection sweep, which needs no sums,
+// does not pay for keeping them at every insertion and rotation.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-template <typename Item>
+template <typename Item, bool kSums = true>
 class OrderedTree {
  public:
   struct Node {
@@ -35,8 +36,10 @@ class OrderedTree {
   Node* Previous(const Node* node) const;
   bool Empty() const { return root_ == nullptr; }
 
-  // Puts the item right after `after` (at the front when it is null).
-  Node* InsertAfter(Node* after, Item* item);
+  // Puts the item right after `after` (at the front when it is null), with its weight;
+  // with `weightBefore`, answers there what WeightBefore would (found on the way up that
+  // keeps the sums, so the union sweep need not climb the tree a second time).
+  Node* InsertAfter(Node* after, Item* item, int32_t weight = 0, int64_t* weightBefore = nullptr);
   // Takes the node out; returns the node that followed it, or null at the end.
   Node* Erase(Node* node);
   // Exchanges the places of two items (their weights stay with the places).
@@ -51,9 +54,18 @@ class OrderedTree {
   void RotateUp(Node* node);
   void Replace(Node* node, Node* child);
   static int64_t SumOf(const Node* n) { return n != nullptr ? n->sum : 0; }
-  static void Update(Node* n) { n->sum = n->weight + SumOf(n->left) + SumOf(n->right); }
+  static void Update(Node* n) {
+    if constexpr (kSums) n->sum = n->weight + SumOf(n->left) + SumOf(n->right);
+  }
   static void UpdateUpwards(Node* n) {
-    for (; n != nullptr; n = n->parent) Update(n);
+    if constexpr (kSums)
+      for (; n != nullptr; n = n->parent) Update(n);
+  }
+  // A node of this weight came into (or, negated, went out of) the subtrees of n and its
+  // ancestors, which were summed right before: their sums change by it alone.
+  static void AddUpwards(Node* n, int64_t weight) {
+    if constexpr (kSums)
+      for (; n != nullptr; n = n->parent) n->sum += weight;
   }
 
   Node* root_ = nullptr;
@@ -62,15 +74,15 @@ class OrderedTree {
   uint32_t seed_ = 0x9e3779b9u;
 };
 
-template <typename Item>
-typename OrderedTree<Item>::Node* OrderedTree<Item>::First() const {
+template <typename Item, bool kSums>
+typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::First() const {
   Node* n = root_;
   while (n != nullptr && n->left != nullptr) n = n->left;
   return n;
 }
 
-template <typename Item>
-typename OrderedTree<Item>::Node* OrderedTree<Item>::Next(const Node* node) const {
+template <typename Item, bool kSums>
+typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Next(const Node* node) const {
   if (node->right != nullptr) {
     Node* n = node->right;
     while (n->left != nullptr) n = n->left;
@@ -85,8 +97,8 @@ typename OrderedTree<Item>::Node* OrderedTree<Item>::Next(const Node* node) cons
   return p;
 }
 
-template <typename Item>
-typename OrderedTree<Item>::Node* OrderedTree<Item>::Previous(const Node* node) const {
+template <typename Item, bool kSums>
+typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Previous(const Node* node) const {
   if (node->left != nullptr) {
     Node* n = node->left;
     while (n->right != nullptr) n = n->right;
@@ -101,8 +113,8 @@ typename OrderedTree<Item>::Node* OrderedTree<Item>::Previous(const Node* node) 
   return p;
 }
 
-template <typename Item>
-typename OrderedTree<Item>::Node* OrderedTree<Item>::NewNode(Item* segment) {
+template <typename Item, bool kSums>
+typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::NewNode(Item* segment) {
   Node* node;
   if (!free_.empty()) {
     node = free_.back();
@@ -118,8 +130,8 @@ typename OrderedTree<Item>::Node* OrderedTree<Item>::NewNode(Item* segment) {
   return node;
 }
 
-template <typename Item>
-void OrderedTree<Item>::RotateUp(Node* node) {
+template <typename Item, bool kSums>
+void OrderedTree<Item, kSums>::RotateUp(Node* node) {
   Node* parent = node->parent;
   Node* grand = parent->parent;
   if (parent->left == node) {
@@ -144,9 +156,14 @@ void OrderedTree<Item>::RotateUp(Node* node) {
   }
 }
 
-template <typename Item>
-typename OrderedTree<Item>::Node* OrderedTree<Item>::InsertAfter(Node* after, Item* segment) {
+template <typename Item, bool kSums>
+typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(Node* after, Item* segment,
+                                                                                int32_t weight,
+                                                                                int64_t* weightBefore) {
   Node* node = NewNode(segment);
+  node->weight = weight;
+  node->sum = weight;
+  if (weightBefore != nullptr) *weightBefore = 0;
   if (root_ == nullptr) {
     root_ = node;
     return node;
@@ -164,13 +181,26 @@ typename OrderedTree<Item>::Node* OrderedTree<Item>::InsertAfter(Node* after, It
     n->left = node;
     node->parent = n;
   }
-  UpdateUpwards(node->parent);
+  if constexpr (kSums) {
+    if (weightBefore != nullptr) {
+      // The new node is a leaf: what lies before it is, at every ancestor it hangs right
+      // of, that ancestor and its left subtree. Rotations keep the order, and so the sum.
+      int64_t before = 0;
+      for (const Node* n = node; n->parent != nullptr; n = n->parent) {
+        n->parent->sum += weight;
+        if (n->parent->right == n) before += n->parent->weight + SumOf(n->parent->left);
+      }
+      *weightBefore = before;
+    } else {
+      AddUpwards(node->parent, weight);
+    }
+  }
   while (node->parent != nullptr && node->parent->priority > node->priority) RotateUp(node);
   return node;
 }
 
-template <typename Item>
-void OrderedTree<Item>::Replace(Node* node, Node* child) {
+template <typename Item, bool kSums>
+void OrderedTree<Item, kSums>::Replace(Node* node, Node* child) {
   if (child != nullptr) child->parent = node->parent;
   if (node->parent == nullptr) {
     root_ = child;
@@ -181,8 +211,8 @@ void OrderedTree<Item>::Replace(Node* node, Node* child) {
   }
 }
 
-template <typename Item>
-typename OrderedTree<Item>::Node* OrderedTree<Item>::Erase(Node* node) {
+template <typename Item, bool kSums>
+typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* node) {
   Node* const following = Next(node);
   // Rotate the node down until it has at most one child, then splice it out.
   while (node->left != nullptr && node->right != nullptr) {
@@ -191,19 +221,21 @@ typename OrderedTree<Item>::Node* OrderedTree<Item>::Erase(Node* node) {
   }
   Node* const parent = node->parent;
   Replace(node, node->left != nullptr ? node->left : node->right);
-  UpdateUpwards(parent);
+  AddUpwards(parent, -static_cast<int64_t>(node->weight));
   free_.push_back(node);
   return following;
 }
 
-template <typename Item>
-void OrderedTree<Item>::SetWeight(Node* node, int32_t weight) {
+template <typename Item, bool kSums>
+void OrderedTree<Item, kSums>::SetWeight(Node* node, int32_t weight) {
+  static_assert(kSums, "weights are kept only with sums");
   node->weight = weight;
   UpdateUpwards(node);
 }
 
-template <typename Item>
-int64_t OrderedTree<Item>::WeightBefore(const Node* node) const {
+template <typename Item, bool kSums>
+int64_t OrderedTree<Item, kSums>::WeightBefore(const Node* node) const {
+  static_assert(kSums, "weights are kept only with sums");
   int64_t before = SumOf(node->left);
   for (const Node* n = node; n->parent != nullptr; n = n->parent)
     if (n->parent->right == n) before += n->parent->weight + SumOf(n->parent->left);

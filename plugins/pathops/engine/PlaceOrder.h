@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -38,4 +40,50 @@ void SortByPlace(std::vector<Item>& items, VertexOf&& vertexOf) {
     return std::less<Item>()(a.item, b.item);
   });
   for (size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].item;
+}
+
+// Below this many items a plain sort costs no more than the buckets' set-up.
+inline constexpr size_t kFewestForBuckets = 512;
+
+// Sorts items by `before`, an order in which no two distinct items are equivalent and
+// whose first key is the x of each item's place: with the same result as std::sort, for
+// such an order has one sorted sequence only. The items are dealt into buckets by x (a
+// bucket's number never decreases as x grows), then each bucket is sorted by `before`.
+// The sweeps sort the ends of every edge of a large weld; there the comparisons (and
+// their mispredicted branches) of a plain sort cost several times the dealing. Places
+// that are not finite numbers have no bucket: then the plain sort decides as always.
+template <typename Item, typename PlaceOf, typename Before>
+void SortTotallyByX(std::vector<Item>& items, PlaceOf&& placeOf, Before&& before) {
+  const size_t n = items.size();
+  auto plainSort = [&]() { std::sort(items.begin(), items.end(), before); };
+  if (n < kFewestForBuckets || n >= UINT32_MAX) return plainSort();
+  double minX = placeOf(items[0]).x, maxX = minX;
+  for (const Item& item : items) {
+    const Place at = placeOf(item);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return plainSort();
+    minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+  }
+  const double width = maxX - minX;
+  const double scale = static_cast<double>(n) / width;
+  if (!std::isfinite(width) || !std::isfinite(scale)) return plainSort();
+  // (Subtraction and scaling never reverse two numbers' order, nor does the cut to an
+  // integer: a smaller x never gets a larger bucket.)
+  std::vector<uint32_t> bucket(n);
+  std::vector<uint32_t> start(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const double at = (placeOf(items[i]).x - minX) * scale;
+    bucket[i] = static_cast<uint32_t>(std::min(at, static_cast<double>(n - 1)));
+    ++start[bucket[i] + 1];
+  }
+  for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
+  std::vector<Item> dealt(n);
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) dealt[next[bucket[i]]++] = std::move(items[i]);
+  }
+  for (size_t b = 0; b < n; ++b) {
+    if (start[b + 1] - start[b] > 1)
+      std::sort(dealt.begin() + start[b], dealt.begin() + start[b + 1], before);
+  }
+  items.swap(dealt);
 }

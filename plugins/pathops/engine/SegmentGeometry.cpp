@@ -161,19 +161,9 @@ bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double 
 }
 
 int SideOfSegmentLine(double leftX, double leftY, double rightX, double rightY, double x, double y) {
-  // On the line when off it by no more than the rounding of a computed crossing point: a
-  // few units in the last place of the largest coordinate involved. The bound is far
-  // above the rounding of the cross product itself, so a point exactly on the line is
-  // within it.
-  const double magnitude = std::max({std::fabs(leftX), std::fabs(leftY), std::fabs(rightX), std::fabs(rightY),
-                                     std::fabs(x), std::fabs(y)});
+  const double endsMagnitude = std::max({std::fabs(leftX), std::fabs(leftY), std::fabs(rightX), std::fabs(rightY)});
   const double dx = rightX - leftX, dy = rightY - leftY;
-  const double cross = (y - leftY) * dx - (x - leftX) * dy;
-  const double bound = kOnLineRelative * magnitude;
-  if (cross * cross <= bound * bound * (dx * dx + dy * dy)) return 0;
-  // Off the line by more than the bound, which is hundreds of times the rounding of the
-  // cross product: its sign is the exact side.
-  return cross > 0 ? 1 : -1;
+  return SideOfSegmentLine(leftX, leftY, dx, dy, dx * dx + dy * dy, endsMagnitude, x, y);
 }
 
 bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2) {

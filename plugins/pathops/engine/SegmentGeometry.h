@@ -3,6 +3,8 @@
 // segments meet and on which side a point lies are exact (ExactPredicates.h).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "PathEngineRecords.h"
@@ -39,6 +41,23 @@ bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double 
 // 0 when PointOnSegmentLine holds, else +1 when the point lies left of left -> right
 // and -1 when right of it (the exact side, as Orient2D gives it).
 int SideOfSegmentLine(double leftX, double leftY, double rightX, double rightY, double x, double y);
+// The same, with the segment given by its left end, its extent (rightX - leftX,
+// rightY - leftY), the square of its length and the largest magnitude of its four
+// coordinates: a sweep keeps these with each segment and asks at every event it passes.
+inline int SideOfSegmentLine(double leftX, double leftY, double dx, double dy, double length2, double endsMagnitude,
+                             double x, double y) {
+  // On the line when off it by no more than the rounding of a computed crossing point: a
+  // few units in the last place of the largest coordinate involved. The bound is far
+  // above the rounding of the cross product itself, so a point exactly on the line is
+  // within it.
+  const double magnitude = std::max(endsMagnitude, std::max(std::fabs(x), std::fabs(y)));
+  const double cross = (y - leftY) * dx - (x - leftX) * dy;
+  const double bound = kOnLineRelative * magnitude;
+  if (cross * cross <= bound * bound * length2) return 0;
+  // Off the line by more than the bound, which is hundreds of times the rounding of the
+  // cross product: its sign is the exact side.
+  return cross > 0 ? 1 : -1;
+}
 inline int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y) {
   return SideOfSegmentLine(left.x, left.y, right.x, right.y, x, y);
 }

@@ -123,8 +123,11 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
   // The boxes of the edges bent to snapped vertices, grown by the snapping distance: the
   // bent edges stay inside them, so only edges meeting them can meet the bent ones anew.
   std::vector<BoxIndex::Box> bent;
-  // Each source's extent (its box at the widest), for the snapping distance of a pair.
-  std::vector<std::pair<int32_t, double>> extents;
+  // Each source's extent (its box at the widest), for the snapping distance of a pair, by
+  // the source's number from the first (the engine numbers its sources one by one, so
+  // the table is as long as the operation's steps are many).
+  std::vector<double> extents;
+  int64_t firstSource = 0;
   double nearDistance = 0;
   if (snapNearMisses) {
     std::vector<std::pair<int32_t, ContourRecord>> boxes;
@@ -138,12 +141,17 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
         box->second.minY = std::min(box->second.minY, r.minY), box->second.maxY = std::max(box->second.maxY, r.maxY);
       }
     }
+    int64_t lastSource = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      firstSource = i == 0 ? boxes[i].first : std::min<int64_t>(firstSource, boxes[i].first);
+      lastSource = i == 0 ? boxes[i].first : std::max<int64_t>(lastSource, boxes[i].first);
+    }
+    if (!boxes.empty()) extents.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
     for (const auto& [source, r] : boxes) {
       const double extent = std::max(r.maxX - r.minX, r.maxY - r.minY);
-      extents.emplace_back(source, extent);
+      extents[static_cast<size_t>(source - firstSource)] = extent;
       nearDistance = std::max(nearDistance, ScaledTolerance(extent, extent));
     }
-    std::sort(extents.begin(), extents.end());
   }
   {
     auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
@@ -177,8 +185,8 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       }
     };
     auto extentOf = [&](int32_t source) {
-      const auto at = std::lower_bound(extents.begin(), extents.end(), std::pair<int32_t, double>{source, -1.0});
-      return at != extents.end() && at->first == source ? at->second : 0.0;
+      const int64_t at = source - firstSource;
+      return at >= 0 && at < static_cast<int64_t>(extents.size()) ? extents[static_cast<size_t>(at)] : 0.0;
     };
     auto split = [&](int32_t source) {
       return std::find(splitSources_.begin(), splitSources_.end(), source) != splitSources_.end();
@@ -188,18 +196,46 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     // contours cross at a shallow angle, vertices by the crossing pass the other contour
     // as closely, but the crossing is found exactly and snapping changes nothing of
     // consequence; it is looked for among the few edges on either side.)
+    // (The edges nearest the vertex come first, alternating sides: the crossing looked
+    // for is almost always between the nearest edges, and the search stops there.)
     auto window = [](const ClipVertex* v, std::vector<std::pair<const ClipVertex*, const ClipVertex*>>& edges) {
       edges.clear();
-      const ClipVertex* w = v;
-      for (size_t k = 0; k < kGapWindow && w->prev != nullptr; ++k, w = w->prev) edges.emplace_back(w->prev, w);
-      w = v;
-      for (size_t k = 0; k < kGapWindow && w->next != nullptr; ++k, w = w->next) edges.emplace_back(w, w->next);
+      const ClipVertex* back = v;
+      const ClipVertex* ahead = v;
+      for (size_t k = 0; k < kGapWindow; ++k) {
+        if (back != nullptr && back->prev != nullptr) {
+          edges.emplace_back(back->prev, back);
+          back = back->prev;
+        } else {
+          back = nullptr;
+        }
+        if (ahead != nullptr && ahead->next != nullptr) {
+          edges.emplace_back(ahead, ahead->next);
+          ahead = ahead->next;
+        } else {
+          ahead = nullptr;
+        }
+      }
     };
     std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edgesNearVertex, edgesNearSegment;
+    // Whether the contours meet near a vertex and a segment's start, by the two.
+    struct VertexPairHash {
+      size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
+        return std::hash<const ClipVertex*>()(p.first) * 31 + std::hash<const ClipVertex*>()(p.second);
+      }
+    };
+    std::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> meetsNear;
     const SweepRun::PairHandler near = [&](SweepSegment* s1, SweepSegment* s2) {
-      const int32_t source1 = RecordOf(s1->left).source, source2 = RecordOf(s2->left).source;
+      const int32_t source1 = s1->source, source2 = s2->source;
       if (source1 == source2 || split(source1) || split(source2)) return;
       const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
+      // Segments whose boxes lie apart by more than the reach have no end within it of
+      // the other (the room added covers the rounding of the distances measured below).
+      const double room = reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
+      if (s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
+          std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
+          std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room)
+        return;
       for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
                                      std::pair{s1, s2->right}}) {
         const ClipVertex& a = *segment->OwnStart();
@@ -207,16 +243,21 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
         const double d2 = PointSegmentDistance2(a, b, *vertex);
         if (!(d2 > 0) || !(d2 < reach * reach)) continue;
         ChargeWork(4 * kGapWindow * kGapWindow);
-        window(vertex, edgesNearVertex);
-        window(&a, edgesNearSegment);
-        bool meets = false;
-        IntersectionPair pair;
-        for (const auto& [p, q] : edgesNearVertex) {
-          for (const auto& [r, t] : edgesNearSegment) {
-            IntersectSegments(*p, *q, *r, *t, pair);
-            if ((meets = pair.count > 0)) break;
+        // A vertex is offered with a segment again at the events of both its edges: the
+        // answer, which depends on the two chains alone, is kept from the first time.
+        const auto known = meetsNear.try_emplace({vertex, &a}, false);
+        bool& meets = known.first->second;
+        if (known.second) {
+          window(vertex, edgesNearVertex);
+          window(&a, edgesNearSegment);
+          IntersectionPair pair;
+          for (const auto& [p, q] : edgesNearVertex) {
+            for (const auto& [r, t] : edgesNearSegment) {
+              IntersectSegments(*p, *q, *r, *t, pair);
+              if ((meets = pair.count > 0)) break;
+            }
+            if (meets) break;
           }
-          if (meets) break;
         }
         if (meets) continue;
         // The gap closed: the edge bent to pass through the vertex, by at most the
@@ -238,23 +279,23 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       // those starting before its right end).
       std::vector<SweepSegment*> byLeft = run.AllSegments();
       std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
-        return a->left->x < b->left->x || (a->left->x == b->left->x && a->sequence < b->sequence);
+        return a->leftPlace.x < b->leftPlace.x || (a->leftPlace.x == b->leftPlace.x && a->sequence < b->sequence);
       });
       const double reach = nearDistance;
       for (size_t i = 0; i < byLeft.size(); ++i) {
         SweepSegment* a = byLeft[i];
-        const double aMinY = std::min(a->left->y, a->right->y), aMaxY = std::max(a->left->y, a->right->y);
-        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->left->x <= a->right->x + reach; ++j) {
+        const double aMinY = std::min(a->leftPlace.y, a->rightPlace.y);
+        const double aMaxY = std::max(a->leftPlace.y, a->rightPlace.y);
+        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->leftPlace.x <= a->rightPlace.x + reach; ++j) {
           SweepSegment* b = byLeft[j];
-          if (std::min(b->left->y, b->right->y) > aMaxY + reach || aMinY > std::max(b->left->y, b->right->y) + reach)
-            continue;
+          const double bMinY = std::min(b->leftPlace.y, b->rightPlace.y);
+          const double bMaxY = std::max(b->leftPlace.y, b->rightPlace.y);
+          if (bMinY > aMaxY + reach || aMinY > bMaxY + reach) continue;
           ChargeWork(1);
           SweepSegment* first = b->sequence < a->sequence ? b : a;
           SweepSegment* second = first == a ? b : a;
           if (snapNearMisses) near(first, second);
-          if (b->left->x <= a->right->x && std::min(b->left->y, b->right->y) <= aMaxY &&
-              aMinY <= std::max(b->left->y, b->right->y))
-            meet(first, second);
+          if (b->leftPlace.x <= a->rightPlace.x && bMinY <= aMaxY && aMinY <= bMaxY) meet(first, second);
         }
       }
     } else {

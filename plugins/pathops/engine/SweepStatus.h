@@ -5,4 +5,4 @@
 #include "OrderedTree.h"
 
 struct SweepSegment;
-using SweepStatus = OrderedTree<SweepSegment>;
+using SweepStatus = OrderedTree<SweepSegment, false>;

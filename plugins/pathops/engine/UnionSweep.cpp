@@ -56,6 +56,18 @@ bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
   return Orient2D(origin, a, b) > 0;
 }
 
+// Items in a total order whose first key is x, when `ordered` mostly comes in that order
+// already (it is checked) and `rest` does not: the two lists sorted apart and merged.
+template <typename Item, typename PlaceOf, typename Before>
+std::vector<Item> SortedTogether(std::vector<Item>& ordered, std::vector<Item>& rest, PlaceOf&& placeOf,
+                                 Before&& before) {
+  if (!std::is_sorted(ordered.begin(), ordered.end(), before)) SortTotallyByX(ordered, placeOf, before);
+  SortTotallyByX(rest, placeOf, before);
+  std::vector<Item> all(ordered.size() + rest.size());
+  std::merge(ordered.begin(), ordered.end(), rest.begin(), rest.end(), all.begin(), before);
+  return all;
+}
+
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -98,17 +110,21 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     Place place;
     int64_t piece;  // piece (starting) or ~piece (ending)
   };
-  std::vector<Event> events;
-  events.reserve(2 * pieces.size());
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    events.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
-    events.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
-  }
-  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+  auto eventBefore = [](const Event& a, const Event& b) {
     if (a.place < b.place) return true;
     if (b.place < a.place) return false;
     return a.piece < b.piece;  // endings (negative) first
-  });
+  };
+  // The pieces are in the order of their left ends already.
+  std::vector<Event> starts, endings;
+  starts.reserve(pieces.size());
+  endings.reserve(pieces.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
+    endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+  }
+  const std::vector<Event> events = SortedTogether(
+      starts, endings, [](const Event& e) { return e.place; }, eventBefore);
 
   PieceOrder status;
   std::vector<OutlineEdge> outline;
@@ -153,9 +169,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     PieceOrder::Node* after = below;
     for (size_t i : starting) {
       Piece& piece = pieces[i];
-      after = piece.node = status.InsertAfter(after, &piece);
-      status.SetWeight(after, piece.winding);
-      const int64_t under = status.WeightBefore(after);
+      int64_t under = 0;
+      after = piece.node = status.InsertAfter(after, &piece, piece.winding, &under);
       const int64_t over = under + piece.winding;
       if ((under != 0) == (over != 0)) continue;
       if (over != 0) {
@@ -176,16 +191,23 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     bool leaving;
     size_t edge;
   };
-  std::vector<End> ends;
-  ends.reserve(2 * outline.size());
+  // The outline pieces were found in the order of their left ends.
+  std::vector<End> leftEnds, rightEnds;
+  leftEnds.reserve(outline.size());
+  rightEnds.reserve(outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    ends.push_back({Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i});
-    ends.push_back({Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i});
+    const End from{Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i};
+    const End to{Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i};
+    const bool fromIsLeft = from.at < to.at;
+    leftEnds.push_back(fromIsLeft ? from : to);
+    rightEnds.push_back(fromIsLeft ? to : from);
   }
-  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
-    if (!(a.at == b.at)) return a.at < b.at;
-    return a.edge < b.edge;
-  });
+  std::vector<End> ends = SortedTogether(
+      leftEnds, rightEnds, [](const End& e) { return e.at; },
+      [](const End& a, const End& b) {
+        if (!(a.at == b.at)) return a.at < b.at;
+        return a.edge < b.edge;
+      });
   std::vector<size_t> following(outline.size(), SIZE_MAX);
   std::vector<size_t> open;
   for (size_t first = 0; first < ends.size();) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -11,6 +12,7 @@
 #include "IntersectionSweep.h"
 #include "OrderedTree.h"
 #include "PathBooleanEngine.h"
+#include "PlaceOrder.h"
 #include "SegmentGeometry.h"
 
 namespace {
@@ -36,7 +38,11 @@ TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
       const size_t at = random() % (list.size() + 1);  // insert before list[at]
       Item* item = &items.emplace_back(Item{static_cast<int>(items.size())});
       OrderedTree<Item>::Node* after = at == 0 ? nullptr : list[at - 1].node;
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {tree.InsertAfter(after, item), 0});
+      const int32_t weight = static_cast<int32_t>(random() % 7) - 3;  // given at insertion
+      int64_t before = -1;
+      OrderedTree<Item>::Node* node = tree.InsertAfter(after, item, weight, &before);
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {node, weight});
+      ASSERT_EQ(before, tree.WeightBefore(node)) << "step " << step;
     } else if (choice < 8) {
       const size_t at = random() % list.size();
       OrderedTree<Item>::Node* following = tree.Erase(list[at].node);
@@ -68,6 +74,34 @@ TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
     }
     ASSERT_EQ(n, nullptr);
     ASSERT_EQ(tree.Empty(), list.empty());
+  }
+}
+
+// Sorting by x through buckets answers what the plain sort answers, on ends crowded onto
+// few x (shared vertices, vertical edges), on both zeros and on far-apart places.
+TEST(SortTotallyByX, AgreesWithThePlainSort) {
+  struct End {
+    Place at;
+    int32_t number;
+  };
+  auto before = [](const End& a, const End& b) { return a.at < b.at || (a.at == b.at && a.number < b.number); };
+  std::mt19937 random(20261218);
+  for (int round = 0; round < 40; ++round) {
+    const size_t n = 200 + random() % 3000;
+    std::vector<End> ends;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned k = random() % 5;
+      const double x = round % 4 == 0   ? (k == 0 ? (random() % 2 == 0 ? 0.0 : -0.0) : static_cast<double>(k))
+                       : round % 4 == 1 ? static_cast<double>(random() % 17)
+                       : round % 4 == 2 ? std::ldexp(random() % 1000, static_cast<int>(random() % 80) - 40)
+                                        : (random() / 4294967296.0 - 0.5) * 2e15;
+      ends.push_back({{x, static_cast<double>(random() % 9)}, static_cast<int32_t>(i)});
+    }
+    std::vector<End> plain = ends;
+    std::sort(plain.begin(), plain.end(), before);
+    SortTotallyByX(
+        ends, [](const End& e) { return e.at; }, before);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(ends[i].number, plain[i].number) << "round " << round << " at " << i;
   }
 }
 
