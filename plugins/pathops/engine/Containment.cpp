@@ -23,21 +23,49 @@ bool WithinEdgeBox(const ClipVertex& p, const ClipVertex& s, const ClipVertex& e
 
 }  // namespace
 
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, bool leftwards) {
-  const bool straddles = (s.y > p.y) != (e.y > p.y);
-  if (!straddles && !(s.y == p.y || e.y == p.y)) return 0;
-  const int o = Orient2D(s, e, p);
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, RayDirection direction) {
+  const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
+  // Along the ray and across it: a vertical ray is a horizontal one with the axes
+  // swapped, which mirrors the plane and so turns every orientation round.
+  const double sAcross = horizontal ? s.y : s.x, eAcross = horizontal ? e.y : e.x, pAcross = horizontal ? p.y : p.x;
+  const bool straddles = (sAcross > pAcross) != (eAcross > pAcross);
+  if (!straddles && !(sAcross == pAcross || eAcross == pAcross)) return 0;
+  const int o = horizontal ? Orient2D(s, e, p) : -Orient2D(s, e, p);
   if (o == 0 && WithinEdgeBox(p, s, e)) return -1;
   if (!straddles) return 0;
-  // p on the left of an upward edge: the edge lies on the ray towards larger x.
-  const bool pLeftOfEdge = e.y > s.y ? o > 0 : o < 0;
-  return pLeftOfEdge != leftwards && o != 0 ? 1 : 0;
+  // p on the left of an edge running up the across axis: the edge lies on the ray towards
+  // larger values along it.
+  const bool pLeftOfEdge = eAcross > sAcross ? o > 0 : o < 0;
+  const bool backwards = direction == RayDirection::kLeft || direction == RayDirection::kDown;
+  return pLeftOfEdge != backwards && o != 0 ? 1 : 0;
 }
 
 namespace {
-// The shorter ray out of a path's box: it meets fewer edges on average, and the crossings
-// of either ray tell the same for a point on no edge.
-bool LeftwardsShorter(const ClipVertex& p, double minX, double maxX) { return p.x - minX < maxX - p.x; }
+
+// Number of slices of a path's box along each axis for the counts of edges over them.
+constexpr size_t kMostSlices = 1024;
+
+// The number of boxes over each of `counts.size()` equal slices of [low, high], from the
+// boxes' spans along that axis.
+template <typename Span>
+void CountOverSlices(std::vector<uint32_t>& counts, double low, double high, size_t boxCount, Span&& span) {
+  const size_t slices = counts.size();
+  const double scale = high > low ? static_cast<double>(slices) / (high - low) : 0;
+  auto slice = [&](double v) {
+    const double at = (v - low) * scale;
+    return at >= 0 ? std::min(static_cast<size_t>(at < static_cast<double>(slices) ? at : slices - 1), slices - 1)
+                   : size_t{0};
+  };
+  std::vector<int64_t> steps(slices + 1, 0);
+  for (size_t i = 0; i < boxCount; ++i) {
+    const auto [from, to] = span(i);
+    ++steps[slice(from)];
+    --steps[slice(to) + 1];
+  }
+  int64_t running = 0;
+  for (size_t k = 0; k < slices; ++k) counts[k] = static_cast<uint32_t>(running += steps[k]);
+}
+
 }  // namespace
 
 double RoundingReach(const ClipVertex& p) {
@@ -57,7 +85,43 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
       edges_.push_back({&s, &e, contourCount_});
     });
   }
+  if (!boxes.empty()) {
+    minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
+    for (const BoxIndex::Box& b : boxes) {
+      minX_ = std::min(minX_, b.minX), minY_ = std::min(minY_, b.minY);
+      maxX_ = std::max(maxX_, b.maxX), maxY_ = std::max(maxY_, b.maxY);
+    }
+    const size_t slices = std::min(boxes.size(), kMostSlices);
+    edgesOverColumn_.assign(slices, 0);
+    edgesOverRow_.assign(slices, 0);
+    CountOverSlices(edgesOverColumn_, minX_, maxX_, boxes.size(),
+                    [&](size_t i) { return std::pair{boxes[i].minX, boxes[i].maxX}; });
+    CountOverSlices(edgesOverRow_, minY_, maxY_, boxes.size(),
+                    [&](size_t i) { return std::pair{boxes[i].minY, boxes[i].maxY}; });
+  }
   index_.Build(std::move(boxes));
+}
+
+RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
+  if (edgesOverRow_.empty()) return RayDirection::kRight;
+  // The edges over p's row (column) spread evenly along it: a ray meets the share of them
+  // on its side of p.
+  auto over = [](const std::vector<uint32_t>& counts, double low, double high, double v) -> double {
+    if (!(v >= low && v <= high)) return 0;
+    const double at = high > low ? (v - low) / (high - low) * static_cast<double>(counts.size()) : 0;
+    return counts[std::min(static_cast<size_t>(at), counts.size() - 1)];
+  };
+  auto share = [](double low, double high, double from, double to) {
+    return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
+  };
+  const double row = over(edgesOverRow_, minY_, maxY_, p.y), column = over(edgesOverColumn_, minX_, maxX_, p.x);
+  const double expected[4] = {row * share(minX_, maxX_, p.x, maxX_), row * share(minX_, maxX_, minX_, p.x),
+                              column * share(minY_, maxY_, p.y, maxY_), column * share(minY_, maxY_, minY_, p.y)};
+  // The rightward ray unless another is expected to meet fewer edges.
+  size_t best = 0;
+  for (size_t k = 1; k < 4; ++k)
+    if (expected[k] < expected[best]) best = k;
+  return static_cast<RayDirection>(best);
 }
 
 void PathBooleanEngine::PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY,
@@ -128,16 +192,16 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
       }
     }
     int crossings = 0;
-    // Off the boundary (answered above) either ray gives the answer; during the sweep a
+    // Off the boundary (answered above) any ray gives the answer; during the sweep a
     // point may lie on an edge, and only the ray towards larger x is taken there.
-    const bool leftwards = !sweepRunning && LeftwardsShorter(point, minX, maxX);
+    const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point);
     index->AlongRay(
         point,
         [&](const PathEdgeIndex::Edge& edge) {
           ChargeWork(1);
-          crossings += std::max(RayCrossing(*edge.start, *edge.end, point, leftwards), 0);
+          crossings += std::max(RayCrossing(*edge.start, *edge.end, point, direction), 0);
         },
-        leftwards);
+        direction);
     return crossings & 1;
   }
   int sum = 0;
@@ -184,8 +248,6 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
   ChargeWork(index.ContourCount());
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched;
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  PathBounds(path, minX, maxX, minY, maxY, true);
   uint32_t ordinal = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
     // A point of p clear of every other contour decides; with touching contours the
@@ -230,18 +292,18 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
     if (!found) test = best;
     touched.clear();
     // A contour the test point lies on is told by the test below whichever way the ray
-    // runs; for the others either ray counts crossings of the same parity.
-    const bool leftwards = LeftwardsShorter(test, minX, maxX);
+    // runs; for the others every ray counts crossings of the same parity.
+    const RayDirection direction = index.FewestCrossingsRay(test);
     index.AlongRay(
         test,
         [&](const PathEdgeIndex::Edge& edge) {
           ChargeWork(1);
           if (edge.contour == ordinal) return;
-          if (RayCrossing(*edge.start, *edge.end, test, leftwards) == 0) return;
+          if (RayCrossing(*edge.start, *edge.end, test, direction) == 0) return;
           if (parity[edge.contour] == 0) touched.push_back(edge.contour);
           parity[edge.contour] ^= 1;
         },
-        leftwards);
+        direction);
     // A contour the test point lies on counts as holding it.
     index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
       if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;

@@ -30,11 +30,15 @@ void ForEachContainmentEdge(const ClipVertex* contour, Visit&& visit) {
     visit(*previous, *first);
 }
 
-// Where a horizontal ray from p towards larger x (or, leftwards, smaller x) meets the
-// edge s-e: 1 for a crossing (counted half-open in y, so that a vertex on the ray counts
-// once), 0 for none, -1 when p lies on the edge. Exact. For a point on no edge of a closed
-// path the two rays cross the path's edges an odd number of times alike.
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, bool leftwards = false);
+// The four axis rays out of a point.
+enum class RayDirection : uint8_t { kRight, kLeft, kUp, kDown };
+
+// Where the ray from p in the given direction meets the edge s-e: 1 for a crossing
+// (counted half-open across the ray, so that a vertex on the ray counts once), 0 for
+// none, -1 when p lies on the edge. Exact. For a point on no edge of a closed path every
+// ray crosses the path's edges an odd number of times alike, so any ray tells the inside.
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p,
+                RayDirection direction = RayDirection::kRight);
 
 // How far from p rounding may put a point computed to lie on an edge near p.
 double RoundingReach(const ClipVertex& p);
@@ -57,16 +61,27 @@ class PathEdgeIndex {
   void Near(const ClipVertex& p, double reach, Visit&& visit) const {
     index_.Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach, [&](uint32_t id) { visit(edges_[id]); });
   }
-  // Edges whose boxes meet the ray from p towards larger x (leftwards: smaller x).
+  // Edges whose boxes meet the ray from p in the given direction.
   template <typename Visit>
-  void AlongRay(const ClipVertex& p, Visit&& visit, bool leftwards = false) const {
-    index_.Query(leftwards ? -HUGE_VAL : p.x, p.y, leftwards ? p.x : HUGE_VAL, p.y,
-                 [&](uint32_t id) { visit(edges_[id]); });
+  void AlongRay(const ClipVertex& p, Visit&& visit, RayDirection direction = RayDirection::kRight) const {
+    const double minX = direction == RayDirection::kLeft ? -HUGE_VAL : p.x;
+    const double maxX = direction == RayDirection::kRight ? HUGE_VAL : p.x;
+    const double minY = direction == RayDirection::kDown ? -HUGE_VAL : p.y;
+    const double maxY = direction == RayDirection::kUp ? HUGE_VAL : p.y;
+    index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
   }
+  // The ray from p expected to meet the fewest edges: on a path whose edges all run one
+  // way (long teeth side by side) a ray along them meets a few where a ray across meets
+  // them all.
+  RayDirection FewestCrossingsRay(const ClipVertex& p) const;
 
  private:
   const ClipVertex* path_;
   uint32_t contourCount_ = 0;
   std::vector<Edge> edges_;
   BoxIndex index_;
+  // How many edge boxes span each of equal slices of the path's box, across x (columns)
+  // and across y (rows).
+  double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  std::vector<uint32_t> edgesOverColumn_, edgesOverRow_;
 };
