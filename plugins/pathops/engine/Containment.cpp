@@ -41,32 +41,44 @@ int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, R
 }
 
 namespace {
-
-// Number of slices of a path's box along each axis for the counts of edges over them.
+// At most this many slices of a path's box along each axis.
 constexpr size_t kMostSlices = 1024;
+// An axis lists its edges over its slices when that takes no more entries than this
+// many per edge, and per slice, on average: long lists lose to the tree, which passes
+// over whole groups of edges away from a query at once.
+constexpr size_t kListedEntriesPerEdge = 8;
+constexpr size_t kListedEntriesPerSlice = 16;
+}  // namespace
 
-// The number of boxes over each of `counts.size()` equal slices of [low, high], from the
-// boxes' spans along that axis.
-template <typename Span>
-void CountOverSlices(std::vector<uint32_t>& counts, double low, double high, size_t boxCount, Span&& span) {
-  const size_t slices = counts.size();
-  const double scale = high > low ? static_cast<double>(slices) / (high - low) : 0;
-  auto slice = [&](double v) {
-    const double at = (v - low) * scale;
-    return at >= 0 ? std::min(static_cast<size_t>(at < static_cast<double>(slices) ? at : slices - 1), slices - 1)
-                   : size_t{0};
-  };
+void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
+  const size_t slices = std::max<size_t>(1, std::min(spans.size(), kMostSlices));
+  low_ = low;
+  scale_ = high > low ? static_cast<double>(slices) / (high - low) : 0;
+  counts_.assign(slices, 0);
+  start_.clear();
+  ids_.clear();
   std::vector<int64_t> steps(slices + 1, 0);
-  for (size_t i = 0; i < boxCount; ++i) {
-    const auto [from, to] = span(i);
-    ++steps[slice(from)];
-    --steps[slice(to) + 1];
+  for (const auto& [from, to] : spans) {
+    ++steps[SliceOf(from)];
+    --steps[SliceOf(to) + 1];
   }
   int64_t running = 0;
-  for (size_t k = 0; k < slices; ++k) counts[k] = static_cast<uint32_t>(running += steps[k]);
+  size_t entries = 0;
+  for (size_t k = 0; k < slices; ++k) {
+    counts_[k] = static_cast<uint32_t>(running += steps[k]);
+    entries += counts_[k];
+  }
+  if (entries > kListedEntriesPerEdge * spans.size() + slices || entries > kListedEntriesPerSlice * slices) return;
+  start_.resize(slices + 1);
+  start_[0] = 0;
+  for (size_t k = 0; k < slices; ++k) start_[k + 1] = start_[k] + counts_[k];
+  ids_.resize(entries);
+  std::vector<uint32_t> filled(start_.begin(), start_.end() - 1);
+  for (uint32_t id = 0; id < spans.size(); ++id) {
+    const size_t last = SliceOf(spans[id].second);
+    for (size_t k = SliceOf(spans[id].first); k <= last; ++k) ids_[filled[k]++] = id;
+  }
 }
-
-}  // namespace
 
 double RoundingReach(const ClipVertex& p) {
   // A few hundred units in the last place of the coordinates: computed crossing points
@@ -91,30 +103,27 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
       minX_ = std::min(minX_, b.minX), minY_ = std::min(minY_, b.minY);
       maxX_ = std::max(maxX_, b.maxX), maxY_ = std::max(maxY_, b.maxY);
     }
-    const size_t slices = std::min(boxes.size(), kMostSlices);
-    edgesOverColumn_.assign(slices, 0);
-    edgesOverRow_.assign(slices, 0);
-    CountOverSlices(edgesOverColumn_, minX_, maxX_, boxes.size(),
-                    [&](size_t i) { return std::pair{boxes[i].minX, boxes[i].maxX}; });
-    CountOverSlices(edgesOverRow_, minY_, maxY_, boxes.size(),
-                    [&](size_t i) { return std::pair{boxes[i].minY, boxes[i].maxY}; });
+    std::vector<std::pair<double, double>> spans(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) spans[i] = {boxes[i].minX, boxes[i].maxX};
+    columns_.Build(spans, minX_, maxX_);
+    for (size_t i = 0; i < boxes.size(); ++i) spans[i] = {boxes[i].minY, boxes[i].maxY};
+    rows_.Build(spans, minY_, maxY_);
   }
+  boxes_ = boxes;
   index_.Build(std::move(boxes));
 }
 
 RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
-  if (edgesOverRow_.empty()) return RayDirection::kRight;
+  if (edges_.empty()) return RayDirection::kRight;
   // The edges over p's row (column) spread evenly along it: a ray meets the share of them
   // on its side of p.
-  auto over = [](const std::vector<uint32_t>& counts, double low, double high, double v) -> double {
-    if (!(v >= low && v <= high)) return 0;
-    const double at = high > low ? (v - low) / (high - low) * static_cast<double>(counts.size()) : 0;
-    return counts[std::min(static_cast<size_t>(at), counts.size() - 1)];
+  auto over = [](const EdgeSlices& slices, double low, double high, double v) -> double {
+    return v >= low && v <= high ? slices.EdgesOver(slices.SliceOf(v)) : 0;
   };
   auto share = [](double low, double high, double from, double to) {
     return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
   };
-  const double row = over(edgesOverRow_, minY_, maxY_, p.y), column = over(edgesOverColumn_, minX_, maxX_, p.x);
+  const double row = over(rows_, minY_, maxY_, p.y), column = over(columns_, minX_, maxX_, p.x);
   const double expected[4] = {row * share(minX_, maxX_, p.x, maxX_), row * share(minX_, maxX_, minX_, p.x),
                               column * share(minY_, maxY_, p.y, maxY_), column * share(minY_, maxY_, minY_, p.y)};
   // The rightward ray unless another is expected to meet fewer edges.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "BoxIndex.h"
@@ -43,6 +45,35 @@ int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p,
 // How far from p rounding may put a point computed to lie on an edge near p.
 double RoundingReach(const ClipVertex& p);
 
+// The edges over each of equal slices of a path's box along one axis (columns along x,
+// rows along y): a ray along the other axis, or a small box within one slice, needs only
+// the edges listed over its slice. An axis over which the edges would be listed too many
+// times (long edges across many slices) keeps only the counts.
+class EdgeSlices {
+ public:
+  // The spans of the edges' boxes along the axis, by edge id.
+  void Build(const std::vector<std::pair<double, double>>& spans, double low, double high);
+  size_t Count() const { return counts_.size(); }
+  bool Listed() const { return !start_.empty(); }
+  // The slice v falls in; values outside [low, high] fall in the end slices.
+  size_t SliceOf(double v) const {
+    const double at = (v - low_) * scale_;
+    const double last = static_cast<double>(counts_.size() - 1);
+    return at >= 0 ? static_cast<size_t>(at < last ? at : last) : 0;
+  }
+  uint32_t EdgesOver(size_t slice) const { return counts_[slice]; }
+  template <typename Visit>
+  void ForEachOver(size_t slice, Visit&& visit) const {
+    for (uint32_t k = start_[slice]; k < start_[slice + 1]; ++k) visit(ids_[k]);
+  }
+
+ private:
+  double low_ = 0, scale_ = 0;
+  std::vector<uint32_t> counts_;
+  std::vector<uint32_t> start_;  // per slice, where its edges begin in ids_; one more at the end
+  std::vector<uint32_t> ids_;
+};
+
 class PathEdgeIndex {
  public:
   struct Edge {
@@ -59,7 +90,7 @@ class PathEdgeIndex {
   // Edges whose boxes meet the square of half-width `reach` around p.
   template <typename Visit>
   void Near(const ClipVertex& p, double reach, Visit&& visit) const {
-    index_.Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach, [&](uint32_t id) { visit(edges_[id]); });
+    Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach, visit);
   }
   // Edges whose boxes meet the ray from p in the given direction.
   template <typename Visit>
@@ -68,7 +99,7 @@ class PathEdgeIndex {
     const double maxX = direction == RayDirection::kRight ? HUGE_VAL : p.x;
     const double minY = direction == RayDirection::kDown ? -HUGE_VAL : p.y;
     const double maxY = direction == RayDirection::kUp ? HUGE_VAL : p.y;
-    index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+    Query(minX, minY, maxX, maxY, visit);
   }
   // The ray from p expected to meet the fewest edges: on a path whose edges all run one
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
@@ -76,12 +107,40 @@ class PathEdgeIndex {
   RayDirection FewestCrossingsRay(const ClipVertex& p) const;
 
  private:
+  // Every edge whose box meets [minX, maxX] x [minY, maxY] (closed), once: from the
+  // list over one slice when the query lies within one slice of a listed axis and the
+  // list is short (the shorter list when both are), else from the tree.
+  template <typename Visit>
+  void Query(double minX, double minY, double maxX, double maxY, Visit& visit) const {
+    if (edges_.empty()) return;
+    const size_t row = rows_.SliceOf(minY), column = columns_.SliceOf(minX);
+    const bool byRow = rows_.Listed() && row == rows_.SliceOf(maxY) && rows_.EdgesOver(row) <= kShortList;
+    const bool byColumn =
+        columns_.Listed() && column == columns_.SliceOf(maxX) && columns_.EdgesOver(column) <= kShortList;
+    if (byRow || byColumn) {
+      const bool rowShorter = byRow && (!byColumn || rows_.EdgesOver(row) <= columns_.EdgesOver(column));
+      auto meets = [&](uint32_t id) {
+        const BoxIndex::Box& b = boxes_[id];
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(edges_[id]);
+      };
+      if (rowShorter) {
+        rows_.ForEachOver(row, meets);
+      } else {
+        columns_.ForEachOver(column, meets);
+      }
+      return;
+    }
+    index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+  }
+
+  // Edges a query takes from a slice's list rather than from the tree, at most.
+  static constexpr uint32_t kShortList = 32;
+
   const ClipVertex* path_;
   uint32_t contourCount_ = 0;
   std::vector<Edge> edges_;
+  std::vector<BoxIndex::Box> boxes_;  // by edge id
   BoxIndex index_;
-  // How many edge boxes span each of equal slices of the path's box, across x (columns)
-  // and across y (rows).
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
-  std::vector<uint32_t> edgesOverColumn_, edgesOverRow_;
+  EdgeSlices columns_, rows_;
 };
