@@ -2,11 +2,13 @@
 // start and the open-line clipping, on chains parsed from path text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ContainmentIndex.h"
 #include "PathBooleanEngine.h"
 #include "VertexChain.h"
 
@@ -145,6 +147,70 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
   engine.sweepRunning = 1;
   EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), 0);
   EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), 1);
+}
+
+// The four axis rays tell the same inside for every point on no edge, and the edge
+// index hands out exactly the edges whose boxes meet a ray or a small box, whether it
+// answers from its slices' lists or from its tree. Points are taken on the vertices'
+// own lines, where half-open counting decides; the comb's long teeth (few edges over
+// each row, all over each column) put both routes to work.
+TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
+  std::string comb = "M 0 0";
+  for (int k = 1; k <= 12; ++k) comb += " L " + std::to_string(k * 10) + " " + std::to_string(k % 2 == 1 ? 100 : 0);
+  comb += " Z M 40 40 L 60 35 L 60 60 L 40 60 Z";
+  Parse(comb.c_str(), "M 0 50 L 120 55 L 120 65 L 0 60 Z");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->nextContour, nullptr);
+  const PathEdgeIndex index(a);
+  engine.tolerance = 0;
+  const PathBooleanEngine::ContainmentScope scope(engine, a, nullptr);
+  std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edges;
+  for (ClipVertex* c = a; c != nullptr; c = c->nextContour)
+    ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) { edges.emplace_back(&s, &e); });
+  auto meets = [](const ClipVertex& s, const ClipVertex& e, double x0, double y0, double x1, double y1) {
+    return std::min(s.x, e.x) <= x1 && std::max(s.x, e.x) >= x0 && std::min(s.y, e.y) <= y1 && std::max(s.y, e.y) >= y0;
+  };
+  const RayDirection directions[] = {RayDirection::kRight, RayDirection::kLeft, RayDirection::kUp, RayDirection::kDown};
+  int checked = 0;
+  for (double x = -5; x <= 125; x += 2.5) {
+    for (double y = -5; y <= 105; y += 2.5) {
+      const ClipVertex p = At(x, y);
+      bool onEdge = false;
+      for (const auto& [s, e] : edges) onEdge = onEdge || RayCrossing(*s, *e, p) < 0;
+      int parities[4];
+      for (int d = 0; d < 4; ++d) {
+        int crossings = 0;
+        for (const auto& [s, e] : edges) crossings += std::max(RayCrossing(*s, *e, p, directions[d]), 0);
+        parities[d] = crossings & 1;
+        std::vector<const ClipVertex*> expected, visited;
+        for (const auto& [s, e] : edges) {
+          const bool left = directions[d] == RayDirection::kLeft, right = directions[d] == RayDirection::kRight;
+          const bool down = directions[d] == RayDirection::kDown, up = directions[d] == RayDirection::kUp;
+          if (meets(*s, *e, left ? -HUGE_VAL : x, down ? -HUGE_VAL : y, right ? HUGE_VAL : x, up ? HUGE_VAL : y))
+            expected.push_back(s);
+        }
+        index.AlongRay(p, [&](const PathEdgeIndex::Edge& edge) { visited.push_back(edge.start); }, directions[d]);
+        std::sort(expected.begin(), expected.end());
+        std::sort(visited.begin(), visited.end());
+        EXPECT_EQ(visited, expected) << "ray " << d << " from " << x << "," << y;
+      }
+      if (!onEdge) {
+        EXPECT_EQ(parities[1], parities[0]) << x << "," << y;
+        EXPECT_EQ(parities[2], parities[0]) << x << "," << y;
+        EXPECT_EQ(parities[3], parities[0]) << x << "," << y;
+        EXPECT_EQ(parities[0], engine.InsideTest(p, a, 0, 120)) << x << "," << y;
+        ++checked;
+      }
+      std::vector<const ClipVertex*> expected, visited;
+      for (const auto& [s, e] : edges)
+        if (meets(*s, *e, x - 0.5, y - 0.5, x + 0.5, y + 0.5)) expected.push_back(s);
+      index.Near(p, 0.5, [&](const PathEdgeIndex::Edge& edge) { visited.push_back(edge.start); });
+      std::sort(expected.begin(), expected.end());
+      std::sort(visited.begin(), visited.end());
+      EXPECT_EQ(visited, expected) << "near " << x << "," << y;
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 TEST_F(EngineFixture, MarkInsideAnswersForPlainVerticesThatStartAnEdge) {
