@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "ContainmentIndex.h"
@@ -48,6 +49,13 @@ constexpr size_t kMostSlices = 1024;
 // over whole groups of edges away from a query at once.
 constexpr size_t kListedEntriesPerEdge = 8;
 constexpr size_t kListedEntriesPerSlice = 16;
+// Contours of up to this many edges have their crossings with a ray counted edge by
+// edge; longer ones from a tree over their edges.
+constexpr uint32_t kDirectlyCountedEdges = 32;
+// The contours that may hold a point are asked one by one while their edges are no
+// more than this share of the path's (one in eight); beyond, one ray over the whole
+// path's tree costs less.
+constexpr size_t kHoldingShare = 8;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
@@ -91,12 +99,14 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
   // on a large path; growing the small records below costs less than counting first).
   std::vector<BoxIndex::Box> boxes;
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
+    contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
       boxes.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
                        static_cast<uint32_t>(edges_.size())});
       edges_.push_back({&s, &e, contourCount_});
     });
   }
+  contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
   if (!boxes.empty()) {
     minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
     for (const BoxIndex::Box& b : boxes) {
@@ -255,8 +265,29 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
   if (path->nextContour == nullptr) return {0};
   const PathEdgeIndex index(path);
   ChargeWork(index.ContourCount());
+  // Only a contour whose box holds a point can hold it or pass through it (a point off
+  // a closed contour's box is outside it, and every ray from there crosses it an even
+  // number of times): the contours are asked by their boxes first, and only the edges
+  // of those that can hold the point are counted, from a tree of their own on long
+  // contours.
+  std::vector<BoxIndex::Box> contourBoxes;
+  for (uint32_t c = 0; c < index.ContourCount(); ++c) {
+    const auto [first, last] = index.EdgesOf(c);
+    if (first == last) continue;
+    BoxIndex::Box box = index.BoxOf(first);
+    for (uint32_t id = first + 1; id < last; ++id) {
+      const BoxIndex::Box& b = index.BoxOf(id);
+      box.minX = std::min(box.minX, b.minX), box.minY = std::min(box.minY, b.minY);
+      box.maxX = std::max(box.maxX, b.maxX), box.maxY = std::max(box.maxY, b.maxY);
+    }
+    box.id = c;
+    contourBoxes.push_back(box);
+  }
+  BoxIndex holders;
+  holders.Build(std::move(contourBoxes));
+  std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
   std::vector<uint8_t> parity(index.ContourCount(), 0);
-  std::vector<uint32_t> touched;
+  std::vector<uint32_t> touched, holding;
   uint32_t ordinal = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
     // A point of p clear of every other contour decides; with touching contours the
@@ -303,16 +334,53 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
     // A contour the test point lies on is told by the test below whichever way the ray
     // runs; for the others every ray counts crossings of the same parity.
     const RayDirection direction = index.FewestCrossingsRay(test);
-    index.AlongRay(
-        test,
-        [&](const PathEdgeIndex::Edge& edge) {
+    holding.clear();
+    size_t holdingEdges = 0;
+    holders.Query(test.x, test.y, test.x, test.y, [&](uint32_t holder) {
+      if (holder == ordinal) return;
+      holding.push_back(holder);
+      const auto [first, last] = index.EdgesOf(holder);
+      holdingEdges += last - first;
+    });
+    if (holdingEdges * kHoldingShare > index.EdgeCount()) {
+      // Most edges belong to contours that may hold the point: one ray over all of them.
+      index.AlongRay(
+          test,
+          [&](const PathEdgeIndex::Edge& edge) {
+            ChargeWork(1);
+            if (edge.contour == ordinal) return;
+            if (RayCrossing(*edge.start, *edge.end, test, direction) == 0) return;
+            if (parity[edge.contour] == 0) touched.push_back(edge.contour);
+            parity[edge.contour] ^= 1;
+          },
+          direction);
+    } else {
+      for (const uint32_t holder : holding) {
+        int crossings = 0;
+        auto count = [&](uint32_t id) {
           ChargeWork(1);
-          if (edge.contour == ordinal) return;
-          if (RayCrossing(*edge.start, *edge.end, test, direction) == 0) return;
-          if (parity[edge.contour] == 0) touched.push_back(edge.contour);
-          parity[edge.contour] ^= 1;
-        },
-        direction);
+          const PathEdgeIndex::Edge& edge = index.At(id);
+          crossings += RayCrossing(*edge.start, *edge.end, test, direction) != 0 ? 1 : 0;
+        };
+        const auto [first, last] = index.EdgesOf(holder);
+        if (last - first <= kDirectlyCountedEdges) {
+          for (uint32_t id = first; id < last; ++id) count(id);
+        } else {
+          std::unique_ptr<BoxIndex>& tree = edgeTrees[holder];
+          if (tree == nullptr) {
+            tree = std::make_unique<BoxIndex>();
+            tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
+          }
+          const bool left = direction == RayDirection::kLeft, right = direction == RayDirection::kRight;
+          const bool down = direction == RayDirection::kDown, up = direction == RayDirection::kUp;
+          tree->Query(left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
+                      up ? HUGE_VAL : test.y, count);
+        }
+        if ((crossings & 1) == 0) continue;
+        touched.push_back(holder);
+        parity[holder] = 1;
+      }
+    }
     // A contour the test point lies on counts as holding it.
     index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
       if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;

@@ -85,7 +85,11 @@ class PathEdgeIndex {
   explicit PathEdgeIndex(const ClipVertex* path);
   const ClipVertex* Path() const { return path_; }
   uint32_t ContourCount() const { return contourCount_; }
+  uint32_t EdgeCount() const { return static_cast<uint32_t>(edges_.size()); }
   const Edge& At(uint32_t id) const { return edges_[id]; }
+  const BoxIndex::Box& BoxOf(uint32_t id) const { return boxes_[id]; }
+  // The edges of the contour at this position in the path's list: ids first to last - 1.
+  std::pair<uint32_t, uint32_t> EdgesOf(uint32_t contour) const { return {contourStart_[contour], contourStart_[contour + 1]}; }
 
   // Edges whose boxes meet the square of half-width `reach` around p.
   template <typename Visit>
@@ -139,7 +143,8 @@ class PathEdgeIndex {
   const ClipVertex* path_;
   uint32_t contourCount_ = 0;
   std::vector<Edge> edges_;
-  std::vector<BoxIndex::Box> boxes_;  // by edge id
+  std::vector<uint32_t> contourStart_;  // per contour, its first edge; one more at the end
+  std::vector<BoxIndex::Box> boxes_;    // by edge id
   BoxIndex index_;
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   EdgeSlices columns_, rows_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -232,6 +233,39 @@ TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
   EXPECT_EQ(engine.RecordOf(a).direction, 2);
   EXPECT_EQ(engine.RecordOf(a->nextContour).direction, 1);
   EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, 2);
+}
+
+// Many small holes in a long outline: each hole's depth comes from the few contours
+// whose boxes hold its point (the outline's crossings counted from a tree of its own),
+// and a contour that touches another at a corner is judged at a point clear of it.
+TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongOutline) {
+  std::string text;
+  for (int k = 0; k < 64; ++k) {
+    const double angle = 6.283185307179586 * k / 64;
+    text += (k == 0 ? "M " : " L ") + std::to_string(100 + 90 * std::cos(angle)) + " " +
+            std::to_string(100 + 90 * std::sin(angle));
+  }
+  text += " Z";
+  std::vector<int> expected{0};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const int x = 50 + 25 * column, y = 50 + 25 * row;
+      text += " M " + std::to_string(x) + " " + std::to_string(y) + " L " + std::to_string(x + 10) + " " +
+              std::to_string(y) + " L " + std::to_string(x + 10) + " " + std::to_string(y + 10) + " L " +
+              std::to_string(x) + " " + std::to_string(y + 10) + " Z";
+      expected.push_back(1);
+    }
+  }
+  // An island in the first hole, and a square inside the outline touching the last
+  // hole's corner from outside it.
+  text += " M 52 52 L 58 52 L 58 58 L 52 58 Z M 135 135 L 140 135 L 140 140 L 135 140 Z";
+  expected.push_back(2);
+  expected.push_back(1);
+  Parse(text.c_str(), "");
+  ASSERT_NE(a, nullptr);
+  // The chain lists the text's contours in reverse.
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(engine.NestingDepths(a), expected);
 }
 
 TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
