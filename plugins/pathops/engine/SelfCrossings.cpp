@@ -481,9 +481,7 @@ namespace {
 // Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
 // from direction a to direction b.
 bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d) {
-  const int ab = Orient2D(origin, a, b);
-  const int ad = Orient2D(origin, a, d), db = Orient2D(origin, d, b);
-  if (ab > 0) return ad > 0 && db > 0;
+  if (Orient2D(origin, a, b) > 0) return Orient2D(origin, a, d) > 0 && Orient2D(origin, d, b) > 0;
   // A sweep of half a turn or more: inside unless within the other side.
   return !(Orient2D(origin, b, d) >= 0 && Orient2D(origin, d, a) >= 0);
 }
@@ -554,9 +552,9 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
       ClipVertex probe = *v;
       probe.x = v->x + dx, probe.y = v->y + dy;
-      if (std::hypot(dx, dy) < 1e-12 || !InsideSweep(*v, from, to, probe)) {
-        const double turn = std::hypot(dx, dy) < 1e-12 ? 1 : -1;
-        if (turn > 0) {
+      const bool straight = std::hypot(dx, dy) < 1e-12;
+      if (straight || !InsideSweep(*v, from, to, probe)) {
+        if (straight) {
           dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
         } else {
           dx = -dx, dy = -dy;
