@@ -49,6 +49,11 @@ constexpr size_t kMostSlices = 1024;
 // over whole groups of edges away from a query at once.
 constexpr size_t kListedEntriesPerEdge = 8;
 constexpr size_t kListedEntriesPerSlice = 16;
+// Counting and listing the edges over slices costs about a pass over the edges; a ray
+// along the slices saves about a walk down the tree. A path is sliced once it has been
+// asked for one ray per this many edges, and at least kFewestRaysSliced.
+constexpr size_t kEdgesPerRaySliced = 16;
+constexpr size_t kFewestRaysSliced = 64;
 // Contours of up to this many edges have their crossings with a ray counted edge by
 // edge; longer ones from a tree over their edges.
 constexpr uint32_t kDirectlyCountedEdges = 32;
@@ -107,24 +112,29 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
     });
   }
   contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
-  if (!boxes.empty()) {
-    minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
-    for (const BoxIndex::Box& b : boxes) {
-      minX_ = std::min(minX_, b.minX), minY_ = std::min(minY_, b.minY);
-      maxX_ = std::max(maxX_, b.maxX), maxY_ = std::max(maxY_, b.maxY);
-    }
-    std::vector<std::pair<double, double>> spans(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) spans[i] = {boxes[i].minX, boxes[i].maxX};
-    columns_.Build(spans, minX_, maxX_);
-    for (size_t i = 0; i < boxes.size(); ++i) spans[i] = {boxes[i].minY, boxes[i].maxY};
-    rows_.Build(spans, minY_, maxY_);
-  }
   boxes_ = boxes;
   index_.Build(std::move(boxes));
 }
 
+void PathEdgeIndex::Slice() const {
+  minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
+  for (const BoxIndex::Box& b : boxes_) {
+    minX_ = std::min(minX_, b.minX), minY_ = std::min(minY_, b.minY);
+    maxX_ = std::max(maxX_, b.maxX), maxY_ = std::max(maxY_, b.maxY);
+  }
+  std::vector<std::pair<double, double>> spans(boxes_.size());
+  for (size_t i = 0; i < boxes_.size(); ++i) spans[i] = {boxes_[i].minX, boxes_[i].maxX};
+  columns_.Build(spans, minX_, maxX_);
+  for (size_t i = 0; i < boxes_.size(); ++i) spans[i] = {boxes_[i].minY, boxes_[i].maxY};
+  rows_.Build(spans, minY_, maxY_);
+}
+
 RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
   if (edges_.empty()) return RayDirection::kRight;
+  if (rows_.Count() == 0) {
+    if (++raysAsked_ < std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
+    Slice();
+  }
   // The edges over p's row (column) spread evenly along it: a ray meets the share of them
   // on its side of p.
   auto over = [](const EdgeSlices& slices, double low, double high, double v) -> double {

@@ -107,7 +107,7 @@ class PathEdgeIndex {
   }
   // The ray from p expected to meet the fewest edges: on a path whose edges all run one
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
-  // them all.
+  // them all. (The rightward ray while few rays have been asked for.)
   RayDirection FewestCrossingsRay(const ClipVertex& p) const;
 
  private:
@@ -117,11 +117,15 @@ class PathEdgeIndex {
   template <typename Visit>
   void Query(double minX, double minY, double maxX, double maxY, Visit& visit) const {
     if (edges_.empty()) return;
-    const size_t row = rows_.SliceOf(minY), column = columns_.SliceOf(minX);
-    const bool byRow = rows_.Listed() && row == rows_.SliceOf(maxY) && rows_.EdgesOver(row) <= kShortList;
-    const bool byColumn =
-        columns_.Listed() && column == columns_.SliceOf(maxX) && columns_.EdgesOver(column) <= kShortList;
-    if (byRow || byColumn) {
+    if (rows_.Listed() || columns_.Listed()) {
+      const size_t row = rows_.SliceOf(minY), column = columns_.SliceOf(minX);
+      const bool byRow = rows_.Listed() && row == rows_.SliceOf(maxY) && rows_.EdgesOver(row) <= kShortList;
+      const bool byColumn =
+          columns_.Listed() && column == columns_.SliceOf(maxX) && columns_.EdgesOver(column) <= kShortList;
+      if (!byRow && !byColumn) {
+        index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+        return;
+      }
       const bool rowShorter = byRow && (!byColumn || rows_.EdgesOver(row) <= columns_.EdgesOver(column));
       auto meets = [&](uint32_t id) {
         const BoxIndex::Box& b = boxes_[id];
@@ -136,6 +140,7 @@ class PathEdgeIndex {
     }
     index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
   }
+  void Slice() const;
 
   // Edges a query takes from a slice's list rather than from the tree, at most.
   static constexpr uint32_t kShortList = 32;
@@ -146,6 +151,9 @@ class PathEdgeIndex {
   std::vector<uint32_t> contourStart_;  // per contour, its first edge; one more at the end
   std::vector<BoxIndex::Box> boxes_;    // by edge id
   BoxIndex index_;
-  double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
-  EdgeSlices columns_, rows_;
+  mutable double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  // Made once enough rays have been asked for to pay for them; until then rays run
+  // towards larger x and every query asks the tree.
+  mutable size_t raysAsked_ = 0;
+  mutable EdgeSlices columns_, rows_;
 };

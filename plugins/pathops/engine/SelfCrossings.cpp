@@ -552,15 +552,16 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
       ClipVertex probe = *v;
       probe.x = v->x + dx, probe.y = v->y + dy;
-      const bool straight = std::hypot(dx, dy) < 1e-12;
+      double length = std::hypot(dx, dy);  // the same after turning round
+      const bool straight = length < 1e-12;
       if (straight || !InsideSweep(*v, from, to, probe)) {
         if (straight) {
           dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
+          length = std::hypot(dx, dy);
         } else {
           dx = -dx, dy = -dy;
         }
       }
-      const double length = std::hypot(dx, dy);
       const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
       const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
       moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});

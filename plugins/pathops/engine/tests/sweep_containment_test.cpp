@@ -152,9 +152,10 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
 
 // The four axis rays tell the same inside for every point on no edge, and the edge
 // index hands out exactly the edges whose boxes meet a ray or a small box, whether it
-// answers from its slices' lists or from its tree. Points are taken on the vertices'
-// own lines, where half-open counting decides; the comb's long teeth (few edges over
-// each row, all over each column) put both routes to work.
+// answers from its slices' lists (made once enough rays have been asked for) or from
+// its tree. Points are taken on the vertices' own lines, where half-open counting
+// decides; the comb's long teeth (all over each row, few over each column) put both
+// routes to work.
 TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
   std::string comb = "M 0 0";
   for (int k = 1; k <= 12; ++k) comb += " L " + std::to_string(k * 10) + " " + std::to_string(k % 2 == 1 ? 100 : 0);
@@ -176,6 +177,7 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
   for (double x = -5; x <= 125; x += 2.5) {
     for (double y = -5; y <= 105; y += 2.5) {
       const ClipVertex p = At(x, y);
+      index.FewestCrossingsRay(p);
       bool onEdge = false;
       for (const auto& [s, e] : edges) onEdge = onEdge || RayCrossing(*s, *e, p) < 0;
       int parities[4];
