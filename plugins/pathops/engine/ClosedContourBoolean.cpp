@@ -114,9 +114,10 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   };
 
   auto traceFrom = [&](ClipVertex* c) {
+    TraversalScan scan;
     for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
       bool wrapped = false;
-      ClipVertex* start = FindTraversalStart(c, trace, wrapped);
+      ClipVertex* start = FindTraversalStart(c, trace, wrapped, &scan);
       if (start == nullptr) break;
       if (wrapped) {
         ClipVertex* q = start->partner;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include "ContainmentIndex.h"
@@ -23,22 +24,74 @@ bool WithinEdgeBox(const ClipVertex& p, const ClipVertex& s, const ClipVertex& e
 
 }  // namespace
 
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, bool leftwards) {
-  const bool straddles = (s.y > p.y) != (e.y > p.y);
-  if (!straddles && !(s.y == p.y || e.y == p.y)) return 0;
-  const int o = Orient2D(s, e, p);
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, RayDirection direction) {
+  const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
+  // Along the ray and across it: a vertical ray is a horizontal one with the axes
+  // swapped, which mirrors the plane and so turns every orientation round.
+  const double sAcross = horizontal ? s.y : s.x, eAcross = horizontal ? e.y : e.x, pAcross = horizontal ? p.y : p.x;
+  const bool straddles = (sAcross > pAcross) != (eAcross > pAcross);
+  if (!straddles && !(sAcross == pAcross || eAcross == pAcross)) return 0;
+  const int o = horizontal ? Orient2D(s, e, p) : -Orient2D(s, e, p);
   if (o == 0 && WithinEdgeBox(p, s, e)) return -1;
   if (!straddles) return 0;
-  // p on the left of an upward edge: the edge lies on the ray towards larger x.
-  const bool pLeftOfEdge = e.y > s.y ? o > 0 : o < 0;
-  return pLeftOfEdge != leftwards && o != 0 ? 1 : 0;
+  // p on the left of an edge running up the across axis: the edge lies on the ray towards
+  // larger values along it.
+  const bool pLeftOfEdge = eAcross > sAcross ? o > 0 : o < 0;
+  const bool backwards = direction == RayDirection::kLeft || direction == RayDirection::kDown;
+  return pLeftOfEdge != backwards && o != 0 ? 1 : 0;
 }
 
 namespace {
-// The shorter ray out of a path's box: it meets fewer edges on average, and the crossings
-// of either ray tell the same for a point on no edge.
-bool LeftwardsShorter(const ClipVertex& p, double minX, double maxX) { return p.x - minX < maxX - p.x; }
+// At most this many slices of a path's box along each axis.
+constexpr size_t kMostSlices = 1024;
+// An axis lists its edges over its slices when that takes no more entries than this
+// many per edge, and per slice, on average: long lists lose to the tree, which passes
+// over whole groups of edges away from a query at once.
+constexpr size_t kListedEntriesPerEdge = 8;
+constexpr size_t kListedEntriesPerSlice = 16;
+// Counting and listing the edges over slices costs about a pass over the edges; a ray
+// along the slices saves about a walk down the tree. A path is sliced once it has been
+// asked for one ray per this many edges, and at least kFewestRaysSliced.
+constexpr size_t kEdgesPerRaySliced = 16;
+constexpr size_t kFewestRaysSliced = 64;
+// Contours of up to this many edges have their crossings with a ray counted edge by
+// edge; longer ones from a tree over their edges.
+constexpr uint32_t kDirectlyCountedEdges = 32;
+// The contours that may hold a point are asked one by one while their edges are no
+// more than this share of the path's (one in eight); beyond, one ray over the whole
+// path's tree costs less.
+constexpr size_t kHoldingShare = 8;
 }  // namespace
+
+void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
+  const size_t slices = std::max<size_t>(1, std::min(spans.size(), kMostSlices));
+  low_ = low;
+  scale_ = high > low ? static_cast<double>(slices) / (high - low) : 0;
+  counts_.assign(slices, 0);
+  start_.clear();
+  ids_.clear();
+  std::vector<int64_t> steps(slices + 1, 0);
+  for (const auto& [from, to] : spans) {
+    ++steps[SliceOf(from)];
+    --steps[SliceOf(to) + 1];
+  }
+  int64_t running = 0;
+  size_t entries = 0;
+  for (size_t k = 0; k < slices; ++k) {
+    counts_[k] = static_cast<uint32_t>(running += steps[k]);
+    entries += counts_[k];
+  }
+  if (entries > kListedEntriesPerEdge * spans.size() + slices || entries > kListedEntriesPerSlice * slices) return;
+  start_.resize(slices + 1);
+  start_[0] = 0;
+  for (size_t k = 0; k < slices; ++k) start_[k + 1] = start_[k] + counts_[k];
+  ids_.resize(entries);
+  std::vector<uint32_t> filled(start_.begin(), start_.end() - 1);
+  for (uint32_t id = 0; id < spans.size(); ++id) {
+    const size_t last = SliceOf(spans[id].second);
+    for (size_t k = SliceOf(spans[id].first); k <= last; ++k) ids_[filled[k]++] = id;
+  }
+}
 
 double RoundingReach(const ClipVertex& p) {
   // A few hundred units in the last place of the coordinates: computed crossing points
@@ -51,13 +104,53 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
   // on a large path; growing the small records below costs less than counting first).
   std::vector<BoxIndex::Box> boxes;
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
+    contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
       boxes.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
                        static_cast<uint32_t>(edges_.size())});
       edges_.push_back({&s, &e, contourCount_});
     });
   }
+  contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
+  boxes_ = boxes;
   index_.Build(std::move(boxes));
+}
+
+void PathEdgeIndex::Slice() const {
+  minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
+  for (const BoxIndex::Box& b : boxes_) {
+    minX_ = std::min(minX_, b.minX), minY_ = std::min(minY_, b.minY);
+    maxX_ = std::max(maxX_, b.maxX), maxY_ = std::max(maxY_, b.maxY);
+  }
+  std::vector<std::pair<double, double>> spans(boxes_.size());
+  for (size_t i = 0; i < boxes_.size(); ++i) spans[i] = {boxes_[i].minX, boxes_[i].maxX};
+  columns_.Build(spans, minX_, maxX_);
+  for (size_t i = 0; i < boxes_.size(); ++i) spans[i] = {boxes_[i].minY, boxes_[i].maxY};
+  rows_.Build(spans, minY_, maxY_);
+}
+
+RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
+  if (edges_.empty()) return RayDirection::kRight;
+  if (rows_.Count() == 0) {
+    if (++raysAsked_ < std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
+    Slice();
+  }
+  // The edges over p's row (column) spread evenly along it: a ray meets the share of them
+  // on its side of p.
+  auto over = [](const EdgeSlices& slices, double low, double high, double v) -> double {
+    return v >= low && v <= high ? slices.EdgesOver(slices.SliceOf(v)) : 0;
+  };
+  auto share = [](double low, double high, double from, double to) {
+    return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
+  };
+  const double row = over(rows_, minY_, maxY_, p.y), column = over(columns_, minX_, maxX_, p.x);
+  const double expected[4] = {row * share(minX_, maxX_, p.x, maxX_), row * share(minX_, maxX_, minX_, p.x),
+                              column * share(minY_, maxY_, p.y, maxY_), column * share(minY_, maxY_, minY_, p.y)};
+  // The rightward ray unless another is expected to meet fewer edges.
+  size_t best = 0;
+  for (size_t k = 1; k < 4; ++k)
+    if (expected[k] < expected[best]) best = k;
+  return static_cast<RayDirection>(best);
 }
 
 void PathBooleanEngine::PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY,
@@ -128,16 +221,16 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
       }
     }
     int crossings = 0;
-    // Off the boundary (answered above) either ray gives the answer; during the sweep a
+    // Off the boundary (answered above) any ray gives the answer; during the sweep a
     // point may lie on an edge, and only the ray towards larger x is taken there.
-    const bool leftwards = !sweepRunning && LeftwardsShorter(point, minX, maxX);
+    const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point);
     index->AlongRay(
         point,
         [&](const PathEdgeIndex::Edge& edge) {
           ChargeWork(1);
-          crossings += std::max(RayCrossing(*edge.start, *edge.end, point, leftwards), 0);
+          crossings += std::max(RayCrossing(*edge.start, *edge.end, point, direction), 0);
         },
-        leftwards);
+        direction);
     return crossings & 1;
   }
   int sum = 0;
@@ -182,10 +275,29 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
   if (path->nextContour == nullptr) return {0};
   const PathEdgeIndex index(path);
   ChargeWork(index.ContourCount());
+  // Only a contour whose box holds a point can hold it or pass through it (a point off
+  // a closed contour's box is outside it, and every ray from there crosses it an even
+  // number of times): the contours are asked by their boxes first, and only the edges
+  // of those that can hold the point are counted, from a tree of their own on long
+  // contours.
+  std::vector<BoxIndex::Box> contourBoxes;
+  for (uint32_t c = 0; c < index.ContourCount(); ++c) {
+    const auto [first, last] = index.EdgesOf(c);
+    if (first == last) continue;
+    BoxIndex::Box box = index.BoxOf(first);
+    for (uint32_t id = first + 1; id < last; ++id) {
+      const BoxIndex::Box& b = index.BoxOf(id);
+      box.minX = std::min(box.minX, b.minX), box.minY = std::min(box.minY, b.minY);
+      box.maxX = std::max(box.maxX, b.maxX), box.maxY = std::max(box.maxY, b.maxY);
+    }
+    box.id = c;
+    contourBoxes.push_back(box);
+  }
+  BoxIndex holders;
+  holders.Build(std::move(contourBoxes));
+  std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
   std::vector<uint8_t> parity(index.ContourCount(), 0);
-  std::vector<uint32_t> touched;
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  PathBounds(path, minX, maxX, minY, maxY, true);
+  std::vector<uint32_t> touched, holding;
   uint32_t ordinal = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
     // A point of p clear of every other contour decides; with touching contours the
@@ -230,18 +342,55 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
     if (!found) test = best;
     touched.clear();
     // A contour the test point lies on is told by the test below whichever way the ray
-    // runs; for the others either ray counts crossings of the same parity.
-    const bool leftwards = LeftwardsShorter(test, minX, maxX);
-    index.AlongRay(
-        test,
-        [&](const PathEdgeIndex::Edge& edge) {
+    // runs; for the others every ray counts crossings of the same parity.
+    const RayDirection direction = index.FewestCrossingsRay(test);
+    holding.clear();
+    size_t holdingEdges = 0;
+    holders.Query(test.x, test.y, test.x, test.y, [&](uint32_t holder) {
+      if (holder == ordinal) return;
+      holding.push_back(holder);
+      const auto [first, last] = index.EdgesOf(holder);
+      holdingEdges += last - first;
+    });
+    if (holdingEdges * kHoldingShare > index.EdgeCount()) {
+      // Most edges belong to contours that may hold the point: one ray over all of them.
+      index.AlongRay(
+          test,
+          [&](const PathEdgeIndex::Edge& edge) {
+            ChargeWork(1);
+            if (edge.contour == ordinal) return;
+            if (RayCrossing(*edge.start, *edge.end, test, direction) == 0) return;
+            if (parity[edge.contour] == 0) touched.push_back(edge.contour);
+            parity[edge.contour] ^= 1;
+          },
+          direction);
+    } else {
+      for (const uint32_t holder : holding) {
+        int crossings = 0;
+        auto count = [&](uint32_t id) {
           ChargeWork(1);
-          if (edge.contour == ordinal) return;
-          if (RayCrossing(*edge.start, *edge.end, test, leftwards) == 0) return;
-          if (parity[edge.contour] == 0) touched.push_back(edge.contour);
-          parity[edge.contour] ^= 1;
-        },
-        leftwards);
+          const PathEdgeIndex::Edge& edge = index.At(id);
+          crossings += RayCrossing(*edge.start, *edge.end, test, direction) != 0 ? 1 : 0;
+        };
+        const auto [first, last] = index.EdgesOf(holder);
+        if (last - first <= kDirectlyCountedEdges) {
+          for (uint32_t id = first; id < last; ++id) count(id);
+        } else {
+          std::unique_ptr<BoxIndex>& tree = edgeTrees[holder];
+          if (tree == nullptr) {
+            tree = std::make_unique<BoxIndex>();
+            tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
+          }
+          const bool left = direction == RayDirection::kLeft, right = direction == RayDirection::kRight;
+          const bool down = direction == RayDirection::kDown, up = direction == RayDirection::kUp;
+          tree->Query(left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
+                      up ? HUGE_VAL : test.y, count);
+        }
+        if ((crossings & 1) == 0) continue;
+        touched.push_back(holder);
+        parity[holder] = 1;
+      }
+    }
     // A contour the test point lies on counts as holding it.
     index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
       if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;

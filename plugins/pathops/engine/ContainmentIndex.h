@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "BoxIndex.h"
@@ -30,14 +32,47 @@ void ForEachContainmentEdge(const ClipVertex* contour, Visit&& visit) {
     visit(*previous, *first);
 }
 
-// Where a horizontal ray from p towards larger x (or, leftwards, smaller x) meets the
-// edge s-e: 1 for a crossing (counted half-open in y, so that a vertex on the ray counts
-// once), 0 for none, -1 when p lies on the edge. Exact. For a point on no edge of a closed
-// path the two rays cross the path's edges an odd number of times alike.
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, bool leftwards = false);
+// The four axis rays out of a point.
+enum class RayDirection : uint8_t { kRight, kLeft, kUp, kDown };
+
+// Where the ray from p in the given direction meets the edge s-e: 1 for a crossing
+// (counted half-open across the ray, so that a vertex on the ray counts once), 0 for
+// none, -1 when p lies on the edge. Exact. For a point on no edge of a closed path every
+// ray crosses the path's edges an odd number of times alike, so any ray tells the inside.
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p,
+                RayDirection direction = RayDirection::kRight);
 
 // How far from p rounding may put a point computed to lie on an edge near p.
 double RoundingReach(const ClipVertex& p);
+
+// The edges over each of equal slices of a path's box along one axis (columns along x,
+// rows along y): a ray along the other axis, or a small box within one slice, needs only
+// the edges listed over its slice. An axis over which the edges would be listed too many
+// times (long edges across many slices) keeps only the counts.
+class EdgeSlices {
+ public:
+  // The spans of the edges' boxes along the axis, by edge id.
+  void Build(const std::vector<std::pair<double, double>>& spans, double low, double high);
+  size_t Count() const { return counts_.size(); }
+  bool Listed() const { return !start_.empty(); }
+  // The slice v falls in; values outside [low, high] fall in the end slices.
+  size_t SliceOf(double v) const {
+    const double at = (v - low_) * scale_;
+    const double last = static_cast<double>(counts_.size() - 1);
+    return at >= 0 ? static_cast<size_t>(at < last ? at : last) : 0;
+  }
+  uint32_t EdgesOver(size_t slice) const { return counts_[slice]; }
+  template <typename Visit>
+  void ForEachOver(size_t slice, Visit&& visit) const {
+    for (uint32_t k = start_[slice]; k < start_[slice + 1]; ++k) visit(ids_[k]);
+  }
+
+ private:
+  double low_ = 0, scale_ = 0;
+  std::vector<uint32_t> counts_;
+  std::vector<uint32_t> start_;  // per slice, where its edges begin in ids_; one more at the end
+  std::vector<uint32_t> ids_;
+};
 
 class PathEdgeIndex {
  public:
@@ -50,23 +85,75 @@ class PathEdgeIndex {
   explicit PathEdgeIndex(const ClipVertex* path);
   const ClipVertex* Path() const { return path_; }
   uint32_t ContourCount() const { return contourCount_; }
+  uint32_t EdgeCount() const { return static_cast<uint32_t>(edges_.size()); }
   const Edge& At(uint32_t id) const { return edges_[id]; }
+  const BoxIndex::Box& BoxOf(uint32_t id) const { return boxes_[id]; }
+  // The edges of the contour at this position in the path's list: ids first to last - 1.
+  std::pair<uint32_t, uint32_t> EdgesOf(uint32_t contour) const { return {contourStart_[contour], contourStart_[contour + 1]}; }
 
   // Edges whose boxes meet the square of half-width `reach` around p.
   template <typename Visit>
   void Near(const ClipVertex& p, double reach, Visit&& visit) const {
-    index_.Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach, [&](uint32_t id) { visit(edges_[id]); });
+    Query(p.x - reach, p.y - reach, p.x + reach, p.y + reach, visit);
   }
-  // Edges whose boxes meet the ray from p towards larger x (leftwards: smaller x).
+  // Edges whose boxes meet the ray from p in the given direction.
   template <typename Visit>
-  void AlongRay(const ClipVertex& p, Visit&& visit, bool leftwards = false) const {
-    index_.Query(leftwards ? -HUGE_VAL : p.x, p.y, leftwards ? p.x : HUGE_VAL, p.y,
-                 [&](uint32_t id) { visit(edges_[id]); });
+  void AlongRay(const ClipVertex& p, Visit&& visit, RayDirection direction = RayDirection::kRight) const {
+    const double minX = direction == RayDirection::kLeft ? -HUGE_VAL : p.x;
+    const double maxX = direction == RayDirection::kRight ? HUGE_VAL : p.x;
+    const double minY = direction == RayDirection::kDown ? -HUGE_VAL : p.y;
+    const double maxY = direction == RayDirection::kUp ? HUGE_VAL : p.y;
+    Query(minX, minY, maxX, maxY, visit);
   }
+  // The ray from p expected to meet the fewest edges: on a path whose edges all run one
+  // way (long teeth side by side) a ray along them meets a few where a ray across meets
+  // them all. (The rightward ray while few rays have been asked for.)
+  RayDirection FewestCrossingsRay(const ClipVertex& p) const;
 
  private:
+  // Every edge whose box meets [minX, maxX] x [minY, maxY] (closed), once: from the
+  // list over one slice when the query lies within one slice of a listed axis and the
+  // list is short (the shorter list when both are), else from the tree.
+  template <typename Visit>
+  void Query(double minX, double minY, double maxX, double maxY, Visit& visit) const {
+    if (edges_.empty()) return;
+    if (rows_.Listed() || columns_.Listed()) {
+      const size_t row = rows_.SliceOf(minY), column = columns_.SliceOf(minX);
+      const bool byRow = rows_.Listed() && row == rows_.SliceOf(maxY) && rows_.EdgesOver(row) <= kShortList;
+      const bool byColumn =
+          columns_.Listed() && column == columns_.SliceOf(maxX) && columns_.EdgesOver(column) <= kShortList;
+      if (!byRow && !byColumn) {
+        index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+        return;
+      }
+      const bool rowShorter = byRow && (!byColumn || rows_.EdgesOver(row) <= columns_.EdgesOver(column));
+      auto meets = [&](uint32_t id) {
+        const BoxIndex::Box& b = boxes_[id];
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(edges_[id]);
+      };
+      if (rowShorter) {
+        rows_.ForEachOver(row, meets);
+      } else {
+        columns_.ForEachOver(column, meets);
+      }
+      return;
+    }
+    index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+  }
+  void Slice() const;
+
+  // Edges a query takes from a slice's list rather than from the tree, at most.
+  static constexpr uint32_t kShortList = 32;
+
   const ClipVertex* path_;
   uint32_t contourCount_ = 0;
   std::vector<Edge> edges_;
+  std::vector<uint32_t> contourStart_;  // per contour, its first edge; one more at the end
+  std::vector<BoxIndex::Box> boxes_;    // by edge id
   BoxIndex index_;
+  mutable double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  // Made once enough rays have been asked for to pay for them; until then rays run
+  // towards larger x and every query asks the tree.
+  mutable size_t raysAsked_ = 0;
+  mutable EdgeSlices columns_, rows_;
 };

@@ -124,7 +124,13 @@ class PathBooleanEngine {
   void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
 
   // Traversal decisions.
-  ClipVertex* FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped);
+  // Where the last walk for a start from one vertex stopped, so that the next walk from
+  // it (while the tracer only marks vertices visited) goes on from there.
+  struct TraversalScan {
+    ClipVertex* stoppedAt = nullptr;
+    bool clean = true;  // whether the ring seen up to there was all unvisited boundary
+  };
+  ClipVertex* FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped, TraversalScan* scan = nullptr);
   ClipVertex* FindOverlapLoop(ClipVertex* vertex, int32_t wanted);
   int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, int32_t wanted);
   bool CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int32_t second, ClipVertex* origin);

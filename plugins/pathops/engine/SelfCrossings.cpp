@@ -16,8 +16,8 @@
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
 #include "PathBooleanEngine.h"
-#include "PlaceOrder.h"
 #include "SegmentGeometry.h"
+#include "SharedPlaces.h"
 #include "VertexChain.h"
 
 namespace {
@@ -63,19 +63,42 @@ struct HalfEdge {
   size_t pass;
 };
 
-// The leaving pass for each arriving pass at one meeting point (indices into passes).
-std::vector<size_t> JoinPasses(const ClipVertex& origin, const std::vector<Pass>& passes) {
+// Half-edges of this many or fewer are put in angular order by insertion, without the
+// buffer a library stable sort takes; nearly every meeting point has two passes.
+constexpr size_t kFewHalfEdges = 32;
+
+// The room JoinPasses works in, kept from one meeting point to the next.
+struct JoinScratch {
   std::vector<HalfEdge> around;
-  around.reserve(2 * passes.size());
+  std::vector<size_t> at;
+  std::vector<size_t> open;
+  std::vector<size_t> leavingFor;
+};
+
+// The leaving pass for each arriving pass at one meeting point (indices into passes), in
+// scratch.leavingFor.
+void JoinPasses(const ClipVertex& origin, const std::vector<Pass>& passes, JoinScratch& scratch) {
+  std::vector<HalfEdge>& around = scratch.around;
+  around.clear();
   for (size_t i = 0; i < passes.size(); ++i) {
     around.push_back({passes[i].from, false, i});
     around.push_back({passes[i].to, true, i});
   }
-  std::stable_sort(around.begin(), around.end(), [&](const HalfEdge& a, const HalfEdge& b) {
-    return AngleBefore(origin, *a.towards, *b.towards);
-  });
+  auto before = [&](const HalfEdge& a, const HalfEdge& b) { return AngleBefore(origin, *a.towards, *b.towards); };
+  if (around.size() <= kFewHalfEdges) {
+    // Insertion keeps equal directions in their order, as a stable sort does.
+    for (size_t k = 1; k < around.size(); ++k) {
+      const HalfEdge h = around[k];
+      size_t j = k;
+      for (; j > 0 && before(h, around[j - 1]); --j) around[j] = around[j - 1];
+      around[j] = h;
+    }
+  } else {
+    std::stable_sort(around.begin(), around.end(), before);
+  }
   const size_t n = around.size();
-  std::vector<size_t> at(n);
+  std::vector<size_t>& at = scratch.at;
+  at.resize(n);
   for (size_t k = 0; k < n; ++k) at[2 * around[k].pass + (around[k].leaving ? 1 : 0)] = k;
   // The contour's own pairing stands when no two of its pairs interleave.
   auto between = [&](size_t from, size_t to, size_t k) {
@@ -87,10 +110,11 @@ std::vector<size_t> JoinPasses(const ClipVertex& origin, const std::vector<Pass>
       interleaved = between(at[2 * i], at[2 * i + 1], at[2 * j]) != between(at[2 * i], at[2 * i + 1], at[2 * j + 1]);
     }
   }
-  std::vector<size_t> leavingFor(passes.size());
+  std::vector<size_t>& leavingFor = scratch.leavingFor;
+  leavingFor.assign(passes.size(), 0);
   if (!interleaved) {
     for (size_t i = 0; i < passes.size(); ++i) leavingFor[i] = i;
-    return leavingFor;
+    return;
   }
   // Otherwise arriving and leaving edges are matched like brackets, from the place
   // after which no prefix has more leaving than arriving edges: the pairs nest.
@@ -100,7 +124,8 @@ std::vector<size_t> JoinPasses(const ClipVertex& origin, const std::vector<Pass>
     balance += around[k].leaving ? -1 : 1;
     if (balance < lowest) lowest = balance, start = k + 1;
   }
-  std::vector<size_t> open;
+  std::vector<size_t>& open = scratch.open;
+  open.clear();
   for (size_t step = 0; step < n; ++step) {
     const HalfEdge& h = around[(start + step) % n];
     if (!h.leaving) {
@@ -110,7 +135,6 @@ std::vector<size_t> JoinPasses(const ClipVertex& origin, const std::vector<Pass>
       open.pop_back();
     }
   }
-  return leavingFor;
 }
 
 }  // namespace
@@ -362,29 +386,22 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   previous.resize(n);
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
 
-  // Places passed more than once (ring positions sorted by place), and the joins there.
-  std::vector<size_t> byPlace(n);
-  for (size_t i = 0; i < n; ++i) byPlace[i] = i;
-  SortByPlace(byPlace, [&](size_t i) { return ring[i]; });
+  // Places passed more than once, and the joins there.
   std::vector<size_t> joined = next;
   std::vector<bool> rejoined(contours.size(), false);
   std::vector<Pass> around;
-  for (size_t first = 0; first < n;) {
-    size_t last = first + 1;
-    while (last < n && SamePlace(*ring[byPlace[last]], ring[byPlace[first]]->x, ring[byPlace[first]]->y)) ++last;
-    if (last - first >= 2) {
-      ChargeWork(last - first);
-      around.clear();
-      for (size_t k = first; k < last; ++k) around.push_back({ring[previous[byPlace[k]]], ring[next[byPlace[k]]]});
-      const std::vector<size_t> leavingFor = JoinPasses(*ring[byPlace[first]], around);
-      for (size_t p = 0; p < around.size(); ++p) {
-        const size_t arriving = byPlace[first + p], leaving = byPlace[first + leavingFor[p]];
-        joined[arriving] = next[leaving];
-        if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = true;
-      }
+  JoinScratch scratch;
+  SharedPlaces().ForEach(ring, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& passing) {
+    ChargeWork(passing.size());
+    around.clear();
+    for (size_t at : passing) around.push_back({ring[previous[at]], ring[next[at]]});
+    JoinPasses(*ring[passing.front()], around, scratch);
+    for (size_t p = 0; p < around.size(); ++p) {
+      const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
+      joined[arriving] = next[leaving];
+      if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = true;
     }
-    first = last;
-  }
+  });
 
   for (size_t k = 0; k < contours.size(); ++k) {
     if (!rejoined[k]) continue;
@@ -505,9 +522,7 @@ namespace {
 // Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
 // from direction a to direction b.
 bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d) {
-  const int ab = Orient2D(origin, a, b);
-  const int ad = Orient2D(origin, a, d), db = Orient2D(origin, d, b);
-  if (ab > 0) return ad > 0 && db > 0;
+  if (Orient2D(origin, a, b) > 0) return Orient2D(origin, a, d) > 0 && Orient2D(origin, d, b) > 0;
   // A sweep of half a turn or more: inside unless within the other side.
   return !(Orient2D(origin, b, d) >= 0 && Orient2D(origin, d, a) >= 0);
 }
@@ -515,9 +530,9 @@ bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 }  // namespace
 
 void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
-  // The vertices of the path by place (a contour's closing repeat stands at its first
-  // vertex's place by construction and is left out), and each contour's closing repeat.
-  std::vector<ClipVertex*> byPlace;
+  // The vertices of the path (a contour's closing repeat stands at its first vertex's
+  // place by construction and is left out), and each contour's closing repeat.
+  std::vector<ClipVertex*> vertices;
   // By contour number: the contour's first vertex and its closing repeat.
   std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(contours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
@@ -529,29 +544,22 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
     ClipVertex* v = c;
     for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      byPlace.push_back(v);
+      vertices.push_back(v);
     }
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
-  ChargeWork(byPlace.size());
-  SortByPlace(byPlace, [](const ClipVertex* v) { return v; });
-  // The places held by two or more vertices, as runs of byPlace.
-  std::vector<std::pair<size_t, size_t>> placesShared;
-  for (size_t first = 0; first < byPlace.size();) {
-    size_t last = first + 1;
-    while (last < byPlace.size() && SamePlace(*byPlace[last], byPlace[first]->x, byPlace[first]->y)) ++last;
-    if (last - first >= 2) placesShared.emplace_back(first, last);
-    first = last;
-  }
+  ChargeWork(vertices.size());
   struct Move {
     ClipVertex* vertex;
     double x, y;
   };
   std::vector<Move> moves;
-  for (const auto& [runBegin, runEnd] : placesShared) {
-    const std::vector<ClipVertex*>::const_iterator begin = byPlace.begin() + static_cast<std::ptrdiff_t>(runBegin);
-    const std::vector<ClipVertex*>::const_iterator end = byPlace.begin() + static_cast<std::ptrdiff_t>(runEnd);
-    ChargeWork((runEnd - runBegin) * (runEnd - runBegin));
+  std::vector<ClipVertex*> sharing;
+  SharedPlaces().ForEach(vertices, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& members) {
+    sharing.clear();
+    for (size_t at : members) sharing.push_back(vertices[at]);
+    const auto begin = sharing.cbegin(), end = sharing.cend();
+    ChargeWork(sharing.size() * sharing.size());
     for (auto at = begin; at != end; ++at) {
       ClipVertex* const v = *at;
       // Its neighbours along its contour (past the closing repeat at either end).
@@ -585,20 +593,21 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
       ClipVertex probe = *v;
       probe.x = v->x + dx, probe.y = v->y + dy;
-      if (std::hypot(dx, dy) < 1e-12 || !InsideSweep(*v, from, to, probe)) {
-        const double turn = std::hypot(dx, dy) < 1e-12 ? 1 : -1;
-        if (turn > 0) {
+      double length = std::hypot(dx, dy);  // the same after turning round
+      const bool straight = length < 1e-12;
+      if (straight || !InsideSweep(*v, from, to, probe)) {
+        if (straight) {
           dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
+          length = std::hypot(dx, dy);
         } else {
           dx = -dx, dy = -dy;
         }
       }
-      const double length = std::hypot(dx, dy);
       const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
       const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
       moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});
     }
-  }
+  });
   for (const Move& m : moves) {
     ClipVertex* const first = RecordOf(m.vertex).firstVertex;
     m.vertex->x = m.x, m.vertex->y = m.y;

@@ -7,7 +7,8 @@
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 
-ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped) {
+ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped,
+                                                  TraversalScan* scan) {
   wrapped = false;
   if (vertex->label != -1) {
     if (vertex->label == wanted && !vertex->visited) return vertex;
@@ -20,36 +21,50 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wa
   bool found = false;
   bool clean = true;
   ClipVertex* c = vertex;
+  // Labels stay and visited marks are only ever set while the tracer runs, so a vertex
+  // passed over once is passed over again: a walk may go on from where the last one
+  // stopped, once a vertex seen on the way has settled that the ring is not clean.
+  bool resumed = scan != nullptr && scan->stoppedAt != nullptr && !scan->clean;
+  if (resumed) {
+    c = scan->stoppedAt;
+    clean = false;
+  }
   for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
-    const int32_t label = c->label;
-    if (!found && label == 2) {
-      if (!c->visited) {
-        if (c->partner != nullptr && c->partner->label == 2 && !c->partner->visited) found = true;
-      } else {
+    if (!resumed) {
+      const int32_t label = c->label;
+      if (!found && label == 2) {
+        if (!c->visited) {
+          if (c->partner != nullptr && c->partner->label == 2 && !c->partner->visited) found = true;
+        } else {
+          clean = false;
+        }
+      } else if (label != 2 && label != -1) {
+        clean = false;
+      } else if (c->visited) {
         clean = false;
       }
-    } else if (label != 2 && label != -1) {
-      clean = false;
-    } else if (c->visited) {
-      clean = false;
+      c = c->next;
+      if (c == nullptr) return nullptr;
+      if (c == vertex) {
+        if (!(found && clean)) return nullptr;
+        wrapped = true;
+        ClipVertex* w = vertex;
+        do {
+          if (w->label == 2) return w;
+          w = w->next;
+        } while (w != nullptr && w != vertex);
+        return vertex;
+      }
     }
-    c = c->next;
-    if (c == nullptr) return nullptr;
-    if (c == vertex) {
-      if (!(found && clean)) return nullptr;
-      wrapped = true;
-      ClipVertex* w = vertex;
-      do {
-        if (w->label == 2) return w;
-        w = w->next;
-      } while (w != nullptr && w != vertex);
-      return vertex;
-    }
+    resumed = false;
     if (c->label != -1) {
       ClipVertex* p = c->partner;
       const bool stop = (c->label == wanted && !c->visited) ||
                         (p != nullptr && p->label == wanted && RecordOf(p).direction != 1 && !p->visited);
-      if (stop) return c->visited ? p : c;
+      if (stop) {
+        if (scan != nullptr) *scan = {c, clean};
+        return c->visited ? p : c;
+      }
     }
   }
   return nullptr;

@@ -2,11 +2,14 @@
 // start and the open-line clipping, on chains parsed from path text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ContainmentIndex.h"
 #include "PathBooleanEngine.h"
 #include "VertexChain.h"
 
@@ -147,6 +150,72 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
   EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), 1);
 }
 
+// The four axis rays tell the same inside for every point on no edge, and the edge
+// index hands out exactly the edges whose boxes meet a ray or a small box, whether it
+// answers from its slices' lists (made once enough rays have been asked for) or from
+// its tree. Points are taken on the vertices' own lines, where half-open counting
+// decides; the comb's long teeth (all over each row, few over each column) put both
+// routes to work.
+TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
+  std::string comb = "M 0 0";
+  for (int k = 1; k <= 12; ++k) comb += " L " + std::to_string(k * 10) + " " + std::to_string(k % 2 == 1 ? 100 : 0);
+  comb += " Z M 40 40 L 60 35 L 60 60 L 40 60 Z";
+  Parse(comb.c_str(), "M 0 50 L 120 55 L 120 65 L 0 60 Z");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->nextContour, nullptr);
+  const PathEdgeIndex index(a);
+  engine.tolerance = 0;
+  const PathBooleanEngine::ContainmentScope scope(engine, a, nullptr);
+  std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edges;
+  for (ClipVertex* c = a; c != nullptr; c = c->nextContour)
+    ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) { edges.emplace_back(&s, &e); });
+  auto meets = [](const ClipVertex& s, const ClipVertex& e, double x0, double y0, double x1, double y1) {
+    return std::min(s.x, e.x) <= x1 && std::max(s.x, e.x) >= x0 && std::min(s.y, e.y) <= y1 && std::max(s.y, e.y) >= y0;
+  };
+  const RayDirection directions[] = {RayDirection::kRight, RayDirection::kLeft, RayDirection::kUp, RayDirection::kDown};
+  int checked = 0;
+  for (double x = -5; x <= 125; x += 2.5) {
+    for (double y = -5; y <= 105; y += 2.5) {
+      const ClipVertex p = At(x, y);
+      index.FewestCrossingsRay(p);
+      bool onEdge = false;
+      for (const auto& [s, e] : edges) onEdge = onEdge || RayCrossing(*s, *e, p) < 0;
+      int parities[4];
+      for (int d = 0; d < 4; ++d) {
+        int crossings = 0;
+        for (const auto& [s, e] : edges) crossings += std::max(RayCrossing(*s, *e, p, directions[d]), 0);
+        parities[d] = crossings & 1;
+        std::vector<const ClipVertex*> expected, visited;
+        for (const auto& [s, e] : edges) {
+          const bool left = directions[d] == RayDirection::kLeft, right = directions[d] == RayDirection::kRight;
+          const bool down = directions[d] == RayDirection::kDown, up = directions[d] == RayDirection::kUp;
+          if (meets(*s, *e, left ? -HUGE_VAL : x, down ? -HUGE_VAL : y, right ? HUGE_VAL : x, up ? HUGE_VAL : y))
+            expected.push_back(s);
+        }
+        index.AlongRay(p, [&](const PathEdgeIndex::Edge& edge) { visited.push_back(edge.start); }, directions[d]);
+        std::sort(expected.begin(), expected.end());
+        std::sort(visited.begin(), visited.end());
+        EXPECT_EQ(visited, expected) << "ray " << d << " from " << x << "," << y;
+      }
+      if (!onEdge) {
+        EXPECT_EQ(parities[1], parities[0]) << x << "," << y;
+        EXPECT_EQ(parities[2], parities[0]) << x << "," << y;
+        EXPECT_EQ(parities[3], parities[0]) << x << "," << y;
+        EXPECT_EQ(parities[0], engine.InsideTest(p, a, 0, 120)) << x << "," << y;
+        ++checked;
+      }
+      std::vector<const ClipVertex*> expected, visited;
+      for (const auto& [s, e] : edges)
+        if (meets(*s, *e, x - 0.5, y - 0.5, x + 0.5, y + 0.5)) expected.push_back(s);
+      index.Near(p, 0.5, [&](const PathEdgeIndex::Edge& edge) { visited.push_back(edge.start); });
+      std::sort(expected.begin(), expected.end());
+      std::sort(visited.begin(), visited.end());
+      EXPECT_EQ(visited, expected) << "near " << x << "," << y;
+    }
+  }
+  EXPECT_GT(checked, 1000);
+}
+
 TEST_F(EngineFixture, MarkInsideAnswersForPlainVerticesThatStartAnEdge) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 20 5 L 10.3 8 L 5 20 Z");
   // One vertex keeps its intersection label (and its answer); the closing repeat too.
@@ -166,6 +235,39 @@ TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
   EXPECT_EQ(engine.RecordOf(a).direction, 2);
   EXPECT_EQ(engine.RecordOf(a->nextContour).direction, 1);
   EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, 2);
+}
+
+// Many small holes in a long outline: each hole's depth comes from the few contours
+// whose boxes hold its point (the outline's crossings counted from a tree of its own),
+// and a contour that touches another at a corner is judged at a point clear of it.
+TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongOutline) {
+  std::string text;
+  for (int k = 0; k < 64; ++k) {
+    const double angle = 6.283185307179586 * k / 64;
+    text += (k == 0 ? "M " : " L ") + std::to_string(100 + 90 * std::cos(angle)) + " " +
+            std::to_string(100 + 90 * std::sin(angle));
+  }
+  text += " Z";
+  std::vector<int> expected{0};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const int x = 50 + 25 * column, y = 50 + 25 * row;
+      text += " M " + std::to_string(x) + " " + std::to_string(y) + " L " + std::to_string(x + 10) + " " +
+              std::to_string(y) + " L " + std::to_string(x + 10) + " " + std::to_string(y + 10) + " L " +
+              std::to_string(x) + " " + std::to_string(y + 10) + " Z";
+      expected.push_back(1);
+    }
+  }
+  // An island in the first hole, and a square inside the outline touching the last
+  // hole's corner from outside it.
+  text += " M 52 52 L 58 52 L 58 58 L 52 58 Z M 135 135 L 140 135 L 140 140 L 135 140 Z";
+  expected.push_back(2);
+  expected.push_back(1);
+  Parse(text.c_str(), "");
+  ASSERT_NE(a, nullptr);
+  // The chain lists the text's contours in reverse.
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(engine.NestingDepths(a), expected);
 }
 
 TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
