@@ -250,8 +250,8 @@ std::optional<QuietCells> QuietCells::over(const Rectangle& bounds, std::size_t 
     return std::nullopt;
   }
   QuietCells cells;
-  const double side =
-      std::clamp(std::ceil(std::sqrt(2 * static_cast<double>(curveCount))), 1.0, mostCellsPerSide);
+  const double side = std::clamp(std::ceil(std::sqrt(cellsPerCurve * static_cast<double>(curveCount))),
+                                 1.0, mostCellsPerSide);
   cells.minX_ = bounds.minX();
   cells.minY_ = bounds.minY();
   cells.columns_ = static_cast<std::size_t>(side);
@@ -267,12 +267,13 @@ std::optional<QuietCells> QuietCells::over(const Rectangle& bounds, std::size_t 
 }
 
 std::optional<std::size_t> QuietCells::cellOf(const Point& point) const {
-  const double column = std::floor((point.x - minX_) / cellWidth_);
-  const double row = std::floor((point.y - minY_) / cellHeight_);
+  const double column = (point.x - minX_) / cellWidth_;
+  const double row = (point.y - minY_) / cellHeight_;
   if (!(column >= 0 && column < static_cast<double>(columns_) && row >= 0 &&
         row < static_cast<double>(rows_))) {
     return std::nullopt;
   }
+  // Not negative: truncation is the floor.
   return static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column);
 }
 

@@ -110,8 +110,8 @@ class QuietCells {
  public:
   enum class State : std::uint8_t { unknown, busy, quiet, inside, outside, undecided };
 
-  // A grid of about two cells per curve, at most `mostCellsPerSide` along a side; none
-  // when the bounds have no area.
+  // A grid of about `cellsPerCurve` cells per curve, at most `mostCellsPerSide` along a
+  // side; none when the bounds have no area.
   static std::optional<QuietCells> over(const Rectangle& bounds, std::size_t curveCount,
                                         double tolerance);
 
@@ -123,6 +123,9 @@ class QuietCells {
   State& state(std::size_t cell) { return states_[cell]; }
 
  private:
+  // Fine enough that nested boundaries a few dozen apart in a dense arrangement find each
+  // other's cells mostly quiet; a cell costs one byte, learnt only when asked.
+  static constexpr double cellsPerCurve = 8;
   static constexpr double mostCellsPerSide = 256;
 
   QuietCells() = default;
