@@ -18,7 +18,7 @@
 namespace bvx {
 
 // The curves of a long boundary in runs of consecutive curves, each run boxed, the boxes
-// of eight runs boxed again, and so on up to a few boxes; a search descends only into the
+// of four runs boxed again, and so on up to a few boxes; a search descends only into the
 // boxes it reaches. Neighbouring curves of a boundary meet, so a run's box stays about as
 // small as its curves, however long and thin the boundary, and the whole is made in one
 // pass over the curves: dense input makes boundaries of thousands of curves, each asked
@@ -68,7 +68,7 @@ class CurveRuns {
 
  private:
   // Boxes per box of the level above, and curves per run.
-  static constexpr std::size_t fanOut = 8;
+  static constexpr std::size_t fanOut = 4;
 
   CurveRuns() = default;
 
