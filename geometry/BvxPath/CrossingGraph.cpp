@@ -83,10 +83,9 @@ struct Edge {
   // small.
   std::uint32_t first;
   std::uint32_t end;
-  // The directions in which the edge leaves its start node and, run backwards, its end
-  // node; their angles are measured only where an order needs them.
-  Vector startHeading;
-  Vector endHeading;
+  // The angles at which the edge leaves its start node and, run backwards, its end node.
+  double startDirection;
+  double endDirection;
 };
 
 // An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming). One
@@ -169,10 +168,10 @@ struct Graph {
     piecePoints.appendComponents(edge.first, edge.end, into.components);
   }
 
-  // The direction in which the entry's edge leaves the node.
-  const Vector& headingOf(const Entry& entry) const {
+  // The angle of the direction in which the entry's edge leaves the node.
+  double directionOf(const Entry& entry) const {
     const Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
-    return entry.incoming() ? edge.endHeading : edge.startHeading;
+    return entry.incoming() ? edge.endDirection : edge.startDirection;
   }
 
   std::span<Entry> entriesOf(int node) {
@@ -253,12 +252,13 @@ void addEdge(Graph& graph, int startNode, int endNode,
              std::span<const Contour::Component> components) {
   const double tolerance = graph.tolerance;
   const Point& start = graph.nodes[static_cast<std::size_t>(startNode)].point;
-  const Vector startHeading = pieceTangentUnitVectorAtStart(start, components, tolerance);
-  const Vector endHeading = pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1);
+  const double startDirection = pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+  const double endDirection =
+      pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
   const auto first = static_cast<std::uint32_t>(graph.piecePoints.size());
   graph.piecePoints.append(components);
   const auto end = static_cast<std::uint32_t>(graph.piecePoints.size());
-  graph.edges.push_back({startNode, endNode, first, end, startHeading, endHeading});
+  graph.edges.push_back({startNode, endNode, first, end, startDirection, endDirection});
 }
 
 // Cuts every contour at the nodes it passes and adds the pieces as edges, snapped so that
@@ -385,16 +385,11 @@ void insertionSort(std::span<T> items, Less less) {
   }
 }
 
-// An entry with the direction in which it leaves its node, read once: ordering a node's
-// entries compares each direction several times.
+// An entry with the angle of the direction in which it leaves its node, read once:
+// ordering a node's entries compares each direction several times.
 struct Heading {
-  Vector vector;
-  // What the entries are sorted by: the direction's angle, or a number that grows with it.
-  double key;
+  double direction;
   Entry entry;
-  // Whether the direction lies within the bundle angle of that of the entry before it in
-  // the sorted order, the first entry's before it being the last's.
-  bool closeToPrevious;
 };
 
 // What ordering the entries of many nodes uses again from node to node, so that dense
@@ -421,98 +416,34 @@ void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& ro
 // Sorts a node's entries by direction; runs of entries whose directions lie within the
 // bundle angle of their predecessor form bundles, each then ordered by divergence. A bundle
 // that straddles the angle ±π, cut in two by the sort, is joined again at the front.
-// Sorts the entries by the key, stably, NaN keys last so that the sort sees a strict weak
-// order. Nodes mostly have a handful of entries, which an insertion sort orders without
-// taking memory; both sorts are stable, so they give the same order.
-void sortByKey(std::span<Heading> entries) {
-  const auto byKey = [](const Heading& a, const Heading& b) {
-    if (std::isnan(a.key)) return false;
-    return std::isnan(b.key) || a.key < b.key;
-  };
-  constexpr std::size_t fewEntries = 16;
-  if (entries.size() <= fewEntries) {
-    insertionSort(entries, byKey);
-  } else {
-    std::stable_sort(entries.begin(), entries.end(), byKey);
-  }
-}
-
-// Sorts the entries by the angles of their directions and marks the close ones.
-void sortByAngle(std::span<Heading> entries) {
-  for (Heading& heading : entries) heading.key = heading.vector.direction();
-  sortByKey(entries);
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    const Heading& previous = entries[(k + entries.size() - 1) % entries.size()];
-    entries[k].closeToPrevious = closeDirections(previous.key, entries[k].key);
-  }
-}
-
-// Keys and angles closer than this, and closeness tests nearer to the bundle angle, are
-// left to the angles: far above the rounding of either, far below any angle between
-// directions that differ.
-constexpr double undecidedWithoutAngles = 0x1p-30;
-
-// Whether the angle between two directions is below the bundle angle, when rounding cannot
-// change the answer: the tangent of the angle against that of the bundle angle.
-std::optional<bool> clearlyClose(const Vector& a, const Vector& b) {
-  constexpr double bundleTangent = std::numbers::sqrt2 - 1;  // tan(π/8)
-  const double dot = a.x * b.x + a.y * b.y;
-  const double cross = a.x * b.y - a.y * b.x;
-  const double gap = bundleTangent * dot - std::fabs(cross);
-  if (!(std::fabs(gap) > undecidedWithoutAngles * (std::fabs(dot) + std::fabs(cross)))) {
-    return std::nullopt;
-  }
-  return gap > 0;
-}
-
-// The same order and marks as sortByAngle, found without measuring an angle: the key is
-// the diamond angle, which grows with the angle over (-2, 2], and closeness compares
-// tangents. False when some direction is not finite or none at all, or when two keys or a
-// closeness test lie too near to tell apart from rounding; then the entries are in no
-// particular order. Dense input orders hundreds of thousands of nodes: the angle is the
-// dearest part of each.
-bool sortedWithoutAngles(std::span<Heading> entries) {
-  for (Heading& heading : entries) {
-    const Vector& v = heading.vector;
-    const double size = std::fabs(v.x) + std::fabs(v.y);
-    if (!(size > 0) || !std::isfinite(size)) return false;
-    const double ratio = v.x / size;
-    // The sign bit, not a comparison: a direction of -0 in y has the angle -π, not π.
-    heading.key = std::signbit(v.y) ? ratio - 1 : 1 - ratio;
-  }
-  sortByKey(entries);
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (k > 0 && !(entries[k].key - entries[k - 1].key > undecidedWithoutAngles)) return false;
-    const Heading& previous = entries[(k + entries.size() - 1) % entries.size()];
-    const std::optional<bool> close = clearlyClose(previous.vector, entries[k].vector);
-    if (!close) return false;
-    entries[k].closeToPrevious = *close;
-  }
-  return true;
-}
-
 void orderEntries(Graph& graph, int node, OrderingRoom& room) {
   const std::span<Entry> nodeEntries = graph.entriesOf(node);
   std::vector<Heading>& headings = room.headings;
-  const auto readHeadings = [&] {
-    headings.clear();
-    for (const Entry& entry : nodeEntries) headings.push_back({graph.headingOf(entry), 0, entry, false});
-  };
-  readHeadings();
+  headings.clear();
+  for (const Entry& entry : nodeEntries) headings.push_back({graph.directionOf(entry), entry});
   const std::span<Heading> entries(headings);
-  if (!sortedWithoutAngles(entries)) {
-    // The stable order starts from the node's own order.
-    readHeadings();
-    sortByAngle(entries);
+  // NaN directions go last, so that the sort sees a strict weak order.
+  const auto byDirection = [](const Heading& a, const Heading& b) {
+    if (std::isnan(a.direction)) return false;
+    return std::isnan(b.direction) || a.direction < b.direction;
+  };
+  // Nodes mostly have a handful of entries, which an insertion sort orders without taking
+  // memory; both sorts are stable, so they give the same order.
+  constexpr std::size_t fewEntries = 16;
+  if (entries.size() <= fewEntries) {
+    insertionSort(entries, byDirection);
+  } else {
+    std::stable_sort(entries.begin(), entries.end(), byDirection);
   }
-  // A rotation keeps each entry's predecessor in the circle, and with it the mark.
-  const auto continues = [&](std::size_t k) { return entries[k].closeToPrevious; };
+  const auto continues = [&](std::size_t k) {
+    return closeDirections(entries[k - 1].direction, entries[k].direction);
+  };
   std::size_t firstEnd = 1;
   while (firstEnd < entries.size() && continues(firstEnd)) ++firstEnd;
   if (firstEnd < entries.size()) {
     std::size_t lastStart = entries.size() - 1;
     while (continues(lastStart)) --lastStart;
-    if (entries.front().closeToPrevious) {
+    if (closeDirections(entries.front().direction, entries.back().direction)) {
       std::rotate(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(lastStart),
                   entries.end());
     }
