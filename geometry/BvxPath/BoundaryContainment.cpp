@@ -277,6 +277,25 @@ std::optional<std::size_t> QuietCells::cellOf(const Point& point) const {
   return static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column);
 }
 
+std::optional<QuietCells::State> QuietCells::neighbouringSide(std::size_t cell) const {
+  const std::size_t column = cell % columns_;
+  const std::size_t row = cell / columns_;
+  std::optional<State> side;
+  const auto consider = [&](std::size_t neighbour) {
+    const State state = states_[neighbour];
+    if (state != State::inside && state != State::outside) return true;
+    if (side && *side != state) return false;
+    side = state;
+    return true;
+  };
+  const bool agree = (column == 0 || consider(cell - 1)) &&
+                     (column + 1 == columns_ || consider(cell + 1)) &&
+                     (row == 0 || consider(cell - columns_)) &&
+                     (row + 1 == rows_ || consider(cell + columns_));
+  if (!agree) return std::nullopt;
+  return side;
+}
+
 CurveRuns::Box QuietCells::areaOf(std::size_t cell) const {
   const auto column = static_cast<double>(cell % columns_);
   const auto row = static_cast<double>(cell / columns_);
@@ -427,6 +446,11 @@ PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double toler
       return Side::outside;
     case State::quiet: {
       // No curve comes near the cell, so isNear would visit none: the point is not near.
+      // Nor does one come near a neighbouring quiet cell: the two lie on one side.
+      if (const std::optional<State> side = cells->neighbouringSide(*cell)) {
+        state = *side;
+        return state == State::inside ? Side::inside : Side::outside;
+      }
       const std::optional<bool> counted = countedContains(point);
       if (!counted) {
         state = State::undecided;

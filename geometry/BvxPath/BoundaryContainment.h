@@ -104,8 +104,9 @@ class CurveRuns {
 // A grid over a long boundary's bounds whose cells learn, on first use, whether the box of
 // any run of its curves comes within the tolerance of them. No curve comes near a quiet
 // cell: the whole cell lies on one side of the boundary, and the side found for the first
-// point asked there is the side of every later one. Nested boundaries ask each other
-// mostly about points far inside or outside: those are answered without a search.
+// point asked there is the side of every later one, and of every quiet cell beside it.
+// Nested boundaries ask each other mostly about points far inside or outside: those are
+// answered without a search.
 class QuietCells {
  public:
   enum class State : std::uint8_t { unknown, busy, quiet, inside, outside, undecided };
@@ -118,14 +119,18 @@ class QuietCells {
   double tolerance() const { return tolerance_; }
   // The cell that holds the point; none off the grid.
   std::optional<std::size_t> cellOf(const Point& point) const;
+  // The side learnt for the quiet cells beside the cell, left, right, below and above;
+  // none when none has learnt one, or (rounding beyond belief) they disagree.
+  std::optional<State> neighbouringSide(std::size_t cell) const;
   // The cell's area, widened by far more than the rounding of cellOf.
   CurveRuns::Box areaOf(std::size_t cell) const;
   State& state(std::size_t cell) { return states_[cell]; }
 
  private:
   // Fine enough that nested boundaries a few dozen apart in a dense arrangement find each
-  // other's cells mostly quiet; a cell costs one byte, learnt only when asked.
-  static constexpr double cellsPerCurve = 8;
+  // other's cells mostly quiet, coarse enough that most points asked find their cell
+  // learnt already; a cell costs one byte.
+  static constexpr double cellsPerCurve = 2;
   static constexpr double mostCellsPerSide = 256;
 
   QuietCells() = default;
