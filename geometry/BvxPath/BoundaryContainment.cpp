@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "BvxPath/CrossingGraph.h"
-#include "BvxPrimitive/Tolerance.h"
 
 namespace bvx {
 
@@ -18,13 +17,6 @@ namespace {
 // Boundaries with more curves than this are searched through an index of their curves;
 // below it a plain scan of the curves is as fast.
 constexpr int curvesWorthAnIndex = 16;
-// About this many curves per grid cell, at most this many cells along a side; a curve
-// reaching more cells than the last value is offered to every search instead of being
-// filed in each.
-constexpr double curvesPerCell = 2;
-constexpr double mostCellsPerSide = 4096;
-constexpr double mostBands = 1 << 20;
-constexpr int mostCellsPerCurve = 64;
 
 // The point at parameter 0.5, written out per degree.
 Point midpoint(const Curve& curve) {
@@ -130,156 +122,193 @@ std::optional<long> crossingWinding(const Contour& contour, const Point& point,
   long winding = 0;
   bool decided = true;
   forEachCurve([&](int index) {
-    if (decided) decided = addCrossings(curveAt(contour, index), point, winding);
+    // A line that does not pass the point's height counts nothing: it is passed over
+    // before it is made a curve, which for dense input is most of the cost.
+    const auto i = static_cast<std::size_t>(index);
+    const Contour::Component& component = contour.components[i];
+    if (!component.c0) {
+      const double fromY = i == 0 ? contour.start.y : contour.components[i - 1].p.y;
+      const double toY = component.p.y;
+      if (!(fromY <= point.y && point.y < toY) && !(toY <= point.y && point.y < fromY)) {
+        return false;
+      }
+    }
+    decided = addCrossings(curveAt(contour, index), point, winding);
+    return !decided;
   });
   if (!decided) return std::nullopt;
   return winding;
 }
 
+// Whether the control points of curve i lie further from the point than `reach` in x or
+// in y: then no test that starts from their box outset by less takes the curve.
+bool controlPointsBeyond(const Contour& contour, int index, const Point& point, double reach) {
+  const auto i = static_cast<std::size_t>(index);
+  const Contour::Component& component = contour.components[i];
+  const Point& start = i == 0 ? contour.start : contour.components[i - 1].p;
+  double minX = std::min(start.x, component.p.x);
+  double maxX = std::max(start.x, component.p.x);
+  double minY = std::min(start.y, component.p.y);
+  double maxY = std::max(start.y, component.p.y);
+  for (const std::optional<Point>& control : {component.c0, component.c1}) {
+    if (!control) continue;
+    minX = std::min(minX, control->x);
+    maxX = std::max(maxX, control->x);
+    minY = std::min(minY, control->y);
+    maxY = std::max(maxY, control->y);
+  }
+  return point.x < minX - reach || point.x > maxX + reach || point.y < minY - reach ||
+         point.y > maxY + reach;
+}
+
 }  // namespace
 
-// --- CurveCells -------------------------------------------------------------------------------
+// --- CurveRuns --------------------------------------------------------------------------------
 
-CurveCells::CurveCells(const Contour& contour) {
-  const std::size_t count = contour.components.size();
-  std::vector<Rectangle> boxes;
-  boxes.reserve(count);
-  double minX = plusInfinity;
-  double minY = plusInfinity;
-  double maxX = -plusInfinity;
-  double maxY = -plusInfinity;
+std::optional<CurveRuns> CurveRuns::of(const Contour& contour) {
+  CurveRuns runs;
+  runs.curveCount_ = contour.components.size();
+  std::vector<Box> boxes;
+  boxes.reserve((runs.curveCount_ + fanOut - 1) / fanOut);
+  bool finite = contour.start.isFinite();
   Point previous = contour.start;
-  for (const Contour::Component& component : contour.components) {
-    // The box of the curve's control points.
-    double lowX = std::fmin(previous.x, component.p.x);
-    double highX = std::fmax(previous.x, component.p.x);
-    double lowY = std::fmin(previous.y, component.p.y);
-    double highY = std::fmax(previous.y, component.p.y);
-    // Read in place: long boundaries have very many curves, and copies of their control
-    // points would cost more than the box.
+  for (std::size_t i = 0; i < runs.curveCount_; ++i) {
+    const Contour::Component& component = contour.components[i];
+    // The box of the curve's control points, read in place.
+    Box box{std::min(previous.x, component.p.x), std::min(previous.y, component.p.y),
+            std::max(previous.x, component.p.x), std::max(previous.y, component.p.y)};
     const auto widen = [&](const Point& control) {
-      lowX = std::fmin(lowX, control.x);
-      highX = std::fmax(highX, control.x);
-      lowY = std::fmin(lowY, control.y);
-      highY = std::fmax(highY, control.y);
+      finite = finite && control.isFinite();
+      box = {std::min(box.minX, control.x), std::min(box.minY, control.y),
+             std::max(box.maxX, control.x), std::max(box.maxY, control.y)};
     };
+    finite = finite && component.p.isFinite();
     if (component.c0) {
       widen(*component.c0);
       if (component.c1) widen(*component.c1);
     }
-    boxes.emplace_back(lowX, lowY, highX - lowX, highY - lowY);
-    minX = std::fmin(minX, lowX);
-    minY = std::fmin(minY, lowY);
-    maxX = std::fmax(maxX, highX);
-    maxY = std::fmax(maxY, highY);
+    if (i % fanOut == 0) {
+      boxes.push_back(box);
+    } else {
+      Box& run = boxes.back();
+      run = {std::min(run.minX, box.minX), std::min(run.minY, box.minY),
+             std::max(run.maxX, box.maxX), std::max(run.maxY, box.maxY)};
+    }
     previous = component.p;
   }
-  firstCell_.assign(count, {-1, -1});
-  const double width = maxX - minX;
-  const double height = maxY - minY;
-  const double cells = std::fmax(1.0, static_cast<double>(count) / curvesPerCell);
-  double cellSize = std::sqrt(width * height / cells);
-  if (!(cellSize > 0)) cellSize = std::fmax(width, height) / cells;
-  if (!(cellSize > 0) || !std::isfinite(cellSize) || !std::isfinite(width + height)) {
-    // No usable extent: every search looks at every curve.
-    for (std::size_t i = 0; i < count; ++i) {
-      tall_.push_back(static_cast<int>(i));
-      tallAcross_.push_back(static_cast<int>(i));
-    }
-    return;
-  }
-  minX_ = minX;
-  minY_ = minY;
-  cellSize_ = cellSize;
-  columns_ = static_cast<std::size_t>(std::clamp(std::ceil(width / cellSize), 1.0, mostCellsPerSide));
-  rows_ = static_cast<std::size_t>(std::clamp(std::ceil(height / cellSize), 1.0, mostCellsPerSide));
-  cellStart_.assign(columns_ * rows_ + 1, 0);
-  struct Span {
-    int x0, x1, y0, y1;
-  };
-  std::vector<Span> spans(count, {0, -1, 0, -1});
-  for (std::size_t i = 0; i < count; ++i) {
-    const Rectangle& box = boxes[i];
-    if (!box.isFinite()) {
-      tall_.push_back(static_cast<int>(i));
-      continue;
-    }
-    const Span span{columnOf(box.minX()), columnOf(box.maxX()), rowOf(box.minY()),
-                    rowOf(box.maxY())};
-    if ((span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1) > mostCellsPerCurve) {
-      tall_.push_back(static_cast<int>(i));
-      continue;
-    }
-    spans[i] = span;
-    firstCell_[i] = {span.x0, span.y0};
-    for (int y = span.y0; y <= span.y1; ++y) {
-      for (int x = span.x0; x <= span.x1; ++x) {
-        ++cellStart_[static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x) + 1];
-      }
-    }
-  }
-  // The bands, for searches across a horizontal line.
-  bands_ = static_cast<std::size_t>(std::clamp(std::floor(static_cast<double>(count) / curvesPerCell),
-                                               1.0, mostBands));
-  bandHeight_ = height / static_cast<double>(bands_);
-  std::vector<std::pair<int, int>> bandSpans(count, {0, -1});
-  if (bandHeight_ > 0) {
-    bandStart_.assign(bands_ + 1, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-      const Rectangle& box = boxes[i];
-      const int first = box.isFinite() ? bandOf(box.minY()) : 0;
-      const int last = box.isFinite() ? bandOf(box.maxY()) : static_cast<int>(bands_);
-      if (last - first >= mostCellsPerCurve) {
-        tallAcross_.push_back(static_cast<int>(i));
+  if (!finite || boxes.empty()) return std::nullopt;
+  runs.levels_.push_back(std::move(boxes));
+  while (runs.levels_.back().size() > fanOut) {
+    const std::vector<Box>& below = runs.levels_.back();
+    std::vector<Box> above;
+    above.reserve((below.size() + fanOut - 1) / fanOut);
+    for (std::size_t i = 0; i < below.size(); ++i) {
+      const Box& box = below[i];
+      if (i % fanOut == 0) {
+        above.push_back(box);
         continue;
       }
-      bandSpans[i] = {first, last};
-      for (int band = first; band <= last; ++band) ++bandStart_[static_cast<std::size_t>(band) + 1];
+      Box& run = above.back();
+      run = {std::min(run.minX, box.minX), std::min(run.minY, box.minY),
+             std::max(run.maxX, box.maxX), std::max(run.maxY, box.maxY)};
     }
-    for (std::size_t b = 0; b < bands_; ++b) bandStart_[b + 1] += bandStart_[b];
-    bandFiled_.resize(bandStart_.back());
-    std::vector<std::size_t> bandFill(bandStart_.begin(), bandStart_.end() - 1);
-    for (std::size_t i = 0; i < count; ++i) {
-      for (int band = bandSpans[i].first; band <= bandSpans[i].second; ++band) {
-        bandFiled_[bandFill[static_cast<std::size_t>(band)]++] = static_cast<int>(i);
-      }
-    }
-  } else {
-    // A boundary without height: every line across it meets every curve.
-    for (std::size_t i = 0; i < count; ++i) tallAcross_.push_back(static_cast<int>(i));
+    runs.levels_.push_back(std::move(above));
   }
-  for (std::size_t c = 0; c + 1 < cellStart_.size(); ++c) cellStart_[c + 1] += cellStart_[c];
-  filed_.resize(cellStart_.back());
-  std::vector<std::size_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    const Span& span = spans[i];
-    for (int y = span.y0; y <= span.y1; ++y) {
-      for (int x = span.x0; x <= span.x1; ++x) {
-        const std::size_t cell = static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x);
-        filed_[fill[cell]++] = static_cast<int>(i);
-      }
-    }
+  // The curves' own tests measure their boxes as rectangles, each step rounded to the
+  // coordinates' last bits: a margin of 2^-40 of the largest coordinate covers them all.
+  double magnitude = 0;
+  for (const Box& box : runs.levels_.back()) {
+    magnitude = std::max({magnitude, std::fabs(box.minX), std::fabs(box.maxX),
+                          std::fabs(box.minY), std::fabs(box.maxY)});
   }
+  runs.slack_ = magnitude * 0x1p-40;
+  return runs;
 }
 
-// --- CurveIndex -------------------------------------------------------------------------------
-
-CurveIndex::CurveIndex(const Contour& contour) {
-  cells_.emplace(contour);
-  // Cells serve while the curves offered to every search stay few.
-  constexpr std::size_t tallShare = 16;
-  if (cells_->unfiledCount() * tallShare > contour.components.size()) {
-    cells_.reset();
-    hierarchy_ = contour.boundingHierarchy();
+bool CurveRuns::reachesArea(std::size_t level, std::size_t first, const Box& area,
+                            double within) const {
+  const std::vector<Box>& boxes = levels_[level];
+  const std::size_t end = std::min(boxes.size(), first + fanOut);
+  for (std::size_t i = first; i < end; ++i) {
+    const Box& box = boxes[i];
+    if (box.minX - within > area.maxX || box.maxX + within < area.minX ||
+        box.minY - within > area.maxY || box.maxY + within < area.minY) {
+      continue;
+    }
+    if (level == 0 || reachesArea(level - 1, i * fanOut, area, within)) return true;
   }
+  return false;
+}
+
+// --- QuietCells -------------------------------------------------------------------------------
+
+std::optional<QuietCells> QuietCells::over(const Rectangle& bounds, std::size_t curveCount,
+                                           double tolerance) {
+  const double width = bounds.maxX() - bounds.minX();
+  const double height = bounds.maxY() - bounds.minY();
+  if (!(width > 0 && height > 0) || !std::isfinite(width + height) || !(tolerance >= 0)) {
+    return std::nullopt;
+  }
+  QuietCells cells;
+  const double side = std::clamp(std::ceil(std::sqrt(cellsPerCurve * static_cast<double>(curveCount))),
+                                 1.0, mostCellsPerSide);
+  cells.minX_ = bounds.minX();
+  cells.minY_ = bounds.minY();
+  cells.columns_ = static_cast<std::size_t>(side);
+  cells.rows_ = static_cast<std::size_t>(side);
+  cells.cellWidth_ = width / side;
+  cells.cellHeight_ = height / side;
+  cells.tolerance_ = tolerance;
+  const double magnitude = std::max({std::fabs(bounds.minX()), std::fabs(bounds.maxX()),
+                                     std::fabs(bounds.minY()), std::fabs(bounds.maxY())});
+  cells.slack_ = magnitude * 0x1p-40;
+  cells.states_.assign(cells.columns_ * cells.rows_, State::unknown);
+  return cells;
+}
+
+std::optional<std::size_t> QuietCells::cellOf(const Point& point) const {
+  const double column = (point.x - minX_) / cellWidth_;
+  const double row = (point.y - minY_) / cellHeight_;
+  if (!(column >= 0 && column < static_cast<double>(columns_) && row >= 0 &&
+        row < static_cast<double>(rows_))) {
+    return std::nullopt;
+  }
+  // Not negative: truncation is the floor.
+  return static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column);
+}
+
+std::optional<QuietCells::State> QuietCells::neighbouringSide(std::size_t cell) const {
+  const std::size_t column = cell % columns_;
+  const std::size_t row = cell / columns_;
+  std::optional<State> side;
+  const auto consider = [&](std::size_t neighbour) {
+    const State state = states_[neighbour];
+    if (state != State::inside && state != State::outside) return true;
+    if (side && *side != state) return false;
+    side = state;
+    return true;
+  };
+  const bool agree = (column == 0 || consider(cell - 1)) &&
+                     (column + 1 == columns_ || consider(cell + 1)) &&
+                     (row == 0 || consider(cell - columns_)) &&
+                     (row + 1 == rows_ || consider(cell + columns_));
+  if (!agree) return std::nullopt;
+  return side;
+}
+
+CurveRuns::Box QuietCells::areaOf(std::size_t cell) const {
+  const auto column = static_cast<double>(cell % columns_);
+  const auto row = static_cast<double>(cell / columns_);
+  return {minX_ + column * cellWidth_ - slack_, minY_ + row * cellHeight_ - slack_,
+          minX_ + (column + 1) * cellWidth_ + slack_, minY_ + (row + 1) * cellHeight_ + slack_};
 }
 
 // --- PreparedBoundary -------------------------------------------------------------------------
 
-const CurveIndex* PreparedBoundary::index() {
+const CurveRuns* PreparedBoundary::index() {
   if (boundary_->curveCount() <= curvesWorthAnIndex) return nullptr;
-  if (!index_) index_.emplace(*boundary_);
-  return &*index_;
+  if (!index_) index_.emplace(CurveRuns::of(*boundary_));
+  return *index_ ? &**index_ : nullptr;
 }
 
 const Rectangle& PreparedBoundary::measuredBounds() {
@@ -341,39 +370,98 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
 }
 
 bool PreparedBoundary::isNear(const Point& point, double tolerance) {
-  const CurveIndex* filed = index();
+  const CurveRuns* filed = index();
   if (filed == nullptr) {
     return boundedDistance(*boundary_, point, tolerance, tolerance * 0.5) < tolerance;
   }
   bool near = false;
-  const Rectangle around(point.x - tolerance, point.y - tolerance, 2 * tolerance, 2 * tolerance);
-  filed->forEachCurve(around, [&](int index) {
-    if (!near) {
-      near = boundedCurveDistance(curveAt(*boundary_, index), point, tolerance,
-                                  tolerance * 0.5) < tolerance;
-    }
+  // The distance's own test outsets the curve's control box by the tolerance, rounded: a
+  // curve beyond a little more than that is passed over before it is made a curve.
+  const double reach = tolerance + filed->slack();
+  filed->forEachCurveNear(point, tolerance, [&](int index) {
+    if (controlPointsBeyond(*boundary_, index, point, reach)) return false;
+    near = boundedCurveDistance(curveAt(*boundary_, index), point, tolerance,
+                                tolerance * 0.5) < tolerance;
+    return near;
   });
   return near;
 }
 
-bool PreparedBoundary::contains(const Point& point) {
+std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
   if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
-  if (*closedAndFinite_) {
-    std::optional<long> winding;
-    if (const CurveIndex* filed = index()) {
-      const double farRight = measuredBounds().maxX();
-      winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
-        filed->forEachCurveRightOf(point, farRight, visit);
-      });
-    } else {
-      winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
-        for (int i = 0; i < boundary_->curveCount(); ++i) visit(i);
-      });
-    }
-    if (winding) return *winding != 0;
+  if (!*closedAndFinite_) return std::nullopt;
+  std::optional<long> winding;
+  if (const CurveRuns* filed = index()) {
+    winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
+      filed->forEachCurveAtHeight(point.y, visit);
+    });
+  } else {
+    winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
+      for (int i = 0; i < boundary_->curveCount(); ++i) {
+        if (visit(i)) break;
+      }
+    });
   }
+  if (!winding) return std::nullopt;
+  return *winding != 0;
+}
+
+bool PreparedBoundary::contains(const Point& point) {
+  if (const std::optional<bool> counted = countedContains(point)) return *counted;
   if (!path_) path_.emplace(*boundary_);
   return path_->contains(point, false);
+}
+
+QuietCells* PreparedBoundary::quietCells(double tolerance) {
+  if (!quietCells_) {
+    if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
+    if (*closedAndFinite_ && index() != nullptr) {
+      quietCells_.emplace(QuietCells::over(measuredBounds(), boundary_->components.size(), tolerance));
+    } else {
+      quietCells_.emplace(std::nullopt);
+    }
+  }
+  if (!*quietCells_ || !((*quietCells_)->tolerance() == tolerance)) return nullptr;
+  return &**quietCells_;
+}
+
+PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double tolerance) {
+  const auto generally = [&] {
+    if (isNear(point, tolerance)) return Side::near;
+    return contains(point) ? Side::inside : Side::outside;
+  };
+  QuietCells* cells = quietCells(tolerance);
+  if (cells == nullptr) return generally();
+  const std::optional<std::size_t> cell = cells->cellOf(point);
+  if (!cell) return generally();
+  using State = QuietCells::State;
+  State& state = cells->state(*cell);
+  if (state == State::unknown) {
+    state = index()->reachesArea(cells->areaOf(*cell), tolerance) ? State::busy : State::quiet;
+  }
+  switch (state) {
+    case State::inside:
+      return Side::inside;
+    case State::outside:
+      return Side::outside;
+    case State::quiet: {
+      // No curve comes near the cell, so isNear would visit none: the point is not near.
+      // Nor does one come near a neighbouring quiet cell: the two lie on one side.
+      if (const std::optional<State> side = cells->neighbouringSide(*cell)) {
+        state = *side;
+        return state == State::inside ? Side::inside : Side::outside;
+      }
+      const std::optional<bool> counted = countedContains(point);
+      if (!counted) {
+        state = State::undecided;
+        return contains(point) ? Side::inside : Side::outside;
+      }
+      state = *counted ? State::inside : State::outside;
+      return *counted ? Side::inside : Side::outside;
+    }
+    default:
+      return generally();
+  }
 }
 
 // --- The test ---------------------------------------------------------------------------------
@@ -388,8 +476,14 @@ Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& othe
     const std::optional<Point> point = other.testPoint(k);
     if (!point) break;
     if (!reach.contains(*point)) return Containment::outside;
-    if (region.isNear(*point, tolerance)) continue;
-    return region.contains(*point) ? Containment::inside : Containment::outside;
+    switch (region.sideOf(*point, tolerance)) {
+      case PreparedBoundary::Side::near:
+        continue;
+      case PreparedBoundary::Side::inside:
+        return Containment::inside;
+      case PreparedBoundary::Side::outside:
+        return Containment::outside;
+    }
   }
   return Containment::on;
 }

@@ -4,8 +4,9 @@
 // an index of its curves when it is long) is built on first use and kept.
 #pragma once
 
-#include <cmath>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -16,119 +17,133 @@
 
 namespace bvx {
 
-// The curves of a long boundary filed by the cells of a grid over it, about two curves to
-// a cell, so that the curves near a point are found without looking at the rest; and by
-// thin horizontal bands, about two curves to a band, for the curves across a horizontal
-// line. A curve is filed in every cell and band its control box reaches; one that reaches
-// very many is kept apart and offered to every search of that kind.
-class CurveCells {
+// The curves of a long boundary in runs of consecutive curves, each run boxed, the boxes
+// of four runs boxed again, and so on up to a few boxes; a search descends only into the
+// boxes it reaches. Neighbouring curves of a boundary meet, so a run's box stays about as
+// small as its curves, however long and thin the boundary, and the whole is made in one
+// pass over the curves: dense input makes boundaries of thousands of curves, each asked
+// only a few hundred times. Boxes are widened by a margin far above the rounding of any
+// box the curves' own tests measure, so that a search never misses a curve those tests
+// would take.
+class CurveRuns {
  public:
-  explicit CurveCells(const Contour& contour);
+  struct Box {
+    double minX, minY, maxX, maxY;
+  };
 
-  // How many curves reach too many cells or bands to be filed.
-  std::size_t unfiledCount() const { return tall_.size() + tallAcross_.size(); }
+  // None for a boundary with a non-finite point, whose boxes would say nothing.
+  static std::optional<CurveRuns> of(const Contour& contour);
 
-  // Calls visit(curveIndex) once for every curve whose control box may reach the height y,
-  // wherever it lies along x.
+  // Calls visit(curveIndex) for every curve whose control points' box, outset by `reach`,
+  // may hold the point, and perhaps for others, until a visit answers true.
   template <class Visit>
-  void forEachCurveAtHeight(double y, Visit&& visit) const {
-    for (const int curve : tallAcross_) visit(curve);
-    if (bandStart_.empty()) return;
-    const auto band = static_cast<std::size_t>(bandOf(y));
-    for (std::size_t k = bandStart_[band]; k < bandStart_[band + 1]; ++k) visit(bandFiled_[k]);
+  void forEachCurveNear(const Point& point, double reach, Visit&& visit) const {
+    const double within = reach + slack_;
+    descend(
+        levels_.size() - 1, 0,
+        [&](const Box& box) {
+          return point.x >= box.minX - within && point.x <= box.maxX + within &&
+                 point.y >= box.minY - within && point.y <= box.maxY + within;
+        },
+        visit);
   }
 
-  // Calls visit(curveIndex) once for every curve whose control box may meet the area.
+  // Calls visit(curveIndex) for every curve whose control points' box may reach the height
+  // y, and perhaps for others, until a visit answers true.
   template <class Visit>
-  void forEachCurve(const Rectangle& area, Visit&& visit) const {
-    for (const int curve : tall_) visit(curve);
-    if (cellStart_.empty()) return;
-    const int x0 = columnOf(area.minX());
-    const int x1 = columnOf(area.maxX());
-    const int y0 = rowOf(area.minY());
-    const int y1 = rowOf(area.maxY());
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        const std::size_t cell = static_cast<std::size_t>(y) * columns_ + static_cast<std::size_t>(x);
-        for (std::size_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-          const int curve = filed_[k];
-          const FirstCell& first = firstCell_[static_cast<std::size_t>(curve)];
-          // Filed in several cells, a curve is visited from the first one the search reaches.
-          if ((x == x0 || first.column == x) && (y == y0 || first.row == y)) visit(curve);
-        }
-      }
-    }
+  void forEachCurveAtHeight(double y, Visit&& visit) const {
+    descend(
+        levels_.size() - 1, 0,
+        [&](const Box& box) { return y >= box.minY - slack_ && y <= box.maxY + slack_; },
+        visit);
+  }
+
+  // A margin far above the rounding of any box measured from the curves' points.
+  double slack() const { return slack_; }
+
+  // Whether the box of some run of curves, outset by `reach`, meets the area.
+  bool reachesArea(const Box& area, double reach) const {
+    return reachesArea(levels_.size() - 1, 0, area, reach + slack_);
   }
 
  private:
-  struct FirstCell {
-    int column;
-    int row;
-  };
+  // Boxes per box of the level above, and curves per run.
+  static constexpr std::size_t fanOut = 4;
 
-  // The column, row and band of a place, each asked several times for every curve filed:
-  // defined here, so that they cost no call. Clamped, so that places beyond the boundary
-  // search its outermost cells; NaN searches the first.
-  int columnOf(double x) const { return clampedStep((x - minX_) / cellSize_, columns_); }
-  int rowOf(double y) const { return clampedStep((y - minY_) / cellSize_, rows_); }
-  int bandOf(double y) const { return clampedStep((y - minY_) / bandHeight_, bands_); }
+  CurveRuns() = default;
 
-  static int clampedStep(double steps, std::size_t count) {
-    const double position = std::floor(steps);
-    if (!(position > 0)) return 0;
-    const double last = static_cast<double>(count - 1);
-    return static_cast<int>(position < last ? position : last);
+  // Visits the curves under the boxes [first, first + fanOut) of a level that `reaches`;
+  // true once a visit has answered true.
+  template <class Reaches, class Visit>
+  bool descend(std::size_t level, std::size_t first, const Reaches& reaches, Visit& visit) const {
+    const std::vector<Box>& boxes = levels_[level];
+    const std::size_t end = std::min(boxes.size(), first + fanOut);
+    for (std::size_t i = first; i < end; ++i) {
+      if (!reaches(boxes[i])) continue;
+      if (level > 0) {
+        if (descend(level - 1, i * fanOut, reaches, visit)) return true;
+        continue;
+      }
+      const std::size_t last = std::min(curveCount_, (i + 1) * fanOut);
+      for (std::size_t curve = i * fanOut; curve < last; ++curve) {
+        if (visit(static_cast<int>(curve))) return true;
+      }
+    }
+    return false;
   }
+
+  bool reachesArea(std::size_t level, std::size_t first, const Box& area, double within) const;
+
+  std::size_t curveCount_ = 0;
+  // levels_[0] boxes the runs of curves, each further level the runs of boxes below it;
+  // the last holds at most fanOut boxes.
+  std::vector<std::vector<Box>> levels_;
+  double slack_ = 0;
+};
+
+// A grid over a long boundary's bounds whose cells learn, on first use, whether the box of
+// any run of its curves comes within the tolerance of them. No curve comes near a quiet
+// cell: the whole cell lies on one side of the boundary, and the side found for the first
+// point asked there is the side of every later one, and of every quiet cell beside it.
+// Nested boundaries ask each other mostly about points far inside or outside: those are
+// answered without a search.
+class QuietCells {
+ public:
+  enum class State : std::uint8_t { unknown, busy, quiet, inside, outside, undecided };
+
+  // A grid of about `cellsPerCurve` cells per curve, at most `mostCellsPerSide` along a
+  // side; none when the bounds have no area.
+  static std::optional<QuietCells> over(const Rectangle& bounds, std::size_t curveCount,
+                                        double tolerance);
+
+  double tolerance() const { return tolerance_; }
+  // The cell that holds the point; none off the grid.
+  std::optional<std::size_t> cellOf(const Point& point) const;
+  // The side learnt for the quiet cells beside the cell, left, right, below and above;
+  // none when none has learnt one, or (rounding beyond belief) they disagree.
+  std::optional<State> neighbouringSide(std::size_t cell) const;
+  // The cell's area, widened by far more than the rounding of cellOf.
+  CurveRuns::Box areaOf(std::size_t cell) const;
+  State& state(std::size_t cell) { return states_[cell]; }
+
+ private:
+  // Fine enough that nested boundaries a few dozen apart in a dense arrangement find each
+  // other's cells mostly quiet, coarse enough that most points asked find their cell
+  // learnt already; a cell costs one byte.
+  static constexpr double cellsPerCurve = 2;
+  static constexpr double mostCellsPerSide = 256;
+
+  QuietCells() = default;
 
   double minX_ = 0;
   double minY_ = 0;
-  double cellSize_ = 0;
+  double cellWidth_ = 0;
+  double cellHeight_ = 0;
   std::size_t columns_ = 0;
   std::size_t rows_ = 0;
-  double bandHeight_ = 0;
-  std::size_t bands_ = 0;
-  // The curves of cell c are filed_[cellStart_[c], cellStart_[c + 1]); those of band b
-  // bandFiled_[bandStart_[b], bandStart_[b + 1]), each band holding a curve once.
-  std::vector<std::size_t> cellStart_;
-  std::vector<int> filed_;
-  std::vector<std::size_t> bandStart_;
-  std::vector<int> bandFiled_;
-  std::vector<FirstCell> firstCell_;
-  std::vector<int> tall_;
-  std::vector<int> tallAcross_;
-};
-
-// The curves of a long boundary for searches by position: grid cells, which are cheap to
-// make, unless many curves are too long for them (long spikes in every direction); then
-// the boundary's bounding hierarchy, which costs more to make and serves any shape.
-class CurveIndex {
- public:
-  explicit CurveIndex(const Contour& contour);
-
-  // Calls visit(curveIndex) once for every curve whose box may meet the rectangle, and
-  // perhaps for others.
-  template <class Visit>
-  void forEachCurve(const Rectangle& area, Visit&& visit) const {
-    if (hierarchy_) {
-      hierarchy_->visitCurves(area, visit);
-    } else {
-      cells_->forEachCurve(area, visit);
-    }
-  }
-
-  // The same for a ray from the point towards +x, to `farRight`.
-  template <class Visit>
-  void forEachCurveRightOf(const Point& point, double farRight, Visit&& visit) const {
-    if (hierarchy_) {
-      hierarchy_->visitCurves(Rectangle(point.x, point.y, farRight - point.x, 0), visit);
-    } else {
-      cells_->forEachCurveAtHeight(point.y, visit);
-    }
-  }
-
- private:
-  std::optional<CurveCells> cells_;
-  std::optional<Contour::Hierarchy> hierarchy_;
+  double tolerance_ = 0;
+  double slack_ = 0;
+  std::vector<State> states_;
 };
 
 // A boundary as the containment test sees it.
@@ -156,8 +171,19 @@ class PreparedBoundary {
   // where that cannot tell.
   bool contains(const Point& point);
 
+  enum class Side { near, inside, outside };
+  // Whether the point is near the boundary, as isNear tells, and else inside or outside it,
+  // as contains tells.
+  Side sideOf(const Point& point, double tolerance);
+
  private:
-  const CurveIndex* index();
+  const CurveRuns* index();
+  // The quiet cells for the tolerance: none for short, open or non-finite boundaries, nor
+  // for a tolerance other than the one they were first made for.
+  QuietCells* quietCells(double tolerance);
+  // Whether the ray's crossing count says the boundary holds the point; none when it
+  // cannot tell.
+  std::optional<bool> countedContains(const Point& point);
   std::optional<Point> longestCurveMidpoint() const;
   const std::vector<Point>& testPoints();
 
@@ -165,7 +191,9 @@ class PreparedBoundary {
   Rectangle bounds_;
   std::optional<Path> path_;
   std::optional<Rectangle> measuredBounds_;
-  std::optional<CurveIndex> index_;
+  // Made on first use; holds none when the boundary has no usable boxes.
+  std::optional<std::optional<CurveRuns>> index_;
+  std::optional<std::optional<QuietCells>> quietCells_;
   std::optional<bool> closedAndFinite_;
   std::optional<std::optional<Point>> firstTestPoint_;
   std::optional<std::vector<Point>> testPoints_;

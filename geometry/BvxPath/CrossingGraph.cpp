@@ -160,6 +160,13 @@ struct Graph {
     piecePoints.appendComponents(edge.first, edge.end, contour.components);
     return contour;
   }
+  // The same written into a contour whose memory is used again: dense input asks this of
+  // very many edges.
+  void loadContour(const Edge& edge, Contour& into) const {
+    into.start = startOf(edge);
+    into.components.clear();
+    piecePoints.appendComponents(edge.first, edge.end, into.components);
+  }
 
   // The angle of the direction in which the entry's edge leaves the node.
   double directionOf(const Entry& entry) const {
@@ -347,9 +354,10 @@ bool closeDirections(double a, double b) {
 
 // The first curve of the entry's edge, as it leaves the node, that is longer than the
 // tolerance (else its first curve). An edge without curves leaves as a point. An incoming
-// edge leaves the node backwards: its curves from the last, each reversed.
-Curve leadingCurve(const Graph& graph, const Entry& entry) {
-  const Contour contour = graph.contourOf(graph.edges[static_cast<std::size_t>(entry.edge())]);
+// edge leaves the node backwards: its curves from the last, each reversed. `contour` is
+// room for the edge's curves.
+Curve leadingCurve(const Graph& graph, const Entry& entry, Contour& contour) {
+  graph.loadContour(graph.edges[static_cast<std::size_t>(entry.edge())], contour);
   const int count = contour.curveCount();
   if (count == 0) return Curve(contour.start, contour.start);
   const auto leaving = [&](int k) {
@@ -377,11 +385,28 @@ void insertionSort(std::span<T> items, Less less) {
   }
 }
 
+// An entry with the angle of the direction in which it leaves its node, read once:
+// ordering a node's entries compares each direction several times.
+struct Heading {
+  double direction;
+  Entry entry;
+};
+
+// What ordering the entries of many nodes uses again from node to node, so that dense
+// input does not take fresh memory for each.
+struct OrderingRoom {
+  std::vector<Heading> headings;
+  std::vector<std::pair<Heading, Curve>> led;
+  Contour edge{Point(0, 0), {}};
+};
+
 // Orders a bundle of entries whose directions nearly agree by how their curves diverge.
-void orderBundle(const Graph& graph, std::span<Entry> bundle) {
-  std::vector<std::pair<Entry, Curve>> led;
-  led.reserve(bundle.size());
-  for (const Entry& entry : bundle) led.emplace_back(entry, leadingCurve(graph, entry));
+void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& room) {
+  std::vector<std::pair<Heading, Curve>>& led = room.led;
+  led.clear();
+  for (const Heading& heading : bundle) {
+    led.emplace_back(heading, leadingCurve(graph, heading.entry, room.edge));
+  }
   insertionSort(std::span(led), [&graph](const auto& a, const auto& b) {
     return divergesCounterClockwise(a.second, b.second, graph.tolerance);
   });
@@ -391,14 +416,16 @@ void orderBundle(const Graph& graph, std::span<Entry> bundle) {
 // Sorts a node's entries by direction; runs of entries whose directions lie within the
 // bundle angle of their predecessor form bundles, each then ordered by divergence. A bundle
 // that straddles the angle ±π, cut in two by the sort, is joined again at the front.
-void orderEntries(Graph& graph, int node) {
-  const std::span<Entry> entries = graph.entriesOf(node);
+void orderEntries(Graph& graph, int node, OrderingRoom& room) {
+  const std::span<Entry> nodeEntries = graph.entriesOf(node);
+  std::vector<Heading>& headings = room.headings;
+  headings.clear();
+  for (const Entry& entry : nodeEntries) headings.push_back({graph.directionOf(entry), entry});
+  const std::span<Heading> entries(headings);
   // NaN directions go last, so that the sort sees a strict weak order.
-  const auto byDirection = [&graph](const Entry& a, const Entry& b) {
-    const double da = graph.directionOf(a);
-    const double db = graph.directionOf(b);
-    if (std::isnan(da)) return false;
-    return std::isnan(db) || da < db;
+  const auto byDirection = [](const Heading& a, const Heading& b) {
+    if (std::isnan(a.direction)) return false;
+    return std::isnan(b.direction) || a.direction < b.direction;
   };
   // Nodes mostly have a handful of entries, which an insertion sort orders without taking
   // memory; both sorts are stable, so they give the same order.
@@ -409,14 +436,14 @@ void orderEntries(Graph& graph, int node) {
     std::stable_sort(entries.begin(), entries.end(), byDirection);
   }
   const auto continues = [&](std::size_t k) {
-    return closeDirections(graph.directionOf(entries[k - 1]), graph.directionOf(entries[k]));
+    return closeDirections(entries[k - 1].direction, entries[k].direction);
   };
   std::size_t firstEnd = 1;
   while (firstEnd < entries.size() && continues(firstEnd)) ++firstEnd;
   if (firstEnd < entries.size()) {
     std::size_t lastStart = entries.size() - 1;
     while (continues(lastStart)) --lastStart;
-    if (closeDirections(graph.directionOf(entries.front()), graph.directionOf(entries.back()))) {
+    if (closeDirections(entries.front().direction, entries.back().direction)) {
       std::rotate(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(lastStart),
                   entries.end());
     }
@@ -425,9 +452,10 @@ void orderEntries(Graph& graph, int node) {
   while (begin < entries.size()) {
     std::size_t end = begin + 1;
     while (end < entries.size() && continues(end)) ++end;
-    if (end - begin > 1) orderBundle(graph, entries.subspan(begin, end - begin));
+    if (end - begin > 1) orderBundle(graph, entries.subspan(begin, end - begin), room);
     begin = end;
   }
+  for (std::size_t k = 0; k < entries.size(); ++k) nodeEntries[k] = entries[k].entry;
 }
 
 // The contour of a run of edges: the first edge's start, then every edge's components.
@@ -623,8 +651,9 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   graph.nodeGrid.release();
   graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
+  OrderingRoom room;
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
-    if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node));
+    if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node), room);
   }
   return walk(graph);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "BooleanTestSupport.h"
@@ -143,6 +144,61 @@ TEST(CrossingGraphTest, TangentEdgesAreOrderedByHowTheyDiverge) {
   down.components.emplace_back(Point(0, 0));
   EXPECT_EQ(retieContoursRemovingCrossings(Path(std::vector<Contour>{up, down}), false).contours(),
             (std::vector<Contour>{down, up}));
+}
+
+// Thin spokes leave one point in directions that lie close to each other, close to the
+// bundle angle apart, or across the wrap at ±π: the order around the node decides every
+// loop the walk closes, and a wrong one closes others or leaves winding numbers changed.
+TEST(CrossingGraphTest, SpokesAroundOneNodeKeepTheirWindingNumbers) {
+  const double bundle = std::acos(-1.0) / 8;
+  const std::vector<double> angles = {0,
+                                      bundle,
+                                      bundle + 1e-13,
+                                      2 * bundle - 1e-13,
+                                      3 * bundle + 1e-9,
+                                      4 * bundle,
+                                      4 * bundle + 2e-3,
+                                      7 * bundle + 1e-12,
+                                      8 * bundle,
+                                      -8 * bundle + 1e-12,
+                                      -5 * bundle,
+                                      -5 * bundle - 3e-12,
+                                      -2 * bundle};
+  std::vector<Contour> spokes;
+  for (std::size_t k = 0; k < angles.size(); ++k) {
+    const double angle = angles[k];
+    const double length = 10 + static_cast<double>(k);
+    const Point tip(length * std::cos(angle), length * std::sin(angle));
+    const Point side(tip.x - 0.4 * std::sin(angle), tip.y + 0.4 * std::cos(angle));
+    // Alternate turns, so that the spokes count +1 and -1.
+    spokes.push_back(k % 2 == 0 ? polygon({{0, 0}, tip, side, {0, 0}})
+                                : polygon({{0, 0}, side, tip, {0, 0}}));
+  }
+  // A square across all of them adds crossings on every spoke.
+  spokes.push_back(square(-6, -6, 12));
+  const Path spokesPath(spokes);
+  const Path retied = retieContoursRemovingCrossings(spokesPath, false);
+  // The walk's contours, each by its curve count and area, in the order they closed.
+  const std::vector<std::pair<int, double>> expected = {
+      {3, 0.491406227},  {3, 0.378947368},  {8, 38.422569424}, {3, 0.398537753},
+      {4, 28.144155877}, {3, 25.037543206}, {3, 17.357142857}, {3, 6.735844123},
+      {3, 0.065789601},  {3, 1.074626866},  {11, 22.731228642}, {3, 0.036000048},
+      {7, 7.529368424},  {7, -0.383333333}, {6, -0.418975951}, {4, 0.389473684},
+      {4, -0.168421052}, {3, 0.0},          {4, 0.390476190},  {4, -0.170713027},
+      {2, 0.0},          {4, -2.204524071}, {4, -1.280000000}, {4, -3.757142857}};
+  ASSERT_EQ(retied.contours().size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(retied.contours()[k].curveCount(), expected[k].first) << "contour " << k;
+    EXPECT_NEAR(retied.contours()[k].signedArea(), expected[k].second, 1e-8) << "contour " << k;
+  }
+  expectOnlyTouching(retied, 1e-7);
+  EXPECT_NEAR(signedAreaSum(retied), signedAreaSum(spokesPath), 1e-9);
+  for (int i = -30; i <= 30; ++i) {
+    for (int j = -30; j <= 30; ++j) {
+      const Point p(0.5 * i + 0.01, 0.5 * j + 0.013);
+      EXPECT_EQ(retied.contains(p, false), spokesPath.contains(p, false)) << description(p);
+    }
+  }
 }
 
 TEST(CrossingGraphTest, OpenContoursComeBackAsChainsAfterTheLoops) {

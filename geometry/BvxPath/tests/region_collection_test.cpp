@@ -264,7 +264,8 @@ TEST(RegionCollectionTest, LargeLevelsAreBuiltAsThePlainWayBuildsThem) {
 
 // A long boundary answers containment by a count of ray crossings through an index of its
 // curves, and nearness through the same index: both must agree with the path's own point
-// containment and the distance measured curve by curve.
+// containment and the distance measured curve by curve. The side it remembers for the
+// cells no curve comes near must be the side of every later point there.
 TEST(RegionCollectionTest, LongBoundariesAnswerAsTheirPathsDo) {
   std::mt19937_64 random(0x5eed9);
   std::vector<Contour> boundaries;
@@ -281,19 +282,30 @@ TEST(RegionCollectionTest, LongBoundariesAnswerAsTheirPathsDo) {
   }
   std::uniform_real_distribution<double> coordinate(-16, 16);
   const double tolerance = 1e-3;
+  using Side = PreparedBoundary::Side;
   for (const Contour& boundary : boundaries) {
     PreparedBoundary prepared(boundary, boundary.bounds());
+    PreparedBoundary remembering(boundary, boundary.bounds());
     const Path path(boundary);
     int near = 0;
-    for (int k = 0; k < 600; ++k) {
-      const Point point(coordinate(random), coordinate(random));
+    // Twice over the same points and once over points beside them, so that most cells are
+    // asked again after they have learnt their side.
+    std::vector<Point> points;
+    for (int k = 0; k < 600; ++k) points.emplace_back(coordinate(random), coordinate(random));
+    for (int k = 0; k < 600; ++k) points.push_back(points[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 600; ++k) points.push_back(points[static_cast<std::size_t>(k)].offsetBy(0.01, -0.01));
+    for (const Point& point : points) {
       const bool isNear = boundedDistance(boundary, point, tolerance, tolerance * 0.5) < tolerance;
       ASSERT_EQ(prepared.isNear(point, tolerance), isNear) << description(point);
       if (isNear) {
         ++near;
+        ASSERT_EQ(remembering.sideOf(point, tolerance), Side::near) << description(point);
         continue;
       }
-      ASSERT_EQ(prepared.contains(point), path.contains(point, false)) << description(point);
+      const bool inside = path.contains(point, false);
+      ASSERT_EQ(prepared.contains(point), inside) << description(point);
+      ASSERT_EQ(remembering.sideOf(point, tolerance), inside ? Side::inside : Side::outside)
+          << description(point);
     }
     // Points on the boundary itself and just beside it.
     for (int i = 0; i < boundary.curveCount(); i += 7) {
