@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <map>
@@ -20,11 +21,10 @@ namespace bvx::detail {
 
 template <class Hierarchy>
 Rectangle unionBounds(const std::vector<Hierarchy>& members) {
-  std::optional<Rectangle> box;
-  for (const Hierarchy& member : members) {
-    box = box ? box->unionWith(member.bounds) : member.bounds;
-  }
-  return box.value_or(Rectangle::nan);
+  if (members.empty()) return Rectangle::nan;
+  Rectangle box = members.front().bounds;
+  for (std::size_t k = 1; k < members.size(); ++k) box = box.unionWith(members[k].bounds);
+  return box;
 }
 
 // The edges of one leaf's box.
@@ -38,14 +38,14 @@ struct LeafEdges {
 // The edges of the leaves' boxes, in one block: the low ones are the sort keys, all four
 // give the box around a run of leaves.
 struct LeafKeys {
-  std::vector<LeafEdges> edges;
+  std::span<const LeafEdges> edges;
   bool allFinite = true;
 };
 
 // Sorts order[lo, hi) stably by one edge. Short runs, most of them, are ordered by insertion
 // without taking memory; both sorts are stable, so they give the same order.
-inline void sortRange(std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
-                      const std::vector<LeafEdges>& edges, double LeafEdges::*key) {
+inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t hi,
+                      std::span<const LeafEdges> edges, double LeafEdges::*key) {
   const auto less = [&edges, key](std::size_t a, std::size_t b) {
     return edges[a].*key < edges[b].*key;
   };
@@ -66,6 +66,26 @@ inline void sortRange(std::vector<std::size_t>& order, std::size_t lo, std::size
   }
 }
 
+// The box around the finite leaves order[from, to). For finite boxes the union folded in
+// any order is the box from the least to the greatest edges, and is taken that way.
+inline Rectangle finiteBoundsOf(std::span<const LeafEdges> edges,
+                                std::span<const std::size_t> order, std::size_t from,
+                                std::size_t to) {
+  const LeafEdges& first = edges[order[from]];
+  double minX = first.minX;
+  double minY = first.minY;
+  double maxX = first.maxX;
+  double maxY = first.maxY;
+  for (std::size_t k = from + 1; k < to; ++k) {
+    const LeafEdges& leaf = edges[order[k]];
+    minX = leaf.minX < minX ? leaf.minX : minX;
+    minY = leaf.minY < minY ? leaf.minY : minY;
+    maxX = maxX <= leaf.maxX ? leaf.maxX : maxX;
+    maxY = maxY <= leaf.maxY ? leaf.maxY : maxY;
+  }
+  return Rectangle(minX, minY, maxX - minX, maxY - minY);
+}
+
 // Builds the subtree over the leaves order[lo, hi), whose boxes together make
 // `groupBounds`: the members are sorted along the longer side of that box and cut in two
 // halves, each built the same way. Sorting is stable, so members with equal keys keep their
@@ -73,33 +93,20 @@ inline void sortRange(std::vector<std::size_t>& order, std::size_t lo, std::size
 // while the tree is laid out; each leaf is moved into place once.
 template <class Hierarchy>
 Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
-                     std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
+                     std::span<std::size_t> order, std::size_t lo, std::size_t hi,
                      const Rectangle& groupBounds) {
   if (hi - lo == 1) return std::move(leaves[order[lo]]);
   const bool wide = groupBounds.width() > groupBounds.height();
   sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
   const std::size_t middle = lo + (hi - lo) / 2;
-  // The union of the boxes folded in order. For finite boxes that fold is the box from the
-  // least to the greatest edges, whatever the order, and is taken that way.
+  // The union of the boxes folded in order.
   const auto boundsOf = [&](std::size_t from, std::size_t to) {
     if (to - from == 1 || !keys.allFinite) {
       Rectangle box = leaves[order[from]].bounds;
       for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(leaves[order[k]].bounds);
       return box;
     }
-    const LeafEdges& first = keys.edges[order[from]];
-    double minX = first.minX;
-    double minY = first.minY;
-    double maxX = first.maxX;
-    double maxY = first.maxY;
-    for (std::size_t k = from + 1; k < to; ++k) {
-      const LeafEdges& leaf = keys.edges[order[k]];
-      minX = leaf.minX < minX ? leaf.minX : minX;
-      minY = leaf.minY < minY ? leaf.minY : minY;
-      maxX = maxX <= leaf.maxX ? leaf.maxX : maxX;
-      maxY = maxY <= leaf.maxY ? leaf.maxY : maxY;
-    }
-    return Rectangle(minX, minY, maxX - minX, maxY - minY);
+    return finiteBoundsOf(keys.edges, order, from, to);
   };
   const Rectangle firstBounds = boundsOf(lo, middle);
   const Rectangle secondBounds = boundsOf(middle, hi);
@@ -111,20 +118,35 @@ Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
   return {Hierarchy::Content::group(std::move(halves)), bounds};
 }
 
+// The tree over the leaves, with the edges and the order at hand, one entry per leaf.
+template <class Hierarchy>
+Hierarchy hierarchyOverUsing(std::vector<Hierarchy>& leaves, std::span<LeafEdges> edges,
+                             std::span<std::size_t> order) {
+  bool allFinite = true;
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    const Rectangle& box = leaves[k].bounds;
+    edges[k] = {box.minX(), box.minY(), box.maxX(), box.maxY()};
+    allFinite = allFinite && box.isFinite();
+    order[k] = k;
+  }
+  return buildRange(leaves, LeafKeys{edges, allFinite}, order, 0, leaves.size(),
+                    unionBounds(leaves));
+}
+
 // The balanced tree over the leaves, in their order; the leaves must not be empty.
 template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
-  const Rectangle rootBounds = unionBounds(leaves);
-  LeafKeys keys;
-  keys.edges.reserve(leaves.size());
-  for (const Hierarchy& leaf : leaves) {
-    const Rectangle& box = leaf.bounds;
-    keys.edges.push_back({box.minX(), box.minY(), box.maxX(), box.maxY()});
-    keys.allFinite = keys.allFinite && box.isFinite();
+  // Nearly every tree is over this many leaves or fewer: its scratch stays in this frame.
+  constexpr std::size_t inlineLeaves = 32;
+  if (leaves.size() <= inlineLeaves) {
+    std::array<LeafEdges, inlineLeaves> edges;
+    std::array<std::size_t, inlineLeaves> order;
+    return hierarchyOverUsing(leaves, std::span(edges).first(leaves.size()),
+                              std::span(order).first(leaves.size()));
   }
+  std::vector<LeafEdges> edges(leaves.size());
   std::vector<std::size_t> order(leaves.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  return buildRange(leaves, keys, order, 0, leaves.size(), rootBounds);
+  return hierarchyOverUsing(leaves, std::span(edges), std::span(order));
 }
 
 // Calls visit(node, indexPath) for every node below and at this one, in pre-order.

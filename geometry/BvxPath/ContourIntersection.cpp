@@ -216,6 +216,8 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
                                                        const Contour& first,
                                                        const Contour& second,
                                                        double absoluteTolerance) {
+  // Most contour pairs do not meet; measuring the first contour's length is then wasted.
+  if (raw.empty()) return {};
   const double p = absoluteTolerance / first.overEstimatedLength();
   const bool firstClosed = closedExactly(first);
   const bool secondClosed = closedExactly(second);
