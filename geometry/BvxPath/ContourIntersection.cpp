@@ -38,16 +38,22 @@ std::vector<Curve> curvesOf(const Contour& contour) {
 // A contour's bounding hierarchy laid out for the many box queries of one search: nodes in
 // the order the hierarchy's own walk meets them (last child first), each with its box edges
 // read once and the position after its subtree. A query then runs down one array instead
-// of chasing children through a stack, and visits the same curves in the same order.
+// of chasing children through a stack, and visits the same curves in the same order. The
+// array of a tree over a few dozen curves, nearly every contour's, lives in the search's
+// frame.
 class CandidateCurves {
  public:
   CandidateCurves(const Contour::Hierarchy* hierarchy, std::size_t curveCount)
       : hierarchy_(hierarchy), curveCount_(curveCount) {
     if (hierarchy == nullptr) return;
-    // A balanced tree over n curves has 2n - 1 nodes.
-    nodes_.reserve(2 * curveCount);
+    // A balanced tree over n curves has 2n - 1 nodes; a larger tree moves to the heap.
+    onHeap_ = 2 * curveCount > inlineNodes;
+    if (onHeap_) overflow_.reserve(2 * curveCount);
     lay(*hierarchy);
+    nodes_ = onHeap_ ? overflow_.data() : inline_;
   }
+  CandidateCurves(const CandidateCurves&) = delete;
+  CandidateCurves& operator=(const CandidateCurves&) = delete;
 
   // Calls visit(j) for every curve j (from firstIndex on, without a hierarchy) that may meet
   // a curve with the given box.
@@ -65,7 +71,7 @@ class CandidateCurves {
     const double maxX = query.maxX();
     const double maxY = query.maxY();
     std::size_t k = 0;
-    while (k < nodes_.size()) {
+    while (k < count_) {
       const Node& node = nodes_[k];
       const bool overlaps = finiteQuery && node.finite
                                 ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
@@ -91,14 +97,32 @@ class CandidateCurves {
     std::size_t next;
   };
 
+  // The nodes of a tree over up to 32 curves.
+  static constexpr std::size_t inlineNodes = 64;
+
+  void append(const Node& node) {
+    if (!onHeap_ && count_ == inlineNodes) {
+      overflow_.assign(inline_, inline_ + count_);
+      onHeap_ = true;
+    }
+    if (onHeap_) {
+      overflow_.push_back(node);
+    } else {
+      inline_[count_] = node;
+    }
+    ++count_;
+  }
+
+  Node& at(std::size_t k) { return onHeap_ ? overflow_[k] : inline_[k]; }
+
   void lay(const Contour::Hierarchy& node) {
-    const std::size_t at = nodes_.size();
+    const std::size_t at = count_;
     const Rectangle& b = node.bounds;
-    nodes_.push_back({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
-                      node.content.isCurve() ? *node.content.index() : -1, 0});
+    append({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
+            node.content.isCurve() ? *node.content.index() : -1, 0});
     const std::vector<Contour::Hierarchy>& children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
-    nodes_[at].next = nodes_.size();
+    this->at(at).next = count_;
   }
 
   template <class Visit>
@@ -113,7 +137,12 @@ class CandidateCurves {
 
   const Contour::Hierarchy* hierarchy_;
   std::size_t curveCount_;
-  std::vector<Node> nodes_;
+  Node inline_[inlineNodes];
+  // All nodes instead, for a tree too large for inline_.
+  std::vector<Node> overflow_;
+  bool onHeap_ = false;
+  const Node* nodes_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 }  // namespace

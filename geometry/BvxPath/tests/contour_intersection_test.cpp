@@ -281,5 +281,44 @@ TEST(ContourIntersectionTest, HierarchyFindsWhatEveryPairFinds) {
   }
 }
 
+
+// The same tree with every leaf wrapped in `depth` groups of one child: the leaves keep
+// their order and their boxes, so a search visits the same curves in the same order.
+Contour::Hierarchy withWrappedLeaves(const Contour::Hierarchy& node, int depth) {
+  if (node.content.isCurve()) {
+    Contour::Hierarchy wrapped = node;
+    for (int k = 0; k < depth; ++k) {
+      wrapped = {Contour::Hierarchy::Content::group({wrapped}), node.bounds};
+    }
+    return wrapped;
+  }
+  std::vector<Contour::Hierarchy> children;
+  for (const Contour::Hierarchy& child : node.content.hierarchies()) {
+    children.push_back(withWrappedLeaves(child, depth));
+  }
+  return {Contour::Hierarchy::Content::group(std::move(children)), node.bounds};
+}
+
+// A search lays the tree out in its own frame while it is small; a tree with more nodes than
+// a balanced one, here over only twenty curves, outgrows that midway and must still be met
+// in full and in order.
+TEST(ContourIntersectionTest, TreesOfAnyShapeAreSearchedInFull) {
+  std::mt19937_64 random(0x7ee5);
+  for (const int curves : {20, 40}) {
+    const Contour a = contour_test::randomContour(random, curves, 10);
+    const Contour b = contour_test::randomContour(random, curves, 10);
+    const Contour::Hierarchy treeA = a.boundingHierarchy();
+    const Contour::Hierarchy treeB = b.boundingHierarchy();
+    const Contour::Hierarchy wrappedA = withWrappedLeaves(treeA, 2);
+    const Contour::Hierarchy wrappedB = withWrappedLeaves(treeB, 2);
+    const std::vector<Intersection> balanced = a.intersections(b, &treeB);
+    ASSERT_FALSE(balanced.empty()) << curves;
+    EXPECT_EQ(a.intersections(b, &wrappedB), balanced) << curves;
+    const std::vector<Intersection> own = a.selfIntersections(&treeA);
+    ASSERT_FALSE(own.empty()) << curves;
+    EXPECT_EQ(a.selfIntersections(&wrappedA), own) << curves;
+  }
+}
+
 }  // namespace
 }  // namespace bvx
