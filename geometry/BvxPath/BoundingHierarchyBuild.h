@@ -43,26 +43,33 @@ struct LeafKeys {
 };
 
 // Sorts order[lo, hi) stably by one edge. Short runs, most of them, are ordered by insertion
-// without taking memory; both sorts are stable, so they give the same order.
+// on a copy of their keys, without taking memory; both sorts are stable, so they give the
+// same order.
 inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t hi,
                       std::span<const LeafEdges> edges, double LeafEdges::*key) {
-  const auto less = [&edges, key](std::size_t a, std::size_t b) {
-    return edges[a].*key < edges[b].*key;
-  };
   constexpr std::size_t shortRun = 32;
   if (hi - lo > shortRun) {
     std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
-                     order.begin() + static_cast<std::ptrdiff_t>(hi), less);
+                     order.begin() + static_cast<std::ptrdiff_t>(hi),
+                     [&edges, key](std::size_t a, std::size_t b) {
+                       return edges[a].*key < edges[b].*key;
+                     });
     return;
   }
-  for (std::size_t i = lo + 1; i < hi; ++i) {
-    const std::size_t item = order[i];
+  double keys[shortRun];
+  const std::size_t count = hi - lo;
+  std::size_t* items = order.data() + lo;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t item = items[i];
+    const double itemKey = edges[item].*key;
     std::size_t j = i;
-    while (j > lo && less(item, order[j - 1])) {
-      order[j] = order[j - 1];
+    while (j > 0 && itemKey < keys[j - 1]) {
+      keys[j] = keys[j - 1];
+      items[j] = items[j - 1];
       --j;
     }
-    order[j] = item;
+    keys[j] = itemKey;
+    items[j] = item;
   }
 }
 
