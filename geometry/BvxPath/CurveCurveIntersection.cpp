@@ -81,14 +81,11 @@ Rectangle boundsWithExtrema(const Curve& curve, const Extremum* extrema, std::si
 // A whole curve with its extrema and their points, on the stack: every curve pair a
 // contour search tries starts a search of its own, and most end at once.
 struct WholeCurve {
-  // Curve::extrema() has at most this many: two turning points and one inflection of each
-  // coordinate, no duplicates.
-  static constexpr std::size_t maximumExtrema = 12;
-
   explicit WholeCurve(const Curve& curve) : curve(curve) {
-    for (double t : curve.extrema()) {
-      if (count == maximumExtrema) break;
-      extrema[count++] = {t, curve.value(t)};
+    double parameters[Curve::maximumExtrema];
+    count = curve.extremaInto(parameters);
+    for (std::size_t k = 0; k < count; ++k) {
+      extrema[k] = {parameters[k], curve.value(parameters[k])};
     }
   }
 
@@ -97,7 +94,7 @@ struct WholeCurve {
   }
 
   const Curve& curve;
-  Extremum extrema[maximumExtrema];
+  Extremum extrema[Curve::maximumExtrema];
   std::size_t count = 0;
 };
 
