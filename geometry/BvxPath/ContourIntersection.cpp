@@ -263,11 +263,23 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
     return false;
   };
 
+  std::vector<Intersection> kept;
+  kept.reserve(raw.size());
+  // A few pairs, as most pairs of contours give, are compared with every kept one: the grid
+  // below would find the same duplicates, but setting it up costs more than that.
+  constexpr std::size_t directComparisonLimit = 16;
+  if (raw.size() <= directComparisonLimit) {
+    for (const Intersection& candidate : raw) {
+      const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const Intersection& k) {
+        return duplicates(k, candidate.t, candidate.u);
+      });
+      if (!duplicate) kept.push_back(candidate);
+    }
+    return kept;
+  }
   // The kept pairs by (t, u): every kept pair that can duplicate a candidate lies within p
   // of one of a few places, the candidate itself or its images across the seams, so only
   // the kept pairs near those places are compared.
-  std::vector<Intersection> kept;
-  kept.reserve(raw.size());
   ToleranceGrid grid(p, 1);
   grid.reserve(raw.size());
   for (const Intersection& candidate : raw) {

@@ -210,8 +210,9 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
   for (int round = 0; round < 200; ++round) {
     // Clusters around a few places, the seams among them, so that duplicates abound.
     std::vector<double> places{0, 1, unit(random), unit(random), unit(random)};
+    // Short lists, which are compared pair by pair, and long ones, which go through a grid.
     std::vector<Intersection> raw;
-    for (int k = 0; k < 60; ++k) {
+    for (int k = 0; k < (round % 2 == 0 ? 60 : 12); ++k) {
       const auto pick = [&] { return places[random() % places.size()] + jitter(random); };
       raw.push_back({pick(), pick()});
     }
