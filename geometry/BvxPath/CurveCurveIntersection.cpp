@@ -376,8 +376,11 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   searchPieces(wholeA.piece(), wholeB.piece(), context);
 
   std::vector<Intersection>& hits = context.intersections;
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const Intersection& a, const Intersection& b) { return a.t < b.t; });
+  // Most searches end with one hit, which needs no order (and the sort would take memory).
+  if (hits.size() > 1) {
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Intersection& a, const Intersection& b) { return a.t < b.t; });
+  }
 
   const double groupDistance = hitGroupingFactor * absoluteTolerance;
   const double maxDeltaT = 2 * groupDistance / lengthA;
