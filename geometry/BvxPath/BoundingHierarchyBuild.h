@@ -105,6 +105,15 @@ Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
   if (hi - lo == 1) return std::move(leaves[order[lo]]);
   const bool wide = groupBounds.width() > groupBounds.height();
   sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
+  std::vector<Hierarchy> halves;
+  halves.reserve(2);
+  if (hi - lo == 2) {
+    // Half of the groups hold two leaves, which move straight into place.
+    halves.push_back(std::move(leaves[order[lo]]));
+    halves.push_back(std::move(leaves[order[lo + 1]]));
+    const Rectangle bounds = halves[0].bounds.unionWith(halves[1].bounds);
+    return {Hierarchy::Content::group(std::move(halves)), bounds};
+  }
   const std::size_t middle = lo + (hi - lo) / 2;
   // The union of the boxes folded in order.
   const auto boundsOf = [&](std::size_t from, std::size_t to) {
@@ -117,8 +126,6 @@ Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
   };
   const Rectangle firstBounds = boundsOf(lo, middle);
   const Rectangle secondBounds = boundsOf(middle, hi);
-  std::vector<Hierarchy> halves;
-  halves.reserve(2);
   halves.push_back(buildRange(leaves, keys, order, lo, middle, firstBounds));
   halves.push_back(buildRange(leaves, keys, order, middle, hi, secondBounds));
   const Rectangle bounds = halves[0].bounds.unionWith(halves[1].bounds);
