@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <map>
@@ -20,11 +21,10 @@ namespace bvx::detail {
 
 template <class Hierarchy>
 Rectangle unionBounds(const std::vector<Hierarchy>& members) {
-  std::optional<Rectangle> box;
-  for (const Hierarchy& member : members) {
-    box = box ? box->unionWith(member.bounds) : member.bounds;
-  }
-  return box.value_or(Rectangle::nan);
+  if (members.empty()) return Rectangle::nan;
+  Rectangle box = members.front().bounds;
+  for (std::size_t k = 1; k < members.size(); ++k) box = box.unionWith(members[k].bounds);
+  return box;
 }
 
 // The edges of one leaf's box.
@@ -38,32 +38,59 @@ struct LeafEdges {
 // The edges of the leaves' boxes, in one block: the low ones are the sort keys, all four
 // give the box around a run of leaves.
 struct LeafKeys {
-  std::vector<LeafEdges> edges;
+  std::span<const LeafEdges> edges;
   bool allFinite = true;
 };
 
 // Sorts order[lo, hi) stably by one edge. Short runs, most of them, are ordered by insertion
-// without taking memory; both sorts are stable, so they give the same order.
-inline void sortRange(std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
-                      const std::vector<LeafEdges>& edges, double LeafEdges::*key) {
-  const auto less = [&edges, key](std::size_t a, std::size_t b) {
-    return edges[a].*key < edges[b].*key;
-  };
+// on a copy of their keys, without taking memory; both sorts are stable, so they give the
+// same order.
+inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t hi,
+                      std::span<const LeafEdges> edges, double LeafEdges::*key) {
   constexpr std::size_t shortRun = 32;
   if (hi - lo > shortRun) {
     std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
-                     order.begin() + static_cast<std::ptrdiff_t>(hi), less);
+                     order.begin() + static_cast<std::ptrdiff_t>(hi),
+                     [&edges, key](std::size_t a, std::size_t b) {
+                       return edges[a].*key < edges[b].*key;
+                     });
     return;
   }
-  for (std::size_t i = lo + 1; i < hi; ++i) {
-    const std::size_t item = order[i];
+  double keys[shortRun];
+  const std::size_t count = hi - lo;
+  std::size_t* items = order.data() + lo;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t item = items[i];
+    const double itemKey = edges[item].*key;
     std::size_t j = i;
-    while (j > lo && less(item, order[j - 1])) {
-      order[j] = order[j - 1];
+    while (j > 0 && itemKey < keys[j - 1]) {
+      keys[j] = keys[j - 1];
+      items[j] = items[j - 1];
       --j;
     }
-    order[j] = item;
+    keys[j] = itemKey;
+    items[j] = item;
   }
+}
+
+// The box around the finite leaves order[from, to). For finite boxes the union folded in
+// any order is the box from the least to the greatest edges, and is taken that way.
+inline Rectangle finiteBoundsOf(std::span<const LeafEdges> edges,
+                                std::span<const std::size_t> order, std::size_t from,
+                                std::size_t to) {
+  const LeafEdges& first = edges[order[from]];
+  double minX = first.minX;
+  double minY = first.minY;
+  double maxX = first.maxX;
+  double maxY = first.maxY;
+  for (std::size_t k = from + 1; k < to; ++k) {
+    const LeafEdges& leaf = edges[order[k]];
+    minX = leaf.minX < minX ? leaf.minX : minX;
+    minY = leaf.minY < minY ? leaf.minY : minY;
+    maxX = maxX <= leaf.maxX ? leaf.maxX : maxX;
+    maxY = maxY <= leaf.maxY ? leaf.maxY : maxY;
+  }
+  return Rectangle(minX, minY, maxX - minX, maxY - minY);
 }
 
 // Builds the subtree over the leaves order[lo, hi), whose boxes together make
@@ -73,58 +100,67 @@ inline void sortRange(std::vector<std::size_t>& order, std::size_t lo, std::size
 // while the tree is laid out; each leaf is moved into place once.
 template <class Hierarchy>
 Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
-                     std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
+                     std::span<std::size_t> order, std::size_t lo, std::size_t hi,
                      const Rectangle& groupBounds) {
   if (hi - lo == 1) return std::move(leaves[order[lo]]);
   const bool wide = groupBounds.width() > groupBounds.height();
   sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
+  std::vector<Hierarchy> halves;
+  halves.reserve(2);
+  if (hi - lo == 2) {
+    // Half of the groups hold two leaves, which move straight into place.
+    halves.push_back(std::move(leaves[order[lo]]));
+    halves.push_back(std::move(leaves[order[lo + 1]]));
+    const Rectangle bounds = halves[0].bounds.unionWith(halves[1].bounds);
+    return {Hierarchy::Content::group(std::move(halves)), bounds};
+  }
   const std::size_t middle = lo + (hi - lo) / 2;
-  // The union of the boxes folded in order. For finite boxes that fold is the box from the
-  // least to the greatest edges, whatever the order, and is taken that way.
+  // The union of the boxes folded in order.
   const auto boundsOf = [&](std::size_t from, std::size_t to) {
     if (to - from == 1 || !keys.allFinite) {
       Rectangle box = leaves[order[from]].bounds;
       for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(leaves[order[k]].bounds);
       return box;
     }
-    const LeafEdges& first = keys.edges[order[from]];
-    double minX = first.minX;
-    double minY = first.minY;
-    double maxX = first.maxX;
-    double maxY = first.maxY;
-    for (std::size_t k = from + 1; k < to; ++k) {
-      const LeafEdges& leaf = keys.edges[order[k]];
-      minX = leaf.minX < minX ? leaf.minX : minX;
-      minY = leaf.minY < minY ? leaf.minY : minY;
-      maxX = maxX <= leaf.maxX ? leaf.maxX : maxX;
-      maxY = maxY <= leaf.maxY ? leaf.maxY : maxY;
-    }
-    return Rectangle(minX, minY, maxX - minX, maxY - minY);
+    return finiteBoundsOf(keys.edges, order, from, to);
   };
   const Rectangle firstBounds = boundsOf(lo, middle);
   const Rectangle secondBounds = boundsOf(middle, hi);
-  std::vector<Hierarchy> halves;
-  halves.reserve(2);
   halves.push_back(buildRange(leaves, keys, order, lo, middle, firstBounds));
   halves.push_back(buildRange(leaves, keys, order, middle, hi, secondBounds));
   const Rectangle bounds = halves[0].bounds.unionWith(halves[1].bounds);
   return {Hierarchy::Content::group(std::move(halves)), bounds};
 }
 
+// The tree over the leaves, with the edges and the order at hand, one entry per leaf.
+template <class Hierarchy>
+Hierarchy hierarchyOverUsing(std::vector<Hierarchy>& leaves, std::span<LeafEdges> edges,
+                             std::span<std::size_t> order) {
+  bool allFinite = true;
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    const Rectangle& box = leaves[k].bounds;
+    edges[k] = {box.minX(), box.minY(), box.maxX(), box.maxY()};
+    allFinite = allFinite && box.isFinite();
+    order[k] = k;
+  }
+  return buildRange(leaves, LeafKeys{edges, allFinite}, order, 0, leaves.size(),
+                    unionBounds(leaves));
+}
+
 // The balanced tree over the leaves, in their order; the leaves must not be empty.
 template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
-  const Rectangle rootBounds = unionBounds(leaves);
-  LeafKeys keys;
-  keys.edges.reserve(leaves.size());
-  for (const Hierarchy& leaf : leaves) {
-    const Rectangle& box = leaf.bounds;
-    keys.edges.push_back({box.minX(), box.minY(), box.maxX(), box.maxY()});
-    keys.allFinite = keys.allFinite && box.isFinite();
+  // Nearly every tree is over this many leaves or fewer: its scratch stays in this frame.
+  constexpr std::size_t inlineLeaves = 32;
+  if (leaves.size() <= inlineLeaves) {
+    std::array<LeafEdges, inlineLeaves> edges;
+    std::array<std::size_t, inlineLeaves> order;
+    return hierarchyOverUsing(leaves, std::span(edges).first(leaves.size()),
+                              std::span(order).first(leaves.size()));
   }
+  std::vector<LeafEdges> edges(leaves.size());
   std::vector<std::size_t> order(leaves.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  return buildRange(leaves, keys, order, 0, leaves.size(), rootBounds);
+  return hierarchyOverUsing(leaves, std::span(edges), std::span(order));
 }
 
 // Calls visit(node, indexPath) for every node below and at this one, in pre-order.

@@ -38,16 +38,22 @@ std::vector<Curve> curvesOf(const Contour& contour) {
 // A contour's bounding hierarchy laid out for the many box queries of one search: nodes in
 // the order the hierarchy's own walk meets them (last child first), each with its box edges
 // read once and the position after its subtree. A query then runs down one array instead
-// of chasing children through a stack, and visits the same curves in the same order.
+// of chasing children through a stack, and visits the same curves in the same order. The
+// array of a tree over a few dozen curves, nearly every contour's, lives in the search's
+// frame.
 class CandidateCurves {
  public:
   CandidateCurves(const Contour::Hierarchy* hierarchy, std::size_t curveCount)
       : hierarchy_(hierarchy), curveCount_(curveCount) {
     if (hierarchy == nullptr) return;
-    // A balanced tree over n curves has 2n - 1 nodes.
-    nodes_.reserve(2 * curveCount);
+    // A balanced tree over n curves has 2n - 1 nodes; a larger tree moves to the heap.
+    onHeap_ = 2 * curveCount > inlineNodes;
+    if (onHeap_) overflow_.reserve(2 * curveCount);
     lay(*hierarchy);
+    nodes_ = onHeap_ ? overflow_.data() : inline_;
   }
+  CandidateCurves(const CandidateCurves&) = delete;
+  CandidateCurves& operator=(const CandidateCurves&) = delete;
 
   // Calls visit(j) for every curve j (from firstIndex on, without a hierarchy) that may meet
   // a curve with the given box.
@@ -65,7 +71,7 @@ class CandidateCurves {
     const double maxX = query.maxX();
     const double maxY = query.maxY();
     std::size_t k = 0;
-    while (k < nodes_.size()) {
+    while (k < count_) {
       const Node& node = nodes_[k];
       const bool overlaps = finiteQuery && node.finite
                                 ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
@@ -91,14 +97,32 @@ class CandidateCurves {
     std::size_t next;
   };
 
+  // The nodes of a tree over up to 32 curves.
+  static constexpr std::size_t inlineNodes = 64;
+
+  void append(const Node& node) {
+    if (!onHeap_ && count_ == inlineNodes) {
+      overflow_.assign(inline_, inline_ + count_);
+      onHeap_ = true;
+    }
+    if (onHeap_) {
+      overflow_.push_back(node);
+    } else {
+      inline_[count_] = node;
+    }
+    ++count_;
+  }
+
+  Node& at(std::size_t k) { return onHeap_ ? overflow_[k] : inline_[k]; }
+
   void lay(const Contour::Hierarchy& node) {
-    const std::size_t at = nodes_.size();
+    const std::size_t at = count_;
     const Rectangle& b = node.bounds;
-    nodes_.push_back({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
-                      node.content.isCurve() ? *node.content.index() : -1, 0});
+    append({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
+            node.content.isCurve() ? *node.content.index() : -1, 0});
     const std::vector<Contour::Hierarchy>& children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
-    nodes_[at].next = nodes_.size();
+    this->at(at).next = count_;
   }
 
   template <class Visit>
@@ -113,7 +137,12 @@ class CandidateCurves {
 
   const Contour::Hierarchy* hierarchy_;
   std::size_t curveCount_;
-  std::vector<Node> nodes_;
+  Node inline_[inlineNodes];
+  // All nodes instead, for a tree too large for inline_.
+  std::vector<Node> overflow_;
+  bool onHeap_ = false;
+  const Node* nodes_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 }  // namespace
@@ -216,6 +245,8 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
                                                        const Contour& first,
                                                        const Contour& second,
                                                        double absoluteTolerance) {
+  // Most contour pairs do not meet; measuring the first contour's length is then wasted.
+  if (raw.empty()) return {};
   const double p = absoluteTolerance / first.overEstimatedLength();
   const bool firstClosed = closedExactly(first);
   const bool secondClosed = closedExactly(second);
@@ -232,11 +263,23 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
     return false;
   };
 
+  std::vector<Intersection> kept;
+  kept.reserve(raw.size());
+  // A few pairs, as most pairs of contours give, are compared with every kept one: the grid
+  // below would find the same duplicates, but setting it up costs more than that.
+  constexpr std::size_t directComparisonLimit = 16;
+  if (raw.size() <= directComparisonLimit) {
+    for (const Intersection& candidate : raw) {
+      const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const Intersection& k) {
+        return duplicates(k, candidate.t, candidate.u);
+      });
+      if (!duplicate) kept.push_back(candidate);
+    }
+    return kept;
+  }
   // The kept pairs by (t, u): every kept pair that can duplicate a candidate lies within p
   // of one of a few places, the candidate itself or its images across the seams, so only
   // the kept pairs near those places are compared.
-  std::vector<Intersection> kept;
-  kept.reserve(raw.size());
   ToleranceGrid grid(p, 1);
   grid.reserve(raw.size());
   for (const Intersection& candidate : raw) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,11 @@ struct Curve {
   // Parameters strictly inside the curve where a derivative coordinate (and, for a cubic,
   // a second-derivative coordinate) vanishes; in no particular order.
   std::vector<double> extrema() const;
+  // At most this many: two turning points and one inflection of each coordinate.
+  static constexpr std::size_t maximumExtrema = 12;
+  // The same parameters in the same order, written to `out` without taking memory; answers
+  // their count. For searches that measure a curve once and split it many times.
+  std::size_t extremaInto(std::span<double, maximumExtrema> out) const;
   Rectangle bounds() const;
   Rectangle underEstimatedBounds() const;
   Rectangle overEstimatedBounds() const;

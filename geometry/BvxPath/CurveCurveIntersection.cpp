@@ -81,14 +81,11 @@ Rectangle boundsWithExtrema(const Curve& curve, const Extremum* extrema, std::si
 // A whole curve with its extrema and their points, on the stack: every curve pair a
 // contour search tries starts a search of its own, and most end at once.
 struct WholeCurve {
-  // Curve::extrema() has at most this many: two turning points and one inflection of each
-  // coordinate, no duplicates.
-  static constexpr std::size_t maximumExtrema = 12;
-
   explicit WholeCurve(const Curve& curve) : curve(curve) {
-    for (double t : curve.extrema()) {
-      if (count == maximumExtrema) break;
-      extrema[count++] = {t, curve.value(t)};
+    double parameters[Curve::maximumExtrema];
+    count = curve.extremaInto(parameters);
+    for (std::size_t k = 0; k < count; ++k) {
+      extrema[k] = {parameters[k], curve.value(parameters[k])};
     }
   }
 
@@ -97,7 +94,7 @@ struct WholeCurve {
   }
 
   const Curve& curve;
-  Extremum extrema[maximumExtrema];
+  Extremum extrema[Curve::maximumExtrema];
   std::size_t count = 0;
 };
 
@@ -166,13 +163,16 @@ bool hullsApart(const Curve& a, const Curve& b, double gap) {
     const Vector normal(-chord.y / length, chord.x / length);
     const auto extent = [&normal](const Curve& c, double& low, double& high) {
       low = high = normal.dot(Vector(c.p0));
-      for (const std::optional<Point>& p : {c.c0, c.c0 ? c.c1 : std::nullopt,
-                                            std::optional<Point>(c.p1)}) {
-        if (!p) continue;
-        const double h = normal.dot(Vector(*p));
+      const auto widen = [&](const Point& p) {
+        const double h = normal.dot(Vector(p));
         low = h < low ? h : low;
         high = h > high ? h : high;
+      };
+      if (c.c0) {
+        widen(*c.c0);
+        if (c.c1) widen(*c.c1);
       }
+      widen(c.p1);
     };
     double xLow;
     double xHigh;
@@ -190,14 +190,6 @@ bool hullsApart(const Curve& a, const Curve& b, double gap) {
 // of an angle (about half a degree) on either side.
 constexpr double separatedConesSine = 0.01;
 
-// Whether two pieces that both hold the shared end of neighbouring curves meet only there.
-// A piece lies in the hull of its control points, so with those in cones that a line
-// through the shared end separates, the pieces have no other point in common; and points
-// of the two within a distance d of each other both lie within d / (2 ·
-// separatedConesSine) of the shared end. The search would find there, beside the joint,
-// only a run of hits each near the last, which it groups with the joint, and which every
-// caller then drops with it. False whenever that cannot be shown cheaply; the search then
-// goes on.
 // Whether the control points of two curves that both end at the vertex lie, seen from it,
 // in cones a line through it separates by `separatedConesSine`.
 bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
@@ -241,6 +233,14 @@ bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& s
   return aHolds && bHolds;
 }
 
+// Whether two pieces that both hold the shared end of neighbouring curves meet only there.
+// A piece lies in the hull of its control points, so with those in cones that a line
+// through the shared end separates, the pieces have no other point in common; and points
+// of the two within a distance d of each other both lie within d / (2 ·
+// separatedConesSine) of the shared end. The search would find there, beside the joint,
+// only a run of hits each near the last, which it groups with the joint, and which every
+// caller then drops with it. False whenever that cannot be shown cheaply; the search then
+// goes on.
 bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
   return bothHoldSharedEnd(a, b, shared) && conesApartAt(a.curve, b.curve, shared.vertex);
 }
@@ -360,10 +360,12 @@ void Curve::intersectionCurves(const Curve& curveA, const Curve& curveB,
 void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
                          std::vector<Intersection>& out, IntersectionDebug* debug,
                          const std::optional<SharedEnd>& sharedEnd) {
+  // Pairs the search would leave out at once need none of its preparation. Neighbours of a
+  // contour are asked first whether they meet only at their shared end, the answer for most
+  // of them; every test here only drops the pair, so their order changes no answer.
+  if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
   if (!curveA.isFinite() || !curveB.isFinite()) return;
   if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
-  // Pairs the search would leave out at once need none of its preparation.
-  if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
   if (hullsApart(curveA, curveB, hitlessGap * absoluteTolerance)) return;
   const double lengthA = curveA.overEstimatedLength();
   const double lengthB = curveB.overEstimatedLength();
@@ -374,8 +376,11 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   searchPieces(wholeA.piece(), wholeB.piece(), context);
 
   std::vector<Intersection>& hits = context.intersections;
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const Intersection& a, const Intersection& b) { return a.t < b.t; });
+  // Most searches end with one hit, which needs no order (and the sort would take memory).
+  if (hits.size() > 1) {
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Intersection& a, const Intersection& b) { return a.t < b.t; });
+  }
 
   const double groupDistance = hitGroupingFactor * absoluteTolerance;
   const double maxDeltaT = 2 * groupDistance / lengthA;

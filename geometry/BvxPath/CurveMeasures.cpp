@@ -26,7 +26,7 @@ constexpr int nearestSampleCount = 5;
 // The extrema parameters of a curve: the roots of four polynomials, at most three each.
 // Kept on the stack: boxes are measured very often.
 struct Extrema {
-  double t[12];
+  double t[Curve::maximumExtrema];
   std::size_t count = 0;
 
   const double* begin() const { return t; }
@@ -108,6 +108,12 @@ double binomial(int n, int k) {
 std::vector<double> Curve::extrema() const {
   const Extrema parameters = extremaOf(*this);
   return {parameters.begin(), parameters.end()};
+}
+
+std::size_t Curve::extremaInto(std::span<double, maximumExtrema> out) const {
+  const Extrema parameters = extremaOf(*this);
+  std::copy(parameters.begin(), parameters.end(), out.begin());
+  return parameters.count;
 }
 
 // The box needs only the turning points of each coordinate, and none for a coordinate

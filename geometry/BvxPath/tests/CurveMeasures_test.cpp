@@ -35,6 +35,21 @@ TEST(CurveMeasuresTest, Extrema) {
   EXPECT_TRUE(invalid.extrema().empty());
 }
 
+// The searches read the extrema into their own frame; they must see the same parameters, in
+// the same order, as the list, also for a cubic turning in both coordinates with two
+// inflections.
+TEST(CurveMeasuresTest, ExtremaIntoTheCallersBuffer) {
+  Curve invalid(Point(0, 0), Point(1, 1));
+  invalid.c1 = Point(2, 2);
+  const Curve wavy(Point(0, 0), Point(3, 5), Point(-2, -4), Point(1, 1));
+  for (const Curve& curve : {horizontal, arch, cubicArch, invalid, wavy}) {
+    double parameters[Curve::maximumExtrema];
+    const std::size_t count = curve.extremaInto(parameters);
+    EXPECT_EQ(std::vector<double>(parameters, parameters + count), curve.extrema());
+  }
+  EXPECT_GE(wavy.extrema().size(), 5u);
+}
+
 TEST(CurveMeasuresTest, Boxes) {
   EXPECT_EQ(arch.bounds(), Rectangle(0, 0, 2, 1));
   EXPECT_EQ(arch.overEstimatedBounds(), Rectangle(0, 0, 2, 2));

@@ -210,8 +210,9 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
   for (int round = 0; round < 200; ++round) {
     // Clusters around a few places, the seams among them, so that duplicates abound.
     std::vector<double> places{0, 1, unit(random), unit(random), unit(random)};
+    // Short lists, which are compared pair by pair, and long ones, which go through a grid.
     std::vector<Intersection> raw;
-    for (int k = 0; k < 60; ++k) {
+    for (int k = 0; k < (round % 2 == 0 ? 60 : 12); ++k) {
       const auto pick = [&] { return places[random() % places.size()] + jitter(random); };
       raw.push_back({pick(), pick()});
     }
@@ -278,6 +279,45 @@ TEST(ContourIntersectionTest, HierarchyFindsWhatEveryPairFinds) {
     }
     ASSERT_EQ(a.selfIntersections().size(), a.selfIntersections(&treeA).size()) << "round " << round;
     for (const Intersection& hit : a.selfIntersections()) ASSERT_LE(hit.t, hit.u);
+  }
+}
+
+
+// The same tree with every leaf wrapped in `depth` groups of one child: the leaves keep
+// their order and their boxes, so a search visits the same curves in the same order.
+Contour::Hierarchy withWrappedLeaves(const Contour::Hierarchy& node, int depth) {
+  if (node.content.isCurve()) {
+    Contour::Hierarchy wrapped = node;
+    for (int k = 0; k < depth; ++k) {
+      wrapped = {Contour::Hierarchy::Content::group({wrapped}), node.bounds};
+    }
+    return wrapped;
+  }
+  std::vector<Contour::Hierarchy> children;
+  for (const Contour::Hierarchy& child : node.content.hierarchies()) {
+    children.push_back(withWrappedLeaves(child, depth));
+  }
+  return {Contour::Hierarchy::Content::group(std::move(children)), node.bounds};
+}
+
+// A search lays the tree out in its own frame while it is small; a tree with more nodes than
+// a balanced one, here over only twenty curves, outgrows that midway and must still be met
+// in full and in order.
+TEST(ContourIntersectionTest, TreesOfAnyShapeAreSearchedInFull) {
+  std::mt19937_64 random(0x7ee5);
+  for (const int curves : {20, 40}) {
+    const Contour a = contour_test::randomContour(random, curves, 10);
+    const Contour b = contour_test::randomContour(random, curves, 10);
+    const Contour::Hierarchy treeA = a.boundingHierarchy();
+    const Contour::Hierarchy treeB = b.boundingHierarchy();
+    const Contour::Hierarchy wrappedA = withWrappedLeaves(treeA, 2);
+    const Contour::Hierarchy wrappedB = withWrappedLeaves(treeB, 2);
+    const std::vector<Intersection> balanced = a.intersections(b, &treeB);
+    ASSERT_FALSE(balanced.empty()) << curves;
+    EXPECT_EQ(a.intersections(b, &wrappedB), balanced) << curves;
+    const std::vector<Intersection> own = a.selfIntersections(&treeA);
+    ASSERT_FALSE(own.empty()) << curves;
+    EXPECT_EQ(a.selfIntersections(&wrappedA), own) << curves;
   }
 }
 
