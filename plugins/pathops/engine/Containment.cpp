@@ -57,10 +57,11 @@ constexpr size_t kFewestRaysSliced = 64;
 // Contours of up to this many edges have their crossings with a ray counted edge by
 // edge; longer ones from a tree over their edges.
 constexpr uint32_t kDirectlyCountedEdges = 32;
-// The contours that may hold a point are asked one by one while their edges are no
-// more than this share of the path's (one in eight); beyond, one ray over the whole
-// path's tree costs less.
+// The contours that may hold a point are asked one by one while they are few and
+// their edges no more than this share of the path's (one in eight); beyond, one ray
+// over the whole path's tree costs less.
 constexpr size_t kHoldingShare = 8;
+constexpr size_t kMostHoldersAsked = 64;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
@@ -352,7 +353,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
       const auto [first, last] = index.EdgesOf(holder);
       holdingEdges += last - first;
     });
-    if (holdingEdges * kHoldingShare > index.EdgeCount()) {
+    if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
       index.AlongRay(
           test,
