@@ -322,12 +322,14 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
     ClipVertex best = *p;
     double bestClearance = -1;
     bool found = false;
+    bool offOthers = false;  // whether the test point is known to lie on no other contour
     auto consider = [&](const ClipVertex& t) {
       if (found) return;
       const double c = clearance(t, reach);
       if (c >= reach * reach) {
         test = t;
         found = true;
+        offOthers = c > 0;
       } else if (c > bestClearance) {
         best = t;
         bestClearance = c;
@@ -392,12 +394,15 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
         parity[holder] = 1;
       }
     }
-    // A contour the test point lies on counts as holding it.
-    index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
-      if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;
-      if (parity[edge.contour] == 0) touched.push_back(edge.contour);
-      parity[edge.contour] = 2;
-    });
+    // A contour the test point lies on counts as holding it. (A point clear of the other
+    // contours by more than nothing lies on none of them.)
+    if (!offOthers) {
+      index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
+        if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;
+        if (parity[edge.contour] == 0) touched.push_back(edge.contour);
+        parity[edge.contour] = 2;
+      });
+    }
     int count = 0;
     for (uint32_t c : touched) {
       count += parity[c] != 0 ? 1 : 0;
