@@ -57,10 +57,11 @@ constexpr size_t kFewestRaysSliced = 64;
 // Contours of up to this many edges have their crossings with a ray counted edge by
 // edge; longer ones from a tree over their edges.
 constexpr uint32_t kDirectlyCountedEdges = 32;
-// The contours that may hold a point are asked one by one while their edges are no
-// more than this share of the path's (one in eight); beyond, one ray over the whole
-// path's tree costs less.
+// The contours that may hold a point are asked one by one while they are few and
+// their edges no more than this share of the path's (one in eight); beyond, one ray
+// over the whole path's tree costs less.
 constexpr size_t kHoldingShare = 8;
+constexpr size_t kMostHoldersAsked = 64;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
@@ -321,12 +322,14 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
     ClipVertex best = *p;
     double bestClearance = -1;
     bool found = false;
+    bool offOthers = false;  // whether the test point is known to lie on no other contour
     auto consider = [&](const ClipVertex& t) {
       if (found) return;
       const double c = clearance(t, reach);
       if (c >= reach * reach) {
         test = t;
         found = true;
+        offOthers = c > 0;
       } else if (c > bestClearance) {
         best = t;
         bestClearance = c;
@@ -352,7 +355,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
       const auto [first, last] = index.EdgesOf(holder);
       holdingEdges += last - first;
     });
-    if (holdingEdges * kHoldingShare > index.EdgeCount()) {
+    if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
       index.AlongRay(
           test,
@@ -391,12 +394,15 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
         parity[holder] = 1;
       }
     }
-    // A contour the test point lies on counts as holding it.
-    index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
-      if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;
-      if (parity[edge.contour] == 0) touched.push_back(edge.contour);
-      parity[edge.contour] = 2;
-    });
+    // A contour the test point lies on counts as holding it. (A point clear of the other
+    // contours by more than nothing lies on none of them.)
+    if (!offOthers) {
+      index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
+        if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;
+        if (parity[edge.contour] == 0) touched.push_back(edge.contour);
+        parity[edge.contour] = 2;
+      });
+    }
     int count = 0;
     for (uint32_t c : touched) {
       count += parity[c] != 0 ? 1 : 0;

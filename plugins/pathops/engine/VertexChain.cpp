@@ -1,7 +1,7 @@
 // Insertion, deletion, reversal, copies, clean-up and the ring form of contour chains.
 #include "VertexChain.h"
 
-#include <vector>
+#include <utility>
 
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
@@ -195,21 +195,30 @@ ClipVertex* PathBooleanEngine::ContourFirstVertex(const ClipVertex* vertex) {
 }
 
 void PathBooleanEngine::ReverseContour(ClipVertex* first) {
-  std::vector<ClipVertex*> order;
-  for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    order.push_back(v);
-    if (v->next == first) break;
-  }
-  if (order.size() >= 3) {
-    ClipVertex* const last = order.back();
-    std::vector<ClipVertex*> reversed{first};
-    for (size_t i = order.size() - 2; i >= 1; --i) reversed.push_back(order[i]);
-    reversed.push_back(last);
-    for (size_t i = 0; i < reversed.size(); ++i) {
-      reversed[i]->prev = i == 0 ? nullptr : reversed[i - 1];
-      reversed[i]->next = i + 1 == reversed.size() ? nullptr : reversed[i + 1];
-      if (i > 0) reversed[i]->nextContour = nullptr;
+  // The vertices between the first and the last (the one that ends the chain or leads
+  // back to the first) turn round in place; the first and the last keep their ends, and
+  // the chain comes out open.
+  auto ends = [first](const ClipVertex* v) { return v->next == nullptr || v->next == first; };
+  ClipVertex* const firstMiddle = first->next;
+  if (firstMiddle != nullptr && firstMiddle != first && !ends(firstMiddle)) {
+    ClipVertex* v = firstMiddle;
+    while (!ends(v->next)) {
+      ClipVertex* const following = v->next;
+      std::swap(v->next, v->prev);
+      v->nextContour = nullptr;
+      v = following;
     }
+    ClipVertex* const lastMiddle = v;
+    ClipVertex* const last = v->next;
+    lastMiddle->next = lastMiddle->prev;
+    lastMiddle->nextContour = nullptr;
+    first->prev = nullptr;
+    first->next = lastMiddle;
+    lastMiddle->prev = first;
+    firstMiddle->next = last;
+    last->prev = firstMiddle;
+    last->next = nullptr;
+    last->nextContour = nullptr;
   }
   int32_t& direction = RecordOf(first).direction;
   direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);

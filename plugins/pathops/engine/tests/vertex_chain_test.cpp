@@ -1,6 +1,7 @@
 // The engine's records, vertex chain operations and segment geometry primitives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,35 @@ TEST_F(ChainTest, ReversingKeepsFirstAndLastAndTogglesDirection) {
   EXPECT_EQ(engine.contours[1].direction, 2);
   engine.ReverseContour(a);
   EXPECT_EQ(engine.contours[1].direction, 1);
+}
+
+// Chains of every short length, open and as rings: the vertices between the first and
+// the last turn round, both links of every vertex agree, and a ring comes out open.
+TEST_F(ChainTest, ReversalRelinksBothWaysOnChainsAndRings) {
+  for (const bool ring : {false, true}) {
+    for (int length = 1; length <= 6; ++length) {
+      std::vector<std::pair<double, double>> points;
+      for (int k = 0; k < length; ++k) points.emplace_back(k, k * k);
+      ClipVertex* a = Contour(points, false);
+      std::vector<ClipVertex*> before;
+      for (ClipVertex* v = a; v != nullptr; v = v->next) before.push_back(v);
+      if (ring && length > 1) before.back()->next = a, a->prev = before.back();
+      engine.ReverseContour(a);
+      std::vector<ClipVertex*> expected = before;
+      if (length >= 3) std::reverse(expected.begin() + 1, expected.end() - 1);
+      std::vector<ClipVertex*> after;
+      const ClipVertex* previous = nullptr;
+      for (ClipVertex* v = a; v != nullptr && after.size() <= before.size(); v = v->next == a ? nullptr : v->next) {
+        if (length >= 3) EXPECT_EQ(v->prev, previous) << length << (ring ? " ring" : "");
+        after.push_back(v);
+        previous = v;
+      }
+      EXPECT_EQ(after, expected) << length << (ring ? " ring" : "");
+      if (length >= 3) EXPECT_EQ(after.back()->next, nullptr) << length << (ring ? " ring" : "");
+      if (ring && length > 1 && length < 3) before.back()->next = nullptr, a->prev = nullptr;
+      owned.push_back(a);
+    }
+  }
 }
 
 TEST_F(ChainTest, RemoveDuplicateVerticesDropsTwoPointContour) {
