@@ -160,6 +160,19 @@ class PreparedBoundary {
   const Rectangle& bounds() const { return bounds_; }
   // The bounds the boundary alone measures as a path.
   const Rectangle& measuredBounds();
+
+  // The edges of a rectangle as it reports them.
+  struct Edges {
+    double minX, minY, maxX, maxY;
+  };
+  // For one tolerance: the stored bounds, those shrunk by the tolerance, and the measured
+  // bounds grown by it. Kept, for the region tree tests every boundary against very many.
+  struct Reaches {
+    Edges bounds;
+    Edges shrunk;
+    Edges grown;
+  };
+  const Reaches& reaches(double tolerance);
   // The k-th test point, none past the last: the midpoints of the curves, longest curves
   // first (of equal lengths the earlier; NaN lengths last), then the vertices.
   std::optional<Point> testPoint(std::size_t k);
@@ -191,6 +204,8 @@ class PreparedBoundary {
   Rectangle bounds_;
   std::optional<Path> path_;
   std::optional<Rectangle> measuredBounds_;
+  std::optional<Reaches> reaches_;
+  double reachesTolerance_ = 0;
   // Made on first use; holds none when the boundary has no usable boxes.
   std::optional<std::optional<CurveRuns>> index_;
   std::optional<std::optional<QuietCells>> quietCells_;
