@@ -320,16 +320,14 @@ const Rectangle& PreparedBoundary::measuredBounds() {
   return *measuredBounds_;
 }
 
-const PreparedBoundary::Reaches& PreparedBoundary::reaches(double tolerance) {
-  // Compared bit for bit: a NaN tolerance is measured afresh each time, as before.
-  if (!reaches_ || !(reachesTolerance_ == tolerance)) {
-    const auto edges = [](const Rectangle& r) {
-      return Edges{r.minX(), r.minY(), r.maxX(), r.maxY()};
-    };
-    reaches_ = Reaches{edges(bounds_), edges(bounds_.insetBy(tolerance, tolerance)),
-                       edges(measuredBounds().outsetBy(tolerance, tolerance))};
-    reachesTolerance_ = tolerance;
-  }
+const PreparedBoundary::Reaches& PreparedBoundary::measureReaches(double tolerance) {
+  // A NaN tolerance, equal to none, is measured afresh each time.
+  const auto edges = [](const Rectangle& r) {
+    return Edges{r.minX(), r.minY(), r.maxX(), r.maxY()};
+  };
+  reaches_ = Reaches{edges(bounds_), edges(bounds_.insetBy(tolerance, tolerance)),
+                     edges(measuredBounds().outsetBy(tolerance, tolerance))};
+  reachesTolerance_ = tolerance;
   return *reaches_;
 }
 
@@ -482,13 +480,14 @@ PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double toler
 Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& other,
                                 double tolerance) {
   // As Rectangle::contains compares the edges.
-  const PreparedBoundary::Edges& outer = region.reaches(tolerance).bounds;
+  const PreparedBoundary::Reaches& regionReaches = region.reaches(tolerance);
+  const PreparedBoundary::Edges& outer = regionReaches.bounds;
   const PreparedBoundary::Edges& inner = other.reaches(tolerance).shrunk;
   if (!(inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY &&
         inner.maxY <= outer.maxY)) {
     return Containment::outside;
   }
-  const PreparedBoundary::Edges& reach = region.reaches(tolerance).grown;
+  const PreparedBoundary::Edges& reach = regionReaches.grown;
   for (std::size_t k = 0;; ++k) {
     const std::optional<Point> point = other.testPoint(k);
     if (!point) break;

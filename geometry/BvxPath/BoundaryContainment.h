@@ -172,7 +172,10 @@ class PreparedBoundary {
     Edges shrunk;
     Edges grown;
   };
-  const Reaches& reaches(double tolerance);
+  const Reaches& reaches(double tolerance) {
+    if (reaches_ && reachesTolerance_ == tolerance) return *reaches_;
+    return measureReaches(tolerance);
+  }
   // The k-th test point, none past the last: the midpoints of the curves, longest curves
   // first (of equal lengths the earlier; NaN lengths last), then the vertices.
   std::optional<Point> testPoint(std::size_t k);
@@ -191,6 +194,7 @@ class PreparedBoundary {
 
  private:
   const CurveRuns* index();
+  const Reaches& measureReaches(double tolerance);
   // The quiet cells for the tolerance: none for short, open or non-finite boundaries, nor
   // for a tolerance other than the one they were first made for.
   QuietCells* quietCells(double tolerance);
