@@ -1,7 +1,8 @@
 // The region-in-region containment test the region tree is built on: where the outer
 // boundary of one region lies relative to that of another. A boundary is prepared once and
 // then compared with many others, so what the test needs of it (its test points, its path,
-// an index of its curves when it is long) is built on first use and kept.
+// when it is long its boxed runs of curves and its quiet cells) is built on first use and
+// kept.
 #pragma once
 
 #include <algorithm>
