@@ -320,6 +320,17 @@ const Rectangle& PreparedBoundary::measuredBounds() {
   return *measuredBounds_;
 }
 
+const PreparedBoundary::Reaches& PreparedBoundary::measureReaches(double tolerance) {
+  // A NaN tolerance, equal to none, is measured afresh each time.
+  const auto edges = [](const Rectangle& r) {
+    return Edges{r.minX(), r.minY(), r.maxX(), r.maxY()};
+  };
+  reaches_ = Reaches{edges(bounds_), edges(bounds_.insetBy(tolerance, tolerance)),
+                     edges(measuredBounds().outsetBy(tolerance, tolerance))};
+  reachesTolerance_ = tolerance;
+  return *reaches_;
+}
+
 std::optional<Point> PreparedBoundary::testPoint(std::size_t k) {
   // Most tests end at the first point, which is found without sorting the curves.
   if (k == 0 && !testPoints_) {
@@ -468,14 +479,22 @@ PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double toler
 
 Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& other,
                                 double tolerance) {
-  if (!region.bounds().contains(other.bounds().insetBy(tolerance, tolerance))) {
+  // As Rectangle::contains compares the edges.
+  const PreparedBoundary::Reaches& regionReaches = region.reaches(tolerance);
+  const PreparedBoundary::Edges& outer = regionReaches.bounds;
+  const PreparedBoundary::Edges& inner = other.reaches(tolerance).shrunk;
+  if (!(inner.minX >= outer.minX && inner.maxX <= outer.maxX && inner.minY >= outer.minY &&
+        inner.maxY <= outer.maxY)) {
     return Containment::outside;
   }
-  const Rectangle reach = region.measuredBounds().outsetBy(tolerance, tolerance);
+  const PreparedBoundary::Edges& reach = regionReaches.grown;
   for (std::size_t k = 0;; ++k) {
     const std::optional<Point> point = other.testPoint(k);
     if (!point) break;
-    if (!reach.contains(*point)) return Containment::outside;
+    if (!(reach.minX <= point->x && point->x <= reach.maxX && reach.minY <= point->y &&
+          point->y <= reach.maxY)) {
+      return Containment::outside;
+    }
     switch (region.sideOf(*point, tolerance)) {
       case PreparedBoundary::Side::near:
         continue;

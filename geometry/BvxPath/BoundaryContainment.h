@@ -1,7 +1,8 @@
 // The region-in-region containment test the region tree is built on: where the outer
 // boundary of one region lies relative to that of another. A boundary is prepared once and
 // then compared with many others, so what the test needs of it (its test points, its path,
-// an index of its curves when it is long) is built on first use and kept.
+// when it is long its boxed runs of curves and its quiet cells) is built on first use and
+// kept.
 #pragma once
 
 #include <algorithm>
@@ -160,6 +161,22 @@ class PreparedBoundary {
   const Rectangle& bounds() const { return bounds_; }
   // The bounds the boundary alone measures as a path.
   const Rectangle& measuredBounds();
+
+  // The edges of a rectangle as it reports them.
+  struct Edges {
+    double minX, minY, maxX, maxY;
+  };
+  // For one tolerance: the stored bounds, those shrunk by the tolerance, and the measured
+  // bounds grown by it. Kept, for the region tree tests every boundary against very many.
+  struct Reaches {
+    Edges bounds;
+    Edges shrunk;
+    Edges grown;
+  };
+  const Reaches& reaches(double tolerance) {
+    if (reaches_ && reachesTolerance_ == tolerance) return *reaches_;
+    return measureReaches(tolerance);
+  }
   // The k-th test point, none past the last: the midpoints of the curves, longest curves
   // first (of equal lengths the earlier; NaN lengths last), then the vertices.
   std::optional<Point> testPoint(std::size_t k);
@@ -178,6 +195,7 @@ class PreparedBoundary {
 
  private:
   const CurveRuns* index();
+  const Reaches& measureReaches(double tolerance);
   // The quiet cells for the tolerance: none for short, open or non-finite boundaries, nor
   // for a tolerance other than the one they were first made for.
   QuietCells* quietCells(double tolerance);
@@ -191,6 +209,8 @@ class PreparedBoundary {
   Rectangle bounds_;
   std::optional<Path> path_;
   std::optional<Rectangle> measuredBounds_;
+  std::optional<Reaches> reaches_;
+  double reachesTolerance_ = 0;
   // Made on first use; holds none when the boundary has no usable boxes.
   std::optional<std::optional<CurveRuns>> index_;
   std::optional<std::optional<QuietCells>> quietCells_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -93,24 +94,23 @@ class RegionGrids {
     }
   }
 
-  // The regions of the grid whose bounds may come within the tolerance of the rectangle,
-  // each once, in no particular order.
-  std::vector<std::size_t> near(const LevelGrid& grid, const Rectangle& bounds) {
+  // Appends to `found` the regions of the grid whose bounds may come within the tolerance
+  // of the rectangle, each once, in no particular order.
+  void near(const LevelGrid& grid, const Rectangle& bounds, std::vector<std::size_t>& found) {
     ++stamp_;
-    std::vector<std::size_t> found;
     const auto take = [&](std::size_t leaf) {
       if (searchStamp_[leaf] == stamp_) return;
       searchStamp_[leaf] = stamp_;
       found.push_back(leaf);
     };
     for (const std::size_t leaf : grid.everywhere) take(leaf);
-    if (bounds.isNaN()) return found;
+    if (bounds.isNaN()) return;
     Span span;
     if (!spanOf(bounds.outsetBy(tolerance_, tolerance_), span)) {
       for (const auto& [cell, leaves] : grid.cells) {
         for (const std::size_t leaf : leaves) take(leaf);
       }
-      return found;
+      return;
     }
     for (std::int64_t x = span.x0; x <= span.x1; ++x) {
       for (std::int64_t y = span.y0; y <= span.y1; ++y) {
@@ -119,7 +119,6 @@ class RegionGrids {
         for (const std::size_t leaf : cell->second) take(leaf);
       }
     }
-    return found;
   }
 
  private:
@@ -255,16 +254,22 @@ class Builder {
   // that takes it. Regions too far away to take it are not asked.
   bool offer(std::size_t owner, std::size_t added) {
     if (LevelGrid* grid = gridOf(owner)) {
-      std::vector<std::size_t> candidates;
+      // Offers nest: each depth searches with a list of its own, kept for the next offer
+      // at that depth, since dense input makes millions of them.
+      if (candidateLists_.size() <= offerDepth_) candidateLists_.emplace_back();
+      std::vector<std::size_t>& candidates = candidateLists_[offerDepth_];
+      candidates.clear();
+      grids_->near(*grid, leaves_[added].outerBounds, candidates);
       // A region that has moved down a level since it was filed is no longer a member.
-      for (const std::size_t leaf : grids_->near(*grid, leaves_[added].outerBounds)) {
-        if (nodes_[leaf].parent == owner) candidates.push_back(leaf);
-      }
+      std::erase_if(candidates, [&](std::size_t leaf) { return nodes_[leaf].parent != owner; });
       std::sort(candidates.begin(), candidates.end(), [this](std::size_t a, std::size_t b) {
         return nodes_[a].slot < nodes_[b].slot;
       });
-      return std::any_of(candidates.begin(), candidates.end(),
-                         [&](std::size_t existing) { return merge(existing, added); });
+      ++offerDepth_;
+      const bool taken = std::any_of(candidates.begin(), candidates.end(),
+                                     [&](std::size_t existing) { return merge(existing, added); });
+      --offerDepth_;
+      return taken;
     }
     // Small levels are asked in place: nested input offers every region to every level
     // above it, and a copy of each level per offer would cost more than the asking. A
@@ -320,6 +325,10 @@ class Builder {
   std::vector<std::size_t> top_;
   std::optional<RegionGrids> grids_;
   std::unordered_map<std::size_t, LevelGrid> levelGrids_;
+  // The candidate lists of the offers under way, one for each depth of nesting; a deque,
+  // so that deeper offers adding theirs do not move those in use.
+  std::deque<std::vector<std::size_t>> candidateLists_;
+  std::size_t offerDepth_ = 0;
 };
 
 }  // namespace
