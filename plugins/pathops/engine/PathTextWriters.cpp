@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "CurveSubdivider.h"
@@ -45,6 +46,67 @@ const ClipVertex* RunEnd(const ClipVertex* v, size_t& runLength) {
 
 bool At(double x, double y, const ClipVertex* v) { return v != nullptr && v->x == x && v->y == y; }
 
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below is an exact double
+constexpr int kFewestFixedExponent = -4;
+
+// Writes value as std::to_chars writes it in general form with `digits` significant
+// digits, for the common case that form is fixed notation: the value times a power of
+// ten is rounded to an integer of exactly `digits` digits by exact arithmetic (the
+// product's rounding error is recovered with a fused multiply-add). Hands back null,
+// having written nothing of use, whenever that case cannot be decided exactly here: a
+// tie at the last digit, scientific notation, too many digits, non-finite values.
+char* AppendFixedGeneral(char* out, double value, int digits) {
+  if (digits < 1 || digits > kMostFastDigits || !std::isfinite(value)) return nullptr;
+  if (std::signbit(value)) *out++ = '-';
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) {
+    *out++ = '0';
+    return out;
+  }
+  if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) return nullptr;
+  // An estimate of the decimal exponent; the digit count of the rounded integer confirms it.
+  int exponent = 0;
+  if (magnitude >= 1) {
+    while (exponent + 1 < digits && magnitude >= kExactPowersOfTen[exponent + 1]) ++exponent;
+  } else {
+    exponent = magnitude >= 0.1 ? -1 : magnitude >= 0.01 ? -2 : magnitude >= 0.001 ? -3 : -4;
+  }
+  const int decimals = digits - 1 - exponent;
+  const double scale = kExactPowersOfTen[decimals];
+  const double product = magnitude * scale;
+  const double error = std::fma(magnitude, scale, -product);  // magnitude * scale == product + error exactly
+  const double whole = std::floor(product);
+  // product lies near [10^(digits-1), 10^digits), at least about 1 and below 2^53, so its
+  // fraction and the fraction's distance from one half are exact.
+  const double aboveHalf = (product - whole) - 0.5;
+  if (aboveHalf == -error) return nullptr;  // a tie: left to the library's rule
+  const auto rounded = static_cast<uint64_t>(whole) + (aboveHalf > -error ? 1 : 0);
+  const auto lowest = static_cast<uint64_t>(kExactPowersOfTen[digits - 1]);
+  if (rounded < lowest || rounded >= lowest * 10) return nullptr;
+  // Digits of `rounded`, the last `decimals` of them after the point, trailing zeros dropped.
+  char text[24];
+  int count = 0;
+  for (uint64_t rest = rounded; rest != 0; rest /= 10) text[count++] = static_cast<char>('0' + rest % 10);
+  int firstKept = 0;
+  while (firstKept < decimals && text[firstKept] == '0') ++firstKept;
+  if (decimals >= count) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int k = count; k < decimals; ++k) *out++ = '0';
+    for (int k = count - 1; k >= firstKept; --k) *out++ = text[k];
+    return out;
+  }
+  for (int k = count - 1; k >= decimals; --k) *out++ = text[k];
+  if (firstKept < decimals) {
+    *out++ = '.';
+    for (int k = decimals - 1; k >= firstKept; --k) *out++ = text[k];
+  }
+  return out;
+}
+
 }  // namespace
 
 int ContourDigits(const ClipVertex* first, int fewest) {
@@ -66,8 +128,10 @@ int ContourDigits(const ClipVertex* first, int fewest) {
 
 void AppendPathNumber(std::string& out, double value, int significantDigits) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);
-  out.append(buffer, result.ptr);
+  char* end = AppendFixedGeneral(buffer, value, significantDigits);
+  if (end == nullptr)
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits).ptr;
+  out.append(buffer, end);
 }
 
 std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],
