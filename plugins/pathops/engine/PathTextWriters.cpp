@@ -78,18 +78,35 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   const double scale = kExactPowersOfTen[decimals];
   const double product = magnitude * scale;
   const double error = std::fma(magnitude, scale, -product);  // magnitude * scale == product + error exactly
-  const double whole = std::floor(product);
-  // product lies near [10^(digits-1), 10^digits), at least about 1 and below 2^53, so its
-  // fraction and the fraction's distance from one half are exact.
-  const double aboveHalf = (product - whole) - 0.5;
+  // product lies near [10^(digits-1), 10^digits), at least about 1 and below 2^53: the
+  // truncation is its floor, and its fraction and that fraction's distance from one half
+  // are exact.
+  const auto whole = static_cast<int64_t>(product);
+  const double aboveHalf = (product - static_cast<double>(whole)) - 0.5;
   if (aboveHalf == -error) return nullptr;  // a tie: left to the library's rule
-  const auto rounded = static_cast<uint64_t>(whole) + (aboveHalf > -error ? 1 : 0);
-  const auto lowest = static_cast<uint64_t>(kExactPowersOfTen[digits - 1]);
+  const int64_t rounded = whole + (aboveHalf > -error ? 1 : 0);
+  const auto lowest = static_cast<int64_t>(kExactPowersOfTen[digits - 1]);
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
-  // Digits of `rounded`, the last `decimals` of them after the point, trailing zeros dropped.
+  // Digits of `rounded`, last first, two at a time; the last `decimals` of them go after
+  // the point, trailing zeros dropped.
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char text[24];
   int count = 0;
-  for (uint64_t rest = rounded; rest != 0; rest /= 10) text[count++] = static_cast<char>('0' + rest % 10);
+  int64_t rest = rounded;
+  for (; rest >= 100; rest /= 100) {
+    const auto pair = static_cast<size_t>(rest % 100) * 2;
+    text[count++] = kDigitPairs[pair + 1];
+    text[count++] = kDigitPairs[pair];
+  }
+  if (rest >= 10) {
+    text[count++] = kDigitPairs[static_cast<size_t>(rest) * 2 + 1];
+    text[count++] = kDigitPairs[static_cast<size_t>(rest) * 2];
+  } else {
+    text[count++] = static_cast<char>('0' + rest);
+  }
   int firstKept = 0;
   while (firstKept < decimals && text[firstKept] == '0') ++firstKept;
   if (decimals >= count) {
