@@ -52,6 +52,24 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below is an exact double
 constexpr int kFewestFixedExponent = -4;
 
+// Writes the `count` last decimal digits of number (not negative), two at a time from
+// the last, and hands back the end.
+char* WriteDigits(char* out, int64_t number, int count) {
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* const end = out + count;
+  char* at = end;
+  for (; at - out >= 2; number /= 100) {
+    const auto pair = static_cast<size_t>(number % 100) * 2;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
+  }
+  if (at != out) *--at = static_cast<char>('0' + number % 10);
+  return end;
+}
+
 // Writes value as std::to_chars writes it in general form with `digits` significant
 // digits, for the common case that form is fixed notation: the value times a power of
 // ten is rounded to an integer of exactly `digits` digits by exact arithmetic (the
@@ -87,41 +105,15 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   const int64_t rounded = whole + (aboveHalf > -error ? 1 : 0);
   const auto lowest = static_cast<int64_t>(kExactPowersOfTen[digits - 1]);
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
-  // Digits of `rounded`, last first, two at a time; the last `decimals` of them go after
-  // the point, trailing zeros dropped.
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char text[24];
-  int count = 0;
-  int64_t rest = rounded;
-  for (; rest >= 100; rest /= 100) {
-    const auto pair = static_cast<size_t>(rest % 100) * 2;
-    text[count++] = kDigitPairs[pair + 1];
-    text[count++] = kDigitPairs[pair];
-  }
-  if (rest >= 10) {
-    text[count++] = kDigitPairs[static_cast<size_t>(rest) * 2 + 1];
-    text[count++] = kDigitPairs[static_cast<size_t>(rest) * 2];
-  } else {
-    text[count++] = static_cast<char>('0' + rest);
-  }
-  int firstKept = 0;
-  while (firstKept < decimals && text[firstKept] == '0') ++firstKept;
-  if (decimals >= count) {
-    *out++ = '0';
-    *out++ = '.';
-    for (int k = count; k < decimals; ++k) *out++ = '0';
-    for (int k = count - 1; k >= firstKept; --k) *out++ = text[k];
-    return out;
-  }
-  for (int k = count - 1; k >= decimals; --k) *out++ = text[k];
-  if (firstKept < decimals) {
-    *out++ = '.';
-    for (int k = decimals - 1; k >= firstKept; --k) *out++ = text[k];
-  }
-  return out;
+  // The whole part, the point and all `decimals` digits, then the trailing zeros of the
+  // decimals are taken back, and the point with them when none is left.
+  const auto unit = static_cast<int64_t>(kExactPowersOfTen[decimals]);
+  char* end = WriteDigits(out, rounded / unit, std::max(exponent + 1, 1));
+  if (decimals == 0) return end;
+  *end++ = '.';
+  end = WriteDigits(end, rounded % unit, decimals);
+  while (end[-1] == '0') --end;
+  return end[-1] == '.' ? end - 1 : end;
 }
 
 }  // namespace
