@@ -50,7 +50,6 @@ bool At(double x, double y, const ClipVertex* v) { return v != nullptr && v->x =
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below is an exact double
-constexpr int kFewestFixedExponent = -4;
 
 // Writes the `count` last decimal digits of number (not negative), two at a time from
 // the last, and hands back the end.
