@@ -18,6 +18,28 @@ double FoldedAngle(double a, double b) {
   return d;
 }
 
+// Whether the turn from direction u to direction v is surely smaller than atan(tangent)
+// (dot > 0 and |cross| < tangent * dot). With tangent at most 0.9 of the angle tolerance
+// that leaves a margin far beyond the error of the products here and of the folded atan2
+// difference (its constants stray from pi by under 4e-6), so wherever this holds the
+// angle test passes exactly as it does with the three atan2 calls, which are then saved.
+// Huge, tiny, zero or undefined products are left to the atan2 test.
+bool TurnSurelyBelow(double ux, double uy, double vx, double vy, double tangent) {
+  constexpr double kSmallestSureDot = 1e-250;
+  constexpr double kLargestSureDot = 1e250;
+  const double dot = ux * vx + uy * vy;
+  const double cross = ux * vy - uy * vx;
+  return dot > kSmallestSureDot && dot < kLargestSureDot && std::fabs(cross) < tangent * dot;
+}
+
+// The folded turns at P2 and P3 of the polyline P1 P2 P3 P4, added.
+double TwoTurns(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
+  const double a12 = std::atan2(y2 - y1, x2 - x1);
+  const double a23 = std::atan2(y3 - y2, x3 - x2);
+  const double a34 = std::atan2(y4 - y3, x4 - x3);
+  return FoldedAngle(a23, a12) + FoldedAngle(a34, a23);
+}
+
 struct Vec {
   double x;
   double y;
@@ -78,25 +100,26 @@ void CurveSubdivider::SubdivideHalf(int level, double x1, double y1, double x2, 
       const bool significant3 = std::fabs(d3) > kCollinearityEpsilon;
       if (significant2 && significant3) {
         const double sum = std::fabs(d2) + std::fabs(d3);
-        if (sum * sum <= limit) {
-          const double a12 = std::atan2(y2 - y1, x2 - x1);
-          const double a23 = std::atan2(y3 - y2, x3 - x2);
-          const double a34 = std::atan2(y4 - y3, x4 - x3);
-          if (FoldedAngle(a23, a12) + FoldedAngle(a34, a23) < angleTolerance) {
-            subdivision.push_back({x1234, y1234, tm, -1});
-            return;
-          }
+        // Two turns each below 0.45 of the tolerance keep their sum below it.
+        const double eachTangent = 0.45 * angleTolerance;
+        if (sum * sum <= limit && ((TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, eachTangent) &&
+                                    TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, eachTangent)) ||
+                                   TwoTurns(x1, y1, x2, y2, x3, y3, x4, y4) < angleTolerance)) {
+          subdivision.push_back({x1234, y1234, tm, -1});
+          return;
         }
       } else if (significant2) {
         if (d2 * d2 <= limit &&
-            FoldedAngle(std::atan2(y3 - y2, x3 - x2), std::atan2(y2 - y1, x2 - x1)) < angleTolerance) {
+            (TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, 0.9 * angleTolerance) ||
+             FoldedAngle(std::atan2(y3 - y2, x3 - x2), std::atan2(y2 - y1, x2 - x1)) < angleTolerance)) {
           subdivision.push_back({x2, y2, t1, -1});
           subdivision.push_back({x3, y3, t2, -1});
           return;
         }
       } else if (significant3) {
         if (d3 * d3 <= limit &&
-            FoldedAngle(std::atan2(y4 - y3, x4 - x3), std::atan2(y3 - y2, x3 - x2)) < angleTolerance) {
+            (TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, 0.9 * angleTolerance) ||
+             FoldedAngle(std::atan2(y4 - y3, x4 - x3), std::atan2(y3 - y2, x3 - x2)) < angleTolerance)) {
           subdivision.push_back({x2, y2, t1, -1});
           subdivision.push_back({x3, y3, t2, -1});
           return;

@@ -12,7 +12,9 @@ bool IsPathSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c =
 bool IsPathCommandLetter(char c) { return c != '\0' && std::strchr("ACHLMQSTVZachlmqstvz", c) != nullptr; }
 
 void SkipPathSeparators(const char* text, size_t& position, size_t end) {
-  while (position < end && IsPathSeparator(text[position])) ++position;
+  size_t p = position;  // a local index the loop keeps in a register
+  while (p < end && IsPathSeparator(text[p])) ++p;
+  position = p;
 }
 
 char ReadPathCommand(const char* text, size_t& position, size_t end) {
@@ -26,44 +28,46 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 double ReadPathNumber(const char* text, size_t& position, size_t end) {
-  SkipPathSeparators(text, position, end);
+  size_t p = position;  // a local index, written back once
+  while (p < end && IsPathSeparator(text[p])) ++p;
   double sign = 1;
-  if (position < end && (text[position] == '-' || text[position] == '+')) {
-    if (text[position] == '-') sign = -1;
-    ++position;
-    SkipPathSeparators(text, position, end);
+  if (p < end && (text[p] == '-' || text[p] == '+')) {
+    if (text[p] == '-') sign = -1;
+    ++p;
+    while (p < end && IsPathSeparator(text[p])) ++p;
   }
   double value = 0;
   bool inFraction = false;
   double scale = static_cast<double>(0.1f);
-  while (position < end) {
-    const char c = text[position];
-    if (c == 'e') {
-      ++position;
-      // The byte after the 'e' is taken as the exponent's sign whatever it is.
-      const char exponentSign = position < end ? text[position] : '\0';
-      if (position < end) ++position;
-      double exponent = 0;
-      while (position < end && IsDigit(text[position])) exponent = exponent * 10 + (text[position++] - '0');
-      if (exponentSign == '-') exponent = -exponent;
-      value = value * std::pow(10.0, exponent);
-    } else if (c == '.') {
-      if (inFraction) break;
-      inFraction = true;
-      ++position;
-    } else if (IsDigit(c)) {
+  while (p < end) {
+    const char c = text[p];
+    if (IsDigit(c)) {
       if (inFraction) {
         value += (c - '0') * scale;
         scale = scale / 10;
       } else {
         value = value * 10 + (c - '0');
       }
-      ++position;
+      ++p;
+    } else if (c == '.') {
+      if (inFraction) break;
+      inFraction = true;
+      ++p;
+    } else if (c == 'e') {
+      ++p;
+      // The byte after the 'e' is taken as the exponent's sign whatever it is.
+      const char exponentSign = p < end ? text[p] : '\0';
+      if (p < end) ++p;
+      double exponent = 0;
+      while (p < end && IsDigit(text[p])) exponent = exponent * 10 + (text[p++] - '0');
+      if (exponentSign == '-') exponent = -exponent;
+      value = value * std::pow(10.0, exponent);
     } else {
       // A sign after digits starts the next number, as SVG path data reads it.
       break;
     }
   }
+  position = p;
   return sign * value;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "CurveSubdivider.h"
@@ -45,6 +46,75 @@ const ClipVertex* RunEnd(const ClipVertex* v, size_t& runLength) {
 
 bool At(double x, double y, const ClipVertex* v) { return v != nullptr && v->x == x && v->y == y; }
 
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below is an exact double
+
+// Writes the `count` last decimal digits of number (not negative), two at a time from
+// the last, and hands back the end.
+char* WriteDigits(char* out, int64_t number, int count) {
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* const end = out + count;
+  char* at = end;
+  for (; at - out >= 2; number /= 100) {
+    const auto pair = static_cast<size_t>(number % 100) * 2;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
+  }
+  if (at != out) *--at = static_cast<char>('0' + number % 10);
+  return end;
+}
+
+// Writes value as std::to_chars writes it in general form with `digits` significant
+// digits, for the common case that form is fixed notation: the value times a power of
+// ten is rounded to an integer of exactly `digits` digits by exact arithmetic (the
+// product's rounding error is recovered with a fused multiply-add). Hands back null,
+// having written nothing of use, whenever that case cannot be decided exactly here: a
+// tie at the last digit, scientific notation, too many digits, non-finite values.
+char* AppendFixedGeneral(char* out, double value, int digits) {
+  if (digits < 1 || digits > kMostFastDigits || !std::isfinite(value)) return nullptr;
+  if (std::signbit(value)) *out++ = '-';
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) {
+    *out++ = '0';
+    return out;
+  }
+  if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) return nullptr;
+  // An estimate of the decimal exponent; the digit count of the rounded integer confirms it.
+  int exponent = 0;
+  if (magnitude >= 1) {
+    while (exponent + 1 < digits && magnitude >= kExactPowersOfTen[exponent + 1]) ++exponent;
+  } else {
+    exponent = magnitude >= 0.1 ? -1 : magnitude >= 0.01 ? -2 : magnitude >= 0.001 ? -3 : -4;
+  }
+  const int decimals = digits - 1 - exponent;
+  const double scale = kExactPowersOfTen[decimals];
+  const double product = magnitude * scale;
+  const double error = std::fma(magnitude, scale, -product);  // magnitude * scale == product + error exactly
+  // product lies near [10^(digits-1), 10^digits), at least about 1 and below 2^53: the
+  // truncation is its floor, and its fraction and that fraction's distance from one half
+  // are exact.
+  const auto whole = static_cast<int64_t>(product);
+  const double aboveHalf = (product - static_cast<double>(whole)) - 0.5;
+  if (aboveHalf == -error) return nullptr;  // a tie: left to the library's rule
+  const int64_t rounded = whole + (aboveHalf > -error ? 1 : 0);
+  const auto lowest = static_cast<int64_t>(kExactPowersOfTen[digits - 1]);
+  if (rounded < lowest || rounded >= lowest * 10) return nullptr;
+  // The whole part, the point and all `decimals` digits, then the trailing zeros of the
+  // decimals are taken back, and the point with them when none is left.
+  const auto unit = static_cast<int64_t>(kExactPowersOfTen[decimals]);
+  char* end = WriteDigits(out, rounded / unit, std::max(exponent + 1, 1));
+  if (decimals == 0) return end;
+  *end++ = '.';
+  end = WriteDigits(end, rounded % unit, decimals);
+  while (end[-1] == '0') --end;
+  return end[-1] == '.' ? end - 1 : end;
+}
+
 }  // namespace
 
 int ContourDigits(const ClipVertex* first, int fewest) {
@@ -66,8 +136,10 @@ int ContourDigits(const ClipVertex* first, int fewest) {
 
 void AppendPathNumber(std::string& out, double value, int significantDigits) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);
-  out.append(buffer, result.ptr);
+  char* end = AppendFixedGeneral(buffer, value, significantDigits);
+  if (end == nullptr)
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits).ptr;
+  out.append(buffer, end);
 }
 
 std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],

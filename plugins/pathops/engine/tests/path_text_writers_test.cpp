@@ -1,0 +1,114 @@
+// The engine's number writer against the library's general form, value by value: the
+// writer's own fixed-notation path must give exactly the library's bytes.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PathTextWriters.h"
+
+namespace {
+
+std::string LibraryGeneral(double value, int digits) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Written(double value, int digits) {
+  std::string out = "<";
+  AppendPathNumber(out, value, digits);
+  return out.substr(1);
+}
+
+// Values where the fixed form is easy to get wrong: signed zeros, both ends of the range,
+// integers near 2^53, the neighbours of powers of ten (where the digit count changes on
+// rounding), exact ties at the last kept digit, and the fixed/scientific borders.
+std::vector<double> EdgeValues() {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::max(),
+                                -std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                9007199254740992.0,
+                                9007199254740991.0,
+                                9007199254740993.0,
+                                -9007199254740991.0,
+                                1234567.125,
+                                1234567.375,
+                                0.5,
+                                2.5,
+                                0.125,
+                                99999999.5,
+                                999999999.5,
+                                12345678.25,
+                                1000,
+                                -1000,
+                                0.1,
+                                0.3,
+                                1.0 / 3,
+                                2.0 / 3,
+                                0.00015,
+                                0.000999999999999,
+                                9.9999999995e-5};
+  for (int e = -8; e <= 19; ++e) {
+    const double power = std::pow(10.0, e);
+    for (double v : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300), power * 0.99999999995,
+                     power * 0.999999999995, power * 1.00000000005, power * 9.9999999995, power * 5})
+      values.insert(values.end(), {v, -v});
+  }
+  for (int64_t k = 1; k < 1000; k += 7) values.push_back(static_cast<double>(k) / 64);
+  return values;
+}
+
+TEST(AppendPathNumber, WritesTheLibraryGeneralFormExactly) {
+  const int digitCounts[] = {1, 2, 6, 9, 10, 12, 15, 16, 17};
+  std::vector<double> values = EdgeValues();
+  std::mt19937_64 random(20261218);
+  // Random bit patterns over every exponent, random values at drawing scales, short
+  // decimals as path texts carry them, and random integers.
+  for (int k = 0; k < 20000; ++k) {
+    uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int k = 0; k < 20000; ++k) values.push_back(unit(random) * std::pow(10.0, static_cast<int>(random() % 24) - 6));
+  for (int k = 0; k < 20000; ++k)
+    values.push_back(static_cast<double>(static_cast<int64_t>(random() % 20000001) - 10000000) /
+                     std::pow(10.0, static_cast<int>(random() % 7)));
+  for (int k = 0; k < 5000; ++k) values.push_back(static_cast<double>(random() >> (random() % 64)));
+  int mismatches = 0;
+  for (int digits : digitCounts) {
+    for (double v : values) {
+      const std::string expected = LibraryGeneral(v, digits);
+      const std::string written = Written(v, digits);
+      if (written != expected && ++mismatches <= 10)
+        ADD_FAILURE() << "value " << std::hexfloat << v << " digits " << digits << ": wrote " << written
+                      << ", library " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(AppendPathNumber, AppendsToWhatIsThere) {
+  std::string out = "M ";
+  AppendPathNumber(out, -12.5, 9);
+  out += ' ';
+  AppendPathNumber(out, 1e-7, 9);
+  EXPECT_EQ(out, "M -12.5 1e-07");
+}
+
+}  // namespace
