@@ -461,6 +461,15 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
 // The contour of a run of edges: the first edge's start, then every edge's components.
 Contour joinedContour(const Graph& graph, std::span<const int> edges) {
   Contour contour(graph.startOf(graph.edges[static_cast<std::size_t>(edges.front())]), {});
+  // Room for the components at once, at most one to a kept point: grown by doubling, a long
+  // contour of dense input leaves a trail of freed blocks that the heap hands back to the
+  // system and the next run faults in again.
+  std::size_t points = 0;
+  for (const int e : edges) {
+    const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
+    points += edge.end - edge.first;
+  }
+  contour.components.reserve(points);
   for (const int e : edges) {
     const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
     graph.piecePoints.appendComponents(edge.first, edge.end, contour.components);
