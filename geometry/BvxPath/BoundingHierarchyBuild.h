@@ -101,8 +101,7 @@ Hierarchy groupOf(Hierarchy first, Hierarchy second, std::vector<Hierarchy>& blo
   const std::size_t at = block.size();
   block.push_back(std::move(first));
   block.push_back(std::move(second));
-  return {Hierarchy::Content::laidOutGroup(HierarchyChildren<Hierarchy>::within(
-              std::span<const Hierarchy>(block).subspan(at, 2))),
+  return {Hierarchy::Content::laidOutGroup(HierarchyChildren<Hierarchy>::pairAt(&block[at])),
           bounds};
 }
 
@@ -161,7 +160,7 @@ Hierarchy hierarchyOverUsing(std::vector<Hierarchy>& leaves, std::span<LeafEdges
   // The top node's children are the last pair laid out; it takes the block over.
   const std::size_t topChildren = block.size() - 2;
   return {Hierarchy::Content::laidOutGroup(
-              HierarchyChildren<Hierarchy>(std::move(block), topChildren, 2)),
+              HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
           top.bounds};
 }
 
