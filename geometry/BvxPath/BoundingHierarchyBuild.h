@@ -2,7 +2,7 @@
 // and the path's tree over its contours. Each inner node is cut in two halves of its
 // children sorted along the longer side of its box, so members that lie next to each other
 // share a subtree and the tree stays balanced. Hierarchy is either tree type: a `content`
-// with index() (set on leaves), hierarchies() and group(), and a `bounds` box.
+// with index() (set on leaves), hierarchies() and laidOutGroup(), and a `bounds` box.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BvxPath/HierarchyChildren.h"
 #include "BvxPrimitive/Rectangle.h"
 
 namespace bvx::detail {
@@ -93,26 +94,34 @@ inline Rectangle finiteBoundsOf(std::span<const LeafEdges> edges,
   return Rectangle(minX, minY, maxX - minX, maxY - minY);
 }
 
+// The inner node over two children, which go to the end of the tree's block.
+template <class Hierarchy>
+Hierarchy groupOf(Hierarchy first, Hierarchy second, std::vector<Hierarchy>& block) {
+  const Rectangle bounds = first.bounds.unionWith(second.bounds);
+  const std::size_t at = block.size();
+  block.push_back(std::move(first));
+  block.push_back(std::move(second));
+  return {Hierarchy::Content::laidOutGroup(HierarchyChildren<Hierarchy>::pairAt(&block[at])),
+          bounds};
+}
+
 // Builds the subtree over the leaves order[lo, hi), whose boxes together make
 // `groupBounds`: the members are sorted along the longer side of that box and cut in two
 // halves, each built the same way. Sorting is stable, so members with equal keys keep their
 // order and the tree of a given contour or path is always the same. Only indices move
-// while the tree is laid out; each leaf is moved into place once.
+// while the tree is laid out; each leaf is moved into place once. Every node but the top
+// one goes to the block, a pair of children after their subtrees; the block has room for
+// all of them from the start, so the children that groups see there never move.
 template <class Hierarchy>
 Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
                      std::span<std::size_t> order, std::size_t lo, std::size_t hi,
-                     const Rectangle& groupBounds) {
+                     const Rectangle& groupBounds, std::vector<Hierarchy>& block) {
   if (hi - lo == 1) return std::move(leaves[order[lo]]);
   const bool wide = groupBounds.width() > groupBounds.height();
   sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
-  std::vector<Hierarchy> halves;
-  halves.reserve(2);
   if (hi - lo == 2) {
     // Half of the groups hold two leaves, which move straight into place.
-    halves.push_back(std::move(leaves[order[lo]]));
-    halves.push_back(std::move(leaves[order[lo + 1]]));
-    const Rectangle bounds = halves[0].bounds.unionWith(halves[1].bounds);
-    return {Hierarchy::Content::group(std::move(halves)), bounds};
+    return groupOf(std::move(leaves[order[lo]]), std::move(leaves[order[lo + 1]]), block);
   }
   const std::size_t middle = lo + (hi - lo) / 2;
   // The union of the boxes folded in order.
@@ -126,10 +135,9 @@ Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
   };
   const Rectangle firstBounds = boundsOf(lo, middle);
   const Rectangle secondBounds = boundsOf(middle, hi);
-  halves.push_back(buildRange(leaves, keys, order, lo, middle, firstBounds));
-  halves.push_back(buildRange(leaves, keys, order, middle, hi, secondBounds));
-  const Rectangle bounds = halves[0].bounds.unionWith(halves[1].bounds);
-  return {Hierarchy::Content::group(std::move(halves)), bounds};
+  Hierarchy first = buildRange(leaves, keys, order, lo, middle, firstBounds, block);
+  Hierarchy second = buildRange(leaves, keys, order, middle, hi, secondBounds, block);
+  return groupOf(std::move(first), std::move(second), block);
 }
 
 // The tree over the leaves, with the edges and the order at hand, one entry per leaf.
@@ -143,8 +151,17 @@ Hierarchy hierarchyOverUsing(std::vector<Hierarchy>& leaves, std::span<LeafEdges
     allFinite = allFinite && box.isFinite();
     order[k] = k;
   }
-  return buildRange(leaves, LeafKeys{edges, allFinite}, order, 0, leaves.size(),
-                    unionBounds(leaves));
+  if (leaves.size() == 1) return std::move(leaves.front());
+  // A binary tree over n leaves has 2n - 1 nodes, all but the top one in the block.
+  std::vector<Hierarchy> block;
+  block.reserve(2 * leaves.size() - 2);
+  Hierarchy top = buildRange(leaves, LeafKeys{edges, allFinite}, order, 0, leaves.size(),
+                             unionBounds(leaves), block);
+  // The top node's children are the last pair laid out; it takes the block over.
+  const std::size_t topChildren = block.size() - 2;
+  return {Hierarchy::Content::laidOutGroup(
+              HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
+          top.bounds};
 }
 
 // The balanced tree over the leaves, in their order; the leaves must not be empty.
@@ -167,7 +184,7 @@ Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
 template <class Hierarchy, class Visit>
 void visitPreOrder(const Hierarchy& node, std::vector<int>& prefix, Visit& visit) {
   visit(node, prefix);
-  const std::vector<Hierarchy>& children = node.content.hierarchies();
+  const auto children = node.content.hierarchies();
   for (std::size_t i = 0; i < children.size(); ++i) {
     prefix.push_back(static_cast<int>(i));
     visitPreOrder(children[i], prefix, visit);
@@ -202,7 +219,7 @@ template <class Hierarchy>
 std::optional<Hierarchy> nodeAt(const Hierarchy& root, std::span<const int> indexPath) {
   const Hierarchy* node = &root;
   for (const int position : indexPath) {
-    const std::vector<Hierarchy>& children = node->content.hierarchies();
+    const auto children = node->content.hierarchies();
     if (position < 0 || static_cast<std::size_t>(position) >= children.size()) return std::nullopt;
     node = &children[static_cast<std::size_t>(position)];
   }

@@ -37,7 +37,7 @@ void Contour::Hierarchy::Content::hashInto(Hasher& hasher) const {
   if (isCurve()) {
     hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(index_)));
   } else {
-    for (const Hierarchy& child : hierarchies_) child.hashInto(hasher);
+    for (const Hierarchy& child : hierarchies()) child.hashInto(hasher);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/HierarchyChildren.h"
 #include "BvxPath/HierarchyStack.h"
 #include "BvxPrimitive/Hash.h"
 #include "BvxPrimitive/Rectangle.h"
@@ -24,6 +25,10 @@ struct Contour::Hierarchy {
 
     static Content curve(int index) { return Content(Case::curve, index, {}); }
     static Content group(std::vector<Hierarchy> hierarchies) {
+      return Content(Case::group, 0, detail::HierarchyChildren<Hierarchy>(std::move(hierarchies)));
+    }
+    // A group whose children the builder has laid out in a tree's block.
+    static Content laidOutGroup(detail::HierarchyChildren<Hierarchy> hierarchies) {
       return Content(Case::group, 0, std::move(hierarchies));
     }
 
@@ -34,19 +39,19 @@ struct Contour::Hierarchy {
       return isCurve() ? std::optional<int>(index_) : std::nullopt;
     }
     // The group's children; empty for a leaf.
-    const std::vector<Hierarchy>& hierarchies() const { return hierarchies_; }
+    std::span<const Hierarchy> hierarchies() const { return hierarchies_.view(); }
 
     friend bool operator==(const Content& a, const Content& b);
     // The case number (0 leaf, 1 group), then the index or the children.
     void hashInto(Hasher& hasher) const;
 
    private:
-    Content(Case kind, int index, std::vector<Hierarchy> hierarchies)
+    Content(Case kind, int index, detail::HierarchyChildren<Hierarchy> hierarchies)
         : case_(kind), index_(index), hierarchies_(std::move(hierarchies)) {}
 
     Case case_;
     int index_;
-    std::vector<Hierarchy> hierarchies_;
+    detail::HierarchyChildren<Hierarchy> hierarchies_;
   };
 
   Content content;

@@ -120,7 +120,7 @@ class CandidateCurves {
     const Rectangle& b = node.bounds;
     append({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
             node.content.isCurve() ? *node.content.index() : -1, 0});
-    const std::vector<Contour::Hierarchy>& children = node.content.hierarchies();
+    const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
     this->at(at).next = count_;
   }

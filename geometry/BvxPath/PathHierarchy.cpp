@@ -39,8 +39,8 @@ void Path::Hierarchy::Content::hashInto(Hasher& hasher) const {
     hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(index_)));
     contourHierarchy_->hashInto(hasher);
   } else {
-    hasher.combine(static_cast<std::uint64_t>(hierarchies_.size()));
-    for (const Hierarchy& child : hierarchies_) child.hashInto(hasher);
+    hasher.combine(static_cast<std::uint64_t>(hierarchies().size()));
+    for (const Hierarchy& child : hierarchies()) child.hashInto(hasher);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BvxPath/ContourHierarchy.h"
+#include "BvxPath/HierarchyChildren.h"
 #include "BvxPath/HierarchyStack.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Hash.h"
@@ -27,6 +28,11 @@ struct Path::Hierarchy {
       return Content(Case::contour, index, std::move(hierarchy), {});
     }
     static Content group(std::vector<Hierarchy> hierarchies) {
+      return Content(Case::group, 0, std::nullopt,
+                     detail::HierarchyChildren<Hierarchy>(std::move(hierarchies)));
+    }
+    // A group whose children the builder has laid out in a tree's block.
+    static Content laidOutGroup(detail::HierarchyChildren<Hierarchy> hierarchies) {
       return Content(Case::group, 0, std::nullopt, std::move(hierarchies));
     }
 
@@ -41,7 +47,7 @@ struct Path::Hierarchy {
       return contourHierarchy_ ? &*contourHierarchy_ : nullptr;
     }
     // The group's children; empty for a leaf.
-    const std::vector<Hierarchy>& hierarchies() const { return hierarchies_; }
+    std::span<const Hierarchy> hierarchies() const { return hierarchies_.view(); }
 
     friend bool operator==(const Content&, const Content&) = default;
     // The case number (0 leaf, 1 group), then the index and curve hierarchy or the children.
@@ -49,7 +55,7 @@ struct Path::Hierarchy {
 
    private:
     Content(Case kind, int index, std::optional<Contour::Hierarchy> contourHierarchy,
-            std::vector<Hierarchy> hierarchies)
+            detail::HierarchyChildren<Hierarchy> hierarchies)
         : case_(kind),
           index_(index),
           contourHierarchy_(std::move(contourHierarchy)),
@@ -58,7 +64,7 @@ struct Path::Hierarchy {
     Case case_;
     int index_;
     std::optional<Contour::Hierarchy> contourHierarchy_;
-    std::vector<Hierarchy> hierarchies_;
+    detail::HierarchyChildren<Hierarchy> hierarchies_;
   };
 
   Content content;

@@ -78,7 +78,7 @@ std::string hierarchyNodeText(const Contour& contour, const Contour::Hierarchy& 
                      "\" y=\"" + plainNumberText(b.minY()) + "\" width=\"" +
                      plainNumberText(b.width()) + "\" height=\"" + plainNumberText(b.height()) +
                      "\" />\n";
-  const std::vector<Contour::Hierarchy>& children = node.content.hierarchies();
+  const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (i > 0) text += "\n";
     text += hierarchyNodeText(contour, children[i], level + 1);

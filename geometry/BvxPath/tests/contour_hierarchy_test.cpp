@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -117,6 +119,45 @@ TEST(ContourHierarchyTest, WalkFindsExactlyWhatBruteForceFinds) {
       ASSERT_EQ(found, expected) << "round " << round << " query " << query;
     }
   }
+}
+
+// A built tree keeps its nodes in one block its top node owns. A copy of the tree or of
+// any node in it must stand on its own once the tree is gone, and a moved tree must keep
+// what it held: every node, box and walk the same.
+TEST(ContourHierarchyTest, CopiesAndMovesOutliveTheTreeTheyCameFrom) {
+  std::mt19937_64 random(0x5eed2);
+  const Contour contour = contour_test::randomContour(random, 40, 10);
+  const Rectangle query(-3, -3, 6, 6);
+  const std::vector<int> path{1, 0};
+  std::optional<Hierarchy> tree = contour.boundingHierarchy();
+  const std::vector<int> walk = visited(*tree, query);
+  const std::vector<std::vector<int>> paths = tree->indexPaths();
+
+  const Hierarchy copy = *tree;
+  const std::optional<Hierarchy> subtree = (*tree)[path];
+  ASSERT_TRUE(subtree.has_value());
+  const std::map<std::vector<int>, int> subtreeCurves = subtree->curves();
+  Hierarchy moved = std::move(*tree);
+  tree.reset();
+
+  EXPECT_EQ(moved, copy);
+  EXPECT_EQ(moved, contour.boundingHierarchy());
+  EXPECT_EQ(std::hash<Hierarchy>{}(copy), std::hash<Hierarchy>{}(contour.boundingHierarchy()));
+  EXPECT_EQ(visited(copy, query), walk);
+  EXPECT_EQ(visited(moved, query), walk);
+  EXPECT_EQ(copy.indexPaths(), paths);
+  EXPECT_EQ(copy[path], subtree);
+  EXPECT_EQ(subtree->curves(), subtreeCurves);
+
+  // Assigning over a tree, from a copy or by a move, leaves the same tree.
+  Hierarchy assigned = contour_test::randomContour(random, 5, 10).boundingHierarchy();
+  assigned = copy;
+  EXPECT_EQ(assigned, copy);
+  assigned = *subtree;
+  EXPECT_EQ(assigned, *subtree);
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned, copy);
+  EXPECT_EQ(visited(assigned, query), walk);
 }
 
 }  // namespace

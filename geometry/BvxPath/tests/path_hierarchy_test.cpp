@@ -55,7 +55,7 @@ TEST(PathHierarchy, ChildrenAreOrderedAlongTheLongerSide) {
 TEST(PathHierarchy, ThreeContoursInARowSplitOneAgainstTwo) {
   const Hierarchy hierarchy =
       pathOf({squareAt(20, 0), squareAt(0, 0), squareAt(10, 0)}).boundingHierarchy();
-  const std::vector<Hierarchy>& children = hierarchy.content.hierarchies();
+  const std::span<const Hierarchy> children = hierarchy.content.hierarchies();
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[0].content.index(), 1);
   EXPECT_EQ(children[1].bounds, Rectangle(10, 0, 11, 1));
