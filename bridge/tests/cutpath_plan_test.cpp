@@ -249,7 +249,9 @@ TEST(MatCutPlan, RandomMatsKeepEveryContourOnce) {
         EXPECT_EQ(v.command_number(), number++);
         EXPECT_TRUE(std::isfinite(v.point().x()) && std::isfinite(v.point().y()));
       }
-      if (i > 0) EXPECT_FALSE(MatPathPrecedes("", 7, path, planMat.image_data(i - 1))) << scale;
+      if (i > 0) {
+        EXPECT_FALSE(MatPathPrecedes("", 7, path, planMat.image_data(i - 1))) << scale;
+      }
     }
     EXPECT_EQ(static_cast<int>(ids.size()), contours) << scale;
     EXPECT_EQ(*ids.rbegin(), static_cast<uint32_t>(contours - 1));

@@ -173,7 +173,7 @@ TEST(FirmwareTransferTest, AmbrixPacketsEndTheirLinesWhereThereIsRoom) {
 }
 
 TEST(FirmwareTransferTest, AHeatPressFileTooShortForItsStartPacketGivesNoReports) {
-  for (const std::string file : {std::string(), std::string("a"), std::string("ab")}) {
+  for (const std::string& file : {std::string(), std::string("a"), std::string("ab")}) {
     EXPECT_TRUE(HeatPressReports(file, false).empty()) << file.size();
   }
 }

@@ -83,7 +83,9 @@ TEST(MatLoadChecksTest, GuidePositionsByMatModeAndWidth) {
     input.deviceState = &state;
     EXPECT_EQ(CheckGuidePositions(input), c.passes);
     ASSERT_EQ(state.states_size(), 5);
-    if (!c.entries.empty()) EXPECT_EQ(Entries(state), c.entries);
+    if (!c.entries.empty()) {
+      EXPECT_EQ(Entries(state), c.entries);
+    }
   }
 }
 

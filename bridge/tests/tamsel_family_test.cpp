@@ -381,9 +381,13 @@ TEST_F(TamselFixture, APlanStreamsIntoTheExternalMemory) {
   for (int point = 0; point < 150; ++point) {
     vector.mutable_point()->set_x(72.0 * (point + 1));
     vector.mutable_point()->set_y(36.0);
-    if (!write.AddPoint(vector)) ASSERT_TRUE(write.Execute());
+    if (!write.AddPoint(vector)) {
+      ASSERT_TRUE(write.Execute());
+    }
   }
-  if (write.HasPayload()) ASSERT_TRUE(write.Execute());
+  if (write.HasPayload()) {
+    ASSERT_TRUE(write.Execute());
+  }
   write.SetLast();
   ASSERT_TRUE(write.Execute());
   TamselExecuteExternalMemoryCommand run(device.get());

@@ -122,12 +122,16 @@ TEST_F(ChainTest, ReversalRelinksBothWaysOnChainsAndRings) {
       std::vector<ClipVertex*> after;
       const ClipVertex* previous = nullptr;
       for (ClipVertex* v = a; v != nullptr && after.size() <= before.size(); v = v->next == a ? nullptr : v->next) {
-        if (length >= 3) EXPECT_EQ(v->prev, previous) << length << (ring ? " ring" : "");
+        if (length >= 3) {
+          EXPECT_EQ(v->prev, previous) << length << (ring ? " ring" : "");
+        }
         after.push_back(v);
         previous = v;
       }
       EXPECT_EQ(after, expected) << length << (ring ? " ring" : "");
-      if (length >= 3) EXPECT_EQ(after.back()->next, nullptr) << length << (ring ? " ring" : "");
+      if (length >= 3) {
+        EXPECT_EQ(after.back()->next, nullptr) << length << (ring ? " ring" : "");
+      }
       if (ring && length > 1 && length < 3) before.back()->next = nullptr, a->prev = nullptr;
       owned.push_back(a);
     }
