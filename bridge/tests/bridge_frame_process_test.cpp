@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BridgeChild.h"
+#include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
@@ -24,18 +25,6 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 namespace {
-
-nb::PBCommonBridge MethodAction(nb::PBMethodAction action) {
-  nb::PBCommonBridge request;
-  request.set_method_action(action);
-  return request;
-}
-
-nb::PBCommonBridge DirectStatus(nb::PBInteractionStatus status) {
-  nb::PBCommonBridge request;
-  request.set_status(status);
-  return request;
-}
 
 testkit::ProgramResult RunBridge(const std::vector<std::string>& arguments, const std::string& input) {
   testkit::ProgramRun run;

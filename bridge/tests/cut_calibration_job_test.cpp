@@ -242,12 +242,7 @@ TEST_F(CutCalibrationJob, AMachineErrorDuringThePatternIsReportedAndNothingIsWri
 
 TEST_F(CutCalibrationJob, AMarkThatCannotBeFoundEndsTheJobBeforeAnyCut) {
   scanResult = nb::kNotSupported;
-  host.Start(kJob);
-  ASSERT_TRUE(host.WaitForStatus(nb::riWaitOnGo)) << Trace();
-  machine.Model().PressButton(fake_machine::PanelButton::kGo);
-  ASSERT_TRUE(host.WaitForStatus(nb::riSendToolArray)) << Trace();
-  host.Update(kJob, nb::riToolInfoReceived);
-  ASSERT_TRUE(host.WaitForStatus(nb::riTVXCNeedFiducialData)) << Trace();
+  ASSERT_NO_FATAL_FAILURE(RunToFiducialQuestion());
   host.Update(kJob, nb::riTVXCSetFiducialData);
   ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
   EXPECT_EQ(Outcome().bridge_error(), nb::kNotSupported);

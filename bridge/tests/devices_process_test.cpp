@@ -30,12 +30,6 @@ std::string SettingFor(const std::vector<const fake_machine::FakeMachine*>& mach
   return setting;
 }
 
-nb::PBCommonBridge MethodAction(nb::PBMethodAction action) {
-  nb::PBCommonBridge request;
-  request.set_method_action(action);
-  return request;
-}
-
 bool BuildHasClassFor(int machineType) { return static_cast<bool>(BuiltInDeviceClass(machineType).make); }
 
 TEST(DevicesProcess, FixBluetoothListsUsbMachinesAndOpensThePickedOne) {

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "MatLoadStateEntries.h"
 #include "TestDevices.h"
 #include "device/behaviors/BehaviorCommands.h"
 #include "device/behaviors/MatLoadChecks.h"
@@ -33,16 +34,6 @@ nb::PBReadEdgeSensorCommand Switches(int left, int middle, int right, int arms, 
   states.mutable_results(6)->set_result(clamp);
   states.mutable_results(9)->set_result(arms);
   return states;
-}
-
-// One entry as "name current/required ok|wrong".
-std::vector<std::string> Entries(const nb::PBMatLoadDeviceState& state) {
-  std::vector<std::string> entries;
-  for (const auto& entry : state.states()) {
-    entries.push_back(entry.name() + " " + entry.current_value() + "/" + entry.required_value() +
-                      (entry.is_correct() ? " ok" : " wrong"));
-  }
-  return entries;
 }
 
 TEST(MatLoadChecksTest, GuidePositionsByMatModeAndWidth) {
@@ -84,7 +75,7 @@ TEST(MatLoadChecksTest, GuidePositionsByMatModeAndWidth) {
     EXPECT_EQ(CheckGuidePositions(input), c.passes);
     ASSERT_EQ(state.states_size(), 5);
     if (!c.entries.empty()) {
-      EXPECT_EQ(Entries(state), c.entries);
+      EXPECT_EQ(MatLoadEntries(state), c.entries);
     }
   }
 }
@@ -99,7 +90,7 @@ TEST(MatLoadChecksTest, WithoutSwitchRecordsNothingIsWritten) {
   input.sensorStates = Switches(1, 0, 1, 1, 1);
   input.sensorStates.mutable_results()->RemoveLast();  // the support arms' record is missing
   EXPECT_FALSE(CheckGuidePositions(input));
-  EXPECT_EQ(Entries(state), std::vector<std::string>{"kept / wrong"});
+  EXPECT_EQ(MatLoadEntries(state), std::vector<std::string>{"kept / wrong"});
 }
 
 TEST(MatLoadChecksTest, PinchRollersWithinHalfAnInch) {
@@ -137,7 +128,7 @@ TEST(MatLoadChecksTest, PinchRollersWithinHalfAnInch) {
     input.firstPinchArm = c.first;
     input.secondPinchArm = c.second;
     EXPECT_EQ(CheckPinchRollerPositions(input), c.passes);
-    const std::vector<std::string> entries = Entries(state);
+    const std::vector<std::string> entries = MatLoadEntries(state);
     ASSERT_EQ(entries.size(), 7u);
     EXPECT_EQ(entries[5], c.right);
     EXPECT_EQ(entries[6], c.left);

@@ -16,6 +16,7 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
+#include "MatLoadStateEntries.h"
 #include "TangentialFamilyTests.h"
 #include "cutpath/CutPathServices.h"
 #include "device/BridgeRunning.h"
@@ -104,16 +105,6 @@ class SoftwareLoad
   std::function<void()> onPause;
 };
 
-// "name current/required ok|wrong" per entry.
-std::vector<std::string> Entries(const nb::PBMatLoadDeviceState& state) {
-  std::vector<std::string> entries;
-  for (const auto& entry : state.states()) {
-    entries.push_back(entry.name() + " " + entry.current_value() + "/" + entry.required_value() +
-                      (entry.is_correct() ? " ok" : " wrong"));
-  }
-  return entries;
-}
-
 TEST_F(SoftwareLoad, ShowsWhatIsOutOfPlaceThenLoadsAndMeasuresTheMat) {
   Machine().SetSensorValues(Switches(1, 0, 1, 0, 1));  // support arms folded away
   int phase = 0;
@@ -149,7 +140,7 @@ TEST_F(SoftwareLoad, ShowsWhatIsOutOfPlaceThenLoadsAndMeasuresTheMat) {
     return message.status() == nb::riWaitOnCorrectDeviceStateForLoad;
   });
   ASSERT_NE(wrong, sent.end());
-  EXPECT_EQ(Entries(wrong->mat_load_device_state()),
+  EXPECT_EQ(MatLoadEntries(wrong->mat_load_device_state()),
             (std::vector<std::string>{"Left Guide engaged/engaged ok", "Middle Guide disengaged/disengaged ok",
                                       "Right Guide engaged/engaged ok",
                                       "Mat Support Arms disengaged/engaged wrong", "Clamp Lever engaged/engaged ok"}));
@@ -196,7 +187,7 @@ TEST_F(SoftwareLoad, PinchRollersOutOfPlaceAreShownAndTheLoadWaitsForTheUser) {
     return message.status() == nb::riWaitOnCorrectDeviceStateForLoad;
   });
   ASSERT_NE(shown, sent.end());
-  const std::vector<std::string> entries = Entries(shown->mat_load_device_state());
+  const std::vector<std::string> entries = MatLoadEntries(shown->mat_load_device_state());
   ASSERT_EQ(entries.size(), 7u);
   EXPECT_EQ(entries[5], "Right Pinch Roller Position 24.400000/25.000000 wrong");
   EXPECT_EQ(entries[6], "Left Pinch Roller Position 0.000000/0.000000 ok");
@@ -221,7 +212,7 @@ TEST_F(SoftwareLoad, SensorsThatNoLongerSeeMaterialAreShown) {
     return message.status() == nb::riWaitOnCorrectDeviceStateForLoad;
   });
   ASSERT_NE(uncovered, sent.end());
-  EXPECT_EQ(Entries(uncovered->mat_load_device_state()),
+  EXPECT_EQ(MatLoadEntries(uncovered->mat_load_device_state()),
             std::vector<std::string>{"Material Sensors Uncovered/Covered wrong"});
 }
 

@@ -22,18 +22,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-nb::PBCommonBridge MethodAction(nb::PBMethodAction action) {
-  nb::PBCommonBridge request;
-  request.set_method_action(action);
-  return request;
-}
-
-nb::PBCommonBridge DirectStatus(nb::PBInteractionStatus status) {
-  nb::PBCommonBridge request;
-  request.set_status(status);
-  return request;
-}
-
 nb::PBCommonBridge UnitDeviceState(nb::PBUnitDevicesState state) {
   nb::PBCommonBridge request = DirectStatus(nb::riSetUnitDeviceState);
   request.set_unit_devices_state(state);

@@ -14,6 +14,19 @@ testkit::ProgramResult RunDeviceBridge(const std::vector<std::string>& arguments
                                        const std::string& serialPorts,
                                        std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// The two plain requests a host sends: a method action, and a status without a job.
+inline NativeModel::Bridge::PBCommonBridge MethodAction(NativeModel::Bridge::PBMethodAction action) {
+  NativeModel::Bridge::PBCommonBridge request;
+  request.set_method_action(action);
+  return request;
+}
+
+inline NativeModel::Bridge::PBCommonBridge DirectStatus(NativeModel::Bridge::PBInteractionStatus status) {
+  NativeModel::Bridge::PBCommonBridge request;
+  request.set_status(status);
+  return request;
+}
+
 // The replies of one run fed `requests` and then the stop action; the run must end
 // with status 0.
 std::vector<NativeModel::Bridge::PBCommonBridge> DeviceBridgeReplies(
