@@ -10,6 +10,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/MachineLightValues.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionClock.h"
 
@@ -18,8 +19,7 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 constexpr uint8_t kAllButtons = 15;
-constexpr int kUnchanged = 255;
-constexpr int kFlashing = 2;
+using namespace machine_lights;
 // The length measured ahead of the cut when the host's increment is no real length.
 constexpr double kSheetMeasureIncrement = 6.0;
 constexpr double kRollMeasureIncrement = 144.0;
@@ -117,7 +117,7 @@ int IInteraction::RefreshDeviceStatus(bool checkChange, bool waitForLoad, bool r
         IsTamselOrZubrinMachine(device->MachineType()) && device->Record().machine().mat_loaded();
     const int matLight = tamselLoaded ? 0 : kFlashing;
     const int fifthLight = mSelectedTools.mat_mode() == nb::MAT_MODE_MAT_LESS ? 0 : kFlashing;
-    SetMachineState(kUnchanged, matLight, 0, 0, fifthLight, false);
+    SetMachineState(kKeep, matLight, 0, 0, fifthLight, false);
     return RefreshDeviceStatus(false, false, false);
   }
   return nb::kSuccess;
@@ -167,7 +167,7 @@ int IInteraction::UnloadAndReport() {
   if (!device || device->IsInBootloader()) return nb::kSuccess;
   int result = DeviceAbortCutting();
   if (result == nb::kSuccess) {
-    SetDeviceLedStates(kUnchanged, 0, 0, 0, 0, true);
+    SetDeviceLedStates(kKeep, 0, 0, 0, 0, true);
     result = RefreshDeviceStatus(false, false, false);
     if (result == nb::kSuccess) result = DeviceLoadMat(0);
   }

@@ -11,6 +11,7 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineLightValues.h"
 #include "device/PersistentValues.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/orvida_/OrvidaDevice.h"
@@ -25,10 +26,7 @@ namespace nm = NativeModel;
 namespace {
 
 constexpr uint8_t kAllButtons = 15;
-constexpr int kUnchanged = 255;
-constexpr int kOff = 0;
-constexpr int kOn = 1;
-constexpr int kFlashing = 2;
+using namespace machine_lights;
 constexpr auto kCycle = std::chrono::milliseconds(100);
 // The Fenrik2 lets its Z motors go after a while without motion; a user who takes long
 // to press Go would find the tool dropped.
@@ -55,12 +53,12 @@ int CheckErrorFlag(int result) { return RefreshStatusAndReadFlag() ? nb::kCritic
 void AskForGo(IInteraction& job) {
   job.SendStatus(nb::riWaitOnGo);
   ReapplyMachineStateFromStatus();
-  job.SetMachineState(kUnchanged, kUnchanged, kFlashing, kUnchanged, kUnchanged, false);
+  job.SetMachineState(kKeep, kKeep, kFlashing, kKeep, kKeep, false);
 }
 
 // The end of a wait that no longer needs the user's Go.
 void GoLightOffAndButtonsCleared(IInteraction& job) {
-  job.SetMachineState(kUnchanged, kUnchanged, kOff, kUnchanged, kUnchanged, false);
+  job.SetMachineState(kKeep, kKeep, kOff, kKeep, kKeep, false);
   DeviceClearButtonState(kAllButtons);
 }
 
@@ -114,7 +112,7 @@ int IInteraction::WaitForDeviceReady() {
     RefreshInterfaceState(false);
     SendStatus(nb::riWaitClear);
     if (mGoPressed) SendStatus(nb::riGoPressed);
-    SetMachineState(kUnchanged, kUnchanged, kOn, kUnchanged, kOff, false);
+    SetMachineState(kKeep, kKeep, kOn, kKeep, kOff, false);
     RefreshDeviceStatus(false, false, false);
   }
   return CheckErrorFlag(result);
@@ -146,7 +144,7 @@ int IInteraction::WaitForGoWhileLoaded(bool& goPressed) {
       SendStatus(nb::riGoPressed);
     }
     SendStatus(nb::riWaitClear);
-    SetMachineState(kUnchanged, kUnchanged, kOn, kUnchanged, kUnchanged, false);
+    SetMachineState(kKeep, kKeep, kOn, kKeep, kKeep, false);
   }
   return CheckErrorFlag(result);
 }
@@ -250,7 +248,7 @@ int IInteraction::HandleDevicePause(nb::PBDrawVectors& rest) {
   ClearButtonsAndRefresh();
   if (!abort && !presentCarriage && result == nb::kSuccess && !Paused(*device)) {
     SendStatus(nb::riDeviceResumed);
-    SetMachineState(kUnchanged, kUnchanged, kOn, kUnchanged, kOff, false);
+    SetMachineState(kKeep, kKeep, kOn, kKeep, kOff, false);
     RefreshDeviceStatus(false, false, false);
     result = SendDrawVectors(device.get(), this, rest, 0, false, 0, true, 0, DrawVectorSender(&DefaultDrawVectorSender));
   }

@@ -9,6 +9,7 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineLightValues.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "interaction/InteractionClock.h"
@@ -20,7 +21,7 @@ namespace nm = NativeModel;
 namespace {
 
 constexpr auto kCycle = std::chrono::milliseconds(100);
-constexpr int kUnchanged = 255;
+using namespace machine_lights;
 constexpr uint8_t kAllButtons = 15;
 constexpr double kFinishX = 2.25;
 // The machine error of a command that failed for good.
@@ -209,7 +210,7 @@ int MatCutInteractionV2::DecideNextMat(bool& resume, bool& again) {
     SendStatus(nb::riMATCUTCompleteSuccess);
     const bool tamsel = IsTamselOrZubrinMachine(device->MachineType());
     const bool unloadWithGo = SelectedTools().mat_mode() != nb::MAT_MODE_MAT_LESS && !tamsel;
-    if (IsBridgeRunning()) result = SetMachineState(kUnchanged, tamsel ? 0 : 2, unloadWithGo, kUnchanged, 0, false);
+    if (IsBridgeRunning()) result = SetMachineState(kKeep, tamsel ? 0 : 2, unloadWithGo, kKeep, 0, false);
     if (!SelectedTools().use_walk_away_cutting()) {
       PauseInteraction(kCycle);
       SendStatus(nb::riWaitOnMatUnload);
@@ -300,7 +301,7 @@ int MatCutInteractionV2::WaitForUnloadOrGoPress() {
   }
   if (!IsBridgeRunning()) return nb::kSuccess;
   if (result == nb::kSuccess) {
-    SetMachineState(kUnchanged, kUnchanged, 0, kUnchanged, kUnchanged, false);
+    SetMachineState(kKeep, kKeep, 0, kKeep, kKeep, false);
     DeviceClearButtonState(kAllButtons);
     device->Record().mutable_interface_field()->mutable_button()->set_go(go);
   }

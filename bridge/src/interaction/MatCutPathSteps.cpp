@@ -13,6 +13,7 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineLightValues.h"
 #include "device/MaterialSensing.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
@@ -25,7 +26,7 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kUnchanged = 255;
+using namespace machine_lights;
 constexpr double kPartialUnloadX = 12.0;
 constexpr double kTamselPartialUnloadX = 24.0;
 constexpr double kLowerCarriageY = -1.25;
@@ -196,13 +197,13 @@ int MatCutInteractionV2::RecoverTangentialBlade(PathData& path, const PathData* 
     SendStatus(nb::riError);
     SendStatus(nb::riWaitOnGo);
     Message().set_bridge_error(static_cast<nb::PBBridgeError>(0));
-    SetMachineState(kUnchanged, 1, 2, kUnchanged, 0, false);
+    SetMachineState(kKeep, 1, 2, kKeep, 0, false);
     mCutStopwatch.Stop();
     result = WaitForGoButton(go);
     mCutStopwatch.Start();
   }
   if (result == nb::kSuccess) {
-    SetMachineState(kUnchanged, kUnchanged, 1, kUnchanged, kUnchanged, false);
+    SetMachineState(kKeep, kKeep, 1, kKeep, kKeep, false);
     SendStatus(nb::riWaitClear);
     if (go) {
       result = DeviceAbortCutting();
@@ -297,7 +298,7 @@ int MatCutInteractionV2::ChangeAccessoryIfNeeded(const PathData& path, const Pat
   }
 
   if (!device->Record().interface_field().led().go()) {
-    const int lit = SetMachineState(kUnchanged, kUnchanged, 1, kUnchanged, 0, false);
+    const int lit = SetMachineState(kKeep, kKeep, 1, kKeep, 0, false);
     if (lit != nb::kSuccess) return lit;
     if (!IsBridgeRunning()) return nb::kSuccess;
   }

@@ -8,6 +8,7 @@
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineLightValues.h"
 #include "interaction/FiducialScan.h"
 #include "interaction/IInteraction.h"
 #include "interaction/RegistrationTransform.h"
@@ -16,9 +17,7 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kUnchanged = 255;
-constexpr int kOn = 1;
-constexpr int kFlashing = 2;
+using namespace machine_lights;
 
 class MarkLocator {
  public:
@@ -69,7 +68,7 @@ class MarkLocator {
   // new attempt ends the location quietly.
   int AskUserAndScanAgain() {
     mJob.SendStatus(nb::riFiducialNotFound);
-    int result = mJob.SetMachineState(kUnchanged, kUnchanged, kFlashing, kUnchanged, kUnchanged, false);
+    int result = mJob.SetMachineState(kKeep, kKeep, kFlashing, kKeep, kKeep, false);
     if (result != nb::kSuccess) return result;
     if (!IsBridgeRunning()) return nb::kSuccess;
     mJob.SendStatus(nb::riWaitOnGo);
@@ -78,7 +77,7 @@ class MarkLocator {
     if (!IsBridgeRunning()) return nb::kSuccess;
     mJob.SendStatus(nb::riWaitClear);
     if (mDevice.Record().interface_field().button().go()) mJob.SendStatus(nb::riGoPressed);
-    result = mJob.SetMachineState(kUnchanged, kUnchanged, kOn, kUnchanged, kUnchanged, false);
+    result = mJob.SetMachineState(kKeep, kKeep, kOn, kKeep, kKeep, false);
     if (result != nb::kSuccess) return result;
     if (!IsBridgeRunning()) return nb::kSuccess;
     if (!MatLoaded()) return nb::kMatExpected;

@@ -11,6 +11,7 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineLightValues.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
 #include "device/UnitConversions.h"
@@ -30,7 +31,7 @@ constexpr int kCcwMode = nb::CCW;
 // The machine keeps the three angle biases in radians; the host works in degrees.
 constexpr float kRadiansToDegrees = 57.295776f;
 
-constexpr int kUnchanged = 255;
+using namespace machine_lights;
 constexpr int kCutArtType = nm::CUT_ART_TYPE;
 constexpr double kCurveTolerance = 0.01;
 // Where the carriage waits after the circles, out of the user's way.
@@ -225,7 +226,7 @@ int ThetaBiasCalibrationInteraction::CutCirclePaths(const std::vector<std::strin
     result = RunMaterialLoadBehavior();
     if (result == nb::kSuccess && !device->Record().machine().mat_loaded()) result = nb::kMatExpected;
     if (result == nb::kSuccess && IsBridgeRunning()) {
-      result = SetMachineState(kUnchanged, 1, 1, 0, 0, false);
+      result = SetMachineState(kKeep, 1, 1, 0, 0, false);
     }
     if (result == nb::kSuccess && IsBridgeRunning()) result = ReadOffsetValues();
     if (result == nb::kSuccess && IsBridgeRunning()) result = SendToolArrayAndWait();

@@ -8,6 +8,7 @@
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
+#include "device/MachineLightValues.h"
 #include "device/ulmar_/UlmarEnableZMotors.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionClock.h"
@@ -20,9 +21,7 @@ namespace brivex::devices::behaviors {
 namespace {
 
 constexpr std::chrono::milliseconds kLoadPoll{100};
-constexpr int kKeep = 255;
-constexpr int kOff = 0;
-constexpr int kFlashing = 2;
+using namespace machine_lights;
 
 bool EnableZMotors(BrivexDevice& device) {
   UlmarEnableZMotors command(&device);

@@ -12,6 +12,7 @@
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
+#include "device/MachineLightValues.h"
 #include "device/MaterialSensing.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/loading/MaterialMeasuring.h"
@@ -45,9 +46,7 @@ constexpr uint8_t kHomeFlag = 1;
 constexpr int kLoadMode = 1;
 constexpr auto kWaitPoll = std::chrono::milliseconds(100);
 
-constexpr int kKeep = 255;
-constexpr int kOff = 0;
-constexpr int kFlashing = 2;
+using namespace machine_lights;
 
 // Material on a mat is cut on the full width of the machine's mats, and measured to
 // 30 inches unless the host skips the measurement.

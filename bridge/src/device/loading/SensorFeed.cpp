@@ -7,6 +7,7 @@
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
+#include "device/MachineLightValues.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "interaction/IInteraction.h"
@@ -25,10 +26,7 @@ constexpr auto kEndOfMaterialSettle = std::chrono::milliseconds(1500);
 constexpr int32_t kToleratedFeedError = 98;
 constexpr double kExtraMatlessRequest = 7.0;
 
-constexpr int kKeep = 255;
-constexpr int kOff = 0;
-constexpr int kOn = 1;
-constexpr int kFlashing = 2;
+using namespace machine_lights;
 
 bool MatLoaded(const BrivexDevice& device) { return device.Record().machine().mat_loaded(); }
 

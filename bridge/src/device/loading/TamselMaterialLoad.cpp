@@ -7,6 +7,7 @@
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
+#include "device/MachineLightValues.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
@@ -20,8 +21,7 @@ namespace {
 constexpr double kUnitDeviceStartReading = 1.0;
 // Stalls are judged more patiently than on the single-clamp machines: the roll is heavy.
 constexpr int kStallReadings = 21;
-constexpr int kKeep = 255;
-constexpr int kOff = 0;
+using namespace machine_lights;
 
 // The standard mats, longest first, each with the shortest measurement that counts
 // as it.
