@@ -247,18 +247,26 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
                                                        double absoluteTolerance) {
   // Most contour pairs do not meet; measuring the first contour's length is then wasted.
   if (raw.empty()) return {};
+  // Each contour's parameters are measured against its own length. Two crossings a
+  // tolerance apart in the plane can lie far apart along the longer contour (a dense
+  // outline folding back on itself next to a crossing edge): with the shorter contour's
+  // measure on both, they would merge, and the re-tying would lose a crossing.
   const double p = absoluteTolerance / first.overEstimatedLength();
+  const double q = &second == &first ? p : absoluteTolerance / second.overEstimatedLength();
   const bool firstClosed = closedExactly(first);
   const bool secondClosed = closedExactly(second);
-  const auto near = [p](double a, double b) { return bvx::isApproximatelyEqual(a, b, p); };
-  const auto seam = [p](double value) { return atSeam(value, p); };
+  const auto near = [](double a, double b, double within) {
+    return bvx::isApproximatelyEqual(a, b, within);
+  };
+  const auto seam = [](double value, double within) { return atSeam(value, within); };
   const auto duplicates = [&](const Intersection& k, double t, double u) {
-    if (near(k.t, t) && near(k.u, u)) return true;
-    if (firstClosed && near(k.u, u) && seam(t) && seam(k.t)) return true;
-    if (secondClosed && near(k.t, t) && seam(u) && seam(k.u)) return true;
+    if (near(k.t, t, p) && near(k.u, u, q)) return true;
+    if (firstClosed && near(k.u, u, q) && seam(t, p) && seam(k.t, p)) return true;
+    if (secondClosed && near(k.t, t, p) && seam(u, q) && seam(k.u, q)) return true;
+    // Meetings of a closed contour with itself, seen from either side of its seam.
     if (firstClosed && secondClosed) {
-      if (near(k.u, t) && seam(u) && seam(k.t)) return true;
-      if (near(k.t, u) && seam(t) && seam(k.u)) return true;
+      if (near(k.u, t, p) && seam(u, q) && seam(k.t, p)) return true;
+      if (near(k.t, u, p) && seam(t, p) && seam(k.u, q)) return true;
     }
     return false;
   };
@@ -280,7 +288,7 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
   // The kept pairs by (t, u): every kept pair that can duplicate a candidate lies within p
   // of one of a few places, the candidate itself or its images across the seams, so only
   // the kept pairs near those places are compared.
-  ToleranceGrid grid(p, 1);
+  ToleranceGrid grid(std::fmax(p, q), 1);
   grid.reserve(raw.size());
   for (const Intersection& candidate : raw) {
     const double t = candidate.t;
@@ -293,20 +301,20 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
       });
     };
     lookAround(t, u);
-    if (firstClosed && seam(t)) {
+    if (firstClosed && seam(t, p)) {
       lookAround(0, u);
       lookAround(1, u);
     }
-    if (secondClosed && seam(u)) {
+    if (secondClosed && seam(u, q)) {
       lookAround(t, 0);
       lookAround(t, 1);
     }
     if (firstClosed && secondClosed) {
-      if (seam(u)) {
+      if (seam(u, q)) {
         lookAround(0, t);
         lookAround(1, t);
       }
-      if (seam(t)) {
+      if (seam(t, p)) {
         lookAround(u, 0);
         lookAround(u, 1);
       }

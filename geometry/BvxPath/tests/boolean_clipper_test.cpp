@@ -287,37 +287,54 @@ TEST(BooleanClipperTest, AreasAgreeWithClipperAndResultsAreWellFormed) {
   }
 }
 
-// A star polygon whose every edge crosses almost every other: a hundred vertices, some
-// five thousand crossings, many of them close together near the centre. Each operation
-// with a square over half of it must finish and agree with Clipper.
-TEST(BooleanClipperTest, DenseSelfCrossingStarAgreesWithClipper) {
-  constexpr int points = 100;
-  constexpr int step = points / 2 - 1;
+// A star polygon of `points` vertices on a circle, each joined to the one almost opposite:
+// every edge crosses almost every other.
+Path denseStar(int points, double radius) {
+  const int step = points / 2 - 1;
   std::vector<Point> vertices;
   for (int k = 1; k <= points; ++k) {
     const double angle = 2 * std::numbers::pi * (k * step % points) / points;
-    vertices.emplace_back(10 * std::cos(angle), 10 * std::sin(angle));
+    vertices.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
   }
-  const Path star(Contour::fromPolyLinearPoints(vertices.back(), vertices));
-  const Path half(boolean_test::square(0, -12, 24));
-  const double allowed = (perimeter(star) + perimeter(half)) / clipperScale + 1e-9;
-  std::mt19937_64 generator(7);
-  struct Operation {
+  return Path(Contour::fromPolyLinearPoints(vertices.back(), vertices));
+}
+
+// Dense self-crossing stars: thousands of crossings, many close together near the centre.
+// Every operation must finish and agree with Clipper, whichever operand comes first. The
+// 400-vertex star's outline folds back at notches whose points lie a few tolerances from
+// the small star's edges, where two crossings a tolerance apart in the plane lie far apart
+// along the star's outline: merged into one, they once left the overlap out entirely.
+TEST(BooleanClipperTest, DenseSelfCrossingStarsAgreeWithClipper) {
+  struct Case {
     const char* name;
-    Path result;
-    ClipperLib::ClipType type;
+    Path a;
+    Path b;
   };
-  const std::vector<Operation> operations{
-      {"union", unionWith(star, half), ClipperLib::ctUnion},
-      {"intersection", intersection(star, half), ClipperLib::ctIntersection},
-      {"difference", difference(star, half), ClipperLib::ctDifference},
-      {"symmetric difference", symmetricDifference(star, half), ClipperLib::ctXor},
+  const Case cases[] = {
+      {"100-vertex star, square over half", denseStar(100, 10), Path(boolean_test::square(0, -12, 24))},
+      {"400-vertex star, small star", denseStar(400, 100), denseStar(7, 60)},
+      {"small star, 400-vertex star", denseStar(7, 60), denseStar(400, 100)},
   };
-  for (const Operation& operation : operations) {
-    SCOPED_TRACE(operation.name);
-    EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(star, half, operation.type),
-                allowed);
-    EXPECT_EQ(firstEmptyContour(operation.result), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double allowed = (perimeter(c.a) + perimeter(c.b)) / clipperScale + 1e-9;
+    struct Operation {
+      const char* name;
+      Path result;
+      ClipperLib::ClipType type;
+    };
+    const std::vector<Operation> operations{
+        {"union", unionWith(c.a, c.b), ClipperLib::ctUnion},
+        {"intersection", intersection(c.a, c.b), ClipperLib::ctIntersection},
+        {"difference", difference(c.a, c.b), ClipperLib::ctDifference},
+        {"symmetric difference", symmetricDifference(c.a, c.b), ClipperLib::ctXor},
+    };
+    for (const Operation& operation : operations) {
+      SCOPED_TRACE(operation.name);
+      EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(c.a, c.b, operation.type),
+                  allowed);
+      EXPECT_EQ(firstEmptyContour(operation.result), "");
+    }
   }
 }
 

@@ -172,10 +172,33 @@ TEST(ContourIntersectionTest, UniqueIntersectionsSeamRules) {
   for (const Case& c : cases) {
     EXPECT_EQ(Contour::uniqueIntersections(c.raw, *c.first, *c.second, tolerance), c.expected);
   }
-  // A first contour without length makes every pair a duplicate of the first.
+  // A contour without length has one place only: pairs that agree on the other contour
+  // are duplicates, whatever their parameters on it.
   const Contour dot(Point(1, 1), {Contour::Component(Point(1, 1))});
-  EXPECT_EQ(Contour::uniqueIntersections({{0.1, 0.2}, {0.9, 0.7}}, dot, open, tolerance),
-            (std::vector<Intersection>{{0.1, 0.2}}));
+  EXPECT_EQ(Contour::uniqueIntersections({{0.1, 0.2}, {0.9, 0.2005}, {0.9, 0.7}}, dot, open,
+                                         tolerance),
+            (std::vector<Intersection>{{0.1, 0.2}, {0.9, 0.7}}));
+  EXPECT_EQ(Contour::uniqueIntersections({{0.2, 0.1}, {0.2005, 0.9}, {0.7, 0.9}}, open, dot,
+                                         tolerance),
+            (std::vector<Intersection>{{0.2, 0.1}, {0.7, 0.9}}));
+}
+
+// Each contour's parameters are measured against its own length: two meetings a tolerance
+// apart on a short contour can be a hundred tolerances apart along a long one, and are then
+// two meetings, in either order of the contours.
+TEST(ContourIntersectionTest, UniqueIntersectionsMeasureEachContourByItsOwnLength) {
+  const Contour shortLine = lines({{0, 0}, {40, 0}});      // 0.001 in parameters
+  const Contour longLine = lines({{0, 0}, {4000, 0}});     // 0.00001 in parameters
+  const double tolerance = 0.04;
+  EXPECT_EQ(Contour::uniqueIntersections({{0.5, 0.5}, {0.5005, 0.5005}}, shortLine, longLine,
+                                         tolerance),
+            (std::vector<Intersection>{{0.5, 0.5}, {0.5005, 0.5005}}));
+  EXPECT_EQ(Contour::uniqueIntersections({{0.5, 0.5}, {0.5005, 0.5005}}, longLine, shortLine,
+                                         tolerance),
+            (std::vector<Intersection>{{0.5, 0.5}, {0.5005, 0.5005}}));
+  EXPECT_EQ(Contour::uniqueIntersections({{0.5, 0.5}, {0.500005, 0.5005}}, longLine, shortLine,
+                                         tolerance),
+            (std::vector<Intersection>{{0.5, 0.5}}));
 }
 
 // The de-duplication compares each pair only with the kept pairs near it; it must keep
@@ -184,19 +207,22 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
   const auto everyPair = [](const std::vector<Intersection>& raw, const Contour& first,
                             const Contour& second, double tolerance) {
     const double p = tolerance / first.overEstimatedLength();
+    const double q = tolerance / second.overEstimatedLength();
     const bool firstClosed = first.components.empty() || first.isClosed();
     const bool secondClosed = second.components.empty() || second.isClosed();
-    const auto near = [p](double a, double b) { return std::fabs(a - b) <= p; };
-    const auto seam = [&near](double v) { return near(v, 0) || near(v, 1); };
+    const auto near = [](double a, double b, double within) { return std::fabs(a - b) <= within; };
+    const auto seam = [&near](double v, double within) {
+      return near(v, 0, within) || near(v, 1, within);
+    };
     std::vector<Intersection> kept;
     for (const Intersection& c : raw) {
       const bool duplicate = std::any_of(kept.begin(), kept.end(), [&](const Intersection& k) {
-        return (near(k.t, c.t) && near(k.u, c.u)) ||
-               (firstClosed && near(k.u, c.u) && seam(c.t) && seam(k.t)) ||
-               (secondClosed && near(k.t, c.t) && seam(c.u) && seam(k.u)) ||
+        return (near(k.t, c.t, p) && near(k.u, c.u, q)) ||
+               (firstClosed && near(k.u, c.u, q) && seam(c.t, p) && seam(k.t, p)) ||
+               (secondClosed && near(k.t, c.t, p) && seam(c.u, q) && seam(k.u, q)) ||
                (firstClosed && secondClosed &&
-                ((near(k.u, c.t) && seam(c.u) && seam(k.t)) ||
-                 (near(k.t, c.u) && seam(c.t) && seam(k.u))));
+                ((near(k.u, c.t, p) && seam(c.u, q) && seam(k.t, p)) ||
+                 (near(k.t, c.u, p) && seam(c.t, p) && seam(k.u, q))));
       });
       if (!duplicate) kept.push_back(c);
     }
@@ -204,6 +230,7 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
   };
   const Contour closed = square();
   const Contour open = lines({{0, 0}, {40, 0}});
+  const Contour longOpen = lines({{0, 0}, {400, 0}});
   std::mt19937_64 random(0x5eed6);
   std::uniform_real_distribution<double> unit(0, 1);
   std::uniform_real_distribution<double> jitter(-0.002, 0.002);
@@ -217,8 +244,8 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
       raw.push_back({pick(), pick()});
     }
     const double tolerance = 0.04 * (1 + round % 3);
-    for (const Contour* first : {&closed, &open}) {
-      for (const Contour* second : {&closed, &open}) {
+    for (const Contour* first : {&closed, &open, &longOpen}) {
+      for (const Contour* second : {&closed, &open, &longOpen}) {
         ASSERT_EQ(Contour::uniqueIntersections(raw, *first, *second, tolerance),
                   everyPair(raw, *first, *second, tolerance))
             << "round " << round;
