@@ -133,6 +133,9 @@ void PathEdgeIndex::Slice() const {
 void PathEdgeIndex::ContourTurnedRound(uint32_t contour) {
   for (uint32_t id = contourStart_[contour]; id < contourStart_[contour + 1]; ++id)
     std::swap(edges_[id].start, edges_[id].end);
+}
+
+void PathEdgeIndex::ForgetRays() {
   raysAsked_ = 0;
   columns_ = EdgeSlices();
   rows_ = EdgeSlices();
@@ -427,7 +430,10 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     }
     depths.push_back(count);
   }
-  if (kept != nullptr) *kept = std::move(built);
+  if (kept != nullptr) {
+    built->ForgetRays();
+    *kept = std::move(built);
+  }
   return depths;
 }
 
