@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <vector>
 
+#include "ContainmentIndex.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -50,9 +51,15 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   tolerance = snapping_ && !operandsSplit_ ? ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY),
                                                              std::max(bMaxX - bMinX, bMaxY - bMinY))
                                            : 0;
-  NestOrient(NormalizeDirections(pathA));
-  NestOrient(NormalizeDirections(pathB));
-  if (operation == kDifference) ReversePath(pathB);
+  // The edge indexes the nesting is decided with answer the inside tests after the sweep
+  // as well: it only inserts vertices on the edges.
+  std::unique_ptr<PathEdgeIndex> indexA, indexB;
+  NestOrient(NormalizeDirections(pathA), &indexA);
+  NestOrient(NormalizeDirections(pathB), &indexB);
+  if (operation == kDifference) {
+    uint32_t ordinal = 0;
+    for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
+  }
 
   snapsMade_ = 0;
   nearAnswers_ = 0;
@@ -81,7 +88,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   };
   ClipVertex* result = nullptr;
   {
-    const ContainmentScope containment(*this, pathA, pathB);
+    const ContainmentScope containment(*this, pathA, pathB, std::move(indexA), std::move(indexB));
     labelOperand(pathA, pathB, bMinX, bMaxX);
     labelOperand(pathB, pathA, aMinX, aMaxX);
     result = CollectUntouchedContours(operation, pathA, pathB);

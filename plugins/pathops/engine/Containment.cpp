@@ -130,6 +130,17 @@ void PathEdgeIndex::Slice() const {
   rows_.Build(spans, minY_, maxY_);
 }
 
+void PathEdgeIndex::ContourTurnedRound(uint32_t contour) {
+  for (uint32_t id = contourStart_[contour]; id < contourStart_[contour + 1]; ++id)
+    std::swap(edges_[id].start, edges_[id].end);
+}
+
+void PathEdgeIndex::ForgetRays() {
+  raysAsked_ = 0;
+  columns_ = EdgeSlices();
+  rows_ = EdgeSlices();
+}
+
 RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
   if (edges_.empty()) return RayDirection::kRight;
   if (rows_.Count() == 0) {
@@ -261,20 +272,29 @@ void PathBooleanEngine::MarkInside(ClipVertex* path, ClipVertex* other, double m
 }
 
 PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b)
+    : ContainmentScope(engine, a, b, nullptr, nullptr) {}
+
+PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b,
+                                                      std::unique_ptr<PathEdgeIndex> indexA,
+                                                      std::unique_ptr<PathEdgeIndex> indexB)
     : engine_(engine) {
-  if (a != nullptr) engine_.containmentIndexes_[0] = std::make_unique<PathEdgeIndex>(a);
-  if (b != nullptr) engine_.containmentIndexes_[1] = std::make_unique<PathEdgeIndex>(b);
+  auto take = [](ClipVertex* path, std::unique_ptr<PathEdgeIndex> built) {
+    return built != nullptr && built->Path() == path ? std::move(built) : std::make_unique<PathEdgeIndex>(path);
+  };
+  if (a != nullptr) engine_.containmentIndexes_[0] = take(a, std::move(indexA));
+  if (b != nullptr) engine_.containmentIndexes_[1] = take(b, std::move(indexB));
 }
 
 PathBooleanEngine::ContainmentScope::~ContainmentScope() {
   for (auto& index : engine_.containmentIndexes_) index.reset();
 }
 
-std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
+std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_ptr<PathEdgeIndex>* kept) {
   std::vector<int> depths;
   if (path == nullptr) return depths;
   if (path->nextContour == nullptr) return {0};
-  const PathEdgeIndex index(path);
+  auto built = std::make_unique<PathEdgeIndex>(path);
+  const PathEdgeIndex& index = *built;
   ChargeWork(index.ContourCount());
   // Only a contour whose box holds a point can hold it or pass through it (a point off
   // a closed contour's box is outside it, and every ray from there crosses it an even
@@ -410,13 +430,39 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path) {
     }
     depths.push_back(count);
   }
+  if (kept != nullptr) {
+    built->ForgetRays();
+    *kept = std::move(built);
+  }
   return depths;
 }
 
-ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path) {
-  const std::vector<int> depths = NestingDepths(path);
-  size_t i = 0;
+ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path, std::unique_ptr<PathEdgeIndex>* kept) {
+  std::unique_ptr<PathEdgeIndex> index;
+  const std::vector<int> depths = NestingDepths(path, kept != nullptr ? &index : nullptr);
+  uint32_t i = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++i)
-    if ((depths[i] & 1) != 0) ReverseContour(p);
+    if ((depths[i] & 1) != 0) ReverseIndexedContour(p, i, index);
+  if (kept != nullptr) *kept = std::move(index);
   return path;
+}
+
+void PathBooleanEngine::ReverseIndexedContour(ClipVertex* first, uint32_t ordinal, std::unique_ptr<PathEdgeIndex>& index) {
+  // ReverseContour relinks the vertices between the first and the last; the edges the
+  // index lists (between vertices the text made) run the other way afterwards only when
+  // the first and the last are such vertices at one place, so that no closing edge joins
+  // them.
+  const ClipVertex* middle = first->next;
+  const bool relinked = middle != nullptr && middle != first && middle->next != nullptr && middle->next != first;
+  if (index != nullptr && relinked) {
+    const ClipVertex* last = middle;
+    while (last->next != nullptr && last->next != first) last = last->next;
+    if (first->contourId >= 0 && last->contourId >= 0 && last->next == nullptr && last->x == first->x &&
+        last->y == first->y) {
+      index->ContourTurnedRound(ordinal);
+    } else {
+      index.reset();
+    }
+  }
+  ReverseContour(first);
 }

@@ -109,6 +109,11 @@ class PathEdgeIndex {
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
   // them all. (The rightward ray while few rays have been asked for.)
   RayDirection FewestCrossingsRay(const ClipVertex& p) const;
+  // The contour at this position was turned round with its first and last vertices kept
+  // in place (both at one place): its edges run the other way.
+  void ContourTurnedRound(uint32_t contour);
+  // Forgets the rays asked so far, so that the index answers as one built afresh.
+  void ForgetRays();
 
  private:
   // Every edge whose box meets [minX, maxX] x [minY, maxY] (closed), once: from the

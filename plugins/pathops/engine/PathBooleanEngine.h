@@ -103,10 +103,15 @@ class PathBooleanEngine {
   // InsideTest against other for every vertex of path without an intersection label that
   // starts an edge (each chain's last vertex keeps its answer).
   void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);
-  ClipVertex* NestOrient(ClipVertex* path);
+  // With `kept`, the index of the path's edges built on the way is handed out, turned
+  // with the contours turned round (null when it could not follow them).
+  ClipVertex* NestOrient(ClipVertex* path, std::unique_ptr<PathEdgeIndex>* kept = nullptr);
   // How many other contours of the path hold each contour (in chain order), decided at a
   // point of it that lies on no other contour.
-  std::vector<int> NestingDepths(ClipVertex* path);
+  std::vector<int> NestingDepths(ClipVertex* path, std::unique_ptr<PathEdgeIndex>* kept = nullptr);
+  // Turns a contour round (ReverseContour) and the kept index's edges of it with it; the
+  // index is let go when its edges would no longer be the contour's.
+  void ReverseIndexedContour(ClipVertex* first, uint32_t ordinal, std::unique_ptr<PathEdgeIndex>& index);
 
   // Intersection sweep.
   // Links where the two paths meet (and, with a tolerance, where they pass each other
@@ -158,6 +163,9 @@ class PathBooleanEngine {
   class ContainmentScope {
    public:
     ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b);
+    // Indexes already built over a and b (of the paths as they stand) are taken over.
+    ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b, std::unique_ptr<PathEdgeIndex> indexA,
+                     std::unique_ptr<PathEdgeIndex> indexB);
     ~ContainmentScope();
     ContainmentScope(const ContainmentScope&) = delete;
     ContainmentScope& operator=(const ContainmentScope&) = delete;

@@ -97,20 +97,29 @@ void JoinPasses(const ClipVertex& origin, const std::vector<Pass>& passes, JoinS
     std::stable_sort(around.begin(), around.end(), before);
   }
   const size_t n = around.size();
+  auto between = [&](size_t from, size_t to, size_t k) {
+    return from < to ? (k > from && k < to) : (k > from || k < to);
+  };
+  std::vector<size_t>& leavingFor = scratch.leavingFor;
+  if (passes.size() == 2) {
+    // Two passes either keep their own pairing or, where it crosses, exchange their
+    // leaving edges (the only pairing left that does not cross).
+    size_t ends[4];
+    for (size_t k = 0; k < n; ++k) ends[2 * around[k].pass + (around[k].leaving ? 1 : 0)] = k;
+    const bool crossing = between(ends[0], ends[1], ends[2]) != between(ends[0], ends[1], ends[3]);
+    leavingFor.assign({crossing ? size_t{1} : size_t{0}, crossing ? size_t{0} : size_t{1}});
+    return;
+  }
   std::vector<size_t>& at = scratch.at;
   at.resize(n);
   for (size_t k = 0; k < n; ++k) at[2 * around[k].pass + (around[k].leaving ? 1 : 0)] = k;
   // The contour's own pairing stands when no two of its pairs interleave.
-  auto between = [&](size_t from, size_t to, size_t k) {
-    return from < to ? (k > from && k < to) : (k > from || k < to);
-  };
   bool interleaved = false;
   for (size_t i = 0; i < passes.size() && !interleaved; ++i) {
     for (size_t j = i + 1; j < passes.size() && !interleaved; ++j) {
       interleaved = between(at[2 * i], at[2 * i + 1], at[2 * j]) != between(at[2 * i], at[2 * i + 1], at[2 * j + 1]);
     }
   }
-  std::vector<size_t>& leavingFor = scratch.leavingFor;
   leavingFor.assign(passes.size(), 0);
   if (!interleaved) {
     for (size_t i = 0; i < passes.size(); ++i) leavingFor[i] = i;

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,38 @@ TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
   EXPECT_EQ(engine.RecordOf(a).direction, 2);
   EXPECT_EQ(engine.RecordOf(a->nextContour).direction, 1);
   EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, 2);
+}
+
+// The index the nesting was decided with serves the inside tests after the contours
+// were turned round: contour by contour it lists the edges, each running the way it runs
+// now, that an index built afresh lists.
+TEST_F(EngineFixture, KeptEdgeIndexFollowsTheContoursTurnedRound) {
+  Parse("M 0 0 L 30 0 L 30 30 L 0 30 Z M 5 5 L 25 5 L 25 25 L 5 25 Z M 10 10 L 20 10 L 20 20 L 10 20 Z "
+        "M 40 0 L 50 0 L 45 8 Z M 12 12 L 18 12 L 15 18 Z",
+        "M 0 0 L 1 0 L 1 1 L 0 1 Z");
+  using Run = std::vector<std::vector<double>>;
+  auto edgesByContour = [](const PathEdgeIndex& index) {
+    std::vector<Run> runs(index.ContourCount());
+    for (uint32_t c = 0; c < index.ContourCount(); ++c) {
+      const auto [first, last] = index.EdgesOf(c);
+      for (uint32_t id = first; id < last; ++id) {
+        const PathEdgeIndex::Edge& e = index.At(id);
+        runs[c].push_back({e.start->x, e.start->y, e.end->x, e.end->y});
+      }
+      std::sort(runs[c].begin(), runs[c].end());
+    }
+    return runs;
+  };
+  std::unique_ptr<PathEdgeIndex> kept;
+  a = engine.NestOrient(engine.NormalizeDirections(a), &kept);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Path(), a);
+  EXPECT_EQ(edgesByContour(*kept), edgesByContour(PathEdgeIndex(a)));
+  // Every contour turned round once more, as a difference turns its second operand.
+  uint32_t ordinal = 0;
+  for (ClipVertex* c = a; c != nullptr; c = c->nextContour, ++ordinal) engine.ReverseIndexedContour(c, ordinal, kept);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(edgesByContour(*kept), edgesByContour(PathEdgeIndex(a)));
 }
 
 // Many small holes in a long outline: each hole's depth comes from the few contours
