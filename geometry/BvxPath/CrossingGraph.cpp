@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -121,7 +122,8 @@ struct Graph {
   double tolerance;
   // The nodes by position: lookups cost the nodes near a point, not all nodes.
   ToleranceGrid nodeGrid;
-  // Open walks parked at a node by the walk, most recent last (open input only).
+  // Open walks parked at a node by the walk, most recent last (open input only: none, not
+  // even a list per node, until the first is parked).
   std::vector<std::vector<std::vector<int>>> savedChains;
 
   static double largestMagnitude(const Rectangle& bounds) {
@@ -154,14 +156,8 @@ struct Graph {
     return nodes[static_cast<std::size_t>(edge.startNodeIndex)].point;
   }
 
-  // The edge as a contour of its own, for the few questions asked of a whole one.
-  Contour contourOf(const Edge& edge) const {
-    Contour contour(startOf(edge), {});
-    piecePoints.appendComponents(edge.first, edge.end, contour.components);
-    return contour;
-  }
-  // The same written into a contour whose memory is used again: dense input asks this of
-  // very many edges.
+  // The edge as a contour, written into one whose memory is used again: dense input asks
+  // this of very many edges.
   void loadContour(const Edge& edge, Contour& into) const {
     into.start = startOf(edge);
     into.components.clear();
@@ -267,12 +263,24 @@ void addEdge(Graph& graph, int startNode, int endNode,
 // along their contours.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
+  // Room for every piece's points at once: the contours' own, and for each cut the points
+  // a split curve gains (a control point or two and the cut point), or the point a piece
+  // without curves is given.
   std::size_t pieceCount = 0;
-  std::size_t componentCount = 0;
-  for (const std::vector<SplitEntry>& split : splits) pieceCount += split.size() + 1;
-  for (const Contour& contour : path.contours()) componentCount += contour.components.size();
+  std::size_t pointCount = 0;
+  for (std::size_t c = 0; c < path.contours().size(); ++c) {
+    const std::size_t cuts = splits[c].size();
+    std::size_t mostControlPoints = 0;
+    for (const Contour::Component& component : path.contours()[c].components) {
+      const std::size_t controlPoints = (component.c0 ? 1 : 0) + (component.c1 ? 1 : 0);
+      mostControlPoints = std::max(mostControlPoints, controlPoints);
+      pointCount += 1 + controlPoints;
+    }
+    pieceCount += cuts + 1;
+    pointCount += cuts * (1 + mostControlPoints) + cuts + 1;
+  }
   graph.edges.reserve(pieceCount);
-  graph.piecePoints.reserve(pieceCount + componentCount);
+  graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   std::vector<double> parameters;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
@@ -284,10 +292,8 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
     const int contourStartNode = graph.nodeIndexAddingIfNeeded(contour.start);
     const int contourEndNode = graph.nodeIndexAddingIfNeeded(contour.end());
     const std::size_t firstEdge = graph.edges.size();
-    cutContourBackwards(contour, parameters, [&](const Point& start,
-                                                 std::vector<Contour::Component>& components,
-                                                 std::optional<int> startIndex,
-                                                 std::optional<int> endIndex) {
+    const auto addPiece = [&](const Point& start, std::vector<Contour::Component>& components,
+                              std::optional<int> startIndex, std::optional<int> endIndex) {
       const int startNode =
           startIndex ? split[static_cast<std::size_t>(*startIndex)].nodeIndex : contourStartNode;
       const int endNode =
@@ -306,7 +312,9 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
         }
       }
       addEdge(graph, startNode, endNode, components);
-    });
+    };
+    // Handed over by reference, the visitor is not copied to the heap for every contour.
+    cutContourBackwards(contour, parameters, std::ref(addPiece));
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
@@ -315,6 +323,9 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
 // other: together they enclose no area. Edges are examined in creation order.
 void removeZeroAreaPairs(Graph& graph) {
   std::vector<bool> marked(graph.edges.size(), false);
+  // Room for the two edges compared, used again from pair to pair.
+  Contour edgeContour(Point(0, 0), {});
+  Contour otherContour(Point(0, 0), {});
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (marked[e]) continue;
     const Edge& edge = graph.edges[e];
@@ -323,8 +334,8 @@ void removeZeroAreaPairs(Graph& graph) {
       if (entry.incoming() || o == e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
-      const Contour edgeContour = graph.contourOf(edge);
-      const Contour otherContour = graph.contourOf(other);
+      graph.loadContour(edge, edgeContour);
+      graph.loadContour(other, otherContour);
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
           edgeContains(otherContour, edgeContour, graph.tolerance)) {
         marked[e] = true;
@@ -552,11 +563,11 @@ std::vector<Contour> walk(Graph& graph) {
   WalkView view(graph);
   std::vector<Contour> output;
   std::vector<int> walked;
+  walked.reserve(graph.edges.size());
   // Position of each edge in the walk, or -1.
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
   std::size_t firstCandidate = 0;
-  graph.savedChains.resize(view.nodeCount());
 
   const auto append = [&](int edge) {
     positionInWalk[static_cast<std::size_t>(edge)] = static_cast<int>(walked.size());
@@ -581,7 +592,8 @@ std::vector<Contour> walk(Graph& graph) {
     // The arriving edge's entry stays at its end node; only an edge of a saved chain that
     // starts and ends at this node can have lost it, and then the scan starts at the front.
     const std::optional<int> next = view.firstOutgoing(node, view.positionOf(node, last).value_or(0));
-    std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
+    const bool chainsParked =
+        !graph.savedChains.empty() && !graph.savedChains[static_cast<std::size_t>(node)].empty();
     if (next && positionInWalk[static_cast<std::size_t>(*next)] >= 0) {
       const auto cycleStart = walked.begin() + positionInWalk[static_cast<std::size_t>(*next)];
       const std::span<const int> cycle(cycleStart, walked.end());
@@ -593,7 +605,8 @@ std::vector<Contour> walk(Graph& graph) {
       walked.erase(cycleStart, walked.end());
     } else if (next) {
       append(*next);
-    } else if (!chains.empty()) {
+    } else if (chainsParked) {
+      std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
       const std::vector<int> chain = std::move(chains.back());
       chains.pop_back();
       for (const int e : chain) append(e);
@@ -601,6 +614,7 @@ std::vector<Contour> walk(Graph& graph) {
       const int chainNode = view.startNode(walked.front());
       removeOutgoing(walked);
       for (const int e : walked) positionInWalk[static_cast<std::size_t>(e)] = -1;
+      if (graph.savedChains.empty()) graph.savedChains.resize(view.nodeCount());
       graph.savedChains[static_cast<std::size_t>(chainNode)].push_back(std::move(walked));
       walked.clear();
     }

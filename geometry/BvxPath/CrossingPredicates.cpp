@@ -73,18 +73,38 @@ double boundedDistance(const Contour& contour, const Point& point, double limit,
 }
 
 bool edgeContains(const Contour& contour, const Contour& other, double absoluteTolerance) {
-  std::vector<Curve> curves(other.curves().begin(), other.curves().end());
-  std::stable_sort(curves.begin(), curves.end(),
-                   [](const Curve& a, const Curve& b) { return lengthKey(a) > lengthKey(b); });
-  std::vector<Point> probes;
-  probes.reserve(curves.size() * 2 + 2);
-  for (const Curve& curve : curves) probes.push_back(curve.value(0.5));
-  for (const Point& vertex : other.connectionPolygon()) probes.push_back(vertex);
-  for (const Point& probe : probes) {
-    if (boundedDistance(contour, probe, absoluteTolerance, 0.5 * absoluteTolerance) >
-        absoluteTolerance) {
-      return false;
+  const auto near = [&](const Point& probe) {
+    return !(boundedDistance(contour, probe, absoluteTolerance, 0.5 * absoluteTolerance) >
+             absoluteTolerance);
+  };
+  const int count = other.curveCount();
+  // Probes go from the longest curve's midpoint to the shortest's, then the vertices. Most
+  // pairs asked are no pair, and the first probe tells: it is tried before the others are
+  // ordered.
+  int longest = 0;
+  double longestKey = 0;
+  for (int i = 0; i < count; ++i) {
+    const double key = lengthKey(other.curve(i));
+    if (i == 0 || key > longestKey) {
+      longest = i;
+      longestKey = key;
     }
+  }
+  if (count > 0 && !near(other.curve(longest).value(0.5))) return false;
+  std::vector<double> lengths(static_cast<std::size_t>(count));
+  std::vector<int> order(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    lengths[static_cast<std::size_t>(i)] = lengthKey(other.curve(i));
+    order[static_cast<std::size_t>(i)] = i;
+  }
+  std::stable_sort(order.begin(), order.end(), [&lengths](int a, int b) {
+    return lengths[static_cast<std::size_t>(a)] > lengths[static_cast<std::size_t>(b)];
+  });
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (!near(other.curve(order[k]).value(0.5))) return false;
+  }
+  for (const Point& vertex : other.connectionPolygon()) {
+    if (!near(vertex)) return false;
   }
   return true;
 }
