@@ -665,7 +665,9 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
     const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
     if (std::all_of(splits.begin(), splits.end(),
                     [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
-      if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+      if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) {
+        return std::move(*loops);
+      }
     }
     addPieces(graph, path, splits);
   }
