@@ -29,6 +29,42 @@ double lengthKey(const Curve& curve) {
   return std::isnan(length) ? -plusInfinity : length;
 }
 
+// Whether the curve lies further than `limit` from the point across its chord: the curve
+// stays within the band its control points span along the chord's normal. Curves that pass
+// their control box test (a curve near a point of a neighbouring, roughly parallel curve)
+// are mostly told apart here, before a search for the nearest point. A degenerate chord or
+// a NaN tells nothing.
+bool beyondChordBand(const Curve& curve, const Point& point, double limit) {
+  if (!curve.c0) return false;
+  const double dx = curve.p1.x - curve.p0.x;
+  const double dy = curve.p1.y - curve.p0.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0 && length < plusInfinity)) return false;
+  const double nx = -dy / length;
+  const double ny = dx / length;
+  const auto across = [&](const Point& q) {
+    return nx * (q.x - curve.p0.x) + ny * (q.y - curve.p0.y);
+  };
+  double low = 0;
+  double high = 0;
+  double magnitude = std::fmax(std::fabs(point.x), std::fabs(point.y));
+  const auto widen = [&](const Point& q) {
+    const double a = across(q);
+    low = std::fmin(low, a);
+    high = std::fmax(high, a);
+    magnitude = std::fmax(magnitude, std::fmax(std::fabs(q.x), std::fabs(q.y)));
+  };
+  widen(curve.p0);
+  widen(*curve.c0);
+  if (curve.c1) widen(*curve.c1);
+  widen(curve.p1);
+  // Far more than the rounding of these sums and of the distance a search would measure,
+  // which both stay within a few units in the last place of the coordinates.
+  const double reach = limit + magnitude * 0x1p-40;
+  const double side = across(point);
+  return side - high > reach || low - side > reach;
+}
+
 }  // namespace
 
 bool divergesCounterClockwise(const Curve& curve, const Curve& other, double absoluteTolerance) {
@@ -58,6 +94,7 @@ double boundedCurveDistance(const Curve& curve, const Point& point, double limit
                             double searchTolerance) {
   // The curve lies within the box of its control points.
   if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) return plusInfinity;
+  if (beyondChordBand(curve, point, limit)) return plusInfinity;
   return point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
 }
 
