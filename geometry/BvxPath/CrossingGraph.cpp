@@ -120,8 +120,12 @@ struct Graph {
   // Every node's entries, node after node; a node's list only ever shrinks.
   std::vector<Entry> entries;
   double tolerance;
-  // The nodes by position: lookups cost the nodes near a point, not all nodes.
+  // The nodes by position: lookups cost the nodes near a point, not all nodes. A graph of
+  // a few nodes looks at each in turn instead: most operands cross nothing, and filing
+  // their few nodes would cost more than the looking.
   ToleranceGrid nodeGrid;
+  bool nodesFiled = false;
+  static constexpr std::size_t nodesLookedAtInTurn = 16;
   // Open walks parked at a node by the walk, most recent last (open input only: none, not
   // even a list per node, until the first is parked).
   std::vector<std::vector<std::vector<int>>> savedChains;
@@ -134,6 +138,12 @@ struct Graph {
   // The first node, in creation order, within the tolerance of the point (each coordinate
   // alone).
   std::optional<int> nodeIndex(const Point& point) const {
+    if (!nodesFiled) {
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].point.isApproximatelyEqual(point, tolerance)) return static_cast<int>(i);
+      }
+      return std::nullopt;
+    }
     int first = -1;
     nodeGrid.forEachCandidate(point, [&](int i) {
       if ((first < 0 || i < first) &&
@@ -148,8 +158,21 @@ struct Graph {
     if (const std::optional<int> found = nodeIndex(point)) return *found;
     nodes.push_back({point});
     const int added = static_cast<int>(nodes.size()) - 1;
-    nodeGrid.insert(point, added);
+    if (nodesFiled) {
+      nodeGrid.insert(point, added);
+    } else if (nodes.size() > nodesLookedAtInTurn) {
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodeGrid.insert(nodes[i].point, static_cast<int>(i));
+      }
+      nodesFiled = true;
+    }
     return added;
+  }
+
+  // Room for `count` nodes, in the grid too when they will be filed there.
+  void reserveNodes(std::size_t count) {
+    nodes.reserve(count);
+    if (count > nodesLookedAtInTurn) nodeGrid.reserve(count);
   }
 
   const Point& startOf(const Edge& edge) const {
@@ -222,8 +245,7 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   const std::vector<Path::SelfIntersection> crossings =
       selfIntersectionsOf(path, hierarchy, graph.tolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
-  graph.nodes.reserve(crossings.size() + 2 * splits.size());
-  graph.nodeGrid.reserve(crossings.size() + 2 * splits.size());
+  graph.reserveNodes(crossings.size() + 2 * splits.size());
   std::vector<std::size_t> passes(splits.size(), 0);
   for (const Path::SelfIntersection& crossing : crossings) {
     ++passes[static_cast<std::size_t>(crossing.tContourIndex)];
