@@ -54,6 +54,16 @@ class PieceBlock {
     }
   }
 
+  // The number of components kept at points [first, end).
+  std::size_t componentCount(std::size_t first, std::size_t end) const {
+    std::size_t count = 0;
+    for (std::size_t k = first; k < end; ++count) {
+      const std::uint8_t tag = tags_[k];
+      k += 1 + ((tag & hasC0) != 0 ? 1 : 0) + ((tag & hasC1) != 0 ? 1 : 0);
+    }
+    return count;
+  }
+
   // Appends the components kept at points [first, end) to `out`.
   void appendComponents(std::size_t first, std::size_t end,
                         std::vector<Contour::Component>& out) const {
@@ -494,15 +504,15 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
 // The contour of a run of edges: the first edge's start, then every edge's components.
 Contour joinedContour(const Graph& graph, std::span<const int> edges) {
   Contour contour(graph.startOf(graph.edges[static_cast<std::size_t>(edges.front())]), {});
-  // Room for the components at once, at most one to a kept point: grown by doubling, a long
-  // contour of dense input leaves a trail of freed blocks that the heap hands back to the
-  // system and the next run faults in again.
-  std::size_t points = 0;
+  // Room for the components at once: grown by doubling, a long contour of dense input
+  // leaves a trail of freed blocks that the heap hands back to the system and the next run
+  // faults in again.
+  std::size_t components = 0;
   for (const int e : edges) {
     const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
-    points += edge.end - edge.first;
+    components += graph.piecePoints.componentCount(edge.first, edge.end);
   }
-  contour.components.reserve(points);
+  contour.components.reserve(components);
   for (const int e : edges) {
     const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
     graph.piecePoints.appendComponents(edge.first, edge.end, contour.components);
