@@ -47,6 +47,7 @@ class PieceBlock {
   void append(std::span<const Contour::Component> components) {
     for (const Contour::Component& component : components) {
       tags_.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
+      if (component.c0 || component.c1) hasControlPoints_ = true;
       if (component.c0) points_.push_back(*component.c0);
       if (component.c1) points_.push_back(*component.c1);
       points_.push_back(component.p);
@@ -54,8 +55,10 @@ class PieceBlock {
     }
   }
 
-  // The number of components kept at points [first, end).
+  // The number of components kept at points [first, end): one to a point when no component
+  // has control points, as on dense input, which is mostly lines.
   std::size_t componentCount(std::size_t first, std::size_t end) const {
+    if (!hasControlPoints_) return end - first;
     std::size_t count = 0;
     for (std::size_t k = first; k < end; ++count) {
       const std::uint8_t tag = tags_[k];
@@ -84,6 +87,7 @@ class PieceBlock {
   std::vector<Point> points_;
   // On a component's first point: which control points it has; 0 on every other point.
   std::vector<std::uint8_t> tags_;
+  bool hasControlPoints_ = false;
 };
 
 struct Edge {
@@ -296,8 +300,7 @@ void addEdge(Graph& graph, int startNode, int endNode,
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
   // Room for every piece's points at once: the contours' own, and for each cut the points
-  // a split curve gains (a control point or two and the cut point), or the point a piece
-  // without curves is given.
+  // a split curve gains (a control point or two and the cut point).
   std::size_t pieceCount = 0;
   std::size_t pointCount = 0;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
@@ -309,7 +312,7 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
       pointCount += 1 + controlPoints;
     }
     pieceCount += cuts + 1;
-    pointCount += cuts * (1 + mostControlPoints) + cuts + 1;
+    pointCount += cuts * (1 + mostControlPoints) + 1;
   }
   graph.edges.reserve(pieceCount);
   graph.piecePoints.reserve(pointCount);
@@ -595,7 +598,6 @@ std::vector<Contour> walk(Graph& graph) {
   WalkView view(graph);
   std::vector<Contour> output;
   std::vector<int> walked;
-  walked.reserve(graph.edges.size());
   // Position of each edge in the walk, or -1.
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
@@ -624,8 +626,10 @@ std::vector<Contour> walk(Graph& graph) {
     // The arriving edge's entry stays at its end node; only an edge of a saved chain that
     // starts and ends at this node can have lost it, and then the scan starts at the front.
     const std::optional<int> next = view.firstOutgoing(node, view.positionOf(node, last).value_or(0));
-    const bool chainsParked =
-        !graph.savedChains.empty() && !graph.savedChains[static_cast<std::size_t>(node)].empty();
+    const auto chainsParked = [&graph, node] {
+      return !graph.savedChains.empty() &&
+             !graph.savedChains[static_cast<std::size_t>(node)].empty();
+    };
     if (next && positionInWalk[static_cast<std::size_t>(*next)] >= 0) {
       const auto cycleStart = walked.begin() + positionInWalk[static_cast<std::size_t>(*next)];
       const std::span<const int> cycle(cycleStart, walked.end());
@@ -637,7 +641,7 @@ std::vector<Contour> walk(Graph& graph) {
       walked.erase(cycleStart, walked.end());
     } else if (next) {
       append(*next);
-    } else if (chainsParked) {
+    } else if (chainsParked()) {
       std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
       const std::vector<int> chain = std::move(chains.back());
       chains.pop_back();

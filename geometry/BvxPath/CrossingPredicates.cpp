@@ -32,10 +32,9 @@ double lengthKey(const Curve& curve) {
 // Whether the curve lies further than `limit` from the point across its chord: the curve
 // stays within the band its control points span along the chord's normal. Curves that pass
 // their control box test (a curve near a point of a neighbouring, roughly parallel curve)
-// are mostly told apart here, before a search for the nearest point. A degenerate chord or
-// a NaN tells nothing.
+// are mostly told apart here, before a search for the nearest point. For curves with
+// control points; a degenerate chord or a NaN tells nothing.
 bool beyondChordBand(const Curve& curve, const Point& point, double limit) {
-  if (!curve.c0) return false;
   const double dx = curve.p1.x - curve.p0.x;
   const double dy = curve.p1.y - curve.p0.y;
   const double length = std::hypot(dx, dy);
@@ -94,7 +93,7 @@ double boundedCurveDistance(const Curve& curve, const Point& point, double limit
                             double searchTolerance) {
   // The curve lies within the box of its control points.
   if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) return plusInfinity;
-  if (beyondChordBand(curve, point, limit)) return plusInfinity;
+  if (curve.c0 && beyondChordBand(curve, point, limit)) return plusInfinity;
   return point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
 }
 
