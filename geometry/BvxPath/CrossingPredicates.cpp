@@ -47,8 +47,10 @@ bool beyondChordBand(const Curve& curve, const Point& point, double limit) {
   double low = 0;
   double high = 0;
   double magnitude = std::fmax(std::fabs(point.x), std::fabs(point.y));
+  bool measured = true;
   const auto widen = [&](const Point& q) {
     const double a = across(q);
+    if (std::isnan(a)) measured = false;
     low = std::fmin(low, a);
     high = std::fmax(high, a);
     magnitude = std::fmax(magnitude, std::fmax(std::fabs(q.x), std::fabs(q.y)));
@@ -57,6 +59,7 @@ bool beyondChordBand(const Curve& curve, const Point& point, double limit) {
   widen(*curve.c0);
   if (curve.c1) widen(*curve.c1);
   widen(curve.p1);
+  if (!measured) return false;
   // Far more than the rounding of these sums and of the distance a search would measure,
   // which both stay within a few units in the last place of the coordinates.
   const double reach = limit + magnitude * 0x1p-40;

@@ -286,6 +286,15 @@ TEST(CrossingGraphTest, BoundedDistanceMissesNoCurveWithinItsLimit) {
       }
     }
   }
+  // Control points that are not numbers or lie at infinity span no band to go by.
+  for (const double odd : {std::nan(""), plusInfinity, -plusInfinity}) {
+    const Curve curve(Point(0, 0), Point(odd, 1), Point(2, odd), Point(3, 0));
+    for (const Point& probe : {Point(0, 0), Point(1.5, 0.5), Point(3, 1e-3), Point(1, 40)}) {
+      const double plain = probe.distance(curve.value(curve.nearestParameter(probe, 0.05)));
+      EXPECT_EQ(boundedCurveDistance(curve, probe, 0.1, 0.05) <= 0.1, plain <= 0.1)
+          << odd << " " << probe.x << " " << probe.y;
+    }
+  }
 }
 
 }  // namespace
