@@ -299,8 +299,8 @@ void addEdge(Graph& graph, int startNode, int endNode,
 // along their contours.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
-  // Room for every piece's points at once: the contours' own, and for each cut the points
-  // a split curve gains (a control point or two and the cut point).
+  // Room for every piece's points at once: the contours' own, for each cut the points a
+  // split curve gains (a control point or two and the cut point), and one to spare.
   std::size_t pieceCount = 0;
   std::size_t pointCount = 0;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
