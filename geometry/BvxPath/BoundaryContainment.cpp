@@ -5,7 +5,9 @@
 #include "BvxPath/BoundaryContainment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "BvxPath/CrossingGraph.h"
@@ -77,16 +79,21 @@ bool addCrossings(const Curve& curve, const Point& point, long& winding) {
   }
   const Rectangle box = curve.overEstimatedBounds();
   if (box.maxY() < point.y || box.minY() > point.y || box.maxX() < point.x) return true;
-  std::vector<double> cuts{0};
-  for (const double t : curve.extrema()) cuts.push_back(t);
-  cuts.push_back(1);
-  const auto at = [&curve, &cuts](std::size_t k) {
+  // The ends and the extrema between them, in a buffer of their own: many curves are
+  // counted for every region compared.
+  std::array<double, Curve::maximumExtrema + 2> cuts;
+  cuts[0] = 0;
+  const std::span<double, Curve::maximumExtrema> extrema(cuts.data() + 1,
+                                                        Curve::maximumExtrema);
+  const std::size_t cutCount = curve.extremaInto(extrema) + 2;
+  cuts[cutCount - 1] = 1;
+  const auto at = [&curve, &cuts, cutCount](std::size_t k) {
     if (k == 0) return curve.p0;
-    if (k + 1 == cuts.size()) return curve.p1;
+    if (k + 1 == cutCount) return curve.p1;
     return curve.value(cuts[k]);
   };
   Point from = at(0);
-  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+  for (std::size_t k = 0; k + 1 < cutCount; ++k) {
     const Point to = at(k + 1);
     const bool upward = from.y <= point.y && point.y < to.y;
     const bool downward = to.y <= point.y && point.y < from.y;

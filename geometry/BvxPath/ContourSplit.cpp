@@ -19,8 +19,25 @@ namespace {
 // The positions of the usable parameters (strictly inside the contour) in ascending order
 // of value; equal values keep the order they were given in. Dense input cuts one curve at
 // hundreds of places: the positions are first dealt out by curve, then each curve's few are
-// sorted, which orders them as one sort of all the pairs (value, position) would.
+// sorted, which orders them as one sort of all the pairs (value, position) would. A contour
+// cut at a few places is sorted at once, without the dealing's lists.
 std::vector<int> usableInOrder(std::span<const double> parameters, std::size_t curveCount) {
+  const auto before = [parameters](int a, int b) {
+    const double va = parameters[static_cast<std::size_t>(a)];
+    const double vb = parameters[static_cast<std::size_t>(b)];
+    return va < vb || (va == vb && a < b);
+  };
+  constexpr std::size_t fewParameters = 32;
+  if (parameters.size() <= fewParameters) {
+    std::vector<int> usable;
+    usable.reserve(parameters.size());
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+      const double value = parameters[k];
+      if (value > 0 && value < 1) usable.push_back(static_cast<int>(k));
+    }
+    std::sort(usable.begin(), usable.end(), before);
+    return usable;
+  }
   const auto curveOf = [curveCount](double value) {
     return std::min(static_cast<std::size_t>(value * static_cast<double>(curveCount)),
                     curveCount - 1);
@@ -40,11 +57,6 @@ std::vector<int> usableInOrder(std::span<const double> parameters, std::size_t c
     const double value = parameters[k];
     if (value > 0 && value < 1) dealt[next[curveOf(value)]++] = static_cast<int>(k);
   }
-  const auto before = [parameters](int a, int b) {
-    const double va = parameters[static_cast<std::size_t>(a)];
-    const double vb = parameters[static_cast<std::size_t>(b)];
-    return va < vb || (va == vb && a < b);
-  };
   for (std::size_t c = 0; c < curveCount; ++c) {
     std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c]),
               dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c + 1]), before);

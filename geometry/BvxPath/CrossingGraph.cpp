@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -46,11 +47,24 @@ class PieceBlock {
   void append(std::span<const Contour::Component> components) {
     for (const Contour::Component& component : components) {
       tags_.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
+      if (component.c0 || component.c1) hasControlPoints_ = true;
       if (component.c0) points_.push_back(*component.c0);
       if (component.c1) points_.push_back(*component.c1);
       points_.push_back(component.p);
       tags_.resize(points_.size(), 0);
     }
+  }
+
+  // The number of components kept at points [first, end): one to a point when no component
+  // has control points, as on dense input, which is mostly lines.
+  std::size_t componentCount(std::size_t first, std::size_t end) const {
+    if (!hasControlPoints_) return end - first;
+    std::size_t count = 0;
+    for (std::size_t k = first; k < end; ++count) {
+      const std::uint8_t tag = tags_[k];
+      k += 1 + ((tag & hasC0) != 0 ? 1 : 0) + ((tag & hasC1) != 0 ? 1 : 0);
+    }
+    return count;
   }
 
   // Appends the components kept at points [first, end) to `out`.
@@ -73,6 +87,7 @@ class PieceBlock {
   std::vector<Point> points_;
   // On a component's first point: which control points it has; 0 on every other point.
   std::vector<std::uint8_t> tags_;
+  bool hasControlPoints_ = false;
 };
 
 struct Edge {
@@ -119,9 +134,14 @@ struct Graph {
   // Every node's entries, node after node; a node's list only ever shrinks.
   std::vector<Entry> entries;
   double tolerance;
-  // The nodes by position: lookups cost the nodes near a point, not all nodes.
+  // The nodes by position: lookups cost the nodes near a point, not all nodes. A graph of
+  // a few nodes looks at each in turn instead: most operands cross nothing, and filing
+  // their few nodes would cost more than the looking.
   ToleranceGrid nodeGrid;
-  // Open walks parked at a node by the walk, most recent last (open input only).
+  bool nodesFiled = false;
+  static constexpr std::size_t nodesLookedAtInTurn = 16;
+  // Open walks parked at a node by the walk, most recent last (open input only: none, not
+  // even a list per node, until the first is parked).
   std::vector<std::vector<std::vector<int>>> savedChains;
 
   static double largestMagnitude(const Rectangle& bounds) {
@@ -132,6 +152,12 @@ struct Graph {
   // The first node, in creation order, within the tolerance of the point (each coordinate
   // alone).
   std::optional<int> nodeIndex(const Point& point) const {
+    if (!nodesFiled) {
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].point.isApproximatelyEqual(point, tolerance)) return static_cast<int>(i);
+      }
+      return std::nullopt;
+    }
     int first = -1;
     nodeGrid.forEachCandidate(point, [&](int i) {
       if ((first < 0 || i < first) &&
@@ -146,22 +172,29 @@ struct Graph {
     if (const std::optional<int> found = nodeIndex(point)) return *found;
     nodes.push_back({point});
     const int added = static_cast<int>(nodes.size()) - 1;
-    nodeGrid.insert(point, added);
+    if (nodesFiled) {
+      nodeGrid.insert(point, added);
+    } else if (nodes.size() > nodesLookedAtInTurn) {
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodeGrid.insert(nodes[i].point, static_cast<int>(i));
+      }
+      nodesFiled = true;
+    }
     return added;
+  }
+
+  // Room for `count` nodes, in the grid too when they will be filed there.
+  void reserveNodes(std::size_t count) {
+    nodes.reserve(count);
+    if (count > nodesLookedAtInTurn) nodeGrid.reserve(count);
   }
 
   const Point& startOf(const Edge& edge) const {
     return nodes[static_cast<std::size_t>(edge.startNodeIndex)].point;
   }
 
-  // The edge as a contour of its own, for the few questions asked of a whole one.
-  Contour contourOf(const Edge& edge) const {
-    Contour contour(startOf(edge), {});
-    piecePoints.appendComponents(edge.first, edge.end, contour.components);
-    return contour;
-  }
-  // The same written into a contour whose memory is used again: dense input asks this of
-  // very many edges.
+  // The edge as a contour, written into one whose memory is used again: dense input asks
+  // this of very many edges.
   void loadContour(const Edge& edge, Contour& into) const {
     into.start = startOf(edge);
     into.components.clear();
@@ -226,8 +259,7 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   const std::vector<Path::SelfIntersection> crossings =
       selfIntersectionsOf(path, hierarchy, graph.tolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
-  graph.nodes.reserve(crossings.size() + 2 * splits.size());
-  graph.nodeGrid.reserve(crossings.size() + 2 * splits.size());
+  graph.reserveNodes(crossings.size() + 2 * splits.size());
   std::vector<std::size_t> passes(splits.size(), 0);
   for (const Path::SelfIntersection& crossing : crossings) {
     ++passes[static_cast<std::size_t>(crossing.tContourIndex)];
@@ -267,12 +299,23 @@ void addEdge(Graph& graph, int startNode, int endNode,
 // along their contours.
 void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
   const double tolerance = graph.tolerance;
+  // Room for every piece's points at once: the contours' own, for each cut the points a
+  // split curve gains (a control point or two and the cut point), and one to spare.
   std::size_t pieceCount = 0;
-  std::size_t componentCount = 0;
-  for (const std::vector<SplitEntry>& split : splits) pieceCount += split.size() + 1;
-  for (const Contour& contour : path.contours()) componentCount += contour.components.size();
+  std::size_t pointCount = 0;
+  for (std::size_t c = 0; c < path.contours().size(); ++c) {
+    const std::size_t cuts = splits[c].size();
+    std::size_t mostControlPoints = 0;
+    for (const Contour::Component& component : path.contours()[c].components) {
+      const std::size_t controlPoints = (component.c0 ? 1 : 0) + (component.c1 ? 1 : 0);
+      mostControlPoints = std::max(mostControlPoints, controlPoints);
+      pointCount += 1 + controlPoints;
+    }
+    pieceCount += cuts + 1;
+    pointCount += cuts * (1 + mostControlPoints) + 1;
+  }
   graph.edges.reserve(pieceCount);
-  graph.piecePoints.reserve(pieceCount + componentCount);
+  graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   std::vector<double> parameters;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
@@ -284,10 +327,8 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
     const int contourStartNode = graph.nodeIndexAddingIfNeeded(contour.start);
     const int contourEndNode = graph.nodeIndexAddingIfNeeded(contour.end());
     const std::size_t firstEdge = graph.edges.size();
-    cutContourBackwards(contour, parameters, [&](const Point& start,
-                                                 std::vector<Contour::Component>& components,
-                                                 std::optional<int> startIndex,
-                                                 std::optional<int> endIndex) {
+    const auto addPiece = [&](const Point& start, std::vector<Contour::Component>& components,
+                              std::optional<int> startIndex, std::optional<int> endIndex) {
       const int startNode =
           startIndex ? split[static_cast<std::size_t>(*startIndex)].nodeIndex : contourStartNode;
       const int endNode =
@@ -306,7 +347,9 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
         }
       }
       addEdge(graph, startNode, endNode, components);
-    });
+    };
+    // Handed over by reference, the visitor is not copied to the heap for every contour.
+    cutContourBackwards(contour, parameters, std::ref(addPiece));
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
@@ -315,6 +358,9 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
 // other: together they enclose no area. Edges are examined in creation order.
 void removeZeroAreaPairs(Graph& graph) {
   std::vector<bool> marked(graph.edges.size(), false);
+  // Room for the two edges compared, used again from pair to pair.
+  Contour edgeContour(Point(0, 0), {});
+  Contour otherContour(Point(0, 0), {});
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (marked[e]) continue;
     const Edge& edge = graph.edges[e];
@@ -323,8 +369,8 @@ void removeZeroAreaPairs(Graph& graph) {
       if (entry.incoming() || o == e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
-      const Contour edgeContour = graph.contourOf(edge);
-      const Contour otherContour = graph.contourOf(other);
+      graph.loadContour(edge, edgeContour);
+      graph.loadContour(other, otherContour);
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
           edgeContains(otherContour, edgeContour, graph.tolerance)) {
         marked[e] = true;
@@ -461,15 +507,15 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
 // The contour of a run of edges: the first edge's start, then every edge's components.
 Contour joinedContour(const Graph& graph, std::span<const int> edges) {
   Contour contour(graph.startOf(graph.edges[static_cast<std::size_t>(edges.front())]), {});
-  // Room for the components at once, at most one to a kept point: grown by doubling, a long
-  // contour of dense input leaves a trail of freed blocks that the heap hands back to the
-  // system and the next run faults in again.
-  std::size_t points = 0;
+  // Room for the components at once: grown by doubling, a long contour of dense input
+  // leaves a trail of freed blocks that the heap hands back to the system and the next run
+  // faults in again.
+  std::size_t components = 0;
   for (const int e : edges) {
     const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
-    points += edge.end - edge.first;
+    components += graph.piecePoints.componentCount(edge.first, edge.end);
   }
-  contour.components.reserve(points);
+  contour.components.reserve(components);
   for (const int e : edges) {
     const Edge& edge = graph.edges[static_cast<std::size_t>(e)];
     graph.piecePoints.appendComponents(edge.first, edge.end, contour.components);
@@ -556,7 +602,6 @@ std::vector<Contour> walk(Graph& graph) {
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
   std::size_t firstCandidate = 0;
-  graph.savedChains.resize(view.nodeCount());
 
   const auto append = [&](int edge) {
     positionInWalk[static_cast<std::size_t>(edge)] = static_cast<int>(walked.size());
@@ -581,7 +626,10 @@ std::vector<Contour> walk(Graph& graph) {
     // The arriving edge's entry stays at its end node; only an edge of a saved chain that
     // starts and ends at this node can have lost it, and then the scan starts at the front.
     const std::optional<int> next = view.firstOutgoing(node, view.positionOf(node, last).value_or(0));
-    std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
+    const auto chainsParked = [&graph, node] {
+      return !graph.savedChains.empty() &&
+             !graph.savedChains[static_cast<std::size_t>(node)].empty();
+    };
     if (next && positionInWalk[static_cast<std::size_t>(*next)] >= 0) {
       const auto cycleStart = walked.begin() + positionInWalk[static_cast<std::size_t>(*next)];
       const std::span<const int> cycle(cycleStart, walked.end());
@@ -593,7 +641,8 @@ std::vector<Contour> walk(Graph& graph) {
       walked.erase(cycleStart, walked.end());
     } else if (next) {
       append(*next);
-    } else if (!chains.empty()) {
+    } else if (chainsParked()) {
+      std::vector<std::vector<int>>& chains = graph.savedChains[static_cast<std::size_t>(node)];
       const std::vector<int> chain = std::move(chains.back());
       chains.pop_back();
       for (const int e : chain) append(e);
@@ -601,6 +650,7 @@ std::vector<Contour> walk(Graph& graph) {
       const int chainNode = view.startNode(walked.front());
       removeOutgoing(walked);
       for (const int e : walked) positionInWalk[static_cast<std::size_t>(e)] = -1;
+      if (graph.savedChains.empty()) graph.savedChains.resize(view.nodeCount());
       graph.savedChains[static_cast<std::size_t>(chainNode)].push_back(std::move(walked));
       walked.clear();
     }
@@ -651,7 +701,9 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
     const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
     if (std::all_of(splits.begin(), splits.end(),
                     [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
-      if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) return *loops;
+      if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) {
+        return std::move(*loops);
+      }
     }
     addPieces(graph, path, splits);
   }

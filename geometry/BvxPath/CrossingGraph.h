@@ -43,11 +43,12 @@ bool edgeContains(const Contour& contour, const Contour& other, double absoluteT
 
 // The distance from the point to the contour as Contour::distance measures it, when that
 // is at most `limit`; otherwise a number above `limit` (infinity). Curves whose control
-// points all lie more than `limit` away in x or y are not searched, which makes the many
-// near-or-far decisions of the graph and the region tree cheap.
+// points all lie more than `limit` away in x or y, or across their chord, are not searched,
+// which makes the many near-or-far decisions of the graph and the region tree cheap.
 double boundedDistance(const Contour& contour, const Point& point, double limit,
                        double searchTolerance);
-// The same for one curve: infinity when its control points all lie that far away.
+// The same for one curve: infinity when its control points all lie that far away (in x or
+// y, or across its chord).
 double boundedCurveDistance(const Curve& curve, const Point& point, double limit,
                             double searchTolerance);
 

@@ -29,6 +29,44 @@ double lengthKey(const Curve& curve) {
   return std::isnan(length) ? -plusInfinity : length;
 }
 
+// Whether the curve lies further than `limit` from the point across its chord: the curve
+// stays within the band its control points span along the chord's normal. Curves that pass
+// their control box test (a curve near a point of a neighbouring, roughly parallel curve)
+// are mostly told apart here, before a search for the nearest point. For curves with
+// control points; a degenerate chord or a NaN tells nothing.
+bool beyondChordBand(const Curve& curve, const Point& point, double limit) {
+  const double dx = curve.p1.x - curve.p0.x;
+  const double dy = curve.p1.y - curve.p0.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0 && length < plusInfinity)) return false;
+  const double nx = -dy / length;
+  const double ny = dx / length;
+  const auto across = [&](const Point& q) {
+    return nx * (q.x - curve.p0.x) + ny * (q.y - curve.p0.y);
+  };
+  double low = 0;
+  double high = 0;
+  double magnitude = std::fmax(std::fabs(point.x), std::fabs(point.y));
+  bool measured = true;
+  const auto widen = [&](const Point& q) {
+    const double a = across(q);
+    if (std::isnan(a)) measured = false;
+    low = std::fmin(low, a);
+    high = std::fmax(high, a);
+    magnitude = std::fmax(magnitude, std::fmax(std::fabs(q.x), std::fabs(q.y)));
+  };
+  widen(curve.p0);
+  widen(*curve.c0);
+  if (curve.c1) widen(*curve.c1);
+  widen(curve.p1);
+  if (!measured) return false;
+  // Far more than the rounding of these sums and of the distance a search would measure,
+  // which both stay within a few units in the last place of the coordinates.
+  const double reach = limit + magnitude * 0x1p-40;
+  const double side = across(point);
+  return side - high > reach || low - side > reach;
+}
+
 }  // namespace
 
 bool divergesCounterClockwise(const Curve& curve, const Curve& other, double absoluteTolerance) {
@@ -58,6 +96,7 @@ double boundedCurveDistance(const Curve& curve, const Point& point, double limit
                             double searchTolerance) {
   // The curve lies within the box of its control points.
   if (!curve.overEstimatedBounds().outsetBy(limit, limit).contains(point)) return plusInfinity;
+  if (curve.c0 && beyondChordBand(curve, point, limit)) return plusInfinity;
   return point.distance(curve.value(curve.nearestParameter(point, searchTolerance)));
 }
 
@@ -73,18 +112,38 @@ double boundedDistance(const Contour& contour, const Point& point, double limit,
 }
 
 bool edgeContains(const Contour& contour, const Contour& other, double absoluteTolerance) {
-  std::vector<Curve> curves(other.curves().begin(), other.curves().end());
-  std::stable_sort(curves.begin(), curves.end(),
-                   [](const Curve& a, const Curve& b) { return lengthKey(a) > lengthKey(b); });
-  std::vector<Point> probes;
-  probes.reserve(curves.size() * 2 + 2);
-  for (const Curve& curve : curves) probes.push_back(curve.value(0.5));
-  for (const Point& vertex : other.connectionPolygon()) probes.push_back(vertex);
-  for (const Point& probe : probes) {
-    if (boundedDistance(contour, probe, absoluteTolerance, 0.5 * absoluteTolerance) >
-        absoluteTolerance) {
-      return false;
+  const auto near = [&](const Point& probe) {
+    return !(boundedDistance(contour, probe, absoluteTolerance, 0.5 * absoluteTolerance) >
+             absoluteTolerance);
+  };
+  const int count = other.curveCount();
+  // Probes go from the longest curve's midpoint to the shortest's, then the vertices. Most
+  // pairs asked are no pair, and the first probe tells: it is tried before the others are
+  // ordered.
+  int longest = 0;
+  double longestKey = 0;
+  for (int i = 0; i < count; ++i) {
+    const double key = lengthKey(other.curve(i));
+    if (i == 0 || key > longestKey) {
+      longest = i;
+      longestKey = key;
     }
+  }
+  if (count > 0 && !near(other.curve(longest).value(0.5))) return false;
+  std::vector<double> lengths(static_cast<std::size_t>(count));
+  std::vector<int> order(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    lengths[static_cast<std::size_t>(i)] = lengthKey(other.curve(i));
+    order[static_cast<std::size_t>(i)] = i;
+  }
+  std::stable_sort(order.begin(), order.end(), [&lengths](int a, int b) {
+    return lengths[static_cast<std::size_t>(a)] > lengths[static_cast<std::size_t>(b)];
+  });
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (!near(other.curve(order[k]).value(0.5))) return false;
+  }
+  for (const Point& vertex : other.connectionPolygon()) {
+    if (!near(vertex)) return false;
   }
   return true;
 }

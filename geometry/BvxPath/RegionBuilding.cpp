@@ -164,14 +164,15 @@ class Builder {
   Builder(std::vector<Contour> contours, double tolerance) : tolerance_(tolerance) {
     leaves_.reserve(contours.size());
     prepared_.reserve(contours.size());
-    areas_.reserve(contours.size());
+    keys_.reserve(contours.size());
     // One signed area gives a leaf both its winding and the area the order sorts by.
     for (Contour& contour : contours) {
       const double signedArea = contour.signedArea();
       const Contour::Winding winding =
           signedArea < 0 ? Contour::Winding::clockwise : Contour::Winding::counterClockwise;
       leaves_.emplace_back(std::move(contour), std::nullopt, winding);
-      areas_.push_back(std::fabs(signedArea));
+      const Rectangle& bounds = leaves_.back().outerBounds;
+      keys_.push_back({bounds.minX(), bounds.minY(), std::fabs(signedArea)});
     }
     // The leaves' bounds are measured from their boundaries.
     for (const Region& leaf : leaves_) {
@@ -182,16 +183,10 @@ class Builder {
   }
 
   std::vector<Region> build() {
-    std::vector<SortKey> keys;
-    keys.reserve(leaves_.size());
-    for (std::size_t leaf = 0; leaf < leaves_.size(); ++leaf) {
-      const Rectangle& bounds = leaves_[leaf].outerBounds;
-      keys.push_back({bounds.minX(), bounds.minY(), areas_[leaf]});
-    }
     std::vector<std::size_t> order(leaves_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
-      return takenLater(keys[a], keys[b]);
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      return takenLater(keys_[a], keys_[b]);
     });
 
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
@@ -256,8 +251,9 @@ class Builder {
     if (LevelGrid* grid = gridOf(owner)) {
       // Offers nest: each depth searches with a list of its own, kept for the next offer
       // at that depth, since dense input makes millions of them.
-      if (candidateLists_.size() <= offerDepth_) candidateLists_.emplace_back();
-      std::vector<std::size_t>& candidates = candidateLists_[offerDepth_];
+      if (!candidateLists_) candidateLists_.emplace();
+      if (candidateLists_->size() <= offerDepth_) candidateLists_->emplace_back();
+      std::vector<std::size_t>& candidates = (*candidateLists_)[offerDepth_];
       candidates.clear();
       grids_->near(*grid, leaves_[added].outerBounds, candidates);
       // A region that has moved down a level since it was filed is no longer a member.
@@ -317,8 +313,8 @@ class Builder {
 
   double tolerance_;
   std::vector<Region> leaves_;
-  // Each leaf's boundary's area.
-  std::vector<double> areas_;
+  // Each leaf's place in the order it is taken in: its bounds' corner and its area.
+  std::vector<SortKey> keys_;
   // Point into leaves_, which does not move while the tree is built.
   std::vector<PreparedBoundary> prepared_;
   std::vector<Node> nodes_;
@@ -326,8 +322,9 @@ class Builder {
   std::optional<RegionGrids> grids_;
   std::unordered_map<std::size_t, LevelGrid> levelGrids_;
   // The candidate lists of the offers under way, one for each depth of nesting; a deque,
-  // so that deeper offers adding theirs do not move those in use.
-  std::deque<std::vector<std::size_t>> candidateLists_;
+  // so that deeper offers adding theirs do not move those in use. Made on first use: most
+  // trees have no level large enough for a grid, and even an empty deque takes memory.
+  std::optional<std::deque<std::vector<std::size_t>>> candidateLists_;
   std::size_t offerDepth_ = 0;
 };
 

@@ -44,6 +44,11 @@ void appendContours(const Region& region, std::vector<Contour>& contours) {
   for (const Region& child : region.innerBoundary.regions) appendContours(child, contours);
 }
 
+void takeContours(Region&& region, std::vector<Contour>& contours) {
+  contours.push_back(std::move(region.outerBoundary));
+  for (Region& child : region.innerBoundary.regions) takeContours(std::move(child), contours);
+}
+
 }  // namespace
 
 const char* windingName(Contour::Winding winding) {
@@ -94,13 +99,21 @@ Region& RegionCollection::operator[](int index) { return regions[checkedIndex(in
 
 const Region& RegionCollection::operator[](int index) const { return regions[checkedIndex(index)]; }
 
-std::vector<Contour> RegionCollection::contours() const {
+std::vector<Contour> RegionCollection::contours() const& {
   std::vector<Contour> result;
   for (const Region& region : regions) appendContours(region, result);
   return result;
 }
 
-Path RegionCollection::path() const { return Path(contours()); }
+std::vector<Contour> RegionCollection::contours() && {
+  std::vector<Contour> result;
+  for (Region& region : regions) takeContours(std::move(region), result);
+  return result;
+}
+
+Path RegionCollection::path() const& { return Path(contours()); }
+
+Path RegionCollection::path() && { return Path(std::move(*this).contours()); }
 
 std::string RegionCollection::debugDescription() const {
   std::string text;

@@ -66,8 +66,11 @@ struct RegionCollection {
 
   // --- Flattening ---------------------------------------------------------------------------
   // Every boundary in depth-first preorder: a region's boundary before those inside it.
-  std::vector<Contour> contours() const;
-  Path path() const;
+  std::vector<Contour> contours() const&;
+  // The same taken out of a tree that is used up, without copying a boundary.
+  std::vector<Contour> contours() &&;
+  Path path() const&;
+  Path path() &&;
 
   // --- Winding walks (RegionWindingWalks.cpp) ----------------------------------------------
   // A winding number that adding or subtracting 1 would overflow throws PreconditionError.
@@ -77,11 +80,16 @@ struct RegionCollection {
   // boundary take its place. The predicate is asked children first. `debug` (may be null)
   // receives the curves of every rejected boundary.
   RegionCollection filterBoundariesByWinding(std::int64_t ambientWindingNumber, OffsetDebug* debug,
-                                             const BoundaryPredicate& shouldKeep) const;
+                                             const BoundaryPredicate& shouldKeep) const&;
+  // The same of a tree that is used up: the kept boundaries are moved, not copied.
+  RegionCollection filterBoundariesByWinding(std::int64_t ambientWindingNumber, OffsetDebug* debug,
+                                             const BoundaryPredicate& shouldKeep) &&;
   // Only the boundaries between winding number 0 and its neighbours, outer boundaries
   // counter-clockwise and holes clockwise. `debug` (may be null) receives the curves of
   // every dropped boundary.
-  RegionCollection normalized(OffsetDebug* debug = nullptr) const;
+  RegionCollection normalized(OffsetDebug* debug = nullptr) const&;
+  // The same of a tree that is used up: the kept boundaries are moved, not copied.
+  RegionCollection normalized(OffsetDebug* debug = nullptr) &&;
 
   // --- Consistency check (RegionInvariant.cpp) ----------------------------------------------
   // Whether every level is well formed: regions within `in` (when given), siblings apart by

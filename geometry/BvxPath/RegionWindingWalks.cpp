@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "BvxPath/RegionCollection.h"
@@ -39,18 +40,31 @@ void append(RegionCollection& to, RegionCollection&& from) {
   for (Region& region : from.regions) to.regions.push_back(std::move(region));
 }
 
+// The walks read a tree that is kept (a const Region) or take apart one that is used up: a
+// boundary they keep is copied from the one and moved out of the other.
+template <class SomeRegion>
+Contour keptBoundary(SomeRegion& region) {
+  if constexpr (std::is_const_v<SomeRegion>) {
+    return region.outerBoundary;
+  } else {
+    return std::move(region.outerBoundary);
+  }
+}
+
 // A boundary turned the other way, with its bounds measured again.
-Region reoriented(const Region& region, Contour::Winding winding, RegionCollection children) {
-  Contour boundary = region.outerBoundary;
+template <class SomeRegion>
+Region reoriented(SomeRegion& region, Contour::Winding winding, RegionCollection children) {
+  Contour boundary = keptBoundary(region);
   boundary.reverse();
   const Rectangle bounds = boundary.bounds();
   return Region(std::move(boundary), bounds, winding, std::move(children));
 }
 
-RegionCollection normalizedRegion(const Region& region, std::int64_t ambient, OffsetDebug* debug) {
+template <class SomeRegion>
+RegionCollection normalizedRegion(SomeRegion& region, std::int64_t ambient, OffsetDebug* debug) {
   const std::int64_t inner = innerWindingNumber(ambient, region.outerWinding);
   RegionCollection children;
-  for (const Region& child : region.innerBoundary.regions) {
+  for (auto& child : region.innerBoundary.regions) {
     append(children, normalizedRegion(child, inner, debug));
   }
   using Winding = Contour::Winding;
@@ -59,7 +73,7 @@ RegionCollection normalizedRegion(const Region& region, std::int64_t ambient, Of
     // Outer boundaries of the area around winding 0 run counter-clockwise, holes clockwise.
     const Winding wanted = ambient == 0 ? Winding::counterClockwise : Winding::clockwise;
     if (region.outerWinding == wanted) {
-      result.regions.emplace_back(region.outerBoundary, region.outerBounds, region.outerWinding,
+      result.regions.emplace_back(keptBoundary(region), region.outerBounds, region.outerWinding,
                                   std::move(children));
     } else {
       result.regions.push_back(reoriented(region, wanted, std::move(children)));
@@ -69,6 +83,26 @@ RegionCollection normalizedRegion(const Region& region, std::int64_t ambient, Of
   // Between two areas that are both off winding 0: not a boundary of the area.
   collectCurves(region.outerBoundary, debug);
   return children;
+}
+
+template <class SomeRegions>
+RegionCollection filteredRegions(SomeRegions& regions, std::int64_t ambientWindingNumber,
+                                 OffsetDebug* debug,
+                                 const RegionCollection::BoundaryPredicate& shouldKeep) {
+  RegionCollection result;
+  for (auto& region : regions) {
+    const std::int64_t inner = innerWindingNumber(ambientWindingNumber, region.outerWinding);
+    RegionCollection children =
+        filteredRegions(region.innerBoundary.regions, inner, debug, shouldKeep);
+    if (shouldKeep(region.outerBoundary, {ambientWindingNumber, inner})) {
+      result.regions.emplace_back(keptBoundary(region), region.outerBounds, region.outerWinding,
+                                  std::move(children));
+    } else {
+      collectCurves(region.outerBoundary, debug);
+      append(result, std::move(children));
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -84,26 +118,24 @@ void RegionCollection::forEachBoundary(std::int64_t ambientWindingNumber,
 
 RegionCollection RegionCollection::filterBoundariesByWinding(
     std::int64_t ambientWindingNumber, OffsetDebug* debug,
-    const BoundaryPredicate& shouldKeep) const {
+    const BoundaryPredicate& shouldKeep) const& {
+  return filteredRegions(regions, ambientWindingNumber, debug, shouldKeep);
+}
+
+RegionCollection RegionCollection::filterBoundariesByWinding(
+    std::int64_t ambientWindingNumber, OffsetDebug* debug, const BoundaryPredicate& shouldKeep) && {
+  return filteredRegions(regions, ambientWindingNumber, debug, shouldKeep);
+}
+
+RegionCollection RegionCollection::normalized(OffsetDebug* debug) const& {
   RegionCollection result;
-  for (const Region& region : regions) {
-    const std::int64_t inner = innerWindingNumber(ambientWindingNumber, region.outerWinding);
-    RegionCollection children =
-        region.innerBoundary.filterBoundariesByWinding(inner, debug, shouldKeep);
-    if (shouldKeep(region.outerBoundary, {ambientWindingNumber, inner})) {
-      result.regions.emplace_back(region.outerBoundary, region.outerBounds, region.outerWinding,
-                                  std::move(children));
-    } else {
-      collectCurves(region.outerBoundary, debug);
-      append(result, std::move(children));
-    }
-  }
+  for (const Region& region : regions) append(result, normalizedRegion(region, 0, debug));
   return result;
 }
 
-RegionCollection RegionCollection::normalized(OffsetDebug* debug) const {
+RegionCollection RegionCollection::normalized(OffsetDebug* debug) && {
   RegionCollection result;
-  for (const Region& region : regions) append(result, normalizedRegion(region, 0, debug));
+  for (Region& region : regions) append(result, normalizedRegion(region, 0, debug));
   return result;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -248,6 +250,51 @@ TEST(CrossingGraphTest, EdgeContainmentTestsMidpointsAndVertices) {
   EXPECT_FALSE(edgeContains(line, polygon({{2, 0}, {5, 1e-3}, {8, 0}}), 1e-6));
   EXPECT_FALSE(edgeContains(line, polygon({{0, 0}, {12, 0}}), 1e-6));
   EXPECT_TRUE(edgeContains(line, Contour(Point(5, 0), {}), 1e-6));
+}
+
+// The bounded distance passes over curves too far away to matter without measuring them;
+// it must never pass over one within the limit, and must measure those exactly as the
+// plain search does. Points are placed about the limit away from curves of every kind,
+// near and far from the origin.
+TEST(CrossingGraphTest, BoundedDistanceMissesNoCurveWithinItsLimit) {
+  std::mt19937_64 random(20261218);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_real_distribution<double> along(0, 1);
+  for (const double offset : {0.0, 1e6}) {
+    for (const double limit : {1e-5, 1e-2, 0.5}) {
+      for (int k = 0; k < 300; ++k) {
+        const auto point = [&] { return Point(offset + 10 * unit(random), 10 * unit(random)); };
+        const Point p0 = point();
+        const Point p1 = point();
+        const Point c0 = point();
+        const Point c1 = point();
+        const Curve curve = k % 3 == 0 ? Curve(p0, c0, std::nullopt, p1)
+                            : k % 3 == 1 ? Curve(p0, c0, c1, p1)
+                                         : Curve(p0, c0, c1, Point(p0.x + 1e-3, p0.y));
+        const Point onCurve = curve.value(along(random));
+        const double away = limit * 2 * along(random);
+        const double angle = 4 * unit(random);
+        const Point probe(onCurve.x + away * std::cos(angle), onCurve.y + away * std::sin(angle));
+        const double searchTolerance = 0.5 * limit;
+        const double plain =
+            probe.distance(curve.value(curve.nearestParameter(probe, searchTolerance)));
+        const double bounded = boundedCurveDistance(curve, probe, limit, searchTolerance);
+        ASSERT_EQ(bounded <= limit, plain <= limit) << k << " " << limit << " " << offset;
+        if (plain <= limit) {
+          EXPECT_EQ(bounded, plain);
+        }
+      }
+    }
+  }
+  // Control points that are not numbers or lie at infinity span no band to go by.
+  for (const double odd : {std::nan(""), plusInfinity, -plusInfinity}) {
+    const Curve curve(Point(0, 0), Point(odd, 1), Point(2, odd), Point(3, 0));
+    for (const Point& probe : {Point(0, 0), Point(1.5, 0.5), Point(3, 1e-3), Point(1, 40)}) {
+      const double plain = probe.distance(curve.value(curve.nearestParameter(probe, 0.05)));
+      EXPECT_EQ(boundedCurveDistance(curve, probe, 0.1, 0.05) <= 0.1, plain <= 0.1)
+          << odd << " " << probe.x << " " << probe.y;
+    }
+  }
 }
 
 }  // namespace

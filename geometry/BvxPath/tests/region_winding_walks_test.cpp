@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "BooleanTestSupport.h"
@@ -113,6 +114,42 @@ TEST(RegionWindingWalksTest, NormalizationKeepsTheBoundariesOfWindingZero) {
   // A counter-clockwise boundary at -1 | 0 is a hole turned clockwise.
   const RegionCollection negative = chain({cw, square(2, 2, 6)}).normalized();
   EXPECT_EQ(negative, chain({cw.reversed(), square(2, 2, 6).reversed()}));
+}
+
+// A tree that is used up gives its boundaries away instead of copying them: the answers,
+// the collector's curves and the order the predicate is asked in stay those of a kept tree.
+TEST(RegionWindingWalksTest, UsedUpTreesGiveWhatKeptTreesGive) {
+  const Contour a = square(0, 0, 10);
+  const Contour b = square(1, 1, 8);
+  const Contour c = square(2, 2, 6, true);
+  const Contour d = square(3, 3, 4, true);
+  const Contour beside = square(20, 0, 5, true);
+  RegionCollection tree = chain({a, b, c, d});
+  tree.regions.push_back(chain({beside, square(21, 1, 3)}).regions.front());
+
+  OffsetDebug keptDebug;
+  OffsetDebug usedDebug;
+  RegionCollection used = tree;
+  EXPECT_EQ(std::move(used).normalized(&usedDebug), tree.normalized(&keptDebug));
+  EXPECT_EQ(usedDebug.winding, keptDebug.winding);
+
+  std::vector<Visit> keptAsked;
+  std::vector<Visit> usedAsked;
+  const auto dropsB = [&b](std::vector<Visit>& asked) {
+    return [&asked, &b](const Contour& boundary, WindingNumbers n) {
+      asked.push_back({boundary, n});
+      return boundary != b;
+    };
+  };
+  used = tree;
+  EXPECT_EQ(std::move(used).filterBoundariesByWinding(1, nullptr, dropsB(usedAsked)),
+            tree.filterBoundariesByWinding(1, nullptr, dropsB(keptAsked)));
+  EXPECT_EQ(usedAsked, keptAsked);
+
+  used = tree;
+  EXPECT_EQ(std::move(used).contours(), tree.contours());
+  used = tree;
+  EXPECT_EQ(std::move(used).path(), tree.path());
 }
 
 TEST(RegionWindingWalksTest, WindingNumbersAtTheEndsOfTheRangeAreRefused) {
