@@ -57,6 +57,9 @@ bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
 
 }  // namespace
 
+SweepRun::SweepRun(PathBooleanEngine& engine)
+    : engine_(engine), ends_(engine.Scratch()), startsAhead_(engine.Scratch()) {}
+
 void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, IntersectionPair& pair) {
   IntersectSegments(*s1.OwnStart(), *s1.OwnEnd(), *s2.OwnStart(), *s2.OwnEnd(), pair);
 }
@@ -80,7 +83,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     ClipVertex* to;
     int32_t sequence;
   };
-  std::vector<Taken> taken;
+  std::pmr::vector<Taken> taken(engine_.Scratch());
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const ContourRecord& box = engine_.RecordOf(c);
     if (apart(box)) continue;
@@ -100,7 +103,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     }
     ++sequence;
   }
-  std::vector<SweepSegment>& block = segmentBlocks_.emplace_back();
+  std::pmr::vector<SweepSegment>& block = segmentBlocks_.emplace_back(engine_.Scratch());
   block.reserve(taken.size());
   for (const auto& [v, w, number] : taken) {
     SweepSegment* segment = &block.emplace_back();
@@ -127,7 +130,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
 std::vector<SweepSegment*> SweepRun::AllSegments() {
   std::vector<SweepSegment*> all;
   all.reserve(segmentCount_);
-  for (std::vector<SweepSegment>& block : segmentBlocks_)
+  for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
     for (SweepSegment& segment : block) all.push_back(&segment);
   return all;
 }
@@ -387,7 +390,7 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   // segments by their boxes never runs the sweep.
   ends_.clear();
   ends_.reserve(2 * segmentCount_);
-  for (std::vector<SweepSegment>& block : segmentBlocks_) {
+  for (std::pmr::vector<SweepSegment>& block : segmentBlocks_) {
     for (SweepSegment& segment : block) {
       ends_.push_back({{segment.leftPlace.x, segment.leftPlace.y}, &segment, segment.sequence, true});
       ends_.push_back({{segment.rightPlace.x, segment.rightPlace.y}, &segment, segment.sequence, false});

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <queue>
 #include <unordered_set>
 #include <vector>
@@ -51,7 +52,7 @@ class SweepRun {
  public:
   using PairHandler = std::function<void(SweepSegment* s1, SweepSegment* s2)>;
 
-  explicit SweepRun(PathBooleanEngine& engine) : engine_(engine) {}
+  explicit SweepRun(PathBooleanEngine& engine);
 
   // Segments of the edges of path's contours whose boxes meet other's box grown by
   // `margin` (all of them when other is null), numbered from `sequence`; returns the
@@ -119,14 +120,14 @@ class SweepRun {
   const PairHandler* handler_ = nullptr;
   const PairHandler* nearHandler_ = nullptr;
   double nearDistance_ = 0;
-  std::vector<EndPoint> ends_;  // sorted by point when the run starts
+  std::pmr::vector<EndPoint> ends_;  // sorted by point when the run starts
   size_t nextEnd_ = 0;
   std::priority_queue<Crossing, std::vector<Crossing>, std::greater<Crossing>> crossings_;
   SweepEvent event_;                    // the event being processed
   std::vector<SweepSegment*> through_;  // scratch of Process
   std::vector<SweepSegment*> back_;
   std::vector<SweepSegment*> candidates_;
-  std::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
+  std::pmr::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
   size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
   // The segments' left ends by source, for the near-miss search.
   std::vector<std::pair<int32_t, BoxIndex>> starts_;
@@ -138,7 +139,7 @@ class SweepRun {
   bool sharedStarts_ = false;
   SweepStatus status_;
   // One block per building call, made to size, so that segments never move.
-  std::vector<std::vector<SweepSegment>> segmentBlocks_;
+  std::vector<std::pmr::vector<SweepSegment>> segmentBlocks_;
   size_t segmentCount_ = 0;
   std::unordered_set<uint64_t> swappedPairs_;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ExactPredicates.h"
@@ -52,8 +53,10 @@ inline constexpr size_t kFewestForBuckets = 512;
 // The sweeps sort the ends of every edge of a large weld; there the comparisons (and
 // their mispredicted branches) of a plain sort cost several times the dealing. Places
 // that are not finite numbers have no bucket: then the plain sort decides as always.
-template <typename Item, typename PlaceOf, typename Before>
-void SortTotallyByX(std::vector<Item>& items, PlaceOf&& placeOf, Before&& before) {
+// (Its work lists come from where the items' list takes its memory.)
+template <typename Item, typename Allocator, typename PlaceOf, typename Before>
+void SortTotallyByX(std::vector<Item, Allocator>& items, PlaceOf&& placeOf, Before&& before) {
+  using Numbers = std::vector<uint32_t, typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>>;
   const size_t n = items.size();
   auto plainSort = [&]() { std::sort(items.begin(), items.end(), before); };
   if (n < kFewestForBuckets || n >= UINT32_MAX) return plainSort();
@@ -68,17 +71,17 @@ void SortTotallyByX(std::vector<Item>& items, PlaceOf&& placeOf, Before&& before
   if (!std::isfinite(width) || !std::isfinite(scale)) return plainSort();
   // (Subtraction and scaling never reverse two numbers' order, nor does the cut to an
   // integer: a smaller x never gets a larger bucket.)
-  std::vector<uint32_t> bucket(n);
-  std::vector<uint32_t> start(n + 1, 0);
+  Numbers bucket(n, items.get_allocator());
+  Numbers start(n + 1, 0, items.get_allocator());
   for (size_t i = 0; i < n; ++i) {
     const double at = (placeOf(items[i]).x - minX) * scale;
     bucket[i] = static_cast<uint32_t>(std::min(at, static_cast<double>(n - 1)));
     ++start[bucket[i] + 1];
   }
   for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
-  std::vector<Item> dealt(n);
+  std::vector<Item, Allocator> dealt(n, items.get_allocator());
   {
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    Numbers next(start.begin(), start.end() - 1, items.get_allocator());
     for (size_t i = 0; i < n; ++i) dealt[next[bucket[i]]++] = std::move(items[i]);
   }
   for (size_t b = 0; b < n; ++b) {

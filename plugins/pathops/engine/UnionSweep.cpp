@@ -57,13 +57,14 @@ bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 }
 
 // Items in a total order whose first key is x, when `ordered` mostly comes in that order
-// already (it is checked) and `rest` does not: the two lists sorted apart and merged.
+// already (it is checked) and `rest` does not: the two lists sorted apart and merged
+// (and given back).
 template <typename Item, typename PlaceOf, typename Before>
-std::vector<Item> SortedTogether(std::vector<Item>& ordered, std::vector<Item>& rest, PlaceOf&& placeOf,
-                                 Before&& before) {
+std::pmr::vector<Item> SortedTogether(std::pmr::vector<Item> ordered, std::pmr::vector<Item> rest, PlaceOf&& placeOf,
+                                      Before&& before) {
   if (!std::is_sorted(ordered.begin(), ordered.end(), before)) SortTotallyByX(ordered, placeOf, before);
   SortTotallyByX(rest, placeOf, before);
-  std::vector<Item> all(ordered.size() + rest.size());
+  std::pmr::vector<Item> all(ordered.size() + rest.size(), ordered.get_allocator());
   std::merge(ordered.begin(), ordered.end(), rest.begin(), rest.end(), all.begin(), before);
   return all;
 }
@@ -74,109 +75,113 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   if (path == nullptr) return nullptr;
   InsertContacts(path, nullptr, snapNearMisses);
 
-  // The pieces, merged where two contours run along each other (same two ends).
-  std::vector<Piece> pieces;
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
-      ClipVertex* w = v->next;
-      // (A piece without a defined place, which no sound input gives, is left out
-      // rather than let it break the orders below.)
-      if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
-      ChargeWork(1);
-      const bool reversed = Before(*w, *v);
-      ClipVertex* const left = reversed ? w : v;
-      ClipVertex* const right = reversed ? v : w;
-      pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
-    }
-  }
-  auto endsBefore = [](const Piece& a, const Piece& b) {
-    if (!(a.leftPlace == b.leftPlace)) return a.leftPlace < b.leftPlace;
-    return a.rightPlace < b.rightPlace;
-  };
-  std::sort(pieces.begin(), pieces.end(), endsBefore);
-  size_t kept = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
-        pieces[kept - 1].rightPlace == pieces[i].rightPlace) {
-      pieces[kept - 1].winding += pieces[i].winding;
-    } else {
-      pieces[kept++] = pieces[i];
-    }
-  }
-  pieces.resize(kept);
-
-  // Events in (x, y) order: pieces end before pieces start at one place.
-  struct Event {
-    Place place;
-    int64_t piece;  // piece (starting) or ~piece (ending)
-  };
-  auto eventBefore = [](const Event& a, const Event& b) {
-    if (a.place < b.place) return true;
-    if (b.place < a.place) return false;
-    return a.piece < b.piece;  // endings (negative) first
-  };
-  // The pieces are in the order of their left ends already.
-  std::vector<Event> starts, endings;
-  starts.reserve(pieces.size());
-  endings.reserve(pieces.size());
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
-    endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
-  }
-  const std::vector<Event> events = SortedTogether(
-      starts, endings, [](const Event& e) { return e.place; }, eventBefore);
-
-  PieceOrder status;
-  std::vector<OutlineEdge> outline;
-  std::vector<size_t> starting;
-  for (size_t e = 0; e < events.size();) {
-    const Place p = events[e].place;
-    starting.clear();
-    // (The first event of a place is always taken: no place is passed over.)
-    for (const size_t first = e; e < events.size() && (e == first || events[e].place == p); ++e) {
-      ChargeWork(1);
-      if (events[e].piece < 0) {
-        Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
-        if (ending.node != nullptr) status.Erase(ending.node);
-        ending.node = nullptr;
-      } else {
-        starting.push_back(static_cast<size_t>(events[e].piece));
+  // The outline, from a sweep over the pieces; the sweep's lists are given back before
+  // the outline is joined, which then works in their memory.
+  std::pmr::vector<OutlineEdge> outline(Scratch());
+  {
+    // The pieces, merged where two contours run along each other (same two ends).
+    std::pmr::vector<Piece> pieces(Scratch());
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+        ClipVertex* w = v->next;
+        // (A piece without a defined place, which no sound input gives, is left out
+        // rather than let it break the orders below.)
+        if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
+        ChargeWork(1);
+        const bool reversed = Before(*w, *v);
+        ClipVertex* const left = reversed ? w : v;
+        ClipVertex* const right = reversed ? v : w;
+        pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
       }
     }
-    // New pieces from p, lowest direction first. (Orientations are asked of the places
-    // the pieces carry: the status is walked without reading a vertex.)
-    std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
-      const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
-      return o != 0 ? o > 0 : a < b;
-    });
-    // The place of p along the sweep line: after every piece p lies above.
-    PieceOrder::Node* below = nullptr;
-    for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
-      ChargeWork(1);
-      const Piece& s = *n->segment;
-      int side = Orient2D(s.leftPlace, s.rightPlace, p);
-      // A piece through p (rounding left it uncut) is below p when it rises less steeply
-      // than the lowest new piece.
-      if (side == 0 && !starting.empty())
-        side = Orient2D(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
-      if (side > 0) {
-        below = n;
-        n = n->right;
+    auto endsBefore = [](const Piece& a, const Piece& b) {
+      if (!(a.leftPlace == b.leftPlace)) return a.leftPlace < b.leftPlace;
+      return a.rightPlace < b.rightPlace;
+    };
+    std::sort(pieces.begin(), pieces.end(), endsBefore);
+    size_t kept = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
+          pieces[kept - 1].rightPlace == pieces[i].rightPlace) {
+        pieces[kept - 1].winding += pieces[i].winding;
       } else {
-        n = n->left;
+        pieces[kept++] = pieces[i];
       }
     }
-    PieceOrder::Node* after = below;
-    for (size_t i : starting) {
-      Piece& piece = pieces[i];
-      int64_t under = 0;
-      after = piece.node = status.InsertAfter(after, &piece, piece.winding, &under);
-      const int64_t over = under + piece.winding;
-      if ((under != 0) == (over != 0)) continue;
-      if (over != 0) {
-        outline.push_back({piece.left, piece.right});
-      } else {
-        outline.push_back({piece.right, piece.left});
+    pieces.resize(kept);
+
+    // Events in (x, y) order: pieces end before pieces start at one place.
+    struct Event {
+      Place place;
+      int64_t piece;  // piece (starting) or ~piece (ending)
+    };
+    auto eventBefore = [](const Event& a, const Event& b) {
+      if (a.place < b.place) return true;
+      if (b.place < a.place) return false;
+      return a.piece < b.piece;  // endings (negative) first
+    };
+    // The pieces are in the order of their left ends already.
+    std::pmr::vector<Event> starts(Scratch()), endings(Scratch());
+    starts.reserve(pieces.size());
+    endings.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
+      endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+    }
+    const std::pmr::vector<Event> events = SortedTogether(
+        std::move(starts), std::move(endings), [](const Event& e) { return e.place; }, eventBefore);
+
+    PieceOrder status;
+    std::vector<size_t> starting;
+    for (size_t e = 0; e < events.size();) {
+      const Place p = events[e].place;
+      starting.clear();
+      // (The first event of a place is always taken: no place is passed over.)
+      for (const size_t first = e; e < events.size() && (e == first || events[e].place == p); ++e) {
+        ChargeWork(1);
+        if (events[e].piece < 0) {
+          Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
+          if (ending.node != nullptr) status.Erase(ending.node);
+          ending.node = nullptr;
+        } else {
+          starting.push_back(static_cast<size_t>(events[e].piece));
+        }
+      }
+      // New pieces from p, lowest direction first. (Orientations are asked of the places
+      // the pieces carry: the status is walked without reading a vertex.)
+      std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
+        const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
+        return o != 0 ? o > 0 : a < b;
+      });
+      // The place of p along the sweep line: after every piece p lies above.
+      PieceOrder::Node* below = nullptr;
+      for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
+        ChargeWork(1);
+        const Piece& s = *n->segment;
+        int side = Orient2D(s.leftPlace, s.rightPlace, p);
+        // A piece through p (rounding left it uncut) is below p when it rises less steeply
+        // than the lowest new piece.
+        if (side == 0 && !starting.empty())
+          side = Orient2D(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
+        if (side > 0) {
+          below = n;
+          n = n->right;
+        } else {
+          n = n->left;
+        }
+      }
+      PieceOrder::Node* after = below;
+      for (size_t i : starting) {
+        Piece& piece = pieces[i];
+        int64_t under = 0;
+        after = piece.node = status.InsertAfter(after, &piece, piece.winding, &under);
+        const int64_t over = under + piece.winding;
+        if ((under != 0) == (over != 0)) continue;
+        if (over != 0) {
+          outline.push_back({piece.left, piece.right});
+        } else {
+          outline.push_back({piece.right, piece.left});
+        }
       }
     }
   }
@@ -186,29 +191,31 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   // that no two joined pairs cross.
   struct End {
     Place at;
-    const ClipVertex* place;
-    const ClipVertex* towards;
+    uint32_t edge;
     bool leaving;
-    size_t edge;
+  };
+  // The other end of an end's piece.
+  auto towards = [&](const End& end) -> const ClipVertex& {
+    return end.leaving ? *outline[end.edge].to : *outline[end.edge].from;
   };
   // The outline pieces were found in the order of their left ends.
-  std::vector<End> leftEnds, rightEnds;
+  std::pmr::vector<End> leftEnds(Scratch()), rightEnds(Scratch());
   leftEnds.reserve(outline.size());
   rightEnds.reserve(outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    const End from{Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i};
-    const End to{Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i};
+    const End from{Place::Of(*outline[i].from), static_cast<uint32_t>(i), true};
+    const End to{Place::Of(*outline[i].to), static_cast<uint32_t>(i), false};
     const bool fromIsLeft = from.at < to.at;
     leftEnds.push_back(fromIsLeft ? from : to);
     rightEnds.push_back(fromIsLeft ? to : from);
   }
-  std::vector<End> ends = SortedTogether(
-      leftEnds, rightEnds, [](const End& e) { return e.at; },
+  std::pmr::vector<End> ends = SortedTogether(
+      std::move(leftEnds), std::move(rightEnds), [](const End& e) { return e.at; },
       [](const End& a, const End& b) {
         if (!(a.at == b.at)) return a.at < b.at;
         return a.edge < b.edge;
       });
-  std::vector<size_t> following(outline.size(), SIZE_MAX);
+  std::pmr::vector<size_t> following(outline.size(), SIZE_MAX, Scratch());
   std::vector<size_t> open;
   for (size_t first = 0; first < ends.size();) {
     size_t last = first + 1;
@@ -219,9 +226,9 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       const End& out = ends[first].leaving ? ends[first] : ends[first + 1];
       following[in.edge] = out.edge;
     } else {
-      const ClipVertex& origin = *ends[first].place;
+      const ClipVertex& origin = ends[first].leaving ? *outline[ends[first].edge].from : *outline[ends[first].edge].to;
       std::stable_sort(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.begin() + static_cast<std::ptrdiff_t>(last),
-                       [&](const End& a, const End& b) { return AngleBefore(origin, *a.towards, *b.towards); });
+                       [&](const End& a, const End& b) { return AngleBefore(origin, towards(a), towards(b)); });
       int balance = 0, lowest = 0;
       size_t start = first;
       for (size_t k = first; k < last; ++k) {

@@ -1,0 +1,75 @@
+#include "ScratchMemory.h"
+
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCRATCH_MEMORY_POISONED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SCRATCH_MEMORY_POISONED)
+#include <sanitizer/asan_interface.h>
+#define SCRATCH_POISON(block) ASAN_POISON_MEMORY_REGION((block).at, (block).size)
+#define SCRATCH_UNPOISON(block) ASAN_UNPOISON_MEMORY_REGION((block).at, (block).size)
+#else
+#define SCRATCH_POISON(block) ((void)0)
+#define SCRATCH_UNPOISON(block) ((void)0)
+#endif
+
+namespace {
+// Blocks are made in powers of two, so that a block given back fits the next list of
+// about its size; the room a list never reaches is never touched, and costs no page.
+std::size_t BlockSize(std::size_t bytes) {
+  std::size_t size = ScratchMemory::kSmallestBlock;
+  while (size < bytes) size *= 2;
+  return size;
+}
+
+bool Small(std::size_t bytes, std::size_t alignment) {
+  return bytes < ScratchMemory::kSmallestBlock || alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+}
+}  // namespace
+
+ScratchMemory::~ScratchMemory() {
+  for (const Block& block : lent_) ::operator delete(block.at);
+  for (const Block& block : spare_) {
+    SCRATCH_UNPOISON(block);
+    ::operator delete(block.at);
+  }
+}
+
+void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
+  if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+  // Room for the block in both lists first, so that giving it back never allocates.
+  lent_.reserve(lent_.size() + 1);
+  spare_.reserve(lent_.size() + spare_.size() + 1);
+  // The smallest spare block that fits: its pages were touched already.
+  std::size_t best = spare_.size();
+  for (std::size_t i = 0; i < spare_.size(); ++i) {
+    if (spare_[i].size >= bytes && (best == spare_.size() || spare_[i].size < spare_[best].size)) best = i;
+  }
+  Block block;
+  if (best < spare_.size()) {
+    block = spare_[best];
+    spare_[best] = spare_.back();
+    spare_.pop_back();
+    SCRATCH_UNPOISON(block);
+  } else {
+    const std::size_t size = BlockSize(bytes);
+    block = {::operator new(size), size};
+  }
+  lent_.push_back(block);
+  return block.at;
+}
+
+void ScratchMemory::do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) {
+  if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->deallocate(pointer, bytes, alignment);
+  for (std::size_t i = 0; i < lent_.size(); ++i) {
+    if (lent_[i].at != pointer) continue;
+    SCRATCH_POISON(lent_[i]);
+    spare_.push_back(lent_[i]);
+    lent_[i] = lent_.back();
+    lent_.pop_back();
+    return;
+  }
+}
