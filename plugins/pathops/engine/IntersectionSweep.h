@@ -21,17 +21,13 @@
 class PathBooleanEngine;
 
 // One edge of a contour chain during the sweep.
+// (Kept small: a large weld holds one for every edge of its input.)
 struct SweepSegment {
-  struct {
-    double x = 0, y = 0;
-  } start;  // the left end, then the last event the segment passed
   ClipVertex* left = nullptr;   // end with the smaller x (at equal x the smaller y)
   ClipVertex* right = nullptr;  // the other end
   // The places of the two ends, so that the status is walked without reading a vertex.
   Place leftPlace{}, rightPlace{};
-  // For SideOf: the extent from the left end to the right one, the square of the length
-  // and the largest magnitude of the four coordinates.
-  double dx = 0, dy = 0, length2 = 0;
+  // The largest magnitude of the four coordinates (the bound of SideOf).
   double endsMagnitude = 0;
   bool reversed = false;        // the chain runs from the right vertex to the left one
   int32_t sequence = 0;         // running number in the order of building; contours apart by 2
