@@ -209,7 +209,8 @@ class PathBooleanEngine {
   // of operands each turned so that it winds -1 inside and 0 outside), as new contours
   // without closing repeats, outer ones of direction 1 and holes of direction 2. The
   // chain gets vertices inserted where its contours meet (and, when snapping, where they
-  // pass each other closely); it stays the caller's.
+  // pass each other closely); it is released once the outline is found, before the
+  // result's vertices are made (which then reuse its memory).
   ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses);
   ClipVertex* ResolveSelfCrossings(ClipVertex* path);
   static bool LoopHasNoArea(const ClipVertex* first);

@@ -235,10 +235,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         tail = first;
         while (tail->nextContour != nullptr) tail = tail->nextContour;
       }
-      pathA = all;  // released with the engine's chains on failure
+      // (On failure the chain goes with the engine's vertices.)
       ClipVertex* united = UniteOriented(all, snapping_ && !operandsSplit_);
-      FreePath(all);
-      pathA = nullptr;
       WriteContours(out, united, true);
       FreePath(united);
       release();

@@ -14,6 +14,7 @@
 // right like any piece from its lower to its upper end.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -41,16 +42,28 @@ struct Piece {
   PieceOrder::Node* node;
 };
 
+// An end of an outline piece: what joining the pieces and making the result's vertices
+// read of the input's vertex, which is given back before the result's vertices are
+// made (they then take its place in memory instead of fresh pages).
+struct OutlineEnd {
+  Place at;
+  double curveT;
+  int32_t curveIndex;
+  uintptr_t vertex;  // which vertex it was: compared, never read
+
+  static OutlineEnd Of(const ClipVertex& v) { return {Place::Of(v), v.curveT, v.curveIndex, reinterpret_cast<uintptr_t>(&v)}; }
+};
+
 // A piece of the outline, directed with the union on its left.
 struct OutlineEdge {
-  ClipVertex* from;
-  ClipVertex* to;
+  OutlineEnd from;
+  OutlineEnd to;
   bool used = false;
 };
 
 // Counter-clockwise order of directions from a common point, from the positive x axis.
-bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b) {
-  auto upper = [&](const ClipVertex& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
+bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
+  auto upper = [&](const Place& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
   const bool ua = upper(a), ub = upper(b);
   if (ua != ub) return ua;
   return Orient2D(origin, a, b) > 0;
@@ -178,13 +191,15 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         const int64_t over = under + piece.winding;
         if ((under != 0) == (over != 0)) continue;
         if (over != 0) {
-          outline.push_back({piece.left, piece.right});
+          outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
         } else {
-          outline.push_back({piece.right, piece.left});
+          outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
         }
       }
     }
   }
+
+  FreePath(path);
 
   // The outline pieces joined into contours. Where several meet at one place, arriving
   // and leaving pieces are matched like brackets in their order around the place, so
@@ -195,16 +210,14 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     bool leaving;
   };
   // The other end of an end's piece.
-  auto towards = [&](const End& end) -> const ClipVertex& {
-    return end.leaving ? *outline[end.edge].to : *outline[end.edge].from;
-  };
+  auto towards = [&](const End& end) { return end.leaving ? outline[end.edge].to.at : outline[end.edge].from.at; };
   // The outline pieces were found in the order of their left ends.
   std::pmr::vector<End> leftEnds(Scratch()), rightEnds(Scratch());
   leftEnds.reserve(outline.size());
   rightEnds.reserve(outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    const End from{Place::Of(*outline[i].from), static_cast<uint32_t>(i), true};
-    const End to{Place::Of(*outline[i].to), static_cast<uint32_t>(i), false};
+    const End from{outline[i].from.at, static_cast<uint32_t>(i), true};
+    const End to{outline[i].to.at, static_cast<uint32_t>(i), false};
     const bool fromIsLeft = from.at < to.at;
     leftEnds.push_back(fromIsLeft ? from : to);
     rightEnds.push_back(fromIsLeft ? to : from);
@@ -226,7 +239,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       const End& out = ends[first].leaving ? ends[first] : ends[first + 1];
       following[in.edge] = out.edge;
     } else {
-      const ClipVertex& origin = ends[first].leaving ? *outline[ends[first].edge].from : *outline[ends[first].edge].to;
+      const Place origin = ends[first].at;
       std::stable_sort(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.begin() + static_cast<std::ptrdiff_t>(last),
                        [&](const End& a, const End& b) { return AngleBefore(origin, towards(a), towards(b)); });
       int balance = 0, lowest = 0;
@@ -256,31 +269,31 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     if (outline[s].used) continue;
     ClipVertex* first = nullptr;
     ClipVertex* last = nullptr;
-    auto emit = [&](const ClipVertex& v, bool ending) {
+    auto emit = [&](const OutlineEnd& v, bool ending) {
       // A piece's end emitted beside the next piece's start (same place, another curve)
       // is marked as inserted so that the two are not taken for a duplicate.
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v.x, v.y, 0, v.curveT, 1, 0, v.curveIndex,
+      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v.at.x, v.at.y, 0, v.curveT, 1, 0, v.curveIndex,
                        ending && number != 0 ? -number : number);
       if (first == nullptr) first = last;
     };
     // Where a piece gives way to a piece of another curve (or a straight piece to a
     // curve), both ends are kept, so that the text shows each curve from its first point.
-    auto onAnotherCurve = [](const ClipVertex& end, const ClipVertex& start) {
-      return &end != &start && end.curveIndex != start.curveIndex;
+    auto onAnotherCurve = [](const OutlineEnd& end, const OutlineEnd& start) {
+      return end.vertex != start.vertex && end.curveIndex != start.curveIndex;
     };
     size_t i = s, lastEdge = s;
     for (; i != SIZE_MAX && !outline[i].used; i = following[i]) {
       outline[i].used = true;
       lastEdge = i;
-      emit(*outline[i].from, false);
+      emit(outline[i].from, false);
       const size_t n = following[i];
-      if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(*outline[i].to, *outline[n].from))
-        emit(*outline[i].to, true);
+      if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(outline[i].to, outline[n].from))
+        emit(outline[i].to, true);
     }
     if (first != nullptr && i == s) {
       // Back at the start: the last piece's end beside the first piece's start.
-      if (onAnotherCurve(*outline[lastEdge].to, *outline[s].from)) emit(*outline[lastEdge].to, true);
+      if (onAnotherCurve(outline[lastEdge].to, outline[s].from)) emit(outline[lastEdge].to, true);
     }
     ClipVertex* contour = CleanContour(RemoveContourDuplicates(first, true));
     if (contour == nullptr) continue;
