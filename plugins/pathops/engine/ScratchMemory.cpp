@@ -32,10 +32,18 @@ bool Small(std::size_t bytes, std::size_t alignment) {
 
 ScratchMemory::~ScratchMemory() {
   for (const Block& block : lent_) ::operator delete(block.at);
+  stages_ = 0;
+  lent_.clear();
+  ReleaseSpares();
+}
+
+void ScratchMemory::ReleaseSpares() noexcept {
+  if (stages_ > 0 || !lent_.empty()) return;
   for (const Block& block : spare_) {
     SCRATCH_UNPOISON(block);
     ::operator delete(block.at);
   }
+  spare_.clear();
 }
 
 void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
@@ -70,6 +78,7 @@ void ScratchMemory::do_deallocate(void* pointer, std::size_t bytes, std::size_t 
     spare_.push_back(lent_[i]);
     lent_[i] = lent_.back();
     lent_.pop_back();
+    ReleaseSpares();
     return;
   }
 }

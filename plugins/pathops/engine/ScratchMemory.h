@@ -4,7 +4,10 @@
 // fault: the stages of one weld, each making and dropping lists of the size of the
 // input, paid for the same memory over and over. Here a large list given back leaves
 // its block to the next list that fits, so the stages work in the same pages one after
-// the other; the blocks go with the engine. Small lists go to the general allocator.
+// the other. Blocks are kept only while a Stage is open (a run of stages that share
+// them) or a list holds one: a block kept for nothing would be memory the general
+// allocator could not give to the lists of the stages around. Small lists go to the
+// general allocator.
 // Under the address sanitizer a spare block is poisoned until it is lent again, so that
 // a use after free is still reported.
 #pragma once
@@ -23,6 +26,20 @@ class ScratchMemory final : public std::pmr::memory_resource {
   ScratchMemory& operator=(const ScratchMemory&) = delete;
   ~ScratchMemory() override;
 
+  // While one is open, blocks given back are kept for the next lists.
+  class Stage {
+   public:
+    explicit Stage(ScratchMemory& memory) : memory_(memory) { ++memory_.stages_; }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    ~Stage() {
+      if (--memory_.stages_ == 0) memory_.ReleaseSpares();
+    }
+
+   private:
+    ScratchMemory& memory_;
+  };
+
  private:
   void* do_allocate(std::size_t bytes, std::size_t alignment) override;
   void do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) override;
@@ -34,4 +51,8 @@ class ScratchMemory final : public std::pmr::memory_resource {
   };
   std::vector<Block> lent_;   // held by a list
   std::vector<Block> spare_;  // given back, lent again first
+  int stages_ = 0;
+
+  // Once no stage is open and no list holds a block, the spare blocks go back.
+  void ReleaseSpares() noexcept;
 };

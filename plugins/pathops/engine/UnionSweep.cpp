@@ -86,6 +86,8 @@ std::pmr::vector<Item> SortedTogether(std::pmr::vector<Item> ordered, std::pmr::
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
   if (path == nullptr) return nullptr;
+  // The contact sweep's lists and the union's take turns in the same blocks.
+  const ScratchMemory::Stage stage(scratch_);
   InsertContacts(path, nullptr, snapNearMisses);
 
   // The outline, from a sweep over the pieces; the sweep's lists are given back before

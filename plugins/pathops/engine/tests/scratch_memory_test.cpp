@@ -1,5 +1,6 @@
 // The engine's memory for large work lists: a block given back is lent again to the
-// next list it fits, lists alive together never share one, and small lists pass through.
+// next list it fits while a stage is open or another list holds a block, lists alive
+// together never share one, and small lists pass through.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@ constexpr size_t kLarge = ScratchMemory::kSmallestBlock;
 // one that fits is taken, the larger one kept for a larger list.
 TEST(ScratchMemory, LendsAGivenBackBlockToTheNextListThatFits) {
   ScratchMemory memory;
+  const ScratchMemory::Stage stage(memory);
   void* first = nullptr;
   {
     std::pmr::vector<double> stage(2 * kLarge / sizeof(double), 1.0, &memory);
@@ -37,6 +39,19 @@ TEST(ScratchMemory, LendsAGivenBackBlockToTheNextListThatFits) {
   EXPECT_EQ(larger, large);
   memory.deallocate(fitting, kLarge, 8);
   memory.deallocate(larger, 3 * kLarge, 8);
+}
+
+// Outside a stage, a block given back is kept while another list holds one (the
+// lists of one sweep take turns in it).
+TEST(ScratchMemory, KeepsGivenBackBlocksWhileAListHoldsOne) {
+  ScratchMemory memory;
+  void* held = memory.allocate(kLarge, 8);
+  void* dropped = memory.allocate(2 * kLarge, 8);
+  memory.deallocate(dropped, 2 * kLarge, 8);
+  void* next = memory.allocate(2 * kLarge - 64, 8);
+  EXPECT_EQ(next, dropped);
+  memory.deallocate(next, 2 * kLarge - 64, 8);
+  memory.deallocate(held, kLarge, 8);
 }
 
 // Lists alive at once (growing by doubling, each copy given back as the next is made)
