@@ -17,10 +17,17 @@
 #endif
 
 namespace {
-// Blocks are made in powers of two, so that a block given back fits the next list of
-// about its size; the room a list never reaches is never touched, and costs no page.
+// From this size on blocks are made in powers of two, so that a block given back fits
+// the next list of about its size; the room a list never reaches is never touched, and
+// costs no page. Below it a block is made to the list's size in whole pages: rounded up
+// to a power of two, a medium list would be taken for a large one by the general
+// allocator, which then maps it apart and hands it back to the system when freed.
+constexpr std::size_t kSmallestDoubledBlock = 256 * 1024;
+constexpr std::size_t kPage = 4096;
+
 std::size_t BlockSize(std::size_t bytes) {
-  std::size_t size = ScratchMemory::kSmallestBlock;
+  if (bytes < kSmallestDoubledBlock) return (bytes + kPage - 1) / kPage * kPage;
+  std::size_t size = kSmallestDoubledBlock;
   while (size < bytes) size *= 2;
   return size;
 }
