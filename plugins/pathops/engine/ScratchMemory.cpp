@@ -1,5 +1,6 @@
 #include "ScratchMemory.h"
 
+#include <cstdint>
 #include <new>
 
 #if defined(__has_feature)
@@ -27,6 +28,9 @@ constexpr std::size_t kPage = 4096;
 
 std::size_t BlockSize(std::size_t bytes) {
   if (bytes < kSmallestDoubledBlock) return (bytes + kPage - 1) / kPage * kPage;
+  // (Beyond half the address space no power of two is left: the request stands as it
+  // is, for the allocator to refuse.)
+  if (bytes > SIZE_MAX / 2) return bytes;
   std::size_t size = kSmallestDoubledBlock;
   while (size < bytes) size *= 2;
   return size;
