@@ -57,6 +57,9 @@ bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
 
 }  // namespace
 
+SweepRun::SweepRun(PathBooleanEngine& engine)
+    : engine_(engine), ends_(engine.Scratch()), startsAhead_(engine.Scratch()) {}
+
 void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, IntersectionPair& pair) {
   IntersectSegments(*s1.OwnStart(), *s1.OwnEnd(), *s2.OwnStart(), *s2.OwnEnd(), pair);
 }
@@ -80,7 +83,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     ClipVertex* to;
     int32_t sequence;
   };
-  std::vector<Taken> taken;
+  std::pmr::vector<Taken> taken(engine_.Scratch());
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const ContourRecord& box = engine_.RecordOf(c);
     if (apart(box)) continue;
@@ -100,7 +103,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     }
     ++sequence;
   }
-  std::vector<SweepSegment>& block = segmentBlocks_.emplace_back();
+  std::pmr::vector<SweepSegment>& block = segmentBlocks_.emplace_back(engine_.Scratch());
   block.reserve(taken.size());
   for (const auto& [v, w, number] : taken) {
     SweepSegment* segment = &block.emplace_back();
@@ -112,14 +115,9 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->sequence = number;
     segment->leftPlace = Place::Of(*segment->left);
     segment->rightPlace = Place::Of(*segment->right);
-    segment->dx = segment->rightPlace.x - segment->leftPlace.x;
-    segment->dy = segment->rightPlace.y - segment->leftPlace.y;
-    segment->length2 = segment->dx * segment->dx + segment->dy * segment->dy;
     segment->endsMagnitude = std::max({std::fabs(segment->left->x), std::fabs(segment->left->y),
                                        std::fabs(segment->right->x), std::fabs(segment->right->y)});
     segment->source = engine_.RecordOf(segment->left).source;
-    segment->start.x = segment->left->x;
-    segment->start.y = segment->left->y;
   }
   return sequence;
 }
@@ -127,7 +125,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
 std::vector<SweepSegment*> SweepRun::AllSegments() {
   std::vector<SweepSegment*> all;
   all.reserve(segmentCount_);
-  for (std::vector<SweepSegment>& block : segmentBlocks_)
+  for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
     for (SweepSegment& segment : block) all.push_back(&segment);
   return all;
 }
@@ -141,7 +139,10 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
 // +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
 // puts a computed crossing point).
 int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
-  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.dx, s.dy, s.length2, s.endsMagnitude, p.x, p.y);
+  // (The extent and the length are worked out at each question rather than kept with
+  // every segment: the arithmetic costs less than the memory.)
+  const double dx = s.rightPlace.x - s.leftPlace.x, dy = s.rightPlace.y - s.leftPlace.y;
+  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, dx, dy, dx * dx + dy * dy, s.endsMagnitude, p.x, p.y);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place
@@ -261,7 +262,6 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   for (SweepSegment* s : through) {
     if (s->rightPlace.x == p.x && s->rightPlace.y == p.y) continue;
     if (!LexicographicallyAfter(s->rightPlace.x, s->rightPlace.y, p.x, p.y)) continue;
-    s->start.x = p.x, s->start.y = p.y;
     back.push_back(s);
   }
   back.insert(back.end(), event.starting.begin(), event.starting.end());
@@ -385,17 +385,18 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   nearDistance_ = nearDistance;
   // The ends are listed here, not as segments are built: a caller that only pairs a few
   // segments by their boxes never runs the sweep.
-  ends_.clear();
-  ends_.reserve(2 * segmentCount_);
-  for (std::vector<SweepSegment>& block : segmentBlocks_) {
-    for (SweepSegment& segment : block) {
-      ends_.push_back({{segment.leftPlace.x, segment.leftPlace.y}, &segment, segment.sequence, true});
-      ends_.push_back({{segment.rightPlace.x, segment.rightPlace.y}, &segment, segment.sequence, false});
+  // Ends at one place keep the order they were made in (by segment, start first). (They
+  // are dealt into their order straight from the segments.)
+  auto produce = [&](auto&& sink) {
+    for (std::pmr::vector<SweepSegment>& block : segmentBlocks_) {
+      for (SweepSegment& segment : block) {
+        sink(EndPoint{{segment.leftPlace.x, segment.leftPlace.y}, &segment, segment.sequence, true});
+        sink(EndPoint{{segment.rightPlace.x, segment.rightPlace.y}, &segment, segment.sequence, false});
+      }
     }
-  }
-  // Ends at one place keep the order they were made in (by segment, start first).
-  SortTotallyByX(
-      ends_, [](const EndPoint& e) { return Place{e.at.x, e.at.y}; },
+  };
+  DealTotallyByX(
+      ends_, 2 * segmentCount_, produce, [](const EndPoint& e) { return Place{e.at.x, e.at.y}; },
       [](const EndPoint& a, const EndPoint& b) {
         if (a.at < b.at) return true;
         if (b.at < a.at) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <queue>
 #include <unordered_set>
 #include <vector>
@@ -20,17 +21,13 @@
 class PathBooleanEngine;
 
 // One edge of a contour chain during the sweep.
+// (Kept small: a large weld holds one for every edge of its input.)
 struct SweepSegment {
-  struct {
-    double x = 0, y = 0;
-  } start;  // the left end, then the last event the segment passed
   ClipVertex* left = nullptr;   // end with the smaller x (at equal x the smaller y)
   ClipVertex* right = nullptr;  // the other end
   // The places of the two ends, so that the status is walked without reading a vertex.
   Place leftPlace{}, rightPlace{};
-  // For SideOf: the extent from the left end to the right one, the square of the length
-  // and the largest magnitude of the four coordinates.
-  double dx = 0, dy = 0, length2 = 0;
+  // The largest magnitude of the four coordinates (the bound of SideOf).
   double endsMagnitude = 0;
   bool reversed = false;        // the chain runs from the right vertex to the left one
   int32_t sequence = 0;         // running number in the order of building; contours apart by 2
@@ -51,7 +48,7 @@ class SweepRun {
  public:
   using PairHandler = std::function<void(SweepSegment* s1, SweepSegment* s2)>;
 
-  explicit SweepRun(PathBooleanEngine& engine) : engine_(engine) {}
+  explicit SweepRun(PathBooleanEngine& engine);
 
   // Segments of the edges of path's contours whose boxes meet other's box grown by
   // `margin` (all of them when other is null), numbered from `sequence`; returns the
@@ -119,14 +116,14 @@ class SweepRun {
   const PairHandler* handler_ = nullptr;
   const PairHandler* nearHandler_ = nullptr;
   double nearDistance_ = 0;
-  std::vector<EndPoint> ends_;  // sorted by point when the run starts
+  std::pmr::vector<EndPoint> ends_;  // sorted by point when the run starts
   size_t nextEnd_ = 0;
   std::priority_queue<Crossing, std::vector<Crossing>, std::greater<Crossing>> crossings_;
   SweepEvent event_;                    // the event being processed
   std::vector<SweepSegment*> through_;  // scratch of Process
   std::vector<SweepSegment*> back_;
   std::vector<SweepSegment*> candidates_;
-  std::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
+  std::pmr::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
   size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
   // The segments' left ends by source, for the near-miss search.
   std::vector<std::pair<int32_t, BoxIndex>> starts_;
@@ -138,7 +135,7 @@ class SweepRun {
   bool sharedStarts_ = false;
   SweepStatus status_;
   // One block per building call, made to size, so that segments never move.
-  std::vector<std::vector<SweepSegment>> segmentBlocks_;
+  std::vector<std::pmr::vector<SweepSegment>> segmentBlocks_;
   size_t segmentCount_ = 0;
   std::unordered_set<uint64_t> swappedPairs_;
 };

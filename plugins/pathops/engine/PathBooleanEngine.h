@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PathEngineRecords.h"
+#include "ScratchMemory.h"
 #include "VertexPool.h"
 
 class BoxIndex;
@@ -30,6 +31,8 @@ class PathBooleanEngine {
   // First of the members, so that it goes last: every vertex the engine made, with the
   // ones an operation cut short by a limit error left behind.
   VertexPool vertexPool_;
+  // Second, for the same reason: the blocks of the operation's large work lists.
+  ScratchMemory scratch_;
 
  public:
   PathBooleanEngine();
@@ -49,6 +52,9 @@ class PathBooleanEngine {
                           double miterDistance, double joinThresholdFactor);
   bool HasOverlappingContours(const char* path);
   void MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY);
+
+  // Where the operation's large work lists take their memory.
+  std::pmr::memory_resource* Scratch() { return &scratch_; }
 
   // Empties the curve and contour tables and pushes the placeholder contour record, so
   // that contour numbers are table indices. Every entry starts with it.
@@ -211,7 +217,8 @@ class PathBooleanEngine {
   // of operands each turned so that it winds -1 inside and 0 outside), as new contours
   // without closing repeats, outer ones of direction 1 and holes of direction 2. The
   // chain gets vertices inserted where its contours meet (and, when snapping, where they
-  // pass each other closely); it stays the caller's.
+  // pass each other closely); it is released once the outline is found, before the
+  // result's vertices are made (which then reuse its memory).
   ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses);
   ClipVertex* ResolveSelfCrossings(ClipVertex* path);
   static bool LoopHasNoArea(const ClipVertex* first);

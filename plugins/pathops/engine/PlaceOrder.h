@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ExactPredicates.h"
@@ -45,45 +46,69 @@ void SortByPlace(std::vector<Item>& items, VertexOf&& vertexOf) {
 // Below this many items a plain sort costs no more than the buckets' set-up.
 inline constexpr size_t kFewestForBuckets = 512;
 
-// Sorts items by `before`, an order in which no two distinct items are equivalent and
-// whose first key is the x of each item's place: with the same result as std::sort, for
-// such an order has one sorted sequence only. The items are dealt into buckets by x (a
+// Lists the items `produce` hands out (to the sink it is given; every call hands out
+// the same `count` items in the same order) into `sorted`, in the order `before`: an
+// order in which no two distinct items are equivalent and whose first key is the x of
+// each item's place, so that the result is the one std::sort gives, for such an order
+// has one sorted sequence only. The items are dealt straight into their buckets by x (a
 // bucket's number never decreases as x grows), then each bucket is sorted by `before`.
 // The sweeps sort the ends of every edge of a large weld; there the comparisons (and
-// their mispredicted branches) of a plain sort cost several times the dealing. Places
-// that are not finite numbers have no bucket: then the plain sort decides as always.
-template <typename Item, typename PlaceOf, typename Before>
-void SortTotallyByX(std::vector<Item>& items, PlaceOf&& placeOf, Before&& before) {
-  const size_t n = items.size();
-  auto plainSort = [&]() { std::sort(items.begin(), items.end(), before); };
+// their mispredicted branches) of a plain sort cost several times the dealing, and an
+// unsorted copy of the list would cost its memory. Places that are not finite numbers
+// have no bucket: then the plain sort decides as always. (The bucket table comes from
+// where `sorted` takes its memory.)
+template <typename Item, typename Allocator, typename Produce, typename PlaceOf, typename Before>
+void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&& produce, PlaceOf&& placeOf,
+                    Before&& before) {
+  using Numbers = std::vector<uint32_t, typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>>;
+  const size_t n = count;
+  sorted.clear();
+  auto plainSort = [&]() {
+    sorted.reserve(n);
+    produce([&](const Item& item) { sorted.push_back(item); });
+    std::sort(sorted.begin(), sorted.end(), before);
+  };
   if (n < kFewestForBuckets || n >= UINT32_MAX) return plainSort();
-  double minX = placeOf(items[0]).x, maxX = minX;
-  for (const Item& item : items) {
+  bool finite = true;
+  double minX = HUGE_VAL, maxX = -HUGE_VAL;
+  produce([&](const Item& item) {
     const Place at = placeOf(item);
-    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return plainSort();
+    finite = finite && std::isfinite(at.x) && std::isfinite(at.y);
     minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
-  }
+  });
+  if (!finite) return plainSort();
   const double width = maxX - minX;
   const double scale = static_cast<double>(n) / width;
   if (!std::isfinite(width) || !std::isfinite(scale)) return plainSort();
   // (Subtraction and scaling never reverse two numbers' order, nor does the cut to an
   // integer: a smaller x never gets a larger bucket.)
-  std::vector<uint32_t> bucket(n);
-  std::vector<uint32_t> start(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) {
-    const double at = (placeOf(items[i]).x - minX) * scale;
-    bucket[i] = static_cast<uint32_t>(std::min(at, static_cast<double>(n - 1)));
-    ++start[bucket[i] + 1];
-  }
+  auto bucketOf = [&](const Item& item) {
+    const double at = (placeOf(item).x - minX) * scale;
+    return static_cast<uint32_t>(std::min(at, static_cast<double>(n - 1)));
+  };
+  // First the size of each bucket, then where it starts; dealing moves each start to
+  // its bucket's end, which is where the next bucket starts.
+  Numbers start(n + 1, 0, sorted.get_allocator());
+  produce([&](const Item& item) { ++start[bucketOf(item) + 1]; });
   for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
-  std::vector<Item> dealt(n);
-  {
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < n; ++i) dealt[next[bucket[i]]++] = std::move(items[i]);
-  }
+  sorted.resize(n);
+  produce([&](const Item& item) { sorted[start[bucketOf(item)]++] = item; });
   for (size_t b = 0; b < n; ++b) {
-    if (start[b + 1] - start[b] > 1)
-      std::sort(dealt.begin() + start[b], dealt.begin() + start[b + 1], before);
+    const uint32_t first = b == 0 ? 0 : start[b - 1];
+    if (start[b] - first > 1) std::sort(sorted.begin() + first, sorted.begin() + start[b], before);
   }
-  items.swap(dealt);
+}
+
+// Sorts items by `before`, an order of the kind DealTotallyByX asks for, with its result.
+template <typename Item, typename Allocator, typename PlaceOf, typename Before>
+void SortTotallyByX(std::vector<Item, Allocator>& items, PlaceOf&& placeOf, Before&& before) {
+  if (items.size() < kFewestForBuckets) return std::sort(items.begin(), items.end(), before);
+  std::vector<Item, Allocator> sorted(items.get_allocator());
+  DealTotallyByX(
+      sorted, items.size(),
+      [&](auto&& sink) {
+        for (const Item& item : items) sink(item);
+      },
+      placeOf, before);
+  items.swap(sorted);
 }

@@ -152,7 +152,7 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
                                                           const BoxIndex* within) {
   // Where the contours meet themselves and each other: every pair of edges that touch
   // anywhere but at the vertex they share as neighbours.
-  std::vector<Contact> contacts;
+  std::pmr::vector<Contact> contacts(Scratch());
   // The boxes of the edges bent to snapped vertices, grown by the snapping distance: the
   // bent edges stay inside them, so only edges meeting them can meet the bent ones anew.
   std::vector<BoxIndex::Box> bent;

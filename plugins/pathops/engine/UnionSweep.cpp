@@ -14,6 +14,7 @@
 // right like any piece from its lower to its upper end.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -41,29 +42,42 @@ struct Piece {
   PieceOrder::Node* node;
 };
 
+// An end of an outline piece: what joining the pieces and making the result's vertices
+// read of the input's vertex, which is given back before the result's vertices are
+// made (they then take its place in memory instead of fresh pages).
+struct OutlineEnd {
+  Place at;
+  double curveT;
+  int32_t curveIndex;
+  uintptr_t vertex;  // which vertex it was: compared, never read
+
+  static OutlineEnd Of(const ClipVertex& v) { return {Place::Of(v), v.curveT, v.curveIndex, reinterpret_cast<uintptr_t>(&v)}; }
+};
+
 // A piece of the outline, directed with the union on its left.
 struct OutlineEdge {
-  ClipVertex* from;
-  ClipVertex* to;
+  OutlineEnd from;
+  OutlineEnd to;
   bool used = false;
 };
 
 // Counter-clockwise order of directions from a common point, from the positive x axis.
-bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b) {
-  auto upper = [&](const ClipVertex& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
+bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
+  auto upper = [&](const Place& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
   const bool ua = upper(a), ub = upper(b);
   if (ua != ub) return ua;
   return Orient2D(origin, a, b) > 0;
 }
 
 // Items in a total order whose first key is x, when `ordered` mostly comes in that order
-// already (it is checked) and `rest` does not: the two lists sorted apart and merged.
+// already (it is checked) and `rest` does not: the two lists sorted apart and merged
+// (and given back).
 template <typename Item, typename PlaceOf, typename Before>
-std::vector<Item> SortedTogether(std::vector<Item>& ordered, std::vector<Item>& rest, PlaceOf&& placeOf,
-                                 Before&& before) {
+std::pmr::vector<Item> SortedTogether(std::pmr::vector<Item> ordered, std::pmr::vector<Item> rest, PlaceOf&& placeOf,
+                                      Before&& before) {
   if (!std::is_sorted(ordered.begin(), ordered.end(), before)) SortTotallyByX(ordered, placeOf, before);
   SortTotallyByX(rest, placeOf, before);
-  std::vector<Item> all(ordered.size() + rest.size());
+  std::pmr::vector<Item> all(ordered.size() + rest.size(), ordered.get_allocator());
   std::merge(ordered.begin(), ordered.end(), rest.begin(), rest.end(), all.begin(), before);
   return all;
 }
@@ -72,143 +86,151 @@ std::vector<Item> SortedTogether(std::vector<Item>& ordered, std::vector<Item>& 
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
   if (path == nullptr) return nullptr;
+  // The contact sweep's lists and the union's take turns in the same blocks.
+  const ScratchMemory::Stage stage(scratch_);
   InsertContacts(path, nullptr, snapNearMisses);
 
-  // The pieces, merged where two contours run along each other (same two ends).
-  std::vector<Piece> pieces;
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
-      ClipVertex* w = v->next;
-      // (A piece without a defined place, which no sound input gives, is left out
-      // rather than let it break the orders below.)
-      if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
-      ChargeWork(1);
-      const bool reversed = Before(*w, *v);
-      ClipVertex* const left = reversed ? w : v;
-      ClipVertex* const right = reversed ? v : w;
-      pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
+  // The outline, from a sweep over the pieces; the sweep's lists are given back before
+  // the outline is joined, which then works in their memory.
+  std::pmr::vector<OutlineEdge> outline(Scratch());
+  {
+    // The pieces, merged where two contours run along each other (same two ends).
+    std::pmr::vector<Piece> pieces(Scratch());
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+        ClipVertex* w = v->next;
+        // (A piece without a defined place, which no sound input gives, is left out
+        // rather than let it break the orders below.)
+        if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
+        ChargeWork(1);
+        const bool reversed = Before(*w, *v);
+        ClipVertex* const left = reversed ? w : v;
+        ClipVertex* const right = reversed ? v : w;
+        pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
+      }
     }
-  }
-  auto endsBefore = [](const Piece& a, const Piece& b) {
-    if (!(a.leftPlace == b.leftPlace)) return a.leftPlace < b.leftPlace;
-    return a.rightPlace < b.rightPlace;
-  };
-  std::sort(pieces.begin(), pieces.end(), endsBefore);
-  size_t kept = 0;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
-        pieces[kept - 1].rightPlace == pieces[i].rightPlace) {
-      pieces[kept - 1].winding += pieces[i].winding;
-    } else {
-      pieces[kept++] = pieces[i];
+    auto endsBefore = [](const Piece& a, const Piece& b) {
+      if (!(a.leftPlace == b.leftPlace)) return a.leftPlace < b.leftPlace;
+      return a.rightPlace < b.rightPlace;
+    };
+    std::sort(pieces.begin(), pieces.end(), endsBefore);
+    size_t kept = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
+          pieces[kept - 1].rightPlace == pieces[i].rightPlace) {
+        pieces[kept - 1].winding += pieces[i].winding;
+      } else {
+        pieces[kept++] = pieces[i];
+      }
     }
-  }
-  pieces.resize(kept);
+    pieces.resize(kept);
 
-  // Events in (x, y) order: pieces end before pieces start at one place.
-  struct Event {
-    Place place;
-    int64_t piece;  // piece (starting) or ~piece (ending)
-  };
-  auto eventBefore = [](const Event& a, const Event& b) {
-    if (a.place < b.place) return true;
-    if (b.place < a.place) return false;
-    return a.piece < b.piece;  // endings (negative) first
-  };
-  // The pieces are in the order of their left ends already.
-  std::vector<Event> starts, endings;
-  starts.reserve(pieces.size());
-  endings.reserve(pieces.size());
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
-    endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
-  }
-  const std::vector<Event> events = SortedTogether(
-      starts, endings, [](const Event& e) { return e.place; }, eventBefore);
+    // Events in (x, y) order: pieces end before pieces start at one place.
+    struct Event {
+      Place place;
+      int64_t piece;  // piece (starting) or ~piece (ending)
+    };
+    auto eventBefore = [](const Event& a, const Event& b) {
+      if (a.place < b.place) return true;
+      if (b.place < a.place) return false;
+      return a.piece < b.piece;  // endings (negative) first
+    };
+    // The pieces are in the order of their left ends already.
+    std::pmr::vector<Event> starts(Scratch()), endings(Scratch());
+    starts.reserve(pieces.size());
+    endings.reserve(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
+      endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+    }
+    const std::pmr::vector<Event> events = SortedTogether(
+        std::move(starts), std::move(endings), [](const Event& e) { return e.place; }, eventBefore);
 
-  PieceOrder status;
-  std::vector<OutlineEdge> outline;
-  std::vector<size_t> starting;
-  for (size_t e = 0; e < events.size();) {
-    const Place p = events[e].place;
-    starting.clear();
-    // (The first event of a place is always taken: no place is passed over.)
-    for (const size_t first = e; e < events.size() && (e == first || events[e].place == p); ++e) {
-      ChargeWork(1);
-      if (events[e].piece < 0) {
-        Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
-        if (ending.node != nullptr) status.Erase(ending.node);
-        ending.node = nullptr;
-      } else {
-        starting.push_back(static_cast<size_t>(events[e].piece));
+    PieceOrder status;
+    std::vector<size_t> starting;
+    for (size_t e = 0; e < events.size();) {
+      const Place p = events[e].place;
+      starting.clear();
+      // (The first event of a place is always taken: no place is passed over.)
+      for (const size_t first = e; e < events.size() && (e == first || events[e].place == p); ++e) {
+        ChargeWork(1);
+        if (events[e].piece < 0) {
+          Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
+          if (ending.node != nullptr) status.Erase(ending.node);
+          ending.node = nullptr;
+        } else {
+          starting.push_back(static_cast<size_t>(events[e].piece));
+        }
       }
-    }
-    // New pieces from p, lowest direction first. (Orientations are asked of the places
-    // the pieces carry: the status is walked without reading a vertex.)
-    std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
-      const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
-      return o != 0 ? o > 0 : a < b;
-    });
-    // The place of p along the sweep line: after every piece p lies above.
-    PieceOrder::Node* below = nullptr;
-    for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
-      ChargeWork(1);
-      const Piece& s = *n->segment;
-      int side = Orient2D(s.leftPlace, s.rightPlace, p);
-      // A piece through p (rounding left it uncut) is below p when it rises less steeply
-      // than the lowest new piece.
-      if (side == 0 && !starting.empty())
-        side = Orient2D(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
-      if (side > 0) {
-        below = n;
-        n = n->right;
-      } else {
-        n = n->left;
+      // New pieces from p, lowest direction first. (Orientations are asked of the places
+      // the pieces carry: the status is walked without reading a vertex.)
+      std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
+        const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
+        return o != 0 ? o > 0 : a < b;
+      });
+      // The place of p along the sweep line: after every piece p lies above.
+      PieceOrder::Node* below = nullptr;
+      for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
+        ChargeWork(1);
+        const Piece& s = *n->segment;
+        int side = Orient2D(s.leftPlace, s.rightPlace, p);
+        // A piece through p (rounding left it uncut) is below p when it rises less steeply
+        // than the lowest new piece.
+        if (side == 0 && !starting.empty())
+          side = Orient2D(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
+        if (side > 0) {
+          below = n;
+          n = n->right;
+        } else {
+          n = n->left;
+        }
       }
-    }
-    PieceOrder::Node* after = below;
-    for (size_t i : starting) {
-      Piece& piece = pieces[i];
-      int64_t under = 0;
-      after = piece.node = status.InsertAfter(after, &piece, piece.winding, &under);
-      const int64_t over = under + piece.winding;
-      if ((under != 0) == (over != 0)) continue;
-      if (over != 0) {
-        outline.push_back({piece.left, piece.right});
-      } else {
-        outline.push_back({piece.right, piece.left});
+      PieceOrder::Node* after = below;
+      for (size_t i : starting) {
+        Piece& piece = pieces[i];
+        int64_t under = 0;
+        after = piece.node = status.InsertAfter(after, &piece, piece.winding, &under);
+        const int64_t over = under + piece.winding;
+        if ((under != 0) == (over != 0)) continue;
+        if (over != 0) {
+          outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
+        } else {
+          outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+        }
       }
     }
   }
+
+  FreePath(path);
 
   // The outline pieces joined into contours. Where several meet at one place, arriving
   // and leaving pieces are matched like brackets in their order around the place, so
   // that no two joined pairs cross.
   struct End {
     Place at;
-    const ClipVertex* place;
-    const ClipVertex* towards;
+    uint32_t edge;
     bool leaving;
-    size_t edge;
   };
+  // The other end of an end's piece.
+  auto towards = [&](const End& end) { return end.leaving ? outline[end.edge].to.at : outline[end.edge].from.at; };
   // The outline pieces were found in the order of their left ends.
-  std::vector<End> leftEnds, rightEnds;
+  std::pmr::vector<End> leftEnds(Scratch()), rightEnds(Scratch());
   leftEnds.reserve(outline.size());
   rightEnds.reserve(outline.size());
   for (size_t i = 0; i < outline.size(); ++i) {
-    const End from{Place::Of(*outline[i].from), outline[i].from, outline[i].to, true, i};
-    const End to{Place::Of(*outline[i].to), outline[i].to, outline[i].from, false, i};
+    const End from{outline[i].from.at, static_cast<uint32_t>(i), true};
+    const End to{outline[i].to.at, static_cast<uint32_t>(i), false};
     const bool fromIsLeft = from.at < to.at;
     leftEnds.push_back(fromIsLeft ? from : to);
     rightEnds.push_back(fromIsLeft ? to : from);
   }
-  std::vector<End> ends = SortedTogether(
-      leftEnds, rightEnds, [](const End& e) { return e.at; },
+  std::pmr::vector<End> ends = SortedTogether(
+      std::move(leftEnds), std::move(rightEnds), [](const End& e) { return e.at; },
       [](const End& a, const End& b) {
         if (!(a.at == b.at)) return a.at < b.at;
         return a.edge < b.edge;
       });
-  std::vector<size_t> following(outline.size(), SIZE_MAX);
+  std::pmr::vector<size_t> following(outline.size(), SIZE_MAX, Scratch());
   std::vector<size_t> open;
   for (size_t first = 0; first < ends.size();) {
     size_t last = first + 1;
@@ -219,9 +241,9 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       const End& out = ends[first].leaving ? ends[first] : ends[first + 1];
       following[in.edge] = out.edge;
     } else {
-      const ClipVertex& origin = *ends[first].place;
+      const Place origin = ends[first].at;
       std::stable_sort(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.begin() + static_cast<std::ptrdiff_t>(last),
-                       [&](const End& a, const End& b) { return AngleBefore(origin, *a.towards, *b.towards); });
+                       [&](const End& a, const End& b) { return AngleBefore(origin, towards(a), towards(b)); });
       int balance = 0, lowest = 0;
       size_t start = first;
       for (size_t k = first; k < last; ++k) {
@@ -249,31 +271,31 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     if (outline[s].used) continue;
     ClipVertex* first = nullptr;
     ClipVertex* last = nullptr;
-    auto emit = [&](const ClipVertex& v, bool ending) {
+    auto emit = [&](const OutlineEnd& v, bool ending) {
       // A piece's end emitted beside the next piece's start (same place, another curve)
       // is marked as inserted so that the two are not taken for a duplicate.
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v.x, v.y, 0, v.curveT, 1, 0, v.curveIndex,
+      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v.at.x, v.at.y, 0, v.curveT, 1, 0, v.curveIndex,
                        ending && number != 0 ? -number : number);
       if (first == nullptr) first = last;
     };
     // Where a piece gives way to a piece of another curve (or a straight piece to a
     // curve), both ends are kept, so that the text shows each curve from its first point.
-    auto onAnotherCurve = [](const ClipVertex& end, const ClipVertex& start) {
-      return &end != &start && end.curveIndex != start.curveIndex;
+    auto onAnotherCurve = [](const OutlineEnd& end, const OutlineEnd& start) {
+      return end.vertex != start.vertex && end.curveIndex != start.curveIndex;
     };
     size_t i = s, lastEdge = s;
     for (; i != SIZE_MAX && !outline[i].used; i = following[i]) {
       outline[i].used = true;
       lastEdge = i;
-      emit(*outline[i].from, false);
+      emit(outline[i].from, false);
       const size_t n = following[i];
-      if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(*outline[i].to, *outline[n].from))
-        emit(*outline[i].to, true);
+      if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(outline[i].to, outline[n].from))
+        emit(outline[i].to, true);
     }
     if (first != nullptr && i == s) {
       // Back at the start: the last piece's end beside the first piece's start.
-      if (onAnotherCurve(*outline[lastEdge].to, *outline[s].from)) emit(*outline[lastEdge].to, true);
+      if (onAnotherCurve(outline[lastEdge].to, outline[s].from)) emit(outline[lastEdge].to, true);
     }
     ClipVertex* contour = CleanContour(RemoveContourDuplicates(first, true));
     if (contour == nullptr) continue;

@@ -1,0 +1,95 @@
+#include "ScratchMemory.h"
+
+#include <cstdint>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCRATCH_MEMORY_POISONED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SCRATCH_MEMORY_POISONED)
+#include <sanitizer/asan_interface.h>
+#define SCRATCH_POISON(block) ASAN_POISON_MEMORY_REGION((block).at, (block).size)
+#define SCRATCH_UNPOISON(block) ASAN_UNPOISON_MEMORY_REGION((block).at, (block).size)
+#else
+#define SCRATCH_POISON(block) ((void)0)
+#define SCRATCH_UNPOISON(block) ((void)0)
+#endif
+
+namespace {
+// From this size on blocks are made in powers of two, so that a block given back fits
+// the next list of about its size; the room a list never reaches is never touched, and
+// costs no page. Below it a block is made to the list's size in whole pages: rounded up
+// to a power of two, a medium list would be taken for a large one by the general
+// allocator, which then maps it apart and hands it back to the system when freed.
+constexpr std::size_t kSmallestDoubledBlock = 256 * 1024;
+constexpr std::size_t kPage = 4096;
+
+std::size_t BlockSize(std::size_t bytes) {
+  if (bytes < kSmallestDoubledBlock) return (bytes + kPage - 1) / kPage * kPage;
+  // (Beyond half the address space no power of two is left: the request stands as it
+  // is, for the allocator to refuse.)
+  if (bytes > SIZE_MAX / 2) return bytes;
+  std::size_t size = kSmallestDoubledBlock;
+  while (size < bytes) size *= 2;
+  return size;
+}
+
+bool Small(std::size_t bytes, std::size_t alignment) {
+  return bytes < ScratchMemory::kSmallestBlock || alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+}
+}  // namespace
+
+ScratchMemory::~ScratchMemory() {
+  for (const Block& block : lent_) ::operator delete(block.at);
+  stages_ = 0;
+  lent_.clear();
+  ReleaseSpares();
+}
+
+void ScratchMemory::ReleaseSpares() noexcept {
+  if (stages_ > 0 || !lent_.empty()) return;
+  for (const Block& block : spare_) {
+    SCRATCH_UNPOISON(block);
+    ::operator delete(block.at);
+  }
+  spare_.clear();
+}
+
+void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
+  if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+  // Room for the block in both lists first, so that giving it back never allocates.
+  lent_.reserve(lent_.size() + 1);
+  spare_.reserve(lent_.size() + spare_.size() + 1);
+  // The smallest spare block that fits: its pages were touched already.
+  std::size_t best = spare_.size();
+  for (std::size_t i = 0; i < spare_.size(); ++i) {
+    if (spare_[i].size >= bytes && (best == spare_.size() || spare_[i].size < spare_[best].size)) best = i;
+  }
+  Block block;
+  if (best < spare_.size()) {
+    block = spare_[best];
+    spare_[best] = spare_.back();
+    spare_.pop_back();
+    SCRATCH_UNPOISON(block);
+  } else {
+    const std::size_t size = BlockSize(bytes);
+    block = {::operator new(size), size};
+  }
+  lent_.push_back(block);
+  return block.at;
+}
+
+void ScratchMemory::do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) {
+  if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->deallocate(pointer, bytes, alignment);
+  for (std::size_t i = 0; i < lent_.size(); ++i) {
+    if (lent_[i].at != pointer) continue;
+    SCRATCH_POISON(lent_[i]);
+    spare_.push_back(lent_[i]);
+    lent_[i] = lent_.back();
+    lent_.pop_back();
+    ReleaseSpares();
+    return;
+  }
+}
