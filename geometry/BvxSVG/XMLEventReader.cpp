@@ -50,6 +50,26 @@ std::string_view view(const xmlChar* text) {
   return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
+// Not told to replace entities, libxml2 hands every ampersand of an attribute value over as
+// the reference "&#38;" (whether the document wrote "&amp;" or "&#38;"), so that a tree
+// builder could tell it from an entity reference left in place. A value read that way and
+// written back would gain one more "&#38;" at every round.
+constexpr std::string_view ampersandReference = "&#38;";
+
+std::string withAmpersands(std::string_view value) {
+  std::string text;
+  text.reserve(value.size());
+  for (std::size_t at = 0; at < value.size();) {
+    if (value.substr(at).starts_with(ampersandReference)) {
+      text += '&';
+      at += ampersandReference.size();
+    } else {
+      text += value[at++];
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 // The libxml2 callbacks; each finds its reader through the parser's user data.
@@ -84,8 +104,13 @@ struct XMLEventReaderCallbacks {
     XMLEventReader& self = reader(userData);
     guarded(userData, [&](XMLEventHandler& handler) {
       self.attributes_.clear();
+      self.rewrittenValues_.clear();
       for (const xmlChar** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
-        self.attributes_.push_back({view(pair[0]), view(pair[1])});
+        std::string_view value = view(pair[1]);
+        if (value.find(ampersandReference) != std::string_view::npos) {
+          value = self.rewrittenValues_.emplace_back(withAmpersands(value));
+        }
+        self.attributes_.push_back({view(pair[0]), value});
       }
       handler.startElement(view(name), self.attributes_);
     });

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ class XMLEventReader {
   void* context_ = nullptr;  // the libxml2 parser context while reading
   Outcome outcome_;
   std::vector<XMLAttribute> attributes_;
+  // Attribute values that had to be rewritten, owned while their element's event runs; a
+  // deque, so that the views of earlier values stay put as later ones are added.
+  std::deque<std::string> rewrittenValues_;
 
   friend struct XMLEventReaderCallbacks;
 };

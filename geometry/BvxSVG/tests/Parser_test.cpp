@@ -54,6 +54,10 @@ TEST(ParserTest, DocumentsAndTheTreesTheyGive) {
       {"<svg><text> \n\t\r\n </text></svg>", "<svg>\n    <text>\n        \n    </text>\n</svg>"},
       {"<svg><text>a&amp;b&#65;&lt;c</text></svg>",
        "<svg>\n    <text>\n        a&amp;bA&lt;c\n    </text>\n</svg>"},
+      // An ampersand in an attribute, written as "&amp;" or "&#38;", reads as itself, so
+      // that the written tree reads back the same.
+      {"<svg><image href=\"data:text/plain;name=a&amp;b,x&#38;y&#38;#38;\"/></svg>",
+       "<svg>\n    <image href=\"data:text/plain;name=a&amp;b,x&amp;y&amp;#38;\" />\n</svg>"},
       {"<svg><text>x\u00a0\u2003y\u2028z</text></svg>",
        "<svg>\n    <text>\n        x y z\n    </text>\n</svg>"},
       {"<svg><text><![CDATA[dropped]]>kept</text></svg>",
