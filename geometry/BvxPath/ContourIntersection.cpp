@@ -4,6 +4,7 @@
 // drops the shared vertices of neighbouring curves, and reports each meeting once.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -145,6 +146,62 @@ class CandidateCurves {
   std::size_t count_ = 0;
 };
 
+// Whether a curve is plainly no cubic with a loop, as canonicalType would tell, decided
+// without canonicalType's turn of the curve onto the x axis (an arc tangent, a sine and a
+// cosine), which most curves of a contour need not pay for. The coefficients X, Y and Z of
+// the inflection polynomial of the turned curve are cross products of the control vectors,
+// which a turn keeps. A loop needs Y^2 - 4XZ below zero, and the parameters of its double
+// point, worked out from Y/X and Z/X, inside the curve or near it. The bounds on how far
+// the numbers canonicalType works out, from the turned coordinates, can lie from these
+// are generous against the rounding of either; a curve near a boundary, or one whose
+// numbers the bounds cannot hold, is left to canonicalType.
+bool plainlyWithoutLoop(const Curve& curve, double tolerance) {
+  if (curve.kind() != Curve::Kind::cubic || std::isnan(tolerance)) return false;
+  const double v1x = curve.c0->x - curve.p0.x;
+  const double v1y = curve.c0->y - curve.p0.y;
+  const double v2x = curve.c1->x - curve.p0.x;
+  const double v2y = curve.c1->y - curve.p0.y;
+  const double v3x = curve.p1.x - curve.p0.x;
+  const double v3y = curve.p1.y - curve.p0.y;
+  const double z = v1x * v2y - v1y * v2x;
+  const double b = v3x * v1y - v3y * v1x;
+  const double d = v3x * v2y - v3y * v2x;
+  const double x = 3 * z + 2 * b - d;
+  const double y = -3 * z - b;
+  const double size = std::max({std::fabs(v1x) + std::fabs(v1y), std::fabs(v2x) + std::fabs(v2y),
+                                std::fabs(v3x) + std::fabs(v3y)});
+  constexpr double epsilon = std::numeric_limits<double>::epsilon();
+  // Each coefficient, worked out either way, lies within this of the exact one.
+  const double coefficientError = 4096 * epsilon * size * size;
+  if (!std::isfinite(coefficientError)) return false;
+  const double spread = std::fabs(x) + std::fabs(y) + std::fabs(z) + coefficientError;
+  const double magnitude = y * y + 4 * std::fabs(x * z);
+  const double margin = 8 * coefficientError * spread + 16 * epsilon * magnitude;
+  // NaN anywhere leaves the comparisons false.
+  if (y * y - 4 * x * z > margin) return true;
+
+  // A double point, if any, at (-p -+ sqrt(-3 (p^2 - 4q))) / 2. canonicalType takes it
+  // for a loop only inside the curve, widened by at most half a parameter; these
+  // parameters are known to a twentieth, so one a quarter further out is plainly outside.
+  const double xLow = std::fabs(x) - coefficientError;
+  if (!(xLow > 64 * coefficientError)) return false;
+  const double p = y / x;
+  const double q = z / x;
+  const double pError = 2 * coefficientError * (1 + std::fabs(p)) / xLow;
+  const double qError = 2 * coefficientError * (1 + std::fabs(q)) / xLow;
+  const double discriminant = p * p - 4 * q;
+  const double discriminantError = 2 * std::fabs(p) * pError + pError * pError + 4 * qError +
+                                   16 * epsilon * (p * p + 4 * std::fabs(q));
+  if (!(pError < 0.05 && discriminantError < 1e-3 && std::fabs(p) + std::fabs(q) < 1e6)) {
+    return false;
+  }
+  const double root = std::sqrt(std::max(0.0, -3 * discriminant));
+  const double first = (-p - root) / 2;
+  const double second = (root - p) / 2;
+  const double window = std::fabs(std::fmin(tolerance, 0.5));
+  return first < -window - 0.25 || second > 1 + window + 0.25;
+}
+
 }  // namespace
 
 std::vector<Intersection> Contour::intersections(const Contour& other,
@@ -197,6 +254,7 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
     const Curve& curveI = all[static_cast<std::size_t>(i)];
     candidates.forEach(curveI.bounds(), tolerance, static_cast<std::size_t>(i), [&](int j) {
       if (j == i) {
+        if (plainlyWithoutLoop(curveI, tolerance)) return;
         const Curve::CanonicalType type = curveI.canonicalType(tolerance);
         if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {
           raw.push_back(ordered((type.t() + i) / n, (type.u() + i) / n));
