@@ -221,10 +221,9 @@ struct SplitEntry {
 // order. Reports whose two points disagree are no crossings and are skipped.
 std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& path,
                                                       MeetingFreeContours* known) {
-  const Path::Hierarchy hierarchy = path.boundingHierarchy();
   std::vector<std::vector<SplitEntry>> splits(path.contours().size());
   const std::vector<Path::SelfIntersection> crossings =
-      selfIntersectionsOf(path, hierarchy, graph.tolerance, known);
+      selfIntersectionsOf(path, graph.tolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
   graph.nodes.reserve(crossings.size() + 2 * splits.size());
   graph.nodeGrid.reserve(crossings.size() + 2 * splits.size());

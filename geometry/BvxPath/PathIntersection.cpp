@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "BvxPath/BoundingHierarchyBuild.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Error.h"
@@ -86,10 +87,32 @@ std::vector<Path::SelfIntersection> Path::selfIntersections(
   return result;
 }
 
-std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
-                                                        const Path::Hierarchy& hierarchy,
-                                                        std::optional<double> absoluteTolerance,
-                                                        MeetingFreeContours* known) {
+namespace {
+
+// Each contour's key in `known`, made when first asked for: a contour takes part in
+// several questions.
+class ContourKeys {
+ public:
+  ContourKeys(const std::vector<Contour>& contours, bool wanted)
+      : contours_(contours), keys_(wanted ? contours.size() : 0) {}
+
+  const MeetingFreeContours::Key& operator[](int j) {
+    std::optional<MeetingFreeContours::Key>& key = keys_[static_cast<std::size_t>(j)];
+    if (!key) key.emplace(contourAt(contours_, j));
+    return *key;
+  }
+
+ private:
+  const std::vector<Contour>& contours_;
+  std::vector<std::optional<MeetingFreeContours::Key>> keys_;
+};
+
+// The search of selfIntersectionsOf over the path's hierarchy, which chooses the pairs;
+// treeOf(j, leafTree) gives the curve hierarchy to search contour j with.
+template <class TreeOf>
+std::vector<Path::SelfIntersection> searchedSelfIntersections(
+    const Path& path, const Path::Hierarchy& hierarchy, std::optional<double> absoluteTolerance,
+    MeetingFreeContours* known, ContourKeys& keyOf, const TreeOf& treeOf) {
   const std::vector<Contour>& contours = path.contours();
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
@@ -101,29 +124,21 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
       leafBounds[static_cast<std::size_t>(j)] = leaf.bounds;
     }
   });
-  // Each contour's key in `known`, made when first asked for: a contour takes part in
-  // several questions.
-  std::vector<std::optional<MeetingFreeContours::Key>> keys(known != nullptr ? contours.size() : 0);
-  const auto keyOf = [&keys, &contours](int j) -> const MeetingFreeContours::Key& {
-    std::optional<MeetingFreeContours::Key>& key = keys[static_cast<std::size_t>(j)];
-    if (!key) key.emplace(contourAt(contours, j));
-    return *key;
-  };
   std::vector<Path::SelfIntersection> result;
   for (std::size_t i = 0; i < contours.size(); ++i) {
     const Contour& contour = contours[i];
     const int ci = static_cast<int>(i);
     const auto compare = [&](int j, const Contour::Hierarchy& contourHierarchy) {
       if (j == ci) {
-        if (known != nullptr && known->meetsNothingOfItself(keyOf(ci))) return;
+        if (known != nullptr && known->meetsNothingOfItself(keyOf[ci])) return;
         const std::vector<Intersection> hits =
             contour.selfIntersections(&contourHierarchy, tolerance);
         for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
-        if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(keyOf(ci));
+        if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(keyOf[ci]);
         return;
       }
       const Contour& otherContour = contourAt(contours, j);
-      if (known != nullptr && known->meetNothingOfEachOther(keyOf(ci), keyOf(j))) return;
+      if (known != nullptr && known->meetNothingOfEachOther(keyOf[ci], keyOf[j])) return;
       const std::vector<Intersection> hits =
           contour.intersections(otherContour, &contourHierarchy, absoluteTolerance);
       for (const Intersection& hit : hits) {
@@ -134,15 +149,79 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
         }
       }
       if (known != nullptr && hits.empty()) {
-        known->rememberMeetNothingOfEachOther(keyOf(ci), keyOf(j));
+        known->rememberMeetNothingOfEachOther(keyOf[ci], keyOf[j]);
       }
     };
     // The hierarchy reaches every overlapping leaf; those above i are handled when their
     // own turn comes, so each unordered pair is compared once.
     hierarchy.visitContours(widened(leafBounds[i] ? *leafBounds[i] : contour.bounds(), tolerance),
-                            [&](int j, const Contour::Hierarchy& contourHierarchy) {
-                              if (j <= ci) compare(j, contourHierarchy);
+                            [&](int j, const Contour::Hierarchy& leafTree) {
+                              if (j <= ci) compare(j, treeOf(j, leafTree));
                             });
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
+                                                        const Path::Hierarchy& hierarchy,
+                                                        std::optional<double> absoluteTolerance,
+                                                        MeetingFreeContours* known) {
+  ContourKeys keys(path.contours(), known != nullptr);
+  return searchedSelfIntersections(
+      path, hierarchy, absoluteTolerance, known, keys,
+      [](int, const Contour::Hierarchy& leafTree) -> const Contour::Hierarchy& { return leafTree; });
+}
+
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
+                                                        MeetingFreeContours* known) {
+  if (known == nullptr) return selfIntersectionsOf(path, path.boundingHierarchy(), tolerance, nullptr);
+  const std::vector<Contour>& contours = path.contours();
+  if (contours.empty()) return {};
+  const std::size_t count = contours.size();
+  ContourKeys keys(contours, true);
+  // Each contour's curve hierarchy: the one `known` keeps, or one built here. The path's
+  // tree over the contours needs only their boxes, so its leaves hold the boxes alone and
+  // the search is handed the curve hierarchies from here. The last contour's serves only to
+  // search it against itself: when that is known to meet nothing, its box is enough.
+  struct CurveTree {
+    const Contour::Hierarchy* tree = nullptr;
+    std::optional<Contour::Hierarchy> built;
+  };
+  std::vector<CurveTree> trees(count);
+  std::vector<Path::Hierarchy> leaves;
+  leaves.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int ci = static_cast<int>(i);
+    CurveTree& slot = trees[i];
+    slot.tree = known->treeOf(keys[ci]);
+    Rectangle bounds;
+    if (slot.tree != nullptr) {
+      bounds = slot.tree->bounds;
+    } else if (i + 1 == count && known->meetsNothingOfItself(keys[ci])) {
+      bounds = boundingHierarchyBounds(contours[i]);
+    } else {
+      slot.tree = &slot.built.emplace(contours[i].boundingHierarchy());
+      bounds = slot.tree->bounds;
+    }
+    leaves.push_back(
+        {Path::Hierarchy::Content::contour(
+             ci, Contour::Hierarchy{Contour::Hierarchy::Content::group({}), bounds}),
+         bounds});
+  }
+  const Path::Hierarchy hierarchy = detail::hierarchyOver(std::move(leaves));
+  // A contour without a tree of its own is only ever asked about itself, which `known`
+  // answers before the tree is read.
+  std::vector<Path::SelfIntersection> result = searchedSelfIntersections(
+      path, hierarchy, tolerance, known, keys,
+      [&trees](int j, const Contour::Hierarchy& leafTree) -> const Contour::Hierarchy& {
+        const Contour::Hierarchy* tree = trees[static_cast<std::size_t>(j)].tree;
+        return tree != nullptr ? *tree : leafTree;
+      });
+  // The contours found free of meetings come back in the operation's next search.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (trees[i].built) known->keepTree(keys[static_cast<int>(i)], std::move(*trees[i].built));
   }
   return result;
 }

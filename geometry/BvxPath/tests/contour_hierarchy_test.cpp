@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -158,6 +162,41 @@ TEST(ContourHierarchyTest, CopiesAndMovesOutliveTheTreeTheyCameFrom) {
   assigned = std::move(moved);
   EXPECT_EQ(assigned, copy);
   EXPECT_EQ(visited(assigned, query), walk);
+}
+
+
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The box a search takes for a contour's tree without building it is the tree's own, bit
+// for bit: the path's tree over contours is shaped by these boxes. Contours far from the
+// origin with small and large curves mixed make the order of folding show in the last bits,
+// and non-finite points take the folds' other path.
+TEST(ContourHierarchyTest, BoundsWithoutTheTreeAreTheTreesBitForBit) {
+  std::mt19937_64 random(0xb0b5);
+  std::vector<Contour> contours = {Contour(Point(3, 4), {}), lines({{0, 0}, {1, 2}})};
+  for (const int curves : {2, 3, 8, 31, 32, 33, 70}) {
+    for (const double scale : {1.0, 1e-7, 1e9}) {
+      Contour contour = contour_test::randomContour(random, curves, scale);
+      contours.push_back(contour);
+      contours.push_back(contour.transformed(Transform::translation(3e15 + 0.1, -7e14)));
+      contour.components[static_cast<std::size_t>(curves) / 2].p = Point(-0.0, 1e300);
+      contours.push_back(contour);
+      contour.components.back().p.x = std::numeric_limits<double>::infinity();
+      contours.push_back(contour);
+      contour.components.front().p.y = std::nan("");
+      contours.push_back(contour);
+    }
+  }
+  for (std::size_t k = 0; k < contours.size(); ++k) {
+    const Rectangle tree = contours[k].boundingHierarchy().bounds;
+    const Rectangle alone = boundingHierarchyBounds(contours[k]);
+    EXPECT_TRUE(sameBits(tree.origin.x, alone.origin.x) && sameBits(tree.origin.y, alone.origin.y) &&
+                sameBits(tree.size.width, alone.size.width) &&
+                sameBits(tree.size.height, alone.size.height))
+        << k;
+  }
 }
 
 }  // namespace
