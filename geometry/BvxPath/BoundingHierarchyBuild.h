@@ -181,62 +181,63 @@ bool prepareKeys(const Layout& layout, std::size_t count, std::span<LeafEdges> e
   return allFinite;
 }
 
-// The tree over the leaves, with the edges and the order at hand, one entry per leaf.
-template <class Hierarchy>
-Hierarchy hierarchyOverUsing(std::vector<Hierarchy>& leaves, std::span<LeafEdges> edges,
-                             std::span<std::size_t> order) {
-  std::vector<Hierarchy> block;
-  TreeLayout<Hierarchy> layout{leaves, block};
-  const bool allFinite = prepareKeys(layout, leaves.size(), edges, order);
-  if (leaves.size() == 1) return std::move(leaves.front());
-  // A binary tree over n leaves has 2n - 1 nodes, all but the top one in the block.
-  block.reserve(2 * leaves.size() - 2);
-  Hierarchy top =
-      buildRange(layout, LeafKeys{edges, allFinite}, order, 0, leaves.size(), unionBounds(leaves));
-  // The top node's children are the last pair laid out; it takes the block over.
-  const std::size_t topChildren = block.size() - 2;
-  return {Hierarchy::Content::laidOutGroup(
-              HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
-          top.bounds};
+// The top node of the balanced tree over `count` leaves (at least one), in their order,
+// with the edges and the order at hand, one entry per leaf. Every builder lays its tree
+// out here, so that trees and boxes made apart have the same shape.
+template <class Layout>
+typename Layout::Node layOutOver(Layout& layout, std::size_t count, std::span<LeafEdges> edges,
+                                 std::span<std::size_t> order) {
+  const bool allFinite = prepareKeys(layout, count, edges, order);
+  if (count == 1) return layout.leaf(0);
+  Rectangle all = layout.boxOf(0);
+  for (std::size_t k = 1; k < count; ++k) all = all.unionWith(layout.boxOf(k));
+  return buildRange(layout, LeafKeys{edges, allFinite}, order, 0, count, all);
 }
 
 // Nearly every tree is over this many leaves or fewer: its scratch stays in the builder's
 // frame.
 inline constexpr std::size_t inlineLeaves = 32;
 
+// Calls layOut(edges, order) with room for the keys of `count` leaves.
+template <class LayOut>
+auto withLeafKeys(std::size_t count, LayOut&& layOut) {
+  if (count <= inlineLeaves) {
+    std::array<LeafEdges, inlineLeaves> edges;
+    std::array<std::size_t, inlineLeaves> order;
+    return layOut(std::span(edges).first(count), std::span(order).first(count));
+  }
+  std::vector<LeafEdges> edges(count);
+  std::vector<std::size_t> order(count);
+  return layOut(std::span(edges), std::span(order));
+}
+
 // The balanced tree over the leaves, in their order; the leaves must not be empty.
 template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
-  if (leaves.size() <= inlineLeaves) {
-    std::array<LeafEdges, inlineLeaves> edges;
-    std::array<std::size_t, inlineLeaves> order;
-    return hierarchyOverUsing(leaves, std::span(edges).first(leaves.size()),
-                              std::span(order).first(leaves.size()));
-  }
-  std::vector<LeafEdges> edges(leaves.size());
-  std::vector<std::size_t> order(leaves.size());
-  return hierarchyOverUsing(leaves, std::span(edges), std::span(order));
+  return withLeafKeys(leaves.size(), [&leaves](std::span<LeafEdges> edges,
+                                               std::span<std::size_t> order) {
+    std::vector<Hierarchy> block;
+    TreeLayout<Hierarchy> layout{leaves, block};
+    if (leaves.size() == 1) return layOutOver(layout, 1, edges, order);
+    // A binary tree over n leaves has 2n - 1 nodes, all but the top one in the block.
+    block.reserve(2 * leaves.size() - 2);
+    const Hierarchy top = layOutOver(layout, leaves.size(), edges, order);
+    // The top node's children are the last pair laid out; it takes the block over.
+    const std::size_t topChildren = block.size() - 2;
+    return Hierarchy{Hierarchy::Content::laidOutGroup(
+                         HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
+                     top.bounds};
+  });
 }
 
 // The box of the top node hierarchyOver would build over leaves with these boxes, in their
 // order; the boxes must not be empty.
 inline Rectangle hierarchyBoundsOver(std::span<const Rectangle> boxes) {
-  BoundsLayout layout{boxes};
-  const auto topBox = [&layout, &boxes](std::span<LeafEdges> edges, std::span<std::size_t> order) {
-    const bool allFinite = prepareKeys(layout, boxes.size(), edges, order);
-    if (boxes.size() == 1) return boxes.front();
-    Rectangle all = boxes.front();
-    for (std::size_t k = 1; k < boxes.size(); ++k) all = all.unionWith(boxes[k]);
-    return buildRange(layout, LeafKeys{edges, allFinite}, order, 0, boxes.size(), all);
-  };
-  if (boxes.size() <= inlineLeaves) {
-    std::array<LeafEdges, inlineLeaves> edges;
-    std::array<std::size_t, inlineLeaves> order;
-    return topBox(std::span(edges).first(boxes.size()), std::span(order).first(boxes.size()));
-  }
-  std::vector<LeafEdges> edges(boxes.size());
-  std::vector<std::size_t> order(boxes.size());
-  return topBox(std::span(edges), std::span(order));
+  return withLeafKeys(boxes.size(), [boxes](std::span<LeafEdges> edges,
+                                            std::span<std::size_t> order) {
+    BoundsLayout layout{boxes};
+    return layOutOver(layout, boxes.size(), edges, order);
+  });
 }
 
 // Calls visit(node, indexPath) for every node below and at this one, in pre-order.

@@ -2,10 +2,7 @@
 // tree's shape is shared with the path's hierarchy in BoundingHierarchyBuild.h.
 #include "BvxPath/ContourHierarchy.h"
 
-#include <array>
 #include <cstdint>
-#include <span>
-#include <vector>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
 
@@ -20,21 +17,6 @@ Contour::Hierarchy Contour::boundingHierarchy() const {
     leaves.push_back({Hierarchy::Content::curve(index++), curve.bounds()});
   }
   return detail::hierarchyOver(std::move(leaves));
-}
-
-Rectangle boundingHierarchyBounds(const Contour& contour) {
-  if (contour.components.empty()) return contour.bounds();
-  const auto topBox = [&contour](std::span<Rectangle> boxes) {
-    std::size_t k = 0;
-    for (const Curve& curve : contour.curves()) boxes[k++] = curve.bounds();
-    return detail::hierarchyBoundsOver(boxes);
-  };
-  if (contour.components.size() <= detail::inlineLeaves) {
-    std::array<Rectangle, detail::inlineLeaves> boxes;
-    return topBox(std::span(boxes).first(contour.components.size()));
-  }
-  std::vector<Rectangle> boxes(contour.components.size());
-  return topBox(boxes);
 }
 
 std::vector<std::vector<int>> Contour::Hierarchy::indexPaths() const {

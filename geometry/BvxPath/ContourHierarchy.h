@@ -93,10 +93,6 @@ inline bool operator==(const Contour::Hierarchy::Content& a,
   return a.isCurve() ? a.index_ == b.index_ : a.hierarchies_ == b.hierarchies_;
 }
 
-// The bounds of contour.boundingHierarchy(), bit for bit, without building the tree: for a
-// search that needs a contour's box as its tree holds it, but not the tree.
-Rectangle boundingHierarchyBounds(const Contour& contour);
-
 }  // namespace bvx
 
 template <>

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/ToleranceGrid.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
@@ -36,16 +37,16 @@ std::vector<Curve> curvesOf(const Contour& contour) {
   return {view.begin(), view.end()};
 }
 
-// A contour's bounding hierarchy laid out for the many box queries of one search: nodes in
-// the order the hierarchy's own walk meets them (last child first), each with its box edges
-// read once and the position after its subtree. A query then runs down one array instead
-// of chasing children through a stack, and visits the same curves in the same order. The
-// array of a tree over a few dozen curves, nearly every contour's, lives in the search's
-// frame.
+// The curves a search compares against, from a contour's bounding hierarchy laid out (see
+// LaidOutCurveHierarchy.h), or every curve when there is no hierarchy. A hierarchy given as
+// a tree is laid out here; the array of a tree over a few dozen curves, nearly every
+// contour's, lives in the search's frame.
 class CandidateCurves {
  public:
+  using Node = LaidOutCurveHierarchy::Node;
+
   CandidateCurves(const Contour::Hierarchy* hierarchy, std::size_t curveCount)
-      : hierarchy_(hierarchy), curveCount_(curveCount) {
+      : hasHierarchy_(hierarchy != nullptr), curveCount_(curveCount) {
     if (hierarchy == nullptr) return;
     // A balanced tree over n curves has 2n - 1 nodes; a larger tree moves to the heap.
     onHeap_ = 2 * curveCount > inlineNodes;
@@ -53,6 +54,11 @@ class CandidateCurves {
     lay(*hierarchy);
     nodes_ = onHeap_ ? overflow_.data() : inline_;
   }
+  CandidateCurves(const LaidOutCurveHierarchy& hierarchy, std::size_t curveCount)
+      : hasHierarchy_(true),
+        curveCount_(curveCount),
+        nodes_(hierarchy.nodes().data()),
+        count_(hierarchy.nodes().size()) {}
   CandidateCurves(const CandidateCurves&) = delete;
   CandidateCurves& operator=(const CandidateCurves&) = delete;
 
@@ -61,7 +67,7 @@ class CandidateCurves {
   template <class Visit>
   void forEach(const Rectangle& curveBounds, double tolerance, std::size_t firstIndex,
                Visit&& visit) const {
-    if (hierarchy_ == nullptr) {
+    if (!hasHierarchy_) {
       for (std::size_t j = firstIndex; j < curveCount_; ++j) visit(static_cast<int>(j));
       return;
     }
@@ -77,7 +83,7 @@ class CandidateCurves {
       const bool overlaps = finiteQuery && node.finite
                                 ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
                                       node.minY <= maxY
-                                : query.overlaps(node.hierarchy->bounds);
+                                : query.overlaps(node.bounds);
       if (!overlaps) {
         k = node.next;
         continue;
@@ -88,16 +94,6 @@ class CandidateCurves {
   }
 
  private:
-  struct Node {
-    const Contour::Hierarchy* hierarchy;
-    double minX, minY, maxX, maxY;
-    bool finite;
-    // The curve of a leaf, -1 for a group.
-    int curve;
-    // The position just past this node's subtree.
-    std::size_t next;
-  };
-
   // The nodes of a tree over up to 32 curves.
   static constexpr std::size_t inlineNodes = 64;
 
@@ -119,7 +115,7 @@ class CandidateCurves {
   void lay(const Contour::Hierarchy& node) {
     const std::size_t at = count_;
     const Rectangle& b = node.bounds;
-    append({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
+    append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
             node.content.isCurve() ? *node.content.index() : -1, 0});
     const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
@@ -136,7 +132,7 @@ class CandidateCurves {
     visit(j);
   }
 
-  const Contour::Hierarchy* hierarchy_;
+  bool hasHierarchy_;
   std::size_t curveCount_;
   Node inline_[inlineNodes];
   // All nodes instead, for a tree too large for inline_.
@@ -204,21 +200,28 @@ bool plainlyWithoutLoop(const Curve& curve, double tolerance) {
 
 }  // namespace
 
-std::vector<Intersection> Contour::intersections(const Contour& other,
-                                                 const Hierarchy* otherHierarchy,
-                                                 std::optional<double> absoluteTolerance) const {
-  const double tolerance =
-      absoluteTolerance ? *absoluteTolerance
-                        : relativeTolerance * std::max(overEstimatedBounds().maxDimension(),
-                                                       other.overEstimatedBounds().maxDimension());
-  const std::vector<Curve> mine = curvesOf(*this);
-  const std::vector<Curve> theirs = curvesOf(other);
+namespace {
+
+double pairTolerance(const Contour& contour, const Contour& other,
+                     std::optional<double> absoluteTolerance) {
+  return absoluteTolerance ? *absoluteTolerance
+                           : relativeTolerance * std::max(contour.overEstimatedBounds().maxDimension(),
+                                                          other.overEstimatedBounds().maxDimension());
+}
+
+// The search over the contour's curves; boundsOf(i, curve) gives curve i's box.
+template <class BoundsOf>
+std::vector<Intersection> searchedIntersections(const Contour& contour, const BoundsOf& boundsOf,
+                                                const Contour& other,
+                                                const std::vector<Curve>& theirs,
+                                                const CandidateCurves& candidates,
+                                                double tolerance) {
+  const std::vector<Curve> mine = curvesOf(contour);
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
-  const CandidateCurves candidates(otherHierarchy, theirs.size());
   std::vector<Intersection> raw;
   for (std::size_t i = 0; i < mine.size(); ++i) {
-    candidates.forEach(mine[i].bounds(), tolerance, 0, [&](int j) {
+    candidates.forEach(boundsOf(i, mine[i]), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
       mine[i].intersections(theirs[static_cast<std::size_t>(j)], tolerance, raw);
       for (std::size_t k = first; k < raw.size(); ++k) {
@@ -226,7 +229,33 @@ std::vector<Intersection> Contour::intersections(const Contour& other,
       }
     });
   }
-  return uniqueIntersections(raw, *this, other, tolerance);
+  return Contour::uniqueIntersections(raw, contour, other, tolerance);
+}
+
+}  // namespace
+
+std::vector<Intersection> Contour::intersections(const Contour& other,
+                                                 const Hierarchy* otherHierarchy,
+                                                 std::optional<double> absoluteTolerance) const {
+  const double tolerance = pairTolerance(*this, other, absoluteTolerance);
+  const std::vector<Curve> theirs = curvesOf(other);
+  const CandidateCurves candidates(otherHierarchy, theirs.size());
+  return searchedIntersections(
+      *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, other, theirs,
+      candidates, tolerance);
+}
+
+std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
+                                               std::span<const Rectangle> curveBounds,
+                                               const Contour& other,
+                                               const LaidOutCurveHierarchy& otherHierarchy,
+                                               std::optional<double> absoluteTolerance) {
+  const double tolerance = pairTolerance(contour, other, absoluteTolerance);
+  const std::vector<Curve> theirs = curvesOf(other);
+  const CandidateCurves candidates(otherHierarchy, theirs.size());
+  return searchedIntersections(
+      contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, other,
+      theirs, candidates, tolerance);
 }
 
 bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
@@ -234,25 +263,28 @@ bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
   return !intersections(other, otherHierarchy, absoluteTolerance).empty();
 }
 
-std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
-                                                     std::optional<double> absoluteTolerance) const {
-  const double tolerance =
-      absoluteTolerance ? *absoluteTolerance
-                        : relativeTolerance * overEstimatedBounds().maxDimension();
-  const std::vector<Curve> all = curvesOf(*this);
+namespace {
+
+// The search over the contour's curves; boundsOf(i, curve) gives curve i's box.
+template <class BoundsOf>
+std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
+                                                    const BoundsOf& boundsOf,
+                                                    const std::vector<Curve>& all,
+                                                    const CandidateCurves& candidates,
+                                                    double tolerance) {
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
-  const bool closed = closedExactly(*this);
+  const bool closed = closedExactly(contour);
   const auto ordered = [](double a, double b) {
     return a <= b ? Intersection{a, b} : Intersection{b, a};
   };
 
-  const CandidateCurves candidates(hierarchy, all.size());
   std::vector<Intersection> raw;
   std::vector<Intersection> found;
   for (int i = 0; i < count; ++i) {
     const Curve& curveI = all[static_cast<std::size_t>(i)];
-    candidates.forEach(curveI.bounds(), tolerance, static_cast<std::size_t>(i), [&](int j) {
+    candidates.forEach(boundsOf(static_cast<std::size_t>(i), curveI), tolerance,
+                       static_cast<std::size_t>(i), [&](int j) {
       if (j == i) {
         if (plainlyWithoutLoop(curveI, tolerance)) return;
         const Curve::CanonicalType type = curveI.canonicalType(tolerance);
@@ -291,7 +323,33 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
       }
     });
   }
-  return uniqueIntersections(raw, *this, *this, tolerance);
+  return Contour::uniqueIntersections(raw, contour, contour, tolerance);
+}
+
+
+}  // namespace
+
+std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
+                                                     std::optional<double> absoluteTolerance) const {
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeTolerance * overEstimatedBounds().maxDimension();
+  const std::vector<Curve> all = curvesOf(*this);
+  const CandidateCurves candidates(hierarchy, all.size());
+  return searchedSelfIntersections(
+      *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, all, candidates,
+      tolerance);
+}
+
+std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
+                                                   const LaidOutCurveHierarchy& hierarchy,
+                                                   double absoluteTolerance) {
+  const std::vector<Curve> all = curvesOf(contour);
+  const CandidateCurves candidates(hierarchy, all.size());
+  const std::span<const Rectangle> curveBounds = hierarchy.curveBounds();
+  return searchedSelfIntersections(
+      contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
+      candidates, absoluteTolerance);
 }
 
 bool Contour::selfIntersects(const Hierarchy* hierarchy,

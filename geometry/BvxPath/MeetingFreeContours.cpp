@@ -134,15 +134,15 @@ void MeetingFreeContours::rememberMeetNothingOfEachOther(const Key& a, const Key
   freePairs_.insert(pairKey(ia, ib));
 }
 
-const Contour::Hierarchy* MeetingFreeContours::treeOf(const Key& contour) const {
+const LaidOutCurveHierarchy* MeetingFreeContours::treeOf(const Key& contour) const {
   const int id = find(contour);
   if (id < 0 || static_cast<std::size_t>(id) >= trees_.size()) return nullptr;
-  const std::optional<Contour::Hierarchy>& tree = trees_[static_cast<std::size_t>(id)];
+  const std::optional<LaidOutCurveHierarchy>& tree = trees_[static_cast<std::size_t>(id)];
   if (!tree || !sameBits(contour.contour(), contours_[static_cast<std::size_t>(id)])) return nullptr;
   return &*tree;
 }
 
-void MeetingFreeContours::keepTree(const Key& contour, Contour::Hierarchy&& tree) {
+void MeetingFreeContours::keepTree(const Key& contour, LaidOutCurveHierarchy&& tree) {
   const int id = find(contour);
   if (id < 0) return;
   const auto at = static_cast<std::size_t>(id);

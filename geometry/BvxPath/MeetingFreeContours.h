@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/Path.h"
 
 namespace bvx {
@@ -54,12 +55,12 @@ class MeetingFreeContours {
   bool meetNothingOfEachOther(const Key& a, const Key& b) const;
   void rememberMeetNothingOfEachOther(const Key& a, const Key& b);
 
-  // The curve hierarchy kept for the contour, when the contour is kept in the same
+  // The laid-out curve hierarchy kept for the contour, when the contour is kept in the same
   // direction, bit for bit; null otherwise. It stays where it is until the next keepTree.
-  const Contour::Hierarchy* treeOf(const Key& contour) const;
-  // Keeps the contour's own curve hierarchy for later searches, when the contour is kept
-  // in the same direction and has none yet.
-  void keepTree(const Key& contour, Contour::Hierarchy&& tree);
+  const LaidOutCurveHierarchy* treeOf(const Key& contour) const;
+  // Keeps the contour's own laid-out curve hierarchy for later searches, when the contour
+  // is kept in the same direction and has none yet.
+  void keepTree(const Key& contour, LaidOutCurveHierarchy&& tree);
 
  private:
   // The number under which a contour is kept, -1 for one not kept; adding keeps it. The
@@ -79,7 +80,7 @@ class MeetingFreeContours {
   // Pairs of contour numbers, the smaller in the high half.
   std::unordered_set<std::uint64_t> freePairs_;
   // By contour number, as far as any was kept: the kept contour's curve hierarchy.
-  std::vector<std::optional<Contour::Hierarchy>> trees_;
+  std::vector<std::optional<LaidOutCurveHierarchy>> trees_;
 };
 
 // The self-intersections of a path as Path::selfIntersections finds them with the path's

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Error.h"
@@ -108,11 +109,13 @@ class ContourKeys {
 };
 
 // The search of selfIntersectionsOf over the path's hierarchy, which chooses the pairs;
-// treeOf(j, leafTree) gives the curve hierarchy to search contour j with.
-template <class TreeOf>
+// `search` compares contour i with itself, search.self(i, leaf, tolerance), and with
+// contour j below it, search.pair(i, j, leaf, tolerance), using the curve hierarchy of
+// contour j (its leaf's in the path's hierarchy, or one the search holds).
+template <class Search>
 std::vector<Path::SelfIntersection> searchedSelfIntersections(
     const Path& path, const Path::Hierarchy& hierarchy, std::optional<double> absoluteTolerance,
-    MeetingFreeContours* known, ContourKeys& keyOf, const TreeOf& treeOf) {
+    MeetingFreeContours* known, ContourKeys& keyOf, const Search& search) {
   const std::vector<Contour>& contours = path.contours();
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
@@ -128,19 +131,18 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
   for (std::size_t i = 0; i < contours.size(); ++i) {
     const Contour& contour = contours[i];
     const int ci = static_cast<int>(i);
-    const auto compare = [&](int j, const Contour::Hierarchy& contourHierarchy) {
+    const auto compare = [&](int j, const Contour::Hierarchy& leaf) {
       if (j == ci) {
         if (known != nullptr && known->meetsNothingOfItself(keyOf[ci])) return;
-        const std::vector<Intersection> hits =
-            contour.selfIntersections(&contourHierarchy, tolerance);
+        const std::vector<Intersection> hits = search.self(ci, leaf, tolerance);
         for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
         if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(keyOf[ci]);
         return;
       }
-      const Contour& otherContour = contourAt(contours, j);
+      // A hierarchy built for another path is refused before anything is asked of it.
+      contourAt(contours, j);
       if (known != nullptr && known->meetNothingOfEachOther(keyOf[ci], keyOf[j])) return;
-      const std::vector<Intersection> hits =
-          contour.intersections(otherContour, &contourHierarchy, absoluteTolerance);
+      const std::vector<Intersection> hits = search.pair(ci, j, leaf, absoluteTolerance);
       for (const Intersection& hit : hits) {
         if (ci < j) {
           result.push_back({ci, hit.t, j, hit.u});
@@ -155,8 +157,8 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
     // The hierarchy reaches every overlapping leaf; those above i are handled when their
     // own turn comes, so each unordered pair is compared once.
     hierarchy.visitContours(widened(leafBounds[i] ? *leafBounds[i] : contour.bounds(), tolerance),
-                            [&](int j, const Contour::Hierarchy& leafTree) {
-                              if (j <= ci) compare(j, treeOf(j, leafTree));
+                            [&](int j, const Contour::Hierarchy& leaf) {
+                              if (j <= ci) compare(j, leaf);
                             });
   }
   return result;
@@ -168,10 +170,21 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
                                                         const Path::Hierarchy& hierarchy,
                                                         std::optional<double> absoluteTolerance,
                                                         MeetingFreeContours* known) {
+  // The curve hierarchies are the leaves'.
+  struct LeafSearch {
+    const std::vector<Contour>& contours;
+    std::vector<Intersection> self(int i, const Contour::Hierarchy& leaf, double tolerance) const {
+      return contours[static_cast<std::size_t>(i)].selfIntersections(&leaf, tolerance);
+    }
+    std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy& leaf,
+                                   std::optional<double> tolerance) const {
+      return contours[static_cast<std::size_t>(i)].intersections(contourAt(contours, j), &leaf,
+                                                                 tolerance);
+    }
+  };
   ContourKeys keys(path.contours(), known != nullptr);
-  return searchedSelfIntersections(
-      path, hierarchy, absoluteTolerance, known, keys,
-      [](int, const Contour::Hierarchy& leafTree) -> const Contour::Hierarchy& { return leafTree; });
+  return searchedSelfIntersections(path, hierarchy, absoluteTolerance, known, keys,
+                                   LeafSearch{path.contours()});
 }
 
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
@@ -181,13 +194,19 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   if (contours.empty()) return {};
   const std::size_t count = contours.size();
   ContourKeys keys(contours, true);
-  // Each contour's curve hierarchy: the one `known` keeps, or one built here. The path's
-  // tree over the contours needs only their boxes, so its leaves hold the boxes alone and
-  // the search is handed the curve hierarchies from here. The last contour's serves only to
-  // search it against itself: when that is known to meet nothing, its box is enough.
+  // Each contour's curve hierarchy, laid out for searching: the one `known` keeps, or one
+  // laid out here. The path's tree over the contours needs only their boxes, so its leaves
+  // hold the boxes alone and the searches are handed the curve hierarchies from here. The
+  // last contour's serves only to search it against itself: when that is known to meet
+  // nothing, its box is enough.
   struct CurveTree {
-    const Contour::Hierarchy* tree = nullptr;
-    std::optional<Contour::Hierarchy> built;
+    const LaidOutCurveHierarchy* tree = nullptr;
+    std::optional<LaidOutCurveHierarchy> built;
+    // The curves' boxes of a contour without a tree.
+    std::vector<Rectangle> curveBounds;
+    std::span<const Rectangle> curveBoxes() const {
+      return tree != nullptr ? tree->curveBounds() : std::span<const Rectangle>(curveBounds);
+    }
   };
   std::vector<CurveTree> trees(count);
   std::vector<Path::Hierarchy> leaves;
@@ -198,12 +217,14 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     slot.tree = known->treeOf(keys[ci]);
     Rectangle bounds;
     if (slot.tree != nullptr) {
-      bounds = slot.tree->bounds;
-    } else if (i + 1 == count && known->meetsNothingOfItself(keys[ci])) {
-      bounds = boundingHierarchyBounds(contours[i]);
+      bounds = slot.tree->bounds();
+    } else if (i + 1 == count && known->meetsNothingOfItself(keys[ci]) &&
+               !contours[i].components.empty()) {
+      slot.curveBounds = curveBoundsOf(contours[i]);
+      bounds = detail::hierarchyBoundsOver(slot.curveBounds);
     } else {
-      slot.tree = &slot.built.emplace(contours[i].boundingHierarchy());
-      bounds = slot.tree->bounds;
+      slot.tree = &slot.built.emplace(LaidOutCurveHierarchy::of(contours[i]));
+      bounds = slot.tree->bounds();
     }
     leaves.push_back(
         {Path::Hierarchy::Content::contour(
@@ -211,14 +232,25 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
          bounds});
   }
   const Path::Hierarchy hierarchy = detail::hierarchyOver(std::move(leaves));
-  // A contour without a tree of its own is only ever asked about itself, which `known`
-  // answers before the tree is read.
+  // A contour without a hierarchy of its own is only ever asked about itself, which `known`
+  // answers before any search.
+  struct LaidOutSearch {
+    const std::vector<Contour>& contours;
+    const std::vector<CurveTree>& trees;
+    std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
+      const auto at = static_cast<std::size_t>(i);
+      return selfIntersectionsLaidOut(contours[at], *trees[at].tree, tolerance);
+    }
+    std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy&,
+                                   std::optional<double> tolerance) const {
+      const auto at = static_cast<std::size_t>(j);
+      const auto searching = static_cast<std::size_t>(i);
+      return intersectionsLaidOut(contours[searching], trees[searching].curveBoxes(),
+                                  contours[at], *trees[at].tree, tolerance);
+    }
+  };
   std::vector<Path::SelfIntersection> result = searchedSelfIntersections(
-      path, hierarchy, tolerance, known, keys,
-      [&trees](int j, const Contour::Hierarchy& leafTree) -> const Contour::Hierarchy& {
-        const Contour::Hierarchy* tree = trees[static_cast<std::size_t>(j)].tree;
-        return tree != nullptr ? *tree : leafTree;
-      });
+      path, hierarchy, tolerance, known, keys, LaidOutSearch{contours, trees});
   // The contours found free of meetings come back in the operation's next search.
   for (std::size_t i = 0; i < count; ++i) {
     if (trees[i].built) known->keepTree(keys[static_cast<int>(i)], std::move(*trees[i].built));
