@@ -150,9 +150,9 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
       }
     };
     // The hierarchy reaches every overlapping leaf; those above i are handled when their
-    // own turn comes, so each unordered pair is compared once.
-    // The contour's box from the hierarchy's leaf, which holds it already: for finite
-    // boxes the union of the curves' boxes is the same in any order.
+    // own turn comes, so each unordered pair is compared once. The query is the contour's
+    // box as its leaf holds it, folded in the tree's order, which can differ from
+    // contour.bounds() in the last bits but needs no measuring.
     const std::optional<Rectangle> leafBounds = search.leafBounds(i);
     hierarchy.visitContours(widened(leafBounds ? *leafBounds : contour.bounds(), tolerance),
                             [&](int j, const Contour::Hierarchy& leaf) {
