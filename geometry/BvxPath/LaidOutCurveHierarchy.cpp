@@ -62,20 +62,18 @@ LaidOutCurveHierarchy::Node laidOutNode(const Rectangle& bounds, int curve) {
           curve, 0};
 }
 
-// Writes the subtree of `node` in walk order from `at` on: the node, then its last child's
-// subtree, then its first child's. The position after the subtree comes back.
-std::size_t writeOut(std::span<const ShapedNode> shaped, std::uint32_t node,
-                     std::span<LaidOutCurveHierarchy::Node> out, std::size_t at) {
+// Writes the subtree of `node` in walk order: the node, then its last child's subtree, then
+// its first child's.
+void writeOut(std::span<const ShapedNode> shaped, std::uint32_t node,
+              std::vector<LaidOutCurveHierarchy::Node>& out) {
+  const std::size_t at = out.size();
   const ShapedNode& shape = shaped[node];
-  LaidOutCurveHierarchy::Node& written = out[at];
-  written = laidOutNode(shape.bounds, shape.curve);
-  std::size_t next = at + 1;
+  out.push_back(laidOutNode(shape.bounds, shape.curve));
   if (shape.curve < 0) {
-    next = writeOut(shaped, shape.second, out, next);
-    next = writeOut(shaped, shape.first, out, next);
+    writeOut(shaped, shape.second, out);
+    writeOut(shaped, shape.first, out);
   }
-  written.next = next;
-  return next;
+  out[at].next = out.size();
 }
 
 }  // namespace
@@ -104,8 +102,8 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
         count, [&layout, count](std::span<detail::LeafEdges> edges, std::span<std::size_t> order) {
           return detail::layOutOver(layout, count, edges, order);
         });
-    laidOut.nodes_.resize(2 * count - 1);
-    writeOut(shaped, top, laidOut.nodes_, 0);
+    laidOut.nodes_.reserve(2 * count - 1);
+    writeOut(shaped, top, laidOut.nodes_);
   };
   if (count <= detail::inlineLeaves) {
     // Every node is written before it is read: the room is left as it is, not cleared.
