@@ -105,79 +105,139 @@ Hierarchy groupOf(Hierarchy first, Hierarchy second, std::vector<Hierarchy>& blo
           bounds};
 }
 
-// Builds the subtree over the leaves order[lo, hi), whose boxes together make
-// `groupBounds`: the members are sorted along the longer side of that box and cut in two
-// halves, each built the same way. Sorting is stable, so members with equal keys keep their
-// order and the tree of a given contour or path is always the same. Only indices move
-// while the tree is laid out; each leaf is moved into place once. Every node but the top
-// one goes to the block, a pair of children after their subtrees; the block has room for
-// all of them from the start, so the children that groups see there never move.
+// What a layout makes of its leaves: the tree's nodes, each inner node's box the union of
+// its two children's boxes, first with second.
 template <class Hierarchy>
-Hierarchy buildRange(std::vector<Hierarchy>& leaves, const LeafKeys& keys,
-                     std::span<std::size_t> order, std::size_t lo, std::size_t hi,
-                     const Rectangle& groupBounds, std::vector<Hierarchy>& block) {
-  if (hi - lo == 1) return std::move(leaves[order[lo]]);
+struct TreeLayout {
+  using Node = Hierarchy;
+  std::vector<Hierarchy>& leaves;
+  std::vector<Hierarchy>& block;
+  const Rectangle& boxOf(std::size_t k) const { return leaves[k].bounds; }
+  Hierarchy leaf(std::size_t k) { return std::move(leaves[k]); }
+  Hierarchy group(Hierarchy first, Hierarchy second) {
+    return groupOf(std::move(first), std::move(second), block);
+  }
+};
+
+// The same layout making only the boxes: the top one is the box of the tree's top node,
+// folded in the same order, without the nodes.
+struct BoundsLayout {
+  using Node = Rectangle;
+  std::span<const Rectangle> boxes;
+  const Rectangle& boxOf(std::size_t k) const { return boxes[k]; }
+  Rectangle leaf(std::size_t k) const { return boxes[k]; }
+  Rectangle group(const Rectangle& first, const Rectangle& second) const {
+    return first.unionWith(second);
+  }
+};
+
+// Lays out the subtree over the leaves order[lo, hi), whose boxes together make
+// `groupBounds`: the members are sorted along the longer side of that box and cut in two
+// halves, each laid out the same way. Sorting is stable, so members with equal keys keep
+// their order and the tree of a given contour or path is always the same. Only indices move
+// while the tree is laid out; each leaf is taken once. A tree layout puts every node but
+// the top one in the block, a pair of children after their subtrees; the block has room for
+// all of them from the start, so the children that groups see there never move.
+template <class Layout>
+typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
+                                 std::span<std::size_t> order, std::size_t lo, std::size_t hi,
+                                 const Rectangle& groupBounds) {
+  if (hi - lo == 1) return layout.leaf(order[lo]);
   const bool wide = groupBounds.width() > groupBounds.height();
   sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
   if (hi - lo == 2) {
-    // Half of the groups hold two leaves, which move straight into place.
-    return groupOf(std::move(leaves[order[lo]]), std::move(leaves[order[lo + 1]]), block);
+    // Half of the groups hold two leaves, which go straight into place.
+    return layout.group(layout.leaf(order[lo]), layout.leaf(order[lo + 1]));
   }
   const std::size_t middle = lo + (hi - lo) / 2;
   // The union of the boxes folded in order.
   const auto boundsOf = [&](std::size_t from, std::size_t to) {
     if (to - from == 1 || !keys.allFinite) {
-      Rectangle box = leaves[order[from]].bounds;
-      for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(leaves[order[k]].bounds);
+      Rectangle box = layout.boxOf(order[from]);
+      for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(layout.boxOf(order[k]));
       return box;
     }
     return finiteBoundsOf(keys.edges, order, from, to);
   };
   const Rectangle firstBounds = boundsOf(lo, middle);
   const Rectangle secondBounds = boundsOf(middle, hi);
-  Hierarchy first = buildRange(leaves, keys, order, lo, middle, firstBounds, block);
-  Hierarchy second = buildRange(leaves, keys, order, middle, hi, secondBounds, block);
-  return groupOf(std::move(first), std::move(second), block);
+  typename Layout::Node first = buildRange(layout, keys, order, lo, middle, firstBounds);
+  typename Layout::Node second = buildRange(layout, keys, order, middle, hi, secondBounds);
+  return layout.group(std::move(first), std::move(second));
 }
 
-// The tree over the leaves, with the edges and the order at hand, one entry per leaf.
-template <class Hierarchy>
-Hierarchy hierarchyOverUsing(std::vector<Hierarchy>& leaves, std::span<LeafEdges> edges,
-                             std::span<std::size_t> order) {
+// The edges of the leaves' boxes and the identity order, one entry per leaf; whether every
+// box is finite.
+template <class Layout>
+bool prepareKeys(const Layout& layout, std::size_t count, std::span<LeafEdges> edges,
+                 std::span<std::size_t> order) {
   bool allFinite = true;
-  for (std::size_t k = 0; k < leaves.size(); ++k) {
-    const Rectangle& box = leaves[k].bounds;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Rectangle& box = layout.boxOf(k);
     edges[k] = {box.minX(), box.minY(), box.maxX(), box.maxY()};
     allFinite = allFinite && box.isFinite();
     order[k] = k;
   }
-  if (leaves.size() == 1) return std::move(leaves.front());
-  // A binary tree over n leaves has 2n - 1 nodes, all but the top one in the block.
-  std::vector<Hierarchy> block;
-  block.reserve(2 * leaves.size() - 2);
-  Hierarchy top = buildRange(leaves, LeafKeys{edges, allFinite}, order, 0, leaves.size(),
-                             unionBounds(leaves), block);
-  // The top node's children are the last pair laid out; it takes the block over.
-  const std::size_t topChildren = block.size() - 2;
-  return {Hierarchy::Content::laidOutGroup(
-              HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
-          top.bounds};
+  return allFinite;
+}
+
+// The top node of the balanced tree over `count` leaves (at least one), in their order,
+// with the edges and the order at hand, one entry per leaf. Every builder lays its tree
+// out here, so that trees and boxes made apart have the same shape.
+template <class Layout>
+typename Layout::Node layOutOver(Layout& layout, std::size_t count, std::span<LeafEdges> edges,
+                                 std::span<std::size_t> order) {
+  const bool allFinite = prepareKeys(layout, count, edges, order);
+  if (count == 1) return layout.leaf(0);
+  Rectangle all = layout.boxOf(0);
+  for (std::size_t k = 1; k < count; ++k) all = all.unionWith(layout.boxOf(k));
+  return buildRange(layout, LeafKeys{edges, allFinite}, order, 0, count, all);
+}
+
+// Nearly every tree is over this many leaves or fewer: its scratch stays in the builder's
+// frame.
+inline constexpr std::size_t inlineLeaves = 32;
+
+// Calls layOut(edges, order) with room for the keys of `count` leaves.
+template <class LayOut>
+auto withLeafKeys(std::size_t count, LayOut&& layOut) {
+  if (count <= inlineLeaves) {
+    std::array<LeafEdges, inlineLeaves> edges;
+    std::array<std::size_t, inlineLeaves> order;
+    return layOut(std::span(edges).first(count), std::span(order).first(count));
+  }
+  std::vector<LeafEdges> edges(count);
+  std::vector<std::size_t> order(count);
+  return layOut(std::span(edges), std::span(order));
 }
 
 // The balanced tree over the leaves, in their order; the leaves must not be empty.
 template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
-  // Nearly every tree is over this many leaves or fewer: its scratch stays in this frame.
-  constexpr std::size_t inlineLeaves = 32;
-  if (leaves.size() <= inlineLeaves) {
-    std::array<LeafEdges, inlineLeaves> edges;
-    std::array<std::size_t, inlineLeaves> order;
-    return hierarchyOverUsing(leaves, std::span(edges).first(leaves.size()),
-                              std::span(order).first(leaves.size()));
-  }
-  std::vector<LeafEdges> edges(leaves.size());
-  std::vector<std::size_t> order(leaves.size());
-  return hierarchyOverUsing(leaves, std::span(edges), std::span(order));
+  return withLeafKeys(leaves.size(), [&leaves](std::span<LeafEdges> edges,
+                                               std::span<std::size_t> order) {
+    std::vector<Hierarchy> block;
+    TreeLayout<Hierarchy> layout{leaves, block};
+    if (leaves.size() == 1) return layOutOver(layout, 1, edges, order);
+    // A binary tree over n leaves has 2n - 1 nodes, all but the top one in the block.
+    block.reserve(2 * leaves.size() - 2);
+    const Hierarchy top = layOutOver(layout, leaves.size(), edges, order);
+    // The top node's children are the last pair laid out; it takes the block over.
+    const std::size_t topChildren = block.size() - 2;
+    return Hierarchy{Hierarchy::Content::laidOutGroup(
+                         HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
+                     top.bounds};
+  });
+}
+
+// The box of the top node hierarchyOver would build over leaves with these boxes, in their
+// order; the boxes must not be empty.
+inline Rectangle hierarchyBoundsOver(std::span<const Rectangle> boxes) {
+  return withLeafKeys(boxes.size(), [boxes](std::span<LeafEdges> edges,
+                                            std::span<std::size_t> order) {
+    BoundsLayout layout{boxes};
+    return layOutOver(layout, boxes.size(), edges, order);
+  });
 }
 
 // Calls visit(node, indexPath) for every node below and at this one, in pre-order.

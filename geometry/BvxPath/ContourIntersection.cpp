@@ -4,10 +4,12 @@
 // drops the shared vertices of neighbouring curves, and reports each meeting once.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/ToleranceGrid.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
@@ -35,16 +37,16 @@ std::vector<Curve> curvesOf(const Contour& contour) {
   return {view.begin(), view.end()};
 }
 
-// A contour's bounding hierarchy laid out for the many box queries of one search: nodes in
-// the order the hierarchy's own walk meets them (last child first), each with its box edges
-// read once and the position after its subtree. A query then runs down one array instead
-// of chasing children through a stack, and visits the same curves in the same order. The
-// array of a tree over a few dozen curves, nearly every contour's, lives in the search's
-// frame.
+// The curves a search compares against, from a contour's bounding hierarchy laid out (see
+// LaidOutCurveHierarchy.h), or every curve when there is no hierarchy. A hierarchy given as
+// a tree is laid out here; the array of a tree over a few dozen curves, nearly every
+// contour's, lives in the search's frame.
 class CandidateCurves {
  public:
+  using Node = LaidOutCurveHierarchy::Node;
+
   CandidateCurves(const Contour::Hierarchy* hierarchy, std::size_t curveCount)
-      : hierarchy_(hierarchy), curveCount_(curveCount) {
+      : hasHierarchy_(hierarchy != nullptr), curveCount_(curveCount) {
     if (hierarchy == nullptr) return;
     // A balanced tree over n curves has 2n - 1 nodes; a larger tree moves to the heap.
     onHeap_ = 2 * curveCount > inlineNodes;
@@ -52,6 +54,11 @@ class CandidateCurves {
     lay(*hierarchy);
     nodes_ = onHeap_ ? overflow_.data() : inline_;
   }
+  CandidateCurves(const LaidOutCurveHierarchy& hierarchy, std::size_t curveCount)
+      : hasHierarchy_(true),
+        curveCount_(curveCount),
+        nodes_(hierarchy.nodes().data()),
+        count_(hierarchy.nodes().size()) {}
   CandidateCurves(const CandidateCurves&) = delete;
   CandidateCurves& operator=(const CandidateCurves&) = delete;
 
@@ -60,7 +67,7 @@ class CandidateCurves {
   template <class Visit>
   void forEach(const Rectangle& curveBounds, double tolerance, std::size_t firstIndex,
                Visit&& visit) const {
-    if (hierarchy_ == nullptr) {
+    if (!hasHierarchy_) {
       for (std::size_t j = firstIndex; j < curveCount_; ++j) visit(static_cast<int>(j));
       return;
     }
@@ -76,7 +83,7 @@ class CandidateCurves {
       const bool overlaps = finiteQuery && node.finite
                                 ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
                                       node.minY <= maxY
-                                : query.overlaps(node.hierarchy->bounds);
+                                : query.overlaps(node.bounds);
       if (!overlaps) {
         k = node.next;
         continue;
@@ -87,16 +94,6 @@ class CandidateCurves {
   }
 
  private:
-  struct Node {
-    const Contour::Hierarchy* hierarchy;
-    double minX, minY, maxX, maxY;
-    bool finite;
-    // The curve of a leaf, -1 for a group.
-    int curve;
-    // The position just past this node's subtree.
-    std::size_t next;
-  };
-
   // The nodes of a tree over up to 32 curves.
   static constexpr std::size_t inlineNodes = 64;
 
@@ -118,7 +115,7 @@ class CandidateCurves {
   void lay(const Contour::Hierarchy& node) {
     const std::size_t at = count_;
     const Rectangle& b = node.bounds;
-    append({&node, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
+    append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
             node.content.isCurve() ? *node.content.index() : -1, 0});
     const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
@@ -135,7 +132,7 @@ class CandidateCurves {
     visit(j);
   }
 
-  const Contour::Hierarchy* hierarchy_;
+  bool hasHierarchy_;
   std::size_t curveCount_;
   Node inline_[inlineNodes];
   // All nodes instead, for a tree too large for inline_.
@@ -145,23 +142,86 @@ class CandidateCurves {
   std::size_t count_ = 0;
 };
 
+// Whether a curve is plainly no cubic with a loop, as canonicalType would tell, decided
+// without canonicalType's turn of the curve onto the x axis (an arc tangent, a sine and a
+// cosine), which most curves of a contour need not pay for. The coefficients X, Y and Z of
+// the inflection polynomial of the turned curve are cross products of the control vectors,
+// which a turn keeps. A loop needs Y^2 - 4XZ below zero, and the parameters of its double
+// point, worked out from Y/X and Z/X, inside the curve or near it. The bounds on how far
+// the numbers canonicalType works out, from the turned coordinates, can lie from these
+// are generous against the rounding of either; a curve near a boundary, or one whose
+// numbers the bounds cannot hold, is left to canonicalType.
+bool plainlyWithoutLoop(const Curve& curve, double tolerance) {
+  if (curve.kind() != Curve::Kind::cubic || std::isnan(tolerance)) return false;
+  const double v1x = curve.c0->x - curve.p0.x;
+  const double v1y = curve.c0->y - curve.p0.y;
+  const double v2x = curve.c1->x - curve.p0.x;
+  const double v2y = curve.c1->y - curve.p0.y;
+  const double v3x = curve.p1.x - curve.p0.x;
+  const double v3y = curve.p1.y - curve.p0.y;
+  const double z = v1x * v2y - v1y * v2x;
+  const double b = v3x * v1y - v3y * v1x;
+  const double d = v3x * v2y - v3y * v2x;
+  const double x = 3 * z + 2 * b - d;
+  const double y = -3 * z - b;
+  const double size = std::max({std::fabs(v1x) + std::fabs(v1y), std::fabs(v2x) + std::fabs(v2y),
+                                std::fabs(v3x) + std::fabs(v3y)});
+  constexpr double epsilon = std::numeric_limits<double>::epsilon();
+  // Each coefficient, worked out either way, lies within this of the exact one.
+  const double coefficientError = 4096 * epsilon * size * size;
+  if (!std::isfinite(coefficientError)) return false;
+  const double spread = std::fabs(x) + std::fabs(y) + std::fabs(z) + coefficientError;
+  const double magnitude = y * y + 4 * std::fabs(x * z);
+  const double margin = 8 * coefficientError * spread + 16 * epsilon * magnitude;
+  // NaN anywhere leaves the comparisons false.
+  if (y * y - 4 * x * z > margin) return true;
+
+  // A double point, if any, at (-p -+ sqrt(-3 (p^2 - 4q))) / 2. canonicalType takes it
+  // for a loop only inside the curve, widened by at most half a parameter; these
+  // parameters are known to a twentieth, so one a quarter further out is plainly outside.
+  const double xLow = std::fabs(x) - coefficientError;
+  if (!(xLow > 64 * coefficientError)) return false;
+  const double p = y / x;
+  const double q = z / x;
+  const double pError = 2 * coefficientError * (1 + std::fabs(p)) / xLow;
+  const double qError = 2 * coefficientError * (1 + std::fabs(q)) / xLow;
+  const double discriminant = p * p - 4 * q;
+  const double discriminantError = 2 * std::fabs(p) * pError + pError * pError + 4 * qError +
+                                   16 * epsilon * (p * p + 4 * std::fabs(q));
+  if (!(pError < 0.05 && discriminantError < 1e-3 && std::fabs(p) + std::fabs(q) < 1e6)) {
+    return false;
+  }
+  const double root = std::sqrt(std::max(0.0, -3 * discriminant));
+  const double first = (-p - root) / 2;
+  const double second = (root - p) / 2;
+  const double window = std::fabs(std::fmin(tolerance, 0.5));
+  return first < -window - 0.25 || second > 1 + window + 0.25;
+}
+
 }  // namespace
 
-std::vector<Intersection> Contour::intersections(const Contour& other,
-                                                 const Hierarchy* otherHierarchy,
-                                                 std::optional<double> absoluteTolerance) const {
-  const double tolerance =
-      absoluteTolerance ? *absoluteTolerance
-                        : relativeTolerance * std::max(overEstimatedBounds().maxDimension(),
-                                                       other.overEstimatedBounds().maxDimension());
-  const std::vector<Curve> mine = curvesOf(*this);
-  const std::vector<Curve> theirs = curvesOf(other);
+namespace {
+
+double pairTolerance(const Contour& contour, const Contour& other,
+                     std::optional<double> absoluteTolerance) {
+  return absoluteTolerance ? *absoluteTolerance
+                           : relativeTolerance * std::max(contour.overEstimatedBounds().maxDimension(),
+                                                          other.overEstimatedBounds().maxDimension());
+}
+
+// The search over the contour's curves; boundsOf(i, curve) gives curve i's box.
+template <class BoundsOf>
+std::vector<Intersection> searchedIntersections(const Contour& contour, const BoundsOf& boundsOf,
+                                                const Contour& other,
+                                                const std::vector<Curve>& theirs,
+                                                const CandidateCurves& candidates,
+                                                double tolerance) {
+  const std::vector<Curve> mine = curvesOf(contour);
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
-  const CandidateCurves candidates(otherHierarchy, theirs.size());
   std::vector<Intersection> raw;
   for (std::size_t i = 0; i < mine.size(); ++i) {
-    candidates.forEach(mine[i].bounds(), tolerance, 0, [&](int j) {
+    candidates.forEach(boundsOf(i, mine[i]), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
       mine[i].intersections(theirs[static_cast<std::size_t>(j)], tolerance, raw);
       for (std::size_t k = first; k < raw.size(); ++k) {
@@ -169,7 +229,33 @@ std::vector<Intersection> Contour::intersections(const Contour& other,
       }
     });
   }
-  return uniqueIntersections(raw, *this, other, tolerance);
+  return Contour::uniqueIntersections(raw, contour, other, tolerance);
+}
+
+}  // namespace
+
+std::vector<Intersection> Contour::intersections(const Contour& other,
+                                                 const Hierarchy* otherHierarchy,
+                                                 std::optional<double> absoluteTolerance) const {
+  const double tolerance = pairTolerance(*this, other, absoluteTolerance);
+  const std::vector<Curve> theirs = curvesOf(other);
+  const CandidateCurves candidates(otherHierarchy, theirs.size());
+  return searchedIntersections(
+      *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, other, theirs,
+      candidates, tolerance);
+}
+
+std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
+                                               std::span<const Rectangle> curveBounds,
+                                               const Contour& other,
+                                               const LaidOutCurveHierarchy& otherHierarchy,
+                                               std::optional<double> absoluteTolerance) {
+  const double tolerance = pairTolerance(contour, other, absoluteTolerance);
+  const std::vector<Curve> theirs = curvesOf(other);
+  const CandidateCurves candidates(otherHierarchy, theirs.size());
+  return searchedIntersections(
+      contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, other,
+      theirs, candidates, tolerance);
 }
 
 bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
@@ -177,26 +263,30 @@ bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
   return !intersections(other, otherHierarchy, absoluteTolerance).empty();
 }
 
-std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
-                                                     std::optional<double> absoluteTolerance) const {
-  const double tolerance =
-      absoluteTolerance ? *absoluteTolerance
-                        : relativeTolerance * overEstimatedBounds().maxDimension();
-  const std::vector<Curve> all = curvesOf(*this);
+namespace {
+
+// The search over the contour's curves; boundsOf(i, curve) gives curve i's box.
+template <class BoundsOf>
+std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
+                                                    const BoundsOf& boundsOf,
+                                                    const std::vector<Curve>& all,
+                                                    const CandidateCurves& candidates,
+                                                    double tolerance) {
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
-  const bool closed = closedExactly(*this);
+  const bool closed = closedExactly(contour);
   const auto ordered = [](double a, double b) {
     return a <= b ? Intersection{a, b} : Intersection{b, a};
   };
 
-  const CandidateCurves candidates(hierarchy, all.size());
   std::vector<Intersection> raw;
   std::vector<Intersection> found;
   for (int i = 0; i < count; ++i) {
     const Curve& curveI = all[static_cast<std::size_t>(i)];
-    candidates.forEach(curveI.bounds(), tolerance, static_cast<std::size_t>(i), [&](int j) {
+    candidates.forEach(boundsOf(static_cast<std::size_t>(i), curveI), tolerance,
+                       static_cast<std::size_t>(i), [&](int j) {
       if (j == i) {
+        if (plainlyWithoutLoop(curveI, tolerance)) return;
         const Curve::CanonicalType type = curveI.canonicalType(tolerance);
         if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {
           raw.push_back(ordered((type.t() + i) / n, (type.u() + i) / n));
@@ -233,7 +323,33 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
       }
     });
   }
-  return uniqueIntersections(raw, *this, *this, tolerance);
+  return Contour::uniqueIntersections(raw, contour, contour, tolerance);
+}
+
+
+}  // namespace
+
+std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
+                                                     std::optional<double> absoluteTolerance) const {
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance
+                        : relativeTolerance * overEstimatedBounds().maxDimension();
+  const std::vector<Curve> all = curvesOf(*this);
+  const CandidateCurves candidates(hierarchy, all.size());
+  return searchedSelfIntersections(
+      *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, all, candidates,
+      tolerance);
+}
+
+std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
+                                                   const LaidOutCurveHierarchy& hierarchy,
+                                                   double absoluteTolerance) {
+  const std::vector<Curve> all = curvesOf(contour);
+  const CandidateCurves candidates(hierarchy, all.size());
+  const std::span<const Rectangle> curveBounds = hierarchy.curveBounds();
+  return searchedSelfIntersections(
+      contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
+      candidates, absoluteTolerance);
 }
 
 bool Contour::selfIntersects(const Hierarchy* hierarchy,

@@ -254,10 +254,9 @@ struct SplitEntry {
 // order. Reports whose two points disagree are no crossings and are skipped.
 std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& path,
                                                       MeetingFreeContours* known) {
-  const Path::Hierarchy hierarchy = path.boundingHierarchy();
   std::vector<std::vector<SplitEntry>> splits(path.contours().size());
   const std::vector<Path::SelfIntersection> crossings =
-      selfIntersectionsOf(path, hierarchy, graph.tolerance, known);
+      selfIntersectionsOf(path, graph.tolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
   graph.reserveNodes(crossings.size() + 2 * splits.size());
   std::vector<std::size_t> passes(splits.size(), 0);

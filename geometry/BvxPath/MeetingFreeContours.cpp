@@ -44,6 +44,31 @@ bool isReversalOf(const Contour& contour, const Contour& kept) {
   return true;
 }
 
+bool sameBits(const Point& a, const Point& b) {
+  return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+         std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
+}
+
+bool sameBits(const std::optional<Point>& a, const std::optional<Point>& b) {
+  return a.has_value() == b.has_value() && (!a || sameBits(*a, *b));
+}
+
+// Whether the contours hold the same numbers in the same order, bit for bit: a hierarchy
+// built over one is then the one built over the other. Equality under == would let -0
+// stand for +0, whose boxes are stored apart.
+bool sameBits(const Contour& a, const Contour& b) {
+  if (a.components.size() != b.components.size() || !sameBits(a.start, b.start)) return false;
+  for (std::size_t i = 0; i < a.components.size(); ++i) {
+    const Contour::Component& first = a.components[i];
+    const Contour::Component& second = b.components[i];
+    if (!sameBits(first.p, second.p) || !sameBits(first.c0, second.c0) ||
+        !sameBits(first.c1, second.c1)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t MeetingFreeContours::pairKey(int a, int b) {
@@ -107,6 +132,24 @@ void MeetingFreeContours::rememberMeetNothingOfEachOther(const Key& a, const Key
   const int ia = add(a);
   const int ib = add(b);
   freePairs_.insert(pairKey(ia, ib));
+}
+
+const LaidOutCurveHierarchy* MeetingFreeContours::treeOf(const Key& contour) const {
+  const int id = find(contour);
+  if (id < 0 || static_cast<std::size_t>(id) >= trees_.size()) return nullptr;
+  const std::optional<LaidOutCurveHierarchy>& tree = trees_[static_cast<std::size_t>(id)];
+  if (!tree || !sameBits(contour.contour(), contours_[static_cast<std::size_t>(id)])) return nullptr;
+  return &*tree;
+}
+
+void MeetingFreeContours::keepTree(const Key& contour, LaidOutCurveHierarchy&& tree) {
+  const int id = find(contour);
+  if (id < 0) return;
+  const auto at = static_cast<std::size_t>(id);
+  if (!sameBits(contour.contour(), contours_[at])) return;
+  // Grown only here, between searches: a search holds on to the trees it was given.
+  if (trees_.size() <= at) trees_.resize(std::max(contours_.size(), std::size_t{4}));
+  if (!trees_[at]) trees_[at] = std::move(tree);
 }
 
 }  // namespace bvx

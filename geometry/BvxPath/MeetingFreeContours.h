@@ -3,7 +3,8 @@
 // cross themselves nor each other comes out of its normalisation as the same contours,
 // some of them turned around, and the second search would only find again that they do
 // not meet. The operation remembers such contours, and such pairs, at its tolerance, and
-// the second search leaves them out.
+// the second search leaves them out. It also keeps the curve hierarchies the first search
+// built for them, which the second search takes up for a contour that kept its direction.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/Path.h"
 
 namespace bvx {
@@ -53,6 +55,13 @@ class MeetingFreeContours {
   bool meetNothingOfEachOther(const Key& a, const Key& b) const;
   void rememberMeetNothingOfEachOther(const Key& a, const Key& b);
 
+  // The laid-out curve hierarchy kept for the contour, when the contour is kept in the same
+  // direction, bit for bit; null otherwise. It stays where it is until the next keepTree.
+  const LaidOutCurveHierarchy* treeOf(const Key& contour) const;
+  // Keeps the contour's own laid-out curve hierarchy for later searches, when the contour
+  // is kept in the same direction and has none yet.
+  void keepTree(const Key& contour, LaidOutCurveHierarchy&& tree);
+
  private:
   // The number under which a contour is kept, -1 for one not kept; adding keeps it. The
   // answer is noted in the key: kept contours are never dropped, and a contour not found
@@ -70,6 +79,8 @@ class MeetingFreeContours {
   std::unordered_multimap<std::uint64_t, int> byHash_;
   // Pairs of contour numbers, the smaller in the high half.
   std::unordered_set<std::uint64_t> freePairs_;
+  // By contour number, as far as any was kept: the kept contour's curve hierarchy.
+  std::vector<std::optional<LaidOutCurveHierarchy>> trees_;
 };
 
 // The self-intersections of a path as Path::selfIntersections finds them with the path's
@@ -79,6 +90,11 @@ class MeetingFreeContours {
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
                                                         const Path::Hierarchy& hierarchy,
                                                         std::optional<double> absoluteTolerance,
+                                                        MeetingFreeContours* known);
+// The same with the hierarchy the path's boundingHierarchy() would build, at the
+// tolerance; with `known`, the curve hierarchies it keeps are taken up instead of built
+// again, and those built here are left to it for the contours it now keeps.
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
                                                         MeetingFreeContours* known);
 
 // The region collection of the path re-tied at the tolerance (of `known`), as

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "BvxPath/BoundingHierarchyBuild.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Error.h"
@@ -86,46 +88,56 @@ std::vector<Path::SelfIntersection> Path::selfIntersections(
   return result;
 }
 
-std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
-                                                        const Path::Hierarchy& hierarchy,
-                                                        std::optional<double> absoluteTolerance,
-                                                        MeetingFreeContours* known) {
+namespace {
+
+// Each contour's key in `known`, made when first asked for: a contour takes part in
+// several questions.
+class ContourKeys {
+ public:
+  ContourKeys(const std::vector<Contour>& contours, bool wanted)
+      : contours_(contours), keys_(wanted ? contours.size() : 0) {}
+
+  const MeetingFreeContours::Key& operator[](int j) {
+    std::optional<MeetingFreeContours::Key>& key = keys_[static_cast<std::size_t>(j)];
+    if (!key) key.emplace(contourAt(contours_, j));
+    return *key;
+  }
+
+ private:
+  const std::vector<Contour>& contours_;
+  std::vector<std::optional<MeetingFreeContours::Key>> keys_;
+};
+
+// The search of selfIntersectionsOf over the path's hierarchy, which chooses the pairs;
+// `search` compares contour i with itself, search.self(i, leaf, tolerance), and with
+// contour j below it, search.pair(i, j, leaf, tolerance), using the curve hierarchy of
+// contour j (its leaf's in the path's hierarchy, or one the search holds). It also gives
+// each contour's key in `known`, search.key(i), and the finite box of its leaf, if any,
+// search.leafBounds(i).
+template <class Search>
+std::vector<Path::SelfIntersection> searchedSelfIntersections(
+    const Path& path, const Path::Hierarchy& hierarchy, std::optional<double> absoluteTolerance,
+    MeetingFreeContours* known, Search& search) {
   const std::vector<Contour>& contours = path.contours();
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
-  // Each contour's bounds, from the hierarchy's leaves, which hold them already: for finite
-  // boxes the union of the curves' boxes is the same in any order.
-  std::vector<std::optional<Rectangle>> leafBounds(contours.size());
-  hierarchy.visitContours(Rectangle::infinity, [&](int j, const Contour::Hierarchy& leaf) {
-    if (j >= 0 && static_cast<std::size_t>(j) < contours.size() && leaf.bounds.isFinite()) {
-      leafBounds[static_cast<std::size_t>(j)] = leaf.bounds;
-    }
-  });
-  // Each contour's key in `known`, made when first asked for: a contour takes part in
-  // several questions.
-  std::vector<std::optional<MeetingFreeContours::Key>> keys(known != nullptr ? contours.size() : 0);
-  const auto keyOf = [&keys, &contours](int j) -> const MeetingFreeContours::Key& {
-    std::optional<MeetingFreeContours::Key>& key = keys[static_cast<std::size_t>(j)];
-    if (!key) key.emplace(contourAt(contours, j));
-    return *key;
-  };
+  const auto keyOf = [&search](int j) -> const MeetingFreeContours::Key& { return search.key(j); };
   std::vector<Path::SelfIntersection> result;
   for (std::size_t i = 0; i < contours.size(); ++i) {
     const Contour& contour = contours[i];
     const int ci = static_cast<int>(i);
-    const auto compare = [&](int j, const Contour::Hierarchy& contourHierarchy) {
+    const auto compare = [&](int j, const Contour::Hierarchy& leaf) {
       if (j == ci) {
         if (known != nullptr && known->meetsNothingOfItself(keyOf(ci))) return;
-        const std::vector<Intersection> hits =
-            contour.selfIntersections(&contourHierarchy, tolerance);
+        const std::vector<Intersection> hits = search.self(ci, leaf, tolerance);
         for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
         if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(keyOf(ci));
         return;
       }
-      const Contour& otherContour = contourAt(contours, j);
+      // A hierarchy built for another path is refused before anything is asked of it.
+      contourAt(contours, j);
       if (known != nullptr && known->meetNothingOfEachOther(keyOf(ci), keyOf(j))) return;
-      const std::vector<Intersection> hits =
-          contour.intersections(otherContour, &contourHierarchy, absoluteTolerance);
+      const std::vector<Intersection> hits = search.pair(ci, j, leaf, absoluteTolerance);
       for (const Intersection& hit : hits) {
         if (ci < j) {
           result.push_back({ci, hit.t, j, hit.u});
@@ -138,11 +150,140 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
       }
     };
     // The hierarchy reaches every overlapping leaf; those above i are handled when their
-    // own turn comes, so each unordered pair is compared once.
-    hierarchy.visitContours(widened(leafBounds[i] ? *leafBounds[i] : contour.bounds(), tolerance),
-                            [&](int j, const Contour::Hierarchy& contourHierarchy) {
-                              if (j <= ci) compare(j, contourHierarchy);
+    // own turn comes, so each unordered pair is compared once. The query is the contour's
+    // box as its leaf holds it, folded in the tree's order, which can differ from
+    // contour.bounds() in the last bits but needs no measuring.
+    const std::optional<Rectangle> leafBounds = search.leafBounds(i);
+    hierarchy.visitContours(widened(leafBounds ? *leafBounds : contour.bounds(), tolerance),
+                            [&](int j, const Contour::Hierarchy& leaf) {
+                              if (j <= ci) compare(j, leaf);
                             });
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
+                                                        const Path::Hierarchy& hierarchy,
+                                                        std::optional<double> absoluteTolerance,
+                                                        MeetingFreeContours* known) {
+  // The curve hierarchies and the boxes are the leaves'.
+  class LeafSearch {
+   public:
+    LeafSearch(const std::vector<Contour>& contours, const Path::Hierarchy& hierarchy,
+               bool keyed)
+        : contours_(contours), keys_(contours, keyed), leafBounds_(contours.size()) {
+      hierarchy.visitContours(Rectangle::infinity, [this](int j, const Contour::Hierarchy& leaf) {
+        if (j >= 0 && static_cast<std::size_t>(j) < contours_.size() && leaf.bounds.isFinite()) {
+          leafBounds_[static_cast<std::size_t>(j)] = leaf.bounds;
+        }
+      });
+    }
+    const MeetingFreeContours::Key& key(int j) { return keys_[j]; }
+    const std::optional<Rectangle>& leafBounds(std::size_t i) const { return leafBounds_[i]; }
+    std::vector<Intersection> self(int i, const Contour::Hierarchy& leaf, double tolerance) const {
+      return contours_[static_cast<std::size_t>(i)].selfIntersections(&leaf, tolerance);
+    }
+    std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy& leaf,
+                                   std::optional<double> tolerance) const {
+      return contours_[static_cast<std::size_t>(i)].intersections(contourAt(contours_, j), &leaf,
+                                                                  tolerance);
+    }
+
+   private:
+    const std::vector<Contour>& contours_;
+    ContourKeys keys_;
+    std::vector<std::optional<Rectangle>> leafBounds_;
+  };
+  LeafSearch search(path.contours(), hierarchy, known != nullptr);
+  return searchedSelfIntersections(path, hierarchy, absoluteTolerance, known, search);
+}
+
+std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
+                                                        MeetingFreeContours* known) {
+  if (known == nullptr) return selfIntersectionsOf(path, path.boundingHierarchy(), tolerance, nullptr);
+  const std::vector<Contour>& contours = path.contours();
+  if (contours.empty()) return {};
+  const std::size_t count = contours.size();
+  // Each contour's curve hierarchy, laid out for searching: the one `known` keeps, or one
+  // laid out here. The path's tree over the contours needs only their boxes, so its leaves
+  // hold the boxes alone and the searches are handed the curve hierarchies from here. The
+  // last contour's serves only to search it against itself: when that is known to meet
+  // nothing, its box is enough.
+  struct Slot {
+    std::optional<MeetingFreeContours::Key> key;
+    const LaidOutCurveHierarchy* tree = nullptr;
+    std::optional<LaidOutCurveHierarchy> built;
+    // The curves' boxes of a contour without a tree.
+    std::vector<Rectangle> curveBounds;
+    // Its box, when the walk of the path's tree reaches its leaf with a finite one.
+    std::optional<Rectangle> leafBounds;
+    std::span<const Rectangle> curveBoxes() const {
+      return tree != nullptr ? tree->curveBounds() : std::span<const Rectangle>(curveBounds);
+    }
+  };
+  std::vector<Slot> slots(count);
+  std::vector<Path::Hierarchy> leaves;
+  leaves.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Slot& slot = slots[i];
+    const MeetingFreeContours::Key& key = slot.key.emplace(contours[i]);
+    slot.tree = known->treeOf(key);
+    Rectangle bounds;
+    if (slot.tree != nullptr) {
+      bounds = slot.tree->bounds();
+    } else if (i + 1 == count && known->meetsNothingOfItself(key) &&
+               !contours[i].components.empty()) {
+      slot.curveBounds = curveBoundsOf(contours[i]);
+      bounds = detail::hierarchyBoundsOver(slot.curveBounds);
+    } else {
+      slot.tree = &slot.built.emplace(LaidOutCurveHierarchy::of(contours[i]));
+      bounds = slot.tree->bounds();
+    }
+    leaves.push_back(
+        {Path::Hierarchy::Content::contour(
+             static_cast<int>(i), Contour::Hierarchy{Contour::Hierarchy::Content::group({}), bounds}),
+         bounds});
+  }
+  const Path::Hierarchy hierarchy = detail::hierarchyOver(std::move(leaves));
+  hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy& leaf) {
+    if (leaf.bounds.isFinite()) slots[static_cast<std::size_t>(j)].leafBounds = leaf.bounds;
+  });
+  // A contour without a hierarchy of its own is only ever asked about itself, which `known`
+  // answers before any search.
+  class LaidOutSearch {
+   public:
+    LaidOutSearch(const std::vector<Contour>& contours, const std::vector<Slot>& slots)
+        : contours_(contours), slots_(slots) {}
+    const MeetingFreeContours::Key& key(int j) const {
+      return *slots_[static_cast<std::size_t>(j)].key;
+    }
+    const std::optional<Rectangle>& leafBounds(std::size_t i) const {
+      return slots_[i].leafBounds;
+    }
+    std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
+      const auto at = static_cast<std::size_t>(i);
+      return selfIntersectionsLaidOut(contours_[at], *slots_[at].tree, tolerance);
+    }
+    std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy&,
+                                   std::optional<double> tolerance) const {
+      const auto at = static_cast<std::size_t>(j);
+      const auto searching = static_cast<std::size_t>(i);
+      return intersectionsLaidOut(contours_[searching], slots_[searching].curveBoxes(),
+                                  contours_[at], *slots_[at].tree, tolerance);
+    }
+
+   private:
+    const std::vector<Contour>& contours_;
+    const std::vector<Slot>& slots_;
+  };
+  LaidOutSearch search(contours, slots);
+  std::vector<Path::SelfIntersection> result =
+      searchedSelfIntersections(path, hierarchy, tolerance, known, search);
+  // The contours found free of meetings come back in the operation's next search.
+  for (Slot& slot : slots) {
+    if (slot.built) known->keepTree(*slot.key, std::move(*slot.built));
   }
   return result;
 }

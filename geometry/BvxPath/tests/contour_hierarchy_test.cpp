@@ -1,13 +1,20 @@
 // The bounding hierarchy of a contour: its shape for small contours, reading it by index
-// paths, and a walk that finds exactly the curves a brute-force box test finds.
+// paths, a walk that finds exactly the curves a brute-force box test finds, and its layout
+// for searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 
+#include "BvxPath/BoundingHierarchyBuild.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "ContourTestSupport.h"
 
 namespace bvx {
@@ -158,6 +165,76 @@ TEST(ContourHierarchyTest, CopiesAndMovesOutliveTheTreeTheyCameFrom) {
   assigned = std::move(moved);
   EXPECT_EQ(assigned, copy);
   EXPECT_EQ(visited(assigned, query), walk);
+}
+
+
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool sameBits(const Rectangle& a, const Rectangle& b) {
+  return sameBits(a.origin.x, b.origin.x) && sameBits(a.origin.y, b.origin.y) &&
+         sameBits(a.size.width, b.size.width) && sameBits(a.size.height, b.size.height);
+}
+
+// The tree's nodes in walk order (last child first): each node's box, its curve (-1 for a
+// group) and the position after its subtree.
+void layOut(const Hierarchy& node, std::vector<LaidOutCurveHierarchy::Node>& nodes) {
+  const std::size_t at = nodes.size();
+  nodes.push_back({node.bounds, 0, 0, 0, 0, false,
+                   node.content.isCurve() ? *node.content.index() : -1, 0});
+  const auto children = node.content.hierarchies();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) layOut(*child, nodes);
+  nodes[at].next = nodes.size();
+}
+
+// The crossing search lays a contour's tree out straight from its curves, and takes the
+// box of a contour it needs no tree for from the curves' boxes: both are the tree's own,
+// node for node and bit for bit, for the path's tree over contours is shaped by these
+// boxes. Contours far from the origin with small and large curves mixed make the order of
+// folding show in the last bits, and non-finite points take the folds' other path.
+TEST(ContourHierarchyTest, LaidOutStraightFromTheCurvesIsTheTreeBitForBit) {
+  std::mt19937_64 random(0xb0b5);
+  std::vector<Contour> contours = {Contour(Point(3, 4), {}), lines({{0, 0}, {1, 2}})};
+  for (const int curves : {2, 3, 8, 31, 32, 33, 70}) {
+    for (const double scale : {1.0, 1e-7, 1e9}) {
+      Contour contour = contour_test::randomContour(random, curves, scale);
+      contours.push_back(contour);
+      contours.push_back(contour.transformed(Transform::translation(3e15 + 0.1, -7e14)));
+      contour.components[static_cast<std::size_t>(curves) / 2].p = Point(-0.0, 1e300);
+      contours.push_back(contour);
+      contour.components.back().p.x = std::numeric_limits<double>::infinity();
+      contours.push_back(contour);
+      contour.components.front().p.y = std::nan("");
+      contours.push_back(contour);
+    }
+  }
+  for (std::size_t k = 0; k < contours.size(); ++k) {
+    const Contour& contour = contours[k];
+    const Hierarchy tree = contour.boundingHierarchy();
+    std::vector<LaidOutCurveHierarchy::Node> expected;
+    layOut(tree, expected);
+    const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
+    ASSERT_EQ(laidOut.nodes().size(), expected.size()) << k;
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+      const LaidOutCurveHierarchy::Node& node = laidOut.nodes()[n];
+      EXPECT_TRUE(sameBits(node.bounds, expected[n].bounds)) << k << " node " << n;
+      EXPECT_EQ(node.curve, expected[n].curve) << k << " node " << n;
+      EXPECT_EQ(node.next, expected[n].next) << k << " node " << n;
+      EXPECT_TRUE(sameBits(node.minX, node.bounds.minX()) && sameBits(node.maxY, node.bounds.maxY()) &&
+                  node.finite == node.bounds.isFinite())
+          << k << " node " << n;
+    }
+    const std::vector<Rectangle> boxes = curveBoundsOf(contour);
+    ASSERT_EQ(laidOut.curveBounds().size(), contour.components.size()) << k;
+    for (std::size_t c = 0; c < boxes.size(); ++c) {
+      EXPECT_TRUE(sameBits(laidOut.curveBounds()[c], contour.curve(static_cast<int>(c)).bounds()))
+          << k << " curve " << c;
+    }
+    if (!boxes.empty()) {
+      EXPECT_TRUE(sameBits(detail::hierarchyBoundsOver(boxes), tree.bounds)) << k;
+    }
+  }
 }
 
 }  // namespace

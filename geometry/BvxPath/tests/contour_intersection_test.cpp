@@ -348,5 +348,54 @@ TEST(ContourIntersectionTest, TreesOfAnyShapeAreSearchedInFull) {
   }
 }
 
+
+// A lone cubic meets itself exactly where its canonical type has a loop, at the loop's own
+// parameters: the search may settle plainly loop-free curves without classifying them, so
+// curves on both sides of the loop's boundary, at every scale and far from the origin, pin
+// that it never settles one that has a loop.
+TEST(ContourIntersectionTest, LoneCubicMeetsItselfWhereItsTypeHasALoop) {
+  std::mt19937_64 random(0x100b);
+  std::uniform_real_distribution<double> coordinate(-1, 1);
+  std::vector<Curve> curves;
+  for (int k = 0; k < 4000; ++k) {
+    curves.emplace_back(Point(coordinate(random), coordinate(random)),
+                        Point(coordinate(random), coordinate(random)),
+                        Point(coordinate(random), coordinate(random)),
+                        Point(coordinate(random), coordinate(random)));
+  }
+  // Control points swept across the boundary between a loop and a cusp or inflections.
+  for (int k = 0; k <= 400; ++k) {
+    const double x = -1 + k * 0.005;
+    curves.emplace_back(Point(0, 0), Point(2, 2), Point(x, 2), Point(1, 0));
+    curves.emplace_back(Point(0, 0), Point(1 + x, 1), Point(-x, 1), Point(1, 0));
+  }
+  int loops = 0;
+  for (const double scale : {1.0, 1e-4, 1e7}) {
+    for (const double offset : {0.0, 1e6}) {
+      const Transform place =
+          Transform::translation(offset, -offset).concatenating(Transform::scaling(scale, scale));
+      for (const Curve& shape : curves) {
+        const Curve curve = shape.transformed(place);
+        const Contour contour(curve);
+        const Contour::Hierarchy tree = contour.boundingHierarchy();
+        const double tolerance = 1e-5 * scale;
+        const Curve::CanonicalType type = curve.canonicalType(tolerance);
+        const std::vector<Intersection> found = contour.selfIntersections(&tree, tolerance);
+        if (type.kind() != Curve::CanonicalType::Case::cubicLoop) {
+          EXPECT_TRUE(found.empty()) << testing::PrintToString(curve);
+          continue;
+        }
+        ++loops;
+        const Intersection loop = type.t() <= type.u() ? Intersection{type.t(), type.u()}
+                                                       : Intersection{type.u(), type.t()};
+        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(curve);
+        EXPECT_EQ(found.front().t, loop.t) << testing::PrintToString(curve);
+        EXPECT_EQ(found.front().u, loop.u) << testing::PrintToString(curve);
+      }
+    }
+  }
+  EXPECT_GT(loops, 1000);
+}
+
 }  // namespace
 }  // namespace bvx

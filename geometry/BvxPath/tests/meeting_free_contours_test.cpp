@@ -58,5 +58,34 @@ TEST(MeetingFreeContours, ContoursAlikeExceptOnePointAreTwo) {
   EXPECT_TRUE(known.meetsNothingOfItself(Key(negativeZero)));
 }
 
+
+// A kept curve hierarchy is handed out only for the contour it was built over, in the same
+// direction and bit for bit: a turned contour's tree has other leaves, and a tree is not
+// shared through -0 standing for +0.
+TEST(MeetingFreeContours, KeepsATreeForTheSameContourOnly) {
+  MeetingFreeContours known(1e-5);
+  const Contour a = circle(Point(0, 0), 5);
+  known.keepTree(Key(a), LaidOutCurveHierarchy::of(a));
+  // Not kept: the contour is not known yet.
+  EXPECT_EQ(known.treeOf(Key(a)), nullptr);
+  known.rememberMeetsNothingOfItself(Key(a));
+  known.keepTree(Key(a.reversed()), LaidOutCurveHierarchy::of(a.reversed()));
+  EXPECT_EQ(known.treeOf(Key(a)), nullptr);
+  known.keepTree(Key(a), LaidOutCurveHierarchy::of(a));
+  const LaidOutCurveHierarchy* kept = known.treeOf(Key(a));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->bounds(), a.boundingHierarchy().bounds);
+  EXPECT_EQ(known.treeOf(Key(a.reversed())), nullptr);
+  Contour negativeZero = square(0, 0, 10);
+  known.rememberMeetsNothingOfItself(Key(negativeZero));
+  known.keepTree(Key(negativeZero), LaidOutCurveHierarchy::of(negativeZero));
+  negativeZero.start.x = -0.0;
+  EXPECT_TRUE(known.meetsNothingOfItself(Key(negativeZero)));
+  EXPECT_EQ(known.treeOf(Key(negativeZero)), nullptr);
+  // A second tree for a contour that has one leaves the first where it is.
+  known.keepTree(Key(a), LaidOutCurveHierarchy::of(a));
+  EXPECT_EQ(known.treeOf(Key(a)), kept);
+}
+
 }  // namespace
 }  // namespace bvx

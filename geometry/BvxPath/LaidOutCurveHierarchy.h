@@ -1,0 +1,61 @@
+// A contour's bounding hierarchy laid out for the many box queries of one search: nodes in
+// the order the hierarchy's own walk meets them (last child first), each with its box and
+// its box edges read once, and the position after its subtree. A query runs down one array
+// instead of chasing children through a stack, and visits the same curves in the same order
+// as a walk of the tree. The booleans' crossing search builds it straight from the curves,
+// the same shape as Contour::boundingHierarchy() gives, without making the tree's nodes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "BvxPath/Contour.h"
+#include "BvxPath/Intersection.h"
+#include "BvxPrimitive/Rectangle.h"
+
+namespace bvx {
+
+class LaidOutCurveHierarchy {
+ public:
+  struct Node {
+    Rectangle bounds;
+    double minX, minY, maxX, maxY;
+    bool finite;
+    // The curve of a leaf, -1 for a group.
+    int curve;
+    // The position just past this node's subtree.
+    std::size_t next;
+  };
+
+  // The layout of contour.boundingHierarchy(), node for node.
+  static LaidOutCurveHierarchy of(const Contour& contour);
+
+  // The top node's box: the bounds of contour.boundingHierarchy().
+  const Rectangle& bounds() const { return nodes_.front().bounds; }
+  std::span<const Node> nodes() const { return nodes_; }
+  // Each curve's box, in the contour's order: the leaves' boxes.
+  std::span<const Rectangle> curveBounds() const { return curveBounds_; }
+
+ private:
+  std::vector<Node> nodes_;
+  std::vector<Rectangle> curveBounds_;
+};
+
+// Each curve's box, in the contour's order.
+std::vector<Rectangle> curveBoundsOf(const Contour& contour);
+
+// Contour::intersections and Contour::selfIntersections with the hierarchy given laid out,
+// which must be the layout of `other`'s, or of the contour's own, hierarchy; the boxes of
+// the contour's curves, `curveBounds`, in its order, are taken as given.
+std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
+                                               std::span<const Rectangle> curveBounds,
+                                               const Contour& other,
+                                               const LaidOutCurveHierarchy& otherHierarchy,
+                                               std::optional<double> absoluteTolerance);
+std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
+                                                   const LaidOutCurveHierarchy& hierarchy,
+                                                   double absoluteTolerance);
+
+}  // namespace bvx
