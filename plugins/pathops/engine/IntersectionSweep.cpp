@@ -138,23 +138,35 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
   return following;
 }
 
-// +1 when p lies above the segment, -1 below, 0 on it (or as near as rounding puts a
-// computed crossing point).
-int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
-  const int side = SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.dx, s.dy, s.length2, s.endsMagnitude, p.x, p.y);
-  if (side != 0) return side;
-  // The line of a nearly upright segment passes within rounding of points far beyond its
-  // ends; such a point is not on the segment but above or below it, and taking the
-  // segment out there would put it back on the wrong side of the segments in between.
-  const double reach = kOnLineRelative * std::max({s.endsMagnitude, std::fabs(p.x), std::fabs(p.y)});
+namespace {
+
+// The side of a point that lies within rounding of a segment's line: 0 when it also lies
+// within the segment's extent, else the exact side. The line of a nearly upright segment
+// passes within rounding of points far beyond its ends; such a point is not on the
+// segment but above or below it, and taking the segment out there would put it back on
+// the wrong side of the segments in between. (The sweep asks only about points within
+// the segment's extent in x.)
+int SideOfPointNearLine(const SweepSegment& s, const ClipVertex& p) {
   const double lowY = std::min(s.leftPlace.y, s.rightPlace.y), highY = std::max(s.leftPlace.y, s.rightPlace.y);
-  if (p.x >= s.leftPlace.x - reach && p.x <= s.rightPlace.x + reach && p.y >= lowY - reach && p.y <= highY + reach)
-    return 0;
+  if (p.y >= lowY && p.y <= highY) return 0;
+  const double reach = kOnLineRelative * std::max({s.endsMagnitude, std::fabs(p.x), std::fabs(p.y)});
+  if (p.y >= lowY - reach && p.y <= highY + reach) return 0;
   const Place at{p.x, p.y};
   const int exact = Orient2D(s.leftPlace, s.rightPlace, at);
   if (exact != 0) return exact;
   // On the line of an upright segment, past one end: above it past the right end.
   return s.rightPlace < at ? 1 : -1;
+}
+
+}  // namespace
+
+// +1 when p lies above the segment, -1 below, 0 on it (or as near as rounding puts a
+// computed crossing point).
+int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
+  const int side = SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, s.dx, s.dy, s.length2, s.endsMagnitude, p.x, p.y);
+  if (side != 0) [[likely]]
+    return side;
+  return SideOfPointNearLine(s, p);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place
