@@ -467,18 +467,55 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
 
 bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther) {
   SweepRun run(*this);
-  // Each path's box, grown far beyond the rounding of any point computed on its edges.
+  // A path's box, and a margin far beyond the rounding of any point computed on its edges.
+  struct Extent {
+    double minX = 0, maxX = 0, minY = 0, maxY = 0, margin = 0;
+  };
+  auto extentOf = [&](ClipVertex* path) {
+    Extent e;
+    PathBounds(path, e.minX, e.maxX, e.minY, e.maxY, true);
+    const double magnitude = std::max({std::fabs(e.minX), std::fabs(e.maxX), std::fabs(e.minY), std::fabs(e.maxY)});
+    e.margin = std::max(tolerance, 1e-9 * magnitude);
+    return e;
+  };
   auto grownBox = [&](ClipVertex* path) {
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    PathBounds(path, minX, maxX, minY, maxY, true);
-    const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
-    const double margin = std::max(tolerance, 1e-9 * magnitude);
-    BoxIndex box;
-    box.Build({{minX - margin, minY - margin, maxX + margin, maxY + margin, 0}});
-    return box;
+    const Extent e = extentOf(path);
+    BoxIndex index;
+    index.Build({{e.minX - e.margin, e.minY - e.margin, e.maxX + e.margin, e.maxY + e.margin, 0}});
+    return index;
+  };
+  // The box of each edge, grown alike: an edge of the other path that meets none of them
+  // meets no edge of this one.
+  auto grownEdgeBoxes = [&](ClipVertex* path) {
+    const double margin = extentOf(path).margin;
+    std::vector<BoxIndex::Box> boxes;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+        const ClipVertex* w = v->next;
+        boxes.push_back({std::min(v->x, w->x) - margin, std::min(v->y, w->y) - margin, std::max(v->x, w->x) + margin,
+                         std::max(v->y, w->y) + margin, 0});
+      }
+    }
+    BoxIndex index;
+    index.Build(std::move(boxes));
+    return index;
+  };
+  auto edgeCount = [](ClipVertex* path) {
+    size_t count = 0;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++count;
+    return count;
   };
   BoxIndex nearA, nearB;
-  if (onlyNearOther && pathA != nullptr && pathB != nullptr) nearA = grownBox(pathA), nearB = grownBox(pathB);
+  if (onlyNearOther && pathA != nullptr && pathB != nullptr) {
+    // The larger path keeps only its edges near an edge of the smaller one; the smaller
+    // path, whose edges are few, those within the larger one's box.
+    if (edgeCount(pathA) >= edgeCount(pathB)) {
+      nearA = grownBox(pathA), nearB = grownEdgeBoxes(pathB);
+    } else {
+      nearA = grownEdgeBoxes(pathA), nearB = grownBox(pathB);
+    }
+  }
   const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance, nearB.Empty() ? nullptr : &nearB);
   run.BuildSweepEvents(pathB, pathA, next + 1, tolerance, nearA.Empty() ? nullptr : &nearA);
   bool found = false;
