@@ -242,6 +242,8 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
       if (a == b) return true;
       if (a->contourNumber != b->contourNumber) return false;
+      // Only the last vertex of a chain (which has no next) is its first one again.
+      if (a->next != nullptr && b->next != nullptr) return false;
       const ClipVertex* first = RecordOf(a).firstVertex;
       return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
     };
@@ -249,21 +251,21 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     const SweepRun::PairHandler meet = [&](SweepSegment* s1, SweepSegment* s2) {
       // Neighbouring edges meet at their shared vertex only, unless one runs back
       // along the other.
-      for (const ClipVertex* e1 : {s1->OwnStart(), s1->OwnEnd()}) {
-        for (const ClipVertex* e2 : {s2->OwnStart(), s2->OwnEnd()}) {
-          if (!sameVertex(e1, e2)) continue;
-          const ClipVertex* far1 = e1 == s1->OwnStart() ? s1->OwnEnd() : s1->OwnStart();
-          const ClipVertex* far2 = e2 == s2->OwnStart() ? s2->OwnEnd() : s2->OwnStart();
-          if (Orient2D(*e1, *far1, *far2) != 0) return;
+      const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
+      const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
+      bool same[2][2];
+      for (int j = 0; j < 2; ++j) {
+        for (int k = 0; k < 2; ++k) {
+          same[j][k] = sameVertex(ends1[j], ends2[k]);
+          if (same[j][k] && Orient2D(*ends1[j], *ends1[1 - j], *ends2[1 - k]) != 0) return;
         }
       }
       IntersectSweepSegments(*s1, *s2, pair);
       for (int i = 0; i < pair.count; ++i) {
         const double x = pair.points[i].x, y = pair.points[i].y;
         bool shared = false;
-        for (const ClipVertex* e1 : {s1->OwnStart(), s1->OwnEnd()})
-          for (const ClipVertex* e2 : {s2->OwnStart(), s2->OwnEnd()})
-            shared = shared || (sameVertex(e1, e2) && SamePlace(*e1, x, y));
+        for (int j = 0; j < 2; ++j)
+          for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
         if (shared) continue;
         contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
         contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
