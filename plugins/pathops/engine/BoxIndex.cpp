@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr uint32_t kLeafSize = 6;
@@ -20,6 +21,37 @@ uint64_t SpreadBits(uint64_t v) {
   v = (v | (v << 2)) & 0x3333333333333333ull;
   v = (v | (v << 1)) & 0x5555555555555555ull;
   return v;
+}
+
+// Sorts pairs of a key and a number, given in increasing number, as a comparison sort of
+// the pairs would: digit by digit of the key from the lowest, each pass dealing the pairs
+// into place by the counts of its digit, so that pairs of equal key keep their order (a
+// pass in which every key has the same digit is skipped). Few pairs are sorted by
+// comparison, which costs less than the counts.
+using KeyedItem = std::pair<uint64_t, uint32_t>;
+constexpr int kDigitBits = 11;
+constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+constexpr size_t kFewestDealt = 1024;
+
+void SortByKey(std::vector<KeyedItem>& items) {
+  if (items.size() < kFewestDealt) {
+    std::sort(items.begin(), items.end());
+    return;
+  }
+  auto digit = [](uint64_t key, int d) { return static_cast<size_t>(key >> (d * kDigitBits)) & (kDigitValues - 1); };
+  std::vector<uint32_t> counts(kDigits * kDigitValues, 0);
+  for (const KeyedItem& item : items)
+    for (int d = 0; d < kDigits; ++d) ++counts[d * kDigitValues + digit(item.first, d)];
+  std::vector<KeyedItem> dealt(items.size());
+  for (int d = 0; d < kDigits; ++d) {
+    uint32_t* count = &counts[d * kDigitValues];
+    if (count[digit(items.front().first, d)] == items.size()) continue;
+    uint32_t start = 0;
+    for (size_t v = 0; v < kDigitValues; ++v) start += std::exchange(count[v], start);
+    for (const KeyedItem& item : items) dealt[count[digit(item.first, d)]++] = item;
+    items.swap(dealt);
+  }
 }
 }  // namespace
 
@@ -39,13 +71,13 @@ void BoxIndex::Build(std::vector<Box> boxes) {
     const double c = offset * scale;
     return static_cast<uint64_t>(c >= 0 ? (c <= cells ? c : cells) : 0);  // NaN reads as 0
   };
-  std::vector<std::pair<uint64_t, uint32_t>> order(boxes_.size());
+  std::vector<KeyedItem> order(boxes_.size());
   for (uint32_t i = 0; i < boxes_.size(); ++i) {
     const Box& b = boxes_[i];
     order[i] = {SpreadBits(cell(b.minX + b.maxX - minX, scaleX)) | SpreadBits(cell(b.minY + b.maxY - minY, scaleY)) << 1,
                 i};
   }
-  std::sort(order.begin(), order.end());
+  SortByKey(order);
   std::vector<Box> sorted;
   sorted.reserve(boxes_.size());
   for (const auto& entry : order) sorted.push_back(boxes_[entry.second]);

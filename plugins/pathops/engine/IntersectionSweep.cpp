@@ -136,13 +136,39 @@ SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
   return following;
 }
 
-// +1 when p lies above the segment's line, -1 below, 0 on it (or as near as rounding
-// puts a computed crossing point).
+namespace {
+
+// The side of a point that lies within rounding of a segment's line: 0 when it also lies
+// within the segment's extent, else the exact side. The line of a nearly upright segment
+// passes within rounding of points far beyond its ends; such a point is not on the
+// segment but above or below it, and taking the segment out there would put it back on
+// the wrong side of the segments in between. (The sweep asks only about points within
+// the segment's extent in x.)
+int SideOfPointNearLine(const SweepSegment& s, const ClipVertex& p) {
+  const double lowY = std::min(s.leftPlace.y, s.rightPlace.y), highY = std::max(s.leftPlace.y, s.rightPlace.y);
+  if (p.y >= lowY && p.y <= highY) return 0;
+  const double reach = kOnLineRelative * std::max({s.endsMagnitude, std::fabs(p.x), std::fabs(p.y)});
+  if (p.y >= lowY - reach && p.y <= highY + reach) return 0;
+  const Place at{p.x, p.y};
+  const int exact = Orient2D(s.leftPlace, s.rightPlace, at);
+  if (exact != 0) return exact;
+  // On the line of an upright segment, past one end: above it past the right end.
+  return s.rightPlace < at ? 1 : -1;
+}
+
+}  // namespace
+
+// +1 when p lies above the segment, -1 below, 0 on it (or as near as rounding puts a
+// computed crossing point).
 int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
   // (The extent and the length are worked out at each question rather than kept with
   // every segment: the arithmetic costs less than the memory.)
   const double dx = s.rightPlace.x - s.leftPlace.x, dy = s.rightPlace.y - s.leftPlace.y;
-  return SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, dx, dy, dx * dx + dy * dy, s.endsMagnitude, p.x, p.y);
+  const int side =
+      SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, dx, dy, dx * dx + dy * dy, s.endsMagnitude, p.x, p.y);
+  if (side != 0) [[likely]]
+    return side;
+  return SideOfPointNearLine(s, p);
 }
 
 // Takes every segment through p out of the status (into `near`) and answers the place
@@ -443,18 +469,55 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
 
 bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther) {
   SweepRun run(*this);
-  // Each path's box, grown far beyond the rounding of any point computed on its edges.
+  // A path's box, and a margin far beyond the rounding of any point computed on its edges.
+  struct Extent {
+    double minX = 0, maxX = 0, minY = 0, maxY = 0, margin = 0;
+  };
+  auto extentOf = [&](ClipVertex* path) {
+    Extent e;
+    PathBounds(path, e.minX, e.maxX, e.minY, e.maxY, true);
+    const double magnitude = std::max({std::fabs(e.minX), std::fabs(e.maxX), std::fabs(e.minY), std::fabs(e.maxY)});
+    e.margin = std::max(tolerance, 1e-9 * magnitude);
+    return e;
+  };
   auto grownBox = [&](ClipVertex* path) {
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    PathBounds(path, minX, maxX, minY, maxY, true);
-    const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
-    const double margin = std::max(tolerance, 1e-9 * magnitude);
-    BoxIndex box;
-    box.Build({{minX - margin, minY - margin, maxX + margin, maxY + margin, 0}});
-    return box;
+    const Extent e = extentOf(path);
+    BoxIndex index;
+    index.Build({{e.minX - e.margin, e.minY - e.margin, e.maxX + e.margin, e.maxY + e.margin, 0}});
+    return index;
+  };
+  // The box of each edge, grown alike: an edge of the other path that meets none of them
+  // meets no edge of this one.
+  auto grownEdgeBoxes = [&](ClipVertex* path) {
+    const double margin = extentOf(path).margin;
+    std::vector<BoxIndex::Box> boxes;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+        const ClipVertex* w = v->next;
+        boxes.push_back({std::min(v->x, w->x) - margin, std::min(v->y, w->y) - margin, std::max(v->x, w->x) + margin,
+                         std::max(v->y, w->y) + margin, 0});
+      }
+    }
+    BoxIndex index;
+    index.Build(std::move(boxes));
+    return index;
+  };
+  auto edgeCount = [](ClipVertex* path) {
+    size_t count = 0;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++count;
+    return count;
   };
   BoxIndex nearA, nearB;
-  if (onlyNearOther && pathA != nullptr && pathB != nullptr) nearA = grownBox(pathA), nearB = grownBox(pathB);
+  if (onlyNearOther && pathA != nullptr && pathB != nullptr) {
+    // The larger path keeps only its edges near an edge of the smaller one; the smaller
+    // path, whose edges are few, those within the larger one's box.
+    if (edgeCount(pathA) >= edgeCount(pathB)) {
+      nearA = grownBox(pathA), nearB = grownEdgeBoxes(pathB);
+    } else {
+      nearA = grownEdgeBoxes(pathA), nearB = grownBox(pathB);
+    }
+  }
   const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance, nearB.Empty() ? nullptr : &nearB);
   run.BuildSweepEvents(pathB, pathA, next + 1, tolerance, nearA.Empty() ? nullptr : &nearA);
   bool found = false;

@@ -146,6 +146,57 @@ void JoinPasses(const ClipVertex& origin, const std::vector<Pass>& passes, JoinS
   }
 }
 
+// Contacts are dealt to their edges before they are sorted when there are more than this
+// many and this many on an edge on average.
+constexpr size_t kFewContacts = 2048;
+constexpr size_t kContactsPerEdgeDealt = 16;
+
+// Sorts contacts by the edge they lie on (by the address of its start), then along it,
+// contacts that compare equal in the order found: as a stable sort by both does, but with
+// many contacts on each of `edges` edges they are first dealt into one run per edge, so
+// that only the contacts on one edge are compared with each other (a dense self-crossing
+// outline has hundreds on every edge).
+template <typename Contacts>
+void SortAlongEdges(Contacts& contacts, size_t edges) {
+  auto alongEdge = [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; };
+  if (contacts.size() <= kFewContacts || contacts.size() < kContactsPerEdgeDealt * edges) {
+    std::stable_sort(contacts.begin(), contacts.end(), [&](const Contact& a, const Contact& b) {
+      return a.start != b.start ? a.start < b.start : alongEdge(a, b);
+    });
+    return;
+  }
+  std::unordered_map<const ClipVertex*, uint32_t> edgeOf;
+  std::vector<const ClipVertex*> starts;
+  std::vector<uint32_t> edge(contacts.size());
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    const auto known = edgeOf.try_emplace(contacts[i].start, static_cast<uint32_t>(starts.size()));
+    if (known.second) starts.push_back(contacts[i].start);
+    edge[i] = known.first->second;
+  }
+  // The runs in the order of their starts' addresses.
+  std::vector<uint32_t> byAddress(starts.size());
+  for (uint32_t k = 0; k < byAddress.size(); ++k) byAddress[k] = k;
+  std::sort(byAddress.begin(), byAddress.end(), [&](uint32_t a, uint32_t b) { return starts[a] < starts[b]; });
+  std::vector<size_t> count(starts.size(), 0);
+  for (const uint32_t e : edge) ++count[e];
+  std::vector<size_t> at(starts.size());
+  size_t next = 0;
+  for (const uint32_t k : byAddress) {
+    at[k] = next;
+    next += count[k];
+  }
+  Contacts dealt(contacts.size(), Contact{}, contacts.get_allocator());
+  for (size_t i = 0; i < contacts.size(); ++i) dealt[at[edge[i]]++] = contacts[i];
+  size_t from = 0;
+  for (const uint32_t k : byAddress) {
+    const size_t to = at[k];
+    std::stable_sort(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to),
+                     alongEdge);
+    from = to;
+  }
+  contacts.swap(dealt);
+}
+
 }  // namespace
 
 std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
@@ -186,10 +237,13 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       nearDistance = std::max(nearDistance, ScaledTolerance(extent, extent));
     }
   }
+  size_t edges = 0;
   {
     auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
       if (a == b) return true;
       if (a->contourNumber != b->contourNumber) return false;
+      // Only the last vertex of a chain (which has no next) is its first one again.
+      if (a->next != nullptr && b->next != nullptr) return false;
       const ClipVertex* first = RecordOf(a).firstVertex;
       return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
     };
@@ -197,21 +251,21 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     const SweepRun::PairHandler meet = [&](SweepSegment* s1, SweepSegment* s2) {
       // Neighbouring edges meet at their shared vertex only, unless one runs back
       // along the other.
-      for (const ClipVertex* e1 : {s1->OwnStart(), s1->OwnEnd()}) {
-        for (const ClipVertex* e2 : {s2->OwnStart(), s2->OwnEnd()}) {
-          if (!sameVertex(e1, e2)) continue;
-          const ClipVertex* far1 = e1 == s1->OwnStart() ? s1->OwnEnd() : s1->OwnStart();
-          const ClipVertex* far2 = e2 == s2->OwnStart() ? s2->OwnEnd() : s2->OwnStart();
-          if (Orient2D(*e1, *far1, *far2) != 0) return;
+      const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
+      const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
+      bool same[2][2];
+      for (int j = 0; j < 2; ++j) {
+        for (int k = 0; k < 2; ++k) {
+          same[j][k] = sameVertex(ends1[j], ends2[k]);
+          if (same[j][k] && Orient2D(*ends1[j], *ends1[1 - j], *ends2[1 - k]) != 0) return;
         }
       }
       IntersectSweepSegments(*s1, *s2, pair);
       for (int i = 0; i < pair.count; ++i) {
         const double x = pair.points[i].x, y = pair.points[i].y;
         bool shared = false;
-        for (const ClipVertex* e1 : {s1->OwnStart(), s1->OwnEnd()})
-          for (const ClipVertex* e2 : {s2->OwnStart(), s2->OwnEnd()})
-            shared = shared || (sameVertex(e1, e2) && SamePlace(*e1, x, y));
+        for (int j = 0; j < 2; ++j)
+          for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
         if (shared) continue;
         contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
         contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
@@ -306,6 +360,7 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     };
     SweepRun run(*this);
     run.BuildSweepEvents(path, nullptr, 0, 0, within);
+    edges = run.SegmentCount();
     if (run.SegmentCount() <= kFewSegments) {
       // Few edges (a single shape, or the few near bent ones): every pair whose boxes
       // meet, without the sweep (the edges in the order of their left ends, each against
@@ -338,9 +393,7 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
 
   if (met != nullptr) *met = !contacts.empty();
   // A vertex at each contact on each pass (unless one stands there already).
-  std::stable_sort(contacts.begin(), contacts.end(), [](const Contact& a, const Contact& b) {
-    return a.start != b.start ? a.start < b.start : a.alpha < b.alpha;
-  });
+  SortAlongEdges(contacts, edges);
   std::vector<ClipVertex*> inserted;
   for (size_t i = 0; i < contacts.size();) {
     ClipVertex* const start = contacts[i].start;

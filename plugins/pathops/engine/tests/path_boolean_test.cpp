@@ -99,6 +99,21 @@ TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
             " M 20 10 L 20 0 L 10.3 5 L 20 10 Z  M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z ");
 }
 
+TEST(CombinePaths, NearlyUprightEdgeHidesNoCrossingBeyondItsEnd) {
+  // The first triangle's right edge is upright but for 16 units in the last place of x.
+  // Its line passes within rounding of the second operand's first vertex (1, 20), far
+  // above the edge's top end at y = 10; taken for a point on the edge, it sent the edge
+  // back into the sweep above the small triangle's edge at y = 14, and that edge's
+  // crossings with the second operand were never looked for: the union came back as
+  // three separate, overlapping contours.
+  const char* a = "M -5 5 L 1 0 L 1.0000000000000036 10 Z M 1 14 L 3 14 L 2 11 Z";
+  const char* b = "M 1 20 L 3 10 L 4 25 Z";
+  const std::string out = Combine(a, b, 0);
+  EXPECT_EQ(out, " M 1 14 L 2 11 L 2.5 12.5 L 3 10 L 4 25 L 1 20 L 2.2 14 L 1 14 Z  M 1 10 L -5 5 L 1 0 L 1 10 Z ");
+  EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)),
+              engine_test::ReferenceArea(engine_test::FlattenPathText(a), engine_test::FlattenPathText(b), 0), 1e-9);
+}
+
 TEST(CombinePaths, WeldOfSquaresSharingACornerKeepsBoth) {
   const std::string out = Combine(kSquare, "M 10 10 L 20 10 L 20 20 L 10 20 Z", 0);
   EXPECT_EQ(out, " M 20 10 L 20 20 L 10 20 L 10 10 L 20 10 Z  M 0 10 L 0 0 L 10 0 L 10 10 L 0 10 Z ");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "ExactPredicates.h"
@@ -23,6 +24,20 @@ std::string Combine(const std::string& a, const std::string& b, int32_t operatio
 }
 
 double Area(const std::string& text) { return engine_test::RegionArea(FlattenPathText(text)); }
+
+// The star polygon {n/step} of radius r about (r, r): every vertex joined to the one
+// `step` places on, so that each edge crosses many others.
+std::string StarPolygon(int n, int step, double r) {
+  std::string text;
+  char number[64];
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2 * M_PI * ((k * step) % n) / n;
+    std::snprintf(number, sizeof number, "%s%.17g %.17g", k == 0 ? "M " : " L ", r + r * std::cos(angle),
+                  r + r * std::sin(angle));
+    text += number;
+  }
+  return text + " Z";
+}
 
 size_t ContourCount(const std::string& text) {
   size_t n = 0;
@@ -94,6 +109,23 @@ TEST(SelfCrossingOperands, RegionsAreTheEvenOddRegions) {
   // A bowtie alone (no net area) is kept as its two triangles.
   EXPECT_NEAR(Area(Combine(bowtie, "", 0)), 50, 1e-9);
   EXPECT_EQ(ContourCount(Combine(bowtie, "", 0)), 2u);
+}
+
+TEST(SelfCrossingOperands, DenseStarIsItsEvenOddRegion) {
+  // 1,769 crossings, 58 on every edge: the contacts are dealt to their edges before they
+  // are put in order along them. The result's thousands of small contours are written
+  // to ten digits, which the area's tolerance allows for.
+  const std::string star = StarPolygon(61, 30, 50);
+  const std::string square = "M 40 40 L 70 40 L 70 70 L 40 70 Z";
+  const auto a = FlattenPathText(star), b = FlattenPathText(square);
+  for (int operation = 0; operation < 3; ++operation) {
+    const std::string out = Combine(star, square, operation);
+    const auto result = FlattenPathText(out);
+    EXPECT_NEAR(engine_test::RegionArea(result), engine_test::ReferenceArea(a, b, operation), 1e-4)
+        << "operation " << operation;
+    std::string where;
+    EXPECT_FALSE(engine_test::ContoursCross(result, where)) << "operation " << operation << ": " << where;
+  }
 }
 
 TEST(ResultOrientation, HolesRunAgainstTheirOuterContours) {

@@ -1,0 +1,51 @@
+// The box index against a plain scan: every query answers exactly the boxes that meet
+// it, on indexes large enough that their boxes are ordered by dealing rather than by
+// comparison, with many boxes of one centre (equal keys) among them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "BoxIndex.h"
+
+namespace {
+
+std::vector<uint32_t> Scan(const std::vector<BoxIndex::Box>& boxes, const BoxIndex::Box& q) {
+  std::vector<uint32_t> ids;
+  for (const BoxIndex::Box& b : boxes)
+    if (b.minX <= q.maxX && b.maxX >= q.minX && b.minY <= q.maxY && b.maxY >= q.minY) ids.push_back(b.id);
+  return ids;
+}
+
+TEST(BoxIndex, QueriesAnswerWhatAPlainScanFinds) {
+  std::mt19937 random(20261218);
+  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+  for (const uint32_t count : {7u, 900u, 5000u}) {
+    std::vector<BoxIndex::Box> boxes;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (i % 5 == 4) {  // a copy of an earlier box: the same key
+        BoxIndex::Box copy = boxes[random() % boxes.size()];
+        copy.id = i;
+        boxes.push_back(copy);
+        continue;
+      }
+      const double x = uniform(-1e4, 1e4), y = uniform(-1e4, 1e4);
+      boxes.push_back({x, y, x + uniform(0, 300), y + uniform(0, 300), i});
+    }
+    BoxIndex index;
+    index.Build(boxes);
+    for (int k = 0; k < 200; ++k) {
+      const double x = uniform(-1.1e4, 1.1e4), y = uniform(-1.1e4, 1.1e4);
+      const BoxIndex::Box q{x, y, x + uniform(0, 2000), y + uniform(0, 2000), 0};
+      std::vector<uint32_t> found;
+      index.Query(q.minX, q.minY, q.maxX, q.maxY, [&](uint32_t id) { found.push_back(id); });
+      std::sort(found.begin(), found.end());
+      ASSERT_EQ(found, Scan(boxes, q)) << count << " boxes, query " << k;
+      ASSERT_EQ(index.Meets(q.minX, q.minY, q.maxX, q.maxY), !found.empty());
+    }
+  }
+}
+
+}  // namespace
