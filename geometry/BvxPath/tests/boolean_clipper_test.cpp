@@ -258,6 +258,22 @@ void expectWellFormed(const Path& result, std::mt19937_64& generator) {
   EXPECT_EQ(firstCrossing(result), "");
 }
 
+// One boolean's result beside the Clipper operation it is compared with.
+struct Operation {
+  const char* name;
+  Path result;
+  ClipperLib::ClipType type;
+};
+
+std::vector<Operation> everyOperation(const Path& a, const Path& b) {
+  return {
+      {"union", unionWith(a, b), ClipperLib::ctUnion},
+      {"intersection", intersection(a, b), ClipperLib::ctIntersection},
+      {"difference", difference(a, b), ClipperLib::ctDifference},
+      {"symmetric difference", symmetricDifference(a, b), ClipperLib::ctXor},
+  };
+}
+
 TEST(BooleanClipperTest, AreasAgreeWithClipperAndResultsAreWellFormed) {
   std::mt19937_64 generator(99);
   for (const Case& c : corpus()) {
@@ -268,17 +284,7 @@ TEST(BooleanClipperTest, AreasAgreeWithClipperAndResultsAreWellFormed) {
     const double rounding = (perimeter(c.a) + perimeter(c.b)) / clipperScale;
     const double allowed =
         flatteningError(c.a) + flatteningError(c.b) + rounding + relativeAreaError * scale;
-    struct Operation {
-      const char* name;
-      Path result;
-      ClipperLib::ClipType type;
-    };
-    const std::vector<Operation> operations{
-        {"union", unionWith(c.a, c.b), ClipperLib::ctUnion},
-        {"intersection", intersection(c.a, c.b), ClipperLib::ctIntersection},
-        {"difference", difference(c.a, c.b), ClipperLib::ctDifference},
-        {"symmetric difference", symmetricDifference(c.a, c.b), ClipperLib::ctXor},
-    };
+    const std::vector<Operation> operations = everyOperation(c.a, c.b);
     for (const Operation& operation : operations) {
       SCOPED_TRACE(operation.name);
       EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(c.a, c.b, operation.type), allowed);
@@ -318,17 +324,7 @@ TEST(BooleanClipperTest, DenseSelfCrossingStarsAgreeWithClipper) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const double allowed = (perimeter(c.a) + perimeter(c.b)) / clipperScale + 1e-9;
-    struct Operation {
-      const char* name;
-      Path result;
-      ClipperLib::ClipType type;
-    };
-    const std::vector<Operation> operations{
-        {"union", unionWith(c.a, c.b), ClipperLib::ctUnion},
-        {"intersection", intersection(c.a, c.b), ClipperLib::ctIntersection},
-        {"difference", difference(c.a, c.b), ClipperLib::ctDifference},
-        {"symmetric difference", symmetricDifference(c.a, c.b), ClipperLib::ctXor},
-    };
+    const std::vector<Operation> operations = everyOperation(c.a, c.b);
     for (const Operation& operation : operations) {
       SCOPED_TRACE(operation.name);
       EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(c.a, c.b, operation.type),
