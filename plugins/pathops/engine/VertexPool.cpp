@@ -26,7 +26,18 @@ void VertexPool::Release(ClipVertex* vertex) noexcept {
 
 #else
 
-VertexPool::~VertexPool() = default;
+std::vector<VertexPool::Block>& VertexPool::KeptBlocks() {
+  static thread_local std::vector<Block> kept;
+  return kept;
+}
+
+VertexPool::~VertexPool() {
+  std::vector<Block>& kept = KeptBlocks();
+  while (!blocks_.empty() && kept.size() < kKeptBlocks) {
+    kept.push_back(std::move(blocks_.back()));
+    blocks_.pop_back();
+  }
+}
 
 ClipVertex* VertexPool::Make() {
   Slot* slot = free_;
@@ -37,7 +48,13 @@ ClipVertex* VertexPool::Make() {
     // when it is used and a short operation never touches a whole block.
     if (unused_ == kVerticesPerBlock) {
       // Left uninitialised: every vertex is constructed in its slot when handed out.
-      blocks_.emplace_back(new Slot[kVerticesPerBlock]);
+      std::vector<Block>& kept = KeptBlocks();
+      if (kept.empty()) {
+        blocks_.emplace_back(new Slot[kVerticesPerBlock]);
+      } else {
+        blocks_.push_back(std::move(kept.back()));
+        kept.pop_back();
+      }
       unused_ = 0;
     }
     slot = &blocks_.back()[unused_++];

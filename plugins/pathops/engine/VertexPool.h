@@ -1,6 +1,9 @@
 // The vertices of one engine. They come and go by the hundred thousand and are kept in
 // blocks that the engine owns: a vertex given back is reused, and whatever is still out
-// when the engine goes (an operation cut short by a limit error) goes with it. Under the
+// when the engine goes (an operation cut short by a limit error) goes with it. A few
+// blocks outlive the engine, kept on its thread for the next one: a block is larger
+// than the general allocator keeps for reuse, so each request would otherwise map its
+// blocks fresh and pay a page fault for every page of them. Under the
 // address sanitizer every vertex is an allocation of its own (so that a use after free
 // is still reported), listed until given back.
 #pragma once
@@ -40,7 +43,12 @@ class VertexPool {
     alignas(ClipVertex) unsigned char storage[sizeof(ClipVertex)];
   };
   static constexpr std::size_t kVerticesPerBlock = 4096;
-  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  // Blocks kept on the thread between engines: enough for an ordinary request, few
+  // enough that an idle thread holds about two megabytes.
+  static constexpr std::size_t kKeptBlocks = 4;
+  using Block = std::unique_ptr<Slot[]>;
+  static std::vector<Block>& KeptBlocks();
+  std::vector<Block> blocks_;
   Slot* free_ = nullptr;                    // given back, reused first
   std::size_t unused_ = kVerticesPerBlock;  // slots of the last block never handed out
 #endif
