@@ -39,27 +39,17 @@ VertexPool::~VertexPool() {
   }
 }
 
-ClipVertex* VertexPool::Make() {
-  Slot* slot = free_;
-  if (slot != nullptr) {
-    free_ = slot->nextFree;
+VertexPool::Slot* VertexPool::SlotOfNewBlock() {
+  // Left uninitialised: every vertex is constructed in its slot when handed out.
+  std::vector<Block>& kept = KeptBlocks();
+  if (kept.empty()) {
+    blocks_.emplace_back(new Slot[kVerticesPerBlock]);
   } else {
-    // Fresh slots are handed out in order, so that a block's memory is first touched
-    // when it is used and a short operation never touches a whole block.
-    if (unused_ == kVerticesPerBlock) {
-      // Left uninitialised: every vertex is constructed in its slot when handed out.
-      std::vector<Block>& kept = KeptBlocks();
-      if (kept.empty()) {
-        blocks_.emplace_back(new Slot[kVerticesPerBlock]);
-      } else {
-        blocks_.push_back(std::move(kept.back()));
-        kept.pop_back();
-      }
-      unused_ = 0;
-    }
-    slot = &blocks_.back()[unused_++];
+    blocks_.push_back(std::move(kept.back()));
+    kept.pop_back();
   }
-  return new (slot->storage) ClipVertex();
+  unused_ = 1;
+  return &blocks_.back()[0];
 }
 
 void VertexPool::Release(ClipVertex* vertex) noexcept {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -30,7 +31,8 @@ class VertexPool {
   VertexPool& operator=(const VertexPool&) = delete;
   ~VertexPool();
 
-  // A vertex with every field at its default.
+  // A vertex with every field at its default. (Inline, so that a caller setting the
+  // fields at once writes each field once.)
   ClipVertex* Make();
   void Release(ClipVertex* vertex) noexcept;
 
@@ -51,5 +53,24 @@ class VertexPool {
   std::vector<Block> blocks_;
   Slot* free_ = nullptr;                    // given back, reused first
   std::size_t unused_ = kVerticesPerBlock;  // slots of the last block never handed out
+
+  // A slot from a fresh block.
+  Slot* SlotOfNewBlock();
 #endif
 };
+
+#if !defined(PATH_ENGINE_PLAIN_VERTICES)
+inline ClipVertex* VertexPool::Make() {
+  Slot* slot = free_;
+  if (slot != nullptr) {
+    free_ = slot->nextFree;
+  } else if (unused_ < kVerticesPerBlock) {
+    // Fresh slots are handed out in order, so that a block's memory is first touched
+    // when it is used and a short operation never touches a whole block.
+    slot = &blocks_.back()[unused_++];
+  } else {
+    slot = SlotOfNewBlock();
+  }
+  return new (slot->storage) ClipVertex();
+}
+#endif
