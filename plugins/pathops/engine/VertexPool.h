@@ -40,7 +40,8 @@ class VertexPool {
 #if defined(PATH_ENGINE_PLAIN_VERTICES)
   std::unordered_set<ClipVertex*> live_;
 #else
-  union Slot {
+  // On a cache line's start, so that a vertex's first line holds its busy fields.
+  union alignas(64) Slot {
     Slot* nextFree;
     alignas(ClipVertex) unsigned char storage[sizeof(ClipVertex)];
   };
