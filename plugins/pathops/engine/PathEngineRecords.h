@@ -13,31 +13,32 @@ inline constexpr double kSingleEpsilon = 1.1920928955078125e-07;
 }  // namespace path_engine
 
 // One vertex of a contour chain; also the stack record of a computed intersection point.
+// The fields every sweep and walk reads come first and fill one cache line; the rest
+// (where an inserted vertex lies, snapping, and what only the offset uses) follow.
 struct ClipVertex {
   double x = 0;
   double y = 0;
-  double x0 = 0;  // position at creation: the source position of the offset code
-  double y0 = 0;
-  int32_t label = -1;   // -1 plain; sweep: 3 crossing, 2 overlap or snap; then 0 out, 1 in, 2 along
-  int32_t inside = -1;  // against the other operand: 1 inside, 0 outside, -1 on its boundary
-  double alpha = 0;     // position along the edge an inserted vertex splits
   ClipVertex* next = nullptr;
   ClipVertex* prev = nullptr;
-  ClipVertex* nextContour = nullptr;  // on a contour's first vertex: the next contour's first
-  ClipVertex* partner = nullptr;      // the same place in the other operand's chain
-  double curveT = -1;    // parameter on its cubic
-  double partnerT = -1;  // the partner's curveT once linked
-  double snapDistance2 = 0;    // squared distance this vertex was snapped over
+  ClipVertex* partner = nullptr;  // the same place in the other operand's chain
+  int32_t label = -1;   // -1 plain; sweep: 3 crossing, 2 overlap or snap; then 0 out, 1 in, 2 along
+  int32_t inside = -1;  // against the other operand: 1 inside, 0 outside, -1 on its boundary
   int32_t curveIndex = 0;      // k for the k-th cubic of the text, -1 on straight pieces
   int32_t contourId = 0;       // contour number, negated on vertices the engine inserted
   uint32_t contourNumber = 0;  // index into the contour table
-  // The small fields together, so that a vertex fills two cache lines without padding.
   uint8_t visited = 0;
   uint8_t marked = 0;
   uint8_t exact = 0;      // made from a single crossing (or one-sided on an open line)
   uint8_t jointMark = 0;  // offset code only
+  double alpha = 0;     // position along the edge an inserted vertex splits
+  double curveT = -1;    // parameter on its cubic
+  double partnerT = -1;  // the partner's curveT once linked
+  ClipVertex* nextContour = nullptr;  // on a contour's first vertex: the next contour's first
+  double snapDistance2 = 0;  // squared distance this vertex was snapped over
+  double x0 = 0;  // position at creation: the source position of the offset code
+  double y0 = 0;
 };
-static_assert(sizeof(ClipVertex) <= 128);
+static_assert(sizeof(ClipVertex) == 120);
 
 // One entry of the contour table.
 struct ContourRecord {

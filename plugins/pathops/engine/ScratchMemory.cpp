@@ -48,9 +48,39 @@ ScratchMemory::~ScratchMemory() {
   ReleaseSpares();
 }
 
+ScratchMemory::KeptBlocks::~KeptBlocks() {
+  for (const Block& block : blocks) {
+    SCRATCH_UNPOISON(block);
+    ::operator delete(block.at);
+  }
+}
+
+ScratchMemory::KeptBlocks& ScratchMemory::Kept() {
+  static thread_local KeptBlocks kept;
+  return kept;
+}
+
+ScratchMemory::Block ScratchMemory::TakeSmallestFitting(std::vector<Block>& blocks, std::size_t bytes) noexcept {
+  std::size_t best = blocks.size();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].size >= bytes && (best == blocks.size() || blocks[i].size < blocks[best].size)) best = i;
+  }
+  if (best == blocks.size()) return {nullptr, 0};
+  const Block block = blocks[best];
+  blocks[best] = blocks.back();
+  blocks.pop_back();
+  return block;
+}
+
 void ScratchMemory::ReleaseSpares() noexcept {
   if (stages_ > 0 || !lent_.empty()) return;
+  KeptBlocks& kept = Kept();
   for (const Block& block : spare_) {
+    if (kept.bytes + block.size <= kKeptBytes && kept.blocks.size() < kept.blocks.capacity()) {
+      kept.blocks.push_back(block);
+      kept.bytes += block.size;
+      continue;
+    }
     SCRATCH_UNPOISON(block);
     ::operator delete(block.at);
   }
@@ -62,16 +92,17 @@ void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
   // Room for the block in both lists first, so that giving it back never allocates.
   lent_.reserve(lent_.size() + 1);
   spare_.reserve(lent_.size() + spare_.size() + 1);
-  // The smallest spare block that fits: its pages were touched already.
-  std::size_t best = spare_.size();
-  for (std::size_t i = 0; i < spare_.size(); ++i) {
-    if (spare_[i].size >= bytes && (best == spare_.size() || spare_[i].size < spare_[best].size)) best = i;
+  // The smallest spare block that fits, else the smallest kept one: their pages were
+  // touched already.
+  KeptBlocks& kept = Kept();
+  // Room to keep every block that is out, so that giving them back never allocates.
+  kept.blocks.reserve(kept.blocks.size() + lent_.size() + spare_.size() + 1);
+  Block block = TakeSmallestFitting(spare_, bytes);
+  if (block.at == nullptr) {
+    block = TakeSmallestFitting(kept.blocks, bytes);
+    kept.bytes -= block.size;
   }
-  Block block;
-  if (best < spare_.size()) {
-    block = spare_[best];
-    spare_[best] = spare_.back();
-    spare_.pop_back();
+  if (block.at != nullptr) {
     SCRATCH_UNPOISON(block);
   } else {
     const std::size_t size = BlockSize(bytes);

@@ -53,6 +53,18 @@ class ScratchMemory final : public std::pmr::memory_resource {
   std::vector<Block> spare_;  // given back, lent again first
   int stages_ = 0;
 
+  // Blocks kept on the thread between engines, lent when no spare block fits; no more
+  // than kKeptBytes in all.
+  static constexpr std::size_t kKeptBytes = 4 * 1024 * 1024;
+  struct KeptBlocks {
+    std::vector<Block> blocks;
+    std::size_t bytes = 0;
+    ~KeptBlocks();
+  };
+  static KeptBlocks& Kept();
+  // The smallest block of the list that fits, taken out of it; a null block if none.
+  static Block TakeSmallestFitting(std::vector<Block>& blocks, std::size_t bytes) noexcept;
+
   // Once no stage is open and no list holds a block, the spare blocks go back.
   void ReleaseSpares() noexcept;
 };

@@ -26,23 +26,30 @@ void VertexPool::Release(ClipVertex* vertex) noexcept {
 
 #else
 
-VertexPool::~VertexPool() = default;
+std::vector<VertexPool::Block>& VertexPool::KeptBlocks() {
+  static thread_local std::vector<Block> kept;
+  return kept;
+}
 
-ClipVertex* VertexPool::Make() {
-  Slot* slot = free_;
-  if (slot != nullptr) {
-    free_ = slot->nextFree;
-  } else {
-    // Fresh slots are handed out in order, so that a block's memory is first touched
-    // when it is used and a short operation never touches a whole block.
-    if (unused_ == kVerticesPerBlock) {
-      // Left uninitialised: every vertex is constructed in its slot when handed out.
-      blocks_.emplace_back(new Slot[kVerticesPerBlock]);
-      unused_ = 0;
-    }
-    slot = &blocks_.back()[unused_++];
+VertexPool::~VertexPool() {
+  std::vector<Block>& kept = KeptBlocks();
+  while (!blocks_.empty() && kept.size() < kKeptBlocks) {
+    kept.push_back(std::move(blocks_.back()));
+    blocks_.pop_back();
   }
-  return new (slot->storage) ClipVertex();
+}
+
+VertexPool::Slot* VertexPool::SlotOfNewBlock() {
+  // Left uninitialised: every vertex is constructed in its slot when handed out.
+  std::vector<Block>& kept = KeptBlocks();
+  if (kept.empty()) {
+    blocks_.emplace_back(new Slot[kVerticesPerBlock]);
+  } else {
+    blocks_.push_back(std::move(kept.back()));
+    kept.pop_back();
+  }
+  unused_ = 1;
+  return &blocks_.back()[0];
 }
 
 void VertexPool::Release(ClipVertex* vertex) noexcept {

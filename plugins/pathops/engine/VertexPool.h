@@ -1,12 +1,16 @@
 // The vertices of one engine. They come and go by the hundred thousand and are kept in
 // blocks that the engine owns: a vertex given back is reused, and whatever is still out
-// when the engine goes (an operation cut short by a limit error) goes with it. Under the
+// when the engine goes (an operation cut short by a limit error) goes with it. A few
+// blocks outlive the engine, kept on its thread for the next one: a block is larger
+// than the general allocator keeps for reuse, so each request would otherwise map its
+// blocks fresh and pay a page fault for every page of them. Under the
 // address sanitizer every vertex is an allocation of its own (so that a use after free
 // is still reported), listed until given back.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -27,7 +31,8 @@ class VertexPool {
   VertexPool& operator=(const VertexPool&) = delete;
   ~VertexPool();
 
-  // A vertex with every field at its default.
+  // A vertex with every field at its default. (Inline, so that a caller setting the
+  // fields at once writes each field once.)
   ClipVertex* Make();
   void Release(ClipVertex* vertex) noexcept;
 
@@ -35,13 +40,38 @@ class VertexPool {
 #if defined(PATH_ENGINE_PLAIN_VERTICES)
   std::unordered_set<ClipVertex*> live_;
 #else
-  union Slot {
+  // On a cache line's start, so that a vertex's first line holds its busy fields.
+  union alignas(64) Slot {
     Slot* nextFree;
     alignas(ClipVertex) unsigned char storage[sizeof(ClipVertex)];
   };
   static constexpr std::size_t kVerticesPerBlock = 4096;
-  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  // Blocks kept on the thread between engines: enough for an ordinary request, few
+  // enough that an idle thread holds about two megabytes.
+  static constexpr std::size_t kKeptBlocks = 4;
+  using Block = std::unique_ptr<Slot[]>;
+  static std::vector<Block>& KeptBlocks();
+  std::vector<Block> blocks_;
   Slot* free_ = nullptr;                    // given back, reused first
   std::size_t unused_ = kVerticesPerBlock;  // slots of the last block never handed out
+
+  // A slot from a fresh block.
+  Slot* SlotOfNewBlock();
 #endif
 };
+
+#if !defined(PATH_ENGINE_PLAIN_VERTICES)
+inline ClipVertex* VertexPool::Make() {
+  Slot* slot = free_;
+  if (slot != nullptr) {
+    free_ = slot->nextFree;
+  } else if (unused_ < kVerticesPerBlock) {
+    // Fresh slots are handed out in order, so that a block's memory is first touched
+    // when it is used and a short operation never touches a whole block.
+    slot = &blocks_.back()[unused_++];
+  } else {
+    slot = SlotOfNewBlock();
+  }
+  return new (slot->storage) ClipVertex();
+}
+#endif

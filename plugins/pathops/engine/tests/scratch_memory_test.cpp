@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "ScratchMemory.h"
@@ -70,6 +71,25 @@ TEST(ScratchMemory, ListsAliveTogetherKeepTheirOwnContents) {
   }
   for (size_t i = 0; i < c.size(); ++i) ASSERT_EQ(c[i], static_cast<int64_t>(i) * 21);
   EXPECT_NE(a.data(), b.data());
+}
+
+// The blocks of an engine's lists outlive it on its thread: the next engine's list of
+// about the same size works in the same block. (On a thread of its own, whose kept
+// blocks start empty.)
+TEST(ScratchMemory, TheNextEngineOnTheThreadReusesTheBlocks) {
+  void* first = nullptr;
+  void* reused = nullptr;
+  std::thread([&] {
+    {
+      ScratchMemory memory;
+      first = memory.allocate(3 * kLarge, 8);
+      memory.deallocate(first, 3 * kLarge, 8);
+    }
+    ScratchMemory next;
+    reused = next.allocate(3 * kLarge - 100, 8);
+    next.deallocate(reused, 3 * kLarge - 100, 8);
+  }).join();
+  EXPECT_EQ(reused, first);
 }
 
 // Small and over-aligned lists are the general allocator's: freed when given back.
