@@ -48,10 +48,16 @@ class PieceBlock {
     for (const Contour::Component& component : components) {
       tags_.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
       if (component.c0 || component.c1) hasControlPoints_ = true;
-      if (component.c0) points_.push_back(*component.c0);
-      if (component.c1) points_.push_back(*component.c1);
+      // The tag sits on the component's first point; its other points take none.
+      if (component.c0) {
+        points_.push_back(*component.c0);
+        tags_.push_back(0);
+      }
+      if (component.c1) {
+        points_.push_back(*component.c1);
+        tags_.push_back(0);
+      }
       points_.push_back(component.p);
-      tags_.resize(points_.size(), 0);
     }
   }
 
