@@ -387,10 +387,44 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
   return *testPoints_;
 }
 
+std::optional<double> PreparedBoundary::boxSlack() {
+  if (!boxSlack_) {
+    double magnitude = 0;
+    bool finite = true;
+    const auto widen = [&](const Point& point) {
+      finite = finite && point.isFinite();
+      magnitude = std::max({magnitude, std::fabs(point.x), std::fabs(point.y)});
+    };
+    widen(boundary_->start);
+    for (const Contour::Component& component : boundary_->components) {
+      if (component.c0) widen(*component.c0);
+      if (component.c1) widen(*component.c1);
+      widen(component.p);
+    }
+    boxSlack_ = finite ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
+  }
+  return *boxSlack_;
+}
+
 bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   const CurveRuns* filed = index();
   if (filed == nullptr) {
-    return boundedDistance(*boundary_, point, tolerance, tolerance * 0.5) < tolerance;
+    const std::optional<double> slack = boxSlack();
+    if (!slack || boundary_->components.empty()) {
+      return boundedDistance(*boundary_, point, tolerance, tolerance * 0.5) < tolerance;
+    }
+    // The nearest curve is nearer than the tolerance exactly when some curve is: curves
+    // whose control points lie beyond the distance's own box test are passed over before
+    // they are made curves.
+    const double reach = tolerance + *slack;
+    for (int i = 0; i < boundary_->curveCount(); ++i) {
+      if (controlPointsBeyond(*boundary_, i, point, reach)) continue;
+      if (boundedCurveDistance(boundary_->curve(i), point, tolerance, tolerance * 0.5) <
+          tolerance) {
+        return true;
+      }
+    }
+    return false;
   }
   bool near = false;
   // The distance's own test outsets the curve's control box by the tolerance, rounded: a
