@@ -323,6 +323,7 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   std::vector<double> parameters;
+  ContourCutRoom room;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::vector<SplitEntry>& split = splits[c];
@@ -354,7 +355,7 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
       addEdge(graph, startNode, endNode, components);
     };
     // Handed over by reference, the visitor is not copied to the heap for every contour.
-    cutContourBackwards(contour, parameters, std::ref(addPiece));
+    cutContourBackwards(contour, parameters, std::ref(addPiece), room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
