@@ -285,6 +285,26 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   return splits;
 }
 
+// Whether the tolerance exceeds the piece's overestimated length, its control polygon
+// summed as Contour::overEstimatedLength sums it. The sum only grows, or turns NaN, which
+// no tolerance exceeds either: once it has reached the tolerance the rest is not measured.
+bool shorterThan(const Point& start, std::span<const Contour::Component> components,
+                 double tolerance) {
+  double sum = 0;
+  Point previous = start;
+  const auto reached = [&](const Point& point) {
+    sum += previous.distance(point);
+    previous = point;
+    return !(tolerance > sum);
+  };
+  for (const Contour::Component& component : components) {
+    if (component.c0 && reached(*component.c0)) return false;
+    if (component.c1 && reached(*component.c1)) return false;
+    if (reached(component.p)) return false;
+  }
+  return tolerance > sum;
+}
+
 void addEdge(Graph& graph, int startNode, int endNode,
              std::span<const Contour::Component> components) {
   const double tolerance = graph.tolerance;
@@ -346,9 +366,8 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
       if (!components.empty()) components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
       if (startNode == endNode) {
         // A piece that returns to its node without getting anywhere encloses nothing.
-        if (components.empty()
-                ? tolerance > 0
-                : tolerance > Contour(startPoint, components).overEstimatedLength()) {
+        if (components.empty() ? tolerance > 0
+                               : shorterThan(startPoint, components, tolerance)) {
           return;
         }
       }
@@ -683,7 +702,7 @@ std::optional<std::vector<Contour>> separateLoops(Graph& graph, const Path& path
     if (!loop.components.empty()) loop.components.back().p = loop.start;
     // A piece that returns to its node without getting anywhere encloses nothing.
     if (loop.components.empty() ? graph.tolerance > 0
-                                : graph.tolerance > loop.overEstimatedLength()) {
+                                : shorterThan(loop.start, loop.components, graph.tolerance)) {
       continue;
     }
     loop.close();
