@@ -147,12 +147,13 @@ std::optional<long> crossingWinding(const Contour& contour, const Point& point, 
       double minY = std::min(start.y, component.p.y);
       double maxY = std::max(start.y, component.p.y);
       double maxX = std::max(start.x, component.p.x);
-      for (const std::optional<Point>& control : {component.c0, component.c1}) {
-        if (!control) continue;
-        minY = std::min(minY, control->y);
-        maxY = std::max(maxY, control->y);
-        maxX = std::max(maxX, control->x);
-      }
+      const auto widen = [&](const Point& control) {
+        minY = std::min(minY, control.y);
+        maxY = std::max(maxY, control.y);
+        maxX = std::max(maxX, control.x);
+      };
+      widen(*component.c0);
+      if (component.c1) widen(*component.c1);
       if (maxY + slack < point.y || minY - slack > point.y || maxX + slack < point.x) {
         return false;
       }
@@ -174,13 +175,14 @@ bool controlPointsBeyond(const Contour& contour, int index, const Point& point, 
   double maxX = std::max(start.x, component.p.x);
   double minY = std::min(start.y, component.p.y);
   double maxY = std::max(start.y, component.p.y);
-  for (const std::optional<Point>& control : {component.c0, component.c1}) {
-    if (!control) continue;
-    minX = std::min(minX, control->x);
-    maxX = std::max(maxX, control->x);
-    minY = std::min(minY, control->y);
-    maxY = std::max(maxY, control->y);
-  }
+  const auto widen = [&](const Point& control) {
+    minX = std::min(minX, control.x);
+    maxX = std::max(maxX, control.x);
+    minY = std::min(minY, control.y);
+    maxY = std::max(maxY, control.y);
+  };
+  if (component.c0) widen(*component.c0);
+  if (component.c1) widen(*component.c1);
   return point.x < minX - reach || point.x > maxX + reach || point.y < minY - reach ||
          point.y > maxY + reach;
 }
@@ -410,7 +412,7 @@ std::optional<double> PreparedBoundary::boxSlack() {
     bool finite = true;
     const auto widen = [&](const Point& point) {
       finite = finite && point.isFinite();
-      magnitude = std::max({magnitude, std::fabs(point.x), std::fabs(point.y)});
+      magnitude = std::max(magnitude, std::max(std::fabs(point.x), std::fabs(point.y)));
     };
     widen(boundary_->start);
     for (const Contour::Component& component : boundary_->components) {
