@@ -122,9 +122,10 @@ bool addCrossings(const Curve& curve, const Point& point, long& winding) {
 // The winding number of the boundary around a point that lies off it, by the crossings of
 // a ray from the point towards +x; none when some crossing cannot be told apart from
 // rounding. The region tree asks only about points off the boundary by the tolerance,
-// where the winding number is the same whichever ray counts it.
+// where the winding number is the same whichever ray counts it. `slack` covers the
+// rounding of a curve's box as addCrossings measures it.
 template <class ForEachCurve>
-std::optional<long> crossingWinding(const Contour& contour, const Point& point,
+std::optional<long> crossingWinding(const Contour& contour, const Point& point, double slack,
                                     ForEachCurve&& forEachCurve) {
   long winding = 0;
   bool decided = true;
@@ -133,10 +134,27 @@ std::optional<long> crossingWinding(const Contour& contour, const Point& point,
     // before it is made a curve, which for dense input is most of the cost.
     const auto i = static_cast<std::size_t>(index);
     const Contour::Component& component = contour.components[i];
+    const Point& start = i == 0 ? contour.start : contour.components[i - 1].p;
     if (!component.c0) {
-      const double fromY = i == 0 ? contour.start.y : contour.components[i - 1].p.y;
+      const double fromY = start.y;
       const double toY = component.p.y;
       if (!(fromY <= point.y && point.y < toY) && !(toY <= point.y && point.y < fromY)) {
+        return false;
+      }
+    } else {
+      // Nor does a curve whose control points all stay above, below or left of the point,
+      // by more than its box's rounding: addCrossings would find so from its box.
+      double minY = std::min(start.y, component.p.y);
+      double maxY = std::max(start.y, component.p.y);
+      double maxX = std::max(start.x, component.p.x);
+      const auto widen = [&](const Point& control) {
+        minY = std::min(minY, control.y);
+        maxY = std::max(maxY, control.y);
+        maxX = std::max(maxX, control.x);
+      };
+      widen(*component.c0);
+      if (component.c1) widen(*component.c1);
+      if (maxY + slack < point.y || minY - slack > point.y || maxX + slack < point.x) {
         return false;
       }
     }
@@ -157,13 +175,14 @@ bool controlPointsBeyond(const Contour& contour, int index, const Point& point, 
   double maxX = std::max(start.x, component.p.x);
   double minY = std::min(start.y, component.p.y);
   double maxY = std::max(start.y, component.p.y);
-  for (const std::optional<Point>& control : {component.c0, component.c1}) {
-    if (!control) continue;
-    minX = std::min(minX, control->x);
-    maxX = std::max(maxX, control->x);
-    minY = std::min(minY, control->y);
-    maxY = std::max(maxY, control->y);
-  }
+  const auto widen = [&](const Point& control) {
+    minX = std::min(minX, control.x);
+    maxX = std::max(maxX, control.x);
+    minY = std::min(minY, control.y);
+    maxY = std::max(maxY, control.y);
+  };
+  if (component.c0) widen(*component.c0);
+  if (component.c1) widen(*component.c1);
   return point.x < minX - reach || point.x > maxX + reach || point.y < minY - reach ||
          point.y > maxY + reach;
 }
@@ -387,10 +406,44 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
   return *testPoints_;
 }
 
+std::optional<double> PreparedBoundary::boxSlack() {
+  if (!boxSlack_) {
+    double magnitude = 0;
+    bool finite = true;
+    const auto widen = [&](const Point& point) {
+      finite = finite && point.isFinite();
+      magnitude = std::max(magnitude, std::max(std::fabs(point.x), std::fabs(point.y)));
+    };
+    widen(boundary_->start);
+    for (const Contour::Component& component : boundary_->components) {
+      if (component.c0) widen(*component.c0);
+      if (component.c1) widen(*component.c1);
+      widen(component.p);
+    }
+    boxSlack_ = finite ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
+  }
+  return *boxSlack_;
+}
+
 bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   const CurveRuns* filed = index();
   if (filed == nullptr) {
-    return boundedDistance(*boundary_, point, tolerance, tolerance * 0.5) < tolerance;
+    const std::optional<double> slack = boxSlack();
+    if (!slack || boundary_->components.empty()) {
+      return boundedDistance(*boundary_, point, tolerance, tolerance * 0.5) < tolerance;
+    }
+    // The nearest curve is nearer than the tolerance exactly when some curve is: curves
+    // whose control points lie beyond the distance's own box test are passed over before
+    // they are made curves.
+    const double reach = tolerance + *slack;
+    for (int i = 0; i < boundary_->curveCount(); ++i) {
+      if (controlPointsBeyond(*boundary_, i, point, reach)) continue;
+      if (boundedCurveDistance(boundary_->curve(i), point, tolerance, tolerance * 0.5) <
+          tolerance) {
+        return true;
+      }
+    }
+    return false;
   }
   bool near = false;
   // The distance's own test outsets the curve's control box by the tolerance, rounded: a
@@ -409,12 +462,13 @@ std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
   if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
   if (!*closedAndFinite_) return std::nullopt;
   std::optional<long> winding;
+  const double slack = boxSlack().value_or(plusInfinity);
   if (const CurveRuns* filed = index()) {
-    winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
+    winding = crossingWinding(*boundary_, point, slack, [&](auto&& visit) {
       filed->forEachCurveAtHeight(point.y, visit);
     });
   } else {
-    winding = crossingWinding(*boundary_, point, [&](auto&& visit) {
+    winding = crossingWinding(*boundary_, point, slack, [&](auto&& visit) {
       for (int i = 0; i < boundary_->curveCount(); ++i) {
         if (visit(i)) break;
       }

@@ -204,6 +204,9 @@ class PreparedBoundary {
   std::optional<bool> countedContains(const Point& point);
   std::optional<Point> longestCurveMidpoint() const;
   const std::vector<Point>& testPoints();
+  // The margin that covers the rounding of the curves' own box tests, as the index keeps
+  // it; none when a coordinate is not finite, where no curve may be passed over unasked.
+  std::optional<double> boxSlack();
 
   const Contour* boundary_;
   Rectangle bounds_;
@@ -215,6 +218,7 @@ class PreparedBoundary {
   std::optional<std::optional<CurveRuns>> index_;
   std::optional<std::optional<QuietCells>> quietCells_;
   std::optional<bool> closedAndFinite_;
+  std::optional<std::optional<double>> boxSlack_;
   std::optional<std::optional<Point>> firstTestPoint_;
   std::optional<std::vector<Point>> testPoints_;
 };

@@ -247,11 +247,11 @@ Rectangle Contour::overEstimatedBounds() const {
 }
 
 Rectangle Contour::bounds() const {
-  std::optional<Rectangle> box;
-  for (const Curve& curve : curves()) {
-    box = box ? box->unionWith(curve.bounds()) : curve.bounds();
-  }
-  return box.value_or(Rectangle(start, Size::zero));
+  if (components.empty()) return Rectangle(start, Size::zero);
+  // The curves' boxes folded in order, the first taken as it is.
+  Rectangle box = curve(0).bounds();
+  for (int i = 1; i < curveCount(); ++i) box = box.unionWith(curve(i).bounds());
+  return box;
 }
 
 std::vector<double> Contour::extrema() const {

@@ -28,6 +28,15 @@ using ContourPieceVisitor =
 void cutContourBackwards(const Contour& contour, std::span<const double> parameters,
                          const ContourPieceVisitor& visit);
 
+// The lists a cut works in, lent by a caller that cuts many contours, so that they keep
+// their memory from one contour to the next.
+struct ContourCutRoom {
+  std::vector<int> cuts;                   // the usable cuts, in order along the contour
+  std::vector<Contour::Component> piece;   // the piece handed to the visitor
+};
+void cutContourBackwards(const Contour& contour, std::span<const double> parameters,
+                         const ContourPieceVisitor& visit, ContourCutRoom& room);
+
 // Contour::tangentUnitVectorAtStart and ...AtEnd of the contour with these curves.
 Vector pieceTangentUnitVectorAtStart(const Point& start,
                                      std::span<const Contour::Component> components,

@@ -21,37 +21,38 @@ namespace {
 // hundreds of places: the positions are first dealt out by curve, then each curve's few are
 // sorted, which orders them as one sort of all the pairs (value, position) would. A contour
 // cut at a few places is sorted at once, without the dealing's lists.
-std::vector<int> usableInOrder(std::span<const double> parameters, std::size_t curveCount) {
+void usableInOrder(std::span<const double> parameters, std::size_t curveCount,
+                   std::vector<int>& usable) {
   const auto before = [parameters](int a, int b) {
     const double va = parameters[static_cast<std::size_t>(a)];
     const double vb = parameters[static_cast<std::size_t>(b)];
     return va < vb || (va == vb && a < b);
   };
   constexpr std::size_t fewParameters = 32;
+  usable.clear();
   if (parameters.size() <= fewParameters) {
-    std::vector<int> usable;
     usable.reserve(parameters.size());
     for (std::size_t k = 0; k < parameters.size(); ++k) {
       const double value = parameters[k];
       if (value > 0 && value < 1) usable.push_back(static_cast<int>(k));
     }
     std::sort(usable.begin(), usable.end(), before);
-    return usable;
+    return;
   }
   const auto curveOf = [curveCount](double value) {
     return std::min(static_cast<std::size_t>(value * static_cast<double>(curveCount)),
                     curveCount - 1);
   };
   std::vector<std::size_t> firstOfCurve(curveCount + 1, 0);
-  std::size_t usable = 0;
+  std::size_t usableCount = 0;
   for (const double value : parameters) {
     if (value > 0 && value < 1) {
       ++firstOfCurve[curveOf(value) + 1];
-      ++usable;
+      ++usableCount;
     }
   }
   for (std::size_t c = 0; c < curveCount; ++c) firstOfCurve[c + 1] += firstOfCurve[c];
-  std::vector<int> dealt(usable);
+  std::vector<int> dealt(usableCount);
   std::vector<std::size_t> next(firstOfCurve.begin(), firstOfCurve.end() - 1);
   for (std::size_t k = 0; k < parameters.size(); ++k) {
     const double value = parameters[k];
@@ -61,19 +62,29 @@ std::vector<int> usableInOrder(std::span<const double> parameters, std::size_t c
     std::sort(dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c]),
               dealt.begin() + static_cast<std::ptrdiff_t>(firstOfCurve[c + 1]), before);
   }
-  return dealt;
+  usable = std::move(dealt);
 }
 
 }  // namespace
 
 void cutContourBackwards(const Contour& contour, std::span<const double> parameters,
                          const ContourPieceVisitor& visit) {
+  ContourCutRoom room;
+  cutContourBackwards(contour, parameters, visit, room);
+}
+
+void cutContourBackwards(const Contour& contour, std::span<const double> parameters,
+                         const ContourPieceVisitor& visit, ContourCutRoom& room) {
   using Component = Contour::Component;
   const Point& start = contour.start;
   const std::vector<Component>& components = contour.components;
   // A contour without curves has nothing to cut: it is its own single piece.
-  const std::vector<int> kept =
-      components.empty() ? std::vector<int>() : usableInOrder(parameters, components.size());
+  std::vector<int>& kept = room.cuts;
+  if (components.empty()) {
+    kept.clear();
+  } else {
+    usableInOrder(parameters, components.size(), kept);
+  }
 
   const std::int64_t n = static_cast<std::int64_t>(components.size());
   // The remainder is this contour's start and its first `kept` components, the last of
@@ -87,7 +98,7 @@ void cutContourBackwards(const Contour& contour, std::span<const double> paramet
   double shortenedTo = 1;  // the part [0, b] of the whole contour's curve still in the remainder
   // The cut at the start of the piece visited last, where the next piece visited ends.
   std::optional<int> laterStart;
-  std::vector<Component> after;
+  std::vector<Component>& after = room.piece;
   for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
     const double s = static_cast<double>(n) * parameters[static_cast<std::size_t>(*k)];
     const std::int64_t d = std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));

@@ -48,10 +48,16 @@ class PieceBlock {
     for (const Contour::Component& component : components) {
       tags_.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
       if (component.c0 || component.c1) hasControlPoints_ = true;
-      if (component.c0) points_.push_back(*component.c0);
-      if (component.c1) points_.push_back(*component.c1);
+      // The tag sits on the component's first point; its other points take none.
+      if (component.c0) {
+        points_.push_back(*component.c0);
+        tags_.push_back(0);
+      }
+      if (component.c1) {
+        points_.push_back(*component.c1);
+        tags_.push_back(0);
+      }
       points_.push_back(component.p);
-      tags_.resize(points_.size(), 0);
     }
   }
 
@@ -279,6 +285,26 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
   return splits;
 }
 
+// Whether the tolerance exceeds the piece's overestimated length, its control polygon
+// summed as Contour::overEstimatedLength sums it. The sum only grows, or turns NaN, which
+// no tolerance exceeds either: once it has reached the tolerance the rest is not measured.
+bool shorterThan(const Point& start, std::span<const Contour::Component> components,
+                 double tolerance) {
+  double sum = 0;
+  Point previous = start;
+  const auto reached = [&](const Point& point) {
+    sum += previous.distance(point);
+    previous = point;
+    return !(tolerance > sum);
+  };
+  for (const Contour::Component& component : components) {
+    if (component.c0 && reached(*component.c0)) return false;
+    if (component.c1 && reached(*component.c1)) return false;
+    if (reached(component.p)) return false;
+  }
+  return tolerance > sum;
+}
+
 void addEdge(Graph& graph, int startNode, int endNode,
              std::span<const Contour::Component> components) {
   const double tolerance = graph.tolerance;
@@ -317,6 +343,7 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
   std::vector<double> parameters;
+  ContourCutRoom room;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::vector<SplitEntry>& split = splits[c];
@@ -339,16 +366,15 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
       if (!components.empty()) components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
       if (startNode == endNode) {
         // A piece that returns to its node without getting anywhere encloses nothing.
-        if (components.empty()
-                ? tolerance > 0
-                : tolerance > Contour(startPoint, components).overEstimatedLength()) {
+        if (components.empty() ? tolerance > 0
+                               : shorterThan(startPoint, components, tolerance)) {
           return;
         }
       }
       addEdge(graph, startNode, endNode, components);
     };
     // Handed over by reference, the visitor is not copied to the heap for every contour.
-    cutContourBackwards(contour, parameters, std::ref(addPiece));
+    cutContourBackwards(contour, parameters, std::ref(addPiece), room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
@@ -676,7 +702,7 @@ std::optional<std::vector<Contour>> separateLoops(Graph& graph, const Path& path
     if (!loop.components.empty()) loop.components.back().p = loop.start;
     // A piece that returns to its node without getting anywhere encloses nothing.
     if (loop.components.empty() ? graph.tolerance > 0
-                                : graph.tolerance > loop.overEstimatedLength()) {
+                                : shorterThan(loop.start, loop.components, graph.tolerance)) {
       continue;
     }
     loop.close();

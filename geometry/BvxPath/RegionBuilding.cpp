@@ -185,8 +185,11 @@ class Builder {
   std::vector<Region> build() {
     std::vector<std::size_t> order(leaves_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-      return takenLater(keys_[a], keys_[b]);
+    // Of leaves equal in the order, the earlier stays first: as a stable sort would keep
+    // them, without the buffer one takes.
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+      if (takenLater(keys_[a], keys_[b])) return true;
+      return !takenLater(keys_[b], keys_[a]) && a < b;
     });
 
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
