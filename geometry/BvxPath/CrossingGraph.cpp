@@ -622,7 +622,10 @@ class WalkView {
 std::vector<Contour> walk(Graph& graph) {
   WalkView view(graph);
   std::vector<Contour> output;
+  // A walk holds each edge at most once: room for all of them at once, rather than one
+  // block after another as it grows.
   std::vector<int> walked;
+  walked.reserve(graph.edges.size());
   // Position of each edge in the walk, or -1.
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
@@ -738,6 +741,10 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
+  // Room for the busiest node's headings at once, rather than grown at the first nodes.
+  std::size_t mostEntries = 0;
+  for (const Node& node : graph.nodes) mostEntries = std::max(mostEntries, node.count);
+  if (mostEntries >= 3) room.headings.reserve(mostEntries);
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
     if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node), room);
   }
