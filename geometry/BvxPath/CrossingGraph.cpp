@@ -265,6 +265,8 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
       selfIntersectionsOf(path, graph.tolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
   graph.reserveNodes(crossings.size() + 2 * splits.size());
+  // Most operands cross nothing: they need no count of passes either.
+  if (crossings.empty()) return splits;
   std::vector<std::size_t> passes(splits.size(), 0);
   for (const Path::SelfIntersection& crossing : crossings) {
     ++passes[static_cast<std::size_t>(crossing.tContourIndex)];
