@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -139,6 +140,7 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   }
   // Candidates for cancelling out lie together in order of their left edges.
   std::vector<std::size_t> order;
+  order.reserve(boundaries.size());
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
     if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
   }
@@ -156,12 +158,15 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
       }
     }
   }
-  std::vector<Boundary> kept;
-  kept.reserve(boundaries.size());
+  // The kept boundaries close up in place, in their order.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
-    if (!dropped[i]) kept.push_back(std::move(boundaries[i]));
+    if (dropped[i]) continue;
+    if (kept != i) boundaries[kept] = std::move(boundaries[i]);
+    ++kept;
   }
-  return pathOf(std::move(kept));
+  boundaries.erase(boundaries.begin() + static_cast<std::ptrdiff_t>(kept), boundaries.end());
+  return pathOf(std::move(boundaries));
 }
 
 // Takes the boundaries of a region and of the regions inside it, in preorder, that the
@@ -185,6 +190,7 @@ std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
     keep.push_back(shouldKeep(boundary, pair));
   });
   std::vector<Boundary> boundaries;
+  boundaries.reserve(static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true)));
   std::size_t next = 0;
   for (Region& region : tree.regions) appendKept(std::move(region), keep, next, boundaries);
   return boundaries;
