@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,8 @@ std::vector<Boundary> boundariesOf(RegionCollection&& tree) {
 }
 
 // The path of the boundaries, its bounds folded from theirs as Path(contours) folds them,
-// so that no boundary is measured again.
-Path pathOf(std::vector<Boundary> boundaries) {
+// so that no boundary is measured again. The boundaries' contours are taken.
+Path pathOf(std::span<Boundary> boundaries) {
   std::optional<Rectangle> bounds;
   std::vector<Contour> contours;
   contours.reserve(boundaries.size());
@@ -75,9 +76,8 @@ Path normalizedLoop(Contour loop) {
   // included) as counter-clockwise.
   if (loop.signedArea() < 0) loop.reverse();
   const Rectangle bounds = loop.bounds();
-  std::vector<Boundary> boundaries;
-  boundaries.push_back({std::move(loop), bounds});
-  return pathOf(std::move(boundaries));
+  Boundary boundary{std::move(loop), bounds};
+  return pathOf(std::span(&boundary, 1));
 }
 
 // An operand's closed contours normalised at the operation's tolerance, remembering which
@@ -86,8 +86,9 @@ Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
   const auto retied = [&known](const Path& closed) {
     std::vector<Contour> loops = retiedContours(closed, false, known.tolerance(), &known);
     if (loops.size() == 1) return normalizedLoop(std::move(loops.front()));
-    return pathOf(
-        boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized()));
+    std::vector<Boundary> boundaries =
+        boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
+    return pathOf(boundaries);
   };
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.
@@ -165,8 +166,7 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
     if (kept != i) boundaries[kept] = std::move(boundaries[i]);
     ++kept;
   }
-  boundaries.erase(boundaries.begin() + static_cast<std::ptrdiff_t>(kept), boundaries.end());
-  return pathOf(std::move(boundaries));
+  return pathOf(std::span(boundaries).first(kept));
 }
 
 // Takes the boundaries of a region and of the regions inside it, in preorder, that the
