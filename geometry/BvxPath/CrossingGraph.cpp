@@ -589,12 +589,8 @@ Contour joinedContour(const Graph& graph, std::span<const int> edges) {
 class WalkView {
  public:
   explicit WalkView(Graph& graph) : entries_(std::move(graph.entries)) {
-    startNode_.reserve(graph.edges.size());
-    endNode_.reserve(graph.edges.size());
-    for (const Edge& edge : graph.edges) {
-      startNode_.push_back(edge.startNodeIndex);
-      endNode_.push_back(edge.endNodeIndex);
-    }
+    ends_.reserve(graph.edges.size());
+    for (const Edge& edge : graph.edges) ends_.push_back({edge.startNodeIndex, edge.endNodeIndex});
     lists_.reserve(graph.nodes.size());
     for (const Node& node : graph.nodes) {
       lists_.push_back({static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
@@ -602,8 +598,8 @@ class WalkView {
   }
 
   std::size_t nodeCount() const { return lists_.size(); }
-  int startNode(int edge) const { return startNode_[static_cast<std::size_t>(edge)]; }
-  int endNode(int edge) const { return endNode_[static_cast<std::size_t>(edge)]; }
+  int startNode(int edge) const { return ends_[static_cast<std::size_t>(edge)].start; }
+  int endNode(int edge) const { return ends_[static_cast<std::size_t>(edge)].end; }
 
   // The first outgoing edge of the node at or after position `from` of its entries, in
   // circular order.
@@ -641,14 +637,19 @@ class WalkView {
     std::uint32_t count;
   };
 
+  // An edge's start and end nodes.
+  struct Ends {
+    int start;
+    int end;
+  };
+
   std::span<const Entry> entriesOf(int node) const {
     const List& list = lists_[static_cast<std::size_t>(node)];
     return {entries_.data() + list.first, list.count};
   }
 
   std::vector<Entry> entries_;
-  std::vector<int> startNode_;
-  std::vector<int> endNode_;
+  std::vector<Ends> ends_;
   std::vector<List> lists_;
 };
 
