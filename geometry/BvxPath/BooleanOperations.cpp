@@ -139,11 +139,14 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
     dropped[i] = enclosesNothing(boundaries[i].contour, tolerance);
   }
-  // Candidates for cancelling out lie together in order of their left edges.
+  // Candidates for cancelling out lie together in order of their left edges. A lone
+  // boundary, as most results are, has none to cancel out with.
   std::vector<std::size_t> order;
-  order.reserve(boundaries.size());
-  for (std::size_t i = 0; i < boundaries.size(); ++i) {
-    if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
+  if (boundaries.size() > 1) {
+    order.reserve(boundaries.size());
+    for (std::size_t i = 0; i < boundaries.size(); ++i) {
+      if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
+    }
   }
   const auto left = [&boundaries](std::size_t i) { return boundaries[i].bounds.minX(); };
   std::sort(order.begin(), order.end(),
