@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -50,8 +52,8 @@ std::vector<Boundary> boundariesOf(RegionCollection&& tree) {
 }
 
 // The path of the boundaries, its bounds folded from theirs as Path(contours) folds them,
-// so that no boundary is measured again.
-Path pathOf(std::vector<Boundary> boundaries) {
+// so that no boundary is measured again. The boundaries' contours are taken.
+Path pathOf(std::span<Boundary> boundaries) {
   std::optional<Rectangle> bounds;
   std::vector<Contour> contours;
   contours.reserve(boundaries.size());
@@ -74,9 +76,8 @@ Path normalizedLoop(Contour loop) {
   // included) as counter-clockwise.
   if (loop.signedArea() < 0) loop.reverse();
   const Rectangle bounds = loop.bounds();
-  std::vector<Boundary> boundaries;
-  boundaries.push_back({std::move(loop), bounds});
-  return pathOf(std::move(boundaries));
+  Boundary boundary{std::move(loop), bounds};
+  return pathOf(std::span(&boundary, 1));
 }
 
 // An operand's closed contours normalised at the operation's tolerance, remembering which
@@ -85,8 +86,9 @@ Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
   const auto retied = [&known](const Path& closed) {
     std::vector<Contour> loops = retiedContours(closed, false, known.tolerance(), &known);
     if (loops.size() == 1) return normalizedLoop(std::move(loops.front()));
-    return pathOf(
-        boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized()));
+    std::vector<Boundary> boundaries =
+        boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
+    return pathOf(boundaries);
   };
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.
@@ -137,10 +139,14 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
     dropped[i] = enclosesNothing(boundaries[i].contour, tolerance);
   }
-  // Candidates for cancelling out lie together in order of their left edges.
+  // Candidates for cancelling out lie together in order of their left edges. A lone
+  // boundary, as most results are, has none to cancel out with.
   std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < boundaries.size(); ++i) {
-    if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
+  if (boundaries.size() > 1) {
+    order.reserve(boundaries.size());
+    for (std::size_t i = 0; i < boundaries.size(); ++i) {
+      if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
+    }
   }
   const auto left = [&boundaries](std::size_t i) { return boundaries[i].bounds.minX(); };
   std::sort(order.begin(), order.end(),
@@ -156,12 +162,14 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
       }
     }
   }
-  std::vector<Boundary> kept;
-  kept.reserve(boundaries.size());
+  // The kept boundaries close up in place, in their order.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
-    if (!dropped[i]) kept.push_back(std::move(boundaries[i]));
+    if (dropped[i]) continue;
+    if (kept != i) boundaries[kept] = std::move(boundaries[i]);
+    ++kept;
   }
-  return pathOf(std::move(kept));
+  return pathOf(std::span(boundaries).first(kept));
 }
 
 // Takes the boundaries of a region and of the regions inside it, in preorder, that the
@@ -185,6 +193,7 @@ std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
     keep.push_back(shouldKeep(boundary, pair));
   });
   std::vector<Boundary> boundaries;
+  boundaries.reserve(static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true)));
   std::size_t next = 0;
   for (Region& region : tree.regions) appendKept(std::move(region), keep, next, boundaries);
   return boundaries;

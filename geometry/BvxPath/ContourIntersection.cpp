@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "BvxPath/Contour.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
@@ -31,11 +36,38 @@ bool atSeam(double value, double tolerance) {
   return isApproximatelyEqual(value, 0, tolerance) || isApproximatelyEqual(value, 1, tolerance);
 }
 
-// The curves of one contour, built once for all the pairs they take part in.
-std::vector<Curve> curvesOf(const Contour& contour) {
-  const Contour::Curves view = contour.curves();
-  return {view.begin(), view.end()};
-}
+// The curves of one contour, built once for all the pairs they take part in. Those of a
+// contour of a few dozen curves, nearly every contour, live in the search's frame: every
+// contour pair of an operation asks for them, and fresh memory each time cost more than
+// the building.
+class CurvesOf {
+ public:
+  explicit CurvesOf(const Contour& contour) {
+    const Contour::Curves view = contour.curves();
+    const auto count = static_cast<std::size_t>(contour.curveCount());
+    if (count > inlineCurves) {
+      overflow_.assign(view.begin(), view.end());
+      curves_ = overflow_;
+      return;
+    }
+    Curve* first = std::uninitialized_copy(view.begin(), view.end(), inlineStart());
+    curves_ = std::span<const Curve>(first - count, count);
+  }
+  CurvesOf(const CurvesOf&) = delete;
+  CurvesOf& operator=(const CurvesOf&) = delete;
+
+  std::span<const Curve> curves() const { return curves_; }
+
+ private:
+  static constexpr std::size_t inlineCurves = 32;
+  static_assert(std::is_trivially_destructible_v<Curve>);
+
+  Curve* inlineStart() { return reinterpret_cast<Curve*>(inline_); }
+
+  alignas(Curve) std::byte inline_[inlineCurves * sizeof(Curve)];
+  std::vector<Curve> overflow_;
+  std::span<const Curve> curves_;
+};
 
 // The curves a search compares against, from a contour's bounding hierarchy laid out (see
 // LaidOutCurveHierarchy.h), or every curve when there is no hierarchy. A hierarchy given as
@@ -213,10 +245,11 @@ double pairTolerance(const Contour& contour, const Contour& other,
 template <class BoundsOf>
 std::vector<Intersection> searchedIntersections(const Contour& contour, const BoundsOf& boundsOf,
                                                 const Contour& other,
-                                                const std::vector<Curve>& theirs,
+                                                std::span<const Curve> theirs,
                                                 const CandidateCurves& candidates,
                                                 double tolerance) {
-  const std::vector<Curve> mine = curvesOf(contour);
+  const CurvesOf myCurves(contour);
+  const std::span<const Curve> mine = myCurves.curves();
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
   std::vector<Intersection> raw;
@@ -238,7 +271,8 @@ std::vector<Intersection> Contour::intersections(const Contour& other,
                                                  const Hierarchy* otherHierarchy,
                                                  std::optional<double> absoluteTolerance) const {
   const double tolerance = pairTolerance(*this, other, absoluteTolerance);
-  const std::vector<Curve> theirs = curvesOf(other);
+  const CurvesOf theirCurves(other);
+  const std::span<const Curve> theirs = theirCurves.curves();
   const CandidateCurves candidates(otherHierarchy, theirs.size());
   return searchedIntersections(
       *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, other, theirs,
@@ -251,7 +285,8 @@ std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
                                                const LaidOutCurveHierarchy& otherHierarchy,
                                                std::optional<double> absoluteTolerance) {
   const double tolerance = pairTolerance(contour, other, absoluteTolerance);
-  const std::vector<Curve> theirs = curvesOf(other);
+  const CurvesOf theirCurves(other);
+  const std::span<const Curve> theirs = theirCurves.curves();
   const CandidateCurves candidates(otherHierarchy, theirs.size());
   return searchedIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, other,
@@ -269,7 +304,7 @@ namespace {
 template <class BoundsOf>
 std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
                                                     const BoundsOf& boundsOf,
-                                                    const std::vector<Curve>& all,
+                                                    std::span<const Curve> all,
                                                     const CandidateCurves& candidates,
                                                     double tolerance) {
   const int count = static_cast<int>(all.size());
@@ -334,7 +369,8 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance
                         : relativeTolerance * overEstimatedBounds().maxDimension();
-  const std::vector<Curve> all = curvesOf(*this);
+  const CurvesOf curves(*this);
+  const std::span<const Curve> all = curves.curves();
   const CandidateCurves candidates(hierarchy, all.size());
   return searchedSelfIntersections(
       *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, all, candidates,
@@ -344,7 +380,8 @@ std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
 std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
                                                    const LaidOutCurveHierarchy& hierarchy,
                                                    double absoluteTolerance) {
-  const std::vector<Curve> all = curvesOf(contour);
+  const CurvesOf curves(contour);
+  const std::span<const Curve> all = curves.curves();
   const CandidateCurves candidates(hierarchy, all.size());
   const std::span<const Rectangle> curveBounds = hierarchy.curveBounds();
   return searchedSelfIntersections(

@@ -256,21 +256,55 @@ struct SplitEntry {
   double t;
 };
 
+// Where the contours pass nodes, all in one list rather than one for each contour: contour
+// c's passes, in crossing order, are entries[ranges[c].first, ranges[c].second). Both lists
+// are empty when nothing crosses, as for most operands.
+struct Splits {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  std::vector<SplitEntry> entries;
+
+  std::span<const SplitEntry> of(std::size_t contour) const {
+    if (ranges.empty()) return {};
+    const auto [first, end] = ranges[contour];
+    return std::span<const SplitEntry>(entries).subspan(first, end - first);
+  }
+
+  bool passNothing() const {
+    return std::all_of(ranges.begin(), ranges.end(),
+                       [](const auto& range) { return range.first == range.second; });
+  }
+
+  // Room for each contour's passes: as many as the crossings it takes part in.
+  void makeRoom(std::size_t contourCount, std::span<const Path::SelfIntersection> crossings) {
+    ranges.assign(contourCount, {0, 0});
+    for (const Path::SelfIntersection& crossing : crossings) {
+      ++ranges[static_cast<std::size_t>(crossing.tContourIndex)].second;
+      ++ranges[static_cast<std::size_t>(crossing.uContourIndex)].second;
+    }
+    std::size_t next = 0;
+    for (auto& range : ranges) {
+      const std::size_t passes = range.second;
+      range = {next, next};
+      next += passes;
+    }
+    entries.resize(next);
+  }
+
+  void add(int contour, const SplitEntry& entry) {
+    entries[ranges[static_cast<std::size_t>(contour)].second++] = entry;
+  }
+};
+
 // Adds every crossing as a node and returns, per contour, the nodes it passes in crossing
 // order. Reports whose two points disagree are no crossings and are skipped.
-std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& path,
-                                                      MeetingFreeContours* known) {
-  std::vector<std::vector<SplitEntry>> splits(path.contours().size());
+Splits addCrossingNodes(Graph& graph, const Path& path, MeetingFreeContours* known) {
+  Splits splits;
   const std::vector<Path::SelfIntersection> crossings =
       selfIntersectionsOf(path, graph.tolerance, known);
   // Every crossing may make a node, and the contours' ends a few more.
-  graph.reserveNodes(crossings.size() + 2 * splits.size());
-  std::vector<std::size_t> passes(splits.size(), 0);
-  for (const Path::SelfIntersection& crossing : crossings) {
-    ++passes[static_cast<std::size_t>(crossing.tContourIndex)];
-    ++passes[static_cast<std::size_t>(crossing.uContourIndex)];
-  }
-  for (std::size_t c = 0; c < splits.size(); ++c) splits[c].reserve(passes[c]);
+  graph.reserveNodes(crossings.size() + 2 * path.contours().size());
+  if (crossings.empty()) return splits;
+  splits.makeRoom(path.contours().size(), crossings);
   for (const Path::SelfIntersection& crossing : crossings) {
     const Contour& contour = path.contours()[static_cast<std::size_t>(crossing.tContourIndex)];
     const Contour& other = path.contours()[static_cast<std::size_t>(crossing.uContourIndex)];
@@ -279,8 +313,8 @@ std::vector<std::vector<SplitEntry>> addCrossingNodes(Graph& graph, const Path& 
     const Point point = contour.value(crossing.t);
     if (!crossingPointsAgree(point, other.value(crossing.u), graph.tolerance)) continue;
     const int node = graph.nodeIndexAddingIfNeeded(point);
-    splits[static_cast<std::size_t>(crossing.tContourIndex)].push_back({node, crossing.t});
-    splits[static_cast<std::size_t>(crossing.uContourIndex)].push_back({node, crossing.u});
+    splits.add(crossing.tContourIndex, {node, crossing.t});
+    splits.add(crossing.uContourIndex, {node, crossing.u});
   }
   return splits;
 }
@@ -322,14 +356,14 @@ void addEdge(Graph& graph, int startNode, int endNode,
 // pieces meet exactly at node points. The cutting hands the pieces over from the last to
 // the first; each contour's edges are turned around afterwards, so that edges are numbered
 // along their contours.
-void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<SplitEntry>>& splits) {
+void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   const double tolerance = graph.tolerance;
   // Room for every piece's points at once: the contours' own, for each cut the points a
   // split curve gains (a control point or two and the cut point), and one to spare.
   std::size_t pieceCount = 0;
   std::size_t pointCount = 0;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
-    const std::size_t cuts = splits[c].size();
+    const std::size_t cuts = splits.of(c).size();
     std::size_t mostControlPoints = 0;
     for (const Contour::Component& component : path.contours()[c].components) {
       const std::size_t controlPoints = (component.c0 ? 1 : 0) + (component.c1 ? 1 : 0);
@@ -341,12 +375,12 @@ void addPieces(Graph& graph, const Path& path, const std::vector<std::vector<Spl
   }
   graph.edges.reserve(pieceCount);
   graph.piecePoints.reserve(pointCount);
-  graph.nodes.reserve(graph.nodes.size() + 2 * splits.size());
+  graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
   std::vector<double> parameters;
   ContourCutRoom room;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
-    const std::vector<SplitEntry>& split = splits[c];
+    const std::span<const SplitEntry> split = splits.of(c);
     parameters.clear();
     for (const SplitEntry& entry : split) parameters.push_back(entry.t);
     // The nodes of the contour's own ends, made in the order a walk along it meets them.
@@ -555,12 +589,8 @@ Contour joinedContour(const Graph& graph, std::span<const int> edges) {
 class WalkView {
  public:
   explicit WalkView(Graph& graph) : entries_(std::move(graph.entries)) {
-    startNode_.reserve(graph.edges.size());
-    endNode_.reserve(graph.edges.size());
-    for (const Edge& edge : graph.edges) {
-      startNode_.push_back(edge.startNodeIndex);
-      endNode_.push_back(edge.endNodeIndex);
-    }
+    ends_.reserve(graph.edges.size());
+    for (const Edge& edge : graph.edges) ends_.push_back({edge.startNodeIndex, edge.endNodeIndex});
     lists_.reserve(graph.nodes.size());
     for (const Node& node : graph.nodes) {
       lists_.push_back({static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
@@ -568,8 +598,8 @@ class WalkView {
   }
 
   std::size_t nodeCount() const { return lists_.size(); }
-  int startNode(int edge) const { return startNode_[static_cast<std::size_t>(edge)]; }
-  int endNode(int edge) const { return endNode_[static_cast<std::size_t>(edge)]; }
+  int startNode(int edge) const { return ends_[static_cast<std::size_t>(edge)].start; }
+  int endNode(int edge) const { return ends_[static_cast<std::size_t>(edge)].end; }
 
   // The first outgoing edge of the node at or after position `from` of its entries, in
   // circular order.
@@ -607,14 +637,19 @@ class WalkView {
     std::uint32_t count;
   };
 
+  // An edge's start and end nodes.
+  struct Ends {
+    int start;
+    int end;
+  };
+
   std::span<const Entry> entriesOf(int node) const {
     const List& list = lists_[static_cast<std::size_t>(node)];
     return {entries_.data() + list.first, list.count};
   }
 
   std::vector<Entry> entries_;
-  std::vector<int> startNode_;
-  std::vector<int> endNode_;
+  std::vector<Ends> ends_;
   std::vector<List> lists_;
 };
 
@@ -622,7 +657,10 @@ class WalkView {
 std::vector<Contour> walk(Graph& graph) {
   WalkView view(graph);
   std::vector<Contour> output;
+  // A walk holds each edge at most once: room for all of them at once, rather than one
+  // block after another as it grows.
   std::vector<int> walked;
+  walked.reserve(graph.edges.size());
   // Position of each edge in the walk, or -1.
   std::vector<int> positionInWalk(graph.edges.size(), -1);
   // Nodes never gain entries, so the search for a node with an outgoing entry only moves on.
@@ -723,9 +761,8 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
                                     double absoluteTolerance, MeetingFreeContours* known) {
   Graph graph(absoluteTolerance, path.bounds());
   {
-    const std::vector<std::vector<SplitEntry>> splits = addCrossingNodes(graph, path, known);
-    if (std::all_of(splits.begin(), splits.end(),
-                    [](const std::vector<SplitEntry>& split) { return split.empty(); })) {
+    const Splits splits = addCrossingNodes(graph, path, known);
+    if (splits.passNothing()) {
       if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) {
         return std::move(*loops);
       }
@@ -738,6 +775,10 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   graph.collectEntries();
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
+  // Room for the busiest node's headings at once, rather than grown at the first nodes.
+  std::size_t mostEntries = 0;
+  for (const Node& node : graph.nodes) mostEntries = std::max(mostEntries, node.count);
+  if (mostEntries >= 3) room.headings.reserve(mostEntries);
   for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
     if (graph.nodes[node].count >= 3) orderEntries(graph, static_cast<int>(node), room);
   }

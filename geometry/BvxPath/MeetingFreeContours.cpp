@@ -106,6 +106,8 @@ int MeetingFreeContours::add(const Key& key) {
   const int found = find(key);
   if (found >= 0) return found;
   const int added = static_cast<int>(contours_.size());
+  // An operation mostly keeps its operands' few contours: room for them at once.
+  if (contours_.empty()) contours_.reserve(4);
   contours_.push_back(key.contour());
   selfFree_.push_back(false);
   byHash_.emplace(key.hash(), added);

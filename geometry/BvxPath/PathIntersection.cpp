@@ -2,8 +2,11 @@
 // those whose widened boxes the bounding hierarchy finds overlapping), with which
 // tolerance, and how the contour-level results are labelled and ordered. The work on one
 // pair of contours is the contour queries'.
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
@@ -108,6 +111,15 @@ class ContourKeys {
   std::vector<std::optional<MeetingFreeContours::Key>> keys_;
 };
 
+// Room for `more` items beyond the vector's own, taken at once and at least doubling, so
+// that a contour's several meetings cost one block, not one for each doubling.
+template <class T>
+void roomFor(std::vector<T>& items, std::size_t more) {
+  if (items.capacity() - items.size() < more) {
+    items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+  }
+}
+
 // The search of selfIntersectionsOf over the path's hierarchy, which chooses the pairs;
 // `search` compares contour i with itself, search.self(i, leaf, tolerance), and with
 // contour j below it, search.pair(i, j, leaf, tolerance), using the curve hierarchy of
@@ -130,6 +142,7 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
       if (j == ci) {
         if (known != nullptr && known->meetsNothingOfItself(keyOf(ci))) return;
         const std::vector<Intersection> hits = search.self(ci, leaf, tolerance);
+        roomFor(result, hits.size());
         for (const Intersection& hit : hits) result.push_back({ci, hit.t, ci, hit.u});
         if (known != nullptr && hits.empty()) known->rememberMeetsNothingOfItself(keyOf(ci));
         return;
@@ -138,6 +151,7 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
       contourAt(contours, j);
       if (known != nullptr && known->meetNothingOfEachOther(keyOf(ci), keyOf(j))) return;
       const std::vector<Intersection> hits = search.pair(ci, j, leaf, absoluteTolerance);
+      roomFor(result, hits.size());
       for (const Intersection& hit : hits) {
         if (ci < j) {
           result.push_back({ci, hit.t, j, hit.u});
