@@ -397,12 +397,15 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
       ++groupEnd;
     }
     Intersection best = hits[groupStart];
-    double bestGap = gap(best);
-    for (std::size_t i = groupStart + 1; i < groupEnd; ++i) {
-      const double candidate = gap(hits[i]);
-      if (candidate < bestGap) {
-        best = hits[i];
-        bestGap = candidate;
+    // A hit alone in its group is the best of it without measuring its gap.
+    if (groupEnd - groupStart > 1) {
+      double bestGap = gap(best);
+      for (std::size_t i = groupStart + 1; i < groupEnd; ++i) {
+        const double candidate = gap(hits[i]);
+        if (candidate < bestGap) {
+          best = hits[i];
+          bestGap = candidate;
+        }
       }
     }
     out.push_back({clampParameter(best.t), clampParameter(best.u)});
