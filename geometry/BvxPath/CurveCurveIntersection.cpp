@@ -367,8 +367,6 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   if (!curveA.isFinite() || !curveB.isFinite()) return;
   if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
   if (hullsApart(curveA, curveB, hitlessGap * absoluteTolerance)) return;
-  const double lengthA = curveA.overEstimatedLength();
-  const double lengthB = curveB.overEstimatedLength();
 
   Context context{absoluteTolerance, debug, {}, sharedEnd};
   const WholeCurve wholeA(curveA);
@@ -383,8 +381,13 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   }
 
   const double groupDistance = hitGroupingFactor * absoluteTolerance;
-  const double maxDeltaT = 2 * groupDistance / lengthA;
-  const double maxDeltaU = 2 * groupDistance / lengthB;
+  // Only hits beside others are grouped, and only they need the curves' lengths.
+  double maxDeltaT = 0;
+  double maxDeltaU = 0;
+  if (hits.size() > 1) {
+    maxDeltaT = 2 * groupDistance / curveA.overEstimatedLength();
+    maxDeltaU = 2 * groupDistance / curveB.overEstimatedLength();
+  }
   const auto gap = [&](const Intersection& hit) {
     return curveA.value(hit.t).distance(curveB.value(hit.u));
   };
@@ -397,12 +400,15 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
       ++groupEnd;
     }
     Intersection best = hits[groupStart];
-    double bestGap = gap(best);
-    for (std::size_t i = groupStart + 1; i < groupEnd; ++i) {
-      const double candidate = gap(hits[i]);
-      if (candidate < bestGap) {
-        best = hits[i];
-        bestGap = candidate;
+    // A hit alone in its group is the best of it without measuring its gap.
+    if (groupEnd - groupStart > 1) {
+      double bestGap = gap(best);
+      for (std::size_t i = groupStart + 1; i < groupEnd; ++i) {
+        const double candidate = gap(hits[i]);
+        if (candidate < bestGap) {
+          best = hits[i];
+          bestGap = candidate;
+        }
       }
     }
     out.push_back({clampParameter(best.t), clampParameter(best.u)});

@@ -62,18 +62,20 @@ LaidOutCurveHierarchy::Node laidOutNode(const Rectangle& bounds, int curve) {
           curve, 0};
 }
 
-// Writes the subtree of `node` in walk order: the node, then its last child's subtree, then
-// its first child's.
-void writeOut(std::span<const ShapedNode> shaped, std::uint32_t node,
-              std::vector<LaidOutCurveHierarchy::Node>& out) {
-  const std::size_t at = out.size();
+// Writes the subtree of `node` in walk order from `at` on: the node, then its last child's
+// subtree, then its first child's. Answers the position just past the subtree. The room is
+// sized beforehand, so no write checks for space.
+std::size_t writeOut(std::span<const ShapedNode> shaped, std::uint32_t node,
+                     LaidOutCurveHierarchy::Node* out, std::size_t at) {
   const ShapedNode& shape = shaped[node];
-  out.push_back(laidOutNode(shape.bounds, shape.curve));
+  out[at] = laidOutNode(shape.bounds, shape.curve);
+  std::size_t next = at + 1;
   if (shape.curve < 0) {
-    writeOut(shaped, shape.second, out);
-    writeOut(shaped, shape.first, out);
+    next = writeOut(shaped, shape.second, out, next);
+    next = writeOut(shaped, shape.first, out, next);
   }
-  out[at].next = out.size();
+  out[at].next = next;
+  return next;
 }
 
 }  // namespace
@@ -102,8 +104,8 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
         count, [&layout, count](std::span<detail::LeafEdges> edges, std::span<std::size_t> order) {
           return detail::layOutOver(layout, count, edges, order);
         });
-    laidOut.nodes_.reserve(2 * count - 1);
-    writeOut(shaped, top, laidOut.nodes_);
+    laidOut.nodes_.resize(2 * count - 1);
+    writeOut(shaped, top, laidOut.nodes_.data(), 0);
   };
   if (count <= detail::inlineLeaves) {
     // Every node is written before it is read: the room is left as it is, not cleared.
