@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -15,6 +16,25 @@
 namespace bvx {
 
 namespace {
+
+// The box of a curve's end and control points, which holds the curve: cheap to widen, and
+// enough to pass over a curve that lies plainly away from a point.
+struct ControlBox {
+  double minX, maxX, minY, maxY;
+};
+
+ControlBox controlBoxOf(const Point& start, const Contour::Component& component) {
+  ControlBox box{std::min(start.x, component.p.x), std::max(start.x, component.p.x),
+                 std::min(start.y, component.p.y), std::max(start.y, component.p.y)};
+  for (const std::optional<Point>& control : {component.c0, component.c1}) {
+    if (!control) continue;
+    box.minX = std::min(box.minX, control->x);
+    box.maxX = std::max(box.maxX, control->x);
+    box.minY = std::min(box.minY, control->y);
+    box.maxY = std::max(box.maxY, control->y);
+  }
+  return box;
+}
 
 // Boundaries with more curves than this are searched through an index of their curves;
 // below it a plain scan of the curves is as fast.
@@ -144,17 +164,8 @@ std::optional<long> crossingWinding(const Contour& contour, const Point& point, 
     } else {
       // Nor does a curve whose control points all stay above, below or left of the point,
       // by more than its box's rounding: addCrossings would find so from its box.
-      double minY = std::min(start.y, component.p.y);
-      double maxY = std::max(start.y, component.p.y);
-      double maxX = std::max(start.x, component.p.x);
-      const auto widen = [&](const Point& control) {
-        minY = std::min(minY, control.y);
-        maxY = std::max(maxY, control.y);
-        maxX = std::max(maxX, control.x);
-      };
-      widen(*component.c0);
-      if (component.c1) widen(*component.c1);
-      if (maxY + slack < point.y || minY - slack > point.y || maxX + slack < point.x) {
+      const ControlBox box = controlBoxOf(start, component);
+      if (box.maxY + slack < point.y || box.minY - slack > point.y || box.maxX + slack < point.x) {
         return false;
       }
     }
@@ -171,20 +182,9 @@ bool controlPointsBeyond(const Contour& contour, int index, const Point& point, 
   const auto i = static_cast<std::size_t>(index);
   const Contour::Component& component = contour.components[i];
   const Point& start = i == 0 ? contour.start : contour.components[i - 1].p;
-  double minX = std::min(start.x, component.p.x);
-  double maxX = std::max(start.x, component.p.x);
-  double minY = std::min(start.y, component.p.y);
-  double maxY = std::max(start.y, component.p.y);
-  const auto widen = [&](const Point& control) {
-    minX = std::min(minX, control.x);
-    maxX = std::max(maxX, control.x);
-    minY = std::min(minY, control.y);
-    maxY = std::max(maxY, control.y);
-  };
-  if (component.c0) widen(*component.c0);
-  if (component.c1) widen(*component.c1);
-  return point.x < minX - reach || point.x > maxX + reach || point.y < minY - reach ||
-         point.y > maxY + reach;
+  const ControlBox box = controlBoxOf(start, component);
+  return point.x < box.minX - reach || point.x > box.maxX + reach || point.y < box.minY - reach ||
+         point.y > box.maxY + reach;
 }
 
 }  // namespace
