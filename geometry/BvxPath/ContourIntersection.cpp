@@ -4,8 +4,8 @@
 // drops the shared vertices of neighbouring curves, and reports each meeting once.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,8 +50,8 @@ class CurvesOf {
       curves_ = overflow_;
       return;
     }
-    Curve* first = std::uninitialized_copy(view.begin(), view.end(), inlineStart());
-    curves_ = std::span<const Curve>(first - count, count);
+    std::uninitialized_copy(view.begin(), view.end(), inlineStart());
+    curves_ = std::span<const Curve>(inlineStart(), count);
   }
   CurvesOf(const CurvesOf&) = delete;
   CurvesOf& operator=(const CurvesOf&) = delete;
