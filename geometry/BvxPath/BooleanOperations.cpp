@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 
@@ -67,25 +68,53 @@ Path pathOf(std::span<Boundary> boundaries) {
   return Path::withMeasuredBounds(std::move(contours), *bounds);
 }
 
+// The bounds of a contour with curves, folded from its curves' boxes in order as
+// Contour::bounds folds them.
+Rectangle boundsFolded(std::span<const Rectangle> curveBoxes) {
+  Rectangle box = curveBoxes.front();
+  for (const Rectangle& curveBox : curveBoxes.subspan(1)) box = box.unionWith(curveBox);
+  return box;
+}
+
 // A lone re-tied contour normalised as the region tree would do it: the tree of one
 // contour is that contour, kept when it runs counter-clockwise and turned around (its
 // bounds measured again) when not. Most operands are one simple contour: this spares them
 // the tree and its containment preparations.
-Path normalizedLoop(Contour loop) {
+//
+// The bounds are folded from the curves' boxes of the curve hierarchy the operation keeps
+// for the contour, where it keeps one: the operand's own search left one for a contour
+// that kept its direction. The search of the combined operands lays out a hierarchy for
+// every contour it searches later ones against; for such a contour that was turned
+// around, `searchedLater`, it is laid out here instead, and serves both.
+Path normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater) {
   // The tree takes a contour of negative signed area as clockwise, anything else (NaN
   // included) as counter-clockwise.
-  if (loop.signedArea() < 0) loop.reverse();
-  const Rectangle bounds = loop.bounds();
+  const bool turned = loop.signedArea() < 0;
+  if (turned) loop.reverse();
+  Rectangle bounds;
+  // A contour turned around here has no tree kept unless one is laid out for it now.
+  if (loop.components.empty() || (turned && !searchedLater)) {
+    bounds = loop.bounds();
+  } else {
+    const MeetingFreeContours::Key key(loop);
+    const LaidOutCurveHierarchy* tree = known.treeOf(key);
+    if (tree == nullptr && searchedLater && known.meetsNothingOfItself(key)) {
+      known.keepTree(key, LaidOutCurveHierarchy::of(loop));
+      tree = known.treeOf(key);
+    }
+    bounds = tree != nullptr ? boundsFolded(tree->curveBounds()) : loop.bounds();
+  }
   Boundary boundary{std::move(loop), bounds};
   return pathOf(std::span(&boundary, 1));
 }
 
 // An operand's closed contours normalised at the operation's tolerance, remembering which
-// of them meet nothing, so that combining the operands need not search those again.
-Path normalizedOperand(const Path& operand, MeetingFreeContours& known) {
-  const auto retied = [&known](const Path& closed) {
+// of them meet nothing, so that combining the operands need not search those again. An
+// operand `searchedLater` is followed by others in the combined path.
+Path normalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater) {
+  const auto retied = [&known, searchedLater](const Path& closed) {
     std::vector<Contour> loops = retiedContours(closed, false, known.tolerance(), &known);
-    if (loops.size() == 1) return normalizedLoop(std::move(loops.front()));
+    if (loops.size() == 1) return normalizedLoop(std::move(loops.front()), known, searchedLater);
     std::vector<Boundary> boundaries =
         boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
     return pathOf(boundaries);
@@ -105,8 +134,10 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
                         MeetingFreeContours& known) {
   std::vector<Path> normalizedOperands;
   normalizedOperands.reserve(others.size() + 1);
-  normalizedOperands.push_back(normalizedOperand(self, known));
-  for (const Path& other : others) normalizedOperands.push_back(normalizedOperand(other, known));
+  normalizedOperands.push_back(normalizedOperand(self, known, !others.empty()));
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    normalizedOperands.push_back(normalizedOperand(others[k], known, k + 1 < others.size()));
+  }
   return Path::fromPaths(std::move(normalizedOperands));
 }
 
@@ -267,15 +298,16 @@ Path difference(const Path& self, std::span<const Path> others,
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
   const double selfTolerance = closedContoursTolerance(self);
   if (selfTolerance == known.tolerance()) {
-    operands.push_back(normalizedOperand(self, known));
+    operands.push_back(normalizedOperand(self, known, !others.empty()));
   } else {
     // What self learns at its own tolerance says nothing at the operation's.
     MeetingFreeContours knownToSelf(selfTolerance);
-    operands.push_back(normalizedOperand(self, knownToSelf));
+    operands.push_back(normalizedOperand(self, knownToSelf, false));
   }
-  // The others turned around, so that they count -1 inside.
+  // The others turned around, so that they count -1 inside: each is turned after its
+  // normalisation, so none is searched later in the direction it was normalised in.
   for (const Path& other : others) {
-    operands.push_back(normalizedOperand(other, known));
+    operands.push_back(normalizedOperand(other, known, false));
     operands.back().reverse();
   }
   return keptBoundaries(Path::fromPaths(std::move(operands)), known, separatesZeroAndOne);

@@ -27,11 +27,12 @@ std::uint64_t mixed(std::uint64_t z) {
 }
 
 // Whether `contour` is `kept` turned around, as Contour::reversed would turn it, compared
-// without making the turned copy.
-bool isReversalOf(const Contour& contour, const Contour& kept) {
+// point by point with `same` without making the turned copy.
+template <class Same>
+bool isReversalOf(const Contour& contour, const Contour& kept, const Same& same) {
   const std::vector<Contour::Component>& from = kept.components;
   const std::size_t n = from.size();
-  if (contour.components.size() != n || !(contour.start == kept.end())) return false;
+  if (contour.components.size() != n || !same(contour.start, kept.end())) return false;
   for (std::size_t i = 0; i < n; ++i) {
     const Contour::Component& source = from[n - 1 - i];
     const Contour::Component& component = contour.components[i];
@@ -39,7 +40,9 @@ bool isReversalOf(const Contour& contour, const Contour& kept) {
     const std::optional<Point>& c0 = swapped ? source.c1 : source.c0;
     const std::optional<Point>& c1 = swapped ? source.c0 : source.c1;
     const Point& p = i + 1 < n ? from[n - 2 - i].p : kept.start;
-    if (!(component.c0 == c0 && component.c1 == c1 && component.p == p)) return false;
+    if (!(same(component.c0, c0) && same(component.c1, c1) && same(component.p, p))) {
+      return false;
+    }
   }
   return true;
 }
@@ -52,6 +55,10 @@ bool sameBits(const Point& a, const Point& b) {
 bool sameBits(const std::optional<Point>& a, const std::optional<Point>& b) {
   return a.has_value() == b.has_value() && (!a || sameBits(*a, *b));
 }
+
+// Points and optional points compared as == compares them, and bit for bit.
+constexpr auto equal = [](const auto& a, const auto& b) { return a == b; };
+constexpr auto sameBitsOf = [](const auto& a, const auto& b) { return sameBits(a, b); };
 
 // Whether the contours hold the same numbers in the same order, bit for bit: a hierarchy
 // built over one is then the one built over the other. Equality under == would let -0
@@ -91,67 +98,113 @@ std::uint64_t MeetingFreeContours::directionFreeHash(const Contour& contour) {
 }
 
 int MeetingFreeContours::find(const Key& key) const {
-  if (key.id_ >= 0 || key.missedAmong_ == contours_.size()) return key.id_;
+  if (key.id_ >= 0 || key.missedAmong_ == kept_.size()) return key.id_;
   const Contour& contour = key.contour();
-  const auto [first, last] = byHash_.equal_range(key.hash());
-  for (auto it = first; it != last; ++it) {
-    const Contour& kept = contours_[static_cast<std::size_t>(it->second)];
-    if (kept == contour || isReversalOf(contour, kept)) return key.id_ = it->second;
+  // Bit for bit first, as contours mostly come back: then one pass tells both whether the
+  // contour is the kept one and whether it may share its tree.
+  const auto matches = [&](int id) {
+    const Contour& kept = kept_[static_cast<std::size_t>(id)].contour;
+    if (sameBits(contour, kept)) {
+      key.likeness_ = Key::Likeness::sameBits;
+    } else if (isReversalOf(contour, kept, sameBitsOf)) {
+      key.likeness_ = Key::Likeness::turnedBits;
+    } else if (kept == contour || isReversalOf(contour, kept, equal)) {
+      key.likeness_ = Key::Likeness::equal;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  if (byHash_.empty()) {
+    for (std::size_t id = 0; id < kept_.size(); ++id) {
+      if (kept_[id].hash == key.hash() && matches(static_cast<int>(id))) {
+        return key.id_ = static_cast<int>(id);
+      }
+    }
+  } else {
+    const auto [first, last] = byHash_.equal_range(key.hash());
+    for (auto it = first; it != last; ++it) {
+      if (matches(it->second)) return key.id_ = it->second;
+    }
   }
-  key.missedAmong_ = contours_.size();
+  key.missedAmong_ = kept_.size();
   return -1;
 }
 
 int MeetingFreeContours::add(const Key& key) {
   const int found = find(key);
   if (found >= 0) return found;
-  const int added = static_cast<int>(contours_.size());
-  // An operation mostly keeps its operands' few contours: room for them at once.
-  if (contours_.empty()) contours_.reserve(4);
-  contours_.push_back(key.contour());
-  selfFree_.push_back(false);
-  byHash_.emplace(key.hash(), added);
+  const int added = static_cast<int>(kept_.size());
+  // Room for an operation's usual few contours at once.
+  if (kept_.empty()) kept_.reserve(4);
+  kept_.push_back({key.contour(), key.hash()});
+  key.likeness_ = Key::Likeness::sameBits;
+  if (!byHash_.empty()) {
+    byHash_.emplace(key.hash(), added);
+  } else if (kept_.size() > lookedThroughInTurn) {
+    for (std::size_t id = 0; id < kept_.size(); ++id) {
+      byHash_.emplace(kept_[id].hash, static_cast<int>(id));
+    }
+  }
   return key.id_ = added;
 }
 
 bool MeetingFreeContours::meetsNothingOfItself(const Key& contour) const {
   const int id = find(contour);
-  return id >= 0 && selfFree_[static_cast<std::size_t>(id)];
+  return id >= 0 && kept_[static_cast<std::size_t>(id)].meetsNothingOfItself;
 }
 
 void MeetingFreeContours::rememberMeetsNothingOfItself(const Key& contour) {
-  selfFree_[static_cast<std::size_t>(add(contour))] = true;
+  kept_[static_cast<std::size_t>(add(contour))].meetsNothingOfItself = true;
 }
 
 bool MeetingFreeContours::meetNothingOfEachOther(const Key& a, const Key& b) const {
   const int ia = find(a);
   const int ib = find(b);
   if (ia < 0 || ib < 0) return false;
-  return freePairs_.contains(pairKey(ia, ib));
+  const std::uint64_t pair = pairKey(ia, ib);
+  if (!freePairs_.empty()) return freePairs_.contains(pair);
+  return std::find(freePairList_.begin(), freePairList_.end(), pair) != freePairList_.end();
 }
 
 void MeetingFreeContours::rememberMeetNothingOfEachOther(const Key& a, const Key& b) {
   const int ia = add(a);
   const int ib = add(b);
-  freePairs_.insert(pairKey(ia, ib));
+  const std::uint64_t pair = pairKey(ia, ib);
+  if (!freePairs_.empty()) {
+    freePairs_.insert(pair);
+    return;
+  }
+  if (std::find(freePairList_.begin(), freePairList_.end(), pair) != freePairList_.end()) return;
+  if (freePairList_.size() < lookedThroughInTurn) {
+    freePairList_.push_back(pair);
+    return;
+  }
+  freePairs_.insert(freePairList_.begin(), freePairList_.end());
+  freePairs_.insert(pair);
+  freePairList_ = std::vector<std::uint64_t>();
 }
 
 const LaidOutCurveHierarchy* MeetingFreeContours::treeOf(const Key& contour) const {
   const int id = find(contour);
   if (id < 0 || static_cast<std::size_t>(id) >= trees_.size()) return nullptr;
-  const std::optional<LaidOutCurveHierarchy>& tree = trees_[static_cast<std::size_t>(id)];
-  if (!tree || !sameBits(contour.contour(), contours_[static_cast<std::size_t>(id)])) return nullptr;
-  return &*tree;
+  const Trees& trees = trees_[static_cast<std::size_t>(id)];
+  const std::optional<LaidOutCurveHierarchy>* tree =
+      contour.likeness_ == Key::Likeness::sameBits     ? &trees.asKept
+      : contour.likeness_ == Key::Likeness::turnedBits ? &trees.turned
+                                                   : nullptr;
+  return tree != nullptr && *tree ? &**tree : nullptr;
 }
 
 void MeetingFreeContours::keepTree(const Key& contour, LaidOutCurveHierarchy&& tree) {
   const int id = find(contour);
-  if (id < 0) return;
+  if (id < 0 || contour.likeness_ == Key::Likeness::equal) return;
   const auto at = static_cast<std::size_t>(id);
-  if (!sameBits(contour.contour(), contours_[at])) return;
   // Grown only here, between searches: a search holds on to the trees it was given.
-  if (trees_.size() <= at) trees_.resize(std::max(contours_.size(), std::size_t{4}));
-  if (!trees_[at]) trees_[at] = std::move(tree);
+  if (trees_.size() <= at) trees_.resize(std::max(kept_.size(), std::size_t{4}));
+  std::optional<LaidOutCurveHierarchy>& slot =
+      contour.likeness_ == Key::Likeness::sameBits ? trees_[at].asKept : trees_[at].turned;
+  if (!slot) slot = std::move(tree);
 }
 
 }  // namespace bvx

@@ -3,8 +3,9 @@
 // cross themselves nor each other comes out of its normalisation as the same contours,
 // some of them turned around, and the second search would only find again that they do
 // not meet. The operation remembers such contours, and such pairs, at its tolerance, and
-// the second search leaves them out. It also keeps the curve hierarchies the first search
-// built for them, which the second search takes up for a contour that kept its direction.
+// the second search leaves them out. It also keeps curve hierarchies for them, one for
+// each direction: the first search's, which the second takes up for a contour that kept
+// its direction, and one the normalisation lays out for a contour it turned around.
 #pragma once
 
 #include <cstddef>
@@ -39,11 +40,16 @@ class MeetingFreeContours {
    private:
     friend class MeetingFreeContours;
     static constexpr std::size_t neverLookedFor = static_cast<std::size_t>(-1);
+    // How a contour found stands to the kept one: the same bit for bit, the same turned
+    // around bit for bit, or equal either way only as == compares points (-0 for +0).
+    enum class Likeness { sameBits, turnedBits, equal };
 
     const Contour* contour_;
     std::uint64_t hash_;
     mutable int id_ = -1;
     mutable std::size_t missedAmong_ = neverLookedFor;
+    // Once found: how the contour stands to the kept one.
+    mutable Likeness likeness_ = Likeness::equal;
   };
 
   double tolerance() const { return tolerance_; }
@@ -55,11 +61,13 @@ class MeetingFreeContours {
   bool meetNothingOfEachOther(const Key& a, const Key& b) const;
   void rememberMeetNothingOfEachOther(const Key& a, const Key& b);
 
-  // The laid-out curve hierarchy kept for the contour, when the contour is kept in the same
-  // direction, bit for bit; null otherwise. It stays where it is until the next keepTree.
+  // The laid-out curve hierarchy kept for the contour in its direction, when the contour is
+  // the kept one or that one turned around, bit for bit; null otherwise. It stays where it
+  // is until the next keepTree.
   const LaidOutCurveHierarchy* treeOf(const Key& contour) const;
   // Keeps the contour's own laid-out curve hierarchy for later searches, when the contour
-  // is kept in the same direction and has none yet.
+  // is the kept one or that one turned around, bit for bit, and has none yet in its
+  // direction.
   void keepTree(const Key& contour, LaidOutCurveHierarchy&& tree);
 
  private:
@@ -73,14 +81,30 @@ class MeetingFreeContours {
   static std::uint64_t directionFreeHash(const Contour& contour);
   static std::uint64_t pairKey(int a, int b);
 
+  struct Kept {
+    Contour contour;
+    std::uint64_t hash;
+    bool meetsNothingOfItself = false;
+  };
+  // The curve hierarchies of one kept contour, one for each direction.
+  struct Trees {
+    std::optional<LaidOutCurveHierarchy> asKept;
+    std::optional<LaidOutCurveHierarchy> turned;
+  };
+  // An operation mostly keeps its operands' few contours, and few pairs of them: those are
+  // looked through in turn, and only larger sets are filed in hash tables.
+  static constexpr std::size_t lookedThroughInTurn = 16;
+
   double tolerance_;
-  std::vector<Contour> contours_;
-  std::vector<bool> selfFree_;
+  std::vector<Kept> kept_;
+  // Contour numbers by hash, once there are more than lookedThroughInTurn.
   std::unordered_multimap<std::uint64_t, int> byHash_;
-  // Pairs of contour numbers, the smaller in the high half.
+  // Pairs of contour numbers, the smaller in the high half: in turn in freePairList_ while
+  // few, then in freePairs_.
+  std::vector<std::uint64_t> freePairList_;
   std::unordered_set<std::uint64_t> freePairs_;
-  // By contour number, as far as any was kept: the kept contour's curve hierarchy.
-  std::vector<std::optional<LaidOutCurveHierarchy>> trees_;
+  // By contour number, as far as any was kept.
+  std::vector<Trees> trees_;
 };
 
 // The self-intersections of a path as Path::selfIntersections finds them with the path's

@@ -59,32 +59,67 @@ TEST(MeetingFreeContours, ContoursAlikeExceptOnePointAreTwo) {
 }
 
 
-// A kept curve hierarchy is handed out only for the contour it was built over, in the same
-// direction and bit for bit: a turned contour's tree has other leaves, and a tree is not
-// shared through -0 standing for +0.
-TEST(MeetingFreeContours, KeepsATreeForTheSameContourOnly) {
+// A kept curve hierarchy is handed out only for the contour it was built over, bit for bit
+// and in the direction it was built in: a turned contour's tree has other leaves, and a
+// tree is not shared through -0 standing for +0.
+TEST(MeetingFreeContours, KeepsATreeForTheSameContourInTheSameDirectionOnly) {
   MeetingFreeContours known(1e-5);
   const Contour a = circle(Point(0, 0), 5);
+  const Contour turned = a.reversed();
   known.keepTree(Key(a), LaidOutCurveHierarchy::of(a));
   // Not kept: the contour is not known yet.
   EXPECT_EQ(known.treeOf(Key(a)), nullptr);
   known.rememberMeetsNothingOfItself(Key(a));
-  known.keepTree(Key(a.reversed()), LaidOutCurveHierarchy::of(a.reversed()));
+  known.keepTree(Key(turned), LaidOutCurveHierarchy::of(turned));
   EXPECT_EQ(known.treeOf(Key(a)), nullptr);
+  const LaidOutCurveHierarchy* keptTurned = known.treeOf(Key(turned));
+  ASSERT_NE(keptTurned, nullptr);
+  EXPECT_EQ(keptTurned->bounds(), turned.boundingHierarchy().bounds);
   known.keepTree(Key(a), LaidOutCurveHierarchy::of(a));
   const LaidOutCurveHierarchy* kept = known.treeOf(Key(a));
   ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, keptTurned);
   EXPECT_EQ(kept->bounds(), a.boundingHierarchy().bounds);
-  EXPECT_EQ(known.treeOf(Key(a.reversed())), nullptr);
+  EXPECT_EQ(known.treeOf(Key(a.reversed())), keptTurned);
   Contour negativeZero = square(0, 0, 10);
   known.rememberMeetsNothingOfItself(Key(negativeZero));
   known.keepTree(Key(negativeZero), LaidOutCurveHierarchy::of(negativeZero));
   negativeZero.start.x = -0.0;
   EXPECT_TRUE(known.meetsNothingOfItself(Key(negativeZero)));
   EXPECT_EQ(known.treeOf(Key(negativeZero)), nullptr);
+  // Nor through -0 in a turned contour: its tree is not kept.
+  Contour turnedNegativeZero = square(0, 0, 10).reversed();
+  turnedNegativeZero.components.back().p.x = -0.0;
+  known.keepTree(Key(turnedNegativeZero), LaidOutCurveHierarchy::of(turnedNegativeZero));
+  EXPECT_EQ(known.treeOf(Key(turnedNegativeZero)), nullptr);
+  EXPECT_EQ(known.treeOf(Key(square(0, 0, 10).reversed())), nullptr);
   // A second tree for a contour that has one leaves the first where it is.
   known.keepTree(Key(a), LaidOutCurveHierarchy::of(a));
   EXPECT_EQ(known.treeOf(Key(a)), kept);
+  known.keepTree(Key(turned), LaidOutCurveHierarchy::of(turned));
+  EXPECT_EQ(known.treeOf(Key(turned)), keptTurned);
+}
+
+// Beyond the few contours and pairs looked through in turn, the contours and pairs are
+// filed by hash: what was remembered before and after is found alike.
+TEST(MeetingFreeContours, FindsManyContoursAndPairsAsItFindsFew) {
+  MeetingFreeContours known(1e-5);
+  std::vector<Contour> squares;
+  for (int k = 0; k < 40; ++k) squares.push_back(square(20.0 * k, 0, 4));
+  for (std::size_t k = 0; k < squares.size(); k += 2) {
+    known.rememberMeetsNothingOfItself(Key(squares[k]));
+  }
+  for (std::size_t k = 0; k + 1 < squares.size(); ++k) {
+    if (k % 3 == 0) known.rememberMeetNothingOfEachOther(Key(squares[k]), Key(squares[k + 1]));
+  }
+  for (std::size_t k = 0; k < squares.size(); ++k) {
+    EXPECT_EQ(known.meetsNothingOfItself(Key(squares[k].reversed())), k % 2 == 0) << k;
+    if (k + 1 < squares.size()) {
+      EXPECT_EQ(known.meetNothingOfEachOther(Key(squares[k + 1]), Key(squares[k])), k % 3 == 0)
+          << k;
+    }
+  }
+  EXPECT_FALSE(known.meetNothingOfEachOther(Key(squares[0]), Key(squares[2])));
 }
 
 }  // namespace
