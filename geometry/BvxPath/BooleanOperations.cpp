@@ -249,6 +249,37 @@ double closedContoursTolerance(const Path& path) {
   return Path::intersectionDefaultTolerance({measured});
 }
 
+// A path closed throughout with the curve hierarchies its normalisation searches its
+// contours with, one for each, and its default tolerance: the hierarchies' curve boxes
+// fold into the bounds the tolerance is measured from, as the path would measure them, so
+// that no curve is measured twice.
+struct LaidOutClosedPath {
+  std::vector<LaidOutCurveHierarchy> trees;
+  double tolerance = 0;
+};
+
+std::optional<LaidOutClosedPath> laidOutClosedPath(const Path& path) {
+  const std::vector<Contour>& contours = path.contours();
+  if (!std::all_of(contours.begin(), contours.end(),
+                   [](const Contour& contour) { return contour.isClosed(); })) {
+    return std::nullopt;
+  }
+  LaidOutClosedPath laidOut;
+  laidOut.trees.reserve(contours.size());
+  std::optional<Rectangle> bounds;
+  for (const Contour& contour : contours) {
+    laidOut.trees.push_back(LaidOutCurveHierarchy::of(contour));
+    if (isCollapsed(contour)) continue;
+    const Rectangle box = boundsFolded(laidOut.trees.back().curveBounds());
+    bounds = bounds ? bounds->unionWith(box) : box;
+  }
+  // A path without a contour of extent measures its bounds otherwise.
+  if (!bounds) return std::nullopt;
+  const Path measured = Path::withMeasuredBounds({}, *bounds);
+  laidOut.tolerance = Path::intersectionDefaultTolerance({measured});
+  return laidOut;
+}
+
 bool separatesZeroAndOne(const Contour&, Pair pair) {
   return (pair.outerWindingNumber == 1 && pair.innerWindingNumber == 0) ||
          (pair.outerWindingNumber == 0 && pair.innerWindingNumber == 1);
@@ -296,13 +327,23 @@ Path difference(const Path& self, std::span<const Path> others,
   std::vector<Path> operands;
   operands.reserve(others.size() + 1);
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
-  const double selfTolerance = closedContoursTolerance(self);
+  std::optional<LaidOutClosedPath> laidOutSelf = laidOutClosedPath(self);
+  const double selfTolerance = laidOutSelf ? laidOutSelf->tolerance : closedContoursTolerance(self);
+  const auto normalizedSelf = [&](MeetingFreeContours& knownToSelf, bool searchedLater) {
+    if (laidOutSelf) {
+      for (std::size_t k = 0; k < self.contours().size(); ++k) {
+        knownToSelf.keepTreeAhead(MeetingFreeContours::Key(self.contours()[k]),
+                                  std::move(laidOutSelf->trees[k]));
+      }
+    }
+    return normalizedOperand(self, knownToSelf, searchedLater);
+  };
   if (selfTolerance == known.tolerance()) {
-    operands.push_back(normalizedOperand(self, known, !others.empty()));
+    operands.push_back(normalizedSelf(known, !others.empty()));
   } else {
     // What self learns at its own tolerance says nothing at the operation's.
     MeetingFreeContours knownToSelf(selfTolerance);
-    operands.push_back(normalizedOperand(self, knownToSelf, false));
+    operands.push_back(normalizedSelf(knownToSelf, false));
   }
   // The others turned around, so that they count -1 inside: each is turned after its
   // normalisation, so none is searched later in the direction it was normalised in.

@@ -207,4 +207,9 @@ void MeetingFreeContours::keepTree(const Key& contour, LaidOutCurveHierarchy&& t
   if (!slot) slot = std::move(tree);
 }
 
+void MeetingFreeContours::keepTreeAhead(const Key& contour, LaidOutCurveHierarchy&& tree) {
+  add(contour);
+  keepTree(contour, std::move(tree));
+}
+
 }  // namespace bvx

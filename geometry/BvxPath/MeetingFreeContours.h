@@ -69,6 +69,9 @@ class MeetingFreeContours {
   // is the kept one or that one turned around, bit for bit, and has none yet in its
   // direction.
   void keepTree(const Key& contour, LaidOutCurveHierarchy&& tree);
+  // Keeps a hierarchy laid out ahead of a search for the contour, known before or not, for
+  // the search to take up, when the contour has none yet in its direction.
+  void keepTreeAhead(const Key& contour, LaidOutCurveHierarchy&& tree);
 
  private:
   // The number under which a contour is kept, -1 for one not kept; adding keeps it. The
