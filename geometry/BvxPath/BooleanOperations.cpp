@@ -86,7 +86,7 @@ Rectangle boundsFolded(std::span<const Rectangle> curveBoxes) {
 // that kept its direction. The search of the combined operands lays out a hierarchy for
 // every contour it searches later ones against; for such a contour that was turned
 // around, `searchedLater`, it is laid out here instead, and serves both.
-Path normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater) {
+Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater) {
   // The tree takes a contour of negative signed area as clockwise, anything else (NaN
   // included) as counter-clockwise.
   const bool turned = loop.signedArea() < 0;
@@ -104,41 +104,93 @@ Path normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater
     }
     bounds = tree != nullptr ? boundsFolded(tree->curveBounds()) : loop.bounds();
   }
-  Boundary boundary{std::move(loop), bounds};
-  return pathOf(std::span(&boundary, 1));
+  return {std::move(loop), bounds};
 }
 
-// An operand's closed contours normalised at the operation's tolerance, remembering which
-// of them meet nothing, so that combining the operands need not search those again. An
-// operand `searchedLater` is followed by others in the combined path.
-Path normalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater) {
-  const auto retied = [&known, searchedLater](const Path& closed) {
+// The normalised operands poured into one path as Path::fromPaths pours the paths of them:
+// their contours in order in one list, with room for them all at once, and the union of
+// the bounds each operand's path would have.
+class CombinedOperands {
+ public:
+  explicit CombinedOperands(std::size_t contourRoom) { contours_.reserve(contourRoom); }
+
+  // Takes the contours of an operand's boundaries, turned around when `turned` (the path's
+  // bounds stay those of its contours as they were).
+  void add(std::span<Boundary> boundaries, bool turned) {
+    if (boundaries.empty()) return;
+    // The path of collapsed contours alone is measured at its last contour's end.
+    const Point lastEnd = boundaries.back().contour.end();
+    std::optional<Rectangle> operandBounds;
+    for (Boundary& boundary : boundaries) {
+      if (!isCollapsed(boundary.contour)) {
+        operandBounds =
+            operandBounds ? operandBounds->unionWith(boundary.bounds) : boundary.bounds;
+      }
+      if (turned) boundary.contour.reverse();
+      contours_.push_back(std::move(boundary.contour));
+    }
+    const Rectangle measured = operandBounds ? *operandBounds : Rectangle(lastEnd, Size::zero);
+    bounds_ = bounds_ ? bounds_->unionWith(measured) : measured;
+  }
+
+  Path path() && {
+    return Path::withMeasuredBounds(std::move(contours_), bounds_.value_or(Rectangle::zero));
+  }
+
+ private:
+  std::vector<Contour> contours_;
+  std::optional<Rectangle> bounds_;
+};
+
+// How many closed contours the operands have together.
+std::size_t closedContourCount(const Path& self, std::span<const Path> others) {
+  const auto closedIn = [](const Path& path) {
+    return static_cast<std::size_t>(std::count_if(
+        path.contours().begin(), path.contours().end(),
+        [](const Contour& contour) { return contour.isClosed(); }));
+  };
+  std::size_t count = closedIn(self);
+  for (const Path& other : others) count += closedIn(other);
+  return count;
+}
+
+// An operand's closed contours normalised at the operation's tolerance and added to the
+// combined operands, remembering which of them meet nothing, so that combining the
+// operands need not search those again. An operand `searchedLater` is followed by others
+// in the combined path; a `turned` one is added turned around after its normalisation.
+void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
+                          bool turned, CombinedOperands& combined) {
+  const auto retied = [&](const Path& closed) {
     std::vector<Contour> loops = retiedContours(closed, false, known.tolerance(), &known);
-    if (loops.size() == 1) return normalizedLoop(std::move(loops.front()), known, searchedLater);
+    if (loops.size() == 1) {
+      Boundary loop = normalizedLoop(std::move(loops.front()), known, searchedLater);
+      combined.add(std::span(&loop, 1), turned);
+      return;
+    }
     std::vector<Boundary> boundaries =
         boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
-    return pathOf(boundaries);
+    combined.add(boundaries, turned);
   };
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.
   const std::vector<Contour>& contours = operand.contours();
   if (std::all_of(contours.begin(), contours.end(),
                   [](const Contour& contour) { return contour.isClosed(); })) {
-    return retied(operand);
+    retied(operand);
+  } else {
+    retied(operand.closedContourPath());
   }
-  return retied(operand.closedContourPath());
 }
 
 // Self and the others, each normalised with the operation's tolerance, in one path.
 Path combinedNormalized(const Path& self, std::span<const Path> others,
                         MeetingFreeContours& known) {
-  std::vector<Path> normalizedOperands;
-  normalizedOperands.reserve(others.size() + 1);
-  normalizedOperands.push_back(normalizedOperand(self, known, !others.empty()));
+  CombinedOperands combined(closedContourCount(self, others));
+  addNormalizedOperand(self, known, !others.empty(), false, combined);
   for (std::size_t k = 0; k < others.size(); ++k) {
-    normalizedOperands.push_back(normalizedOperand(others[k], known, k + 1 < others.size()));
+    addNormalizedOperand(others[k], known, k + 1 < others.size(), false, combined);
   }
-  return Path::fromPaths(std::move(normalizedOperands));
+  return std::move(combined).path();
 }
 
 // Whether a closed contour fills nothing for its own size: its area is no more than a
@@ -324,34 +376,30 @@ Path intersection(const Path& self, std::span<const Path> others,
 Path difference(const Path& self, std::span<const Path> others,
                 std::optional<double> absoluteTolerance) {
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
-  std::vector<Path> operands;
-  operands.reserve(others.size() + 1);
+  CombinedOperands combined(closedContourCount(self, others));
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
   std::optional<LaidOutClosedPath> laidOutSelf = laidOutClosedPath(self);
   const double selfTolerance = laidOutSelf ? laidOutSelf->tolerance : closedContoursTolerance(self);
-  const auto normalizedSelf = [&](MeetingFreeContours& knownToSelf, bool searchedLater) {
+  const auto addSelf = [&](MeetingFreeContours& knownToSelf, bool searchedLater) {
     if (laidOutSelf) {
       for (std::size_t k = 0; k < self.contours().size(); ++k) {
         knownToSelf.keepTreeAhead(MeetingFreeContours::Key(self.contours()[k]),
                                   std::move(laidOutSelf->trees[k]));
       }
     }
-    return normalizedOperand(self, knownToSelf, searchedLater);
+    addNormalizedOperand(self, knownToSelf, searchedLater, false, combined);
   };
   if (selfTolerance == known.tolerance()) {
-    operands.push_back(normalizedSelf(known, !others.empty()));
+    addSelf(known, !others.empty());
   } else {
     // What self learns at its own tolerance says nothing at the operation's.
     MeetingFreeContours knownToSelf(selfTolerance);
-    operands.push_back(normalizedSelf(knownToSelf, false));
+    addSelf(knownToSelf, false);
   }
   // The others turned around, so that they count -1 inside: each is turned after its
   // normalisation, so none is searched later in the direction it was normalised in.
-  for (const Path& other : others) {
-    operands.push_back(normalizedOperand(other, known, false));
-    operands.back().reverse();
-  }
-  return keptBoundaries(Path::fromPaths(std::move(operands)), known, separatesZeroAndOne);
+  for (const Path& other : others) addNormalizedOperand(other, known, false, true, combined);
+  return keptBoundaries(std::move(combined).path(), known, separatesZeroAndOne);
 }
 
 Path symmetricDifference(const Path& self, std::span<const Path> others,
