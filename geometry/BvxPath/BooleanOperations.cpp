@@ -6,9 +6,11 @@
 #include "BvxPath/BooleanOperations.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -218,18 +220,20 @@ bool cancelOut(const Boundary& first, const Boundary& second, double tolerance) 
 // The result of an area operation without what fills nothing: contours without area for
 // their size, and pairs of contours that cancel out. A machine would cut both.
 Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
+  // A lone boundary, as most results are, has none to cancel out with.
+  if (boundaries.size() == 1) {
+    const bool kept = !enclosesNothing(boundaries.front().contour, tolerance);
+    return pathOf(std::span(boundaries).first(kept ? 1 : 0));
+  }
   std::vector<bool> dropped(boundaries.size(), false);
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
     dropped[i] = enclosesNothing(boundaries[i].contour, tolerance);
   }
-  // Candidates for cancelling out lie together in order of their left edges. A lone
-  // boundary, as most results are, has none to cancel out with.
+  // Candidates for cancelling out lie together in order of their left edges.
   std::vector<std::size_t> order;
-  if (boundaries.size() > 1) {
-    order.reserve(boundaries.size());
-    for (std::size_t i = 0; i < boundaries.size(); ++i) {
-      if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
-    }
+  order.reserve(boundaries.size());
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    if (!dropped[i] && !std::isnan(boundaries[i].bounds.minX())) order.push_back(i);
   }
   const auto left = [&boundaries](std::size_t i) { return boundaries[i].bounds.minX(); };
   std::sort(order.begin(), order.end(),
@@ -255,9 +259,15 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   return pathOf(std::span(boundaries).first(kept));
 }
 
+std::size_t boundaryCount(const Region& region) {
+  std::size_t count = 1;
+  for (const Region& child : region.innerBoundary.regions) count += boundaryCount(child);
+  return count;
+}
+
 // Takes the boundaries of a region and of the regions inside it, in preorder, that the
 // decisions (one per boundary, in the same order) keep.
-void appendKept(Region&& region, const std::vector<bool>& keep, std::size_t& next,
+void appendKept(Region&& region, const bool* keep, std::size_t& next,
                 std::vector<Boundary>& boundaries) {
   if (keep[next++]) boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
   for (Region& child : region.innerBoundary.regions) {
@@ -271,12 +281,19 @@ void appendKept(Region&& region, const std::vector<bool>& keep, std::size_t& nex
 // out of the tree rather than copied into a filtered one. The tree is used up.
 std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
                                        const RegionCollection::BoundaryPredicate& shouldKeep) {
-  std::vector<bool> keep;
-  tree.forEachBoundary(0, [&keep, &shouldKeep](const Contour& boundary, Pair pair) {
-    keep.push_back(shouldKeep(boundary, pair));
+  std::size_t count = 0;
+  for (const Region& region : tree.regions) count += boundaryCount(region);
+  // The decisions of the few boundaries most trees have are kept on the stack.
+  constexpr std::size_t fewBoundaries = 32;
+  std::array<bool, fewBoundaries> few{};
+  std::unique_ptr<bool[]> many;
+  bool* const keep = count <= fewBoundaries ? few.data() : (many = std::make_unique<bool[]>(count)).get();
+  std::size_t decided = 0;
+  tree.forEachBoundary(0, [keep, &decided, &shouldKeep](const Contour& boundary, Pair pair) {
+    keep[decided++] = shouldKeep(boundary, pair);
   });
   std::vector<Boundary> boundaries;
-  boundaries.reserve(static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true)));
+  boundaries.reserve(static_cast<std::size_t>(std::count(keep, keep + count, true)));
   std::size_t next = 0;
   for (Region& region : tree.regions) appendKept(std::move(region), keep, next, boundaries);
   return boundaries;
