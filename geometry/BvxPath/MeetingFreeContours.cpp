@@ -85,15 +85,11 @@ std::uint64_t MeetingFreeContours::pairKey(int a, int b) {
 }
 
 std::uint64_t MeetingFreeContours::directionFreeHash(const Contour& contour) {
-  // Turning a contour around keeps its points, only their order changes.
+  // Turning a contour around keeps its start and end points, only their order changes.
+  // The control points turn with them: contours that differ only there share a hash, and
+  // the comparison tells them apart.
   std::uint64_t sum = pointHash(contour.start);
-  for (const Contour::Component& component : contour.components) {
-    if (component.c0) {
-      sum += pointHash(*component.c0);
-      if (component.c1) sum += pointHash(*component.c1);
-    }
-    sum += pointHash(component.p);
-  }
+  for (const Contour::Component& component : contour.components) sum += pointHash(component.p);
   return mixed(sum + contour.components.size());
 }
 

@@ -79,8 +79,8 @@ class MeetingFreeContours {
   // cannot be found before another is added.
   int find(const Key& key) const;
   int add(const Key& key);
-  // The same for both directions of a contour: the control points and end points, summed
-  // without regard to order.
+  // The same for both directions of a contour: its start and end points, summed without
+  // regard to order.
   static std::uint64_t directionFreeHash(const Contour& contour);
   static std::uint64_t pairKey(int a, int b);
 
