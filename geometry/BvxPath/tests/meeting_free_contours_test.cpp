@@ -52,6 +52,14 @@ TEST(MeetingFreeContours, ContoursAlikeExceptOnePointAreTwo) {
   moved.components[1].p.x += 1e-9;
   known.rememberMeetsNothingOfItself(Key(a));
   EXPECT_FALSE(known.meetsNothingOfItself(Key(moved)));
+  // Also when only a control point moves, in either direction.
+  const Contour round = circle(Point(0, 0), 5);
+  Contour bent = round;
+  bent.components[2].c1->y += 1e-9;
+  known.rememberMeetsNothingOfItself(Key(round));
+  EXPECT_FALSE(known.meetsNothingOfItself(Key(bent)));
+  EXPECT_FALSE(known.meetsNothingOfItself(Key(bent.reversed())));
+  EXPECT_TRUE(known.meetsNothingOfItself(Key(round.reversed())));
   // -0 and +0 are one coordinate.
   Contour negativeZero = a;
   negativeZero.start.x = -0.0;
@@ -98,6 +106,22 @@ TEST(MeetingFreeContours, KeepsATreeForTheSameContourInTheSameDirectionOnly) {
   EXPECT_EQ(known.treeOf(Key(a)), kept);
   known.keepTree(Key(turned), LaidOutCurveHierarchy::of(turned));
   EXPECT_EQ(known.treeOf(Key(turned)), keptTurned);
+}
+
+// A tree laid out ahead of a search is kept for a contour not known before, which it does
+// not thereby hold to meet nothing.
+TEST(MeetingFreeContours, KeepsATreeLaidOutAheadForAContourNotKnownBefore) {
+  MeetingFreeContours known(1e-5);
+  const Contour a = circle(Point(0, 0), 5);
+  known.keepTreeAhead(Key(a), LaidOutCurveHierarchy::of(a));
+  const LaidOutCurveHierarchy* kept = known.treeOf(Key(a));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->bounds(), a.boundingHierarchy().bounds);
+  EXPECT_FALSE(known.meetsNothingOfItself(Key(a)));
+  EXPECT_EQ(known.treeOf(Key(a.reversed())), nullptr);
+  known.rememberMeetsNothingOfItself(Key(a.reversed()));
+  EXPECT_TRUE(known.meetsNothingOfItself(Key(a)));
+  EXPECT_EQ(known.treeOf(Key(a)), kept);
 }
 
 // Beyond the few contours and pairs looked through in turn, the contours and pairs are
