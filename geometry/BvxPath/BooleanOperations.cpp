@@ -41,6 +41,37 @@ struct Boundary {
   Rectangle bounds;
 };
 
+std::size_t boundaryCount(const Region& region) {
+  std::size_t count = 1;
+  for (const Region& child : region.innerBoundary.regions) count += boundaryCount(child);
+  return count;
+}
+
+std::size_t boundaryCount(const RegionCollection& tree) {
+  std::size_t count = 0;
+  for (const Region& region : tree.regions) count += boundaryCount(region);
+  return count;
+}
+
+// One decision for each boundary of a tree, in preorder, as forEachBoundary visits them:
+// on the stack for the few boundaries most trees have.
+class BoundaryDecisions {
+ public:
+  explicit BoundaryDecisions(const RegionCollection& tree) : count_(boundaryCount(tree)) {
+    if (count_ > few_.size()) many_ = std::make_unique<bool[]>(count_);
+  }
+
+  std::size_t size() const { return count_; }
+  bool* begin() { return many_ ? many_.get() : few_.data(); }
+  bool* end() { return begin() + count_; }
+  bool operator[](std::size_t k) const { return many_ ? many_[k] : few_[k]; }
+
+ private:
+  std::size_t count_;
+  std::array<bool, 32> few_{};
+  std::unique_ptr<bool[]> many_;
+};
+
 void appendBoundaries(Region&& region, std::vector<Boundary>& boundaries) {
   boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
   for (Region& child : region.innerBoundary.regions) appendBoundaries(std::move(child), boundaries);
@@ -50,6 +81,7 @@ void appendBoundaries(Region&& region, std::vector<Boundary>& boundaries) {
 // bounds are their own, measured when the tree was built. The tree is used up.
 std::vector<Boundary> boundariesOf(RegionCollection&& tree) {
   std::vector<Boundary> boundaries;
+  boundaries.reserve(boundaryCount(tree));
   for (Region& region : tree.regions) appendBoundaries(std::move(region), boundaries);
   return boundaries;
 }
@@ -259,15 +291,9 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   return pathOf(std::span(boundaries).first(kept));
 }
 
-std::size_t boundaryCount(const Region& region) {
-  std::size_t count = 1;
-  for (const Region& child : region.innerBoundary.regions) count += boundaryCount(child);
-  return count;
-}
-
 // Takes the boundaries of a region and of the regions inside it, in preorder, that the
 // decisions (one per boundary, in the same order) keep.
-void appendKept(Region&& region, const bool* keep, std::size_t& next,
+void appendKept(Region&& region, const BoundaryDecisions& keep, std::size_t& next,
                 std::vector<Boundary>& boundaries) {
   if (keep[next++]) boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
   for (Region& child : region.innerBoundary.regions) {
@@ -281,19 +307,13 @@ void appendKept(Region&& region, const bool* keep, std::size_t& next,
 // out of the tree rather than copied into a filtered one. The tree is used up.
 std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
                                        const RegionCollection::BoundaryPredicate& shouldKeep) {
-  std::size_t count = 0;
-  for (const Region& region : tree.regions) count += boundaryCount(region);
-  // The decisions of the few boundaries most trees have are kept on the stack.
-  constexpr std::size_t fewBoundaries = 32;
-  std::array<bool, fewBoundaries> few{};
-  std::unique_ptr<bool[]> many;
-  bool* const keep = count <= fewBoundaries ? few.data() : (many = std::make_unique<bool[]>(count)).get();
-  std::size_t decided = 0;
-  tree.forEachBoundary(0, [keep, &decided, &shouldKeep](const Contour& boundary, Pair pair) {
-    keep[decided++] = shouldKeep(boundary, pair);
+  BoundaryDecisions keep(tree);
+  bool* decision = keep.begin();
+  tree.forEachBoundary(0, [&decision, &shouldKeep](const Contour& boundary, Pair pair) {
+    *decision++ = shouldKeep(boundary, pair);
   });
   std::vector<Boundary> boundaries;
-  boundaries.reserve(static_cast<std::size_t>(std::count(keep, keep + count, true)));
+  boundaries.reserve(static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true)));
   std::size_t next = 0;
   for (Region& region : tree.regions) appendKept(std::move(region), keep, next, boundaries);
   return boundaries;
@@ -428,11 +448,12 @@ Path symmetricDifference(const Path& self, std::span<const Path> others,
   // the bounds the tree measured for them.
   RegionCollection tree =
       retiedRegions(combinedNormalized(self, others, known), false, known.tolerance(), known);
-  std::vector<bool> runsItsWay;
-  tree.forEachBoundary(0, [&runsItsWay](const Contour&, Pair pair) {
+  BoundaryDecisions runsItsWay(tree);
+  bool* decision = runsItsWay.begin();
+  tree.forEachBoundary(0, [&decision](const Contour&, Pair pair) {
     const bool insideIsOdd = pair.innerWindingNumber % 2 != 0;
     const bool runsCounterClockwise = pair.innerWindingNumber > pair.outerWindingNumber;
-    runsItsWay.push_back(insideIsOdd == runsCounterClockwise);
+    *decision++ = insideIsOdd == runsCounterClockwise;
   });
   std::vector<Boundary> boundaries = boundariesOf(std::move(tree));
   for (std::size_t k = 0; k < boundaries.size(); ++k) {
