@@ -61,7 +61,6 @@ class BoundaryDecisions {
     if (count_ > few_.size()) many_ = std::make_unique<bool[]>(count_);
   }
 
-  std::size_t size() const { return count_; }
   bool* begin() { return many_ ? many_.get() : few_.data(); }
   bool* end() { return begin() + count_; }
   bool operator[](std::size_t k) const { return many_ ? many_[k] : few_[k]; }
@@ -417,14 +416,14 @@ Path difference(const Path& self, std::span<const Path> others,
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
   std::optional<LaidOutClosedPath> laidOutSelf = laidOutClosedPath(self);
   const double selfTolerance = laidOutSelf ? laidOutSelf->tolerance : closedContoursTolerance(self);
-  const auto addSelf = [&](MeetingFreeContours& knownToSelf, bool searchedLater) {
+  const auto addSelf = [&](MeetingFreeContours& knownForSelf, bool searchedLater) {
     if (laidOutSelf) {
       for (std::size_t k = 0; k < self.contours().size(); ++k) {
-        knownToSelf.keepTreeAhead(MeetingFreeContours::Key(self.contours()[k]),
-                                  std::move(laidOutSelf->trees[k]));
+        knownForSelf.keepTreeAhead(MeetingFreeContours::Key(self.contours()[k]),
+                                   std::move(laidOutSelf->trees[k]));
       }
     }
-    addNormalizedOperand(self, knownToSelf, searchedLater, false, combined);
+    addNormalizedOperand(self, knownForSelf, searchedLater, false, combined);
   };
   if (selfTolerance == known.tolerance()) {
     addSelf(known, !others.empty());

@@ -184,12 +184,11 @@ void MeetingFreeContours::rememberMeetNothingOfEachOther(const Key& a, const Key
 const LaidOutCurveHierarchy* MeetingFreeContours::treeOf(const Key& contour) const {
   const int id = find(contour);
   if (id < 0 || static_cast<std::size_t>(id) >= trees_.size()) return nullptr;
+  if (contour.likeness_ == Key::Likeness::equal) return nullptr;
   const Trees& trees = trees_[static_cast<std::size_t>(id)];
-  const std::optional<LaidOutCurveHierarchy>* tree =
-      contour.likeness_ == Key::Likeness::sameBits     ? &trees.asKept
-      : contour.likeness_ == Key::Likeness::turnedBits ? &trees.turned
-                                                   : nullptr;
-  return tree != nullptr && *tree ? &**tree : nullptr;
+  const std::optional<LaidOutCurveHierarchy>& tree =
+      contour.likeness_ == Key::Likeness::sameBits ? trees.asKept : trees.turned;
+  return tree ? &*tree : nullptr;
 }
 
 void MeetingFreeContours::keepTree(const Key& contour, LaidOutCurveHierarchy&& tree) {
