@@ -346,9 +346,14 @@ struct LaidOutClosedPath {
   double tolerance = 0;
 };
 
+// None for a path that is not closed throughout, or that has more than a few contours:
+// the hierarchies laid out ahead are all kept to the operation's end, also those of
+// contours that meet something, which dense input would pay for in memory.
 std::optional<LaidOutClosedPath> laidOutClosedPath(const Path& path) {
+  constexpr std::size_t fewContours = 16;
   const std::vector<Contour>& contours = path.contours();
-  if (!std::all_of(contours.begin(), contours.end(),
+  if (contours.size() > fewContours ||
+      !std::all_of(contours.begin(), contours.end(),
                    [](const Contour& contour) { return contour.isClosed(); })) {
     return std::nullopt;
   }
