@@ -46,7 +46,8 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   PlacedInputs placed;
   // The transformed contours stay doubles from here to the texts handed on: their text
   // form (ContoursPath) is for the debug document only.
-  std::vector<_SVGContours> transformed(static_cast<size_t>(paths.size()));
+  std::vector<_SVGContours>& transformed = placed.transformed;
+  transformed.resize(static_cast<size_t>(paths.size()));
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
     PrepareInput(data, pathKey, input);
@@ -54,7 +55,6 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
     contours.ParseSVGPath(input.rawText);
     const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
     contours.SetContourClientData(flags, input.matrix);
-    input.transformedText = contours.ContoursPath();
   }
   if (placed.inputs.empty()) return placed;
 
@@ -75,12 +75,17 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   }
   if (minX == DBL_MAX) minX = minY = 0;
   placed.groupOffset = _POINTDOUBLE{minX, minY};
-
-  for (size_t i = 0; i < placed.inputs.size(); ++i) {
-    placed.inputs[i].offsetText = PlacedPathText(transformed[i], -minX, -minY, PathNumberForm::kFixed);
-    placed.inputs[i].engineText = PlacedPathText(transformed[i], -minX, -minY, PathNumberForm::kRoundTrip);
-  }
   return placed;
+}
+
+std::string PlacedInputs::TransformedText(size_t i) const { return transformed.at(i).ContoursPath(); }
+
+std::string PlacedInputs::OffsetText(size_t i) const {
+  return PlacedPathText(transformed.at(i), -groupOffset.x, -groupOffset.y, PathNumberForm::kFixed);
+}
+
+std::string PlacedInputs::EngineText(size_t i) const {
+  return PlacedPathText(transformed.at(i), -groupOffset.x, -groupOffset.y, PathNumberForm::kRoundTrip);
 }
 
 std::string JoinInfoTexts(const PlacedInputs& placed) {
