@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <stdexcept>
+#include <utility>
 
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
@@ -58,16 +59,18 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   }
   if (placed.inputs.empty()) return placed;
 
-  _POINTDOUBLE rawMin, rawMax, min, max;
+  // Each input's bounds, measured once (the first input's serve the scale as well).
+  std::vector<std::pair<_POINTDOUBLE, _POINTDOUBLE>> bounds(transformed.size());
+  for (size_t i = 0; i < transformed.size(); ++i) PlacedPathBounds(transformed[i], bounds[i].first, bounds[i].second);
+
+  _POINTDOUBLE rawMin, rawMax;
   SVGPathUtil::GetPathBounds(placed.inputs.front().rawText, rawMin, rawMax);
-  PlacedPathBounds(transformed.front(), min, max);
-  placed.groupScale.width = (max.x - min.x) / (rawMax.x - rawMin.x);
-  placed.groupScale.height = (max.y - min.y) / (rawMax.y - rawMin.y);
+  placed.groupScale.width = (bounds.front().second.x - bounds.front().first.x) / (rawMax.x - rawMin.x);
+  placed.groupScale.height = (bounds.front().second.y - bounds.front().first.y) / (rawMax.y - rawMin.y);
 
   double minX = DBL_MAX;
   double minY = DBL_MAX;
-  for (const _SVGContours& contours : transformed) {
-    PlacedPathBounds(contours, min, max);
+  for (const auto& [min, max] : bounds) {
     // An input without points has no place in the group.
     if (min.x > max.x) continue;
     minX = std::min({minX, min.x, max.x});
