@@ -15,7 +15,7 @@ namespace {
 
 using engine_test::FlattenPathText;
 
-TEST(WeldOperands, ContoursRoundTheirCentreOnceOrMoreAreTheirEvenOddRegions) {
+TEST(WeldOperands, ContoursRoundTheirCentreOnceOrMoreKeepTheRegionsTheyHaveAlone) {
   const struct {
     const char* name;
     std::string text;
