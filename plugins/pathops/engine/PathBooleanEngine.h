@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -61,7 +62,8 @@ class PathBooleanEngine {
   void ResetTables();
 
   // Vertex creation: links the new vertex after prev and before next; contourId 0 opens
-  // a new contour record, any other value grows the box of record |contourId|.
+  // a new contour record, any other value grows the box of record |contourId|. (Inline:
+  // the union makes every vertex of its result here.)
   ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
                         int32_t label, double x, double y, double alpha, double curveT, int32_t inside,
                         uint8_t visited, int32_t curveIndex, int32_t contourId);
@@ -262,6 +264,8 @@ class PathBooleanEngine {
 
  private:
   [[noreturn]] void ThrowWorkLimit() const;
+  // NewVertex's rest for a vertex that opens a contour: its record, numbered next.
+  ClipVertex* OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev);
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
   void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
   struct WeldOperand;
@@ -326,3 +330,41 @@ class PathBooleanEngine {
 
 // Walk bound for rings and chains: no sound walk visits more vertices than exist.
 inline size_t WalkLimit(size_t verticesMade) { return 2 * verticesMade + 16; }
+
+inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour,
+                                                ClipVertex* partner, int32_t label, double x, double y, double alpha,
+                                                double curveT, int32_t inside, uint8_t visited, int32_t curveIndex,
+                                                int32_t contourId) {
+  // The table access comes first so that a bad number throws before anything is made.
+  const auto number = static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId)));
+  ContourRecord* grown = nullptr;
+  if (contourId != 0) grown = &contours.at(number);
+  ChargeWork(1);
+  ClipVertex* v = vertexPool_.Make();
+  v->x = v->x0 = x;
+  v->y = v->y0 = y;
+  v->next = next;
+  v->prev = prev;
+  v->nextContour = nextContour;
+  v->partner = partner;
+  v->label = label;
+  v->inside = inside;
+  v->visited = visited;
+  v->alpha = alpha;
+  v->curveT = curveT;
+  v->curveIndex = curveIndex;
+  v->partnerT = -1;
+  v->exact = 0;
+  v->snapDistance2 = tolerance * tolerance;
+  if (prev != nullptr) prev->next = v;
+  if (next != nullptr) next->prev = v;
+  ++verticesMade_;
+  if (grown == nullptr) return OpenContourRecord(v, next, prev);
+  v->contourId = contourId;
+  v->contourNumber = number;
+  if (grown->minX > x) grown->minX = x;
+  if (grown->maxX < x) grown->maxX = x;
+  if (grown->minY > y) grown->minY = y;
+  if (grown->maxY < y) grown->maxY = y;
+  return v;
+}

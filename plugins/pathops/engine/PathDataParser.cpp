@@ -39,7 +39,9 @@ double PathBooleanEngine::EngineCoordinate(double value) {
 
 ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
                                              ClipVertex** openChain, bool merge) {
-  auto sub = std::make_unique<CurveSubdivider>();
+  // The engine's subdivider, kept: its list keeps its room from one text to the next.
+  if (subdivider == nullptr) subdivider = std::make_unique<CurveSubdivider>();
+  CurveSubdivider* const sub = subdivider.get();
   flatPoints.clear();
   double cx = 0, cy = 0, sx = 0, sy = 0;
   char command = 'M';
@@ -158,14 +160,34 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
   const FlatPoint& f = flatPoints.front();
   ClipVertex* first = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, f.x, f.y, 0, f.t, 1, 0, f.curveIndex, 0);
   ClipVertex* last = first;
+  ContourRecord& record = RecordOf(first);
+  // The rest as NewVertex would make them, in one loop with the record at hand: a text
+  // is read into hundreds of vertices for every one an operation inserts.
+  ChargeWork(flatPoints.size() - 1);
+  const uint32_t number = first->contourNumber;
+  const double snapDistance2 = tolerance * tolerance;
   double sum = 0;
   for (size_t i = 1; i < flatPoints.size(); ++i) {
     const FlatPoint& point = flatPoints[i];
-    last = NewVertex(nullptr, last, nullptr, nullptr, -1, point.x, point.y, 0, point.t, 1, 0, point.curveIndex,
-                     static_cast<int32_t>(first->contourNumber));
+    ClipVertex* v = vertexPool_.Make();
+    v->x = v->x0 = point.x;
+    v->y = v->y0 = point.y;
+    v->prev = last;
+    v->inside = 1;
+    v->curveT = point.t;
+    v->curveIndex = point.curveIndex;
+    v->snapDistance2 = snapDistance2;
+    v->contourId = static_cast<int32_t>(number);
+    v->contourNumber = number;
+    last->next = v;
+    last = v;
+    if (record.minX > point.x) record.minX = point.x;
+    if (record.maxX < point.x) record.maxX = point.x;
+    if (record.minY > point.y) record.minY = point.y;
+    if (record.maxY < point.y) record.maxY = point.y;
     sum += (point.y + flatPoints[i - 1].y) * (point.x - flatPoints[i - 1].x);
   }
-  ContourRecord& record = RecordOf(first);
+  verticesMade_ += flatPoints.size() - 1;
   record.direction = sum < 0 ? 1 : 2;
   record.open = open ? 1 : 0;
   flatPoints.clear();

@@ -7,15 +7,7 @@
 
 #include "PathEngineRecords.h"
 
-bool IsPathSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
-
 bool IsPathCommandLetter(char c) { return c != '\0' && std::strchr("ACHLMQSTVZachlmqstvz", c) != nullptr; }
-
-void SkipPathSeparators(const char* text, size_t& position, size_t end) {
-  size_t p = position;  // a local index the loop keeps in a register
-  while (p < end && IsPathSeparator(text[p])) ++p;
-  position = p;
-}
 
 char ReadPathCommand(const char* text, size_t& position, size_t end) {
   SkipPathSeparators(text, position, end);

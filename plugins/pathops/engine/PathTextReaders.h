@@ -4,11 +4,16 @@
 
 #include <cstddef>
 
-bool IsPathSeparator(char c);
+// (Inline: asked for every byte of every text.)
+inline bool IsPathSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
 bool IsPathCommandLetter(char c);
 
 // Each reader works on text[position, end) and advances position in place.
-void SkipPathSeparators(const char* text, size_t& position, size_t end);
+inline void SkipPathSeparators(const char* text, size_t& position, size_t end) {
+  size_t p = position;  // a local index the loop keeps in a register
+  while (p < end && IsPathSeparator(text[p])) ++p;
+  position = p;
+}
 char ReadPathCommand(const char* text, size_t& position, size_t end);
 double ReadPathNumber(const char* text, size_t& position, size_t end);
 

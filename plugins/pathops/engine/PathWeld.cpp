@@ -12,6 +12,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -44,6 +45,39 @@ ClipVertex* Append(ClipVertex* head, ClipVertex* chain) {
   while (last->nextContour != nullptr) last = last->nextContour;
   last->nextContour = chain;
   return head;
+}
+
+// Whether the chain is a single closed contour (with its closing repeat) that is
+// strictly star-shaped around the mean of its places: seen from there, every edge turns
+// the same way by less than half a turn, and all of them go round once. Each edge then
+// lies in a wedge of its own, so edges meet only their neighbours, at the vertex they
+// share, and the self-crossing sweep would find nothing. The common shapes of a weld
+// (circles, rectangles, blobs, stars drawn round a centre) are such. Decided by exact
+// orientations, and by exact comparisons for the half-turn each place lies in: the
+// places pass from the lower half-turn to the upper one once per time round.
+bool IsOneStarShapedContour(const ClipVertex* c) {
+  if (c == nullptr || c->nextContour != nullptr) return false;
+  const ClipVertex* last = c;
+  size_t places = 0;
+  double sumX = 0, sumY = 0;
+  for (; last->next != nullptr; last = last->next) {
+    ++places;
+    sumX += last->x;
+    sumY += last->y;
+  }
+  if (places < 3 || last->x != c->x || last->y != c->y) return false;
+  const double centreX = sumX / static_cast<double>(places), centreY = sumY / static_cast<double>(places);
+  if (!std::isfinite(centreX) || !std::isfinite(centreY)) return false;
+  auto upperHalf = [&](const ClipVertex* v) { return v->y > centreY || (v->y == centreY && v->x > centreX); };
+  int turn = 0;
+  int halfChanges = 0;
+  for (const ClipVertex* v = c; v != last; v = v->next) {
+    const int here = Orient2D(centreX, centreY, v->x, v->y, v->next->x, v->next->y);
+    if (here == 0 || (turn != 0 && here != turn)) return false;
+    turn = here;
+    if (upperHalf(v) != upperHalf(v->next) && ++halfChanges > 2) return false;
+  }
+  return halfChanges == 2;
 }
 
 // Bit interleaving of two 16-bit numbers: the Z-order position of a cell.
@@ -210,7 +244,13 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       WeldOperand& o = operands.emplace_back();
       ++sourceCounter;
       o.closed = ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
-      o.closed = ResolveSelfCrossings(RemoveDuplicateVertices(o.closed));
+      o.closed = RemoveDuplicateVertices(o.closed);
+      if (!IsOneStarShapedContour(o.closed)) {
+        o.closed = ResolveSelfCrossings(o.closed);
+      } else if (LoopHasNoArea(o.closed)) {
+        FreeContour(o.closed);
+        o.closed = nullptr;
+      }
       for (ClipVertex* c : {o.closed, o.open}) {
         for (; c != nullptr; c = c->nextContour) {
           const ContourRecord& r = RecordOf(c);

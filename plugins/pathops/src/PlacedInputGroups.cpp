@@ -12,13 +12,13 @@ void AddPlacedInputGroups(const PlacedInputs& placed, DebugDocument& document) {
   document.BeginGroup("inGroupPathsTransformed");
   for (size_t i = 0; i < placed.inputs.size(); ++i) {
     if (placed.inputs[i].arrivedEncrypted) continue;
-    document.AddPath(DebugDocument::Colour(i), "", placed.inputs[i].transformedText);
+    document.AddPath(DebugDocument::Colour(i), "", placed.TransformedText(i));
   }
   document.EndGroup();
   document.BeginGroup("inGroupPathsOffset");
   for (size_t i = 0; i < placed.inputs.size(); ++i) {
     if (placed.inputs[i].arrivedEncrypted) continue;
-    document.AddPath(DebugDocument::Colour(i), toGroup, placed.inputs[i].offsetText);
+    document.AddPath(DebugDocument::Colour(i), toGroup, placed.OffsetText(i));
   }
   document.EndGroup();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <stdexcept>
+#include <utility>
 
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
@@ -46,7 +47,8 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   PlacedInputs placed;
   // The transformed contours stay doubles from here to the texts handed on: their text
   // form (ContoursPath) is for the debug document only.
-  std::vector<_SVGContours> transformed(static_cast<size_t>(paths.size()));
+  std::vector<_SVGContours>& transformed = placed.transformed;
+  transformed.resize(static_cast<size_t>(paths.size()));
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
     PrepareInput(data, pathKey, input);
@@ -54,20 +56,21 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
     contours.ParseSVGPath(input.rawText);
     const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
     contours.SetContourClientData(flags, input.matrix);
-    input.transformedText = contours.ContoursPath();
   }
   if (placed.inputs.empty()) return placed;
 
-  _POINTDOUBLE rawMin, rawMax, min, max;
+  // Each input's bounds, measured once (the first input's serve the scale as well).
+  std::vector<std::pair<_POINTDOUBLE, _POINTDOUBLE>> bounds(transformed.size());
+  for (size_t i = 0; i < transformed.size(); ++i) PlacedPathBounds(transformed[i], bounds[i].first, bounds[i].second);
+
+  _POINTDOUBLE rawMin, rawMax;
   SVGPathUtil::GetPathBounds(placed.inputs.front().rawText, rawMin, rawMax);
-  PlacedPathBounds(transformed.front(), min, max);
-  placed.groupScale.width = (max.x - min.x) / (rawMax.x - rawMin.x);
-  placed.groupScale.height = (max.y - min.y) / (rawMax.y - rawMin.y);
+  placed.groupScale.width = (bounds.front().second.x - bounds.front().first.x) / (rawMax.x - rawMin.x);
+  placed.groupScale.height = (bounds.front().second.y - bounds.front().first.y) / (rawMax.y - rawMin.y);
 
   double minX = DBL_MAX;
   double minY = DBL_MAX;
-  for (const _SVGContours& contours : transformed) {
-    PlacedPathBounds(contours, min, max);
+  for (const auto& [min, max] : bounds) {
     // An input without points has no place in the group.
     if (min.x > max.x) continue;
     minX = std::min({minX, min.x, max.x});
@@ -75,12 +78,17 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   }
   if (minX == DBL_MAX) minX = minY = 0;
   placed.groupOffset = _POINTDOUBLE{minX, minY};
-
-  for (size_t i = 0; i < placed.inputs.size(); ++i) {
-    placed.inputs[i].offsetText = PlacedPathText(transformed[i], -minX, -minY, PathNumberForm::kFixed);
-    placed.inputs[i].engineText = PlacedPathText(transformed[i], -minX, -minY, PathNumberForm::kRoundTrip);
-  }
   return placed;
+}
+
+std::string PlacedInputs::TransformedText(size_t i) const { return transformed.at(i).ContoursPath(); }
+
+std::string PlacedInputs::OffsetText(size_t i) const {
+  return PlacedPathText(transformed.at(i), -groupOffset.x, -groupOffset.y, PathNumberForm::kFixed);
+}
+
+std::string PlacedInputs::EngineText(size_t i) const {
+  return PlacedPathText(transformed.at(i), -groupOffset.x, -groupOffset.y, PathNumberForm::kRoundTrip);
 }
 
 std::string JoinInfoTexts(const PlacedInputs& placed) {

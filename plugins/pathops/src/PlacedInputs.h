@@ -9,21 +9,28 @@
 
 #include "NativePathOperation.pb.h"
 #include "util/GeometryValues.h"
+#include "util/SVGPath.h"
 
 struct PlacedInput {
   std::string rawText;            // plain SVG path data as sent, or decrypted
   std::string infoText;           // info part of an encrypted input; empty for a plain one
   bool arrivedEncrypted = false;  // its geometry must not reach debug output in plain text
   _MATRIXDOUBLE matrix;           // from the transform; an absent one is all zeros
-  std::string transformedText;    // active contours under the matrix
-  std::string offsetText;         // transformed contours moved by (-minX, -minY), in TransformPath's form
-  std::string engineText;         // the same in numbers that read back exactly, for the path engine
 };
 
 struct PlacedInputs {
   std::vector<PlacedInput> inputs;
-  _POINTDOUBLE groupOffset;  // (minX, minY)
-  _SIZEDOUBLE groupScale;    // transformed / raw size of the first input
+  std::vector<_SVGContours> transformed;  // each input's active contours under its matrix
+  _POINTDOUBLE groupOffset;               // (minX, minY)
+  _SIZEDOUBLE groupScale;                 // transformed / raw size of the first input
+
+  // The texts of input i, made when asked for (a request needs one form or two, and
+  // the debug document the rest): its transformed contours; the same moved by
+  // (-minX, -minY), in TransformPath's form; and that in numbers that read back exactly,
+  // for the path engine.
+  std::string TransformedText(size_t i) const;
+  std::string OffsetText(size_t i) const;
+  std::string EngineText(size_t i) const;
 };
 
 // Raw text, info text, matrix and origin of one input. Throws as PlaceInputs does.

@@ -30,11 +30,12 @@ void PathOperation::VectorFill(const google::protobuf::RepeatedPtrField<NativePa
   bool fillsShowSecret = false;
   for (size_t k = 0; k < placed.inputs.size(); ++k) {
     const bool secret = placed.inputs[k].arrivedEncrypted;
+    const std::string offsetText = placed.OffsetText(k);
     if (debug) {
       document.BeginGroup("lWeldResult");
-      if (!secret) document.AddPath(DebugDocument::Colour(k + 1), toGroup, placed.inputs[k].offsetText);
+      if (!secret) document.AddPath(DebugDocument::Colour(k + 1), toGroup, offsetText);
     }
-    fills += pathops::fills::CreateVectorFill(placed.inputs[k].offsetText, settings);
+    fills += pathops::fills::CreateVectorFill(offsetText, settings);
     fillsShowSecret = fillsShowSecret || secret;
     if (debug) {
       if (!fillsShowSecret) document.AddPath(DebugDocument::Colour(k + 2), toGroup, fills);

@@ -18,14 +18,14 @@ namespace {
 // union before the step, the input it takes in and the union after it. Once an
 // encrypted input is part of the union, the union stays out of the document.
 void AddFoldSteps(const PlacedInputs& placed, const std::string& toGroup, DebugDocument& document) {
-  std::string welded = placed.inputs.front().engineText;
+  std::string welded = placed.EngineText(0);
   bool weldedShowsSecret = placed.inputs.front().arrivedEncrypted;
   for (size_t k = 1; k < placed.inputs.size(); ++k) {
     const PlacedInput& input = placed.inputs[k];
-    std::string next = engine_call::WeldPathTexts({welded, input.engineText}, "Weld");
+    std::string next = engine_call::WeldPathTexts({welded, placed.EngineText(k)}, "Weld");
     document.BeginGroup("lWeldResult");
     if (!weldedShowsSecret) document.AddPath(DebugDocument::Colour(k), toGroup, welded);
-    if (!input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 1), toGroup, input.offsetText);
+    if (!input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 1), toGroup, placed.OffsetText(k));
     if (!weldedShowsSecret && !input.arrivedEncrypted) document.AddPath(DebugDocument::Colour(k + 2), toGroup, next);
     document.EndGroup();
     weldedShowsSecret = weldedShowsSecret || input.arrivedEncrypted;
@@ -49,9 +49,15 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
 
   // One input is answered as it was placed, in TransformPath's number form; more are
   // united in one engine run from their exact texts.
-  std::vector<std::string> texts;
-  for (const PlacedInput& input : placed.inputs) texts.push_back(input.engineText);
-  std::string welded = placed.inputs.size() == 1 ? placed.inputs.front().offsetText : engine_call::WeldPathTexts(texts, "Weld");
+  std::string welded;
+  if (placed.inputs.size() == 1) {
+    welded = placed.OffsetText(0);
+  } else {
+    std::vector<std::string> texts;
+    texts.reserve(placed.inputs.size());
+    for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
+    welded = engine_call::WeldPathTexts(texts, "Weld");
+  }
   if (debug) AddFoldSteps(placed, toGroup, document);
   StringUtil::Trim(welded, " ");
 
