@@ -36,6 +36,47 @@ bool sameQuadratic(const Curve& a, const Curve& b, double tolerance) {
 
 using Extremum = Curve::SearchingCurve::Extremum;
 
+// The extent of a curve's control points along the unit vector `normal`.
+void extentAcross(const Vector& normal, const Curve& c, double& low, double& high) {
+  low = high = normal.dot(Vector(c.p0));
+  const auto widen = [&](const Point& p) {
+    const double h = normal.dot(Vector(p));
+    low = h < low ? h : low;
+    high = h > high ? h : high;
+  };
+  if (c.c0) {
+    widen(*c.c0);
+    if (c.c1) widen(*c.c1);
+  }
+  widen(c.p1);
+}
+
+// A curve's chord direction and the extent of its control points across the chord: what
+// the hull test measures of a piece against every piece of the other curve, and what the
+// piece's tangent cone is measured around.
+struct ChordFrame {
+  // False for a chord without a finite direction; nothing else is then measured.
+  bool hasDirection = false;
+  // The chord's unit direction.
+  Vector axis;
+  // The control points' extent along the normal.
+  double low = 0;
+  double high = 0;
+
+  Vector normal() const { return {-axis.y, axis.x}; }
+
+  static ChordFrame of(const Curve& curve) {
+    ChordFrame frame;
+    const Vector chord(curve.p0, curve.p1);
+    const double length = chord.magnitude();
+    if (!(length > 0) || !std::isfinite(length)) return frame;
+    frame.hasDirection = true;
+    frame.axis = Vector(chord.x / length, chord.y / length);
+    extentAcross(frame.normal(), curve, frame.low, frame.high);
+    return frame;
+  }
+};
+
 // A search piece as the search itself carries it: the starting curve's extrema are
 // borrowed from where the search began instead of shared by count.
 struct Piece {
@@ -45,14 +86,25 @@ struct Piece {
   double upper;
   const Extremum* extrema;
   std::size_t extremaCount;
-  // The piece's tangent cone, measured when first asked for: a piece takes part in many
-  // pairs while the other curve is split.
+  // The piece's chord frame and tangent cone, measured when first asked for: a piece takes
+  // part in many pairs while the other curve is split.
+  mutable bool frameMeasured = false;
+  mutable ChordFrame frame = {};
   mutable bool coneMeasured = false;
   mutable std::optional<TangentCone> cone = std::nullopt;
 
+  const ChordFrame& chordFrame() const {
+    if (!frameMeasured) {
+      frame = ChordFrame::of(curve);
+      frameMeasured = true;
+    }
+    return frame;
+  }
+
   const std::optional<TangentCone>& tangentCone() const {
     if (!coneMeasured) {
-      cone = TangentCone::of(curve);
+      const ChordFrame& measured = chordFrame();
+      if (measured.hasDirection) cone = TangentCone::around(curve, measured.axis);
       coneMeasured = true;
     }
     return cone;
@@ -89,8 +141,8 @@ struct WholeCurve {
     }
   }
 
-  Piece piece() const {
-    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count};
+  Piece piece(const ChordFrame& frame) const {
+    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame};
   }
 
   const Curve& curve;
@@ -119,8 +171,9 @@ Halves splitPiece(const Piece& piece, double x) {
           Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
 }
 
-// The subdivision search, below.
-void searchPieces(const Piece& a, const Piece& b, Curve::Context& context);
+// The subdivision search, below. With `apartTested`, the two pieces are known to pass the
+// tests that only drop a pair: the caller made them already.
+void searchPieces(const Piece& a, const Piece& b, Curve::Context& context, bool apartTested);
 
 Piece pieceOf(const Curve::SearchingCurve& searching) {
   return {searching.curve,         searching.bounds,         searching.range.lower(),
@@ -155,34 +208,21 @@ constexpr double hitlessGap = 3;
 // Whether the control hulls of the two curves lie more than `gap` apart across the chord of
 // either. Curves running side by side in overlapping boxes, which boxes alone would split
 // down to the tolerance, are told apart this way.
-bool hullsApart(const Curve& a, const Curve& b, double gap) {
-  const auto apartAcross = [gap](const Curve& along, const Curve& x, const Curve& y) {
-    const Vector chord(along.p0, along.p1);
-    const double length = chord.magnitude();
-    if (!(length > 0) || !std::isfinite(length)) return false;
-    const Vector normal(-chord.y / length, chord.x / length);
-    const auto extent = [&normal](const Curve& c, double& low, double& high) {
-      low = high = normal.dot(Vector(c.p0));
-      const auto widen = [&](const Point& p) {
-        const double h = normal.dot(Vector(p));
-        low = h < low ? h : low;
-        high = h > high ? h : high;
-      };
-      if (c.c0) {
-        widen(*c.c0);
-        if (c.c1) widen(*c.c1);
-      }
-      widen(c.p1);
-    };
-    double xLow;
-    double xHigh;
-    double yLow;
-    double yHigh;
-    extent(x, xLow, xHigh);
-    extent(y, yLow, yHigh);
-    return xHigh + gap < yLow || yHigh + gap < xLow;
-  };
-  return apartAcross(a, a, b) || apartAcross(b, a, b);
+bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b,
+                const ChordFrame& frameB, double gap) {
+  if (frameA.hasDirection) {
+    double low;
+    double high;
+    extentAcross(frameA.normal(), b, low, high);
+    if (frameA.high + gap < low || high + gap < frameA.low) return true;
+  }
+  if (frameB.hasDirection) {
+    double low;
+    double high;
+    extentAcross(frameB.normal(), a, low, high);
+    if (high + gap < frameB.low || frameB.high + gap < low) return true;
+  }
+  return false;
 }
 
 // Seen from the end two neighbouring curves share, the control points of two pieces that
@@ -193,38 +233,50 @@ constexpr double separatedConesSine = 0.01;
 // Whether the control points of two curves that both end at the vertex lie, seen from it,
 // in cones a line through it separates by `separatedConesSine`.
 bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
-  Vector directions[8];
-  double sides[8];
+  // The unit directions from the vertex to the control points, those of b turned about
+  // (negating is exact), so that every one must lie on the side of the line the sum of
+  // them all points to. Up to four points for each curve.
+  double directionX[8];
+  double directionY[8];
   std::size_t count = 0;
-  Vector sum = Vector::zero;
-  const auto add = [&](const std::optional<Point>& point, double side) {
-    if (!point) return true;
-    const Vector v(vertex, *point);
-    const double length = v.magnitude();
+  double sumX = 0;
+  double sumY = 0;
+  // Adds the direction to `point`, with `side` 1 or -1; false when it has no finite length.
+  const auto add = [&](const Point& point, double side) {
+    const double x = point.x - vertex.x;
+    const double y = point.y - vertex.y;
+    const double length = std::sqrt(x * x + y * y);
     if (length == 0) return true;  // the shared end itself: the apex of the cone
     if (!std::isfinite(length)) return false;
-    directions[count] = Vector(v.x / length, v.y / length);
-    sides[count++] = side;
-    sum = Vector(sum.x + side * v.x / length, sum.y + side * v.y / length);
+    const double ux = side * x / length;
+    const double uy = side * y / length;
+    directionX[count] = ux;
+    directionY[count] = uy;
+    ++count;
+    sumX = sumX + ux;
+    sumY = sumY + uy;
     return true;
   };
-  for (const auto& [curve, side] : {std::pair<const Curve*, double>{&a, 1}, {&b, -1}}) {
-    const Curve& c = *curve;
-    if (!add(c.p0, side) || !add(c.c0, side) || !add(c.c0 ? c.c1 : std::nullopt, side) ||
-        !add(c.p1, side)) {
-      return false;
+  const auto addCurve = [&add](const Curve& c, double side) {
+    if (!add(c.p0, side)) return false;
+    if (c.c0) {
+      if (!add(*c.c0, side)) return false;
+      if (c.c1 && !add(*c.c1, side)) return false;
     }
-  }
+    return add(c.p1, side);
+  };
+  if (!addCurve(a, 1)) return false;
+  const std::size_t countOfA = count;
+  if (!addCurve(b, -1)) return false;
   // Each curve reaches away from the shared end, or the pair is a point.
-  const double length = sum.magnitude();
+  const double length = std::sqrt(sumX * sumX + sumY * sumY);
   if (!(length > 0)) return false;
-  const Vector normal(sum.x / length, sum.y / length);
-  bool bothSides[2] = {false, false};
+  const double normalX = sumX / length;
+  const double normalY = sumY / length;
   for (std::size_t k = 0; k < count; ++k) {
-    if (!(sides[k] * normal.dot(directions[k]) >= separatedConesSine)) return false;
-    bothSides[sides[k] > 0 ? 0 : 1] = true;
+    if (!(normalX * directionX[k] + normalY * directionY[k] >= separatedConesSine)) return false;
   }
-  return bothSides[0] && bothSides[1];
+  return countOfA > 0 && count > countOfA;
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
@@ -366,12 +418,14 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
   if (!curveA.isFinite() || !curveB.isFinite()) return;
   if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
-  if (hullsApart(curveA, curveB, hitlessGap * absoluteTolerance)) return;
+  const ChordFrame frameA = ChordFrame::of(curveA);
+  const ChordFrame frameB = ChordFrame::of(curveB);
+  if (hullsApart(curveA, frameA, curveB, frameB, hitlessGap * absoluteTolerance)) return;
 
   Context context{absoluteTolerance, debug, {}, sharedEnd};
   const WholeCurve wholeA(curveA);
   const WholeCurve wholeB(curveB);
-  searchPieces(wholeA.piece(), wholeB.piece(), context);
+  searchPieces(wholeA.piece(frameA), wholeB.piece(frameB), context, true);
 
   std::vector<Intersection>& hits = context.intersections;
   // Most searches end with one hit, which needs no order (and the sort would take memory).
@@ -427,12 +481,12 @@ public:
   SubdivisionSearch(Curve::Context& context, const Curve& curveA, const Curve& curveB)
       : context_(context), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
 
-  void visit(const Piece& a, const Piece& b, int depth) {
+  void visit(const Piece& a, const Piece& b, int depth, bool apartTested = false) {
     if (depth >= maxRecursionDepth) {
       visitIteratively(a, b);
       return;
     }
-    const Piece* larger = pieceToSplit(a, b);
+    const Piece* larger = pieceToSplit(a, b, apartTested);
     if (larger == nullptr) return;
     const bool splitA = larger == &a;
     const Halves halves = splitPiece(*larger, 0.5);
@@ -462,11 +516,17 @@ private:
   }
 
   // Settles a pair that needs no split and answers null; otherwise answers the larger
-  // piece, the one to split, so that both shrink at a similar rate.
-  const Piece* pieceToSplit(const Piece& a, const Piece& b) {
+  // piece, the one to split, so that both shrink at a similar rate. With `apartTested` the
+  // hulls and the cones at a shared end are known not to set the pair apart.
+  const Piece* pieceToSplit(const Piece& a, const Piece& b, bool apartTested = false) {
     if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
-    if (hullsApart(a.curve, b.curve, hitlessGap * context_.absoluteTolerance)) return nullptr;
-    if (context_.sharedEnd && meetOnlyAtSharedEnd(a, b, *context_.sharedEnd)) return nullptr;
+    if (!apartTested) {
+      if (hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
+                     hitlessGap * context_.absoluteTolerance)) {
+        return nullptr;
+      }
+      if (context_.sharedEnd && meetOnlyAtSharedEnd(a, b, *context_.sharedEnd)) return nullptr;
+    }
     if (context_.debug != nullptr) {
       context_.debug->splitCurves.push_back(a.curve);
       context_.debug->splitCurves.push_back(b.curve);
@@ -543,15 +603,15 @@ private:
   std::vector<Intersection> chordHits_;
 };
 
-void searchPieces(const Piece& a, const Piece& b, Curve::Context& context) {
-  SubdivisionSearch(context, a.curve, b.curve).visit(a, b, 0);
+void searchPieces(const Piece& a, const Piece& b, Curve::Context& context, bool apartTested) {
+  SubdivisionSearch(context, a.curve, b.curve).visit(a, b, 0, apartTested);
 }
 
 }  // namespace
 
 void Curve::intersectionRecursive(const SearchingCurve& curveA, const SearchingCurve& curveB,
                                   Context& context) {
-  searchPieces(pieceOf(curveA), pieceOf(curveB), context);
+  searchPieces(pieceOf(curveA), pieceOf(curveB), context, false);
 }
 
 std::optional<Intersection> Curve::selfIntersection(double absoluteTolerance) const {

@@ -36,7 +36,10 @@ std::optional<TangentCone> TangentCone::of(const Curve& curve) {
   const Vector chord(curve.p0, curve.p1);
   const double length = chord.magnitude();
   if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-  const Vector axis(chord.x / length, chord.y / length);
+  return around(curve, Vector(chord.x / length, chord.y / length));
+}
+
+std::optional<TangentCone> TangentCone::around(const Curve& curve, const Vector& axis) {
   // The derivative's control vectors, up to a common positive factor.
   Vector legs[3];
   int count = 0;

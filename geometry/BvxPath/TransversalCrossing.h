@@ -19,6 +19,8 @@ struct TangentCone {
   // Absent when a tangent turns through a right angle or more from the chord, or the chord
   // has no direction.
   static std::optional<TangentCone> of(const Curve& curve);
+  // The same around the chord's unit direction `axis`, already measured by the caller.
+  static std::optional<TangentCone> around(const Curve& curve, const Vector& axis);
 };
 
 // The one point where two pieces cross, as parameters of each piece in [0, 1], when that can
