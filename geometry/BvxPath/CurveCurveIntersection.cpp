@@ -160,8 +160,9 @@ struct Halves {
 Halves splitPiece(const Piece& piece, double x) {
   const double mid = piece.lower * (1 - x) + piece.upper * x;
   auto [c1, c2] = piece.curve.split(x);
-  Rectangle bounds1 = c1.underEstimatedBounds();
-  Rectangle bounds2 = c2.underEstimatedBounds();
+  // Curve::underEstimatedBounds() without a call for each half.
+  Rectangle bounds1 = Rectangle::fromEdges(c1.p0.x, c1.p1.x, c1.p0.y, c1.p1.y);
+  Rectangle bounds2 = Rectangle::fromEdges(c2.p0.x, c2.p1.x, c2.p0.y, c2.p1.y);
   for (std::size_t k = 0; k < piece.extremaCount; ++k) {
     const Extremum& extremum = piece.extrema[k];
     if (piece.lower <= extremum.t && extremum.t <= mid) bounds1.extendToContain(extremum.p);
@@ -511,8 +512,8 @@ private:
   // extremum inside, every further piece would keep overlapping the other curve,
   // doubling the work at each level.
   static bool isStuck(const Piece& half, const Piece& parent) {
-    return half.curve == parent.curve ||
-           (half.lower == parent.lower && half.upper == parent.upper);
+    return (half.lower == parent.lower && half.upper == parent.upper) ||
+           half.curve == parent.curve;
   }
 
   // Settles a pair that needs no split and answers null; otherwise answers the larger
