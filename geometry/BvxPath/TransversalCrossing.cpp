@@ -40,25 +40,24 @@ std::optional<TangentCone> TangentCone::of(const Curve& curve) {
 }
 
 std::optional<TangentCone> TangentCone::around(const Curve& curve, const Vector& axis) {
-  // The derivative's control vectors, up to a common positive factor.
-  Vector legs[3];
-  int count = 0;
-  if (curve.c0 && curve.c1) {
-    legs[count++] = Vector(curve.p0, *curve.c0);
-    legs[count++] = Vector(*curve.c0, *curve.c1);
-    legs[count++] = Vector(*curve.c1, curve.p1);
-  } else if (curve.c0) {
-    legs[count++] = Vector(curve.p0, *curve.c0);
-    legs[count++] = Vector(*curve.c0, curve.p1);
-  }
   Vector widest(1, 0);
-  for (int k = 0; k < count; ++k) {
-    const double magnitude = legs[k].magnitude();
-    if (magnitude == 0) continue;
-    const double cosine = axis.dot(legs[k]) / magnitude;
-    if (!(cosine > 0)) return std::nullopt;
-    const double sine = std::fabs(cross(axis, legs[k])) / magnitude;
+  // Widens the cone to hold one of the derivative's control vectors (up to a common positive
+  // factor, the legs of the control polygon); false when the leg turns through a right
+  // angle or more from the axis.
+  const auto holds = [&axis, &widest](const Point& from, const Point& to) {
+    const Vector leg(from, to);
+    const double magnitude = leg.magnitude();
+    if (magnitude == 0) return true;
+    const double cosine = axis.dot(leg) / magnitude;
+    if (!(cosine > 0)) return false;
+    const double sine = std::fabs(cross(axis, leg)) / magnitude;
     if (sine > widest.y) widest = Vector(cosine, sine);
+    return true;
+  };
+  if (curve.c0) {
+    if (!holds(curve.p0, *curve.c0)) return std::nullopt;
+    if (curve.c1 && !holds(*curve.c0, *curve.c1)) return std::nullopt;
+    if (!holds(curve.c1 ? *curve.c1 : *curve.c0, curve.p1)) return std::nullopt;
   }
   return TangentCone{axis, widest};
 }
