@@ -172,9 +172,19 @@ Halves splitPiece(const Piece& piece, double x) {
           Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
 }
 
+// What one subdivision search reads, as Curve::Context holds it, and the list it appends its
+// raw hits to: a list the caller keeps, so that a search takes no memory of its own.
+struct SearchState {
+  double absoluteTolerance;
+  Curve::IntersectionDebug* debug;
+  // Set for neighbours whose meetings at their shared end are of no interest.
+  const Curve::SharedEnd* sharedEnd;
+  std::vector<Intersection>& intersections;
+};
+
 // The subdivision search, below. With `apartTested`, the two pieces are known to pass the
 // tests that only drop a pair: the caller made them already.
-void searchPieces(const Piece& a, const Piece& b, Curve::Context& context, bool apartTested);
+void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested);
 
 Piece pieceOf(const Curve::SearchingCurve& searching) {
   return {searching.curve,         searching.bounds,         searching.range.lower(),
@@ -189,16 +199,17 @@ bool boxesOverlap(const Rectangle& a, const Rectangle& b) {
 
 // Crosses the chords of two pieces and maps the crossing back to the parameters of the
 // curves the search started from.
-void recordByBaselines(const Piece& a, const Piece& b, Curve::Context& context,
-                       std::vector<Intersection>& chordHits) {
-  chordHits.clear();
+void recordByBaselines(const Piece& a, const Piece& b, const SearchState& search) {
+  // The chords' crossing is appended to the hits, then replaced by its mapped parameters.
+  std::vector<Intersection>& hits = search.intersections;
+  const std::size_t first = hits.size();
   Curve::intersectionLinearLinear(a.curve.p0, a.curve.p1, b.curve.p0, b.curve.p1,
-                                  context.absoluteTolerance, chordHits);
-  if (chordHits.empty()) return;
-  const double s = chordHits.front().t;
-  const double v = chordHits.front().u;
-  context.intersections.push_back(
-      {a.lower * (1 - s) + a.upper * s, b.lower * (1 - v) + b.upper * v});
+                                  search.absoluteTolerance, hits);
+  if (hits.size() == first) return;
+  const double s = hits[first].t;
+  const double v = hits[first].u;
+  hits.resize(first);
+  hits.push_back({a.lower * (1 - s) + a.upper * s, b.lower * (1 - v) + b.upper * v});
 }
 
 // Pieces whose control hulls lie this many tolerances apart hold no hit: a hit is where the
@@ -423,15 +434,19 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   const ChordFrame frameB = ChordFrame::of(curveB);
   if (hullsApart(curveA, frameA, curveB, frameB, hitlessGap * absoluteTolerance)) return;
 
-  Context context{absoluteTolerance, debug, {}, sharedEnd};
+  // The raw hits go straight to the end of `out`, where they are sorted and grouped in
+  // place: each group leaves one hit, written no later in the list than the group began.
+  const std::size_t first = out.size();
   const WholeCurve wholeA(curveA);
   const WholeCurve wholeB(curveB);
-  searchPieces(wholeA.piece(frameA), wholeB.piece(frameB), context, true);
+  searchPieces(wholeA.piece(frameA), wholeB.piece(frameB),
+               {absoluteTolerance, debug, sharedEnd ? &*sharedEnd : nullptr, out}, true);
 
-  std::vector<Intersection>& hits = context.intersections;
+  const auto hits = out.begin() + static_cast<std::ptrdiff_t>(first);
+  const std::size_t count = out.size() - first;
   // Most searches end with one hit, which needs no order (and the sort would take memory).
-  if (hits.size() > 1) {
-    std::stable_sort(hits.begin(), hits.end(),
+  if (count > 1) {
+    std::stable_sort(hits, out.end(),
                      [](const Intersection& a, const Intersection& b) { return a.t < b.t; });
   }
 
@@ -439,17 +454,18 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   // Only hits beside others are grouped, and only they need the curves' lengths.
   double maxDeltaT = 0;
   double maxDeltaU = 0;
-  if (hits.size() > 1) {
+  if (count > 1) {
     maxDeltaT = 2 * groupDistance / curveA.overEstimatedLength();
     maxDeltaU = 2 * groupDistance / curveB.overEstimatedLength();
   }
   const auto gap = [&](const Intersection& hit) {
     return curveA.value(hit.t).distance(curveB.value(hit.u));
   };
+  std::size_t kept = 0;
   std::size_t groupStart = 0;
-  while (groupStart < hits.size()) {
+  while (groupStart < count) {
     std::size_t groupEnd = groupStart + 1;
-    while (groupEnd < hits.size() &&
+    while (groupEnd < count &&
            belongsToGroup(hits[groupEnd], hits[groupEnd - 1], curveA, curveB, maxDeltaT,
                           maxDeltaU, groupDistance)) {
       ++groupEnd;
@@ -466,9 +482,10 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
         }
       }
     }
-    out.push_back({clampParameter(best.t), clampParameter(best.u)});
+    hits[kept++] = {clampParameter(best.t), clampParameter(best.u)};
     groupStart = groupEnd;
   }
+  out.resize(first + kept);
 }
 
 namespace {
@@ -479,8 +496,8 @@ namespace {
 // the same order either way.
 class SubdivisionSearch {
 public:
-  SubdivisionSearch(Curve::Context& context, const Curve& curveA, const Curve& curveB)
-      : context_(context), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
+  SubdivisionSearch(const SearchState& search, const Curve& curveA, const Curve& curveB)
+      : search_(search), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
 
   void visit(const Piece& a, const Piece& b, int depth, bool apartTested = false) {
     if (depth >= maxRecursionDepth) {
@@ -495,7 +512,7 @@ public:
       const Piece& first = splitA ? *half : a;
       const Piece& second = splitA ? b : *half;
       if (isStuck(*half, *larger)) {
-        recordByBaselines(first, second, context_, chordHits_);
+        recordByBaselines(first, second, search_);
       } else {
         visit(first, second, depth + 1);
       }
@@ -523,19 +540,19 @@ private:
     if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
     if (!apartTested) {
       if (hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
-                     hitlessGap * context_.absoluteTolerance)) {
+                     hitlessGap * search_.absoluteTolerance)) {
         return nullptr;
       }
-      if (context_.sharedEnd && meetOnlyAtSharedEnd(a, b, *context_.sharedEnd)) return nullptr;
+      if (search_.sharedEnd && meetOnlyAtSharedEnd(a, b, *search_.sharedEnd)) return nullptr;
     }
-    if (context_.debug != nullptr) {
-      context_.debug->splitCurves.push_back(a.curve);
-      context_.debug->splitCurves.push_back(b.curve);
+    if (search_.debug != nullptr) {
+      search_.debug->splitCurves.push_back(a.curve);
+      search_.debug->splitCurves.push_back(b.curve);
     }
-    const double tolerance = context_.absoluteTolerance;
+    const double tolerance = search_.absoluteTolerance;
     if (recordTransversalCrossing(a, b)) return nullptr;
     if (!(a.bounds.diagonal() > tolerance) && !(b.bounds.diagonal() > tolerance)) {
-      recordByBaselines(a, b, context_, chordHits_);
+      recordByBaselines(a, b, search_);
       return nullptr;
     }
     return a.bounds.maxDimension() > b.bounds.maxDimension() ? &a : &b;
@@ -548,8 +565,8 @@ private:
   // itself is closer than any of them.
   bool recordTransversalCrossing(const Piece& a, const Piece& b) {
     // Such pieces meet at the shared end, which is no crossing to report.
-    if (context_.sharedEnd && bothHoldSharedEnd(a, b, *context_.sharedEnd)) return false;
-    const double tolerance = context_.absoluteTolerance;
+    if (search_.sharedEnd && bothHoldSharedEnd(a, b, *search_.sharedEnd)) return false;
+    const double tolerance = search_.absoluteTolerance;
     const std::optional<TangentCone>& coneA = a.tangentCone();
     if (!coneA) return false;
     const std::optional<TangentCone>& coneB = b.tangentCone();
@@ -562,7 +579,7 @@ private:
     for (const Point& end : ends_) {
       if (point.isApproximatelyEqual(end, clearance)) return false;
     }
-    context_.intersections.push_back(
+    search_.intersections.push_back(
         {a.lower * (1 - crossing->t) + a.upper * crossing->t,
          b.lower * (1 - crossing->u) + b.upper * crossing->u});
     return true;
@@ -579,7 +596,7 @@ private:
       const Task task = std::move(pending.back());
       pending.pop_back();
       if (task.recordOnly) {
-        recordByBaselines(task.a, task.b, context_, chordHits_);
+        recordByBaselines(task.a, task.b, search_);
         continue;
       }
       const Piece* larger = pieceToSplit(task.a, task.b);
@@ -597,22 +614,23 @@ private:
   // Twice the distance within which hits are grouped, in tolerances.
   static constexpr double endClearanceFactor = 2 * hitGroupingFactor;
 
-  Curve::Context& context_;
+  const SearchState& search_;
   // The end points of the two curves the search began with.
   Point ends_[4];
-  // Reused for every pair of chords crossed.
-  std::vector<Intersection> chordHits_;
 };
 
-void searchPieces(const Piece& a, const Piece& b, Curve::Context& context, bool apartTested) {
-  SubdivisionSearch(context, a.curve, b.curve).visit(a, b, 0, apartTested);
+void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested) {
+  SubdivisionSearch(search, a.curve, b.curve).visit(a, b, 0, apartTested);
 }
 
 }  // namespace
 
 void Curve::intersectionRecursive(const SearchingCurve& curveA, const SearchingCurve& curveB,
                                   Context& context) {
-  searchPieces(pieceOf(curveA), pieceOf(curveB), context, false);
+  searchPieces(pieceOf(curveA), pieceOf(curveB),
+               {context.absoluteTolerance, context.debug,
+                context.sharedEnd ? &*context.sharedEnd : nullptr, context.intersections},
+               false);
 }
 
 std::optional<Intersection> Curve::selfIntersection(double absoluteTolerance) const {
