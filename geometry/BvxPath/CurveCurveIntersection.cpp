@@ -569,6 +569,9 @@ private:
     const double tolerance = search_.absoluteTolerance;
     const std::optional<TangentCone>& coneA = a.tangentCone();
     if (!coneA) return false;
+    // Without a direction b has no cone; and a's cone alone may leave too little angle.
+    const ChordFrame& frameB = b.chordFrame();
+    if (!frameB.hasDirection || surelyNotTransversal(*coneA, frameB.axis)) return false;
     const std::optional<TangentCone>& coneB = b.tangentCone();
     if (!coneB) return false;
     const std::optional<Intersection> crossing =

@@ -36,4 +36,10 @@ std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCon
                                                 const Curve& b, const TangentCone& coneB,
                                                 double absoluteTolerance);
 
+// Whether a piece with cone `coneA` and any piece whose chord runs along `axisB` surely lie
+// too nearly along each other for transversalCrossing, whatever the second piece's cone:
+// that cone can only narrow the angle left between the two. So a caller need not measure
+// it. False when the answer is not clear by a wide margin over rounding.
+bool surelyNotTransversal(const TangentCone& coneA, const Vector& axisB);
+
 }  // namespace bvx
