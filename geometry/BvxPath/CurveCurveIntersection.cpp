@@ -426,13 +426,15 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
                          const std::optional<SharedEnd>& sharedEnd) {
   // Pairs the search would leave out at once need none of its preparation. Neighbours of a
   // contour are asked first whether they meet only at their shared end, the answer for most
-  // of them; every test here only drops the pair, so their order changes no answer.
+  // of them; every test here only drops the pair, so their order changes no answer. The
+  // contour searches hand over curves whose boxes meet, and of those the hulls set the
+  // most apart; the hull test is safe on any numbers, so it comes before the others.
   if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
-  if (!curveA.isFinite() || !curveB.isFinite()) return;
-  if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
   const ChordFrame frameA = ChordFrame::of(curveA);
   const ChordFrame frameB = ChordFrame::of(curveB);
   if (hullsApart(curveA, frameA, curveB, frameB, hitlessGap * absoluteTolerance)) return;
+  if (!curveA.isFinite() || !curveB.isFinite()) return;
+  if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
 
   // The raw hits go straight to the end of `out`, where they are sorted and grouped in
   // place: each group leaves one hit, written no later in the list than the group began.
