@@ -3,6 +3,7 @@
 // chords of those pieces, and merges the many raw hits near one crossing into one.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/CurveIntersection.h"
@@ -258,8 +259,9 @@ bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
     const double x = point.x - vertex.x;
     const double y = point.y - vertex.y;
     const double length = std::sqrt(x * x + y * y);
-    if (length == 0) return true;  // the shared end itself: the apex of the cone
-    if (!std::isfinite(length)) return false;
+    // One test for the usual case; then the shared end itself, the apex of the cone, which
+    // adds no direction, and a length that is not finite, which defeats the test.
+    if (!(length > 0 && length <= std::numeric_limits<double>::max())) return length == 0;
     const double ux = side * x / length;
     const double uy = side * y / length;
     directionX[count] = ux;
