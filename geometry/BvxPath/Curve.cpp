@@ -63,31 +63,6 @@ Curve::Curve(double x0, double y0, std::optional<double> c0x, std::optional<doub
              std::optional<double> c1x, std::optional<double> c1y, double x1, double y1)
     : Curve(Point(x0, y0), pointFrom(c0x, c0y), pointFrom(c1x, c1y), Point(x1, y1)) {}
 
-Point Curve::value(double t) const {
-  const double s = 1 - t;
-  switch (kind()) {
-    case Kind::linear:
-      return {p0.x * s + p1.x * t, p0.y * s + p1.y * t};
-    case Kind::quadratic: {
-      const double a = s * s;
-      const double b = 2 * t * s;
-      const double c = t * t;
-      return {p0.x * a + c0->x * b + p1.x * c, p0.y * a + c0->y * b + p1.y * c};
-    }
-    case Kind::cubic: {
-      const double a = s * s * s;
-      const double b = 3 * t * s * s;
-      const double c = 3 * t * t * s;
-      const double d = t * t * t;
-      return {p0.x * a + c0->x * b + c1->x * c + p1.x * d,
-              p0.y * a + c0->y * b + c1->y * c + p1.y * d};
-    }
-    case Kind::invalid:
-      break;
-  }
-  return Point::nan;
-}
-
 Curve Curve::derivative() const {
   switch (kind()) {
     case Kind::linear: {

@@ -68,6 +68,7 @@ struct Curve {
   }
 
   // --- Evaluation, derivatives, frames -------------------------------------------------
+  // Evaluated many times in every search: defined below, so that it costs no call.
   Point value(double t) const;
   Curve derivative() const;
   Vector tangentVector(double t) const;
@@ -276,6 +277,31 @@ private:
   double t_;
   double u_;
 };
+
+inline Point Curve::value(double t) const {
+  const double s = 1 - t;
+  switch (kind()) {
+    case Kind::linear:
+      return {p0.x * s + p1.x * t, p0.y * s + p1.y * t};
+    case Kind::quadratic: {
+      const double a = s * s;
+      const double b = 2 * t * s;
+      const double c = t * t;
+      return {p0.x * a + c0->x * b + p1.x * c, p0.y * a + c0->y * b + p1.y * c};
+    }
+    case Kind::cubic: {
+      const double a = s * s * s;
+      const double b = 3 * t * s * s;
+      const double c = 3 * t * t * s;
+      const double d = t * t * t;
+      return {p0.x * a + c0->x * b + c1->x * c + p1.x * d,
+              p0.y * a + c0->y * b + c1->y * c + p1.y * d};
+    }
+    case Kind::invalid:
+      break;
+  }
+  return Point::nan;
+}
 
 inline constexpr Curve Curve::zero{Point::zero, Point::zero, Point::zero, Point::zero};
 inline constexpr Curve Curve::infinity{Point::infinity, Point::infinity, Point::infinity,

@@ -3,6 +3,7 @@
 // chords of those pieces, and merges the many raw hits near one crossing into one.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/CurveIntersection.h"
@@ -36,6 +37,47 @@ bool sameQuadratic(const Curve& a, const Curve& b, double tolerance) {
 
 using Extremum = Curve::SearchingCurve::Extremum;
 
+// The extent of a curve's control points along the unit vector `normal`.
+void extentAcross(const Vector& normal, const Curve& c, double& low, double& high) {
+  low = high = normal.dot(Vector(c.p0));
+  const auto widen = [&](const Point& p) {
+    const double h = normal.dot(Vector(p));
+    low = h < low ? h : low;
+    high = h > high ? h : high;
+  };
+  if (c.c0) {
+    widen(*c.c0);
+    if (c.c1) widen(*c.c1);
+  }
+  widen(c.p1);
+}
+
+// A curve's chord direction and the extent of its control points across the chord: what
+// the hull test measures of a piece against every piece of the other curve, and what the
+// piece's tangent cone is measured around.
+struct ChordFrame {
+  // False for a chord without a finite direction; nothing else is then measured.
+  bool hasDirection = false;
+  // The chord's unit direction.
+  Vector axis;
+  // The control points' extent along the normal.
+  double low = 0;
+  double high = 0;
+
+  Vector normal() const { return {-axis.y, axis.x}; }
+
+  static ChordFrame of(const Curve& curve) {
+    ChordFrame frame;
+    const Vector chord(curve.p0, curve.p1);
+    const double length = chord.magnitude();
+    if (!(length > 0) || !std::isfinite(length)) return frame;
+    frame.hasDirection = true;
+    frame.axis = Vector(chord.x / length, chord.y / length);
+    extentAcross(frame.normal(), curve, frame.low, frame.high);
+    return frame;
+  }
+};
+
 // A search piece as the search itself carries it: the starting curve's extrema are
 // borrowed from where the search began instead of shared by count.
 struct Piece {
@@ -45,14 +87,25 @@ struct Piece {
   double upper;
   const Extremum* extrema;
   std::size_t extremaCount;
-  // The piece's tangent cone, measured when first asked for: a piece takes part in many
-  // pairs while the other curve is split.
+  // The piece's chord frame and tangent cone, measured when first asked for: a piece takes
+  // part in many pairs while the other curve is split.
+  mutable bool frameMeasured = false;
+  mutable ChordFrame frame = {};
   mutable bool coneMeasured = false;
   mutable std::optional<TangentCone> cone = std::nullopt;
 
+  const ChordFrame& chordFrame() const {
+    if (!frameMeasured) {
+      frame = ChordFrame::of(curve);
+      frameMeasured = true;
+    }
+    return frame;
+  }
+
   const std::optional<TangentCone>& tangentCone() const {
     if (!coneMeasured) {
-      cone = TangentCone::of(curve);
+      const ChordFrame& measured = chordFrame();
+      if (measured.hasDirection) cone = TangentCone::around(curve, measured.axis);
       coneMeasured = true;
     }
     return cone;
@@ -89,8 +142,8 @@ struct WholeCurve {
     }
   }
 
-  Piece piece() const {
-    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count};
+  Piece piece(const ChordFrame& frame) const {
+    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame};
   }
 
   const Curve& curve;
@@ -108,8 +161,9 @@ struct Halves {
 Halves splitPiece(const Piece& piece, double x) {
   const double mid = piece.lower * (1 - x) + piece.upper * x;
   auto [c1, c2] = piece.curve.split(x);
-  Rectangle bounds1 = c1.underEstimatedBounds();
-  Rectangle bounds2 = c2.underEstimatedBounds();
+  // Curve::underEstimatedBounds() without a call for each half.
+  Rectangle bounds1 = Rectangle::fromEdges(c1.p0.x, c1.p1.x, c1.p0.y, c1.p1.y);
+  Rectangle bounds2 = Rectangle::fromEdges(c2.p0.x, c2.p1.x, c2.p0.y, c2.p1.y);
   for (std::size_t k = 0; k < piece.extremaCount; ++k) {
     const Extremum& extremum = piece.extrema[k];
     if (piece.lower <= extremum.t && extremum.t <= mid) bounds1.extendToContain(extremum.p);
@@ -119,8 +173,19 @@ Halves splitPiece(const Piece& piece, double x) {
           Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
 }
 
-// The subdivision search, below.
-void searchPieces(const Piece& a, const Piece& b, Curve::Context& context);
+// What one subdivision search reads, as Curve::Context holds it, and the list it appends its
+// raw hits to: a list the caller keeps, so that a search takes no memory of its own.
+struct SearchState {
+  double absoluteTolerance;
+  Curve::IntersectionDebug* debug;
+  // Set for neighbours whose meetings at their shared end are of no interest.
+  const Curve::SharedEnd* sharedEnd;
+  std::vector<Intersection>& intersections;
+};
+
+// The subdivision search, below. With `apartTested`, the two pieces are known to pass the
+// tests that only drop a pair: the caller made them already.
+void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested);
 
 Piece pieceOf(const Curve::SearchingCurve& searching) {
   return {searching.curve,         searching.bounds,         searching.range.lower(),
@@ -135,16 +200,17 @@ bool boxesOverlap(const Rectangle& a, const Rectangle& b) {
 
 // Crosses the chords of two pieces and maps the crossing back to the parameters of the
 // curves the search started from.
-void recordByBaselines(const Piece& a, const Piece& b, Curve::Context& context,
-                       std::vector<Intersection>& chordHits) {
-  chordHits.clear();
+void recordByBaselines(const Piece& a, const Piece& b, const SearchState& search) {
+  // The chords' crossing is appended to the hits, then replaced by its mapped parameters.
+  std::vector<Intersection>& hits = search.intersections;
+  const std::size_t first = hits.size();
   Curve::intersectionLinearLinear(a.curve.p0, a.curve.p1, b.curve.p0, b.curve.p1,
-                                  context.absoluteTolerance, chordHits);
-  if (chordHits.empty()) return;
-  const double s = chordHits.front().t;
-  const double v = chordHits.front().u;
-  context.intersections.push_back(
-      {a.lower * (1 - s) + a.upper * s, b.lower * (1 - v) + b.upper * v});
+                                  search.absoluteTolerance, hits);
+  if (hits.size() == first) return;
+  const double s = hits[first].t;
+  const double v = hits[first].u;
+  hits.resize(first);
+  hits.push_back({a.lower * (1 - s) + a.upper * s, b.lower * (1 - v) + b.upper * v});
 }
 
 // Pieces whose control hulls lie this many tolerances apart hold no hit: a hit is where the
@@ -155,34 +221,21 @@ constexpr double hitlessGap = 3;
 // Whether the control hulls of the two curves lie more than `gap` apart across the chord of
 // either. Curves running side by side in overlapping boxes, which boxes alone would split
 // down to the tolerance, are told apart this way.
-bool hullsApart(const Curve& a, const Curve& b, double gap) {
-  const auto apartAcross = [gap](const Curve& along, const Curve& x, const Curve& y) {
-    const Vector chord(along.p0, along.p1);
-    const double length = chord.magnitude();
-    if (!(length > 0) || !std::isfinite(length)) return false;
-    const Vector normal(-chord.y / length, chord.x / length);
-    const auto extent = [&normal](const Curve& c, double& low, double& high) {
-      low = high = normal.dot(Vector(c.p0));
-      const auto widen = [&](const Point& p) {
-        const double h = normal.dot(Vector(p));
-        low = h < low ? h : low;
-        high = h > high ? h : high;
-      };
-      if (c.c0) {
-        widen(*c.c0);
-        if (c.c1) widen(*c.c1);
-      }
-      widen(c.p1);
-    };
-    double xLow;
-    double xHigh;
-    double yLow;
-    double yHigh;
-    extent(x, xLow, xHigh);
-    extent(y, yLow, yHigh);
-    return xHigh + gap < yLow || yHigh + gap < xLow;
-  };
-  return apartAcross(a, a, b) || apartAcross(b, a, b);
+bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b,
+                const ChordFrame& frameB, double gap) {
+  if (frameA.hasDirection) {
+    double low;
+    double high;
+    extentAcross(frameA.normal(), b, low, high);
+    if (frameA.high + gap < low || high + gap < frameA.low) return true;
+  }
+  if (frameB.hasDirection) {
+    double low;
+    double high;
+    extentAcross(frameB.normal(), a, low, high);
+    if (high + gap < frameB.low || frameB.high + gap < low) return true;
+  }
+  return false;
 }
 
 // Seen from the end two neighbouring curves share, the control points of two pieces that
@@ -193,38 +246,51 @@ constexpr double separatedConesSine = 0.01;
 // Whether the control points of two curves that both end at the vertex lie, seen from it,
 // in cones a line through it separates by `separatedConesSine`.
 bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
-  Vector directions[8];
-  double sides[8];
+  // The unit directions from the vertex to the control points, those of b turned about
+  // (negating is exact), so that every one must lie on the side of the line the sum of
+  // them all points to. Up to four points for each curve.
+  double directionX[8];
+  double directionY[8];
   std::size_t count = 0;
-  Vector sum = Vector::zero;
-  const auto add = [&](const std::optional<Point>& point, double side) {
-    if (!point) return true;
-    const Vector v(vertex, *point);
-    const double length = v.magnitude();
-    if (length == 0) return true;  // the shared end itself: the apex of the cone
-    if (!std::isfinite(length)) return false;
-    directions[count] = Vector(v.x / length, v.y / length);
-    sides[count++] = side;
-    sum = Vector(sum.x + side * v.x / length, sum.y + side * v.y / length);
+  double sumX = 0;
+  double sumY = 0;
+  // Adds the direction to `point`, with `side` 1 or -1; false when it has no finite length.
+  const auto add = [&](const Point& point, double side) {
+    const double x = point.x - vertex.x;
+    const double y = point.y - vertex.y;
+    const double length = std::sqrt(x * x + y * y);
+    // One test for the usual case; then the shared end itself, the apex of the cone, which
+    // adds no direction, and a length that is not finite, which defeats the test.
+    if (!(length > 0 && length <= std::numeric_limits<double>::max())) return length == 0;
+    const double ux = side * x / length;
+    const double uy = side * y / length;
+    directionX[count] = ux;
+    directionY[count] = uy;
+    ++count;
+    sumX = sumX + ux;
+    sumY = sumY + uy;
     return true;
   };
-  for (const auto& [curve, side] : {std::pair<const Curve*, double>{&a, 1}, {&b, -1}}) {
-    const Curve& c = *curve;
-    if (!add(c.p0, side) || !add(c.c0, side) || !add(c.c0 ? c.c1 : std::nullopt, side) ||
-        !add(c.p1, side)) {
-      return false;
+  const auto addCurve = [&add](const Curve& c, double side) {
+    if (!add(c.p0, side)) return false;
+    if (c.c0) {
+      if (!add(*c.c0, side)) return false;
+      if (c.c1 && !add(*c.c1, side)) return false;
     }
-  }
+    return add(c.p1, side);
+  };
+  if (!addCurve(a, 1)) return false;
+  const std::size_t countOfA = count;
+  if (!addCurve(b, -1)) return false;
   // Each curve reaches away from the shared end, or the pair is a point.
-  const double length = sum.magnitude();
+  const double length = std::sqrt(sumX * sumX + sumY * sumY);
   if (!(length > 0)) return false;
-  const Vector normal(sum.x / length, sum.y / length);
-  bool bothSides[2] = {false, false};
+  const double normalX = sumX / length;
+  const double normalY = sumY / length;
   for (std::size_t k = 0; k < count; ++k) {
-    if (!(sides[k] * normal.dot(directions[k]) >= separatedConesSine)) return false;
-    bothSides[sides[k] > 0 ? 0 : 1] = true;
+    if (!(normalX * directionX[k] + normalY * directionY[k] >= separatedConesSine)) return false;
   }
-  return bothSides[0] && bothSides[1];
+  return countOfA > 0 && count > countOfA;
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
@@ -362,21 +428,29 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
                          const std::optional<SharedEnd>& sharedEnd) {
   // Pairs the search would leave out at once need none of its preparation. Neighbours of a
   // contour are asked first whether they meet only at their shared end, the answer for most
-  // of them; every test here only drops the pair, so their order changes no answer.
+  // of them; every test here only drops the pair, so their order changes no answer. The
+  // contour searches hand over curves whose boxes meet, and of those the hulls set the
+  // most apart; the hull test is safe on any numbers, so it comes before the others.
   if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
+  const ChordFrame frameA = ChordFrame::of(curveA);
+  const ChordFrame frameB = ChordFrame::of(curveB);
+  if (hullsApart(curveA, frameA, curveB, frameB, hitlessGap * absoluteTolerance)) return;
   if (!curveA.isFinite() || !curveB.isFinite()) return;
   if (!curveA.overEstimatedBounds().overlaps(curveB.overEstimatedBounds())) return;
-  if (hullsApart(curveA, curveB, hitlessGap * absoluteTolerance)) return;
 
-  Context context{absoluteTolerance, debug, {}, sharedEnd};
+  // The raw hits go straight to the end of `out`, where they are sorted and grouped in
+  // place: each group leaves one hit, written no later in the list than the group began.
+  const std::size_t first = out.size();
   const WholeCurve wholeA(curveA);
   const WholeCurve wholeB(curveB);
-  searchPieces(wholeA.piece(), wholeB.piece(), context);
+  searchPieces(wholeA.piece(frameA), wholeB.piece(frameB),
+               {absoluteTolerance, debug, sharedEnd ? &*sharedEnd : nullptr, out}, true);
 
-  std::vector<Intersection>& hits = context.intersections;
+  const auto hits = out.begin() + static_cast<std::ptrdiff_t>(first);
+  const std::size_t count = out.size() - first;
   // Most searches end with one hit, which needs no order (and the sort would take memory).
-  if (hits.size() > 1) {
-    std::stable_sort(hits.begin(), hits.end(),
+  if (count > 1) {
+    std::stable_sort(hits, out.end(),
                      [](const Intersection& a, const Intersection& b) { return a.t < b.t; });
   }
 
@@ -384,17 +458,18 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   // Only hits beside others are grouped, and only they need the curves' lengths.
   double maxDeltaT = 0;
   double maxDeltaU = 0;
-  if (hits.size() > 1) {
+  if (count > 1) {
     maxDeltaT = 2 * groupDistance / curveA.overEstimatedLength();
     maxDeltaU = 2 * groupDistance / curveB.overEstimatedLength();
   }
   const auto gap = [&](const Intersection& hit) {
     return curveA.value(hit.t).distance(curveB.value(hit.u));
   };
+  std::size_t kept = 0;
   std::size_t groupStart = 0;
-  while (groupStart < hits.size()) {
+  while (groupStart < count) {
     std::size_t groupEnd = groupStart + 1;
-    while (groupEnd < hits.size() &&
+    while (groupEnd < count &&
            belongsToGroup(hits[groupEnd], hits[groupEnd - 1], curveA, curveB, maxDeltaT,
                           maxDeltaU, groupDistance)) {
       ++groupEnd;
@@ -411,9 +486,10 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
         }
       }
     }
-    out.push_back({clampParameter(best.t), clampParameter(best.u)});
+    hits[kept++] = {clampParameter(best.t), clampParameter(best.u)};
     groupStart = groupEnd;
   }
+  out.resize(first + kept);
 }
 
 namespace {
@@ -424,15 +500,15 @@ namespace {
 // the same order either way.
 class SubdivisionSearch {
 public:
-  SubdivisionSearch(Curve::Context& context, const Curve& curveA, const Curve& curveB)
-      : context_(context), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
+  SubdivisionSearch(const SearchState& search, const Curve& curveA, const Curve& curveB)
+      : search_(search), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
 
-  void visit(const Piece& a, const Piece& b, int depth) {
+  void visit(const Piece& a, const Piece& b, int depth, bool apartTested = false) {
     if (depth >= maxRecursionDepth) {
       visitIteratively(a, b);
       return;
     }
-    const Piece* larger = pieceToSplit(a, b);
+    const Piece* larger = pieceToSplit(a, b, apartTested);
     if (larger == nullptr) return;
     const bool splitA = larger == &a;
     const Halves halves = splitPiece(*larger, 0.5);
@@ -440,7 +516,7 @@ public:
       const Piece& first = splitA ? *half : a;
       const Piece& second = splitA ? b : *half;
       if (isStuck(*half, *larger)) {
-        recordByBaselines(first, second, context_, chordHits_);
+        recordByBaselines(first, second, search_);
       } else {
         visit(first, second, depth + 1);
       }
@@ -457,24 +533,30 @@ private:
   // extremum inside, every further piece would keep overlapping the other curve,
   // doubling the work at each level.
   static bool isStuck(const Piece& half, const Piece& parent) {
-    return half.curve == parent.curve ||
-           (half.lower == parent.lower && half.upper == parent.upper);
+    return (half.lower == parent.lower && half.upper == parent.upper) ||
+           half.curve == parent.curve;
   }
 
   // Settles a pair that needs no split and answers null; otherwise answers the larger
-  // piece, the one to split, so that both shrink at a similar rate.
-  const Piece* pieceToSplit(const Piece& a, const Piece& b) {
+  // piece, the one to split, so that both shrink at a similar rate. With `apartTested` the
+  // hulls and the cones at a shared end are known not to set the pair apart.
+  const Piece* pieceToSplit(const Piece& a, const Piece& b, bool apartTested = false) {
     if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
-    if (hullsApart(a.curve, b.curve, hitlessGap * context_.absoluteTolerance)) return nullptr;
-    if (context_.sharedEnd && meetOnlyAtSharedEnd(a, b, *context_.sharedEnd)) return nullptr;
-    if (context_.debug != nullptr) {
-      context_.debug->splitCurves.push_back(a.curve);
-      context_.debug->splitCurves.push_back(b.curve);
+    if (!apartTested) {
+      if (hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
+                     hitlessGap * search_.absoluteTolerance)) {
+        return nullptr;
+      }
+      if (search_.sharedEnd && meetOnlyAtSharedEnd(a, b, *search_.sharedEnd)) return nullptr;
     }
-    const double tolerance = context_.absoluteTolerance;
+    if (search_.debug != nullptr) {
+      search_.debug->splitCurves.push_back(a.curve);
+      search_.debug->splitCurves.push_back(b.curve);
+    }
+    const double tolerance = search_.absoluteTolerance;
     if (recordTransversalCrossing(a, b)) return nullptr;
     if (!(a.bounds.diagonal() > tolerance) && !(b.bounds.diagonal() > tolerance)) {
-      recordByBaselines(a, b, context_, chordHits_);
+      recordByBaselines(a, b, search_);
       return nullptr;
     }
     return a.bounds.maxDimension() > b.bounds.maxDimension() ? &a : &b;
@@ -487,10 +569,13 @@ private:
   // itself is closer than any of them.
   bool recordTransversalCrossing(const Piece& a, const Piece& b) {
     // Such pieces meet at the shared end, which is no crossing to report.
-    if (context_.sharedEnd && bothHoldSharedEnd(a, b, *context_.sharedEnd)) return false;
-    const double tolerance = context_.absoluteTolerance;
+    if (search_.sharedEnd && bothHoldSharedEnd(a, b, *search_.sharedEnd)) return false;
+    const double tolerance = search_.absoluteTolerance;
     const std::optional<TangentCone>& coneA = a.tangentCone();
     if (!coneA) return false;
+    // Without a direction b has no cone; and a's cone alone may leave too little angle.
+    const ChordFrame& frameB = b.chordFrame();
+    if (!frameB.hasDirection || surelyNotTransversal(*coneA, frameB.axis)) return false;
     const std::optional<TangentCone>& coneB = b.tangentCone();
     if (!coneB) return false;
     const std::optional<Intersection> crossing =
@@ -501,7 +586,7 @@ private:
     for (const Point& end : ends_) {
       if (point.isApproximatelyEqual(end, clearance)) return false;
     }
-    context_.intersections.push_back(
+    search_.intersections.push_back(
         {a.lower * (1 - crossing->t) + a.upper * crossing->t,
          b.lower * (1 - crossing->u) + b.upper * crossing->u});
     return true;
@@ -518,7 +603,7 @@ private:
       const Task task = std::move(pending.back());
       pending.pop_back();
       if (task.recordOnly) {
-        recordByBaselines(task.a, task.b, context_, chordHits_);
+        recordByBaselines(task.a, task.b, search_);
         continue;
       }
       const Piece* larger = pieceToSplit(task.a, task.b);
@@ -536,22 +621,23 @@ private:
   // Twice the distance within which hits are grouped, in tolerances.
   static constexpr double endClearanceFactor = 2 * hitGroupingFactor;
 
-  Curve::Context& context_;
+  const SearchState& search_;
   // The end points of the two curves the search began with.
   Point ends_[4];
-  // Reused for every pair of chords crossed.
-  std::vector<Intersection> chordHits_;
 };
 
-void searchPieces(const Piece& a, const Piece& b, Curve::Context& context) {
-  SubdivisionSearch(context, a.curve, b.curve).visit(a, b, 0);
+void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested) {
+  SubdivisionSearch(search, a.curve, b.curve).visit(a, b, 0, apartTested);
 }
 
 }  // namespace
 
 void Curve::intersectionRecursive(const SearchingCurve& curveA, const SearchingCurve& curveB,
                                   Context& context) {
-  searchPieces(pieceOf(curveA), pieceOf(curveB), context);
+  searchPieces(pieceOf(curveA), pieceOf(curveB),
+               {context.absoluteTolerance, context.debug,
+                context.sharedEnd ? &*context.sharedEnd : nullptr, context.intersections},
+               false);
 }
 
 std::optional<Intersection> Curve::selfIntersection(double absoluteTolerance) const {

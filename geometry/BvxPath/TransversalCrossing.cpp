@@ -21,6 +21,10 @@ const Vector minimumDirection(std::cos(minimumAngle), std::sin(minimumAngle));
 // The iteration converges quadratically from the chords' crossing; more steps than this
 // mean it does not converge at all.
 constexpr int maximumSteps = 12;
+// How far, as the sine of an angle, the angle left by one cone must fall short of
+// minimumAngle before the other cone is known not to matter: far beyond the rounding of a
+// few products of unit vectors.
+constexpr double surelyShortSine = 1e-9;
 // How far a found point may lie from both pieces, in tolerances.
 constexpr double acceptedGapFactor = 1e-3;
 // How far outside a piece's range, in its own parameter, a crossing still counts as on it:
@@ -36,26 +40,28 @@ std::optional<TangentCone> TangentCone::of(const Curve& curve) {
   const Vector chord(curve.p0, curve.p1);
   const double length = chord.magnitude();
   if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
-  const Vector axis(chord.x / length, chord.y / length);
-  // The derivative's control vectors, up to a common positive factor.
-  Vector legs[3];
-  int count = 0;
-  if (curve.c0 && curve.c1) {
-    legs[count++] = Vector(curve.p0, *curve.c0);
-    legs[count++] = Vector(*curve.c0, *curve.c1);
-    legs[count++] = Vector(*curve.c1, curve.p1);
-  } else if (curve.c0) {
-    legs[count++] = Vector(curve.p0, *curve.c0);
-    legs[count++] = Vector(*curve.c0, curve.p1);
-  }
+  return around(curve, Vector(chord.x / length, chord.y / length));
+}
+
+std::optional<TangentCone> TangentCone::around(const Curve& curve, const Vector& axis) {
   Vector widest(1, 0);
-  for (int k = 0; k < count; ++k) {
-    const double magnitude = legs[k].magnitude();
-    if (magnitude == 0) continue;
-    const double cosine = axis.dot(legs[k]) / magnitude;
-    if (!(cosine > 0)) return std::nullopt;
-    const double sine = std::fabs(cross(axis, legs[k])) / magnitude;
+  // Widens the cone to hold one of the derivative's control vectors (up to a common positive
+  // factor, the legs of the control polygon); false when the leg turns through a right
+  // angle or more from the axis.
+  const auto holds = [&axis, &widest](const Point& from, const Point& to) {
+    const Vector leg(from, to);
+    const double magnitude = leg.magnitude();
+    if (magnitude == 0) return true;
+    const double cosine = axis.dot(leg) / magnitude;
+    if (!(cosine > 0)) return false;
+    const double sine = std::fabs(cross(axis, leg)) / magnitude;
     if (sine > widest.y) widest = Vector(cosine, sine);
+    return true;
+  };
+  if (curve.c0) {
+    if (!holds(curve.p0, *curve.c0)) return std::nullopt;
+    if (curve.c1 && !holds(*curve.c0, *curve.c1)) return std::nullopt;
+    if (!holds(curve.c1 ? *curve.c1 : *curve.c0, curve.p1)) return std::nullopt;
   }
   return TangentCone{axis, widest};
 }
@@ -65,6 +71,13 @@ namespace {
 // The unit vector at the angle of `a` less that of `b`.
 Vector rotatedBack(const Vector& a, const Vector& b) {
   return {a.x * b.x + a.y * b.y, a.y * b.x - a.x * b.y};
+}
+
+// The angle between the two axes as lines, in [0, π/2], less the half angle of the first
+// cone.
+Vector angleLeftBy(const TangentCone& coneA, const Vector& axisB) {
+  const Vector axesAngle(std::fabs(coneA.axis.dot(axisB)), std::fabs(cross(coneA.axis, axisB)));
+  return rotatedBack(axesAngle, coneA.halfAngle);
 }
 
 }  // namespace
@@ -79,14 +92,19 @@ std::optional<Intersection> transversalCrossing(const Curve& a, const Curve& b,
   return transversalCrossing(a, *coneA, b, *coneB, absoluteTolerance);
 }
 
+bool surelyNotTransversal(const TangentCone& coneA, const Vector& axisB) {
+  // The angle left lies in (-π/2, π/2]; below minimumAngle, and only there, its cross
+  // product with minimumDirection is negative. A second half angle, in [0, π/2), only
+  // turns it further back, never past -π.
+  return cross(minimumDirection, angleLeftBy(coneA, axisB)) < -surelyShortSine;
+}
+
 std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCone& coneA,
                                                 const Curve& b, const TangentCone& coneB,
                                                 double absoluteTolerance) {
   // The angle between the two axes as lines, in [0, π/2], less both half angles: the least
   // angle between a tangent of one and a tangent of the other, when it is not negative.
-  const Vector axesAngle(std::fabs(coneA.axis.dot(coneB.axis)),
-                         std::fabs(cross(coneA.axis, coneB.axis)));
-  const Vector clearAngle = rotatedBack(rotatedBack(axesAngle, coneA.halfAngle), coneB.halfAngle);
+  const Vector clearAngle = rotatedBack(angleLeftBy(coneA, coneB.axis), coneB.halfAngle);
   if (!(clearAngle.y >= 0 && cross(minimumDirection, clearAngle) >= 0)) return std::nullopt;
 
   // Start where the chords cross; the cones keep them from being parallel.

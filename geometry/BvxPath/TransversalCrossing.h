@@ -19,6 +19,8 @@ struct TangentCone {
   // Absent when a tangent turns through a right angle or more from the chord, or the chord
   // has no direction.
   static std::optional<TangentCone> of(const Curve& curve);
+  // The same around the chord's unit direction `axis`, already measured by the caller.
+  static std::optional<TangentCone> around(const Curve& curve, const Vector& axis);
 };
 
 // The one point where two pieces cross, as parameters of each piece in [0, 1], when that can
@@ -33,5 +35,11 @@ std::optional<Intersection> transversalCrossing(const Curve& a, const Curve& b,
 std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCone& coneA,
                                                 const Curve& b, const TangentCone& coneB,
                                                 double absoluteTolerance);
+
+// Whether a piece with cone `coneA` and any piece whose chord runs along `axisB` surely lie
+// too nearly along each other for transversalCrossing, whatever the second piece's cone:
+// that cone can only narrow the angle left between the two. So a caller need not measure
+// it. False when the answer is not clear by a wide margin over rounding.
+bool surelyNotTransversal(const TangentCone& coneA, const Vector& axisB);
 
 }  // namespace bvx

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "BvxPath/Curve.h"
@@ -57,6 +58,46 @@ TEST(TransversalCrossingTest, AnswersOnlyForOneClearCrossingWithinBothPieces) {
     const double scale = std::max(1.0, c.a.p0.distance(Point::zero));
     EXPECT_LE(c.a.value(crossing->t).distance(c.b.value(crossing->u)), 1e-12 * scale);
   }
+}
+
+// Searches skip measuring a piece's cone when the other's cone alone settles the pair; that
+// must never drop a pair the solution would answer, and must settle some pairs.
+TEST(TransversalCrossingTest, OneConeRulesOutOnlyPairsTheSolutionRejects) {
+  std::mt19937_64 random(20261218);
+  std::uniform_real_distribution<double> coordinate(-1, 1);
+  std::uniform_real_distribution<double> bend(-0.15, 0.15);
+  const auto point = [&] { return Point(coordinate(random), coordinate(random)); };
+  // Gently bent pieces, most of which have a cone.
+  const auto piece = [&] {
+    const Point start = point();
+    const Point end = point();
+    const auto inner = [&](double t) {
+      const Point p = start.interpolate(end, t);
+      return Point(p.x + bend(random), p.y + bend(random));
+    };
+    return Curve(start, inner(1.0 / 3), inner(2.0 / 3), end);
+  };
+  int ruledOut = 0;
+  int answeredBeside = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const Curve a = piece();
+    const Curve b = piece();
+    const std::optional<TangentCone> coneA = TangentCone::of(a);
+    const std::optional<TangentCone> coneB = TangentCone::of(b);
+    if (!coneA || !coneB) continue;
+    const bool surelyNot = surelyNotTransversal(*coneA, coneB->axis);
+    const bool answers = transversalCrossing(a, *coneA, b, *coneB, 1e-6).has_value();
+    ASSERT_FALSE(surelyNot && answers) << "pair " << k;
+    ruledOut += surelyNot ? 1 : 0;
+    answeredBeside += answers ? 1 : 0;
+  }
+  EXPECT_GT(ruledOut, 500);
+  EXPECT_GT(answeredBeside, 100);
+  // Pieces along each other are ruled out; pieces across each other are not.
+  const Curve alongside(Point(0, 0.05), Point(1, 0.2), Point(2, 0.45), Point(3, 1.05));
+  const Curve across(Point(1, 2), Point(1.3, 1), Point(1.6, 0), Point(2, -1));
+  EXPECT_TRUE(surelyNotTransversal(*TangentCone::of(gentleRise), TangentCone::of(alongside)->axis));
+  EXPECT_FALSE(surelyNotTransversal(*TangentCone::of(gentleRise), TangentCone::of(across)->axis));
 }
 
 }  // namespace
