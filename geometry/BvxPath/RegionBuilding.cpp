@@ -165,14 +165,14 @@ class Builder {
     leaves_.reserve(contours.size());
     prepared_.reserve(contours.size());
     keys_.reserve(contours.size());
-    // One signed area gives a leaf both its winding and the area the order sorts by.
+    // One measuring gives a leaf its bounds, its winding and the area the order sorts by.
     for (Contour& contour : contours) {
-      const double signedArea = contour.signedArea();
-      const Contour::Winding winding =
-          signedArea < 0 ? Contour::Winding::clockwise : Contour::Winding::counterClockwise;
-      leaves_.emplace_back(std::move(contour), std::nullopt, winding);
-      const Rectangle& bounds = leaves_.back().outerBounds;
-      keys_.push_back({bounds.minX(), bounds.minY(), std::fabs(signedArea)});
+      const BoundaryMeasures measures = measuredBoundary(contour);
+      const Contour::Winding winding = measures.signedArea < 0 ? Contour::Winding::clockwise
+                                                               : Contour::Winding::counterClockwise;
+      leaves_.emplace_back(std::move(contour), measures.bounds, winding);
+      const Rectangle& bounds = measures.bounds;
+      keys_.push_back({bounds.minX(), bounds.minY(), std::fabs(measures.signedArea)});
     }
     // The leaves' bounds are measured from their boundaries.
     for (const Region& leaf : leaves_) {
