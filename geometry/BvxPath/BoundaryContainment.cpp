@@ -26,13 +26,15 @@ struct ControlBox {
 ControlBox controlBoxOf(const Point& start, const Contour::Component& component) {
   ControlBox box{std::min(start.x, component.p.x), std::max(start.x, component.p.x),
                  std::min(start.y, component.p.y), std::max(start.y, component.p.y)};
-  for (const std::optional<Point>& control : {component.c0, component.c1}) {
-    if (!control) continue;
-    box.minX = std::min(box.minX, control->x);
-    box.maxX = std::max(box.maxX, control->x);
-    box.minY = std::min(box.minY, control->y);
-    box.maxY = std::max(box.maxY, control->y);
-  }
+  // Read in place: a list of the control points would copy them for every curve asked.
+  const auto widen = [&box](const Point& control) {
+    box.minX = std::min(box.minX, control.x);
+    box.maxX = std::max(box.maxX, control.x);
+    box.minY = std::min(box.minY, control.y);
+    box.maxY = std::max(box.maxY, control.y);
+  };
+  if (component.c0) widen(*component.c0);
+  if (component.c1) widen(*component.c1);
   return box;
 }
 
@@ -409,9 +411,11 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
 std::optional<double> PreparedBoundary::boxSlack() {
   if (!boxSlack_) {
     double magnitude = 0;
-    bool finite = true;
+    // x - x is 0 for every finite x and NaN for any other: the sum stays 0 exactly when
+    // every coordinate is finite, told without a branch per point.
+    double nonFinite = 0;
     const auto widen = [&](const Point& point) {
-      finite = finite && point.isFinite();
+      nonFinite += (point.x - point.x) + (point.y - point.y);
       magnitude = std::max(magnitude, std::max(std::fabs(point.x), std::fabs(point.y)));
     };
     widen(boundary_->start);
@@ -420,7 +424,7 @@ std::optional<double> PreparedBoundary::boxSlack() {
       if (component.c1) widen(*component.c1);
       widen(component.p);
     }
-    boxSlack_ = finite ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
+    boxSlack_ = nonFinite == 0 ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
   }
   return *boxSlack_;
 }
