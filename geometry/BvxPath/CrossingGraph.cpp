@@ -73,6 +73,28 @@ class PieceBlock {
     return count;
   }
 
+  // Calls visit(curve) for each curve kept at points [first, end), the first starting at
+  // `start`.
+  template <class Visit>
+  void forEachCurve(const Point& start, std::size_t first, std::size_t end, Visit&& visit) const {
+    Point from = start;
+    for (std::size_t k = first; k < end;) {
+      const std::uint8_t tag = tags_[k];
+      std::optional<Point> c0;
+      std::optional<Point> c1;
+      if ((tag & hasC0) != 0) c0 = points_[k++];
+      if ((tag & hasC1) != 0) c1 = points_[k++];
+      const Point& to = points_[k++];
+      visit(Curve(from, c0, c1, to));
+      from = to;
+    }
+  }
+
+  // The points kept at [first, end), read in place.
+  std::span<const Point> pointsOf(std::size_t first, std::size_t end) const {
+    return std::span<const Point>(points_).subspan(first, end - first);
+  }
+
   // Appends the components kept at points [first, end) to `out`.
   void appendComponents(std::size_t first, std::size_t end,
                         std::vector<Contour::Component>& out) const {
@@ -413,6 +435,45 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   }
 }
 
+// Whether some point that edgeContains(edge, probed) probes, a midpoint or a vertex of the
+// curves of `probed`, lies plainly beyond the box of all the points of `edge`, further than
+// the tolerance reaches: no curve of `edge` then comes that near it, and `probed` does not
+// lie on `edge`. Edges between the same two nodes are mostly two different ways there, told
+// apart so without either being made a contour. False when it cannot tell.
+bool plainlyOff(const Graph& graph, const Edge& edge, const Edge& probed) {
+  const Point& start = graph.startOf(edge);
+  double minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
+  // x - x is 0 for every finite x: the sum stays 0 exactly when every coordinate is finite.
+  double nonFinite = (start.x - start.x) + (start.y - start.y);
+  for (const Point& point : graph.piecePoints.pointsOf(edge.first, edge.end)) {
+    nonFinite += (point.x - point.x) + (point.y - point.y);
+    if (point.x < minX) minX = point.x;
+    if (point.x > maxX) maxX = point.x;
+    if (point.y < minY) minY = point.y;
+    if (point.y > maxY) maxY = point.y;
+  }
+  // A curve with a point that is not finite may measure any distance, NaN included.
+  if (nonFinite != 0) return false;
+  const double boxMagnitude =
+      std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+  // Beyond by far more than the rounding of the curves' own boxes and of the distances
+  // measured; a probe that is not finite is never beyond.
+  const auto beyond = [&](const Point& probe) {
+    const double magnitude = std::max({boxMagnitude, std::fabs(probe.x), std::fabs(probe.y)});
+    const double reach = graph.tolerance + magnitude * 0x1p-40;
+    return probe.x < minX - reach || probe.x > maxX + reach || probe.y < minY - reach ||
+           probe.y > maxY + reach;
+  };
+  bool off = false;
+  bool wellFormed = true;
+  graph.piecePoints.forEachCurve(
+      graph.startOf(probed), probed.first, probed.end, [&](const Curve& curve) {
+        if (!curve.c0 && curve.c1) wellFormed = false;
+        if (!off && wellFormed) off = beyond(curve.p1) || beyond(curve.value(0.5));
+      });
+  return off && wellFormed;
+}
+
 // Removes pairs of edges that run back and forth between the same two nodes on top of each
 // other: together they enclose no area. Edges are examined in creation order.
 void removeZeroAreaPairs(Graph& graph) {
@@ -428,6 +489,7 @@ void removeZeroAreaPairs(Graph& graph) {
       if (entry.incoming() || o == e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
+      if (plainlyOff(graph, edge, other) || plainlyOff(graph, other, edge)) continue;
       graph.loadContour(edge, edgeContour);
       graph.loadContour(other, otherContour);
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
