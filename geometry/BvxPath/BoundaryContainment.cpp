@@ -66,10 +66,10 @@ Curve curveAt(const Contour& contour, int index) {
   return Curve(start, component.c0, component.c1, component.p);
 }
 
-// A closed contour of finite, well-formed curves, whose winding numbers a crossing count
-// can take.
-bool isClosedAndFinite(const Contour& contour) {
-  if (!contour.isClosed() || !contour.isFinite()) return false;
+// A closed contour of well-formed curves, whose winding numbers a crossing count can take
+// when its points are finite too.
+bool isClosedAndWellFormed(const Contour& contour) {
+  if (!contour.isClosed()) return false;
   return std::all_of(contour.components.begin(), contour.components.end(),
                      [](const Contour::Component& component) {
                        return component.c0 || !component.c1;
@@ -429,6 +429,12 @@ std::optional<double> PreparedBoundary::boxSlack() {
   return *boxSlack_;
 }
 
+bool PreparedBoundary::closedAndFinite() {
+  // The box slack is had only when every point is finite, which it tells in one pass.
+  if (!closedAndFinite_) closedAndFinite_ = isClosedAndWellFormed(*boundary_) && boxSlack().has_value();
+  return *closedAndFinite_;
+}
+
 bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   const CurveRuns* filed = index();
   if (filed == nullptr) {
@@ -463,8 +469,7 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
 }
 
 std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
-  if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
-  if (!*closedAndFinite_) return std::nullopt;
+  if (!closedAndFinite()) return std::nullopt;
   std::optional<long> winding;
   const double slack = boxSlack().value_or(plusInfinity);
   if (const CurveRuns* filed = index()) {
@@ -490,8 +495,7 @@ bool PreparedBoundary::contains(const Point& point) {
 
 QuietCells* PreparedBoundary::quietCells(double tolerance) {
   if (!quietCells_) {
-    if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
-    if (*closedAndFinite_ && index() != nullptr) {
+    if (closedAndFinite() && index() != nullptr) {
       quietCells_.emplace(QuietCells::over(measuredBounds(), boundary_->components.size(), tolerance));
     } else {
       quietCells_.emplace(std::nullopt);

@@ -204,6 +204,9 @@ class PreparedBoundary {
   std::optional<bool> countedContains(const Point& point);
   std::optional<Point> longestCurveMidpoint() const;
   const std::vector<Point>& testPoints();
+  // Whether the boundary is closed, of well-formed curves and finite points: a crossing
+  // count can take its winding numbers.
+  bool closedAndFinite();
   // The margin that covers the rounding of the curves' own box tests, as the index keeps
   // it; none when a coordinate is not finite, where no curve may be passed over unasked.
   std::optional<double> boxSlack();
