@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -429,8 +428,7 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       }
       addEdge(graph, startNode, endNode, components);
     };
-    // Handed over by reference, the visitor is not copied to the heap for every contour.
-    cutContourBackwards(contour, parameters, std::ref(addPiece), room);
+    cutContourBackwards(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
