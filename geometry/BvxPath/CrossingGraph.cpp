@@ -99,11 +99,11 @@ class PieceBlock {
                         std::vector<Contour::Component>& out) const {
     for (std::size_t k = first; k < end;) {
       const std::uint8_t tag = tags_[k];
-      Contour::Component component;
+      // Made in place: a component copied in is most of the cost of a joined contour.
+      Contour::Component& component = out.emplace_back();
       if ((tag & hasC0) != 0) component.c0 = points_[k++];
       if ((tag & hasC1) != 0) component.c1 = points_[k++];
       component.p = points_[k++];
-      out.push_back(component);
     }
   }
 
