@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -125,10 +126,14 @@ struct Edge {
   // small.
   std::uint32_t first;
   std::uint32_t end;
-  // The angles at which the edge leaves its start node and, run backwards, its end node.
+  // The angles at which the edge leaves its start node and, run backwards, its end node;
+  // unmeasuredDirection at a contour's own end until a node that orders its entries asks.
   double startDirection;
   double endDirection;
 };
+
+// An angle atan2 never gives: the direction of an edge's end not measured yet.
+constexpr double unmeasuredDirection = std::numeric_limits<double>::infinity();
 
 // An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming). One
 // number says both, the edge's own when it leaves, its complement when it arrives: dense
@@ -360,13 +365,27 @@ bool shorterThan(const Point& start, std::span<const Contour::Component> compone
   return tolerance > sum;
 }
 
+// The angle at which a piece leaves its start, and at which, run backwards, it leaves its end.
+double leavingDirection(const Point& start, std::span<const Contour::Component> components,
+                        double tolerance) {
+  return pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+}
+double arrivingDirection(const Point& start, std::span<const Contour::Component> components,
+                         double tolerance) {
+  return pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+}
+
+// Adds the piece as an edge. The directions at its ends are measured where asked; the others
+// wait for measureWaitingDirections.
 void addEdge(Graph& graph, int startNode, int endNode,
-             std::span<const Contour::Component> components) {
+             std::span<const Contour::Component> components, bool measureStart,
+             bool measureEnd) {
   const double tolerance = graph.tolerance;
   const Point& start = graph.nodes[static_cast<std::size_t>(startNode)].point;
-  const double startDirection = pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+  const double startDirection =
+      measureStart ? leavingDirection(start, components, tolerance) : unmeasuredDirection;
   const double endDirection =
-      pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+      measureEnd ? arrivingDirection(start, components, tolerance) : unmeasuredDirection;
   const auto first = static_cast<std::uint32_t>(graph.piecePoints.size());
   graph.piecePoints.append(components);
   const auto end = static_cast<std::uint32_t>(graph.piecePoints.size());
@@ -426,7 +445,12 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
           return;
         }
       }
-      addEdge(graph, startNode, endNode, components);
+      // Where a contour passes a crossing its pieces' directions are measured now. At the
+      // contour's own ends they mostly are not wanted: those nodes mostly hold no more than
+      // the contour's first and last piece, and only nodes of three entries or more order
+      // them.
+      addEdge(graph, startNode, endNode, components, startIndex.has_value(),
+              endIndex.has_value());
     };
     cutContourBackwards(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
@@ -470,6 +494,25 @@ bool plainlyOff(const Graph& graph, const Edge& edge, const Edge& probed) {
         if (!off && wellFormed) off = beyond(curve.p1) || beyond(curve.value(0.5));
       });
   return off && wellFormed;
+}
+
+// Measures the directions addPieces left waiting at the nodes that order their entries
+// (three or more), from the edges' curves as the block keeps them, which are those the
+// edges were made of.
+void measureWaitingDirections(Graph& graph) {
+  Contour edgeContour(Point(0, 0), {});
+  for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
+    if (graph.nodes[node].count < 3) continue;
+    for (const Entry& entry : graph.entriesOf(static_cast<int>(node))) {
+      Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge())];
+      double& direction = entry.incoming() ? edge.endDirection : edge.startDirection;
+      if (direction != unmeasuredDirection) continue;
+      graph.loadContour(edge, edgeContour);
+      direction = entry.incoming()
+                      ? arrivingDirection(edgeContour.start, edgeContour.components, graph.tolerance)
+                      : leavingDirection(edgeContour.start, edgeContour.components, graph.tolerance);
+    }
+  }
 }
 
 // Removes pairs of edges that run back and forth between the same two nodes on top of each
@@ -833,6 +876,7 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   // dense input saves fetching fresh pages.
   graph.nodeGrid.release();
   graph.collectEntries();
+  measureWaitingDirections(graph);
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
   // Room for the busiest node's headings at once, rather than grown at the first nodes.
