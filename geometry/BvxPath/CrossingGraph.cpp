@@ -402,8 +402,14 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   // split curve gains (a control point or two and the cut point), and one to spare.
   std::size_t pieceCount = 0;
   std::size_t pointCount = 0;
+  // The most cuts and curves of one contour: the cutting's lists are made that large at
+  // once, rather than grown from contour to contour and piece to piece.
+  std::size_t mostCuts = 0;
+  std::size_t mostCurves = 0;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const std::size_t cuts = splits.of(c).size();
+    mostCuts = std::max(mostCuts, cuts);
+    mostCurves = std::max(mostCurves, path.contours()[c].components.size());
     std::size_t mostControlPoints = 0;
     for (const Contour::Component& component : path.contours()[c].components) {
       const std::size_t controlPoints = (component.c0 ? 1 : 0) + (component.c1 ? 1 : 0);
@@ -417,7 +423,11 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
   std::vector<double> parameters;
+  parameters.reserve(mostCuts);
   ContourCutRoom room;
+  room.cuts.reserve(mostCuts);
+  // A piece holds at most every curve of its contour, one of them split.
+  room.piece.reserve(mostCurves + 1);
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::span<const SplitEntry> split = splits.of(c);
