@@ -467,34 +467,47 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   }
 }
 
-// Whether some point that edgeContains(edge, probed) probes, a midpoint or a vertex of the
-// curves of `probed`, lies plainly beyond the box of all the points of `edge`, further than
-// the tolerance reaches: no curve of `edge` then comes that near it, and `probed` does not
-// lie on `edge`. Edges between the same two nodes are mostly two different ways there, told
-// apart so without either being made a contour. False when it cannot tell.
-bool plainlyOff(const Graph& graph, const Edge& edge, const Edge& probed) {
+// The box of all the points of an edge's curves, its start included, and the largest
+// magnitude of its coordinates; not finite when some coordinate is not.
+struct PieceBox {
+  double minX, minY, maxX, maxY;
+  double magnitude;
+  bool finite;
+};
+
+PieceBox pieceBoxOf(const Graph& graph, const Edge& edge) {
   const Point& start = graph.startOf(edge);
-  double minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
+  PieceBox box{start.x, start.y, start.x, start.y, 0, true};
   // x - x is 0 for every finite x: the sum stays 0 exactly when every coordinate is finite.
   double nonFinite = (start.x - start.x) + (start.y - start.y);
   for (const Point& point : graph.piecePoints.pointsOf(edge.first, edge.end)) {
     nonFinite += (point.x - point.x) + (point.y - point.y);
-    if (point.x < minX) minX = point.x;
-    if (point.x > maxX) maxX = point.x;
-    if (point.y < minY) minY = point.y;
-    if (point.y > maxY) maxY = point.y;
+    if (point.x < box.minX) box.minX = point.x;
+    if (point.x > box.maxX) box.maxX = point.x;
+    if (point.y < box.minY) box.minY = point.y;
+    if (point.y > box.maxY) box.maxY = point.y;
   }
+  box.finite = nonFinite == 0;
+  box.magnitude =
+      std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+  return box;
+}
+
+// Whether some point that edgeContains(edge, probed) probes, a midpoint or a vertex of the
+// curves of `probed`, lies plainly beyond the box of the curves of `edge`, further than the
+// tolerance reaches: no curve of `edge` then comes that near it, and `probed` does not lie
+// on `edge`. Edges between the same two nodes are mostly two different ways there, told
+// apart so without either being made a contour. False when it cannot tell.
+bool plainlyOff(const Graph& graph, const PieceBox& edge, const Edge& probed) {
   // A curve with a point that is not finite may measure any distance, NaN included.
-  if (nonFinite != 0) return false;
-  const double boxMagnitude =
-      std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+  if (!edge.finite) return false;
   // Beyond by far more than the rounding of the curves' own boxes and of the distances
   // measured; a probe that is not finite is never beyond.
   const auto beyond = [&](const Point& probe) {
-    const double magnitude = std::max({boxMagnitude, std::fabs(probe.x), std::fabs(probe.y)});
+    const double magnitude = std::max({edge.magnitude, std::fabs(probe.x), std::fabs(probe.y)});
     const double reach = graph.tolerance + magnitude * 0x1p-40;
-    return probe.x < minX - reach || probe.x > maxX + reach || probe.y < minY - reach ||
-           probe.y > maxY + reach;
+    return probe.x < edge.minX - reach || probe.x > edge.maxX + reach ||
+           probe.y < edge.minY - reach || probe.y > edge.maxY + reach;
   };
   bool off = false;
   bool wellFormed = true;
@@ -535,12 +548,19 @@ void removeZeroAreaPairs(Graph& graph) {
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (marked[e]) continue;
     const Edge& edge = graph.edges[e];
+    // The edge's box, measured once it has a partner to be compared with.
+    std::optional<PieceBox> edgeBox;
     for (const Entry& entry : graph.entriesOf(edge.endNodeIndex)) {
       const auto o = static_cast<std::size_t>(entry.edge());
-      if (entry.incoming() || o == e || marked[o]) continue;
+      // An earlier edge was compared with this one in its own turn, and found no pair (or
+      // is marked): the comparison, the same both ways, is not made again.
+      if (entry.incoming() || o <= e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
-      if (plainlyOff(graph, edge, other) || plainlyOff(graph, other, edge)) continue;
+      if (!edgeBox) edgeBox = pieceBoxOf(graph, edge);
+      if (plainlyOff(graph, *edgeBox, other) || plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
+        continue;
+      }
       graph.loadContour(edge, edgeContour);
       graph.loadContour(other, otherContour);
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
