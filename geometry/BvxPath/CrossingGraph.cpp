@@ -175,6 +175,8 @@ struct Graph {
   // Open walks parked at a node by the walk, most recent last (open input only: none, not
   // even a list per node, until the first is parked).
   std::vector<std::vector<std::vector<int>>> savedChains;
+  // The edges with a direction left unmeasured: at most a contour's first and last.
+  std::vector<int> edgesWaiting;
 
   static double largestMagnitude(const Rectangle& bounds) {
     return std::fmax(std::fmax(std::fabs(bounds.minX()), std::fabs(bounds.maxX())),
@@ -422,6 +424,7 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.edges.reserve(pieceCount);
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
+  graph.edgesWaiting.reserve(2 * path.contours().size());
   std::vector<double> parameters;
   parameters.reserve(mostCuts);
   ContourCutRoom room;
@@ -464,6 +467,13 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
     };
     cutContourBackwards(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
+    // Only the pieces at the contour's own start and end wait for their directions.
+    if (graph.edges.size() > firstEdge) {
+      graph.edgesWaiting.push_back(static_cast<int>(firstEdge));
+      if (graph.edges.size() - firstEdge > 1) {
+        graph.edgesWaiting.push_back(static_cast<int>(graph.edges.size() - 1));
+      }
+    }
   }
 }
 
@@ -524,16 +534,23 @@ bool plainlyOff(const Graph& graph, const PieceBox& edge, const Edge& probed) {
 // edges were made of.
 void measureWaitingDirections(Graph& graph) {
   Contour edgeContour(Point(0, 0), {});
-  for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
-    if (graph.nodes[node].count < 3) continue;
-    for (const Entry& entry : graph.entriesOf(static_cast<int>(node))) {
-      Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge())];
-      double& direction = entry.incoming() ? edge.endDirection : edge.startDirection;
-      if (direction != unmeasuredDirection) continue;
-      graph.loadContour(edge, edgeContour);
-      direction = entry.incoming()
-                      ? arrivingDirection(edgeContour.start, edgeContour.components, graph.tolerance)
-                      : leavingDirection(edgeContour.start, edgeContour.components, graph.tolerance);
+  const auto ordersEntries = [&graph](int node) {
+    return graph.nodes[static_cast<std::size_t>(node)].count >= 3;
+  };
+  for (const int e : graph.edgesWaiting) {
+    Edge& edge = graph.edges[static_cast<std::size_t>(e)];
+    const bool atStart =
+        edge.startDirection == unmeasuredDirection && ordersEntries(edge.startNodeIndex);
+    const bool atEnd = edge.endDirection == unmeasuredDirection && ordersEntries(edge.endNodeIndex);
+    if (!atStart && !atEnd) continue;
+    graph.loadContour(edge, edgeContour);
+    if (atStart) {
+      edge.startDirection =
+          leavingDirection(edgeContour.start, edgeContour.components, graph.tolerance);
+    }
+    if (atEnd) {
+      edge.endDirection =
+          arrivingDirection(edgeContour.start, edgeContour.components, graph.tolerance);
     }
   }
 }
