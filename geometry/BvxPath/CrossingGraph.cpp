@@ -135,6 +135,16 @@ struct Edge {
 // An angle atan2 never gives: the direction of an edge's end not measured yet.
 constexpr double unmeasuredDirection = std::numeric_limits<double>::infinity();
 
+// The angle at which a piece leaves its start, and at which, run backwards, it leaves its end.
+double leavingDirection(const Point& start, std::span<const Contour::Component> components,
+                        double tolerance) {
+  return pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+}
+double arrivingDirection(const Point& start, std::span<const Contour::Component> components,
+                         double tolerance) {
+  return pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+}
+
 // An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming). One
 // number says both, the edge's own when it leaves, its complement when it arrives: dense
 // input makes twice as many entries as edges.
@@ -175,8 +185,6 @@ struct Graph {
   // Open walks parked at a node by the walk, most recent last (open input only: none, not
   // even a list per node, until the first is parked).
   std::vector<std::vector<std::vector<int>>> savedChains;
-  // The edges with a direction left unmeasured: at most a contour's first and last.
-  std::vector<int> edgesWaiting;
 
   static double largestMagnitude(const Rectangle& bounds) {
     return std::fmax(std::fmax(std::fabs(bounds.minX()), std::fabs(bounds.maxX())),
@@ -235,10 +243,17 @@ struct Graph {
     piecePoints.appendComponents(edge.first, edge.end, into.components);
   }
 
-  // The angle of the direction in which the entry's edge leaves the node.
-  double directionOf(const Entry& entry) const {
-    const Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
-    return entry.incoming() ? edge.endDirection : edge.startDirection;
+  // The angle of the direction in which the entry's edge leaves the node, measured now when
+  // it was left waiting; `room` takes the edge's curves for that.
+  double directionOf(const Entry& entry, Contour& room) {
+    Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
+    double& direction = entry.incoming() ? edge.endDirection : edge.startDirection;
+    if (direction == unmeasuredDirection) {
+      loadContour(edge, room);
+      direction = entry.incoming() ? arrivingDirection(room.start, room.components, tolerance)
+                                   : leavingDirection(room.start, room.components, tolerance);
+    }
+    return direction;
   }
 
   std::span<Entry> entriesOf(int node) {
@@ -367,18 +382,8 @@ bool shorterThan(const Point& start, std::span<const Contour::Component> compone
   return tolerance > sum;
 }
 
-// The angle at which a piece leaves its start, and at which, run backwards, it leaves its end.
-double leavingDirection(const Point& start, std::span<const Contour::Component> components,
-                        double tolerance) {
-  return pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
-}
-double arrivingDirection(const Point& start, std::span<const Contour::Component> components,
-                         double tolerance) {
-  return pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
-}
-
 // Adds the piece as an edge. The directions at its ends are measured where asked; the others
-// wait for measureWaitingDirections.
+// wait until a node that orders its entries asks for them.
 void addEdge(Graph& graph, int startNode, int endNode,
              std::span<const Contour::Component> components, bool measureStart,
              bool measureEnd) {
@@ -424,7 +429,6 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.edges.reserve(pieceCount);
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
-  graph.edgesWaiting.reserve(2 * path.contours().size());
   std::vector<double> parameters;
   parameters.reserve(mostCuts);
   ContourCutRoom room;
@@ -467,13 +471,6 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
     };
     cutContourBackwards(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
-    // Only the pieces at the contour's own start and end wait for their directions.
-    if (graph.edges.size() > firstEdge) {
-      graph.edgesWaiting.push_back(static_cast<int>(firstEdge));
-      if (graph.edges.size() - firstEdge > 1) {
-        graph.edgesWaiting.push_back(static_cast<int>(graph.edges.size() - 1));
-      }
-    }
   }
 }
 
@@ -527,32 +524,6 @@ bool plainlyOff(const Graph& graph, const PieceBox& edge, const Edge& probed) {
         if (!off && wellFormed) off = beyond(curve.p1) || beyond(curve.value(0.5));
       });
   return off && wellFormed;
-}
-
-// Measures the directions addPieces left waiting at the nodes that order their entries
-// (three or more), from the edges' curves as the block keeps them, which are those the
-// edges were made of.
-void measureWaitingDirections(Graph& graph) {
-  Contour edgeContour(Point(0, 0), {});
-  const auto ordersEntries = [&graph](int node) {
-    return graph.nodes[static_cast<std::size_t>(node)].count >= 3;
-  };
-  for (const int e : graph.edgesWaiting) {
-    Edge& edge = graph.edges[static_cast<std::size_t>(e)];
-    const bool atStart =
-        edge.startDirection == unmeasuredDirection && ordersEntries(edge.startNodeIndex);
-    const bool atEnd = edge.endDirection == unmeasuredDirection && ordersEntries(edge.endNodeIndex);
-    if (!atStart && !atEnd) continue;
-    graph.loadContour(edge, edgeContour);
-    if (atStart) {
-      edge.startDirection =
-          leavingDirection(edgeContour.start, edgeContour.components, graph.tolerance);
-    }
-    if (atEnd) {
-      edge.endDirection =
-          arrivingDirection(edgeContour.start, edgeContour.components, graph.tolerance);
-    }
-  }
 }
 
 // Removes pairs of edges that run back and forth between the same two nodes on top of each
@@ -675,7 +646,9 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
   const std::span<Entry> nodeEntries = graph.entriesOf(node);
   std::vector<Heading>& headings = room.headings;
   headings.clear();
-  for (const Entry& entry : nodeEntries) headings.push_back({graph.directionOf(entry), entry});
+  for (const Entry& entry : nodeEntries) {
+    headings.push_back({graph.directionOf(entry, room.edge), entry});
+  }
   const std::span<Heading> entries(headings);
   // NaN directions go last, so that the sort sees a strict weak order.
   const auto byDirection = [](const Heading& a, const Heading& b) {
@@ -923,7 +896,6 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   // dense input saves fetching fresh pages.
   graph.nodeGrid.release();
   graph.collectEntries();
-  measureWaitingDirections(graph);
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
   // Room for the busiest node's headings at once, rather than grown at the first nodes.
