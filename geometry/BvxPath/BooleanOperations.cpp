@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -35,11 +36,19 @@ double operationTolerance(const Path& self, std::span<const Path> others,
   return othersTolerance > tolerance ? othersTolerance : tolerance;
 }
 
-// A boundary and its bounds, as the region tree holds them.
+// A boundary and its bounds, as the region tree holds them, and its signed area when the
+// tree has measured it (NaN when not).
 struct Boundary {
   Contour contour;
   Rectangle bounds;
+  double signedArea = std::numeric_limits<double>::quiet_NaN();
 };
+
+// The boundary's signed area, measured only when the tree has not: a NaN the tree measured
+// is measured again as NaN.
+double signedAreaOf(const Boundary& boundary) {
+  return std::isnan(boundary.signedArea) ? boundary.contour.signedArea() : boundary.signedArea;
+}
 
 std::size_t boundaryCount(const Region& region) {
   std::size_t count = 1;
@@ -229,9 +238,9 @@ Path combinedNormalized(const Path& self, std::span<const Path> others,
 // Whether a closed contour fills nothing for its own size: its area is no more than a
 // strip as wide as the tolerance along its length would cover. Pieces that run out and
 // back along themselves, left where a line without area met an area, are such.
-bool enclosesNothing(const Contour& contour, double tolerance) {
-  const double area = std::fabs(contour.signedArea());
-  return !(area > 0.5 * tolerance * contour.overEstimatedLength());
+bool enclosesNothing(const Boundary& boundary, double tolerance) {
+  const double area = std::fabs(signedAreaOf(boundary));
+  return !(area > 0.5 * tolerance * boundary.contour.overEstimatedLength());
 }
 
 // Whether two contours run over each other in opposite directions: where operands
@@ -241,7 +250,7 @@ bool cancelOut(const Boundary& first, const Boundary& second, double tolerance) 
   if (!first.bounds.isApproximatelyEqual(second.bounds, tolerance)) return false;
   const Contour& a = first.contour;
   const Contour& b = second.contour;
-  const double sum = std::fabs(a.signedArea() + b.signedArea());
+  const double sum = std::fabs(signedAreaOf(first) + signedAreaOf(second));
   if (!(sum <= 0.5 * tolerance * (a.overEstimatedLength() + b.overEstimatedLength()))) {
     return false;
   }
@@ -253,12 +262,12 @@ bool cancelOut(const Boundary& first, const Boundary& second, double tolerance) 
 Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
   // A lone boundary, as most results are, has none to cancel out with.
   if (boundaries.size() == 1) {
-    const bool kept = !enclosesNothing(boundaries.front().contour, tolerance);
+    const bool kept = !enclosesNothing(boundaries.front(), tolerance);
     return pathOf(std::span(boundaries).first(kept ? 1 : 0));
   }
   std::vector<bool> dropped(boundaries.size(), false);
   for (std::size_t i = 0; i < boundaries.size(); ++i) {
-    dropped[i] = enclosesNothing(boundaries[i].contour, tolerance);
+    dropped[i] = enclosesNothing(boundaries[i], tolerance);
   }
   // Candidates for cancelling out lie together in order of their left edges.
   std::vector<std::size_t> order;
@@ -291,12 +300,18 @@ Path withoutEmptyContours(std::vector<Boundary> boundaries, double tolerance) {
 }
 
 // Takes the boundaries of a region and of the regions inside it, in preorder, that the
-// decisions (one per boundary, in the same order) keep.
-void appendKept(Region&& region, const BoundaryDecisions& keep, std::size_t& next,
+// decisions (one per boundary, in the same order) keep, with their signed areas (listed in
+// the same order).
+void appendKept(Region&& region, const BoundaryDecisions& keep,
+                const std::vector<double>& signedAreas, std::size_t& next,
                 std::vector<Boundary>& boundaries) {
-  if (keep[next++]) boundaries.push_back({std::move(region.outerBoundary), region.outerBounds});
+  if (keep[next]) {
+    boundaries.push_back(
+        {std::move(region.outerBoundary), region.outerBounds, signedAreas[next]});
+  }
+  ++next;
   for (Region& child : region.innerBoundary.regions) {
-    appendKept(std::move(child), keep, next, boundaries);
+    appendKept(std::move(child), keep, signedAreas, next, boundaries);
   }
 }
 
@@ -305,6 +320,7 @@ void appendKept(Region&& region, const BoundaryDecisions& keep, std::size_t& nex
 // its place, which leaves the preorder of the others as it was. The boundaries are taken
 // out of the tree rather than copied into a filtered one. The tree is used up.
 std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
+                                       const std::vector<double>& signedAreas,
                                        const RegionCollection::BoundaryPredicate& shouldKeep) {
   BoundaryDecisions keep(tree);
   bool* decision = keep.begin();
@@ -314,15 +330,19 @@ std::vector<Boundary> keptBoundariesOf(RegionCollection&& tree,
   std::vector<Boundary> boundaries;
   boundaries.reserve(static_cast<std::size_t>(std::count(keep.begin(), keep.end(), true)));
   std::size_t next = 0;
-  for (Region& region : tree.regions) appendKept(std::move(region), keep, next, boundaries);
+  for (Region& region : tree.regions) {
+    appendKept(std::move(region), keep, signedAreas, next, boundaries);
+  }
   return boundaries;
 }
 
 Path keptBoundaries(const Path& combined, MeetingFreeContours& known,
                     const RegionCollection::BoundaryPredicate& shouldKeep) {
-  return withoutEmptyContours(
-      keptBoundariesOf(retiedRegions(combined, true, known.tolerance(), known), shouldKeep),
-      known.tolerance());
+  // The tree measures every boundary's signed area: the emptiness tests take it from there.
+  std::vector<double> signedAreas;
+  RegionCollection tree = retiedRegions(combined, true, known.tolerance(), known, &signedAreas);
+  return withoutEmptyContours(keptBoundariesOf(std::move(tree), signedAreas, shouldKeep),
+                              known.tolerance());
 }
 
 // The default tolerance of the path's closed contours alone, measured as the path of them
@@ -450,8 +470,9 @@ Path symmetricDifference(const Path& self, std::span<const Path> others,
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
   // odd areas: the boundaries that run the other way are turned around. The others keep
   // the bounds the tree measured for them.
-  RegionCollection tree =
-      retiedRegions(combinedNormalized(self, others, known), false, known.tolerance(), known);
+  std::vector<double> signedAreas;
+  RegionCollection tree = retiedRegions(combinedNormalized(self, others, known), false,
+                                        known.tolerance(), known, &signedAreas);
   BoundaryDecisions runsItsWay(tree);
   bool* decision = runsItsWay.begin();
   tree.forEachBoundary(0, [&decision](const Contour&, Pair pair) {
@@ -461,7 +482,10 @@ Path symmetricDifference(const Path& self, std::span<const Path> others,
   });
   std::vector<Boundary> boundaries = boundariesOf(std::move(tree));
   for (std::size_t k = 0; k < boundaries.size(); ++k) {
-    if (runsItsWay[k]) continue;
+    if (runsItsWay[k]) {
+      boundaries[k].signedArea = signedAreas[k];
+      continue;
+    }
     boundaries[k].contour.reverse();
     boundaries[k].bounds = boundaries[k].contour.bounds();
   }

@@ -26,13 +26,15 @@ struct ControlBox {
 ControlBox controlBoxOf(const Point& start, const Contour::Component& component) {
   ControlBox box{std::min(start.x, component.p.x), std::max(start.x, component.p.x),
                  std::min(start.y, component.p.y), std::max(start.y, component.p.y)};
-  for (const std::optional<Point>& control : {component.c0, component.c1}) {
-    if (!control) continue;
-    box.minX = std::min(box.minX, control->x);
-    box.maxX = std::max(box.maxX, control->x);
-    box.minY = std::min(box.minY, control->y);
-    box.maxY = std::max(box.maxY, control->y);
-  }
+  // Read in place: a list of the control points would copy them for every curve asked.
+  const auto widen = [&box](const Point& control) {
+    box.minX = std::min(box.minX, control.x);
+    box.maxX = std::max(box.maxX, control.x);
+    box.minY = std::min(box.minY, control.y);
+    box.maxY = std::max(box.maxY, control.y);
+  };
+  if (component.c0) widen(*component.c0);
+  if (component.c1) widen(*component.c1);
   return box;
 }
 
@@ -64,10 +66,10 @@ Curve curveAt(const Contour& contour, int index) {
   return Curve(start, component.c0, component.c1, component.p);
 }
 
-// A closed contour of finite, well-formed curves, whose winding numbers a crossing count
-// can take.
-bool isClosedAndFinite(const Contour& contour) {
-  if (!contour.isClosed() || !contour.isFinite()) return false;
+// A closed contour of well-formed curves, whose winding numbers a crossing count can take
+// when its points are finite too.
+bool isClosedAndWellFormed(const Contour& contour) {
+  if (!contour.isClosed()) return false;
   return std::all_of(contour.components.begin(), contour.components.end(),
                      [](const Contour::Component& component) {
                        return component.c0 || !component.c1;
@@ -139,41 +141,55 @@ bool addCrossings(const Curve& curve, const Point& point, long& winding) {
   return true;
 }
 
+// Adds the crossings of curve `index` with a ray from the point towards +x to the winding
+// number; false when a side cannot be told apart from rounding. `slack` covers the rounding
+// of a curve's box as addCrossings measures it; `box` is the curve's control box when the
+// caller has it already.
+bool addCurveCrossings(const Contour& contour, int index, const Point& point, double slack,
+                       long& winding, const ControlBox* box = nullptr) {
+  // A line that does not pass the point's height counts nothing: it is passed over before
+  // it is made a curve, which for dense input is most of the cost.
+  const auto i = static_cast<std::size_t>(index);
+  const Contour::Component& component = contour.components[i];
+  const Point& start = i == 0 ? contour.start : contour.components[i - 1].p;
+  if (!component.c0) {
+    const double fromY = start.y;
+    const double toY = component.p.y;
+    if (!(fromY <= point.y && point.y < toY) && !(toY <= point.y && point.y < fromY)) {
+      return true;
+    }
+  } else {
+    // Nor does a curve whose control points all stay above, below or left of the point,
+    // by more than its box's rounding: addCrossings would find so from its box.
+    const ControlBox own = box != nullptr ? *box : controlBoxOf(start, component);
+    if (own.maxY + slack < point.y || own.minY - slack > point.y || own.maxX + slack < point.x) {
+      return true;
+    }
+  }
+  return addCrossings(curveAt(contour, index), point, winding);
+}
+
 // The winding number of the boundary around a point that lies off it, by the crossings of
 // a ray from the point towards +x; none when some crossing cannot be told apart from
 // rounding. The region tree asks only about points off the boundary by the tolerance,
-// where the winding number is the same whichever ray counts it. `slack` covers the
-// rounding of a curve's box as addCrossings measures it.
+// where the winding number is the same whichever ray counts it.
 template <class ForEachCurve>
 std::optional<long> crossingWinding(const Contour& contour, const Point& point, double slack,
                                     ForEachCurve&& forEachCurve) {
   long winding = 0;
   bool decided = true;
   forEachCurve([&](int index) {
-    // A line that does not pass the point's height counts nothing: it is passed over
-    // before it is made a curve, which for dense input is most of the cost.
-    const auto i = static_cast<std::size_t>(index);
-    const Contour::Component& component = contour.components[i];
-    const Point& start = i == 0 ? contour.start : contour.components[i - 1].p;
-    if (!component.c0) {
-      const double fromY = start.y;
-      const double toY = component.p.y;
-      if (!(fromY <= point.y && point.y < toY) && !(toY <= point.y && point.y < fromY)) {
-        return false;
-      }
-    } else {
-      // Nor does a curve whose control points all stay above, below or left of the point,
-      // by more than its box's rounding: addCrossings would find so from its box.
-      const ControlBox box = controlBoxOf(start, component);
-      if (box.maxY + slack < point.y || box.minY - slack > point.y || box.maxX + slack < point.x) {
-        return false;
-      }
-    }
-    decided = addCrossings(curveAt(contour, index), point, winding);
+    decided = addCurveCrossings(contour, index, point, slack, winding);
     return !decided;
   });
   if (!decided) return std::nullopt;
   return winding;
+}
+
+// Whether the point lies further than `reach` from the box in x or in y.
+bool beyondBox(const ControlBox& box, const Point& point, double reach) {
+  return point.x < box.minX - reach || point.x > box.maxX + reach || point.y < box.minY - reach ||
+         point.y > box.maxY + reach;
 }
 
 // Whether the control points of curve i lie further from the point than `reach` in x or
@@ -182,9 +198,7 @@ bool controlPointsBeyond(const Contour& contour, int index, const Point& point, 
   const auto i = static_cast<std::size_t>(index);
   const Contour::Component& component = contour.components[i];
   const Point& start = i == 0 ? contour.start : contour.components[i - 1].p;
-  const ControlBox box = controlBoxOf(start, component);
-  return point.x < box.minX - reach || point.x > box.maxX + reach || point.y < box.minY - reach ||
-         point.y > box.maxY + reach;
+  return beyondBox(controlBoxOf(start, component), point, reach);
 }
 
 }  // namespace
@@ -409,9 +423,11 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
 std::optional<double> PreparedBoundary::boxSlack() {
   if (!boxSlack_) {
     double magnitude = 0;
-    bool finite = true;
+    // x - x is 0 for every finite x and NaN for any other: the sum stays 0 exactly when
+    // every coordinate is finite, told without a branch per point.
+    double nonFinite = 0;
     const auto widen = [&](const Point& point) {
-      finite = finite && point.isFinite();
+      nonFinite += (point.x - point.x) + (point.y - point.y);
       magnitude = std::max(magnitude, std::max(std::fabs(point.x), std::fabs(point.y)));
     };
     widen(boundary_->start);
@@ -420,9 +436,15 @@ std::optional<double> PreparedBoundary::boxSlack() {
       if (component.c1) widen(*component.c1);
       widen(component.p);
     }
-    boxSlack_ = finite ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
+    boxSlack_ = nonFinite == 0 ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
   }
   return *boxSlack_;
+}
+
+bool PreparedBoundary::closedAndFinite() {
+  // The box slack is had only when every point is finite, which it tells in one pass.
+  if (!closedAndFinite_) closedAndFinite_ = isClosedAndWellFormed(*boundary_) && boxSlack().has_value();
+  return *closedAndFinite_;
 }
 
 bool PreparedBoundary::isNear(const Point& point, double tolerance) {
@@ -459,8 +481,7 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
 }
 
 std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
-  if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
-  if (!*closedAndFinite_) return std::nullopt;
+  if (!closedAndFinite()) return std::nullopt;
   std::optional<long> winding;
   const double slack = boxSlack().value_or(plusInfinity);
   if (const CurveRuns* filed = index()) {
@@ -486,8 +507,7 @@ bool PreparedBoundary::contains(const Point& point) {
 
 QuietCells* PreparedBoundary::quietCells(double tolerance) {
   if (!quietCells_) {
-    if (!closedAndFinite_) closedAndFinite_ = isClosedAndFinite(*boundary_);
-    if (*closedAndFinite_ && index() != nullptr) {
+    if (closedAndFinite() && index() != nullptr) {
       quietCells_.emplace(QuietCells::over(measuredBounds(), boundary_->components.size(), tolerance));
     } else {
       quietCells_.emplace(std::nullopt);
@@ -497,8 +517,32 @@ QuietCells* PreparedBoundary::quietCells(double tolerance) {
   return &**quietCells_;
 }
 
+PreparedBoundary::Side PreparedBoundary::scannedSideOf(const Point& point, double tolerance) {
+  const double slack = *boxSlack();
+  const double reach = tolerance + slack;
+  long winding = 0;
+  bool decided = true;
+  for (int i = 0; i < boundary_->curveCount(); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const Point& start = k == 0 ? boundary_->start : boundary_->components[k - 1].p;
+    const ControlBox box = controlBoxOf(start, boundary_->components[k]);
+    // As isNear passes over curves and measures the others.
+    if (!beyondBox(box, point, reach) &&
+        boundedCurveDistance(boundary_->curve(i), point, tolerance, tolerance * 0.5) < tolerance) {
+      return Side::near;
+    }
+    // As the crossing count visits the curves, up to the first it cannot decide.
+    if (decided) decided = addCurveCrossings(*boundary_, i, point, slack, winding, &box);
+  }
+  if (!decided) return contains(point) ? Side::inside : Side::outside;
+  return winding != 0 ? Side::inside : Side::outside;
+}
+
 PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double tolerance) {
   const auto generally = [&] {
+    if (index() == nullptr && closedAndFinite() && !boundary_->components.empty()) {
+      return scannedSideOf(point, tolerance);
+    }
     if (isNear(point, tolerance)) return Side::near;
     return contains(point) ? Side::inside : Side::outside;
   };

@@ -204,6 +204,12 @@ class PreparedBoundary {
   std::optional<bool> countedContains(const Point& point);
   std::optional<Point> longestCurveMidpoint() const;
   const std::vector<Point>& testPoints();
+  // sideOf for a boundary of a few curves, closed and finite, in one pass over its curves:
+  // each curve's control box serves both the nearness test and the crossing count.
+  Side scannedSideOf(const Point& point, double tolerance);
+  // Whether the boundary is closed, of well-formed curves and finite points: a crossing
+  // count can take its winding numbers.
+  bool closedAndFinite();
   // The margin that covers the rounding of the curves' own box tests, as the index keeps
   // it; none when a coordinate is not finite, where no curve may be passed over unasked.
   std::optional<double> boxSlack();

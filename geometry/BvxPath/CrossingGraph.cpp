@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -73,16 +73,38 @@ class PieceBlock {
     return count;
   }
 
+  // Calls visit(curve) for each curve kept at points [first, end), the first starting at
+  // `start`.
+  template <class Visit>
+  void forEachCurve(const Point& start, std::size_t first, std::size_t end, Visit&& visit) const {
+    Point from = start;
+    for (std::size_t k = first; k < end;) {
+      const std::uint8_t tag = tags_[k];
+      std::optional<Point> c0;
+      std::optional<Point> c1;
+      if ((tag & hasC0) != 0) c0 = points_[k++];
+      if ((tag & hasC1) != 0) c1 = points_[k++];
+      const Point& to = points_[k++];
+      visit(Curve(from, c0, c1, to));
+      from = to;
+    }
+  }
+
+  // The points kept at [first, end), read in place.
+  std::span<const Point> pointsOf(std::size_t first, std::size_t end) const {
+    return std::span<const Point>(points_).subspan(first, end - first);
+  }
+
   // Appends the components kept at points [first, end) to `out`.
   void appendComponents(std::size_t first, std::size_t end,
                         std::vector<Contour::Component>& out) const {
     for (std::size_t k = first; k < end;) {
       const std::uint8_t tag = tags_[k];
-      Contour::Component component;
+      // Made in place: a component copied in is most of the cost of a joined contour.
+      Contour::Component& component = out.emplace_back();
       if ((tag & hasC0) != 0) component.c0 = points_[k++];
       if ((tag & hasC1) != 0) component.c1 = points_[k++];
       component.p = points_[k++];
-      out.push_back(component);
     }
   }
 
@@ -104,10 +126,24 @@ struct Edge {
   // small.
   std::uint32_t first;
   std::uint32_t end;
-  // The angles at which the edge leaves its start node and, run backwards, its end node.
+  // The angles at which the edge leaves its start node and, run backwards, its end node;
+  // unmeasuredDirection at a contour's own end until a node that orders its entries asks.
   double startDirection;
   double endDirection;
 };
+
+// An angle atan2 never gives: the direction of an edge's end not measured yet.
+constexpr double unmeasuredDirection = std::numeric_limits<double>::infinity();
+
+// The angle at which a piece leaves its start, and at which, run backwards, it leaves its end.
+double leavingDirection(const Point& start, std::span<const Contour::Component> components,
+                        double tolerance) {
+  return pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+}
+double arrivingDirection(const Point& start, std::span<const Contour::Component> components,
+                         double tolerance) {
+  return pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+}
 
 // An edge as seen from one of its nodes: leaving it (outgoing) or arriving (incoming). One
 // number says both, the edge's own when it leaves, its complement when it arrives: dense
@@ -207,10 +243,17 @@ struct Graph {
     piecePoints.appendComponents(edge.first, edge.end, into.components);
   }
 
-  // The angle of the direction in which the entry's edge leaves the node.
-  double directionOf(const Entry& entry) const {
-    const Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
-    return entry.incoming() ? edge.endDirection : edge.startDirection;
+  // The angle of the direction in which the entry's edge leaves the node, measured now when
+  // it was left waiting; `room` takes the edge's curves for that.
+  double directionOf(const Entry& entry, Contour& room) {
+    Edge& edge = edges[static_cast<std::size_t>(entry.edge())];
+    double& direction = entry.incoming() ? edge.endDirection : edge.startDirection;
+    if (direction == unmeasuredDirection) {
+      loadContour(edge, room);
+      direction = entry.incoming() ? arrivingDirection(room.start, room.components, tolerance)
+                                   : leavingDirection(room.start, room.components, tolerance);
+    }
+    return direction;
   }
 
   std::span<Entry> entriesOf(int node) {
@@ -339,13 +382,17 @@ bool shorterThan(const Point& start, std::span<const Contour::Component> compone
   return tolerance > sum;
 }
 
+// Adds the piece as an edge. The directions at its ends are measured where asked; the others
+// wait until a node that orders its entries asks for them.
 void addEdge(Graph& graph, int startNode, int endNode,
-             std::span<const Contour::Component> components) {
+             std::span<const Contour::Component> components, bool measureStart,
+             bool measureEnd) {
   const double tolerance = graph.tolerance;
   const Point& start = graph.nodes[static_cast<std::size_t>(startNode)].point;
-  const double startDirection = pieceTangentUnitVectorAtStart(start, components, tolerance).direction();
+  const double startDirection =
+      measureStart ? leavingDirection(start, components, tolerance) : unmeasuredDirection;
   const double endDirection =
-      pieceTangentUnitVectorAtEnd(start, components, tolerance).scaled(-1).direction();
+      measureEnd ? arrivingDirection(start, components, tolerance) : unmeasuredDirection;
   const auto first = static_cast<std::uint32_t>(graph.piecePoints.size());
   graph.piecePoints.append(components);
   const auto end = static_cast<std::uint32_t>(graph.piecePoints.size());
@@ -362,8 +409,14 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   // split curve gains (a control point or two and the cut point), and one to spare.
   std::size_t pieceCount = 0;
   std::size_t pointCount = 0;
+  // The most cuts and curves of one contour: the cutting's lists are made that large at
+  // once, rather than grown from contour to contour and piece to piece.
+  std::size_t mostCuts = 0;
+  std::size_t mostCurves = 0;
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const std::size_t cuts = splits.of(c).size();
+    mostCuts = std::max(mostCuts, cuts);
+    mostCurves = std::max(mostCurves, path.contours()[c].components.size());
     std::size_t mostControlPoints = 0;
     for (const Contour::Component& component : path.contours()[c].components) {
       const std::size_t controlPoints = (component.c0 ? 1 : 0) + (component.c1 ? 1 : 0);
@@ -377,7 +430,11 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.piecePoints.reserve(pointCount);
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
   std::vector<double> parameters;
+  parameters.reserve(mostCuts);
   ContourCutRoom room;
+  room.cuts.reserve(mostCuts);
+  // A piece holds at most every curve of its contour, one of them split.
+  room.piece.reserve(mostCurves + 1);
   for (std::size_t c = 0; c < path.contours().size(); ++c) {
     const Contour& contour = path.contours()[c];
     const std::span<const SplitEntry> split = splits.of(c);
@@ -405,12 +462,68 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
           return;
         }
       }
-      addEdge(graph, startNode, endNode, components);
+      // Where a contour passes a crossing its pieces' directions are measured now. At the
+      // contour's own ends they mostly are not wanted: those nodes mostly hold no more than
+      // the contour's first and last piece, and only nodes of three entries or more order
+      // them.
+      addEdge(graph, startNode, endNode, components, startIndex.has_value(),
+              endIndex.has_value());
     };
-    // Handed over by reference, the visitor is not copied to the heap for every contour.
-    cutContourBackwards(contour, parameters, std::ref(addPiece), room);
+    cutContourBackwards(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
+}
+
+// The box of all the points of an edge's curves, its start included, and the largest
+// magnitude of its coordinates; not finite when some coordinate is not.
+struct PieceBox {
+  double minX, minY, maxX, maxY;
+  double magnitude;
+  bool finite;
+};
+
+PieceBox pieceBoxOf(const Graph& graph, const Edge& edge) {
+  const Point& start = graph.startOf(edge);
+  PieceBox box{start.x, start.y, start.x, start.y, 0, true};
+  // x - x is 0 for every finite x: the sum stays 0 exactly when every coordinate is finite.
+  double nonFinite = (start.x - start.x) + (start.y - start.y);
+  for (const Point& point : graph.piecePoints.pointsOf(edge.first, edge.end)) {
+    nonFinite += (point.x - point.x) + (point.y - point.y);
+    if (point.x < box.minX) box.minX = point.x;
+    if (point.x > box.maxX) box.maxX = point.x;
+    if (point.y < box.minY) box.minY = point.y;
+    if (point.y > box.maxY) box.maxY = point.y;
+  }
+  box.finite = nonFinite == 0;
+  box.magnitude =
+      std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+  return box;
+}
+
+// Whether some point that edgeContains(edge, probed) probes, a midpoint or a vertex of the
+// curves of `probed`, lies plainly beyond the box of the curves of `edge`, further than the
+// tolerance reaches: no curve of `edge` then comes that near it, and `probed` does not lie
+// on `edge`. Edges between the same two nodes are mostly two different ways there, told
+// apart so without either being made a contour. False when it cannot tell.
+bool plainlyOff(const Graph& graph, const PieceBox& edge, const Edge& probed) {
+  // A curve with a point that is not finite may measure any distance, NaN included.
+  if (!edge.finite) return false;
+  // Beyond by far more than the rounding of the curves' own boxes and of the distances
+  // measured; a probe that is not finite is never beyond.
+  const auto beyond = [&](const Point& probe) {
+    const double magnitude = std::max({edge.magnitude, std::fabs(probe.x), std::fabs(probe.y)});
+    const double reach = graph.tolerance + magnitude * 0x1p-40;
+    return probe.x < edge.minX - reach || probe.x > edge.maxX + reach ||
+           probe.y < edge.minY - reach || probe.y > edge.maxY + reach;
+  };
+  bool off = false;
+  bool wellFormed = true;
+  graph.piecePoints.forEachCurve(
+      graph.startOf(probed), probed.first, probed.end, [&](const Curve& curve) {
+        if (!curve.c0 && curve.c1) wellFormed = false;
+        if (!off && wellFormed) off = beyond(curve.p1) || beyond(curve.value(0.5));
+      });
+  return off && wellFormed;
 }
 
 // Removes pairs of edges that run back and forth between the same two nodes on top of each
@@ -423,11 +536,19 @@ void removeZeroAreaPairs(Graph& graph) {
   for (std::size_t e = 0; e < graph.edges.size(); ++e) {
     if (marked[e]) continue;
     const Edge& edge = graph.edges[e];
+    // The edge's box, measured once it has a partner to be compared with.
+    std::optional<PieceBox> edgeBox;
     for (const Entry& entry : graph.entriesOf(edge.endNodeIndex)) {
       const auto o = static_cast<std::size_t>(entry.edge());
-      if (entry.incoming() || o == e || marked[o]) continue;
+      // An earlier edge was compared with this one in its own turn, and found no pair (or
+      // is marked): the comparison, the same both ways, is not made again.
+      if (entry.incoming() || o <= e || marked[o]) continue;
       const Edge& other = graph.edges[o];
       if (other.endNodeIndex != edge.startNodeIndex) continue;
+      if (!edgeBox) edgeBox = pieceBoxOf(graph, edge);
+      if (plainlyOff(graph, *edgeBox, other) || plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
+        continue;
+      }
       graph.loadContour(edge, edgeContour);
       graph.loadContour(other, otherContour);
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
@@ -525,7 +646,9 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
   const std::span<Entry> nodeEntries = graph.entriesOf(node);
   std::vector<Heading>& headings = room.headings;
   headings.clear();
-  for (const Entry& entry : nodeEntries) headings.push_back({graph.directionOf(entry), entry});
+  for (const Entry& entry : nodeEntries) {
+    headings.push_back({graph.directionOf(entry, room.edge), entry});
+  }
   const std::span<Heading> entries(headings);
   // NaN directions go last, so that the sort sees a strict weak order.
   const auto byDirection = [](const Heading& a, const Heading& b) {

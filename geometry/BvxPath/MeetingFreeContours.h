@@ -125,12 +125,15 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
                                                         MeetingFreeContours* known);
 
 // The region collection of the path re-tied at the tolerance (of `known`), as
-// RegionCollection(path, false, filterZeroAreaRegions, tolerance) builds it.
+// RegionCollection(path, false, filterZeroAreaRegions, tolerance) builds it. `signedAreas`
+// (may be null) receives the signed areas the tree measured of its boundaries, in preorder.
 struct RegionCollection;
 RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
-                               MeetingFreeContours& known);
+                               MeetingFreeContours& known,
+                               std::vector<double>* signedAreas = nullptr);
 // The region collection of contours already re-tied at the tolerance, as
 // RegionCollection(Path(contours), true, false, tolerance) builds it.
-RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance);
+RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance,
+                               std::vector<double>* signedAreas = nullptr);
 
 }  // namespace bvx

@@ -22,11 +22,12 @@ namespace {
 // Enclosing regions are normally taken first: by increasing minX, then increasing minY,
 // then decreasing area. The list is sorted the other way round and taken from its end, so
 // that of regions equal in all three the later contour is taken first. NaN keys sort as if
-// below every number, which keeps the order strict and weak.
+// below every number, which keeps the order strict and weak. The area is kept signed, as
+// the tree hands it on.
 struct SortKey {
   double minX;
   double minY;
-  double area;
+  double signedArea;
 };
 
 bool takenLater(const SortKey& a, const SortKey& b) {
@@ -42,7 +43,9 @@ bool takenLater(const SortKey& a, const SortKey& b) {
   };
   if (const auto decided = before(a.minX, b.minX)) return *decided;
   if (const auto decided = before(a.minY, b.minY)) return *decided;
-  if (const auto decided = before(-a.area, -b.area)) return *decided;
+  if (const auto decided = before(-std::fabs(a.signedArea), -std::fabs(b.signedArea))) {
+    return *decided;
+  }
   return false;
 }
 
@@ -165,14 +168,14 @@ class Builder {
     leaves_.reserve(contours.size());
     prepared_.reserve(contours.size());
     keys_.reserve(contours.size());
-    // One signed area gives a leaf both its winding and the area the order sorts by.
+    // One measuring gives a leaf its bounds, its winding and the area the order sorts by.
     for (Contour& contour : contours) {
-      const double signedArea = contour.signedArea();
-      const Contour::Winding winding =
-          signedArea < 0 ? Contour::Winding::clockwise : Contour::Winding::counterClockwise;
-      leaves_.emplace_back(std::move(contour), std::nullopt, winding);
-      const Rectangle& bounds = leaves_.back().outerBounds;
-      keys_.push_back({bounds.minX(), bounds.minY(), std::fabs(signedArea)});
+      const BoundaryMeasures measures = measuredBoundary(contour);
+      const Contour::Winding winding = measures.signedArea < 0 ? Contour::Winding::clockwise
+                                                               : Contour::Winding::counterClockwise;
+      leaves_.emplace_back(std::move(contour), measures.bounds, winding);
+      const Rectangle& bounds = measures.bounds;
+      keys_.push_back({bounds.minX(), bounds.minY(), measures.signedArea});
     }
     // The leaves' bounds are measured from their boundaries.
     for (const Region& leaf : leaves_) {
@@ -182,7 +185,9 @@ class Builder {
     if (leaves_.size() > levelsWorthAnIndex) grids_.emplace(leaves_, tolerance);
   }
 
-  std::vector<Region> build() {
+  // `signedAreas` (may be null) receives the boundaries' signed areas in the tree's
+  // preorder: a region's before those inside it.
+  std::vector<Region> build(std::vector<double>* signedAreas = nullptr) {
     std::vector<std::size_t> order(leaves_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Of leaves equal in the order, the earlier stays first: as a stable sort would keep
@@ -197,7 +202,8 @@ class Builder {
     }
     std::vector<Region> regions;
     regions.reserve(top_.size());
-    for (const std::size_t leaf : top_) regions.push_back(materialize(leaf));
+    if (signedAreas != nullptr) signedAreas->reserve(leaves_.size());
+    for (const std::size_t leaf : top_) regions.push_back(materialize(leaf, signedAreas));
     return regions;
   }
 
@@ -304,12 +310,13 @@ class Builder {
     return false;
   }
 
-  Region materialize(std::size_t leaf) {
+  Region materialize(std::size_t leaf, std::vector<double>* signedAreas) {
     Region region = std::move(leaves_[leaf]);
+    if (signedAreas != nullptr) signedAreas->push_back(keys_[leaf].signedArea);
     const std::vector<std::size_t>& children = nodes_[leaf].children;
     region.innerBoundary.regions.reserve(children.size());
     for (const std::size_t child : children) {
-      region.innerBoundary.regions.push_back(materialize(child));
+      region.innerBoundary.regions.push_back(materialize(child, signedAreas));
     }
     return region;
   }
@@ -340,12 +347,14 @@ Containment Region::containment(const Region& other, double absoluteTolerance) c
 }
 
 RegionCollection retiedRegions(const Path& path, bool filterZeroAreaRegions, double tolerance,
-                               MeetingFreeContours& known) {
-  return nestedRegions(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance);
+                               MeetingFreeContours& known, std::vector<double>* signedAreas) {
+  return nestedRegions(retiedContours(path, filterZeroAreaRegions, tolerance, &known), tolerance,
+                       signedAreas);
 }
 
-RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance) {
-  return RegionCollection(Builder(std::move(nonCrossing), tolerance).build());
+RegionCollection nestedRegions(std::vector<Contour> nonCrossing, double tolerance,
+                               std::vector<double>* signedAreas) {
+  return RegionCollection(Builder(std::move(nonCrossing), tolerance).build(signedAreas));
 }
 
 RegionCollection::RegionCollection(const Path& path, bool isNonCrossing, bool filterZeroAreaRegions,

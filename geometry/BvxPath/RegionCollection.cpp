@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "BvxPath/Curve.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/NumberText.h"
 
@@ -53,6 +54,20 @@ void takeContours(Region&& region, std::vector<Contour>& contours) {
 
 const char* windingName(Contour::Winding winding) {
   return winding == Contour::Winding::clockwise ? "clockwise" : "counterClockwise";
+}
+
+BoundaryMeasures measuredBoundary(const Contour& boundary) {
+  if (boundary.components.empty()) return {Rectangle(boundary.start, Size::zero), 0};
+  // The boxes folded and the integrals summed in curve order, as each measure alone does.
+  const Curve first = boundary.curve(0);
+  BoundaryMeasures measures{first.bounds(), 0};
+  measures.signedArea += first.definiteIntegral();
+  for (int i = 1; i < boundary.curveCount(); ++i) {
+    const Curve curve = boundary.curve(i);
+    measures.bounds = measures.bounds.unionWith(curve.bounds());
+    measures.signedArea += curve.definiteIntegral();
+  }
+  return measures;
 }
 
 // --- Region --------------------------------------------------------------------------------

@@ -151,6 +151,15 @@ struct Region {
 // "clockwise", "counterClockwise".
 const char* windingName(Contour::Winding winding);
 
+// A boundary's bounds and signed area, exactly as Contour::bounds and Contour::signedArea
+// measure them, in one pass over its curves: the region tree needs both of every boundary
+// it files, and making each curve twice costs about as much as measuring it.
+struct BoundaryMeasures {
+  Rectangle bounds;
+  double signedArea;
+};
+BoundaryMeasures measuredBoundary(const Contour& boundary);
+
 template <std::uniform_random_bit_generator Generator>
 bool RegionCollection::invariant(const std::optional<Rectangle>& in, int samples,
                                  std::optional<double> absoluteTolerance, Generator& generator,

@@ -123,6 +123,30 @@ TEST(CrossingGraphTest, ZeroAreaPairsGoOnlyWhenAsked) {
   EXPECT_DOUBLE_EQ(signedAreaSum(retieContoursRemovingCrossings(twice, true)), 200);
 }
 
+// Two regions share a curved side and run along it in opposite directions: the two copies
+// of it are a zero-area pair and go, while the pieces that only share their ends with them
+// stay.
+TEST(CrossingGraphTest, ZeroAreaPairsAlongACurveGoToo) {
+  Contour below(Point(-10, 0), {});
+  below.components.emplace_back(Point(-10, 8), Point(10, 8), Point(10, 0));
+  below.components.emplace_back(Point(10, -10));
+  below.components.emplace_back(Point(-10, -10));
+  below.components.emplace_back(Point(-10, 0));
+  Contour above(Point(-10, 0), {});
+  above.components.emplace_back(Point(-10, 20));
+  above.components.emplace_back(Point(10, 20));
+  above.components.emplace_back(Point(10, 0));
+  above.components.emplace_back(Point(10, 8), Point(-10, 8), Point(-10, 0));
+  const Path both(std::vector<Contour>{below, above});
+  constexpr double tolerance = 1e-5;
+  const Path filtered = retieContoursRemovingCrossings(both, true, tolerance);
+  ASSERT_EQ(filtered.contours().size(), 1u);
+  EXPECT_NEAR(filtered.contours()[0].signedArea(), signedAreaSum(both), 1e-9);
+  EXPECT_EQ(filtered.contours()[0].curveCount(), 6);
+  EXPECT_TRUE(filtered.contours()[0].isLinear());
+  EXPECT_EQ(retieContoursRemovingCrossings(both, false, tolerance).contours().size(), 2u);
+}
+
 // Two closed contours leave their common start tangentially along one direction: a line
 // and a curve bending away from it. Their order at the node decides which loop the walk
 // closes first.
