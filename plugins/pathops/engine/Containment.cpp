@@ -101,9 +101,15 @@ double RoundingReach(const ClipVertex& p) {
 }
 
 PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
-  // One walk of the chains (a walk from vertex to vertex misses the cache at every step
-  // on a large path; growing the small records below costs less than counting first).
+  // The edges are counted first, so that the lists are made once at their size: grown
+  // as they fill, they would leave their earlier copies behind in fresh pages, a large
+  // part of the memory of a large result's nesting.
+  size_t count = 0;
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    ForEachContainmentEdge(c, [&](const ClipVertex&, const ClipVertex&) { ++count; });
   std::vector<BoxIndex::Box> boxes;
+  boxes.reserve(count);
+  edges_.reserve(count);
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
     contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
