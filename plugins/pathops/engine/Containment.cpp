@@ -141,6 +141,11 @@ void PathEdgeIndex::ContourTurnedRound(uint32_t contour) {
     std::swap(edges_[id].start, edges_[id].end);
 }
 
+bool PathEdgeIndex::SlicesNextRay() const {
+  return !edges_.empty() && rows_.Count() == 0 &&
+         raysAsked_ + 1 >= std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced);
+}
+
 void PathEdgeIndex::ForgetRays() {
   raysAsked_ = 0;
   columns_ = EdgeSlices();
@@ -225,6 +230,7 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
   if (minX > point.x + tolerance || maxX < point.x - tolerance) return 0;
   for (const auto& index : containmentIndexes_) {
     if (index == nullptr || index->Path() != path) continue;
+    if (!sweepRunning && tolerance == 0 && !index->SlicesNextRay()) return InsideTestUnbanded(point, *index);
     const double band2 = tolerance * tolerance;
     bool boundary = false;
     if (!sweepRunning) {
@@ -269,6 +275,43 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
     sum += answer;
   }
   return sum & 1;
+}
+
+int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index) {
+  // Without a band the boundary is the edges through the point; their boxes hold the
+  // point, so every ray from it meets them, and one pass along the ray tells both. The
+  // units charged and the rays counted are those of the two passes it stands for: the
+  // edges whose boxes hold the point, and the ray's edges and the ray itself only when
+  // the point is off the boundary. (Until the edges are sliced every ray runs towards
+  // larger x; once they are, asking for the ray changes nothing.)
+  const bool sliced = index.Sliced();
+  const RayDirection direction = sliced ? index.FewestCrossingsRay(point) : RayDirection::kRight;
+  size_t holding = 0, met = 0;
+  int crossings = 0;
+  bool on = false;
+  index.AlongRay(
+      point,
+      [&](const PathEdgeIndex::Edge& edge) {
+        ++met;
+        const ClipVertex& s = *edge.start;
+        const ClipVertex& e = *edge.end;
+        holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
+                           point.y <= std::max(s.y, e.y)
+                       ? 1
+                       : 0;
+        const int c = RayCrossing(s, e, point, direction);
+        if (c < 0) on = true;
+        crossings += std::max(c, 0);
+      },
+      direction);
+  if (on) {
+    ChargeWork(holding);
+    ++nearAnswers_;
+    return -1;
+  }
+  ChargeWork(holding + met);
+  if (!sliced) index.FewestCrossingsRay(point);
+  return crossings & 1;
 }
 
 void PathBooleanEngine::MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX) {

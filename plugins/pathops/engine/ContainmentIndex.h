@@ -109,6 +109,10 @@ class PathEdgeIndex {
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
   // them all. (The rightward ray while few rays have been asked for.)
   RayDirection FewestCrossingsRay(const ClipVertex& p) const;
+  // Whether the rays are chosen from slices already (asking for one then changes nothing),
+  // and whether the next ray asked for makes them.
+  bool Sliced() const { return rows_.Count() != 0; }
+  bool SlicesNextRay() const;
   // The contour at this position was turned round with its first and last vertices kept
   // in place (both at one place): its edges run the other way.
   void ContourTurnedRound(uint32_t contour);

@@ -106,6 +106,8 @@ class PathBooleanEngine {
   int CountRayCrossingsNear(const ClipVertex& point, const ClipVertex& rayStart, const ClipVertex& rayEnd,
                             ClipVertex* contour);
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
+  // InsideTest from an index when the boundary band is empty.
+  int InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index);
   // InsideTest against other for every vertex of path without an intersection label that
   // starts an edge (each chain's last vertex keeps its answer).
   void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);
