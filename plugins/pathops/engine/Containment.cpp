@@ -62,6 +62,9 @@ constexpr uint32_t kDirectlyCountedEdges = 32;
 // over the whole path's tree costs less.
 constexpr size_t kHoldingShare = 8;
 constexpr size_t kMostHoldersAsked = 64;
+// The edges near a test point are asked of the contours whose boxes come near it while
+// they are no more than this many; beyond, of the tree over the path's edges.
+constexpr size_t kMostContoursAround = 4;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
@@ -107,20 +110,25 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
   size_t count = 0;
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
     ForEachContainmentEdge(c, [&](const ClipVertex&, const ClipVertex&) { ++count; });
-  std::vector<BoxIndex::Box> boxes;
-  boxes.reserve(count);
+  boxes_.reserve(count);
   edges_.reserve(count);
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
     contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
-      boxes.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
-                       static_cast<uint32_t>(edges_.size())});
+      boxes_.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
+                        static_cast<uint32_t>(edges_.size())});
       edges_.push_back({&s, &e, contourCount_});
     });
   }
   contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
-  boxes_ = boxes;
-  index_.Build(std::move(boxes));
+}
+
+const BoxIndex& PathEdgeIndex::Tree() const {
+  if (!indexed_) {
+    index_.Build(boxes_);
+    indexed_ = true;
+  }
+  return index_;
 }
 
 void PathEdgeIndex::Slice() const {
@@ -363,9 +371,30 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     box.id = c;
     contourBoxes.push_back(box);
   }
+  std::vector<BoxIndex::Box> boxOfContour(index.ContourCount());
+  for (const BoxIndex::Box& box : contourBoxes) boxOfContour[box.id] = box;
   BoxIndex holders;
   holders.Build(std::move(contourBoxes));
   std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
+  // The edges of one contour whose boxes meet a box: each edge of a short contour
+  // asked, a long one's from a tree of its own.
+  auto forEdgesMeeting = [&](uint32_t contour, double minX, double minY, double maxX, double maxY, auto&& visit) {
+    const auto [first, last] = index.EdgesOf(contour);
+    if (last - first <= kDirectlyCountedEdges) {
+      for (uint32_t id = first; id < last; ++id) {
+        const BoxIndex::Box& b = index.BoxOf(id);
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(id);
+      }
+      return;
+    }
+    std::unique_ptr<BoxIndex>& tree = edgeTrees[contour];
+    if (tree == nullptr) {
+      tree = std::make_unique<BoxIndex>();
+      tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
+    }
+    tree->Query(minX, minY, maxX, maxY, visit);
+  };
+  std::vector<uint32_t> around;
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched, holding;
   uint32_t ordinal = 0;
@@ -375,15 +404,29 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     // rounding of one) and then says nothing about nesting. Of the vertices and edge
     // midpoints, the first one clear by more than the rounding of such points is taken,
     // else the one farthest from the other contours.
+    // (Where few contours' boxes come near the point, its near edges are found among
+    // theirs, which hold every edge whose box does; else from the tree over all edges.)
     auto clearance = [&](const ClipVertex& t, double reach) {
       double nearest2 = reach * reach;
-      index.Near(t, reach, [&](const PathEdgeIndex::Edge& edge) {
+      auto near = [&](const PathEdgeIndex::Edge& edge) {
         ChargeWork(1);
         if (edge.contour == ordinal) return;
         nearest2 = std::min(nearest2, RayCrossing(*edge.start, *edge.end, t) < 0
                                           ? 0.0
                                           : PointSegmentDistance2(*edge.start, *edge.end, t));
+      };
+      const double minX = t.x - reach, minY = t.y - reach, maxX = t.x + reach, maxY = t.y + reach;
+      around.clear();
+      holders.Query(minX, minY, maxX, maxY, [&](uint32_t contour) {
+        around.push_back(contour);
+        return around.size() <= kMostContoursAround;
       });
+      if (around.size() > kMostContoursAround) {
+        index.Near(t, reach, near);
+        return nearest2;
+      }
+      for (const uint32_t contour : around)
+        forEdgesMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(index.At(id)); });
       return nearest2;
     };
     const double reach = RoundingReach(*p);
@@ -392,12 +435,14 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     double bestClearance = -1;
     bool found = false;
     bool offOthers = false;  // whether the test point is known to lie on no other contour
+    bool aroundTest = false;  // whether `around` lists every contour whose box comes near the test point
     auto consider = [&](const ClipVertex& t) {
       if (found) return;
       const double c = clearance(t, reach);
       if (c >= reach * reach) {
         test = t;
         found = true;
+        aroundTest = around.size() <= kMostContoursAround;
         offOthers = c > 0;
       } else if (c > bestClearance) {
         best = t;
@@ -418,12 +463,20 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     const RayDirection direction = index.FewestCrossingsRay(test);
     holding.clear();
     size_t holdingEdges = 0;
-    holders.Query(test.x, test.y, test.x, test.y, [&](uint32_t holder) {
+    auto hold = [&](uint32_t holder) {
       if (holder == ordinal) return;
       holding.push_back(holder);
       const auto [first, last] = index.EdgesOf(holder);
       holdingEdges += last - first;
-    });
+    };
+    if (aroundTest) {
+      for (const uint32_t contour : around) {
+        const BoxIndex::Box& b = boxOfContour[contour];
+        if (b.minX <= test.x && b.maxX >= test.x && b.minY <= test.y && b.maxY >= test.y) hold(contour);
+      }
+    } else {
+      holders.Query(test.x, test.y, test.x, test.y, hold);
+    }
     if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
       index.AlongRay(
@@ -448,15 +501,10 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         if (last - first <= kDirectlyCountedEdges) {
           for (uint32_t id = first; id < last; ++id) count(id);
         } else {
-          std::unique_ptr<BoxIndex>& tree = edgeTrees[holder];
-          if (tree == nullptr) {
-            tree = std::make_unique<BoxIndex>();
-            tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
-          }
           const bool left = direction == RayDirection::kLeft, right = direction == RayDirection::kRight;
           const bool down = direction == RayDirection::kDown, up = direction == RayDirection::kUp;
-          tree->Query(left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
-                      up ? HUGE_VAL : test.y, count);
+          forEdgesMeeting(holder, left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
+                          up ? HUGE_VAL : test.y, count);
         }
         if ((crossings & 1) == 0) continue;
         touched.push_back(holder);
