@@ -65,6 +65,10 @@ constexpr size_t kMostHoldersAsked = 64;
 // The edges near a test point are asked of the contours whose boxes come near it while
 // they are no more than this many; beyond, of the tree over the path's edges.
 constexpr size_t kMostContoursAround = 4;
+// Contours whose boxes span more than this share of the path's box along either axis
+// are asked apart from the tree over the contours' boxes, when they are this few.
+constexpr double kWideShare = 4;
+constexpr size_t kMostWideContours = 8;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
@@ -373,8 +377,45 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
   }
   std::vector<BoxIndex::Box> boxOfContour(index.ContourCount());
   for (const BoxIndex::Box& box : contourBoxes) boxOfContour[box.id] = box;
-  BoxIndex holders;
-  holders.Build(std::move(contourBoxes));
+  // A contour whose box spans much of the path's (the outline of a large result around
+  // its many holes) lies over nearly every query, and in the tree it would widen every
+  // node above it, so that each query walked those nodes' other branches too: the few
+  // widest are asked one by one instead.
+  std::vector<BoxIndex::Box> wide;
+  if (contourBoxes.size() > kMostWideContours) {
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const BoxIndex::Box& b : contourBoxes) {
+      minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
+      maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
+    }
+    const double width = maxX - minX, height = maxY - minY;
+    auto spansWide = [&](const BoxIndex::Box& b) {
+      return (b.maxX - b.minX) * kWideShare > width || (b.maxY - b.minY) * kWideShare > height;
+    };
+    size_t count = 0;
+    for (const BoxIndex::Box& b : contourBoxes) count += spansWide(b) ? 1 : 0;
+    if (count <= kMostWideContours) {
+      size_t kept = 0;
+      for (const BoxIndex::Box& b : contourBoxes) {
+        if (spansWide(b)) {
+          wide.push_back(b);
+        } else {
+          contourBoxes[kept++] = b;
+        }
+      }
+      contourBoxes.resize(kept);
+    }
+  }
+  BoxIndex narrow;
+  narrow.Build(std::move(contourBoxes));
+  // Every contour whose box meets [minX, maxX] x [minY, maxY] (closed), until `visit`
+  // answers false.
+  auto holders = [&](double minX, double minY, double maxX, double maxY, auto&& visit) {
+    for (const BoxIndex::Box& b : wide) {
+      if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY && !visit(b.id)) return;
+    }
+    narrow.Query(minX, minY, maxX, maxY, visit);
+  };
   std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
   // The edges of one contour whose boxes meet a box: each edge of a short contour
   // asked, a long one's from a tree of its own.
@@ -417,7 +458,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       };
       const double minX = t.x - reach, minY = t.y - reach, maxX = t.x + reach, maxY = t.y + reach;
       around.clear();
-      holders.Query(minX, minY, maxX, maxY, [&](uint32_t contour) {
+      holders(minX, minY, maxX, maxY, [&](uint32_t contour) {
         around.push_back(contour);
         return around.size() <= kMostContoursAround;
       });
@@ -475,7 +516,10 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         if (b.minX <= test.x && b.maxX >= test.x && b.minY <= test.y && b.maxY >= test.y) hold(contour);
       }
     } else {
-      holders.Query(test.x, test.y, test.x, test.y, hold);
+      holders(test.x, test.y, test.x, test.y, [&](uint32_t holder) {
+        hold(holder);
+        return true;
+      });
     }
     if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
