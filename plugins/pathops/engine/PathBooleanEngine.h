@@ -95,7 +95,8 @@ class PathBooleanEngine {
   // surviving contours are linked in reverse order.
   ClipVertex* RemovePathDuplicates(ClipVertex* path);
   ClipVertex* CleanPath(ClipVertex* path);
-  void MakeContoursCircular(ClipVertex* path);
+  // (With `lasts`, the last vertex of each contour in turn, which spares walking them.)
+  void MakeContoursCircular(ClipVertex* path, ClipVertex* const* lasts = nullptr);
   void OpenContours(ClipVertex* path);
   ClipVertex* ContourFirstVertex(const ClipVertex* vertex);
   ContourRecord& RecordOf(const ClipVertex* vertex) { return contours.at(vertex->contourNumber); }
