@@ -74,7 +74,10 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   operandOfContour_.clear();
   sweepRunning = 0;
 
-  auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX) {
+  // (The walk also notes each contour's last vertex, where its ring is closed below.)
+  std::vector<ClipVertex*> lastsA, lastsB;
+  auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX,
+                          std::vector<ClipVertex*>& lasts) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
       ClipVertex* v = c;
       for (; v->next != nullptr; v = v->next) {
@@ -84,13 +87,14 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
         v->label = label == 2 && after->partner == nullptr ? LabelVertex(after, other, true, minX, maxX) : label;
       }
       v->label = c->label;
+      lasts.push_back(v);
     }
   };
   ClipVertex* result = nullptr;
   {
     const ContainmentScope containment(*this, pathA, pathB, std::move(indexA), std::move(indexB));
-    labelOperand(pathA, pathB, bMinX, bMaxX);
-    labelOperand(pathB, pathA, aMinX, aMaxX);
+    labelOperand(pathA, pathB, bMinX, bMaxX, lastsA);
+    labelOperand(pathB, pathA, aMinX, aMaxX, lastsB);
     result = CollectUntouchedContours(operation, pathA, pathB);
   }
   auto hasIntersectionVertex = [](ClipVertex* path) {
@@ -107,8 +111,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   const int32_t trace = operation == kIntersection ? 1 : 0;
   const int32_t opposite = 1 - trace;
   if (operation == kDifference) InvertLabels(pathB);
-  MakeContoursCircular(pathA);
-  MakeContoursCircular(pathB);
+  MakeContoursCircular(pathA, lastsA.data());
+  MakeContoursCircular(pathB, lastsB.data());
 
   size_t traced = 0;
   auto add = [&](ClipVertex* contour) {

@@ -62,6 +62,13 @@ constexpr uint32_t kDirectlyCountedEdges = 32;
 // over the whole path's tree costs less.
 constexpr size_t kHoldingShare = 8;
 constexpr size_t kMostHoldersAsked = 64;
+// The edges near a test point are asked of the contours whose boxes come near it while
+// they are no more than this many; beyond, of the tree over the path's edges.
+constexpr size_t kMostContoursAround = 4;
+// Contours whose boxes span more than this share of the path's box along either axis
+// are asked apart from the tree over the contours' boxes, when they are this few.
+constexpr double kWideShare = 4;
+constexpr size_t kMostWideContours = 8;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
@@ -101,20 +108,31 @@ double RoundingReach(const ClipVertex& p) {
 }
 
 PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
-  // One walk of the chains (a walk from vertex to vertex misses the cache at every step
-  // on a large path; growing the small records below costs less than counting first).
-  std::vector<BoxIndex::Box> boxes;
+  // The edges are counted first, so that the lists are made once at their size: grown
+  // as they fill, they would leave their earlier copies behind in fresh pages, a large
+  // part of the memory of a large result's nesting.
+  size_t count = 0;
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    ForEachContainmentEdge(c, [&](const ClipVertex&, const ClipVertex&) { ++count; });
+  boxes_.reserve(count);
+  edges_.reserve(count);
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
     contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
-      boxes.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
-                       static_cast<uint32_t>(edges_.size())});
+      boxes_.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
+                        static_cast<uint32_t>(edges_.size())});
       edges_.push_back({&s, &e, contourCount_});
     });
   }
   contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
-  boxes_ = boxes;
-  index_.Build(std::move(boxes));
+}
+
+const BoxIndex& PathEdgeIndex::Tree() const {
+  if (!indexed_) {
+    index_.Build(boxes_);
+    indexed_ = true;
+  }
+  return index_;
 }
 
 void PathEdgeIndex::Slice() const {
@@ -133,6 +151,11 @@ void PathEdgeIndex::Slice() const {
 void PathEdgeIndex::ContourTurnedRound(uint32_t contour) {
   for (uint32_t id = contourStart_[contour]; id < contourStart_[contour + 1]; ++id)
     std::swap(edges_[id].start, edges_[id].end);
+}
+
+bool PathEdgeIndex::SlicesNextRay() const {
+  return !edges_.empty() && rows_.Count() == 0 &&
+         raysAsked_ + 1 >= std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced);
 }
 
 void PathEdgeIndex::ForgetRays() {
@@ -219,6 +242,7 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
   if (minX > point.x + tolerance || maxX < point.x - tolerance) return 0;
   for (const auto& index : containmentIndexes_) {
     if (index == nullptr || index->Path() != path) continue;
+    if (!sweepRunning && tolerance == 0 && !index->SlicesNextRay()) return InsideTestUnbanded(point, *index);
     const double band2 = tolerance * tolerance;
     bool boundary = false;
     if (!sweepRunning) {
@@ -263,6 +287,43 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
     sum += answer;
   }
   return sum & 1;
+}
+
+int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index) {
+  // Without a band the boundary is the edges through the point; their boxes hold the
+  // point, so every ray from it meets them, and one pass along the ray tells both. The
+  // units charged and the rays counted are those of the two passes it stands for: the
+  // edges whose boxes hold the point, and the ray's edges and the ray itself only when
+  // the point is off the boundary. (Until the edges are sliced every ray runs towards
+  // larger x; once they are, asking for the ray changes nothing.)
+  const bool sliced = index.Sliced();
+  const RayDirection direction = sliced ? index.FewestCrossingsRay(point) : RayDirection::kRight;
+  size_t holding = 0, met = 0;
+  int crossings = 0;
+  bool on = false;
+  index.AlongRay(
+      point,
+      [&](const PathEdgeIndex::Edge& edge) {
+        ++met;
+        const ClipVertex& s = *edge.start;
+        const ClipVertex& e = *edge.end;
+        holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
+                           point.y <= std::max(s.y, e.y)
+                       ? 1
+                       : 0;
+        const int c = RayCrossing(s, e, point, direction);
+        if (c < 0) on = true;
+        crossings += std::max(c, 0);
+      },
+      direction);
+  if (on) {
+    ChargeWork(holding);
+    ++nearAnswers_;
+    return -1;
+  }
+  ChargeWork(holding + met);
+  if (!sliced) index.FewestCrossingsRay(point);
+  return crossings & 1;
 }
 
 void PathBooleanEngine::MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX) {
@@ -314,9 +375,67 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     box.id = c;
     contourBoxes.push_back(box);
   }
-  BoxIndex holders;
-  holders.Build(std::move(contourBoxes));
+  std::vector<BoxIndex::Box> boxOfContour(index.ContourCount());
+  for (const BoxIndex::Box& box : contourBoxes) boxOfContour[box.id] = box;
+  // A contour whose box spans much of the path's (the outline of a large result around
+  // its many holes) lies over nearly every query, and in the tree it would widen every
+  // node above it, so that each query walked those nodes' other branches too: the few
+  // widest are asked one by one instead.
+  std::vector<BoxIndex::Box> wide;
+  if (contourBoxes.size() > kMostWideContours) {
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const BoxIndex::Box& b : contourBoxes) {
+      minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
+      maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
+    }
+    const double width = maxX - minX, height = maxY - minY;
+    auto spansWide = [&](const BoxIndex::Box& b) {
+      return (b.maxX - b.minX) * kWideShare > width || (b.maxY - b.minY) * kWideShare > height;
+    };
+    size_t count = 0;
+    for (const BoxIndex::Box& b : contourBoxes) count += spansWide(b) ? 1 : 0;
+    if (count <= kMostWideContours) {
+      size_t kept = 0;
+      for (const BoxIndex::Box& b : contourBoxes) {
+        if (spansWide(b)) {
+          wide.push_back(b);
+        } else {
+          contourBoxes[kept++] = b;
+        }
+      }
+      contourBoxes.resize(kept);
+    }
+  }
+  BoxIndex narrow;
+  narrow.Build(std::move(contourBoxes));
+  // Every contour whose box meets [minX, maxX] x [minY, maxY] (closed), until `visit`
+  // answers false.
+  auto holders = [&](double minX, double minY, double maxX, double maxY, auto&& visit) {
+    for (const BoxIndex::Box& b : wide) {
+      if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY && !visit(b.id)) return;
+    }
+    narrow.Query(minX, minY, maxX, maxY, visit);
+  };
   std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
+  // The edges of one contour whose boxes meet a box: each edge of a short contour
+  // asked, a long one's from a tree of its own.
+  auto forEdgesMeeting = [&](uint32_t contour, double minX, double minY, double maxX, double maxY, auto&& visit) {
+    const auto [first, last] = index.EdgesOf(contour);
+    if (last - first <= kDirectlyCountedEdges) {
+      for (uint32_t id = first; id < last; ++id) {
+        const BoxIndex::Box& b = index.BoxOf(id);
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(id);
+      }
+      return;
+    }
+    std::unique_ptr<BoxIndex>& tree = edgeTrees[contour];
+    if (tree == nullptr) {
+      tree = std::make_unique<BoxIndex>();
+      tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
+    }
+    tree->Query(minX, minY, maxX, maxY, visit);
+  };
+  std::vector<uint32_t> around;
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched, holding;
   uint32_t ordinal = 0;
@@ -326,15 +445,29 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     // rounding of one) and then says nothing about nesting. Of the vertices and edge
     // midpoints, the first one clear by more than the rounding of such points is taken,
     // else the one farthest from the other contours.
+    // (Where few contours' boxes come near the point, its near edges are found among
+    // theirs, which hold every edge whose box does; else from the tree over all edges.)
     auto clearance = [&](const ClipVertex& t, double reach) {
       double nearest2 = reach * reach;
-      index.Near(t, reach, [&](const PathEdgeIndex::Edge& edge) {
+      auto near = [&](const PathEdgeIndex::Edge& edge) {
         ChargeWork(1);
         if (edge.contour == ordinal) return;
         nearest2 = std::min(nearest2, RayCrossing(*edge.start, *edge.end, t) < 0
                                           ? 0.0
                                           : PointSegmentDistance2(*edge.start, *edge.end, t));
+      };
+      const double minX = t.x - reach, minY = t.y - reach, maxX = t.x + reach, maxY = t.y + reach;
+      around.clear();
+      holders(minX, minY, maxX, maxY, [&](uint32_t contour) {
+        around.push_back(contour);
+        return around.size() <= kMostContoursAround;
       });
+      if (around.size() > kMostContoursAround) {
+        index.Near(t, reach, near);
+        return nearest2;
+      }
+      for (const uint32_t contour : around)
+        forEdgesMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(index.At(id)); });
       return nearest2;
     };
     const double reach = RoundingReach(*p);
@@ -343,12 +476,14 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     double bestClearance = -1;
     bool found = false;
     bool offOthers = false;  // whether the test point is known to lie on no other contour
+    bool aroundTest = false;  // whether `around` lists every contour whose box comes near the test point
     auto consider = [&](const ClipVertex& t) {
       if (found) return;
       const double c = clearance(t, reach);
       if (c >= reach * reach) {
         test = t;
         found = true;
+        aroundTest = around.size() <= kMostContoursAround;
         offOthers = c > 0;
       } else if (c > bestClearance) {
         best = t;
@@ -369,12 +504,23 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     const RayDirection direction = index.FewestCrossingsRay(test);
     holding.clear();
     size_t holdingEdges = 0;
-    holders.Query(test.x, test.y, test.x, test.y, [&](uint32_t holder) {
+    auto hold = [&](uint32_t holder) {
       if (holder == ordinal) return;
       holding.push_back(holder);
       const auto [first, last] = index.EdgesOf(holder);
       holdingEdges += last - first;
-    });
+    };
+    if (aroundTest) {
+      for (const uint32_t contour : around) {
+        const BoxIndex::Box& b = boxOfContour[contour];
+        if (b.minX <= test.x && b.maxX >= test.x && b.minY <= test.y && b.maxY >= test.y) hold(contour);
+      }
+    } else {
+      holders(test.x, test.y, test.x, test.y, [&](uint32_t holder) {
+        hold(holder);
+        return true;
+      });
+    }
     if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
       index.AlongRay(
@@ -399,15 +545,10 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         if (last - first <= kDirectlyCountedEdges) {
           for (uint32_t id = first; id < last; ++id) count(id);
         } else {
-          std::unique_ptr<BoxIndex>& tree = edgeTrees[holder];
-          if (tree == nullptr) {
-            tree = std::make_unique<BoxIndex>();
-            tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
-          }
           const bool left = direction == RayDirection::kLeft, right = direction == RayDirection::kRight;
           const bool down = direction == RayDirection::kDown, up = direction == RayDirection::kUp;
-          tree->Query(left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
-                      up ? HUGE_VAL : test.y, count);
+          forEdgesMeeting(holder, left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
+                          up ? HUGE_VAL : test.y, count);
         }
         if ((crossings & 1) == 0) continue;
         touched.push_back(holder);

@@ -109,6 +109,10 @@ class PathEdgeIndex {
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
   // them all. (The rightward ray while few rays have been asked for.)
   RayDirection FewestCrossingsRay(const ClipVertex& p) const;
+  // Whether the rays are chosen from slices already (asking for one then changes nothing),
+  // and whether the next ray asked for makes them.
+  bool Sliced() const { return rows_.Count() != 0; }
+  bool SlicesNextRay() const;
   // The contour at this position was turned round with its first and last vertices kept
   // in place (both at one place): its edges run the other way.
   void ContourTurnedRound(uint32_t contour);
@@ -128,7 +132,7 @@ class PathEdgeIndex {
       const bool byColumn =
           columns_.Listed() && column == columns_.SliceOf(maxX) && columns_.EdgesOver(column) <= kShortList;
       if (!byRow && !byColumn) {
-        index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+        Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
         return;
       }
       const bool rowShorter = byRow && (!byColumn || rows_.EdgesOver(row) <= columns_.EdgesOver(column));
@@ -143,9 +147,12 @@ class PathEdgeIndex {
       }
       return;
     }
-    index_.Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+    Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
   }
   void Slice() const;
+  // The tree over the edges, made when first asked for: a path's nesting asks its
+  // contours' own edges mostly, and may never need it.
+  const BoxIndex& Tree() const;
 
   // Edges a query takes from a slice's list rather than from the tree, at most.
   static constexpr uint32_t kShortList = 32;
@@ -155,7 +162,8 @@ class PathEdgeIndex {
   std::vector<Edge> edges_;
   std::vector<uint32_t> contourStart_;  // per contour, its first edge; one more at the end
   std::vector<BoxIndex::Box> boxes_;    // by edge id
-  BoxIndex index_;
+  mutable BoxIndex index_;
+  mutable bool indexed_ = false;
   mutable double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   // Made once enough rays have been asked for to pay for them; until then rays run
   // towards larger x and every query asks the tree.

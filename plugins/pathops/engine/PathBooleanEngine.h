@@ -97,7 +97,8 @@ class PathBooleanEngine {
   // surviving contours are linked in reverse order.
   ClipVertex* RemovePathDuplicates(ClipVertex* path);
   ClipVertex* CleanPath(ClipVertex* path);
-  void MakeContoursCircular(ClipVertex* path);
+  // (With `lasts`, the last vertex of each contour in turn, which spares walking them.)
+  void MakeContoursCircular(ClipVertex* path, ClipVertex* const* lasts = nullptr);
   void OpenContours(ClipVertex* path);
   ClipVertex* ContourFirstVertex(const ClipVertex* vertex);
   ContourRecord& RecordOf(const ClipVertex* vertex) { return contours.at(vertex->contourNumber); }
@@ -108,6 +109,8 @@ class PathBooleanEngine {
   int CountRayCrossingsNear(const ClipVertex& point, const ClipVertex& rayStart, const ClipVertex& rayEnd,
                             ClipVertex* contour);
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
+  // InsideTest from an index when the boundary band is empty.
+  int InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index);
   // InsideTest against other for every vertex of path without an intersection label that
   // starts an edge (each chain's last vertex keeps its answer).
   void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);

@@ -408,9 +408,9 @@ ClipVertex* PathBooleanEngine::CleanPath(ClipVertex* path) {
   return kept;
 }
 
-void PathBooleanEngine::MakeContoursCircular(ClipVertex* path) {
+void PathBooleanEngine::MakeContoursCircular(ClipVertex* path, ClipVertex* const* lasts) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    ClipVertex* last = LastVertex(c);
+    ClipVertex* last = lasts != nullptr ? *lasts++ : LastVertex(c);
     if (last != c) {
       ClipVertex* before = last->prev;
       DeleteVertex(last);

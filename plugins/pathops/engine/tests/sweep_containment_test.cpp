@@ -151,7 +151,8 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
   EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), 1);
 }
 
-// The four axis rays tell the same inside for every point on no edge, and the edge
+// The four axis rays tell the same inside for every point on no edge (and the inside
+// test answers -1 for a point on one), and the edge
 // index hands out exactly the edges whose boxes meet a ray or a small box, whether it
 // answers from its slices' lists (made once enough rays have been asked for) or from
 // its tree. Points are taken on the vertices' own lines, where half-open counting
@@ -204,6 +205,9 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
         EXPECT_EQ(parities[3], parities[0]) << x << "," << y;
         EXPECT_EQ(parities[0], engine.InsideTest(p, a, 0, 120)) << x << "," << y;
         ++checked;
+      } else {
+        // Without a band the boundary is exactly the edges, on either route.
+        EXPECT_EQ(engine.InsideTest(p, a, 0, 120), -1) << x << "," << y;
       }
       std::vector<const ClipVertex*> expected, visited;
       for (const auto& [s, e] : edges)
