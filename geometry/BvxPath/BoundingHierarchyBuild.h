@@ -146,8 +146,11 @@ typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
   const bool wide = groupBounds.width() > groupBounds.height();
   sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
   if (hi - lo == 2) {
-    // Half of the groups hold two leaves, which go straight into place.
-    return layout.group(layout.leaf(order[lo]), layout.leaf(order[lo + 1]));
+    // Half of the groups hold two leaves, which go straight into place, made first then
+    // second, as every pair of subtrees is: a layout may place its nodes by that order.
+    typename Layout::Node first = layout.leaf(order[lo]);
+    typename Layout::Node second = layout.leaf(order[lo + 1]);
+    return layout.group(std::move(first), std::move(second));
   }
   const std::size_t middle = lo + (hi - lo) / 2;
   // The union of the boxes folded in order.
