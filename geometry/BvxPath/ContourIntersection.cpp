@@ -89,6 +89,9 @@ class CandidateCurves {
   CandidateCurves(const LaidOutCurveHierarchy& hierarchy, std::size_t curveCount)
       : hasHierarchy_(true),
         curveCount_(curveCount),
+        allFinite_(hierarchy.allFinite()),
+        // A layout names the curves 0 to n - 1 of the n boxes it was laid out over.
+        namesOnlyCurvesHeld_(hierarchy.curveBounds().size() <= curveCount),
         nodes_(hierarchy.nodes().data()),
         count_(hierarchy.nodes().size()) {}
   CandidateCurves(const CandidateCurves&) = delete;
@@ -105,6 +108,19 @@ class CandidateCurves {
     }
     const Rectangle query = curveBounds.outsetBy(tolerance, tolerance);
     const bool finiteQuery = query.isFinite();
+    // Nearly always: every box finite, and the leaves known to name curves held.
+    if (finiteQuery && allFinite_ && namesOnlyCurvesHeld_) {
+      walk<true>(query, true, visit);
+    } else {
+      walk<false>(query, finiteQuery, visit);
+    }
+  }
+
+ private:
+  // The walk down the nodes. `plain`: the query and every node's box are finite, and every
+  // leaf names a curve held, so no node needs telling apart.
+  template <bool plain, class Visit>
+  void walk(const Rectangle& query, bool finiteQuery, Visit& visit) const {
     const double minX = query.minX();
     const double minY = query.minY();
     const double maxX = query.maxX();
@@ -112,7 +128,7 @@ class CandidateCurves {
     std::size_t k = 0;
     while (k < count_) {
       const Node& node = nodes_[k];
-      const bool overlaps = finiteQuery && node.finite
+      const bool overlaps = plain || (finiteQuery && node.finite)
                                 ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
                                       node.minY <= maxY
                                 : query.overlaps(node.bounds);
@@ -120,12 +136,17 @@ class CandidateCurves {
         k = node.next;
         continue;
       }
-      if (node.curve >= 0) checked(node.curve, visit);
+      if (node.curve >= 0) {
+        if constexpr (plain) {
+          visit(node.curve);
+        } else {
+          checked(node.curve, visit);
+        }
+      }
       ++k;
     }
   }
 
- private:
   // The nodes of a tree over up to 32 curves.
   static constexpr std::size_t inlineNodes = 64;
 
@@ -149,6 +170,7 @@ class CandidateCurves {
     const Rectangle& b = node.bounds;
     append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
             node.content.isCurve() ? *node.content.index() : -1, 0});
+    allFinite_ = allFinite_ && b.isFinite();
     const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
     this->at(at).next = count_;
@@ -166,6 +188,11 @@ class CandidateCurves {
 
   bool hasHierarchy_;
   std::size_t curveCount_;
+  // Whether every node's box is finite.
+  bool allFinite_ = true;
+  // Whether every leaf is known to name one of the curves: a tree given as such is checked
+  // leaf by leaf as it is walked.
+  bool namesOnlyCurvesHeld_ = false;
   Node inline_[inlineNodes];
   // All nodes instead, for a tree too large for inline_.
   std::vector<Node> overflow_;

@@ -59,6 +59,7 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
     // The tree of a contour without curves is one group without children.
     laidOut.nodes_.push_back(laidOutNode(contour.bounds(), -1));
     laidOut.nodes_.back().next = 1;
+    laidOut.allFinite_ = laidOut.nodes_.back().finite;
     return laidOut;
   }
   laidOut.curveBounds_ = curveBoundsOf(contour);
@@ -69,6 +70,7 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
                                                std::span<std::size_t> order) {
     return detail::layOutOver(layout, count, edges, order);
   });
+  for (const Node& node : laidOut.nodes_) laidOut.allFinite_ = laidOut.allFinite_ && node.finite;
   return laidOut;
 }
 

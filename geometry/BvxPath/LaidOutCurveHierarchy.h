@@ -35,12 +35,15 @@ class LaidOutCurveHierarchy {
   // The top node's box: the bounds of contour.boundingHierarchy().
   const Rectangle& bounds() const { return nodes_.front().bounds; }
   std::span<const Node> nodes() const { return nodes_; }
+  // Whether every node's box is finite.
+  bool allFinite() const { return allFinite_; }
   // Each curve's box, in the contour's order: the leaves' boxes.
   std::span<const Rectangle> curveBounds() const { return curveBounds_; }
 
  private:
   std::vector<Node> nodes_;
   std::vector<Rectangle> curveBounds_;
+  bool allFinite_ = true;
 };
 
 // Each curve's box, in the contour's order.
