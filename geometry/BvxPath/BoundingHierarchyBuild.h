@@ -144,14 +144,19 @@ typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
                                  const Rectangle& groupBounds) {
   if (hi - lo == 1) return layout.leaf(order[lo]);
   const bool wide = groupBounds.width() > groupBounds.height();
-  sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
+  double LeafEdges::*const key = wide ? &LeafEdges::minX : &LeafEdges::minY;
   if (hi - lo == 2) {
-    // Half of the groups hold two leaves, which go straight into place, made first then
-    // second, as every pair of subtrees is: a layout may place its nodes by that order.
-    typename Layout::Node first = layout.leaf(order[lo]);
-    typename Layout::Node second = layout.leaf(order[lo + 1]);
+    // Half of the groups hold two leaves, which go straight into place: the second first
+    // only when its key is less, as the stable sort would order them. They are made first
+    // then second, as every pair of subtrees is: a layout may place its nodes by that order.
+    std::size_t firstLeaf = order[lo];
+    std::size_t secondLeaf = order[lo + 1];
+    if (keys.edges[secondLeaf].*key < keys.edges[firstLeaf].*key) std::swap(firstLeaf, secondLeaf);
+    typename Layout::Node first = layout.leaf(firstLeaf);
+    typename Layout::Node second = layout.leaf(secondLeaf);
     return layout.group(std::move(first), std::move(second));
   }
+  sortRange(order, lo, hi, keys.edges, key);
   const std::size_t middle = lo + (hi - lo) / 2;
   // The union of the boxes folded in order.
   const auto boundsOf = [&](std::size_t from, std::size_t to) {

@@ -27,18 +27,25 @@ struct WalkOrderLayout {
   LaidOutCurveHierarchy::Node* out;
   // Where the next node goes, just before the last one made.
   std::size_t free;
+  // The edges of the leaves' boxes, as the builder prepared them for sorting.
+  std::span<const detail::LeafEdges> edges;
+  bool allFinite;
 
   const Rectangle& boxOf(std::size_t k) const { return boxes[k]; }
   Node leaf(std::size_t k) {
     const std::size_t at = --free;
-    out[at] = laidOutNode(boxes[k], static_cast<int>(k));
-    out[at].next = at + 1;
+    const Rectangle& box = boxes[k];
+    const detail::LeafEdges& edge = edges[k];
+    out[at] = {box,       edge.minX, edge.minY, edge.maxX, edge.maxY, box.isFinite(),
+               static_cast<int>(k), at + 1};
+    allFinite = allFinite && out[at].finite;
     return at;
   }
   Node group(Node first, Node second) {
     const std::size_t at = --free;
     out[at] = laidOutNode(out[first].bounds.unionWith(out[second].bounds), -1);
     out[at].next = out[first].next;
+    allFinite = allFinite && out[at].finite;
     return at;
   }
 };
@@ -65,12 +72,13 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
   laidOut.curveBounds_ = curveBoundsOf(contour);
   // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
   laidOut.nodes_.resize(2 * count - 1);
-  WalkOrderLayout layout{laidOut.curveBounds_, laidOut.nodes_.data(), laidOut.nodes_.size()};
-  detail::withLeafKeys(count, [&layout, count](std::span<detail::LeafEdges> edges,
+  detail::withLeafKeys(count, [&laidOut, count](std::span<detail::LeafEdges> edges,
                                                std::span<std::size_t> order) {
-    return detail::layOutOver(layout, count, edges, order);
+    WalkOrderLayout layout{laidOut.curveBounds_, laidOut.nodes_.data(), laidOut.nodes_.size(),
+                           edges, true};
+    detail::layOutOver(layout, count, edges, order);
+    laidOut.allFinite_ = layout.allFinite;
   });
-  for (const Node& node : laidOut.nodes_) laidOut.allFinite_ = laidOut.allFinite_ && node.finite;
   return laidOut;
 }
 

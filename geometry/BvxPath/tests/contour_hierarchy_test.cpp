@@ -216,6 +216,11 @@ TEST(ContourHierarchyTest, LaidOutStraightFromTheCurvesIsTheTreeBitForBit) {
     layOut(tree, expected);
     const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
     ASSERT_EQ(laidOut.nodes().size(), expected.size()) << k;
+    bool allFinite = true;
+    for (const LaidOutCurveHierarchy::Node& node : laidOut.nodes()) {
+      allFinite = allFinite && node.bounds.isFinite();
+    }
+    EXPECT_EQ(laidOut.allFinite(), allFinite) << k;
     for (std::size_t n = 0; n < expected.size(); ++n) {
       const LaidOutCurveHierarchy::Node& node = laidOut.nodes()[n];
       EXPECT_TRUE(sameBits(node.bounds, expected[n].bounds)) << k << " node " << n;
