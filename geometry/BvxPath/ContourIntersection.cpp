@@ -98,7 +98,7 @@ class CandidateCurves {
   CandidateCurves& operator=(const CandidateCurves&) = delete;
 
   // Calls visit(j) for every curve j (from firstIndex on, without a hierarchy) that may meet
-  // a curve with the given box.
+  // a curve with the given box. A laid-out hierarchy may pass curves before firstIndex over.
   template <class Visit>
   void forEach(const Rectangle& curveBounds, double tolerance, std::size_t firstIndex,
                Visit&& visit) const {
@@ -108,19 +108,24 @@ class CandidateCurves {
     }
     const Rectangle query = curveBounds.outsetBy(tolerance, tolerance);
     const bool finiteQuery = query.isFinite();
-    // Nearly always: every box finite, and the leaves known to name curves held.
-    if (finiteQuery && allFinite_ && namesOnlyCurvesHeld_) {
-      walk<true>(query, true, visit);
+    // Nearly always: every box finite, and the leaves known to name curves held. Then
+    // subtrees of curves before the first wanted are passed over: only the search of a
+    // contour against itself asks from a later curve on.
+    if (!(finiteQuery && allFinite_ && namesOnlyCurvesHeld_)) {
+      walk<false, false>(query, finiteQuery, 0, visit);
+    } else if (firstIndex == 0) {
+      walk<true, false>(query, true, 0, visit);
     } else {
-      walk<false>(query, finiteQuery, visit);
+      walk<true, true>(query, true, static_cast<int>(std::min(firstIndex, curveCount_)), visit);
     }
   }
 
  private:
   // The walk down the nodes. `plain`: the query and every node's box are finite, and every
-  // leaf names a curve held, so no node needs telling apart.
-  template <bool plain, class Visit>
-  void walk(const Rectangle& query, bool finiteQuery, Visit& visit) const {
+  // leaf names a curve held, so no node needs telling apart. `fromFirst` (plain only):
+  // subtrees of curves before `first` alone are passed over; the search ignores them.
+  template <bool plain, bool fromFirst, class Visit>
+  void walk(const Rectangle& query, bool finiteQuery, int first, Visit& visit) const {
     const double minX = query.minX();
     const double minY = query.minY();
     const double maxX = query.maxX();
@@ -128,6 +133,10 @@ class CandidateCurves {
     std::size_t k = 0;
     while (k < count_) {
       const Node& node = nodes_[k];
+      if (fromFirst && node.lastCurve < first) {
+        k = node.next;
+        continue;
+      }
       const bool overlaps = plain || (finiteQuery && node.finite)
                                 ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
                                       node.minY <= maxY
@@ -168,8 +177,9 @@ class CandidateCurves {
   void lay(const Contour::Hierarchy& node) {
     const std::size_t at = count_;
     const Rectangle& b = node.bounds;
-    append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
-            node.content.isCurve() ? *node.content.index() : -1, 0});
+    // The walk of a tree given as such passes nothing over by curve: lastCurve is not used.
+    const int curve = node.content.isCurve() ? *node.content.index() : -1;
+    append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(), curve, curve, 0});
     allFinite_ = allFinite_ && b.isFinite();
     const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);

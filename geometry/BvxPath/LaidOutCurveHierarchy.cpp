@@ -3,6 +3,7 @@
 // tree meets them as the builder makes them.
 #include "BvxPath/LaidOutCurveHierarchy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -14,7 +15,7 @@ namespace {
 
 LaidOutCurveHierarchy::Node laidOutNode(const Rectangle& bounds, int curve) {
   return {bounds, bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY(), bounds.isFinite(),
-          curve, 0};
+          curve, curve, 0};
 }
 
 // The builder makes a group after both its subtrees, first then second. Read backwards,
@@ -37,13 +38,14 @@ struct WalkOrderLayout {
     const Rectangle& box = boxes[k];
     const detail::LeafEdges& edge = edges[k];
     out[at] = {box,       edge.minX, edge.minY, edge.maxX, edge.maxY, box.isFinite(),
-               static_cast<int>(k), at + 1};
+               static_cast<int>(k), static_cast<int>(k), at + 1};
     allFinite = allFinite && out[at].finite;
     return at;
   }
   Node group(Node first, Node second) {
     const std::size_t at = --free;
     out[at] = laidOutNode(out[first].bounds.unionWith(out[second].bounds), -1);
+    out[at].lastCurve = std::max(out[first].lastCurve, out[second].lastCurve);
     out[at].next = out[first].next;
     allFinite = allFinite && out[at].finite;
     return at;

@@ -25,6 +25,8 @@ class LaidOutCurveHierarchy {
     bool finite;
     // The curve of a leaf, -1 for a group.
     int curve;
+    // The greatest curve below and at this node, -1 for none.
+    int lastCurve;
     // The position just past this node's subtree.
     std::size_t next;
   };

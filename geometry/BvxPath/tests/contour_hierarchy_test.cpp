@@ -178,13 +178,17 @@ bool sameBits(const Rectangle& a, const Rectangle& b) {
 }
 
 // The tree's nodes in walk order (last child first): each node's box, its curve (-1 for a
-// group) and the position after its subtree.
+// group), the greatest curve in its subtree and the position after its subtree.
 void layOut(const Hierarchy& node, std::vector<LaidOutCurveHierarchy::Node>& nodes) {
   const std::size_t at = nodes.size();
-  nodes.push_back({node.bounds, 0, 0, 0, 0, false,
-                   node.content.isCurve() ? *node.content.index() : -1, 0});
+  const int curve = node.content.isCurve() ? *node.content.index() : -1;
+  nodes.push_back({node.bounds, 0, 0, 0, 0, false, curve, curve, 0});
   const auto children = node.content.hierarchies();
-  for (auto child = children.rbegin(); child != children.rend(); ++child) layOut(*child, nodes);
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    const std::size_t childAt = nodes.size();
+    layOut(*child, nodes);
+    nodes[at].lastCurve = std::max(nodes[at].lastCurve, nodes[childAt].lastCurve);
+  }
   nodes[at].next = nodes.size();
 }
 
@@ -226,6 +230,7 @@ TEST(ContourHierarchyTest, LaidOutStraightFromTheCurvesIsTheTreeBitForBit) {
       EXPECT_TRUE(sameBits(node.bounds, expected[n].bounds)) << k << " node " << n;
       EXPECT_EQ(node.curve, expected[n].curve) << k << " node " << n;
       EXPECT_EQ(node.next, expected[n].next) << k << " node " << n;
+      EXPECT_EQ(node.lastCurve, expected[n].lastCurve) << k << " node " << n;
       EXPECT_TRUE(sameBits(node.minX, node.bounds.minX()) && sameBits(node.maxY, node.bounds.maxY()) &&
                   node.finite == node.bounds.isFinite())
           << k << " node " << n;
