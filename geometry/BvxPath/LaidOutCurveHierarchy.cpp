@@ -55,9 +55,15 @@ struct WalkOrderLayout {
 }  // namespace
 
 std::vector<Rectangle> curveBoundsOf(const Contour& contour) {
-  std::vector<Rectangle> boxes;
-  boxes.reserve(contour.components.size());
-  for (const Curve& curve : contour.curves()) boxes.push_back(curve.bounds());
+  const std::vector<Contour::Component>& components = contour.components;
+  std::vector<Rectangle> boxes(components.size());
+  // Each curve made from its component and the end before it, as Contour::curve makes it.
+  const Point* from = &contour.start;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Contour::Component& component = components[i];
+    boxes[i] = Curve(*from, component.c0, component.c1, component.p).bounds();
+    from = &component.p;
+  }
   return boxes;
 }
 
