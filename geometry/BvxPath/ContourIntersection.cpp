@@ -50,7 +50,14 @@ class CurvesOf {
       curves_ = overflow_;
       return;
     }
-    std::uninitialized_copy(view.begin(), view.end(), inlineStart());
+    // Each curve made from its component and the end before it, as Contour::curve makes
+    // it, without the index checks.
+    Curve* at = inlineStart();
+    const Point* from = &contour.start;
+    for (const Contour::Component& component : contour.components) {
+      std::construct_at(at++, *from, component.c0, component.c1, component.p);
+      from = &component.p;
+    }
     curves_ = std::span<const Curve>(inlineStart(), count);
   }
   CurvesOf(const CurvesOf&) = delete;
