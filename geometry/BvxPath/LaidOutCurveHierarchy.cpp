@@ -37,7 +37,7 @@ struct WalkOrderLayout {
     const std::size_t at = --free;
     const Rectangle& box = boxes[k];
     const detail::LeafEdges& edge = edges[k];
-    out[at] = {box,       edge.minX, edge.minY, edge.maxX, edge.maxY, box.isFinite(),
+    out[at] = {box, edge.minX, edge.minY, edge.maxX, edge.maxY, box.isFinite(),
                static_cast<int>(k), static_cast<int>(k), at + 1};
     allFinite = allFinite && out[at].finite;
     return at;

@@ -247,5 +247,38 @@ TEST(ContourHierarchyTest, LaidOutStraightFromTheCurvesIsTheTreeBitForBit) {
   }
 }
 
+bool sameMeetings(const std::vector<Intersection>& a, const std::vector<Intersection>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (!sameBits(a[k].t, b[k].t) || !sameBits(a[k].u, b[k].u)) return false;
+  }
+  return true;
+}
+
+// The searches over a laid-out tree pass over subtrees their visits would ignore and do not
+// tell finite nodes apart; they meet exactly what the searches over the tree itself meet,
+// in the same order, for contours crossing themselves and each other many times.
+TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
+  std::mt19937_64 random(0x5eed);
+  for (const int curves : {1, 2, 5, 12, 33}) {
+    for (int round = 0; round < 6; ++round) {
+      const Contour contour = contour_test::randomContour(random, curves, 10);
+      const Contour other = contour_test::randomContour(random, curves + 3, 10);
+      const double tolerance = 1e-4;
+      const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
+      const Hierarchy tree = contour.boundingHierarchy();
+      EXPECT_TRUE(sameMeetings(selfIntersectionsLaidOut(contour, laidOut, tolerance),
+                               contour.selfIntersections(&tree, tolerance)))
+          << curves << " " << round;
+      const LaidOutCurveHierarchy otherLaidOut = LaidOutCurveHierarchy::of(other);
+      const Hierarchy otherTree = other.boundingHierarchy();
+      EXPECT_TRUE(sameMeetings(
+          intersectionsLaidOut(contour, laidOut.curveBounds(), other, otherLaidOut, tolerance),
+          contour.intersections(other, &otherTree, tolerance)))
+          << curves << " " << round;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bvx
