@@ -128,39 +128,16 @@ class CandidateCurves {
   }
 
  private:
-  // The walk down the nodes. `plain`: the query and every node's box are finite, and every
-  // leaf names a curve held, so no node needs telling apart. `fromFirst` (plain only):
-  // subtrees of curves before `first` alone are passed over; the search ignores them.
   template <bool plain, bool fromFirst, class Visit>
   void walk(const Rectangle& query, bool finiteQuery, int first, Visit& visit) const {
-    const double minX = query.minX();
-    const double minY = query.minY();
-    const double maxX = query.maxX();
-    const double maxY = query.maxY();
-    std::size_t k = 0;
-    while (k < count_) {
-      const Node& node = nodes_[k];
-      if (fromFirst && node.lastCurve < first) {
-        k = node.next;
-        continue;
-      }
-      const bool overlaps = plain || (finiteQuery && node.finite)
-                                ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
-                                      node.minY <= maxY
-                                : query.overlaps(node.bounds);
-      if (!overlaps) {
-        k = node.next;
-        continue;
-      }
-      if (node.curve >= 0) {
-        if constexpr (plain) {
-          visit(node.curve);
-        } else {
-          checked(node.curve, visit);
-        }
-      }
-      ++k;
-    }
+    walkLaidOut<plain, fromFirst>(std::span<const Node>(nodes_, count_), query, finiteQuery,
+                                  first, [this, &visit](int j) {
+                                    if constexpr (plain) {
+                                      visit(j);
+                                    } else {
+                                      checked(j, visit);
+                                    }
+                                  });
   }
 
   // The nodes of a tree over up to 32 curves.

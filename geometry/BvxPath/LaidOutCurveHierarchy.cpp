@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <span>
+#include <utility>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
 
@@ -68,26 +69,37 @@ std::vector<Rectangle> curveBoundsOf(const Contour& contour) {
 }
 
 LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
-  LaidOutCurveHierarchy laidOut;
-  const std::size_t count = contour.components.size();
-  if (count == 0) {
+  if (contour.components.empty()) {
     // The tree of a contour without curves is one group without children.
+    LaidOutCurveHierarchy laidOut;
     laidOut.nodes_.push_back(laidOutNode(contour.bounds(), -1));
     laidOut.nodes_.back().next = 1;
     laidOut.allFinite_ = laidOut.nodes_.back().finite;
     return laidOut;
   }
+  LaidOutCurveHierarchy laidOut;
   laidOut.curveBounds_ = curveBoundsOf(contour);
-  // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
-  laidOut.nodes_.resize(2 * count - 1);
-  detail::withLeafKeys(count, [&laidOut, count](std::span<detail::LeafEdges> edges,
-                                               std::span<std::size_t> order) {
-    WalkOrderLayout layout{laidOut.curveBounds_, laidOut.nodes_.data(), laidOut.nodes_.size(),
-                           edges, true};
-    detail::layOutOver(layout, count, edges, order);
-    laidOut.allFinite_ = layout.allFinite;
-  });
+  laidOut.layOut();
   return laidOut;
+}
+
+LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes) {
+  LaidOutCurveHierarchy laidOut;
+  laidOut.curveBounds_ = std::move(boxes);
+  laidOut.layOut();
+  return laidOut;
+}
+
+void LaidOutCurveHierarchy::layOut() {
+  const std::size_t count = curveBounds_.size();
+  // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
+  nodes_.resize(2 * count - 1);
+  detail::withLeafKeys(count, [this, count](std::span<detail::LeafEdges> edges,
+                                            std::span<std::size_t> order) {
+    WalkOrderLayout layout{curveBounds_, nodes_.data(), nodes_.size(), edges, true};
+    detail::layOutOver(layout, count, edges, order);
+    allFinite_ = layout.allFinite;
+  });
 }
 
 }  // namespace bvx

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
@@ -186,6 +187,19 @@ struct LoneContourHierarchy {
   }
 };
 
+// The tree of a path over its contours' boxes, laid out by the same builder and walked in
+// the same order as Path::Hierarchy. Its leaves hold no curve hierarchies: every visit is
+// handed `leaf`, which the searches over laid-out curve hierarchies do not read.
+struct LaidOutContourHierarchy {
+  LaidOutCurveHierarchy tree;
+  Contour::Hierarchy leaf;
+
+  template <class Visitor>
+  void visitContours(const Rectangle& rectangle, Visitor&& visitor) const {
+    tree.visitLeaves(rectangle, [this, &visitor](int j) { visitor(j, leaf); });
+  }
+};
+
 }  // namespace
 
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
@@ -305,18 +319,15 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     if (slots.front().bounds.isFinite()) slots.front().leafBounds = slots.front().bounds;
     result = searchedSelfIntersections(path, lone, tolerance, known, search);
   } else {
-    std::vector<Path::Hierarchy> leaves;
-    leaves.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const Rectangle& bounds = slots[i].bounds;
-      leaves.push_back({Path::Hierarchy::Content::contour(
-                            static_cast<int>(i),
-                            Contour::Hierarchy{Contour::Hierarchy::Content::group({}), bounds}),
-                        bounds});
-    }
-    const Path::Hierarchy hierarchy = detail::hierarchyOver(std::move(leaves));
-    hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy& leaf) {
-      if (leaf.bounds.isFinite()) slots[static_cast<std::size_t>(j)].leafBounds = leaf.bounds;
+    std::vector<Rectangle> boxes;
+    boxes.reserve(count);
+    for (const Slot& slot : slots) boxes.push_back(slot.bounds);
+    const LaidOutContourHierarchy hierarchy{
+        LaidOutCurveHierarchy::over(std::move(boxes)),
+        Contour::Hierarchy{Contour::Hierarchy::Content::group({}), Rectangle()}};
+    hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy&) {
+      Slot& slot = slots[static_cast<std::size_t>(j)];
+      if (slot.bounds.isFinite()) slot.leafBounds = slot.bounds;
     });
     result = searchedSelfIntersections(path, hierarchy, tolerance, known, search);
   }
