@@ -128,16 +128,17 @@ class CandidateCurves {
   }
 
  private:
+  // The walk down the nodes (see walkLaidOut); a leaf of a tree not known to name only the
+  // curves held is checked before it is visited.
   template <bool plain, bool fromFirst, class Visit>
   void walk(const Rectangle& query, bool finiteQuery, int first, Visit& visit) const {
-    walkLaidOut<plain, fromFirst>(std::span<const Node>(nodes_, count_), query, finiteQuery,
-                                  first, [this, &visit](int j) {
-                                    if constexpr (plain) {
-                                      visit(j);
-                                    } else {
-                                      checked(j, visit);
-                                    }
-                                  });
+    const std::span<const Node> nodes(nodes_, count_);
+    if constexpr (plain) {
+      walkLaidOut<true, fromFirst>(nodes, query, true, first, visit);
+    } else {
+      walkLaidOut<false, fromFirst>(nodes, query, finiteQuery, first,
+                                    [this, &visit](int j) { checked(j, visit); });
+    }
   }
 
   // The nodes of a tree over up to 32 curves.
