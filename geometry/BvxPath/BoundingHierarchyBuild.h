@@ -131,8 +131,22 @@ struct BoundsLayout {
   }
 };
 
-// Lays out the subtree over the leaves order[lo, hi), whose boxes together make
-// `groupBounds`: the members are sorted along the longer side of that box and cut in two
+// Whether the union of the leaves order[from, to)'s boxes, folded in order, is wider than it
+// is high; the longer side of a group is all its layout asks of that box.
+template <class Layout>
+bool isWide(const Layout& layout, const LeafKeys& keys, std::span<const std::size_t> order,
+            std::size_t from, std::size_t to) {
+  if (to - from == 1 || !keys.allFinite) {
+    Rectangle box = layout.boxOf(order[from]);
+    for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(layout.boxOf(order[k]));
+    return box.width() > box.height();
+  }
+  const Rectangle box = finiteBoundsOf(keys.edges, order, from, to);
+  return box.width() > box.height();
+}
+
+// Lays out the subtree over the leaves order[lo, hi), whose boxes together are `wide` (wider
+// than high): the members are sorted along the longer side of their box and cut in two
 // halves, each laid out the same way. Sorting is stable, so members with equal keys keep
 // their order and the tree of a given contour or path is always the same. Only indices move
 // while the tree is laid out; each leaf is taken once. A tree layout puts every node but
@@ -141,28 +155,27 @@ struct BoundsLayout {
 template <class Layout>
 typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
                                  std::span<std::size_t> order, std::size_t lo, std::size_t hi,
-                                 const Rectangle& groupBounds) {
+                                 bool wide) {
   if (hi - lo == 1) return layout.leaf(order[lo]);
-  const bool wide = groupBounds.width() > groupBounds.height();
-  sortRange(order, lo, hi, keys.edges, wide ? &LeafEdges::minX : &LeafEdges::minY);
+  double LeafEdges::*const key = wide ? &LeafEdges::minX : &LeafEdges::minY;
   if (hi - lo == 2) {
-    // Half of the groups hold two leaves, which go straight into place.
-    return layout.group(layout.leaf(order[lo]), layout.leaf(order[lo + 1]));
+    // Half of the groups hold two leaves, which go straight into place: the second first
+    // only when its key is less, as the stable sort would order them. They are made first
+    // then second, as every pair of subtrees is: a layout may place its nodes by that order.
+    std::size_t firstLeaf = order[lo];
+    std::size_t secondLeaf = order[lo + 1];
+    if (keys.edges[secondLeaf].*key < keys.edges[firstLeaf].*key) std::swap(firstLeaf, secondLeaf);
+    typename Layout::Node first = layout.leaf(firstLeaf);
+    typename Layout::Node second = layout.leaf(secondLeaf);
+    return layout.group(std::move(first), std::move(second));
   }
+  sortRange(order, lo, hi, keys.edges, key);
   const std::size_t middle = lo + (hi - lo) / 2;
-  // The union of the boxes folded in order.
-  const auto boundsOf = [&](std::size_t from, std::size_t to) {
-    if (to - from == 1 || !keys.allFinite) {
-      Rectangle box = layout.boxOf(order[from]);
-      for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(layout.boxOf(order[k]));
-      return box;
-    }
-    return finiteBoundsOf(keys.edges, order, from, to);
-  };
-  const Rectangle firstBounds = boundsOf(lo, middle);
-  const Rectangle secondBounds = boundsOf(middle, hi);
-  typename Layout::Node first = buildRange(layout, keys, order, lo, middle, firstBounds);
-  typename Layout::Node second = buildRange(layout, keys, order, middle, hi, secondBounds);
+  // A lone leaf has no sides to choose between.
+  const bool firstWide = middle - lo > 1 && isWide(layout, keys, order, lo, middle);
+  const bool secondWide = isWide(layout, keys, order, middle, hi);
+  typename Layout::Node first = buildRange(layout, keys, order, lo, middle, firstWide);
+  typename Layout::Node second = buildRange(layout, keys, order, middle, hi, secondWide);
   return layout.group(std::move(first), std::move(second));
 }
 
@@ -191,7 +204,8 @@ typename Layout::Node layOutOver(Layout& layout, std::size_t count, std::span<Le
   if (count == 1) return layout.leaf(0);
   Rectangle all = layout.boxOf(0);
   for (std::size_t k = 1; k < count; ++k) all = all.unionWith(layout.boxOf(k));
-  return buildRange(layout, LeafKeys{edges, allFinite}, order, 0, count, all);
+  return buildRange(layout, LeafKeys{edges, allFinite}, order, 0, count,
+                    all.width() > all.height());
 }
 
 // Nearly every tree is over this many leaves or fewer: its scratch stays in the builder's

@@ -248,9 +248,14 @@ Rectangle Contour::overEstimatedBounds() const {
 
 Rectangle Contour::bounds() const {
   if (components.empty()) return Rectangle(start, Size::zero);
-  // The curves' boxes folded in order, the first taken as it is.
+  // The curves' boxes folded in order, the first taken as it is. Each curve is made from
+  // its component and the end before it, as curve(i) makes it, without the index checks.
   Rectangle box = curve(0).bounds();
-  for (int i = 1; i < curveCount(); ++i) box = box.unionWith(curve(i).bounds());
+  for (std::size_t i = 1; i < components.size(); ++i) {
+    const Component& component = components[i];
+    box = box.unionWith(
+        Curve(components[i - 1].p, component.c0, component.c1, component.p).bounds());
+  }
   return box;
 }
 

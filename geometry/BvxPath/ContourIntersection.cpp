@@ -50,7 +50,14 @@ class CurvesOf {
       curves_ = overflow_;
       return;
     }
-    std::uninitialized_copy(view.begin(), view.end(), inlineStart());
+    // Each curve made from its component and the end before it, as Contour::curve makes
+    // it, without the index checks.
+    Curve* at = inlineStart();
+    const Point* from = &contour.start;
+    for (const Contour::Component& component : contour.components) {
+      std::construct_at(at++, *from, component.c0, component.c1, component.p);
+      from = &component.p;
+    }
     curves_ = std::span<const Curve>(inlineStart(), count);
   }
   CurvesOf(const CurvesOf&) = delete;
@@ -89,13 +96,16 @@ class CandidateCurves {
   CandidateCurves(const LaidOutCurveHierarchy& hierarchy, std::size_t curveCount)
       : hasHierarchy_(true),
         curveCount_(curveCount),
+        allFinite_(hierarchy.allFinite()),
+        // A layout names the curves 0 to n - 1 of the n boxes it was laid out over.
+        namesOnlyCurvesHeld_(hierarchy.curveBounds().size() <= curveCount),
         nodes_(hierarchy.nodes().data()),
         count_(hierarchy.nodes().size()) {}
   CandidateCurves(const CandidateCurves&) = delete;
   CandidateCurves& operator=(const CandidateCurves&) = delete;
 
   // Calls visit(j) for every curve j (from firstIndex on, without a hierarchy) that may meet
-  // a curve with the given box.
+  // a curve with the given box. A laid-out hierarchy may pass curves before firstIndex over.
   template <class Visit>
   void forEach(const Rectangle& curveBounds, double tolerance, std::size_t firstIndex,
                Visit&& visit) const {
@@ -105,27 +115,32 @@ class CandidateCurves {
     }
     const Rectangle query = curveBounds.outsetBy(tolerance, tolerance);
     const bool finiteQuery = query.isFinite();
-    const double minX = query.minX();
-    const double minY = query.minY();
-    const double maxX = query.maxX();
-    const double maxY = query.maxY();
-    std::size_t k = 0;
-    while (k < count_) {
-      const Node& node = nodes_[k];
-      const bool overlaps = finiteQuery && node.finite
-                                ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
-                                      node.minY <= maxY
-                                : query.overlaps(node.bounds);
-      if (!overlaps) {
-        k = node.next;
-        continue;
-      }
-      if (node.curve >= 0) checked(node.curve, visit);
-      ++k;
+    // Nearly always: every box finite, and the leaves known to name curves held. Then
+    // subtrees of curves before the first wanted are passed over: only the search of a
+    // contour against itself asks from a later curve on.
+    if (!(finiteQuery && allFinite_ && namesOnlyCurvesHeld_)) {
+      walk<false, false>(query, finiteQuery, 0, visit);
+    } else if (firstIndex == 0) {
+      walk<true, false>(query, true, 0, visit);
+    } else {
+      walk<true, true>(query, true, static_cast<int>(std::min(firstIndex, curveCount_)), visit);
     }
   }
 
  private:
+  // The walk down the nodes (see walkLaidOut); a leaf of a tree not known to name only the
+  // curves held is checked before it is visited.
+  template <bool plain, bool fromFirst, class Visit>
+  void walk(const Rectangle& query, bool finiteQuery, int first, Visit& visit) const {
+    const std::span<const Node> nodes(nodes_, count_);
+    if constexpr (plain) {
+      walkLaidOut<true, fromFirst>(nodes, query, true, first, visit);
+    } else {
+      walkLaidOut<false, fromFirst>(nodes, query, finiteQuery, first,
+                                    [this, &visit](int j) { checked(j, visit); });
+    }
+  }
+
   // The nodes of a tree over up to 32 curves.
   static constexpr std::size_t inlineNodes = 64;
 
@@ -147,8 +162,10 @@ class CandidateCurves {
   void lay(const Contour::Hierarchy& node) {
     const std::size_t at = count_;
     const Rectangle& b = node.bounds;
-    append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(),
-            node.content.isCurve() ? *node.content.index() : -1, 0});
+    // The walk of a tree given as such passes nothing over by curve: lastCurve is not used.
+    const int curve = node.content.isCurve() ? *node.content.index() : -1;
+    append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(), curve, curve, 0});
+    allFinite_ = allFinite_ && b.isFinite();
     const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
     this->at(at).next = count_;
@@ -166,6 +183,11 @@ class CandidateCurves {
 
   bool hasHierarchy_;
   std::size_t curveCount_;
+  // Whether every node's box is finite.
+  bool allFinite_ = true;
+  // Whether every leaf is known to name one of the curves: a tree given as such is checked
+  // leaf by leaf as it is walked.
+  bool namesOnlyCurvesHeld_ = false;
   Node inline_[inlineNodes];
   // All nodes instead, for a tree too large for inline_.
   std::vector<Node> overflow_;

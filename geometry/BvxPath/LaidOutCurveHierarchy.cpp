@@ -1,12 +1,12 @@
 // Laying out a contour's bounding hierarchy straight from its curves: the tree is shaped by
-// the same builder as Contour::boundingHierarchy(), over plain nodes in one small array,
-// and then written out in the order a walk of the tree meets its nodes.
+// the same builder as Contour::boundingHierarchy(), its nodes written where a walk of the
+// tree meets them as the builder makes them.
 #include "BvxPath/LaidOutCurveHierarchy.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <new>
-#include <type_traits>
+#include <span>
+#include <utility>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
 
@@ -14,108 +14,92 @@ namespace bvx {
 
 namespace {
 
-// A node of the tree while it is shaped: its box, and its curve or its two children.
-struct ShapedNode {
-  Rectangle bounds;
-  int curve;
-  std::uint32_t first;
-  std::uint32_t second;
-};
+LaidOutCurveHierarchy::Node laidOutNode(const Rectangle& bounds, int curve) {
+  return {bounds, bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY(), bounds.isFinite(),
+          curve, curve, 0};
+}
 
-// The tree's shape over the curves' boxes, each node numbered in `nodes`, which has room
-// for all 2n - 1 of them; an inner node's box is its children's union, first with second,
-// as in the tree.
-struct ShapeLayout {
-  using Node = std::uint32_t;
+// The builder makes a group after both its subtrees, first then second. Read backwards,
+// that order is the walk order: a node, its last child's subtree, then its first child's.
+// So each node is written straight to its place, counted back from the end of the array,
+// and a group's subtree ends where its first child's does.
+struct WalkOrderLayout {
+  using Node = std::size_t;
   std::span<const Rectangle> boxes;
-  std::span<ShapedNode> nodes;
-  std::uint32_t count = 0;
+  LaidOutCurveHierarchy::Node* out;
+  // Where the next node goes, just before the last one made.
+  std::size_t free;
+  // The edges of the leaves' boxes, as the builder prepared them for sorting.
+  std::span<const detail::LeafEdges> edges;
+  bool allFinite;
 
   const Rectangle& boxOf(std::size_t k) const { return boxes[k]; }
   Node leaf(std::size_t k) {
-    nodes[count] = {boxes[k], static_cast<int>(k), 0, 0};
-    return count++;
+    const std::size_t at = --free;
+    const Rectangle& box = boxes[k];
+    const detail::LeafEdges& edge = edges[k];
+    out[at] = {box, edge.minX, edge.minY, edge.maxX, edge.maxY, box.isFinite(),
+               static_cast<int>(k), static_cast<int>(k), at + 1};
+    allFinite = allFinite && out[at].finite;
+    return at;
   }
   Node group(Node first, Node second) {
-    nodes[count] = {nodes[first].bounds.unionWith(nodes[second].bounds), -1, first, second};
-    return count++;
+    const std::size_t at = --free;
+    out[at] = laidOutNode(out[first].bounds.unionWith(out[second].bounds), -1);
+    out[at].lastCurve = std::max(out[first].lastCurve, out[second].lastCurve);
+    out[at].next = out[first].next;
+    allFinite = allFinite && out[at].finite;
+    return at;
   }
 };
-
-// Room for up to N values of a type that is copied bit for bit, in the frame and not
-// cleared.
-template <class T, std::size_t N>
-class Room {
-  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-
- public:
-  std::span<T> first(std::size_t count) {
-    return std::span<T>(std::launder(reinterpret_cast<T*>(bytes_)), count);
-  }
-
- private:
-  alignas(T) std::byte bytes_[N * sizeof(T)];
-};
-
-LaidOutCurveHierarchy::Node laidOutNode(const Rectangle& bounds, int curve) {
-  return {bounds, bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY(), bounds.isFinite(),
-          curve, 0};
-}
-
-// Writes the subtree of `node` in walk order from `at` on: the node, then its last child's
-// subtree, then its first child's. Answers the position just past the subtree. The room is
-// sized beforehand, so no write checks for space.
-std::size_t writeOut(std::span<const ShapedNode> shaped, std::uint32_t node,
-                     LaidOutCurveHierarchy::Node* out, std::size_t at) {
-  const ShapedNode& shape = shaped[node];
-  out[at] = laidOutNode(shape.bounds, shape.curve);
-  std::size_t next = at + 1;
-  if (shape.curve < 0) {
-    next = writeOut(shaped, shape.second, out, next);
-    next = writeOut(shaped, shape.first, out, next);
-  }
-  out[at].next = next;
-  return next;
-}
 
 }  // namespace
 
 std::vector<Rectangle> curveBoundsOf(const Contour& contour) {
-  std::vector<Rectangle> boxes;
-  boxes.reserve(contour.components.size());
-  for (const Curve& curve : contour.curves()) boxes.push_back(curve.bounds());
+  const std::vector<Contour::Component>& components = contour.components;
+  std::vector<Rectangle> boxes(components.size());
+  // Each curve made from its component and the end before it, as Contour::curve makes it.
+  const Point* from = &contour.start;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Contour::Component& component = components[i];
+    boxes[i] = Curve(*from, component.c0, component.c1, component.p).bounds();
+    from = &component.p;
+  }
   return boxes;
 }
 
 LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
-  LaidOutCurveHierarchy laidOut;
-  const std::size_t count = contour.components.size();
-  if (count == 0) {
+  if (contour.components.empty()) {
     // The tree of a contour without curves is one group without children.
+    LaidOutCurveHierarchy laidOut;
     laidOut.nodes_.push_back(laidOutNode(contour.bounds(), -1));
     laidOut.nodes_.back().next = 1;
+    laidOut.allFinite_ = laidOut.nodes_.back().finite;
     return laidOut;
   }
+  LaidOutCurveHierarchy laidOut;
   laidOut.curveBounds_ = curveBoundsOf(contour);
-  const std::span<const Rectangle> boxes = laidOut.curveBounds_;
-  const auto layOut = [&](std::span<ShapedNode> shaped) {
-    ShapeLayout layout{boxes, shaped};
-    const std::uint32_t top = detail::withLeafKeys(
-        count, [&layout, count](std::span<detail::LeafEdges> edges, std::span<std::size_t> order) {
-          return detail::layOutOver(layout, count, edges, order);
-        });
-    laidOut.nodes_.resize(2 * count - 1);
-    writeOut(shaped, top, laidOut.nodes_.data(), 0);
-  };
-  if (count <= detail::inlineLeaves) {
-    // Every node is written before it is read: the room is left as it is, not cleared.
-    Room<ShapedNode, 2 * detail::inlineLeaves> shaped;
-    layOut(shaped.first(2 * count - 1));
-  } else {
-    std::vector<ShapedNode> shaped(2 * count - 1);
-    layOut(shaped);
-  }
+  laidOut.layOut();
   return laidOut;
+}
+
+LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes) {
+  LaidOutCurveHierarchy laidOut;
+  laidOut.curveBounds_ = std::move(boxes);
+  laidOut.layOut();
+  return laidOut;
+}
+
+void LaidOutCurveHierarchy::layOut() {
+  const std::size_t count = curveBounds_.size();
+  // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
+  nodes_.resize(2 * count - 1);
+  detail::withLeafKeys(count, [this, count](std::span<detail::LeafEdges> edges,
+                                            std::span<std::size_t> order) {
+    WalkOrderLayout layout{curveBounds_, nodes_.data(), nodes_.size(), edges, true};
+    detail::layOutOver(layout, count, edges, order);
+    allFinite_ = layout.allFinite;
+  });
 }
 
 }  // namespace bvx

@@ -25,23 +25,80 @@ class LaidOutCurveHierarchy {
     bool finite;
     // The curve of a leaf, -1 for a group.
     int curve;
+    // The greatest curve below and at this node, -1 for none.
+    int lastCurve;
     // The position just past this node's subtree.
     std::size_t next;
   };
 
   // The layout of contour.boundingHierarchy(), node for node.
   static LaidOutCurveHierarchy of(const Contour& contour);
+  // The same layout over boxes given in order, one or more: the hierarchy's builder makes
+  // the same tree of them whatever they are the boxes of, a path's contours too.
+  static LaidOutCurveHierarchy over(std::vector<Rectangle> boxes);
 
   // The top node's box: the bounds of contour.boundingHierarchy().
   const Rectangle& bounds() const { return nodes_.front().bounds; }
   std::span<const Node> nodes() const { return nodes_; }
+  // Whether every node's box is finite.
+  bool allFinite() const { return allFinite_; }
   // Each curve's box, in the contour's order: the leaves' boxes.
   std::span<const Rectangle> curveBounds() const { return curveBounds_; }
 
+  // Calls visit(curve) for the leaf of every curve whose box, with those of the nodes above
+  // it, overlaps the query, in the order a walk of the tree meets them.
+  template <class Visit>
+  void visitLeaves(const Rectangle& query, Visit&& visit) const;
+
  private:
+  // Lays the nodes out over the boxes in curveBounds_, one or more.
+  void layOut();
+
   std::vector<Node> nodes_;
   std::vector<Rectangle> curveBounds_;
+  bool allFinite_ = true;
 };
+
+// The walk down laid-out nodes: visit(curve) for every leaf whose box, with those of the
+// nodes above it, overlaps the query, skipping the subtree of every node whose box does
+// not. `plain`: the query and every node's box are finite, so no node needs telling apart.
+// `fromFirst` (plain only): subtrees of curves before `first` alone are passed over too.
+template <bool plain, bool fromFirst, class Visit>
+void walkLaidOut(std::span<const LaidOutCurveHierarchy::Node> nodes, const Rectangle& query,
+                 bool finiteQuery, int first, Visit&& visit) {
+  const double minX = query.minX();
+  const double minY = query.minY();
+  const double maxX = query.maxX();
+  const double maxY = query.maxY();
+  std::size_t k = 0;
+  while (k < nodes.size()) {
+    const LaidOutCurveHierarchy::Node& node = nodes[k];
+    if (fromFirst && node.lastCurve < first) {
+      k = node.next;
+      continue;
+    }
+    const bool overlaps = plain || (finiteQuery && node.finite)
+                              ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
+                                    node.minY <= maxY
+                              : query.overlaps(node.bounds);
+    if (!overlaps) {
+      k = node.next;
+      continue;
+    }
+    if (node.curve >= 0) visit(node.curve);
+    ++k;
+  }
+}
+
+template <class Visit>
+void LaidOutCurveHierarchy::visitLeaves(const Rectangle& query, Visit&& visit) const {
+  const bool finiteQuery = query.isFinite();
+  if (finiteQuery && allFinite_) {
+    walkLaidOut<true, false>(nodes_, query, true, 0, visit);
+  } else {
+    walkLaidOut<false, false>(nodes_, query, finiteQuery, 0, visit);
+  }
+}
 
 // Each curve's box, in the contour's order.
 std::vector<Rectangle> curveBoundsOf(const Contour& contour);

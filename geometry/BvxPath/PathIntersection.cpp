@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
@@ -126,9 +127,9 @@ void roomFor(std::vector<T>& items, std::size_t more) {
 // contour j (its leaf's in the path's hierarchy, or one the search holds). It also gives
 // each contour's key in `known`, search.key(i), and the finite box of its leaf, if any,
 // search.leafBounds(i).
-template <class Search>
+template <class Hierarchy, class Search>
 std::vector<Path::SelfIntersection> searchedSelfIntersections(
-    const Path& path, const Path::Hierarchy& hierarchy, std::optional<double> absoluteTolerance,
+    const Path& path, const Hierarchy& hierarchy, std::optional<double> absoluteTolerance,
     MeetingFreeContours* known, Search& search) {
   const std::vector<Contour>& contours = path.contours();
   const double tolerance =
@@ -175,6 +176,29 @@ std::vector<Path::SelfIntersection> searchedSelfIntersections(
   }
   return result;
 }
+
+// The tree of a path of one contour: its leaf alone, visited as Path::Hierarchy visits it.
+struct LoneContourHierarchy {
+  Contour::Hierarchy leaf;
+
+  template <class Visitor>
+  void visitContours(const Rectangle& rectangle, Visitor&& visitor) const {
+    if (rectangle.overlaps(leaf.bounds)) visitor(0, leaf);
+  }
+};
+
+// The tree of a path over its contours' boxes, laid out by the same builder and walked in
+// the same order as Path::Hierarchy. Its leaves hold no curve hierarchies: every visit is
+// handed `leaf`, which the searches over laid-out curve hierarchies do not read.
+struct LaidOutContourHierarchy {
+  LaidOutCurveHierarchy tree;
+  Contour::Hierarchy leaf;
+
+  template <class Visitor>
+  void visitContours(const Rectangle& rectangle, Visitor&& visitor) const {
+    tree.visitLeaves(rectangle, [this, &visitor](int j) { visitor(j, leaf); });
+  }
+};
 
 }  // namespace
 
@@ -231,15 +255,15 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     std::optional<LaidOutCurveHierarchy> built;
     // The curves' boxes of a contour without a tree.
     std::vector<Rectangle> curveBounds;
-    // Its box, when the walk of the path's tree reaches its leaf with a finite one.
+    // The box of its leaf in the path's tree, and that box when the walk of the tree
+    // reaches the leaf with a finite one.
+    Rectangle bounds;
     std::optional<Rectangle> leafBounds;
     std::span<const Rectangle> curveBoxes() const {
       return tree != nullptr ? tree->curveBounds() : std::span<const Rectangle>(curveBounds);
     }
   };
   std::vector<Slot> slots(count);
-  std::vector<Path::Hierarchy> leaves;
-  leaves.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     Slot& slot = slots[i];
     const MeetingFreeContours::Key& key = slot.key.emplace(contours[i]);
@@ -255,15 +279,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
       slot.tree = &slot.built.emplace(LaidOutCurveHierarchy::of(contours[i]));
       bounds = slot.tree->bounds();
     }
-    leaves.push_back(
-        {Path::Hierarchy::Content::contour(
-             static_cast<int>(i), Contour::Hierarchy{Contour::Hierarchy::Content::group({}), bounds}),
-         bounds});
+    slot.bounds = bounds;
   }
-  const Path::Hierarchy hierarchy = detail::hierarchyOver(std::move(leaves));
-  hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy& leaf) {
-    if (leaf.bounds.isFinite()) slots[static_cast<std::size_t>(j)].leafBounds = leaf.bounds;
-  });
   // A contour without a hierarchy of its own is only ever asked about itself, which `known`
   // answers before any search.
   class LaidOutSearch {
@@ -293,8 +310,27 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     const std::vector<Slot>& slots_;
   };
   LaidOutSearch search(contours, slots);
-  std::vector<Path::SelfIntersection> result =
-      searchedSelfIntersections(path, hierarchy, tolerance, known, search);
+  std::vector<Path::SelfIntersection> result;
+  if (count == 1) {
+    // Most operands are one contour, whose path's tree is its leaf alone: the search is
+    // walked over that leaf without making the tree.
+    const LoneContourHierarchy lone{Contour::Hierarchy{Contour::Hierarchy::Content::group({}),
+                                                       slots.front().bounds}};
+    if (slots.front().bounds.isFinite()) slots.front().leafBounds = slots.front().bounds;
+    result = searchedSelfIntersections(path, lone, tolerance, known, search);
+  } else {
+    std::vector<Rectangle> boxes;
+    boxes.reserve(count);
+    for (const Slot& slot : slots) boxes.push_back(slot.bounds);
+    const LaidOutContourHierarchy hierarchy{
+        LaidOutCurveHierarchy::over(std::move(boxes)),
+        Contour::Hierarchy{Contour::Hierarchy::Content::group({}), Rectangle()}};
+    hierarchy.visitContours(Rectangle::infinity, [&slots](int j, const Contour::Hierarchy&) {
+      Slot& slot = slots[static_cast<std::size_t>(j)];
+      if (slot.bounds.isFinite()) slot.leafBounds = slot.bounds;
+    });
+    result = searchedSelfIntersections(path, hierarchy, tolerance, known, search);
+  }
   // The contours found free of meetings come back in the operation's next search.
   for (Slot& slot : slots) {
     if (slot.built) known->keepTree(*slot.key, std::move(*slot.built));

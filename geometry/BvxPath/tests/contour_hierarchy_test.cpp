@@ -178,13 +178,17 @@ bool sameBits(const Rectangle& a, const Rectangle& b) {
 }
 
 // The tree's nodes in walk order (last child first): each node's box, its curve (-1 for a
-// group) and the position after its subtree.
+// group), the greatest curve in its subtree and the position after its subtree.
 void layOut(const Hierarchy& node, std::vector<LaidOutCurveHierarchy::Node>& nodes) {
   const std::size_t at = nodes.size();
-  nodes.push_back({node.bounds, 0, 0, 0, 0, false,
-                   node.content.isCurve() ? *node.content.index() : -1, 0});
+  const int curve = node.content.isCurve() ? *node.content.index() : -1;
+  nodes.push_back({node.bounds, 0, 0, 0, 0, false, curve, curve, 0});
   const auto children = node.content.hierarchies();
-  for (auto child = children.rbegin(); child != children.rend(); ++child) layOut(*child, nodes);
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    const std::size_t childAt = nodes.size();
+    layOut(*child, nodes);
+    nodes[at].lastCurve = std::max(nodes[at].lastCurve, nodes[childAt].lastCurve);
+  }
   nodes[at].next = nodes.size();
 }
 
@@ -216,11 +220,17 @@ TEST(ContourHierarchyTest, LaidOutStraightFromTheCurvesIsTheTreeBitForBit) {
     layOut(tree, expected);
     const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
     ASSERT_EQ(laidOut.nodes().size(), expected.size()) << k;
+    bool allFinite = true;
+    for (const LaidOutCurveHierarchy::Node& node : laidOut.nodes()) {
+      allFinite = allFinite && node.bounds.isFinite();
+    }
+    EXPECT_EQ(laidOut.allFinite(), allFinite) << k;
     for (std::size_t n = 0; n < expected.size(); ++n) {
       const LaidOutCurveHierarchy::Node& node = laidOut.nodes()[n];
       EXPECT_TRUE(sameBits(node.bounds, expected[n].bounds)) << k << " node " << n;
       EXPECT_EQ(node.curve, expected[n].curve) << k << " node " << n;
       EXPECT_EQ(node.next, expected[n].next) << k << " node " << n;
+      EXPECT_EQ(node.lastCurve, expected[n].lastCurve) << k << " node " << n;
       EXPECT_TRUE(sameBits(node.minX, node.bounds.minX()) && sameBits(node.maxY, node.bounds.maxY()) &&
                   node.finite == node.bounds.isFinite())
           << k << " node " << n;
@@ -233,6 +243,39 @@ TEST(ContourHierarchyTest, LaidOutStraightFromTheCurvesIsTheTreeBitForBit) {
     }
     if (!boxes.empty()) {
       EXPECT_TRUE(sameBits(detail::hierarchyBoundsOver(boxes), tree.bounds)) << k;
+    }
+  }
+}
+
+bool sameMeetings(const std::vector<Intersection>& a, const std::vector<Intersection>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (!sameBits(a[k].t, b[k].t) || !sameBits(a[k].u, b[k].u)) return false;
+  }
+  return true;
+}
+
+// The searches over a laid-out tree pass over subtrees their visits would ignore and do not
+// tell finite nodes apart; they meet exactly what the searches over the tree itself meet,
+// in the same order, for contours crossing themselves and each other many times.
+TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
+  std::mt19937_64 random(0x5eed);
+  for (const int curves : {1, 2, 5, 12, 33}) {
+    for (int round = 0; round < 6; ++round) {
+      const Contour contour = contour_test::randomContour(random, curves, 10);
+      const Contour other = contour_test::randomContour(random, curves + 3, 10);
+      const double tolerance = 1e-4;
+      const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
+      const Hierarchy tree = contour.boundingHierarchy();
+      EXPECT_TRUE(sameMeetings(selfIntersectionsLaidOut(contour, laidOut, tolerance),
+                               contour.selfIntersections(&tree, tolerance)))
+          << curves << " " << round;
+      const LaidOutCurveHierarchy otherLaidOut = LaidOutCurveHierarchy::of(other);
+      const Hierarchy otherTree = other.boundingHierarchy();
+      EXPECT_TRUE(sameMeetings(
+          intersectionsLaidOut(contour, laidOut.curveBounds(), other, otherLaidOut, tolerance),
+          contour.intersections(other, &otherTree, tolerance)))
+          << curves << " " << round;
     }
   }
 }

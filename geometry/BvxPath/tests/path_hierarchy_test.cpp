@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/Path.h"
 #include "BvxPrimitive/Error.h"
 #include "PathTestSupport.h"
@@ -245,6 +246,41 @@ TEST(PathIntersectionsProperty, HierarchyFindsEveryIntersectionOfTheFullComparis
   }
   // The seed must give the check something to do.
   EXPECT_GT(compared, 100);
+}
+
+// The crossing search lays the path's tree out over its contours' boxes: walked with any
+// box, it reaches the contours the tree's own walk reaches, in the same order, for the
+// builder is the same and the walks skip the same subtrees. Paths of up to 40 contours
+// and queries of every size, non-finite ones too.
+TEST(PathHierarchy, LaidOutOverTheContoursBoxesVisitsAsTheTreeDoes) {
+  std::mt19937_64 random(20251218);
+  std::uniform_real_distribution<double> place(-2, 12);
+  std::uniform_real_distribution<double> extent(0, 6);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Contour> contours;
+    for (int k = 0; k < 1 + round % 6; ++k) {
+      const Path part = randomPath(random);
+      for (const Contour& contour : part.contours()) contours.push_back(contour);
+    }
+    const Path path(std::move(contours));
+    const Hierarchy tree = path.boundingHierarchy();
+    std::vector<Rectangle> boxes;
+    for (const Contour& contour : path.contours()) {
+      boxes.push_back(contour.boundingHierarchy().bounds);
+    }
+    const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::over(boxes);
+    std::vector<Rectangle> queries = {Rectangle::infinity, Rectangle::nan};
+    for (int k = 0; k < 30; ++k) {
+      queries.push_back(Rectangle(place(random), place(random), extent(random), extent(random)));
+    }
+    for (const Rectangle& query : queries) {
+      std::vector<int> expected;
+      tree.visitContours(query, [&](int j, const Contour::Hierarchy&) { expected.push_back(j); });
+      std::vector<int> visited;
+      laidOut.visitLeaves(query, [&](int j) { visited.push_back(j); });
+      EXPECT_EQ(visited, expected) << round;
+    }
+  }
 }
 
 }  // namespace
