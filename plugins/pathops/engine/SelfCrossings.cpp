@@ -430,12 +430,18 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   std::vector<ClipVertex*> ring;
   std::vector<size_t> next, previous, ringOf;
   std::vector<ClipVertex*> contours;
+  // The loops are made of copies of the ring's vertices, laid out in each loop's order:
+  // a loop of a contour that crosses itself often hops between distant edges at every
+  // vertex, and every later walk along it would wait on memory at each step. (Not when
+  // a vertex is linked to a partner, which would still point at the original.)
+  bool copyLoops = true;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const size_t begin = ring.size();
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
       if (ring.size() > begin && SamePlace(*ring.back(), v->x, v->y)) continue;
       ring.push_back(v);
+      if (v->partner != nullptr) copyLoops = false;
     }
     while (ring.size() > begin + 1 && SamePlace(*ring.back(), ring[begin]->x, ring[begin]->y)) ring.pop_back();
     for (size_t i = begin; i < ring.size(); ++i) {
@@ -512,7 +518,14 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
         for (size_t i = s; !taken[i]; i = joined[i]) {
           taken[i] = true;
           ClipVertex* v = ring[i];
-          v->visited = 1;  // taken by a loop
+          if (copyLoops) {
+            ClipVertex* const copy = vertexPool_.Make();
+            *copy = *v;
+            copy->visited = 0;
+            v = copy;
+          } else {
+            v->visited = 1;  // taken by a loop
+          }
           v->prev = last;
           v->next = nullptr;
           v->nextContour = nullptr;
@@ -539,7 +552,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
     if (found != indexOfContour.end() && !rejoined[found->second]) DeleteVertex(v);
   }
   for (ClipVertex* v : old) {
-    if (v->visited != 0) {
+    if (v->visited != 0 && !copyLoops) {
       v->visited = 0;
       continue;
     }
