@@ -38,11 +38,14 @@ struct Contact {
 };
 
 // A place of a contour's ring: a vertex of its chain, or (vertex null) a contact whose
-// vertex is yet to be made.
+// vertex is yet to be made, at `alpha` along the edge from `edgeStart`. (What the vertex
+// is made from is kept here: the loops read the ring in their own order, far from the
+// order of the contacts.)
 struct RingEntry {
   Place at;
   ClipVertex* vertex;
-  uint32_t contact;  // into the contacts, for a contact
+  const ClipVertex* edgeStart;
+  double alpha;
 };
 
 bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
@@ -500,11 +503,11 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   };
 
   // A contact's vertex, as InsertContacts makes it on a straight edge.
-  auto contactVertex = [&](const Contact& c) {
-    const ClipVertex& start = *c.start;
+  auto contactVertex = [&](const RingEntry& c) {
+    const ClipVertex& start = *c.edgeStart;
     ClipVertex* const v = vertexPool_.Make();
-    v->x = v->x0 = c.x;
-    v->y = v->y0 = c.y;
+    v->x = v->x0 = c.at.x;
+    v->y = v->y0 = c.at.y;
     v->alpha = c.alpha;
     v->curveT = 0;
     v->inside = start.inside;
@@ -525,6 +528,14 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   // vertex, and every later walk along it would wait on memory at each step. (Not when
   // a vertex is linked to a partner, which would still point at the original.)
   bool copyLoops = true;
+  {
+    size_t places = pending.size();
+    for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (const ClipVertex* v = c; v != nullptr; v = v->next) ++places;
+    ring.reserve(places);
+    next.reserve(places);
+    ringOf.reserve(places);
+  }
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const size_t begin = ring.size();
     auto add = [&](const RingEntry& entry) {
@@ -533,13 +544,13 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
     };
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      add({Place::Of(*v), v, 0});
+      add({Place::Of(*v), v, nullptr, 0});
       if (v->partner != nullptr) copyLoops = false;
       if (edgesMet.empty()) continue;
       const auto [from, to] = pendingOn(v);
       for (uint32_t k = from; k < to; ++k) {
         const Contact& contact = contacts[pending[k]];
-        add({{contact.x, contact.y}, nullptr, pending[k]});
+        add({{contact.x, contact.y}, nullptr, contact.start, contact.alpha});
       }
     }
     while (ring.size() > begin + 1 && ring.back().at == ring[begin].at) ring.pop_back();
@@ -618,7 +629,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
           taken[i] = true;
           ClipVertex* v = ring[i].vertex;
           if (v == nullptr) {
-            v = contactVertex(contacts[ring[i].contact]);
+            v = contactVertex(ring[i]);
           } else if (copyLoops) {
             ClipVertex* const copy = vertexPool_.Make();
             *copy = *v;
