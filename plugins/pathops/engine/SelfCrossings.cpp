@@ -708,8 +708,9 @@ namespace {
 
 // Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
 // from direction a to direction b.
-bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d) {
-  if (Orient2D(origin, a, b) > 0) return Orient2D(origin, a, d) > 0 && Orient2D(origin, d, b) > 0;
+// (`turn` is Orient2D(origin, a, b), the same for every d asked about one sweep.)
+bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, int turn, const ClipVertex& d) {
+  if (turn > 0) return Orient2D(origin, a, d) > 0 && Orient2D(origin, d, b) > 0;
   // A sweep of half a turn or more: inside unless within the other side.
   return !(Orient2D(origin, b, d) >= 0 && Orient2D(origin, d, a) >= 0);
 }
@@ -764,12 +765,13 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       const bool counterClockwise = RecordOf(v).direction == 1;
       const ClipVertex& from = counterClockwise ? *after : *before;
       const ClipVertex& to = counterClockwise ? *before : *after;
+      const int turn = Orient2D(*v, from, to);
       bool clear = true;
       for (auto o = begin; o != end; ++o) {
         ClipVertex* const other = *o;
         if (other == v || !clear) continue;
         for (const ClipVertex* n : {other->prev, other->next}) {
-          if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, *n)) clear = false;
+          if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, *n)) clear = false;
         }
       }
       if (!clear) continue;
@@ -782,7 +784,7 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       probe.x = v->x + dx, probe.y = v->y + dy;
       double length = std::hypot(dx, dy);  // the same after turning round
       const bool straight = length < 1e-12;
-      if (straight || !InsideSweep(*v, from, to, probe)) {
+      if (straight || !InsideSweep(*v, from, to, turn, probe)) {
         if (straight) {
           dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
           length = std::hypot(dx, dy);
