@@ -200,12 +200,12 @@ SweepStatus::Node* SweepRun::Locate(const ClipVertex& p, std::vector<SweepSegmen
         on = n;
         break;
       }
-      if (side > 0) {
-        below = n;
-        n = n->right;
-      } else {
-        n = n->left;
-      }
+      // (Chosen by index, not by a branch: the side is as good as random at every level.)
+      const int above = side > 0;
+      SweepStatus::Node* const belowChoice[2] = {below, n};
+      SweepStatus::Node* const nextChoice[2] = {n->left, n->right};
+      below = belowChoice[above];
+      n = nextChoice[above];
     }
     if (on == nullptr) return below;
     // The segments through p lie next to each other; rounding may hide some from one
