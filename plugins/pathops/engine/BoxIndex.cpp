@@ -78,10 +78,24 @@ void BoxIndex::Build(std::vector<Box> boxes) {
                 i};
   }
   SortByKey(order);
-  std::vector<Box> sorted;
-  sorted.reserve(boxes_.size());
-  for (const auto& entry : order) sorted.push_back(boxes_[entry.second]);
-  boxes_ = std::move(sorted);
+  // The boxes are put in that order where they lie, cycle by cycle (a sorted copy would
+  // be as large again in fresh memory): position i takes the box from order[i]'s, and a
+  // position filled is marked in the order itself.
+  constexpr uint32_t kPlaced = ~uint32_t{0};
+  for (uint32_t start = 0; start < order.size(); ++start) {
+    if (order[start].second == kPlaced) continue;
+    const Box held = boxes_[start];
+    uint32_t at = start;
+    for (;;) {
+      const uint32_t from = std::exchange(order[at].second, kPlaced);
+      if (from == start) {
+        boxes_[at] = held;
+        break;
+      }
+      boxes_[at] = boxes_[from];
+      at = from;
+    }
+  }
   nodes_.reserve(2 * (boxes_.size() / kLeafSize) + 2);
   nodes_.emplace_back();
   BuildNode(0, 0, static_cast<uint32_t>(boxes_.size()), 0);

@@ -40,8 +40,9 @@ constexpr double kAlphaRounding = 1e-6;
 
 bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
-// Both segments cross inside both (no end of either lies on the other).
-bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
+// Both segments cross inside both (no end of either lies on the other); with the side
+// of a's line on which b's right end lies.
+bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide) {
   // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
   // is let go before any orientation is asked.
   if (std::max(a.leftPlace.y, a.rightPlace.y) < std::min(b.leftPlace.y, b.rightPlace.y) ||
@@ -52,6 +53,7 @@ bool CrossProperly(const SweepSegment& a, const SweepSegment& b) {
   if (o1 * o2 >= 0) return false;
   const int o3 = Orient2D(b.leftPlace, b.rightPlace, a.leftPlace);
   const int o4 = Orient2D(b.leftPlace, b.rightPlace, a.rightPlace);
+  bRightSide = o2;
   return o3 * o4 < 0;
 }
 
@@ -171,35 +173,49 @@ int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
   return SideOfPointNearLine(s, p);
 }
 
+int SweepRun::SideWhileLocating(SweepSegment& s, const ClipVertex& p) {
+  if (s.askedAt != locating_) {
+    s.askedAt = locating_;
+    s.sideAsked = static_cast<int8_t>(SideOf(s, p));
+  }
+  return s.sideAsked;
+}
+
 // Takes every segment through p out of the status (into `near`) and answers the place
 // below p: the node after which segments starting at p go in (null: at the front).
 SweepStatus::Node* SweepRun::Locate(const ClipVertex& p, std::vector<SweepSegment*>& near) {
+  // Numbers are never 0 (a segment never asked holds 0).
+  if (++locating_ == 0) {
+    for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
+      for (SweepSegment& segment : block) segment.askedAt = 0;
+    locating_ = 1;
+  }
   for (;;) {
     SweepStatus::Node* below = nullptr;
     SweepStatus::Node* on = nullptr;
     for (SweepStatus::Node* n = status_.Root(); n != nullptr;) {
       engine_.ChargeWork(1);
-      const int side = SideOf(*n->segment, p);
+      const int side = SideWhileLocating(*n->segment, p);
       if (side == 0) {
         on = n;
         break;
       }
-      if (side > 0) {
-        below = n;
-        n = n->right;
-      } else {
-        n = n->left;
-      }
+      // (Chosen by index, not by a branch: the side is as good as random at every level.)
+      const int above = side > 0;
+      SweepStatus::Node* const belowChoice[2] = {below, n};
+      SweepStatus::Node* const nextChoice[2] = {n->left, n->right};
+      below = belowChoice[above];
+      n = nextChoice[above];
     }
     if (on == nullptr) return below;
     // The segments through p lie next to each other; rounding may hide some from one
     // descent, so the search repeats until it finds none.
     SweepStatus::Node* lo = on;
-    for (SweepStatus::Node* n = status_.Previous(lo); n != nullptr && SideOf(*n->segment, p) == 0;
+    for (SweepStatus::Node* n = status_.Previous(lo); n != nullptr && SideWhileLocating(*n->segment, p) == 0;
          n = status_.Previous(n))
       lo = n;
     SweepStatus::Node* n = lo;
-    while (n != nullptr && (n == lo || SideOf(*n->segment, p) == 0)) {
+    while (n != nullptr && (n == lo || SideWhileLocating(*n->segment, p) == 0)) {
       engine_.ChargeWork(1);
       SweepSegment* s = n->segment;
       n = status_.Erase(n);
@@ -227,14 +243,15 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
   if (std::abs(static_cast<int64_t>(a->sequence) - b->sequence) <= 1) return;
   // Touching and overlapping neighbours are met again at an event they share: where one
   // starts or ends on the other. Only proper crossings need an event of their own.
-  if (!CrossProperly(*a, *b)) return;
-  IntersectionPair pair;
-  IntersectSegments(*a->left, *a->right, *b->left, *b->right, pair);
+  int bRightSide = 0;
+  if (!CrossProperly(*a, *b, bRightSide)) return;
   // After the crossing, a lies below b exactly when b's right end is above a's line.
-  if (Orient2D(a->leftPlace, a->rightPlace, b->rightPlace) > 0) return;
-  const ClipVertex& x = pair.points[0];
-  if (LexicographicallyAfter(x.x, x.y, p.x, p.y)) {
-    crossings_.push({{x.x, x.y}, a, b});
+  if (bRightSide > 0) return;
+  double x, y;
+  ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
+                      b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);
+  if (LexicographicallyAfter(x, y, p.x, p.y)) {
+    crossings_.push({{x, y}, a, b});
     return;
   }
   if (depth > 64 || !swappedPairs_.insert(PairKey(a, b)).second) return;

@@ -30,8 +30,10 @@ struct SweepSegment {
   // The largest magnitude of the four coordinates (the bound of SideOf).
   double endsMagnitude = 0;
   bool reversed = false;        // the chain runs from the right vertex to the left one
+  int8_t sideAsked = 0;         // SideOf at the point the run's locating asked about last
   int32_t sequence = 0;         // running number in the order of building; contours apart by 2
   int32_t source = 0;           // the source of its contour (near misses are between sources only)
+  uint32_t askedAt = 0;         // the number of that locating (0: never asked)
   SweepStatus::Node* node = nullptr;  // place in the status while active
 
   ClipVertex* OwnStart() const { return reversed ? right : left; }
@@ -105,6 +107,9 @@ class SweepRun {
   };
 
   int SideOf(const SweepSegment& s, const ClipVertex& p) const;
+  // SideOf, asked once per segment in one locating: a search that repeats after taking
+  // segments out walks mostly the nodes it walked before.
+  int SideWhileLocating(SweepSegment& s, const ClipVertex& p);
   SweepStatus::Node* Locate(const ClipVertex& p, std::vector<SweepSegment*>& near);
   void Candidate(SweepSegment* a, SweepSegment* b);
   void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const ClipVertex& p, int depth);
@@ -137,5 +142,6 @@ class SweepRun {
   // One block per building call, made to size, so that segments never move.
   std::vector<std::pmr::vector<SweepSegment>> segmentBlocks_;
   size_t segmentCount_ = 0;
+  uint32_t locating_ = 0;  // the number of the current locating
   std::unordered_set<uint64_t> swappedPairs_;
 };

@@ -218,6 +218,10 @@ class PathBooleanEngine {
   // boxes meet one of its boxes take part.
   std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false,
                                           const BoxIndex* within = nullptr);
+  // The places InsertContacts puts vertices at, found but not yet put in (SelfCrossings.cpp).
+  struct ContactList;
+  void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found);
+  std::vector<ClipVertex*> PutInContacts(const ContactList& found);
   // The region where the oriented contours of the chain wind around a point (the union
   // of operands each turned so that it winds -1 inside and 0 outside), as new contours
   // without closing repeats, outer ones of direction 1 and holes of direction 2. The

@@ -25,11 +25,7 @@ double DistanceRatio(double px, double py, const ClipVertex& from, double length
 
 void SetPoint(IntersectionPair& out, int index, double x, double y, const ClipVertex& a1, double aLength2,
               const ClipVertex& b1, double bLength2) {
-  ClipVertex& point = out.points[index];
-  point = ClipVertex{};
-  point.x = x;
-  point.y = y;
-  point.alpha = DistanceRatio(x, y, a1, aLength2);
+  out.points[index] = {x, y, DistanceRatio(x, y, a1, aLength2)};
   out.alphaOnSecond[index] = DistanceRatio(x, y, b1, bLength2);
 }
 
@@ -69,25 +65,7 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
     } else if (o4 == 0) {
       x = a2.x, y = a2.y;
     } else {
-      const double den = Cross(ax, ay, bx, by);
-      const double wx = b1.x - a1.x, wy = b1.y - a1.y;
-      const double ratio = Cross(wx, wy, bx, by) / den;
-      if (std::isfinite(ratio)) {
-        // The segments cross inside both: rounding must not carry a position outside.
-        const double s = std::clamp(SnapUnit(ratio), 0.0, 1.0);
-        // A vertical or horizontal second segment gives its own coordinate exactly.
-        x = std::fabs(bx) < kDoubleEpsilon ? b2.x : a1.x + ax * s;
-        y = std::fabs(by) < kDoubleEpsilon ? b2.y : a1.y + s * ay;
-      } else {
-        // So nearly parallel that the denominator rounded to 0: along the stretch where
-        // the two overlap they lie within rounding of each other, and its middle (on
-        // the second segment) stands for the crossing.
-        const double p1 = ((a1.x - b1.x) * bx + (a1.y - b1.y) * by) / bLength2;
-        const double p2 = ((a2.x - b1.x) * bx + (a2.y - b1.y) * by) / bLength2;
-        const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
-        x = b1.x + bx * t;
-        y = b1.y + by * t;
-      }
+      ProperCrossingPoint(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, x, y);
     }
     SetPoint(out, 0, x, y, a1, aLength2, b1, bLength2);
     out.count = 1;
@@ -121,6 +99,32 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
     SetPoint(out, 1, x, y, a1, aLength2, b1, bLength2);
     out.count = 2;
   }
+}
+
+void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y, double b2x, double b2y,
+                         double& x, double& y) {
+  const double ax = a2x - a1x, ay = a2y - a1y;
+  const double bx = b2x - b1x, by = b2y - b1y;
+  const double den = Cross(ax, ay, bx, by);
+  const double wx = b1x - a1x, wy = b1y - a1y;
+  const double ratio = Cross(wx, wy, bx, by) / den;
+  if (std::isfinite(ratio)) {
+    // The segments cross inside both: rounding must not carry a position outside.
+    const double s = std::clamp(SnapUnit(ratio), 0.0, 1.0);
+    // A vertical or horizontal second segment gives its own coordinate exactly.
+    x = std::fabs(bx) < kDoubleEpsilon ? b2x : a1x + ax * s;
+    y = std::fabs(by) < kDoubleEpsilon ? b2y : a1y + s * ay;
+    return;
+  }
+  // So nearly parallel that the denominator rounded to 0: along the stretch where the two
+  // overlap they lie within rounding of each other, and its middle (on the second
+  // segment) stands for the crossing.
+  const double bLength2 = bx * bx + by * by;
+  const double p1 = ((a1x - b1x) * bx + (a1y - b1y) * by) / bLength2;
+  const double p2 = ((a2x - b1x) * bx + (a2y - b1y) * by) / bLength2;
+  const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
+  x = b1x + bx * t;
+  y = b1y + by * t;
 }
 
 double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p) {

@@ -9,11 +9,18 @@
 
 #include "PathEngineRecords.h"
 
+// One point of an IntersectionPair: where it lies, and its position on the first segment.
+struct IntersectionPoint {
+  double x = 0;
+  double y = 0;
+  double alpha = 0;
+};
+
 // Result of IntersectSegments: up to two points; each point's alpha is its position on
 // the first segment, alphaOnSecond its position on the second.
 struct IntersectionPair {
   int count = 0;
-  ClipVertex points[2];
+  IntersectionPoint points[2];
   double alphaOnSecond[2] = {0, 0};
 };
 
@@ -21,6 +28,11 @@ inline double Cross(double ux, double uy, double vx, double vy) { return ux * vy
 
 void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
                        IntersectionPair& out);
+// Where segments a1-a2 and b1-b2 meet when each crosses the other's line strictly between
+// its ends (no end of either on the other's line), placed as IntersectSegments places it:
+// for a sweep that needs the point alone.
+void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y, double b2x, double b2y,
+                         double& x, double& y);
 double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p);
 double PointDistance(double x1, double y1, double x2, double y2);
 int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex& r, const ClipVertex& s,

@@ -16,6 +16,7 @@
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
 #include "PathBooleanEngine.h"
+#include "PlaceOrder.h"
 #include "SegmentGeometry.h"
 #include "SharedPlaces.h"
 #include "VertexChain.h"
@@ -36,12 +37,23 @@ struct Contact {
   double x, y;
 };
 
+// A place of a contour's ring: a vertex of its chain, or (vertex null) a contact whose
+// vertex is yet to be made, at `alpha` along the edge from `edgeStart`. (What the vertex
+// is made from is kept here: the loops read the ring in their own order, far from the
+// order of the contacts.)
+struct RingEntry {
+  Place at;
+  ClipVertex* vertex;
+  const ClipVertex* edgeStart;
+  double alpha;
+};
+
 bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
 
 // Counter-clockwise order of directions from a common point, starting at the positive
 // x axis; exact.
-bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b) {
-  auto upper = [&](const ClipVertex& p) {
+bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
+  auto upper = [&](const Place& p) {
     return p.y > origin.y || (p.y == origin.y && p.x > origin.x);
   };
   const bool ua = upper(a), ub = upper(b);
@@ -52,13 +64,13 @@ bool AngleBefore(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 // One pass through a meeting point: where its arriving edge comes from and where its
 // leaving edge goes.
 struct Pass {
-  const ClipVertex* from;
-  const ClipVertex* to;
+  const Place* from;
+  const Place* to;
 };
 
 // An edge end at a meeting point, for the angular order.
 struct HalfEdge {
-  const ClipVertex* towards;
+  const Place* towards;
   bool leaving;
   size_t pass;
 };
@@ -77,7 +89,7 @@ struct JoinScratch {
 
 // The leaving pass for each arriving pass at one meeting point (indices into passes), in
 // scratch.leavingFor.
-void JoinPasses(const ClipVertex& origin, const std::vector<Pass>& passes, JoinScratch& scratch) {
+void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch) {
   std::vector<HalfEdge>& around = scratch.around;
   around.clear();
   for (size_t i = 0; i < passes.size(); ++i) {
@@ -199,14 +211,20 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
 
 }  // namespace
 
-std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
-                                                          const BoxIndex* within) {
+struct PathBooleanEngine::ContactList {
+  explicit ContactList(std::pmr::memory_resource* memory) : contacts(memory) {}
   // Where the contours meet themselves and each other: every pair of edges that touch
-  // anywhere but at the vertex they share as neighbours.
-  std::pmr::vector<Contact> contacts(Scratch());
+  // anywhere but at the vertex they share as neighbours; sorted along their edges.
+  std::pmr::vector<Contact> contacts;
   // The boxes of the edges bent to snapped vertices, grown by the snapping distance: the
   // bent edges stay inside them, so only edges meeting them can meet the bent ones anew.
   std::vector<BoxIndex::Box> bent;
+};
+
+void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
+                                     ContactList& found) {
+  std::pmr::vector<Contact>& contacts = found.contacts;
+  std::vector<BoxIndex::Box>& bent = found.bent;
   // Each source's extent (its box at the widest), for the snapping distance of a pair, by
   // the source's number from the first (the engine numbers its sources one by one, so
   // the table is as long as the operation's steps are many).
@@ -391,9 +409,28 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
     }
   }
 
-  if (met != nullptr) *met = !contacts.empty();
-  // A vertex at each contact on each pass (unless one stands there already).
   SortAlongEdges(contacts, edges);
+}
+
+std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
+                                                          const BoxIndex* within) {
+  ContactList found(Scratch());
+  FindContacts(path, snapNearMisses, within, found);
+  if (met != nullptr) *met = !found.contacts.empty();
+  std::vector<ClipVertex*> inserted = PutInContacts(found);
+  if (!found.bent.empty()) {
+    // Edges bent to snapped vertices may meet others where they did not.
+    BoxIndex bentIndex;
+    bentIndex.Build(std::move(found.bent));
+    const std::vector<ClipVertex*> more = InsertContacts(path, nullptr, false, &bentIndex);
+    inserted.insert(inserted.end(), more.begin(), more.end());
+  }
+  return inserted;
+}
+
+std::vector<ClipVertex*> PathBooleanEngine::PutInContacts(const ContactList& found) {
+  const std::pmr::vector<Contact>& contacts = found.contacts;
+  // A vertex at each contact on each pass (unless one stands there already).
   std::vector<ClipVertex*> inserted;
   for (size_t i = 0; i < contacts.size();) {
     ClipVertex* const start = contacts[i].start;
@@ -408,36 +445,115 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
       inserted.push_back(before);
     }
   }
-  if (!bent.empty()) {
-    // Edges bent to snapped vertices may meet others where they did not.
-    BoxIndex bentIndex;
-    bentIndex.Build(std::move(bent));
-    const std::vector<ClipVertex*> more = InsertContacts(path, nullptr, false, &bentIndex);
-    inserted.insert(inserted.end(), more.begin(), more.end());
-  }
   return inserted;
 }
 
 ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   if (path == nullptr) return nullptr;
-  bool met = false;
-  const std::vector<ClipVertex*> inserted = InsertContacts(path, &met);
+  ContactList found(Scratch());
+  FindContacts(path, false, nullptr, found);
+  const std::pmr::vector<Contact>& contacts = found.contacts;
   // Contours that meet nowhere, the common case, stay as they are.
-  if (!met) return path;
+  if (contacts.empty()) return path;
+
+  // Where every contact lies on a straight edge (its curve parameter is then 0), its
+  // vertex is made only once its loop is laid out: no vertex is put in a chain only to
+  // be copied or taken out again. Otherwise the vertices are put in first, as
+  // InsertContacts puts them. Either way the contacts count as the vertices they are.
+  const bool straight = std::all_of(contacts.begin(), contacts.end(), [](const Contact& c) {
+    return c.start->curveIndex < 0 && c.start->next->curveIndex < 0 && c.start->contourNumber != 0;
+  });
+  std::vector<ClipVertex*> inserted;
+  // Per edge (in the order of the contacts) the contacts whose vertices are still to be
+  // made, with the start of the edge.
+  struct EdgeContacts {
+    const ClipVertex* start;
+    uint32_t begin, end;  // into `pending`
+  };
+  std::vector<EdgeContacts> edgesMet;
+  std::vector<uint32_t> pending;
+  if (!straight) {
+    inserted = PutInContacts(found);
+  } else {
+    for (size_t i = 0; i < contacts.size();) {
+      const ClipVertex* const start = contacts[i].start;
+      const ClipVertex* const end = start->next;
+      double beforeX = start->x, beforeY = start->y;
+      edgesMet.push_back({start, static_cast<uint32_t>(pending.size()), 0});
+      ContourRecord& record = contours.at(start->contourNumber);
+      for (; i < contacts.size() && contacts[i].start == start; ++i) {
+        const Contact& c = contacts[i];
+        if ((beforeX == c.x && beforeY == c.y) || SamePlace(*end, c.x, c.y)) continue;
+        ChargeWork(1);
+        ++verticesMade_;
+        record.minX = std::min(record.minX, c.x), record.maxX = std::max(record.maxX, c.x);
+        record.minY = std::min(record.minY, c.y), record.maxY = std::max(record.maxY, c.y);
+        beforeX = c.x, beforeY = c.y;
+        pending.push_back(static_cast<uint32_t>(i));
+      }
+      edgesMet.back().end = static_cast<uint32_t>(pending.size());
+    }
+  }
+  // (The contacts are sorted by the address of their edges' starts.)
+  auto pendingOn = [&](const ClipVertex* start) -> std::pair<uint32_t, uint32_t> {
+    const auto at = std::lower_bound(edgesMet.begin(), edgesMet.end(), start,
+                                     [](const EdgeContacts& e, const ClipVertex* s) { return e.start < s; });
+    if (at == edgesMet.end() || at->start != start) return {0, 0};
+    return {at->begin, at->end};
+  };
+
+  // A contact's vertex, as InsertContacts makes it on a straight edge.
+  auto contactVertex = [&](const RingEntry& c) {
+    const ClipVertex& start = *c.edgeStart;
+    ClipVertex* const v = vertexPool_.Make();
+    v->x = v->x0 = c.at.x;
+    v->y = v->y0 = c.at.y;
+    v->alpha = c.alpha;
+    v->curveT = 0;
+    v->inside = start.inside;
+    v->curveIndex = start.curveIndex;
+    v->snapDistance2 = tolerance * tolerance;
+    v->contourId = -static_cast<int32_t>(start.contourNumber);
+    v->contourNumber = start.contourNumber;
+    return v;
+  };
 
   // Every contour as a ring of places (without its closing repeat or consecutive repeats),
-  // all rings in one list.
-  std::vector<ClipVertex*> ring;
+  // all rings in one list: a vertex of the chain, or a contact whose vertex is to be made.
+  std::vector<RingEntry> ring;
   std::vector<size_t> next, previous, ringOf;
   std::vector<ClipVertex*> contours;
+  // The loops are made of copies of the ring's vertices, laid out in each loop's order:
+  // a loop of a contour that crosses itself often hops between distant edges at every
+  // vertex, and every later walk along it would wait on memory at each step. (Not when
+  // a vertex is linked to a partner, which would still point at the original.)
+  bool copyLoops = true;
+  {
+    size_t places = pending.size();
+    for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (const ClipVertex* v = c; v != nullptr; v = v->next) ++places;
+    ring.reserve(places);
+    next.reserve(places);
+    ringOf.reserve(places);
+  }
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const size_t begin = ring.size();
+    auto add = [&](const RingEntry& entry) {
+      if (ring.size() > begin && ring.back().at == entry.at) return;
+      ring.push_back(entry);
+    };
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      if (ring.size() > begin && SamePlace(*ring.back(), v->x, v->y)) continue;
-      ring.push_back(v);
+      add({Place::Of(*v), v, nullptr, 0});
+      if (v->partner != nullptr) copyLoops = false;
+      if (edgesMet.empty()) continue;
+      const auto [from, to] = pendingOn(v);
+      for (uint32_t k = from; k < to; ++k) {
+        const Contact& contact = contacts[pending[k]];
+        add({{contact.x, contact.y}, nullptr, contact.start, contact.alpha});
+      }
     }
-    while (ring.size() > begin + 1 && SamePlace(*ring.back(), ring[begin]->x, ring[begin]->y)) ring.pop_back();
+    while (ring.size() > begin + 1 && ring.back().at == ring[begin].at) ring.pop_back();
     for (size_t i = begin; i < ring.size(); ++i) {
       next.push_back(i + 1 < ring.size() ? i + 1 : begin);
       ringOf.push_back(contours.size());
@@ -453,11 +569,11 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   std::vector<bool> rejoined(contours.size(), false);
   std::vector<Pass> around;
   JoinScratch scratch;
-  SharedPlaces().ForEach(ring, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& passing) {
+  SharedPlaces().ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
     ChargeWork(passing.size());
     around.clear();
-    for (size_t at : passing) around.push_back({ring[previous[at]], ring[next[at]]});
-    JoinPasses(*ring[passing.front()], around, scratch);
+    for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
+    JoinPasses(ring[passing.front()].at, around, scratch);
     for (size_t p = 0; p < around.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
@@ -511,8 +627,17 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
         ClipVertex* last = nullptr;
         for (size_t i = s; !taken[i]; i = joined[i]) {
           taken[i] = true;
-          ClipVertex* v = ring[i];
-          v->visited = 1;  // taken by a loop
+          ClipVertex* v = ring[i].vertex;
+          if (v == nullptr) {
+            v = contactVertex(ring[i]);
+          } else if (copyLoops) {
+            ClipVertex* const copy = vertexPool_.Make();
+            *copy = *v;
+            copy->visited = 0;
+            v = copy;
+          } else {
+            v->visited = 1;  // taken by a loop
+          }
           v->prev = last;
           v->next = nullptr;
           v->nextContour = nullptr;
@@ -539,7 +664,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
     if (found != indexOfContour.end() && !rejoined[found->second]) DeleteVertex(v);
   }
   for (ClipVertex* v : old) {
-    if (v->visited != 0) {
+    if (v->visited != 0 && !copyLoops) {
       v->visited = 0;
       continue;
     }
@@ -583,8 +708,9 @@ namespace {
 
 // Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
 // from direction a to direction b.
-bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d) {
-  if (Orient2D(origin, a, b) > 0) return Orient2D(origin, a, d) > 0 && Orient2D(origin, d, b) > 0;
+// (`turn` is Orient2D(origin, a, b), the same for every d asked about one sweep.)
+bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, int turn, const ClipVertex& d) {
+  if (turn > 0) return Orient2D(origin, a, d) > 0 && Orient2D(origin, d, b) > 0;
   // A sweep of half a turn or more: inside unless within the other side.
   return !(Orient2D(origin, b, d) >= 0 && Orient2D(origin, d, a) >= 0);
 }
@@ -639,12 +765,13 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       const bool counterClockwise = RecordOf(v).direction == 1;
       const ClipVertex& from = counterClockwise ? *after : *before;
       const ClipVertex& to = counterClockwise ? *before : *after;
+      const int turn = Orient2D(*v, from, to);
       bool clear = true;
       for (auto o = begin; o != end; ++o) {
         ClipVertex* const other = *o;
         if (other == v || !clear) continue;
         for (const ClipVertex* n : {other->prev, other->next}) {
-          if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, *n)) clear = false;
+          if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, *n)) clear = false;
         }
       }
       if (!clear) continue;
@@ -657,7 +784,7 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       probe.x = v->x + dx, probe.y = v->y + dy;
       double length = std::hypot(dx, dy);  // the same after turning round
       const bool straight = length < 1e-12;
-      if (straight || !InsideSweep(*v, from, to, probe)) {
+      if (straight || !InsideSweep(*v, from, to, turn, probe)) {
         if (straight) {
           dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
           length = std::hypot(dx, dy);

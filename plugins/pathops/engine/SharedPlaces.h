@@ -18,7 +18,8 @@ class SharedPlaces {
   // by sorting them instead.
   explicit SharedPlaces(size_t probesPerItem = 8) : probesPerItem_(probesPerItem) {}
 
-  // Groups the items by the place of the vertex each stands for (equal x and y) and
+  // Groups the items by the place each stands for (equal x and y of the vertex, or the
+  // record with x and y, that vertexOf answers a pointer to) and
   // calls visit(members) for every place that two or more stand at, with the positions
   // of those items in ascending order; places come in the order of their first items.
   template <typename Item, typename VertexOf, typename Visit>
@@ -34,7 +35,7 @@ class SharedPlaces {
     last_.resize(n);
     shared_.assign(n, 0);
     for (uint32_t i = 0; i < n; ++i) {
-      const ClipVertex& v = *vertexOf(items[i]);
+      const auto& v = *vertexOf(items[i]);
       for (size_t slot = Hash(v.x, v.y) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
         if (++probes > probeLimit) {
           ForEachBySorting(items, vertexOf, visit);
@@ -46,7 +47,7 @@ class SharedPlaces {
           last_[i] = i;
           break;
         }
-        const ClipVertex& w = *vertexOf(items[first]);
+        const auto& w = *vertexOf(items[first]);
         if (w.x == v.x && w.y == v.y) {
           following_[last_[first]] = i;
           last_[first] = i;
@@ -69,9 +70,9 @@ class SharedPlaces {
   void ForEachBySorting(const std::vector<Item>& items, VertexOf& vertexOf, Visit& visit) {
     std::vector<uint32_t> order(items.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto place = [&](uint32_t i) -> const ClipVertex& { return *vertexOf(items[i]); };
+    auto place = [&](uint32_t i) -> const auto& { return *vertexOf(items[i]); };
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-      const ClipVertex &p = place(a), &q = place(b);
+      const auto &p = place(a), &q = place(b);
       if (p.x != q.x) return p.x < q.x;
       if (p.y != q.y) return p.y < q.y;
       return a < b;

@@ -105,6 +105,41 @@ TEST(DifferentialAgainstClipper, SelfCrossingPolygons) {
   });
 }
 
+// Star polygons {n/k} with k near n/2: every edge crosses nearly every other, over a
+// thousand crossings in all, so that the contours are split where they meet at scale. Each star comes with straight edges and with the same edges written as cubics
+// that run straight along them (whose split points carry curve parameters), against a
+// blob across it.
+std::string DenseStar(double cx, double cy, double radius, int n, int step, bool asCubics) {
+  std::string text;
+  auto point = [&](int k) {
+    const double a = 6.283185307179586 * ((k * step) % n) / n;
+    return std::pair<double, double>{cx + radius * std::cos(a), cy + radius * std::sin(a)};
+  };
+  for (int k = 0; k < n; ++k) {
+    const auto [x, y] = point(k);
+    if (k == 0) {
+      text = "M " + std::to_string(x) + " " + std::to_string(y);
+    } else if (!asCubics) {
+      text += " L " + std::to_string(x) + " " + std::to_string(y);
+    } else {
+      const auto [px, py] = point(k - 1);
+      text += " C " + std::to_string(px + (x - px) / 3) + " " + std::to_string(py + (y - py) / 3) + " " +
+              std::to_string(px + 2 * (x - px) / 3) + " " + std::to_string(py + 2 * (y - py) / 3) + " " +
+              std::to_string(x) + " " + std::to_string(y);
+    }
+  }
+  return text + " Z";
+}
+
+TEST(DifferentialAgainstClipper, DenseSelfCrossingStars) {
+  for (const bool asCubics : {false, true}) {
+    RunCorpus(asCubics ? "dense stars of cubics" : "dense stars", 1212, 2, [&](ShapeMaker& m) {
+      const int n = 2 * m.Integer(24, 28) + 1;
+      return CorpusCase{DenseStar(50, 50, 50, n, n / 2, asCubics), m.CurvedBlob(m.Uniform(30, 70), 50, 20, 5)};
+    });
+  }
+}
+
 // Every kind of operand, scaled from a hundredth of a unit to ten million units,
 // turned, and placed at the origin or ten million units away.
 TEST(DifferentialAgainstClipper, EveryScaleAndPlacement) {
