@@ -74,8 +74,9 @@ inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t 
   }
 }
 
-// The box around the finite leaves order[from, to). For finite boxes the union folded in
-// any order is the box from the least to the greatest edges, and is taken that way.
+// The box from the least to the greatest edges of the finite leaves order[from, to). It can
+// differ in the last bit from their union folded box by box (a box keeps its width, rounded
+// at every fold), so every build that shapes a tree asks this one function.
 inline Rectangle finiteBoundsOf(std::span<const LeafEdges> edges,
                                 std::span<const std::size_t> order, std::size_t from,
                                 std::size_t to) {
