@@ -203,8 +203,21 @@ class PathBooleanEngine {
   // closing repeat) and gives the chain of simple loops they split into at the places
   // where they meet, crossing neither themselves nor each other; a contour whose passes
   // need no new pairing comes back as it was, in its place. ResolveSelfCrossings does
-  // so for an operand and drops the loops without area.
-  ClipVertex* SplitIntoLoops(ClipVertex* path);
+  // so for an operand and drops the loops without area; it also has edges that are run
+  // over more than once cancel (SplitRetracedIntoLoops).
+  ClipVertex* SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges = false);
+  // SplitIntoLoops's step for paths that run over an edge more than once (a contour traced
+  // twice, a spike out and back), given its rings of places: the passes over one edge
+  // cancel in pairs, as they do in the even-odd region, and the edges left are joined
+  // into loops that cross nothing at their places. Answers false, changing nothing, when
+  // no edge is run over twice; otherwise `loops` receives the loops (none when every
+  // edge cancelled) and the rings' vertices are theirs or freed.
+  bool SplitRetracedIntoLoops(const std::vector<ClipVertex*>& ring, const std::vector<size_t>& next,
+                              const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
+                              const std::vector<ClipVertex*>& contours, ClipVertex*& loops);
+  // Closes the chain first..last as a loop of its own: a new contour record, its closing
+  // repeat, its direction by its area and the given source; answers its first vertex.
+  ClipVertex* CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source);
   // Makes the chain that starts at `first` a contour of its own: a new contour record
   // over its vertices, whose numbers it takes; answers the new number.
   uint32_t AdoptContour(ClipVertex* first);
@@ -304,6 +317,9 @@ class PathBooleanEngine {
   bool snapping_ = true;
   // Set while the weld unites operands that are already loops crossing nothing.
   bool operandsResolved_ = false;
+  // Whether resolving an operand's self-crossings cancels edges it runs over twice. The
+  // offset keeps its raw contours' retraced pieces for its own merge.
+  bool cancelRetracedEdges_ = true;
   // Set once a contour of this operation has been split where it met itself or another;
   // the sources of such contours.
   bool operandsSplit_ = false;

@@ -17,6 +17,7 @@ constexpr int32_t kFirstPreparePass = 1000;
 std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                                            double miterDistanceValue, double joinThresholdFactor) {
   out.clear();
+  cancelRetracedEdges_ = false;
   offsetDistance = distance;
   miterDistance = miterDistanceValue;
   joinThreshold = joinThresholdFactor;
@@ -154,6 +155,7 @@ ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, int32_t operati
     std::string textR;
     {
       PathBooleanEngine fresh;
+      fresh.cancelRetracedEdges_ = false;
       fresh.CombinePaths(textR, textA.c_str(), textB.c_str(), operation);
     }
     textA = textR;

@@ -6,6 +6,7 @@
 // and together they wind around every point as the contour did: a point lies inside an
 // odd number of them exactly when the contour's even-odd rule fills it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -448,7 +449,7 @@ std::vector<ClipVertex*> PathBooleanEngine::PutInContacts(const ContactList& fou
   return inserted;
 }
 
-ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
+ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges) {
   if (path == nullptr) return nullptr;
   ContactList found(Scratch());
   FindContacts(path, false, nullptr, found);
@@ -563,6 +564,10 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
   const size_t n = ring.size();
   previous.resize(n);
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
+  // Edges run over more than once take a pairing of their own, in the even-odd sense.
+  ClipVertex* loops = nullptr;
+  if (cancelRetracedEdges && SplitRetracedIntoLoops(ring, next, previous, ringOf, contours, loops))
+    return loops;
 
   // Places passed more than once, and the joins there.
   std::vector<size_t> joined = next;
@@ -645,14 +650,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
           if (first == nullptr) first = v;
           last = v;
         }
-        const uint32_t number = AdoptContour(first);
-        ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, -1, first->x, first->y, 0, first->curveT,
-                                       first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
-        repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
-        ContourRecord& record = RecordOf(first);
-        record.direction = TrapezoidSum(first) < 0 ? 1 : 2;
-        record.source = source;
-        append(first);
+        append(CloseLoop(first, last, source));
       }
     }
     begin = end;
@@ -677,7 +675,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path) {
 ClipVertex* PathBooleanEngine::ResolveSelfCrossings(ClipVertex* path) {
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;
-  for (ClipVertex* loop = SplitIntoLoops(path); loop != nullptr;) {
+  for (ClipVertex* loop = SplitIntoLoops(path, cancelRetracedEdges_); loop != nullptr;) {
     ClipVertex* const following = loop->nextContour;
     {
       loop->nextContour = nullptr;
@@ -824,4 +822,163 @@ uint32_t PathBooleanEngine::AdoptContour(ClipVertex* first) {
     v->contourNumber = contourCounter;
   }
   return contourCounter;
+}
+
+ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {
+  const uint32_t number = AdoptContour(first);
+  ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, -1, first->x, first->y, 0, first->curveT,
+                                 first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
+  repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
+  ContourRecord& record = RecordOf(first);
+  record.direction = TrapezoidSum(first) < 0 ? 1 : 2;
+  record.source = source;
+  return first;
+}
+
+bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& ring, const std::vector<size_t>& next,
+                                               const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
+                                               const std::vector<ClipVertex*>& contours, ClipVertex*& loops) {
+  const size_t n = ring.size();
+  // Each ring position's place, as the first position there; and whether it is shared.
+  std::vector<size_t> placeOf(n);
+  for (size_t i = 0; i < n; ++i) placeOf[i] = i;
+  std::vector<bool> shared(n, false);
+  SharedPlaces().ForEach(ring, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& passing) {
+    for (size_t at : passing) placeOf[at] = passing.front(), shared[at] = true;
+  });
+  // Edge i runs from position i to next[i]. Edges of one contour between the same two
+  // places (the contacts put a vertex wherever edges overlap, so overlapping edges share
+  // both ends) are one edge that the contour runs over several times: an even number of
+  // passes over it bounds nothing, an odd number bounds as one pass does. (Contours that
+  // share an edge with each other are met as ever.)
+  std::vector<std::pair<std::array<size_t, 3>, size_t>> byEnds;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t a = placeOf[i], b = placeOf[next[i]];
+    // An edge can be run over again only where both its ends are passed twice, or at the
+    // tip of a spike that goes out and comes back along it. A contour turns back only at
+    // its own vertices: a spike whose tip was put in at a contact is the rounding of that
+    // contact, a unit in the last place off, and is left to the ordinary pairing.
+    const bool spikeFromStart = placeOf[previous[i]] == b, spikeFromEnd = placeOf[next[next[i]]] == a;
+    if ((spikeFromStart && ring[i]->contourId < 0) || (spikeFromEnd && ring[next[i]]->contourId < 0)) continue;
+    if ((shared[i] && shared[next[i]]) || spikeFromStart || spikeFromEnd)
+      byEnds.push_back({{ringOf[i], std::min(a, b), std::max(a, b)}, i});
+  }
+  std::sort(byEnds.begin(), byEnds.end());
+  std::vector<bool> cancelled(n, false);
+  bool retraced = false;
+  for (size_t k = 0; k < byEnds.size();) {
+    size_t end = k + 1;
+    while (end < byEnds.size() && byEnds[end].first == byEnds[k].first) ++end;
+    // The first pass stays when the count is odd.
+    for (size_t j = k + (end - k) % 2; j < end; ++j) cancelled[byEnds[j].second] = retraced = true;
+    k = end;
+  }
+  if (!retraced) return false;
+
+  // Half-edges: 2i is edge i's end at position i, 2i + 1 its end at position next[i].
+  // At each place every half-edge left is joined to another, so that no two joined pairs
+  // cross there: at a place where nothing cancelled, as the passes join elsewhere
+  // (keeping the contour's own pairing where that crosses nothing); elsewhere to its
+  // neighbour in the order around the place.
+  constexpr size_t kNone = ~size_t{0};
+  std::vector<size_t> joinedTo(2 * n, kNone);
+  auto alive = [&](size_t half) { return !cancelled[half / 2]; };
+  auto farEnd = [&](size_t half) { return ring[half % 2 == 0 ? next[half / 2] : half / 2]; };
+  auto join = [&](size_t a, size_t b) { joinedTo[a] = b, joinedTo[b] = a; };
+  std::vector<bool> touched(contours.size(), false);
+  for (size_t i = 0; i < n; ++i) {
+    if (!shared[i] && alive(2 * i) && alive(2 * previous[i] + 1)) join(2 * i, 2 * previous[i] + 1);
+    if (shared[i] || cancelled[i]) touched[ringOf[i]] = true;
+  }
+  std::vector<Pass> around;
+  std::vector<size_t> halves;
+  JoinScratch scratch;
+  bool unpaired = false;
+  SharedPlaces().ForEach(ring, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& passing) {
+    ChargeWork(passing.size());
+    const ClipVertex& origin = *ring[passing.front()];
+    halves.clear();
+    for (size_t at : passing) {
+      for (size_t half : {2 * previous[at] + 1, 2 * at})
+        if (alive(half)) halves.push_back(half);
+    }
+    if (halves.size() == 2 * passing.size()) {
+      around.clear();
+      for (size_t at : passing) around.push_back({ring[previous[at]], ring[next[at]]});
+      JoinPasses(origin, around, scratch);
+      for (size_t p = 0; p < passing.size(); ++p)
+        join(2 * previous[passing[p]] + 1, 2 * passing[scratch.leavingFor[p]]);
+      return;
+    }
+    std::stable_sort(halves.begin(), halves.end(),
+                     [&](size_t a, size_t b) { return AngleBefore(origin, *farEnd(a), *farEnd(b)); });
+    if (halves.size() % 2 != 0) unpaired = true;
+    for (size_t k = 0; k + 1 < halves.size(); k += 2) join(halves[k], halves[k + 1]);
+  });
+  for (size_t half = 0; half < 2 * n && !unpaired; ++half) unpaired = alive(half) && joinedTo[half] == kNone;
+  // Passes that cancel always leave an even number at every place; should rounding have
+  // left the contacts incomplete, the contours take the ordinary pairing instead.
+  if (unpaired) return false;
+
+  // The loops: from a half-edge, along its edge to the far end, on through the half-edge
+  // joined there. Each visit of a place takes the vertex of the position it leaves from,
+  // or a copy of it when another visit took that one already.
+  operandsSplit_ = true;
+  const int32_t source = RecordOf(contours.front()).source;
+  if (std::find(splitSources_.begin(), splitSources_.end(), source) == splitSources_.end())
+    splitSources_.push_back(source);
+  std::vector<bool> walked(2 * n, false), used(n, false);
+  ClipVertex* head = nullptr;
+  ClipVertex* tail = nullptr;
+  auto append = [&](ClipVertex* c) {
+    (tail == nullptr ? head : tail->nextContour) = c;
+    tail = c;
+  };
+  for (size_t k = 0; k < contours.size(); ++k) {
+    if (touched[k]) continue;
+    contours[k]->nextContour = nullptr;
+    append(contours[k]);
+  }
+  std::vector<ClipVertex*> old;
+  for (size_t k = 0; k < contours.size(); ++k) {
+    if (!touched[k]) continue;
+    for (ClipVertex* v = contours[k]; v != nullptr; v = v->next) old.push_back(v);
+    contours[k]->nextContour = nullptr;
+  }
+  std::vector<ClipVertex*> copies;
+  for (size_t start = 0; start < 2 * n; ++start) {
+    if (!alive(start) || walked[start] || !touched[ringOf[start / 2]]) continue;
+    ClipVertex* first = nullptr;
+    ClipVertex* last = nullptr;
+    for (size_t half = start; !walked[half]; half = joinedTo[half ^ 1]) {
+      walked[half] = walked[half ^ 1] = true;
+      const size_t at = half % 2 == 0 ? half / 2 : next[half / 2];
+      ClipVertex* v = ring[at];
+      if (used[at]) {
+        v = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, v->x, v->y, v->alpha, v->curveT, v->inside, 0,
+                      v->curveIndex, -static_cast<int32_t>(v->contourNumber));
+        copies.push_back(v);
+      }
+      used[at] = true;
+      v->visited = 1;  // taken by a loop
+      v->prev = last;
+      v->next = nullptr;
+      v->nextContour = nullptr;
+      if (last != nullptr) last->next = v;
+      if (first == nullptr) first = v;
+      last = v;
+    }
+    append(CloseLoop(first, last, source));
+  }
+  for (ClipVertex* v : copies) v->visited = 0;
+  for (ClipVertex* v : old) {
+    if (v->visited != 0) {
+      v->visited = 0;
+      continue;
+    }
+    v->prev = v->next = nullptr;
+    FreeVertex(v);
+  }
+  loops = head;
+  return true;
 }
