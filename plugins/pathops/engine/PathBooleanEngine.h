@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 class BoxIndex;
 class CurveSubdivider;
 struct IntersectionPair;
+struct RingEntry;
 struct SweepSegment;
 class PathEdgeIndex;
 
@@ -212,9 +214,11 @@ class PathBooleanEngine {
   // into loops that cross nothing at their places. Answers false, changing nothing, when
   // no edge is run over twice; otherwise `loops` receives the loops (none when every
   // edge cancelled) and the rings' vertices are theirs or freed.
-  bool SplitRetracedIntoLoops(const std::vector<ClipVertex*>& ring, const std::vector<size_t>& next,
+  bool SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const std::vector<size_t>& next,
                               const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
-                              const std::vector<ClipVertex*>& contours, ClipVertex*& loops);
+                              const std::vector<ClipVertex*>& contours,
+                              const std::function<ClipVertex*(const RingEntry&)>& contactVertex,
+                              ClipVertex*& loops);
   // Closes the chain first..last as a loop of its own: a new contour record, its closing
   // repeat, its direction by its area and the given source; answers its first vertex.
   ClipVertex* CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source);

@@ -22,6 +22,17 @@
 #include "SharedPlaces.h"
 #include "VertexChain.h"
 
+// A place of a contour's ring: a vertex of its chain, or (vertex null) a contact whose
+// vertex is yet to be made, at `alpha` along the edge from `edgeStart`. (What the vertex
+// is made from is kept here: the loops read the ring in their own order, far from the
+// order of the contacts.)
+struct RingEntry {
+  Place at;
+  ClipVertex* vertex;
+  const ClipVertex* edgeStart;
+  double alpha;
+};
+
 namespace {
 
 // Up to this many edges the pairs are tested directly: cheaper than a sweep's set-up.
@@ -36,17 +47,6 @@ struct Contact {
   ClipVertex* start;
   double alpha;
   double x, y;
-};
-
-// A place of a contour's ring: a vertex of its chain, or (vertex null) a contact whose
-// vertex is yet to be made, at `alpha` along the edge from `edgeStart`. (What the vertex
-// is made from is kept here: the loops read the ring in their own order, far from the
-// order of the contacts.)
-struct RingEntry {
-  Place at;
-  ClipVertex* vertex;
-  const ClipVertex* edgeStart;
-  double alpha;
 };
 
 bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
@@ -566,7 +566,8 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
   // Edges run over more than once take a pairing of their own, in the even-odd sense.
   ClipVertex* loops = nullptr;
-  if (cancelRetracedEdges && SplitRetracedIntoLoops(ring, next, previous, ringOf, contours, loops))
+  if (cancelRetracedEdges &&
+      SplitRetracedIntoLoops(ring, next, previous, ringOf, contours, contactVertex, loops))
     return loops;
 
   // Places passed more than once, and the joins there.
@@ -835,15 +836,17 @@ ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, in
   return first;
 }
 
-bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& ring, const std::vector<size_t>& next,
+bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const std::vector<size_t>& next,
                                                const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
-                                               const std::vector<ClipVertex*>& contours, ClipVertex*& loops) {
+                                               const std::vector<ClipVertex*>& contours,
+                                               const std::function<ClipVertex*(const RingEntry&)>& contactVertex,
+                                               ClipVertex*& loops) {
   const size_t n = ring.size();
   // Each ring position's place, as the first position there; and whether it is shared.
   std::vector<size_t> placeOf(n);
   for (size_t i = 0; i < n; ++i) placeOf[i] = i;
   std::vector<bool> shared(n, false);
-  SharedPlaces().ForEach(ring, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& passing) {
+  SharedPlaces().ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
     for (size_t at : passing) placeOf[at] = passing.front(), shared[at] = true;
   });
   // Edge i runs from position i to next[i]. Edges of one contour between the same two
@@ -852,6 +855,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& r
   // passes over it bounds nothing, an odd number bounds as one pass does. (Contours that
   // share an edge with each other are met as ever.)
   std::vector<std::pair<std::array<size_t, 3>, size_t>> byEnds;
+  auto isContact = [&](size_t i) { return ring[i].vertex == nullptr || ring[i].vertex->contourId < 0; };
   for (size_t i = 0; i < n; ++i) {
     const size_t a = placeOf[i], b = placeOf[next[i]];
     // An edge can be run over again only where both its ends are passed twice, or at the
@@ -859,7 +863,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& r
     // its own vertices: a spike whose tip was put in at a contact is the rounding of that
     // contact, a unit in the last place off, and is left to the ordinary pairing.
     const bool spikeFromStart = placeOf[previous[i]] == b, spikeFromEnd = placeOf[next[next[i]]] == a;
-    if ((spikeFromStart && ring[i]->contourId < 0) || (spikeFromEnd && ring[next[i]]->contourId < 0)) continue;
+    if ((spikeFromStart && isContact(i)) || (spikeFromEnd && isContact(next[i]))) continue;
     if ((shared[i] && shared[next[i]]) || spikeFromStart || spikeFromEnd)
       byEnds.push_back({{ringOf[i], std::min(a, b), std::max(a, b)}, i});
   }
@@ -883,7 +887,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& r
   constexpr size_t kNone = ~size_t{0};
   std::vector<size_t> joinedTo(2 * n, kNone);
   auto alive = [&](size_t half) { return !cancelled[half / 2]; };
-  auto farEnd = [&](size_t half) { return ring[half % 2 == 0 ? next[half / 2] : half / 2]; };
+  auto farEnd = [&](size_t half) -> const Place& { return ring[half % 2 == 0 ? next[half / 2] : half / 2].at; };
   auto join = [&](size_t a, size_t b) { joinedTo[a] = b, joinedTo[b] = a; };
   std::vector<bool> touched(contours.size(), false);
   for (size_t i = 0; i < n; ++i) {
@@ -894,9 +898,9 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& r
   std::vector<size_t> halves;
   JoinScratch scratch;
   bool unpaired = false;
-  SharedPlaces().ForEach(ring, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& passing) {
+  SharedPlaces().ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
     ChargeWork(passing.size());
-    const ClipVertex& origin = *ring[passing.front()];
+    const Place& origin = ring[passing.front()].at;
     halves.clear();
     for (size_t at : passing) {
       for (size_t half : {2 * previous[at] + 1, 2 * at})
@@ -904,14 +908,14 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& r
     }
     if (halves.size() == 2 * passing.size()) {
       around.clear();
-      for (size_t at : passing) around.push_back({ring[previous[at]], ring[next[at]]});
+      for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
       JoinPasses(origin, around, scratch);
       for (size_t p = 0; p < passing.size(); ++p)
         join(2 * previous[passing[p]] + 1, 2 * passing[scratch.leavingFor[p]]);
       return;
     }
     std::stable_sort(halves.begin(), halves.end(),
-                     [&](size_t a, size_t b) { return AngleBefore(origin, *farEnd(a), *farEnd(b)); });
+                     [&](size_t a, size_t b) { return AngleBefore(origin, farEnd(a), farEnd(b)); });
     if (halves.size() % 2 != 0) unpaired = true;
     for (size_t k = 0; k + 1 < halves.size(); k += 2) join(halves[k], halves[k + 1]);
   });
@@ -953,8 +957,12 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<ClipVertex*>& r
     for (size_t half = start; !walked[half]; half = joinedTo[half ^ 1]) {
       walked[half] = walked[half ^ 1] = true;
       const size_t at = half % 2 == 0 ? half / 2 : next[half / 2];
-      ClipVertex* v = ring[at];
-      if (used[at]) {
+      ClipVertex* v = ring[at].vertex;
+      if (v == nullptr) {
+        // A contact whose vertex was never put in a chain: made for each visit.
+        v = contactVertex(ring[at]);
+        copies.push_back(v);
+      } else if (used[at]) {
         v = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, v->x, v->y, v->alpha, v->curveT, v->inside, 0,
                       v->curveIndex, -static_cast<int32_t>(v->contourNumber));
         copies.push_back(v);
