@@ -377,8 +377,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
       if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
       // At the segment's left x, spanning its extent in y.
-      const double low = std::min(e.segment->left->y, e.segment->right->y);
-      const double high = std::max(e.segment->left->y, e.segment->right->y);
+      const double low = std::min(e.segment->leftPlace.y, e.segment->rightPlace.y);
+      const double high = std::max(e.segment->leftPlace.y, e.segment->rightPlace.y);
       group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
     }
     for (auto& [source, boxes] : bySource) {
@@ -452,7 +452,7 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
       const EndPoint& e = ends_[i];
       if (!e.starting) continue;
       const SweepSegment& s = *e.segment;
-      startsAhead_.push_back({e.at.x, std::min(s.left->y, s.right->y), std::max(s.left->y, s.right->y),
+      startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});
     }
   }
