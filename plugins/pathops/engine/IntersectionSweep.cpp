@@ -354,8 +354,19 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   const auto windowStart = startsAhead_.begin() + static_cast<std::ptrdiff_t>(nextStartAhead_);
   const size_t scannableEnd = std::min(startsAhead_.size(), nextStartAhead_ + kScannedWindow + 1);
   const auto scannable = startsAhead_.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
-  const auto windowEnd = std::upper_bound(windowStart, scannable, p.x + nearDistance_,
-                                          [](double x, const StartAhead& e) { return x < e.x; });
+  const double reachX = p.x + nearDistance_;
+  auto windowEnd = scannable;
+  if (startsInOrderOfX_ && reachX >= windowReachX_) {
+    // The events come in the order of x as the starts do: the window's end only moves
+    // on, from where the last event's window ended.
+    size_t end = std::max(windowEnd_, nextStartAhead_);
+    while (end < scannableEnd && !(reachX < startsAhead_[end].x)) ++end;
+    windowEnd_ = end;
+    windowReachX_ = reachX;
+    windowEnd = startsAhead_.begin() + static_cast<std::ptrdiff_t>(end);
+  } else {
+    windowEnd = std::upper_bound(windowStart, scannable, reachX, [](double x, const StartAhead& e) { return x < e.x; });
+  }
   const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);
   if (!scan && starts_.empty()) {
     // One index per source: near misses are only ever between different sources. Many
@@ -446,11 +457,15 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   nextEnd_ = 0;
   startsAhead_.clear();
   nextStartAhead_ = 0;
+  windowEnd_ = 0;
+  windowReachX_ = -HUGE_VAL;
+  startsInOrderOfX_ = std::isfinite(nearDistance);
   if (nearHandler_ != nullptr) {
     startsAhead_.reserve(ends_.size() / 2);
     for (size_t i = 0; i < ends_.size(); ++i) {
       const EndPoint& e = ends_[i];
       if (!e.starting) continue;
+      startsInOrderOfX_ = startsInOrderOfX_ && std::isfinite(e.at.x);
       const SweepSegment& s = *e.segment;
       startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});

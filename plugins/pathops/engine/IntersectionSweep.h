@@ -130,6 +130,11 @@ class SweepRun {
   std::vector<SweepSegment*> candidates_;
   std::pmr::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
   size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
+  // Where the last window of starts ahead ended, and the x it reached; kept only while
+  // every start's x is a number (then the list is in the order of x).
+  size_t windowEnd_ = 0;
+  double windowReachX_ = 0;
+  bool startsInOrderOfX_ = false;
   // The segments' left ends by source, for the near-miss search.
   std::vector<std::pair<int32_t, BoxIndex>> starts_;
   static constexpr size_t kMostSourceIndexes = 8;  // beyond that many sources, one index
