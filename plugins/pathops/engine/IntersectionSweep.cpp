@@ -146,23 +146,22 @@ namespace {
 // segment but above or below it, and taking the segment out there would put it back on
 // the wrong side of the segments in between. (The sweep asks only about points within
 // the segment's extent in x.)
-int SideOfPointNearLine(const SweepSegment& s, const ClipVertex& p) {
+int SideOfPointNearLine(const SweepSegment& s, const Place& p) {
   const double lowY = std::min(s.leftPlace.y, s.rightPlace.y), highY = std::max(s.leftPlace.y, s.rightPlace.y);
   if (p.y >= lowY && p.y <= highY) return 0;
   const double reach = kOnLineRelative * std::max({s.endsMagnitude, std::fabs(p.x), std::fabs(p.y)});
   if (p.y >= lowY - reach && p.y <= highY + reach) return 0;
-  const Place at{p.x, p.y};
-  const int exact = Orient2D(s.leftPlace, s.rightPlace, at);
+  const int exact = Orient2D(s.leftPlace, s.rightPlace, p);
   if (exact != 0) return exact;
   // On the line of an upright segment, past one end: above it past the right end.
-  return s.rightPlace < at ? 1 : -1;
+  return s.rightPlace < p ? 1 : -1;
 }
 
 }  // namespace
 
 // +1 when p lies above the segment, -1 below, 0 on it (or as near as rounding puts a
 // computed crossing point).
-int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
+int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
   // (The extent and the length are worked out at each question rather than kept with
   // every segment: the arithmetic costs less than the memory.)
   const double dx = s.rightPlace.x - s.leftPlace.x, dy = s.rightPlace.y - s.leftPlace.y;
@@ -173,7 +172,7 @@ int SweepRun::SideOf(const SweepSegment& s, const ClipVertex& p) const {
   return SideOfPointNearLine(s, p);
 }
 
-int SweepRun::SideWhileLocating(SweepSegment& s, const ClipVertex& p) {
+int SweepRun::SideWhileLocating(SweepSegment& s, const Place& p) {
   if (s.askedAt != locating_) {
     s.askedAt = locating_;
     s.sideAsked = static_cast<int8_t>(SideOf(s, p));
@@ -183,7 +182,7 @@ int SweepRun::SideWhileLocating(SweepSegment& s, const ClipVertex& p) {
 
 // Takes every segment through p out of the status (into `near`) and answers the place
 // below p: the node after which segments starting at p go in (null: at the front).
-SweepStatus::Node* SweepRun::Locate(const ClipVertex& p, std::vector<SweepSegment*>& near) {
+SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& near) {
   // Numbers are never 0 (a segment never asked holds 0).
   if (++locating_ == 0) {
     for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
@@ -235,7 +234,7 @@ void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
 // Tests two segments that have just become neighbours (lower below upper). A crossing
 // ahead becomes an event; a crossing the sweep has already passed (its point rounded
 // behind the current one) puts the two in their order after it at once.
-void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const ClipVertex& p, int depth) {
+void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth) {
   if (lower == nullptr || upper == nullptr) return;
   SweepSegment* a = lower->segment;
   SweepSegment* b = upper->segment;
@@ -264,9 +263,7 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
 }
 
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
-  ClipVertex p;
-  p.x = at.x;
-  p.y = at.y;
+  const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
   std::vector<SweepSegment*>& through = through_;
@@ -357,8 +354,19 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   const auto windowStart = startsAhead_.begin() + static_cast<std::ptrdiff_t>(nextStartAhead_);
   const size_t scannableEnd = std::min(startsAhead_.size(), nextStartAhead_ + kScannedWindow + 1);
   const auto scannable = startsAhead_.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
-  const auto windowEnd = std::upper_bound(windowStart, scannable, p.x + nearDistance_,
-                                          [](double x, const StartAhead& e) { return x < e.x; });
+  const double reachX = p.x + nearDistance_;
+  auto windowEnd = scannable;
+  if (startsInOrderOfX_ && reachX >= windowReachX_) {
+    // The events come in the order of x as the starts do: the window's end only moves
+    // on, from where the last event's window ended.
+    size_t end = std::max(windowEnd_, nextStartAhead_);
+    while (end < scannableEnd && !(reachX < startsAhead_[end].x)) ++end;
+    windowEnd_ = end;
+    windowReachX_ = reachX;
+    windowEnd = startsAhead_.begin() + static_cast<std::ptrdiff_t>(end);
+  } else {
+    windowEnd = std::upper_bound(windowStart, scannable, reachX, [](double x, const StartAhead& e) { return x < e.x; });
+  }
   const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);
   if (!scan && starts_.empty()) {
     // One index per source: near misses are only ever between different sources. Many
@@ -380,8 +388,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
       if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
       // At the segment's left x, spanning its extent in y.
-      const double low = std::min(e.segment->left->y, e.segment->right->y);
-      const double high = std::max(e.segment->left->y, e.segment->right->y);
+      const double low = std::min(e.segment->leftPlace.y, e.segment->rightPlace.y);
+      const double high = std::max(e.segment->leftPlace.y, e.segment->rightPlace.y);
       group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
     }
     for (auto& [source, boxes] : bySource) {
@@ -449,13 +457,17 @@ void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, d
   nextEnd_ = 0;
   startsAhead_.clear();
   nextStartAhead_ = 0;
+  windowEnd_ = 0;
+  windowReachX_ = -HUGE_VAL;
+  startsInOrderOfX_ = std::isfinite(nearDistance);
   if (nearHandler_ != nullptr) {
     startsAhead_.reserve(ends_.size() / 2);
     for (size_t i = 0; i < ends_.size(); ++i) {
       const EndPoint& e = ends_[i];
       if (!e.starting) continue;
+      startsInOrderOfX_ = startsInOrderOfX_ && std::isfinite(e.at.x);
       const SweepSegment& s = *e.segment;
-      startsAhead_.push_back({e.at.x, std::min(s.left->y, s.right->y), std::max(s.left->y, s.right->y),
+      startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});
     }
   }

@@ -106,13 +106,13 @@ class SweepRun {
     bool operator>(const Crossing& o) const { return o.at < at; }
   };
 
-  int SideOf(const SweepSegment& s, const ClipVertex& p) const;
+  int SideOf(const SweepSegment& s, const Place& p) const;
   // SideOf, asked once per segment in one locating: a search that repeats after taking
   // segments out walks mostly the nodes it walked before.
-  int SideWhileLocating(SweepSegment& s, const ClipVertex& p);
-  SweepStatus::Node* Locate(const ClipVertex& p, std::vector<SweepSegment*>& near);
+  int SideWhileLocating(SweepSegment& s, const Place& p);
+  SweepStatus::Node* Locate(const Place& p, std::vector<SweepSegment*>& near);
   void Candidate(SweepSegment* a, SweepSegment* b);
-  void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const ClipVertex& p, int depth);
+  void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
   void Process(const PointKey& at, const SweepEvent& event);
   void AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const;
   void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
@@ -130,6 +130,11 @@ class SweepRun {
   std::vector<SweepSegment*> candidates_;
   std::pmr::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
   size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
+  // Where the last window of starts ahead ended, and the x it reached; kept only while
+  // every start's x is a number (then the list is in the order of x).
+  size_t windowEnd_ = 0;
+  double windowReachX_ = 0;
+  bool startsInOrderOfX_ = false;
   // The segments' left ends by source, for the near-miss search.
   std::vector<std::pair<int32_t, BoxIndex>> starts_;
   static constexpr size_t kMostSourceIndexes = 8;  // beyond that many sources, one index

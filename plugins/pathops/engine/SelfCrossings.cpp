@@ -331,19 +331,33 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       }
     };
     std::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> meetsNear;
+    // Segments whose boxes lie apart by more than the room have no end within `reach`
+    // of the other (the room added covers the rounding of the distances measured below).
+    auto roomFor = [](const SweepSegment* s1, const SweepSegment* s2, double reach) {
+      return reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
+    };
+    auto apart = [&](const SweepSegment* s1, const SweepSegment* s2, double reach) {
+      const double room = roomFor(s1, s2, reach);
+      return s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
+             std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
+             std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room;
+    };
     const SweepRun::PairHandler near = [&](SweepSegment* s1, SweepSegment* s2) {
+      // Most pairs offered lie apart even by the largest reach of any two sources, which
+      // is known without looking the sources up.
+      if (apart(s1, s2, nearDistance)) return;
       const int32_t source1 = s1->source, source2 = s2->source;
       if (source1 == source2 || split(source1) || split(source2)) return;
       const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
-      // Segments whose boxes lie apart by more than the reach have no end within it of
-      // the other (the room added covers the rounding of the distances measured below).
-      const double room = reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
-      if (s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
-          std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
-          std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room)
-        return;
+      if (apart(s1, s2, reach)) return;
+      const double room = roomFor(s1, s2, reach);
       for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
                                      std::pair{s1, s2->right}}) {
+        // (So is a vertex farther than the room from the segment's box.)
+        if (vertex->x < segment->leftPlace.x - room || vertex->x > segment->rightPlace.x + room ||
+            vertex->y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
+            vertex->y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
+          continue;
         const ClipVertex& a = *segment->OwnStart();
         const ClipVertex& b = *segment->OwnEnd();
         const double d2 = PointSegmentDistance2(a, b, *vertex);

@@ -96,6 +96,12 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   {
     // The pieces, merged where two contours run along each other (same two ends).
     std::pmr::vector<Piece> pieces(Scratch());
+    // Made to size: grown by doubling, the list would be copied over and over into
+    // fresh memory.
+    size_t edges = 0;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
+    pieces.reserve(edges);
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
       for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
         ClipVertex* w = v->next;
