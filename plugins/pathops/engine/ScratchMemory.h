@@ -54,8 +54,9 @@ class ScratchMemory final : public std::pmr::memory_resource {
   int stages_ = 0;
 
   // Blocks kept on the thread between engines, lent when no spare block fits; no more
-  // than kKeptBytes in all.
-  static constexpr std::size_t kKeptBytes = 4 * 1024 * 1024;
+  // than kKeptBytes in all: room for the largest lists of a large weld (its crossings
+  // and their sorted copy), whose blocks are otherwise mapped afresh by every request.
+  static constexpr std::size_t kKeptBytes = 32 * 1024 * 1024;
   struct KeptBlocks {
     std::vector<Block> blocks;
     std::size_t bytes = 0;
