@@ -55,13 +55,10 @@ void SortByKey(std::vector<KeyedItem>& items) {
 }
 }  // namespace
 
-void BoxIndex::Build(std::vector<Box> boxes) {
-  boxes_ = std::move(boxes);
-  nodes_.clear();
-  if (boxes_.empty()) return;
+std::vector<KeyedItem> BoxIndex::Order(const std::vector<Box>& boxes) {
   // Twice the centres, placed on a grid of 2^32 cells a side over their extent.
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-  for (const Box& b : boxes_) {
+  for (const Box& b : boxes) {
     minX = std::min(minX, b.minX + b.maxX), maxX = std::max(maxX, b.minX + b.maxX);
     minY = std::min(minY, b.minY + b.maxY), maxY = std::max(maxY, b.minY + b.maxY);
   }
@@ -71,13 +68,21 @@ void BoxIndex::Build(std::vector<Box> boxes) {
     const double c = offset * scale;
     return static_cast<uint64_t>(c >= 0 ? (c <= cells ? c : cells) : 0);  // NaN reads as 0
   };
-  std::vector<KeyedItem> order(boxes_.size());
-  for (uint32_t i = 0; i < boxes_.size(); ++i) {
-    const Box& b = boxes_[i];
+  std::vector<KeyedItem> order(boxes.size());
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
     order[i] = {SpreadBits(cell(b.minX + b.maxX - minX, scaleX)) | SpreadBits(cell(b.minY + b.maxY - minY, scaleY)) << 1,
                 i};
   }
   SortByKey(order);
+  return order;
+}
+
+void BoxIndex::Build(std::vector<Box>&& boxes) {
+  boxes_ = std::move(boxes);
+  nodes_.clear();
+  if (boxes_.empty()) return;
+  std::vector<KeyedItem> order = Order(boxes_);
   // The boxes are put in that order where they lie, cycle by cycle (a sorted copy would
   // be as large again in fresh memory): position i takes the box from order[i]'s, and a
   // position filled is marked in the order itself.
@@ -96,6 +101,20 @@ void BoxIndex::Build(std::vector<Box> boxes) {
       at = from;
     }
   }
+  BuildNodes();
+}
+
+void BoxIndex::Build(const std::vector<Box>& boxes) {
+  boxes_.clear();
+  nodes_.clear();
+  if (boxes.empty()) return;
+  const std::vector<KeyedItem> order = Order(boxes);
+  boxes_.reserve(boxes.size());
+  for (const KeyedItem& item : order) boxes_.push_back(boxes[item.second]);
+  BuildNodes();
+}
+
+void BoxIndex::BuildNodes() {
   nodes_.reserve(2 * (boxes_.size() / kLeafSize) + 2);
   nodes_.emplace_back();
   BuildNode(0, 0, static_cast<uint32_t>(boxes_.size()), 0);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class BoxIndex {
@@ -15,7 +16,10 @@ class BoxIndex {
     uint32_t id;
   };
 
-  void Build(std::vector<Box> boxes);
+  // Taking the boxes over, they are put in the index's order where they lie; from a list
+  // the caller keeps, they are read in that order into the index's own.
+  void Build(std::vector<Box>&& boxes);
+  void Build(const std::vector<Box>& boxes);
   bool Empty() const { return boxes_.empty(); }
   // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
   bool Meets(double minX, double minY, double maxX, double maxY) const {
@@ -58,6 +62,10 @@ class BoxIndex {
     uint32_t first;  // leaf: first box; inner node: first of its two children
     uint32_t count;  // boxes of a leaf; 0 for an inner node
   };
+  using KeyedItem = std::pair<uint64_t, uint32_t>;
+  // The boxes by the position of their centres along the curve the index follows.
+  static std::vector<KeyedItem> Order(const std::vector<Box>& boxes);
+  void BuildNodes();
   void BuildNode(uint32_t slot, uint32_t begin, uint32_t end, int depth);
 
   std::vector<Box> boxes_;
