@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "ScratchMemory.h"
 
 class BoxIndex {
  public:
@@ -16,9 +19,7 @@ class BoxIndex {
     uint32_t id;
   };
 
-  // Taking the boxes over, they are put in the index's order where they lie; from a list
-  // the caller keeps, they are read in that order into the index's own.
-  void Build(std::vector<Box>&& boxes);
+  // The boxes are read in the index's order into its own lists.
   void Build(const std::vector<Box>& boxes);
   bool Empty() const { return boxes_.empty(); }
   // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
@@ -64,10 +65,13 @@ class BoxIndex {
   };
   using KeyedItem = std::pair<uint64_t, uint32_t>;
   // The boxes by the position of their centres along the curve the index follows.
-  static std::vector<KeyedItem> Order(const std::vector<Box>& boxes);
+  static std::pmr::vector<KeyedItem> Order(const std::vector<Box>& boxes);
   void BuildNodes();
   void BuildNode(uint32_t slot, uint32_t begin, uint32_t end, int depth);
 
-  std::vector<Box> boxes_;
-  std::vector<Node> nodes_;
+  // In the thread's scratch memory: an index is made over the edges of every path that
+  // is nested or swept, and freshly allocated its lists would cost a page fault for
+  // every page of them each time.
+  std::pmr::vector<Box> boxes_{&ScratchMemory::OfThread()};
+  std::pmr::vector<Node> nodes_{&ScratchMemory::OfThread()};
 };

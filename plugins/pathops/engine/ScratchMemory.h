@@ -26,6 +26,11 @@ class ScratchMemory final : public std::pmr::memory_resource {
   ScratchMemory& operator=(const ScratchMemory&) = delete;
   ~ScratchMemory() override;
 
+  // The thread's own, for lists that outlive a stage but are made again by every request
+  // (an index over a path's edges): no stage is ever open on it, so a block given back
+  // goes straight to the blocks kept on the thread.
+  static ScratchMemory& OfThread();
+
   // While one is open, blocks given back are kept for the next lists.
   class Stage {
    public:

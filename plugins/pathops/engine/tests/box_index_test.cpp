@@ -36,17 +36,11 @@ TEST(BoxIndex, QueriesAnswerWhatAPlainScanFinds) {
     }
     BoxIndex index;
     index.Build(boxes);
-    // Built from a list given over, the index puts the boxes in the same order: a query
-    // visits them in the same sequence, on which the engine's answers depend.
-    BoxIndex givenOver;
-    givenOver.Build(std::vector<BoxIndex::Box>(boxes));
     for (int k = 0; k < 200; ++k) {
       const double x = uniform(-1.1e4, 1.1e4), y = uniform(-1.1e4, 1.1e4);
       const BoxIndex::Box q{x, y, x + uniform(0, 2000), y + uniform(0, 2000), 0};
-      std::vector<uint32_t> found, foundGivenOver;
+      std::vector<uint32_t> found;
       index.Query(q.minX, q.minY, q.maxX, q.maxY, [&](uint32_t id) { found.push_back(id); });
-      givenOver.Query(q.minX, q.minY, q.maxX, q.maxY, [&](uint32_t id) { foundGivenOver.push_back(id); });
-      ASSERT_EQ(found, foundGivenOver) << count << " boxes, query " << k;
       std::sort(found.begin(), found.end());
       ASSERT_EQ(found, Scan(boxes, q)) << count << " boxes, query " << k;
       ASSERT_EQ(index.Meets(q.minX, q.minY, q.maxX, q.maxY), !found.empty());
