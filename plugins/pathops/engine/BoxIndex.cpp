@@ -34,16 +34,16 @@ constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
 constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 constexpr size_t kFewestDealt = 1024;
 
-void SortByKey(std::vector<KeyedItem>& items) {
+void SortByKey(std::pmr::vector<KeyedItem>& items) {
   if (items.size() < kFewestDealt) {
     std::sort(items.begin(), items.end());
     return;
   }
   auto digit = [](uint64_t key, int d) { return static_cast<size_t>(key >> (d * kDigitBits)) & (kDigitValues - 1); };
-  std::vector<uint32_t> counts(kDigits * kDigitValues, 0);
+  std::pmr::vector<uint32_t> counts(kDigits * kDigitValues, 0, items.get_allocator());
   for (const KeyedItem& item : items)
     for (int d = 0; d < kDigits; ++d) ++counts[d * kDigitValues + digit(item.first, d)];
-  std::vector<KeyedItem> dealt(items.size());
+  std::pmr::vector<KeyedItem> dealt(items.size(), items.get_allocator());
   for (int d = 0; d < kDigits; ++d) {
     uint32_t* count = &counts[d * kDigitValues];
     if (count[digit(items.front().first, d)] == items.size()) continue;
@@ -53,15 +53,35 @@ void SortByKey(std::vector<KeyedItem>& items) {
     items.swap(dealt);
   }
 }
+// The nodes BuildNode makes over this many boxes. Halving leaves at most two sizes of
+// run on a level (n and n + 1 for some n), so the levels are counted rather than walked.
+size_t NodeCount(uint32_t boxes) {
+  size_t count = 0;
+  uint32_t small = boxes;  // the smaller size of the level's runs
+  size_t smalls = 1, larges = 0;  // runs of that size and of one more
+  for (int depth = 0; smalls + larges > 0; ++depth) {
+    count += smalls + larges;
+    if (depth >= kMaxDepth) break;
+    // A run of s boxes splits into s / 2 and s - s / 2; a run no longer than a leaf ends.
+    size_t nextSmalls = 0, nextLarges = 0;
+    const uint32_t half = small / 2;
+    auto split = [&](uint32_t size, size_t runs) {
+      if (runs == 0 || size <= kLeafSize) return;
+      for (const uint32_t part : {size / 2, size - size / 2}) (part == half ? nextSmalls : nextLarges) += runs;
+    };
+    split(small, smalls);
+    split(small + 1, larges);
+    small = half;
+    smalls = nextSmalls, larges = nextLarges;
+  }
+  return count;
+}
 }  // namespace
 
-void BoxIndex::Build(std::vector<Box> boxes) {
-  boxes_ = std::move(boxes);
-  nodes_.clear();
-  if (boxes_.empty()) return;
+std::pmr::vector<KeyedItem> BoxIndex::Order(const std::vector<Box>& boxes) {
   // Twice the centres, placed on a grid of 2^32 cells a side over their extent.
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
-  for (const Box& b : boxes_) {
+  for (const Box& b : boxes) {
     minX = std::min(minX, b.minX + b.maxX), maxX = std::max(maxX, b.minX + b.maxX);
     minY = std::min(minY, b.minY + b.maxY), maxY = std::max(maxY, b.minY + b.maxY);
   }
@@ -71,32 +91,29 @@ void BoxIndex::Build(std::vector<Box> boxes) {
     const double c = offset * scale;
     return static_cast<uint64_t>(c >= 0 ? (c <= cells ? c : cells) : 0);  // NaN reads as 0
   };
-  std::vector<KeyedItem> order(boxes_.size());
-  for (uint32_t i = 0; i < boxes_.size(); ++i) {
-    const Box& b = boxes_[i];
+  std::pmr::vector<KeyedItem> order(boxes.size(), &ScratchMemory::OfThread());
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
     order[i] = {SpreadBits(cell(b.minX + b.maxX - minX, scaleX)) | SpreadBits(cell(b.minY + b.maxY - minY, scaleY)) << 1,
                 i};
   }
   SortByKey(order);
-  // The boxes are put in that order where they lie, cycle by cycle (a sorted copy would
-  // be as large again in fresh memory): position i takes the box from order[i]'s, and a
-  // position filled is marked in the order itself.
-  constexpr uint32_t kPlaced = ~uint32_t{0};
-  for (uint32_t start = 0; start < order.size(); ++start) {
-    if (order[start].second == kPlaced) continue;
-    const Box held = boxes_[start];
-    uint32_t at = start;
-    for (;;) {
-      const uint32_t from = std::exchange(order[at].second, kPlaced);
-      if (from == start) {
-        boxes_[at] = held;
-        break;
-      }
-      boxes_[at] = boxes_[from];
-      at = from;
-    }
-  }
-  nodes_.reserve(2 * (boxes_.size() / kLeafSize) + 2);
+  return order;
+}
+
+void BoxIndex::Build(const std::vector<Box>& boxes) {
+  boxes_.clear();
+  nodes_.clear();
+  if (boxes.empty()) return;
+  const std::pmr::vector<KeyedItem> order = Order(boxes);
+  boxes_.reserve(boxes.size());
+  for (const KeyedItem& item : order) boxes_.push_back(boxes[item.second]);
+  BuildNodes();
+}
+
+void BoxIndex::BuildNodes() {
+  // Made at their number, so that the nodes are written once, in one block.
+  nodes_.reserve(NodeCount(static_cast<uint32_t>(boxes_.size())));
   nodes_.emplace_back();
   BuildNode(0, 0, static_cast<uint32_t>(boxes_.size()), 0);
 }

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "ScratchMemory.h"
 
 class BoxIndex {
  public:
@@ -15,7 +19,8 @@ class BoxIndex {
     uint32_t id;
   };
 
-  void Build(std::vector<Box> boxes);
+  // The boxes are read in the index's order into its own lists.
+  void Build(const std::vector<Box>& boxes);
   bool Empty() const { return boxes_.empty(); }
   // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
   bool Meets(double minX, double minY, double maxX, double maxY) const {
@@ -58,8 +63,15 @@ class BoxIndex {
     uint32_t first;  // leaf: first box; inner node: first of its two children
     uint32_t count;  // boxes of a leaf; 0 for an inner node
   };
+  using KeyedItem = std::pair<uint64_t, uint32_t>;
+  // The boxes by the position of their centres along the curve the index follows.
+  static std::pmr::vector<KeyedItem> Order(const std::vector<Box>& boxes);
+  void BuildNodes();
   void BuildNode(uint32_t slot, uint32_t begin, uint32_t end, int depth);
 
-  std::vector<Box> boxes_;
-  std::vector<Node> nodes_;
+  // In the thread's scratch memory: an index is made over the edges of every path that
+  // is nested or swept, and freshly allocated its lists would cost a page fault for
+  // every page of them each time.
+  std::pmr::vector<Box> boxes_{&ScratchMemory::OfThread()};
+  std::pmr::vector<Node> nodes_{&ScratchMemory::OfThread()};
 };

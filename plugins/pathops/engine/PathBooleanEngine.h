@@ -258,7 +258,9 @@ class PathBooleanEngine {
 
   double tolerance = 0.6;
   int32_t sourceCounter = 0;
-  std::vector<ContourRecord> contours;
+  // In the thread's scratch memory: a large result's table of tens of thousands of
+  // contours would otherwise be grown in fresh pages by every request.
+  std::pmr::vector<ContourRecord> contours{&ScratchMemory::OfThread()};
   std::vector<CurveRecord> curves;
   std::vector<FlatPoint> flatPoints;
   ClipVertex* pathB = nullptr;

@@ -60,6 +60,14 @@ ScratchMemory::KeptBlocks& ScratchMemory::Kept() {
   return kept;
 }
 
+ScratchMemory& ScratchMemory::OfThread() {
+  // The kept blocks are made first, so that they outlive the memory giving blocks back
+  // to them when the thread ends.
+  Kept();
+  static thread_local ScratchMemory memory;
+  return memory;
+}
+
 ScratchMemory::Block ScratchMemory::TakeSmallestFitting(std::vector<Block>& blocks, std::size_t bytes) noexcept {
   std::size_t best = blocks.size();
   for (std::size_t i = 0; i < blocks.size(); ++i) {

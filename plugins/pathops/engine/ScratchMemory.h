@@ -26,6 +26,11 @@ class ScratchMemory final : public std::pmr::memory_resource {
   ScratchMemory& operator=(const ScratchMemory&) = delete;
   ~ScratchMemory() override;
 
+  // The thread's own, for lists that outlive a stage but are made again by every request
+  // (an index over a path's edges): no stage is ever open on it, so a block given back
+  // goes straight to the blocks kept on the thread.
+  static ScratchMemory& OfThread();
+
   // While one is open, blocks given back are kept for the next lists.
   class Stage {
    public:
@@ -54,8 +59,9 @@ class ScratchMemory final : public std::pmr::memory_resource {
   int stages_ = 0;
 
   // Blocks kept on the thread between engines, lent when no spare block fits; no more
-  // than kKeptBytes in all.
-  static constexpr std::size_t kKeptBytes = 4 * 1024 * 1024;
+  // than kKeptBytes in all: room for the largest lists of a large weld (its crossings
+  // and their sorted copy), whose blocks are otherwise mapped afresh by every request.
+  static constexpr std::size_t kKeptBytes = 32 * 1024 * 1024;
   struct KeptBlocks {
     std::vector<Block> blocks;
     std::size_t bytes = 0;

@@ -1,6 +1,6 @@
 // The vertices of one engine. They come and go by the hundred thousand and are kept in
 // blocks that the engine owns: a vertex given back is reused, and whatever is still out
-// when the engine goes (an operation cut short by a limit error) goes with it. A few
+// when the engine goes (an operation cut short by a limit error) goes with it. Most
 // blocks outlive the engine, kept on its thread for the next one: a block is larger
 // than the general allocator keeps for reuse, so each request would otherwise map its
 // blocks fresh and pay a page fault for every page of them. Under the
@@ -46,9 +46,10 @@ class VertexPool {
     alignas(ClipVertex) unsigned char storage[sizeof(ClipVertex)];
   };
   static constexpr std::size_t kVerticesPerBlock = 4096;
-  // Blocks kept on the thread between engines: enough for an ordinary request, few
-  // enough that an idle thread holds about two megabytes.
-  static constexpr std::size_t kKeptBlocks = 4;
+  // Blocks kept on the thread between engines: enough for the vertices of a large weld
+  // (tens of thousands of crossings), so that the next one finds its pages touched
+  // already; an idle thread holds at most 32 megabytes of them.
+  static constexpr std::size_t kKeptBlocks = 64;
   using Block = std::unique_ptr<Slot[]>;
   static std::vector<Block>& KeptBlocks();
   std::vector<Block> blocks_;

@@ -92,6 +92,28 @@ TEST(ScratchMemory, TheNextEngineOnTheThreadReusesTheBlocks) {
   EXPECT_EQ(reused, first);
 }
 
+// The thread's own memory: the same on every call of one thread, another on another
+// thread, and a list given back to it leaves its block to the next request's list (as
+// an index over a path's edges is made again by every request).
+TEST(ScratchMemory, TheThreadsOwnMemoryLendsTheLastRequestsBlockAgain) {
+  ScratchMemory* mine = &ScratchMemory::OfThread();
+  EXPECT_EQ(mine, &ScratchMemory::OfThread());
+  void* first = nullptr;
+  void* reused = nullptr;
+  ScratchMemory* other = nullptr;
+  std::thread([&] {
+    other = &ScratchMemory::OfThread();
+    {
+      std::pmr::vector<double> list(3 * kLarge / sizeof(double), 1.0, &ScratchMemory::OfThread());
+      first = list.data();
+    }
+    std::pmr::vector<double> next(3 * kLarge / sizeof(double) - 10, 2.0, &ScratchMemory::OfThread());
+    reused = next.data();
+  }).join();
+  EXPECT_NE(other, mine);
+  EXPECT_EQ(reused, first);
+}
+
 // Small and over-aligned lists are the general allocator's: freed when given back.
 TEST(ScratchMemory, SmallAndOverAlignedListsPassThrough) {
   ScratchMemory memory;
