@@ -71,17 +71,18 @@ constexpr double kWideShare = 4;
 constexpr size_t kMostWideContours = 8;
 }  // namespace
 
-void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, double low, double high) {
-  const size_t slices = std::max<size_t>(1, std::min(spans.size(), kMostSlices));
+void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from,
+                       double BoxIndex::Box::*to, double low, double high) {
+  const size_t slices = std::max<size_t>(1, std::min(boxes.size(), kMostSlices));
   low_ = low;
   scale_ = high > low ? static_cast<double>(slices) / (high - low) : 0;
   counts_.assign(slices, 0);
   start_.clear();
   ids_.clear();
   std::vector<int64_t> steps(slices + 1, 0);
-  for (const auto& [from, to] : spans) {
-    ++steps[SliceOf(from)];
-    --steps[SliceOf(to) + 1];
+  for (const BoxIndex::Box& box : boxes) {
+    ++steps[SliceOf(box.*from)];
+    --steps[SliceOf(box.*to) + 1];
   }
   int64_t running = 0;
   size_t entries = 0;
@@ -89,15 +90,15 @@ void EdgeSlices::Build(const std::vector<std::pair<double, double>>& spans, doub
     counts_[k] = static_cast<uint32_t>(running += steps[k]);
     entries += counts_[k];
   }
-  if (entries > kListedEntriesPerEdge * spans.size() + slices || entries > kListedEntriesPerSlice * slices) return;
+  if (entries > kListedEntriesPerEdge * boxes.size() + slices || entries > kListedEntriesPerSlice * slices) return;
   start_.resize(slices + 1);
   start_[0] = 0;
   for (size_t k = 0; k < slices; ++k) start_[k + 1] = start_[k] + counts_[k];
   ids_.resize(entries);
   std::vector<uint32_t> filled(start_.begin(), start_.end() - 1);
-  for (uint32_t id = 0; id < spans.size(); ++id) {
-    const size_t last = SliceOf(spans[id].second);
-    for (size_t k = SliceOf(spans[id].first); k <= last; ++k) ids_[filled[k]++] = id;
+  for (uint32_t id = 0; id < boxes.size(); ++id) {
+    const size_t last = SliceOf(boxes[id].*to);
+    for (size_t k = SliceOf(boxes[id].*from); k <= last; ++k) ids_[filled[k]++] = id;
   }
 }
 
@@ -141,11 +142,8 @@ void PathEdgeIndex::Slice() const {
     minX_ = std::min(minX_, b.minX), minY_ = std::min(minY_, b.minY);
     maxX_ = std::max(maxX_, b.maxX), maxY_ = std::max(maxY_, b.maxY);
   }
-  std::vector<std::pair<double, double>> spans(boxes_.size());
-  for (size_t i = 0; i < boxes_.size(); ++i) spans[i] = {boxes_[i].minX, boxes_[i].maxX};
-  columns_.Build(spans, minX_, maxX_);
-  for (size_t i = 0; i < boxes_.size(); ++i) spans[i] = {boxes_[i].minY, boxes_[i].maxY};
-  rows_.Build(spans, minY_, maxY_);
+  columns_.Build(boxes_, &BoxIndex::Box::minX, &BoxIndex::Box::maxX, minX_, maxX_);
+  rows_.Build(boxes_, &BoxIndex::Box::minY, &BoxIndex::Box::maxY, minY_, maxY_);
 }
 
 void PathEdgeIndex::ContourTurnedRound(uint32_t contour) {

@@ -51,8 +51,10 @@ double RoundingReach(const ClipVertex& p);
 // times (long edges across many slices) keeps only the counts.
 class EdgeSlices {
  public:
-  // The spans of the edges' boxes along the axis, by edge id.
-  void Build(const std::vector<std::pair<double, double>>& spans, double low, double high);
+  // The edges' boxes by edge id; `from` and `to` pick their span along the axis (read in
+  // place: a copy of the spans would be one more list of the path's size, in fresh pages).
+  void Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from, double BoxIndex::Box::*to,
+             double low, double high);
   size_t Count() const { return counts_.size(); }
   bool Listed() const { return !start_.empty(); }
   // The slice v falls in; values outside [low, high] fall in the end slices.

@@ -589,7 +589,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   std::vector<bool> rejoined(contours.size(), false);
   std::vector<Pass> around;
   JoinScratch scratch;
-  SharedPlaces().ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
+  SharedPlaces(Scratch()).ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
     ChargeWork(passing.size());
     around.clear();
     for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
@@ -756,7 +756,7 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   };
   std::vector<Move> moves;
   std::vector<ClipVertex*> sharing;
-  SharedPlaces().ForEach(vertices, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& members) {
+  SharedPlaces(Scratch()).ForEach(vertices, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& members) {
     sharing.clear();
     for (size_t at : members) sharing.push_back(vertices[at]);
     const auto begin = sharing.cbegin(), end = sharing.cend();

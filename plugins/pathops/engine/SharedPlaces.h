@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,12 @@
 class SharedPlaces {
  public:
   // Past `probesPerItem` probes of the hash per item on average, the items are grouped
-  // by sorting them instead.
-  explicit SharedPlaces(size_t probesPerItem = 8) : probesPerItem_(probesPerItem) {}
+  // by sorting them instead. The work lists come from `memory`: on an operation's
+  // scratch one grouping works in the pages the stage before it gave back.
+  explicit SharedPlaces(size_t probesPerItem = kProbesPerItem,
+                        std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : firstAt_(memory), following_(memory), last_(memory), shared_(memory), probesPerItem_(probesPerItem) {}
+  explicit SharedPlaces(std::pmr::memory_resource* memory) : SharedPlaces(kProbesPerItem, memory) {}
 
   // Groups the items by the place each stands for (equal x and y of the vertex, or the
   // record with x and y, that vertexOf answers a pointer to) and
@@ -93,6 +98,7 @@ class SharedPlaces {
     }
   }
 
+  static constexpr size_t kProbesPerItem = 8;
   // Positions are 32-bit: four billion vertices would outgrow any memory long before.
   static constexpr uint32_t kNone = ~uint32_t{0};
 
@@ -105,10 +111,10 @@ class SharedPlaces {
     return h ^ (h >> 29);
   }
 
-  std::vector<uint32_t> firstAt_;    // per slot: the first item at the slot's place
-  std::vector<uint32_t> following_;  // per item: the next item at its place
-  std::vector<uint32_t> last_;       // per first item: the last item at its place so far
-  std::vector<uint8_t> shared_;      // per first item: whether another stands at its place
+  std::pmr::vector<uint32_t> firstAt_;    // per slot: the first item at the slot's place
+  std::pmr::vector<uint32_t> following_;  // per item: the next item at its place
+  std::pmr::vector<uint32_t> last_;       // per first item: the last item at its place so far
+  std::pmr::vector<uint8_t> shared_;      // per first item: whether another stands at its place
   std::vector<size_t> members_;
   size_t probesPerItem_;
 };
