@@ -860,8 +860,14 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
   std::vector<size_t> placeOf(n);
   for (size_t i = 0; i < n; ++i) placeOf[i] = i;
   std::vector<bool> shared(n, false);
+  // The positions at one place, as a ring through each (unshared positions none).
+  constexpr size_t kAlone = ~size_t{0};
+  std::vector<size_t> samePlaceNext(n, kAlone);
   SharedPlaces().ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
-    for (size_t at : passing) placeOf[at] = passing.front(), shared[at] = true;
+    for (size_t p = 0; p < passing.size(); ++p) {
+      placeOf[passing[p]] = passing.front(), shared[passing[p]] = true;
+      samePlaceNext[passing[p]] = passing[p + 1 < passing.size() ? p + 1 : 0];
+    }
   });
   // Edge i runs from position i to next[i]. Edges of one contour between the same two
   // places (the contacts put a vertex wherever edges overlap, so overlapping edges share
@@ -870,16 +876,34 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
   // share an edge with each other are met as ever.)
   std::vector<std::pair<std::array<size_t, 3>, size_t>> byEnds;
   auto isContact = [&](size_t i) { return ring[i].vertex == nullptr || ring[i].vertex->contourId < 0; };
-  for (size_t i = 0; i < n; ++i) {
+  // An edge can be run over again only where both its ends are passed twice, or at the
+  // tip of a spike that goes out and comes back along it. A contour turns back only at
+  // its own vertices: a spike whose tip was put in at a contact is the rounding of that
+  // contact, a unit in the last place off, and is left to the ordinary pairing.
+  auto mayRunAgain = [&](size_t i) {
     const size_t a = placeOf[i], b = placeOf[next[i]];
-    // An edge can be run over again only where both its ends are passed twice, or at the
-    // tip of a spike that goes out and comes back along it. A contour turns back only at
-    // its own vertices: a spike whose tip was put in at a contact is the rounding of that
-    // contact, a unit in the last place off, and is left to the ordinary pairing.
     const bool spikeFromStart = placeOf[previous[i]] == b, spikeFromEnd = placeOf[next[next[i]]] == a;
-    if ((spikeFromStart && isContact(i)) || (spikeFromEnd && isContact(next[i]))) continue;
-    if ((shared[i] && shared[next[i]]) || spikeFromStart || spikeFromEnd)
-      byEnds.push_back({{ringOf[i], std::min(a, b), std::max(a, b)}, i});
+    if ((spikeFromStart && isContact(i)) || (spikeFromEnd && isContact(next[i]))) return false;
+    return (shared[i] && shared[next[i]]) || spikeFromStart || spikeFromEnd;
+  };
+  // Whether another such edge of the contour joins the same two places: one of its ends
+  // is a position at edge i's start.
+  auto runAgain = [&](size_t i) {
+    const size_t b = placeOf[next[i]];
+    size_t at = i;
+    do {
+      for (const size_t j : {at, previous[at]}) {
+        const size_t far = j == at ? next[j] : j;
+        if (j != i && ringOf[j] == ringOf[i] && placeOf[far] == b && mayRunAgain(j)) return true;
+      }
+      at = samePlaceNext[at];
+    } while (at != kAlone && at != i);
+    return false;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (!mayRunAgain(i) || !runAgain(i)) continue;
+    const size_t a = placeOf[i], b = placeOf[next[i]];
+    byEnds.push_back({{ringOf[i], std::min(a, b), std::max(a, b)}, i});
   }
   std::sort(byEnds.begin(), byEnds.end());
   std::vector<bool> cancelled(n, false);
