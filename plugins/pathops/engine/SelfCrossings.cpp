@@ -35,6 +35,16 @@ struct RingEntry {
 
 namespace {
 
+// Puts `v` after `last` as the new end of the loop that starts at `first`.
+void AppendToLoop(ClipVertex* v, ClipVertex*& first, ClipVertex*& last) {
+  v->prev = last;
+  v->next = nullptr;
+  v->nextContour = nullptr;
+  if (last != nullptr) last->next = v;
+  if (first == nullptr) first = v;
+  last = v;
+}
+
 // Up to this many edges the pairs are tested directly: cheaper than a sweep's set-up.
 constexpr size_t kFewSegments = 160;
 // Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
@@ -658,12 +668,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
           } else {
             v->visited = 1;  // taken by a loop
           }
-          v->prev = last;
-          v->next = nullptr;
-          v->nextContour = nullptr;
-          if (last != nullptr) last->next = v;
-          if (first == nullptr) first = v;
-          last = v;
+          AppendToLoop(v, first, last);
         }
         append(CloseLoop(first, last, source));
       }
@@ -1007,12 +1012,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
       }
       used[at] = true;
       v->visited = 1;  // taken by a loop
-      v->prev = last;
-      v->next = nullptr;
-      v->nextContour = nullptr;
-      if (last != nullptr) last->next = v;
-      if (first == nullptr) first = v;
-      last = v;
+      AppendToLoop(v, first, last);
     }
     append(CloseLoop(first, last, source));
   }
