@@ -20,6 +20,7 @@ class BoxIndex;
 class CurveSubdivider;
 struct IntersectionPair;
 struct RingEntry;
+struct RingPlaces;
 struct SweepSegment;
 class PathEdgeIndex;
 
@@ -214,7 +215,8 @@ class PathBooleanEngine {
   // into loops that cross nothing at their places. Answers false, changing nothing, when
   // no edge is run over twice; otherwise `loops` receives the loops (none when every
   // edge cancelled) and the rings' vertices are theirs or freed.
-  bool SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const std::vector<size_t>& next,
+  bool SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const RingPlaces& places,
+                              const std::vector<size_t>& next,
                               const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
                               const std::vector<ClipVertex*>& contours,
                               const std::function<ClipVertex*(const RingEntry&)>& contactVertex,

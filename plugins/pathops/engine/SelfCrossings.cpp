@@ -33,6 +33,33 @@ struct RingEntry {
   double alpha;
 };
 
+// The places that two or more positions of the rings share: each position's place as the
+// first position there, and the positions at one place as a ring through them, ascending
+// (a position alone at its place: kAlone).
+struct RingPlaces {
+  static constexpr size_t kAlone = ~size_t{0};
+  std::vector<size_t> placeOf, samePlaceNext;
+
+  bool Shared(size_t i) const { return samePlaceNext[i] != kAlone; }
+
+  // visit(members) for every shared place, as SharedPlaces hands them: places in the
+  // order of their first positions, members ascending.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    std::vector<size_t> members;
+    for (size_t i = 0; i < placeOf.size(); ++i) {
+      if (placeOf[i] != i || !Shared(i)) continue;
+      members.clear();
+      size_t k = i;
+      do {
+        members.push_back(k);
+        k = samePlaceNext[k];
+      } while (k != i);
+      visit(static_cast<const std::vector<size_t>&>(members));
+    }
+  }
+};
+
 namespace {
 
 // Puts `v` after `last` as the new end of the loop that starts at `first`.
@@ -43,6 +70,21 @@ void AppendToLoop(ClipVertex* v, ClipVertex*& first, ClipVertex*& last) {
   if (last != nullptr) last->next = v;
   if (first == nullptr) first = v;
   last = v;
+}
+
+RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_resource* memory) {
+  const size_t n = ring.size();
+  RingPlaces places;
+  places.placeOf.resize(n);
+  for (size_t i = 0; i < n; ++i) places.placeOf[i] = i;
+  places.samePlaceNext.assign(n, RingPlaces::kAlone);
+  SharedPlaces(memory).ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
+    for (size_t p = 0; p < passing.size(); ++p) {
+      places.placeOf[passing[p]] = passing.front();
+      places.samePlaceNext[passing[p]] = passing[p + 1 < passing.size() ? p + 1 : 0];
+    }
+  });
+  return places;
 }
 
 // Up to this many edges the pairs are tested directly: cheaper than a sweep's set-up.
@@ -589,9 +631,10 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   previous.resize(n);
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
   // Edges run over more than once take a pairing of their own, in the even-odd sense.
+  const RingPlaces places = RingPlacesOf(ring, Scratch());
   ClipVertex* loops = nullptr;
   if (cancelRetracedEdges &&
-      SplitRetracedIntoLoops(ring, next, previous, ringOf, contours, contactVertex, loops))
+      SplitRetracedIntoLoops(ring, places, next, previous, ringOf, contours, contactVertex, loops))
     return loops;
 
   // Places passed more than once, and the joins there.
@@ -599,7 +642,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   std::vector<bool> rejoined(contours.size(), false);
   std::vector<Pass> around;
   JoinScratch scratch;
-  SharedPlaces(Scratch()).ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
+  places.ForEach([&](const std::vector<size_t>& passing) {
     ChargeWork(passing.size());
     around.clear();
     for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
@@ -855,25 +898,15 @@ ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, in
   return first;
 }
 
-bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const std::vector<size_t>& next,
+bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const RingPlaces& places,
+                                               const std::vector<size_t>& next,
                                                const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
                                                const std::vector<ClipVertex*>& contours,
                                                const std::function<ClipVertex*(const RingEntry&)>& contactVertex,
                                                ClipVertex*& loops) {
   const size_t n = ring.size();
-  // Each ring position's place, as the first position there; and whether it is shared.
-  std::vector<size_t> placeOf(n);
-  for (size_t i = 0; i < n; ++i) placeOf[i] = i;
-  std::vector<bool> shared(n, false);
-  // The positions at one place, as a ring through each (unshared positions none).
-  constexpr size_t kAlone = ~size_t{0};
-  std::vector<size_t> samePlaceNext(n, kAlone);
-  SharedPlaces().ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
-    for (size_t p = 0; p < passing.size(); ++p) {
-      placeOf[passing[p]] = passing.front(), shared[passing[p]] = true;
-      samePlaceNext[passing[p]] = passing[p + 1 < passing.size() ? p + 1 : 0];
-    }
-  });
+  const std::vector<size_t>& placeOf = places.placeOf;
+  auto shared = [&](size_t i) { return places.Shared(i); };
   // Edge i runs from position i to next[i]. Edges of one contour between the same two
   // places (the contacts put a vertex wherever edges overlap, so overlapping edges share
   // both ends) are one edge that the contour runs over several times: an even number of
@@ -889,7 +922,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
     const size_t a = placeOf[i], b = placeOf[next[i]];
     const bool spikeFromStart = placeOf[previous[i]] == b, spikeFromEnd = placeOf[next[next[i]]] == a;
     if ((spikeFromStart && isContact(i)) || (spikeFromEnd && isContact(next[i]))) return false;
-    return (shared[i] && shared[next[i]]) || spikeFromStart || spikeFromEnd;
+    return (shared(i) && shared(next[i])) || spikeFromStart || spikeFromEnd;
   };
   // Whether another such edge of the contour joins the same two places: one of its ends
   // is a position at edge i's start.
@@ -901,8 +934,8 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
         const size_t far = j == at ? next[j] : j;
         if (j != i && ringOf[j] == ringOf[i] && placeOf[far] == b && mayRunAgain(j)) return true;
       }
-      at = samePlaceNext[at];
-    } while (at != kAlone && at != i);
+      at = places.samePlaceNext[at];
+    } while (at != RingPlaces::kAlone && at != i);
     return false;
   };
   for (size_t i = 0; i < n; ++i) {
@@ -934,14 +967,14 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
   auto join = [&](size_t a, size_t b) { joinedTo[a] = b, joinedTo[b] = a; };
   std::vector<bool> touched(contours.size(), false);
   for (size_t i = 0; i < n; ++i) {
-    if (!shared[i] && alive(2 * i) && alive(2 * previous[i] + 1)) join(2 * i, 2 * previous[i] + 1);
-    if (shared[i] || cancelled[i]) touched[ringOf[i]] = true;
+    if (!shared(i) && alive(2 * i) && alive(2 * previous[i] + 1)) join(2 * i, 2 * previous[i] + 1);
+    if (shared(i) || cancelled[i]) touched[ringOf[i]] = true;
   }
   std::vector<Pass> around;
   std::vector<size_t> halves;
   JoinScratch scratch;
   bool unpaired = false;
-  SharedPlaces().ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
+  places.ForEach([&](const std::vector<size_t>& passing) {
     ChargeWork(passing.size());
     const Place& origin = ring[passing.front()].at;
     halves.clear();
