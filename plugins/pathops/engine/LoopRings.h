@@ -1,0 +1,92 @@
+// The rings of places that splitting contours into loops works on, and the joining of the
+// passes through a place that two or more of them share.
+#pragma once
+
+#include <cstddef>
+#include <memory_resource>
+#include <vector>
+
+#include "PathEngineRecords.h"
+#include "PlaceOrder.h"
+
+// A place of a contour's ring: a vertex of its chain, or (vertex null) a contact whose
+// vertex is yet to be made, at `alpha` along the edge from `edgeStart`. (What the vertex
+// is made from is kept here: the loops read the ring in their own order, far from the
+// order of the contacts.)
+struct RingEntry {
+  Place at;
+  ClipVertex* vertex;
+  const ClipVertex* edgeStart;
+  double alpha;
+};
+
+// The places that two or more positions of the rings share: each position's place as the
+// first position there, and the positions at one place as a ring through them, ascending
+// (a position alone at its place: kAlone).
+struct RingPlaces {
+  static constexpr size_t kAlone = ~size_t{0};
+  std::vector<size_t> placeOf, samePlaceNext;
+
+  bool Shared(size_t i) const { return samePlaceNext[i] != kAlone; }
+
+  // visit(members) for every shared place, as SharedPlaces hands them: places in the
+  // order of their first positions, members ascending.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    std::vector<size_t> members;
+    for (size_t i = 0; i < placeOf.size(); ++i) {
+      if (placeOf[i] != i || !Shared(i)) continue;
+      members.clear();
+      size_t k = i;
+      do {
+        members.push_back(k);
+        k = samePlaceNext[k];
+      } while (k != i);
+      visit(static_cast<const std::vector<size_t>&>(members));
+    }
+  }
+};
+
+// The places the rings share, found by their coordinates; work lists from `memory`.
+RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_resource* memory);
+
+// Puts `v` after `last` as the new end of the loop that starts at `first`.
+inline void AppendToLoop(ClipVertex* v, ClipVertex*& first, ClipVertex*& last) {
+  v->prev = last;
+  v->next = nullptr;
+  v->nextContour = nullptr;
+  if (last != nullptr) last->next = v;
+  if (first == nullptr) first = v;
+  last = v;
+}
+
+// Counter-clockwise order of directions from a common point, starting at the positive
+// x axis; exact.
+bool AngleBefore(const Place& origin, const Place& a, const Place& b);
+
+
+// One pass through a meeting point: where its arriving edge comes from and where its
+// leaving edge goes.
+struct Pass {
+  const Place* from;
+  const Place* to;
+};
+
+// An edge end at a meeting point, for the angular order.
+struct HalfEdge {
+  const Place* towards;
+  bool leaving;
+  size_t pass;
+};
+
+// The room JoinPasses works in, kept from one meeting point to the next.
+struct JoinScratch {
+  std::vector<HalfEdge> around;
+  std::vector<size_t> at;
+  std::vector<size_t> open;
+  std::vector<size_t> leavingFor;
+};
+
+// The leaving pass for each arriving pass at one meeting point (indices into passes), in
+// scratch.leavingFor.
+void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch);
