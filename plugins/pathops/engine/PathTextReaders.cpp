@@ -2,6 +2,7 @@
 // 0.1, so fractional digits carry a relative error near 1.5e-9 that result texts show.
 #include "PathTextReaders.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,21 @@ char ReadPathCommand(const char* text, size_t& position, size_t end) {
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The scale of each fractional digit: the single-precision 0.1 divided by ten once per
+// digit before it, rounded at every step as the running division rounds. Looked up, the
+// divisions leave the chain each digit waits on; past the table they run as before.
+constexpr size_t kTabledFractionDigits = 24;
+constexpr std::array<double, kTabledFractionDigits> FractionScales() {
+  std::array<double, kTabledFractionDigits> scales{};
+  double scale = static_cast<double>(0.1f);
+  for (double& s : scales) {
+    s = scale;
+    scale = scale / 10;
+  }
+  return scales;
+}
+constexpr std::array<double, kTabledFractionDigits> kFractionScales = FractionScales();
 }  // namespace
 
 double ReadPathNumber(const char* text, size_t& position, size_t end) {
@@ -30,13 +46,15 @@ double ReadPathNumber(const char* text, size_t& position, size_t end) {
   }
   double value = 0;
   bool inFraction = false;
-  double scale = static_cast<double>(0.1f);
+  size_t fractionDigits = 0;
+  double scale = kFractionScales[0];
   while (p < end) {
     const char c = text[p];
     if (IsDigit(c)) {
       if (inFraction) {
         value += (c - '0') * scale;
-        scale = scale / 10;
+        ++fractionDigits;
+        scale = fractionDigits < kTabledFractionDigits ? kFractionScales[fractionDigits] : scale / 10;
       } else {
         value = value * 10 + (c - '0');
       }
