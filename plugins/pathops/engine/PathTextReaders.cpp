@@ -2,8 +2,10 @@
 // 0.1, so fractional digits carry a relative error near 1.5e-9 that result texts show.
 #include "PathTextReaders.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "PathEngineRecords.h"
@@ -33,6 +35,8 @@ constexpr std::array<double, kTabledFractionDigits> FractionScales() {
   return scales;
 }
 constexpr std::array<double, kTabledFractionDigits> kFractionScales = FractionScales();
+// Whole numbers of up to 15 digits are below 2^53: a double holds each exactly.
+constexpr size_t kExactWholeDigits = 15;
 }  // namespace
 
 double ReadPathNumber(const char* text, size_t& position, size_t end) {
@@ -44,10 +48,24 @@ double ReadPathNumber(const char* text, size_t& position, size_t end) {
     ++p;
     while (p < end && IsPathSeparator(text[p])) ++p;
   }
-  double value = 0;
+  // The common form first, whole digits, a point and fractional digits, each byte taken
+  // as the general loop below takes it; that loop goes on from wherever these stop.
+  // Whole digits are summed as integers while doubles would hold every sum exactly.
+  const size_t wholeStart = p;
+  const size_t wholeLimit = std::min(end, wholeStart + kExactWholeDigits);
+  uint64_t whole = 0;
+  for (; p < wholeLimit && IsDigit(text[p]); ++p) whole = whole * 10 + static_cast<uint64_t>(text[p] - '0');
+  double value = static_cast<double>(whole);
   bool inFraction = false;
   size_t fractionDigits = 0;
-  double scale = kFractionScales[0];
+  if (p < wholeLimit && text[p] == '.') {
+    inFraction = true;
+    const size_t fractionStart = ++p;
+    const size_t fractionLimit = std::min(end, fractionStart + (kTabledFractionDigits - 1));
+    for (; p < fractionLimit && IsDigit(text[p]); ++p) value += (text[p] - '0') * kFractionScales[p - fractionStart];
+    fractionDigits = p - fractionStart;
+  }
+  double scale = kFractionScales[fractionDigits];
   while (p < end) {
     const char c = text[p];
     if (IsDigit(c)) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "CurveSubdivider.h"
 #include "PathTextReaders.h"
@@ -38,6 +39,39 @@ TEST(ReadPathNumber, ReadsTheEngineNumberForms) {
   }
   size_t position = 0;
   EXPECT_EQ(ReadPathNumber("0.5", position, 3), 0.5000000074505806);
+}
+
+// Every digit is taken in turn with the rounding of each step: whole digits as value * 10
+// + digit, fractional digits with a scale divided by ten after each. Long runs of
+// digits, and texts that end inside them, must read to exactly those doubles.
+TEST(ReadPathNumber, LongDigitRunsRoundAtEveryStep) {
+  auto digitByDigit = [](const std::string& whole, const std::string& fraction) {
+    double value = 0;
+    for (char c : whole) value = value * 10 + (c - '0');
+    double scale = static_cast<double>(0.1f);
+    for (char c : fraction) {
+      value += (c - '0') * scale;
+      scale = scale / 10;
+    }
+    return value;
+  };
+  const std::string digits = "98765432109876543210987654321098765432";
+  for (size_t wholeLength : {0, 1, 14, 15, 16, 17, 22}) {
+    for (size_t fractionLength : {0, 1, 6, 22, 23, 24, 25, 37}) {
+      const std::string whole = digits.substr(0, wholeLength);
+      const std::string fraction = digits.substr(digits.size() - fractionLength);
+      const std::string text = whole + "." + fraction + " 7";
+      size_t position = 0;
+      EXPECT_EQ(ReadPathNumber(text.c_str(), position, text.size()), digitByDigit(whole, fraction)) << text;
+      EXPECT_EQ(position, whole.size() + 1 + fraction.size()) << text;
+      // The text's end inside the fractional digits ends the number there.
+      const size_t cut = whole.size() + 1 + fraction.size() / 2;
+      position = 0;
+      EXPECT_EQ(ReadPathNumber(text.c_str(), position, cut), digitByDigit(whole, fraction.substr(0, fraction.size() / 2)))
+          << text;
+      EXPECT_EQ(position, cut) << text;
+    }
+  }
 }
 
 TEST(ReadPathNumber, SignedNumbersFollowEachOtherWithoutSeparator) {
