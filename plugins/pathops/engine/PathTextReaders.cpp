@@ -6,11 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "PathEngineRecords.h"
-
-bool IsPathCommandLetter(char c) { return c != '\0' && std::strchr("ACHLMQSTVZachlmqstvz", c) != nullptr; }
 
 char ReadPathCommand(const char* text, size_t& position, size_t end) {
   SkipPathSeparators(text, position, end);

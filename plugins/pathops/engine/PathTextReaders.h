@@ -6,7 +6,15 @@
 
 // (Inline: asked for every byte of every text.)
 inline bool IsPathSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
-bool IsPathCommandLetter(char c);
+inline bool IsPathCommandLetter(char c) {
+  switch (c) {
+    case 'A': case 'C': case 'H': case 'L': case 'M': case 'Q': case 'S': case 'T': case 'V': case 'Z':
+    case 'a': case 'c': case 'h': case 'l': case 'm': case 'q': case 's': case 't': case 'v': case 'z':
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Each reader works on text[position, end) and advances position in place.
 inline void SkipPathSeparators(const char* text, size_t& position, size_t end) {
