@@ -73,6 +73,9 @@ inline ClipVertex* VertexPool::Make() {
   } else {
     slot = SlotOfNewBlock();
   }
-  return new (slot->storage) ClipVertex();
+  // Default-initialised, not value-initialised: every field has its initialiser and the
+  // record has no padding, so the vertex is the same, but written field by field rather
+  // than zeroed whole first (a string instruction slow to start) and written again.
+  return new (slot->storage) ClipVertex;
 }
 #endif
