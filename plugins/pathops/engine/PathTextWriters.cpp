@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "CurveSubdivider.h"
@@ -25,12 +26,6 @@ constexpr int kOffsetDigits = 6;
 // Error bound of the refitted cubics of offset results.
 constexpr double kFitError = 2.0;
 
-void AppendPair(std::string& out, const char* command, double x, double y, const char* separator, int digits) {
-  out += command;
-  AppendPathNumber(out, x, digits);
-  out += separator;
-  AppendPathNumber(out, y, digits);
-}
 
 bool IsCurveVertex(const ClipVertex* v) { return v->curveIndex >= 0; }
 
@@ -104,15 +99,55 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   const int64_t rounded = whole + (aboveHalf > -error ? 1 : 0);
   const auto lowest = static_cast<int64_t>(kExactPowersOfTen[digits - 1]);
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
-  // The whole part, the point and all `decimals` digits, then the trailing zeros of the
-  // decimals are taken back, and the point with them when none is left.
-  const auto unit = static_cast<int64_t>(kExactPowersOfTen[decimals]);
-  char* end = WriteDigits(out, rounded / unit, std::max(exponent + 1, 1));
-  if (decimals == 0) return end;
-  *end++ = '.';
-  end = WriteDigits(end, rounded % unit, decimals);
-  while (end[-1] == '0') --end;
-  return end[-1] == '.' ? end - 1 : end;
+  // The digits of the rounded integer with the point put among them (or "0." and zeros
+  // before them), then the trailing zeros of the decimals are taken back, and the point
+  // with them when none is left.
+  char digitText[kMostFastDigits];
+  WriteDigits(digitText, rounded, digits);
+  if (exponent >= 0) {
+    const int whole = exponent + 1;
+    std::memcpy(out, digitText, static_cast<size_t>(whole));
+    out += whole;
+    if (decimals == 0) return out;
+    *out++ = '.';
+    std::memcpy(out, digitText + whole, static_cast<size_t>(decimals));
+    out += decimals;
+  } else {
+    *out++ = '0';
+    *out++ = '.';
+    for (int zero = exponent + 1; zero < 0; ++zero) *out++ = '0';
+    std::memcpy(out, digitText, static_cast<size_t>(digits));
+    out += digits;
+  }
+  while (out[-1] == '0') --out;
+  return out[-1] == '.' ? out - 1 : out;
+}
+
+// Room a number may take in a text buffer: the longest general form std::to_chars writes
+// at any precision our writers ask for, with room to spare.
+constexpr size_t kNumberRoom = 64;
+
+// Writes value as AppendPathNumber appends it; out has kNumberRoom bytes of room.
+char* WritePathNumber(char* out, double value, int significantDigits) {
+  char* end = AppendFixedGeneral(out, value, significantDigits);
+  if (end == nullptr)
+    end = std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, significantDigits).ptr;
+  return end;
+}
+
+char* WriteText(char* out, const char* text) {
+  while (*text != '\0') *out++ = *text++;
+  return out;
+}
+
+// A command and a point, written in one append (each append checks the room).
+void AppendPair(std::string& out, const char* command, double x, double y, const char* separator, int digits) {
+  char buffer[2 * kNumberRoom + 16];
+  char* at = WriteText(buffer, command);
+  at = WritePathNumber(at, x, digits);
+  at = WriteText(at, separator);
+  at = WritePathNumber(at, y, digits);
+  out.append(buffer, at);
 }
 
 }  // namespace
@@ -135,11 +170,8 @@ int ContourDigits(const ClipVertex* first, int fewest) {
 }
 
 void AppendPathNumber(std::string& out, double value, int significantDigits) {
-  char buffer[64];
-  char* end = AppendFixedGeneral(buffer, value, significantDigits);
-  if (end == nullptr)
-    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits).ptr;
-  out.append(buffer, end);
+  char buffer[kNumberRoom];
+  out.append(buffer, WritePathNumber(buffer, value, significantDigits));
 }
 
 std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],
@@ -168,19 +200,13 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
       b[k] = b2;
     }
   }
-  out += " C ";
-  AppendPathNumber(out, a[0], digits);
-  out += ' ';
-  AppendPathNumber(out, a[1], digits);
-  out += ' ';
-  AppendPathNumber(out, b[0], digits);
-  out += ' ';
-  AppendPathNumber(out, b[1], digits);
-  out += ' ';
-  AppendPathNumber(out, c[0], digits);
-  out += ' ';
-  AppendPathNumber(out, c[1], digits);
-  out += ' ';
+  char buffer[6 * (kNumberRoom + 1) + 4];
+  char* at = WriteText(buffer, " C ");
+  for (double value : {a[0], a[1], b[0], b[1], c[0], c[1]}) {
+    at = WritePathNumber(at, value, digits);
+    *at++ = ' ';
+  }
+  out.append(buffer, at);
   endX = c[0];
   endY = c[1];
   return out;
