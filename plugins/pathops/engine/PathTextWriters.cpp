@@ -154,8 +154,8 @@ void AppendPair(std::string& out, const char* command, double x, double y, const
 
 int ContourDigits(const ClipVertex* first, int fewest) {
   double minX = first->x, maxX = first->x, minY = first->y, maxY = first->y;
-  size_t guard = ContourLength(first) + 1;
-  for (const ClipVertex* v = first->next; v != nullptr && v != first && guard-- > 0; v = v->next) {
+  // (The walk ends where ContourLength's does: at the chain's end or back at the first.)
+  for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next) {
     minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
     minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
   }
