@@ -71,11 +71,14 @@ bool IsOneStarShapedContour(const ClipVertex* c) {
   auto upperHalf = [&](const ClipVertex* v) { return v->y > centreY || (v->y == centreY && v->x > centreX); };
   int turn = 0;
   int halfChanges = 0;
+  bool upper = upperHalf(c);
   for (const ClipVertex* v = c; v != last; v = v->next) {
     const int here = Orient2D(centreX, centreY, v->x, v->y, v->next->x, v->next->y);
     if (here == 0 || (turn != 0 && here != turn)) return false;
     turn = here;
-    if (upperHalf(v) != upperHalf(v->next) && ++halfChanges > 2) return false;
+    const bool nextUpper = upperHalf(v->next);
+    if (upper != nextUpper && ++halfChanges > 2) return false;
+    upper = nextUpper;
   }
   return halfChanges == 2;
 }
