@@ -69,73 +69,85 @@ void CurveSubdivider::Clear() {
   fitOutput.clear();
 }
 
+// Inlined into the subdivision loop: called there once per piece, it would otherwise be a
+// call with the piece's values moved out of registers and back.
+[[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, double x1234, double y1234, double tm) {
+  const double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2, x3 = c.x3, y3 = c.y3, x4 = c.x4, y4 = c.y4;
+  const double dx = x4 - x1, dy = y4 - y1;
+  const double limit = distanceToleranceSquared * (dx * dx + dy * dy);
+  const double d2 = (x2 - x4) * dy - (y2 - y4) * dx;
+  const double d3 = (x3 - x4) * dy - (y3 - y4) * dx;
+  const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
+  const bool significant3 = std::fabs(d3) > kCollinearityEpsilon;
+  if (significant2 && significant3) {
+    const double sum = std::fabs(d2) + std::fabs(d3);
+    // Two turns each below 0.45 of the tolerance keep their sum below it.
+    const double eachTangent = 0.45 * angleTolerance;
+    if (sum * sum <= limit && ((TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, eachTangent) &&
+                                TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, eachTangent)) ||
+                               TwoTurns(x1, y1, x2, y2, x3, y3, x4, y4) < angleTolerance)) {
+      subdivision.push_back({x1234, y1234, tm, -1});
+      return true;
+    }
+  } else if (significant2) {
+    if (d2 * d2 <= limit &&
+        (TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, 0.9 * angleTolerance) ||
+         FoldedAngle(std::atan2(y3 - y2, x3 - x2), std::atan2(y2 - y1, x2 - x1)) < angleTolerance)) {
+      subdivision.push_back({x2, y2, c.t1, -1});
+      subdivision.push_back({x3, y3, c.t2, -1});
+      return true;
+    }
+  } else if (significant3) {
+    if (d3 * d3 <= limit &&
+        (TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, 0.9 * angleTolerance) ||
+         FoldedAngle(std::atan2(y4 - y3, x4 - x3), std::atan2(y3 - y2, x3 - x2)) < angleTolerance)) {
+      subdivision.push_back({x2, y2, c.t1, -1});
+      subdivision.push_back({x3, y3, c.t2, -1});
+      return true;
+    }
+  } else {
+    const double mx = x1234 - (x1 + x4) / 2, my = y1234 - (y1 + y4) / 2;
+    if (mx * mx + my * my <= distanceToleranceSquared) {
+      subdivision.push_back({x1234, y1234, tm, -1});
+      return true;
+    }
+  }
+  return false;
+}
+
 void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                 double y4, double t1, double t2) {
   if (level == 0) budget_ = kSubdivisionBudget;
-  SubdivideHalf(level, x1, y1, x2, y2, x3, y3, x4, y4, t1, t2);
-}
-
-void CurveSubdivider::SubdivideHalf(int level, double x1, double y1, double x2, double y2, double x3, double y3,
-                                    double x4, double y4, double t1, double t2) {
-  // The second half runs as a loop, so the stack holds at most the recursion limit.
-  while (level <= recursionLimit) {
-    const double x12 = (x1 + x2) / 2, y12 = (y1 + y2) / 2;
-    const double x23 = (x2 + x3) / 2, y23 = (y2 + y3) / 2;
-    const double x34 = (x3 + x4) / 2, y34 = (y3 + y4) / 2;
-    const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
-    const double x234 = (x23 + x34) / 2, y234 = (y23 + y34) / 2;
-    const double x1234 = (x123 + x234) / 2, y1234 = (y123 + y234) / 2;
-    const double tm = (t1 + t2) / 2;
-
-    if (--budget_ < 0) {
-      subdivision.push_back({x1234, y1234, tm, -1});
-      return;
-    }
-    if (level > 0) {
-      const double dx = x4 - x1, dy = y4 - y1;
-      const double limit = distanceToleranceSquared * (dx * dx + dy * dy);
-      const double d2 = (x2 - x4) * dy - (y2 - y4) * dx;
-      const double d3 = (x3 - x4) * dy - (y3 - y4) * dx;
-      const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
-      const bool significant3 = std::fabs(d3) > kCollinearityEpsilon;
-      if (significant2 && significant3) {
-        const double sum = std::fabs(d2) + std::fabs(d3);
-        // Two turns each below 0.45 of the tolerance keep their sum below it.
-        const double eachTangent = 0.45 * angleTolerance;
-        if (sum * sum <= limit && ((TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, eachTangent) &&
-                                    TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, eachTangent)) ||
-                                   TwoTurns(x1, y1, x2, y2, x3, y3, x4, y4) < angleTolerance)) {
-          subdivision.push_back({x1234, y1234, tm, -1});
-          return;
-        }
-      } else if (significant2) {
-        if (d2 * d2 <= limit &&
-            (TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, 0.9 * angleTolerance) ||
-             FoldedAngle(std::atan2(y3 - y2, x3 - x2), std::atan2(y2 - y1, x2 - x1)) < angleTolerance)) {
-          subdivision.push_back({x2, y2, t1, -1});
-          subdivision.push_back({x3, y3, t2, -1});
-          return;
-        }
-      } else if (significant3) {
-        if (d3 * d3 <= limit &&
-            (TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, 0.9 * angleTolerance) ||
-             FoldedAngle(std::atan2(y4 - y3, x4 - x3), std::atan2(y3 - y2, x3 - x2)) < angleTolerance)) {
-          subdivision.push_back({x2, y2, t1, -1});
-          subdivision.push_back({x3, y3, t2, -1});
-          return;
-        }
-      } else {
-        const double mx = x1234 - (x1 + x4) / 2, my = y1234 - (y1 + y4) / 2;
-        if (mx * mx + my * my <= distanceToleranceSquared) {
-          subdivision.push_back({x1234, y1234, tm, -1});
-          return;
-        }
+  if (level > recursionLimit) return;
+  // Depth first, first halves first, on a stack of pieces: a piece that is split is
+  // replaced by its second half with its first half on top. The stack holds at most one
+  // piece per level still to go.
+  const auto levelsToGo = static_cast<size_t>(static_cast<int64_t>(recursionLimit) - level + 2);
+  if (pieces_.size() < levelsToGo) pieces_.resize(levelsToGo);
+  Piece* const bottom = pieces_.data();
+  Piece* top = bottom;
+  *top = {x1, y1, x2, y2, x3, y3, x4, y4, t1, t2, level};
+  for (;;) {
+    Piece& c = *top;
+    if (c.level <= recursionLimit) {
+      const double x12 = (c.x1 + c.x2) / 2, y12 = (c.y1 + c.y2) / 2;
+      const double x23 = (c.x2 + c.x3) / 2, y23 = (c.y2 + c.y3) / 2;
+      const double x34 = (c.x3 + c.x4) / 2, y34 = (c.y3 + c.y4) / 2;
+      const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
+      const double x234 = (x23 + x34) / 2, y234 = (y23 + y34) / 2;
+      const double x1234 = (x123 + x234) / 2, y1234 = (y123 + y234) / 2;
+      const double tm = (c.t1 + c.t2) / 2;
+      if (--budget_ < 0) {
+        subdivision.push_back({x1234, y1234, tm, -1});
+      } else if (c.level <= 0 || !EmitIfFlat(c, x1234, y1234, tm)) {
+        const Piece first{c.x1, c.y1, x12, y12, x123, y123, x1234, y1234, c.t1, tm, c.level + 1};
+        c = {x1234, y1234, x234, y234, x34, y34, c.x4, c.y4, tm, c.t2, c.level + 1};
+        *++top = first;
+        continue;
       }
     }
-    SubdivideHalf(level + 1, x1, y1, x12, y12, x123, y123, x1234, y1234, t1, tm);
-    x1 = x1234, y1 = y1234, x2 = x234, y2 = y234, x3 = x34, y3 = y34;
-    t1 = tm;
-    ++level;
+    if (top == bottom) return;
+    --top;
   }
 }
 

@@ -39,16 +39,25 @@ class CurveSubdivider {
 
  private:
   struct FitRun;
-  void SubdivideHalf(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                     double y4, double t1, double t2);
+  // A piece of the cubic being subdivided: its control points, the parameters it
+  // covers, and its depth.
+  struct Piece {
+    double x1, y1, x2, y2, x3, y3, x4, y4;
+    double t1, t2;
+    int level;
+  };
+  // Whether the piece is flat enough to end the subdivision there (its midpoint P1234 at
+  // tm); if so, its points are appended.
+  bool EmitIfFlat(const Piece& piece, double x1234, double y1234, double tm);
   void FitRunOrSplit(const FitRun& run, double error, std::vector<FitRun>& pending);
   void AppendStraight(size_t first, size_t last);
 
-  // Calls left before the rest of a cubic is emitted coarsely. Sound cubics stay far
+  // Pieces left to look at before the rest of a cubic is emitted coarsely. Sound cubics stay far
   // below it (the flatness test is relative to the chord, so a few dozen points is
   // usual); a cubic whose control points lie many orders of magnitude apart, or whose
   // arithmetic overflows, would otherwise split towards 2^64 times, and every point
   // made here is a vertex the intersection sweep must pass.
   static constexpr int64_t kSubdivisionBudget = 1 << 10;
   int64_t budget_ = kSubdivisionBudget;
+  std::vector<Piece> pieces_;  // the stack of pieces still to subdivide, kept for its room
 };

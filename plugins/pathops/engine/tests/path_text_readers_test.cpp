@@ -1,6 +1,7 @@
 // The path text readers and the curve subdivider and fitter.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -152,6 +153,21 @@ TEST(CurveSubdivider, OverflowingCubicEndsWithinItsBudget) {
   CurveSubdivider s;
   s.Subdivide(0, 0, 0, 1e308, -1e308, -1e308, 1e308, 1e308, 1e308, 0, 1);
   EXPECT_LE(s.subdivision.size(), 1200u);
+}
+
+// An undefined cubic is never flat: its first halves are split down to the deepest level
+// before any second half is taken up, the most pieces the subdivision ever holds at once.
+TEST(CurveSubdivider, UndefinedCubicReachesTheDeepestLevelAndEnds) {
+  const double nan = std::nan("");
+  for (int level : {0, 1, 40, 63}) {
+    CurveSubdivider s;
+    s.Subdivide(level, nan, 0, 1, nan, 2, 0, 3, 0, 0, 1);
+    EXPECT_LE(s.subdivision.size(), 1200u) << level;
+    // Near the deepest level the budget is not reached: pieces split past it are dropped.
+    if (level == 63) {
+      EXPECT_TRUE(s.subdivision.empty());
+    }
+  }
 }
 
 TEST(CurveSubdivider, FittingTwoPointsGivesAStraightPiece) {
