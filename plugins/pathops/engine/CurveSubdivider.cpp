@@ -141,7 +141,10 @@ void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, doub
         subdivision.push_back({x1234, y1234, tm, -1});
       } else if (c.level <= 0 || !EmitIfFlat(c, x1234, y1234, tm)) {
         const Piece first{c.x1, c.y1, x12, y12, x123, y123, x1234, y1234, c.t1, tm, c.level + 1};
-        c = {x1234, y1234, x234, y234, x34, y34, c.x4, c.y4, tm, c.t2, c.level + 1};
+        // The second half keeps the piece's end and its end parameter.
+        c.x1 = x1234, c.y1 = y1234, c.x2 = x234, c.y2 = y234, c.x3 = x34, c.y3 = y34;
+        c.t1 = tm;
+        ++c.level;
         *++top = first;
         continue;
       }
