@@ -14,6 +14,12 @@
 
 namespace {
 
+// First room of the parser's lists: a subpath of a few hundred points, a few hundred
+// cubics in an engine's texts, the points of a finely subdivided cubic.
+constexpr size_t kFirstFlatPointRoom = 256;
+constexpr size_t kFirstCurveRoom = 256;
+constexpr size_t kFirstSubdivisionRoom = 128;
+
 bool AllFinite(std::initializer_list<double> values) {
   for (double v : values)
     if (!std::isfinite(v)) return false;
@@ -42,6 +48,12 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   // The engine's subdivider, kept: its list keeps its room from one text to the next.
   if (subdivider == nullptr) subdivider = std::make_unique<CurveSubdivider>();
   CurveSubdivider* const sub = subdivider.get();
+  // Room for common texts at once, rather than grown from nothing in many steps.
+  if (flatPoints.capacity() == 0) {
+    flatPoints.reserve(kFirstFlatPointRoom);
+    curves.reserve(kFirstCurveRoom);
+    sub->subdivision.reserve(kFirstSubdivisionRoom);
+  }
   flatPoints.clear();
   double cx = 0, cy = 0, sx = 0, sy = 0;
   char command = 'M';

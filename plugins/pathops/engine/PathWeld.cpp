@@ -227,6 +227,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
   pathA = pathB = nullptr;
   ResetTables();
   std::vector<WeldOperand> operands;
+  operands.reserve(texts.size());
   auto release = [&]() {
     for (WeldOperand& o : operands) {
       FreePath(o.closed);
