@@ -46,9 +46,11 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below is an exact double
 
-// Writes the `count` last decimal digits of number (not negative), two at a time from
-// the last, and hands back the end.
-char* WriteDigits(char* out, int64_t number, int count) {
+// Writes the `count` last decimal digits of number, two at a time from the last, and
+// hands back the end. (Unsigned: a division by the constant 100 is then a
+// multiplication and a shift, with no correction for the sign.)
+template <typename Unsigned>
+char* WriteDigits(char* out, Unsigned number, int count) {
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -103,7 +105,12 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   // before them), then the trailing zeros of the decimals are taken back, and the point
   // with them when none is left.
   char digitText[kMostFastDigits];
-  WriteDigits(digitText, rounded, digits);
+  // Nine digits or fewer fit 32 bits, whose arithmetic is the cheaper.
+  if (rounded <= static_cast<int64_t>(UINT32_MAX)) {
+    WriteDigits(digitText, static_cast<uint32_t>(rounded), digits);
+  } else {
+    WriteDigits(digitText, static_cast<uint64_t>(rounded), digits);
+  }
   if (exponent >= 0) {
     const int whole = exponent + 1;
     std::memcpy(out, digitText, static_cast<size_t>(whole));
