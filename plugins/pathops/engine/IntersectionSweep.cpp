@@ -161,7 +161,7 @@ int SideOfPointNearLine(const SweepSegment& s, const Place& p) {
 
 // +1 when p lies above the segment, -1 below, 0 on it (or as near as rounding puts a
 // computed crossing point).
-int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
+inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
   // (The extent and the length are worked out at each question rather than kept with
   // every segment: the arithmetic costs less than the memory.)
   const double dx = s.rightPlace.x - s.leftPlace.x, dy = s.rightPlace.y - s.leftPlace.y;

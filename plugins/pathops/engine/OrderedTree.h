@@ -5,7 +5,8 @@
 // rounding made inconsistent can misplace a segment but never corrupt the tree. With
 // `kSums`, each node carries a weight, and the sum of the weights before a node is at
 // hand (the union sweep's winding numbers); the intersection sweep, which needs no sums,
-// does not pay for keeping them at every insertion and rotation.
+// does not pay for keeping them at every insertion and rotation, nor their room in
+// every node.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +14,24 @@
 #include <utility>
 #include <vector>
 
+// A node's weight and its subtree's sum, kept only by trees that keep sums.
+template <bool kSums>
+struct OrderedTreeWeights {
+  int32_t weight = 0;  // the node's own number for WeightBefore
+  int64_t sum = 0;     // of the weights in the node's subtree
+};
+template <>
+struct OrderedTreeWeights<false> {};
+
 template <typename Item, bool kSums = true>
 class OrderedTree {
  public:
-  struct Node {
+  struct Node : OrderedTreeWeights<kSums> {
     Item* segment = nullptr;
     Node* left = nullptr;
     Node* right = nullptr;
     Node* parent = nullptr;
     uint32_t priority = 0;
-    int32_t weight = 0;  // the node's own number for WeightBefore
-    int64_t sum = 0;     // of the weights in the node's subtree
   };
 
   OrderedTree() = default;
@@ -126,7 +134,9 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::NewNode(Item*
   seed_ ^= seed_ << 13;
   seed_ ^= seed_ >> 17;
   seed_ ^= seed_ << 5;
-  *node = Node{segment, nullptr, nullptr, nullptr, seed_};
+  *node = Node{};
+  node->segment = segment;
+  node->priority = seed_;
   return node;
 }
 
@@ -161,8 +171,7 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(N
                                                                                 int32_t weight,
                                                                                 int64_t* weightBefore) {
   Node* node = NewNode(segment);
-  node->weight = weight;
-  node->sum = weight;
+  if constexpr (kSums) node->weight = node->sum = weight;
   if (weightBefore != nullptr) *weightBefore = 0;
   if (root_ == nullptr) {
     root_ = node;
@@ -221,7 +230,7 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* n
   }
   Node* const parent = node->parent;
   Replace(node, node->left != nullptr ? node->left : node->right);
-  AddUpwards(parent, -static_cast<int64_t>(node->weight));
+  if constexpr (kSums) AddUpwards(parent, -static_cast<int64_t>(node->weight));
   free_.push_back(node);
   return following;
 }
