@@ -430,7 +430,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   }
 }
 
-void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, double nearDistance) {
+void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance) {
   handler_ = &handler;
   nearHandler_ = nearHandler;
   nearDistance_ = nearDistance;
@@ -550,8 +550,8 @@ bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, boo
   const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance, nearB.Empty() ? nullptr : &nearB);
   run.BuildSweepEvents(pathB, pathA, next + 1, tolerance, nearA.Empty() ? nullptr : &nearA);
   bool found = false;
-  const SweepRun::PairHandler link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
-  const SweepRun::PairHandler snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
+  const auto link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
+  const auto snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
   run.Run(link, tolerance != 0 ? &snap : nullptr, tolerance);
   return found;
 }
