@@ -233,11 +233,13 @@ void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
 
 // Tests two segments that have just become neighbours (lower below upper). A crossing
 // ahead becomes an event; a crossing the sweep has already passed (its point rounded
-// behind the current one) puts the two in their order after it at once.
-void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth) {
+// behind the current one) puts the two in their order after it at once. (Inline: twice
+// at every event, and nearly always answered by the first tests.)
+inline void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p,
+                                      int depth) {
   if (lower == nullptr || upper == nullptr) return;
-  SweepSegment* a = lower->segment;
-  SweepSegment* b = upper->segment;
+  const SweepSegment* a = lower->segment;
+  const SweepSegment* b = upper->segment;
   // Consecutive edges of one contour meet only at their shared vertex.
   if (std::abs(static_cast<int64_t>(a->sequence) - b->sequence) <= 1) return;
   // Touching and overlapping neighbours are met again at an event they share: where one
@@ -246,6 +248,12 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
   if (!CrossProperly(*a, *b, bRightSide)) return;
   // After the crossing, a lies below b exactly when b's right end is above a's line.
   if (bRightSide > 0) return;
+  OrderCrossingNeighbours(lower, upper, p, depth);
+}
+
+void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth) {
+  SweepSegment* a = lower->segment;
+  SweepSegment* b = upper->segment;
   double x, y;
   ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
                       b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);

@@ -133,6 +133,9 @@ class SweepRun {
   SweepStatus::Node* Locate(const Place& p, std::vector<SweepSegment*>& near);
   void Candidate(SweepSegment* a, SweepSegment* b);
   void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
+  // The rest of CheckNeighbours, for two neighbours that cross with lower above upper
+  // after the crossing.
+  void OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
   void Process(const PointKey& at, const SweepEvent& event);
   void AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const;
   void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
