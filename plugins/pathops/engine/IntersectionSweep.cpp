@@ -192,8 +192,11 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
   for (;;) {
     SweepStatus::Node* below = nullptr;
     SweepStatus::Node* on = nullptr;
+    // Each node walked is a unit of work, charged when the descent ends (it changes
+    // nothing on the way).
+    size_t walked = 0;
     for (SweepStatus::Node* n = status_.Root(); n != nullptr;) {
-      engine_.ChargeWork(1);
+      ++walked;
       const int side = SideWhileLocating(*n->segment, p);
       if (side == 0) {
         on = n;
@@ -206,6 +209,7 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
       below = belowChoice[above];
       n = nextChoice[above];
     }
+    engine_.ChargeWork(walked);
     if (on == nullptr) return below;
     // The segments through p lie next to each other; rounding may hide some from one
     // descent, so the search repeats until it finds none.
