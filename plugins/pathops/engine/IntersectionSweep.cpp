@@ -317,16 +317,17 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     back.push_back(s);
   }
   back.insert(back.end(), event.starting.begin(), event.starting.end());
-  std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
-    const int o = Orient2D(p.x, p.y, a->rightPlace.x, a->rightPlace.y, b->rightPlace.x, b->rightPlace.y);
-    if (o != 0) return o > 0;
-    return a->sequence < b->sequence;
-  });
-  SweepStatus::Node* after = below;
-  for (SweepSegment* s : back) {
-    engine_.ChargeWork(1);
-    after = s->node = status_.InsertAfter(after, s);
+  // (Most events put one segment back.)
+  if (back.size() > 1) {
+    std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
+      const int o = Orient2D(p.x, p.y, a->rightPlace.x, a->rightPlace.y, b->rightPlace.x, b->rightPlace.y);
+      if (o != 0) return o > 0;
+      return a->sequence < b->sequence;
+    });
   }
+  engine_.ChargeWork(back.size());
+  SweepStatus::Node* after = below;
+  for (SweepSegment* s : back) after = s->node = status_.InsertAfter(after, s);
   if (back.empty()) {
     CheckNeighbours(below, below != nullptr ? status_.Next(below) : status_.First(), p, 0);
   } else {
