@@ -173,10 +173,13 @@ inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
 }
 
 int SweepRun::SideWhileLocating(SweepSegment& s, const Place& p) {
-  if (s.askedAt != locating_) {
-    s.askedAt = locating_;
-    s.sideAsked = static_cast<int8_t>(SideOf(s, p));
-  }
+  if (s.askedAt != locating_) return SideAnew(s, p);
+  return s.sideAsked;
+}
+
+int SweepRun::SideAnew(SweepSegment& s, const Place& p) {
+  s.askedAt = locating_;
+  s.sideAsked = static_cast<int8_t>(SideOf(s, p));
   return s.sideAsked;
 }
 
@@ -189,7 +192,7 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
       for (SweepSegment& segment : block) segment.askedAt = 0;
     locating_ = 1;
   }
-  for (;;) {
+  for (bool firstDescent = true;; firstDescent = false) {
     SweepStatus::Node* below = nullptr;
     SweepStatus::Node* on = nullptr;
     // Each node walked is a unit of work, charged when the descent ends (it changes
@@ -197,7 +200,9 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
     size_t walked = 0;
     for (SweepStatus::Node* n = status_.Root(); n != nullptr;) {
       ++walked;
-      const int side = SideWhileLocating(*n->segment, p);
+      // (A locating's first descent asks each node it walks once, and before anything
+      // else: it finds no side asked yet.)
+      const int side = firstDescent ? SideAnew(*n->segment, p) : SideWhileLocating(*n->segment, p);
       if (side == 0) {
         on = n;
         break;

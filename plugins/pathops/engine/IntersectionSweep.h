@@ -130,6 +130,8 @@ class SweepRun {
   // SideOf, asked once per segment in one locating: a search that repeats after taking
   // segments out walks mostly the nodes it walked before.
   int SideWhileLocating(SweepSegment& s, const Place& p);
+  // SideOf, asked for the first time in the current locating.
+  int SideAnew(SweepSegment& s, const Place& p);
   SweepStatus::Node* Locate(const Place& p, std::vector<SweepSegment*>& near);
   void Candidate(SweepSegment* a, SweepSegment* b);
   void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
