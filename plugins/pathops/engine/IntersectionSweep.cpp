@@ -161,7 +161,7 @@ int SideOfPointNearLine(const SweepSegment& s, const Place& p) {
 
 // +1 when p lies above the segment, -1 below, 0 on it (or as near as rounding puts a
 // computed crossing point).
-int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
+inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
   // (The extent and the length are worked out at each question rather than kept with
   // every segment: the arithmetic costs less than the memory.)
   const double dx = s.rightPlace.x - s.leftPlace.x, dy = s.rightPlace.y - s.leftPlace.y;
@@ -173,10 +173,13 @@ int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
 }
 
 int SweepRun::SideWhileLocating(SweepSegment& s, const Place& p) {
-  if (s.askedAt != locating_) {
-    s.askedAt = locating_;
-    s.sideAsked = static_cast<int8_t>(SideOf(s, p));
-  }
+  if (s.askedAt != locating_) return SideAnew(s, p);
+  return s.sideAsked;
+}
+
+int SweepRun::SideAnew(SweepSegment& s, const Place& p) {
+  s.askedAt = locating_;
+  s.sideAsked = static_cast<int8_t>(SideOf(s, p));
   return s.sideAsked;
 }
 
@@ -189,12 +192,17 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
       for (SweepSegment& segment : block) segment.askedAt = 0;
     locating_ = 1;
   }
-  for (;;) {
+  for (bool firstDescent = true;; firstDescent = false) {
     SweepStatus::Node* below = nullptr;
     SweepStatus::Node* on = nullptr;
+    // Each node walked is a unit of work, charged when the descent ends (it changes
+    // nothing on the way).
+    size_t walked = 0;
     for (SweepStatus::Node* n = status_.Root(); n != nullptr;) {
-      engine_.ChargeWork(1);
-      const int side = SideWhileLocating(*n->segment, p);
+      ++walked;
+      // (A locating's first descent asks each node it walks once, and before anything
+      // else: it finds no side asked yet.)
+      const int side = firstDescent ? SideAnew(*n->segment, p) : SideWhileLocating(*n->segment, p);
       if (side == 0) {
         on = n;
         break;
@@ -206,6 +214,7 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
       below = belowChoice[above];
       n = nextChoice[above];
     }
+    engine_.ChargeWork(walked);
     if (on == nullptr) return below;
     // The segments through p lie next to each other; rounding may hide some from one
     // descent, so the search repeats until it finds none.
@@ -233,11 +242,13 @@ void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
 
 // Tests two segments that have just become neighbours (lower below upper). A crossing
 // ahead becomes an event; a crossing the sweep has already passed (its point rounded
-// behind the current one) puts the two in their order after it at once.
-void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth) {
+// behind the current one) puts the two in their order after it at once. (Inline: twice
+// at every event, and nearly always answered by the first tests.)
+inline void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p,
+                                      int depth) {
   if (lower == nullptr || upper == nullptr) return;
-  SweepSegment* a = lower->segment;
-  SweepSegment* b = upper->segment;
+  const SweepSegment* a = lower->segment;
+  const SweepSegment* b = upper->segment;
   // Consecutive edges of one contour meet only at their shared vertex.
   if (std::abs(static_cast<int64_t>(a->sequence) - b->sequence) <= 1) return;
   // Touching and overlapping neighbours are met again at an event they share: where one
@@ -246,6 +257,12 @@ void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* uppe
   if (!CrossProperly(*a, *b, bRightSide)) return;
   // After the crossing, a lies below b exactly when b's right end is above a's line.
   if (bRightSide > 0) return;
+  OrderCrossingNeighbours(lower, upper, p, depth);
+}
+
+void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth) {
+  SweepSegment* a = lower->segment;
+  SweepSegment* b = upper->segment;
   double x, y;
   ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
                       b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);
@@ -305,16 +322,17 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     back.push_back(s);
   }
   back.insert(back.end(), event.starting.begin(), event.starting.end());
-  std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
-    const int o = Orient2D(p.x, p.y, a->rightPlace.x, a->rightPlace.y, b->rightPlace.x, b->rightPlace.y);
-    if (o != 0) return o > 0;
-    return a->sequence < b->sequence;
-  });
-  SweepStatus::Node* after = below;
-  for (SweepSegment* s : back) {
-    engine_.ChargeWork(1);
-    after = s->node = status_.InsertAfter(after, s);
+  // (Most events put one segment back.)
+  if (back.size() > 1) {
+    std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
+      const int o = Orient2D(p.x, p.y, a->rightPlace.x, a->rightPlace.y, b->rightPlace.x, b->rightPlace.y);
+      if (o != 0) return o > 0;
+      return a->sequence < b->sequence;
+    });
   }
+  engine_.ChargeWork(back.size());
+  SweepStatus::Node* after = below;
+  for (SweepSegment* s : back) after = s->node = status_.InsertAfter(after, s);
   if (back.empty()) {
     CheckNeighbours(below, below != nullptr ? status_.Next(below) : status_.First(), p, 0);
   } else {
@@ -430,7 +448,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   }
 }
 
-void SweepRun::Run(const PairHandler& handler, const PairHandler* nearHandler, double nearDistance) {
+void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance) {
   handler_ = &handler;
   nearHandler_ = nearHandler;
   nearDistance_ = nearDistance;
@@ -550,8 +568,8 @@ bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, boo
   const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance, nearB.Empty() ? nullptr : &nearB);
   run.BuildSweepEvents(pathB, pathA, next + 1, tolerance, nearA.Empty() ? nullptr : &nearA);
   bool found = false;
-  const SweepRun::PairHandler link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
-  const SweepRun::PairHandler snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
+  const auto link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
+  const auto snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
   run.Run(link, tolerance != 0 ? &snap : nullptr, tolerance);
   return found;
 }

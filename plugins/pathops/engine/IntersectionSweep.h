@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <memory_resource>
 #include <queue>
@@ -48,8 +47,6 @@ void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, Inte
 // one built first as s1.
 class SweepRun {
  public:
-  using PairHandler = std::function<void(SweepSegment* s1, SweepSegment* s2)>;
-
   explicit SweepRun(PathBooleanEngine& engine);
 
   // Segments of the edges of path's contours whose boxes meet other's box grown by
@@ -61,8 +58,15 @@ class SweepRun {
                            const BoxIndex* within = nullptr);
   // With a near handler, each segment starting at an event is also offered with the
   // segments of other sources near its place (the status neighbours' bundles and those
-  // starting within nearDistance ahead in x), for snapping.
-  void Run(const PairHandler& handler, const PairHandler* nearHandler = nullptr, double nearDistance = 0);
+  // starting within nearDistance ahead in x), for snapping. The handlers are callables
+  // taking (SweepSegment* s1, SweepSegment* s2).
+  template <typename Handler, typename NearHandler = Handler>
+  void Run(const Handler& handler, const NearHandler* nearHandler = nullptr, double nearDistance = 0) {
+    const PairCall call = PairCall::Of(handler);
+    if (nearHandler == nullptr) return RunWith(call, nullptr, nearDistance);
+    const PairCall nearCall = PairCall::Of(*nearHandler);
+    RunWith(call, &nearCall, nearDistance);
+  }
 
   size_t SegmentCount() const { return segmentCount_; }
   // Every segment, in the order of building.
@@ -72,6 +76,22 @@ class SweepRun {
   SweepStatus::Node* StatusErase(SweepSegment* segment);
 
  private:
+  // A handler as the run calls it: through one plain function pointer, with the
+  // handler's own call inlined behind it (a std::function would add its checks and a
+  // second indirection to every pair the sweep meets).
+  struct PairCall {
+    const void* handler;
+    void (*call)(const void* handler, SweepSegment* s1, SweepSegment* s2);
+
+    void operator()(SweepSegment* s1, SweepSegment* s2) const { call(handler, s1, s2); }
+    template <typename Handler>
+    static PairCall Of(const Handler& handler) {
+      return {&handler, [](const void* h, SweepSegment* s1, SweepSegment* s2) {
+                (*static_cast<const Handler*>(h))(s1, s2);
+              }};
+    }
+  };
+
   struct PointKey {
     double x;
     double y;
@@ -110,16 +130,22 @@ class SweepRun {
   // SideOf, asked once per segment in one locating: a search that repeats after taking
   // segments out walks mostly the nodes it walked before.
   int SideWhileLocating(SweepSegment& s, const Place& p);
+  // SideOf, asked for the first time in the current locating.
+  int SideAnew(SweepSegment& s, const Place& p);
   SweepStatus::Node* Locate(const Place& p, std::vector<SweepSegment*>& near);
   void Candidate(SweepSegment* a, SweepSegment* b);
   void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
+  // The rest of CheckNeighbours, for two neighbours that cross with lower above upper
+  // after the crossing.
+  void OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
   void Process(const PointKey& at, const SweepEvent& event);
   void AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const;
   void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
+  void RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance);
 
   PathBooleanEngine& engine_;
-  const PairHandler* handler_ = nullptr;
-  const PairHandler* nearHandler_ = nullptr;
+  const PairCall* handler_ = nullptr;
+  const PairCall* nearHandler_ = nullptr;
   double nearDistance_ = 0;
   std::pmr::vector<EndPoint> ends_;  // sorted by point when the run starts
   size_t nextEnd_ = 0;

@@ -5,7 +5,9 @@
 // rounding made inconsistent can misplace a segment but never corrupt the tree. With
 // `kSums`, each node carries a weight, and the sum of the weights before a node is at
 // hand (the union sweep's winding numbers); the intersection sweep, which needs no sums,
-// does not pay for keeping them at every insertion and rotation.
+// does not pay for keeping them at every insertion and rotation, nor their room in
+// every node. The nodes are also threaded in their order, so that a node's neighbours
+// (asked for at every event of a sweep) are at hand without a walk through the tree.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +15,26 @@
 #include <utility>
 #include <vector>
 
+// A node's weight and its subtree's sum, kept only by trees that keep sums.
+template <bool kSums>
+struct OrderedTreeWeights {
+  int32_t weight = 0;  // the node's own number for WeightBefore
+  int64_t sum = 0;     // of the weights in the node's subtree
+};
+template <>
+struct OrderedTreeWeights<false> {};
+
 template <typename Item, bool kSums = true>
 class OrderedTree {
  public:
-  struct Node {
+  struct Node : OrderedTreeWeights<kSums> {
     Item* segment = nullptr;
     Node* left = nullptr;
     Node* right = nullptr;
     Node* parent = nullptr;
+    Node* previous = nullptr;  // in the order
+    Node* next = nullptr;
     uint32_t priority = 0;
-    int32_t weight = 0;  // the node's own number for WeightBefore
-    int64_t sum = 0;     // of the weights in the node's subtree
   };
 
   OrderedTree() = default;
@@ -31,9 +42,9 @@ class OrderedTree {
   OrderedTree& operator=(const OrderedTree&) = delete;
 
   Node* Root() const { return root_; }
-  Node* First() const;
-  Node* Next(const Node* node) const;
-  Node* Previous(const Node* node) const;
+  Node* First() const { return first_; }
+  Node* Next(const Node* node) const { return node->next; }
+  Node* Previous(const Node* node) const { return node->previous; }
   bool Empty() const { return root_ == nullptr; }
 
   // Puts the item right after `after` (at the front when it is null), with its weight;
@@ -69,49 +80,11 @@ class OrderedTree {
   }
 
   Node* root_ = nullptr;
+  Node* first_ = nullptr;
   std::deque<Node> nodes_;
   std::vector<Node*> free_;
   uint32_t seed_ = 0x9e3779b9u;
 };
-
-template <typename Item, bool kSums>
-typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::First() const {
-  Node* n = root_;
-  while (n != nullptr && n->left != nullptr) n = n->left;
-  return n;
-}
-
-template <typename Item, bool kSums>
-typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Next(const Node* node) const {
-  if (node->right != nullptr) {
-    Node* n = node->right;
-    while (n->left != nullptr) n = n->left;
-    return n;
-  }
-  const Node* n = node;
-  Node* p = n->parent;
-  while (p != nullptr && p->right == n) {
-    n = p;
-    p = p->parent;
-  }
-  return p;
-}
-
-template <typename Item, bool kSums>
-typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Previous(const Node* node) const {
-  if (node->left != nullptr) {
-    Node* n = node->left;
-    while (n->right != nullptr) n = n->right;
-    return n;
-  }
-  const Node* n = node;
-  Node* p = n->parent;
-  while (p != nullptr && p->left == n) {
-    n = p;
-    p = p->parent;
-  }
-  return p;
-}
 
 template <typename Item, bool kSums>
 typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::NewNode(Item* segment) {
@@ -126,7 +99,9 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::NewNode(Item*
   seed_ ^= seed_ << 13;
   seed_ ^= seed_ >> 17;
   seed_ ^= seed_ << 5;
-  *node = Node{segment, nullptr, nullptr, nullptr, seed_};
+  *node = Node{};
+  node->segment = segment;
+  node->priority = seed_;
   return node;
 }
 
@@ -161,25 +136,25 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(N
                                                                                 int32_t weight,
                                                                                 int64_t* weightBefore) {
   Node* node = NewNode(segment);
-  node->weight = weight;
-  node->sum = weight;
+  if constexpr (kSums) node->weight = node->sum = weight;
   if (weightBefore != nullptr) *weightBefore = 0;
+  Node* const following = after != nullptr ? after->next : first_;
+  node->previous = after;
+  node->next = following;
+  (after != nullptr ? after->next : first_) = node;
+  if (following != nullptr) following->previous = node;
   if (root_ == nullptr) {
     root_ = node;
     return node;
   }
-  if (after == nullptr) {
-    Node* first = First();
-    first->left = node;
-    node->parent = first;
-  } else if (after->right == nullptr) {
+  // A leaf between the two: the left child of the one that follows when `after` has a
+  // right subtree (that one is the subtree's leftmost node), else `after`'s right child.
+  if (after == nullptr || after->right != nullptr) {
+    following->left = node;
+    node->parent = following;
+  } else {
     after->right = node;
     node->parent = after;
-  } else {
-    Node* n = after->right;
-    while (n->left != nullptr) n = n->left;
-    n->left = node;
-    node->parent = n;
   }
   if constexpr (kSums) {
     if (weightBefore != nullptr) {
@@ -213,7 +188,9 @@ void OrderedTree<Item, kSums>::Replace(Node* node, Node* child) {
 
 template <typename Item, bool kSums>
 typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* node) {
-  Node* const following = Next(node);
+  Node* const following = node->next;
+  (node->previous != nullptr ? node->previous->next : first_) = following;
+  if (following != nullptr) following->previous = node->previous;
   // Rotate the node down until it has at most one child, then splice it out.
   while (node->left != nullptr && node->right != nullptr) {
     Node* child = node->left->priority < node->right->priority ? node->left : node->right;
@@ -221,7 +198,7 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* n
   }
   Node* const parent = node->parent;
   Replace(node, node->left != nullptr ? node->left : node->right);
-  AddUpwards(parent, -static_cast<int64_t>(node->weight));
+  if constexpr (kSums) AddUpwards(parent, -static_cast<int64_t>(node->weight));
   free_.push_back(node);
   return following;
 }

@@ -149,7 +149,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
     };
     IntersectionPair pair;
-    const SweepRun::PairHandler meet = [&](SweepSegment* s1, SweepSegment* s2) {
+    const auto meet = [&](SweepSegment* s1, SweepSegment* s2) {
       // Neighbouring edges meet at their shared vertex only, unless one runs back
       // along the other.
       const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
@@ -224,7 +224,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
              std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
              std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room;
     };
-    const SweepRun::PairHandler near = [&](SweepSegment* s1, SweepSegment* s2) {
+    const auto near = [&](SweepSegment* s1, SweepSegment* s2) {
       // Most pairs offered lie apart even by the largest reach of any two sources, which
       // is known without looking the sources up.
       if (apart(s1, s2, nearDistance)) return;
