@@ -233,17 +233,29 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
       if (apart(s1, s2, reach)) return;
       const double room = roomFor(s1, s2, reach);
-      for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
-                                     std::pair{s1, s2->right}}) {
+      // (The segments carry their ends' places: no vertex is read until one lies within
+      // reach.)
+      struct Offered {
+        const SweepSegment* segment;
+        ClipVertex* vertex;
+        Place at;
+      };
+      const Offered offered[4] = {{s2, s1->left, s1->leftPlace},
+                                  {s2, s1->right, s1->rightPlace},
+                                  {s1, s2->left, s2->leftPlace},
+                                  {s1, s2->right, s2->rightPlace}};
+      for (const auto& [segment, vertex, at] : offered) {
         // (So is a vertex farther than the room from the segment's box.)
-        if (vertex->x < segment->leftPlace.x - room || vertex->x > segment->rightPlace.x + room ||
-            vertex->y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
-            vertex->y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
+        if (at.x < segment->leftPlace.x - room || at.x > segment->rightPlace.x + room ||
+            at.y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
+            at.y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
           continue;
+        const Place& from = segment->reversed ? segment->rightPlace : segment->leftPlace;
+        const Place& to = segment->reversed ? segment->leftPlace : segment->rightPlace;
+        const double d2 = PointSegmentDistance2(from.x, from.y, to.x, to.y, at.x, at.y);
+        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
         const ClipVertex& a = *segment->OwnStart();
         const ClipVertex& b = *segment->OwnEnd();
-        const double d2 = PointSegmentDistance2(a, b, *vertex);
-        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
         ChargeWork(4 * kGapWindow * kGapWindow);
         // A vertex is offered with a segment again at the events of both its edges: the
         // answer, which depends on the two chains alone, is kept from the first time.
