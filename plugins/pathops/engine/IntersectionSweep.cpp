@@ -331,9 +331,12 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const {
   if (neighbour == nullptr) return;
   candidates.push_back(neighbour);
+  const Place from = neighbour->leftPlace, to = neighbour->rightPlace;
   auto alongside = [&](const SweepStatus::Node* n) {
-    return n != nullptr && Orient2D(neighbour->leftPlace, neighbour->rightPlace, n->segment->leftPlace) == 0 &&
-           Orient2D(neighbour->leftPlace, neighbour->rightPlace, n->segment->rightPlace) == 0;
+    if (n == nullptr) return false;
+    const Place& left = n->segment->leftPlace;
+    return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
+           Orient2D(from, to, n->segment->rightPlace) == 0;
   };
   if (neighbour->node == nullptr) return;
   for (SweepStatus::Node* n = status_.Previous(neighbour->node); alongside(n); n = status_.Previous(n))
