@@ -57,6 +57,16 @@ bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide
   return o3 * o4 < 0;
 }
 
+// Whether the boxes of two segments lie farther apart than `distance`, with room far
+// beyond the rounding of any distance a near handler measures between them: such a pair
+// has no end within that distance of the other.
+bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
+  const double room = distance * (1 + 1e-3) + 1e-12 * std::max(a.endsMagnitude, b.endsMagnitude);
+  return b.leftPlace.x - a.rightPlace.x > room || a.leftPlace.x - b.rightPlace.x > room ||
+         std::min(b.leftPlace.y, b.rightPlace.y) - std::max(a.leftPlace.y, a.rightPlace.y) > room ||
+         std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room;
+}
+
 }  // namespace
 
 SweepRun::SweepRun(PathBooleanEngine& engine)
@@ -404,13 +414,23 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // segment's has no end near the segment, nor the segment an end near it: of the
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
+  // The neighbours' bundles are the same for every segment starting here.
+  std::vector<SweepSegment*>& bundles = bundles_;
+  bundles.clear();
+  AddBundle(lower, bundles);
+  AddBundle(upper, bundles);
   for (SweepSegment* s : event.starting) {
     const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - nearDistance_;
     const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + nearDistance_;
-    candidates.clear();
-    AddBundle(lower, candidates);
-    AddBundle(upper, candidates);
     const int32_t source = s->source;
+    for (SweepSegment* c : bundles) {
+      if (c->source == source) continue;  // the neighbours' bundles may be of any source
+      engine_.ChargeWork(1);
+      // Most neighbours lie far from the new segment across the sweep line.
+      if (BoxesApart(*s, *c, nearDistance_)) continue;
+      (*nearHandler_)(s, c);
+    }
+    candidates.clear();
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
       if (e->high < sLow || e->low > sHigh || e->source == source) continue;
       candidates.push_back(e->segment);
@@ -426,7 +446,6 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       });
     }
     for (SweepSegment* c : candidates) {
-      if (c->source == source) continue;  // the neighbours' bundles may be of any source
       engine_.ChargeWork(1);
       (*nearHandler_)(s, c);
     }

@@ -61,7 +61,8 @@ class SweepRun {
                            const BoxIndex* within = nullptr);
   // With a near handler, each segment starting at an event is also offered with the
   // segments of other sources near its place (the status neighbours' bundles and those
-  // starting within nearDistance ahead in x), for snapping.
+  // starting within nearDistance ahead in x), for snapping; never with one whose box
+  // lies clearly farther than nearDistance from its own.
   void Run(const PairHandler& handler, const PairHandler* nearHandler = nullptr, double nearDistance = 0);
 
   size_t SegmentCount() const { return segmentCount_; }
@@ -128,6 +129,7 @@ class SweepRun {
   std::vector<SweepSegment*> through_;  // scratch of Process
   std::vector<SweepSegment*> back_;
   std::vector<SweepSegment*> candidates_;
+  std::vector<SweepSegment*> bundles_;  // the neighbours' bundles at the current event
   std::pmr::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
   size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
   // Where the last window of starts ahead ended, and the x it reached; kept only while
