@@ -154,6 +154,16 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       // along the other.
       const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
       const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
+      // Most pairs are neighbouring edges, met at the event of their shared vertex: known
+      // by their ends' addresses and let go on the places the segments carry, before any
+      // vertex is read. (Whichever shared vertex is found first, the pair is let go.)
+      const Place places1[2] = {s1->reversed ? s1->rightPlace : s1->leftPlace,
+                                s1->reversed ? s1->leftPlace : s1->rightPlace};
+      const Place places2[2] = {s2->reversed ? s2->rightPlace : s2->leftPlace,
+                                s2->reversed ? s2->leftPlace : s2->rightPlace};
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+          if (ends1[j] == ends2[k] && Orient2D(places1[j], places1[1 - j], places2[1 - k]) != 0) return;
       bool same[2][2];
       for (int j = 0; j < 2; ++j) {
         for (int k = 0; k < 2; ++k) {
