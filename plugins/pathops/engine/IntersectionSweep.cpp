@@ -62,9 +62,10 @@ bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide
 // has no end within that distance of the other.
 bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
   const double room = distance * (1 + 1e-3) + 1e-12 * std::max(a.endsMagnitude, b.endsMagnitude);
-  return b.leftPlace.x - a.rightPlace.x > room || a.leftPlace.x - b.rightPlace.x > room ||
-         std::min(b.leftPlace.y, b.rightPlace.y) - std::max(a.leftPlace.y, a.rightPlace.y) > room ||
-         std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room;
+  // (Tested together, one branch: which side a pair lies apart on is as good as random.)
+  return (b.leftPlace.x - a.rightPlace.x > room) | (a.leftPlace.x - b.rightPlace.x > room) |
+         (std::min(b.leftPlace.y, b.rightPlace.y) - std::max(a.leftPlace.y, a.rightPlace.y) > room) |
+         (std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room);
 }
 
 }  // namespace
@@ -432,7 +433,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     }
     candidates.clear();
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
-      if (e->high < sLow || e->low > sHigh || e->source == source) continue;
+      // (One branch for the three tests: which of them fails is as good as random.)
+      if ((e->high < sLow) | (e->low > sHigh) | (e->source == source)) continue;
       candidates.push_back(e->segment);
     }
     for (const auto& [otherSource, index] : starts_) {
