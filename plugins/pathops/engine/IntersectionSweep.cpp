@@ -57,15 +57,19 @@ bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide
   return o3 * o4 < 0;
 }
 
+// Whether any of the tests holds, all of them taken and joined in one branch: for tests
+// each as likely as the others to decide, which no predictor guesses one by one.
+bool AnyOf(bool a, bool b, bool c, bool d = false) { return (int{a} | int{b} | int{c} | int{d}) != 0; }
+
 // Whether the boxes of two segments lie farther apart than `distance`, with room far
 // beyond the rounding of any distance a near handler measures between them: such a pair
 // has no end within that distance of the other.
 bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
   const double room = distance * (1 + 1e-3) + 1e-12 * std::max(a.endsMagnitude, b.endsMagnitude);
-  // (Tested together, one branch: which side a pair lies apart on is as good as random.)
-  return (b.leftPlace.x - a.rightPlace.x > room) | (a.leftPlace.x - b.rightPlace.x > room) |
-         (std::min(b.leftPlace.y, b.rightPlace.y) - std::max(a.leftPlace.y, a.rightPlace.y) > room) |
-         (std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room);
+  // (Which side a pair lies apart on is as good as random.)
+  return AnyOf(b.leftPlace.x - a.rightPlace.x > room, a.leftPlace.x - b.rightPlace.x > room,
+               std::min(b.leftPlace.y, b.rightPlace.y) - std::max(a.leftPlace.y, a.rightPlace.y) > room,
+               std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room);
 }
 
 }  // namespace
@@ -433,8 +437,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     }
     candidates.clear();
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
-      // (One branch for the three tests: which of them fails is as good as random.)
-      if ((e->high < sLow) | (e->low > sHigh) | (e->source == source)) continue;
+      if (AnyOf(e->high < sLow, e->low > sHigh, e->source == source)) continue;
       candidates.push_back(e->segment);
     }
     for (const auto& [otherSource, index] : starts_) {

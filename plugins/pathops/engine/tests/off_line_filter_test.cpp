@@ -18,7 +18,7 @@ struct LineCase {
 
 // Points exactly on the line, and points off it by the least step a double can take,
 // at everyday sizes, far from the origin and at the extremes of the range.
-constexpr LineCase kCases[] = {
+const LineCase kCases[] = {
     {"on a diagonal", 0, 0, 10, 10, 3, 3},
     {"on a diagonal past its end", 0, 0, 10, 10, 25, 25},
     {"on a steep line far out", 1e7, 1e7, 1e7 + 3, 1e7 + 1, 1e7 + 6, 1e7 + 2},
