@@ -196,26 +196,30 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
     // consequence; it is looked for among the few edges on either side.)
     // (The edges nearest the vertex come first, alternating sides: the crossing looked
     // for is almost always between the nearest edges, and the search stops there.)
-    auto window = [](const ClipVertex* v, std::vector<std::pair<const ClipVertex*, const ClipVertex*>>& edges) {
-      edges.clear();
+    struct Window {
+      std::array<std::pair<const ClipVertex*, const ClipVertex*>, 2 * kGapWindow> edges;
+      size_t count = 0;
+    };
+    auto window = [](const ClipVertex* v, Window& near) {
+      near.count = 0;
       const ClipVertex* back = v;
       const ClipVertex* ahead = v;
       for (size_t k = 0; k < kGapWindow; ++k) {
         if (back != nullptr && back->prev != nullptr) {
-          edges.emplace_back(back->prev, back);
+          near.edges[near.count++] = {back->prev, back};
           back = back->prev;
         } else {
           back = nullptr;
         }
         if (ahead != nullptr && ahead->next != nullptr) {
-          edges.emplace_back(ahead, ahead->next);
+          near.edges[near.count++] = {ahead, ahead->next};
           ahead = ahead->next;
         } else {
           ahead = nullptr;
         }
       }
     };
-    std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edgesNearVertex, edgesNearSegment;
+    Window edgesNearVertex, edgesNearSegment;
     // Whether the contours meet near a vertex and a segment's start, by the two.
     struct VertexPairHash {
       size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
@@ -275,12 +279,17 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
           window(vertex, edgesNearVertex);
           window(&a, edgesNearSegment);
           IntersectionPair pair;
-          for (const auto& [p, q] : edgesNearVertex) {
-            for (const auto& [r, t] : edgesNearSegment) {
+          // (Pairs nearest both first: the i-th edge near the vertex with the j-th near the
+          // segment in the order of i + j. Whether any pair meets does not depend on the
+          // order; the crossing is found after fewer tests.)
+          const size_t nv = edgesNearVertex.count, ns = edgesNearSegment.count;
+          for (size_t d = 0; !meets && nv > 0 && ns > 0 && d + 1 < nv + ns; ++d) {
+            for (size_t i = d < ns ? 0 : d - ns + 1; i <= std::min(d, nv - 1); ++i) {
+              const auto& [p, q] = edgesNearVertex.edges[i];
+              const auto& [r, t] = edgesNearSegment.edges[d - i];
               IntersectSegments(*p, *q, *r, *t, pair);
               if ((meets = pair.count > 0)) break;
             }
-            if (meets) break;
           }
         }
         if (meets) continue;
