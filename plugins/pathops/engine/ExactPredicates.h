@@ -41,3 +41,15 @@ inline int Orient2D(double ax, double ay, double bx, double by, double cx, doubl
 inline int Orient2D(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
   return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y);
 }
+
+// True only when Orient2D would not answer 0: the plain evaluation clears its error
+// bound. One comparison that nearly always goes the same way, for a search that looks
+// for the rare points lying on a line among many that do not (Orient2D's own filter
+// branches on the signs of its two products, which no predictor guesses).
+inline bool SurelyOffLine(double ax, double ay, double bx, double by, double cx, double cy) {
+  constexpr double kUnitRoundoff = 1.1102230246251565e-16;
+  constexpr double kOrientErrorBound = (3.0 + 16.0 * kUnitRoundoff) * kUnitRoundoff;
+  const double left = (ax - cx) * (by - cy);
+  const double right = (ay - cy) * (bx - cx);
+  return std::fabs(left - right) > kOrientErrorBound * (std::fabs(left) + std::fabs(right));
+}

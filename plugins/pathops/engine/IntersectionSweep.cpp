@@ -57,6 +57,21 @@ bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide
   return o3 * o4 < 0;
 }
 
+// Whether any of the tests holds, all of them taken and joined in one branch: for tests
+// each as likely as the others to decide, which no predictor guesses one by one.
+bool AnyOf(bool a, bool b, bool c, bool d = false) { return (int{a} | int{b} | int{c} | int{d}) != 0; }
+
+// Whether the boxes of two segments lie farther apart than `distance`, with room far
+// beyond the rounding of any distance a near handler measures between them: such a pair
+// has no end within that distance of the other.
+bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
+  const double room = distance * (1 + 1e-3) + 1e-12 * std::max(a.endsMagnitude, b.endsMagnitude);
+  // (Which side a pair lies apart on is as good as random.)
+  return AnyOf(b.leftPlace.x - a.rightPlace.x > room, a.leftPlace.x - b.rightPlace.x > room,
+               std::min(b.leftPlace.y, b.rightPlace.y) - std::max(a.leftPlace.y, a.rightPlace.y) > room,
+               std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room);
+}
+
 }  // namespace
 
 SweepRun::SweepRun(PathBooleanEngine& engine)
@@ -349,9 +364,12 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const {
   if (neighbour == nullptr) return;
   candidates.push_back(neighbour);
+  const Place from = neighbour->leftPlace, to = neighbour->rightPlace;
   auto alongside = [&](const SweepStatus::Node* n) {
-    return n != nullptr && Orient2D(neighbour->leftPlace, neighbour->rightPlace, n->segment->leftPlace) == 0 &&
-           Orient2D(neighbour->leftPlace, neighbour->rightPlace, n->segment->rightPlace) == 0;
+    if (n == nullptr) return false;
+    const Place& left = n->segment->leftPlace;
+    return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
+           Orient2D(from, to, n->segment->rightPlace) == 0;
   };
   if (neighbour->node == nullptr) return;
   for (SweepStatus::Node* n = status_.Previous(neighbour->node); alongside(n); n = status_.Previous(n))
@@ -419,15 +437,25 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // segment's has no end near the segment, nor the segment an end near it: of the
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
+  // The neighbours' bundles are the same for every segment starting here.
+  std::vector<SweepSegment*>& bundles = bundles_;
+  bundles.clear();
+  AddBundle(lower, bundles);
+  AddBundle(upper, bundles);
   for (SweepSegment* s : event.starting) {
     const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - nearDistance_;
     const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + nearDistance_;
-    candidates.clear();
-    AddBundle(lower, candidates);
-    AddBundle(upper, candidates);
     const int32_t source = s->source;
+    for (SweepSegment* c : bundles) {
+      if (c->source == source) continue;  // the neighbours' bundles may be of any source
+      engine_.ChargeWork(1);
+      // Most neighbours lie far from the new segment across the sweep line.
+      if (BoxesApart(*s, *c, nearDistance_)) continue;
+      (*nearHandler_)(s, c);
+    }
+    candidates.clear();
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
-      if (e->high < sLow || e->low > sHigh || e->source == source) continue;
+      if (AnyOf(e->high < sLow, e->low > sHigh, e->source == source)) continue;
       candidates.push_back(e->segment);
     }
     for (const auto& [otherSource, index] : starts_) {
@@ -441,7 +469,6 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       });
     }
     for (SweepSegment* c : candidates) {
-      if (c->source == source) continue;  // the neighbours' bundles may be of any source
       engine_.ChargeWork(1);
       (*nearHandler_)(s, c);
     }

@@ -58,7 +58,8 @@ class SweepRun {
                            const BoxIndex* within = nullptr);
   // With a near handler, each segment starting at an event is also offered with the
   // segments of other sources near its place (the status neighbours' bundles and those
-  // starting within nearDistance ahead in x), for snapping. The handlers are callables
+  // starting within nearDistance ahead in x), for snapping; never with one whose box
+  // lies clearly farther than nearDistance from its own. The handlers are callables
   // taking (SweepSegment* s1, SweepSegment* s2).
   template <typename Handler, typename NearHandler = Handler>
   void Run(const Handler& handler, const NearHandler* nearHandler = nullptr, double nearDistance = 0) {
@@ -154,6 +155,7 @@ class SweepRun {
   std::vector<SweepSegment*> through_;  // scratch of Process
   std::vector<SweepSegment*> back_;
   std::vector<SweepSegment*> candidates_;
+  std::vector<SweepSegment*> bundles_;  // the neighbours' bundles at the current event
   std::pmr::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
   size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
   // Where the last window of starts ahead ended, and the x it reached; kept only while

@@ -127,19 +127,23 @@ void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double 
   y = b1y + by * t;
 }
 
-double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p) {
-  const double dx = s2.x - s1.x, dy = s2.y - s1.y;
+double PointSegmentDistance2(double s1x, double s1y, double s2x, double s2y, double px, double py) {
+  const double dx = s2x - s1x, dy = s2y - s1y;
   const double length2 = dx * dx + dy * dy;
-  double nx = s1.x, ny = s1.y;
+  double nx = s1x, ny = s1y;
   if (!(length2 < kDoubleEpsilon)) {
-    const double f = ((p.x - s1.x) * dx + (p.y - s1.y) * dy) / length2;
+    const double f = ((px - s1x) * dx + (py - s1y) * dy) / length2;
     if (f > 1) {
-      nx = s2.x, ny = s2.y;
+      nx = s2x, ny = s2y;
     } else if (f >= 0) {
-      nx = s1.x + f * dx, ny = s1.y + f * dy;
+      nx = s1x + f * dx, ny = s1y + f * dy;
     }
   }
-  return (p.x - nx) * (p.x - nx) + (p.y - ny) * (p.y - ny);
+  return (px - nx) * (px - nx) + (py - ny) * (py - ny);
+}
+
+double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p) {
+  return PointSegmentDistance2(s1.x, s1.y, s2.x, s2.y, p.x, p.y);
 }
 
 int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex& r, const ClipVertex& s,

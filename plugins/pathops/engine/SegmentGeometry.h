@@ -34,6 +34,9 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
 void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y, double b2x, double b2y,
                          double& x, double& y);
 double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p);
+// The same on bare coordinates: for a caller that holds the places and would otherwise
+// read three vertices for them.
+double PointSegmentDistance2(double s1x, double s1y, double s2x, double s2y, double px, double py);
 double PointDistance(double x1, double y1, double x2, double y2);
 int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex& r, const ClipVertex& s,
                      ClipVertex& out);

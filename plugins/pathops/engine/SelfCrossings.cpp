@@ -154,6 +154,16 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       // along the other.
       const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
       const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
+      // Most pairs are neighbouring edges, met at the event of their shared vertex: known
+      // by their ends' addresses and let go on the places the segments carry, before any
+      // vertex is read. (Whichever shared vertex is found first, the pair is let go.)
+      const Place places1[2] = {s1->reversed ? s1->rightPlace : s1->leftPlace,
+                                s1->reversed ? s1->leftPlace : s1->rightPlace};
+      const Place places2[2] = {s2->reversed ? s2->rightPlace : s2->leftPlace,
+                                s2->reversed ? s2->leftPlace : s2->rightPlace};
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+          if (ends1[j] == ends2[k] && Orient2D(places1[j], places1[1 - j], places2[1 - k]) != 0) return;
       bool same[2][2];
       for (int j = 0; j < 2; ++j) {
         for (int k = 0; k < 2; ++k) {
@@ -186,26 +196,30 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
     // consequence; it is looked for among the few edges on either side.)
     // (The edges nearest the vertex come first, alternating sides: the crossing looked
     // for is almost always between the nearest edges, and the search stops there.)
-    auto window = [](const ClipVertex* v, std::vector<std::pair<const ClipVertex*, const ClipVertex*>>& edges) {
-      edges.clear();
+    struct Window {
+      std::array<std::pair<const ClipVertex*, const ClipVertex*>, 2 * kGapWindow> edges;
+      size_t count = 0;
+    };
+    auto window = [](const ClipVertex* v, Window& near) {
+      near.count = 0;
       const ClipVertex* back = v;
       const ClipVertex* ahead = v;
       for (size_t k = 0; k < kGapWindow; ++k) {
         if (back != nullptr && back->prev != nullptr) {
-          edges.emplace_back(back->prev, back);
+          near.edges[near.count++] = {back->prev, back};
           back = back->prev;
         } else {
           back = nullptr;
         }
         if (ahead != nullptr && ahead->next != nullptr) {
-          edges.emplace_back(ahead, ahead->next);
+          near.edges[near.count++] = {ahead, ahead->next};
           ahead = ahead->next;
         } else {
           ahead = nullptr;
         }
       }
     };
-    std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edgesNearVertex, edgesNearSegment;
+    Window edgesNearVertex, edgesNearSegment;
     // Whether the contours meet near a vertex and a segment's start, by the two.
     struct VertexPairHash {
       size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
@@ -233,17 +247,29 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
       if (apart(s1, s2, reach)) return;
       const double room = roomFor(s1, s2, reach);
-      for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
-                                     std::pair{s1, s2->right}}) {
+      // (The segments carry their ends' places: no vertex is read until one lies within
+      // reach.)
+      struct Offered {
+        const SweepSegment* segment;
+        ClipVertex* vertex;
+        Place at;
+      };
+      const Offered offered[4] = {{s2, s1->left, s1->leftPlace},
+                                  {s2, s1->right, s1->rightPlace},
+                                  {s1, s2->left, s2->leftPlace},
+                                  {s1, s2->right, s2->rightPlace}};
+      for (const auto& [segment, vertex, at] : offered) {
         // (So is a vertex farther than the room from the segment's box.)
-        if (vertex->x < segment->leftPlace.x - room || vertex->x > segment->rightPlace.x + room ||
-            vertex->y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
-            vertex->y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
+        if (at.x < segment->leftPlace.x - room || at.x > segment->rightPlace.x + room ||
+            at.y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
+            at.y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
           continue;
+        const Place& from = segment->reversed ? segment->rightPlace : segment->leftPlace;
+        const Place& to = segment->reversed ? segment->leftPlace : segment->rightPlace;
+        const double d2 = PointSegmentDistance2(from.x, from.y, to.x, to.y, at.x, at.y);
+        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
         const ClipVertex& a = *segment->OwnStart();
         const ClipVertex& b = *segment->OwnEnd();
-        const double d2 = PointSegmentDistance2(a, b, *vertex);
-        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
         ChargeWork(4 * kGapWindow * kGapWindow);
         // A vertex is offered with a segment again at the events of both its edges: the
         // answer, which depends on the two chains alone, is kept from the first time.
@@ -253,12 +279,17 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
           window(vertex, edgesNearVertex);
           window(&a, edgesNearSegment);
           IntersectionPair pair;
-          for (const auto& [p, q] : edgesNearVertex) {
-            for (const auto& [r, t] : edgesNearSegment) {
+          // (Pairs nearest both first: the i-th edge near the vertex with the j-th near the
+          // segment in the order of i + j. Whether any pair meets does not depend on the
+          // order; the crossing is found after fewer tests.)
+          const size_t nv = edgesNearVertex.count, ns = edgesNearSegment.count;
+          for (size_t d = 0; !meets && nv > 0 && ns > 0 && d + 1 < nv + ns; ++d) {
+            for (size_t i = d < ns ? 0 : d - ns + 1; i <= std::min(d, nv - 1); ++i) {
+              const auto& [p, q] = edgesNearVertex.edges[i];
+              const auto& [r, t] = edgesNearSegment.edges[d - i];
               IntersectSegments(*p, *q, *r, *t, pair);
               if ((meets = pair.count > 0)) break;
             }
-            if (meets) break;
           }
         }
         if (meets) continue;
