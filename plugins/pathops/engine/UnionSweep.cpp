@@ -131,42 +131,44 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     }
     pieces.resize(kept);
 
-    // Events in (x, y) order: pieces end before pieces start at one place.
-    struct Event {
+    // Events in (x, y) order, pieces ending before pieces starting at one place: the
+    // pieces are in the order of their starts already, so only the endings are sorted,
+    // and the sweep takes from the two lists in turn.
+    struct Ending {
       Place place;
-      int64_t piece;  // piece (starting) or ~piece (ending)
+      int64_t piece;  // ~piece
     };
-    auto eventBefore = [](const Event& a, const Event& b) {
-      if (a.place < b.place) return true;
-      if (b.place < a.place) return false;
-      return a.piece < b.piece;  // endings (negative) first
-    };
-    // The pieces are in the order of their left ends already.
-    std::pmr::vector<Event> starts(Scratch()), endings(Scratch());
-    starts.reserve(pieces.size());
-    endings.reserve(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
-      endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
-    }
-    const std::pmr::vector<Event> events = SortedTogether(
-        std::move(starts), std::move(endings), [](const Event& e) { return e.place; }, eventBefore);
+    std::pmr::vector<Ending> endings(Scratch());
+    DealTotallyByX(
+        endings, pieces.size(),
+        [&](auto&& sink) {
+          for (size_t i = 0; i < pieces.size(); ++i) sink(Ending{pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+        },
+        [](const Ending& e) { return e.place; },
+        [](const Ending& a, const Ending& b) {
+          if (a.place < b.place) return true;
+          if (b.place < a.place) return false;
+          return a.piece < b.piece;
+        });
 
     PieceOrder status;
     std::vector<size_t> starting;
-    for (size_t e = 0; e < events.size();) {
-      const Place p = events[e].place;
+    for (size_t nextStart = 0, nextEnding = 0; nextStart < pieces.size() || nextEnding < endings.size();) {
+      // (A place is the first ending's there, if any piece ends there.)
+      const bool endingFirst =
+          nextEnding < endings.size() &&
+          (nextStart == pieces.size() || !(pieces[nextStart].leftPlace < endings[nextEnding].place));
+      const Place p = endingFirst ? endings[nextEnding].place : pieces[nextStart].leftPlace;
       starting.clear();
-      // (The first event of a place is always taken: no place is passed over.)
-      for (const size_t first = e; e < events.size() && (e == first || events[e].place == p); ++e) {
+      for (; nextEnding < endings.size() && endings[nextEnding].place == p; ++nextEnding) {
         ChargeWork(1);
-        if (events[e].piece < 0) {
-          Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
-          if (ending.node != nullptr) status.Erase(ending.node);
-          ending.node = nullptr;
-        } else {
-          starting.push_back(static_cast<size_t>(events[e].piece));
-        }
+        Piece& ending = pieces[static_cast<size_t>(~endings[nextEnding].piece)];
+        if (ending.node != nullptr) status.Erase(ending.node);
+        ending.node = nullptr;
+      }
+      for (; nextStart < pieces.size() && pieces[nextStart].leftPlace == p; ++nextStart) {
+        ChargeWork(1);
+        starting.push_back(nextStart);
       }
       // New pieces from p, lowest direction first. (Orientations are asked of the places
       // the pieces carry: the status is walked without reading a vertex.)
