@@ -125,19 +125,6 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   return Orient2D(origin, a, b) > 0;
 }
 
-// Items in a total order whose first key is x, when `ordered` mostly comes in that order
-// already (it is checked) and `rest` does not: the two lists sorted apart and merged
-// (and given back).
-template <typename Item, typename PlaceOf, typename Before>
-std::pmr::vector<Item> SortedTogether(std::pmr::vector<Item> ordered, std::pmr::vector<Item> rest, PlaceOf&& placeOf,
-                                      Before&& before) {
-  if (!std::is_sorted(ordered.begin(), ordered.end(), before)) SortTotallyByX(ordered, placeOf, before);
-  SortTotallyByX(rest, placeOf, before);
-  std::pmr::vector<Item> all(ordered.size() + rest.size(), ordered.get_allocator());
-  std::merge(ordered.begin(), ordered.end(), rest.begin(), rest.end(), all.begin(), before);
-  return all;
-}
-
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -273,23 +260,39 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   };
   // The other end of an end's piece.
   auto towards = [&](const End& end) { return end.leaving ? outline[end.edge].to.at : outline[end.edge].from.at; };
-  // The outline pieces were found in the order of their left ends.
-  std::pmr::vector<End> leftEnds(Scratch()), rightEnds(Scratch());
-  leftEnds.reserve(outline.size());
-  rightEnds.reserve(outline.size());
+  auto endBefore = [](const End& a, const End& b) {
+    if (!(a.at == b.at)) return a.at < b.at;
+    return a.edge < b.edge;
+  };
+  auto leftEnd = [&](size_t i) {
+    const bool fromIsLeft = outline[i].from.at < outline[i].to.at;
+    return End{fromIsLeft ? outline[i].from.at : outline[i].to.at, static_cast<uint32_t>(i), fromIsLeft};
+  };
+  auto rightEnd = [&](size_t i) {
+    const bool fromIsLeft = outline[i].from.at < outline[i].to.at;
+    return End{fromIsLeft ? outline[i].to.at : outline[i].from.at, static_cast<uint32_t>(i), !fromIsLeft};
+  };
+  auto placeOfEnd = [](const End& e) { return e.at; };
+  // The right ends sorted, and the left ends merged in: the outline pieces were found in
+  // the order of their left ends (should they not be, all ends are sorted again).
+  std::pmr::vector<End> rightEnds(Scratch());
+  DealTotallyByX(
+      rightEnds, outline.size(),
+      [&](auto&& sink) {
+        for (size_t i = 0; i < outline.size(); ++i) sink(rightEnd(i));
+      },
+      placeOfEnd, endBefore);
+  std::pmr::vector<End> ends(2 * outline.size(), Scratch());
+  bool leftEndsInOrder = true;
+  size_t merged = 0, nextRight = 0;
   for (size_t i = 0; i < outline.size(); ++i) {
-    const End from{outline[i].from.at, static_cast<uint32_t>(i), true};
-    const End to{outline[i].to.at, static_cast<uint32_t>(i), false};
-    const bool fromIsLeft = from.at < to.at;
-    leftEnds.push_back(fromIsLeft ? from : to);
-    rightEnds.push_back(fromIsLeft ? to : from);
+    const End left = leftEnd(i);
+    if (merged > 0 && endBefore(left, ends[merged - 1])) leftEndsInOrder = false;
+    while (nextRight < rightEnds.size() && endBefore(rightEnds[nextRight], left)) ends[merged++] = rightEnds[nextRight++];
+    ends[merged++] = left;
   }
-  std::pmr::vector<End> ends = SortedTogether(
-      std::move(leftEnds), std::move(rightEnds), [](const End& e) { return e.at; },
-      [](const End& a, const End& b) {
-        if (!(a.at == b.at)) return a.at < b.at;
-        return a.edge < b.edge;
-      });
+  while (nextRight < rightEnds.size()) ends[merged++] = rightEnds[nextRight++];
+  if (!leftEndsInOrder) SortTotallyByX(ends, placeOfEnd, endBefore);
   std::pmr::vector<size_t> following(outline.size(), SIZE_MAX, Scratch());
   std::vector<size_t> open;
   for (size_t first = 0; first < ends.size();) {
