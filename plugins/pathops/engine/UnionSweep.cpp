@@ -215,10 +215,11 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
         return o != 0 ? o > 0 : a < b;
       });
-      // The place of p along the sweep line: after every piece p lies above.
+      // The place of p along the sweep line: after every piece p lies above. (The walk
+      // changes nothing, so its steps are charged once it ends.)
       PieceOrder::Node* below = nullptr;
-      for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
-        ChargeWork(1);
+      size_t steps = 0;
+      for (PieceOrder::Node* n = status.Root(); n != nullptr; ++steps) {
         const Piece& s = *n->segment;
         int side = Orient2D(s.leftPlace, s.rightPlace, p);
         // A piece through p (rounding left it uncut) is below p when it rises less steeply
@@ -232,6 +233,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
           n = n->left;
         }
       }
+      ChargeWork(steps);
       PieceOrder::Node* after = below;
       for (size_t i : starting) {
         Piece& piece = pieces[i];
