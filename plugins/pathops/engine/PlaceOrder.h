@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ExactPredicates.h"
@@ -110,5 +111,72 @@ void SortTotallyByX(std::vector<Item, Allocator>& items, PlaceOf&& placeOf, Befo
         for (const Item& item : items) sink(item);
       },
       placeOf, before);
+  items.swap(sorted);
+}
+
+// Sorts items by two places each (`placesOf` answers the pair: by the first, then the
+// second) into the order std::sort gives them, where items with the same two places may
+// differ otherwise: which of them comes first is std::sort's choice, and callers keep
+// it. Large lists have their places dealt into buckets by x (with each item's position,
+// so that the order is total); when no two items there share both places, that is the
+// only sorted order. Else std::sort runs on the positions, each with the rank of its
+// places among those sorted: it compares ranks as it would compare the items, so it
+// takes every step it takes on the items, and their choices among equals with them, on
+// records of a few bytes.
+template <typename Item, typename Allocator, typename PlacesOf>
+void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
+  auto placesBefore = [&](const Item& a, const Item& b) {
+    const auto [aFirst, aSecond] = placesOf(a);
+    const auto [bFirst, bSecond] = placesOf(b);
+    if (!(aFirst == bFirst)) return aFirst < bFirst;
+    return aSecond < bSecond;
+  };
+  const size_t n = items.size();
+  if (n < kFewestForBuckets || n >= UINT32_MAX) return std::sort(items.begin(), items.end(), placesBefore);
+  struct Places {
+    Place first, second;
+    uint32_t position;
+  };
+  using PlacesAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Places>;
+  std::vector<Places, PlacesAllocator> places(items.get_allocator());
+  DealTotallyByX(
+      places, n,
+      [&](auto&& sink) {
+        for (size_t i = 0; i < n; ++i) {
+          const auto [first, second] = placesOf(items[i]);
+          sink(Places{first, second, static_cast<uint32_t>(i)});
+        }
+      },
+      [](const Places& p) { return p.first; },
+      [](const Places& a, const Places& b) {
+        if (!(a.first == b.first)) return a.first < b.first;
+        if (!(a.second == b.second)) return a.second < b.second;
+        return a.position < b.position;
+      });
+  auto same = [](const Places& a, const Places& b) { return a.first == b.first && a.second == b.second; };
+  using Numbers = typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>;
+  std::vector<uint32_t, Numbers> order(n, 0, items.get_allocator());
+  bool shared = false;
+  for (size_t k = 0; k < n; ++k) {
+    order[k] = places[k].position;
+    shared = shared || (k > 0 && same(places[k - 1], places[k]));
+  }
+  if (shared) {
+    struct Ranked {
+      uint32_t rank, position;
+    };
+    using RankedAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Ranked>;
+    std::vector<Ranked, RankedAllocator> ranked(n, Ranked{0, 0}, items.get_allocator());
+    uint32_t rank = 0;
+    for (size_t k = 0; k < n; ++k) {
+      if (k > 0 && !same(places[k - 1], places[k])) ++rank;
+      ranked[places[k].position] = {rank, places[k].position};
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    for (size_t k = 0; k < n; ++k) order[k] = ranked[k].position;
+  }
+  std::vector<Item, Allocator> sorted(items.get_allocator());
+  sorted.reserve(n);
+  for (const uint32_t i : order) sorted.push_back(items[i]);
   items.swap(sorted);
 }

@@ -42,62 +42,6 @@ struct Piece {
   PieceOrder::Node* node;
 };
 
-// The pieces in the order of their ends (left, then right). Of pieces with the same two
-// ends, the first in the order gives the merged piece its vertices, and which is first
-// is what std::sort makes of the list as given. The ends are sorted apart, through
-// buckets by x; when no two pieces there share both ends, that is the only sorted
-// order. Else std::sort runs on the list's positions, each with the rank of its ends
-// among the ends sorted: it compares ranks as it would compare the pieces, so it takes
-// every step it takes on the pieces, and its choices among equal ends with them.
-void SortByEnds(std::pmr::vector<Piece>& pieces) {
-  auto endsBefore = [](const Piece& a, const Piece& b) {
-    if (!(a.leftPlace == b.leftPlace)) return a.leftPlace < b.leftPlace;
-    return a.rightPlace < b.rightPlace;
-  };
-  const size_t n = pieces.size();
-  if (n < kFewestForBuckets || n >= UINT32_MAX) return std::sort(pieces.begin(), pieces.end(), endsBefore);
-  struct Ends {
-    Place left, right;
-    uint32_t position;
-  };
-  std::pmr::vector<Ends> ends(pieces.get_allocator());
-  DealTotallyByX(
-      ends, n,
-      [&](auto&& sink) {
-        for (size_t i = 0; i < n; ++i) sink(Ends{pieces[i].leftPlace, pieces[i].rightPlace, static_cast<uint32_t>(i)});
-      },
-      [](const Ends& e) { return e.left; },
-      [](const Ends& a, const Ends& b) {
-        if (!(a.left == b.left)) return a.left < b.left;
-        if (!(a.right == b.right)) return a.right < b.right;
-        return a.position < b.position;
-      });
-  auto sameEnds = [](const Ends& a, const Ends& b) { return a.left == b.left && a.right == b.right; };
-  std::pmr::vector<uint32_t> order(n, pieces.get_allocator());
-  bool shared = false;
-  for (size_t k = 0; k < n; ++k) {
-    order[k] = ends[k].position;
-    shared = shared || (k > 0 && sameEnds(ends[k - 1], ends[k]));
-  }
-  if (shared) {
-    struct Ranked {
-      uint32_t rank, position;
-    };
-    std::pmr::vector<Ranked> ranked(n, pieces.get_allocator());
-    uint32_t rank = 0;
-    for (size_t k = 0; k < n; ++k) {
-      if (k > 0 && !sameEnds(ends[k - 1], ends[k])) ++rank;
-      ranked[ends[k].position] = {rank, ends[k].position};
-    }
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-    for (size_t k = 0; k < n; ++k) order[k] = ranked[k].position;
-  }
-  std::pmr::vector<Piece> sorted(pieces.get_allocator());
-  sorted.reserve(n);
-  for (const uint32_t i : order) sorted.push_back(pieces[i]);
-  pieces.swap(sorted);
-}
-
 // An end of an outline piece: what joining the pieces and making the result's vertices
 // read of the input's vertex, which is given back before the result's vertices are
 // made (they then take its place in memory instead of fresh pages).
@@ -158,7 +102,9 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
       }
     }
-    SortByEnds(pieces);
+    // Of pieces with the same two ends, the first in this order gives the merged piece
+    // its vertices.
+    SortByTwoPlaces(pieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
     size_t kept = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
