@@ -46,6 +46,9 @@ void SortByPlace(std::vector<Item>& items, VertexOf&& vertexOf) {
 
 // Below this many items a plain sort costs no more than the buckets' set-up.
 inline constexpr size_t kFewestForBuckets = 512;
+// Buckets of up to this many items are put in order in place, larger ones by the plain
+// sort.
+inline constexpr size_t kMostSortedInPlace = 8;
 
 // Lists the items `produce` hands out (to the sink it is given; every call hands out
 // the same `count` items in the same order) into `sorted`, in the order `before`: an
@@ -70,14 +73,16 @@ void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&
     std::sort(sorted.begin(), sorted.end(), before);
   };
   if (n < kFewestForBuckets || n >= UINT32_MAX) return plainSort();
-  bool finite = true;
+  // (A coordinate less itself is 0 when finite, else not a number, which the sum keeps:
+  // one test for the whole list instead of a branch per item.)
+  double notFinite = 0;
   double minX = HUGE_VAL, maxX = -HUGE_VAL;
   produce([&](const Item& item) {
     const Place at = placeOf(item);
-    finite = finite && std::isfinite(at.x) && std::isfinite(at.y);
+    notFinite += (at.x - at.x) + (at.y - at.y);
     minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
   });
-  if (!finite) return plainSort();
+  if (!(notFinite == 0)) return plainSort();
   const double width = maxX - minX;
   const double scale = static_cast<double>(n) / width;
   if (!std::isfinite(width) || !std::isfinite(scale)) return plainSort();
@@ -94,9 +99,23 @@ void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&
   for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
   sorted.resize(n);
   produce([&](const Item& item) { sorted[start[bucketOf(item)]++] = item; });
+  // Most buckets hold one item or none; a few items are put in order in place, where a
+  // call of the plain sort would cost more than the sorting.
   for (size_t b = 0; b < n; ++b) {
     const uint32_t first = b == 0 ? 0 : start[b - 1];
-    if (start[b] - first > 1) std::sort(sorted.begin() + first, sorted.begin() + start[b], before);
+    const uint32_t count = start[b] - first;
+    if (count <= 1) continue;
+    const auto begin = sorted.begin() + first, end = sorted.begin() + start[b];
+    if (count > kMostSortedInPlace) {
+      std::sort(begin, end, before);
+      continue;
+    }
+    for (auto i = begin + 1; i != end; ++i) {
+      Item item = *i;
+      auto j = i;
+      for (; j != begin && before(item, *(j - 1)); --j) *j = *(j - 1);
+      *j = item;
+    }
   }
 }
 
