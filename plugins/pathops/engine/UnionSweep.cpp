@@ -157,10 +157,12 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       }
       // New pieces from p, lowest direction first. (Orientations are asked of the places
       // the pieces carry: the status is walked without reading a vertex.)
-      std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
-        const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
-        return o != 0 ? o > 0 : a < b;
-      });
+      if (starting.size() > 1) {
+        std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
+          const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
+          return o != 0 ? o > 0 : a < b;
+        });
+      }
       // The place of p along the sweep line: after every piece p lies above. (The walk
       // changes nothing, so its steps are charged once it ends.)
       PieceOrder::Node* below = nullptr;
