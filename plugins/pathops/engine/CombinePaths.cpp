@@ -77,6 +77,12 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     ClipVertex* given = JoinPaths(openA, openB);
     openA = openB = nullptr;
     lines = ClipOpenContours(result, given, 0);
+    // Room for the text at once: grown by doubling, a large answer would be copied over
+    // and over into fresh pages. (A vertex is written as " L x y" at the most, numbers
+    // of some ten digits; room not written to is never touched.)
+    size_t vertices = 0;
+    for (const ClipVertex* c = result; c != nullptr; c = c->nextContour) vertices += ContourLength(c);
+    out.reserve(vertices * 32);
     WriteContours(out, result, true);
     if (lines != nullptr) WriteContours(out, lines, false);
   } catch (...) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ExactPredicates.h"
@@ -45,6 +46,9 @@ void SortByPlace(std::vector<Item>& items, VertexOf&& vertexOf) {
 
 // Below this many items a plain sort costs no more than the buckets' set-up.
 inline constexpr size_t kFewestForBuckets = 512;
+// Buckets of up to this many items are put in order in place, larger ones by the plain
+// sort.
+inline constexpr size_t kMostSortedInPlace = 8;
 
 // Lists the items `produce` hands out (to the sink it is given; every call hands out
 // the same `count` items in the same order) into `sorted`, in the order `before`: an
@@ -69,14 +73,16 @@ void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&
     std::sort(sorted.begin(), sorted.end(), before);
   };
   if (n < kFewestForBuckets || n >= UINT32_MAX) return plainSort();
-  bool finite = true;
+  // (A coordinate less itself is 0 when finite, else not a number, which the sum keeps:
+  // one test for the whole list instead of a branch per item.)
+  double notFinite = 0;
   double minX = HUGE_VAL, maxX = -HUGE_VAL;
   produce([&](const Item& item) {
     const Place at = placeOf(item);
-    finite = finite && std::isfinite(at.x) && std::isfinite(at.y);
+    notFinite += (at.x - at.x) + (at.y - at.y);
     minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
   });
-  if (!finite) return plainSort();
+  if (!(notFinite == 0)) return plainSort();
   const double width = maxX - minX;
   const double scale = static_cast<double>(n) / width;
   if (!std::isfinite(width) || !std::isfinite(scale)) return plainSort();
@@ -93,9 +99,23 @@ void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&
   for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
   sorted.resize(n);
   produce([&](const Item& item) { sorted[start[bucketOf(item)]++] = item; });
+  // Most buckets hold one item or none; a few items are put in order in place, where a
+  // call of the plain sort would cost more than the sorting.
   for (size_t b = 0; b < n; ++b) {
     const uint32_t first = b == 0 ? 0 : start[b - 1];
-    if (start[b] - first > 1) std::sort(sorted.begin() + first, sorted.begin() + start[b], before);
+    const uint32_t count = start[b] - first;
+    if (count <= 1) continue;
+    const auto begin = sorted.begin() + first, end = sorted.begin() + start[b];
+    if (count > kMostSortedInPlace) {
+      std::sort(begin, end, before);
+      continue;
+    }
+    for (auto i = begin + 1; i != end; ++i) {
+      Item item = *i;
+      auto j = i;
+      for (; j != begin && before(item, *(j - 1)); --j) *j = *(j - 1);
+      *j = item;
+    }
   }
 }
 
@@ -110,5 +130,72 @@ void SortTotallyByX(std::vector<Item, Allocator>& items, PlaceOf&& placeOf, Befo
         for (const Item& item : items) sink(item);
       },
       placeOf, before);
+  items.swap(sorted);
+}
+
+// Sorts items by two places each (`placesOf` answers the pair: by the first, then the
+// second) into the order std::sort gives them, where items with the same two places may
+// differ otherwise: which of them comes first is std::sort's choice, and callers keep
+// it. Large lists have their places dealt into buckets by x (with each item's position,
+// so that the order is total); when no two items there share both places, that is the
+// only sorted order. Else std::sort runs on the positions, each with the rank of its
+// places among those sorted: it compares ranks as it would compare the items, so it
+// takes every step it takes on the items, and their choices among equals with them, on
+// records of a few bytes.
+template <typename Item, typename Allocator, typename PlacesOf>
+void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
+  auto placesBefore = [&](const Item& a, const Item& b) {
+    const auto [aFirst, aSecond] = placesOf(a);
+    const auto [bFirst, bSecond] = placesOf(b);
+    if (!(aFirst == bFirst)) return aFirst < bFirst;
+    return aSecond < bSecond;
+  };
+  const size_t n = items.size();
+  if (n < kFewestForBuckets || n >= UINT32_MAX) return std::sort(items.begin(), items.end(), placesBefore);
+  struct Places {
+    Place first, second;
+    uint32_t position;
+  };
+  using PlacesAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Places>;
+  std::vector<Places, PlacesAllocator> places(items.get_allocator());
+  DealTotallyByX(
+      places, n,
+      [&](auto&& sink) {
+        for (size_t i = 0; i < n; ++i) {
+          const auto [first, second] = placesOf(items[i]);
+          sink(Places{first, second, static_cast<uint32_t>(i)});
+        }
+      },
+      [](const Places& p) { return p.first; },
+      [](const Places& a, const Places& b) {
+        if (!(a.first == b.first)) return a.first < b.first;
+        if (!(a.second == b.second)) return a.second < b.second;
+        return a.position < b.position;
+      });
+  auto same = [](const Places& a, const Places& b) { return a.first == b.first && a.second == b.second; };
+  using Numbers = typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>;
+  std::vector<uint32_t, Numbers> order(n, 0, items.get_allocator());
+  bool shared = false;
+  for (size_t k = 0; k < n; ++k) {
+    order[k] = places[k].position;
+    shared = shared || (k > 0 && same(places[k - 1], places[k]));
+  }
+  if (shared) {
+    struct Ranked {
+      uint32_t rank, position;
+    };
+    using RankedAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Ranked>;
+    std::vector<Ranked, RankedAllocator> ranked(n, Ranked{0, 0}, items.get_allocator());
+    uint32_t rank = 0;
+    for (size_t k = 0; k < n; ++k) {
+      if (k > 0 && !same(places[k - 1], places[k])) ++rank;
+      ranked[places[k].position] = {rank, places[k].position};
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    for (size_t k = 0; k < n; ++k) order[k] = ranked[k].position;
+  }
+  std::vector<Item, Allocator> sorted(items.get_allocator());
+  sorted.reserve(n);
+  for (const uint32_t i : order) sorted.push_back(items[i]);
   items.swap(sorted);
 }

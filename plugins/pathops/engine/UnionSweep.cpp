@@ -69,19 +69,6 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   return Orient2D(origin, a, b) > 0;
 }
 
-// Items in a total order whose first key is x, when `ordered` mostly comes in that order
-// already (it is checked) and `rest` does not: the two lists sorted apart and merged
-// (and given back).
-template <typename Item, typename PlaceOf, typename Before>
-std::pmr::vector<Item> SortedTogether(std::pmr::vector<Item> ordered, std::pmr::vector<Item> rest, PlaceOf&& placeOf,
-                                      Before&& before) {
-  if (!std::is_sorted(ordered.begin(), ordered.end(), before)) SortTotallyByX(ordered, placeOf, before);
-  SortTotallyByX(rest, placeOf, before);
-  std::pmr::vector<Item> all(ordered.size() + rest.size(), ordered.get_allocator());
-  std::merge(ordered.begin(), ordered.end(), rest.begin(), rest.end(), all.begin(), before);
-  return all;
-}
-
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -115,11 +102,9 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
       }
     }
-    auto endsBefore = [](const Piece& a, const Piece& b) {
-      if (!(a.leftPlace == b.leftPlace)) return a.leftPlace < b.leftPlace;
-      return a.rightPlace < b.rightPlace;
-    };
-    std::sort(pieces.begin(), pieces.end(), endsBefore);
+    // Of pieces with the same two ends, the first in this order gives the merged piece
+    // its vertices.
+    SortByTwoPlaces(pieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
     size_t kept = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
@@ -131,53 +116,58 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     }
     pieces.resize(kept);
 
-    // Events in (x, y) order: pieces end before pieces start at one place.
-    struct Event {
+    // Events in (x, y) order, pieces ending before pieces starting at one place: the
+    // pieces are in the order of their starts already, so only the endings are sorted,
+    // and the sweep takes from the two lists in turn.
+    struct Ending {
       Place place;
-      int64_t piece;  // piece (starting) or ~piece (ending)
+      int64_t piece;  // ~piece
     };
-    auto eventBefore = [](const Event& a, const Event& b) {
-      if (a.place < b.place) return true;
-      if (b.place < a.place) return false;
-      return a.piece < b.piece;  // endings (negative) first
-    };
-    // The pieces are in the order of their left ends already.
-    std::pmr::vector<Event> starts(Scratch()), endings(Scratch());
-    starts.reserve(pieces.size());
-    endings.reserve(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      starts.push_back({pieces[i].leftPlace, static_cast<int64_t>(i)});
-      endings.push_back({pieces[i].rightPlace, ~static_cast<int64_t>(i)});
-    }
-    const std::pmr::vector<Event> events = SortedTogether(
-        std::move(starts), std::move(endings), [](const Event& e) { return e.place; }, eventBefore);
+    std::pmr::vector<Ending> endings(Scratch());
+    DealTotallyByX(
+        endings, pieces.size(),
+        [&](auto&& sink) {
+          for (size_t i = 0; i < pieces.size(); ++i) sink(Ending{pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+        },
+        [](const Ending& e) { return e.place; },
+        [](const Ending& a, const Ending& b) {
+          if (a.place < b.place) return true;
+          if (b.place < a.place) return false;
+          return a.piece < b.piece;
+        });
 
     PieceOrder status;
     std::vector<size_t> starting;
-    for (size_t e = 0; e < events.size();) {
-      const Place p = events[e].place;
+    for (size_t nextStart = 0, nextEnding = 0; nextStart < pieces.size() || nextEnding < endings.size();) {
+      // (A place is the first ending's there, if any piece ends there.)
+      const bool endingFirst =
+          nextEnding < endings.size() &&
+          (nextStart == pieces.size() || !(pieces[nextStart].leftPlace < endings[nextEnding].place));
+      const Place p = endingFirst ? endings[nextEnding].place : pieces[nextStart].leftPlace;
       starting.clear();
-      // (The first event of a place is always taken: no place is passed over.)
-      for (const size_t first = e; e < events.size() && (e == first || events[e].place == p); ++e) {
+      for (; nextEnding < endings.size() && endings[nextEnding].place == p; ++nextEnding) {
         ChargeWork(1);
-        if (events[e].piece < 0) {
-          Piece& ending = pieces[static_cast<size_t>(~events[e].piece)];
-          if (ending.node != nullptr) status.Erase(ending.node);
-          ending.node = nullptr;
-        } else {
-          starting.push_back(static_cast<size_t>(events[e].piece));
-        }
+        Piece& ending = pieces[static_cast<size_t>(~endings[nextEnding].piece)];
+        if (ending.node != nullptr) status.Erase(ending.node);
+        ending.node = nullptr;
+      }
+      for (; nextStart < pieces.size() && pieces[nextStart].leftPlace == p; ++nextStart) {
+        ChargeWork(1);
+        starting.push_back(nextStart);
       }
       // New pieces from p, lowest direction first. (Orientations are asked of the places
       // the pieces carry: the status is walked without reading a vertex.)
-      std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
-        const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
-        return o != 0 ? o > 0 : a < b;
-      });
-      // The place of p along the sweep line: after every piece p lies above.
+      if (starting.size() > 1) {
+        std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
+          const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
+          return o != 0 ? o > 0 : a < b;
+        });
+      }
+      // The place of p along the sweep line: after every piece p lies above. (The walk
+      // changes nothing, so its steps are charged once it ends.)
       PieceOrder::Node* below = nullptr;
-      for (PieceOrder::Node* n = status.Root(); n != nullptr;) {
-        ChargeWork(1);
+      size_t steps = 0;
+      for (PieceOrder::Node* n = status.Root(); n != nullptr; ++steps) {
         const Piece& s = *n->segment;
         int side = Orient2D(s.leftPlace, s.rightPlace, p);
         // A piece through p (rounding left it uncut) is below p when it rises less steeply
@@ -191,6 +181,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
           n = n->left;
         }
       }
+      ChargeWork(steps);
       PieceOrder::Node* after = below;
       for (size_t i : starting) {
         Piece& piece = pieces[i];
@@ -219,23 +210,39 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   };
   // The other end of an end's piece.
   auto towards = [&](const End& end) { return end.leaving ? outline[end.edge].to.at : outline[end.edge].from.at; };
-  // The outline pieces were found in the order of their left ends.
-  std::pmr::vector<End> leftEnds(Scratch()), rightEnds(Scratch());
-  leftEnds.reserve(outline.size());
-  rightEnds.reserve(outline.size());
+  auto endBefore = [](const End& a, const End& b) {
+    if (!(a.at == b.at)) return a.at < b.at;
+    return a.edge < b.edge;
+  };
+  auto leftEnd = [&](size_t i) {
+    const bool fromIsLeft = outline[i].from.at < outline[i].to.at;
+    return End{fromIsLeft ? outline[i].from.at : outline[i].to.at, static_cast<uint32_t>(i), fromIsLeft};
+  };
+  auto rightEnd = [&](size_t i) {
+    const bool fromIsLeft = outline[i].from.at < outline[i].to.at;
+    return End{fromIsLeft ? outline[i].to.at : outline[i].from.at, static_cast<uint32_t>(i), !fromIsLeft};
+  };
+  auto placeOfEnd = [](const End& e) { return e.at; };
+  // The right ends sorted, and the left ends merged in: the outline pieces were found in
+  // the order of their left ends (should they not be, all ends are sorted again).
+  std::pmr::vector<End> rightEnds(Scratch());
+  DealTotallyByX(
+      rightEnds, outline.size(),
+      [&](auto&& sink) {
+        for (size_t i = 0; i < outline.size(); ++i) sink(rightEnd(i));
+      },
+      placeOfEnd, endBefore);
+  std::pmr::vector<End> ends(2 * outline.size(), Scratch());
+  bool leftEndsInOrder = true;
+  size_t merged = 0, nextRight = 0;
   for (size_t i = 0; i < outline.size(); ++i) {
-    const End from{outline[i].from.at, static_cast<uint32_t>(i), true};
-    const End to{outline[i].to.at, static_cast<uint32_t>(i), false};
-    const bool fromIsLeft = from.at < to.at;
-    leftEnds.push_back(fromIsLeft ? from : to);
-    rightEnds.push_back(fromIsLeft ? to : from);
+    const End left = leftEnd(i);
+    if (merged > 0 && endBefore(left, ends[merged - 1])) leftEndsInOrder = false;
+    while (nextRight < rightEnds.size() && endBefore(rightEnds[nextRight], left)) ends[merged++] = rightEnds[nextRight++];
+    ends[merged++] = left;
   }
-  std::pmr::vector<End> ends = SortedTogether(
-      std::move(leftEnds), std::move(rightEnds), [](const End& e) { return e.at; },
-      [](const End& a, const End& b) {
-        if (!(a.at == b.at)) return a.at < b.at;
-        return a.edge < b.edge;
-      });
+  while (nextRight < rightEnds.size()) ends[merged++] = rightEnds[nextRight++];
+  if (!leftEndsInOrder) SortTotallyByX(ends, placeOfEnd, endBefore);
   std::pmr::vector<size_t> following(outline.size(), SIZE_MAX, Scratch());
   std::vector<size_t> open;
   for (size_t first = 0; first < ends.size();) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "IntersectionSweep.h"
@@ -102,6 +103,40 @@ TEST(SortTotallyByX, AgreesWithThePlainSort) {
     SortTotallyByX(
         ends, [](const End& e) { return e.at; }, before);
     for (size_t i = 0; i < n; ++i) ASSERT_EQ(ends[i].number, plain[i].number) << "round " << round << " at " << i;
+  }
+}
+
+// Sorting by two places keeps the plain sort's choice among items with the same two
+// places: lists with and without such items, on few places (many equal), both zeros and
+// far-apart places, above and below the size where the buckets start.
+TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
+  struct Numbered {
+    Place first, second;
+    int32_t number;
+  };
+  auto placesOf = [](const Numbered& item) { return std::make_pair(item.first, item.second); };
+  std::mt19937 random(20261218);
+  for (int round = 0; round < 48; ++round) {
+    const size_t n = round % 6 == 0 ? 100 + random() % 300 : 600 + random() % 3000;
+    const bool unique = round % 3 == 0;
+    std::vector<Numbered> items;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned k = random() % 5;
+      const double x = round % 4 == 0   ? (k == 0 ? (random() % 2 == 0 ? 0.0 : -0.0) : static_cast<double>(k))
+                       : round % 4 == 1 ? static_cast<double>(random() % 17)
+                       : round % 4 == 2 ? std::ldexp(random() % 1000, static_cast<int>(random() % 80) - 40)
+                                        : (random() / 4294967296.0 - 0.5) * 2e15;
+      // (Unique lists get a second place no other item has.)
+      const double y = unique ? static_cast<double>(i) : static_cast<double>(random() % 3);
+      items.push_back({{x, static_cast<double>(random() % 3)}, {x + 1, y}, static_cast<int32_t>(i)});
+    }
+    std::vector<Numbered> plain = items;
+    std::sort(plain.begin(), plain.end(), [&](const Numbered& a, const Numbered& b) {
+      if (!(a.first == b.first)) return a.first < b.first;
+      return a.second < b.second;
+    });
+    SortByTwoPlaces(items, placesOf);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(items[i].number, plain[i].number) << "round " << round << " at " << i;
   }
 }
 
