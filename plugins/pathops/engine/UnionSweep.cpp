@@ -225,13 +225,9 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   auto placeOfEnd = [](const End& e) { return e.at; };
   // The right ends sorted, and the left ends merged in: the outline pieces were found in
   // the order of their left ends (should they not be, all ends are sorted again).
-  std::pmr::vector<End> rightEnds(Scratch());
-  DealTotallyByX(
-      rightEnds, outline.size(),
-      [&](auto&& sink) {
-        for (size_t i = 0; i < outline.size(); ++i) sink(rightEnd(i));
-      },
-      placeOfEnd, endBefore);
+  std::pmr::vector<End> rightEnds(outline.size(), Scratch());
+  for (size_t i = 0; i < outline.size(); ++i) rightEnds[i] = rightEnd(i);
+  SortTotallyByX(rightEnds, placeOfEnd, endBefore);
   std::pmr::vector<End> ends(2 * outline.size(), Scratch());
   bool leftEndsInOrder = true;
   size_t merged = 0, nextRight = 0;
