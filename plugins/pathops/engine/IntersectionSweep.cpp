@@ -233,7 +233,8 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
   }
 }
 
-void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
+// (Inline: asked for every pair at every event.)
+[[gnu::always_inline]] inline void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
   if (a == b) return;
   engine_.ChargeWork(4);
   if (b->sequence < a->sequence) std::swap(a, b);
