@@ -248,7 +248,8 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
   }
 }
 
-void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
+// (Inline: asked for every pair at every event.)
+[[gnu::always_inline]] inline void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
   if (a == b) return;
   engine_.ChargeWork(4);
   if (b->sequence < a->sequence) std::swap(a, b);
@@ -259,8 +260,8 @@ void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
 // ahead becomes an event; a crossing the sweep has already passed (its point rounded
 // behind the current one) puts the two in their order after it at once. (Inline: twice
 // at every event, and nearly always answered by the first tests.)
-inline void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p,
-                                      int depth) {
+[[gnu::always_inline]] inline void SweepRun::CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper,
+                                                             const Place& p, int depth) {
   if (lower == nullptr || upper == nullptr) return;
   const SweepSegment* a = lower->segment;
   const SweepSegment* b = upper->segment;
