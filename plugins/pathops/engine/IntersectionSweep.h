@@ -61,8 +61,7 @@ class SweepRun {
                            const BoxIndex* within = nullptr);
   // With a near handler, each segment starting at an event is also offered with the
   // segments of other sources near its place (the status neighbours' bundles and those
-  // starting within nearDistance ahead in x), for snapping; never with one whose box
-  // lies clearly farther than nearDistance from its own.
+  // starting within nearDistance ahead in x), for snapping.
   void Run(const PairHandler& handler, const PairHandler* nearHandler = nullptr, double nearDistance = 0);
 
   size_t SegmentCount() const { return segmentCount_; }
