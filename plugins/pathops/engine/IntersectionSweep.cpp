@@ -380,7 +380,8 @@ void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& ca
 }
 
 // Near misses of the segments starting at p: the bundles of the neighbours of p's place
-// and the segments that start within the near distance ahead in x.
+// and the segments that start within the near distance ahead in x. (A neighbour whose box
+// lies clearly farther than the near distance from the segment's is not offered.)
 void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
                                SweepSegment* upper) {
   std::vector<SweepSegment*>& candidates = candidates_;
