@@ -2,6 +2,7 @@
 #include "util/SVGParser.h"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "util/StringUtil.h"
@@ -11,16 +12,10 @@ namespace {
 // 2/3, the weight that turns a quadratic control point into the two cubic ones.
 constexpr double kQuadraticToCubic = 0.6666666666666666;
 
-constexpr char kNumberCharacters[] = ".-0123456789e";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsNumberCharacter(char c) {
-  for (const char* p = kNumberCharacters; *p != '\0'; ++p) {
-    if (*p == c) return true;
-  }
-  return false;
-}
+// The characters of a number's run: ".-0123456789e".
+bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e'; }
 
 // The nodes of the contour being read; they stay owned here until a contour takes them,
 // so a failed parse or an allocation failure loses nothing and frees everything.
@@ -181,7 +176,7 @@ bool _SVGParser::ReadNumericValue(const std::string& text, unsigned long pos, do
     ++end;
   next = end < text.size() ? end : text.size();
   if (end <= pos) return false;
-  return StringUtil::StringToDouble(text.substr(pos, end - pos), value);
+  return StringUtil::StringToDouble(std::string_view(text).substr(pos, end - pos), value);
 }
 
 bool _SVGParser::IsValidPathStartNode(const _SVGNode* node) {

@@ -4,8 +4,10 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -164,24 +166,46 @@ std::string StringUtil::DoubleToString(const double& value) {
   return std::string(buffer, result.ptr);
 }
 
-bool StringUtil::StringToDouble(const std::string& text, double& out) {
-  const char* start = text.c_str();
+bool StringUtil::StringToDouble(std::string_view text, double& out) {
+  const DoubleRead read = ReadDouble(text);
+#if defined(BRIVEX_UTIL_RENDERER)
+  // This build has always answered 0 for a text without a number, and never failed.
+  out = read.value;
+  return true;
+#else
+  if (read.length == 0 || read.outOfRange) return false;
+  out = read.value;
+  return true;
+#endif
+}
+
+StringUtil::DoubleRead StringUtil::ReadDouble(std::string_view text) {
+  // from_chars rounds correctly as strtod does, and takes the same characters where the
+  // text starts with a digit, a point or a minus. strtod alone knows leading blanks and
+  // pluses, "0x" numbers, infinities and NaNs, and reports a result below the normal
+  // range; those, and every text from_chars refuses, are strtod's to read.
+  DoubleRead read;
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  if (first != last && (*first == '-' || *first == '.' || (*first >= '0' && *first <= '9'))) {
+    const auto [end, error] = std::from_chars(first, last, read.value);
+    const bool hexadecimal = end != last && (*end == 'x' || *end == 'X');
+    const double magnitude = std::fabs(read.value);
+    if (error == std::errc() && !hexadecimal && (magnitude == 0.0 || (magnitude > DBL_MIN && magnitude <= DBL_MAX))) {
+      read.length = static_cast<size_t>(end - first);
+      return read;
+    }
+  }
+  // A copy gives strtod its terminating NUL.
+  const std::string terminated(text);
   char* end = nullptr;
   const int savedErrno = errno;
   errno = 0;
-  const double value = strtod_l(start, &end, NumericCLocale());
-  const bool outOfRange = errno == ERANGE;
+  read.value = strtod_l(terminated.c_str(), &end, NumericCLocale());
+  read.outOfRange = errno == ERANGE;
   errno = savedErrno;
-#if defined(BRIVEX_UTIL_RENDERER)
-  // This build has always answered 0 for a text without a number, and never failed.
-  (void)outOfRange;
-  out = end == start ? 0.0 : value;
-  return true;
-#else
-  if (end == start || outOfRange) return false;
-  out = value;
-  return true;
-#endif
+  read.length = static_cast<size_t>(end - terminated.c_str());
+  return read;
 }
 
 std::string StringUtil::UrlDecode(const std::string& text) {
