@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 
 #include "util/CubicBezierFlattener.h"
 #include "util/SVGPathUtil.h"
@@ -32,6 +33,23 @@ const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {
 }
 
 bool IsNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MAX; }
+
+// The flattener's points are midpoints of midpoints of a curve's control points: within
+// their box, unless a sum of two of them overflows.
+constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
+
+bool StrictlyInside(const _POINTDOUBLE& p, const _POINTDOUBLE& min, const _POINTDOUBLE& max) {
+  return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
+         std::fabs(p.y) < kMidpointSafeMagnitude;
+}
+
+template <typename Visit>
+void ForEachActiveNode(const _SVGContours& contours, Visit&& visit) {
+  for (const _SVGContour* contour : contours.contours) {
+    if (!contour->isActive) continue;
+    for (const _SVGNode* node : contour->nodes) visit(node);
+  }
+}
 
 }  // namespace
 
@@ -67,31 +85,42 @@ std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, P
 }
 
 void PlacedPathBounds(const _SVGContours& contours, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  // The end points' box first: a curve whose control points all lie strictly inside it
+  // cannot reach the bounds, so it need not be flattened. What is left is measured in
+  // the text's order, as the first of equal extremes (0 and -0) is the one kept.
+  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE endsMax{-DBL_MAX, -DBL_MAX};
+  ForEachActiveNode(contours, [&](const _SVGNode* node) {
+    if (node->action != 'Z') SVGPathUtil::AccumulatePointBounds(node->transformedEndPoint, endsMin, endsMax);
+  });
+
   min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
   max = _POINTDOUBLE{-DBL_MAX, -DBL_MAX};
   CubicBezierFlattener flattener;
   // The current point as the text's command loop would hold it: none before the first
   // command, the origin after a close.
   _POINTDOUBLE current{-DBL_MAX, -DBL_MAX};
-  for (const _SVGContour* contour : contours.contours) {
-    if (!contour->isActive) continue;
-    for (const _SVGNode* node : contour->nodes) {
-      if (node->action == 'Z') {
-        current = _POINTDOUBLE{0.0, 0.0};
-        continue;
-      }
-      const _POINTDOUBLE& end = node->transformedEndPoint;
-      if (const _SVGNodeCurveTo* curve = AsCurve(node); curve != nullptr && !IsNoPoint(current)) {
+  ForEachActiveNode(contours, [&](const _SVGNode* node) {
+    if (node->action == 'Z') {
+      current = _POINTDOUBLE{0.0, 0.0};
+      return;
+    }
+    const _POINTDOUBLE& end = node->transformedEndPoint;
+    if (const _SVGNodeCurveTo* curve = AsCurve(node); curve != nullptr && !IsNoPoint(current)) {
+      const _POINTDOUBLE& control1 = curve->transformedControlPoint1;
+      const _POINTDOUBLE& control2 = curve->transformedControlPoint2;
+      const bool insideEnds = StrictlyInside(current, endsMin, endsMax) && StrictlyInside(control1, endsMin, endsMax) &&
+                              StrictlyInside(control2, endsMin, endsMax) && StrictlyInside(end, endsMin, endsMax);
+      if (!insideEnds) {
         flattener.Clear();
-        flattener.RecursiveSubdivide(0, false, current.x, current.y, curve->transformedControlPoint1.x,
-                                     curve->transformedControlPoint1.y, curve->transformedControlPoint2.x,
-                                     curve->transformedControlPoint2.y, end.x, end.y);
+        flattener.RecursiveSubdivide(0, false, current.x, current.y, control1.x, control1.y, control2.x, control2.y,
+                                     end.x, end.y);
         for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
       }
-      SVGPathUtil::AccumulatePointBounds(end, min, max);
-      current = end;
     }
-  }
+    SVGPathUtil::AccumulatePointBounds(end, min, max);
+    current = end;
+  });
 }
 
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max) {
