@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "util/CubicBezierFlattener.h"
+#include "util/SVGParser.h"
 #include "util/SVGPathUtil.h"
 
 namespace {
@@ -32,6 +34,8 @@ const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {
   return node->action == 'C' ? static_cast<const _SVGNodeCurveTo*>(node) : nullptr;
 }
 
+constexpr _POINTDOUBLE kNoPoint{-DBL_MAX, -DBL_MAX};
+
 bool IsNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MAX; }
 
 // The flattener's points are midpoints of midpoints of a curve's control points: within
@@ -43,12 +47,43 @@ bool StrictlyInside(const _POINTDOUBLE& p, const _POINTDOUBLE& min, const _POINT
          std::fabs(p.y) < kMidpointSafeMagnitude;
 }
 
-template <typename Visit>
-void ForEachActiveNode(const _SVGContours& contours, Visit&& visit) {
-  for (const _SVGContour* contour : contours.contours) {
-    if (!contour->isActive) continue;
-    for (const _SVGNode* node : contour->nodes) visit(node);
-  }
+// What SVGPathUtil::GetPathBounds measures, over the nodes forEachNode hands to its
+// visitor as (action, end point, control point 1, control point 2) in the text's order.
+template <typename ForEachNode>
+void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  // The end points' box first: a curve whose control points all lie strictly inside it
+  // cannot reach the bounds, so it need not be flattened. What is left is measured in
+  // the text's order, as the first of equal extremes (0 and -0) is the one kept.
+  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE endsMax = kNoPoint;
+  forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE&, const _POINTDOUBLE&) {
+    if (action != 'Z') SVGPathUtil::AccumulatePointBounds(end, endsMin, endsMax);
+  });
+
+  min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
+  max = kNoPoint;
+  CubicBezierFlattener flattener;
+  // The current point as the text's command loop would hold it: none before the first
+  // command, the origin after a close.
+  _POINTDOUBLE current = kNoPoint;
+  forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2) {
+    if (action == 'Z') {
+      current = _POINTDOUBLE{0.0, 0.0};
+      return;
+    }
+    if (action == 'C' && !IsNoPoint(current)) {
+      const bool insideEnds = StrictlyInside(current, endsMin, endsMax) && StrictlyInside(control1, endsMin, endsMax) &&
+                              StrictlyInside(control2, endsMin, endsMax) && StrictlyInside(end, endsMin, endsMax);
+      if (!insideEnds) {
+        flattener.Clear();
+        flattener.RecursiveSubdivide(0, false, current.x, current.y, control1.x, control1.y, control2.x, control2.y,
+                                     end.x, end.y);
+        for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
+      }
+    }
+    SVGPathUtil::AccumulatePointBounds(end, min, max);
+    current = end;
+  });
 }
 
 }  // namespace
@@ -85,47 +120,30 @@ std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, P
 }
 
 void PlacedPathBounds(const _SVGContours& contours, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-  // The end points' box first: a curve whose control points all lie strictly inside it
-  // cannot reach the bounds, so it need not be flattened. What is left is measured in
-  // the text's order, as the first of equal extremes (0 and -0) is the one kept.
-  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
-  _POINTDOUBLE endsMax{-DBL_MAX, -DBL_MAX};
-  ForEachActiveNode(contours, [&](const _SVGNode* node) {
-    if (node->action != 'Z') SVGPathUtil::AccumulatePointBounds(node->transformedEndPoint, endsMin, endsMax);
-  });
-
-  min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
-  max = _POINTDOUBLE{-DBL_MAX, -DBL_MAX};
-  CubicBezierFlattener flattener;
-  // The current point as the text's command loop would hold it: none before the first
-  // command, the origin after a close.
-  _POINTDOUBLE current{-DBL_MAX, -DBL_MAX};
-  ForEachActiveNode(contours, [&](const _SVGNode* node) {
-    if (node->action == 'Z') {
-      current = _POINTDOUBLE{0.0, 0.0};
-      return;
-    }
-    const _POINTDOUBLE& end = node->transformedEndPoint;
-    if (const _SVGNodeCurveTo* curve = AsCurve(node); curve != nullptr && !IsNoPoint(current)) {
-      const _POINTDOUBLE& control1 = curve->transformedControlPoint1;
-      const _POINTDOUBLE& control2 = curve->transformedControlPoint2;
-      const bool insideEnds = StrictlyInside(current, endsMin, endsMax) && StrictlyInside(control1, endsMin, endsMax) &&
-                              StrictlyInside(control2, endsMin, endsMax) && StrictlyInside(end, endsMin, endsMax);
-      if (!insideEnds) {
-        flattener.Clear();
-        flattener.RecursiveSubdivide(0, false, current.x, current.y, control1.x, control1.y, control2.x, control2.y,
-                                     end.x, end.y);
-        for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
-      }
-    }
-    SVGPathUtil::AccumulatePointBounds(end, min, max);
-    current = end;
-  });
+  NodeBounds(
+      [&](auto&& visit) {
+        for (const _SVGContour* contour : contours.contours) {
+          if (!contour->isActive) continue;
+          for (const _SVGNode* node : contour->nodes) {
+            const _SVGNodeCurveTo* curve = AsCurve(node);
+            visit(node->action, node->transformedEndPoint, curve ? curve->transformedControlPoint1 : kNoPoint,
+                  curve ? curve->transformedControlPoint2 : kNoPoint);
+          }
+        }
+      },
+      min, max);
 }
 
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-  const _SVGContours contours(text);
-  PlacedPathBounds(contours, min, max);
+  // The model's grammar, read into plain nodes: the bounds need neither the model's
+  // nodes nor their extents.
+  std::vector<_SVGPathDataNode> nodes;
+  _SVGParser::ReadPathNodes(text, nodes);
+  NodeBounds(
+      [&](auto&& visit) {
+        for (const _SVGPathDataNode& node : nodes) visit(node.action, node.end, node.control1, node.control2);
+      },
+      min, max);
 }
 
 _SVGContours BakedActiveContours(const _SVGContours& contours) {
