@@ -68,7 +68,10 @@ class PlainContours {
   ~PlainContours() { nodes_.resize(firstPending_); }
 
   void Add(const _SVGPathDataNode& node) { nodes_.push_back(node); }
-  void EmitContour() { firstPending_ = nodes_.size(); }
+  void EmitContour() {
+    nodes_[firstPending_].firstOfContour = true;
+    firstPending_ = nodes_.size();
+  }
   bool HasPending() const { return nodes_.size() > firstPending_; }
 
  private:

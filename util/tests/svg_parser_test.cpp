@@ -117,10 +117,12 @@ TEST(SVGParser, CasesFromText) {
   }
 }
 
-// Every node of the contours, in order, as Describe writes a node.
+// Every node of the contours, in order, as Describe writes a node; "| " before each
+// contour's first.
 std::string DescribeNodes(const std::vector<_SVGContour*>& contours) {
   std::string text;
   for (const _SVGContour* contour : contours) {
+    text += "| ";
     for (const _SVGNode* node : contour->nodes) {
       text += node->action + Point(node->startPoint) + ">" + Point(node->endPoint);
       if (const auto* curve = dynamic_cast<const _SVGNodeCurveTo*>(node)) {
@@ -135,6 +137,7 @@ std::string DescribeNodes(const std::vector<_SVGContour*>& contours) {
 std::string DescribeNodes(const std::vector<_SVGPathDataNode>& nodes) {
   std::string text;
   for (const _SVGPathDataNode& node : nodes) {
+    if (node.firstOfContour) text += "| ";
     text += node.action + Point(node.start) + ">" + Point(node.end);
     if (node.action == 'C') text += "(" + Point(node.control1) + ")(" + Point(node.control2) + ")";
     text += " ";
@@ -142,8 +145,8 @@ std::string DescribeNodes(const std::vector<_SVGPathDataNode>& nodes) {
   return text;
 }
 
-// The plain nodes are the model's, the unfinished contour of a failing text left out
-// as there, and they are appended after what the list held.
+// The plain nodes are the model's, in the same contours, the unfinished contour of a
+// failing text left out as there, and they are appended after what the list held.
 TEST(SVGParser, PlainNodesAreTheModelsNodes) {
   std::vector<const char*> texts = {"M 0 0 Q 10 10 20 0 Z", "M 1 1 L 2 2 Z L 3 3 M 4 4 C 1 2 3 4 5 6 Z"};
   for (const Case& c : kCases) texts.push_back(c.text);
@@ -155,6 +158,7 @@ TEST(SVGParser, PlainNodesAreTheModelsNodes) {
     EXPECT_EQ(_SVGParser::ReadPathNodes(text, nodes), parsedOk) << '"' << text << '"';
     ASSERT_FALSE(nodes.empty());
     EXPECT_EQ(nodes[0].action, 'L') << '"' << text << '"';
+    EXPECT_FALSE(nodes[0].firstOfContour) << '"' << text << '"';
     nodes.erase(nodes.begin());
     EXPECT_EQ(DescribeNodes(nodes), DescribeNodes(parsed.contours)) << '"' << text << '"';
   }

@@ -45,17 +45,15 @@ void PrepareInput(const NativePathOperation::PathData& data, const std::vector<u
 PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
                          const std::vector<uint8_t>& pathKey) {
   PlacedInputs placed;
-  // The transformed contours stay doubles from here to the texts handed on: their text
-  // form (ContoursPath) is for the debug document only.
-  std::vector<_SVGContours>& transformed = placed.transformed;
+  // The transformed contours stay doubles from here to the texts handed on, as plain
+  // nodes: the model's text form (ContoursPath) is for the debug document only.
+  std::vector<std::vector<_SVGPathDataNode>>& transformed = placed.transformed;
   transformed.resize(static_cast<size_t>(paths.size()));
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
     PrepareInput(data, pathKey, input);
-    _SVGContours& contours = transformed[placed.inputs.size() - 1];
-    contours.ParseSVGPath(input.rawText);
-    const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
-    contours.SetContourClientData(flags, input.matrix);
+    input.activeFlags.assign(data.contour_active_flags().begin(), data.contour_active_flags().end());
+    transformed[placed.inputs.size() - 1] = PlacedPathNodes(input.rawText, input.activeFlags, input.matrix);
   }
   if (placed.inputs.empty()) return placed;
 
@@ -81,7 +79,13 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   return placed;
 }
 
-std::string PlacedInputs::TransformedText(size_t i) const { return transformed.at(i).ContoursPath(); }
+std::string PlacedInputs::TransformedText(size_t i) const {
+  const PlacedInput& input = inputs.at(i);
+  _SVGContours contours;
+  contours.ParseSVGPath(input.rawText);
+  contours.SetContourClientData(input.activeFlags, input.matrix);
+  return contours.ContoursPath();
+}
 
 std::string PlacedInputs::OffsetText(size_t i) const {
   return PlacedPathText(transformed.at(i), -groupOffset.x, -groupOffset.y, PathNumberForm::kFixed);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "util/BitField.h"
 #include "util/CubicBezierFlattener.h"
 #include "util/SVGParser.h"
 #include "util/SVGPathUtil.h"
@@ -45,6 +46,55 @@ constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
 bool StrictlyInside(const _POINTDOUBLE& p, const _POINTDOUBLE& min, const _POINTDOUBLE& max) {
   return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
          std::fabs(p.y) < kMidpointSafeMagnitude;
+}
+
+// Walkers over the nodes to write or measure: each hands its visitor (action, end point,
+// control point 1, control point 2) of every node in the text's order. The model's
+// inactive contours are passed over.
+auto ModelNodes(const _SVGContours& contours) {
+  return [&contours](auto&& visit) {
+    for (const _SVGContour* contour : contours.contours) {
+      if (!contour->isActive) continue;
+      for (const _SVGNode* node : contour->nodes) {
+        const _SVGNodeCurveTo* curve = AsCurve(node);
+        visit(node->action, node->transformedEndPoint, curve ? curve->transformedControlPoint1 : kNoPoint,
+              curve ? curve->transformedControlPoint2 : kNoPoint);
+      }
+    }
+  };
+}
+
+auto PlainNodes(const std::vector<_SVGPathDataNode>& nodes) {
+  return [&nodes](auto&& visit) {
+    for (const _SVGPathDataNode& node : nodes) visit(node.action, node.end, node.control1, node.control2);
+  };
+}
+
+template <typename ForEachNode>
+std::string NodesText(ForEachNode&& forEachNode, double dx, double dy, PathNumberForm form) {
+  std::string out;
+  forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2) {
+    switch (action) {
+      case 'M':
+        out += "M ";
+        AppendPoint(out, end, dx, dy, form);
+        break;
+      case 'C':
+        out += "C ";
+        AppendPoint(out, control1, dx, dy, form);
+        AppendPoint(out, control2, dx, dy, form);
+        AppendPoint(out, end, dx, dy, form);
+        break;
+      case 'Z':
+        out += "Z";
+        break;
+      default:
+        out += "L ";
+        AppendPoint(out, end, dx, dy, form);
+        break;
+    }
+  });
+  return out;
 }
 
 // What SVGPathUtil::GetPathBounds measures, over the nodes forEachNode hands to its
@@ -88,50 +138,40 @@ void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max)
 
 }  // namespace
 
-std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form) {
-  std::string out;
-  for (const _SVGContour* contour : contours.contours) {
-    if (!contour->isActive) continue;
-    for (const _SVGNode* node : contour->nodes) {
-      switch (node->action) {
-        case 'M':
-          out += "M ";
-          AppendPoint(out, node->transformedEndPoint, dx, dy, form);
-          break;
-        case 'C': {
-          const _SVGNodeCurveTo* curve = AsCurve(node);
-          out += "C ";
-          AppendPoint(out, curve->transformedControlPoint1, dx, dy, form);
-          AppendPoint(out, curve->transformedControlPoint2, dx, dy, form);
-          AppendPoint(out, curve->transformedEndPoint, dx, dy, form);
-          break;
-        }
-        case 'Z':
-          out += "Z";
-          break;
-        default:
-          out += "L ";
-          AppendPoint(out, node->transformedEndPoint, dx, dy, form);
-          break;
-      }
-    }
+std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std::vector<uint32_t>& activeFlags,
+                                              const _MATRIXDOUBLE& matrix) {
+  std::vector<_SVGPathDataNode> nodes;
+  // A text that fails part way keeps the contours read before, as the model does.
+  _SVGParser::ReadPathNodes(text, nodes);
+  BitField active;
+  active.SetValues(activeFlags);
+  size_t kept = 0;
+  size_t contour = 0;
+  bool contourActive = false;
+  for (const _SVGPathDataNode& node : nodes) {
+    if (node.firstOfContour) contourActive = active.GetAt(contour++);
+    if (!contourActive) continue;
+    _SVGPathDataNode& placed = nodes[kept++];
+    placed = node;
+    placed.start = node.start.ApplyTransform(matrix);
+    placed.end = node.end.ApplyTransform(matrix);
+    placed.control1 = node.control1.ApplyTransform(matrix);
+    placed.control2 = node.control2.ApplyTransform(matrix);
   }
-  return out;
+  nodes.resize(kept);
+  return nodes;
 }
 
-void PlacedPathBounds(const _SVGContours& contours, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-  NodeBounds(
-      [&](auto&& visit) {
-        for (const _SVGContour* contour : contours.contours) {
-          if (!contour->isActive) continue;
-          for (const _SVGNode* node : contour->nodes) {
-            const _SVGNodeCurveTo* curve = AsCurve(node);
-            visit(node->action, node->transformedEndPoint, curve ? curve->transformedControlPoint1 : kNoPoint,
-                  curve ? curve->transformedControlPoint2 : kNoPoint);
-          }
-        }
-      },
-      min, max);
+std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form) {
+  return NodesText(ModelNodes(contours), dx, dy, form);
+}
+
+std::string PlacedPathText(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy, PathNumberForm form) {
+  return NodesText(PlainNodes(nodes), dx, dy, form);
+}
+
+void PlacedPathBounds(const std::vector<_SVGPathDataNode>& nodes, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  NodeBounds(PlainNodes(nodes), min, max);
 }
 
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max) {
@@ -139,11 +179,7 @@ void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& ma
   // nodes nor their extents.
   std::vector<_SVGPathDataNode> nodes;
   _SVGParser::ReadPathNodes(text, nodes);
-  NodeBounds(
-      [&](auto&& visit) {
-        for (const _SVGPathDataNode& node : nodes) visit(node.action, node.end, node.control1, node.control2);
-      },
-      min, max);
+  NodeBounds(PlainNodes(nodes), min, max);
 }
 
 _SVGContours BakedActiveContours(const _SVGContours& contours) {

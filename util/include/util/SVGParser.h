@@ -14,13 +14,15 @@
 
 // One node as ParseSVGPath reads it, without the model's node around it: 'M', 'L', 'C'
 // (a quadratic as its cubic) or 'Z'; where it starts and ends (a close ends where its
-// contour's first drawn node starts); a curve's control points, (0, 0) for the others.
+// contour's first drawn node starts); a curve's control points, (0, 0) for the others;
+// and whether it is the first node of one of ParseSVGPath's contours.
 struct _SVGPathDataNode {
   char action = '\0';
   _POINTDOUBLE start;
   _POINTDOUBLE end;
   _POINTDOUBLE control1;
   _POINTDOUBLE control2;
+  bool firstOfContour = false;
 };
 
 class _SVGParser {
