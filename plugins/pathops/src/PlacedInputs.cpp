@@ -1,10 +1,8 @@
 // Decrypting, masking, transforming and grouping the input paths.
 #include "PlacedInputs.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <stdexcept>
-#include <utility>
 
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
@@ -57,25 +55,18 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   }
   if (placed.inputs.empty()) return placed;
 
-  // Each input's bounds, measured once (the first input's serve the scale as well).
-  std::vector<std::pair<_POINTDOUBLE, _POINTDOUBLE>> bounds(transformed.size());
-  for (size_t i = 0; i < transformed.size(); ++i) PlacedPathBounds(transformed[i], bounds[i].first, bounds[i].second);
-
+  // The first input's bounds give the scale; the group's corner is the least point of all.
+  _POINTDOUBLE firstMin, firstMax;
+  PlacedPathBounds(transformed.front(), firstMin, firstMax);
   _POINTDOUBLE rawMin, rawMax;
   SVGPathUtil::GetPathBounds(placed.inputs.front().rawText, rawMin, rawMax);
-  placed.groupScale.width = (bounds.front().second.x - bounds.front().first.x) / (rawMax.x - rawMin.x);
-  placed.groupScale.height = (bounds.front().second.y - bounds.front().first.y) / (rawMax.y - rawMin.y);
+  placed.groupScale.width = (firstMax.x - firstMin.x) / (rawMax.x - rawMin.x);
+  placed.groupScale.height = (firstMax.y - firstMin.y) / (rawMax.y - rawMin.y);
 
-  double minX = DBL_MAX;
-  double minY = DBL_MAX;
-  for (const auto& [min, max] : bounds) {
-    // An input without points has no place in the group.
-    if (min.x > max.x) continue;
-    minX = std::min({minX, min.x, max.x});
-    minY = std::min({minY, min.y, max.y});
-  }
-  if (minX == DBL_MAX) minX = minY = 0;
-  placed.groupOffset = _POINTDOUBLE{minX, minY};
+  // Inputs without points have no place in the group; without any, its corner is the
+  // origin.
+  const _POINTDOUBLE groupMin = PlacedGroupMin(transformed);
+  placed.groupOffset = groupMin.x == DBL_MAX ? _POINTDOUBLE{0, 0} : groupMin;
   return placed;
 }
 

@@ -43,9 +43,13 @@ bool IsNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MA
 // their box, unless a sum of two of them overflows.
 constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
 
-bool StrictlyInside(const _POINTDOUBLE& p, const _POINTDOUBLE& min, const _POINTDOUBLE& max) {
-  return p.x > min.x && p.x < max.x && p.y > min.y && p.y < max.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
+bool StrictlyAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
+  return p.x > min.x && p.y > min.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
          std::fabs(p.y) < kMidpointSafeMagnitude;
+}
+
+bool StrictlyInside(const _POINTDOUBLE& p, const _POINTDOUBLE& min, const _POINTDOUBLE& max) {
+  return StrictlyAbove(p, min) && p.x < max.x && p.y < max.y;
 }
 
 // Walkers over the nodes to write or measure: each hands its visitor (action, end point,
@@ -97,21 +101,21 @@ std::string NodesText(ForEachNode&& forEachNode, double dx, double dy, PathNumbe
   return out;
 }
 
-// What SVGPathUtil::GetPathBounds measures, over the nodes forEachNode hands to its
-// visitor as (action, end point, control point 1, control point 2) in the text's order.
+// Adds the end points of the nodes forEachNode hands on to the box (a close has none of
+// its own).
 template <typename ForEachNode>
-void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-  // The end points' box first: a curve whose control points all lie strictly inside it
-  // cannot reach the bounds, so it need not be flattened. What is left is measured in
-  // the text's order, as the first of equal extremes (0 and -0) is the one kept.
-  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
-  _POINTDOUBLE endsMax = kNoPoint;
+void AccumulateEndPoints(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max) {
   forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE&, const _POINTDOUBLE&) {
-    if (action != 'Z') SVGPathUtil::AccumulatePointBounds(end, endsMin, endsMax);
+    if (action != 'Z') SVGPathUtil::AccumulatePointBounds(end, min, max);
   });
+}
 
-  min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
-  max = kNoPoint;
+// Adds what SVGPathUtil::GetPathBounds measures over the nodes forEachNode hands on to
+// min and max, in the text's order, as the first of equal extremes (0 and -0) is the one
+// kept. A curve is flattened only where mayReach(start, control 1, control 2, end) says
+// that its points could be extremes.
+template <typename ForEachNode, typename MayReach>
+void AccumulateNodeBounds(ForEachNode&& forEachNode, MayReach&& mayReach, _POINTDOUBLE& min, _POINTDOUBLE& max) {
   CubicBezierFlattener flattener;
   // The current point as the text's command loop would hold it: none before the first
   // command, the origin after a close.
@@ -121,19 +125,35 @@ void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max)
       current = _POINTDOUBLE{0.0, 0.0};
       return;
     }
-    if (action == 'C' && !IsNoPoint(current)) {
-      const bool insideEnds = StrictlyInside(current, endsMin, endsMax) && StrictlyInside(control1, endsMin, endsMax) &&
-                              StrictlyInside(control2, endsMin, endsMax) && StrictlyInside(end, endsMin, endsMax);
-      if (!insideEnds) {
-        flattener.Clear();
-        flattener.RecursiveSubdivide(0, false, current.x, current.y, control1.x, control1.y, control2.x, control2.y,
-                                     end.x, end.y);
-        for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
-      }
+    if (action == 'C' && !IsNoPoint(current) && mayReach(current, control1, control2, end)) {
+      flattener.Clear();
+      flattener.RecursiveSubdivide(0, false, current.x, current.y, control1.x, control1.y, control2.x, control2.y,
+                                   end.x, end.y);
+      for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
     }
     SVGPathUtil::AccumulatePointBounds(end, min, max);
     current = end;
   });
+}
+
+// What SVGPathUtil::GetPathBounds measures over the nodes. The end points' box first: a
+// curve whose control points all lie strictly inside it cannot reach the bounds, so it
+// need not be flattened.
+template <typename ForEachNode>
+void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE endsMax = kNoPoint;
+  AccumulateEndPoints(forEachNode, endsMin, endsMax);
+  min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
+  max = kNoPoint;
+  AccumulateNodeBounds(
+      forEachNode,
+      [&](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+          const _POINTDOUBLE& end) {
+        return !(StrictlyInside(start, endsMin, endsMax) && StrictlyInside(control1, endsMin, endsMax) &&
+                 StrictlyInside(control2, endsMin, endsMax) && StrictlyInside(end, endsMin, endsMax));
+      },
+      min, max);
 }
 
 }  // namespace
@@ -172,6 +192,27 @@ std::string PlacedPathText(const std::vector<_SVGPathDataNode>& nodes, double dx
 
 void PlacedPathBounds(const std::vector<_SVGPathDataNode>& nodes, _POINTDOUBLE& min, _POINTDOUBLE& max) {
   NodeBounds(PlainNodes(nodes), min, max);
+}
+
+_POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& inputs) {
+  // Only the least values count: a curve whose control points all lie strictly above
+  // the least end point of all inputs need not be flattened.
+  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE endsMax = kNoPoint;
+  for (const auto& nodes : inputs) AccumulateEndPoints(PlainNodes(nodes), endsMin, endsMax);
+  _POINTDOUBLE min{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE max = kNoPoint;
+  for (const auto& nodes : inputs) {
+    AccumulateNodeBounds(
+        PlainNodes(nodes),
+        [&](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+            const _POINTDOUBLE& end) {
+          return !(StrictlyAbove(start, endsMin) && StrictlyAbove(control1, endsMin) &&
+                   StrictlyAbove(control2, endsMin) && StrictlyAbove(end, endsMin));
+        },
+        min, max);
+  }
+  return min;
 }
 
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max) {

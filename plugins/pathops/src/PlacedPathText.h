@@ -36,6 +36,11 @@ std::string PlacedPathText(const std::vector<_SVGPathDataNode>& nodes, double dx
 // (-DBL_MAX, -DBL_MAX).
 void PlacedPathBounds(const std::vector<_SVGPathDataNode>& nodes, _POINTDOUBLE& min, _POINTDOUBLE& max);
 
+// The least x and the least y of all the inputs' PlacedPathBounds, taken in the inputs'
+// order with the first of equal values kept (0 before -0); (DBL_MAX, DBL_MAX) without
+// points.
+_POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& inputs);
+
 // The same bounds for path text in the model's grammar (the engine's results).
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max);
 
