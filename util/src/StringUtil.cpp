@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -179,6 +180,48 @@ bool StringUtil::StringToDouble(std::string_view text, double& out) {
 #endif
 }
 
+namespace {
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kShortDecimalDigits = 15;
+
+// A number of at most 15 digits with an optional minus and point and no exponent, as
+// path texts mostly hold: its digits and its power of ten are exact doubles, so their
+// quotient is the correctly rounded value. False, reading nothing, for anything else.
+bool ReadShortDecimal(const char* first, const char* last, StringUtil::DoubleRead& read) {
+  const char* cursor = first;
+  const bool negative = cursor != last && *cursor == '-';
+  if (negative) ++cursor;
+  uint64_t digits = 0;
+  int digitCount = 0;
+  int fractionDigits = 0;
+  bool point = false;
+  for (; cursor != last; ++cursor) {
+    const char c = *cursor;
+    if (c >= '0' && c <= '9') {
+      if (++digitCount > kShortDecimalDigits) return false;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      fractionDigits += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  // An exponent may follow (strtod's to read), and "0x" starts a hexadecimal number.
+  if (digitCount == 0 || (cursor != last && (*cursor == 'e' || *cursor == 'E' || *cursor == 'x' || *cursor == 'X'))) {
+    return false;
+  }
+  const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+  read.value = negative ? -magnitude : magnitude;
+  read.length = static_cast<size_t>(cursor - first);
+  return true;
+}
+
+}  // namespace
+
 StringUtil::DoubleRead StringUtil::ReadDouble(std::string_view text) {
   // from_chars rounds correctly as strtod does, and takes the same characters where the
   // text starts with a digit, a point or a minus. strtod alone knows leading blanks and
@@ -188,6 +231,7 @@ StringUtil::DoubleRead StringUtil::ReadDouble(std::string_view text) {
   const char* const first = text.data();
   const char* const last = first + text.size();
   if (first != last && (*first == '-' || *first == '.' || (*first >= '0' && *first <= '9'))) {
+    if (ReadShortDecimal(first, last, read)) return read;
     const auto [end, error] = std::from_chars(first, last, read.value);
     const bool hexadecimal = end != last && (*end == 'x' || *end == 'X');
     const double magnitude = std::fabs(read.value);
