@@ -191,27 +191,25 @@ constexpr int kShortDecimalDigits = 15;
 // path texts mostly hold: its digits and its power of ten are exact doubles, so their
 // quotient is the correctly rounded value. False, reading nothing, for anything else.
 bool ReadShortDecimal(const char* first, const char* last, StringUtil::DoubleRead& read) {
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
   const char* cursor = first;
   const bool negative = cursor != last && *cursor == '-';
   if (negative) ++cursor;
+  // More digits than fit wrap around; such a number is refused below.
   uint64_t digits = 0;
-  int digitCount = 0;
+  const char* const integerStart = cursor;
+  for (; cursor != last && isDigit(*cursor); ++cursor) digits = digits * 10 + static_cast<uint64_t>(*cursor - '0');
+  int digitCount = static_cast<int>(cursor - integerStart);
   int fractionDigits = 0;
-  bool point = false;
-  for (; cursor != last; ++cursor) {
-    const char c = *cursor;
-    if (c >= '0' && c <= '9') {
-      if (++digitCount > kShortDecimalDigits) return false;
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      fractionDigits += point ? 1 : 0;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  if (cursor != last && *cursor == '.') {
+    const char* const fractionStart = ++cursor;
+    for (; cursor != last && isDigit(*cursor); ++cursor) digits = digits * 10 + static_cast<uint64_t>(*cursor - '0');
+    fractionDigits = static_cast<int>(cursor - fractionStart);
+    digitCount += fractionDigits;
   }
   // An exponent may follow (strtod's to read), and "0x" starts a hexadecimal number.
-  if (digitCount == 0 || (cursor != last && (*cursor == 'e' || *cursor == 'E' || *cursor == 'x' || *cursor == 'X'))) {
+  if (digitCount == 0 || digitCount > kShortDecimalDigits ||
+      (cursor != last && (*cursor == 'e' || *cursor == 'E' || *cursor == 'x' || *cursor == 'X'))) {
     return false;
   }
   const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
