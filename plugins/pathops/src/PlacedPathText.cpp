@@ -13,6 +13,10 @@
 
 namespace {
 
+// About the text of a node (a line's "L x y " with short numbers, or a third of a
+// curve's): room reserved for texts and node lists, to spare most of their regrowth.
+constexpr size_t kTextPerNode = 24;
+
 void AppendNumber(std::string& out, double value, PathNumberForm form) {
   if (form == PathNumberForm::kFixed) {
     out += SVGPathUtil::FormatNumber(value);
@@ -75,8 +79,9 @@ auto PlainNodes(const std::vector<_SVGPathDataNode>& nodes) {
 }
 
 template <typename ForEachNode>
-std::string NodesText(ForEachNode&& forEachNode, double dx, double dy, PathNumberForm form) {
+std::string NodesText(ForEachNode&& forEachNode, size_t nodeCount, double dx, double dy, PathNumberForm form) {
   std::string out;
+  out.reserve(nodeCount * kTextPerNode);
   forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2) {
     switch (action) {
       case 'M':
@@ -161,6 +166,7 @@ void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max)
 std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std::vector<uint32_t>& activeFlags,
                                               const _MATRIXDOUBLE& matrix) {
   std::vector<_SVGPathDataNode> nodes;
+  nodes.reserve(text.size() / kTextPerNode);
   // A text that fails part way keeps the contours read before, as the model does.
   _SVGParser::ReadPathNodes(text, nodes);
   BitField active;
@@ -183,11 +189,13 @@ std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std
 }
 
 std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form) {
-  return NodesText(ModelNodes(contours), dx, dy, form);
+  size_t nodeCount = 0;
+  for (const _SVGContour* contour : contours.contours) nodeCount += contour->nodes.size();
+  return NodesText(ModelNodes(contours), nodeCount, dx, dy, form);
 }
 
 std::string PlacedPathText(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy, PathNumberForm form) {
-  return NodesText(PlainNodes(nodes), dx, dy, form);
+  return NodesText(PlainNodes(nodes), nodes.size(), dx, dy, form);
 }
 
 void PlacedPathBounds(const std::vector<_SVGPathDataNode>& nodes, _POINTDOUBLE& min, _POINTDOUBLE& max) {
@@ -219,6 +227,7 @@ void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& ma
   // The model's grammar, read into plain nodes: the bounds need neither the model's
   // nodes nor their extents.
   std::vector<_SVGPathDataNode> nodes;
+  nodes.reserve(text.size() / kTextPerNode);
   _SVGParser::ReadPathNodes(text, nodes);
   NodeBounds(PlainNodes(nodes), min, max);
 }
