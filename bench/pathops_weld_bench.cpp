@@ -8,8 +8,15 @@
 // (every shape overlaps the pile); and one dense star of 400 vertices crossing itself
 // about 80 000 times, united with a blob at its centre (both sides even-odd); and two
 // zigzags crossing each other about 90 000 times.
+// The request cases weld the same layouts as the host asks for it, through the plugin's
+// weld handler (PathOperation::Weld on a built request: placing the inputs, the engine's
+// weld, measuring the answer), beside the same Clipper union.
 // After the timings the program prints, per case, our time over Clipper's.
 #include <benchmark/benchmark.h>
+// The plugin's library hands its fills' Clipper build options on to whatever links it;
+// Debian's Clipper here is built without them, and its points must keep that layout.
+#undef use_int32
+#undef use_xyz
 #include <clipper.hpp>
 
 #include <cmath>
@@ -19,6 +26,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
+#include "PathOperation.h"
 #include "support/RatioReporter.h"
 
 namespace {
@@ -133,6 +141,35 @@ void CrowdedClipper(benchmark::State& state) {
   ClipperUnionNonZero(state, CrowdedShapes(static_cast<int>(state.range(0))));
 }
 
+// The texts as the host sends them: each its own input, placed where it lies.
+google::protobuf::RepeatedPtrField<NativePathOperation::PathData> WeldInputs(const std::vector<Shape>& shapes) {
+  google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
+  for (const Shape& shape : shapes) {
+    NativePathOperation::PathData* data = paths.Add();
+    data->set_path(shape.text);
+    data->mutable_transform()->set_a(1);
+    data->mutable_transform()->set_d(1);
+  }
+  return paths;
+}
+
+void WeldRequest(benchmark::State& state, const std::vector<Shape>& shapes) {
+  const auto paths = WeldInputs(shapes);
+  PathOperation operation("", "", {});
+  for (auto _ : state) {
+    NativePathOperation::PathResult result;
+    operation.Weld(paths, result);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+void ConstantDensityRequestOurs(benchmark::State& state) {
+  WeldRequest(state, ConstantDensityShapes(static_cast<int>(state.range(0))));
+}
+void CrowdedRequestOurs(benchmark::State& state) {
+  WeldRequest(state, CrowdedShapes(static_cast<int>(state.range(0))));
+}
+
 // Vertex k of the star joins vertex k + 199 (of 400 on a circle of radius 500): every
 // edge passes near the centre and crosses nearly all others. The blob at the centre is
 // the second input.
@@ -217,6 +254,18 @@ BENCHMARK(ConstantDensityClipper)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(CrowdedOurs)->Name("Crowded/ours")->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(CrowdedClipper)->Name("Crowded/clipper")->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConstantDensityRequestOurs)
+    ->Name("ConstantDensityRequest/ours")
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ConstantDensityClipper)
+    ->Name("ConstantDensityRequest/clipper")
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdedRequestOurs)->Name("CrowdedRequest/ours")->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdedClipper)->Name("CrowdedRequest/clipper")->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(Star400Ours)->Name("Star400/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Star400Clipper)->Name("Star400/clipper")->Unit(benchmark::kMillisecond);
 BENCHMARK(Zigzags300Ours)->Name("Zigzags300/ours")->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "util/SVGParser.h"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "util/StringUtil.h"
@@ -11,51 +12,91 @@ namespace {
 // 2/3, the weight that turns a quadratic control point into the two cubic ones.
 constexpr double kQuadraticToCubic = 0.6666666666666666;
 
-constexpr char kNumberCharacters[] = ".-0123456789e";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsNumberCharacter(char c) {
-  for (const char* p = kNumberCharacters; *p != '\0'; ++p) {
-    if (*p == c) return true;
+// The characters of a number's run: ".-0123456789e".
+bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e'; }
+
+// The model's nodes of the contour being read; they stay owned here until a contour
+// takes them, so a failed parse or an allocation failure loses nothing and frees
+// everything.
+class ModelContours {
+ public:
+  explicit ModelContours(std::vector<_SVGContour*>& contours) : contours_(contours) {}
+
+  void Add(const _SVGPathDataNode& node) {
+    switch (node.action) {
+      case 'M':
+        pending_.push_back(std::make_unique<_SVGNodeMoveTo>(node.start, node.end));
+        break;
+      case 'L':
+        pending_.push_back(std::make_unique<_SVGNodeLineTo>(node.start, node.end));
+        break;
+      case 'C':
+        pending_.push_back(std::make_unique<_SVGNodeCurveTo>(node.start, node.end, node.control1, node.control2));
+        break;
+      default:  // 'Z'
+        pending_.push_back(std::make_unique<_SVGNodeClosePath>(node.start, node.end));
+        break;
+    }
   }
-  return false;
-}
 
-// The nodes of the contour being read; they stay owned here until a contour takes them,
-// so a failed parse or an allocation failure loses nothing and frees everything.
-using PendingNodes = std::vector<std::unique_ptr<_SVGNode>>;
+  void EmitContour() {
+    // Room first, so that the push_back below cannot throw once the contour owns the nodes.
+    if (contours_.size() == contours_.capacity()) contours_.reserve(contours_.size() * 2 + 1);
+    std::vector<_SVGNode*> nodes;
+    nodes.reserve(pending_.size());
+    for (const auto& node : pending_) nodes.push_back(node.get());
+    auto* contour = new _SVGContour(std::move(nodes));
+    for (auto& node : pending_) node.release();
+    pending_.clear();
+    contours_.push_back(contour);
+  }
 
-void EmitContour(PendingNodes& pending, std::vector<_SVGContour*>& contours) {
-  // Room first, so that the push_back below cannot throw once the contour owns the nodes.
-  if (contours.size() == contours.capacity()) contours.reserve(contours.size() * 2 + 1);
-  std::vector<_SVGNode*> nodes;
-  nodes.reserve(pending.size());
-  for (const auto& node : pending) nodes.push_back(node.get());
-  auto* contour = new _SVGContour(std::move(nodes));
-  for (auto& node : pending) node.release();
-  pending.clear();
-  contours.push_back(contour);
-}
+  bool HasPending() const { return !pending_.empty(); }
 
-}  // namespace
+ private:
+  std::vector<_SVGContour*>& contours_;
+  std::vector<std::unique_ptr<_SVGNode>> pending_;
+};
 
-bool _SVGParser::ParseSVGPath(const std::string& text, std::vector<_SVGContour*>& contours) {
-  unsigned long position = ReadToNonWhiteSpace(text, 0);
-  if (!IsAtValidSVGAction(text, position)) return false;
+// The same contours as plain nodes: those of the contour being read are kept back until
+// it is complete.
+class PlainContours {
+ public:
+  explicit PlainContours(std::vector<_SVGPathDataNode>& nodes) : nodes_(nodes), firstPending_(nodes.size()) {}
+  ~PlainContours() { nodes_.resize(firstPending_); }
 
-  PendingNodes pending;
-  const _SVGNode* contourStart = nullptr;
+  void Add(const _SVGPathDataNode& node) { nodes_.push_back(node); }
+  void EmitContour() {
+    nodes_[firstPending_].firstOfContour = true;
+    firstPending_ = nodes_.size();
+  }
+  bool HasPending() const { return nodes_.size() > firstPending_; }
+
+ private:
+  std::vector<_SVGPathDataNode>& nodes_;
+  size_t firstPending_;
+};
+
+template <typename Contours>
+bool ReadContours(const std::string& text, Contours& read) {
+  unsigned long position = _SVGParser::ReadToNonWhiteSpace(text, 0);
+  if (!_SVGParser::IsAtValidSVGAction(text, position)) return false;
+
+  // The start of the contour's first drawn node, once there is one.
+  bool contourStarted = false;
+  _POINTDOUBLE contourStart{0.0, 0.0};
   _POINTDOUBLE current{0.0, 0.0};
   char command = '\0';
   int16_t valueCount = 0;
   double values[6] = {};
 
   while (true) {
-    if (IsAtValidSVGAction(text, position)) {
+    if (_SVGParser::IsAtValidSVGAction(text, position)) {
       command = text[position];
-      valueCount = NumberOfPointsForAction(text, position);
-      position = ReadToNonWhiteSpace(text, position + 1);
+      valueCount = _SVGParser::NumberOfPointsForAction(text, position);
+      position = _SVGParser::ReadToNonWhiteSpace(text, position + 1);
     } else if (command == 'M' || command == 'm') {
       command = 'L';
     } else if (command == 'Z' || command == 'z') {
@@ -65,68 +106,92 @@ bool _SVGParser::ParseSVGPath(const std::string& text, std::vector<_SVGContour*>
 
     for (int16_t i = 0; i < valueCount; ++i) {
       unsigned long next = 0;
-      if (!IsAtNumericValue(text, position) || !ReadNumericValue(text, position, values[i], next)) return false;
-      position = ReadToNonWhiteSpace(text, next);
+      if (!_SVGParser::IsAtNumericValue(text, position) ||
+          !_SVGParser::ReadNumericValue(text, position, values[i], next))
+        return false;
+      position = _SVGParser::ReadToNonWhiteSpace(text, next);
     }
 
-    std::unique_ptr<_SVGNode> node;
+    _SVGPathDataNode node;
+    node.start = current;
     switch (command) {
       case 'M':
       case 'm':
-        node = std::make_unique<_SVGNodeMoveTo>(current, _POINTDOUBLE{values[0], values[1]});
+        node.action = 'M';
+        node.end = _POINTDOUBLE{values[0], values[1]};
         break;
       case 'L':
       case 'l':
-        node = std::make_unique<_SVGNodeLineTo>(current, _POINTDOUBLE{values[0], values[1]});
+        node.action = 'L';
+        node.end = _POINTDOUBLE{values[0], values[1]};
         break;
       case 'C':
       case 'c':
-        node = std::make_unique<_SVGNodeCurveTo>(current, _POINTDOUBLE{values[4], values[5]},
-                                                 _POINTDOUBLE{values[0], values[1]},
-                                                 _POINTDOUBLE{values[2], values[3]});
+        node.action = 'C';
+        node.control1 = _POINTDOUBLE{values[0], values[1]};
+        node.control2 = _POINTDOUBLE{values[2], values[3]};
+        node.end = _POINTDOUBLE{values[4], values[5]};
         break;
       case 'Q':
       case 'q': {
         const _POINTDOUBLE control{values[0], values[1]};
         const _POINTDOUBLE end{values[2], values[3]};
-        const _POINTDOUBLE control1{current.x + (control.x - current.x) * kQuadraticToCubic,
-                                    current.y + (control.y - current.y) * kQuadraticToCubic};
-        const _POINTDOUBLE control2{end.x + (control.x - end.x) * kQuadraticToCubic,
-                                    end.y + (control.y - end.y) * kQuadraticToCubic};
-        node = std::make_unique<_SVGNodeCurveTo>(current, end, control1, control2);
+        node.action = 'C';
+        node.control1 = _POINTDOUBLE{current.x + (control.x - current.x) * kQuadraticToCubic,
+                                     current.y + (control.y - current.y) * kQuadraticToCubic};
+        node.control2 = _POINTDOUBLE{end.x + (control.x - end.x) * kQuadraticToCubic,
+                                     end.y + (control.y - end.y) * kQuadraticToCubic};
+        node.end = end;
         break;
       }
       case 'Z':
       case 'z':
         // Without a drawn segment there is no start to return to: a close-path at the
         // beginning, after a move-to or after another close-path draws nothing.
-        if (contourStart != nullptr) node = std::make_unique<_SVGNodeClosePath>(current, contourStart->startPoint);
+        if (contourStarted) {
+          node.action = 'Z';
+          node.end = contourStart;
+        }
         break;
       default:  // H, V and S in either case are not supported
         return false;
     }
 
-    if (node) {
-      if (node->action == 'M' && contourStart != nullptr) {
-        EmitContour(pending, contours);
-        contourStart = nullptr;
+    if (node.action != '\0') {
+      if (node.action == 'M' && contourStarted) {
+        read.EmitContour();
+        contourStarted = false;
       }
-      current = node->endPoint;
-      if (contourStart == nullptr && IsValidPathStartNode(node.get())) contourStart = node.get();
-      const bool closesContour = node->action == 'Z';
-      pending.push_back(std::move(node));
-      if (closesContour) {
-        EmitContour(pending, contours);
-        contourStart = nullptr;
+      current = node.end;
+      if (!contourStarted && node.action != 'M' && node.action != 'Z') {
+        contourStarted = true;
+        contourStart = node.start;
+      }
+      read.Add(node);
+      if (node.action == 'Z') {
+        read.EmitContour();
+        contourStarted = false;
       }
     }
 
-    position = ReadToNonWhiteSpace(text, position);
+    position = _SVGParser::ReadToNonWhiteSpace(text, position);
     if (position >= text.size()) break;
   }
 
-  if (!pending.empty()) EmitContour(pending, contours);
+  if (read.HasPending()) read.EmitContour();
   return true;
+}
+
+}  // namespace
+
+bool _SVGParser::ParseSVGPath(const std::string& text, std::vector<_SVGContour*>& contours) {
+  ModelContours read(contours);
+  return ReadContours(text, read);
+}
+
+bool _SVGParser::ReadPathNodes(const std::string& text, std::vector<_SVGPathDataNode>& nodes) {
+  PlainContours read(nodes);
+  return ReadContours(text, read);
 }
 
 unsigned long _SVGParser::ReadToNonWhiteSpace(const std::string& text, unsigned long pos) {
@@ -181,7 +246,7 @@ bool _SVGParser::ReadNumericValue(const std::string& text, unsigned long pos, do
     ++end;
   next = end < text.size() ? end : text.size();
   if (end <= pos) return false;
-  return StringUtil::StringToDouble(text.substr(pos, end - pos), value);
+  return StringUtil::StringToDouble(std::string_view(text).substr(pos, end - pos), value);
 }
 
 bool _SVGParser::IsValidPathStartNode(const _SVGNode* node) {

@@ -3,17 +3,14 @@
 
 #if !defined(BRIVEX_UTIL_RENDERER)
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
 
-#include "util/CLocaleText.h"
 #include "util/CubicBezierFlattener.h"
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -172,9 +169,8 @@ double SVGPathTokenizer::ReadNumber() {
   if (end == position) return 0.0;
   // strtod reads the longest leading number of the run ("1-2" is 1, "-" is 0); an
   // overflow gives an infinity as atof would.
-  const std::string run = text.substr(position, end - position);
+  const double value = StringUtil::ReadDouble(std::string_view(text).substr(position, end - position)).value;
   position = end;
-  const double value = strtod_l(run.c_str(), nullptr, NumericCLocale());
   return std::fabs(value) < kSmallestReadMagnitude ? 0.0 : value;
 }
 

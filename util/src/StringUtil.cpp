@@ -4,8 +4,11 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -164,24 +167,87 @@ std::string StringUtil::DoubleToString(const double& value) {
   return std::string(buffer, result.ptr);
 }
 
-bool StringUtil::StringToDouble(const std::string& text, double& out) {
-  const char* start = text.c_str();
+bool StringUtil::StringToDouble(std::string_view text, double& out) {
+  const DoubleRead read = ReadDouble(text);
+#if defined(BRIVEX_UTIL_RENDERER)
+  // This build has always answered 0 for a text without a number, and never failed.
+  out = read.value;
+  return true;
+#else
+  if (read.length == 0 || read.outOfRange) return false;
+  out = read.value;
+  return true;
+#endif
+}
+
+namespace {
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kShortDecimalDigits = 15;
+
+// A number of at most 15 digits with an optional minus and point and no exponent, as
+// path texts mostly hold: its digits and its power of ten are exact doubles, so their
+// quotient is the correctly rounded value. False, reading nothing, for anything else.
+bool ReadShortDecimal(const char* first, const char* last, StringUtil::DoubleRead& read) {
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  const char* cursor = first;
+  const bool negative = cursor != last && *cursor == '-';
+  if (negative) ++cursor;
+  // More digits than fit wrap around; such a number is refused below.
+  uint64_t digits = 0;
+  const char* const integerStart = cursor;
+  for (; cursor != last && isDigit(*cursor); ++cursor) digits = digits * 10 + static_cast<uint64_t>(*cursor - '0');
+  int digitCount = static_cast<int>(cursor - integerStart);
+  int fractionDigits = 0;
+  if (cursor != last && *cursor == '.') {
+    const char* const fractionStart = ++cursor;
+    for (; cursor != last && isDigit(*cursor); ++cursor) digits = digits * 10 + static_cast<uint64_t>(*cursor - '0');
+    fractionDigits = static_cast<int>(cursor - fractionStart);
+    digitCount += fractionDigits;
+  }
+  // An exponent may follow (strtod's to read), and "0x" starts a hexadecimal number.
+  if (digitCount == 0 || digitCount > kShortDecimalDigits ||
+      (cursor != last && (*cursor == 'e' || *cursor == 'E' || *cursor == 'x' || *cursor == 'X'))) {
+    return false;
+  }
+  const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+  read.value = negative ? -magnitude : magnitude;
+  read.length = static_cast<size_t>(cursor - first);
+  return true;
+}
+
+}  // namespace
+
+StringUtil::DoubleRead StringUtil::ReadDouble(std::string_view text) {
+  // from_chars rounds correctly as strtod does, and takes the same characters where the
+  // text starts with a digit, a point or a minus. strtod alone knows leading blanks and
+  // pluses, "0x" numbers, infinities and NaNs, and reports a result below the normal
+  // range; those, and every text from_chars refuses, are strtod's to read.
+  DoubleRead read;
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  if (first != last && (*first == '-' || *first == '.' || (*first >= '0' && *first <= '9'))) {
+    if (ReadShortDecimal(first, last, read)) return read;
+    const auto [end, error] = std::from_chars(first, last, read.value);
+    const bool hexadecimal = end != last && (*end == 'x' || *end == 'X');
+    const double magnitude = std::fabs(read.value);
+    if (error == std::errc() && !hexadecimal && (magnitude == 0.0 || (magnitude > DBL_MIN && magnitude <= DBL_MAX))) {
+      read.length = static_cast<size_t>(end - first);
+      return read;
+    }
+  }
+  // A copy gives strtod its terminating NUL.
+  const std::string terminated(text);
   char* end = nullptr;
   const int savedErrno = errno;
   errno = 0;
-  const double value = strtod_l(start, &end, NumericCLocale());
-  const bool outOfRange = errno == ERANGE;
+  read.value = strtod_l(terminated.c_str(), &end, NumericCLocale());
+  read.outOfRange = errno == ERANGE;
   errno = savedErrno;
-#if defined(BRIVEX_UTIL_RENDERER)
-  // This build has always answered 0 for a text without a number, and never failed.
-  (void)outOfRange;
-  out = end == start ? 0.0 : value;
-  return true;
-#else
-  if (end == start || outOfRange) return false;
-  out = value;
-  return true;
-#endif
+  read.length = static_cast<size_t>(end - terminated.c_str());
+  return read;
 }
 
 std::string StringUtil::UrlDecode(const std::string& text) {

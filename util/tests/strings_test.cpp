@@ -1,9 +1,15 @@
 // StringUtil's text helpers and number texts, in the plugin family's build.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/StringUtil.h"
@@ -236,6 +242,41 @@ TEST(StringUtilNumbers, NumbersIgnoreTheProcessLocale) {
   EXPECT_TRUE(read);
   EXPECT_EQ(value, 1.5);
   EXPECT_EQ(written, "1234.57");
+}
+
+// ReadDouble answers what strtod answers in the "C" locale, value bits, length and range
+// error alike, on the forms the path readers meet and on those only strtod knows.
+TEST(StringUtilNumbers, ReadDoubleReadsAsStrtod) {
+  const char* texts[] = {
+      "1.5",     "-0",       "-0e5",     "1e+06",   "1e-05",   "-2.5E+3",  ".5",       "5.",
+      "1.e5",    "-.5",      "00012",    "1-2",     "1.2.3",   "1e",       "1e+",      "1e5e3",
+      "-",       ".",        "-.",       ".e5",     "--5",     "e5",       "",         "  7",
+      "+7",      "0x1p3",    "0x",       "inf",     "-nan",    "1e400",    "-1e400",   "1e-400",
+      "1e-310",  "2.2250738585072014e-308",         "2.2250738585072011e-308",         "4.9e-324",
+      "1.7976931348623157e308",                     "1.7976931348623159e308",
+      "9007199254740993",   "9007199254740993.0000000001",  "123456789012345678901234567890",
+      "0.1",     "-123.456789",          "999999999999999",  "9999999999999999", "0.000000000000001",
+      "5.5.5",   "12.5x",    "1.5e",     "0.30000000000000004",
+  };
+  locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  for (const char* text : texts) {
+    errno = 0;
+    char* end = nullptr;
+    const double expected = strtod_l(text, &end, c);
+    const bool expectedRangeError = errno == ERANGE;
+    const StringUtil::DoubleRead read = StringUtil::ReadDouble(text);
+    EXPECT_EQ(std::memcmp(&read.value, &expected, sizeof expected) == 0 || (std::isnan(read.value) && std::isnan(expected)),
+              true)
+        << text << ": " << read.value << " instead of " << expected;
+    EXPECT_EQ(read.length, static_cast<size_t>(end - text)) << text;
+    EXPECT_EQ(read.outOfRange, expectedRangeError) << text;
+  }
+  freelocale(c);
+  // The text ends where the view ends, not at a NUL.
+  const std::string_view longer = "1e5x";
+  const StringUtil::DoubleRead cut = StringUtil::ReadDouble(longer.substr(0, 2));
+  EXPECT_EQ(cut.value, 1.0);
+  EXPECT_EQ(cut.length, 1u);
 }
 
 TEST(StringUtilUrl, UrlDecodeTable) {

@@ -117,6 +117,53 @@ TEST(SVGParser, CasesFromText) {
   }
 }
 
+// Every node of the contours, in order, as Describe writes a node; "| " before each
+// contour's first.
+std::string DescribeNodes(const std::vector<_SVGContour*>& contours) {
+  std::string text;
+  for (const _SVGContour* contour : contours) {
+    text += "| ";
+    for (const _SVGNode* node : contour->nodes) {
+      text += node->action + Point(node->startPoint) + ">" + Point(node->endPoint);
+      if (const auto* curve = dynamic_cast<const _SVGNodeCurveTo*>(node)) {
+        text += "(" + Point(curve->controlPoint1) + ")(" + Point(curve->controlPoint2) + ")";
+      }
+      text += " ";
+    }
+  }
+  return text;
+}
+
+std::string DescribeNodes(const std::vector<_SVGPathDataNode>& nodes) {
+  std::string text;
+  for (const _SVGPathDataNode& node : nodes) {
+    if (node.firstOfContour) text += "| ";
+    text += node.action + Point(node.start) + ">" + Point(node.end);
+    if (node.action == 'C') text += "(" + Point(node.control1) + ")(" + Point(node.control2) + ")";
+    text += " ";
+  }
+  return text;
+}
+
+// The plain nodes are the model's, in the same contours, the unfinished contour of a
+// failing text left out as there, and they are appended after what the list held.
+TEST(SVGParser, PlainNodesAreTheModelsNodes) {
+  std::vector<const char*> texts = {"M 0 0 Q 10 10 20 0 Z", "M 1 1 L 2 2 Z L 3 3 M 4 4 C 1 2 3 4 5 6 Z"};
+  for (const Case& c : kCases) texts.push_back(c.text);
+  for (const char* text : texts) {
+    Parsed parsed;
+    const bool parsedOk = _SVGParser::ParseSVGPath(text, parsed.contours);
+    std::vector<_SVGPathDataNode> nodes(1);
+    nodes[0].action = 'L';
+    EXPECT_EQ(_SVGParser::ReadPathNodes(text, nodes), parsedOk) << '"' << text << '"';
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes[0].action, 'L') << '"' << text << '"';
+    EXPECT_FALSE(nodes[0].firstOfContour) << '"' << text << '"';
+    nodes.erase(nodes.begin());
+    EXPECT_EQ(DescribeNodes(nodes), DescribeNodes(parsed.contours)) << '"' << text << '"';
+  }
+}
+
 TEST(SVGParser, QuadraticBecomesTheEquivalentCubic) {
   for (const char* text : {"M 0 0 Q 10 10 20 0", "m 0 0 q 10 10 20 0"}) {
     Parsed parsed;

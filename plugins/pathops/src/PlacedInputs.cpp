@@ -1,10 +1,8 @@
 // Decrypting, masking, transforming and grouping the input paths.
 #include "PlacedInputs.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <stdexcept>
-#include <utility>
 
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
@@ -45,43 +43,40 @@ void PrepareInput(const NativePathOperation::PathData& data, const std::vector<u
 PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
                          const std::vector<uint8_t>& pathKey) {
   PlacedInputs placed;
-  // The transformed contours stay doubles from here to the texts handed on: their text
-  // form (ContoursPath) is for the debug document only.
-  std::vector<_SVGContours>& transformed = placed.transformed;
+  // The transformed contours stay doubles from here to the texts handed on, as plain
+  // nodes: the model's text form (ContoursPath) is for the debug document only.
+  std::vector<std::vector<_SVGPathDataNode>>& transformed = placed.transformed;
   transformed.resize(static_cast<size_t>(paths.size()));
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
     PrepareInput(data, pathKey, input);
-    _SVGContours& contours = transformed[placed.inputs.size() - 1];
-    contours.ParseSVGPath(input.rawText);
-    const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());
-    contours.SetContourClientData(flags, input.matrix);
+    input.activeFlags.assign(data.contour_active_flags().begin(), data.contour_active_flags().end());
+    transformed[placed.inputs.size() - 1] = PlacedPathNodes(input.rawText, input.activeFlags, input.matrix);
   }
   if (placed.inputs.empty()) return placed;
 
-  // Each input's bounds, measured once (the first input's serve the scale as well).
-  std::vector<std::pair<_POINTDOUBLE, _POINTDOUBLE>> bounds(transformed.size());
-  for (size_t i = 0; i < transformed.size(); ++i) PlacedPathBounds(transformed[i], bounds[i].first, bounds[i].second);
-
+  // The first input's bounds give the scale; the group's corner is the least point of all.
+  _POINTDOUBLE firstMin, firstMax;
+  PlacedPathBounds(transformed.front(), firstMin, firstMax);
   _POINTDOUBLE rawMin, rawMax;
   SVGPathUtil::GetPathBounds(placed.inputs.front().rawText, rawMin, rawMax);
-  placed.groupScale.width = (bounds.front().second.x - bounds.front().first.x) / (rawMax.x - rawMin.x);
-  placed.groupScale.height = (bounds.front().second.y - bounds.front().first.y) / (rawMax.y - rawMin.y);
+  placed.groupScale.width = (firstMax.x - firstMin.x) / (rawMax.x - rawMin.x);
+  placed.groupScale.height = (firstMax.y - firstMin.y) / (rawMax.y - rawMin.y);
 
-  double minX = DBL_MAX;
-  double minY = DBL_MAX;
-  for (const auto& [min, max] : bounds) {
-    // An input without points has no place in the group.
-    if (min.x > max.x) continue;
-    minX = std::min({minX, min.x, max.x});
-    minY = std::min({minY, min.y, max.y});
-  }
-  if (minX == DBL_MAX) minX = minY = 0;
-  placed.groupOffset = _POINTDOUBLE{minX, minY};
+  // Inputs without points have no place in the group; without any, its corner is the
+  // origin.
+  const _POINTDOUBLE groupMin = PlacedGroupMin(transformed);
+  placed.groupOffset = groupMin.x == DBL_MAX ? _POINTDOUBLE{0, 0} : groupMin;
   return placed;
 }
 
-std::string PlacedInputs::TransformedText(size_t i) const { return transformed.at(i).ContoursPath(); }
+std::string PlacedInputs::TransformedText(size_t i) const {
+  const PlacedInput& input = inputs.at(i);
+  _SVGContours contours;
+  contours.ParseSVGPath(input.rawText);
+  contours.SetContourClientData(input.activeFlags, input.matrix);
+  return contours.ContoursPath();
+}
 
 std::string PlacedInputs::OffsetText(size_t i) const {
   return PlacedPathText(transformed.at(i), -groupOffset.x, -groupOffset.y, PathNumberForm::kFixed);

@@ -9,18 +9,19 @@
 
 #include "NativePathOperation.pb.h"
 #include "util/GeometryValues.h"
-#include "util/SVGPath.h"
+#include "util/SVGParser.h"
 
 struct PlacedInput {
   std::string rawText;            // plain SVG path data as sent, or decrypted
   std::string infoText;           // info part of an encrypted input; empty for a plain one
   bool arrivedEncrypted = false;  // its geometry must not reach debug output in plain text
   _MATRIXDOUBLE matrix;           // from the transform; an absent one is all zeros
+  std::vector<uint32_t> activeFlags;  // the contours' mask as sent
 };
 
 struct PlacedInputs {
   std::vector<PlacedInput> inputs;
-  std::vector<_SVGContours> transformed;  // each input's active contours under its matrix
+  std::vector<std::vector<_SVGPathDataNode>> transformed;  // each input's active contours under its matrix
   _POINTDOUBLE groupOffset;               // (minX, minY)
   _SIZEDOUBLE groupScale;                 // transformed / raw size of the first input
 

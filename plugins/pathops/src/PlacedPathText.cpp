@@ -3,11 +3,19 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cmath>
+#include <vector>
 
+#include "util/BitField.h"
 #include "util/CubicBezierFlattener.h"
+#include "util/SVGParser.h"
 #include "util/SVGPathUtil.h"
 
 namespace {
+
+// About the text of a node (a line's "L x y " with short numbers, or a third of a
+// curve's): room reserved for texts and node lists, to spare most of their regrowth.
+constexpr size_t kTextPerNode = 24;
 
 void AppendNumber(std::string& out, double value, PathNumberForm form) {
   if (form == PathNumberForm::kFixed) {
@@ -31,72 +39,197 @@ const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {
   return node->action == 'C' ? static_cast<const _SVGNodeCurveTo*>(node) : nullptr;
 }
 
+constexpr _POINTDOUBLE kNoPoint{-DBL_MAX, -DBL_MAX};
+
 bool IsNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MAX; }
 
-}  // namespace
+// The flattener's points are midpoints of midpoints of a curve's control points: within
+// their box, unless a sum of two of them overflows.
+constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
 
-std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form) {
-  std::string out;
-  for (const _SVGContour* contour : contours.contours) {
-    if (!contour->isActive) continue;
-    for (const _SVGNode* node : contour->nodes) {
-      switch (node->action) {
-        case 'M':
-          out += "M ";
-          AppendPoint(out, node->transformedEndPoint, dx, dy, form);
-          break;
-        case 'C': {
-          const _SVGNodeCurveTo* curve = AsCurve(node);
-          out += "C ";
-          AppendPoint(out, curve->transformedControlPoint1, dx, dy, form);
-          AppendPoint(out, curve->transformedControlPoint2, dx, dy, form);
-          AppendPoint(out, curve->transformedEndPoint, dx, dy, form);
-          break;
-        }
-        case 'Z':
-          out += "Z";
-          break;
-        default:
-          out += "L ";
-          AppendPoint(out, node->transformedEndPoint, dx, dy, form);
-          break;
+bool StrictlyAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
+  return p.x > min.x && p.y > min.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
+         std::fabs(p.y) < kMidpointSafeMagnitude;
+}
+
+bool StrictlyInside(const _POINTDOUBLE& p, const _POINTDOUBLE& min, const _POINTDOUBLE& max) {
+  return StrictlyAbove(p, min) && p.x < max.x && p.y < max.y;
+}
+
+// Walkers over the nodes to write or measure: each hands its visitor (action, end point,
+// control point 1, control point 2) of every node in the text's order. The model's
+// inactive contours are passed over.
+auto ModelNodes(const _SVGContours& contours) {
+  return [&contours](auto&& visit) {
+    for (const _SVGContour* contour : contours.contours) {
+      if (!contour->isActive) continue;
+      for (const _SVGNode* node : contour->nodes) {
+        const _SVGNodeCurveTo* curve = AsCurve(node);
+        visit(node->action, node->transformedEndPoint, curve ? curve->transformedControlPoint1 : kNoPoint,
+              curve ? curve->transformedControlPoint2 : kNoPoint);
       }
     }
-  }
+  };
+}
+
+auto PlainNodes(const std::vector<_SVGPathDataNode>& nodes) {
+  return [&nodes](auto&& visit) {
+    for (const _SVGPathDataNode& node : nodes) visit(node.action, node.end, node.control1, node.control2);
+  };
+}
+
+template <typename ForEachNode>
+std::string NodesText(ForEachNode&& forEachNode, size_t nodeCount, double dx, double dy, PathNumberForm form) {
+  std::string out;
+  out.reserve(nodeCount * kTextPerNode);
+  forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2) {
+    switch (action) {
+      case 'M':
+        out += "M ";
+        AppendPoint(out, end, dx, dy, form);
+        break;
+      case 'C':
+        out += "C ";
+        AppendPoint(out, control1, dx, dy, form);
+        AppendPoint(out, control2, dx, dy, form);
+        AppendPoint(out, end, dx, dy, form);
+        break;
+      case 'Z':
+        out += "Z";
+        break;
+      default:
+        out += "L ";
+        AppendPoint(out, end, dx, dy, form);
+        break;
+    }
+  });
   return out;
 }
 
-void PlacedPathBounds(const _SVGContours& contours, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-  min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
-  max = _POINTDOUBLE{-DBL_MAX, -DBL_MAX};
+// Adds the end points of the nodes forEachNode hands on to the box (a close has none of
+// its own).
+template <typename ForEachNode>
+void AccumulateEndPoints(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE&, const _POINTDOUBLE&) {
+    if (action != 'Z') SVGPathUtil::AccumulatePointBounds(end, min, max);
+  });
+}
+
+// Adds what SVGPathUtil::GetPathBounds measures over the nodes forEachNode hands on to
+// min and max, in the text's order, as the first of equal extremes (0 and -0) is the one
+// kept. A curve is flattened only where mayReach(start, control 1, control 2, end) says
+// that its points could be extremes.
+template <typename ForEachNode, typename MayReach>
+void AccumulateNodeBounds(ForEachNode&& forEachNode, MayReach&& mayReach, _POINTDOUBLE& min, _POINTDOUBLE& max) {
   CubicBezierFlattener flattener;
   // The current point as the text's command loop would hold it: none before the first
   // command, the origin after a close.
-  _POINTDOUBLE current{-DBL_MAX, -DBL_MAX};
-  for (const _SVGContour* contour : contours.contours) {
-    if (!contour->isActive) continue;
-    for (const _SVGNode* node : contour->nodes) {
-      if (node->action == 'Z') {
-        current = _POINTDOUBLE{0.0, 0.0};
-        continue;
-      }
-      const _POINTDOUBLE& end = node->transformedEndPoint;
-      if (const _SVGNodeCurveTo* curve = AsCurve(node); curve != nullptr && !IsNoPoint(current)) {
-        flattener.Clear();
-        flattener.RecursiveSubdivide(0, false, current.x, current.y, curve->transformedControlPoint1.x,
-                                     curve->transformedControlPoint1.y, curve->transformedControlPoint2.x,
-                                     curve->transformedControlPoint2.y, end.x, end.y);
-        for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
-      }
-      SVGPathUtil::AccumulatePointBounds(end, min, max);
-      current = end;
+  _POINTDOUBLE current = kNoPoint;
+  forEachNode([&](char action, const _POINTDOUBLE& end, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2) {
+    if (action == 'Z') {
+      current = _POINTDOUBLE{0.0, 0.0};
+      return;
     }
+    if (action == 'C' && !IsNoPoint(current) && mayReach(current, control1, control2, end)) {
+      flattener.Clear();
+      flattener.RecursiveSubdivide(0, false, current.x, current.y, control1.x, control1.y, control2.x, control2.y,
+                                   end.x, end.y);
+      for (const _POINTDOUBLE& p : flattener.points) SVGPathUtil::AccumulatePointBounds(p, min, max);
+    }
+    SVGPathUtil::AccumulatePointBounds(end, min, max);
+    current = end;
+  });
+}
+
+// What SVGPathUtil::GetPathBounds measures over the nodes. The end points' box first: a
+// curve whose control points all lie strictly inside it cannot reach the bounds, so it
+// need not be flattened.
+template <typename ForEachNode>
+void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE endsMax = kNoPoint;
+  AccumulateEndPoints(forEachNode, endsMin, endsMax);
+  min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
+  max = kNoPoint;
+  AccumulateNodeBounds(
+      forEachNode,
+      [&](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+          const _POINTDOUBLE& end) {
+        return !(StrictlyInside(start, endsMin, endsMax) && StrictlyInside(control1, endsMin, endsMax) &&
+                 StrictlyInside(control2, endsMin, endsMax) && StrictlyInside(end, endsMin, endsMax));
+      },
+      min, max);
+}
+
+}  // namespace
+
+std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std::vector<uint32_t>& activeFlags,
+                                              const _MATRIXDOUBLE& matrix) {
+  std::vector<_SVGPathDataNode> nodes;
+  nodes.reserve(text.size() / kTextPerNode);
+  // A text that fails part way keeps the contours read before, as the model does.
+  _SVGParser::ReadPathNodes(text, nodes);
+  BitField active;
+  active.SetValues(activeFlags);
+  size_t kept = 0;
+  size_t contour = 0;
+  bool contourActive = false;
+  for (const _SVGPathDataNode& node : nodes) {
+    if (node.firstOfContour) contourActive = active.GetAt(contour++);
+    if (!contourActive) continue;
+    _SVGPathDataNode& placed = nodes[kept++];
+    placed = node;
+    placed.start = node.start.ApplyTransform(matrix);
+    placed.end = node.end.ApplyTransform(matrix);
+    placed.control1 = node.control1.ApplyTransform(matrix);
+    placed.control2 = node.control2.ApplyTransform(matrix);
   }
+  nodes.resize(kept);
+  return nodes;
+}
+
+std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form) {
+  size_t nodeCount = 0;
+  for (const _SVGContour* contour : contours.contours) nodeCount += contour->nodes.size();
+  return NodesText(ModelNodes(contours), nodeCount, dx, dy, form);
+}
+
+std::string PlacedPathText(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy, PathNumberForm form) {
+  return NodesText(PlainNodes(nodes), nodes.size(), dx, dy, form);
+}
+
+void PlacedPathBounds(const std::vector<_SVGPathDataNode>& nodes, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  NodeBounds(PlainNodes(nodes), min, max);
+}
+
+_POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& inputs) {
+  // Only the least values count: a curve whose control points all lie strictly above
+  // the least end point of all inputs need not be flattened.
+  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE endsMax = kNoPoint;
+  for (const auto& nodes : inputs) AccumulateEndPoints(PlainNodes(nodes), endsMin, endsMax);
+  _POINTDOUBLE min{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE max = kNoPoint;
+  for (const auto& nodes : inputs) {
+    AccumulateNodeBounds(
+        PlainNodes(nodes),
+        [&](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+            const _POINTDOUBLE& end) {
+          return !(StrictlyAbove(start, endsMin) && StrictlyAbove(control1, endsMin) &&
+                   StrictlyAbove(control2, endsMin) && StrictlyAbove(end, endsMin));
+        },
+        min, max);
+  }
+  return min;
 }
 
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max) {
-  const _SVGContours contours(text);
-  PlacedPathBounds(contours, min, max);
+  // The model's grammar, read into plain nodes: the bounds need neither the model's
+  // nodes nor their extents.
+  std::vector<_SVGPathDataNode> nodes;
+  nodes.reserve(text.size() / kTextPerNode);
+  _SVGParser::ReadPathNodes(text, nodes);
+  NodeBounds(PlainNodes(nodes), min, max);
 }
 
 _SVGContours BakedActiveContours(const _SVGContours& contours) {

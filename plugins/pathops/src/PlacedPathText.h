@@ -1,12 +1,16 @@
 // The placed inputs' geometry as the handlers hand it on: written as path text from the
-// doubles of the contour model, and measured without a detour through text. Text with
+// doubles of the contour model or of plain nodes, and measured without a detour through
+// text. Text with
 // six significant digits, read back by readers that drop small magnitudes, loses the
 // placement of shapes far from the origin and the shape of small ones.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "util/GeometryValues.h"
+#include "util/SVGParser.h"
 #include "util/SVGPath.h"
 
 enum class PathNumberForm {
@@ -14,15 +18,28 @@ enum class PathNumberForm {
   kRoundTrip,  // the shortest fixed-point text that reads back as the same double
 };
 
-// The active contours under their current transform, moved by (dx, dy), written as
-// SVGPathUtil::TransformPath writes absolute commands: "M x y ", "L x y ",
-// "C x1 y1 x2 y2 x y " and "Z".
-std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form);
+// The nodes of the text's active contours (flags as _SVGContours::SetContoursMask takes
+// them) with their points under the matrix: what the model holds after ParseSVGPath and
+// SetContourClientData, without the model.
+std::vector<_SVGPathDataNode> PlacedPathNodes(const std::string& text, const std::vector<uint32_t>& activeFlags,
+                                              const _MATRIXDOUBLE& matrix);
 
-// What SVGPathUtil::GetPathBounds gives for the ContoursPath() of the collection, on the
-// exact coordinates: the move, line and curve end points and the flattened interior of
-// each curve. Without points min is (DBL_MAX, DBL_MAX) and max (-DBL_MAX, -DBL_MAX).
-void PlacedPathBounds(const _SVGContours& contours, _POINTDOUBLE& min, _POINTDOUBLE& max);
+// The active contours under their current transform, or the placed nodes, moved by
+// (dx, dy), written as SVGPathUtil::TransformPath writes absolute commands: "M x y ",
+// "L x y ", "C x1 y1 x2 y2 x y " and "Z".
+std::string PlacedPathText(const _SVGContours& contours, double dx, double dy, PathNumberForm form);
+std::string PlacedPathText(const std::vector<_SVGPathDataNode>& nodes, double dx, double dy, PathNumberForm form);
+
+// What SVGPathUtil::GetPathBounds gives for the ContoursPath() of the placed nodes'
+// collection, on the exact coordinates: the move, line and curve end points and the
+// flattened interior of each curve. Without points min is (DBL_MAX, DBL_MAX) and max
+// (-DBL_MAX, -DBL_MAX).
+void PlacedPathBounds(const std::vector<_SVGPathDataNode>& nodes, _POINTDOUBLE& min, _POINTDOUBLE& max);
+
+// The least x and the least y of all the inputs' PlacedPathBounds, taken in the inputs'
+// order with the first of equal values kept (0 before -0); (DBL_MAX, DBL_MAX) without
+// points.
+_POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& inputs);
 
 // The same bounds for path text in the model's grammar (the engine's results).
 void PathTextBounds(const std::string& text, _POINTDOUBLE& min, _POINTDOUBLE& max);

@@ -12,6 +12,19 @@
 
 #include "util/SVGPath.h"
 
+// One node as ParseSVGPath reads it, without the model's node around it: 'M', 'L', 'C'
+// (a quadratic as its cubic) or 'Z'; where it starts and ends (a close ends where its
+// contour's first drawn node starts); a curve's control points, (0, 0) for the others;
+// and whether it is the first node of one of ParseSVGPath's contours.
+struct _SVGPathDataNode {
+  char action = '\0';
+  _POINTDOUBLE start;
+  _POINTDOUBLE end;
+  _POINTDOUBLE control1;
+  _POINTDOUBLE control2;
+  bool firstOfContour = false;
+};
+
 class _SVGParser {
  public:
   _SVGParser() = default;
@@ -21,6 +34,9 @@ class _SVGParser {
   // False when the text is not fully read; the contours completed before the failing
   // point stay appended, the unfinished one is discarded.
   static bool ParseSVGPath(const std::string& text, std::vector<_SVGContour*>& contours);
+  // The nodes ParseSVGPath would put in its contours, in their order, appended to nodes
+  // (not cleared first); failing as it fails, with the same contours kept.
+  static bool ReadPathNodes(const std::string& text, std::vector<_SVGPathDataNode>& nodes);
 
   // First index at or after pos that is not blank, or the text's length.
   static unsigned long ReadToNonWhiteSpace(const std::string& text, unsigned long pos);

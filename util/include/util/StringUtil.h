@@ -7,7 +7,9 @@
 // written in the "C" conventions whatever the process locale says.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/UtilBuild.h"
@@ -70,7 +72,17 @@ class StringUtil {
   // allowed, the rest ignored). False, with `out` untouched, when no number starts the
   // text or it is out of range; the renderer's build always answers true and gives 0
   // for a text that is not a number.
-  static bool StringToDouble(const std::string& text, double& out);
+  static bool StringToDouble(std::string_view text, double& out);
+  // What strtod reads in the "C" locale from the start of the text (which needs no NUL
+  // after it): the correctly rounded value, 0 without a number; the characters taken,
+  // 0 for none; and strtod's range error: a value beyond the doubles (then infinite) or
+  // below the normal ones (then subnormal or 0).
+  struct DoubleRead {
+    double value = 0.0;
+    size_t length = 0;
+    bool outOfRange = false;
+  };
+  static DoubleRead ReadDouble(std::string_view text);
 
   // "+" becomes a space and "%" with two hex digits the byte they name; a "%" without
   // them is kept as it is.
