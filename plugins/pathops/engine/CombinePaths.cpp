@@ -77,6 +77,8 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     ClipVertex* given = JoinPaths(openA, openB);
     openA = openB = nullptr;
     lines = ClipOpenContours(result, given, 0);
+    RestoreSeparatedPlaces(result);
+    RestoreSeparatedPlaces(lines);
     WriteContours(out, result, true);
     if (lines != nullptr) WriteContours(out, lines, false);
   } catch (...) {
