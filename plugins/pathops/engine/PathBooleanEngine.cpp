@@ -27,6 +27,7 @@ void PathBooleanEngine::ResetTables() {
   placeholder.maxY = -DBL_MAX;
   placeholder.source = sourceCounter;
   contours.push_back(placeholder);
+  separatedPlaces_.clear();
 }
 
 ClipVertex* PathBooleanEngine::OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev) {

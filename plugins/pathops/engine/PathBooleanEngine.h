@@ -255,6 +255,12 @@ class PathBooleanEngine {
   // vertices of one operand could be linked to only one of them where the other operand
   // passes through it.
   void SeparateTouchingPlaces(ClipVertex* path);
+  // Puts the vertices of an answer's chain that stand where SeparateTouchingPlaces moved a
+  // vertex (in any step of the operation) back at the place it left: the sliver serves
+  // the operation only, and written out it would be a stray number (1e-311 where 0
+  // belongs, 1000001.999991 where 1000002 does). Called just before the answer is written,
+  // so that every step works on what it did before and charges the same work.
+  void RestoreSeparatedPlaces(ClipVertex* chain);
   void PrepareContours(ClipVertex* chain);
   ClipVertex* SubtractByText(ClipVertex* holes, int32_t operation);
 
@@ -332,6 +338,12 @@ class PathBooleanEngine {
   // the sources of such contours.
   bool operandsSplit_ = false;
   std::vector<int32_t> splitSources_;
+  // Where SeparateTouchingPlaces moved vertices in this operation (from ResetTables on):
+  // to and from.
+  struct SeparatedPlace {
+    double x, y, fromX, fromY;
+  };
+  std::pmr::vector<SeparatedPlace> separatedPlaces_{&scratch_};
   size_t snapsMade_ = 0;
   size_t nearAnswers_ = 0;  // inside tests answered "on the boundary"
   bool lastResultSound_ = true;

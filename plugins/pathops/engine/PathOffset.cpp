@@ -29,6 +29,7 @@ std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, i
   fillContours = holeContours = nullptr;
   closed = NestOrient(NormalizeDirections(closed));
   ClipVertex* chain = OffsetContours(closed, joinType, distance);
+  RestoreSeparatedPlaces(chain);
   WriteFittedContours(out, chain, true);
   FreePath(chain);
   pathA = pathB = nullptr;

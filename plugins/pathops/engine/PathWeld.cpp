@@ -338,6 +338,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     WeldOperand& welded = operands.front();
     welded.closed = RemoveDuplicateVertices(welded.closed);
     OrientResult(welded.closed, 1);
+    RestoreSeparatedPlaces(welded.closed);
+    RestoreSeparatedPlaces(welded.open);
     WriteContours(out, welded.closed, true);
     if (welded.open != nullptr) WriteContours(out, welded.open, false);
   } catch (...) {

@@ -721,10 +721,72 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   });
   for (const Move& m : moves) {
     ClipVertex* const first = RecordOf(m.vertex).firstVertex;
+    separatedPlaces_.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
     m.vertex->x = m.x, m.vertex->y = m.y;
     if (m.vertex != first) continue;
     ClipVertex* const repeat = repeatOf(first);
     if (repeat != nullptr && repeat != first) repeat->x = m.x, repeat->y = m.y;
+  }
+}
+
+void PathBooleanEngine::RestoreSeparatedPlaces(ClipVertex* chain) {
+  if (separatedPlaces_.empty()) return;
+  auto before = [](const SeparatedPlace& a, const SeparatedPlace& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  std::sort(separatedPlaces_.begin(), separatedPlaces_.end(), before);
+  // Where a vertex at (x, y) was first moved from: a place moved from may have been
+  // moved again by a later union of the same operation.
+  auto origin = [&](double& x, double& y) {
+    bool moved = false;
+    for (size_t steps = separatedPlaces_.size(); steps > 0; --steps) {
+      const SeparatedPlace probe{x, y, 0, 0};
+      const auto at = std::lower_bound(separatedPlaces_.begin(), separatedPlaces_.end(), probe, before);
+      if (at == separatedPlaces_.end() || at->x != x || at->y != y) break;
+      x = at->fromX, y = at->fromY;
+      moved = true;
+    }
+    return moved;
+  };
+  // The chain's vertices standing where a vertex was moved, with their contours (a
+  // contour's closing repeat goes with its first vertex).
+  struct Found {
+    ClipVertex* vertex;
+    ClipVertex* repeat;
+    double x, y;
+    size_t contour;
+  };
+  std::pmr::vector<Found> found(Scratch());
+  size_t contour = 0;
+  for (ClipVertex* c = chain; c != nullptr; c = c->nextContour, ++contour) {
+    ClipVertex* v = c;
+    for (size_t guard = WalkLimit(verticesMade_); v != nullptr && guard > 0; --guard) {
+      if (v != c && v->next == nullptr && SamePosition(*v, *c)) {
+        if (!found.empty() && found.back().vertex == c) found.back().repeat = v;
+        break;
+      }
+      double x = v->x, y = v->y;
+      if (origin(x, y)) found.push_back({v, nullptr, x, y, contour});
+      v = v->next;
+      if (v == c) break;
+    }
+  }
+  // Two vertices of one contour put back at one place would have it pass there twice:
+  // where its passes cross there, the non-zero rule would fill it differently from the
+  // even-odd one. Those stay apart; across contours a shared place is only a touch.
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.contour < b.contour;
+  });
+  auto samePlaceOnOneContour = [](const Found& a, const Found& b) {
+    return a.contour == b.contour && a.x == b.x && a.y == b.y;
+  };
+  for (size_t i = 0; i < found.size(); ++i) {
+    if ((i > 0 && samePlaceOnOneContour(found[i - 1], found[i])) ||
+        (i + 1 < found.size() && samePlaceOnOneContour(found[i], found[i + 1])))
+      continue;
+    for (ClipVertex* v : {found[i].vertex, found[i].repeat}) {
+      if (v != nullptr) v->x = found[i].x, v->y = found[i].y;
+    }
   }
 }
 
