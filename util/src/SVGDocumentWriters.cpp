@@ -43,6 +43,13 @@ std::string Attribute(const char* name, const std::string& value) {
   return std::string(name) + "=\"" + EscapedAttributeValue(value) + "\"";
 }
 
+// A space and name="value", appended in place (g++ 12 at -O3 takes `" " + Attribute(...)`
+// for an overlapping copy and warns).
+void AppendAttribute(std::string& text, const char* name, const std::string& value) {
+  text += ' ';
+  text += Attribute(name, value);
+}
+
 std::string Number(double value) { return StringUtil::DoubleToString(value); }
 
 // Values joined by the separator, each in the "%g" form.
@@ -70,16 +77,15 @@ void SVGPathUtil::WriteSVGDocumentTags(const _SIZE_INT& size, const _POINTDOUBLE
   openingText = kXmlDeclarationLine;
   openingText += "<svg ";
   openingText += Attribute("version", "1.1");
-  openingText += " " + Attribute("xmlns", kSvgNamespace);
-  openingText += " " + Attribute("xmlns:xlink", kXlinkNamespace);
-  openingText += " " + Attribute("xml:space", "preserve");
-  if (!aspectRatio.empty()) openingText += " " + Attribute("preserveAspectRatio", aspectRatio);
-  openingText += " " + Attribute("viewBox", NumberList({viewBoxOrigin.x, viewBoxOrigin.y, viewBoxSize.width,
-                                                        viewBoxSize.height},
-                                                       " "));
+  AppendAttribute(openingText, "xmlns", kSvgNamespace);
+  AppendAttribute(openingText, "xmlns:xlink", kXlinkNamespace);
+  AppendAttribute(openingText, "xml:space", "preserve");
+  if (!aspectRatio.empty()) AppendAttribute(openingText, "preserveAspectRatio", aspectRatio);
+  AppendAttribute(openingText, "viewBox",
+                  NumberList({viewBoxOrigin.x, viewBoxOrigin.y, viewBoxSize.width, viewBoxSize.height}, " "));
   // Sizes are written as the signed numbers they are.
-  openingText += " " + Attribute("width", std::to_string(size.width));
-  openingText += " " + Attribute("height", std::to_string(size.height));
+  AppendAttribute(openingText, "width", std::to_string(size.width));
+  AppendAttribute(openingText, "height", std::to_string(size.height));
   openingText += ">\n";
   closingText = "</svg>";
 }
@@ -95,23 +101,23 @@ void SVGPathUtil::WriteSVGPath(const std::string& pathData, const _MATRIXDOUBLE&
                                std::string& element) {
   element = "<path ";
   element += Attribute("fill-rule", "evenodd");
-  element += " " + Attribute("transform", transform.ToSVGString());
+  AppendAttribute(element, "transform", transform.ToSVGString());
   if (!fillPatternId.empty()) {
-    element += " " + Attribute("fill", "url(#" + fillPatternId + ")");
+    AppendAttribute(element, "fill", "url(#" + fillPatternId + ")");
   } else {
-    element += " " + Attribute("fill", fillColor.empty() ? std::string("none") : fillColor);
+    AppendAttribute(element, "fill", fillColor.empty() ? std::string("none") : fillColor);
   }
-  if (!strokeColor.empty()) element += " " + Attribute("stroke", strokeColor);
-  if (strokeWidth > 0) element += " " + Attribute("stroke-width", Number(strokeWidth));
+  if (!strokeColor.empty()) AppendAttribute(element, "stroke", strokeColor);
+  if (strokeWidth > 0) AppendAttribute(element, "stroke-width", Number(strokeWidth));
   if (!dashLengths.empty()) {
     std::string dashes;
     for (double length : dashLengths) {
       if (!dashes.empty()) dashes += ",";
       dashes += Number(length);
     }
-    element += " " + Attribute("stroke-dasharray", dashes);
+    AppendAttribute(element, "stroke-dasharray", dashes);
   }
-  element += " " + Attribute("d", pathData);
+  AppendAttribute(element, "d", pathData);
   element += " />";
 }
 

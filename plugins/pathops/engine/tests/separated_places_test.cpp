@@ -126,8 +126,9 @@ TEST(SeparatedPlaces, AnswersCarryTheSharedPlaceAtEverySizeAndPlacement) {
       for (const Run& run : runs) {
         SCOPED_TRACE(std::string(shape.name) + ", " + run.operation + " at scale " + std::to_string(at.scale) +
                      " placed at " + std::to_string(at.place) + ": " + run.out);
-        if (written != nullptr)
+        if (written != nullptr) {
           EXPECT_NE(run.out.find(" " + std::string(written) + " " + written + " "), std::string::npos);
+        }
         // Nothing but the operands' own numbers (as written, to about a millionth of their size):
         // no sliver of a step beside the place, no number far below the shapes' size.
         for (double value : NumbersOf(run.out)) {
