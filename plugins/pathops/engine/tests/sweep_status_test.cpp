@@ -78,6 +78,16 @@ TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
   }
 }
 
+// An x for the sorting tests, by round: few values with both zeros, small whole numbers,
+// far-apart powers of two, or numbers of any size up to 1e15.
+double SortingTestCoordinate(std::mt19937& random, int round) {
+  const unsigned k = random() % 5;
+  return round % 4 == 0   ? (k == 0 ? (random() % 2 == 0 ? 0.0 : -0.0) : static_cast<double>(k))
+         : round % 4 == 1 ? static_cast<double>(random() % 17)
+         : round % 4 == 2 ? std::ldexp(random() % 1000, static_cast<int>(random() % 80) - 40)
+                          : (random() / 4294967296.0 - 0.5) * 2e15;
+}
+
 // Sorting by x through buckets answers what the plain sort answers, on ends crowded onto
 // few x (shared vertices, vertical edges), on both zeros and on far-apart places.
 TEST(SortTotallyByX, AgreesWithThePlainSort) {
@@ -91,11 +101,7 @@ TEST(SortTotallyByX, AgreesWithThePlainSort) {
     const size_t n = 200 + random() % 3000;
     std::vector<End> ends;
     for (size_t i = 0; i < n; ++i) {
-      const unsigned k = random() % 5;
-      const double x = round % 4 == 0   ? (k == 0 ? (random() % 2 == 0 ? 0.0 : -0.0) : static_cast<double>(k))
-                       : round % 4 == 1 ? static_cast<double>(random() % 17)
-                       : round % 4 == 2 ? std::ldexp(random() % 1000, static_cast<int>(random() % 80) - 40)
-                                        : (random() / 4294967296.0 - 0.5) * 2e15;
+      const double x = SortingTestCoordinate(random, round);
       ends.push_back({{x, static_cast<double>(random() % 9)}, static_cast<int32_t>(i)});
     }
     std::vector<End> plain = ends;
@@ -121,11 +127,7 @@ TEST(SortByTwoPlaces, KeepsThePlainSortsOrderAmongEqualPlaces) {
     const bool unique = round % 3 == 0;
     std::vector<Numbered> items;
     for (size_t i = 0; i < n; ++i) {
-      const unsigned k = random() % 5;
-      const double x = round % 4 == 0   ? (k == 0 ? (random() % 2 == 0 ? 0.0 : -0.0) : static_cast<double>(k))
-                       : round % 4 == 1 ? static_cast<double>(random() % 17)
-                       : round % 4 == 2 ? std::ldexp(random() % 1000, static_cast<int>(random() % 80) - 40)
-                                        : (random() / 4294967296.0 - 0.5) * 2e15;
+      const double x = SortingTestCoordinate(random, round);
       // (Unique lists get a second place no other item has.)
       const double y = unique ? static_cast<double>(i) : static_cast<double>(random() % 3);
       items.push_back({{x, static_cast<double>(random() % 3)}, {x + 1, y}, static_cast<int32_t>(i)});
