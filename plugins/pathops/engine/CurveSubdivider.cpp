@@ -72,7 +72,8 @@ void CurveSubdivider::Clear() {
 // Inlined into the subdivision loop: called there once per piece, it would otherwise be a
 // call with the piece's values moved out of registers and back.
 [[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, double x1234, double y1234, double tm) {
-  const double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2, x3 = c.x3, y3 = c.y3, x4 = c.x4, y4 = c.y4;
+  const double x1 = c.p1[0], y1 = c.p1[1], x2 = c.p2[0], y2 = c.p2[1], x3 = c.p3[0], y3 = c.p3[1], x4 = c.p4[0],
+               y4 = c.p4[1];
   const double dx = x4 - x1, dy = y4 - y1;
   const double limit = distanceToleranceSquared * (dx * dx + dy * dy);
   const double d2 = (x2 - x4) * dy - (y2 - y4) * dx;
@@ -93,16 +94,16 @@ void CurveSubdivider::Clear() {
     if (d2 * d2 <= limit &&
         (TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, 0.9 * angleTolerance) ||
          FoldedAngle(std::atan2(y3 - y2, x3 - x2), std::atan2(y2 - y1, x2 - x1)) < angleTolerance)) {
-      subdivision.push_back({x2, y2, c.t1, -1});
-      subdivision.push_back({x3, y3, c.t2, -1});
+      subdivision.push_back({x2, y2, c.t[0], -1});
+      subdivision.push_back({x3, y3, c.t[1], -1});
       return true;
     }
   } else if (significant3) {
     if (d3 * d3 <= limit &&
         (TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, 0.9 * angleTolerance) ||
          FoldedAngle(std::atan2(y4 - y3, x4 - x3), std::atan2(y3 - y2, x3 - x2)) < angleTolerance)) {
-      subdivision.push_back({x2, y2, c.t1, -1});
-      subdivision.push_back({x3, y3, c.t2, -1});
+      subdivision.push_back({x2, y2, c.t[0], -1});
+      subdivision.push_back({x3, y3, c.t[1], -1});
       return true;
     }
   } else {
@@ -126,24 +127,24 @@ void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, doub
   if (pieces_.size() < levelsToGo) pieces_.resize(levelsToGo);
   Piece* const bottom = pieces_.data();
   Piece* top = bottom;
-  *top = {x1, y1, x2, y2, x3, y3, x4, y4, t1, t2, level};
+  *top = {Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
   for (;;) {
     Piece& c = *top;
     if (c.level <= recursionLimit) {
-      const double x12 = (c.x1 + c.x2) / 2, y12 = (c.y1 + c.y2) / 2;
-      const double x23 = (c.x2 + c.x3) / 2, y23 = (c.y2 + c.y3) / 2;
-      const double x34 = (c.x3 + c.x4) / 2, y34 = (c.y3 + c.y4) / 2;
-      const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
-      const double x234 = (x23 + x34) / 2, y234 = (y23 + y34) / 2;
-      const double x1234 = (x123 + x234) / 2, y1234 = (y123 + y234) / 2;
-      const double tm = (c.t1 + c.t2) / 2;
+      const Pair p12 = (c.p1 + c.p2) / 2;
+      const Pair p23 = (c.p2 + c.p3) / 2;
+      const Pair p34 = (c.p3 + c.p4) / 2;
+      const Pair p123 = (p12 + p23) / 2;
+      const Pair p234 = (p23 + p34) / 2;
+      const Pair p1234 = (p123 + p234) / 2;
+      const double tm = (c.t[0] + c.t[1]) / 2;
       if (--budget_ < 0) {
-        subdivision.push_back({x1234, y1234, tm, -1});
-      } else if (c.level <= 0 || !EmitIfFlat(c, x1234, y1234, tm)) {
-        const Piece first{c.x1, c.y1, x12, y12, x123, y123, x1234, y1234, c.t1, tm, c.level + 1};
+        subdivision.push_back({p1234[0], p1234[1], tm, -1});
+      } else if (c.level <= 0 || !EmitIfFlat(c, p1234[0], p1234[1], tm)) {
+        const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
         // The second half keeps the piece's end and its end parameter.
-        c.x1 = x1234, c.y1 = y1234, c.x2 = x234, c.y2 = y234, c.x3 = x34, c.y3 = y34;
-        c.t1 = tm;
+        c.p1 = p1234, c.p2 = p234, c.p3 = p34;
+        c.t[0] = tm;
         ++c.level;
         *++top = first;
         continue;

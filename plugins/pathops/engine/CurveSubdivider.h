@@ -39,11 +39,14 @@ class CurveSubdivider {
 
  private:
   struct FitRun;
+  // An x and a y (or two parameters) worked on together: the same arithmetic on each,
+  // done in pairs, and kept in registers across a piece.
+  typedef double Pair __attribute__((vector_size(16)));
   // A piece of the cubic being subdivided: its control points, the parameters it
-  // covers, and its depth.
+  // covers (t1, t2), and its depth.
   struct Piece {
-    double x1, y1, x2, y2, x3, y3, x4, y4;
-    double t1, t2;
+    Pair p1, p2, p3, p4;
+    Pair t;
     int level;
   };
   // Whether the piece is flat enough to end the subdivision there (its midpoint P1234 at
