@@ -8,6 +8,9 @@
 
 class CurveSubdivider {
  public:
+  // An x and a y (or two parameters) worked on together: the same arithmetic on each,
+  // done in pairs, and kept in registers across a piece.
+  typedef double Pair __attribute__((vector_size(16)));
   struct TaggedPoint {
     double x;
     double y;
@@ -39,9 +42,6 @@ class CurveSubdivider {
 
  private:
   struct FitRun;
-  // An x and a y (or two parameters) worked on together: the same arithmetic on each,
-  // done in pairs, and kept in registers across a piece.
-  typedef double Pair __attribute__((vector_size(16)));
   // A piece of the cubic being subdivided: its control points, the parameters it
   // covers (t1, t2), and its depth.
   struct Piece {
@@ -51,7 +51,7 @@ class CurveSubdivider {
   };
   // Whether the piece is flat enough to end the subdivision there (its midpoint P1234 at
   // tm); if so, its points are appended.
-  bool EmitIfFlat(const Piece& piece, double x1234, double y1234, double tm);
+  bool EmitIfFlat(const Piece& piece, Pair p1234, double tm);
   void FitRunOrSplit(const FitRun& run, double error, std::vector<FitRun>& pending);
   void AppendStraight(size_t first, size_t last);
 
