@@ -22,7 +22,7 @@ class CurveSubdivider {
     double y;
   };
 
-  // Empties the three lists, keeping the settings.
+  // Empties the three lists.
   void Clear();
 
   // Appends the interior points of the cubic P1..P4, which covers [t1, t2] of the
@@ -33,9 +33,9 @@ class CurveSubdivider {
   // Fits the fit input (two points or more) and appends four points per cubic.
   void FitCubics(double error);
 
-  const int32_t recursionLimit = 64;
-  const double distanceToleranceSquared = 0.0036;
-  const double angleTolerance = 0.5;
+  static constexpr int32_t recursionLimit = 64;
+  static constexpr double distanceToleranceSquared = 0.0036;
+  static constexpr double angleTolerance = 0.5;
   std::vector<TaggedPoint> subdivision;
   std::vector<Point> fitInput;
   std::vector<Point> fitOutput;
