@@ -18,25 +18,40 @@ double FoldedAngle(double a, double b) {
   return d;
 }
 
+using Pair = CurveSubdivider::Pair;
+
+// The pair with its two values exchanged.
+Pair Swapped(Pair a) { return Pair{a[1], a[0]}; }
+
+// The cross product of a and b, ax * by - ay * bx.
+double Cross(Pair a, Pair b) {
+  const Pair products = a * Swapped(b);
+  return products[0] - products[1];
+}
+
 // Whether the turn from direction u to direction v is surely smaller than atan(tangent)
 // (dot > 0 and |cross| < tangent * dot). With tangent at most 0.9 of the angle tolerance
 // that leaves a margin far beyond the error of the products here and of the folded atan2
 // difference (its constants stray from pi by under 4e-6), so wherever this holds the
 // angle test passes exactly as it does with the three atan2 calls, which are then saved.
 // Huge, tiny, zero or undefined products are left to the atan2 test.
-bool TurnSurelyBelow(double ux, double uy, double vx, double vy, double tangent) {
+bool TurnSurelyBelow(Pair u, Pair v, double tangent) {
   constexpr double kSmallestSureDot = 1e-250;
   constexpr double kLargestSureDot = 1e250;
-  const double dot = ux * vx + uy * vy;
-  const double cross = ux * vy - uy * vx;
+  const Pair products = u * v;
+  const double dot = products[0] + products[1];
+  const double cross = Cross(u, v);
   return dot > kSmallestSureDot && dot < kLargestSureDot && std::fabs(cross) < tangent * dot;
 }
 
-// The folded turns at P2 and P3 of the polyline P1 P2 P3 P4, added.
-double TwoTurns(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
-  const double a12 = std::atan2(y2 - y1, x2 - x1);
-  const double a23 = std::atan2(y3 - y2, x3 - x2);
-  const double a34 = std::atan2(y4 - y3, x4 - x3);
+// The direction angle of u.
+double Angle(Pair u) { return std::atan2(u[1], u[0]); }
+
+// The folded turns at P2 and P3 of the polyline P1 P2 P3 P4 (whose legs are u, v, w), added.
+double TwoTurns(Pair u, Pair v, Pair w) {
+  const double a12 = Angle(u);
+  const double a23 = Angle(v);
+  const double a34 = Angle(w);
   return FoldedAngle(a23, a12) + FoldedAngle(a34, a23);
 }
 
@@ -71,44 +86,43 @@ void CurveSubdivider::Clear() {
 
 // Inlined into the subdivision loop: called there once per piece, it would otherwise be a
 // call with the piece's values moved out of registers and back.
-[[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, double x1234, double y1234, double tm) {
-  const double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2, x3 = c.x3, y3 = c.y3, x4 = c.x4, y4 = c.y4;
-  const double dx = x4 - x1, dy = y4 - y1;
-  const double limit = distanceToleranceSquared * (dx * dx + dy * dy);
-  const double d2 = (x2 - x4) * dy - (y2 - y4) * dx;
-  const double d3 = (x3 - x4) * dy - (y3 - y4) * dx;
+[[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, Pair p1234, double tm) {
+  const Pair chord = c.p4 - c.p1;
+  const Pair squares = chord * chord;
+  const double limit = distanceToleranceSquared * (squares[0] + squares[1]);
+  const double d2 = Cross(c.p2 - c.p4, chord);
+  const double d3 = Cross(c.p3 - c.p4, chord);
   const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
   const bool significant3 = std::fabs(d3) > kCollinearityEpsilon;
+  const Pair u = c.p2 - c.p1, v = c.p3 - c.p2, w = c.p4 - c.p3;
   if (significant2 && significant3) {
     const double sum = std::fabs(d2) + std::fabs(d3);
     // Two turns each below 0.45 of the tolerance keep their sum below it.
     const double eachTangent = 0.45 * angleTolerance;
-    if (sum * sum <= limit && ((TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, eachTangent) &&
-                                TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, eachTangent)) ||
-                               TwoTurns(x1, y1, x2, y2, x3, y3, x4, y4) < angleTolerance)) {
-      subdivision.push_back({x1234, y1234, tm, -1});
+    if (sum * sum <= limit &&
+        ((TurnSurelyBelow(u, v, eachTangent) && TurnSurelyBelow(v, w, eachTangent)) || TwoTurns(u, v, w) < angleTolerance)) {
+      subdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
   } else if (significant2) {
     if (d2 * d2 <= limit &&
-        (TurnSurelyBelow(x2 - x1, y2 - y1, x3 - x2, y3 - y2, 0.9 * angleTolerance) ||
-         FoldedAngle(std::atan2(y3 - y2, x3 - x2), std::atan2(y2 - y1, x2 - x1)) < angleTolerance)) {
-      subdivision.push_back({x2, y2, c.t1, -1});
-      subdivision.push_back({x3, y3, c.t2, -1});
+        (TurnSurelyBelow(u, v, 0.9 * angleTolerance) || FoldedAngle(Angle(v), Angle(u)) < angleTolerance)) {
+      subdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
+      subdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
       return true;
     }
   } else if (significant3) {
     if (d3 * d3 <= limit &&
-        (TurnSurelyBelow(x3 - x2, y3 - y2, x4 - x3, y4 - y3, 0.9 * angleTolerance) ||
-         FoldedAngle(std::atan2(y4 - y3, x4 - x3), std::atan2(y3 - y2, x3 - x2)) < angleTolerance)) {
-      subdivision.push_back({x2, y2, c.t1, -1});
-      subdivision.push_back({x3, y3, c.t2, -1});
+        (TurnSurelyBelow(v, w, 0.9 * angleTolerance) || FoldedAngle(Angle(w), Angle(v)) < angleTolerance)) {
+      subdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
+      subdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
       return true;
     }
   } else {
-    const double mx = x1234 - (x1 + x4) / 2, my = y1234 - (y1 + y4) / 2;
-    if (mx * mx + my * my <= distanceToleranceSquared) {
-      subdivision.push_back({x1234, y1234, tm, -1});
+    const Pair m = p1234 - (c.p1 + c.p4) / 2;
+    const Pair mm = m * m;
+    if (mm[0] + mm[1] <= distanceToleranceSquared) {
+      subdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
   }
@@ -126,24 +140,24 @@ void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, doub
   if (pieces_.size() < levelsToGo) pieces_.resize(levelsToGo);
   Piece* const bottom = pieces_.data();
   Piece* top = bottom;
-  *top = {x1, y1, x2, y2, x3, y3, x4, y4, t1, t2, level};
+  *top = {Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
   for (;;) {
     Piece& c = *top;
     if (c.level <= recursionLimit) {
-      const double x12 = (c.x1 + c.x2) / 2, y12 = (c.y1 + c.y2) / 2;
-      const double x23 = (c.x2 + c.x3) / 2, y23 = (c.y2 + c.y3) / 2;
-      const double x34 = (c.x3 + c.x4) / 2, y34 = (c.y3 + c.y4) / 2;
-      const double x123 = (x12 + x23) / 2, y123 = (y12 + y23) / 2;
-      const double x234 = (x23 + x34) / 2, y234 = (y23 + y34) / 2;
-      const double x1234 = (x123 + x234) / 2, y1234 = (y123 + y234) / 2;
-      const double tm = (c.t1 + c.t2) / 2;
+      const Pair p12 = (c.p1 + c.p2) / 2;
+      const Pair p23 = (c.p2 + c.p3) / 2;
+      const Pair p34 = (c.p3 + c.p4) / 2;
+      const Pair p123 = (p12 + p23) / 2;
+      const Pair p234 = (p23 + p34) / 2;
+      const Pair p1234 = (p123 + p234) / 2;
+      const double tm = (c.t[0] + c.t[1]) / 2;
       if (--budget_ < 0) {
-        subdivision.push_back({x1234, y1234, tm, -1});
-      } else if (c.level <= 0 || !EmitIfFlat(c, x1234, y1234, tm)) {
-        const Piece first{c.x1, c.y1, x12, y12, x123, y123, x1234, y1234, c.t1, tm, c.level + 1};
+        subdivision.push_back({p1234[0], p1234[1], tm, -1});
+      } else if (c.level <= 0 || !EmitIfFlat(c, p1234, tm)) {
+        const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
         // The second half keeps the piece's end and its end parameter.
-        c.x1 = x1234, c.y1 = y1234, c.x2 = x234, c.y2 = y234, c.x3 = x34, c.y3 = y34;
-        c.t1 = tm;
+        c.p1 = p1234, c.p2 = p234, c.p3 = p34;
+        c.t[0] = tm;
         ++c.level;
         *++top = first;
         continue;

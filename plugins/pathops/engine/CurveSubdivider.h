@@ -8,6 +8,9 @@
 
 class CurveSubdivider {
  public:
+  // An x and a y (or two parameters) worked on together: the same arithmetic on each,
+  // done in pairs, and kept in registers across a piece.
+  typedef double Pair __attribute__((vector_size(16)));
   struct TaggedPoint {
     double x;
     double y;
@@ -19,7 +22,7 @@ class CurveSubdivider {
     double y;
   };
 
-  // Empties the three lists, keeping the settings.
+  // Empties the three lists.
   void Clear();
 
   // Appends the interior points of the cubic P1..P4, which covers [t1, t2] of the
@@ -30,9 +33,9 @@ class CurveSubdivider {
   // Fits the fit input (two points or more) and appends four points per cubic.
   void FitCubics(double error);
 
-  const int32_t recursionLimit = 64;
-  const double distanceToleranceSquared = 0.0036;
-  const double angleTolerance = 0.5;
+  static constexpr int32_t recursionLimit = 64;
+  static constexpr double distanceToleranceSquared = 0.0036;
+  static constexpr double angleTolerance = 0.5;
   std::vector<TaggedPoint> subdivision;
   std::vector<Point> fitInput;
   std::vector<Point> fitOutput;
@@ -40,15 +43,15 @@ class CurveSubdivider {
  private:
   struct FitRun;
   // A piece of the cubic being subdivided: its control points, the parameters it
-  // covers, and its depth.
+  // covers (t1, t2), and its depth.
   struct Piece {
-    double x1, y1, x2, y2, x3, y3, x4, y4;
-    double t1, t2;
+    Pair p1, p2, p3, p4;
+    Pair t;
     int level;
   };
   // Whether the piece is flat enough to end the subdivision there (its midpoint P1234 at
   // tm); if so, its points are appended.
-  bool EmitIfFlat(const Piece& piece, double x1234, double y1234, double tm);
+  bool EmitIfFlat(const Piece& piece, Pair p1234, double tm);
   void FitRunOrSplit(const FitRun& run, double error, std::vector<FitRun>& pending);
   void AppendStraight(size_t first, size_t last);
 

@@ -45,6 +45,10 @@ bool At(double x, double y, const ClipVertex* v) { return v != nullptr && v->x =
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below is an exact double
+// The digits are copied into the text in runs of this fixed length, which compile to a
+// few moves where a copy of the exact length would be a call: the bytes past the digits
+// land in the room the caller gives a number and are written over or left out.
+constexpr size_t kDigitCopy = 16;
 
 // Writes the `count` last decimal digits of number, two at a time from the last, and
 // hands back the end. (Unsigned: a division by the constant 100 is then a
@@ -104,7 +108,7 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   // The digits of the rounded integer with the point put among them (or "0." and zeros
   // before them), then the trailing zeros of the decimals are taken back, and the point
   // with them when none is left.
-  char digitText[kMostFastDigits];
+  char digitText[2 * kDigitCopy];
   // Nine digits or fewer fit 32 bits, whose arithmetic is the cheaper.
   if (rounded <= static_cast<int64_t>(UINT32_MAX)) {
     WriteDigits(digitText, static_cast<uint32_t>(rounded), digits);
@@ -113,17 +117,17 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   }
   if (exponent >= 0) {
     const int whole = exponent + 1;
-    std::memcpy(out, digitText, static_cast<size_t>(whole));
+    std::memcpy(out, digitText, kDigitCopy);
     out += whole;
     if (decimals == 0) return out;
     *out++ = '.';
-    std::memcpy(out, digitText + whole, static_cast<size_t>(decimals));
+    std::memcpy(out, digitText + whole, kDigitCopy);
     out += decimals;
   } else {
     *out++ = '0';
     *out++ = '.';
     for (int zero = exponent + 1; zero < 0; ++zero) *out++ = '0';
-    std::memcpy(out, digitText, static_cast<size_t>(digits));
+    std::memcpy(out, digitText, kDigitCopy);
     out += digits;
   }
   while (out[-1] == '0') --out;
@@ -133,6 +137,8 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
 // Room a number may take in a text buffer: the longest general form std::to_chars writes
 // at any precision our writers ask for, with room to spare.
 constexpr size_t kNumberRoom = 64;
+// A sign, the whole digits, the point and a run of copied digits.
+static_assert(kNumberRoom >= 2 + kMostFastDigits + kDigitCopy);
 
 // Writes value as AppendPathNumber appends it; out has kNumberRoom bytes of room.
 char* WritePathNumber(char* out, double value, int significantDigits) {

@@ -174,10 +174,36 @@ void PathBooleanEngine::DeleteVertex(ClipVertex* vertex) {
 }
 
 void PathBooleanEngine::FreeContour(ClipVertex* first) {
+  // Freed one by one, the vertices would move their record's first vertex along the chain
+  // a step at a time. While they all share the first one's contour number, where it ends
+  // is known at once: on a chain that holds it, at the first vertex of a closed chain of
+  // two or more (the last one's successor), else nowhere; a record that points elsewhere
+  // keeps its vertex. A vertex of another contour frees the rest one by one.
+  const uint32_t number = first->contourNumber;
+  ContourRecord* const record = number < contours.size() ? &contours[number] : nullptr;
+  const ClipVertex* const recordFirst = record != nullptr ? record->firstVertex : nullptr;
+  bool holdsRecordFirst = false;
   ClipVertex* v = first;
-  while (v != nullptr) {
-    ClipVertex* next = v->next == first ? nullptr : v->next;
-    FreeVertex(v);
+  for (;;) {
+    if (v->contourNumber != number) {
+      // The record's first vertex, had it been on the chain so far, moved on to v and
+      // stopped there, v being of another contour.
+      if (holdsRecordFirst) record->firstVertex = nullptr;
+      while (v != nullptr) {
+        ClipVertex* next = v->next == first ? nullptr : v->next;
+        FreeVertex(v);
+        v = next;
+      }
+      return;
+    }
+    holdsRecordFirst |= v == recordFirst;
+    if (v->partner != nullptr && v->partner->partner == v) v->partner->partner = nullptr;
+    ClipVertex* const next = v->next;
+    vertexPool_.Release(v);
+    if (next == nullptr || next == first) {
+      if (holdsRecordFirst) record->firstVertex = next == first && v != first ? first : nullptr;
+      return;
+    }
     v = next;
   }
 }

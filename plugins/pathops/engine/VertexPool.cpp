@@ -52,11 +52,4 @@ VertexPool::Slot* VertexPool::SlotOfNewBlock() {
   return &blocks_.back()[0];
 }
 
-void VertexPool::Release(ClipVertex* vertex) noexcept {
-  if (vertex == nullptr) return;
-  Slot* slot = reinterpret_cast<Slot*>(vertex);
-  slot->nextFree = free_;
-  free_ = slot;
-}
-
 #endif

@@ -78,4 +78,12 @@ inline ClipVertex* VertexPool::Make() {
   // than zeroed whole first (a string instruction slow to start) and written again.
   return new (slot->storage) ClipVertex;
 }
+
+// (Inline: a contour's vertices are given back in a loop.)
+inline void VertexPool::Release(ClipVertex* vertex) noexcept {
+  if (vertex == nullptr) return;
+  Slot* slot = reinterpret_cast<Slot*>(vertex);
+  slot->nextFree = free_;
+  free_ = slot;
+}
 #endif

@@ -2,10 +2,10 @@
 #include "PlacedPathText.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
+#include "RoundTripNumberText.h"
 #include "util/BitField.h"
 #include "util/CubicBezierFlattener.h"
 #include "util/SVGParser.h"
@@ -23,9 +23,8 @@ void AppendNumber(std::string& out, double value, PathNumberForm form) {
   } else {
     // Fixed notation: the engine reads the digits before the point exactly, and an
     // exponent would scale the rounding of its digit-wise fraction up with it.
-    char buffer[DBL_MAX_10_EXP + DBL_DIG + 32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    out.append(buffer, written.ptr);
+    char buffer[kRoundTripNumberRoom];
+    out.append(buffer, WriteRoundTripFixed(buffer, value));
   }
   out += ' ';
 }

@@ -53,6 +53,31 @@ TEST_F(ChainTest, ContourNumbersStartAfterThePlaceholder) {
   EXPECT_EQ(a->snapDistance2, 0.6 * 0.6);
 }
 
+// No record may point at a freed vertex of an open chain: freeing a contour moves its
+// record's first vertex off the chain, even when it points part way along or the chain
+// runs into another contour's vertices; records of other contours keep theirs.
+TEST_F(ChainTest, FreeingAContourTakesItsRecordOffTheChain) {
+  ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
+  ClipVertex* b = Contour({{5, 5}, {6, 5}, {6, 6}});
+  owned = {b};
+  engine.contours[1].firstVertex = a->next;
+  engine.FreeContour(a);
+  EXPECT_EQ(engine.contours[1].firstVertex, nullptr);
+  EXPECT_EQ(engine.contours[2].firstVertex, b);
+
+  // A chain whose third vertex is of contour 2: contour 1's record stops there, and
+  // contour 2's moves along the rest of the chain and off it.
+  ClipVertex* c = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false);
+  c->next->next->contourNumber = 2;
+  c->next->next->next->contourNumber = 2;
+  const uint32_t number = c->contourNumber;
+  engine.contours[number].firstVertex = c;
+  engine.contours[2].firstVertex = c->next->next;
+  engine.FreeContour(c);
+  EXPECT_EQ(engine.contours[number].firstVertex, nullptr);
+  EXPECT_EQ(engine.contours[2].firstVertex, nullptr);
+}
+
 TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   owned = {a};
