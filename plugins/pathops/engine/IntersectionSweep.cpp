@@ -362,9 +362,13 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 }
 
 // The segments lying along a neighbour (on its line, overlapping it) form its bundle.
-void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const {
+// (Inlined into its one caller: most bundles are the neighbour alone, and a call's own
+// cost was most of theirs.)
+[[gnu::always_inline]] inline void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const {
   if (neighbour == nullptr) return;
   candidates.push_back(neighbour);
+  const SweepStatus::Node* const node = neighbour->node;
+  if (node == nullptr) return;
   const Place from = neighbour->leftPlace, to = neighbour->rightPlace;
   auto alongside = [&](const SweepStatus::Node* n) {
     if (n == nullptr) return false;
@@ -372,10 +376,9 @@ void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& ca
     return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
            Orient2D(from, to, n->segment->rightPlace) == 0;
   };
-  if (neighbour->node == nullptr) return;
-  for (SweepStatus::Node* n = status_.Previous(neighbour->node); alongside(n); n = status_.Previous(n))
+  for (SweepStatus::Node* n = status_.Previous(node); alongside(n); n = status_.Previous(n))
     candidates.push_back(n->segment);
-  for (SweepStatus::Node* n = status_.Next(neighbour->node); alongside(n); n = status_.Next(n))
+  for (SweepStatus::Node* n = status_.Next(node); alongside(n); n = status_.Next(n))
     candidates.push_back(n->segment);
 }
 

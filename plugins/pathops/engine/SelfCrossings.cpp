@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory_resource>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -226,7 +227,11 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
         return std::hash<const ClipVertex*>()(p.first) * 31 + std::hash<const ClipVertex*>()(p.second);
       }
     };
-    std::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> meetsNear;
+    // (Its entries live as long as the search: they are handed out from blocks, not
+    // allocated one by one.)
+    std::pmr::monotonic_buffer_resource meetsNearMemory;
+    std::pmr::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> meetsNear(
+        &meetsNearMemory);
     // Segments whose boxes lie apart by more than the room have no end within `reach`
     // of the other (the room added covers the rounding of the distances measured below).
     auto roomFor = [](const SweepSegment* s1, const SweepSegment* s2, double reach) {
