@@ -40,10 +40,8 @@ TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
       Item* item = &items.emplace_back(Item{static_cast<int>(items.size())});
       OrderedTree<Item>::Node* after = at == 0 ? nullptr : list[at - 1].node;
       const int32_t weight = static_cast<int32_t>(random() % 7) - 3;  // given at insertion
-      int64_t before = -1;
-      OrderedTree<Item>::Node* node = tree.InsertAfter(after, item, weight, &before);
+      OrderedTree<Item>::Node* node = tree.InsertAfter(after, item, weight);
       list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {node, weight});
-      ASSERT_EQ(before, tree.WeightBefore(node)) << "step " << step;
     } else if (choice < 8) {
       const size_t at = random() % list.size();
       OrderedTree<Item>::Node* following = tree.Erase(list[at].node);
