@@ -99,7 +99,15 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         const bool reversed = Before(*w, *v);
         ClipVertex* const left = reversed ? w : v;
         ClipVertex* const right = reversed ? v : w;
-        pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
+        // (Filled in place: a whole record built aside and copied in costs a stall on
+        // every piece, its halves read back from where they were just written.)
+        Piece& piece = pieces.emplace_back();
+        piece.leftPlace = Place::Of(*left);
+        piece.rightPlace = Place::Of(*right);
+        piece.left = left;
+        piece.right = right;
+        piece.winding = reversed ? -1 : 1;
+        piece.node = nullptr;
       }
     }
     // Of pieces with the same two ends, the first in this order gives the merged piece
