@@ -174,13 +174,39 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* n
   Node* const following = node->next;
   (node->previous != nullptr ? node->previous->next : first_) = following;
   if (following != nullptr) following->previous = node->previous;
-  // Rotate the node down until it has at most one child, then splice it out.
-  while (node->left != nullptr && node->right != nullptr) {
-    Node* child = node->left->priority < node->right->priority ? node->left : node->right;
-    RotateUp(child);
+  // The node's two subtrees zipped into one along the right edge of the left one and the
+  // left edge of the right one, the lower priority above at each step: the tree that
+  // rotating the node down would leave (a treap's shape follows from its order and its
+  // priorities alone), with a link or two set per step instead of a rotation's six.
+  Node* joined = nullptr;
+  Node** link = &joined;
+  Node* above = nullptr;  // the node placed last
+  Node* left = node->left;
+  Node* right = node->right;
+  while (left != nullptr && right != nullptr) {
+    if (left->priority < right->priority) {
+      *link = left;
+      left->parent = above;
+      above = left;
+      link = &left->right;
+      left = left->right;
+    } else {
+      *link = right;
+      right->parent = above;
+      above = right;
+      link = &right->left;
+      right = right->left;
+    }
   }
+  // What is left of either side hangs whole below the last node placed.
+  Node* const rest = left != nullptr ? left : right;
+  *link = rest;
+  if (rest != nullptr) rest->parent = above;
+  // Only the nodes on the zipped edges have new subtrees.
+  if constexpr (kSums)
+    for (Node* n = above; n != nullptr; n = n->parent) Update(n);
   Node* const parent = node->parent;
-  Replace(node, node->left != nullptr ? node->left : node->right);
+  Replace(node, joined);
   if constexpr (kSums) AddUpwards(parent, -static_cast<int64_t>(node->weight));
   free_.push_back(node);
   return following;
