@@ -47,10 +47,8 @@ class OrderedTree {
   Node* Previous(const Node* node) const { return node->previous; }
   bool Empty() const { return root_ == nullptr; }
 
-  // Puts the item right after `after` (at the front when it is null), with its weight;
-  // with `weightBefore`, answers there what WeightBefore would (found on the way up that
-  // keeps the sums, so the union sweep need not climb the tree a second time).
-  Node* InsertAfter(Node* after, Item* item, int32_t weight = 0, int64_t* weightBefore = nullptr);
+  // Puts the item right after `after` (at the front when it is null), with its weight.
+  Node* InsertAfter(Node* after, Item* item, int32_t weight = 0);
   // Takes the node out; returns the node that followed it, or null at the end.
   Node* Erase(Node* node);
   // Exchanges the places of two items (their weights stay with the places).
@@ -133,11 +131,9 @@ void OrderedTree<Item, kSums>::RotateUp(Node* node) {
 
 template <typename Item, bool kSums>
 typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(Node* after, Item* segment,
-                                                                                int32_t weight,
-                                                                                int64_t* weightBefore) {
+                                                                                int32_t weight) {
   Node* node = NewNode(segment);
   if constexpr (kSums) node->weight = node->sum = weight;
-  if (weightBefore != nullptr) *weightBefore = 0;
   Node* const following = after != nullptr ? after->next : first_;
   node->previous = after;
   node->next = following;
@@ -156,20 +152,7 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(N
     after->right = node;
     node->parent = after;
   }
-  if constexpr (kSums) {
-    if (weightBefore != nullptr) {
-      // The new node is a leaf: what lies before it is, at every ancestor it hangs right
-      // of, that ancestor and its left subtree. Rotations keep the order, and so the sum.
-      int64_t before = 0;
-      for (const Node* n = node; n->parent != nullptr; n = n->parent) {
-        n->parent->sum += weight;
-        if (n->parent->right == n) before += n->parent->weight + SumOf(n->parent->left);
-      }
-      *weightBefore = before;
-    } else {
-      AddUpwards(node->parent, weight);
-    }
-  }
+  AddUpwards(node->parent, weight);
   while (node->parent != nullptr && node->parent->priority > node->priority) RotateUp(node);
   return node;
 }
@@ -191,13 +174,39 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* n
   Node* const following = node->next;
   (node->previous != nullptr ? node->previous->next : first_) = following;
   if (following != nullptr) following->previous = node->previous;
-  // Rotate the node down until it has at most one child, then splice it out.
-  while (node->left != nullptr && node->right != nullptr) {
-    Node* child = node->left->priority < node->right->priority ? node->left : node->right;
-    RotateUp(child);
+  // The node's two subtrees zipped into one along the right edge of the left one and the
+  // left edge of the right one, the lower priority above at each step: the tree that
+  // rotating the node down would leave (a treap's shape follows from its order and its
+  // priorities alone), with a link or two set per step instead of a rotation's six.
+  Node* joined = nullptr;
+  Node** link = &joined;
+  Node* above = nullptr;  // the node placed last
+  Node* left = node->left;
+  Node* right = node->right;
+  while (left != nullptr && right != nullptr) {
+    if (left->priority < right->priority) {
+      *link = left;
+      left->parent = above;
+      above = left;
+      link = &left->right;
+      left = left->right;
+    } else {
+      *link = right;
+      right->parent = above;
+      above = right;
+      link = &right->left;
+      right = right->left;
+    }
   }
+  // What is left of either side hangs whole below the last node placed.
+  Node* const rest = left != nullptr ? left : right;
+  *link = rest;
+  if (rest != nullptr) rest->parent = above;
+  // Only the nodes on the zipped edges have new subtrees.
+  if constexpr (kSums)
+    for (Node* n = above; n != nullptr; n = n->parent) Update(n);
   Node* const parent = node->parent;
-  Replace(node, node->left != nullptr ? node->left : node->right);
+  Replace(node, joined);
   if constexpr (kSums) AddUpwards(parent, -static_cast<int64_t>(node->weight));
   free_.push_back(node);
   return following;

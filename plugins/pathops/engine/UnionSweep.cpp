@@ -99,7 +99,15 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         const bool reversed = Before(*w, *v);
         ClipVertex* const left = reversed ? w : v;
         ClipVertex* const right = reversed ? v : w;
-        pieces.push_back({Place::Of(*left), Place::Of(*right), left, right, reversed ? -1 : 1, nullptr});
+        // (Filled in place: a whole record built aside and copied in costs a stall on
+        // every piece, its halves read back from where they were just written.)
+        Piece& piece = pieces.emplace_back();
+        piece.leftPlace = Place::Of(*left);
+        piece.rightPlace = Place::Of(*right);
+        piece.left = left;
+        piece.right = right;
+        piece.winding = reversed ? -1 : 1;
+        piece.node = nullptr;
       }
     }
     // Of pieces with the same two ends, the first in this order gives the merged piece
@@ -164,8 +172,10 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         });
       }
       // The place of p along the sweep line: after every piece p lies above. (The walk
-      // changes nothing, so its steps are charged once it ends.)
+      // changes nothing, so its steps are charged once it ends.) On the way down it adds
+      // up the windings of the pieces below p, so that inserting needs no climb back.
       PieceOrder::Node* below = nullptr;
+      int64_t under = 0;
       size_t steps = 0;
       for (PieceOrder::Node* n = status.Root(); n != nullptr; ++steps) {
         const Piece& s = *n->segment;
@@ -176,6 +186,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
           side = Orient2D(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
         if (side > 0) {
           below = n;
+          under += n->weight + (n->left != nullptr ? n->left->sum : 0);
           n = n->right;
         } else {
           n = n->left;
@@ -185,15 +196,17 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       PieceOrder::Node* after = below;
       for (size_t i : starting) {
         Piece& piece = pieces[i];
-        int64_t under = 0;
-        after = piece.node = status.InsertAfter(after, &piece, piece.winding, &under);
+        after = piece.node = status.InsertAfter(after, &piece, piece.winding);
         const int64_t over = under + piece.winding;
-        if ((under != 0) == (over != 0)) continue;
-        if (over != 0) {
-          outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
-        } else {
-          outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+        if ((under != 0) != (over != 0)) {
+          if (over != 0) {
+            outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
+          } else {
+            outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+          }
         }
+        // The next new piece goes right above this one.
+        under = over;
       }
     }
   }

@@ -22,8 +22,24 @@ struct Item {
   int id;
 };
 
+// The tree behind the threads, in order: every child links back to its parent and no
+// parent's priority is above its children's, which leaves the tree one shape only (the
+// walks charge their steps, so how the tree got there must not change it).
+void CollectInOrder(const OrderedTree<Item>::Node* n, const OrderedTree<Item>::Node* parent,
+                    std::vector<const OrderedTree<Item>::Node*>& inOrder) {
+  if (n == nullptr) return;
+  ASSERT_EQ(n->parent, parent);
+  if (parent != nullptr) {
+    ASSERT_LE(parent->priority, n->priority);
+  }
+  CollectInOrder(n->left, n, inOrder);
+  inOrder.push_back(n);
+  CollectInOrder(n->right, n, inOrder);
+}
+
 // Fixed-seed inserts, erasures, swaps and weights against a plain list: the order, the
-// node that follows an erased one and every weight sum must agree after each step.
+// node that follows an erased one, every weight sum and the tree's shape must agree
+// after each step.
 TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
   std::mt19937 random(20261217);
   std::deque<Item> items;
@@ -40,10 +56,8 @@ TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
       Item* item = &items.emplace_back(Item{static_cast<int>(items.size())});
       OrderedTree<Item>::Node* after = at == 0 ? nullptr : list[at - 1].node;
       const int32_t weight = static_cast<int32_t>(random() % 7) - 3;  // given at insertion
-      int64_t before = -1;
-      OrderedTree<Item>::Node* node = tree.InsertAfter(after, item, weight, &before);
+      OrderedTree<Item>::Node* node = tree.InsertAfter(after, item, weight);
       list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {node, weight});
-      ASSERT_EQ(before, tree.WeightBefore(node)) << "step " << step;
     } else if (choice < 8) {
       const size_t at = random() % list.size();
       OrderedTree<Item>::Node* following = tree.Erase(list[at].node);
@@ -75,6 +89,10 @@ TEST(OrderedTree, MatchesAPlainListUnderRandomEdits) {
     }
     ASSERT_EQ(n, nullptr);
     ASSERT_EQ(tree.Empty(), list.empty());
+    std::vector<const OrderedTree<Item>::Node*> inOrder;
+    ASSERT_NO_FATAL_FAILURE(CollectInOrder(tree.Root(), nullptr, inOrder)) << "step " << step;
+    ASSERT_EQ(inOrder.size(), list.size()) << "step " << step;
+    for (size_t k = 0; k < list.size(); ++k) ASSERT_EQ(inOrder[k], list[k].node) << "step " << step;
   }
 }
 
