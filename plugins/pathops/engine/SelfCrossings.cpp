@@ -737,7 +737,9 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
 void PathBooleanEngine::RestoreSeparatedPlaces(ClipVertex* chain) {
   if (separatedPlaces_.empty()) return;
   auto before = [](const SeparatedPlace& a, const SeparatedPlace& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
-  std::sort(separatedPlaces_.begin(), separatedPlaces_.end(), before);
+  // (An answer restores its closed and its open contours in turn: the list is sorted once.)
+  if (!std::is_sorted(separatedPlaces_.begin(), separatedPlaces_.end(), before))
+    std::sort(separatedPlaces_.begin(), separatedPlaces_.end(), before);
   // Where a vertex at (x, y) was first moved from: a place moved from may have been
   // moved again by a later union of the same operation.
   auto origin = [&](double& x, double& y) {
