@@ -1,8 +1,8 @@
 // The placed inputs' geometry as the handlers hand it on: written as path text from the
 // doubles of the contour model or of plain nodes, and measured without a detour through
-// text. Text with
-// six significant digits, read back by readers that drop small magnitudes, loses the
-// placement of shapes far from the origin and the shape of small ones.
+// text. Text with six significant digits, read back by readers that drop small
+// magnitudes, loses the placement of shapes far from the origin and the shape of small
+// ones.
 #pragma once
 
 #include <cstdint>
