@@ -271,6 +271,8 @@ class PathBooleanEngine {
   std::pmr::vector<ContourRecord> contours{&ScratchMemory::OfThread()};
   std::vector<CurveRecord> curves;
   std::vector<FlatPoint> flatPoints;
+  // The writer's count of each contour's vertices, kept for its room.
+  std::vector<size_t> writtenLengths_;
   ClipVertex* pathB = nullptr;
   ClipVertex* pathA = nullptr;
   int32_t offsetCounter = 0;

@@ -25,7 +25,9 @@ constexpr double kContourRelativeResolution = 1e-6;
 constexpr int kOffsetDigits = 6;
 // Error bound of the refitted cubics of offset results.
 constexpr double kFitError = 2.0;
-
+// About what the text of a boolean result takes per vertex: two numbers of up to 17
+// significant digits and a command; a restored cubic takes more, but spans several.
+constexpr size_t kTextPerVertex = 48;
 
 bool IsCurveVertex(const ClipVertex* v) { return v->curveIndex >= 0; }
 
@@ -165,12 +167,14 @@ void AppendPair(std::string& out, const char* command, double x, double y, const
 
 }  // namespace
 
-int ContourDigits(const ClipVertex* first, int fewest) {
+int ContourDigits(const ClipVertex* first, int fewest, size_t& length) {
   double minX = first->x, maxX = first->x, minY = first->y, maxY = first->y;
+  length = 1;
   // (The walk ends where ContourLength's does: at the chain's end or back at the first.)
   for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next) {
     minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
     minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
+    ++length;
   }
   const double extent = std::max(maxX - minX, maxY - minY);
   const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
@@ -226,16 +230,28 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
 }
 
 std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
-  // One precision for the whole text, so that places contours share stay shared.
+  // One precision for the whole text, so that places contours share stay shared. The
+  // walk that finds it also counts each contour's vertices: the bound of its writing
+  // walk, and the text's room, taken at once (grown step by step, a large text would be
+  // copied over and over, into fresh pages each time; room never reached is never
+  // touched).
   int digits = kBooleanDigits;
-  for (ClipVertex* first = chain; first != nullptr; first = first->nextContour)
-    digits = std::max(digits, ContourDigits(first, kBooleanDigits));
+  writtenLengths_.clear();
+  size_t vertices = 0;
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
+    size_t length = 0;
+    digits = std::max(digits, ContourDigits(first, kBooleanDigits, length));
+    writtenLengths_.push_back(length);
+    vertices += length;
+  }
+  out.reserve(out.size() + kTextPerVertex * vertices);
+  const size_t* length = writtenLengths_.data();
+  for (ClipVertex* first = chain; first != nullptr; first = first->nextContour, ++length) {
     AppendPair(out, " M ", first->x, first->y, " ", digits);
     double cx = first->x, cy = first->y;
     const ClipVertex* r = first;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
-    for (size_t guard = ContourLength(first) + 1; v != nullptr && guard > 0; --guard) {
+    for (size_t guard = *length + 1; v != nullptr && guard > 0; --guard) {
       if (!IsCurveVertex(v)) {
         if (v->x != cx || v->y != cy) {
           AppendPair(out, " L ", v->x, v->y, " ", digits);

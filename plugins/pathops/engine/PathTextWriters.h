@@ -1,6 +1,7 @@
 // The text of one cubic piece and the engine's number format.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "PathEngineRecords.h"
@@ -16,5 +17,6 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
 // Significant digits for a boolean result contour: `fewest`, or more when the contour
 // lies so far from the origin for its size that they would not resolve a millionth of
 // its extent (at most 17, which round-trips every double). A text takes the most any of
-// its contours needs.
-int ContourDigits(const ClipVertex* first, int fewest);
+// its contours needs. `length` is set to the contour's number of vertices (ContourLength's
+// count), counted in the same walk.
+int ContourDigits(const ClipVertex* first, int fewest, size_t& length);

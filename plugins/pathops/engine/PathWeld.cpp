@@ -20,9 +20,6 @@
 namespace {
 
 constexpr int32_t kUnion = 0;
-// About what the text of a welded outline takes per vertex: two numbers of up to 17
-// significant digits and a command; a restored cubic takes more, but spans several.
-constexpr size_t kTextPerVertex = 48;
 // No union links operands further apart than the engine's largest snapping distance.
 constexpr double kLargestTolerance = kEverydayTolerance;
 
@@ -284,12 +281,6 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       }
       // (On failure the chain goes with the engine's vertices.)
       ClipVertex* united = UniteOriented(all, snapping_ && !operandsSplit_);
-      // The text's room at once, from about what a vertex takes: grown step by step, a
-      // large text would be copied over and over, into fresh pages each time. (Room it
-      // never reaches is never touched.)
-      size_t vertices = 0;
-      for (const ClipVertex* c = united; c != nullptr; c = c->nextContour) vertices += ContourLength(c);
-      out.reserve(kTextPerVertex * vertices);
       WriteContours(out, united, true);
       FreePath(united);
       release();
