@@ -237,6 +237,18 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     operandsResolved_ = false;
     snapping_ = true;
   };
+  // Once the answer is written every vertex is garbage. When none was out before the
+  // weld they are all its own, and go back at once rather than one by one along their
+  // chains.
+  const bool ownsEveryVertex = vertexPool_.Live() == 0;
+  auto releaseWritten = [&]() {
+    if (ownsEveryVertex) {
+      for (WeldOperand& o : operands) o.closed = o.open = nullptr;
+      pathA = pathB = nullptr;
+    }
+    release();
+    if (ownsEveryVertex) vertexPool_.ReleaseAll();
+  };
   try {
     operandsSplit_ = false;
     splitSources_.clear();
@@ -282,8 +294,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       // (On failure the chain goes with the engine's vertices.)
       ClipVertex* united = UniteOriented(all, snapping_ && !operandsSplit_);
       WriteContours(out, united, true);
-      FreePath(united);
-      release();
+      if (!ownsEveryVertex) FreePath(united);
+      releaseWritten();
       return out;
     }
 
@@ -337,6 +349,6 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     release();
     throw;
   }
-  release();
+  releaseWritten();
   return out;
 }

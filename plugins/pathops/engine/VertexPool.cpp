@@ -24,6 +24,13 @@ void VertexPool::Release(ClipVertex* vertex) noexcept {
   delete vertex;
 }
 
+std::size_t VertexPool::Live() const { return live_.size(); }
+
+void VertexPool::ReleaseAll() {
+  for (ClipVertex* vertex : live_) delete vertex;
+  live_.clear();
+}
+
 #else
 
 std::vector<VertexPool::Block>& VertexPool::KeptBlocks() {
@@ -31,12 +38,23 @@ std::vector<VertexPool::Block>& VertexPool::KeptBlocks() {
   return kept;
 }
 
-VertexPool::~VertexPool() {
+VertexPool::~VertexPool() { GiveBackBlocks(); }
+
+void VertexPool::GiveBackBlocks() {
+  // The last block goes first, so that the next pool takes the first one first.
   std::vector<Block>& kept = KeptBlocks();
   while (!blocks_.empty() && kept.size() < kKeptBlocks) {
     kept.push_back(std::move(blocks_.back()));
     blocks_.pop_back();
   }
+  blocks_.clear();
+}
+
+void VertexPool::ReleaseAll() {
+  GiveBackBlocks();
+  free_ = nullptr;
+  unused_ = kVerticesPerBlock;
+  live_ = 0;
 }
 
 VertexPool::Slot* VertexPool::SlotOfNewBlock() {

@@ -35,6 +35,11 @@ class VertexPool {
   // fields at once writes each field once.)
   ClipVertex* Make();
   void Release(ClipVertex* vertex) noexcept;
+  // How many vertices are out (made and not given back).
+  std::size_t Live() const;
+  // Takes back every vertex at once, without a walk over them: for the end of an
+  // operation whose vertices are all garbage, none of them held from before it.
+  void ReleaseAll();
 
  private:
 #if defined(PATH_ENGINE_PLAIN_VERTICES)
@@ -55,9 +60,12 @@ class VertexPool {
   std::vector<Block> blocks_;
   Slot* free_ = nullptr;                    // given back, reused first
   std::size_t unused_ = kVerticesPerBlock;  // slots of the last block never handed out
+  std::size_t live_ = 0;
 
   // A slot from a fresh block.
   Slot* SlotOfNewBlock();
+  // The blocks go to the thread's kept ones (as many as it keeps; the rest are freed).
+  void GiveBackBlocks();
 #endif
 };
 
@@ -73,6 +81,7 @@ inline ClipVertex* VertexPool::Make() {
   } else {
     slot = SlotOfNewBlock();
   }
+  ++live_;
   // Default-initialised, not value-initialised: every field has its initialiser and the
   // record has no padding, so the vertex is the same, but written field by field rather
   // than zeroed whole first (a string instruction slow to start) and written again.
@@ -85,5 +94,8 @@ inline void VertexPool::Release(ClipVertex* vertex) noexcept {
   Slot* slot = reinterpret_cast<Slot*>(vertex);
   slot->nextFree = free_;
   free_ = slot;
+  --live_;
 }
+
+inline std::size_t VertexPool::Live() const { return live_; }
 #endif
