@@ -178,7 +178,11 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
   ChargeWork(flatPoints.size() - 1);
   const uint32_t number = first->contourNumber;
   const double snapDistance2 = tolerance * tolerance;
+  const size_t places = flatPoints.size() - 1;  // the last one closes a closed contour
   double sum = 0;
+  double sumX = 0, sumY = 0;
+  sumX += f.x;
+  sumY += f.y;
   for (size_t i = 1; i < flatPoints.size(); ++i) {
     const FlatPoint& point = flatPoints[i];
     ClipVertex* v = vertexPool_.Make();
@@ -198,10 +202,17 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
     if (record.minY > point.y) record.minY = point.y;
     if (record.maxY < point.y) record.maxY = point.y;
     sum += (point.y + flatPoints[i - 1].y) * (point.x - flatPoints[i - 1].x);
+    if (i < places) {
+      sumX += point.x;
+      sumY += point.y;
+    }
   }
   verticesMade_ += flatPoints.size() - 1;
   record.direction = sum < 0 ? 1 : 2;
   record.open = open ? 1 : 0;
+  record.trapezoidSum = sum;
+  record.meanX = sumX / static_cast<double>(places);
+  record.meanY = sumY / static_cast<double>(places);
   flatPoints.clear();
   // A closed contour without area disappears. For the boolean operations one that
   // crosses itself may enclose area with none in its net sum (a bowtie): it is split
@@ -218,6 +229,7 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
     last->nextContour = chain;
     return loops;
   }
+  record.asParsed = !open && places >= 3 ? 1 : 0;
   first->nextContour = chain;
   return first;
 }

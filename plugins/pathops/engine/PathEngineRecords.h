@@ -51,7 +51,15 @@ struct ContourRecord {
   int32_t ordinal = 0;
   uint8_t hasIntersections = 0;
   uint8_t open = 0;
+  // Set by the parser on a closed contour of three places or more; what follows holds
+  // while the contour is still the chain it made (the weld reads it right after parsing).
+  uint8_t asParsed = 0;
   ClipVertex* firstVertex = nullptr;
+  double trapezoidSum = 0;
+  // The mean of the contour's places, its closing repeat left out: added up in the order
+  // of the chain, as a walk along it would.
+  double meanX = 0;
+  double meanY = 0;
 };
 
 // The control points of one cubic as the path text gave it.

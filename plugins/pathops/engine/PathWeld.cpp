@@ -80,6 +80,38 @@ bool IsOneStarShapedContour(const ClipVertex* c) {
   return halfChanges == 2;
 }
 
+// What one walk along a closed contour as the parser made it tells of it.
+enum class ParsedShape { kHasDuplicates, kStarShaped, kOther };
+
+// For a single closed contour as the parser made it, whose mean of places (the closing
+// repeat left out) the parser has summed up: whether a vertex coincides with the one
+// before it (then the contour is not as the per-operand steps find it, and they run as
+// they are); else whether the contour is one star-shaped contour, as
+// IsOneStarShapedContour decides, with the parser's mean for the centre. The duplicate
+// removal, the mean and the star test would otherwise each walk the contour.
+ParsedShape ShapeAsParsed(const ClipVertex* c, double centreX, double centreY) {
+  bool star = std::isfinite(centreX) && std::isfinite(centreY);
+  auto upperHalf = [&](const ClipVertex* v) { return v->y > centreY || (v->y == centreY && v->x > centreX); };
+  int turn = 0;
+  int halfChanges = 0;
+  bool upper = upperHalf(c);
+  const ClipVertex* v = c;
+  for (; v->next != nullptr; v = v->next) {
+    const ClipVertex* const n = v->next;
+    if (VerticesCoincide(*n, *v)) return ParsedShape::kHasDuplicates;
+    if (!star) continue;
+    const int here = Orient2D(centreX, centreY, v->x, v->y, n->x, n->y);
+    const bool nextUpper = upperHalf(n);
+    if (here == 0 || (turn != 0 && here != turn) || (upper != nextUpper && ++halfChanges > 2)) {
+      star = false;
+      continue;
+    }
+    turn = here;
+    upper = nextUpper;
+  }
+  return star && v->x == c->x && v->y == c->y && halfChanges == 2 ? ParsedShape::kStarShaped : ParsedShape::kOther;
+}
+
 // Bit interleaving of two 16-bit numbers: the Z-order position of a cell.
 uint32_t Interleave(uint32_t x, uint32_t y) {
   uint32_t z = 0;
@@ -257,10 +289,24 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       WeldOperand& o = operands.emplace_back();
       ++sourceCounter;
       o.closed = ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
-      o.closed = RemoveDuplicateVertices(o.closed);
-      if (!IsOneStarShapedContour(o.closed)) {
+      const ContourRecord* parsed = nullptr;
+      if (o.closed != nullptr && o.closed->nextContour == nullptr && RecordOf(o.closed).asParsed) {
+        parsed = &RecordOf(o.closed);
+      }
+      const ParsedShape shape = parsed != nullptr ? ShapeAsParsed(o.closed, parsed->meanX, parsed->meanY)
+                                                  : ParsedShape::kHasDuplicates;
+      if (shape == ParsedShape::kHasDuplicates) {
+        o.closed = RemoveDuplicateVertices(o.closed);
+        if (!IsOneStarShapedContour(o.closed)) {
+          o.closed = ResolveSelfCrossings(o.closed);
+        } else if (LoopHasNoArea(o.closed)) {
+          FreeContour(o.closed);
+          o.closed = nullptr;
+        }
+      } else if (shape == ParsedShape::kOther) {
         o.closed = ResolveSelfCrossings(o.closed);
-      } else if (LoopHasNoArea(o.closed)) {
+      } else if (std::fabs(parsed->trapezoidSum) < path_engine::kDoubleEpsilon) {
+        // (LoopHasNoArea's test, on the parser's sum of the same chain.)
         FreeContour(o.closed);
         o.closed = nullptr;
       }
