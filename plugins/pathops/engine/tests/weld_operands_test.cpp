@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "PathBooleanEngine.h"
 #include "PathTextGeometry.h"
@@ -48,6 +49,39 @@ TEST(WeldOperands, ContoursRoundTheirCentreOnceOrMoreKeepTheRegionsTheyHaveAlone
     EXPECT_FALSE(engine_test::ContoursCross(result, where)) << c.name << ": " << where;
     EXPECT_TRUE(engine_test::OrientedByNesting(result, where)) << c.name << ": " << where;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A weld gives all its vertices back at once only when it made every vertex out: a chain
+// a caller holds from before stays as it was, through the weld and through the next one
+// (which would otherwise be handed the chain's vertices again).
+TEST(WeldOperands, AChainHeldFromBeforeOutlivesTheWeldsAfterIt) {
+  const std::vector<std::string> texts = {
+      "M 0 0 L 40 0 L 40 40 L 0 40 Z", "M 20 20 L 60 20 L 60 60 L 20 60 Z",
+      "M 90 50 C 90 80 70 95 50 95 C 25 95 5 75 5 50 C 5 20 30 10 50 10 C 75 10 90 25 90 50 Z"};
+  std::string alone;
+  PathBooleanEngine().WeldPaths(alone, texts);
+
+  PathBooleanEngine engine;
+  const std::string heldText = "M 100 100 L 140 100 L 140 140 L 100 140 Z";
+  ClipVertex* open = nullptr;
+  engine.ResetTables();
+  ClipVertex* held = engine.ParsePathData(heldText.c_str(), heldText.size(), nullptr, &open, false);
+  ASSERT_NE(held, nullptr);
+  std::string before;
+  engine.WriteContours(before, held, true);
+  for (int weld = 0; weld < 2; ++weld) {
+    std::string out;
+    engine.WeldPaths(out, texts);
+    EXPECT_EQ(out, alone) << "weld " << weld;
+  }
+  std::string after;
+  engine.WriteContours(after, held, true);
+  EXPECT_EQ(after, before);
+  engine.FreePath(held);
 }
 
 }  // namespace
