@@ -94,26 +94,30 @@ void CurveSubdivider::Clear() {
   const double d3 = Cross(c.p3 - c.p4, chord);
   const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
   const bool significant3 = std::fabs(d3) > kCollinearityEpsilon;
-  const Pair u = c.p2 - c.p1, v = c.p3 - c.p2, w = c.p4 - c.p3;
+  // The legs P1P2, P2P3 and P3P4 are made only for the angle tests, after the distance
+  // test: most pieces fail that one (they are split further) and never need them.
   if (significant2 && significant3) {
     const double sum = std::fabs(d2) + std::fabs(d3);
+    if (!(sum * sum <= limit)) return false;
+    const Pair u = c.p2 - c.p1, v = c.p3 - c.p2, w = c.p4 - c.p3;
     // Two turns each below 0.45 of the tolerance keep their sum below it.
     const double eachTangent = 0.45 * angleTolerance;
-    if (sum * sum <= limit &&
-        ((TurnSurelyBelow(u, v, eachTangent) && TurnSurelyBelow(v, w, eachTangent)) || TwoTurns(u, v, w) < angleTolerance)) {
+    if ((TurnSurelyBelow(u, v, eachTangent) && TurnSurelyBelow(v, w, eachTangent)) || TwoTurns(u, v, w) < angleTolerance) {
       subdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
   } else if (significant2) {
-    if (d2 * d2 <= limit &&
-        (TurnSurelyBelow(u, v, 0.9 * angleTolerance) || FoldedAngle(Angle(v), Angle(u)) < angleTolerance)) {
+    if (!(d2 * d2 <= limit)) return false;
+    const Pair u = c.p2 - c.p1, v = c.p3 - c.p2;
+    if (TurnSurelyBelow(u, v, 0.9 * angleTolerance) || FoldedAngle(Angle(v), Angle(u)) < angleTolerance) {
       subdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
       subdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
       return true;
     }
   } else if (significant3) {
-    if (d3 * d3 <= limit &&
-        (TurnSurelyBelow(v, w, 0.9 * angleTolerance) || FoldedAngle(Angle(w), Angle(v)) < angleTolerance)) {
+    if (!(d3 * d3 <= limit)) return false;
+    const Pair v = c.p3 - c.p2, w = c.p4 - c.p3;
+    if (TurnSurelyBelow(v, w, 0.9 * angleTolerance) || FoldedAngle(Angle(w), Angle(v)) < angleTolerance) {
       subdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
       subdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
       return true;
