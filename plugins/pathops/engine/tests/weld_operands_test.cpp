@@ -32,6 +32,8 @@ TEST(WeldOperands, ContoursRoundTheirCentreOnceOrMoreKeepTheRegionsTheyHaveAlone
       {"concave star round its centre", "M 100 50 L 60 60 L 50 100 L 40 60 L 0 50 L 40 40 L 50 0 L 60 40 Z"},
       {"triangle with its tip on its base", "M 0 0 L 100 0 L 50 0 L 50 50 Z"},
       {"blob of cubics", "M 90 50 C 90 80 70 95 50 95 C 25 95 5 75 5 50 C 5 20 30 10 50 10 C 75 10 90 25 90 50 Z"},
+      // Its second vertex is a hair from its first: taken out before the shape is judged.
+      {"square with a vertex doubled", "M 0 0 L 1e-17 0 L 40 0 L 40 40 L 0 40 Z"},
   };
   const std::string farSquares[] = {"M 1000 0 L 1010 0 L 1010 10 L 1000 10 Z",
                                     "M 0 1000 L 10 1000 L 10 1010 L 0 1010 Z"};
