@@ -295,7 +295,38 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   CheckNeighbours(upper, status_.Next(upper), p, depth + 1);
 }
 
+// Where one edge of a contour hands over to the next and nothing else meets: when the
+// ending edge's neighbours in the status pass strictly below and above the vertex, a
+// search would find the ending edge alone there and put the next edge back between the
+// same two neighbours, so the next edge takes its place as it is. The pair and the
+// neighbours are tested as at any other event, in the same order.
+bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
+  if (event.starting.size() != 1 || event.ending.size() != 1 || !event.crossing.empty()) return false;
+  SweepSegment* const ending = event.ending.front();
+  SweepSegment* const starting = event.starting.front();
+  SweepStatus::Node* const node = ending->node;
+  if (node == nullptr || std::abs(static_cast<int64_t>(ending->sequence) - starting->sequence) != 1) return false;
+  const Place p{at.x, at.y};
+  SweepStatus::Node* const lower = status_.Previous(node);
+  SweepStatus::Node* const upper = status_.Next(node);
+  if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
+  if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
+  engine_.ChargeWork(1);
+  ending->node = nullptr;
+  Candidate(starting, ending);
+  node->segment = starting;
+  starting->node = node;
+  SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
+  SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
+  CheckNeighbours(lower, node, p, 0);
+  // The first check may have moved segments; the place after the node is asked anew.
+  CheckNeighbours(node, status_.Next(node), p, 0);
+  if (nearHandler_ != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  return true;
+}
+
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
+  if (HandOverInPlace(at, event)) return;
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
@@ -938,3 +969,4 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
   RecordOf(v).hasIntersections = 1;
   RecordOf(target).hasIntersections = 1;
 }
+
