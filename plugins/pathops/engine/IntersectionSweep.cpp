@@ -8,9 +8,11 @@
 // lying on a segment that passes within rounding distance of it (PointOnSegmentLine). At
 // each event the segments through the point are taken out, every pair among them and the
 // segments starting there is tested, and the survivors go back in the order of their
-// directions from the point; only new neighbours are tested for crossings ahead. Each
-// event point is passed once and each pair is handed on once, so the sweep takes
-// O((n + k) log n) for n segments and k meeting points.
+// directions from the point; only new neighbours are tested for crossings ahead. Most
+// events of a flattened outline are vertices where one edge of a contour hands over to
+// the next and nothing else meets: there the next edge takes the ending one's place in
+// the status without a search. Each event point is passed once and each pair is handed
+// on once, so the sweep takes O((n + k) log n) for n segments and k meeting points.
 #include "IntersectionSweep.h"
 
 #include <algorithm>
