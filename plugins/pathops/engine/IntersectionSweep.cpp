@@ -74,6 +74,14 @@ bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
                std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room);
 }
 
+// Whether a leaves p below b: the order in which segments passing p go back into the
+// status (total: segments leaving along one line go by their sequence).
+bool LeavesBelow(const Place& p, const SweepSegment& a, const SweepSegment& b) {
+  const int o = Orient2D(p.x, p.y, a.rightPlace.x, a.rightPlace.y, b.rightPlace.x, b.rightPlace.y);
+  if (o != 0) return o > 0;
+  return a.sequence < b.sequence;
+}
+
 }  // namespace
 
 SweepRun::SweepRun(PathBooleanEngine& engine)
@@ -327,8 +335,42 @@ bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
   return true;
 }
 
+// Where two neighbours in the status cross and nothing else meets: when both pass
+// through the crossing point and on past it, and their other neighbours pass strictly
+// below and above it, a search would find the two alone and put them back between the
+// same neighbours in the order they leave the point, so they are put in that order in
+// their own places. The pair and the new neighbours are tested as at any other event.
+bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
+  if (!event.starting.empty() || !event.ending.empty() || event.crossing.size() != 2) return false;
+  SweepStatus::Node* lowerNode = event.crossing[0]->node;
+  SweepStatus::Node* upperNode = event.crossing[1]->node;
+  if (lowerNode == nullptr || upperNode == nullptr) return false;
+  if (status_.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
+  if (status_.Next(lowerNode) != upperNode) return false;
+  const Place p{at.x, at.y};
+  SweepSegment* const low = lowerNode->segment;
+  SweepSegment* const high = upperNode->segment;
+  for (const SweepSegment* s : {low, high})
+    if (SideOf(*s, p) != 0 || !LexicographicallyAfter(s->rightPlace.x, s->rightPlace.y, p.x, p.y)) return false;
+  SweepStatus::Node* const lower = status_.Previous(lowerNode);
+  SweepStatus::Node* const upper = status_.Next(upperNode);
+  if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
+  if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
+  Candidate(low, high);
+  engine_.ChargeWork(2);
+  if (LeavesBelow(p, *high, *low)) {
+    SweepStatus::SwapSegments(lowerNode, upperNode);
+    high->node = lowerNode;
+    low->node = upperNode;
+  }
+  CheckNeighbours(lower, lowerNode, p, 0);
+  // The first check may have moved segments; the place after the upper node is asked anew.
+  CheckNeighbours(upperNode, status_.Next(upperNode), p, 0);
+  return true;
+}
+
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
-  if (HandOverInPlace(at, event)) return;
+  if (HandOverInPlace(at, event) || CrossInPlace(at, event)) return;
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
@@ -373,11 +415,8 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   back.insert(back.end(), event.starting.begin(), event.starting.end());
   // (Most events put one segment back.)
   if (back.size() > 1) {
-    std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
-      const int o = Orient2D(p.x, p.y, a->rightPlace.x, a->rightPlace.y, b->rightPlace.x, b->rightPlace.y);
-      if (o != 0) return o > 0;
-      return a->sequence < b->sequence;
-    });
+    std::sort(back.begin(), back.end(),
+              [&p](const SweepSegment* a, const SweepSegment* b) { return LeavesBelow(p, *a, *b); });
   }
   engine_.ChargeWork(back.size());
   SweepStatus::Node* after = below;
