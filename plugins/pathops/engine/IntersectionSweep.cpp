@@ -11,7 +11,8 @@
 // directions from the point; only new neighbours are tested for crossings ahead. Most
 // events of a flattened outline are vertices where one edge of a contour hands over to
 // the next and nothing else meets: there the next edge takes the ending one's place in
-// the status without a search. Each event point is passed once and each pair is handed
+// the status without a search; two neighbours that cross where nothing else meets
+// exchange their places alike. Each event point is passed once and each pair is handed
 // on once, so the sweep takes O((n + k) log n) for n segments and k meeting points.
 #include "IntersectionSweep.h"
 
