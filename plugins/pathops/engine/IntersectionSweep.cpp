@@ -8,9 +8,12 @@
 // lying on a segment that passes within rounding distance of it (PointOnSegmentLine). At
 // each event the segments through the point are taken out, every pair among them and the
 // segments starting there is tested, and the survivors go back in the order of their
-// directions from the point; only new neighbours are tested for crossings ahead. Each
-// event point is passed once and each pair is handed on once, so the sweep takes
-// O((n + k) log n) for n segments and k meeting points.
+// directions from the point; only new neighbours are tested for crossings ahead. Most
+// events of a flattened outline are vertices where one edge of a contour hands over to
+// the next and nothing else meets: there the next edge takes the ending one's place in
+// the status without a search; two neighbours that cross where nothing else meets
+// exchange their places alike. Each event point is passed once and each pair is handed
+// on once, so the sweep takes O((n + k) log n) for n segments and k meeting points.
 #include "IntersectionSweep.h"
 
 #include <algorithm>
@@ -70,6 +73,14 @@ bool BoxesApart(const SweepSegment& a, const SweepSegment& b, double distance) {
   return AnyOf(b.leftPlace.x - a.rightPlace.x > room, a.leftPlace.x - b.rightPlace.x > room,
                std::min(b.leftPlace.y, b.rightPlace.y) - std::max(a.leftPlace.y, a.rightPlace.y) > room,
                std::min(a.leftPlace.y, a.rightPlace.y) - std::max(b.leftPlace.y, b.rightPlace.y) > room);
+}
+
+// Whether a leaves p below b: the order in which segments passing p go back into the
+// status (total: segments leaving along one line go by their sequence).
+bool LeavesBelow(const Place& p, const SweepSegment& a, const SweepSegment& b) {
+  const int o = Orient2D(p.x, p.y, a.rightPlace.x, a.rightPlace.y, b.rightPlace.x, b.rightPlace.y);
+  if (o != 0) return o > 0;
+  return a.sequence < b.sequence;
 }
 
 }  // namespace
@@ -295,7 +306,72 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   CheckNeighbours(upper, status_.Next(upper), p, depth + 1);
 }
 
+// Where one edge of a contour hands over to the next and nothing else meets: when the
+// ending edge's neighbours in the status pass strictly below and above the vertex, a
+// search would find the ending edge alone there and put the next edge back between the
+// same two neighbours, so the next edge takes its place as it is. The pair and the
+// neighbours are tested as at any other event, in the same order.
+bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
+  if (event.starting.size() != 1 || event.ending.size() != 1 || !event.crossing.empty()) return false;
+  SweepSegment* const ending = event.ending.front();
+  SweepSegment* const starting = event.starting.front();
+  SweepStatus::Node* const node = ending->node;
+  if (node == nullptr || std::abs(static_cast<int64_t>(ending->sequence) - starting->sequence) != 1) return false;
+  const Place p{at.x, at.y};
+  SweepStatus::Node* const lower = status_.Previous(node);
+  SweepStatus::Node* const upper = status_.Next(node);
+  if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
+  if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
+  engine_.ChargeWork(1);
+  ending->node = nullptr;
+  Candidate(starting, ending);
+  node->segment = starting;
+  starting->node = node;
+  SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
+  SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
+  CheckNeighbours(lower, node, p, 0);
+  // The first check may have moved segments; the place after the node is asked anew.
+  CheckNeighbours(node, status_.Next(node), p, 0);
+  if (nearHandler_ != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  return true;
+}
+
+// Where two neighbours in the status cross and nothing else meets: when both pass
+// through the crossing point and on past it, and their other neighbours pass strictly
+// below and above it, a search would find the two alone and put them back between the
+// same neighbours in the order they leave the point, so they are put in that order in
+// their own places. The pair and the new neighbours are tested as at any other event.
+bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
+  if (!event.starting.empty() || !event.ending.empty() || event.crossing.size() != 2) return false;
+  SweepStatus::Node* lowerNode = event.crossing[0]->node;
+  SweepStatus::Node* upperNode = event.crossing[1]->node;
+  if (lowerNode == nullptr || upperNode == nullptr) return false;
+  if (status_.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
+  if (status_.Next(lowerNode) != upperNode) return false;
+  const Place p{at.x, at.y};
+  SweepSegment* const low = lowerNode->segment;
+  SweepSegment* const high = upperNode->segment;
+  for (const SweepSegment* s : {low, high})
+    if (SideOf(*s, p) != 0 || !LexicographicallyAfter(s->rightPlace.x, s->rightPlace.y, p.x, p.y)) return false;
+  SweepStatus::Node* const lower = status_.Previous(lowerNode);
+  SweepStatus::Node* const upper = status_.Next(upperNode);
+  if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
+  if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
+  Candidate(low, high);
+  engine_.ChargeWork(2);
+  if (LeavesBelow(p, *high, *low)) {
+    SweepStatus::SwapSegments(lowerNode, upperNode);
+    high->node = lowerNode;
+    low->node = upperNode;
+  }
+  CheckNeighbours(lower, lowerNode, p, 0);
+  // The first check may have moved segments; the place after the upper node is asked anew.
+  CheckNeighbours(upperNode, status_.Next(upperNode), p, 0);
+  return true;
+}
+
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
+  if (HandOverInPlace(at, event) || CrossInPlace(at, event)) return;
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
@@ -340,11 +416,8 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   back.insert(back.end(), event.starting.begin(), event.starting.end());
   // (Most events put one segment back.)
   if (back.size() > 1) {
-    std::sort(back.begin(), back.end(), [&p](const SweepSegment* a, const SweepSegment* b) {
-      const int o = Orient2D(p.x, p.y, a->rightPlace.x, a->rightPlace.y, b->rightPlace.x, b->rightPlace.y);
-      if (o != 0) return o > 0;
-      return a->sequence < b->sequence;
-    });
+    std::sort(back.begin(), back.end(),
+              [&p](const SweepSegment* a, const SweepSegment* b) { return LeavesBelow(p, *a, *b); });
   }
   engine_.ChargeWork(back.size());
   SweepStatus::Node* after = below;
@@ -938,3 +1011,4 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
   RecordOf(v).hasIntersections = 1;
   RecordOf(target).hasIntersections = 1;
 }
+

@@ -140,6 +140,12 @@ class SweepRun {
   // after the crossing.
   void OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
   void Process(const PointKey& at, const SweepEvent& event);
+  // Process for an event where one edge of a contour ends and the next starts and
+  // nothing else happens; false (and nothing done) where the full search is needed.
+  bool HandOverInPlace(const PointKey& at, const SweepEvent& event);
+  // Process for an event where two neighbours cross and nothing else happens; false (and
+  // nothing done) where the full search is needed.
+  bool CrossInPlace(const PointKey& at, const SweepEvent& event);
   void AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const;
   void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
   void RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance);
