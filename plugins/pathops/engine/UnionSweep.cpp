@@ -69,6 +69,14 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   return Orient2D(origin, a, b) > 0;
 }
 
+// Whether the pieces beside a node in the status lie strictly below and above p.
+bool ClearlyBeside(const PieceOrder& status, const PieceOrder::Node* node, const Place& p) {
+  const PieceOrder::Node* const lower = status.Previous(node);
+  if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
+  const PieceOrder::Node* const upper = status.Next(node);
+  return upper == nullptr || Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) < 0;
+}
+
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -145,6 +153,17 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         });
 
     PieceOrder status;
+    // A piece is on the outline when the windings below it add up to 0 and those above it
+    // do not, or the other way round.
+    auto noteIfOutline = [&](const Piece& piece, int64_t under) {
+      const int64_t over = under + piece.winding;
+      if ((under != 0) == (over != 0)) return;
+      if (over != 0) {
+        outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
+      } else {
+        outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+      }
+    };
     std::vector<size_t> starting;
     for (size_t nextStart = 0, nextEnding = 0; nextStart < pieces.size() || nextEnding < endings.size();) {
       // (A place is the first ending's there, if any piece ends there.)
@@ -152,6 +171,27 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
           nextEnding < endings.size() &&
           (nextStart == pieces.size() || !(pieces[nextStart].leftPlace < endings[nextEnding].place));
       const Place p = endingFirst ? endings[nextEnding].place : pieces[nextStart].leftPlace;
+      // Most places are where a contour runs on: one piece ends, the contour's next piece
+      // starts, and nothing else has an end there. When the pieces beside the ending one
+      // lie clearly below and above p, the walk down would find the ending piece's own
+      // place, so the new piece takes over its node, with the same windings below.
+      if (endingFirst && nextStart < pieces.size() && pieces[nextStart].leftPlace == p &&
+          (nextStart + 1 == pieces.size() || !(pieces[nextStart + 1].leftPlace == p)) &&
+          (nextEnding + 1 == endings.size() || !(endings[nextEnding + 1].place == p))) {
+        Piece& ending = pieces[static_cast<size_t>(~endings[nextEnding].piece)];
+        Piece& piece = pieces[nextStart];
+        PieceOrder::Node* const node = ending.node;
+        if (ending.right == piece.left && node != nullptr && ClearlyBeside(status, node, p)) {
+          ChargeWork(2);
+          ++nextEnding, ++nextStart;
+          ending.node = nullptr;
+          piece.node = node;
+          node->segment = &piece;
+          if (piece.winding != ending.winding) status.SetWeight(node, piece.winding);
+          noteIfOutline(piece, status.WeightBefore(node));
+          continue;
+        }
+      }
       starting.clear();
       for (; nextEnding < endings.size() && endings[nextEnding].place == p; ++nextEnding) {
         ChargeWork(1);
@@ -197,16 +237,9 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       for (size_t i : starting) {
         Piece& piece = pieces[i];
         after = piece.node = status.InsertAfter(after, &piece, piece.winding);
-        const int64_t over = under + piece.winding;
-        if ((under != 0) != (over != 0)) {
-          if (over != 0) {
-            outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
-          } else {
-            outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
-          }
-        }
+        noteIfOutline(piece, under);
         // The next new piece goes right above this one.
-        under = over;
+        under += piece.winding;
       }
     }
   }
