@@ -39,8 +39,11 @@ struct Piece {
   ClipVertex* left;   // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
   int32_t winding;
+  uint32_t made;  // the piece's number in the order the contours were walked
   PieceOrder::Node* node;
 };
+
+constexpr uint32_t kNoPiece = UINT32_MAX;
 
 // An end of an outline piece: what joining the pieces and making the result's vertices
 // read of the input's vertex, which is given back before the result's vertices are
@@ -97,14 +100,34 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
       for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
     pieces.reserve(edges);
+    // Where a contour runs on through a vertex (the vertex is the right end of one of its
+    // two pieces and the left end of the other), the piece that ends there is found from
+    // the one that starts there: the sweep then sorts only the other endings. By the
+    // pieces' numbers as made.
+    std::pmr::vector<uint32_t> endingWhereStarts(edges, kNoPiece, Scratch());
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      bool runsOn = false;  // whether the contour's last piece made ends at v
+      bool lastReversed = false;
       for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
         ClipVertex* w = v->next;
         // (A piece without a defined place, which no sound input gives, is left out
         // rather than let it break the orders below.)
-        if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
+        if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) {
+          runsOn = false;
+          continue;
+        }
         ChargeWork(1);
         const bool reversed = Before(*w, *v);
+        const uint32_t made = static_cast<uint32_t>(pieces.size());
+        if (runsOn && reversed == lastReversed) {
+          if (reversed) {
+            endingWhereStarts[made - 1] = made;
+          } else {
+            endingWhereStarts[made] = made - 1;
+          }
+        }
+        runsOn = true;
+        lastReversed = reversed;
         ClipVertex* const left = reversed ? w : v;
         ClipVertex* const right = reversed ? v : w;
         // (Filled in place: a whole record built aside and copied in costs a stall on
@@ -115,12 +138,15 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         piece.left = left;
         piece.right = right;
         piece.winding = reversed ? -1 : 1;
+        piece.made = made;
         piece.node = nullptr;
       }
     }
     // Of pieces with the same two ends, the first in this order gives the merged piece
     // its vertices.
     SortByTwoPlaces(pieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+    // Which merged piece each piece as made went into.
+    std::pmr::vector<uint32_t> mergedInto(pieces.size(), kNoPiece, Scratch());
     size_t kept = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
@@ -129,21 +155,35 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       } else {
         pieces[kept++] = pieces[i];
       }
+      mergedInto[pieces[i].made] = static_cast<uint32_t>(kept - 1);
     }
     pieces.resize(kept);
+    // For each piece, the one that ends where it starts and is found through it, if any
+    // (a merged piece may be found through several); the others are sorted.
+    std::pmr::vector<uint32_t> endingHere(kept, kNoPiece, Scratch());
+    std::pmr::vector<uint8_t> foundThroughStart(kept, 0, Scratch());
+    size_t sortedEndings = kept;
+    for (size_t i = 0; i < kept; ++i) {
+      const uint32_t before = endingWhereStarts[pieces[i].made];
+      if (before == kNoPiece) continue;
+      const uint32_t ending = endingHere[i] = mergedInto[before];
+      sortedEndings -= foundThroughStart[ending] == 0 ? 1 : 0;
+      foundThroughStart[ending] = 1;
+    }
 
     // Events in (x, y) order, pieces ending before pieces starting at one place: the
-    // pieces are in the order of their starts already, so only the endings are sorted,
-    // and the sweep takes from the two lists in turn.
+    // pieces are in the order of their starts already, so only the endings not found
+    // through a start are sorted, and the sweep takes from the two lists in turn.
     struct Ending {
       Place place;
       int64_t piece;  // ~piece
     };
     std::pmr::vector<Ending> endings(Scratch());
     DealTotallyByX(
-        endings, pieces.size(),
+        endings, sortedEndings,
         [&](auto&& sink) {
-          for (size_t i = 0; i < pieces.size(); ++i) sink(Ending{pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+          for (size_t i = 0; i < pieces.size(); ++i)
+            if (foundThroughStart[i] == 0) sink(Ending{pieces[i].rightPlace, ~static_cast<int64_t>(i)});
         },
         [](const Ending& e) { return e.place; },
         [](const Ending& a, const Ending& b) {
@@ -166,7 +206,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     };
     std::vector<size_t> starting;
     for (size_t nextStart = 0, nextEnding = 0; nextStart < pieces.size() || nextEnding < endings.size();) {
-      // (A place is the first ending's there, if any piece ends there.)
+      // (A place is the first sorted ending's there, if any sorted ending is there.)
       const bool endingFirst =
           nextEnding < endings.size() &&
           (nextStart == pieces.size() || !(pieces[nextStart].leftPlace < endings[nextEnding].place));
@@ -175,15 +215,14 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       // starts, and nothing else has an end there. When the pieces beside the ending one
       // lie clearly below and above p, the walk down would find the ending piece's own
       // place, so the new piece takes over its node, with the same windings below.
-      if (endingFirst && nextStart < pieces.size() && pieces[nextStart].leftPlace == p &&
-          (nextStart + 1 == pieces.size() || !(pieces[nextStart + 1].leftPlace == p)) &&
-          (nextEnding + 1 == endings.size() || !(endings[nextEnding + 1].place == p))) {
-        Piece& ending = pieces[static_cast<size_t>(~endings[nextEnding].piece)];
+      if (!endingFirst && endingHere[nextStart] != kNoPiece &&
+          (nextStart + 1 == pieces.size() || !(pieces[nextStart + 1].leftPlace == p))) {
+        Piece& ending = pieces[endingHere[nextStart]];
         Piece& piece = pieces[nextStart];
         PieceOrder::Node* const node = ending.node;
-        if (ending.right == piece.left && node != nullptr && ClearlyBeside(status, node, p)) {
+        if (node != nullptr && ClearlyBeside(status, node, p)) {
           ChargeWork(2);
-          ++nextEnding, ++nextStart;
+          ++nextStart;
           ending.node = nullptr;
           piece.node = node;
           node->segment = &piece;
@@ -202,6 +241,12 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       for (; nextStart < pieces.size() && pieces[nextStart].leftPlace == p; ++nextStart) {
         ChargeWork(1);
         starting.push_back(nextStart);
+        if (endingHere[nextStart] == kNoPiece) continue;
+        Piece& ending = pieces[endingHere[nextStart]];
+        if (ending.node == nullptr) continue;
+        ChargeWork(1);
+        status.Erase(ending.node);
+        ending.node = nullptr;
       }
       // New pieces from p, lowest direction first. (Orientations are asked of the places
       // the pieces carry: the status is walked without reading a vertex.)
