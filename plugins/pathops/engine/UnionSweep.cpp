@@ -80,6 +80,33 @@ bool ClearlyBeside(const PieceOrder& status, const PieceOrder::Node* node, const
   return upper == nullptr || Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) < 0;
 }
 
+// Whether the nodes of the pieces ending at p (`leaving`, still in the status) lie side by
+// side, with the pieces beside them strictly below and above p; if so, `below` is the node
+// under them and `under` the sum of the weights before them.
+bool LeaveSideBySide(const PieceOrder& status, const std::vector<PieceOrder::Node*>& leaving, const Place& p,
+                     PieceOrder::Node*& below, int64_t& under) {
+  if (leaving.empty()) return false;
+  auto endsAtP = [&](const PieceOrder::Node* n) { return n != nullptr && n->segment->rightPlace == p; };
+  // (Every piece ending at p is in `leaving`: the run of them is as long as the list, or
+  // the list is not side by side.)
+  PieceOrder::Node* lowest = leaving.front();
+  for (size_t steps = 0; steps < leaving.size() && endsAtP(status.Previous(lowest)); ++steps)
+    lowest = status.Previous(lowest);
+  const PieceOrder::Node* highest = lowest;
+  for (size_t run = 1; run < leaving.size(); ++run) {
+    highest = status.Next(highest);
+    if (!endsAtP(highest)) return false;
+  }
+  if (endsAtP(status.Next(highest)) || endsAtP(status.Previous(lowest))) return false;
+  const PieceOrder::Node* const upper = status.Next(highest);
+  PieceOrder::Node* const lower = status.Previous(lowest);
+  if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
+  if (upper != nullptr && Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) >= 0) return false;
+  below = lower;
+  under = status.WeightBefore(lowest);
+  return true;
+}
+
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -205,6 +232,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       }
     };
     std::vector<size_t> starting;
+    std::vector<PieceOrder::Node*> leaving;
     for (size_t nextStart = 0, nextEnding = 0; nextStart < pieces.size() || nextEnding < endings.size();) {
       // (A place is the first sorted ending's there, if any sorted ending is there.)
       const bool endingFirst =
@@ -232,10 +260,11 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         }
       }
       starting.clear();
+      leaving.clear();
       for (; nextEnding < endings.size() && endings[nextEnding].place == p; ++nextEnding) {
         ChargeWork(1);
         Piece& ending = pieces[static_cast<size_t>(~endings[nextEnding].piece)];
-        if (ending.node != nullptr) status.Erase(ending.node);
+        if (ending.node != nullptr) leaving.push_back(ending.node);
         ending.node = nullptr;
       }
       for (; nextStart < pieces.size() && pieces[nextStart].leftPlace == p; ++nextStart) {
@@ -245,9 +274,20 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         Piece& ending = pieces[endingHere[nextStart]];
         if (ending.node == nullptr) continue;
         ChargeWork(1);
-        status.Erase(ending.node);
+        leaving.push_back(ending.node);
         ending.node = nullptr;
       }
+      // Where nothing starts, the pieces ending at p only leave the status. Where the
+      // ending pieces lie side by side with clearly lower and upper neighbours (as at a
+      // crossing), the walk down would find their place, and the new pieces go there.
+      if (starting.empty()) {
+        for (PieceOrder::Node* node : leaving) status.Erase(node);
+        continue;
+      }
+      PieceOrder::Node* below = nullptr;
+      int64_t under = 0;
+      const bool placed = LeaveSideBySide(status, leaving, p, below, under);
+      for (PieceOrder::Node* node : leaving) status.Erase(node);
       // New pieces from p, lowest direction first. (Orientations are asked of the places
       // the pieces carry: the status is walked without reading a vertex.)
       if (starting.size() > 1) {
@@ -259,10 +299,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       // The place of p along the sweep line: after every piece p lies above. (The walk
       // changes nothing, so its steps are charged once it ends.) On the way down it adds
       // up the windings of the pieces below p, so that inserting needs no climb back.
-      PieceOrder::Node* below = nullptr;
-      int64_t under = 0;
       size_t steps = 0;
-      for (PieceOrder::Node* n = status.Root(); n != nullptr; ++steps) {
+      for (PieceOrder::Node* n = placed ? nullptr : status.Root(); n != nullptr; ++steps) {
         const Piece& s = *n->segment;
         int side = Orient2D(s.leftPlace, s.rightPlace, p);
         // A piece through p (rounding left it uncut) is below p when it rises less steeply
