@@ -72,11 +72,10 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   return Orient2D(origin, a, b) > 0;
 }
 
-// Whether the pieces beside a node in the status lie strictly below and above p.
-bool ClearlyBeside(const PieceOrder& status, const PieceOrder::Node* node, const Place& p) {
-  const PieceOrder::Node* const lower = status.Previous(node);
+// Whether the piece of `lower` lies strictly below p and that of `upper` strictly above
+// (either may be missing: the end of the status).
+bool ClearlyBetween(const PieceOrder::Node* lower, const PieceOrder::Node* upper, const Place& p) {
   if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
-  const PieceOrder::Node* const upper = status.Next(node);
   return upper == nullptr || Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) < 0;
 }
 
@@ -98,10 +97,8 @@ bool LeaveSideBySide(const PieceOrder& status, const std::vector<PieceOrder::Nod
     if (!endsAtP(highest)) return false;
   }
   if (endsAtP(status.Next(highest)) || endsAtP(status.Previous(lowest))) return false;
-  const PieceOrder::Node* const upper = status.Next(highest);
   PieceOrder::Node* const lower = status.Previous(lowest);
-  if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
-  if (upper != nullptr && Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) >= 0) return false;
+  if (!ClearlyBetween(lower, status.Next(highest), p)) return false;
   below = lower;
   under = status.WeightBefore(lowest);
   return true;
@@ -248,7 +245,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         Piece& ending = pieces[endingHere[nextStart]];
         Piece& piece = pieces[nextStart];
         PieceOrder::Node* const node = ending.node;
-        if (node != nullptr && ClearlyBeside(status, node, p)) {
+        if (node != nullptr && ClearlyBetween(status.Previous(node), status.Next(node), p)) {
           ChargeWork(2);
           ++nextStart;
           ending.node = nullptr;
