@@ -284,7 +284,11 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       PieceOrder::Node* below = nullptr;
       int64_t under = 0;
       const bool placed = LeaveSideBySide(status, leaving, p, below, under);
-      for (PieceOrder::Node* node : leaving) status.Erase(node);
+      // Side by side, the ending pieces' nodes are given to the new pieces, lowest first.
+      PieceOrder::Node* spare = placed ? (below != nullptr ? status.Next(below) : status.First()) : nullptr;
+      size_t spares = placed ? leaving.size() : 0;
+      if (!placed)
+        for (PieceOrder::Node* node : leaving) status.Erase(node);
       // New pieces from p, lowest direction first. (Orientations are asked of the places
       // the pieces carry: the status is walked without reading a vertex.)
       if (starting.size() > 1) {
@@ -316,11 +320,20 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       PieceOrder::Node* after = below;
       for (size_t i : starting) {
         Piece& piece = pieces[i];
-        after = piece.node = status.InsertAfter(after, &piece, piece.winding);
+        if (spares > 0) {
+          after = spare;
+          spare = status.Next(spare), --spares;
+          after->segment = &piece;
+          if (after->weight != piece.winding) status.SetWeight(after, piece.winding);
+        } else {
+          after = status.InsertAfter(after, &piece, piece.winding);
+        }
+        piece.node = after;
         noteIfOutline(piece, under);
         // The next new piece goes right above this one.
         under += piece.winding;
       }
+      for (; spares > 0; --spares) spare = status.Erase(spare);
     }
   }
 
