@@ -39,8 +39,11 @@ struct Piece {
   ClipVertex* left;   // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
   int32_t winding;
+  uint32_t made;  // the piece's number in the order the contours were walked
   PieceOrder::Node* node;
 };
+
+constexpr uint32_t kNoPiece = UINT32_MAX;
 
 // An end of an outline piece: what joining the pieces and making the result's vertices
 // read of the input's vertex, which is given back before the result's vertices are
@@ -69,6 +72,38 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   return Orient2D(origin, a, b) > 0;
 }
 
+// Whether the piece of `lower` lies strictly below p and that of `upper` strictly above
+// (either may be missing: the end of the status).
+bool ClearlyBetween(const PieceOrder::Node* lower, const PieceOrder::Node* upper, const Place& p) {
+  if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
+  return upper == nullptr || Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) < 0;
+}
+
+// Whether the nodes of the pieces ending at p (`leaving`, still in the status) lie side by
+// side, with the pieces beside them strictly below and above p; if so, `below` is the node
+// under them and `under` the sum of the weights before them.
+bool LeaveSideBySide(const PieceOrder& status, const std::vector<PieceOrder::Node*>& leaving, const Place& p,
+                     PieceOrder::Node*& below, int64_t& under) {
+  if (leaving.empty()) return false;
+  auto endsAtP = [&](const PieceOrder::Node* n) { return n != nullptr && n->segment->rightPlace == p; };
+  // (Every piece ending at p is in `leaving`: the run of them is as long as the list, or
+  // the list is not side by side.)
+  PieceOrder::Node* lowest = leaving.front();
+  for (size_t steps = 0; steps < leaving.size() && endsAtP(status.Previous(lowest)); ++steps)
+    lowest = status.Previous(lowest);
+  const PieceOrder::Node* highest = lowest;
+  for (size_t run = 1; run < leaving.size(); ++run) {
+    highest = status.Next(highest);
+    if (!endsAtP(highest)) return false;
+  }
+  if (endsAtP(status.Next(highest)) || endsAtP(status.Previous(lowest))) return false;
+  PieceOrder::Node* const lower = status.Previous(lowest);
+  if (!ClearlyBetween(lower, status.Next(highest), p)) return false;
+  below = lower;
+  under = status.WeightBefore(lowest);
+  return true;
+}
+
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -89,14 +124,34 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
       for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
     pieces.reserve(edges);
+    // Where a contour runs on through a vertex (the vertex is the right end of one of its
+    // two pieces and the left end of the other), the piece that ends there is found from
+    // the one that starts there: the sweep then sorts only the other endings. By the
+    // pieces' numbers as made.
+    std::pmr::vector<uint32_t> endingWhereStarts(edges, kNoPiece, Scratch());
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      bool runsOn = false;  // whether the contour's last piece made ends at v
+      bool lastReversed = false;
       for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
         ClipVertex* w = v->next;
         // (A piece without a defined place, which no sound input gives, is left out
         // rather than let it break the orders below.)
-        if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) continue;
+        if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) {
+          runsOn = false;
+          continue;
+        }
         ChargeWork(1);
         const bool reversed = Before(*w, *v);
+        const uint32_t made = static_cast<uint32_t>(pieces.size());
+        if (runsOn && reversed == lastReversed) {
+          if (reversed) {
+            endingWhereStarts[made - 1] = made;
+          } else {
+            endingWhereStarts[made] = made - 1;
+          }
+        }
+        runsOn = true;
+        lastReversed = reversed;
         ClipVertex* const left = reversed ? w : v;
         ClipVertex* const right = reversed ? v : w;
         // (Filled in place: a whole record built aside and copied in costs a stall on
@@ -107,12 +162,15 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         piece.left = left;
         piece.right = right;
         piece.winding = reversed ? -1 : 1;
+        piece.made = made;
         piece.node = nullptr;
       }
     }
     // Of pieces with the same two ends, the first in this order gives the merged piece
     // its vertices.
     SortByTwoPlaces(pieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+    // Which merged piece each piece as made went into.
+    std::pmr::vector<uint32_t> mergedInto(pieces.size(), kNoPiece, Scratch());
     size_t kept = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
@@ -121,21 +179,35 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       } else {
         pieces[kept++] = pieces[i];
       }
+      mergedInto[pieces[i].made] = static_cast<uint32_t>(kept - 1);
     }
     pieces.resize(kept);
+    // For each piece, the one that ends where it starts and is found through it, if any
+    // (a merged piece may be found through several); the others are sorted.
+    std::pmr::vector<uint32_t> endingHere(kept, kNoPiece, Scratch());
+    std::pmr::vector<uint8_t> foundThroughStart(kept, 0, Scratch());
+    size_t sortedEndings = kept;
+    for (size_t i = 0; i < kept; ++i) {
+      const uint32_t before = endingWhereStarts[pieces[i].made];
+      if (before == kNoPiece) continue;
+      const uint32_t ending = endingHere[i] = mergedInto[before];
+      sortedEndings -= foundThroughStart[ending] == 0 ? 1 : 0;
+      foundThroughStart[ending] = 1;
+    }
 
     // Events in (x, y) order, pieces ending before pieces starting at one place: the
-    // pieces are in the order of their starts already, so only the endings are sorted,
-    // and the sweep takes from the two lists in turn.
+    // pieces are in the order of their starts already, so only the endings not found
+    // through a start are sorted, and the sweep takes from the two lists in turn.
     struct Ending {
       Place place;
       int64_t piece;  // ~piece
     };
     std::pmr::vector<Ending> endings(Scratch());
     DealTotallyByX(
-        endings, pieces.size(),
+        endings, sortedEndings,
         [&](auto&& sink) {
-          for (size_t i = 0; i < pieces.size(); ++i) sink(Ending{pieces[i].rightPlace, ~static_cast<int64_t>(i)});
+          for (size_t i = 0; i < pieces.size(); ++i)
+            if (foundThroughStart[i] == 0) sink(Ending{pieces[i].rightPlace, ~static_cast<int64_t>(i)});
         },
         [](const Ending& e) { return e.place; },
         [](const Ending& a, const Ending& b) {
@@ -145,24 +217,78 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         });
 
     PieceOrder status;
+    // A piece is on the outline when the windings below it add up to 0 and those above it
+    // do not, or the other way round.
+    auto noteIfOutline = [&](const Piece& piece, int64_t under) {
+      const int64_t over = under + piece.winding;
+      if ((under != 0) == (over != 0)) return;
+      if (over != 0) {
+        outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
+      } else {
+        outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+      }
+    };
     std::vector<size_t> starting;
+    std::vector<PieceOrder::Node*> leaving;
     for (size_t nextStart = 0, nextEnding = 0; nextStart < pieces.size() || nextEnding < endings.size();) {
-      // (A place is the first ending's there, if any piece ends there.)
+      // (A place is the first sorted ending's there, if any sorted ending is there.)
       const bool endingFirst =
           nextEnding < endings.size() &&
           (nextStart == pieces.size() || !(pieces[nextStart].leftPlace < endings[nextEnding].place));
       const Place p = endingFirst ? endings[nextEnding].place : pieces[nextStart].leftPlace;
+      // Most places are where a contour runs on: one piece ends, the contour's next piece
+      // starts, and nothing else has an end there. When the pieces beside the ending one
+      // lie clearly below and above p, the walk down would find the ending piece's own
+      // place, so the new piece takes over its node, with the same windings below.
+      if (!endingFirst && endingHere[nextStart] != kNoPiece &&
+          (nextStart + 1 == pieces.size() || !(pieces[nextStart + 1].leftPlace == p))) {
+        Piece& ending = pieces[endingHere[nextStart]];
+        Piece& piece = pieces[nextStart];
+        PieceOrder::Node* const node = ending.node;
+        if (node != nullptr && ClearlyBetween(status.Previous(node), status.Next(node), p)) {
+          ChargeWork(2);
+          ++nextStart;
+          ending.node = nullptr;
+          piece.node = node;
+          node->segment = &piece;
+          if (piece.winding != ending.winding) status.SetWeight(node, piece.winding);
+          noteIfOutline(piece, status.WeightBefore(node));
+          continue;
+        }
+      }
       starting.clear();
+      leaving.clear();
       for (; nextEnding < endings.size() && endings[nextEnding].place == p; ++nextEnding) {
         ChargeWork(1);
         Piece& ending = pieces[static_cast<size_t>(~endings[nextEnding].piece)];
-        if (ending.node != nullptr) status.Erase(ending.node);
+        if (ending.node != nullptr) leaving.push_back(ending.node);
         ending.node = nullptr;
       }
       for (; nextStart < pieces.size() && pieces[nextStart].leftPlace == p; ++nextStart) {
         ChargeWork(1);
         starting.push_back(nextStart);
+        if (endingHere[nextStart] == kNoPiece) continue;
+        Piece& ending = pieces[endingHere[nextStart]];
+        if (ending.node == nullptr) continue;
+        ChargeWork(1);
+        leaving.push_back(ending.node);
+        ending.node = nullptr;
       }
+      // Where nothing starts, the pieces ending at p only leave the status. Where the
+      // ending pieces lie side by side with clearly lower and upper neighbours (as at a
+      // crossing), the walk down would find their place, and the new pieces go there.
+      if (starting.empty()) {
+        for (PieceOrder::Node* node : leaving) status.Erase(node);
+        continue;
+      }
+      PieceOrder::Node* below = nullptr;
+      int64_t under = 0;
+      const bool placed = LeaveSideBySide(status, leaving, p, below, under);
+      // Side by side, the ending pieces' nodes are given to the new pieces, lowest first.
+      PieceOrder::Node* spare = placed ? (below != nullptr ? status.Next(below) : status.First()) : nullptr;
+      size_t spares = placed ? leaving.size() : 0;
+      if (!placed)
+        for (PieceOrder::Node* node : leaving) status.Erase(node);
       // New pieces from p, lowest direction first. (Orientations are asked of the places
       // the pieces carry: the status is walked without reading a vertex.)
       if (starting.size() > 1) {
@@ -174,10 +300,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       // The place of p along the sweep line: after every piece p lies above. (The walk
       // changes nothing, so its steps are charged once it ends.) On the way down it adds
       // up the windings of the pieces below p, so that inserting needs no climb back.
-      PieceOrder::Node* below = nullptr;
-      int64_t under = 0;
       size_t steps = 0;
-      for (PieceOrder::Node* n = status.Root(); n != nullptr; ++steps) {
+      for (PieceOrder::Node* n = placed ? nullptr : status.Root(); n != nullptr; ++steps) {
         const Piece& s = *n->segment;
         int side = Orient2D(s.leftPlace, s.rightPlace, p);
         // A piece through p (rounding left it uncut) is below p when it rises less steeply
@@ -196,18 +320,20 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       PieceOrder::Node* after = below;
       for (size_t i : starting) {
         Piece& piece = pieces[i];
-        after = piece.node = status.InsertAfter(after, &piece, piece.winding);
-        const int64_t over = under + piece.winding;
-        if ((under != 0) != (over != 0)) {
-          if (over != 0) {
-            outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
-          } else {
-            outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
-          }
+        if (spares > 0) {
+          after = spare;
+          spare = status.Next(spare), --spares;
+          after->segment = &piece;
+          if (after->weight != piece.winding) status.SetWeight(after, piece.winding);
+        } else {
+          after = status.InsertAfter(after, &piece, piece.winding);
         }
+        piece.node = after;
+        noteIfOutline(piece, under);
         // The next new piece goes right above this one.
-        under = over;
+        under += piece.winding;
       }
+      for (; spares > 0; --spares) spare = status.Erase(spare);
     }
   }
 

@@ -1,0 +1,108 @@
+// The union of a weld of many inputs sweeps over the pieces between the places where the
+// contours meet. Where a contour just runs on through a place, the sweep hands the
+// contour's next piece the ending piece's position; where pieces only end, or the ending
+// pieces lie side by side, it puts the new pieces beside them; elsewhere it looks the
+// place up. These arrangements put many ends at one place, pieces that coincide (merged
+// into one), contours that touch without crossing and pieces that meet at a vertex,
+// where those short cuts must give way; the region must be the inputs' union each time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PathBooleanEngine.h"
+#include "PathTextGeometry.h"
+
+namespace {
+
+using engine_test::FlattenPathText;
+using engine_test::Polyline;
+
+// A long thin quadrilateral through (cx, cy), turned by `angle`.
+std::string Spoke(double cx, double cy, double angle, double length, double width) {
+  const double ux = std::cos(angle), uy = std::sin(angle);
+  const double vx = -uy * width / 2, vy = ux * width / 2;
+  const double corners[4][2] = {{cx - ux * length + vx, cy - uy * length + vy},
+                                {cx - ux * length - vx, cy - uy * length - vy},
+                                {cx + ux * length - vx, cy + uy * length - vy},
+                                {cx + ux * length + vx, cy + uy * length + vy}};
+  std::string text;
+  for (int k = 0; k < 4; ++k)
+    text += (k == 0 ? "M " : " L ") + std::to_string(corners[k][0]) + " " + std::to_string(corners[k][1]);
+  return text + " Z";
+}
+
+// A square of side `side` with its lower left corner at (x, y), either way round.
+std::string Square(double x, double y, double side, bool clockwise = false) {
+  const std::string x0 = std::to_string(x), y0 = std::to_string(y);
+  const std::string x1 = std::to_string(x + side), y1 = std::to_string(y + side);
+  if (clockwise)
+    return "M " + x0 + " " + y0 + " L " + x0 + " " + y1 + " L " + x1 + " " + y1 + " L " + x1 + " " + y0 + " Z";
+  return "M " + x0 + " " + y0 + " L " + x1 + " " + y0 + " L " + x1 + " " + y1 + " L " + x0 + " " + y1 + " Z";
+}
+
+const char kBlob[] = "M 90 50 C 90 80 70 95 50 95 C 25 95 5 75 5 50 C 5 20 30 10 50 10 C 75 10 90 25 90 50 Z";
+const char kBlobMoved[] =
+    "M 120 50 C 120 80 100 95 80 95 C 55 95 35 75 35 50 C 35 20 60 10 80 10 C 105 10 120 25 120 50 Z";
+
+TEST(UnionSweep, ArrangementsWithManyEndsAtOnePlaceGiveTheUnion) {
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;
+    bool curved;
+  } cases[] = {
+      // Every piece of the blob is three pieces with the same two ends.
+      {"three copies of a blob and one moved", {kBlob, kBlob, kBlob, kBlobMoved}, true},
+      {"a square three times, once the other way round",
+       {Square(0, 0, 10), Square(0, 0, 10, true), Square(0, 0, 10), Square(5, 5, 10)},
+       false},
+      // Shared edges run opposite ways; four corners meet in the middle places.
+      {"three by three squares sharing edges",
+       {Square(0, 0, 10), Square(10, 0, 10), Square(20, 0, 10), Square(0, 10, 10), Square(10, 10, 10),
+        Square(20, 10, 10), Square(0, 20, 10), Square(10, 20, 10), Square(20, 20, 10)},
+       false},
+      // Crossings close together round the middle: at each two pieces end and two start.
+      {"eight spokes crossing at one place",
+       {Spoke(50, 50, 0.0, 40, 2), Spoke(50, 50, 0.4, 40, 2), Spoke(50, 50, 0.8, 40, 2), Spoke(50, 50, 1.2, 40, 2),
+        Spoke(50, 50, 1.6, 40, 2), Spoke(50, 50, 2.0, 40, 2), Spoke(50, 50, 2.4, 40, 2), Spoke(50, 50, 2.8, 40, 2)},
+       false},
+      // Six pieces end and six start at the triangles' common corner.
+      {"triangles with one corner in common",
+       {"M 50 50 L 10 20 L 10 30 Z", "M 50 50 L 10 45 L 10 55 Z", "M 50 50 L 10 70 L 10 80 Z",
+        "M 50 50 L 90 20 L 90 30 Z", "M 50 50 L 90 45 L 90 55 Z", "M 50 50 L 90 70 L 90 80 Z"},
+       false},
+      // Places where contours touch at a vertex, or one's vertex lies on another's edge.
+      {"squares touching at corners and a triangle at an edge",
+       {Square(0, 0, 10), Square(10, 10, 10), Square(20, 0, 10), "M 10 5 L 15 2 L 15 8 Z", "M 30 5 L 40 0 L 40 10 Z"},
+       false},
+      {"squares nested, touching the outer one at a corner",
+       {Square(0, 0, 40), Square(0, 0, 10), Square(30, 30, 10), Square(15, 15, 10)},
+       false},
+      {"a blob, its moved copy and spokes through both",
+       {kBlob, kBlobMoved, Spoke(65, 52, 0.1, 60, 3), Spoke(65, 52, 1.3, 50, 3), Spoke(40, 30, 2.2, 30, 1)},
+       true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<Polyline>> regions;
+    double perimeter = 0;
+    for (const std::string& text : c.texts) {
+      regions.push_back(FlattenPathText(text));
+      perimeter += engine_test::Perimeter(regions.back());
+    }
+    std::string out;
+    PathBooleanEngine().WeldPaths(out, c.texts);
+    const auto result = FlattenPathText(out);
+    // (Only the writing of the places where contours cross and the subdivision of the
+    // curves stand between the two areas.)
+    const double strip = c.curved ? 0.01 : 1e-6;
+    EXPECT_NEAR(engine_test::RegionArea(result), engine_test::EvenOddUnionArea(regions), strip * perimeter + 1e-9)
+        << c.name << "\n"
+        << out;
+    std::string where;
+    EXPECT_FALSE(engine_test::ContoursCross(result, where)) << c.name << ": " << where;
+    EXPECT_TRUE(engine_test::OrientedByNesting(result, where, strip)) << c.name << ": " << where;
+  }
+}
+
+}  // namespace
