@@ -35,16 +35,17 @@ bool WithinBox(const ClipVertex& p, const ClipVertex& s1, const ClipVertex& s2) 
          p.y <= std::max(s1.y, s2.y);
 }
 
-}  // namespace
-
-void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
-                       IntersectionPair& out) {
-  out.count = 0;
+// IntersectSegments into *out, or with kPoints false (and out null) only whether the
+// segments meet: one decision for both, so that the question answers as the full one.
+template <bool kPoints>
+bool MeetSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
+                  IntersectionPair* out) {
+  if constexpr (kPoints) out->count = 0;
   // Segments whose boxes lie apart share no point; most pairs offered by the sweeps and
   // the near-miss checks are such, and are let go before any orientation is asked.
   if (std::max(a1.x, a2.x) < std::min(b1.x, b2.x) || std::max(b1.x, b2.x) < std::min(a1.x, a2.x) ||
       std::max(a1.y, a2.y) < std::min(b1.y, b2.y) || std::max(b1.y, b2.y) < std::min(a1.y, a2.y))
-    return;
+    return false;
   const double ax = a2.x - a1.x, ay = a2.y - a1.y;
   const double bx = b2.x - b1.x, by = b2.y - b1.y;
   const double aLength2 = ax * ax + ay * ay, bLength2 = bx * bx + by * by;
@@ -54,7 +55,8 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
   const int o3 = Orient2D(b1, b2, a1), o4 = Orient2D(b1, b2, a2);
   const bool aIsPoint = ax == 0 && ay == 0, bIsPoint = bx == 0 && by == 0;
   if (!(o1 == 0 && o2 == 0 && o3 == 0 && o4 == 0) && !aIsPoint && !bIsPoint) {
-    if (o1 * o2 > 0 || o3 * o4 > 0) return;
+    if (o1 * o2 > 0 || o3 * o4 > 0) return false;
+    if constexpr (!kPoints) return true;
     double x, y;
     if (o1 == 0) {
       x = b1.x, y = b1.y;
@@ -67,24 +69,28 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
     } else {
       ProperCrossingPoint(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, x, y);
     }
-    SetPoint(out, 0, x, y, a1, aLength2, b1, bLength2);
-    out.count = 1;
-    return;
+    SetPoint(*out, 0, x, y, a1, aLength2, b1, bLength2);
+    out->count = 1;
+    return true;
   }
   // On one line (or a segment of no length): where the first segment lies along the
   // second.
   if (bIsPoint) {
     if (aIsPoint ? (a1.x == b1.x && a1.y == b1.y) : (o1 == 0 && WithinBox(b1, a1, a2))) {
-      SetPoint(out, 0, b1.x, b1.y, a1, aLength2, b1, bLength2);
-      out.count = 1;
+      if constexpr (kPoints) {
+        SetPoint(*out, 0, b1.x, b1.y, a1, aLength2, b1, bLength2);
+        out->count = 1;
+      }
+      return true;
     }
-    return;
+    return false;
   }
-  if (aIsPoint && o3 != 0) return;
+  if (aIsPoint && o3 != 0) return false;
   auto along = [&](const ClipVertex& v) { return bx != 0 ? (v.x - b1.x) / bx : (v.y - b1.y) / by; };
   const double p1 = along(a1), p2 = along(a2);
   const double lo = std::min(p1, p2), hi = std::max(p1, p2);
-  if (!(lo <= 1 && hi >= 0)) return;
+  if (!(lo <= 1 && hi >= 0)) return false;
+  if constexpr (!kPoints) return true;
   auto pointAt = [&](double t, double& x, double& y) {
     x = std::fabs(bx) < kDoubleEpsilon ? b2.x : b1.x + bx * t;
     y = std::fabs(by) < kDoubleEpsilon ? b2.y : b1.y + by * t;
@@ -92,13 +98,25 @@ void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVer
   const double from = std::max(lo, 0.0), to = std::min(hi, 1.0);
   double x, y;
   pointAt(from, x, y);
-  SetPoint(out, 0, x, y, a1, aLength2, b1, bLength2);
-  out.count = 1;
+  SetPoint(*out, 0, x, y, a1, aLength2, b1, bLength2);
+  out->count = 1;
   if (to != from) {
     pointAt(to, x, y);
-    SetPoint(out, 1, x, y, a1, aLength2, b1, bLength2);
-    out.count = 2;
+    SetPoint(*out, 1, x, y, a1, aLength2, b1, bLength2);
+    out->count = 2;
   }
+  return true;
+}
+
+}  // namespace
+
+void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
+                       IntersectionPair& out) {
+  MeetSegments<true>(a1, a2, b1, b2, &out);
+}
+
+bool SegmentsMeet(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2) {
+  return MeetSegments<false>(a1, a2, b1, b2, nullptr);
 }
 
 void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y, double b2x, double b2y,

@@ -28,6 +28,8 @@ inline double Cross(double ux, double uy, double vx, double vy) { return ux * vy
 
 void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
                        IntersectionPair& out);
+// Whether IntersectSegments finds any point, without placing it.
+bool SegmentsMeet(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2);
 // Where segments a1-a2 and b1-b2 meet when each crosses the other's line strictly between
 // its ends (no end of either on the other's line), placed as IntersectSegments places it:
 // for a sweep that needs the point alone.

@@ -283,7 +283,6 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
         if (known.second) {
           window(vertex, edgesNearVertex);
           window(&a, edgesNearSegment);
-          IntersectionPair pair;
           // (Pairs nearest both first: the i-th edge near the vertex with the j-th near the
           // segment in the order of i + j. Whether any pair meets does not depend on the
           // order; the crossing is found after fewer tests.)
@@ -292,8 +291,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
             for (size_t i = d < ns ? 0 : d - ns + 1; i <= std::min(d, nv - 1); ++i) {
               const auto& [p, q] = edgesNearVertex.edges[i];
               const auto& [r, t] = edgesNearSegment.edges[d - i];
-              IntersectSegments(*p, *q, *r, *t, pair);
-              if ((meets = pair.count > 0)) break;
+              if ((meets = SegmentsMeet(*p, *q, *r, *t))) break;
             }
           }
         }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,8 @@ TEST(IntersectSegments, CaseTable) {
     IntersectionPair pair;
     IntersectSegments(At(c.a1x, c.a1y), At(c.a2x, c.a2y), At(c.b1x, c.b1y), At(c.b2x, c.b2y), pair);
     ASSERT_EQ(pair.count, c.count) << c.name;
+    EXPECT_EQ(SegmentsMeet(At(c.a1x, c.a1y), At(c.a2x, c.a2y), At(c.b1x, c.b1y), At(c.b2x, c.b2y)), c.count > 0)
+        << c.name;
     if (c.count == 0) continue;
     EXPECT_DOUBLE_EQ(pair.points[0].x, c.x0) << c.name;
     EXPECT_DOUBLE_EQ(pair.points[0].y, c.y0) << c.name;
@@ -402,6 +405,34 @@ TEST(IntersectSegments, CaseTable) {
   IntersectionPair pair;
   IntersectSegments(At(0.1, 0.3), At(0.7, 0.9), At(0.3, 0), At(0.3, 1), pair);
   EXPECT_EQ(pair.points[0].x, 0.3);
+}
+
+// The bare question of whether two segments meet answers exactly as the full test, on
+// ends drawn from a small grid (so that touching, collinear, overlapping and zero-length
+// segments are common) at scales from a hundredth to ten million, off the origin too.
+TEST(IntersectSegments, MeetingAloneAnswersAsTheFullTest) {
+  std::mt19937 random(20261218);
+  const double scales[] = {0.01, 1, 0.3, 1e7};
+  const double offsets[] = {0, 1e7, -3.25};
+  int met = 0, collinear = 0;
+  for (const double scale : scales) {
+    for (const double offset : offsets) {
+      auto corner = [&]() { return At(offset + scale * (random() % 5), offset + scale * (random() % 5)); };
+      for (int k = 0; k < 4000; ++k) {
+        const ClipVertex a1 = corner(), a2 = corner(), b1 = corner(), b2 = corner();
+        IntersectionPair pair;
+        IntersectSegments(a1, a2, b1, b2, pair);
+        ASSERT_EQ(SegmentsMeet(a1, a2, b1, b2), pair.count > 0)
+            << a1.x << "," << a1.y << " " << a2.x << "," << a2.y << " / " << b1.x << "," << b1.y << " " << b2.x
+            << "," << b2.y;
+        met += pair.count > 0;
+        collinear += pair.count == 2;
+      }
+    }
+  }
+  // The draws reach both answers and the overlaps.
+  EXPECT_GT(met, 1000);
+  EXPECT_GT(collinear, 100);
 }
 
 TEST(SegmentPrimitives, DistancesLinesAndSides) {
