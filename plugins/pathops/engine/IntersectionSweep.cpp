@@ -1011,4 +1011,3 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
   RecordOf(v).hasIntersections = 1;
   RecordOf(target).hasIntersections = 1;
 }
-
