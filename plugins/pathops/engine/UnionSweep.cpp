@@ -69,48 +69,6 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   return Orient2D(origin, a, b) > 0;
 }
 
-// A result contour as its vertices are made, watched for anything the clean-up passes
-// would change: a vertex on its predecessor, a spike (a vertex on the one two before it),
-// three in a row on one line of one curve, and the same across the closing join. Most
-// contours have none of these, and then the passes (five walks over the contour) are left
-// out. The trapezoid sum that gives the direction is added up on the way, in the order a
-// walk over the finished contour would add it.
-struct EmittedContour {
-  ClipVertex* first = nullptr;
-  ClipVertex* last = nullptr;
-  size_t count = 0;
-  bool needsCleaning = false;
-  double sum = 0;
-
-  void Add(ClipVertex* v) {
-    if (last != nullptr) {
-      sum += (v->y + last->y) * (v->x - last->x);
-      if (!needsCleaning) {
-        const ClipVertex* const beforeLast = count >= 2 ? last->prev : nullptr;
-        needsCleaning = VerticesCoincide(*v, *last) ||
-                        (beforeLast != nullptr &&
-                         (VerticesCoincide(*beforeLast, *v) || CollinearOnOneCurve(*beforeLast, *last, *v)));
-      }
-    } else {
-      first = v;
-    }
-    last = v;
-    ++count;
-  }
-
-  // Whether the clean-up passes would leave the finished contour as it is.
-  bool Clean() const {
-    if (needsCleaning || count < 3) return false;
-    const ClipVertex* const second = first->next;
-    const ClipVertex* const beforeLast = last->prev;
-    return !VerticesCoincide(*last, *first) && !VerticesCoincide(*beforeLast, *first) &&
-           !CollinearOnOneCurve(*beforeLast, *last, *first) && !VerticesCoincide(*last, *second) &&
-           !CollinearOnOneCurve(*last, *first, *second);
-  }
-
-  double ClosedSum() const { return sum + (first->y + last->y) * (first->x - last->x); }
-};
-
 }  // namespace
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
@@ -333,11 +291,11 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   ClipVertex* resultTail = nullptr;
   for (size_t s = 0; s < outline.size(); ++s) {
     if (outline[s].used) continue;
-    EmittedContour made;
+    GrowingContour made;
     auto emit = [&](const OutlineEnd& v, bool ending) {
       // A piece's end emitted beside the next piece's start (same place, another curve)
       // is marked as inserted so that the two are not taken for a duplicate.
-      ClipVertex* const last = made.last;
+      ClipVertex* const last = made.Last();
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
       made.Add(NewVertex(nullptr, last, nullptr, nullptr, -1, v.at.x, v.at.y, 0, v.curveT, 1, 0, v.curveIndex,
                          ending && number != 0 ? -number : number));
@@ -356,25 +314,21 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(outline[i].to, outline[n].from))
         emit(outline[i].to, true);
     }
-    if (made.first != nullptr && i == s) {
+    if (made.First() != nullptr && i == s) {
       // Back at the start: the last piece's end beside the first piece's start.
       if (onAnotherCurve(outline[lastEdge].to, outline[s].from)) emit(outline[lastEdge].to, true);
     }
     // The union lies on the left of every piece: outer contours turn one way (direction
     // 1), holes the other.
-    ClipVertex* contour = made.first;
+    ClipVertex* contour = made.First();
     double sum = 0;
     if (made.Clean()) {
       sum = made.ClosedSum();
     } else {
       contour = CleanContour(RemoveContourDuplicates(contour, true));
       if (contour == nullptr) continue;
-      const ClipVertex* end = contour;
-      for (const ClipVertex* v = contour->next; v != nullptr; v = v->next) {
-        sum += (v->y + v->prev->y) * (v->x - v->prev->x);
-        end = v;
-      }
-      sum += (contour->y + end->y) * (contour->x - end->x);
+      const ClipVertex* const end = LastVertex(contour);
+      sum = TrapezoidSum(contour) + (contour->y + end->y) * (contour->x - end->x);
     }
     RecordOf(contour).direction = sum < 0 ? 1 : 2;
     contour->nextContour = nullptr;
