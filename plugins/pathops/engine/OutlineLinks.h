@@ -150,45 +150,38 @@ void LinkThroughVertices(Outline& outline, AngleBefore&& angleBefore, std::pmr::
   SortTotallyByX(others, [](const End& e) { return e.at; }, EndBefore);
   std::vector<size_t> open;
   std::pmr::vector<End> several(memory);
-  size_t nextLeft = 0, nextOther = 0;
-  End left = n > 0 ? leftEnd(0) : End{};
-  while (nextLeft < n || nextOther < others.size()) {
-    const Place at = nextOther == others.size() || (nextLeft < n && left.at < others[nextOther].at)
-                         ? left.at
-                         : others[nextOther].at;
+  auto leftPlace = [&](size_t i) -> const Place& { return fromIsLeft[i] ? outline.From(i) : outline.To(i); };
+  for (size_t nextLeft = 0, nextOther = 0; nextLeft < n || nextOther < others.size();) {
+    // The next place: the next left end's unless a sorted right end comes first.
+    const bool leftFirst =
+        nextLeft < n && (nextOther == others.size() || leftPlace(nextLeft) < others[nextOther].at);
+    const Place at = leftFirst ? leftPlace(nextLeft) : others[nextOther].at;
     size_t leftsEnd = nextLeft;
-    End nextRun = left;
-    while (leftsEnd < n && nextRun.at == at) {
-      if (++leftsEnd < n) nextRun = leftEnd(leftsEnd);
-    }
-    size_t othersEnd = nextOther;
-    while (othersEnd < others.size() && others[othersEnd].at == at) ++othersEnd;
-    if (leftsEnd < n && nextRun.at < at) {
+    while (leftsEnd < n && leftPlace(leftsEnd) == at) ++leftsEnd;
+    if (leftsEnd < n && leftPlace(leftsEnd) < at) {
       // (Not met on sound input.)
       return LinkBySorting(outline, angleBefore, memory, following);
     }
-    const uint32_t through = leftsEnd == nextLeft + 1 && othersEnd == nextOther ? foundThrough[nextLeft] : kNone;
-    if (through != kNone && left.leaving == (fromIsLeft[through] != 0)) {
-      // The common place: one piece arrives, the next leaves.
-      if (left.leaving) {
+    const uint32_t through = leftFirst && leftsEnd == nextLeft + 1 ? foundThrough[nextLeft] : kNone;
+    if (through != kNone && fromIsLeft[nextLeft] == fromIsLeft[through]) {
+      // The common place: one piece arrives, the next leaves, nothing else is there.
+      if (fromIsLeft[nextLeft]) {
         following[through] = nextLeft;
       } else {
         following[nextLeft] = through;
       }
-    } else {
-      several.clear();
-      for (size_t j = nextLeft; j < leftsEnd; ++j) {
-        several.push_back(leftEnd(j));
-        if (foundThrough[j] != kNone) several.push_back(rightEnd(foundThrough[j]));
-      }
-      several.insert(several.end(), others.begin() + static_cast<std::ptrdiff_t>(nextOther),
-                     others.begin() + static_cast<std::ptrdiff_t>(othersEnd));
-      std::sort(several.begin(), several.end(), [](const End& a, const End& b) { return a.edge < b.edge; });
-      MatchAt(outline, angleBefore, several.data(), several.size(), following, open);
+      nextLeft = leftsEnd;
+      continue;
     }
+    several.clear();
+    for (size_t j = nextLeft; j < leftsEnd; ++j) {
+      several.push_back(leftEnd(j));
+      if (foundThrough[j] != kNone) several.push_back(rightEnd(foundThrough[j]));
+    }
+    for (; nextOther < others.size() && others[nextOther].at == at; ++nextOther) several.push_back(others[nextOther]);
+    std::sort(several.begin(), several.end(), [](const End& a, const End& b) { return a.edge < b.edge; });
+    MatchAt(outline, angleBefore, several.data(), several.size(), following, open);
     nextLeft = leftsEnd;
-    left = nextRun;
-    nextOther = othersEnd;
   }
 }
 
