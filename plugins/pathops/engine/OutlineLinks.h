@@ -153,8 +153,7 @@ void LinkThroughVertices(Outline& outline, AngleBefore&& angleBefore, std::pmr::
   auto leftPlace = [&](size_t i) -> const Place& { return fromIsLeft[i] ? outline.From(i) : outline.To(i); };
   for (size_t nextLeft = 0, nextOther = 0; nextLeft < n || nextOther < others.size();) {
     // The next place: the next left end's unless a sorted right end comes first.
-    const bool leftFirst =
-        nextLeft < n && (nextOther == others.size() || leftPlace(nextLeft) < others[nextOther].at);
+    const bool leftFirst = nextLeft < n && (nextOther == others.size() || leftPlace(nextLeft) < others[nextOther].at);
     const Place at = leftFirst ? leftPlace(nextLeft) : others[nextOther].at;
     size_t leftsEnd = nextLeft;
     while (leftsEnd < n && leftPlace(leftsEnd) == at) ++leftsEnd;

@@ -45,8 +45,9 @@ TestOutline RandomOutline(std::mt19937& random, size_t chains, size_t longest, i
     const size_t count = 2 + pick(longest);
     std::vector<Place> points;
     std::vector<uintptr_t> ids;
+    const size_t side = static_cast<size_t>(grid);
     for (size_t k = 0; k < count; ++k) {
-      points.push_back({static_cast<double>(pick(static_cast<size_t>(grid))), static_cast<double>(pick(static_cast<size_t>(grid)))});
+      points.push_back({static_cast<double>(pick(side)), static_cast<double>(pick(side))});
       ids.push_back(vertices++);
     }
     for (size_t k = 0; k < count; ++k) {
@@ -72,8 +73,7 @@ TestOutline RandomOutline(std::mt19937& random, size_t chains, size_t longest, i
   }
   // Slots start with anything: numbers of pieces among them.
   made.slots.resize(vertices);
-  for (int32_t& slot : made.slots)
-    slot = static_cast<int32_t>(random() % (pieces.size() + 3)) - 1;
+  for (int32_t& slot : made.slots) slot = static_cast<int32_t>(random() % (pieces.size() + 3)) - 1;
   return made;
 }
 
