@@ -23,6 +23,7 @@
 #include "IntersectionSweep.h"
 #include "PathBooleanEngine.h"
 #include "OrderedTree.h"
+#include "OutlineLinks.h"
 #include "PlaceOrder.h"
 #include "VertexChain.h"
 
@@ -52,7 +53,7 @@ struct OutlineEnd {
   Place at;
   double curveT;
   int32_t curveIndex;
-  uintptr_t vertex;  // which vertex it was: compared, never read
+  uintptr_t vertex;  // which vertex it was: compared, and read only while the input lives
 
   static OutlineEnd Of(const ClipVertex& v) { return {Place::Of(v), v.curveT, v.curveIndex, reinterpret_cast<uintptr_t>(&v)}; }
 };
@@ -337,95 +338,37 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     }
   }
 
-  FreePath(path);
-
-  // The outline pieces joined into contours. Where several meet at one place, arriving
-  // and leaving pieces are matched like brackets in their order around the place, so
-  // that no two joined pairs cross.
-  struct End {
-    Place at;
-    uint32_t edge;
-    bool leaving;
+  // The outline pieces joined into contours: which follows which. (Through the input's
+  // vertices, each of which holds a number for it meanwhile; then they are given back.)
+  struct OutlineForLinks {
+    std::pmr::vector<OutlineEdge>& edges;
+    size_t size() const { return edges.size(); }
+    const Place& From(size_t i) const { return edges[i].from.at; }
+    const Place& To(size_t i) const { return edges[i].to.at; }
+    uintptr_t FromVertex(size_t i) const { return edges[i].from.vertex; }
+    uintptr_t ToVertex(size_t i) const { return edges[i].to.vertex; }
+    int32_t& Slot(uintptr_t vertex) const { return reinterpret_cast<ClipVertex*>(vertex)->label; }
   };
-  // The other end of an end's piece.
-  auto towards = [&](const End& end) { return end.leaving ? outline[end.edge].to.at : outline[end.edge].from.at; };
-  auto endBefore = [](const End& a, const End& b) {
-    if (!(a.at == b.at)) return a.at < b.at;
-    return a.edge < b.edge;
-  };
-  auto leftEnd = [&](size_t i) {
-    const bool fromIsLeft = outline[i].from.at < outline[i].to.at;
-    return End{fromIsLeft ? outline[i].from.at : outline[i].to.at, static_cast<uint32_t>(i), fromIsLeft};
-  };
-  auto rightEnd = [&](size_t i) {
-    const bool fromIsLeft = outline[i].from.at < outline[i].to.at;
-    return End{fromIsLeft ? outline[i].to.at : outline[i].from.at, static_cast<uint32_t>(i), !fromIsLeft};
-  };
-  auto placeOfEnd = [](const End& e) { return e.at; };
-  // The right ends sorted, and the left ends merged in: the outline pieces were found in
-  // the order of their left ends (should they not be, all ends are sorted again).
-  std::pmr::vector<End> rightEnds(outline.size(), Scratch());
-  for (size_t i = 0; i < outline.size(); ++i) rightEnds[i] = rightEnd(i);
-  SortTotallyByX(rightEnds, placeOfEnd, endBefore);
-  std::pmr::vector<End> ends(2 * outline.size(), Scratch());
-  bool leftEndsInOrder = true;
-  size_t merged = 0, nextRight = 0;
-  for (size_t i = 0; i < outline.size(); ++i) {
-    const End left = leftEnd(i);
-    if (merged > 0 && endBefore(left, ends[merged - 1])) leftEndsInOrder = false;
-    while (nextRight < rightEnds.size() && endBefore(rightEnds[nextRight], left)) ends[merged++] = rightEnds[nextRight++];
-    ends[merged++] = left;
-  }
-  while (nextRight < rightEnds.size()) ends[merged++] = rightEnds[nextRight++];
-  if (!leftEndsInOrder) SortTotallyByX(ends, placeOfEnd, endBefore);
+  OutlineForLinks links{outline};
+  // Every end is matched once, at its place.
+  ChargeWork(2 * outline.size());
   std::pmr::vector<size_t> following(outline.size(), SIZE_MAX, Scratch());
-  std::vector<size_t> open;
-  for (size_t first = 0; first < ends.size();) {
-    size_t last = first + 1;
-    while (last < ends.size() && ends[last].at == ends[first].at) ++last;
-    ChargeWork(last - first);
-    if (last - first == 2 && ends[first].leaving != ends[first + 1].leaving) {
-      const End& in = ends[first].leaving ? ends[first + 1] : ends[first];
-      const End& out = ends[first].leaving ? ends[first] : ends[first + 1];
-      following[in.edge] = out.edge;
-    } else {
-      const Place origin = ends[first].at;
-      std::stable_sort(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.begin() + static_cast<std::ptrdiff_t>(last),
-                       [&](const End& a, const End& b) { return AngleBefore(origin, towards(a), towards(b)); });
-      int balance = 0, lowest = 0;
-      size_t start = first;
-      for (size_t k = first; k < last; ++k) {
-        balance += ends[k].leaving ? -1 : 1;
-        if (balance < lowest) lowest = balance, start = k + 1;
-      }
-      open.clear();
-      for (size_t step = 0; step < last - first; ++step) {
-        const End& end = ends[first + (start - first + step) % (last - first)];
-        if (!end.leaving) {
-          open.push_back(end.edge);
-        } else if (!open.empty()) {
-          following[open.back()] = end.edge;
-          open.pop_back();
-        }
-      }
-    }
-    first = last;
-  }
+  outline_links::LinkThroughVertices(links, AngleBefore, Scratch(), following);
+  FreePath(path);
 
   // Contours in the order the sweep met them: an outer contour before its holes.
   ClipVertex* result = nullptr;
   ClipVertex* resultTail = nullptr;
   for (size_t s = 0; s < outline.size(); ++s) {
     if (outline[s].used) continue;
-    ClipVertex* first = nullptr;
-    ClipVertex* last = nullptr;
+    GrowingContour made;
     auto emit = [&](const OutlineEnd& v, bool ending) {
       // A piece's end emitted beside the next piece's start (same place, another curve)
       // is marked as inserted so that the two are not taken for a duplicate.
+      ClipVertex* const last = made.Last();
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v.at.x, v.at.y, 0, v.curveT, 1, 0, v.curveIndex,
-                       ending && number != 0 ? -number : number);
-      if (first == nullptr) first = last;
+      made.Add(NewVertex(nullptr, last, nullptr, nullptr, -1, v.at.x, v.at.y, 0, v.curveT, 1, 0, v.curveIndex,
+                         ending && number != 0 ? -number : number));
     };
     // Where a piece gives way to a piece of another curve (or a straight piece to a
     // curve), both ends are kept, so that the text shows each curve from its first point.
@@ -441,21 +384,22 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(outline[i].to, outline[n].from))
         emit(outline[i].to, true);
     }
-    if (first != nullptr && i == s) {
+    if (made.First() != nullptr && i == s) {
       // Back at the start: the last piece's end beside the first piece's start.
       if (onAnotherCurve(outline[lastEdge].to, outline[s].from)) emit(outline[lastEdge].to, true);
     }
-    ClipVertex* contour = CleanContour(RemoveContourDuplicates(first, true));
-    if (contour == nullptr) continue;
     // The union lies on the left of every piece: outer contours turn one way (direction
     // 1), holes the other.
+    ClipVertex* contour = made.First();
     double sum = 0;
-    const ClipVertex* end = contour;
-    for (const ClipVertex* v = contour->next; v != nullptr; v = v->next) {
-      sum += (v->y + v->prev->y) * (v->x - v->prev->x);
-      end = v;
+    if (made.Clean()) {
+      sum = made.ClosedSum();
+    } else {
+      contour = CleanContour(RemoveContourDuplicates(contour, true));
+      if (contour == nullptr) continue;
+      const ClipVertex* const end = LastVertex(contour);
+      sum = TrapezoidSum(contour) + (contour->y + end->y) * (contour->x - end->x);
     }
-    sum += (contour->y + end->y) * (contour->x - end->x);
     RecordOf(contour).direction = sum < 0 ? 1 : 2;
     contour->nextContour = nullptr;
     if (resultTail == nullptr) {

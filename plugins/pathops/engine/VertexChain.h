@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "PathEngineRecords.h"
+#include "SegmentGeometry.h"
 
 // The vertex between edgeStart and edgeEnd (or edgeStart itself) after which a vertex
 // of the given alpha goes: the last one whose alpha is not greater.
@@ -34,3 +35,51 @@ bool PathAllInside(const ClipVertex* path);
 // Turns an intersection vertex and its partner back into plain vertices, each taking the
 // inside answer of the vertex before it; a chain's closing repeat follows its first.
 void DissolveIntersection(ClipVertex* vertex);
+
+// An open chain as its vertices are made one after another, each linked after the last,
+// watched for anything PathBooleanEngine::RemoveContourDuplicates (dropping small
+// chains) and CleanContour would change once it is closed: a vertex on its predecessor,
+// a spike (a vertex on the one two before it), three in a row on one line of one curve,
+// the same across the closing join, fewer than three vertices. Most contours a boolean
+// makes have none of these; they are then left as they are, without the passes' walks.
+// The trapezoid sum (TrapezoidSum's, with the closing edge's term) is added up on the
+// way, in the order a walk over the finished chain adds it.
+class GrowingContour {
+ public:
+  // To be called with each vertex as it is made, after first.
+  void Add(ClipVertex* v) {
+    if (last_ != nullptr) {
+      sum_ += (v->y + last_->y) * (v->x - last_->x);
+      if (!needsCleanUp_) {
+        const ClipVertex* const beforeLast = count_ >= 2 ? last_->prev : nullptr;
+        needsCleanUp_ = VerticesCoincide(*v, *last_) ||
+                        (beforeLast != nullptr &&
+                         (VerticesCoincide(*beforeLast, *v) || CollinearOnOneCurve(*beforeLast, *last_, *v)));
+      }
+    } else {
+      first_ = v;
+    }
+    last_ = v;
+    ++count_;
+  }
+  ClipVertex* First() const { return first_; }
+  ClipVertex* Last() const { return last_; }
+  // Whether the clean-up passes would leave the closed chain as it is.
+  bool Clean() const {
+    if (needsCleanUp_ || count_ < 3) return false;
+    const ClipVertex* const second = first_->next;
+    const ClipVertex* const beforeLast = last_->prev;
+    return !VerticesCoincide(*last_, *first_) && !VerticesCoincide(*beforeLast, *first_) &&
+           !CollinearOnOneCurve(*beforeLast, *last_, *first_) && !VerticesCoincide(*last_, *second) &&
+           !CollinearOnOneCurve(*last_, *first_, *second);
+  }
+  // Twice the signed area of the closed chain (see TrapezoidSum).
+  double ClosedSum() const { return sum_ + (first_->y + last_->y) * (first_->x - last_->x); }
+
+ private:
+  ClipVertex* first_ = nullptr;
+  ClipVertex* last_ = nullptr;
+  size_t count_ = 0;
+  bool needsCleanUp_ = false;
+  double sum_ = 0;
+};

@@ -185,6 +185,42 @@ TEST_F(ChainTest, CleanContourRemovesCollinearVertexAndFreesDegenerates) {
   EXPECT_EQ(engine.CleanContour(flat), nullptr);
 }
 
+// The watch's verdict on a chain made vertex by vertex is exactly whether the clean-up
+// passes would change it, and where they would not, its sum is the walk's to the bit.
+// Chains of a few points on a small grid, on two curves and some marked as inserted,
+// meet every rule (repeats, spikes, points in line on one curve) inside and across the
+// closing join.
+TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
+  std::mt19937 random(20261218);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  size_t kept = 0, changed = 0;
+  for (int round = 0; round < 5000; ++round) {
+    GrowingContour made;
+    const int count = 1 + pick(7);
+    for (int k = 0; k < count; ++k) {
+      ClipVertex* const last = made.Last();
+      const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
+      made.Add(engine.NewVertex(nullptr, last, nullptr, nullptr, -1, pick(3), pick(3), 0, 0, 1, 0, pick(2) - 1,
+                                pick(4) == 0 ? -number : number));
+    }
+    const bool clean = made.Clean();
+    const double sum = clean ? made.ClosedSum() : 0;
+    ClipVertex* const first = made.First();
+    ClipVertex* const cleaned = engine.CleanContour(engine.RemoveContourDuplicates(first, true));
+    const size_t left = cleaned != nullptr ? ContourLength(cleaned) : 0;
+    ASSERT_EQ(clean, cleaned == first && left == static_cast<size_t>(count)) << "round " << round;
+    if (clean) {
+      const ClipVertex* const end = LastVertex(cleaned);
+      EXPECT_EQ(sum, TrapezoidSum(cleaned) + (cleaned->y + end->y) * (cleaned->x - end->x)) << "round " << round;
+    }
+    (clean ? kept : changed) += 1;
+    if (cleaned != nullptr) engine.FreeContour(cleaned);
+  }
+  // Both answers are common among such chains.
+  EXPECT_GT(kept, 500u);
+  EXPECT_GT(changed, 500u);
+}
+
 TEST_F(ChainTest, DuplicatesOfDifferentContoursStayDistinct) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   ClipVertex* second = a->next;
