@@ -173,17 +173,18 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
         return a.position < b.position;
       });
   auto same = [](const Places& a, const Places& b) { return a.first == b.first && a.second == b.second; };
-  // (Items that share both places lie side by side in the sorted list.)
-  size_t k = 1;
-  while (k < n && !same(places[k - 1], places[k])) ++k;
-  const bool shared = k < n;
+  // Items that share both places lie side by side in the sorted list: the items are
+  // copied in its order until two such are met, if ever.
   std::vector<Item, Allocator> sorted(items.get_allocator());
   sorted.reserve(n);
-  if (!shared) {
-    for (const Places& p : places) sorted.push_back(items[p.position]);
+  sorted.push_back(items[places[0].position]);
+  size_t k = 1;
+  for (; k < n && !same(places[k - 1], places[k]); ++k) sorted.push_back(items[places[k].position]);
+  if (k == n) {
     items.swap(sorted);
     return;
   }
+  sorted.clear();
   struct Ranked {
     uint32_t rank, position;
   };
