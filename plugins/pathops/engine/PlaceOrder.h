@@ -173,29 +173,29 @@ void SortByTwoPlaces(std::vector<Item, Allocator>& items, PlacesOf&& placesOf) {
         return a.position < b.position;
       });
   auto same = [](const Places& a, const Places& b) { return a.first == b.first && a.second == b.second; };
-  using Numbers = typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>;
-  std::vector<uint32_t, Numbers> order(n, 0, items.get_allocator());
-  bool shared = false;
-  for (size_t k = 0; k < n; ++k) {
-    order[k] = places[k].position;
-    shared = shared || (k > 0 && same(places[k - 1], places[k]));
-  }
-  if (shared) {
-    struct Ranked {
-      uint32_t rank, position;
-    };
-    using RankedAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Ranked>;
-    std::vector<Ranked, RankedAllocator> ranked(n, Ranked{0, 0}, items.get_allocator());
-    uint32_t rank = 0;
-    for (size_t k = 0; k < n; ++k) {
-      if (k > 0 && !same(places[k - 1], places[k])) ++rank;
-      ranked[places[k].position] = {rank, places[k].position};
-    }
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-    for (size_t k = 0; k < n; ++k) order[k] = ranked[k].position;
-  }
+  // Items that share both places lie side by side in the sorted list: the items are
+  // copied in its order until two such are met, if ever.
   std::vector<Item, Allocator> sorted(items.get_allocator());
   sorted.reserve(n);
-  for (const uint32_t i : order) sorted.push_back(items[i]);
+  sorted.push_back(items[places[0].position]);
+  size_t k = 1;
+  for (; k < n && !same(places[k - 1], places[k]); ++k) sorted.push_back(items[places[k].position]);
+  if (k == n) {
+    items.swap(sorted);
+    return;
+  }
+  sorted.clear();
+  struct Ranked {
+    uint32_t rank, position;
+  };
+  using RankedAllocator = typename std::allocator_traits<Allocator>::template rebind_alloc<Ranked>;
+  std::vector<Ranked, RankedAllocator> ranked(n, Ranked{0, 0}, items.get_allocator());
+  uint32_t rank = 0;
+  for (k = 0; k < n; ++k) {
+    if (k > 0 && !same(places[k - 1], places[k])) ++rank;
+    ranked[places[k].position] = {rank, places[k].position};
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+  for (const Ranked& r : ranked) sorted.push_back(items[r.position]);
   items.swap(sorted);
 }
