@@ -71,6 +71,12 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
     return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
   };
   auto number = [&](size_t& p) { return EngineCoordinate(ReadPathNumber(text, p, length)); };
+  // Coordinates are read a command's worth at a time, in one call of the reader.
+  double read[6];
+  auto numbers = [&](size_t& p, size_t count) {
+    ReadPathNumbers(text, p, length, read, count);
+    for (size_t i = 0; i < count; ++i) read[i] = EngineCoordinate(read[i]);
+  };
 
   size_t p = 0;
   while (p < length) {
@@ -82,8 +88,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
       case 'M': {
         if (flatPoints.size() >= 2) finish(sx == cx && sy == cy);
         flatPoints.clear();
-        const double x = number(p);
-        const double y = number(p);
+        numbers(p, 2);
+        const double x = read[0], y = read[1];
         append(x, y);
         sx = cx = x;
         sy = cy = y;
@@ -91,8 +97,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
         break;
       }
       case 'L': {
-        const double x = number(p);
-        const double y = number(p);
+        numbers(p, 2);
+        const double x = read[0], y = read[1];
         if (x == cx && y == cy) break;
         if (merge && (x - cx) * (x - cx) + (y - cy) * (y - cy) < 0.0001 && !flatPoints.empty()) flatPoints.pop_back();
         append(x, y);
@@ -114,7 +120,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
         break;
       }
       case 'C': {
-        const double x1 = number(p), y1 = number(p), x2 = number(p), y2 = number(p), x = number(p), y = number(p);
+        numbers(p, 6);
+        const double x1 = read[0], y1 = read[1], x2 = read[2], y2 = read[3], x = read[4], y = read[5];
         const double u = cx, v = cy;
         if (IsStraightCubic(u, v, x1, y1, x2, y2, x, y) || !AllFinite({u, v, x1, y1, x2, y2, x, y})) {
           // A cubic with an infinite coordinate is not subdivided; its subpath is
