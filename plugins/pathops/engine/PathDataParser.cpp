@@ -57,11 +57,15 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   flatPoints.clear();
   double cx = 0, cy = 0, sx = 0, sy = 0;
   char command = 'M';
+  // Whether every coordinate read so far is finite: the points of a subpath are read
+  // coordinates or points of cubics subdivided only when all their coordinates are
+  // finite (and within the engine's range), so then no point needs looking at again.
+  bool coordinatesFinite = true;
   auto finish = [&](bool closed) {
     if (closed) {
-      closedChain = FinishContour(closedChain, false);
+      closedChain = FinishContour(closedChain, false, coordinatesFinite);
     } else {
-      *openChain = FinishContour(*openChain, true);
+      *openChain = FinishContour(*openChain, true, coordinatesFinite);
     }
   };
   auto append = [&](double x, double y, double t = 0, int32_t curveIndex = -1) {
@@ -70,12 +74,17 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   auto lastIs = [&](double x, double y) {
     return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
   };
-  auto number = [&](size_t& p) { return EngineCoordinate(ReadPathNumber(text, p, length)); };
+  auto coordinate = [&](double value) {
+    const double c = EngineCoordinate(value);
+    coordinatesFinite &= std::isfinite(c);
+    return c;
+  };
+  auto number = [&](size_t& p) { return coordinate(ReadPathNumber(text, p, length)); };
   // Coordinates are read a command's worth at a time, in one call of the reader.
   double read[6];
   auto numbers = [&](size_t& p, size_t count) {
     ReadPathNumbers(text, p, length, read, count);
-    for (size_t i = 0; i < count; ++i) read[i] = EngineCoordinate(read[i]);
+    for (size_t i = 0; i < count; ++i) read[i] = coordinate(read[i]);
   };
 
   size_t p = 0;
@@ -164,16 +173,18 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   return closedChain;
 }
 
-ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
+ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool surelyFinite) {
   if (flatPoints.size() < 2) {
     flatPoints.clear();
     return chain;
   }
   // Infinite or undefined coordinates make a subpath unusable: no geometry is defined.
-  for (const FlatPoint& point : flatPoints) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-      flatPoints.clear();
-      return chain;
+  if (!surelyFinite) {
+    for (const FlatPoint& point : flatPoints) {
+      if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        flatPoints.clear();
+        return chain;
+      }
     }
   }
   const FlatPoint& f = flatPoints.front();
