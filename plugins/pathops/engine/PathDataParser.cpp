@@ -197,12 +197,19 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
   const uint32_t number = first->contourNumber;
   const double snapDistance2 = tolerance * tolerance;
   const size_t places = flatPoints.size() - 1;  // the last one closes a closed contour
+  // The box, the sums and the previous point are kept in locals: written through the
+  // record and re-read from the list, each would go to memory on every vertex, as the
+  // vertex's stores might change them.
+  const FlatPoint* const points = flatPoints.data();
+  const size_t count = flatPoints.size();
+  double minX = record.minX, maxX = record.maxX, minY = record.minY, maxY = record.maxY;
+  double previousX = f.x, previousY = f.y;
   double sum = 0;
   double sumX = 0, sumY = 0;
   sumX += f.x;
   sumY += f.y;
-  for (size_t i = 1; i < flatPoints.size(); ++i) {
-    const FlatPoint& point = flatPoints[i];
+  for (size_t i = 1; i < count; ++i) {
+    const FlatPoint point = points[i];
     ClipVertex* v = vertexPool_.Make();
     v->x = v->x0 = point.x;
     v->y = v->y0 = point.y;
@@ -215,16 +222,18 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
     v->contourNumber = number;
     last->next = v;
     last = v;
-    if (record.minX > point.x) record.minX = point.x;
-    if (record.maxX < point.x) record.maxX = point.x;
-    if (record.minY > point.y) record.minY = point.y;
-    if (record.maxY < point.y) record.maxY = point.y;
-    sum += (point.y + flatPoints[i - 1].y) * (point.x - flatPoints[i - 1].x);
+    if (minX > point.x) minX = point.x;
+    if (maxX < point.x) maxX = point.x;
+    if (minY > point.y) minY = point.y;
+    if (maxY < point.y) maxY = point.y;
+    sum += (point.y + previousY) * (point.x - previousX);
+    previousX = point.x, previousY = point.y;
     if (i < places) {
       sumX += point.x;
       sumY += point.y;
     }
   }
+  record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
   verticesMade_ += flatPoints.size() - 1;
   record.direction = sum < 0 ? 1 : 2;
   record.open = open ? 1 : 0;
