@@ -75,9 +75,9 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
     return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
   };
   auto coordinate = [&](double value) {
-    const double c = EngineCoordinate(value);
-    coordinatesFinite &= std::isfinite(c);
-    return c;
+    // Finite as the engine takes it exactly when within its range (undefined is not).
+    coordinatesFinite &= std::fabs(value) <= kLargestCoordinate;
+    return EngineCoordinate(value);
   };
   auto number = [&](size_t& p) { return coordinate(ReadPathNumber(text, p, length)); };
   // Coordinates are read a command's worth at a time, in one call of the reader.
