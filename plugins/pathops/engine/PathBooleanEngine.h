@@ -74,7 +74,8 @@ class PathBooleanEngine {
   // Parsing (text to chains) and writing (chains to text).
   ClipVertex* ParsePathData(const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
                             bool merge);
-  ClipVertex* FinishContour(ClipVertex* chain, bool open);
+  // surelyFinite: no coordinate the points came from was infinite or undefined.
+  ClipVertex* FinishContour(ClipVertex* chain, bool open, bool surelyFinite);
   std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing);
   std::string& WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting);
 

@@ -57,11 +57,15 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   flatPoints.clear();
   double cx = 0, cy = 0, sx = 0, sy = 0;
   char command = 'M';
+  // Whether every coordinate read so far is finite: the points of a subpath are read
+  // coordinates or points of cubics subdivided only when all their coordinates are
+  // finite (and within the engine's range), so then no point needs looking at again.
+  bool coordinatesFinite = true;
   auto finish = [&](bool closed) {
     if (closed) {
-      closedChain = FinishContour(closedChain, false);
+      closedChain = FinishContour(closedChain, false, coordinatesFinite);
     } else {
-      *openChain = FinishContour(*openChain, true);
+      *openChain = FinishContour(*openChain, true, coordinatesFinite);
     }
   };
   auto append = [&](double x, double y, double t = 0, int32_t curveIndex = -1) {
@@ -70,7 +74,18 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   auto lastIs = [&](double x, double y) {
     return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
   };
-  auto number = [&](size_t& p) { return EngineCoordinate(ReadPathNumber(text, p, length)); };
+  auto coordinate = [&](double value) {
+    // Finite as the engine takes it exactly when within its range (undefined is not).
+    coordinatesFinite &= std::fabs(value) <= kLargestCoordinate;
+    return EngineCoordinate(value);
+  };
+  auto number = [&](size_t& p) { return coordinate(ReadPathNumber(text, p, length)); };
+  // Coordinates are read a command's worth at a time, in one call of the reader.
+  double read[6];
+  auto numbers = [&](size_t& p, size_t count) {
+    ReadPathNumbers(text, p, length, read, count);
+    for (size_t i = 0; i < count; ++i) read[i] = coordinate(read[i]);
+  };
 
   size_t p = 0;
   while (p < length) {
@@ -82,8 +97,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
       case 'M': {
         if (flatPoints.size() >= 2) finish(sx == cx && sy == cy);
         flatPoints.clear();
-        const double x = number(p);
-        const double y = number(p);
+        numbers(p, 2);
+        const double x = read[0], y = read[1];
         append(x, y);
         sx = cx = x;
         sy = cy = y;
@@ -91,8 +106,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
         break;
       }
       case 'L': {
-        const double x = number(p);
-        const double y = number(p);
+        numbers(p, 2);
+        const double x = read[0], y = read[1];
         if (x == cx && y == cy) break;
         if (merge && (x - cx) * (x - cx) + (y - cy) * (y - cy) < 0.0001 && !flatPoints.empty()) flatPoints.pop_back();
         append(x, y);
@@ -114,7 +129,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
         break;
       }
       case 'C': {
-        const double x1 = number(p), y1 = number(p), x2 = number(p), y2 = number(p), x = number(p), y = number(p);
+        numbers(p, 6);
+        const double x1 = read[0], y1 = read[1], x2 = read[2], y2 = read[3], x = read[4], y = read[5];
         const double u = cx, v = cy;
         if (IsStraightCubic(u, v, x1, y1, x2, y2, x, y) || !AllFinite({u, v, x1, y1, x2, y2, x, y})) {
           // A cubic with an infinite coordinate is not subdivided; its subpath is
@@ -157,16 +173,18 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   return closedChain;
 }
 
-ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
+ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool surelyFinite) {
   if (flatPoints.size() < 2) {
     flatPoints.clear();
     return chain;
   }
   // Infinite or undefined coordinates make a subpath unusable: no geometry is defined.
-  for (const FlatPoint& point : flatPoints) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-      flatPoints.clear();
-      return chain;
+  if (!surelyFinite) {
+    for (const FlatPoint& point : flatPoints) {
+      if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        flatPoints.clear();
+        return chain;
+      }
     }
   }
   const FlatPoint& f = flatPoints.front();
@@ -179,12 +197,19 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
   const uint32_t number = first->contourNumber;
   const double snapDistance2 = tolerance * tolerance;
   const size_t places = flatPoints.size() - 1;  // the last one closes a closed contour
+  // The box, the sums and the previous point are kept in locals: written through the
+  // record and re-read from the list, each would go to memory on every vertex, as the
+  // vertex's stores might change them.
+  const FlatPoint* const points = flatPoints.data();
+  const size_t count = flatPoints.size();
+  double minX = record.minX, maxX = record.maxX, minY = record.minY, maxY = record.maxY;
+  double previousX = f.x, previousY = f.y;
   double sum = 0;
   double sumX = 0, sumY = 0;
   sumX += f.x;
   sumY += f.y;
-  for (size_t i = 1; i < flatPoints.size(); ++i) {
-    const FlatPoint& point = flatPoints[i];
+  for (size_t i = 1; i < count; ++i) {
+    const FlatPoint point = points[i];
     ClipVertex* v = vertexPool_.Make();
     v->x = v->x0 = point.x;
     v->y = v->y0 = point.y;
@@ -197,16 +222,18 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open) {
     v->contourNumber = number;
     last->next = v;
     last = v;
-    if (record.minX > point.x) record.minX = point.x;
-    if (record.maxX < point.x) record.maxX = point.x;
-    if (record.minY > point.y) record.minY = point.y;
-    if (record.maxY < point.y) record.maxY = point.y;
-    sum += (point.y + flatPoints[i - 1].y) * (point.x - flatPoints[i - 1].x);
+    if (minX > point.x) minX = point.x;
+    if (maxX < point.x) maxX = point.x;
+    if (minY > point.y) minY = point.y;
+    if (maxY < point.y) maxY = point.y;
+    sum += (point.y + previousY) * (point.x - previousX);
+    previousX = point.x, previousY = point.y;
     if (i < places) {
       sumX += point.x;
       sumY += point.y;
     }
   }
+  record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
   verticesMade_ += flatPoints.size() - 1;
   record.direction = sum < 0 ? 1 : 2;
   record.open = open ? 1 : 0;

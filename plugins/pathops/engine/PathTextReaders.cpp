@@ -34,9 +34,10 @@ constexpr std::array<double, kTabledFractionDigits> FractionScales() {
 constexpr std::array<double, kTabledFractionDigits> kFractionScales = FractionScales();
 // Whole numbers of up to 15 digits are below 2^53: a double holds each exactly.
 constexpr size_t kExactWholeDigits = 15;
-}  // namespace
 
-double ReadPathNumber(const char* text, size_t& position, size_t end) {
+// The number reader itself, inlined into both entry points: numbers come in runs of two
+// to six, and one call per run rather than per number keeps the index in a register.
+[[gnu::always_inline]] inline double ReadNumberAt(const char* text, size_t& position, size_t end) {
   size_t p = position;  // a local index, written back once
   while (p < end && IsPathSeparator(text[p])) ++p;
   double sign = 1;
@@ -94,6 +95,15 @@ double ReadPathNumber(const char* text, size_t& position, size_t end) {
   }
   position = p;
   return sign * value;
+}
+}  // namespace
+
+double ReadPathNumber(const char* text, size_t& position, size_t end) { return ReadNumberAt(text, position, end); }
+
+void ReadPathNumbers(const char* text, size_t& position, size_t end, double* values, size_t count) {
+  size_t p = position;
+  for (size_t i = 0; i < count; ++i) values[i] = ReadNumberAt(text, p, end);
+  position = p;
 }
 
 bool NearlyEqual(double a, double b, bool doublePrecision) {

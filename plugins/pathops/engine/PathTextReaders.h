@@ -24,5 +24,7 @@ inline void SkipPathSeparators(const char* text, size_t& position, size_t end) {
 }
 char ReadPathCommand(const char* text, size_t& position, size_t end);
 double ReadPathNumber(const char* text, size_t& position, size_t end);
+// Reads count numbers in a row into values, as count calls of ReadPathNumber would.
+void ReadPathNumbers(const char* text, size_t& position, size_t end, double* values, size_t count);
 
 bool NearlyEqual(double a, double b, bool doublePrecision);

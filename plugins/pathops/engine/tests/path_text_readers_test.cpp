@@ -83,6 +83,29 @@ TEST(ReadPathNumber, SignedNumbersFollowEachOtherWithoutSeparator) {
   EXPECT_EQ(position, 5u);
 }
 
+TEST(ReadPathNumbers, ReadsARunAsSingleReadsWould) {
+  // Runs as commands carry them, a run cut short by the end of the text, and numbers
+  // missing altogether (read as 0 where the single reader reads 0).
+  const char* texts[] = {"10-20", " 1.5,2.25e+1 -3e-2 .5 4. 0.0001234", "0.1 0.2 0.3", "7", "", "1e999 -0e999 x"};
+  for (const char* text : texts) {
+    const size_t length = std::strlen(text);
+    size_t single = 0;
+    double expected[6];
+    for (double& value : expected) value = ReadPathNumber(text, single, length);
+    size_t run = 0;
+    double values[6];
+    ReadPathNumbers(text, run, length, values, 6);
+    EXPECT_EQ(run, single) << text;
+    for (size_t i = 0; i < 6; ++i) {
+      if (std::isnan(expected[i])) {
+        EXPECT_TRUE(std::isnan(values[i])) << text << " #" << i;
+      } else {
+        EXPECT_EQ(values[i], expected[i]) << text << " #" << i;
+      }
+    }
+  }
+}
+
 TEST(ReadPathNumber, NeverReadsPastTheEnd) {
   const char text[] = {'1', '.', '2', 'e', '-'};
   size_t position = 0;
