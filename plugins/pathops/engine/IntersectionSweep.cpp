@@ -583,32 +583,38 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
   windowEnd_ = 0;
   windowReachX_ = -HUGE_VAL;
   startsInOrderOfX_ = std::isfinite(nearDistance);
+  // (The ends are read through locals below: the lists they are copied into could, as
+  // far as the compiler knows, be the ends' own, which it would then load anew per end.)
+  const EndPoint* const ends = ends_.data();
+  const size_t endCount = ends_.size();
   if (nearHandler_ != nullptr) {
-    startsAhead_.reserve(ends_.size() / 2);
-    for (size_t i = 0; i < ends_.size(); ++i) {
-      const EndPoint& e = ends_[i];
+    startsAhead_.reserve(segmentCount_);
+    bool inOrderOfX = startsInOrderOfX_;
+    for (size_t i = 0; i < endCount; ++i) {
+      const EndPoint& e = ends[i];
       if (!e.starting) continue;
-      startsInOrderOfX_ = startsInOrderOfX_ && std::isfinite(e.at.x);
+      inOrderOfX = inOrderOfX && std::isfinite(e.at.x);
       const SweepSegment& s = *e.segment;
       startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});
     }
+    startsInOrderOfX_ = inOrderOfX;
   }
   for (;;) {
-    const bool haveEnd = nextEnd_ < ends_.size();
-    if (!haveEnd && crossings_.empty()) break;
-    PointKey at;
-    if (!haveEnd || (!crossings_.empty() && crossings_.top().at < ends_[nextEnd_].at)) {
-      at = crossings_.top().at;
-    } else {
-      at = ends_[nextEnd_].at;
-    }
+    const bool haveEnd = nextEnd_ < endCount;
+    // (Crossings are scheduled only while an event is processed.)
+    const bool haveCrossing = !crossings_.empty();
+    if (!haveEnd && !haveCrossing) break;
+    const PointKey at =
+        !haveEnd || (haveCrossing && crossings_.top().at < ends[nextEnd_].at) ? crossings_.top().at : ends[nextEnd_].at;
     event_.starting.clear();
     event_.ending.clear();
     event_.crossing.clear();
-    for (; nextEnd_ < ends_.size() && !(at < ends_[nextEnd_].at); ++nextEnd_)
-      (ends_[nextEnd_].starting ? event_.starting : event_.ending).push_back(ends_[nextEnd_].segment);
-    while (!crossings_.empty() && !(at < crossings_.top().at)) {
+    size_t next = nextEnd_;
+    for (; next < endCount && !(at < ends[next].at); ++next)
+      (ends[next].starting ? event_.starting : event_.ending).push_back(ends[next].segment);
+    nextEnd_ = next;
+    while (haveCrossing && !crossings_.empty() && !(at < crossings_.top().at)) {
       event_.crossing.push_back(crossings_.top().a);
       event_.crossing.push_back(crossings_.top().b);
       crossings_.pop();
