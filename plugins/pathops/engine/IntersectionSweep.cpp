@@ -576,7 +576,8 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
         if (b.at < a.at) return false;
         if (a.sequence != b.sequence) return a.sequence < b.sequence;
         return a.starting && !b.starting;
-      });
+      },
+      2);
   nextEnd_ = 0;
   startsAhead_.clear();
   nextStartAhead_ = 0;
