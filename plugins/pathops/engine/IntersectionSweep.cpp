@@ -322,13 +322,13 @@ bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
   SweepStatus::Node* const upper = status_.Next(node);
   if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
   if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
+  SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
+  SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
   engine_.ChargeWork(1);
   ending->node = nullptr;
   Candidate(starting, ending);
   node->segment = starting;
   starting->node = node;
-  SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
-  SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
   CheckNeighbours(lower, node, p, 0);
   // The first check may have moved segments; the place after the node is asked anew.
   CheckNeighbours(node, status_.Next(node), p, 0);
@@ -590,16 +590,17 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
   const size_t endCount = ends_.size();
   if (nearHandler_ != nullptr) {
     startsAhead_.reserve(segmentCount_);
-    bool inOrderOfX = startsInOrderOfX_;
+    // (As in the deal: x less itself is 0 when finite, and a sum keeps a NaN.)
+    double notFinite = 0;
     for (size_t i = 0; i < endCount; ++i) {
       const EndPoint& e = ends[i];
       if (!e.starting) continue;
-      inOrderOfX = inOrderOfX && std::isfinite(e.at.x);
+      notFinite += e.at.x - e.at.x;
       const SweepSegment& s = *e.segment;
       startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});
     }
-    startsInOrderOfX_ = inOrderOfX;
+    startsInOrderOfX_ = startsInOrderOfX_ && notFinite == 0;
   }
   for (;;) {
     const bool haveEnd = nextEnd_ < endCount;
