@@ -133,9 +133,13 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
   }
   std::pmr::vector<SweepSegment>& block = segmentBlocks_.emplace_back(engine_.Scratch());
   block.reserve(taken.size());
+  segmentCount_ += taken.size();
+  // (Consecutive edges are mostly of one contour: a source is looked up only where the
+  // contour number changes.)
+  int64_t sourceOfContour = -1;  // the contour number `source` was looked up for
+  int32_t source = 0;
   for (const auto& [v, w, number] : taken) {
     SweepSegment* segment = &block.emplace_back();
-    ++segmentCount_;
     const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
     segment->left = wIsLeft ? w : v;
     segment->right = wIsLeft ? v : w;
@@ -145,7 +149,11 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->rightPlace = Place::Of(*segment->right);
     segment->endsMagnitude = std::max({std::fabs(segment->left->x), std::fabs(segment->left->y),
                                        std::fabs(segment->right->x), std::fabs(segment->right->y)});
-    segment->source = engine_.RecordOf(segment->left).source;
+    if (segment->left->contourNumber != sourceOfContour) {
+      sourceOfContour = segment->left->contourNumber;
+      source = engine_.RecordOf(segment->left).source;
+    }
+    segment->source = source;
   }
   return sequence;
 }
