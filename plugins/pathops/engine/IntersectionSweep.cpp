@@ -117,10 +117,12 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     if (apart(box)) continue;
     // A contour whose box meets none of within's boxes has no edge that does.
     const bool contourWithin = within == nullptr || within->Meets(box.minX, box.minY, box.maxX, box.maxY);
+    // (Charged for the whole contour once it is walked: nothing else is charged meanwhile.)
+    size_t edges = 0;
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
-      engine_.ChargeWork(1);
+      ++edges;
       if (within != nullptr &&
           (!contourWithin ||
            !within->Meets(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y)))) {
@@ -129,6 +131,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       }
       taken.push_back({v, w, sequence++});
     }
+    engine_.ChargeWork(edges);
     ++sequence;
   }
   std::pmr::vector<SweepSegment>& block = segmentBlocks_.emplace_back(engine_.Scratch());
