@@ -321,8 +321,9 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
 // ending edge's neighbours in the status pass strictly below and above the vertex, a
 // search would find the ending edge alone there and put the next edge back between the
 // same two neighbours, so the next edge takes its place as it is. The pair and the
-// neighbours are tested as at any other event, in the same order.
-bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
+// neighbours are tested as at any other event, in the same order. (Inlined into its one
+// caller: most events are hand-overs, and a call's own cost was a large part of theirs.)
+[[gnu::always_inline]] inline bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
   if (event.starting.size() != 1 || event.ending.size() != 1 || !event.crossing.empty()) return false;
   SweepSegment* const ending = event.ending.front();
   SweepSegment* const starting = event.starting.front();
