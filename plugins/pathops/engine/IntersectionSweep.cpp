@@ -321,8 +321,9 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
 // ending edge's neighbours in the status pass strictly below and above the vertex, a
 // search would find the ending edge alone there and put the next edge back between the
 // same two neighbours, so the next edge takes its place as it is. The pair and the
-// neighbours are tested as at any other event, in the same order. (Inlined into its one
-// caller: most events are hand-overs, and a call's own cost was a large part of theirs.)
+// neighbours are tested as at any other event, in the same order. (Inlined into the
+// run's loop: most events are hand-overs, and a call's own cost, with the full search's
+// around it, was a large part of theirs.)
 [[gnu::always_inline]] inline bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
   if (event.starting.size() != 1 || event.ending.size() != 1 || !event.crossing.empty()) return false;
   SweepSegment* const ending = event.ending.front();
@@ -383,7 +384,7 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
 }
 
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
-  if (HandOverInPlace(at, event) || CrossInPlace(at, event)) return;
+  if (CrossInPlace(at, event)) return;
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
@@ -633,7 +634,7 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
       event_.crossing.push_back(crossings_.top().b);
       crossings_.pop();
     }
-    Process(at, event_);
+    if (!HandOverInPlace(at, event_)) Process(at, event_);
   }
   handler_ = nullptr;
   nearHandler_ = nullptr;
