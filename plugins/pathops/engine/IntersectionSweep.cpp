@@ -43,14 +43,15 @@ constexpr double kAlphaRounding = 1e-6;
 
 bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
+// Whether the extents in y of two segments lie apart: then they do not meet.
+bool ApartInY(const SweepSegment& a, const SweepSegment& b) {
+  return std::max(a.leftPlace.y, a.rightPlace.y) < std::min(b.leftPlace.y, b.rightPlace.y) ||
+         std::max(b.leftPlace.y, b.rightPlace.y) < std::min(a.leftPlace.y, a.rightPlace.y);
+}
+
 // Both segments cross inside both (no end of either lies on the other); with the side
 // of a's line on which b's right end lies.
 bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide) {
-  // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
-  // is let go before any orientation is asked.
-  if (std::max(a.leftPlace.y, a.rightPlace.y) < std::min(b.leftPlace.y, b.rightPlace.y) ||
-      std::max(b.leftPlace.y, b.rightPlace.y) < std::min(a.leftPlace.y, a.rightPlace.y))
-    return false;
   const int o1 = Orient2D(a.leftPlace, a.rightPlace, b.leftPlace);
   const int o2 = Orient2D(a.leftPlace, a.rightPlace, b.rightPlace);
   if (o1 * o2 >= 0) return false;
@@ -291,6 +292,9 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
   if (std::abs(static_cast<int64_t>(a->sequence) - b->sequence) <= 1) return;
   // Touching and overlapping neighbours are met again at an event they share: where one
   // starts or ends on the other. Only proper crossings need an event of their own.
+  // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
+  // is let go here, before the call that asks orientations.
+  if (ApartInY(*a, *b)) return;
   int bRightSide = 0;
   if (!CrossProperly(*a, *b, bRightSide)) return;
   // After the crossing, a lies below b exactly when b's right end is above a's line.
