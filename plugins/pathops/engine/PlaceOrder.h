@@ -97,11 +97,19 @@ void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&
   };
   // First the size of each bucket, then where it starts; dealing moves each start to
   // its bucket's end, which is where the next bucket starts.
+  // (Each item's bucket is kept from the counting for the dealing.)
   Numbers start(buckets + 1, 0, sorted.get_allocator());
-  produce([&](const Item& item) { ++start[bucketOf(item) + 1]; });
+  Numbers bucketOfItem(n, 0, sorted.get_allocator());
+  size_t counted = 0;
+  produce([&](const Item& item) {
+    const uint32_t bucket = bucketOf(item);
+    bucketOfItem[counted++] = bucket;
+    ++start[bucket + 1];
+  });
   for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
   sorted.resize(n);
-  produce([&](const Item& item) { sorted[start[bucketOf(item)]++] = item; });
+  size_t dealt = 0;
+  produce([&](const Item& item) { sorted[start[bucketOfItem[dealt++]]++] = item; });
   // Most buckets hold one item or none; a few items are put in order in place, where a
   // call of the plain sort would cost more than the sorting.
   for (size_t b = 0; b < buckets; ++b) {
