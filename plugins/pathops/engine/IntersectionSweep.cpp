@@ -104,9 +104,9 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
            minY - margin > box.maxY;
   };
-  // The chains are walked once, into a list of the edges taken; the segments' block and
-  // the ends' list are then made to size (grown by doubling, the ends would be copied
-  // over and over on a large weld, and a block that grew would move its segments).
+  // The chains are walked once, into a list of the edges taken; the segments' block is
+  // then made to size (grown by doubling, it would copy its segments over and over on a
+  // large weld, and a block that grew would move its segments).
   struct Taken {
     ClipVertex* from;
     ClipVertex* to;
