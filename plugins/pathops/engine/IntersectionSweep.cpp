@@ -43,14 +43,15 @@ constexpr double kAlphaRounding = 1e-6;
 
 bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
+// Whether the extents in y of two segments lie apart: then they do not meet.
+bool ApartInY(const SweepSegment& a, const SweepSegment& b) {
+  return std::max(a.leftPlace.y, a.rightPlace.y) < std::min(b.leftPlace.y, b.rightPlace.y) ||
+         std::max(b.leftPlace.y, b.rightPlace.y) < std::min(a.leftPlace.y, a.rightPlace.y);
+}
+
 // Both segments cross inside both (no end of either lies on the other); with the side
 // of a's line on which b's right end lies.
 bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide) {
-  // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
-  // is let go before any orientation is asked.
-  if (std::max(a.leftPlace.y, a.rightPlace.y) < std::min(b.leftPlace.y, b.rightPlace.y) ||
-      std::max(b.leftPlace.y, b.rightPlace.y) < std::min(a.leftPlace.y, a.rightPlace.y))
-    return false;
   const int o1 = Orient2D(a.leftPlace, a.rightPlace, b.leftPlace);
   const int o2 = Orient2D(a.leftPlace, a.rightPlace, b.rightPlace);
   if (o1 * o2 >= 0) return false;
@@ -103,9 +104,9 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
            minY - margin > box.maxY;
   };
-  // The chains are walked once, into a list of the edges taken; the segments' block and
-  // the ends' list are then made to size (grown by doubling, the ends would be copied
-  // over and over on a large weld, and a block that grew would move its segments).
+  // The chains are walked once, into a list of the edges taken; the segments' block is
+  // then made to size (grown by doubling, it would copy its segments over and over on a
+  // large weld, and a block that grew would move its segments).
   struct Taken {
     ClipVertex* from;
     ClipVertex* to;
@@ -117,10 +118,12 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     if (apart(box)) continue;
     // A contour whose box meets none of within's boxes has no edge that does.
     const bool contourWithin = within == nullptr || within->Meets(box.minX, box.minY, box.maxX, box.maxY);
+    // (Charged for the whole contour once it is walked: nothing else is charged meanwhile.)
+    size_t edges = 0;
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
-      engine_.ChargeWork(1);
+      ++edges;
       if (within != nullptr &&
           (!contourWithin ||
            !within->Meets(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y)))) {
@@ -129,13 +132,18 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       }
       taken.push_back({v, w, sequence++});
     }
+    engine_.ChargeWork(edges);
     ++sequence;
   }
   std::pmr::vector<SweepSegment>& block = segmentBlocks_.emplace_back(engine_.Scratch());
   block.reserve(taken.size());
+  segmentCount_ += taken.size();
+  // (Consecutive edges are mostly of one contour: a source is looked up only where the
+  // contour number changes.)
+  int64_t sourceOfContour = -1;  // the contour number `source` was looked up for
+  int32_t source = 0;
   for (const auto& [v, w, number] : taken) {
     SweepSegment* segment = &block.emplace_back();
-    ++segmentCount_;
     const bool wIsLeft = w->x < v->x || (w->x == v->x && w->y < v->y);
     segment->left = wIsLeft ? w : v;
     segment->right = wIsLeft ? v : w;
@@ -145,7 +153,11 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     segment->rightPlace = Place::Of(*segment->right);
     segment->endsMagnitude = std::max({std::fabs(segment->left->x), std::fabs(segment->left->y),
                                        std::fabs(segment->right->x), std::fabs(segment->right->y)});
-    segment->source = engine_.RecordOf(segment->left).source;
+    if (segment->left->contourNumber != sourceOfContour) {
+      sourceOfContour = segment->left->contourNumber;
+      source = engine_.RecordOf(segment->left).source;
+    }
+    segment->source = source;
   }
   return sequence;
 }
@@ -280,6 +292,9 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
   if (std::abs(static_cast<int64_t>(a->sequence) - b->sequence) <= 1) return;
   // Touching and overlapping neighbours are met again at an event they share: where one
   // starts or ends on the other. Only proper crossings need an event of their own.
+  // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
+  // is let go here, before the call that asks orientations.
+  if (ApartInY(*a, *b)) return;
   int bRightSide = 0;
   if (!CrossProperly(*a, *b, bRightSide)) return;
   // After the crossing, a lies below b exactly when b's right end is above a's line.
@@ -310,8 +325,10 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
 // ending edge's neighbours in the status pass strictly below and above the vertex, a
 // search would find the ending edge alone there and put the next edge back between the
 // same two neighbours, so the next edge takes its place as it is. The pair and the
-// neighbours are tested as at any other event, in the same order.
-bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
+// neighbours are tested as at any other event, in the same order. (Inlined into the
+// run's loop: most events are hand-overs, and a call's own cost, with the full search's
+// around it, was a large part of theirs.)
+[[gnu::always_inline]] inline bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
   if (event.starting.size() != 1 || event.ending.size() != 1 || !event.crossing.empty()) return false;
   SweepSegment* const ending = event.ending.front();
   SweepSegment* const starting = event.starting.front();
@@ -322,13 +339,13 @@ bool SweepRun::HandOverInPlace(const PointKey& at, const SweepEvent& event) {
   SweepStatus::Node* const upper = status_.Next(node);
   if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
   if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
+  SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
+  SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
   engine_.ChargeWork(1);
   ending->node = nullptr;
   Candidate(starting, ending);
   node->segment = starting;
   starting->node = node;
-  SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
-  SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
   CheckNeighbours(lower, node, p, 0);
   // The first check may have moved segments; the place after the node is asked anew.
   CheckNeighbours(node, status_.Next(node), p, 0);
@@ -371,7 +388,7 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
 }
 
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
-  if (HandOverInPlace(at, event) || CrossInPlace(at, event)) return;
+  if (CrossInPlace(at, event)) return;
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
@@ -576,44 +593,52 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
         if (b.at < a.at) return false;
         if (a.sequence != b.sequence) return a.sequence < b.sequence;
         return a.starting && !b.starting;
-      });
+      },
+      2);
   nextEnd_ = 0;
   startsAhead_.clear();
   nextStartAhead_ = 0;
   windowEnd_ = 0;
   windowReachX_ = -HUGE_VAL;
   startsInOrderOfX_ = std::isfinite(nearDistance);
+  // (The ends are read through locals below: the lists they are copied into could, as
+  // far as the compiler knows, be the ends' own, which it would then load anew per end.)
+  const EndPoint* const ends = ends_.data();
+  const size_t endCount = ends_.size();
   if (nearHandler_ != nullptr) {
-    startsAhead_.reserve(ends_.size() / 2);
-    for (size_t i = 0; i < ends_.size(); ++i) {
-      const EndPoint& e = ends_[i];
+    startsAhead_.reserve(segmentCount_);
+    // (As in the deal: x less itself is 0 when finite, and a sum keeps a NaN.)
+    double notFinite = 0;
+    for (size_t i = 0; i < endCount; ++i) {
+      const EndPoint& e = ends[i];
       if (!e.starting) continue;
-      startsInOrderOfX_ = startsInOrderOfX_ && std::isfinite(e.at.x);
+      notFinite += e.at.x - e.at.x;
       const SweepSegment& s = *e.segment;
       startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});
     }
+    startsInOrderOfX_ = startsInOrderOfX_ && notFinite == 0;
   }
   for (;;) {
-    const bool haveEnd = nextEnd_ < ends_.size();
-    if (!haveEnd && crossings_.empty()) break;
-    PointKey at;
-    if (!haveEnd || (!crossings_.empty() && crossings_.top().at < ends_[nextEnd_].at)) {
-      at = crossings_.top().at;
-    } else {
-      at = ends_[nextEnd_].at;
-    }
+    const bool haveEnd = nextEnd_ < endCount;
+    // (Crossings are scheduled only while an event is processed.)
+    const bool haveCrossing = !crossings_.empty();
+    if (!haveEnd && !haveCrossing) break;
+    const PointKey at =
+        !haveEnd || (haveCrossing && crossings_.top().at < ends[nextEnd_].at) ? crossings_.top().at : ends[nextEnd_].at;
     event_.starting.clear();
     event_.ending.clear();
     event_.crossing.clear();
-    for (; nextEnd_ < ends_.size() && !(at < ends_[nextEnd_].at); ++nextEnd_)
-      (ends_[nextEnd_].starting ? event_.starting : event_.ending).push_back(ends_[nextEnd_].segment);
-    while (!crossings_.empty() && !(at < crossings_.top().at)) {
+    size_t next = nextEnd_;
+    for (; next < endCount && !(at < ends[next].at); ++next)
+      (ends[next].starting ? event_.starting : event_.ending).push_back(ends[next].segment);
+    nextEnd_ = next;
+    while (haveCrossing && !crossings_.empty() && !(at < crossings_.top().at)) {
       event_.crossing.push_back(crossings_.top().a);
       event_.crossing.push_back(crossings_.top().b);
       crossings_.pop();
     }
-    Process(at, event_);
+    if (!HandOverInPlace(at, event_)) Process(at, event_);
   }
   handler_ = nullptr;
   nearHandler_ = nullptr;

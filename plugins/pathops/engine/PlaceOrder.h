@@ -60,10 +60,12 @@ inline constexpr size_t kMostSortedInPlace = 8;
 // their mispredicted branches) of a plain sort cost several times the dealing, and an
 // unsorted copy of the list would cost its memory. Places that are not finite numbers
 // have no bucket: then the plain sort decides as always. (The bucket table comes from
-// where `sorted` takes its memory.)
+// where `sorted` takes its memory.) Where items come `sharing` to a place as a rule (the
+// two ends of consecutive edges), there are that many times fewer buckets: a bucket
+// per place, not per item, and no empty one to pass over for each item in a pair.
 template <typename Item, typename Allocator, typename Produce, typename PlaceOf, typename Before>
 void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&& produce, PlaceOf&& placeOf,
-                    Before&& before) {
+                    Before&& before, size_t sharing = 1) {
   using Numbers = std::vector<uint32_t, typename std::allocator_traits<Allocator>::template rebind_alloc<uint32_t>>;
   const size_t n = count;
   sorted.clear();
@@ -84,24 +86,33 @@ void DealTotallyByX(std::vector<Item, Allocator>& sorted, size_t count, Produce&
   });
   if (!(notFinite == 0)) return plainSort();
   const double width = maxX - minX;
-  const double scale = static_cast<double>(n) / width;
+  const size_t buckets = std::max<size_t>(n / sharing, 1);
+  const double scale = static_cast<double>(buckets) / width;
   if (!std::isfinite(width) || !std::isfinite(scale)) return plainSort();
   // (Subtraction and scaling never reverse two numbers' order, nor does the cut to an
   // integer: a smaller x never gets a larger bucket.)
   auto bucketOf = [&](const Item& item) {
     const double at = (placeOf(item).x - minX) * scale;
-    return static_cast<uint32_t>(std::min(at, static_cast<double>(n - 1)));
+    return static_cast<uint32_t>(std::min(at, static_cast<double>(buckets - 1)));
   };
   // First the size of each bucket, then where it starts; dealing moves each start to
   // its bucket's end, which is where the next bucket starts.
-  Numbers start(n + 1, 0, sorted.get_allocator());
-  produce([&](const Item& item) { ++start[bucketOf(item) + 1]; });
-  for (size_t b = 0; b < n; ++b) start[b + 1] += start[b];
+  // (Each item's bucket is kept from the counting for the dealing.)
+  Numbers start(buckets + 1, 0, sorted.get_allocator());
+  Numbers bucketOfItem(n, 0, sorted.get_allocator());
+  size_t counted = 0;
+  produce([&](const Item& item) {
+    const uint32_t bucket = bucketOf(item);
+    bucketOfItem[counted++] = bucket;
+    ++start[bucket + 1];
+  });
+  for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
   sorted.resize(n);
-  produce([&](const Item& item) { sorted[start[bucketOf(item)]++] = item; });
+  size_t dealt = 0;
+  produce([&](const Item& item) { sorted[start[bucketOfItem[dealt++]]++] = item; });
   // Most buckets hold one item or none; a few items are put in order in place, where a
   // call of the plain sort would cost more than the sorting.
-  for (size_t b = 0; b < n; ++b) {
+  for (size_t b = 0; b < buckets; ++b) {
     const uint32_t first = b == 0 ? 0 : start[b - 1];
     const uint32_t count = start[b] - first;
     if (count <= 1) continue;
