@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BracketPairs.h"
 #include "ExactPredicates.h"
 #include "SharedPlaces.h"
 
@@ -85,23 +86,8 @@ void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratc
     for (size_t i = 0; i < passes.size(); ++i) leavingFor[i] = i;
     return;
   }
-  // Otherwise arriving and leaving edges are matched like brackets, from the place
-  // after which no prefix has more leaving than arriving edges: the pairs nest.
-  int balance = 0, lowest = 0;
-  size_t start = 0;
-  for (size_t k = 0; k < n; ++k) {
-    balance += around[k].leaving ? -1 : 1;
-    if (balance < lowest) lowest = balance, start = k + 1;
-  }
-  std::vector<size_t>& open = scratch.open;
-  open.clear();
-  for (size_t step = 0; step < n; ++step) {
-    const HalfEdge& h = around[(start + step) % n];
-    if (!h.leaving) {
-      open.push_back(h.pass);
-    } else if (!open.empty()) {
-      leavingFor[open.back()] = h.pass;
-      open.pop_back();
-    }
-  }
+  // Otherwise arriving and leaving edges are matched like brackets.
+  PairLikeBrackets(
+      around.data(), n, [](const HalfEdge& h) { return h.leaving; }, [](const HalfEdge& h) { return h.pass; },
+      scratch.open, [&](size_t arriving, size_t leaving) { leavingFor[arriving] = leaving; });
 }

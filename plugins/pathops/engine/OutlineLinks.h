@@ -15,6 +15,7 @@
 #include <memory_resource>
 #include <vector>
 
+#include "BracketPairs.h"
 #include "PlaceOrder.h"
 
 namespace outline_links {
@@ -57,22 +58,9 @@ void MatchAt(const Outline& outline, AngleBefore&& angleBefore, End* group, size
   const Place origin = group[0].at;
   std::stable_sort(group, group + count,
                    [&](const End& a, const End& b) { return angleBefore(origin, towards(a), towards(b)); });
-  int balance = 0, lowest = 0;
-  size_t start = 0;
-  for (size_t k = 0; k < count; ++k) {
-    balance += group[k].leaving ? -1 : 1;
-    if (balance < lowest) lowest = balance, start = k + 1;
-  }
-  open.clear();
-  for (size_t step = 0; step < count; ++step) {
-    const End& end = group[(start + step) % count];
-    if (!end.leaving) {
-      open.push_back(end.edge);
-    } else if (!open.empty()) {
-      following[open.back()] = end.edge;
-      open.pop_back();
-    }
-  }
+  PairLikeBrackets(
+      group, count, [](const End& end) { return end.leaving; }, [](const End& end) { return size_t{end.edge}; }, open,
+      [&](size_t arriving, size_t leaving) { following[arriving] = leaving; });
 }
 
 // Every end sorted by place: the right ends sorted, the left ends merged in (the pieces
