@@ -71,27 +71,24 @@ bool ReadNumberRun(const std::string& text, unsigned long pos, double& value, un
   unsigned long end = pos;
   const bool negative = end < size && data[end] == '-';
   if (negative) ++end;
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  // More digits than fit wrap around; such a run is not read here.
   uint64_t digits = 0;
-  int digitCount = 0;
-  int fractionDigits = -1;  // no point yet
-  for (; end < size; ++end) {
-    const char c = data[end];
-    if (c >= '0' && c <= '9') {
-      // More digits than fit wrap around; such a run is not read here.
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      ++digitCount;
-      if (fractionDigits >= 0) ++fractionDigits;
-    } else if (c == '.' && fractionDigits < 0) {
-      fractionDigits = 0;
-    } else {
-      break;
-    }
+  const unsigned long integerStart = end;
+  for (; end < size && isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
+  auto digitCount = static_cast<int>(end - integerStart);
+  int fractionDigits = 0;
+  if (end < size && data[end] == '.') {
+    const unsigned long fractionStart = ++end;
+    for (; end < size && isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
+    fractionDigits = static_cast<int>(end - fractionStart);
+    digitCount += fractionDigits;
   }
   // A '+' continues a run only after an 'e', which the plain part holds none of.
   if ((end == size || !IsNumberCharacter(data[end])) && digitCount > 0 &&
       digitCount <= StringUtil::kShortDecimalDigits) {
     next = end;
-    value = StringUtil::ShortDecimalValue(digits, fractionDigits < 0 ? 0 : fractionDigits, negative);
+    value = StringUtil::ShortDecimalValue(digits, fractionDigits, negative);
     return true;
   }
   // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
