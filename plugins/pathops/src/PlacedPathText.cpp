@@ -17,21 +17,23 @@ namespace {
 // curve's): room reserved for texts and node lists, to spare most of their regrowth.
 constexpr size_t kTextPerNode = 24;
 
-void AppendNumber(std::string& out, double value, PathNumberForm form) {
-  if (form == PathNumberForm::kFixed) {
-    out += SVGPathUtil::FormatNumber(value);
-  } else {
-    // Fixed notation: the engine reads the digits before the point exactly, and an
-    // exponent would scale the rounding of its digit-wise fraction up with it.
-    char buffer[kRoundTripNumberRoom];
-    out.append(buffer, WriteRoundTripFixed(buffer, value));
-  }
-  out += ' ';
-}
-
 void AppendPoint(std::string& out, const _POINTDOUBLE& p, double dx, double dy, PathNumberForm form) {
-  AppendNumber(out, p.x + dx, form);
-  AppendNumber(out, p.y + dy, form);
+  if (form == PathNumberForm::kFixed) {
+    out += SVGPathUtil::FormatNumber(p.x + dx);
+    out += ' ';
+    out += SVGPathUtil::FormatNumber(p.y + dy);
+    out += ' ';
+    return;
+  }
+  // Fixed notation: the engine reads the digits before the point exactly, and an
+  // exponent would scale the rounding of its digit-wise fraction up with it. Both
+  // numbers are written first and appended at once.
+  char buffer[2 * (kRoundTripNumberRoom + 1)];
+  char* end = WriteRoundTripFixed(buffer, p.x + dx);
+  *end++ = ' ';
+  end = WriteRoundTripFixed(end, p.y + dy);
+  *end++ = ' ';
+  out.append(buffer, end);
 }
 
 const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -24,16 +25,29 @@ constexpr double kRoundingShift = 0x1p52;
 // at most: see WriteShortMagnitude.
 constexpr double kLargestProduct = 0x1p49;
 
+// "00" to "99", each pair at twice its value.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The text of a whole number n with the point put before its last `decimals` digits
 // (and "0." and zeros before it when n has no more digits than that).
 char* WriteScaledInteger(char* out, uint64_t n, int decimals) {
   char digits[24];
   char* const digitsEnd = digits + sizeof digits;
   char* first = digitsEnd;
-  do {
-    *--first = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+  // Two digits per division.
+  for (; n >= 100; n /= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (n % 100), 2);
+  }
+  if (n >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * n, 2);
+  } else {
+    *--first = static_cast<char>('0' + n);
+  }
   const auto count = static_cast<int>(digitsEnd - first);
   if (count <= decimals) {
     *out++ = '0';
