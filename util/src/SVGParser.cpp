@@ -1,6 +1,7 @@
 // Reader of SVG path data into contours of the path model.
 #include "util/SVGParser.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,87 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The characters of a number's run: ".-0123456789e".
 bool IsNumberCharacter(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e'; }
+
+// The scanning steps of the reader, here where the reading loop can have them inlined;
+// the parser's static functions of the same names answer with them.
+unsigned long SkipBlanks(const std::string& text, unsigned long pos) {
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  return pos < text.size() ? pos : text.size();
+}
+
+int16_t PointsForAction(const std::string& text, unsigned long pos) {
+  if (pos >= text.size()) return -1;
+  switch (text[pos]) {
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+      return 2;
+    case 'C':
+    case 'c':
+      return 6;
+    case 'Q':
+    case 'q':
+    case 'S':
+    case 's':
+      return 4;
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v':
+      return 1;
+    case 'Z':
+    case 'z':
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+bool IsAtAction(const std::string& text, unsigned long pos) { return PointsForAction(text, pos) >= 0; }
+
+bool IsAtNumber(const std::string& text, unsigned long pos) {
+  if (pos >= text.size()) return false;
+  const char c = text[pos];
+  return c == '-' || c == '.' || (c >= '0' && c <= '9');
+}
+
+// The number run from pos, read with StringUtil::StringToDouble. A run that is a plain
+// decimal of few digits, as path texts mostly hold, is read while it is found rather
+// than scanned twice.
+bool ReadNumberRun(const std::string& text, unsigned long pos, double& value, unsigned long& next) {
+  const char* const data = text.data();
+  const unsigned long size = text.size();
+  unsigned long end = pos;
+  const bool negative = end < size && data[end] == '-';
+  if (negative) ++end;
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  // More digits than fit wrap around; such a run is not read here.
+  uint64_t digits = 0;
+  const unsigned long integerStart = end;
+  for (; end < size && isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
+  auto digitCount = static_cast<int>(end - integerStart);
+  int fractionDigits = 0;
+  if (end < size && data[end] == '.') {
+    const unsigned long fractionStart = ++end;
+    for (; end < size && isDigit(data[end]); ++end) digits = digits * 10 + static_cast<uint64_t>(data[end] - '0');
+    fractionDigits = static_cast<int>(end - fractionStart);
+    digitCount += fractionDigits;
+  }
+  // A '+' continues a run only after an 'e', which the plain part holds none of.
+  if ((end == size || !IsNumberCharacter(data[end])) && digitCount > 0 &&
+      digitCount <= StringUtil::kShortDecimalDigits) {
+    next = end;
+    value = StringUtil::ShortDecimalValue(digits, fractionDigits, negative);
+    return true;
+  }
+  // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
+  while (end < size && (IsNumberCharacter(data[end]) || (data[end] == '+' && end > pos && data[end - 1] == 'e')))
+    ++end;
+  next = end;
+  if (end <= pos) return false;
+  return StringUtil::StringToDouble(std::string_view(text).substr(pos, end - pos), value);
+}
 
 // The model's nodes of the contour being read; they stay owned here until a contour
 // takes them, so a failed parse or an allocation failure loses nothing and frees
@@ -81,8 +163,8 @@ class PlainContours {
 
 template <typename Contours>
 bool ReadContours(const std::string& text, Contours& read) {
-  unsigned long position = _SVGParser::ReadToNonWhiteSpace(text, 0);
-  if (!_SVGParser::IsAtValidSVGAction(text, position)) return false;
+  unsigned long position = SkipBlanks(text, 0);
+  if (!IsAtAction(text, position)) return false;
 
   // The start of the contour's first drawn node, once there is one.
   bool contourStarted = false;
@@ -93,10 +175,10 @@ bool ReadContours(const std::string& text, Contours& read) {
   double values[6] = {};
 
   while (true) {
-    if (_SVGParser::IsAtValidSVGAction(text, position)) {
+    if (IsAtAction(text, position)) {
       command = text[position];
-      valueCount = _SVGParser::NumberOfPointsForAction(text, position);
-      position = _SVGParser::ReadToNonWhiteSpace(text, position + 1);
+      valueCount = PointsForAction(text, position);
+      position = SkipBlanks(text, position + 1);
     } else if (command == 'M' || command == 'm') {
       command = 'L';
     } else if (command == 'Z' || command == 'z') {
@@ -106,10 +188,10 @@ bool ReadContours(const std::string& text, Contours& read) {
 
     for (int16_t i = 0; i < valueCount; ++i) {
       unsigned long next = 0;
-      if (!_SVGParser::IsAtNumericValue(text, position) ||
-          !_SVGParser::ReadNumericValue(text, position, values[i], next))
+      if (!IsAtNumber(text, position) ||
+          !ReadNumberRun(text, position, values[i], next))
         return false;
-      position = _SVGParser::ReadToNonWhiteSpace(text, next);
+      position = SkipBlanks(text, next);
     }
 
     _SVGPathDataNode node;
@@ -174,7 +256,7 @@ bool ReadContours(const std::string& text, Contours& read) {
       }
     }
 
-    position = _SVGParser::ReadToNonWhiteSpace(text, position);
+    position = SkipBlanks(text, position);
     if (position >= text.size()) break;
   }
 
@@ -195,58 +277,19 @@ bool _SVGParser::ReadPathNodes(const std::string& text, std::vector<_SVGPathData
 }
 
 unsigned long _SVGParser::ReadToNonWhiteSpace(const std::string& text, unsigned long pos) {
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
-  return pos < text.size() ? pos : text.size();
+  return SkipBlanks(text, pos);
 }
 
-bool _SVGParser::IsAtValidSVGAction(const std::string& text, unsigned long pos) {
-  return NumberOfPointsForAction(text, pos) >= 0;
-}
+bool _SVGParser::IsAtValidSVGAction(const std::string& text, unsigned long pos) { return IsAtAction(text, pos); }
 
 int16_t _SVGParser::NumberOfPointsForAction(const std::string& text, unsigned long pos) {
-  if (pos >= text.size()) return -1;
-  switch (text[pos]) {
-    case 'M':
-    case 'm':
-    case 'L':
-    case 'l':
-      return 2;
-    case 'C':
-    case 'c':
-      return 6;
-    case 'Q':
-    case 'q':
-    case 'S':
-    case 's':
-      return 4;
-    case 'H':
-    case 'h':
-    case 'V':
-    case 'v':
-      return 1;
-    case 'Z':
-    case 'z':
-      return 0;
-    default:
-      return -1;
-  }
+  return PointsForAction(text, pos);
 }
 
-bool _SVGParser::IsAtNumericValue(const std::string& text, unsigned long pos) {
-  if (pos >= text.size()) return false;
-  const char c = text[pos];
-  return c == '-' || c == '.' || (c >= '0' && c <= '9');
-}
+bool _SVGParser::IsAtNumericValue(const std::string& text, unsigned long pos) { return IsAtNumber(text, pos); }
 
 bool _SVGParser::ReadNumericValue(const std::string& text, unsigned long pos, double& value, unsigned long& next) {
-  unsigned long end = pos;
-  // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
-  while (end < text.size() &&
-         (IsNumberCharacter(text[end]) || (text[end] == '+' && end > pos && text[end - 1] == 'e')))
-    ++end;
-  next = end < text.size() ? end : text.size();
-  if (end <= pos) return false;
-  return StringUtil::StringToDouble(std::string_view(text).substr(pos, end - pos), value);
+  return ReadNumberRun(text, pos, value, next);
 }
 
 bool _SVGParser::IsValidPathStartNode(const _SVGNode* node) {

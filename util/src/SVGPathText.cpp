@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::string_view kCommandLetters = "CHLMSVZchlmsvz";
-constexpr std::string_view kNumberRunCharacters = ".-0123456789e";
 // Smaller magnitudes read as 0, so rounding noise such as 1e-17 in a written path
 // never comes back as a coordinate of its own.
 constexpr double kSmallestReadMagnitude = 0.0001;
@@ -30,9 +28,23 @@ constexpr int kVerticalLineTo = 8;
 constexpr int kLineTo = 10;
 constexpr int kClosePath = 12;
 
-bool IsCommandLetter(char c) { return c != '\0' && kCommandLetters.find(c) != std::string_view::npos; }
+bool IsCommandLetter(char c) {
+  // Only letters keep a letter's code with the lower-case bit cleared.
+  switch (c & ~0x20) {
+    case 'C':
+    case 'H':
+    case 'L':
+    case 'M':
+    case 'S':
+    case 'V':
+    case 'Z':
+      return true;
+    default:
+      return false;
+  }
+}
 bool IsNumberStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
-bool IsNumberRunCharacter(char c) { return c != '\0' && kNumberRunCharacters.find(c) != std::string_view::npos; }
+bool IsNumberRunCharacter(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e'; }
 
 bool IsNoPoint(const _POINTDOUBLE& point) { return point.x <= -DBL_MAX && point.y <= -DBL_MAX; }
 
@@ -258,11 +270,58 @@ void SVGPathUtil::GetPathPoints(const std::string& path, std::vector<_POINTDOUBL
 }
 
 void SVGPathUtil::GetPathBounds(const std::string& path, _POINTDOUBLE& min, _POINTDOUBLE& max) {
+  // GetPathPoints' points in their order, as the first of equal extremes (0 and -0) is
+  // the one kept. The end points' box first: a curve that cannot leave it need not be
+  // flattened, as none of its points can be an extreme.
+  std::vector<AbsoluteCommand> drawn;
+  _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
+  _POINTDOUBLE endsMax = kNoPoint;
+  ForEachAbsoluteCommand(path, [&](const AbsoluteCommand& command) {
+    if (command.code == kClosePath) return;
+    drawn.push_back(command);
+    AccumulatePointBounds(command.end, endsMin, endsMax);
+  });
   min = _POINTDOUBLE{DBL_MAX, DBL_MAX};
   max = kNoPoint;
-  std::vector<_POINTDOUBLE> points;
-  GetPathPoints(path, points);
-  for (const _POINTDOUBLE& point : points) AccumulatePointBounds(point, min, max);
+  CubicBezierFlattener flattener;
+  for (const AbsoluteCommand& command : drawn) {
+    if (command.code == kCurveTo && !IsNoPoint(command.start) &&
+        CurveMayLeaveBox(command.start, command.control1, command.control2, command.end, endsMin, endsMax)) {
+      flattener.Clear();
+      flattener.RecursiveSubdivide(0, false, command.start.x, command.start.y, command.control1.x,
+                                   command.control1.y, command.control2.x, command.control2.y, command.end.x,
+                                   command.end.y);
+      for (const _POINTDOUBLE& point : flattener.points) AccumulatePointBounds(point, min, max);
+    }
+    AccumulatePointBounds(command.end, min, max);
+  }
+}
+
+namespace {
+
+// The flattener's points are midpoints of midpoints of a curve's control points: within
+// their box, unless a sum of two of them overflows.
+constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
+
+bool StrictlyAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
+  return p.x > min.x && p.y > min.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
+         std::fabs(p.y) < kMidpointSafeMagnitude;
+}
+
+}  // namespace
+
+bool SVGPathUtil::CurveMayGoBelow(const _POINTDOUBLE& start, const _POINTDOUBLE& control1,
+                                  const _POINTDOUBLE& control2, const _POINTDOUBLE& end, const _POINTDOUBLE& min) {
+  return !(StrictlyAbove(start, min) && StrictlyAbove(control1, min) && StrictlyAbove(control2, min) &&
+           StrictlyAbove(end, min));
+}
+
+bool SVGPathUtil::CurveMayLeaveBox(const _POINTDOUBLE& start, const _POINTDOUBLE& control1,
+                                   const _POINTDOUBLE& control2, const _POINTDOUBLE& end, const _POINTDOUBLE& min,
+                                   const _POINTDOUBLE& max) {
+  auto below = [&max](const _POINTDOUBLE& p) { return p.x < max.x && p.y < max.y; };
+  return CurveMayGoBelow(start, control1, control2, end, min) ||
+         !(below(start) && below(control1) && below(control2) && below(end));
 }
 
 void SVGPathUtil::GetPathBoundingRect(const std::string& path, _RECTDOUBLE& rect) {

@@ -182,11 +182,6 @@ bool StringUtil::StringToDouble(std::string_view text, double& out) {
 
 namespace {
 
-// Powers of ten that doubles hold exactly.
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr int kShortDecimalDigits = 15;
-
 // A number of at most 15 digits with an optional minus and point and no exponent, as
 // path texts mostly hold: its digits and its power of ten are exact doubles, so their
 // quotient is the correctly rounded value. False, reading nothing, for anything else.
@@ -208,12 +203,11 @@ bool ReadShortDecimal(const char* first, const char* last, StringUtil::DoubleRea
     digitCount += fractionDigits;
   }
   // An exponent may follow (strtod's to read), and "0x" starts a hexadecimal number.
-  if (digitCount == 0 || digitCount > kShortDecimalDigits ||
+  if (digitCount == 0 || digitCount > StringUtil::kShortDecimalDigits ||
       (cursor != last && (*cursor == 'e' || *cursor == 'E' || *cursor == 'x' || *cursor == 'X'))) {
     return false;
   }
-  const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
-  read.value = negative ? -magnitude : magnitude;
+  read.value = StringUtil::ShortDecimalValue(digits, fractionDigits, negative);
   read.length = static_cast<size_t>(cursor - first);
   return true;
 }

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -236,6 +241,34 @@ TEST(SVGParser, ScanningHelpers) {
   EXPECT_TRUE(_SVGParser::IsValidPathStartNode(&curve));
   EXPECT_FALSE(_SVGParser::IsValidPathStartNode(&move));
   EXPECT_FALSE(_SVGParser::IsValidPathStartNode(&close));
+}
+
+// Plain decimals are read while their run is found; every run must still read as the
+// general reader reads the run's text: the same value, or the same failure with the
+// value untouched, and the same end. Runs of digits, points, minus signs and exponents,
+// short and long, plain and not.
+TEST(SVGParser, NumberRunsReadAsTheGeneralReaderReadsThem) {
+  std::mt19937_64 random(20261218);
+  const std::string alphabet = "0123456789012345678901234567890123456789..--e+ xE,";
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    const size_t length = 1 + random() % (i % 3 == 0 ? 24 : 12);
+    for (size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+    const unsigned long pos = random() % 3 == 0 ? random() % text.size() : 0;
+    unsigned long runEnd = pos;
+    while (runEnd < text.size() &&
+           (std::string_view(".-0123456789e").find(text[runEnd]) != std::string_view::npos ||
+            (text[runEnd] == '+' && runEnd > pos && text[runEnd - 1] == 'e')))
+      ++runEnd;
+    double expected = 0.5;
+    const bool expectedRead =
+        runEnd > pos && StringUtil::StringToDouble(std::string_view(text).substr(pos, runEnd - pos), expected);
+    double value = 0.5;
+    unsigned long next = 0;
+    ASSERT_EQ(_SVGParser::ReadNumericValue(text, pos, value, next), expectedRead) << text << " at " << pos;
+    ASSERT_EQ(next, runEnd) << text << " at " << pos;
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << " at " << pos;
+  }
 }
 
 TEST(SVGParser, ModelTextReadsBack) {

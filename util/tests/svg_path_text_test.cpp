@@ -9,7 +9,9 @@
 #include <clocale>
 #include <cmath>
 #include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -230,6 +232,43 @@ TEST(SVGPathUtil, BoundsSkipTheNoPoint) {
 
   // A curve from the no-point lists only its end.
   ExpectPoints(Points("C 1 2 3 4 5 6"), {{5, 6}});
+}
+
+// Bounds flatten only the curves that can leave the end points' box; they must still be
+// exactly those of every point GetPathPoints lists, taken in its order (signed zeros
+// included): curves bulging out and staying in, relative and absolute commands, closes,
+// lines along the axes through 0 and -0.
+TEST(SVGPathUtil, BoundsAreThoseOfAllThePoints) {
+  std::mt19937_64 random(20261218);
+  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53; };
+  const std::vector<std::string> commands{"M", "m", "L", "l", "C", "c", "H", "h", "V", "v", "Z", "z"};
+  for (int i = 0; i < 3000; ++i) {
+    const double scale = std::pow(10.0, uniform(-3, 7));
+    std::string path;
+    const int count = 1 + static_cast<int>(random() % 10);
+    for (int k = 0; k < count; ++k) {
+      const std::string& command = commands[random() % commands.size()];
+      path += command + " ";
+      const int numbers = command == "C" || command == "c" ? 6
+                          : command == "Z" || command == "z" ? 0
+                          : command == "H" || command == "h" || command == "V" || command == "v" ? 1
+                                                                                                  : 2;
+      for (int n = 0; n < numbers; ++n) {
+        const uint64_t form = random() % 8;
+        path += form == 0 ? "0 " : form == 1 ? "-0 " : std::to_string(uniform(-1, 1) * scale) + " ";
+      }
+    }
+    _POINTDOUBLE expectedMin{DBL_MAX, DBL_MAX};
+    _POINTDOUBLE expectedMax = kNoPoint;
+    for (const _POINTDOUBLE& point : Points(path)) SVGPathUtil::AccumulatePointBounds(point, expectedMin, expectedMax);
+    _POINTDOUBLE min, max;
+    SVGPathUtil::GetPathBounds(path, min, max);
+    for (const auto& [actual, expected] : {std::pair{min.x, expectedMin.x}, std::pair{min.y, expectedMin.y},
+                                           std::pair{max.x, expectedMax.x}, std::pair{max.y, expectedMax.y}}) {
+      ASSERT_EQ(actual, expected) << path;
+      ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << path;
+    }
+  }
 }
 
 TEST(SVGPathUtil, AccumulatePointBoundsIgnoresOnlyTheFullNoPoint) {

@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <stdexcept>
+#include <utility>
 
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
@@ -99,16 +100,16 @@ void FillGroupResult(const std::string& pathText, const std::string& infoTag, co
                      const std::vector<uint8_t>& pathKey, NativePathOperation::PathResult& result) {
   _POINTDOUBLE min, max;
   SVGPathUtil::GetPathBounds(pathText, min, max);
-  FillGroupResult(pathText, min, max, infoTag, placed, pathKey, result);
+  FillGroupResult(std::string(pathText), min, max, infoTag, placed, pathKey, result);
 }
 
-void FillGroupResult(const std::string& pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
+void FillGroupResult(std::string pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
                      const std::string& infoTag, const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
                      NativePathOperation::PathResult& result) {
   const bool hasPoints = min.x <= max.x;
 
   if (pathKey.empty()) {
-    result.set_path(pathText);
+    result.set_path(std::move(pathText));
   } else {
     EncryptionUtil::EncryptPathWithDefaultKey(pathText, "{" + infoTag + ":[" + JoinInfoTexts(placed) + "]}", pathKey,
                                               *result.mutable_path());

@@ -51,7 +51,8 @@ std::string JoinInfoTexts(const PlacedInputs& placed);
 // bounds' empty markers) and the group's offset and scale.
 void FillGroupResult(const std::string& pathText, const std::string& infoTag, const PlacedInputs& placed,
                      const std::vector<uint8_t>& pathKey, NativePathOperation::PathResult& result);
-// The same with the extent measured by the caller: min and max of the path's points.
-void FillGroupResult(const std::string& pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
+// The same with the extent measured by the caller: min and max of the path's points. The
+// text is taken rather than copied: an answer's text can run to megabytes.
+void FillGroupResult(std::string pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
                      const std::string& infoTag, const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
                      NativePathOperation::PathResult& result);

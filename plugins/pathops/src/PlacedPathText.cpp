@@ -17,21 +17,23 @@ namespace {
 // curve's): room reserved for texts and node lists, to spare most of their regrowth.
 constexpr size_t kTextPerNode = 24;
 
-void AppendNumber(std::string& out, double value, PathNumberForm form) {
-  if (form == PathNumberForm::kFixed) {
-    out += SVGPathUtil::FormatNumber(value);
-  } else {
-    // Fixed notation: the engine reads the digits before the point exactly, and an
-    // exponent would scale the rounding of its digit-wise fraction up with it.
-    char buffer[kRoundTripNumberRoom];
-    out.append(buffer, WriteRoundTripFixed(buffer, value));
-  }
-  out += ' ';
-}
-
 void AppendPoint(std::string& out, const _POINTDOUBLE& p, double dx, double dy, PathNumberForm form) {
-  AppendNumber(out, p.x + dx, form);
-  AppendNumber(out, p.y + dy, form);
+  if (form == PathNumberForm::kFixed) {
+    out += SVGPathUtil::FormatNumber(p.x + dx);
+    out += ' ';
+    out += SVGPathUtil::FormatNumber(p.y + dy);
+    out += ' ';
+    return;
+  }
+  // Fixed notation: the engine reads the digits before the point exactly, and an
+  // exponent would scale the rounding of its digit-wise fraction up with it. Both
+  // numbers are written first and appended at once.
+  char buffer[2 * (kRoundTripNumberRoom + 1)];
+  char* end = WriteRoundTripFixed(buffer, p.x + dx);
+  *end++ = ' ';
+  end = WriteRoundTripFixed(end, p.y + dy);
+  *end++ = ' ';
+  out.append(buffer, end);
 }
 
 const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {
@@ -41,19 +43,6 @@ const _SVGNodeCurveTo* AsCurve(const _SVGNode* node) {
 constexpr _POINTDOUBLE kNoPoint{-DBL_MAX, -DBL_MAX};
 
 bool IsNoPoint(const _POINTDOUBLE& p) { return p.x <= -DBL_MAX && p.y <= -DBL_MAX; }
-
-// The flattener's points are midpoints of midpoints of a curve's control points: within
-// their box, unless a sum of two of them overflows.
-constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
-
-bool StrictlyAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
-  return p.x > min.x && p.y > min.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
-         std::fabs(p.y) < kMidpointSafeMagnitude;
-}
-
-bool StrictlyInside(const _POINTDOUBLE& p, const _POINTDOUBLE& min, const _POINTDOUBLE& max) {
-  return StrictlyAbove(p, min) && p.x < max.x && p.y < max.y;
-}
 
 // Walkers over the nodes to write or measure: each hands its visitor (action, end point,
 // control point 1, control point 2) of every node in the text's order. The model's
@@ -154,8 +143,7 @@ void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max)
       forEachNode,
       [&](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
           const _POINTDOUBLE& end) {
-        return !(StrictlyInside(start, endsMin, endsMax) && StrictlyInside(control1, endsMin, endsMax) &&
-                 StrictlyInside(control2, endsMin, endsMax) && StrictlyInside(end, endsMin, endsMax));
+        return SVGPathUtil::CurveMayLeaveBox(start, control1, control2, end, endsMin, endsMax);
       },
       min, max);
 }
@@ -214,8 +202,7 @@ _POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& in
         PlainNodes(nodes),
         [&](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
             const _POINTDOUBLE& end) {
-          return !(StrictlyAbove(start, endsMin) && StrictlyAbove(control1, endsMin) &&
-                   StrictlyAbove(control2, endsMin) && StrictlyAbove(end, endsMin));
+          return SVGPathUtil::CurveMayGoBelow(start, control1, control2, end, endsMin);
         },
         min, max);
   }

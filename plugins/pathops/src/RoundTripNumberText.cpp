@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -24,16 +25,29 @@ constexpr double kRoundingShift = 0x1p52;
 // at most: see WriteShortMagnitude.
 constexpr double kLargestProduct = 0x1p49;
 
+// "00" to "99", each pair at twice its value.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The text of a whole number n with the point put before its last `decimals` digits
 // (and "0." and zeros before it when n has no more digits than that).
 char* WriteScaledInteger(char* out, uint64_t n, int decimals) {
   char digits[24];
   char* const digitsEnd = digits + sizeof digits;
   char* first = digitsEnd;
-  do {
-    *--first = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+  // Two digits per division.
+  for (; n >= 100; n /= 100) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (n % 100), 2);
+  }
+  if (n >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * n, 2);
+  } else {
+    *--first = static_cast<char>('0' + n);
+  }
   const auto count = static_cast<int>(digitsEnd - first);
   if (count <= decimals) {
     *out++ = '0';
@@ -51,24 +65,31 @@ char* WriteScaledInteger(char* out, uint64_t n, int decimals) {
 }
 
 // The short text of a finite, non-zero magnitude, or null where the library must
-// decide.
+// decide. A text of d decimals that reads back as the magnitude stays one with zeros
+// appended while the product stays below kLargestProduct, and no shorter one exists
+// where it fails: so one try at the most decimals decides, and the zeros that end its
+// digits give the shortest text.
 char* WriteShortMagnitude(char* out, double magnitude) {
-  for (int decimals = 0; decimals <= kMostTriedDecimals; ++decimals) {
-    const double scale = kExactPowersOfTen[decimals];
-    const double product = magnitude * scale;
-    if (!(product < kLargestProduct)) return nullptr;
-    const double nearest = (product + kRoundingShift) - kRoundingShift;
-    // The product is off the exact one by half a unit in its last place at most
-    // (product * 2^-53, under 1/16). Within twice that of a half, which integer is
-    // nearest the exact product is not decided here, but neither reads back as the
-    // value: both lie 5/16 at least from the exact product, and the texts that read as
-    // the magnitude lie within half its unit in the last place of it (times the scale,
-    // under 1/16).
-    const double fraction = product - nearest;
-    if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) continue;
-    if (nearest / scale == magnitude) return WriteScaledInteger(out, static_cast<uint64_t>(nearest), decimals);
+  int decimals = kMostTriedDecimals;
+  while (!(magnitude * kExactPowersOfTen[decimals] < kLargestProduct)) {
+    if (decimals == 0) return nullptr;
+    --decimals;
   }
-  return nullptr;
+  const double scale = kExactPowersOfTen[decimals];
+  const double product = magnitude * scale;
+  const double nearest = (product + kRoundingShift) - kRoundingShift;
+  // The product is off the exact one by half a unit in its last place at most
+  // (product * 2^-53, under 1/16). Within twice that of a half, which integer is
+  // nearest the exact product is not decided here, but neither reads back as the value:
+  // both lie 5/16 at least from the exact product, and the texts that read as the
+  // magnitude lie within half its unit in the last place of it (times the scale, under
+  // 1/16).
+  const double fraction = product - nearest;
+  if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return nullptr;
+  if (nearest / scale != magnitude) return nullptr;
+  auto digits = static_cast<uint64_t>(nearest);
+  for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
+  return WriteScaledInteger(out, digits, decimals);
 }
 
 }  // namespace

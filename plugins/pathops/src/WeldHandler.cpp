@@ -1,5 +1,6 @@
 // The weld handler: every placed input joined into one outline at the group origin,
 // answered with its placement and encrypted when the host gave a path key.
+#include <utility>
 #include <vector>
 
 #include "DebugDocument.h"
@@ -17,7 +18,8 @@ namespace {
 // The steps of the union as a pairwise fold in input order, one group per step: the
 // union before the step, the input it takes in and the union after it. Once an
 // encrypted input is part of the union, the union stays out of the document.
-void AddFoldSteps(const PlacedInputs& placed, const std::string& toGroup, DebugDocument& document) {
+void AddFoldSteps(const PlacedInputs& placed, DebugDocument& document) {
+  const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
   std::string welded = placed.EngineText(0);
   bool weldedShowsSecret = placed.inputs.front().arrivedEncrypted;
   for (size_t k = 1; k < placed.inputs.size(); ++k) {
@@ -45,7 +47,6 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   const bool debug = KelvoFILELog::ReportingLevel() >= DEBUG;
   DebugDocument document;
   if (debug) AddPlacedInputGroups(placed, document);
-  const std::string toGroup = DebugDocument::Translate(placed.groupOffset.x, placed.groupOffset.y);
 
   // One input is answered as it was placed, in TransformPath's number form; more are
   // united in one engine run from their exact texts.
@@ -58,12 +59,12 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
     for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
     welded = engine_call::WeldPathTexts(texts, "Weld");
   }
-  if (debug) AddFoldSteps(placed, toGroup, document);
+  if (debug) AddFoldSteps(placed, document);
   StringUtil::Trim(welded, " ");
 
   _POINTDOUBLE min, max;
   PathTextBounds(welded, min, max);
-  FillGroupResult(welded, min, max, "W", placed, mPathKey, result);
+  FillGroupResult(std::move(welded), min, max, "W", placed, mPathKey, result);
 
   if (debug) document.Write(mDebugFolder, "WeldResult");
 }

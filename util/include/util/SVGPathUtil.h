@@ -81,6 +81,15 @@ class SVGPathUtil {
   static void GetPathBoundingRect(const std::string& path, _RECTDOUBLE& rect);
   // rect grows by the path's bounding rectangle (_RECTDOUBLE::Expand).
   static void ExpandRectByPath(const std::string& path, _RECTDOUBLE& rect);
+  // Whether flattening the curve from start over the two control points to end could
+  // give a point at or below min in x or y (CurveMayGoBelow), or at or outside the box
+  // from min to max (CurveMayLeaveBox). False only where all four points lie strictly
+  // above min (and inside the box): the flattener's points, midpoints of midpoints of
+  // them, then do too, as long as no sum of two overflows.
+  static bool CurveMayGoBelow(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+                              const _POINTDOUBLE& end, const _POINTDOUBLE& min);
+  static bool CurveMayLeaveBox(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+                               const _POINTDOUBLE& end, const _POINTDOUBLE& min, const _POINTDOUBLE& max);
   // Widens min and max by the point unless it is the no-point.
   static void AccumulatePointBounds(const _POINTDOUBLE& point, _POINTDOUBLE& min, _POINTDOUBLE& max);
   // Orientation of all the path's points taken as one polygon: true when it turns

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,17 @@ class StringUtil {
     bool outOfRange = false;
   };
   static DoubleRead ReadDouble(std::string_view text);
+  // The plain decimal texts ([-]digits[.digits], no exponent) of 1 to kShortDecimalDigits
+  // digits, which path texts mostly hold, are what ReadDouble reads as their digits over
+  // a power of ten: both exact doubles, so their quotient is the correctly rounded value.
+  // Readers that take such a text apart themselves make its value here.
+  static constexpr int kShortDecimalDigits = 15;
+  static double ShortDecimalValue(uint64_t digits, int fractionDigits, bool negative) {
+    static constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fractionDigits];
+    return negative ? -magnitude : magnitude;
+  }
 
   // "+" becomes a space and "%" with two hex digits the byte they name; a "%" without
   // them is kept as it is.
