@@ -188,9 +188,7 @@ bool ReadContours(const std::string& text, Contours& read) {
 
     for (int16_t i = 0; i < valueCount; ++i) {
       unsigned long next = 0;
-      if (!IsAtNumber(text, position) ||
-          !ReadNumberRun(text, position, values[i], next))
-        return false;
+      if (!IsAtNumber(text, position) || !ReadNumberRun(text, position, values[i], next)) return false;
       position = SkipBlanks(text, next);
     }
 
