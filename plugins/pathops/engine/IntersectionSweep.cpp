@@ -776,6 +776,7 @@ void PathBooleanEngine::LinkIntersections(SweepSegment* s1, SweepSegment* s2, co
   }
   if (open2) return;
   for (int i = 0; i < pair.count; ++i) {
+    ChargeWork(kMeetingPointWork);
     const double x = pair.points[i].x, y = pair.points[i].y;
     bool aNew = false, bNew = false;
     ClipVertex* A = VertexAtIntersection(p1->contourNumber, x, y, p1, q1, pair.points[i].alpha, aNew);

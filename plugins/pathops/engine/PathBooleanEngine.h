@@ -359,10 +359,15 @@ class PathBooleanEngine {
 
  public:
   // Units of work one engine may spend: over ten times what the heaviest ordinary
-  // operations need (a weld of 1000 shapes about 7 million, a star crossing itself
-  // 80 000 times about 7.5 million), so that hostile input fails within seconds (two
-  // zigzags crossing each other a million times reach it after about 5 to 10 s).
+  // operations need (a weld of 1000 shapes about 4 million, a star crossing itself
+  // 80 000 times about 7 million), so that hostile input fails within seconds (two
+  // zigzags crossing each other 1.4 million times reach it in under a second).
   static constexpr size_t kWorkBudget = 100'000'000;
+  // A point where two edges meet is charged beside their pair test: it becomes vertices
+  // or contacts to hold, sort, link and trace, which cost far more than the test (in
+  // memory above all); a bundle of overlapping edges, every pair of which meets, would
+  // otherwise take time and memory far beyond what its tests are charged.
+  static constexpr size_t kMeetingPointWork = 64;
   // The coordinates the engine works with. Beyond 10^15 a double no longer holds every
   // unit step: such a coordinate counts as infinite, and its subpath (which defines no
   // usable geometry) is dropped as one with an infinite coordinate is. Below 10^-100 a

@@ -31,10 +31,6 @@ constexpr size_t kFewSegments = 160;
 // Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
 // two pass each other closely.
 constexpr size_t kGapWindow = 8;
-// Each meeting point found is two contacts to hold, sort and put into their contours:
-// charged for that work, or a bundle of overlapping edges (every pair of which meets)
-// would take memory and time far beyond what its pair tests are charged.
-constexpr size_t kMeetingPointWork = 64;
 
 // A point where the contour meets itself, on the edge that starts at `start` (in chain
 // order), at `alpha` along it.
