@@ -106,18 +106,14 @@ void CurveSubdivider::Clear() {
       subdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
-  } else if (significant2) {
-    if (!(d2 * d2 <= limit)) return false;
-    const Pair u = c.p2 - c.p1, v = c.p3 - c.p2;
-    if (TurnSurelyBelow(u, v, 0.9 * angleTolerance) || FoldedAngle(Angle(v), Angle(u)) < angleTolerance) {
-      subdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
-      subdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
-      return true;
-    }
-  } else if (significant3) {
-    if (!(d3 * d3 <= limit)) return false;
-    const Pair v = c.p3 - c.p2, w = c.p4 - c.p3;
-    if (TurnSurelyBelow(v, w, 0.9 * angleTolerance) || FoldedAngle(Angle(w), Angle(v)) < angleTolerance) {
+  } else if (significant2 || significant3) {
+    // One inner control point off the chord: its distance and the turn between its two
+    // legs decide.
+    const double d = significant2 ? d2 : d3;
+    if (!(d * d <= limit)) return false;
+    const Pair before = significant2 ? c.p2 - c.p1 : c.p3 - c.p2;
+    const Pair after = significant2 ? c.p3 - c.p2 : c.p4 - c.p3;
+    if (TurnSurelyBelow(before, after, 0.9 * angleTolerance) || FoldedAngle(Angle(after), Angle(before)) < angleTolerance) {
       subdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
       subdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
       return true;
