@@ -252,10 +252,12 @@ TEST_F(BridgeProcess, ReadsAFrameThatArrivesInPiecesAndTwoFramesAtOnce) {
 
   bridge.SendBytes(EncipheredFrame(DirectStatus(nb::riGetUnitDeviceState)) +
                    EncipheredFrame(MethodAction(nb::GET_PLUGIN_VERSION_MA)));
-  const auto replies = bridge.RepliesWithin(1500ms);
-  ASSERT_EQ(replies.size(), 2u);
-  EXPECT_EQ(replies[0].status(), nb::riGetUnitDeviceState);
-  EXPECT_EQ(replies[1].method_action(), nb::GET_PLUGIN_VERSION_MA);
+  // A third reply would be caught by the stop: its reply must be the next one.
+  const auto first = bridge.NextReply();
+  const auto second = bridge.NextReply();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->status(), nb::riGetUnitDeviceState);
+  EXPECT_EQ(second->method_action(), nb::GET_PLUGIN_VERSION_MA);
   StopAndExpectExit();
 }
 

@@ -24,6 +24,7 @@
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "interaction/CleanDeviceInteraction.h"
+#include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -92,7 +93,7 @@ class CleaningJob : public ::testing::Test {
   // Lets the job run `cycles` more of its 100 ms cycles.
   void LetCyclesPass(int cycles) {
     const auto until = host->Elapsed() + cycles * 100ms;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(60s);
     while (host->Elapsed() < until && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
   }
 

@@ -104,7 +104,7 @@ TEST(DevicesProcess, TheProbeStopsABridgeThatHasTheFakeMachineOpen) {
                        "method_action: STOP_BRIDGE_MA"};
     probe.environment = {{kTestSerialPortsVariable, SettingFor({&machine})}, {"HOME", home},
                          {"XDG_DATA_HOME", std::string(home) + "/data"}};
-    probe.timeout = 20s;
+    probe.timeout = 60s;
     const testkit::ProgramResult result = testkit::RunProgram(probe);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
     const std::string& out = result.out;

@@ -23,6 +23,7 @@
 #include "interaction/FirmwareTransfer.h"
 #include "interaction/InteractionClock.h"
 #include "interaction/InteractionManager.h"
+#include "testkit/TestTime.h"
 #include "util/Base64.h"
 
 namespace nb = NativeModel::Bridge;
@@ -139,7 +140,7 @@ class FirmwareUpdateJob : public ::testing::Test {
     const size_t first = Sent().size();
     manager.OnInteractionUpdate(start);
     std::map<int, bool> answered;
-    const auto deadline = std::chrono::steady_clock::now() + kRealDeadline;
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(kRealDeadline);
     for (size_t seen = first;;) {
       const std::vector<nb::PBCommonBridge> sent = Sent();
       for (; seen < sent.size(); ++seen) {

@@ -20,6 +20,7 @@
 #include "device/DeviceRegistry.h"
 #include "interaction/Stopwatch.h"
 #include "platform/PowerAssertion.h"
+#include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;
@@ -74,11 +75,11 @@ class InteractionManagerTest : public ::testing::Test {
 
   static nb::PBCommonBridge Close(int code) { return Update(code, nb::riCloseInteraction); }
 
-  // The statuses of the messages sent so far, after waiting up to `timeout` for at
-  // least `count` of them.
-  std::vector<int> SentStatuses(size_t count, std::chrono::milliseconds timeout = 3000ms) {
+  // The statuses of the messages sent so far, after waiting for at least `count` of
+  // them (the deadline only ends a hang).
+  std::vector<int> SentStatuses(size_t count) {
     std::unique_lock<std::mutex> lock(mutex);
-    arrived.wait_for(lock, timeout, [&] { return sent.size() >= count; });
+    arrived.wait_for(lock, testkit::Scaled(30s), [&] { return sent.size() >= count; });
     std::vector<int> statuses;
     for (const auto& message : sent) statuses.push_back(message.status());
     return statuses;

@@ -55,7 +55,7 @@ class OpenDeviceProcess : public ::testing::Test {
   std::vector<int> StatusesThrough(int last, nb::PBCommonBridge* carried = nullptr) {
     std::vector<int> statuses;
     for (;;) {
-      const std::optional<nb::PBCommonBridge> reply = bridge->NextReply(10s);
+      const std::optional<nb::PBCommonBridge> reply = bridge->NextReply(60s);
       if (!reply) {
         ADD_FAILURE() << "no status " << last << " after " << testing::PrintToString(statuses);
         return statuses;

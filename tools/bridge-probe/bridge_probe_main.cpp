@@ -25,6 +25,7 @@
 #include "BridgeRequestText.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
+#include "testkit/TestTime.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int RunScript(const std::string& bridgePath, const std::string& scriptPath, std:
     return 2;
   }
   std::string transcript;
-  const bool held = RunDialogue(bridgePath, steps, timeout, transcript, error);
+  const bool held = RunDialogue(bridgePath, steps, testkit::Scaled(timeout), transcript, error);
   std::cout << transcript;
   if (!held) {
     std::cout << "# dialogue failed: " << error << "\n";

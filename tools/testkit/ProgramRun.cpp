@@ -1,6 +1,7 @@
 // Child process with three pipes, driven by poll() so that a program that writes a
 // lot before it reads (or the reverse) can never deadlock the test.
 #include "testkit/ProgramRun.h"
+#include "testkit/TestTime.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -101,7 +102,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     inFd = -1;
   }
   bool outOpen = true, errOpen = true;
-  const auto deadline = std::chrono::steady_clock::now() + run.timeout;
+  const auto deadline = std::chrono::steady_clock::now() + Scaled(run.timeout);
   char buffer[65536];
   while (outOpen || errOpen) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

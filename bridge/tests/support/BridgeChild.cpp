@@ -18,6 +18,7 @@
 #include "channel/RequestKey.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
+#include "testkit/TestTime.h"
 #include "util/EncryptionUtil.h"
 
 extern char** environ;
@@ -139,7 +140,7 @@ bool BridgeChild::ReadOutput(std::chrono::milliseconds timeout) {
 }
 
 std::optional<NativeModel::Bridge::PBCommonBridge> BridgeChild::NextReply(std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = Clock::now() + testkit::Scaled(timeout);
   for (;;) {
     if (const std::optional<std::string> body = testkit::TakeFrame(mOutput)) {
       NativeModel::Bridge::PBCommonBridge reply;
@@ -151,20 +152,8 @@ std::optional<NativeModel::Bridge::PBCommonBridge> BridgeChild::NextReply(std::c
   }
 }
 
-std::vector<NativeModel::Bridge::PBCommonBridge> BridgeChild::RepliesWithin(std::chrono::milliseconds window) {
-  std::vector<NativeModel::Bridge::PBCommonBridge> replies;
-  const auto deadline = Clock::now() + window;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return replies;
-    auto reply = NextReply(left);
-    if (!reply) return replies;
-    replies.push_back(std::move(*reply));
-  }
-}
-
 int BridgeChild::WaitForExit(std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = Clock::now() + testkit::Scaled(timeout);
   while (mPid > 0) {
     int status = 0;
     const pid_t done = ::waitpid(mPid, &status, WNOHANG);

@@ -30,15 +30,14 @@ class BridgeChild {
   void SendBytes(const std::string& bytes);
   void CloseInput();
 
-  // The next whole reply, or none when none came within `timeout`.
+  // The next whole reply, or none when none came within `timeout` (stretched by
+  // BRIVEX_TEST_TIME_SCALE; it only ends a hang).
   std::optional<NativeModel::Bridge::PBCommonBridge> NextReply(
-      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
-  // Every reply that comes within `window`.
-  std::vector<NativeModel::Bridge::PBCommonBridge> RepliesWithin(std::chrono::milliseconds window);
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
   // Waits for the bridge to end: its exit status, or -1 when it did not end in time
-  // (it is then killed).
-  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+  // (stretched like a reply's; it is then killed).
+  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
   // The temporary folder that serves as home; application data is in its "data".
   const std::string& Folder() const { return mFolder; }
   // Everything read from standard output so far that is not yet taken as a reply.

@@ -13,6 +13,7 @@
 #include "fake_machine/FakeMachine.h"
 #include "TestDevices.h"
 #include "TtyTransport.h"
+#include "testkit/TestTime.h"
 
 template <typename Device, int HeaderBytes>
 class ChannelFixtureOf : public ::testing::Test {
@@ -35,10 +36,10 @@ class ChannelFixtureOf : public ::testing::Test {
     }));
   }
 
-  // Waits (up to two seconds) until the machine has received `count` bytes, for
-  // exchanges that end without waiting for the machine.
+  // Waits until the machine has received `count` bytes, for exchanges that end without
+  // waiting for the machine (the deadline only ends a hang).
   std::vector<uint8_t> ReceivedBytesOnceThere(size_t count) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(30));
     while (machine.ReceivedBytes().size() < count && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

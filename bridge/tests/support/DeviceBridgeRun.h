@@ -12,7 +12,7 @@
 
 testkit::ProgramResult RunDeviceBridge(const std::vector<std::string>& arguments, const std::string& input,
                                        const std::string& serialPorts,
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // The two plain requests a host sends: a method action, and a status without a job.
 inline NativeModel::Bridge::PBCommonBridge MethodAction(NativeModel::Bridge::PBMethodAction action) {

@@ -7,6 +7,7 @@
 
 #include "BridgeTestHooks.h"
 #include "interaction/InteractionClock.h"
+#include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;
@@ -47,7 +48,7 @@ void JobHost::Update(int code, int status, nb::PBCommonBridge update) {
 }
 
 bool JobHost::WaitForStatus(int status, int count) const {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(60s);
   while (std::chrono::steady_clock::now() < deadline) {
     const std::vector<int> statuses = mHost.SentStatuses();
     if (std::count(statuses.begin(), statuses.end(), status) >= count) return true;

@@ -24,11 +24,11 @@ testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine:
                                     const std::string& productId = "11") {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("bridge-probe");
-  run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
+  run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
   run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + productId;
   run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
   run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
-  run.timeout = 120s;
+  run.timeout = 300s;
   return testkit::RunProgram(run);
 }
 
@@ -60,10 +60,10 @@ TEST(BridgeProbeDialogues, FirmwareUpdateDialoguesHold) {
 testkit::ProgramResult HoldMachinelessDialogue(const std::string& name) {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("bridge-probe");
-  run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
+  run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
   // A bus address where no bus is: Bluetooth is missing as on a computer without it.
   run.environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/brivex-test-bus";
-  run.timeout = 60s;
+  run.timeout = 300s;
   return testkit::RunProgram(run);
 }
 
@@ -130,13 +130,13 @@ TEST(BridgeProbeDialogues, ALirretOpensOverBluetooth) {
   const std::string name = "lirret test machine";
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("bridge-probe");
-  run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/open-device.dialogue"};
+  run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/open-device.dialogue"};
   run.environment[kTestBluetoothPortsVariable] = name + ":" + machine.DevicePath();
   run.environment["DEVICE_KEY"] = name;
   run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
   // No system bus: the test port is the only paired device.
   run.environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/brivex-test-bus";
-  run.timeout = 120s;
+  run.timeout = 300s;
   const testkit::ProgramResult result = testkit::RunProgram(run);
   EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("# dialogue held"), std::string::npos) << result.out;

@@ -62,12 +62,12 @@ class CalibrationMachine {
   testkit::ProgramResult Hold(const std::string& name, const std::map<std::string, std::string>& environment = {}) {
     testkit::ProgramRun run;
     run.path = testkit::ProgramPath("bridge-probe");
-    run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
+    run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
     run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + kOrvidaProductId;
     run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
     run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
     for (const auto& [variable, value] : environment) run.environment[variable] = value;
-    run.timeout = 120s;
+    run.timeout = 300s;
     return testkit::RunProgram(run);
   }
 

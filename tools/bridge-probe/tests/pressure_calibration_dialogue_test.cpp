@@ -84,12 +84,12 @@ class PressureCalibrationDialogues : public ::testing::Test {
   testkit::ProgramResult Hold(const std::string& name, std::map<std::string, std::string> environment = {}) {
     testkit::ProgramRun run;
     run.path = testkit::ProgramPath("bridge-probe");
-    run.arguments = {"--timeout-ms", "15000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
+    run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
     run.environment = std::move(environment);
     run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + kOrvidaProductId;
     run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
     run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
-    run.timeout = 120s;
+    run.timeout = 300s;
     return testkit::RunProgram(run);
   }
 

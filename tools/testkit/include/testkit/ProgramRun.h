@@ -23,7 +23,7 @@ struct ProgramRun {
   std::string input;                           // written to standard input, which then closes
   std::map<std::string, std::string> environment;  // set on top of ours
   std::string workingFolder;                   // ours when empty
-  std::chrono::milliseconds timeout{30000};
+  std::chrono::milliseconds timeout{30000};   // stretched by BRIVEX_TEST_TIME_SCALE
 };
 
 ProgramResult RunProgram(const ProgramRun& run);
