@@ -246,6 +246,8 @@ TEST_F(InteractionManagerTest, StampsOutgoingMessagesAndHoldsThemBackWhileStoppe
   EXPECT_EQ(SentStatuses(3), (std::vector<int>{0, nb::riComplete, nb::riMATCUTSetProgress}));
 }
 
+namespace {
+
 // A Bluetooth module in front of its machine.
 class FrontModule : public TestDevice, public IInnerDeviceHolder {
  public:
@@ -257,6 +259,8 @@ class FrontModule : public TestDevice, public IInnerDeviceHolder {
   void ReleaseInnerDevice() override { inner.reset(); }
   std::shared_ptr<BrivexDevice> inner;
 };
+
+}  // namespace
 
 TEST_F(InteractionManagerTest, DeviceRecordsTellTheMachineBehindAModuleAndFixedSerials) {
   SetLastMachineError(54);

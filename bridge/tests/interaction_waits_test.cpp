@@ -255,6 +255,8 @@ TEST_F(WaitsTest, PresentingTheCarriageNeedsACoordinateOnOlderMachines) {
 
 }  // namespace
 
+namespace {
+
 class CarriageTest : public LongFrameUlmarFixture {
  protected:
   void SetUp() override {
@@ -264,6 +266,8 @@ class CarriageTest : public LongFrameUlmarFixture {
   HostCapture host;
   BareInteraction interaction;
 };
+
+}  // namespace
 
 TEST_F(CarriageTest, ANegativeYLowersTheDrawMarginForTheMoveOnly) {
   constexpr uint16_t kYMargin = 196;
