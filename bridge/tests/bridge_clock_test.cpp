@@ -27,7 +27,18 @@ TEST(BridgeClockSetting, OnlyAFactorOfAtLeastOneSpeedsTheClockUp) {
 
 TEST(BridgeClockSetting, ABelowOneFactorHandedToTheClockRunsInRealTime) {
   EXPECT_EQ(ScaledClock(0.5).Speed(), 1.0);
+  EXPECT_EQ(ScaledClock(0.5).RealLength(10ms), 10ms);
   EXPECT_EQ(ScaledClock(20).Speed(), 20.0);
+}
+
+// Rounded up: a pause never ends before the clock has passed it.
+TEST(BridgeClock, APauseLastsItsLengthOverTheSpeed) {
+  const ScaledClock clock(20);
+  EXPECT_EQ(clock.RealLength(100ms), 5ms);
+  EXPECT_EQ(clock.RealLength(10ms), 500us);
+  EXPECT_EQ(clock.RealLength(std::chrono::nanoseconds(21)), std::chrono::nanoseconds(2));
+  EXPECT_EQ(clock.RealLength(0ms), 0ms);
+  EXPECT_EQ(ScaledClock(1).RealLength(100ms), 100ms);
 }
 
 // The bound is on the clock's own time, never on real time: a slow machine only makes

@@ -44,15 +44,16 @@ BridgeClockType::time_point ScaledClock::Now() const {
   return mOrigin + std::chrono::duration_cast<BridgeClockType::duration>(passed);
 }
 
+std::chrono::nanoseconds ScaledClock::RealLength(std::chrono::nanoseconds duration) const {
+  if (mSpeed == 1.0 || duration <= std::chrono::nanoseconds::zero()) return duration;
+  // Rounded up, so that Now() has advanced by at least `duration` when a pause ends.
+  const double scaled = std::ceil(static_cast<double>(duration.count()) / mSpeed);
+  return std::chrono::nanoseconds(static_cast<int64_t>(scaled));
+}
+
 void ScaledClock::Pause(std::chrono::nanoseconds duration) const {
   if (duration <= std::chrono::nanoseconds::zero()) return;
-  if (mSpeed == 1.0) {
-    std::this_thread::sleep_for(duration);
-    return;
-  }
-  // Rounded up, so that Now() has advanced by at least `duration` when the pause ends.
-  const auto scaled = std::chrono::duration<double, std::nano>(duration) / mSpeed;
-  std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<int64_t>(std::ceil(scaled.count()))));
+  std::this_thread::sleep_for(RealLength(duration));
 }
 
 double BridgeClockSpeed() { return Installed().Speed(); }
@@ -60,3 +61,7 @@ double BridgeClockSpeed() { return Installed().Speed(); }
 BridgeClockType::time_point BridgeNow() { return Installed().Now(); }
 
 void BridgePause(std::chrono::nanoseconds duration) { Installed().Pause(duration); }
+
+std::chrono::nanoseconds BridgePauseLength(std::chrono::nanoseconds duration) {
+  return Installed().RealLength(duration);
+}

@@ -30,7 +30,9 @@ class ScaledClock {
 
   double Speed() const { return mSpeed; }
   BridgeClockType::time_point Now() const;
-  // Sleeps duration / speed of real time.
+  // The real time that `duration` on this clock lasts: duration / speed, rounded up.
+  std::chrono::nanoseconds RealLength(std::chrono::nanoseconds duration) const;
+  // Sleeps RealLength(duration).
   void Pause(std::chrono::nanoseconds duration) const;
 
  private:
@@ -43,3 +45,6 @@ double BridgeClockSpeed();
 // Now and pause on the bridge's clock.
 BridgeClockType::time_point BridgeNow();
 void BridgePause(std::chrono::nanoseconds duration);
+// The real time a pause of `duration` takes on the bridge's clock, for a wait that
+// sleeps elsewhere (a run-loop turn).
+std::chrono::nanoseconds BridgePauseLength(std::chrono::nanoseconds duration);
