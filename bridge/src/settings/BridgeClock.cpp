@@ -1,18 +1,20 @@
 // The bridge's clock and its test speed-up.
 #include "settings/BridgeClock.h"
 
-#include <clocale>
+#include <locale.h>
+
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
+#include <cstring>
 #include <thread>
 
 namespace {
 
 // Strict reading of a decimal factor in the "C" locale: the whole text is the number,
-// which starts with a digit (no blanks, signs or names such as "inf").
+// which starts with a digit (no blanks, signs or names such as "inf") and is not
+// hexadecimal.
 double ReadNumber(const char* text) {
-  if (*text < '0' || *text > '9') return NAN;
+  if (*text < '0' || *text > '9' || std::strpbrk(text, "xX") != nullptr) return NAN;
   static const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", nullptr);
   char* end = nullptr;
   const double value = ::strtod_l(text, &end, cLocale);
