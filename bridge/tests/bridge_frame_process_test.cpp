@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BridgeChild.h"
+#include "ChildClockSpeed.h"
 #include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
 #include "testkit/Frames.h"
@@ -32,6 +33,7 @@ testkit::ProgramResult RunBridge(const std::vector<std::string>& arguments, cons
   run.arguments = arguments;
   run.input = input;
   run.timeout = 10s;
+  SpeedUpChildClock(run.environment);
   return testkit::RunProgram(run);
 }
 
@@ -229,6 +231,7 @@ TEST(BridgeProcessLogging, WithoutAnApplicationDataFolderLogsToStandardError) {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("device-bridge");
   run.environment = {{"HOME", ""}, {"XDG_DATA_HOME", ""}};
+  SpeedUpChildClock(run.environment);
   run.workingFolder = workingFolder.string();
   run.input = EncipheredFrame(first) + EncipheredFrameOfBytes(std::string(16, '\xff')) +
               EncipheredFrame(MethodAction(nb::STOP_BRIDGE_MA));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BridgeChild.h"
+#include "ChildClockSpeed.h"
 #include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
@@ -104,6 +105,7 @@ TEST(DevicesProcess, TheProbeStopsABridgeThatHasTheFakeMachineOpen) {
                        "method_action: STOP_BRIDGE_MA"};
     probe.environment = {{kTestSerialPortsVariable, SettingFor({&machine})}, {"HOME", home},
                          {"XDG_DATA_HOME", std::string(home) + "/data"}};
+    SpeedUpChildClock(probe.environment);
     probe.timeout = 60s;
     const testkit::ProgramResult result = testkit::RunProgram(probe);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;

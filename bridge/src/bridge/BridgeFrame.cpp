@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "bridge/BridgeCallbacks.h"
 #include "bridge/BridgeLogName.h"
@@ -22,6 +21,7 @@
 #include "interaction/InteractionManager.h"
 #include "interaction/RunLoopPump.h"
 #include "log/DeviceTrafficLog.h"
+#include "settings/BridgeClock.h"
 #include "util/KelvoLog.h"
 #include "util/PathUtil.h"
 #include "util/ProcessUtil.h"
@@ -104,7 +104,7 @@ void RunBridgeMainLoop(BridgeDispatch dispatch) {
   for (;;) {
     PumpRunLoop();
     if (!ReadBridgeRequest(request)) {
-      std::this_thread::sleep_for(kIdlePause);
+      BridgePause(kIdlePause);
       continue;
     }
     StartBridgeLogging(first, request);
@@ -142,12 +142,12 @@ int BridgeMain(int argc, char** argv, BridgeDispatch dispatch) {
   KelvoOutput2FILE::CloseLogFile(BridgeLogName());
   if (!failed) return 0;
 
-  std::this_thread::sleep_for(kIdlePause);
+  BridgePause(kIdlePause);
   try {
     WriteBridgeMessage(pendingError);
   } catch (...) {
     CaughtExceptionText();  // frees what was thrown; the host learns nothing more
   }
-  std::this_thread::sleep_for(kIdlePause);
+  BridgePause(kIdlePause);
   return 5;
 }

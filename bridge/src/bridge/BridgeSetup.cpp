@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "channel/BridgeNotice.h"
 #include "channel/UnitDeviceRecording.h"
@@ -22,6 +21,7 @@
 #include "device/orvida_/OrvidaThetaBacklashService.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
+#include "settings/BridgeClock.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -93,7 +93,7 @@ int HandleBridgeRequest(const nb::PBCommonBridge& request) {
   InteractionManager* manager = InteractionManager::Instance();
   if (request.method_action() == nb::STOP_BRIDGE_MA) {
     if (manager != nullptr) manager->OnInteractionUpdate(CloseRequest());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    BridgePause(std::chrono::milliseconds(100));
     ShutdownBridge();
     return 1;
   }

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "bridge/BridgeLogName.h"
 #include "bridge/CaughtExceptionText.h"
+#include "settings/BridgeClock.h"
 #include "util/KelvoLog.h"
 #include "util/ProcessUtil.h"
 
@@ -41,7 +41,7 @@ void WriteBridgeMessage(const NativeModel::Bridge::PBCommonBridge& message) {
   if (const int error = ProcessUtil::WriteAllToDescriptor(OutputDescriptor(), frame.data(), frame.size())) {
     KELVO_LOG(BridgeLogName(), ERROR) << "writing to the host failed, errno " << error;
   }
-  std::this_thread::sleep_for(kPauseAfterWrite);
+  BridgePause(kPauseAfterWrite);
 }
 
 void SendBridgeMessageToHost(const NativeModel::Bridge::PBCommonBridge& message) {

@@ -3,7 +3,8 @@
 
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "settings/BridgeClock.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void PauseDevice(std::chrono::milliseconds duration) {
   if (pauser && *pauser) {
     (*pauser)(duration);
   } else {
-    std::this_thread::sleep_for(duration);
+    BridgePause(duration);
   }
 }
 

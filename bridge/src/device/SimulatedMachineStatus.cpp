@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "device/BrivexDevice.h"
+#include "settings/BridgeClock.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -59,7 +59,7 @@ void UpdateSimulatedMachineStatus(
 void ResetSimulatedMachineStatus() { UpdateSimulatedMachineStatus(SetStartValues); }
 
 void SimulateButtonOnUnitDevice(int button, BrivexDevice* device) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  BridgePause(std::chrono::milliseconds(100));
   if (device == nullptr) return;
   auto& record = device->Record();
   switch (button) {

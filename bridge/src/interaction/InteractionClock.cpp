@@ -3,7 +3,8 @@
 
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "settings/BridgeClock.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::shared_ptr<const InteractionTime> Current() {
 
 InteractionClockType::time_point InteractionNow() {
   const auto time = Current();
-  return time->now ? time->now() : InteractionClockType::now();
+  return time->now ? time->now() : BridgeNow();
 }
 
 void PauseInteraction(std::chrono::milliseconds duration) {
@@ -34,7 +35,7 @@ void PauseInteraction(std::chrono::milliseconds duration) {
   if (time->pause) {
     time->pause(duration);
   } else {
-    std::this_thread::sleep_for(duration);
+    BridgePause(duration);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "device/SerialNumbers.h"
 #include "interaction/IdleSleep.h"
 #include "log/MessageTrace.h"
+#include "settings/BridgeClock.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;
@@ -28,6 +29,11 @@ constexpr int kCloseWaitPasses = 99;
 // From this pass on the running flag is cleared again each pass, in case something
 // set it meanwhile.
 constexpr int kCloseWaitReclearPass = 11;
+// The interaction may be inside a machine exchange with a real time-out, so the wait
+// for it to end keeps its real length under a sped-up bridge clock; only its steps
+// get shorter.
+constexpr auto kCloseWaitLimit = kCloseWaitStep * kCloseWaitPasses;
+constexpr auto kCloseWaitReclearAfter = kCloseWaitStep * (kCloseWaitReclearPass - 1);
 
 std::atomic<InteractionManager*>& InstanceSlot() {
   static std::atomic<InteractionManager*> instance{nullptr};
@@ -236,12 +242,14 @@ void InteractionManager::PostErrorReply(int result) {
 
 void InteractionManager::CloseWait() {
   SetBridgeRunning(false);
-  for (int pass = 1; pass <= kCloseWaitPasses; ++pass) {
-    if (!IsInteractionRunning()) break;
-    if (pass >= kCloseWaitReclearPass) SetBridgeRunning(false);
-    std::this_thread::sleep_for(kCloseWaitStep);
+  const auto start = std::chrono::steady_clock::now();
+  while (IsInteractionRunning()) {
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= kCloseWaitLimit) break;
+    if (waited >= kCloseWaitReclearAfter) SetBridgeRunning(false);
+    BridgePause(kCloseWaitStep);
   }
-  std::this_thread::sleep_for(kCloseWaitStep);
+  BridgePause(kCloseWaitStep);
 }
 
 void InteractionManager::EndInteractionThreads() {

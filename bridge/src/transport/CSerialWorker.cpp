@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "device/BridgeRunning.h"
+#include "settings/BridgeClock.h"
 #include "transport/ListedSerialPorts.h"
 
 namespace nb = NativeModel::Bridge;
@@ -28,6 +28,7 @@ constexpr int kFlushLimit = 4096;
 
 bool Running() { return BridgeRunningFlag().load(); }
 
+// The machine's time to answer: on the port's real clock, never the sped-up bridge clock.
 SerialPort::Clock::time_point DeadlineAfter(int timeoutSeconds) {
   return SerialPort::Clock::now() + std::chrono::seconds(timeoutSeconds);
 }
@@ -50,7 +51,7 @@ void CSerialWorker::Open(IODeviceInfo& info) {
   for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
     result = mPort.Open(info.portPath);
     if (result != SerialPort::OpenResult::kBusy || attempt == kOpenAttempts || !Running()) break;
-    std::this_thread::sleep_for(kOpenRetryPause);
+    BridgePause(kOpenRetryPause);
   }
   if (result != SerialPort::OpenResult::kOpened) info.status = StatusOfRefusal(result);
   mInfo.status = info.status;
@@ -89,9 +90,9 @@ void CSerialWorker::Write(const uint8_t* buffer, int32_t count, int32_t& status,
       continue;
     }
     if (++failures >= kWriteAttempts || !Running()) break;
-    std::this_thread::sleep_for(kWriteRetryPause);
+    BridgePause(kWriteRetryPause);
   }
   if (written != count) return;
-  std::this_thread::sleep_for(kAfterWritePause);
+  BridgePause(kAfterWritePause);
   status = nb::kSuccess;
 }

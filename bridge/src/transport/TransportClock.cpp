@@ -3,7 +3,8 @@
 
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "settings/BridgeClock.h"
 
 namespace {
 
@@ -25,8 +26,11 @@ std::shared_ptr<const TransportClock> Current() {
 }  // namespace
 
 TransportClock SystemTransportClock() {
+  // Every reading of this clock measures a wait for the machine or the other side of
+  // a link, so it stays real under the test speed-up; only the polling sleeps between
+  // readings get shorter.
   return {[] { return std::chrono::steady_clock::now(); },
-          [](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }};
+          [](std::chrono::milliseconds duration) { BridgePause(duration); }};
 }
 
 void SetTransportClock(TransportClock clock) {

@@ -12,7 +12,7 @@ struct TransportClock {
   std::function<void(std::chrono::milliseconds)> sleep;
 };
 
-// The steady clock and real sleeps.
+// The steady clock, and sleeps on the bridge clock (sped up by the test setting).
 TransportClock SystemTransportClock();
 // Replaces the clock; SystemTransportClock() puts the real one back.
 void SetTransportClock(TransportClock clock);

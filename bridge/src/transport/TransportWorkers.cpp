@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "NativeModel.BridgeEnums.pb.h"
+#include "settings/BridgeClock.h"
 #include "transport/CSerialWorker.h"
 #include "transport/MacBluetoothWorker.h"
 #include "transport/MacHIDWorker.h"
@@ -55,7 +55,7 @@ int32_t OpenTransportForDevice(IODeviceInfo& info) {
   }
   std::shared_ptr<BrivexIODevice> worker = CreateTransportWorker(info.kind);
   worker->Prepare();
-  std::this_thread::sleep_for(kBeforeOpenPause);
+  BridgePause(kBeforeOpenPause);
   worker->Open(info);
   if (info.status != nb::kSuccess) return info.status;
   std::lock_guard<std::mutex> lock(current.mutex);

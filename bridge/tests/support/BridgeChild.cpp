@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ChildClockSpeed.h"
 #include "channel/RequestKey.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
@@ -71,8 +72,10 @@ BridgeChild::BridgeChild(const std::vector<std::string>& arguments) : mFolder(Ma
   for (char** entry = environ; *entry; ++entry) {
     const std::string text(*entry);
     if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_DATA_HOME=", 0) == 0) continue;
+    if (text.rfind(std::string(kTestClockSpeedVariable) + "=", 0) == 0) continue;
     envStrings.push_back(text);
   }
+  envStrings.push_back(std::string(kTestClockSpeedVariable) + "=" + kChildClockSpeed);
   envStrings.push_back("HOME=" + mFolder);
   envStrings.push_back("XDG_DATA_HOME=" + mFolder + "/data");
   std::vector<char*> envp;

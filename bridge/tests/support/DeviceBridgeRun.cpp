@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BridgeChild.h"
+#include "ChildClockSpeed.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/Frames.h"
 
@@ -13,6 +14,7 @@ testkit::ProgramResult RunDeviceBridge(const std::vector<std::string>& arguments
   run.arguments = arguments;
   run.input = input;
   run.environment[kTestSerialPortsVariable] = serialPorts;
+  SpeedUpChildClock(run.environment);
   run.timeout = timeout;
   return testkit::RunProgram(run);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildClockSpeed.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
@@ -28,6 +29,7 @@ testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine:
   run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + productId;
   run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
   run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
+  SpeedUpChildClock(run.environment);
   run.timeout = 300s;
   return testkit::RunProgram(run);
 }
@@ -63,6 +65,7 @@ testkit::ProgramResult HoldMachinelessDialogue(const std::string& name) {
   run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
   // A bus address where no bus is: Bluetooth is missing as on a computer without it.
   run.environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/brivex-test-bus";
+  SpeedUpChildClock(run.environment);
   run.timeout = 300s;
   return testkit::RunProgram(run);
 }
@@ -136,6 +139,7 @@ TEST(BridgeProbeDialogues, ALirretOpensOverBluetooth) {
   run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
   // No system bus: the test port is the only paired device.
   run.environment["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=/nonexistent/brivex-test-bus";
+  SpeedUpChildClock(run.environment);
   run.timeout = 300s;
   const testkit::ProgramResult result = testkit::RunProgram(run);
   EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildClockSpeed.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
@@ -66,6 +67,7 @@ class CalibrationMachine {
     run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + kOrvidaProductId;
     run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
     run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
+    SpeedUpChildClock(run.environment);
     for (const auto& [variable, value] : environment) run.environment[variable] = value;
     run.timeout = 300s;
     return testkit::RunProgram(run);

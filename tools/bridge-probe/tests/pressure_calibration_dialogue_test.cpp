@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildClockSpeed.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
@@ -89,6 +90,7 @@ class PressureCalibrationDialogues : public ::testing::Test {
     run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + kOrvidaProductId;
     run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
     run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
+    SpeedUpChildClock(run.environment);
     run.timeout = 300s;
     return testkit::RunProgram(run);
   }
