@@ -19,5 +19,5 @@ status=0
 ctest -j "$((2 * $(nproc)))" --output-on-failure --timeout "$per_test_limit" || status=$?
 echo "The ten slowest tests (seconds):"
 awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 } /^Test time = / { printf "%10.2f  %s\n", $4, name }' \
-  Testing/Temporary/LastTest.log | sort -rn | head -10
+  Testing/Temporary/LastTest.log | sort -rn | awk 'NR <= 10'
 exit "$status"

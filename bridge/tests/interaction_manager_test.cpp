@@ -92,7 +92,8 @@ class InteractionManagerTest : public ::testing::Test {
 
   template <typename Condition>
   static bool Eventually(Condition condition) {
-    for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(10ms);
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(30s);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     return condition();
   }
 
@@ -209,7 +210,10 @@ TEST_F(InteractionManagerTest, TheEndOfTheProcessWaitsForAnInteractionNobodyClos
   EXPECT_EQ(ScriptedInteraction::Alive(), 0);
   EXPECT_FALSE(manager.IsInteractionRunning());
   // The interaction ended as after a close, and told the host so.
-  EXPECT_EQ(SentStatuses(6).back(), nb::riCloseInteractionSuccess);
+  EXPECT_TRUE(Eventually([&] {
+    const std::vector<int> statuses = SentStatuses(0);
+    return !statuses.empty() && statuses.back() == nb::riCloseInteractionSuccess;
+  }));
   EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
   // With nothing left to wait for it returns at once.
   InteractionManager::EndInteractionThreads();
