@@ -16,8 +16,6 @@ function(brivex_add_gtest target)
   # the code under test keeps its optimisation, and the build of the test command costs
   # half the compiler time at -O0 (the test command must fit a 2-core machine).
   target_compile_options(${target} PRIVATE -O0)
-  # GoogleTest's header is read by every test file; parsed once per program instead.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector>)
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${target}
