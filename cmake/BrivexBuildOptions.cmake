@@ -31,5 +31,25 @@ if(BRIVEX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-option(BRIVEX_BUILD_TESTS "Build the test programs" ON)
-option(BRIVEX_BUILD_BENCH "Build the benchmark programs" OFF)
+# The UBSan checks that instrument every member access and pointer step (null, alignment,
+# pointer-overflow, vptr) double to octuple the compile time of template-heavy, generated
+# and third-party files, and the test command must build on a 2-core machine. Our own
+# libraries keep every check; ASan, leak checking and the arithmetic checks stay everywhere.
+set(BRIVEX_MEMBER_ACCESS_CHECKS null,alignment,pointer-overflow,vptr)
+
+# brivex_compile_as_third_party(<target>): code we fetch and do not change keeps its
+# optimisation, without the member-access checks.
+function(brivex_compile_as_third_party target)
+  if(BRIVEX_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=${BRIVEX_MEMBER_ACCESS_CHECKS})
+  endif()
+endfunction()
+
+# brivex_compile_as_scaffolding(<target>): code that drives or is generated rather than the
+# code under test (test programs and their support, benchmark smoke runs, fuzz replays,
+# protobuf messages) is, in the sanitized build, also unoptimised.
+function(brivex_compile_as_scaffolding target)
+  if(BRIVEX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=${BRIVEX_MEMBER_ACCESS_CHECKS})
+  endif()
+endfunction()

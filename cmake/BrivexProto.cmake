@@ -12,4 +12,5 @@ function(brivex_proto_library target)
   target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
   # Generated code is not ours to warn about.
   target_compile_options(${target} PRIVATE -w)
+  brivex_compile_as_scaffolding(${target})
 endfunction()

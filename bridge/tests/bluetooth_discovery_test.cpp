@@ -24,7 +24,7 @@ using Pairing = ScriptedBluetoothInquiry::Pairing;
 
 namespace {
 
-std::vector<std::string> Keys(const std::vector<IODeviceInfo>& list) {
+std::vector<std::string> BluetoothKeys(const std::vector<IODeviceInfo>& list) {
   std::vector<std::string> keys;
   for (const IODeviceInfo& info : list) {
     EXPECT_EQ(info.kind, kBluetoothTransport);
@@ -65,12 +65,12 @@ TEST_F(BluetoothDiscoveryTest, ListsNamedDevicesInTheOrderFoundDuplicatesInclude
                      {"dev_5", "Krennit-7"}}});
   std::vector<IODeviceInfo> found(1);
   EXPECT_EQ(RunBluetoothDiscovery(found), nb::kSuccess);
-  EXPECT_EQ(Keys(found), (std::vector<std::string>{"Ostrel3-0001", "Ostrel3-0001", "Krennit-7"}));
+  EXPECT_EQ(BluetoothKeys(found), (std::vector<std::string>{"Ostrel3-0001", "Ostrel3-0001", "Krennit-7"}));
   EXPECT_LT(clock.Elapsed(), 1s) << "the inquiry reported its end";
 
   daemon.SetScript({true, {{"dev_6", "Lirret-2"}}});
   EXPECT_EQ(RunBluetoothDiscovery(found), nb::kSuccess);
-  EXPECT_EQ(Keys(found), std::vector<std::string>{"Lirret-2"}) << "a new discovery starts empty";
+  EXPECT_EQ(BluetoothKeys(found), std::vector<std::string>{"Lirret-2"}) << "a new discovery starts empty";
   EXPECT_EQ(daemon.Inquiries(), 2);
 }
 
@@ -78,7 +78,7 @@ TEST_F(BluetoothDiscoveryTest, AnInquiryThatNeverEndsIsGivenUpAfterThirtySeconds
   daemon.SetScript({true, {{"dev_1", "Ostrel3-0001"}}, false});
   std::vector<IODeviceInfo> found;
   EXPECT_EQ(RunBluetoothDiscovery(found), nb::kSuccess);
-  EXPECT_EQ(Keys(found), std::vector<std::string>{"Ostrel3-0001"}) << "what was found so far";
+  EXPECT_EQ(BluetoothKeys(found), std::vector<std::string>{"Ostrel3-0001"}) << "what was found so far";
   EXPECT_GT(clock.Elapsed(), 30s);
   EXPECT_LT(clock.Elapsed(), 30200ms);
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BridgeTestHooks.h"
+#include "CountingBytes.h"
 #include "DeviceWorld.h"
 #include "ScriptedRfcomm.h"
 #include "VirtualClock.h"
@@ -30,11 +31,6 @@ using Device = ScriptedRfcomm::Device;
 
 const std::string kName = "Ostrel3-0042";
 
-std::vector<uint8_t> Counting(size_t length) {
-  std::vector<uint8_t> bytes(length);
-  std::iota(bytes.begin(), bytes.end(), 0);
-  return bytes;
-}
 
 // Waits (in real time, up to two seconds) until the worker holds `count` unread bytes.
 bool ArrivedInWorker(uint32_t count) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<uint8_t> Decipher(const std::array<uint8_t, 32>& key, const std::vector<uint8_t>& bytes, size_t from) {
+std::vector<uint8_t> DecipherFrom(const std::array<uint8_t, 32>& key, const std::vector<uint8_t>& bytes, size_t from) {
   auto plain = DecipherReply(key, bytes.data() + from, bytes.size() - from);
   return plain.value_or(std::vector<uint8_t>{});
 }
@@ -55,7 +55,7 @@ TEST_F(ChannelFixture, NegotiatedSessionEnciphersRequestsAndReplies) {
   block[0] = 0x04;
   block[1] = 0x21;
   block[15] = 0x25;  // 0x04 + 0x21
-  EXPECT_EQ(Decipher(device.SessionKey(), wire, 1), block);
+  EXPECT_EQ(DecipherFrom(device.SessionKey(), wire, 1), block);
 }
 
 TEST_F(ChannelFixture, SixteenByteFrameEnciphersIntoTwoBlocks) {
@@ -70,7 +70,7 @@ TEST_F(ChannelFixture, SixteenByteFrameEnciphersIntoTwoBlocks) {
   std::vector<uint8_t> block(frame);
   block.resize(32, 0);
   block[31] = 136;  // 1 + 2 + ... + 16
-  EXPECT_EQ(Decipher(key, cipher, 1), block);
+  EXPECT_EQ(DecipherFrom(key, cipher, 1), block);
 }
 
 TEST_F(LongFrameChannelFixture, TwoByteFamilyNegotiatesAndExchanges) {
@@ -88,7 +88,7 @@ TEST_F(LongFrameChannelFixture, TwoByteFamilyNegotiatesAndExchanges) {
   block[1] = 0x04;
   block[2] = 0x21;
   block[15] = 0x25;
-  EXPECT_EQ(Decipher(device.SessionKey(), wire, 2), block);
+  EXPECT_EQ(DecipherFrom(device.SessionKey(), wire, 2), block);
 }
 
 TEST_F(ChannelFixture, CommandWithoutReplyIsDoneOnceWritten) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ArtTypes.h"
 #include "cutpath/AccessoryChange.h"
 
 namespace nb = NativeModel::Bridge;
@@ -19,9 +20,6 @@ nb::PBMatPathData Path(int type, int tool, const std::string& colour = "", int f
   return path;
 }
 
-constexpr int kCut = NativeModel::CUT_ART_TYPE;
-constexpr int kDraw = NativeModel::DRAW_ART_TYPE;
-constexpr int kScore = NativeModel::SCORE_ART_TYPE;
 constexpr int kFine = NativeModel::CORVEL_FINE_ART_TYPE;
 constexpr int kBold = NativeModel::CORVEL_BOLD_ART_TYPE;
 constexpr int kKnife = NativeModel::DRAG_KNIFE_TT;

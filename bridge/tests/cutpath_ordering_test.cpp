@@ -43,7 +43,7 @@ std::string Ids(const nb::PBMatPathData& mat) {
   return ids;
 }
 
-nb::PBMatPathData Path(int quadrant, int type, const std::string& colour = "", int tool = 0, int feature = 0) {
+nb::PBMatPathData QuadrantPath(int quadrant, int type, const std::string& colour = "", int tool = 0, int feature = 0) {
   nb::PBMatPathData path;
   path.set_quadrant(quadrant);
   path.set_actual_path_type(static_cast<NativeModel::PBArtType>(type));
@@ -78,18 +78,18 @@ TEST(MatPathOrdering, PrecedenceRules) {
     bool aFirst;
   };
   const std::vector<Case> cases = {
-      {"earlier stretch first", Path(1, 1), Path(2, 4), 7, true},
-      {"later stretch first when decreasing", Path(1, 1), Path(2, 4), 8, false},
-      {"scoring before cutting", Path(1, 4), Path(1, 1), 7, true},
-      {"cut-off after cutting", Path(1, 98), Path(1, 1), 7, false},
-      {"no rank after the cut-off", Path(1, 0), Path(1, 98), 0, false},
-      {"first pen first", Path(1, 2, "#F00"), Path(1, 2, pen), 7, false},
-      {"other pens by their bytes", Path(1, 10, "#0F0"), Path(1, 10, "#F00"), 7, true},
-      {"a prefix first", Path(1, 12, "#F0"), Path(1, 12, "#F00"), 7, true},
-      {"colours do not count for cut lines", Path(1, 1, "#F00", 3), Path(1, 1, "#0F0", 2), 7, false},
-      {"smaller tool first", Path(1, 2, pen, 2), Path(1, 2, pen, 4), 7, true},
-      {"smaller feature first", Path(1, 1, "", 2, 5), Path(1, 1, "", 2, 3), 7, false},
-      {"equal paths", Path(1, 1, "", 2, 3), Path(1, 1, "", 2, 3), 7, false},
+      {"earlier stretch first", QuadrantPath(1, 1), QuadrantPath(2, 4), 7, true},
+      {"later stretch first when decreasing", QuadrantPath(1, 1), QuadrantPath(2, 4), 8, false},
+      {"scoring before cutting", QuadrantPath(1, 4), QuadrantPath(1, 1), 7, true},
+      {"cut-off after cutting", QuadrantPath(1, 98), QuadrantPath(1, 1), 7, false},
+      {"no rank after the cut-off", QuadrantPath(1, 0), QuadrantPath(1, 98), 0, false},
+      {"first pen first", QuadrantPath(1, 2, "#F00"), QuadrantPath(1, 2, pen), 7, false},
+      {"other pens by their bytes", QuadrantPath(1, 10, "#0F0"), QuadrantPath(1, 10, "#F00"), 7, true},
+      {"a prefix first", QuadrantPath(1, 12, "#F0"), QuadrantPath(1, 12, "#F00"), 7, true},
+      {"colours do not count for cut lines", QuadrantPath(1, 1, "#F00", 3), QuadrantPath(1, 1, "#0F0", 2), 7, false},
+      {"smaller tool first", QuadrantPath(1, 2, pen, 2), QuadrantPath(1, 2, pen, 4), 7, true},
+      {"smaller feature first", QuadrantPath(1, 1, "", 2, 5), QuadrantPath(1, 1, "", 2, 3), 7, false},
+      {"equal paths", QuadrantPath(1, 1, "", 2, 3), QuadrantPath(1, 1, "", 2, 3), 7, false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatPathPrecedes(pen, c.method, c.a, c.b), c.aFirst) << c.what;
 }

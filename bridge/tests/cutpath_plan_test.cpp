@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "ArtTypes.h"
 #include "cutpath/MatCutExecutionPlan.h"
 #include "cutpath/MatPathOrdering.h"
 
@@ -46,9 +47,6 @@ Planned Plan(const nb::PBBridgeSelectedTools& tools, nb::PBMatPathData mat, int 
   return planned;
 }
 
-constexpr int kCut = NativeModel::CUT_ART_TYPE;
-constexpr int kDraw = NativeModel::DRAW_ART_TYPE;
-constexpr int kScore = NativeModel::SCORE_ART_TYPE;
 
 }  // namespace
 

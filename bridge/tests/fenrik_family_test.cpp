@@ -44,7 +44,7 @@ Answer AlertAnswer(const Bytes& reply) {
   return alert.Answer();
 }
 
-Bytes Frame(std::initializer_list<uint8_t> payload) {
+Bytes FenrikFrame(std::initializer_list<uint8_t> payload) {
   Bytes frame{static_cast<uint8_t>(payload.size())};
   frame.insert(frame.end(), payload);
   return frame;
@@ -103,10 +103,10 @@ TEST(FenrikFamily, TheTwoAlertsReadTheirRepliesByTheirOwnRules) {
     Answer fenrik;
     Answer fenrik2;
   } cases[] = {
-      {"application", Frame({0xE5, 0x86}), false, false},
-      {"bootloader", Frame({0xE5, 0x55}), true, true},
-      {"alert echo with another answer", Frame({0xE5, 0x00}), std::nullopt, std::nullopt},
-      {"alert echo, three bytes", Frame({0xE5, 0x55, 0x00}), std::nullopt, std::nullopt},
+      {"application", FenrikFrame({0xE5, 0x86}), false, false},
+      {"bootloader", FenrikFrame({0xE5, 0x55}), true, true},
+      {"alert echo with another answer", FenrikFrame({0xE5, 0x00}), std::nullopt, std::nullopt},
+      {"alert echo, three bytes", FenrikFrame({0xE5, 0x55, 0x00}), std::nullopt, std::nullopt},
       {"7 bytes starting 1, ending H", Padded(7, {0x01, 0, 0, 0, 0, 'H'}), false, false},
       {"7 bytes starting 1, no H", Padded(7, {0x01}), false, std::nullopt},
       {"8 bytes starting 1", Padded(8, {0x01, 0, 0, 0, 0, 'H'}), false, std::nullopt},

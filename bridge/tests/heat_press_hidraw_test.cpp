@@ -36,7 +36,7 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 constexpr int kPressProductId = 513;
-constexpr int32_t kLocation = 0x01450000;
+constexpr int32_t kPressLocation = 0x01450000;
 
 // Vendor-defined reports of 64 bytes each way, without report ids.
 const uint8_t kReportDescriptor[] = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF,
@@ -142,16 +142,16 @@ TEST(HeatPressOverHidraw, TemperatureAndFirmwareVersionThroughTheRealHidPath) {
     SetDeviceSources({[] { return std::vector<platform::UsbDeviceInfo>{}; },
                       [node](int vendorId) {
                         std::vector<platform::HidDeviceInfo> devices;
-                        if (vendorId == BrivexUsbVendorId) devices.push_back({kPressProductId, kLocation, node});
+                        if (vendorId == BrivexUsbVendorId) devices.push_back({kPressProductId, kPressLocation, node});
                         return devices;
                       },
                       [] { return std::vector<std::string>{}; }});
     InstallBridgeTransport(ProgramBridgeCallbacks());
 
     IODeviceInfo info;
-    info.key = "HID:" + std::to_string(kLocation);
+    info.key = "HID:" + std::to_string(kPressLocation);
     info.kind = kHidTransport;
-    info.port = kLocation;
+    info.port = kPressLocation;
     info.vendorId = BrivexUsbVendorId;
     info.productId = kPressProductId;
     {

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "BridgeTestHooks.h"
+#include "CountingBytes.h"
 #include "DeviceWorld.h"
 #include "ScriptedHidDevice.h"
 #include "VirtualClock.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int32_t kLocation = 0x01230000;
 
-std::vector<uint8_t> Counting(size_t length, uint8_t first = 0) {
-  std::vector<uint8_t> bytes(length);
-  std::iota(bytes.begin(), bytes.end(), first);
-  return bytes;
-}
 
 class HidWorkerTest : public ::testing::Test {
  protected:

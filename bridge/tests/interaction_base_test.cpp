@@ -19,9 +19,9 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 // An interaction whose run does nothing: the tests call its steps themselves.
-class BareInteraction : public IInteraction {
+class StepByStepInteraction : public IInteraction {
  public:
-  BareInteraction() : IInteraction(nb::riOPENDEVICEInteraction) {}
+  StepByStepInteraction() : IInteraction(nb::riOPENDEVICEInteraction) {}
   void RunInteraction() override {}
   using IInteraction::PauseAndProcessUpdates;
 };
@@ -94,7 +94,7 @@ TEST_F(InteractionBaseTest, HandsQueuedUpdatesOverNewestFirst) {
 }
 
 TEST_F(InteractionBaseTest, StartReplyEchoesTheRequestUnderTheInteractionsHandle) {
-  BareInteraction interaction;
+  StepByStepInteraction interaction;
   nb::PBCommonBridge request;
   request.set_interaction(nb::riOPENDEVICEInteraction);
   request.mutable_auth_data()->set_settings9(Base64Of("/firmware"));
@@ -109,7 +109,7 @@ TEST_F(InteractionBaseTest, StartReplyEchoesTheRequestUnderTheInteractionsHandle
 }
 
 TEST_F(InteractionBaseTest, ProgressAndErrorTravelInOneDeliveredMessageOnly) {
-  BareInteraction interaction;
+  StepByStepInteraction interaction;
   interaction.Message().set_message_progress(40);
   interaction.Message().set_bridge_error(nb::kDeviceNotOpen);
 
@@ -135,7 +135,7 @@ TEST_F(InteractionBaseTest, ProgressAndErrorTravelInOneDeliveredMessageOnly) {
 struct CommonUpdateCase {
   const char* name;
   std::function<nb::PBCommonBridge()> update;
-  std::function<void(const BareInteraction&)> check;
+  std::function<void(const StepByStepInteraction&)> check;
 };
 
 TEST_F(InteractionBaseTest, HandlesTheUpdatesEveryInteractionUnderstands) {
@@ -146,7 +146,7 @@ TEST_F(InteractionBaseTest, HandlesTheUpdatesEveryInteractionUnderstands) {
          u.mutable_device()->set_key("port-7");
          return u;
        },
-       [](const BareInteraction& i) {
+       [](const StepByStepInteraction& i) {
          EXPECT_EQ(i.SelectedDeviceName(), "port-7");
          EXPECT_TRUE(i.DeviceSelected());
        }},
@@ -156,14 +156,14 @@ TEST_F(InteractionBaseTest, HandlesTheUpdatesEveryInteractionUnderstands) {
          u.set_force_bt_update(true);
          return u;
        },
-       [](const BareInteraction& i) { EXPECT_EQ(i.BladeDetectOption(), nb::PBBridgeSelectedTools::BDO_IGNORE); }},
+       [](const StepByStepInteraction& i) { EXPECT_EQ(i.BladeDetectOption(), nb::PBBridgeSelectedTools::BDO_IGNORE); }},
       {"reconnected",
        [] {
          nb::PBCommonBridge u = Update(nb::riFWUPReconnectedToDevice);
          u.mutable_device()->set_key("hid-2");
          return u;
        },
-       [](const BareInteraction& i) {
+       [](const StepByStepInteraction& i) {
          EXPECT_TRUE(i.Reconnected());
          EXPECT_EQ(i.SelectedDeviceName(), "hid-2");
          EXPECT_FALSE(i.DeviceSelected()) << "a reconnect is no selection";
@@ -174,30 +174,30 @@ TEST_F(InteractionBaseTest, HandlesTheUpdatesEveryInteractionUnderstands) {
          u.set_abort_cut(true);
          return u;
        },
-       [](const BareInteraction& i) {
+       [](const StepByStepInteraction& i) {
          EXPECT_TRUE(i.AbortRequested());
          EXPECT_TRUE(i.AbortByHost());
        }},
       {"present carriage", [] { return Update(nb::riMATCUTPresentCarriage); },
-       [](const BareInteraction& i) { EXPECT_TRUE(i.PresentCarriageRequested()); }},
+       [](const StepByStepInteraction& i) { EXPECT_TRUE(i.PresentCarriageRequested()); }},
       {"simulated go", [] { return Update(nb::riMATCUTSimulateBrivexButtonPressed); },
-       [](const BareInteraction& i) {
+       [](const StepByStepInteraction& i) {
          EXPECT_TRUE(i.GoPressed());
          EXPECT_FALSE(i.PausePressed());
        }},
       {"simulated pause", [] { return Update(nb::riMATCUTSimulatePauseButtonPressed); },
-       [](const BareInteraction& i) { EXPECT_TRUE(i.PausePressed()); }},
+       [](const StepByStepInteraction& i) { EXPECT_TRUE(i.PausePressed()); }},
       {"cut pause", [] { return Update(nb::riCDTPause); },
-       [](const BareInteraction& i) { EXPECT_TRUE(i.PausePressed()); }},
+       [](const StepByStepInteraction& i) { EXPECT_TRUE(i.PausePressed()); }},
       {"cut resume", [] { return Update(nb::riCDTResume); },
-       [](const BareInteraction& i) { EXPECT_TRUE(i.PausePressed()); }},
+       [](const StepByStepInteraction& i) { EXPECT_TRUE(i.PausePressed()); }},
       {"write temperature",
        [] {
          nb::PBCommonBridge u = Update(nb::riWriteNewTemperatureOnAmbrixClassDevice);
          u.set_result(350);
          return u;
        },
-       [](const BareInteraction& i) {
+       [](const StepByStepInteraction& i) {
          EXPECT_TRUE(i.Message().success());
          EXPECT_EQ(i.Message().result(), 350);
        }},
@@ -207,18 +207,18 @@ TEST_F(InteractionBaseTest, HandlesTheUpdatesEveryInteractionUnderstands) {
          u.set_base64_devices_hello_key_response("\"QUJD\"");
          return u;
        },
-       [](const BareInteraction& i) { EXPECT_EQ(i.HelloKeyResponse(), "QUJD"); }},
+       [](const StepByStepInteraction& i) { EXPECT_EQ(i.HelloKeyResponse(), "QUJD"); }},
       {"key web answer",
        [] {
          nb::PBCommonBridge u = Update(nb::riOPENDEVICEEncryptionSetWebResponse);
          u.set_base64_devices_key_response("\"a\"b\"");
          return u;
        },
-       [](const BareInteraction& i) { EXPECT_EQ(i.KeyResponse(), "ab"); }},
+       [](const StepByStepInteraction& i) { EXPECT_EQ(i.KeyResponse(), "ab"); }},
   };
   for (const CommonUpdateCase& row : cases) {
     SCOPED_TRACE(row.name);
-    BareInteraction interaction;
+    StepByStepInteraction interaction;
     bool handled = false;
     interaction.HandleCommonUpdate(row.update(), handled);
     EXPECT_TRUE(handled);
@@ -227,7 +227,7 @@ TEST_F(InteractionBaseTest, HandlesTheUpdatesEveryInteractionUnderstands) {
 }
 
 TEST_F(InteractionBaseTest, LeavesOtherUpdatesToTheInteraction) {
-  BareInteraction interaction;
+  StepByStepInteraction interaction;
   interaction.Message().set_result(5);
   for (const nb::PBInteractionStatus status : {nb::riMatLoaded, nb::riDeviceOpenSuccess, nb::riStartSuccess}) {
     bool handled = true;
@@ -240,7 +240,7 @@ TEST_F(InteractionBaseTest, LeavesOtherUpdatesToTheInteraction) {
 }
 
 TEST_F(InteractionBaseTest, DeviceDataWithoutForceResetsAToolsBladeOption) {
-  BareInteraction interaction;
+  StepByStepInteraction interaction;
   nb::PBCommonBridge tools = Update(nb::riToolInfoReceived);
   tools.mutable_tool_info()->set_blade_detect_options(nb::PBBridgeSelectedTools::BDO_SKIP);
   bool handled = false;
@@ -253,7 +253,7 @@ TEST_F(InteractionBaseTest, DeviceDataWithoutForceResetsAToolsBladeOption) {
 }
 
 TEST_F(InteractionBaseTest, DeclinedTemperatureClearsTheEarlierAnswer) {
-  BareInteraction interaction;
+  StepByStepInteraction interaction;
   bool handled = false;
   nb::PBCommonBridge accept = Update(nb::riWriteNewTemperatureOnAmbrixClassDevice);
   accept.set_result(300);
@@ -264,7 +264,7 @@ TEST_F(InteractionBaseTest, DeclinedTemperatureClearsTheEarlierAnswer) {
 }
 
 TEST_F(InteractionBaseTest, AnswersAHostCommandInAMessageOfItsOwn) {
-  BareInteraction interaction;
+  StepByStepInteraction interaction;
   interaction.Message().set_status(nb::riMatLoaded);
   interaction.Message().set_result(9);
   nb::PBCommonBridge command = Update(nb::riExecuteCommand);
@@ -281,7 +281,7 @@ TEST_F(InteractionBaseTest, AnswersAHostCommandInAMessageOfItsOwn) {
 }
 
 TEST_F(InteractionBaseTest, TakesTheSessionSettingsAndBlanksThem) {
-  BareInteraction interaction;
+  StepByStepInteraction interaction;
   nb::PBCommonBridge request;
   request.set_interaction(nb::riOPENDEVICEInteraction);
   NativeModel::PBUserSettings& settings = *request.mutable_auth_data();
@@ -302,7 +302,7 @@ TEST_F(InteractionBaseTest, TakesTheSessionSettingsAndBlanksThem) {
 TEST_F(InteractionBaseTest, MissingOrBrokenSessionSettingsAreNoError) {
   for (const std::string& table : {std::string(), Base64Of("{not json"), std::string("%%%")}) {
     SCOPED_TRACE(table);
-    BareInteraction interaction;
+    StepByStepInteraction interaction;
     nb::PBCommonBridge request;
     if (!table.empty()) request.mutable_auth_data()->set_settings7(table);
     interaction.SendStartReply(request);

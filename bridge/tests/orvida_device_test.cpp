@@ -8,6 +8,7 @@
 
 #include "DeviceFixture.h"
 #include "device/BridgeRunning.h"
+#include "device/RequestBytes.h"
 #include "device/orvida_/OrvidaAbortCuttingCommand.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
 #include "device/orvida_/OrvidaDevice.h"
@@ -27,11 +28,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using OrvidaFixture = DeviceFixtureOf<OrvidaDevice, 2>;
 
-uint32_t FloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
 
 Bytes StatusReply(uint8_t status1, int32_t error) {
   return {0x60, status1, 0x00, 0x00, 0x00, static_cast<uint8_t>(error >> 24), static_cast<uint8_t>(error >> 16),

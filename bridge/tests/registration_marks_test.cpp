@@ -42,7 +42,7 @@ const uint32_t kSavedX = std::bit_cast<uint32_t>(0.25f);
 const uint32_t kSavedY = std::bit_cast<uint32_t>(-0.5f);
 const uint32_t kScanMargin = std::bit_cast<uint32_t>(-2.0f);
 
-nb::PBMatFiducialData DefaultMark() {
+nb::PBMatFiducialData DefaultFiducial() {
   nb::PBMatFiducialData mark;
   mark.mutable_location()->set_x(1.5);
   mark.mutable_location()->set_y(2.0);
@@ -158,7 +158,7 @@ using RegistrationMarksTest = MarkFixture<UlmarFixture>;
 
 TEST_F(RegistrationMarksTest, CurrentSearchRecoversTheMarkAndLeavesItsTransform) {
   UseCurrentSearch();
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   const double degrees = 1.5;
   const double scale = 1.004;
   const PrintedMark printed = Printed(mark, degrees, scale, 0.06, -0.04);
@@ -216,7 +216,7 @@ TEST_F(RegistrationMarksTest, CurrentSearchRecoversTheMarkAndLeavesItsTransform)
 }
 
 TEST_F(RegistrationMarksTest, ClassicSearchFindsTheMarkForwardsAndBackwards) {
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.03, 0.02));
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
   const Statuses told = host.SentStatuses();
@@ -240,7 +240,7 @@ TEST_F(RegistrationMarksTest, ClassicSearchFindsTheMarkForwardsAndBackwards) {
 
 TEST_F(RegistrationMarksTest, MissedMarkIsSearchedAgainAfterTheUserPressesGo) {
   UseCurrentSearch();
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   // Printed somewhere else on the mat at first: no edge on any line.
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 3.0, 0.0));
   WhenAskedForGo([this, &mark] {
@@ -262,7 +262,7 @@ TEST_F(RegistrationMarksTest, MissedMarkIsSearchedAgainAfterTheUserPressesGo) {
 
 TEST_F(RegistrationMarksTest, MarkPlacedByAControlLineIsFound) {
   UseCurrentSearch();
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   EXPECT_FALSE(machine.HandleControlLine("mark 1.5 2 6.618"));
   EXPECT_FALSE(machine.HandleControlLine("mark 1.5 2 0.1 8.118 0.059"));
   ASSERT_TRUE(machine.HandleControlLine("mark 1.5 2 6.618 8.118 0.059 -1.25 1.002 0.999 0.04 0.03"));
@@ -277,7 +277,7 @@ TEST_F(RegistrationMarksTest, MarkPlacedByAControlLineIsFound) {
 }
 
 TEST_F(RegistrationMarksTest, MarkNeverFoundEndsWhenTheUserTakesTheMatOut) {
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 4.0));
   WhenAskedForGo([this] { machine.Model().RemoveMat(); });
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
@@ -291,7 +291,7 @@ TEST_F(RegistrationMarksTest, MarkNeverFoundEndsWhenTheUserTakesTheMatOut) {
 }
 
 TEST_F(RegistrationMarksTest, HostClosingDuringTheRetryEndsQuietly) {
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 5.0, 0.0));
   WhenAskedForGo([] { SetBridgeRunning(false); });
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
@@ -305,7 +305,7 @@ TEST_F(RegistrationMarksTest, HostClosingDuringTheRetryEndsQuietly) {
 
 TEST_F(RegistrationMarksTest, HostClosingInTheMiddleOfAScanStillRestoresTheMargins) {
   UseCurrentSearch();
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   machine.SetPrintedMark(Printed(mark, 0.5, 1.0, 0.0, 0.0));
   int pauses = 0;
   OnEveryPause([&pauses] {
@@ -324,7 +324,7 @@ TEST_F(RegistrationMarksTest, EdgeMeasurementThatNeverSeesAnEdgeWalksItsWholePat
     int attempts;
   };
   // Every line lies inside the frame, where the sensor sees only paper.
-  machine.SetPrintedMark(Printed(DefaultMark(), 0.0, 1.0, 0.0, 0.0));
+  machine.SetPrintedMark(Printed(DefaultFiducial(), 0.0, 1.0, 0.0, 0.0));
   for (const Case& c : {Case{"classic", false, 9}, Case{"grid", true, 14}}) {
     SCOPED_TRACE(c.name);
     interaction.Message().clear_fiducial_scan_notification();
@@ -358,7 +358,7 @@ TEST_F(RegistrationMarksTest, EdgeMeasurementThatNeverSeesAnEdgeWalksItsWholePat
 }
 
 TEST_F(RegistrationMarksTest, LineBeyondTheMachinesReachIsScannedOnlyToItsEdge) {
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   // The mark's right side lies past 11.85 inches: never reached.
   mark.mutable_location()->set_x(5.5);
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 0.0));
@@ -379,7 +379,7 @@ TEST_F(RegistrationMarksTest, LineBeyondTheMachinesReachIsScannedOnlyToItsEdge) 
 }
 
 TEST_F(RegistrationMarksTest, EdgePointIsTheAverageOfItsRepeatedMeasurements) {
-  machine.SetPrintedMark(Printed(DefaultMark(), 0.0, 1.0, 0.0, 0.0));
+  machine.SetPrintedMark(Printed(DefaultFiducial(), 0.0, 1.0, 0.0, 0.0));
   const _POINTDOUBLE from{2.0, 1.0};
   struct Case {
     int repeatCount;
@@ -412,7 +412,7 @@ TEST_F(RegistrationMarksTest, EdgeReportedAtNoPlaceIsNoEdge) {
   std::vector<uint8_t> reply{0xE2, 0x01, 0x00};
   for (int coordinate = 0; coordinate < 2; ++coordinate) reply.insert(reply.end(), {0x7F, 0xC0, 0x00, 0x00});
   machine.SetReply(0xE2, reply);
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   WhenAskedForGo([this] { machine.Model().RemoveMat(); });
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
   const Statuses told = host.SentStatuses();
@@ -430,7 +430,7 @@ TEST_F(RegistrationMarksTest, UnitDeviceAnswersItsFixedTransformWithoutScanning)
     info.set_mat_loaded(true);
   });
   machine.ClearObservations();
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
   EXPECT_TRUE(machine.PlainRequests().empty());
   EXPECT_EQ(host.SentStatuses(), (Statuses{nb::riFiducialSearching, nb::riFiducialFound}));
@@ -449,7 +449,7 @@ using TangentialRegistrationMarks =
 
 TEST_F(TangentialRegistrationMarks, ThetaHomedAndTheMarkFound) {
   UseCurrentSearch();
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   machine.SetPrintedMark(Printed(mark, -0.75, 1.0, -0.05, 0.08));
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
   auto& family = *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
@@ -471,7 +471,7 @@ class UlmarWithoutScanStart : public UlmarDevice {
 using MissingScanCommand = MarkFixture<DeviceFixtureOf<UlmarWithoutScanStart, 1>>;
 
 TEST_F(MissingScanCommand, AttemptFailsCleanlyAndTheUserIsAsked) {
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 0.0));
   WhenAskedForGo([this] { machine.Model().RemoveMat(); });
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
@@ -482,7 +482,7 @@ TEST_F(MissingScanCommand, AttemptFailsCleanlyAndTheUserIsAsked) {
 }
 
 TEST_F(RegistrationMarksTest, NoJobOrNoDeviceIsRefusedAtOnce) {
-  nb::PBMatFiducialData mark = DefaultMark();
+  nb::PBMatFiducialData mark = DefaultFiducial();
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), nullptr), nb::kCriticalError);
   SetCurrentDevice(nullptr);
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kDeviceNotOpen);

@@ -14,6 +14,7 @@
 #include "DeviceWorld.h"
 #include "ScriptedInteraction.h"
 #include "device/BridgeRunning.h"
+#include "device/RequestBytes.h"
 #include "device/DefaultToolTables.h"
 #include "bridge/BridgeCallbacks.h"
 #include "device/DeviceFactory.h"
@@ -124,11 +125,6 @@ TEST(TwoClampDevices, ListedAndOpenedOverTheSerialPortByTheirProductIds) {
   }
 }
 
-uint32_t FloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  return bits;
-}
 
 using BrellocFixture = DeviceFixtureOf<BrellocDevice, 2>;
 using QuorvinFixture = DeviceFixtureOf<QuorvinDevice, 2>;

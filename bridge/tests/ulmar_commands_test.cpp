@@ -33,7 +33,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A one-byte-family reply frame around a payload.
-Bytes Frame(const Bytes& payload) {
+Bytes UlmarFrame(const Bytes& payload) {
   Bytes frame{static_cast<uint8_t>(payload.size())};
   frame.insert(frame.end(), payload.begin(), payload.end());
   return frame;
@@ -339,7 +339,7 @@ TEST_F(UlmarCommands, LightsAreSentOnlyWhereTheyChange) {
 
 TEST_F(UlmarCommands, MachineStatusBitsAndRefusals) {
   auto status = Make(9);
-  status->ProcessResponse(Frame({0x60, 0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07}));
+  status->ProcessResponse(UlmarFrame({0x60, 0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07}));
   const auto& read = As<IReadMachineStatus>(*status);
   EXPECT_EQ(read.GetStatus1(), 0x05);
   EXPECT_EQ(read.GetStatus2(), 0xC0);
@@ -353,7 +353,7 @@ TEST_F(UlmarCommands, MachineStatusBitsAndRefusals) {
 
   for (const Bytes& bad : {Bytes{0x60, 0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00},
                            Bytes{0x61, 0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07}}) {
-    EXPECT_THROW(Make(9)->ProcessResponse(Frame(bad)), CommandError);
+    EXPECT_THROW(Make(9)->ProcessResponse(UlmarFrame(bad)), CommandError);
   }
 }
 
@@ -373,7 +373,7 @@ TEST_F(UlmarCommands, UnitDevicesReportTheSimulatedStatus) {
 
 TEST_F(UlmarCommands, InterfaceStateLightsAndButtons) {
   auto panel = Make(15);
-  panel->ProcessResponse(Frame({0x73, 0x9C, 0x0B, 0x00, 0x00, 0x00}));
+  panel->ProcessResponse(UlmarFrame({0x73, 0x9C, 0x0B, 0x00, 0x00, 0x00}));
   const auto& read = As<IReadInterfaceState>(*panel);
   EXPECT_EQ(read.GetPowerLight(), 2);
   EXPECT_EQ(read.GetMatLight(), 1);
@@ -385,19 +385,19 @@ TEST_F(UlmarCommands, InterfaceStateLightsAndButtons) {
   EXPECT_TRUE(read.GetPauseButton());
   EXPECT_EQ(read.GetCommandsInBuffer(), 0);
   EXPECT_EQ(read.GetDialPosition(), 0);
-  EXPECT_THROW(Make(15)->ProcessResponse(Frame({0x73, 0x9C, 0x0B, 0x00, 0x00})), CommandError);
+  EXPECT_THROW(Make(15)->ProcessResponse(UlmarFrame({0x73, 0x9C, 0x0B, 0x00, 0x00})), CommandError);
 }
 
 TEST_F(UlmarCommands, FirmwareShortAndLongForms) {
   auto shortForm = Make(3);
-  shortForm->ProcessResponse(Frame({0x00, 0x03, 0x00, 0x05, 0x00, 0x04}));
+  shortForm->ProcessResponse(UlmarFrame({0x00, 0x03, 0x00, 0x05, 0x00, 0x04}));
   const auto& version = As<IGetFirmware>(*shortForm).firmwareVersion;
   EXPECT_EQ(version.hardware_v2(), 3);
   EXPECT_EQ(version.firmware_lo(), 5);
   EXPECT_EQ(version.firmware_hi(), 4);
 
   auto longForm = Make(3);
-  longForm->ProcessResponse(Frame({0x21, 0x43, 0x65, 0x87, 0x00, 0x04, 0x00, 0x11}));
+  longForm->ProcessResponse(UlmarFrame({0x21, 0x43, 0x65, 0x87, 0x00, 0x04, 0x00, 0x11}));
   const auto& wide = As<IGetFirmware>(*longForm).firmwareVersion;
   EXPECT_EQ(static_cast<uint32_t>(wide.hardware_v2()), 0x87654321u);
   EXPECT_EQ(std::vector<int>({wide.processor(), wide.bt_vendor(), wide.tvx(), wide.digipot(), wide.motor_controller(),
@@ -408,7 +408,7 @@ TEST_F(UlmarCommands, FirmwareShortAndLongForms) {
   EXPECT_EQ(wide.hardware(), 0);
 
   for (const Bytes& bad : {Bytes{0x00, 0x03, 0x00, 0x05}, Bytes{0x00, 0x03, 0x00, 0x05, 0x00, 0x04, 0x00}, Bytes{1}}) {
-    EXPECT_THROW(Make(3)->ProcessResponse(Frame(bad)), CommandError) << bad.size();
+    EXPECT_THROW(Make(3)->ProcessResponse(UlmarFrame(bad)), CommandError) << bad.size();
   }
 }
 
@@ -434,26 +434,26 @@ TEST_F(UlmarCommands, SmallReadersTakeZerosForMissingBytes) {
   for (const ReadIntCase& c : cases) {
     auto command = Make(c.id);
     if (c.refused) {
-      EXPECT_THROW(command->ProcessResponse(Frame(c.payload)), CommandError) << c.id;
+      EXPECT_THROW(command->ProcessResponse(UlmarFrame(c.payload)), CommandError) << c.id;
     } else {
-      command->ProcessResponse(Frame(c.payload));
+      command->ProcessResponse(UlmarFrame(c.payload));
       EXPECT_EQ(As<IReadInt>(*command).GetCount(), c.expected) << c.id << " " << c.payload.size();
     }
   }
 
   auto count = Make(33);
-  count->ProcessResponse(Frame({0x77, 0x01, 0x02, 0x03, 0x04}));
+  count->ProcessResponse(UlmarFrame({0x77, 0x01, 0x02, 0x03, 0x04}));
   EXPECT_EQ(As<IGetCommandCount>(*count).GetCount(), 0x0304);
   auto alone = Make(33);
-  alone->ProcessResponse(Frame({0x77}));
+  alone->ProcessResponse(UlmarFrame({0x77}));
   EXPECT_EQ(As<IGetCommandCount>(*alone).GetCount(), 0);
-  EXPECT_THROW(Make(33)->ProcessResponse(Frame({0x78, 0x01, 0x02, 0x03, 0x04})), CommandError);
-  EXPECT_THROW(Make(33)->ProcessResponse(Frame({})), CommandError);
+  EXPECT_THROW(Make(33)->ProcessResponse(UlmarFrame({0x78, 0x01, 0x02, 0x03, 0x04})), CommandError);
+  EXPECT_THROW(Make(33)->ProcessResponse(UlmarFrame({})), CommandError);
 
   auto load = Make(1);
   for (const auto& [payload, loaded] : {std::pair{Bytes{0x01, 0x84}, true}, std::pair{Bytes{0x00, 0x84}, false},
                                         std::pair{Bytes{}, false}}) {
-    load->ProcessResponse(Frame(payload));
+    load->ProcessResponse(UlmarFrame(payload));
     EXPECT_EQ(As<ILoadMat>(*load).loadedAnswer, loaded) << payload.size();
   }
 }
@@ -461,7 +461,7 @@ TEST_F(UlmarCommands, SmallReadersTakeZerosForMissingBytes) {
 TEST_F(UlmarCommands, PersistentValueReplies) {
   auto read = Make(18);
   As<IReadPersistentValue>(*read).SetIndex(137);
-  read->ProcessResponse(Frame({0xA0, 0x00, 0x89, 0x00, 0x00, 0x00, 0x01, 0x3F, 0x80, 0x00, 0x00}));
+  read->ProcessResponse(UlmarFrame({0xA0, 0x00, 0x89, 0x00, 0x00, 0x00, 0x01, 0x3F, 0x80, 0x00, 0x00}));
   EXPECT_EQ(As<IReadPersistentValue>(*read).GetFirstWord(), 1u);
   EXPECT_EQ(As<IReadPersistentValue>(*read).GetValueWord(), 0x3F800000u);
   EXPECT_EQ(As<IReadPersistentValue>(*read).GetValue(), 1.0f);
@@ -469,17 +469,17 @@ TEST_F(UlmarCommands, PersistentValueReplies) {
   // An answer for another index is ignored, not refused.
   auto other = Make(18);
   As<IReadPersistentValue>(*other).SetIndex(137);
-  other->ProcessResponse(Frame({0xA0, 0x00, 0x8A, 0x00, 0x00, 0x00, 0x01, 0x3F, 0x80, 0x00, 0x00}));
+  other->ProcessResponse(UlmarFrame({0xA0, 0x00, 0x8A, 0x00, 0x00, 0x00, 0x01, 0x3F, 0x80, 0x00, 0x00}));
   EXPECT_EQ(As<IReadPersistentValue>(*other).GetValueWord(), 0u);
 
-  EXPECT_THROW(Make(18)->ProcessResponse(Frame({0xA0, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0})), CommandError);
-  EXPECT_THROW(Make(18)->ProcessResponse(Frame({0xA1, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0})), CommandError);
+  EXPECT_THROW(Make(18)->ProcessResponse(UlmarFrame({0xA0, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0})), CommandError);
+  EXPECT_THROW(Make(18)->ProcessResponse(UlmarFrame({0xA1, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0})), CommandError);
 }
 
 TEST_F(UlmarCommands, CartridgeNames) {
   auto valid = [this](const Bytes& payload, std::string& name) {
     auto command = Make(20);
-    command->ProcessResponse(Frame(payload));
+    command->ProcessResponse(UlmarFrame(payload));
     As<IGetCartridgeName>(*command).GetName(name);
     return As<IGetCartridgeName>(*command).IsValid();
   };
@@ -495,57 +495,57 @@ TEST_F(UlmarCommands, CartridgeNames) {
 
 TEST_F(UlmarCommands, RepeatLastResponseHandsOutAllButTheLastByte) {
   auto repeat = Make(34);
-  repeat->ProcessResponse(Frame({0x02, 0x00, 0x00, 0x00, 0x05, 0xAA, 0xBB, 0xCC}));
+  repeat->ProcessResponse(UlmarFrame({0x02, 0x00, 0x00, 0x00, 0x05, 0xAA, 0xBB, 0xCC}));
   EXPECT_EQ(As<IGetLastResponse>(*repeat).GetValue(), 5);
   EXPECT_EQ(As<IGetLastResponse>(*repeat).GetKeptSize(), 2);
   EXPECT_EQ(As<IGetLastResponse>(*repeat).CopyKeptBytes(), (Bytes{0xAA, 0xBB}));
 
   auto bare = Make(34);
-  bare->ProcessResponse(Frame({0x02, 0x00, 0x00, 0x00, 0x05, 0xAA}));
+  bare->ProcessResponse(UlmarFrame({0x02, 0x00, 0x00, 0x00, 0x05, 0xAA}));
   EXPECT_EQ(As<IGetLastResponse>(*bare).GetKeptSize(), 0);
   EXPECT_TRUE(As<IGetLastResponse>(*bare).CopyKeptBytes().empty());
-  EXPECT_THROW(Make(34)->ProcessResponse(Frame({0x02, 0x00, 0x00, 0x00, 0x05})), CommandError);
+  EXPECT_THROW(Make(34)->ProcessResponse(UlmarFrame({0x02, 0x00, 0x00, 0x00, 0x05})), CommandError);
 }
 
 TEST_F(UlmarCommands, EdgeScanFindsPairsOfValues) {
   auto scan = Make(28);
-  scan->ProcessResponse(Frame(Concat({{0xE2, 0x02, 0x00}, BigEndianFloat(1.5f), BigEndianFloat(2.5f),
+  scan->ProcessResponse(UlmarFrame(Concat({{0xE2, 0x02, 0x00}, BigEndianFloat(1.5f), BigEndianFloat(2.5f),
                                       BigEndianFloat(-3.0f), BigEndianFloat(4.0f)})));
   EXPECT_EQ(As<IEdgeScan>(*scan).GetFoundCount(), 2);
   EXPECT_EQ(As<IEdgeScan>(*scan).GetStatusByte(), 0);
   EXPECT_EQ(As<IEdgeScan>(*scan).GetFoundValues(), (std::vector<double>{1.5, 2.5, -3.0, 4.0}));
 
   auto cut = Make(28);
-  cut->ProcessResponse(Frame({0xE2, 0x03, 0x00, 0x00}));
+  cut->ProcessResponse(UlmarFrame({0xE2, 0x03, 0x00, 0x00}));
   EXPECT_EQ(As<IEdgeScan>(*cut).GetFoundValues(), std::vector<double>(6, 0.0));
-  EXPECT_THROW(Make(28)->ProcessResponse(Frame({0xE2})), CommandError);
-  EXPECT_THROW(Make(28)->ProcessResponse(Frame({0xE3, 0x00, 0x00, 0x00})), CommandError);
+  EXPECT_THROW(Make(28)->ProcessResponse(UlmarFrame({0xE2})), CommandError);
+  EXPECT_THROW(Make(28)->ProcessResponse(UlmarFrame({0xE3, 0x00, 0x00, 0x00})), CommandError);
 }
 
 TEST_F(UlmarCommands, ReadersThatNeverRefuseLeaveZeros) {
   UlmarZParamReadCommand z(&device);
   z.BuildRequest();
-  z.ProcessResponse(Frame({0x35, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04}));
+  z.ProcessResponse(UlmarFrame({0x35, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04}));
   EXPECT_EQ(std::vector<int32_t>({z.zaXySpeed, z.zbEncoderOrHalfStep, z.zbXySpeed, z.zaEncoderOrHalfStep}),
             std::vector<int32_t>({1, 2, 3, 4}));
   z.BuildRequest();
-  z.ProcessResponse(Frame({0x35, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00}));
+  z.ProcessResponse(UlmarFrame({0x35, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00}));
   EXPECT_EQ(z.zaXySpeed + z.zbXySpeed + z.zaEncoderOrHalfStep + z.zbEncoderOrHalfStep, 0);
 
   UlmarReadPositionFloatCommand position(&device);
-  position.ProcessResponse(Frame(Concat({{0xB9}, BigEndianFloat(1.5f), BigEndianFloat(2.25f)})));
+  position.ProcessResponse(UlmarFrame(Concat({{0xB9}, BigEndianFloat(1.5f), BigEndianFloat(2.25f)})));
   EXPECT_EQ(position.x, 1.5f);
   EXPECT_EQ(position.y, 2.25f);
   position.BuildRequest();
-  position.ProcessResponse(Frame(Concat({{0xB9}, BigEndianFloat(1.5f)})));
+  position.ProcessResponse(UlmarFrame(Concat({{0xB9}, BigEndianFloat(1.5f)})));
   EXPECT_EQ(position.x, 0.0f);
 }
 
 TEST_F(UlmarCommands, BluetoothModuleAnswerIsCutAtTheFirstUnprintableCharacter) {
   UlmarBluetoothUARTCommand line(&device);
-  line.ProcessResponse(Frame({0x3D, 'A', 'O', 'K', 0x0D, 0x0A, 'x'}));
+  line.ProcessResponse(UlmarFrame({0x3D, 'A', 'O', 'K', 0x0D, 0x0A, 'x'}));
   EXPECT_EQ(line.replyText, "AOK");
-  line.ProcessResponse(Frame({0x3D}));
+  line.ProcessResponse(UlmarFrame({0x3D}));
   EXPECT_EQ(line.replyText, "");
 }
 

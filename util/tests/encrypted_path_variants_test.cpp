@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFamily.h"
 #include "util/Base64.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"
@@ -18,8 +19,8 @@ namespace {
 using util_build::Family;
 using util_build::kFamily;
 
-constexpr bool kCanvas = kFamily == Family::Canvas;
-constexpr bool kBridge = kFamily == Family::Bridge;
+using util_test::kCanvas;
+using util_test::kBridge;
 
 std::vector<uint8_t> KeyMaterial() {
   std::vector<uint8_t> key(48);

@@ -1,6 +1,7 @@
 // Geometry values whose behaviour differs by build: the matrix array layout, product and
 // scale (the device bridge keeps the SVG layout), the bridge's vector helpers, and the
 // renderer's integer size with its JSON and 8-byte forms.
+#include "BuiltFamily.h"
 #include "util/GeometryValues.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr bool kBridge = util_build::kFamily == util_build::Family::Bridge;
+using util_test::kBridge;
 
 void ExpectMatrix(const _MATRIXDOUBLE& m, _MATRIXDOUBLE expected, double tolerance = 0.0) {
   EXPECT_NEAR(m.a, expected.a, tolerance);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "BuiltFamily.h"
 #include "util/DateUtil.h"
 #include "util/KelvoLog.h"
 #include "util/UtilBuild.h"
@@ -21,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr bool kRenderer = util_build::kFamily == util_build::Family::Renderer;
-constexpr bool kCanvas = util_build::kFamily == util_build::Family::Canvas;
+using util_test::kRenderer;
+using util_test::kCanvas;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

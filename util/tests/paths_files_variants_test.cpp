@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltFamily.h"
 #include "util/CommonError.h"
 #include "util/PathUtil.h"
 #include "util/UtilBuild.h"
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr bool kRenderer = util_build::kFamily == util_build::Family::Renderer;
+using util_test::kRenderer;
 
 class TempFolder {
  public:

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BuiltFamily.h"
 #include "util/StringUtil.h"
 #include "util/UtilBuild.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr bool kRenderer = util_build::kFamily == util_build::Family::Renderer;
+using util_test::kRenderer;
 
 TEST(StringUtilVariants, Int64ToStringOfValuesFromTwoToTheSixtyThree) {
   EXPECT_EQ(StringUtil::Int64ToString(9223372036854775807ull, false), "9223372036854775807");

@@ -1,6 +1,7 @@
 // The SVG path parser in every build: malformed texts end the parse cleanly (no crash,
 // no read past the text, no endless loop), and numbers follow each build's text-to-number
 // conversion (the renderer's reads a token without digits as 0 and accepts overflow).
+#include "BuiltFamily.h"
 #include "util/SVGParser.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr bool kRenderer = util_build::kFamily == util_build::Family::Renderer;
+using util_test::kRenderer;
 
 struct Parsed {
   std::vector<_SVGContour*> contours;

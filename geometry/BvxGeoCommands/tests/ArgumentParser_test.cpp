@@ -73,7 +73,7 @@ const CommandConfiguration& testRoot() {
   return root;
 }
 
-Commands::Result run(std::vector<std::string> words) {
+Commands::Result runTestRoot(std::vector<std::string> words) {
   return Commands::execute(testRoot(), words);
 }
 
@@ -116,7 +116,7 @@ TEST(ArgumentParser, FillsFieldsFromTheWords) {
        "number=0.5 count=12 verbose=0 mirror=0 name=- extra=-"},
   };
   for (const auto& [words, line] : cases) {
-    const Commands::Result result = run(words);
+    const Commands::Result result = runTestRoot(words);
     EXPECT_EQ(result.error, "") << ::testing::PrintToString(words);
     EXPECT_EQ(result.output, line + "\n") << ::testing::PrintToString(words);
   }
@@ -156,16 +156,16 @@ TEST(ArgumentParser, ReportsWordsItDoesNotTakeWithTheCommandsUsage) {
        "  See 'probe-root --help' for more information."},
   };
   for (const auto& [words, message] : cases) {
-    const Commands::Result result = run(words);
+    const Commands::Result result = runTestRoot(words);
     EXPECT_EQ(result.output, "") << ::testing::PrintToString(words);
     EXPECT_EQ(result.error, "\n" + message) << ::testing::PrintToString(words);
   }
 }
 
 TEST(ArgumentParser, HelpWinsOverVersionAndBothWinOverFaults) {
-  const std::string probeHelp = run({"probe-command", "--help"}).error;
+  const std::string probeHelp = runTestRoot({"probe-command", "--help"}).error;
   ASSERT_TRUE(probeHelp.starts_with("\nOVERVIEW: Shows what it was given\n")) << probeHelp;
-  const std::string rootHelp = run({}).error;
+  const std::string rootHelp = runTestRoot({}).error;
   ASSERT_TRUE(rootHelp.starts_with("\nOVERVIEW: A root for testing\n")) << rootHelp;
 
   const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -184,14 +184,14 @@ TEST(ArgumentParser, HelpWinsOverVersionAndBothWinOverFaults) {
            probeUsage},
   };
   for (const auto& [words, error] : cases) {
-    const Commands::Result result = run(words);
+    const Commands::Result result = runTestRoot(words);
     EXPECT_EQ(result.output, "") << ::testing::PrintToString(words);
     EXPECT_EQ(result.error, error) << ::testing::PrintToString(words);
   }
 }
 
 TEST(ArgumentParser, HelpListsDeclarationsWithDefaultsAndLeavesHiddenOnesOut) {
-  const std::vector<std::string> help = linesOf(run({"probe-command", "-h"}).error.substr(1));
+  const std::vector<std::string> help = linesOf(runTestRoot({"probe-command", "-h"}).error.substr(1));
   const std::vector<std::string> expected = {
       "OVERVIEW: Shows what it was given",
       "",
@@ -211,7 +211,7 @@ TEST(ArgumentParser, HelpListsDeclarationsWithDefaultsAndLeavesHiddenOnesOut) {
   };
   EXPECT_EQ(help, expected);
 
-  const std::string secretiveHelp = run({"secretive-command", "--help"}).error;
+  const std::string secretiveHelp = runTestRoot({"secretive-command", "--help"}).error;
   EXPECT_EQ(secretiveHelp.find("password"), std::string::npos) << secretiveHelp;
 }
 
@@ -220,12 +220,12 @@ TEST(ArgumentParser, NeverRepeatsTheWordsOfACommandWithAHiddenArgument) {
        {std::vector<std::string>{"secretive-command", "user", "hunter2", "surplus"},
         std::vector<std::string>{"secretive-command", "user", "hunter2", "--hunter2"},
         std::vector<std::string>{"secretive-command", "--limit", "hunter2", "user"}}) {
-    const Commands::Result result = run(words);
+    const Commands::Result result = runTestRoot(words);
     EXPECT_TRUE(result.error.starts_with("\nError: ")) << result.error;
     EXPECT_EQ(result.error.find("hunter2"), std::string::npos) << result.error;
     EXPECT_EQ(result.error.find("surplus"), std::string::npos) << result.error;
   }
-  EXPECT_EQ(run({"secretive-command", "user", "hunter2"}).output, "user\n");
+  EXPECT_EQ(runTestRoot({"secretive-command", "user", "hunter2"}).output, "user\n");
 }
 
 TEST(ArgumentParser, ADefaultSubcommandTakesTheWordsNoSubcommandNames) {

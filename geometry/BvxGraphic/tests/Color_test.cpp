@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "BvxGraphic/Color.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 
@@ -15,7 +16,7 @@ void PrintTo(const Color& color, std::ostream* out) {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 
 TEST(ColorTest, PackedRgbPrimariesGiveTheirHues) {
   struct Case {

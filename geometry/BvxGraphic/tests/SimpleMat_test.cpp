@@ -9,6 +9,7 @@
 
 #include "BvxPrimitive/Error.h"
 #include "GraphicTestSupport.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
@@ -17,7 +18,7 @@ using graphic_test::box;
 using graphic_test::group;
 using graphic_test::VisitedPaths;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 
 const Inset margin(1, 2, 3, 4);
 const Inset border(1, 1, 1, 1);

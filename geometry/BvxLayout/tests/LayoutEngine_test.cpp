@@ -14,12 +14,13 @@
 #include "BvxPath/Containment.h"
 #include "BvxPath/PathOffset.h"
 #include "BvxPrimitive/tests/ValuePrinters.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx::Layout {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using bvx::special_numbers::nan;
+using bvx::special_numbers::inf;
 
 Contour regionOf(const Rectangle& r) { return Path::rectangle(r).contours()[0]; }
 

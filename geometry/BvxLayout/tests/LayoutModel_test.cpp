@@ -10,7 +10,7 @@
 namespace bvx::Layout {
 namespace {
 
-const Path square = Path::rectangle(Rectangle(0, 0, 10, 10));
+const Path tenSquare = Path::rectangle(Rectangle(0, 0, 10, 10));
 
 TEST(LayoutModelTest, StrategiesByTheirNames) {
   std::vector<std::string_view> names;
@@ -24,27 +24,27 @@ TEST(LayoutModelTest, StrategiesByTheirNames) {
 }
 
 TEST(LayoutModelTest, ItemsAreValues) {
-  const Item a{"a", square, Transform::translation(1, 2), -0.0};
-  const Item b{"a", square, Transform::translation(1, 2), 0.0};
+  const Item a{"a", tenSquare, Transform::translation(1, 2), -0.0};
+  const Item b{"a", tenSquare, Transform::translation(1, 2), 0.0};
   EXPECT_EQ(a, b);
   EXPECT_EQ(std::hash<Item>()(a), std::hash<Item>()(b));
-  EXPECT_NE(a, (Item{"b", square, Transform::translation(1, 2), 0.0}));
-  EXPECT_EQ((Fiducial{square, Transform::identity, -0.0}),
-            (Fiducial{square, Transform::identity, 0.0}));
+  EXPECT_NE(a, (Item{"b", tenSquare, Transform::translation(1, 2), 0.0}));
+  EXPECT_EQ((Fiducial{tenSquare, Transform::identity, -0.0}),
+            (Fiducial{tenSquare, Transform::identity, 0.0}));
 }
 
 TEST(LayoutModelTest, EmptyResultGivesNoPaths) {
-  const ItemPaths paths = Result{}.paths(std::vector<Item>{{"a", square, Transform::identity, 0}},
-                                         Fiducial{square, Transform::identity, 0});
+  const ItemPaths paths = Result{}.paths(std::vector<Item>{{"a", tenSquare, Transform::identity, 0}},
+                                         Fiducial{tenSquare, Transform::identity, 0});
   EXPECT_TRUE(paths.paths.empty());
   EXPECT_TRUE(paths.fiducials.empty());
   EXPECT_TRUE(paths.violations.empty());
 }
 
 TEST(LayoutModelTest, ResultsTurnBackIntoPaths) {
-  const std::vector<Item> items{{"a", square, Transform::translation(5, 0), 0},
-                                {"b", square, Transform::identity, 0},
-                                {"a", square, Transform::translation(99, 99), 0}};
+  const std::vector<Item> items{{"a", tenSquare, Transform::translation(5, 0), 0},
+                                {"b", tenSquare, Transform::identity, 0},
+                                {"a", tenSquare, Transform::translation(99, 99), 0}};
   Result result;
   result.itemTransforms = {{"a", Transform::translation(0, 7)}, {"ghost", Transform::identity}};
   result.violatingItems = {"b"};
@@ -56,9 +56,9 @@ TEST(LayoutModelTest, ResultsTurnBackIntoPaths) {
   ASSERT_EQ(laidOut.size(), 1u);
   EXPECT_EQ(laidOut.at("a").bounds(), Rectangle(5, 7, 10, 10));
   // Violating items stay where they stand.
-  EXPECT_EQ(result.violatingItemPaths(items).at("b"), square);
+  EXPECT_EQ(result.violatingItemPaths(items).at("b"), tenSquare);
 
-  const Fiducial mark{square, Transform::translation(5, 5), 0};
+  const Fiducial mark{tenSquare, Transform::translation(5, 5), 0};
   const std::vector<Path> copies = result.transformedFiducialPaths(mark);
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0].bounds(), Rectangle(5, 5, 10, 10));

@@ -36,6 +36,13 @@ inline void PrintTo(const CurvePosition& position, std::ostream* out) {
 
 namespace contour_test {
 
+// The straight lines through the points, from the first to the last.
+inline Contour lines(std::vector<Point> points) {
+  const Point start = points.front();
+  points.erase(points.begin());
+  return Contour::fromPolyLinearPoints(start, points);
+}
+
 // (0,0) → (10,0) → (10,10) → (0,10) → (0,0): clockwise on screen, signed area −100.
 inline Contour square(double side = 10, Point origin = Point::zero) {
   const std::vector<Point> corners{origin.offsetBy(side, 0), origin.offsetBy(side, side),

@@ -9,11 +9,12 @@
 
 #include "BvxPath/Curve.h"
 #include "CurvePrinters.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 
 Curve invalidCurve() {
   Curve curve(Point(0, 0), Point(1, 1));

@@ -16,6 +16,7 @@
 
 #include "BooleanTestSupport.h"
 #include "BvxPath/PathOffset.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
@@ -26,7 +27,7 @@ using boolean_test::pathOf;
 using boolean_test::signedAreaSum;
 using boolean_test::square;
 
-constexpr double pi = std::numbers::pi;
+using bvx::special_numbers::pi;
 
 // A round join is a cubic arc whose radius strays by up to 2.7e-4 of the distance; over a
 // full turn of such arcs the area strays by less than this many times the distance squared.

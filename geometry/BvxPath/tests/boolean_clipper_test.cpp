@@ -150,15 +150,15 @@ Path gridShape(std::mt19937_64& random) {
   return Path(std::move(contours));
 }
 
-struct Case {
+struct OperandPair {
   std::string name;
   Path a;
   Path b;
 };
 
-std::vector<Case> corpus() {
+std::vector<OperandPair> corpus() {
   std::mt19937_64 random(corpusSeed);
-  std::vector<Case> cases;
+  std::vector<OperandPair> cases;
   const auto add = [&](const char* kind, int k, Path a, Path b) {
     cases.push_back({std::string(kind) + " " + std::to_string(k), std::move(a), std::move(b)});
   };
@@ -276,7 +276,7 @@ std::vector<Operation> everyOperation(const Path& a, const Path& b) {
 
 TEST(BooleanClipperTest, AreasAgreeWithClipperAndResultsAreWellFormed) {
   std::mt19937_64 generator(99);
-  for (const Case& c : corpus()) {
+  for (const OperandPair& c : corpus()) {
     SCOPED_TRACE(c.name);
     const double scale = std::fabs(signedAreaSum(normalizedClosedPath(c.a, false))) +
                          std::fabs(signedAreaSum(normalizedClosedPath(c.b, false)));
@@ -311,17 +311,17 @@ Path denseStar(int points, double radius) {
 // the small star's edges, where two crossings a tolerance apart in the plane lie far apart
 // along the star's outline: merged into one, they once left the overlap out entirely.
 TEST(BooleanClipperTest, DenseSelfCrossingStarsAgreeWithClipper) {
-  struct Case {
+  struct OperandPair {
     const char* name;
     Path a;
     Path b;
   };
-  const Case cases[] = {
+  const OperandPair cases[] = {
       {"100-vertex star, square over half", denseStar(100, 10), Path(boolean_test::square(0, -12, 24))},
       {"400-vertex star, small star", denseStar(400, 100), denseStar(7, 60)},
       {"small star, 400-vertex star", denseStar(7, 60), denseStar(400, 100)},
   };
-  for (const Case& c : cases) {
+  for (const OperandPair& c : cases) {
     SCOPED_TRACE(c.name);
     const double allowed = (perimeter(c.a) + perimeter(c.b)) / clipperScale + 1e-9;
     const std::vector<Operation> operations = everyOperation(c.a, c.b);

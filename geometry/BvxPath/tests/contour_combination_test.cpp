@@ -8,11 +8,7 @@ namespace {
 
 constexpr double tolerance = 1e-6;
 
-Contour lines(std::vector<Point> points) {
-  const Point start = points.front();
-  points.erase(points.begin());
-  return Contour::fromPolyLinearPoints(start, points);
-}
+using contour_test::lines;
 
 const Contour base = lines({{0, 0}, {10, 0}});
 

@@ -7,13 +7,14 @@
 
 #include "BvxPrimitive/Error.h"
 #include "ContourTestSupport.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
 using contour_test::square;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 constexpr double lowestCut = 5e-324;
 constexpr double highestCut = 0.9999999999999999;
 
@@ -24,11 +25,7 @@ Contour mixed() {
                                Contour::Component(Point(4, 1), Point(5, 1), Point(6, 0))});
 }
 
-Contour lines(std::vector<Point> points) {
-  const Point start = points.front();
-  points.erase(points.begin());
-  return Contour::fromPolyLinearPoints(start, points);
-}
+using contour_test::lines;
 
 TEST(ContourEditTest, IdentityTransformChangesNoBit) {
   Contour contour = mixed();

@@ -22,11 +22,7 @@ namespace {
 
 using Hierarchy = Contour::Hierarchy;
 
-Contour lines(std::vector<Point> points) {
-  const Point start = points.front();
-  points.erase(points.begin());
-  return Contour::fromPolyLinearPoints(start, points);
-}
+using contour_test::lines;
 
 std::vector<int> visited(const Hierarchy& hierarchy, const Rectangle& query) {
   std::vector<int> indices;

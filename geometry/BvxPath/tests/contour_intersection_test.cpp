@@ -15,11 +15,7 @@ namespace {
 
 using contour_test::square;
 
-Contour lines(std::vector<Point> points) {
-  const Point start = points.front();
-  points.erase(points.begin());
-  return Contour::fromPolyLinearPoints(start, points);
-}
+using contour_test::lines;
 
 // Two S-shaped cubics between (0,0) and (4,0) that cross each other at (2,0), halfway along
 // both: a closed figure eight.

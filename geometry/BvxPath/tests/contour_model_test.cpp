@@ -8,20 +8,17 @@
 
 #include "BvxPrimitive/Error.h"
 #include "ContourTestSupport.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
 using contour_test::square;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using bvx::special_numbers::nan;
+using bvx::special_numbers::inf;
 
-Contour lines(std::vector<Point> points) {
-  const Point start = points.front();
-  points.erase(points.begin());
-  return Contour::fromPolyLinearPoints(start, points);
-}
+using contour_test::lines;
 
 static_assert(std::random_access_iterator<Contour::Curves::Iterator>);
 

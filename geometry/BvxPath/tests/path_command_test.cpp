@@ -35,7 +35,7 @@ TEST_P(PathFromCommands, BuildsTheContoursAndDescribesThemBack) {
   EXPECT_EQ(path.commands(), c.described.value_or(c.commands));
 }
 
-const Contour square = lines({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+const Contour tenSquare = lines({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathFromCommands,
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ClosedSquare",
                     {Command::move({0, 0}), Command::addLine({10, 0}), Command::addLine({10, 10}),
                      Command::addLine({0, 10}), Command::close()},
-                    {square},
+                    {tenSquare},
                     std::nullopt},
         CommandCase{"LeadingLineStartsAtOrigin",
                     {Command::addLine({5, 5})},

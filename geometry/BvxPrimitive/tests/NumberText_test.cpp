@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "BvxPrimitive/NumberText.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::inf;
+using bvx::special_numbers::nan;
 
 struct WriterCase {
   double value;

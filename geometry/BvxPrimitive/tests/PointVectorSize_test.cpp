@@ -12,12 +12,13 @@
 #include "BvxPrimitive/Tolerance.h"
 #include "BvxPrimitive/Vector.h"
 #include "ValuePrinters.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::inf;
+using bvx::special_numbers::nan;
 
 TEST(ToleranceTest, AbsoluteToleranceRule) {
   struct Case {

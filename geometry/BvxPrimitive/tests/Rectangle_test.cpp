@@ -9,12 +9,13 @@
 #include "BvxPrimitive/Rectangle.h"
 #include "BvxPrimitive/RectangleRandom.h"
 #include "ValuePrinters.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::inf;
+using bvx::special_numbers::nan;
 
 TEST(RectangleTest, NegativeWidthMeasures) {
   const Rectangle r(10, 0, -4, 2);

@@ -12,13 +12,14 @@
 #include "BvxPrimitive/Transform.h"
 #include "BvxPrimitive/Vector.h"
 #include "ValuePrinters.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double pi = std::numbers::pi;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using bvx::special_numbers::pi;
+using bvx::special_numbers::nan;
+using bvx::special_numbers::inf;
 
 TEST(TransformTest, ConstructorsMapTheirExamples) {
   struct Case {

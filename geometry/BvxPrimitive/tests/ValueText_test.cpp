@@ -8,12 +8,13 @@
 
 #include "BvxPrimitive/ValueText.h"
 #include "ValuePrinters.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double pi = std::numbers::pi;
+using bvx::special_numbers::inf;
+using bvx::special_numbers::pi;
 
 TEST(ValueTextTest, SvgWriters) {
   EXPECT_EQ(svgString(Point(1.5, -2)), "1.5,-2.0");

@@ -17,7 +17,7 @@ using namespace test;
 using Environment = Element::Environment;
 using Path = std::vector<int>;
 
-const Environment initial = Environment::withViewport(Environment::Viewport::zero);
+const Environment zeroViewport = Environment::withViewport(Environment::Viewport::zero);
 
 struct Visit {
   Element::Kind kind;
@@ -39,7 +39,7 @@ TEST(ElementTraversalTest, EightElementTreeInEveryWalk) {
   const Element tree = eightElementTree();
   EXPECT_EQ(tree.indexPaths(),
             (std::vector<IndexPath>{{}, {0}, {0, 0}, {0, 1}, {1}, {1, 0}, {1, 0, 0}, {2}}));
-  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverse(initial, v); }),
+  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverse(zeroViewport, v); }),
             (std::vector<Visit>{{K::svg, {}},
                                 {K::group, {0}},
                                 {K::path, {0, 0}},
@@ -50,22 +50,22 @@ TEST(ElementTraversalTest, EightElementTreeInEveryWalk) {
                                 {K::image, {2}}}));
   EXPECT_EQ(
       visitsOf([&](const auto& v) {
-        tree.traverseTo(initial, Path{1, 0, 0}, v);
+        tree.traverseTo(zeroViewport, Path{1, 0, 0}, v);
       }),
       (std::vector<Visit>{{K::svg, {}}, {K::definitions, {1}}, {K::pattern, {1, 0}}, {K::path, {1, 0, 0}}}));
   EXPECT_EQ(
       visitsOf([&](const auto& v) {
-        tree.traverseFrom(initial, Path{1, 0, 0}, v);
+        tree.traverseFrom(zeroViewport, Path{1, 0, 0}, v);
       }),
       (std::vector<Visit>{{K::path, {1, 0, 0}}, {K::pattern, {1, 0}}, {K::definitions, {1}}, {K::svg, {}}}));
-  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(initial, Path{0}, v); }),
+  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(zeroViewport, Path{0}, v); }),
             (std::vector<Visit>{{K::svg, {}}, {K::group, {0}}}));
-  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(initial, Path{}, v); }),
+  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(zeroViewport, Path{}, v); }),
             (std::vector<Visit>{{K::svg, {}}}));
-  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseFrom(initial, Path{}, v); }),
+  EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseFrom(zeroViewport, Path{}, v); }),
             (std::vector<Visit>{{K::svg, {}}}));
 
-  Environment placed = initial;
+  Environment placed = zeroViewport;
   placed.indexPath = {4, 2};
   std::vector<Visit> visits = visitsOf([&](const auto& v) { tree.traverse(placed, v); });
   EXPECT_EQ(visits[5], (Visit{K::pattern, {4, 2, 1, 0}}));
@@ -82,7 +82,7 @@ TEST(ElementTraversalTest, VisitsCarryTheElementAndTheEnvironmentAtItsPath) {
   root.elements = ElementList{Element(moved), image()};
   const Element tree = root;
 
-  Environment placed = initial;
+  Environment placed = zeroViewport;
   placed.indexPath = {7};
   std::size_t visits = 0;
   tree.traverse(placed, [&](const Element& element, const Environment& environment) {
@@ -94,22 +94,22 @@ TEST(ElementTraversalTest, VisitsCarryTheElementAndTheEnvironmentAtItsPath) {
   EXPECT_EQ(visits, tree.indexPaths().size());
 
   // A path ending at a container visits it whole, none of its children.
-  tree.traverseTo(initial, Path{0}, [&](const Element& element, const Environment&) {
+  tree.traverseTo(zeroViewport, Path{0}, [&](const Element& element, const Environment&) {
     if (element.kind() == K::group) {
       EXPECT_EQ(element.subElements().size(), 2u);
     }
   });
-  const Environment deep = tree.environment(initial, Path{0, 1, 0});
+  const Environment deep = tree.environment(zeroViewport, Path{0, 1, 0});
   EXPECT_EQ(deep.presentation.fontSize, 30);
   EXPECT_EQ(deep.userSpaceTransform, Transform::translate(5, 0));
   EXPECT_EQ(deep.viewport, (Environment::Viewport{0, 0, 300, 200}));
-  EXPECT_EQ(tree.environment(initial, Path{}).viewport, (Environment::Viewport{0, 0, 300, 200}));
+  EXPECT_EQ(tree.environment(zeroViewport, Path{}).viewport, (Environment::Viewport{0, 0, 300, 200}));
 }
 
 TEST(ElementTraversalTest, AFailingVisitorStopsTheWalk) {
   const Element tree = eightElementTree();
   int calls = 0;
-  EXPECT_THROW(tree.traverse(initial,
+  EXPECT_THROW(tree.traverse(zeroViewport,
                              [&](const Element&, const Environment&) {
                                if (++calls == 3) throw std::runtime_error("stop");
                              }),
@@ -134,7 +134,7 @@ TEST(ElementTraversalTest, ReducersRunBottomUpOnceEach) {
       return 1;
     };
   };
-  const int count = tree.reduce<int>(initial, container("svg"), container("g"), container("defs"),
+  const int count = tree.reduce<int>(zeroViewport, container("svg"), container("g"), container("defs"),
                                      container("pattern"), leaf("path"), leaf("text"), leaf("image"));
   EXPECT_EQ(count, 8);
   EXPECT_EQ(calls, (std::vector<std::string>{"path", "text", "g(2)", "path", "pattern(1)", "defs(1)", "image",
@@ -148,12 +148,12 @@ TEST(ElementTraversalTest, ReducersRunBottomUpOnceEach) {
       return result.value_or(0) + 1;
     };
   };
-  EXPECT_EQ(tree.reduce<int>(initial, Path{1, 0}, next("svg"), next("g"), next("defs"), next("pattern"),
+  EXPECT_EQ(tree.reduce<int>(zeroViewport, Path{1, 0}, next("svg"), next("g"), next("defs"), next("pattern"),
                              leaf("path"), leaf("text"), leaf("image")),
             3);
   EXPECT_EQ(along, (std::vector<std::string>{"pattern-", "defs+", "svg+"}));
   along.clear();
-  group().reduce<int>(initial, Path{}, next("svg"), next("g"), next("defs"), next("pattern"), leaf("path"),
+  group().reduce<int>(zeroViewport, Path{}, next("svg"), next("g"), next("defs"), next("pattern"), leaf("path"),
                       leaf("text"), leaf("image"));
   EXPECT_EQ(along, (std::vector<std::string>{"g-"}));
 }
@@ -175,11 +175,11 @@ TEST(ElementTraversalTest, ViewportsOfSVGAndPatternElementsResolveInTheirParent)
   root.elements = ElementList{definitions({Element(tile)}), Element(nested)};
   const Element tree = root;
 
-  const Environment tileEnvironment = tree.environment(initial, Path{0, 0});
+  const Environment tileEnvironment = tree.environment(zeroViewport, Path{0, 0});
   EXPECT_EQ(tileEnvironment.viewport, (Environment::Viewport{40, 0, 200, 20}));
   EXPECT_EQ(tileEnvironment.viewportTransform.asMatrix(), (Transform::Matrix{20, 0, 0, 2, 40, 0}));
   EXPECT_TRUE(tileEnvironment.userSpaceTransform.isIdentity());  // no patternTransform
-  EXPECT_EQ(tree.environment(initial, Path{1}).viewport, (Environment::Viewport{0, 0, 100, 50}));
+  EXPECT_EQ(tree.environment(zeroViewport, Path{1}).viewport, (Environment::Viewport{0, 0, 100, 50}));
 
   Element::Image picture;
   picture.core.id = UnicodeText("pic");
@@ -188,7 +188,7 @@ TEST(ElementTraversalTest, ViewportsOfSVGAndPatternElementsResolveInTheirParent)
   withImage.presentation.fill = Paint::none();
   withImage.tool = Tool::pen;
   withImage.elements = ElementList{Element(picture)};
-  const Environment imageEnvironment = Element(withImage).environment(initial, Path{0});
+  const Environment imageEnvironment = Element(withImage).environment(zeroViewport, Path{0});
   EXPECT_EQ(imageEnvironment.core.id, UnicodeText("pic"));
   EXPECT_EQ(imageEnvironment.userSpaceTransform, Transform::scale(3));
   EXPECT_EQ(imageEnvironment.presentation.fill, Paint::none());
@@ -230,14 +230,14 @@ TEST(ElementTraversalTest, PathsOutsideTheTreeAreRefusedBeforeAnyVisit) {
   for (const Case& c : cases) {
     int visits = 0;
     try {
-      tree.traverseTo(initial, c.path, [&](const Element&, const Environment&) { ++visits; });
+      tree.traverseTo(zeroViewport, c.path, [&](const Element&, const Environment&) { ++visits; });
       ADD_FAILURE() << c.message;
     } catch (const PreconditionError& error) {
       EXPECT_STREQ(error.what(), c.message);
     }
     EXPECT_EQ(visits, 0);
-    EXPECT_THROW(tree.environment(initial, c.path), PreconditionError);
-    EXPECT_THROW(tree.traverseFrom(initial, c.path, [](const Element&, const Environment&) {}),
+    EXPECT_THROW(tree.environment(zeroViewport, c.path), PreconditionError);
+    EXPECT_THROW(tree.traverseFrom(zeroViewport, c.path, [](const Element&, const Environment&) {}),
                  PreconditionError);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "BvxPrimitive/Hash.h"
 #include "BvxSVG/Length.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx::svg {
 namespace {
@@ -17,7 +18,7 @@ using Unit = Length::AbsoluteUnit;
 using Relative = Length::RelativeUnit;
 using Percent = Length::PercentRelative;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 
 std::size_t hashOf(const Length& length) { return Hash()(length); }
 

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "XMLWellFormedness.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 
 // The bytes a read colour stands for, or none.
 std::optional<std::uint32_t> readBytes(std::string_view text) {

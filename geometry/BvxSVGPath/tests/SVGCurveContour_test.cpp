@@ -7,11 +7,12 @@
 #include "BvxSVGPath/SVGPathData.h"
 #include "BvxSVGPath/SVGValueDrawings.h"
 #include "XMLWellFormedness.h"
+#include "SVGDocumentStart.h"
 
 namespace bvx {
 namespace {
 
-const std::string start = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+using svg_document_test::start;
 
 const Curve line({0, 0}, {10, 0});
 const Curve quadratic({0, 0}, {5, 10}, {10, 0});

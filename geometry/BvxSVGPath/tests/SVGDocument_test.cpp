@@ -10,12 +10,13 @@
 
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::inf;
+using bvx::special_numbers::nan;
 
 const std::string header =
     "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";

@@ -6,11 +6,12 @@
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
+#include "SVGDocumentStart.h"
 
 namespace bvx {
 namespace {
 
-const std::string start = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+using svg_document_test::start;
 const std::string unitSquareData = "M 0.0,0.0 L 1.0,0.0 L 1.0,1.0 L 0.0,1.0 L 0.0,0.0 Z";
 
 PathGraphic unitSquare(const Transform& transform = Transform::identity) {

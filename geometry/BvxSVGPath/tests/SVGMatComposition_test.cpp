@@ -6,13 +6,15 @@
 #include "BvxSVGPath/SVGComposition.h"
 #include "BvxSVGPath/SVGMat.h"
 #include "XMLWellFormedness.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "SVGDocumentStart.h"
 
 namespace bvx {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 
-const std::string start = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+using svg_document_test::start;
 
 Graphic segment(Point from, Point to) {
   return PathGraphic(Path::line(from, to), Transform::identity);

@@ -9,11 +9,12 @@
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
+#include "SVGDocumentStart.h"
 
 namespace bvx {
 namespace {
 
-const std::string start = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+using svg_document_test::start;
 
 const Path triangle = pathFromSVGPathData("M 0,0 L 10,0 L 10,10 Z");
 

@@ -7,11 +7,12 @@
 
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using bvx::special_numbers::nan;
 
 std::string viewBoxOf(const std::string& document) {
   const std::size_t at = document.find("viewBox=\"") + 9;

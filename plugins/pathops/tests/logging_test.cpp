@@ -15,14 +15,9 @@ using pathops_test::Envelope;
 using pathops_test::PathOpsProgram;
 using pathops_test::TestKeyBase64;
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using pathops_test::ReadAll;
 
-Envelope FillRequest(const std::string& logId) {
+Envelope FillRequestLoggedAs(const std::string& logId) {
   Envelope request;
   request.set_log_id(logId);
   request.mutable_user_settings()->set_settings10(TestKeyBase64());
@@ -40,8 +35,8 @@ Envelope FillRequest(const std::string& logId) {
 TEST(PathOpsLogging, MarkerAndLogIdGiveALogAndADebugDocumentWithoutTheKey) {
   const PathOpsProgram program;
   const std::filesystem::path marker = program.CreateMarker();
-  ASSERT_EQ(program.Run(FillRequest("run-1")).run.exitStatus, 0);
-  ASSERT_EQ(program.Run(FillRequest("run-1")).run.exitStatus, 0);
+  ASSERT_EQ(program.Run(FillRequestLoggedAs("run-1")).run.exitStatus, 0);
+  ASSERT_EQ(program.Run(FillRequestLoggedAs("run-1")).run.exitStatus, 0);
 
   const std::string log = ReadAll(marker / "Logs" / "run-1_000.log");
   EXPECT_NE(log.find("::MAIN() Starting"), std::string::npos);
@@ -81,7 +76,7 @@ TEST(PathOpsLogging, FailedRunsLogTheErrorWithoutTheKey) {
 TEST(PathOpsLogging, LogIdCannotLeadTheLogOutOfItsFolder) {
   const PathOpsProgram program;
   const std::filesystem::path marker = program.CreateMarker();
-  ASSERT_EQ(program.Run(FillRequest("../../escape")).run.exitStatus, 0);
+  ASSERT_EQ(program.Run(FillRequestLoggedAs("../../escape")).run.exitStatus, 0);
   // The desktop holds the marker and nothing else; the log stays in Logs.
   size_t desktopEntries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(program.Desktop())) ++desktopEntries;
@@ -95,11 +90,11 @@ TEST(PathOpsLogging, LogIdCannotLeadTheLogOutOfItsFolder) {
 
 TEST(PathOpsLogging, NoLogWithoutLogIdOrWithoutMarker) {
   const PathOpsProgram program;
-  ASSERT_EQ(program.Run(FillRequest("no-marker")).run.exitStatus, 0);
+  ASSERT_EQ(program.Run(FillRequestLoggedAs("no-marker")).run.exitStatus, 0);
   EXPECT_TRUE(std::filesystem::is_empty(program.Desktop()));
 
   const std::filesystem::path marker = program.CreateMarker();
-  ASSERT_EQ(program.Run(FillRequest("")).run.exitStatus, 0);
+  ASSERT_EQ(program.Run(FillRequestLoggedAs("")).run.exitStatus, 0);
   EXPECT_TRUE(std::filesystem::is_empty(marker));
 }
 

@@ -11,20 +11,9 @@ using pathops_test::Envelope;
 using pathops_test::PathOpsProgram;
 using pathops_test::TestKeyBase64;
 
-const std::string kSquare = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+using pathops_test::kSquare;
 
-NativePathOperation::PathData Placed(const std::string& path, double scale, double dx, double dy,
-                                     bool encrypted = false) {
-  NativePathOperation::PathData data;
-  data.set_path(path);
-  data.set_is_encrypted(encrypted);
-  auto* m = data.mutable_transform();
-  m->set_a(scale);
-  m->set_d(scale);
-  m->set_e(dx);
-  m->set_f(dy);
-  return data;
-}
+using pathops_test::Placed;
 
 Envelope FillRequest(const std::vector<NativePathOperation::PathData>& paths, double density = 50) {
   Envelope request;

@@ -20,20 +20,9 @@ using pathops_test::PathOpsProgram;
 using pathops_test::TestKey;
 using pathops_test::TestKeyBase64;
 
-const std::string kSquare = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+using pathops_test::kSquare;
 
-NativePathOperation::PathData Placed(const std::string& path, double scale, double dx, double dy,
-                                     bool encrypted = false) {
-  NativePathOperation::PathData data;
-  data.set_path(path);
-  data.set_is_encrypted(encrypted);
-  auto* m = data.mutable_transform();
-  m->set_a(scale);
-  m->set_d(scale);
-  m->set_e(dx);
-  m->set_f(dy);
-  return data;
-}
+using pathops_test::Placed;
 
 Envelope WeldRequest(const std::vector<NativePathOperation::PathData>& paths) {
   Envelope request;
@@ -86,12 +75,7 @@ std::string Encrypted(const PathOpsProgram& program, const std::string& path) {
   return program.Run(encrypt).envelope->response_path_encrypt().path_data(0);
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using pathops_test::ReadAll;
 
 // One rectangular contour from the origin with the given size.
 void ExpectBox(const std::string& path, double width, double height) {

@@ -24,13 +24,12 @@
 #include "fake_machine/TangentialToolModel.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
+#include "OrvidaSerialPort.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// The USB product id under which the test serial port offers the Orvida.
-constexpr const char* kOrvidaProductId = "15";
 constexpr uint8_t kWriteOpcode = 0xA1;
 constexpr uint8_t kCommitOpcode = 0xA3;
 constexpr uint8_t kStatusOpcode = 0x60;
@@ -64,7 +63,7 @@ class CalibrationMachine {
     testkit::ProgramRun run;
     run.path = testkit::ProgramPath("bridge-probe");
     run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
-    run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + kOrvidaProductId;
+    run.environment[kTestSerialPortsVariable] = probe_test::OrvidaSerialPort(machine.DevicePath());
     run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
     run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
     SpeedUpChildClock(run.environment);

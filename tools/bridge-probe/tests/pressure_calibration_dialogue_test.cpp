@@ -18,12 +18,12 @@
 #include "fake_machine/FakeMachine.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
+#include "OrvidaSerialPort.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kOrvidaProductId = "15";
 constexpr uint16_t kThetaHomeIndex = 171;
 // Theta home before the calibration: 0.3 degrees in radians.
 const uint32_t kThetaHomeBefore = std::bit_cast<uint32_t>(0.3f * 0.017453292f);
@@ -87,7 +87,7 @@ class PressureCalibrationDialogues : public ::testing::Test {
     run.path = testkit::ProgramPath("bridge-probe");
     run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
     run.environment = std::move(environment);
-    run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + kOrvidaProductId;
+    run.environment[kTestSerialPortsVariable] = probe_test::OrvidaSerialPort(machine.DevicePath());
     run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
     run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
     SpeedUpChildClock(run.environment);

@@ -15,11 +15,7 @@ namespace {
 constexpr const char* kSquare = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
 constexpr const char* kSquareCopy = " M 10 0 L 10 10 L 0 10 L 0 0 L 10 0 Z ";
 
-std::string Combine(const char* a, const char* b, int32_t operation) {
-  PathBooleanEngine engine;
-  std::string out;
-  return engine.CombinePaths(out, a, b, operation);
-}
+using engine_test::Combine;
 
 struct CombineCase {
   const char* name;

@@ -23,11 +23,7 @@ using engine_test::FlattenPathText;
 using engine_test::Polyline;
 using engine_test::TransformPathText;
 
-std::string Combine(const std::string& a, const std::string& b, int32_t operation) {
-  std::string out;
-  PathBooleanEngine().CombinePaths(out, a.c_str(), b.c_str(), operation);
-  return out;
-}
+using engine_test::Combine;
 
 std::string Weld(const std::vector<std::string>& texts) {
   std::string out;

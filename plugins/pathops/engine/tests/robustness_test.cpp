@@ -17,11 +17,7 @@ namespace {
 
 using engine_test::FlattenPathText;
 
-std::string Combine(const std::string& a, const std::string& b, int32_t operation) {
-  PathBooleanEngine engine;
-  std::string out;
-  return engine.CombinePaths(out, a.c_str(), b.c_str(), operation);
-}
+using engine_test::Combine;
 
 double Area(const std::string& text) { return engine_test::RegionArea(FlattenPathText(text)); }
 

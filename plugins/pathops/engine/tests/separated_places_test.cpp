@@ -26,13 +26,13 @@ struct TouchingShape {
   int shared;
 };
 
-constexpr TouchingShape kShapes[] = {
+constexpr TouchingShape kTouchingShapes[] = {
     {"bowtie", "M -1 -1 L 1 1 L 1 -1 L -1 1 Z", 0},
     {"squares sharing a corner", "M 0 0 L 1 0 L 1 1 L 0 1 Z M 1 1 L 2 1 L 2 2 L 1 2 Z", 1},
     {"figure eight touching itself", "M 0 0 L 2 0 L 1 1 L 2 2 L 0 2 L 1 1 Z", 1},
 };
 
-struct Placement {
+struct SharedPlaceScale {
   double scale;
   double place;
   // The shared place's coordinate as written, for a shared place at unit 0 and 1 (none
@@ -41,7 +41,7 @@ struct Placement {
   const char* writtenAtOne;
 };
 
-constexpr Placement kPlacements[] = {
+constexpr SharedPlaceScale kSharedPlaceScales[] = {
     {1e-2, 0, "0", nullptr},
     {1, 0, "0", "1"},
     {1, 1e6, "1000000", "1000001"},
@@ -80,8 +80,8 @@ TEST(SeparatedPlaces, AnswersCarryTheSharedPlaceAtEverySizeAndPlacement) {
   const std::string farTriangle = "M 10 10 L 12 10 L 11 12 Z";
   const std::string coveringSquare = "M -5 -5 L 15 -5 L 15 15 L -5 15 Z";
   const std::string farLine = "M 20 20 L 21 22";
-  for (const TouchingShape& shape : kShapes) {
-    for (const Placement& at : kPlacements) {
+  for (const TouchingShape& shape : kTouchingShapes) {
+    for (const SharedPlaceScale& at : kSharedPlaceScales) {
       auto placed = [&](const std::string& text) { return TransformPathText(text, at.scale, 0, at.place, at.place); };
       const std::string a = placed(shape.text);
       const std::vector<Polyline> flatA = FlattenPathText(a);

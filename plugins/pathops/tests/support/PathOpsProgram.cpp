@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "testkit/Frames.h"
 #include "util/Base64.h"
@@ -66,6 +68,26 @@ std::string TestKeyBase64() {
   std::string text;
   Encoding::Base64::ToBase64(TestKey().data(), TestKey().size(), text);
   return text;
+}
+
+NativePathOperation::PathData Placed(const std::string& path, double scale, double dx, double dy,
+                                     bool encrypted) {
+  NativePathOperation::PathData data;
+  data.set_path(path);
+  data.set_is_encrypted(encrypted);
+  auto* m = data.mutable_transform();
+  m->set_a(scale);
+  m->set_d(scale);
+  m->set_e(dx);
+  m->set_f(dy);
+  return data;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace pathops_test

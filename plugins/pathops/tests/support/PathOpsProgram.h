@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,5 +43,13 @@ class PathOpsProgram {
 // 48 bytes of key material (initialisation vector, then AES-256 key) and its Base64 form.
 const std::vector<uint8_t>& TestKey();
 std::string TestKeyBase64();
+
+// A 100 by 100 square as SVG path data.
+inline const std::string kSquare = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+// One path of a request, scaled about the origin and then moved.
+NativePathOperation::PathData Placed(const std::string& path, double scale, double dx, double dy,
+                                     bool encrypted = false);
+// The whole of a file the program wrote, empty when it is missing.
+std::string ReadAll(const std::filesystem::path& path);
 
 }  // namespace pathops_test

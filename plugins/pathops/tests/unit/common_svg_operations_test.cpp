@@ -11,12 +11,13 @@
 #include "trace/TraceBitmapToPath.h"
 #include "util/CommonError.h"
 #include "util/SVGPathUtil.h"
+#include "ShapeTexts.h"
 
 namespace {
 
 namespace NPO = NativePathOperation;
 
-const std::string kSquare = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+using pathops_unit_test::kSquare;
 const std::string kShiftedSquare = "M 50 50 L 150 50 L 150 150 L 50 150 Z";
 // 48 bytes of key material (initialisation vector, then key), 0 to 47, as Base64.
 const std::string kKeyBase64 = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4v";

@@ -9,13 +9,14 @@
 #include "fills/ParticleFill.h"
 #include "fills/VectorFill.h"
 #include "util/CommonError.h"
+#include "ShapeTexts.h"
 
 namespace {
 
 using NativePathOperation::PBMatVectorFillData;
 using pathops::fills::CreateVectorFill;
 
-const std::string kSquare = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+using pathops_unit_test::kSquare;
 // A square with a square hole from 30 to 70.
 const std::string kRing = "M 0 0 L 100 0 L 100 100 L 0 100 Z M 30 30 L 30 70 L 70 70 L 70 30 Z";
 // A U: the notch from x 30 to 70 reaches down from the top to y 30.

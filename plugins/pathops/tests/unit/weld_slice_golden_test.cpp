@@ -16,15 +16,16 @@
 #include <vector>
 
 #include "PathOperation.h"
+#include "ShapeTexts.h"
 
 namespace {
 
 using NativePathOperation::PathData;
 
-const std::string kSquare = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
+using pathops_unit_test::kSquare;
 const std::string kCircle =
     "M 50 0 C 77.6 0 100 22.4 100 50 C 100 77.6 77.6 100 50 100 C 22.4 100 0 77.6 0 50 C 0 22.4 22.4 0 50 0 Z";
-const std::string kRing = "M 0 0 L 30 0 L 30 30 L 0 30 Z M 10 10 L 10 20 L 20 20 L 20 10 Z";
+const std::string kSmallRing = "M 0 0 L 30 0 L 30 30 L 0 30 Z M 10 10 L 10 20 L 20 20 L 20 10 Z";
 const std::string kLetterO =
     "M 40 0 C 62 0 80 18 80 40 C 80 62 62 80 40 80 C 18 80 0 62 0 40 C 0 18 18 0 40 0 Z "
     "M 40 15 C 26.2 15 15 26.2 15 40 C 15 53.8 26.2 65 40 65 C 53.8 65 65 53.8 65 40 C 65 26.2 53.8 15 40 15 Z";
@@ -78,7 +79,7 @@ std::vector<GoldenCase> Cases() {
       {"weld four mixed", {Moved(kCircle, 0, 0), Moved(kSquare, 70, 70, 0.5), Moved(kHeart, 20, 60), Moved(kStar, 90, 0)}},
       {"weld scaled with decimals", {Moved(kSquare, 12.5, 7.25, 0.5), Moved(kCircle, 40.75, 30.5, 0.25)}},
       {"weld turned rectangle", {QuarterTurned("M 0 0 L 120 0 L 120 30 L 0 30 Z", 1, 20, 10), Moved(kSquare, 40, 40)}},
-      {"weld ring and bar", {Moved(kRing, 0, 0), Moved("M 0 0 L 40 0 L 40 4 L 0 4 Z", -5, 13)}},
+      {"weld ring and bar", {Moved(kSmallRing, 0, 0), Moved("M 0 0 L 40 0 L 40 4 L 0 4 Z", -5, 13)}},
       {"weld disjoint", {Moved(kSquare, 0, 0), Moved(kTriangle, 300, 50)}},
       {"weld shared edge", {Moved(kSquare, 0, 0), Moved(kSquare, 100, 0)}},
       {"weld shared corner", {Moved(kSquare, 0, 0), Moved(kSquare, 100, 100)}},
@@ -98,7 +99,7 @@ std::vector<GoldenCase> Cases() {
       {"weld turned and mirrored", {QuarterTurned(kCircle, 2, 100, 0), Mirrored(kHeart, 160, 40)}},
       {"slice square by bar", {Moved(kSquare, 10, 20), Moved("M 0 0 L 100 0 L 100 50 L 0 50 Z", 60, 45)}, true},
       {"slice circle and square", {Moved(kCircle, 0, 0), Moved(kSquare, 50, 50, 0.8)}, true},
-      {"slice ring and bar", {Moved(kRing, 0, 0), Moved("M 0 0 L 40 0 L 40 4 L 0 4 Z", -5, 13)}, true},
+      {"slice ring and bar", {Moved(kSmallRing, 0, 0), Moved("M 0 0 L 40 0 L 40 4 L 0 4 Z", -5, 13)}, true},
       {"slice disjoint", {Moved(kSquare, 0, 0), Moved(kSquare, 300, 0, 0.5)}, true},
       {"slice covering", {Moved(kSquare, 20, 20, 0.5), Moved(kSquare, 0, 0)}, true},
       {"slice identical", {Moved(kHeart, 0, 0), Moved(kHeart, 0, 0)}, true},

@@ -3,6 +3,8 @@
 
 #include <clipper.hpp>
 
+#include "PathBooleanEngine.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,12 @@
 #include <sstream>
 
 namespace engine_test {
+
+std::string Combine(const std::string& a, const std::string& b, int32_t operation) {
+  std::string out;
+  PathBooleanEngine().CombinePaths(out, a.c_str(), b.c_str(), operation);
+  return out;
+}
 
 namespace {
 

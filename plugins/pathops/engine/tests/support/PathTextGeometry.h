@@ -1,5 +1,6 @@
-// Test helpers: flattening of engine path text into polygons, region areas through
-// Clipper, a crossing check between result contours, and random test shapes.
+// Test helpers: the engine's combination of two path texts, flattening of engine path
+// text into polygons, region areas through Clipper, a crossing check between result
+// contours, and random test shapes.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct Polyline {
   std::vector<Point> points;
   bool closed = false;
 };
+
+// The engine's union (0), intersection (1) or difference (2) of two path texts.
+std::string Combine(const std::string& a, const std::string& b, int32_t operation);
 
 // Reads absolute M, L, H, V, C and Z path text; each cubic becomes `segmentsPerCubic` chords.
 std::vector<Polyline> FlattenPathText(const std::string& text, int segmentsPerCubic = 64);
