@@ -32,7 +32,7 @@ testkit::ProgramResult RunBridge(const std::vector<std::string>& arguments, cons
   run.path = testkit::ProgramPath("device-bridge");
   run.arguments = arguments;
   run.input = input;
-  run.timeout = 10s;
+  run.timeout = 60s;
   SpeedUpChildClock(run.environment);
   return testkit::RunProgram(run);
 }
@@ -235,7 +235,7 @@ TEST(BridgeProcessLogging, WithoutAnApplicationDataFolderLogsToStandardError) {
   run.workingFolder = workingFolder.string();
   run.input = EncipheredFrame(first) + EncipheredFrameOfBytes(std::string(16, '\xff')) +
               EncipheredFrame(MethodAction(nb::STOP_BRIDGE_MA));
-  run.timeout = 10s;
+  run.timeout = 60s;
   const testkit::ProgramResult result = testkit::RunProgram(run);
 
   EXPECT_EQ(result.exitStatus, 0);

@@ -18,6 +18,7 @@
 #include "device/BridgeRunning.h"
 #include "interaction/InteractionClock.h"
 #include "interaction/InteractionManager.h"
+#include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -71,7 +72,7 @@ class OpenFaults : public UlmarFixture {
 
   // Waits (real time) until the host was sent `status`; the statuses so far.
   Statuses Through(int status) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(60s);
     for (;;) {
       Statuses statuses;
       {

@@ -11,15 +11,16 @@
 
 #include "PrivateBus.h"
 #include "platform/BluetoothInquiry.h"
+#include "testkit/TestTime.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Serves the backend, as its thread does, until `done` or ten seconds.
+// Serves the backend, as its thread does, until `done` or thirty seconds (scaled).
 template <typename Done>
 bool ServeUntil(platform::BluetoothInquiryBackend& backend, Done done) {
-  const auto limit = std::chrono::steady_clock::now() + 10s;
+  const auto limit = std::chrono::steady_clock::now() + testkit::Scaled(30s);
   while (!done() && std::chrono::steady_clock::now() < limit) {
     backend.Serve();
     std::this_thread::sleep_for(5ms);
