@@ -1,6 +1,7 @@
 // libxml2 SAX1 reading with every outside access refused and every message captured.
 #include "BvxSVG/XMLEventReader.h"
 
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -50,26 +51,6 @@ std::string_view view(const xmlChar* text) {
   return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-// Not told to replace entities, libxml2 hands every ampersand of an attribute value over as
-// the reference "&#38;" (whether the document wrote "&amp;" or "&#38;"), so that a tree
-// builder could tell it from an entity reference left in place. A value read that way and
-// written back would gain one more "&#38;" at every round.
-constexpr std::string_view ampersandReference = "&#38;";
-
-std::string withAmpersands(std::string_view value) {
-  std::string text;
-  text.reserve(value.size());
-  for (std::size_t at = 0; at < value.size();) {
-    if (value.substr(at).starts_with(ampersandReference)) {
-      text += '&';
-      at += ampersandReference.size();
-    } else {
-      text += value[at++];
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 // The libxml2 callbacks; each finds its reader through the parser's user data.
@@ -104,13 +85,8 @@ struct XMLEventReaderCallbacks {
     XMLEventReader& self = reader(userData);
     guarded(userData, [&](XMLEventHandler& handler) {
       self.attributes_.clear();
-      self.rewrittenValues_.clear();
       for (const xmlChar** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
-        std::string_view value = view(pair[1]);
-        if (value.find(ampersandReference) != std::string_view::npos) {
-          value = self.rewrittenValues_.emplace_back(withAmpersands(value));
-        }
-        self.attributes_.push_back({view(pair[0]), value});
+        self.attributes_.push_back({view(pair[0]), view(pair[1])});
       }
       handler.startElement(view(name), self.attributes_);
     });
@@ -133,6 +109,31 @@ struct XMLEventReaderCallbacks {
   static xmlParserInputPtr resolveEntity(void* userData, const xmlChar*, const xmlChar*) {
     reader(userData).recordRefusedLoad();
     return nullptr;
+  }
+
+  // The entities a reference may name: the predefined ones and those the document's own
+  // internal subset declares, which libxml2 keeps in a document of its own in SAX mode.
+  // An external entity is never loaded: a reference to one ends the read, as does a
+  // reference to an entity no one declared (which an external DTD, never read, might
+  // have), since dropping it would lose the document's content without a word.
+  static xmlEntityPtr getEntity(void* userData, const xmlChar* name) {
+    XMLEventReader& self = reader(userData);
+    if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name)) return predefined;
+    const auto* context = static_cast<xmlParserCtxtPtr>(self.context_);
+    xmlEntityPtr entity = context->myDoc != nullptr ? xmlGetDocEntity(context->myDoc, name) : nullptr;
+    if (entity != nullptr && entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
+      self.recordMessage("Entity '" + std::string(view(name)) + "' is external and is not loaded");
+      self.abort();
+      return nullptr;
+    }
+    return entity;
+  }
+
+  // libxml2 reports a reference here only when it could not replace it.
+  static void reference(void* userData, const xmlChar* name) {
+    XMLEventReader& self = reader(userData);
+    self.recordMessage("Entity '" + std::string(view(name)) + "' is not declared in the document");
+    self.abort();
   }
 
   // A DOCTYPE's external subset is never loaded.
@@ -189,6 +190,8 @@ struct XMLEventReaderCallbacks {
     sax.ignorableWhitespace = characters;
     sax.cdataBlock = cdataBlock;
     sax.resolveEntity = resolveEntity;
+    sax.getEntity = getEntity;
+    sax.reference = reference;
     sax.externalSubset = externalSubset;
     sax.error = error;
     sax.fatalError = error;
@@ -204,9 +207,11 @@ XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
 
   xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
   if (context == nullptr) return outcome_;
-  // No network, and none of the options that substitute entities, load DTDs or lift
-  // the size and depth limits.
-  xmlCtxtUseOptions(context, XML_PARSE_NONET);
+  // No network, and none of the options that load DTDs or lift the size and depth limits.
+  // Entities are replaced, in text and in attribute values, as the document's own
+  // declarations say; getEntity keeps that to the internal subset, and libxml2's own
+  // guards stop exponential and quadratic expansion.
+  xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOENT);
   const xmlSAXHandler sax = XMLEventReaderCallbacks::handler();
   std::memcpy(context->sax, &sax, sizeof sax);
   context->userData = this;

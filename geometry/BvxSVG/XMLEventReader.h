@@ -3,11 +3,11 @@
 //
 // - names arrive as written, prefixes kept, with no namespace processing (and so no
 //   namespace errors);
-// - no entity is ever substituted from outside: no external DTD, no external entity, no
-//   network. Only the predefined entities and character references are replaced; any
-//   other entity reference is a well-formedness error, unless the document names an
-//   external DTD (which could declare it), in which case the reference is dropped and
-//   only an error is reported;
+// - nothing is ever loaded from outside: no external DTD, no external entity, no network.
+//   Character references, the predefined entities and the general entities the
+//   document's internal subset declares are replaced, in text and in attribute values;
+//   a reference to an external entity, or to one the document does not declare (even
+//   when it names an external DTD, which could), ends the read as not well-formed;
 // - white space libxml2 calls ignorable still arrives as characters; CDATA sections are
 //   dropped;
 // - libxml2's messages are captured, never printed;
@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,9 +72,6 @@ class XMLEventReader {
   void* context_ = nullptr;  // the libxml2 parser context while reading
   Outcome outcome_;
   std::vector<XMLAttribute> attributes_;
-  // Attribute values that had to be rewritten, owned while their element's event runs; a
-  // deque, so that the views of earlier values stay put as later ones are added.
-  std::deque<std::string> rewrittenValues_;
 
   friend struct XMLEventReaderCallbacks;
 };

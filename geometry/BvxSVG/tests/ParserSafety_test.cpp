@@ -1,7 +1,7 @@
 // The parser never reads outside the document, never prints, and leaves libxml2's error
 // handling of the process as it found it: external entities, DTDs, parameter entities,
-// over-deep nesting and entity expansion all end in a tree without outside content, or
-// in invalidSVGData.
+// over-deep nesting and entity expansion all end in invalidSVGData, never in a tree with
+// outside content or with content left out. The document's own entities are replaced.
 #include <gtest/gtest.h>
 
 #include <libxml/xmlerror.h>
@@ -47,11 +47,8 @@ TEST_F(ParserSafetyTest, ExternalEntitiesAndDTDsAreNeverLoaded) {
       "]>\n"
       "<svg><text id=\"&secret;\">before&secret;after</text></svg>";
   const ParseRun run = runParse(document);
-  ASSERT_TRUE(std::holds_alternative<Element::SVG>(run.result));
+  EXPECT_EQ(std::get<Parser::Error>(run.result), Parser::Error::invalidSVGData);
   EXPECT_EQ(run.reading.refusedLoads, 0);
-  const std::string tree = withoutNamespaces(std::get<Element::SVG>(run.result).serialize());
-  EXPECT_EQ(tree.find("SECRET"), std::string::npos) << tree;
-  EXPECT_EQ(tree, "<svg>\n    <text id=\"\">\n        beforeafter\n    </text>\n</svg>");
 }
 
 TEST_F(ParserSafetyTest, DocumentsThatNeedOutsideContentFail) {
@@ -60,14 +57,37 @@ TEST_F(ParserSafetyTest, DocumentsThatNeedOutsideContentFail) {
       "<!DOCTYPE svg [<!ENTITY secret SYSTEM \"" + secretURL() + "\">]><svg><text>&secret;</text></svg>",
       // An external parameter entity pulled into the internal subset.
       "<!DOCTYPE svg [<!ENTITY % outside SYSTEM \"" + secretURL() + "\"> %outside;]><svg/>",
-      // Internal entities are not substituted either.
-      "<!DOCTYPE svg [<!ENTITY word \"inner\">]><svg><text>&word;</text></svg>",
       "<svg><text>&undeclared;</text></svg>",
+      // An external DTD could declare what the document does not; it is never read, and
+      // a reference left unreplaced would lose content.
+      "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><text>&undeclared;</text></svg>",
+      "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><g fill=\"&undeclared;\"/></svg>",
   };
   for (const std::string& document : documents) {
     const ParseRun run = runParse(document);
     EXPECT_EQ(std::get_if<Parser::Error>(&run.result) != nullptr, true) << document;
     EXPECT_EQ(run.reading.refusedLoads, 0) << document;
+  }
+}
+
+TEST_F(ParserSafetyTest, TheDocumentsOwnEntitiesAreReplacedInTextAndAttributes) {
+  const std::string subset =
+      "[<!ENTITY shape \"<rect width='3' height='4'/>\"><!ENTITY colour \"red\">"
+      "<!ENTITY word \"in&amp;ner\"><!ENTITY twice \"&word;&word;\">]>";
+  const std::string body =
+      "<svg><g fill=\"&colour;\" id=\"&twice;\">&shape;<text>a &word; b</text></g></svg>";
+  const std::string expected =
+      "<svg>\n    <g id=\"in&amp;nerin&amp;ner\" fill=\"red\">\n"
+      "        <path d=\"M 0.0,0.0 L 3.0,0.0 L 3.0,4.0 L 0.0,4.0 L 0.0,0.0 Z\" />\n"
+      "        <text>\n            a in&amp;ner b\n        </text>\n    </g>\n</svg>";
+  // With an external DTD named (never read) as without.
+  for (const std::string doctype :
+       {"<!DOCTYPE svg ", "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"svg11.dtd\" "}) {
+    SCOPED_TRACE(doctype);
+    const ParseRun run = runParse(doctype + subset + body);
+    ASSERT_TRUE(std::holds_alternative<Element::SVG>(run.result));
+    EXPECT_EQ(withoutNamespaces(std::get<Element::SVG>(run.result).serialize()), expected);
+    EXPECT_EQ(run.reading.refusedLoads, 0);
   }
 }
 
