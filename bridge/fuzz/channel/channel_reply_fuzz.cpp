@@ -13,8 +13,9 @@
 //   bit 5     a session key in force: replies are enciphered
 //   bit 6     the device's bootloader flag
 //   bit 7     the line hands out one byte per read
-// The rest is what the machine sends. A refused reply is a failed exchange; anything
-// else (a crash, a read outside a buffer, a hang) is a fault.
+// The rest is what the machine sends. A refused reply is a failed exchange (the readers
+// refuse with a CommandError); anything else (a crash, a read outside a buffer, a hang)
+// is a fault.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -26,6 +27,7 @@
 #include "channel/SessionKey.h"
 #include "device/AckCommand.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/CommandError.h"
 #include "device/RawCommand.h"
 #include "device/TransportAccess.h"
 #include "device/orvida_/OrvidaDevice.h"
@@ -88,11 +90,17 @@ std::unique_ptr<BrivexDevice> MakeDevice(uint8_t setup) {
   return device;
 }
 
-// Reads one reply off the line and delivers it, as an exchange does after its write.
+// Reads one reply off the line and delivers it, as an exchange does after its write. A
+// reply that does not decipher, or fails its checksum, is refused with a CommandError
+// that the exchange takes as a failure.
 bool ReadReply(ICommand& command, BrivexDevice& device) {
   int allowance = 5;
   bool timedOut = false;
-  return ReadCommandResponse(&command, allowance, timedOut, &device, 1);
+  try {
+    return ReadCommandResponse(&command, allowance, timedOut, &device, 1);
+  } catch (const CommandError&) {
+    return false;
+  }
 }
 
 // Touches what a caller would read after the reply was taken.
