@@ -86,15 +86,20 @@ TEST_F(FramesTest, HidRepliesAreFixedReports) {
 }
 
 TEST_F(FramesTest, TransmissionRefusalCompletesWithoutReachingTheCommand) {
-  for (auto [code, reachesCommand] : {std::pair{61, false}, std::pair{68, false}, std::pair{77, false},
-                                      std::pair{60, true}}) {
+  // 61 and 68: the machine never took the request, so the exchange failed (and is tried
+  // again); 77 is taken as delivered; 60 is the command's own refusal to read.
+  struct Case {
+    int code;
+    bool accepted, reachesCommand;
+  };
+  for (const Case c : {Case{61, false, false}, Case{68, false, false}, Case{77, true, false}, Case{60, true, true}}) {
     TestBeginDrawCommand command(&device);
-    transport.Queue({0x07, 0x01, 0x21, 0x00, 0x00, 0x10, static_cast<uint8_t>(code), 0x00});
+    transport.Queue({0x07, 0x01, 0x21, 0x00, 0x00, 0x10, static_cast<uint8_t>(c.code), 0x00});
     bool timedOut = true;
-    EXPECT_TRUE(SendAndReceiveCommand(&command, timedOut, &device)) << code;
+    EXPECT_EQ(SendAndReceiveCommand(&command, timedOut, &device), c.accepted) << c.code;
     EXPECT_FALSE(timedOut);
-    EXPECT_EQ(command.ErrorCode(), reachesCommand ? code : 0) << code;
-    EXPECT_EQ(command.CommandDropped(), code == 60) << code;
+    EXPECT_EQ(command.ErrorCode(), c.reachesCommand ? c.code : 0) << c.code;
+    EXPECT_EQ(command.CommandDropped(), c.code == 60) << c.code;
   }
 }
 
@@ -164,32 +169,46 @@ TEST_F(FramesTest, LongFrameStatusErrorFailsOnOlderFirmwareOnly) {
 }
 
 TEST_F(FramesTest, LongFrameRefusalUsesTheAllowance) {
-  const std::vector<uint8_t> refusal{0x00, 0x07, 0x01, 0x21, 0x00, 0x00, 0x10, 68, 0x00};
+  const std::vector<uint8_t> frameError{0x00, 0x07, 0x01, 0x21, 0x00, 0x00, 0x10, 77, 0x00};
   TestBeginDrawCommand command(&longDevice);
   int allowance = 1;
   bool timedOut = false;
-  transport.Queue(refusal);
+  transport.Queue(frameError);
   EXPECT_TRUE(ReadCommandResponse(&command, allowance, timedOut, &longDevice, 1));
-  EXPECT_EQ(command.ErrorCode(), 68);  // delivered to the command
+  EXPECT_EQ(command.ErrorCode(), 77);  // delivered to the command
   allowance = 0;
-  transport.Queue(refusal);
+  transport.Queue(frameError);
   EXPECT_FALSE(ReadCommandResponse(&command, allowance, timedOut, &longDevice, 1));
+
+  // A lost request is a failed exchange however much allowance is left, and the
+  // command never sees it.
+  for (uint8_t code : {uint8_t{61}, uint8_t{68}}) {
+    TestBeginDrawCommand untouched(&longDevice);
+    allowance = 5;
+    transport.Queue({0x00, 0x07, 0x01, 0x21, 0x00, 0x00, 0x10, code, 0x00});
+    EXPECT_FALSE(ReadCommandResponse(&untouched, allowance, timedOut, &longDevice, 1)) << int(code);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(untouched.ErrorCode(), 0) << int(code);
+  }
 }
 
 TEST_F(FramesTest, AfterAStopBothFamiliesTakeRepliesUndelivered) {
+  // Undelivered, and so not done: a reply after a stop never counts as the command's.
   InstallRunningFlag(false);
   TestBeginDrawCommand shortCommand(&device);
   int allowance = 5;
-  EXPECT_TRUE(AcceptShortFrameReply({0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &shortCommand, allowance, &device));
+  EXPECT_FALSE(AcceptShortFrameReply({0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &shortCommand, allowance, &device));
   EXPECT_FALSE(shortCommand.AckReceived());
   TestBeginDrawCommand longCommand(&longDevice);
-  EXPECT_TRUE(
+  EXPECT_FALSE(
       AcceptLongFrameReply({0x00, 0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &longCommand, allowance, &longDevice));
   EXPECT_FALSE(longCommand.AckReceived());
-  // Nothing is read after a stop either.
+  // Nothing is read after a stop either, and a command that expects a reply is undone.
   bool timedOut = true;
-  EXPECT_TRUE(ReadCommandResponse(&shortCommand, allowance, timedOut, &device, 1));
+  transport.Queue({0x05, 0x00, 0x21, 0x20, 0x00, 0x09});
+  EXPECT_FALSE(ReadCommandResponse(&shortCommand, allowance, timedOut, &device, 1));
   EXPECT_EQ(allowance, 0);
+  EXPECT_FALSE(shortCommand.AckReceived());
 }
 
 TEST_F(FramesTest, RawCommandRequestAndReply) {

@@ -283,14 +283,20 @@ TEST_F(Fenrik2Tools, CurvedPathsSetTheOverrideBit) {
 }
 
 TEST_F(Fenrik2Tools, StopsAtTheFirstRefusedCommandButToleratesIndex134) {
-  // Every try of the index-134 write goes unanswered.
+  // Every try of the index-134 write goes unanswered. Its own failure is tolerated, but
+  // a command that failed for good stops the bridge, so the lift values after it are
+  // never written and the tools are not reported applied.
   machine.SetRequestObserver([this](const Bytes& request) {
     if (request.size() > 2 && request[0] == 0xA1 && (request[1] << 8 | request[2]) == 134) {
       machine.DropNextReplies(1, 0xA1);
     }
   });
-  EXPECT_EQ(Apply(nb::PBToolInfo()), nb::kSuccess);
+  EXPECT_EQ(Apply(nb::PBToolInfo()), nb::kCriticalError);
   machine.SetRequestObserver(nullptr);
+  for (const Bytes& write : Sent(0xA1)) {
+    const int index = write[1] << 8 | write[2];
+    EXPECT_TRUE(index == 97 || index == 134) << index;
+  }
 
   // The refused command, and the opcode that must not follow it.
   const std::pair<uint8_t, uint8_t> failures[] = {{0x30, 0x31}, {0x31, 0xA1}};

@@ -20,6 +20,7 @@
 #include "device/TransportAccess.h"
 #include "interaction/RunLoopPump.h"
 #include "log/DeviceTrafficLog.h"
+#include "transport/TransportClock.h"
 #include "util/KelvoLog.h"
 
 namespace {
@@ -30,7 +31,15 @@ constexpr int kMaxTimedOutTries = 2;  // a third time-out ends the tries
 constexpr int kMaxOtherFailures = 3;
 constexpr int kReplyAllowance = 5;
 constexpr int kCuttingSessionTimeoutSeconds = 4;
+// The drain after a failed exchange reads single bytes until a read of this long comes
+// back empty...
 constexpr int kDrainTimeoutSeconds = 1;
+// ...but no further than this. What follows a refused or missing reply is its own rest
+// and perhaps a late reply to an earlier try, a few frames of at most 514 bytes; a line
+// that goes on sending past that (noise, a machine stuck repeating) is not finishing a
+// reply, and waiting for it to fall quiet would hold the command for good.
+constexpr int kDrainByteLimit = 2048;
+constexpr int kDrainTimeLimitSeconds = 5;  // times the command time-out multiplier
 
 bool SkipsInputFlush(CommandType opcode) { return opcode == 64 || opcode == 65 || opcode == 66; }
 bool IsExternalMemoryOpcode(CommandType opcode) { return opcode == 69 || opcode == 70 || opcode == 71; }
@@ -67,15 +76,16 @@ void PostNotice(NativeModel::Bridge::PBInteractionStatus interaction, NativeMode
   PostBridgeNotice(notice);
 }
 
-// A unit device is never written to, and once the bridge stopped a refused request is
-// the stop's doing, not the machine's.
-bool WriteFailedOnLiveMachine(bool writeFailed) { return writeFailed && IsBridgeRunning(); }
+// How one exchange went, beyond its result.
+struct ExchangeOutcome {
+  bool timedOut = false;  // the write failed or no reply came
+  bool sent = false;      // the request went out (to the transport, or to a unit device's playback)
+};
 
-// One exchange; `writeFailed` tells a request the transport refused from a reply that
-// never came.
-bool ExchangeOnce(ICommand* command, bool& timedOut, bool& writeFailed, BrivexDevice* device) {
-  timedOut = false;
-  writeFailed = false;
+// One exchange.
+bool ExchangeOnce(ICommand* command, ExchangeOutcome& outcome, BrivexDevice* device) {
+  outcome = ExchangeOutcome{};
+  bool& timedOut = outcome.timedOut;
   if (command == nullptr || device == nullptr) return false;
   std::lock_guard<std::recursive_mutex> lock(device->ExchangeMutex());
 
@@ -122,13 +132,13 @@ bool ExchangeOnce(ICommand* command, bool& timedOut, bool& writeFailed, BrivexDe
       if (status < 1) {
         LogCommandTraffic(*command, nullptr, 0, true, kTrafficWriteFailed, device);
         timedOut = true;
-        writeFailed = true;
         return false;
       }
     }
     ByteCounters().requestBytes += static_cast<uint64_t>(requestLength);
     ByteCounters().writtenBytes += toSend.size();
   }
+  outcome.sent = true;
   PumpRunLoop();
   if (dynamic_cast<IGetLastResponse*>(command) == nullptr) device->CountCommandSent();
 
@@ -153,28 +163,29 @@ bool ExchangeOnce(ICommand* command, bool& timedOut, bool& writeFailed, BrivexDe
 bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device) {
   if (command == nullptr || device == nullptr) return false;
   std::lock_guard<std::recursive_mutex> lock(device->ExchangeMutex());
-  bool timedOut = false;
-  bool writeFailed = false;
+  ExchangeOutcome outcome;
   if (singleShot) {
-    // The caller expects nothing back: only a request a live machine refused counts.
-    return ExchangeOnce(command, timedOut, writeFailed, device) || !WriteFailedOnLiveMachine(writeFailed);
+    // The caller expects nothing back: the command is done once its request went out.
+    return ExchangeOnce(command, outcome, device) || outcome.sent;
   }
 
   int timedOutCount = 0;
   int otherCount = 0;
   for (;;) {
-    if (ExchangeOnce(command, timedOut, writeFailed, device)) return true;
-    // No further tries and no notice. A unit device is a simulation that must work
-    // without recordings, and a stop is a quiet end, not a machine fault.
-    if (device->IsUnitDevice() || !IsBridgeRunning()) return true;
-    // Zero filler expects nothing back: only a refused request is a failure.
-    if (command->CommandId() == kSendZerosOpcode) return !writeFailed;
+    if (ExchangeOnce(command, outcome, device)) return true;
+    // A unit device is a simulation that must work without recordings.
+    if (device->IsUnitDevice()) return true;
+    // Zero filler expects nothing back: only a request that never went out is a failure.
+    if (command->CommandId() == kSendZerosOpcode) return outcome.sent;
+    // A stop ends the tries quietly, as no machine fault, but what the command was to
+    // do is not done: its results are what it was made with, not the machine's.
+    if (!IsBridgeRunning()) return false;
     if (device->BootloaderFlag() || command->CommandId() == kBootloaderStatusOpcode) return false;
     if ((timedOutCount != 0 || otherCount != 0) && device->HasSessionKey()) {
       PostNotice(NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::PBBridgeError());
       if (device->Resync() != 1) break;
     }
-    if (timedOut) {
+    if (outcome.timedOut) {
       if (++timedOutCount > kMaxTimedOutTries) break;
     } else if (++otherCount >= kMaxOtherFailures) {
       break;
@@ -184,18 +195,21 @@ bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device) {
   SetLastMachineError(-1);
   PostNotice(NativeModel::Bridge::riCommandFailedNotice, NativeModel::Bridge::riError,
              NativeModel::Bridge::kDeviceTimeout);
-  // A bridge that stopped meanwhile ends the command quietly; only a machine it still
-  // meant to drive has failed.
-  if (!IsBridgeRunning()) return true;
-  auto transport = CurrentBridgeTransport();
-  if (transport->closeTransport) transport->closeTransport();
-  SetBridgeRunning(false);
+  // The bridge may have stopped meanwhile, also by a command of the re-synchronisation
+  // that failed for good; this command failed all the same.
+  if (IsBridgeRunning()) {
+    auto transport = CurrentBridgeTransport();
+    if (transport->closeTransport) transport->closeTransport();
+    SetBridgeRunning(false);
+  }
   return false;
 }
 
 bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* device) {
-  bool writeFailed = false;
-  return ExchangeOnce(command, timedOut, writeFailed, device);
+  ExchangeOutcome outcome;
+  const bool accepted = ExchangeOnce(command, outcome, device);
+  timedOut = outcome.timedOut;
+  return accepted;
 }
 
 bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device,
@@ -205,8 +219,9 @@ bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, Briv
   if (!running || !command->ExpectsReply()) {
     allowance = 0;
     LogCommandTraffic(*command, nullptr, 0, true, running ? kTrafficNoReplyExpected : kTrafficBridgeStopped, device);
-    // Nothing is waited for: after a stop nobody reads the result.
-    return true;
+    // Nothing is waited for after a stop: a command that expects a reply is then left
+    // undone; one that expects none was done by its request.
+    return !command->ExpectsReply();
   }
 
   bool enciphered = false;
@@ -242,6 +257,15 @@ void LogCommandFailure(ICommand* command, bool replyReceived, BrivexDevice* devi
     PostBridgeNotice(notice);
   }
   AppendTrafficLogLine(line);
-  while (IsBridgeRunning() && !device->IsUnitDevice() && ReadDeviceByte(*device, kDrainTimeoutSeconds)) {
+  if (device->IsUnitDevice()) return;
+  const auto start = TransportNow();
+  const double limitSeconds = static_cast<double>(kDrainTimeLimitSeconds) * CommandTimeoutMultiplier();
+  int drained = 0;
+  while (IsBridgeRunning() && ReadDeviceByte(*device, kDrainTimeoutSeconds)) {
+    if (++drained >= kDrainByteLimit || TransportSecondsSince(start) >= limitSeconds) {
+      KELVO_LOG(BridgeLogName(), WARNING) << "The line kept sending after a failed 0x" << HexText(command->CommandId())
+                                          << ": drain ended after " << drained << " bytes";
+      return;
+    }
   }
 }

@@ -23,25 +23,29 @@ class BrivexDevice;
 inline constexpr CommandType kSendZerosOpcode = 255;
 inline constexpr CommandType kBootloaderStatusOpcode = 2;
 
-// Runs the command with up to three timed-out and three other failed tries. False only
-// when a machine the bridge still drives failed the command: after the last try (the
-// host is then told with riCommandFailedNotice and kDeviceTimeout, the transport closed
-// and the bridge stopped), at once for a device in its bootloader or opcode 2, and when
-// the transport refused the request of a single-shot command or of zero filler. Every
-// other end is true without further tries: single-shot commands and zero filler expect
-// no reply, a unit device is a simulation that works without recordings, and a stop
-// (also in the middle of the tries) is a quiet end, not a machine fault.
+// Runs the command with up to three timed-out and three other failed tries. True only
+// when the command was done: its reply was taken (a refusal saying the request never
+// arrived whole, 61 or 68, is a failed try), or, for a single-shot command and zero
+// filler, which expect no reply, when the request went out; and for a unit device, a
+// simulation that works without recordings. False after the last try (the host is then
+// told with riCommandFailedNotice and kDeviceTimeout, and the transport is closed and
+// the bridge stopped unless a stop came first), at once for a device in its bootloader
+// or opcode 2, and when the bridge stopped before the command was done: a stop ends the
+// tries quietly, without a notice, but never as success.
 bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device);
 
 // One exchange. `timedOut` is set when the write failed or no reply came.
 bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* device);
 
-// Reads the reply and delivers it to the command. `allowance` is the number of
-// transmission refusals (machine errors 61, 68, 77) still taken as delivered. True at
-// once, reading nothing, when the command expects no reply or the bridge stopped.
+// Reads the reply and delivers it to the command. `allowance` is the number of UART
+// frame refusals (machine error 77) still taken as delivered. Reads nothing when the
+// command expects no reply (true) or the bridge stopped (true only for a command that
+// expects no reply).
 bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device,
                          int timeoutSeconds);
 
 // Tells the host and the traffic log that a command failed ("TIMED OUT" when no reply
-// arrived, "FAILED" when one was refused) and drains what is left of the reply.
+// arrived, "FAILED" when one was refused) and drains what is left of the reply: single
+// bytes until a one-second read comes back empty, at most 2048 bytes and 5 seconds (times
+// the time-out multiplier), so that a line that never falls quiet cannot hold the command.
 void LogCommandFailure(ICommand* command, bool replyReceived, BrivexDevice* device);

@@ -30,16 +30,27 @@ bool Deliver(const std::vector<uint8_t>& reply, ICommand* command, BrivexDevice*
   return true;
 }
 
+// The machine answered, but not the request: it never took it whole, so the try failed
+// and the request is sent again. Not recorded either, lest a unit device play the
+// refusal back as the answer.
+bool RefuseLostRequest(uint8_t code) {
+  KELVO_LOG(BridgeLogName(), WARNING) << "request refused by the machine with error " << static_cast<int>(code);
+  return false;
+}
+
 }  // namespace
 
 bool IsTransmissionRefusalCode(int code) { return code == 61 || code == 68 || code == 77; }
+
+bool IsLostRequestCode(int code) { return code == 61 || code == 68; }
 
 bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
                            BrivexDevice* device) {
   if (reply.empty() || command == nullptr || device == nullptr) return false;
   // After a stop nobody reads the result: the reply ends the exchange undelivered.
-  if (!IsBridgeRunning()) return true;
+  if (!IsBridgeRunning()) return false;
   if (reply.size() > 6 && reply[0] == 7 && reply[1] == kRefusalMarker && IsTransmissionRefusalCode(reply[6])) {
+    if (IsLostRequestCode(reply[6])) return RefuseLostRequest(reply[6]);
     if (allowance-- > 0) return true;
   }
   if (!Deliver(reply, command, device)) return false;
@@ -50,12 +61,13 @@ bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command,
 bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
                           BrivexDevice* device) {
   if (reply.empty() || command == nullptr || device == nullptr) return false;
-  if (!IsBridgeRunning()) return true;
+  if (!IsBridgeRunning()) return false;
   bool statusReply = false;
   if (reply.size() > 1) {
     const uint8_t stated = reply[1];
     if (stated == 7 || stated == 8) {
       if (reply.size() > 7 && reply[2] == kRefusalMarker && IsTransmissionRefusalCode(reply[7])) {
+        if (IsLostRequestCode(reply[7])) return RefuseLostRequest(reply[7]);
         if (allowance == 0) return false;
         --allowance;
       }

@@ -70,9 +70,14 @@ bool NegotiateSessionKey(BrivexDevice* device) {
   std::unique_ptr<ICommand> command = device->CreateCommand(kNewSessionKeyCommandId);
   auto* newKey = dynamic_cast<INewAES*>(command.get());
   if (newKey == nullptr) return false;
-  if (!command->Execute() || newKey->GetReplyLength() != kReplyBodyLength) return false;
-  const std::vector<uint8_t>& reply = newKey->GetReply();
-  const size_t headerSize = static_cast<size_t>(newKey->GetHeaderSize());
+  if (!command->Execute()) return false;
+  return InstallSessionKeyFromReply(device, *newKey);
+}
+
+bool InstallSessionKeyFromReply(BrivexDevice* device, const INewAES& newKey) {
+  if (device == nullptr || newKey.GetReplyLength() != kReplyBodyLength) return false;
+  const std::vector<uint8_t>& reply = newKey.GetReply();
+  const size_t headerSize = static_cast<size_t>(newKey.GetHeaderSize());
   if (reply.size() < headerSize + kReplyBodyLength) return false;
 
   std::vector<uint8_t> openingKey;

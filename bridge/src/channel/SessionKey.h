@@ -9,6 +9,7 @@
 #include <vector>
 
 class BrivexDevice;
+class INewAES;
 
 // Keeps the host's session-key settings text (`auth_data.settings8`): the first
 // non-empty text given stays for the whole process.
@@ -28,3 +29,7 @@ void SelectSessionKeyMaterial(int machineType, const std::string& deviceText, st
 // Runs the exchange and installs the key; false for no device, no new-key command, a
 // refused exchange or a reply that does not decipher.
 bool NegotiateSessionKey(BrivexDevice* device);
+// The second half of it: deciphers the reply the new-key command kept and installs the
+// key it carries; false for a reply of another length, no opening key, or an offset that
+// leaves no whole key inside the reply.
+bool InstallSessionKeyFromReply(BrivexDevice* device, const INewAES& newKey);

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -153,6 +154,25 @@ void FakeMachine::SetReplyDelay(std::chrono::milliseconds delay) {
   mDelay = delay;
 }
 
+void FakeMachine::RefuseNextRequests(int count, uint8_t code, std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mRefuse = FaultSwitch{count, opcode};
+  mRefusalCode = code;
+}
+
+void FakeMachine::SendNoiseAfterNextReplies(int count, std::chrono::milliseconds interval, size_t burst,
+                                            std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mNoiseAfter = FaultSwitch{count, opcode};
+  mNoiseInterval = std::max(interval, std::chrono::milliseconds(1));
+  mNoiseBurst = std::max<size_t>(burst, 1);
+}
+
+void FakeMachine::SetNoiseObserver(std::function<void()> observer) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mNoiseObserver = std::move(observer);
+}
+
 void FakeMachine::SetRequestObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
   std::lock_guard<std::mutex> lock(mMutex);
   mRequestObserver = std::move(observer);
@@ -193,7 +213,7 @@ void FakeMachine::Run() {
   uint8_t buffer[512];
   while (mRunning) {
     pollfd watch[2] = {{mMaster, POLLIN, 0}, {mListener, POLLIN, 0}};
-    const int ready = poll(watch, 2, kPollMilliseconds);
+    const int ready = poll(watch, 2, PollMilliseconds());
     if (ready > 0 && (watch[1].revents & POLLIN) != 0) AcceptChannel();
     if (ready > 0 && watch[0].fd >= 0 && watch[0].fd == mMaster && (watch[0].revents & (POLLIN | POLLHUP)) != 0) {
       const ssize_t got = read(mMaster, buffer, sizeof(buffer));
@@ -201,6 +221,7 @@ void FakeMachine::Run() {
         std::lock_guard<std::mutex> lock(mMutex);
         mInput.insert(mInput.end(), buffer, buffer + got);
         mReceived.insert(mReceived.end(), buffer, buffer + got);
+        mNoisy = false;  // spoken to: the noise ends
       } else if (got == 0 && mListener >= 0) {
         // The bridge closed the channel: wait for the next connection.
         close(mMaster);
@@ -208,7 +229,36 @@ void FakeMachine::Run() {
       }
     }
     ServeInput();
+    SendNoiseWhenDue();
   }
+}
+
+int FakeMachine::PollMilliseconds() const {
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!mNoisy) return kPollMilliseconds;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(mNextNoise - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, kPollMilliseconds));
+}
+
+void FakeMachine::SendNoiseWhenDue() {
+  std::function<void()> observer;
+  size_t burst = 0;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!mNoisy || now < mNextNoise || mMaster < 0) return;
+    mNextNoise = now + mNoiseInterval;
+    observer = mNoiseObserver;
+    burst = mNoiseBurst;
+  }
+  if (observer) observer();
+  // Never blocks: a full line would otherwise stop the machine from reading requests.
+  const std::vector<uint8_t> noise(burst, 0x00);
+  const int flags = fcntl(mMaster, F_GETFL);
+  fcntl(mMaster, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t put = write(mMaster, noise.data(), noise.size());
+  fcntl(mMaster, F_SETFL, flags);
+  if (put > 0) mNoiseBytesSent += static_cast<size_t>(put);
 }
 
 void FakeMachine::ServeInput() {
@@ -268,6 +318,16 @@ void FakeMachine::ServeInput() {
 
 void FakeMachine::Answer(const std::vector<uint8_t>& payload) {
   const uint8_t opcode = payload.empty() ? 0 : payload[0];
+  std::optional<uint8_t> refusal;
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mRefuse.Take(opcode)) refusal = mRefusalCode;
+  }
+  if (refusal) {
+    // Refused before the machine did anything with the request.
+    SendReply(opcode, {0x01, opcode, 0x00, 0x00, 0x10, *refusal, 0x00}, true);
+    return;
+  }
   mModel.NoteRequest();
   std::optional<std::vector<uint8_t>> fixed;
   {
@@ -394,6 +454,11 @@ void FakeMachine::SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool a
   if (mListener >= 0 && headerBytes == 1) frame = EscapeShortFrame(frame);
   if (delay.count() > 0) std::this_thread::sleep_for(delay);
   WriteAll(frame);
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (mNoiseAfter.Take(opcode)) {
+    mNoisy = true;
+    mNextNoise = std::chrono::steady_clock::now() + mNoiseInterval;
+  }
 }
 
 void FakeMachine::WriteAll(const std::vector<uint8_t>& bytes) {

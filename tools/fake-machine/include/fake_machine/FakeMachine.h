@@ -75,6 +75,19 @@ class FakeMachine {
   // The header and half the body only.
   void TruncateNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
   void SetReplyDelay(std::chrono::milliseconds delay);
+  // In place of the answer, the refusal a machine gives a request it did not take whole
+  // (01, the opcode, status bytes 00 00, room 10, `code`, 00; 61 or 68 as a rule),
+  // leaving the machine's state as it was.
+  void RefuseNextRequests(int count, uint8_t code, std::optional<uint8_t> opcode = std::nullopt);
+  // A line that keeps sending: after each of the next `count` replies the machine sends
+  // `burst` noise bytes (0x00) every `interval` (at least 1 ms) until bytes of a next
+  // request arrive. Noise that finds the line full is dropped.
+  void SendNoiseAfterNextReplies(int count, std::chrono::milliseconds interval, size_t burst = 1,
+                                 std::optional<uint8_t> opcode = std::nullopt);
+  // Called on the machine's thread before each burst of noise goes out.
+  void SetNoiseObserver(std::function<void()> observer);
+  // The noise bytes sent so far.
+  size_t NoiseBytesSent() const { return mNoiseBytesSent.load(); }
 
   // A fixed reply payload for an opcode (replaces the built-in answer).
   void SetReply(uint8_t opcode, std::vector<uint8_t> payload);
@@ -116,6 +129,10 @@ class FakeMachine {
   std::optional<std::vector<uint8_t>> AnswerPrintedMark(const std::vector<uint8_t>& payload);
   void SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool allowCipher);
   void WriteAll(const std::vector<uint8_t>& bytes);
+  // The poll wait of the serving loop: shorter while noise is due.
+  int PollMilliseconds() const;
+  // Sends a burst of noise when one is due, without ever blocking on a full line.
+  void SendNoiseWhenDue();
   void OpenPseudoTerminal();
   void ListenForChannel();
   // Takes a waiting connection on the listening socket, dropping the one before.
@@ -152,6 +169,15 @@ class FakeMachine {
   FaultSwitch mDrop;
   FaultSwitch mCorrupt;
   FaultSwitch mTruncate;
+  FaultSwitch mRefuse;
+  uint8_t mRefusalCode = 0;
+  FaultSwitch mNoiseAfter;
+  std::chrono::milliseconds mNoiseInterval{1};
+  size_t mNoiseBurst = 1;
+  bool mNoisy = false;
+  std::chrono::steady_clock::time_point mNextNoise{};
+  std::function<void()> mNoiseObserver;
+  std::atomic<size_t> mNoiseBytesSent{0};
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
   std::function<void(const std::vector<uint8_t>&)> mRequestObserver;
