@@ -74,6 +74,11 @@ class FakeMachine {
   void CorruptNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
   // The header and half the body only.
   void TruncateNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
+  // A whole frame of the first half of the payload, its header saying so.
+  void ShortenNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
+  // The payload of the reply before, as a reply that came late and answers another
+  // request.
+  void RepeatLastReplyForNext(int count, std::optional<uint8_t> opcode = std::nullopt);
   void SetReplyDelay(std::chrono::milliseconds delay);
 
   // A fixed reply payload for an opcode (replaces the built-in answer).
@@ -121,7 +126,7 @@ class FakeMachine {
   // Takes a waiting connection on the listening socket, dropping the one before.
   void AcceptChannel();
   // The next fault switch to apply to a reply, taking it.
-  enum class Fault { kNone, kDrop, kCorrupt, kTruncate };
+  enum class Fault { kNone, kDrop, kCorrupt, kTruncate, kShorten, kStale };
   Fault TakeFault(uint8_t opcode);
   struct FaultSwitch {
     int count = 0;
@@ -152,6 +157,9 @@ class FakeMachine {
   FaultSwitch mDrop;
   FaultSwitch mCorrupt;
   FaultSwitch mTruncate;
+  FaultSwitch mShorten;
+  FaultSwitch mStale;
+  std::vector<uint8_t> mLastReplyPayload;
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
   std::function<void(const std::vector<uint8_t>&)> mRequestObserver;
