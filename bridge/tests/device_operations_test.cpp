@@ -1,14 +1,19 @@
 // The device operations against the fake machine, checked by the requests it received:
 // drawing sessions, moving the head, the mat, buttons and lights, status and panel
-// reads, the end-of-motion wait, and the answers of heat presses and unit devices.
+// reads, the end-of-motion wait, the answers of heat presses and unit devices, and the
+// tangential-tool family's status replies that are refused and polls that give up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
 #include "device/BridgeRunning.h"
 #include "device/DeviceOperations.h"
+#include "device/orvida_/OrvidaDevice.h"
+#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;
@@ -137,7 +142,10 @@ TEST_F(Operations, LoadingTheMatNeedsAMat) {
   EXPECT_TRUE(machine.Model().MatLoaded());
 
   SetMachineType(NativeModel::TAMSEL_MT);
-  EXPECT_EQ(DeviceLoadMat(0), nb::kNotSupported) << "the Tamsel family loads with a command of its own";
+  // The large-format types load with a command of their family's own, which a device
+  // of another class lacks (the family's own devices: tamsel_family_test).
+  EXPECT_EQ(DeviceLoadMat(0), nb::kNotSupported);
+  EXPECT_EQ(Opcodes().size(), 3u) << "nothing sent";
 }
 
 TEST_F(Operations, ButtonsAreClearedByMaskAndPressedFromTypeTenOn) {
@@ -234,6 +242,50 @@ TEST_F(Operations, PanelFirmwarePositionAndCutCount) {
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(device->CreateCommand(31)->Execute());
   EXPECT_EQ(ReadLastCutCommandCount(device.get()), nb::kSuccess);
   EXPECT_EQ(device->Record().total_cut_commands_sent_v2(), 2);
+}
+
+// The panel read lends the running flag to its command and takes it back only from a
+// bridge that was stopped before; a stop that comes meanwhile, or a command that fails
+// for good (the channel then stops the bridge), stands, and no panel is reported.
+TEST_F(Operations, APanelReadLeavesAStopOrAFinalFailureStanding) {
+  enum class During { kNothing, kFinalFailure, kStop };
+  struct Case {
+    const char* name;
+    bool runningBefore;
+    During during;
+    int result;
+    bool runningAfter;
+  };
+  const std::vector<Case> cases = {
+      {"running", true, During::kNothing, nb::kSuccess, true},
+      {"stop pending", false, During::kNothing, nb::kSuccess, false},
+      {"running, the read fails", true, During::kFinalFailure, nb::kCriticalError, false},
+      {"stop pending, the read fails", false, During::kFinalFailure, nb::kCriticalError, false},
+      {"running, a stop comes", true, During::kStop, nb::kBridgeNotRunning, false},
+      {"stop pending, another stop comes", false, During::kStop, nb::kBridgeNotRunning, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!transport.IsOpen()) {
+      ASSERT_TRUE(transport.Open());  // a final failure closes it
+    }
+    machine.ClearObservations();
+    machine.Model().HandleControlLine("button go");
+    InstallRunningFlag(c.runningBefore);
+    if (c.during == During::kFinalFailure) machine.DropNextReplies(100, 0x73);
+    if (c.during == During::kStop) {
+      machine.SetRequestObserver([](const std::vector<uint8_t>& request) {
+        if (!request.empty() && request[0] == 0x73) SetBridgeRunning(false);
+      });
+    }
+    nb::PBMachineInterface panel;
+    EXPECT_EQ(ReadInterfaceState(panel), c.result);
+    EXPECT_EQ(IsBridgeRunning(), c.runningAfter);
+    EXPECT_EQ(panel.button().go(), c.result == nb::kSuccess) << "a panel only from a read that completed";
+    machine.SetRequestObserver(nullptr);
+    machine.DropNextReplies(0);
+  }
+  InstallRunningFlag(true);
 }
 
 TEST_F(Operations, EndOfMotionWaitsWhileTheMachineCuts) {
@@ -448,6 +500,88 @@ TEST_F(LirretOperations, LoadPressFollowsTheMachineState) {
   ClearObservations();
   EXPECT_EQ(SimulateButtonPress(3), nb::kSuccess);
   EXPECT_EQ(Requests(), (std::vector<Bytes>{{0x85, 0x03}}));
+}
+
+class TangentialOperations
+    : public DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, NativeModel::ORVIDA_MT> {
+ protected:
+  void SetUp() override {
+    DeviceFixtureOf::SetUp();
+    OpenTransport();
+    machine.Model().InsertMat();
+  }
+};
+
+// A status reply that is not this command's whole answer is refused and the status
+// asked again: never all zeros, which would read as a machine without its mat.
+TEST_F(TangentialOperations, AMalformedStatusReplyIsRefusedAndAskedAgain) {
+  const std::vector<std::pair<const char*, std::function<void()>>> faults = {
+      {"cut short", [&] { machine.ShortenNextReplies(1, 0x60); }},
+      {"another request's reply", [&] { machine.RepeatLastReplyForNext(1, 0x60); }},
+      {"a wrong echo", [&] { machine.CorruptNextReplies(1, 0x60); }},
+  };
+  for (const auto& [name, fault] : faults) {
+    SCOPED_TRACE(name);
+    nb::PBMachineInterface panel;
+    ASSERT_EQ(ReadInterfaceState(panel), nb::kSuccess);  // the reply a late one repeats
+    ClearObservations();
+    fault();
+    nb::PBBrivexDeviceSerialized record;
+    EXPECT_EQ(ReadMachineStatus(device.get(), record, false), nb::kSuccess);
+    EXPECT_EQ(Opcodes(), (Bytes{0x60, 0x60}));
+    EXPECT_TRUE(record.machine().mat_loaded());
+    EXPECT_EQ(record.machine().initialized(), 1);
+    EXPECT_TRUE(IsBridgeRunning());
+  }
+
+  // A machine that never answers its status properly fails the read.
+  machine.ShortenNextReplies(100, 0x60);
+  nb::PBBrivexDeviceSerialized record;
+  EXPECT_EQ(ReadMachineStatus(device.get(), record, false), nb::kDeviceNotOpen);
+  EXPECT_FALSE(record.machine().mat_loaded());
+  InstallRunningFlag(true);
+}
+
+// The two waits for the machine's buffers to empty: a refused status reply costs one
+// more read, and a machine whose buffers never empty is given up two minutes on the
+// interaction clock after the wait began; here each status answer takes ten seconds.
+TEST_F(TangentialOperations, BufferWaitsSurviveABadReplyAndGiveUpOnAStuckMachine) {
+  PlanningStandIn planning;
+  planning.Install();
+  const std::vector<std::pair<const char*, std::function<int()>>> waits = {
+      {"move the head", [] { return DrawPathOnDevice(1.0, 1.0, nullptr); }},
+      {"until idle", [] { return PollMachineStatusUntilIdle(nullptr); }},
+  };
+  for (const auto& [name, wait] : waits) {
+    SCOPED_TRACE(name);
+    nb::PBMachineInterface panel;
+    ASSERT_EQ(ReadInterfaceState(panel), nb::kSuccess);  // the reply a late one repeats
+    ClearObservations();
+    machine.RepeatLastReplyForNext(1, 0x60);
+    EXPECT_EQ(wait(), nb::kSuccess);
+    const Bytes opcodes = Opcodes();
+    EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), 0x60), 2);
+  }
+
+  std::atomic<int> statusSeconds{0};
+  const auto origin = InteractionClockType::now();
+  SetInteractionTime({[&] { return origin + std::chrono::seconds(statusSeconds.load()); }, {}});
+  machine.SetRequestObserver([&](const std::vector<uint8_t>& request) {
+    if (!request.empty() && request[0] == 0x60) statusSeconds += 10;
+  });
+  // Initialised, cutting, a mat in, neither buffer empty.
+  machine.SetReply(0x60, {0x60, 0x0A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+  for (const auto& [name, wait] : waits) {
+    SCOPED_TRACE(name);
+    ClearObservations();
+    statusSeconds = 0;
+    EXPECT_EQ(wait(), nb::kDeviceTimeout);
+    const Bytes opcodes = Opcodes();
+    EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), 0x60), 12) << "two minutes of ten-second answers";
+    EXPECT_TRUE(IsBridgeRunning());
+  }
+  machine.SetRequestObserver(nullptr);
+  SetInteractionTime({});
 }
 
 }  // namespace

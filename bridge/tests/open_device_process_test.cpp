@@ -1,9 +1,12 @@
 // The open-device interaction in the device-bridge program, driven as the host drives
 // it, against the fake machine on its pty: the listing, the host's selection, the open
-// with its checks and questions, and the host closing the job while it waits.
+// with its checks and questions, the host closing the job while it waits, and the
+// blade calibrations a tangential-tool machine reports when it opens.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,8 +15,10 @@
 #include "BridgeChild.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
+#include "fake_machine/FamilyModel.h"
 #include "settings/TestSerialPorts.h"
 
 namespace nb = NativeModel::Bridge;
@@ -155,6 +160,86 @@ TEST_F(OpenDeviceProcess, ASelectedMachineThatIsGoneFailsTheOpen) {
   EXPECT_EQ(failed.bridge_error(), nb::kDeviceTimeout);
   bridge->Send(Update(nb::riCloseInteraction));
   StatusesThrough(nb::riCloseInteractionSuccess);
+}
+
+// The tangential-tool machines report which of their blades carry a stored offset: the
+// tangential blade (value 208) on every one, the engraving tool (value 212) only on
+// type 14, the others counting it as calibrated.
+struct CalibratedBladesCase {
+  const char* name;
+  int machineType;
+  fake_machine::MachineFamily family;
+  int usbProduct;
+  std::vector<uint16_t> storedOffsets;
+  bool knifeBladeCalibrated;
+  bool rollingBladeCalibrated;
+};
+
+TEST(TangentialOpenProcess, TheOpenReportsWhichBladesAreCalibrated) {
+  using fake_machine::MachineFamily;
+  const std::vector<CalibratedBladesCase> cases = {
+      {"type 11, nothing stored", NativeModel::ORVIDA_MT, MachineFamily::kTangential, 0x15, {}, false, true},
+      {"type 11, knife stored", NativeModel::ORVIDA_MT, MachineFamily::kTangential, 0x15, {208}, true, true},
+      {"type 14, nothing stored", NativeModel::BRELLOC_MT, MachineFamily::kTangential, 0x28, {}, false, false},
+      {"type 14, both stored", NativeModel::BRELLOC_MT, MachineFamily::kTangential, 0x28, {208, 212}, true, true},
+      {"type 16, engraving stored", NativeModel::ZUBRIN_MT, MachineFamily::kTamsel, 0x32, {212}, false, true},
+  };
+  for (const CalibratedBladesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!BuiltInDeviceClass(c.machineType).make) continue;
+    fake_machine::FakeMachineOptions options;
+    options.family = c.family;
+    options.machineType = c.machineType;
+    options.headerBytes = 2;
+    options.identity.firmwareHi = 8030;
+    options.identity.serial = "MAB123456789";
+    fake_machine::FakeMachine machine(options);
+    for (const uint16_t index : c.storedOffsets) machine.Model().SetStoredValue(index, 0x3B83126F);  // 0.004f
+    machine.Model().SetStoredValue(kBluetoothRepairMarkerIndex, 0x45);  // a type 14's module repaired long ago
+    char port[64];
+    std::snprintf(port, sizeof(port), ":20d3:%x", c.usbProduct);
+    setenv(kTestSerialPortsVariable, (machine.DevicePath() + port).c_str(), 1);
+    BridgeChild bridge;
+    unsetenv(kTestSerialPortsVariable);
+
+    auto statusesThrough = [&bridge](int last, nb::PBCommonBridge* carried = nullptr) {
+      std::vector<int> statuses;
+      while (const std::optional<nb::PBCommonBridge> reply = bridge.NextReply(60s)) {
+        statuses.push_back(reply->status());
+        if (reply->status() == last) {
+          if (carried != nullptr) *carried = *reply;
+          return true;
+        }
+      }
+      ADD_FAILURE() << "no status " << last << " after " << testing::PrintToString(statuses);
+      return false;
+    };
+    auto update = [](nb::PBInteractionStatus status) {
+      nb::PBCommonBridge message;
+      message.mutable_handle()->set_current_interaction(static_cast<nb::PBInteractionStatus>(kOpenDeviceHandle));
+      message.set_status(status);
+      return message;
+    };
+
+    nb::PBCommonBridge start;
+    start.mutable_auth_data()->set_settings8(FakeMachineSessionKeySettings());
+    start.set_interaction(nb::riOPENDEVICEInteraction);
+    bridge.Send(start);
+    if (!statusesThrough(nb::riSingleDeviceConnected)) continue;
+    nb::PBCommonBridge select = update(nb::riSelectDevice);
+    select.mutable_device()->set_key("USB: " + machine.DevicePath());
+    bridge.Send(select);
+    if (!statusesThrough(nb::riOPENDEVICEGetAnalyticMachineSummary)) continue;
+    nb::PBCommonBridge summary = update(nb::riOPENDEVICESetAnalyticMachineSummary);
+    summary.mutable_device_analytic_machine_summary()->set_firmwarevaluesstored("2026-11-02");
+    bridge.Send(summary);
+    nb::PBCommonBridge opened;
+    if (!statusesThrough(nb::riDeviceOpenSuccess, &opened)) continue;
+    EXPECT_EQ(opened.device().device_type_enum(), c.machineType);
+    EXPECT_EQ(opened.device().knife_blade_has_been_calibrated(), c.knifeBladeCalibrated);
+    EXPECT_EQ(opened.device().rolling_blade_has_been_calibrated(), c.rollingBladeCalibrated);
+    statusesThrough(nb::riCloseInteractionSuccess);
+  }
 }
 
 }  // namespace

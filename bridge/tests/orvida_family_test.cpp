@@ -172,16 +172,23 @@ TEST(OrvidaFamily, StatusKeepsTheMatLengthOnlyOnMeasuringMachines) {
     EXPECT_EQ(status.GetStatusExtra(), 1);
   }
 
-  // A reply too short or of another command leaves everything clear, without refusing.
+  // A reply too short or of another command is refused and leaves nothing of the
+  // reply before.
   LongFrameUlmarDevice device(14);
   OrvidaGetMachineStatusCommand status(&device);
   status.ProcessResponse(reply);
+  Bytes claimsMore = Frame({0x60, 0x05, 0x21, 0x01, 0xF4, 0x00, 0x00, 0x00});
+  claimsMore[1] = 9;  // a header that states the whole length over a body one byte short
   for (const Bytes& bad : {Frame({0x60, 0x05, 0x21, 0x01, 0xF4, 0x00, 0x00, 0x00}),
-                           Frame({0x61, 0x05, 0x21, 0x01, 0xF4, 0x00, 0x00, 0x00, 0x35}), Bytes{}}) {
-    status.ProcessResponse(bad);
+                           Frame({0x61, 0x05, 0x21, 0x01, 0xF4, 0x00, 0x00, 0x00, 0x35}),
+                           Frame({0x00, 0x60, 0x00, 0x00, 0x10}), claimsMore, Bytes{}}) {
+    SCOPED_TRACE(testing::PrintToString(bad));
+    EXPECT_THROW(status.ProcessResponse(bad), CommandError);
     EXPECT_EQ(status.GetStatus1(), 0);
+    EXPECT_FALSE(status.IsMatLoaded());
     EXPECT_EQ(status.GetMatLength(), 0u);
     EXPECT_EQ(status.GetErrorWord(), 0);
+    status.ProcessResponse(reply);
   }
 }
 

@@ -2,8 +2,8 @@
 // its large-format mode, reached the way the jobs reach it: the user is shown what is
 // out of position (171 with the state list) and asked to load again (110) once it is
 // right; then the machine gets its border and sensor states, takes the material and
-// measures it. Also: the sensors that no longer see material, and a job the host closes
-// while it waits.
+// measures it. Also: the sensors that no longer see material, a job the host closes
+// while it waits, and the matless cut-off finish after a cut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,6 +231,20 @@ TEST_F(SoftwareLoad, WithoutMaterialChosenTheLoadIsRefused) {
   NoMaterial unchosen;
   EXPECT_EQ(unchosen.RunMaterialLoadBehavior(), nb::kInvalidMaterialSetting);
   EXPECT_TRUE(machine.PlainRequests().empty());
+}
+
+// A matless cut with the automatic cut-off ends with the head past the cut-off line,
+// the cut aborted and the material fed out with the family's own load command.
+TEST_F(SoftwareLoad, AMatlessCutOffFinishFeedsTheMaterialOut) {
+  machine.Model().InsertMat();
+  nb::PBCommonBridge tools;
+  tools.mutable_tool_info()->set_mat_mode(nb::MAT_MODE_MAT_LESS);
+  tools.mutable_tool_info()->set_perform_auto_cutoff(true);
+  job.ApplyToolInfo(tools);
+  EXPECT_EQ(CurrentDeviceServices()->finishMaterialAfterCut(job, *device), nb::kSuccess);
+  EXPECT_EQ(RequestsWith(0x84), (std::vector<Bytes>{{0x84, 0x03, 0x01, 0x00}}));
+  EXPECT_EQ(RequestsWith(0x68).size(), 1u);
+  EXPECT_FALSE(machine.Model().MatLoaded());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "TangentialFamilyTests.h"
 #include "ScriptedInteraction.h"
 #include "device/CommandError.h"
+#include "device/DeviceOperations.h"
 #include "device/RequestBytes.h"
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/lirret_/EnableSensorMaterial.h"
@@ -27,6 +28,7 @@
 #include "device/tamsel_/TamselSetMaterialBorder.h"
 #include "device/tamsel_/TamselSetRequiredSensorStates.h"
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
+#include "device/zubrin_/ZubrinDevice.h"
 #include "fake_machine/TamselModel.h"
 
 namespace nb = NativeModel::Bridge;
@@ -358,6 +360,34 @@ TEST_F(TamselFixture, CommandsAgainstTheMachine) {
   EXPECT_TRUE(required.Execute());
   Machine().SetRefuseRequiredStates(true);
   EXPECT_FALSE(required.Execute());
+}
+
+// Both large-format classes load and unload a mat with the family's load command: the
+// unload type, the caller's mode, whatever the machine answers about material; only a
+// command the machine never answers fails.
+template <typename Device>
+class LargeFormatMatLoad : public DeviceFixtureOf<Device, 2, fake_machine::MachineFamily::kTamsel, Device::kType> {};
+
+struct LargeFormatTamsel : TamselDevice {
+  static constexpr int kType = nm::TAMSEL_MT;
+};
+struct LargeFormatZubrin : ZubrinDevice {
+  static constexpr int kType = nm::ZUBRIN_MT;
+};
+using LargeFormatDevices = ::testing::Types<LargeFormatTamsel, LargeFormatZubrin>;
+TYPED_TEST_SUITE(LargeFormatMatLoad, LargeFormatDevices);
+
+TYPED_TEST(LargeFormatMatLoad, UnloadsWithTheFamilysLoadCommand) {
+  this->OpenTransport();
+  this->machine.Model().InsertMat();
+  EXPECT_EQ(DeviceLoadMat(0), nb::kSuccess);
+  EXPECT_FALSE(this->machine.Model().MatLoaded()) << "the mat was fed out";
+  EXPECT_EQ(DeviceLoadMat(1), nb::kSuccess) << "nothing left to unload is no failure";
+  EXPECT_EQ(this->Requests(), (std::vector<Bytes>{{0x84, 0x03, 0x00, 0x00}, {0x84, 0x03, 0x01, 0x00}}));
+
+  this->machine.DropNextReplies(100, 0x84);
+  EXPECT_EQ(DeviceLoadMat(0), nb::kInvalidCommand);
+  InstallRunningFlag(true);
 }
 
 // The cleaning behaviour reaches the machine's modes through the family's own command:

@@ -18,6 +18,7 @@
 #include "device/TransportAccess.h"
 #include "device/behaviors/BehaviorServices.h"
 #include "device/loading/MaterialLoadingServices.h"
+#include "device/orvida_/OrvidaCalibrationProbeService.h"
 #include "device/orvida_/OrvidaThetaBacklashService.h"
 #include "interaction/InteractionManager.h"
 #include "log/DeviceTrafficLog.h"
@@ -87,6 +88,7 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   InstallMaterialLoadingServices();
   InstallBluetoothModuleRepair();
   InstallThetaBacklashService();
+  InstallCalibrationProbeService();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {

@@ -13,6 +13,7 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -27,6 +28,10 @@ constexpr int kAbortCuttingCommandId = 32;
 constexpr int kDrawSessionAttempts = 30;
 constexpr auto kDrawSessionPause = std::chrono::milliseconds(100);
 constexpr auto kStatusPollPause = std::chrono::milliseconds(100);
+// The head reaches any point of the largest machines' cutting area within this; a
+// machine whose buffers still have not emptied is stuck or not telling the truth. Time
+// on the interaction clock, so the exchanges count as well as the pauses.
+constexpr auto kMoveLimit = std::chrono::minutes(2);
 
 constexpr double kPointsPerInch = 72.0;
 // What the conversion of the one-move path takes.
@@ -130,14 +135,13 @@ int DrawPathOnDevice(double x, double y, IInteraction* interaction) {
   auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
   if (!end || !status) return nb::kNotSupported;
   const int ended = end->Execute() ? nb::kSuccess : nb::kCutError;
-  int result = nb::kSuccess;
+  const auto giveUp = InteractionNow() + kMoveLimit;
   for (;;) {
     const bool read = status.Execute();
     PauseDevice(kStatusPollPause);
     if (!read) return nb::kDeviceNotOpen;
-    result = ended;
-    if (result != nb::kSuccess || !IsBridgeRunning()) break;
-    if ((status->IsDrawFifoEmpty() && status->IsMotorFifoEmpty()) || status->IsPaused()) break;
+    if (ended != nb::kSuccess || !IsBridgeRunning()) return ended;
+    if ((status->IsDrawFifoEmpty() && status->IsMotorFifoEmpty()) || status->IsPaused()) return ended;
+    if (InteractionNow() >= giveUp) return nb::kDeviceTimeout;
   }
-  return result;
 }

@@ -12,6 +12,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "interaction/IInteraction.h"
+#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -21,6 +22,10 @@ constexpr int kMachineStatusCommandId = 9;
 constexpr int kInterfaceStateCommandId = 15;
 constexpr auto kMotionPollPause = std::chrono::milliseconds(100);
 constexpr auto kIdlePollPause = std::chrono::milliseconds(50);
+// Longer than any move the idle wait follows takes; a machine whose buffers still have
+// not emptied is stuck or not telling the truth. Time on the interaction clock, so the
+// exchanges count as well as the pauses.
+constexpr auto kIdleLimit = std::chrono::minutes(2);
 
 // Sends what the draw-vector sender still holds, so the wait sees the whole motion.
 int FlushPendingDrawVectors(BrivexDevice& device, IInteraction* interaction) {
@@ -113,6 +118,7 @@ int PollMachineStatusUntilIdle(IInteraction* interaction) {
   if (device->IsHeatPress()) return nb::kSuccess;
   auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
   if (!status) return nb::kSuccess;
+  const auto giveUp = InteractionNow() + kIdleLimit;
   for (;;) {
     if (interaction != nullptr) {
       interaction->ProcessQueuedUpdates();
@@ -123,5 +129,6 @@ int PollMachineStatusUntilIdle(IInteraction* interaction) {
     if (!read) return nb::kDeviceNotOpen;
     if (!IsBridgeRunning()) return nb::kSuccess;
     if (status->IsDrawFifoEmpty() && status->IsMotorFifoEmpty()) return nb::kSuccess;
+    if (InteractionNow() >= giveUp) return nb::kDeviceTimeout;
   }
 }

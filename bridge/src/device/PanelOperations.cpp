@@ -10,6 +10,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/SetLedAnimation.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/tamsel_/TamselLoadCommand.h"
 #include "device/ulmar_/UlmarSetLEDStatesCommand.h"
 #include "device/ulmar_/UlmarSimulateButtonPressCommand.h"
 
@@ -68,6 +69,18 @@ int PressLoadOnLirret(BrivexDevice& device) {
   return unloaded == nb::kMatExpected ? nb::kSuccess : unloaded;
 }
 
+// The large-format machines load and unload with a command of their own, which takes
+// the mode; its answer byte says whether material was taken, which an unload does not
+// care about.
+int RunLargeFormatLoad(BrivexDevice& device, int mode) {
+  std::unique_ptr<ICommand> command = device.CreateCommand(kLoadMatCommandId);
+  auto* load = dynamic_cast<TamselLoadCommand*>(command.get());
+  if (load == nullptr) return nb::kNotSupported;
+  load->SetMode(kLoadMode);
+  load->loadMode = static_cast<uint8_t>(mode);
+  return command->Execute() ? nb::kSuccess : nb::kInvalidCommand;
+}
+
 void SetOwnPanelState(nb::PBMachineInterface& panel, int power, int mat, int go, int pause) {
   if (power != kUnchanged) {
     panel.mutable_led()->set_power(power);
@@ -89,7 +102,7 @@ void SetOwnPanelState(nb::PBMachineInterface& panel, int power, int mat, int go,
 
 }  // namespace
 
-int DeviceLoadMat(int /*mode*/) {
+int DeviceLoadMat(int mode) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device || device->IsHeatPress()) return nb::kDeviceNotOpen;
   if (device->IsUnitDevice()) {
@@ -100,9 +113,7 @@ int DeviceLoadMat(int /*mode*/) {
     });
     return nb::kSuccess;
   }
-  // The Tamsel family loads with a load command of its own (which takes the mode); no
-  // such command exists in this build, so its command 1 cannot be one.
-  if (IsTamselOrZubrinMachine(device->MachineType())) return nb::kNotSupported;
+  if (IsTamselOrZubrinMachine(device->MachineType())) return RunLargeFormatLoad(*device, mode);
   auto load = CreateCapabilityCommand<ILoadMat>(*device, kLoadMatCommandId);
   if (!load) return nb::kNotSupported;
   load->SetMode(kLoadMode);

@@ -104,17 +104,20 @@ int ReadInterfaceState(nb::PBMachineInterface& out) {
     return nb::kSuccess;
   }
   // The panel is read even while a stop is pending: the host needs the button that
-  // caused it.
+  // caused it. The flag is lent for the read only: a command that failed for good
+  // clears it, and so does a stop that comes meanwhile, and either must stand.
   const bool running = IsBridgeRunning();
   SetBridgeRunning(true);
-  int result = nb::kCriticalError;
   auto command = CreateCapabilityCommand<IReadInterfaceState>(*device, kInterfaceStateCommandId);
-  if (command && command.Execute()) {
-    CopyInterfaceState(*command.capability, out);
-    result = nb::kSuccess;
-  }
-  SetBridgeRunning(running);
-  return result;
+  const bool read = command && command.Execute();
+  const bool stoppedMeanwhile = !IsBridgeRunning();
+  if (!running && !stoppedMeanwhile) SetBridgeRunning(false);
+  if (!read) return nb::kCriticalError;
+  // The channel ends an exchange quietly once the bridge stops, so a read that a stop
+  // overtook may never have had its reply: no panel is better than an empty one.
+  if (stoppedMeanwhile) return nb::kBridgeNotRunning;
+  CopyInterfaceState(*command.capability, out);
+  return nb::kSuccess;
 }
 
 int ReadFirmwareVersion(BrivexDevice* device) {

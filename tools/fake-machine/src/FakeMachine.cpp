@@ -149,6 +149,16 @@ void FakeMachine::TruncateNextReplies(int count, std::optional<uint8_t> opcode) 
   mTruncate = FaultSwitch{count, opcode};
 }
 
+void FakeMachine::ShortenNextReplies(int count, std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mShorten = FaultSwitch{count, opcode};
+}
+
+void FakeMachine::RepeatLastReplyForNext(int count, std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mStale = FaultSwitch{count, opcode};
+}
+
 void FakeMachine::SetReplyDelay(std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> lock(mMutex);
   mDelay = delay;
@@ -425,6 +435,8 @@ FakeMachine::Fault FakeMachine::TakeFault(uint8_t opcode) {
   if (mDrop.Take(opcode)) return Fault::kDrop;
   if (mCorrupt.Take(opcode)) return Fault::kCorrupt;
   if (mTruncate.Take(opcode)) return Fault::kTruncate;
+  if (mShorten.Take(opcode)) return Fault::kShorten;
+  if (mStale.Take(opcode)) return Fault::kStale;
   return Fault::kNone;
 }
 
@@ -437,8 +449,14 @@ void FakeMachine::SendReply(uint8_t opcode, std::vector<uint8_t> payload, bool a
     std::lock_guard<std::mutex> lock(mMutex);
     delay = mDelay;
     if (allowCipher) key = mSessionKey;
+    if (fault == Fault::kStale && !mLastReplyPayload.empty()) {
+      payload = mLastReplyPayload;
+    } else {
+      mLastReplyPayload = payload;
+    }
   }
   if (fault == Fault::kDrop) return;
+  if (fault == Fault::kShorten) payload.resize(payload.size() / 2);
   std::vector<uint8_t> frame = LengthHeader(payload.size(), headerBytes);
   frame.insert(frame.end(), payload.begin(), payload.end());
   if (key) {

@@ -14,6 +14,8 @@ constexpr uint8_t kEndRecordType = 255;
 // The cut limits the machine reports: x and y minimum, x and y maximum, in inches.
 constexpr float kCutLimits[] = {0.25f, 0.5f, 23.75f, 120.0f};
 
+constexpr uint8_t kUnloadType = 3;
+
 const std::set<uint8_t>& TamselOpcodes() {
   static const std::set<uint8_t> opcodes = {0xE1, 0xC6, 0x89, 0x8A, 0xBE, 0xD7, 0x2D,
                                             0x2C, 0x84, 0xF0, 0x45, 0x46, 0x47};
@@ -36,8 +38,13 @@ std::optional<std::vector<uint8_t>> TamselModel::Answer(const std::vector<uint8_
   const uint8_t opcode = At(request, 0);
   if (TamselOpcodes().count(opcode) == 0) return TangentialToolModel::Answer(request);
   if (opcode == 0x84) {
-    // Material at the rollers is taken in; without any there is nothing to load.
+    // Load type 3 feeds loaded material out; any other type takes material at the
+    // rollers in, and without any there is nothing to load.
     const bool present = mBase.MatLoaded();
+    if (At(request, 1) == kUnloadType) {
+      if (present) mBase.RemoveMat();
+      return std::vector<uint8_t>{0x00, 0x84};
+    }
     return std::vector<uint8_t>{static_cast<uint8_t>(present ? 1 : 0), 0x84};
   }
   std::lock_guard<std::mutex> lock(mMutex);

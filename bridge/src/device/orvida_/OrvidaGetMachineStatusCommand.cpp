@@ -1,6 +1,7 @@
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 
 #include "device/BrivexDevice.h"
+#include "device/CommandError.h"
 #include "device/ReplyPayload.h"
 #include "device/SimulatedMachineStatus.h"
 
@@ -23,7 +24,12 @@ void OrvidaGetMachineStatusCommand::ProcessResponse(const std::vector<uint8_t>& 
   std::vector<uint8_t> payload;
   const int length = ExtractReplyPayload(*this, reply, payload);
   PayloadReader reader(payload);
-  if (reader.Byte() != kOpcode || length < kMinimumLength) return;
+  // A reply of another command, or one cut short, says nothing about this machine's
+  // state: taken as all zeros it would read as a machine without a mat whose buffers
+  // never empty.
+  if (reader.Byte() != kOpcode || length < kMinimumLength || payload.size() < static_cast<size_t>(kMinimumLength)) {
+    throw CommandError(kUnexpectedReplyText);
+  }
   mStatus1 = reader.Byte();
   mStatus2 = reader.Byte();
   const uint16_t matLength = reader.BigEndian16();

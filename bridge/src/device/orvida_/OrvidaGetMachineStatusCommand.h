@@ -1,7 +1,7 @@
 // Reads the machine status (opcode 0x60, command id 9, 200 s). A reply echoing 0x60 of
 // at least 9 bytes holds status 1, status 2, the mat length (big-endian 16-bit, kept
 // only on machine types 12 and up, which measure their material) and the error word
-// (big-endian 32-bit); any other reply leaves everything 0 without refusing it.
+// (big-endian 32-bit); any other reply is refused, with everything left 0.
 //   status 1: bit 0 error flag, bit 1 cut in progress, bit 2 paused, bit 3 initialised,
 //             bit 4 draw FIFO full, bit 5 draw FIFO empty, bit 6 motor FIFO empty,
 //             bit 7 motor FIFO full
@@ -14,6 +14,8 @@
 
 class OrvidaGetMachineStatusCommand : public IReadMachineStatus {
  public:
+  static constexpr const char* kUnexpectedReplyText = "Get Machine Status - Unexpected response received from device!";
+
   explicit OrvidaGetMachineStatusCommand(BrivexDevice* device) : IReadMachineStatus(device) {}
   std::vector<uint8_t> BuildRequest() override { return FrameRequest({0x60, 0x00, 0x00, 0x00}); }
   CommandType CommandId() const override { return 0x60; }

@@ -74,6 +74,11 @@ class FakeMachine {
   void CorruptNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
   // The header and half the body only.
   void TruncateNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
+  // A whole frame of the first half of the payload, its header saying so.
+  void ShortenNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
+  // The payload of the reply before, as a reply that came late and answers another
+  // request.
+  void RepeatLastReplyForNext(int count, std::optional<uint8_t> opcode = std::nullopt);
   void SetReplyDelay(std::chrono::milliseconds delay);
   // In place of the answer, the refusal a machine gives a request it did not take whole
   // (01, the opcode, status bytes 00 00, room 10, `code`, 00; 61 or 68 as a rule),
@@ -138,7 +143,7 @@ class FakeMachine {
   // Takes a waiting connection on the listening socket, dropping the one before.
   void AcceptChannel();
   // The next fault switch to apply to a reply, taking it.
-  enum class Fault { kNone, kDrop, kCorrupt, kTruncate };
+  enum class Fault { kNone, kDrop, kCorrupt, kTruncate, kShorten, kStale };
   Fault TakeFault(uint8_t opcode);
   struct FaultSwitch {
     int count = 0;
@@ -178,6 +183,9 @@ class FakeMachine {
   std::chrono::steady_clock::time_point mNextNoise{};
   std::function<void()> mNoiseObserver;
   std::atomic<size_t> mNoiseBytesSent{0};
+  FaultSwitch mShorten;
+  FaultSwitch mStale;
+  std::vector<uint8_t> mLastReplyPayload;
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
   std::function<void(const std::vector<uint8_t>&)> mRequestObserver;

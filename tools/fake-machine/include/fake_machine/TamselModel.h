@@ -9,7 +9,8 @@
 //   0xBE BE, 16, the four cut limits as floats
 //   0xD7 D7, mode, 0, 1 (the mode kept)          0x2D keeps the border; 2D
 //   0x2C 00, or 01 while refusing required states
-//   0x84 1 when material is in (it loads), else 0; then 84
+//   0x84 load type 3: feeds a loaded mat out, 00 84; other types: 1 when material
+//        is in (it loads), else 0; then 84
 //   0xF0 homes an axis (kept)
 //   0x45 takes a 1024-byte block of 9-byte path records up to the end record; 45
 //   0x46 runs the memory; 46                    0x47 47, status, records taken (32)
