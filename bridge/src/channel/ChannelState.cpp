@@ -21,6 +21,16 @@ void SetCommandTimeoutMultiplier(int multiplier) { Multiplier().store(multiplier
 int32_t LastMachineError() { return MachineError().load(); }
 void SetLastMachineError(int32_t code) { MachineError().store(code); }
 
+namespace {
+std::atomic<bool>& EndedByStop() {
+  static std::atomic<bool> endedByStop{false};
+  return endedByStop;
+}
+}  // namespace
+
+bool CommandEndedByStop() { return EndedByStop().load(); }
+void SetCommandEndedByStop(bool endedByStop) { EndedByStop().store(endedByStop); }
+
 BridgeByteCounters& ByteCounters() {
   static BridgeByteCounters counters;
   return counters;

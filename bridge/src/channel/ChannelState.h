@@ -13,6 +13,12 @@ void SetCommandTimeoutMultiplier(int multiplier);
 int32_t LastMachineError();
 void SetLastMachineError(int32_t code);
 
+// Whether the last command ExecuteCommand left undone was ended by a stop (quietly: the
+// host closed the job) rather than failing for good. Steps that end quietly on a close
+// ask this when a command returns false; a final failure always stands.
+bool CommandEndedByStop();
+void SetCommandEndedByStop(bool endedByStop);
+
 // Byte totals since the current device was opened.
 struct BridgeByteCounters {
   std::atomic<uint64_t> requestBytes{0};  // plain request frames as built

@@ -163,10 +163,13 @@ bool ExchangeOnce(ICommand* command, ExchangeOutcome& outcome, BrivexDevice* dev
 bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device) {
   if (command == nullptr || device == nullptr) return false;
   std::lock_guard<std::recursive_mutex> lock(device->ExchangeMutex());
+  SetCommandEndedByStop(false);
   ExchangeOutcome outcome;
   if (singleShot) {
     // The caller expects nothing back: the command is done once its request went out.
-    return ExchangeOnce(command, outcome, device) || outcome.sent;
+    if (ExchangeOnce(command, outcome, device) || outcome.sent) return true;
+    SetCommandEndedByStop(!IsBridgeRunning());
+    return false;
   }
 
   int timedOutCount = 0;
@@ -179,7 +182,10 @@ bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device) {
     if (command->CommandId() == kSendZerosOpcode) return outcome.sent;
     // A stop ends the tries quietly, as no machine fault, but what the command was to
     // do is not done: its results are what it was made with, not the machine's.
-    if (!IsBridgeRunning()) return false;
+    if (!IsBridgeRunning()) {
+      SetCommandEndedByStop(true);
+      return false;
+    }
     if (device->BootloaderFlag() || command->CommandId() == kBootloaderStatusOpcode) return false;
     if ((timedOutCount != 0 || otherCount != 0) && device->HasSessionKey()) {
       PostNotice(NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::PBBridgeError());

@@ -66,7 +66,9 @@ int ReadMachineStatus(BrivexDevice* device, nb::PBBrivexDeviceSerialized& record
   }
   auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
   if (!status) return nb::kNotSupported;
-  if (!status.Execute()) return nb::kDeviceNotOpen;
+  // A read that a stop ended is the job closing, which ends quietly; the record keeps
+  // what it had.
+  if (!status.Execute()) return CommandEndedByStop() ? nb::kSuccess : nb::kDeviceNotOpen;
   CopyMachineStatus(*status.capability, *record.mutable_machine());
   if (report) {
     const int32_t code = record.machine().bridge_error_enum();
@@ -112,9 +114,9 @@ int ReadInterfaceState(nb::PBMachineInterface& out) {
   const bool read = command && command.Execute();
   const bool stoppedMeanwhile = !IsBridgeRunning();
   if (!running && !stoppedMeanwhile) SetBridgeRunning(false);
-  if (!read) return nb::kCriticalError;
-  // The channel ends an exchange quietly once the bridge stops, so a read that a stop
-  // overtook may never have had its reply: no panel is better than an empty one.
+  // A read that a stop ended has no reply to show: no panel is better than an empty one.
+  const bool endedByStop = command && !read && CommandEndedByStop();
+  if (!read && !endedByStop) return nb::kCriticalError;
   if (stoppedMeanwhile) return nb::kBridgeNotRunning;
   CopyInterfaceState(*command.capability, out);
   return nb::kSuccess;

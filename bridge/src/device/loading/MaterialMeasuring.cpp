@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "channel/ChannelState.h"
 #include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
@@ -35,6 +36,10 @@ constexpr double kMeasuringWidth = 4.0;
 constexpr double kCarriageX = 4.0;
 constexpr double kCarriageHomeY = 0.25;
 
+// A measurement that a stop ended is the job closing, which ends quietly; one that failed
+// for good is the machine gone.
+int UndoneMeasurement() { return CommandEndedByStop() ? nb::kSuccess : nb::kDeviceNotOpen; }
+
 }  // namespace
 
 int ReadCurrentMaterialMeasurement(double& length, bool& ended) {
@@ -44,7 +49,7 @@ int ReadCurrentMaterialMeasurement(double& length, bool& ended) {
   if (!device) return nb::kDeviceNotOpen;
   if (device->MachineType() < kFirstSensorType) return nb::kSuccess;
   MeasureMaterialOrGetCurrentMeasurementCommand measurement(device.get());
-  if (!measurement.Execute()) return nb::kDeviceNotOpen;
+  if (!measurement.Execute()) return UndoneMeasurement();
   length = material_loading::Reading(measurement.measured);
   ended = measurement.ended;
   return nb::kSuccess;
@@ -62,9 +67,9 @@ int WaitForMeasurement(BrivexDevice& device, double& length, double requestedLen
     MeasureMaterialOrGetCurrentMeasurementCommand measurement(&device);
     const bool ran = measurement.Execute();
     length = measurement.measured;
-    if (!measurement.busy) return ran ? nb::kSuccess : nb::kDeviceNotOpen;
+    if (!measurement.busy) return ran ? nb::kSuccess : UndoneMeasurement();
     PauseInteraction(kMeasurementPoll);
-    if (!ran) return nb::kDeviceNotOpen;
+    if (!ran) return UndoneMeasurement();
     if (!IsBridgeRunning()) return nb::kSuccess;
   }
 }
@@ -110,7 +115,8 @@ int MeasureMaterialAtPosition(const nm::PBRect& bounds, bool tamselClass, double
     if (measurement.Execute()) {
       reading = material_loading::Reading(measurement.measured);
     } else {
-      result = nb::kDeviceNotOpen;
+      result = UndoneMeasurement();
+      if (result == nb::kSuccess) return result;
     }
   }
   if (reading >= target || result != nb::kSuccess) return result;

@@ -120,10 +120,10 @@ double MeasurementRequest(const BrivexDevice& device, bool aligning, nb::PBMatMo
   return wholeRoll ? length + kExtraMatlessRequest : length;
 }
 
-bool StartMeasurement(BrivexDevice& device, double request) {
-  if (device.IsUnitDevice()) return true;
+int StartMeasurement(BrivexDevice& device, double request) {
+  if (device.IsUnitDevice()) return nb::kSuccess;
   MeasureMaterialOrGetCurrentMeasurementCommand measurement(&device, static_cast<float>(request));
-  return measurement.Execute();
+  return measurement.Execute() || CommandEndedByStop() ? nb::kSuccess : nb::kCriticalError;
 }
 
 int RunFeed(IInteraction& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules,
@@ -147,7 +147,7 @@ int RunFeed(IInteraction& interaction, BrivexDevice& device, bool aligning, cons
         return waited;
       }
       if (interaction.GoPressed()) {
-        if (!StartMeasurement(device, rules.request)) return nb::kCriticalError;
+        if (StartMeasurement(device, rules.request) != nb::kSuccess) return nb::kCriticalError;
         ClearButtonFlags(interaction);
         state.reading = 0.0;
         lastReading = 0.0;
@@ -160,6 +160,7 @@ int RunFeed(IInteraction& interaction, BrivexDevice& device, bool aligning, cons
     const int status = ReadCurrentMachineStatus(device.Record(), true);
     if (!MatLoaded(device)) break;
     if (status != nb::kSuccess && !device.IsUnitDevice()) return status;
+    if (!IsBridgeRunning()) break;  // the host closed the job: it ends quietly
 
     if (rules.largeFormat && LastMachineError() == kEndOfMaterialError) {
       PauseInteraction(kEndOfMaterialSettle);
@@ -183,9 +184,8 @@ int RunFeed(IInteraction& interaction, BrivexDevice& device, bool aligning, cons
 
     double reading = 0.0;
     bool ended = false;
-    if (ReadCurrentMaterialMeasurement(reading, ended) != nb::kSuccess || !IsBridgeRunning()) {
-      return nb::kCriticalError;
-    }
+    if (ReadCurrentMaterialMeasurement(reading, ended) != nb::kSuccess) return nb::kCriticalError;
+    if (!IsBridgeRunning()) break;
     state.reading = reading;
     repeats = reading == lastReading ? repeats + 1 : 0;
     if (reading >= rules.target) {

@@ -32,9 +32,10 @@ void ReportFeed(IInteraction& interaction, const BrivexDevice* snapshot, int sta
 // material on a large-format machine unless it only aligns.
 double MeasurementRequest(const BrivexDevice& device, bool aligning, NativeModel::Bridge::PBMatMode matMode,
                           double length);
-// Starts the machine's measurement; a unit device measures nothing. False when the
-// command failed.
-bool StartMeasurement(BrivexDevice& device, double request);
+// Starts the machine's measurement; a unit device measures nothing. kSuccess also when a
+// stop ended the command (the job closing: the caller finds the bridge stopped),
+// kCriticalError when the command failed.
+int StartMeasurement(BrivexDevice& device, double request);
 
 struct FeedRules {
   double target = 0.0;           // the feed ends once a reading reaches it

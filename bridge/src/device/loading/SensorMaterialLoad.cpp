@@ -49,7 +49,7 @@ int LoadMaterialWithSensors(bool& loaded, IInteraction* interaction, bool aligni
   rules.target = length;
   rules.request = MeasurementRequest(*device, aligning, matMode, length);
   rules.reportedHeight = length;
-  if (!StartMeasurement(*device, rules.request) || !IsBridgeRunning()) return nb::kCriticalError;
+  if (StartMeasurement(*device, rules.request) != nb::kSuccess || !IsBridgeRunning()) return nb::kCriticalError;
   loaded = true;
   StartWatchingFeed(*interaction);
 

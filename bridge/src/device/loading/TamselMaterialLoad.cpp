@@ -79,7 +79,7 @@ int Load(bool& loaded, IInteraction& interaction, bool aligning, nb::PBMatMode m
   rules.largeFormat = true;
   rules.materialLength = materialLength;
   rules.endOfMaterialStep = std::sqrt(feedSpeed * 0.25) * 0.5;
-  if (!StartMeasurement(device, rules.request)) return nb::kCriticalError;
+  if (StartMeasurement(device, rules.request) != nb::kSuccess) return nb::kCriticalError;
   if (!IsBridgeRunning()) return nb::kSuccess;
   loaded = true;
   StartWatchingFeed(interaction);
