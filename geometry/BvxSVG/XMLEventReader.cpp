@@ -6,12 +6,14 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string>
 
 namespace bvx::svg {
 
@@ -49,6 +51,53 @@ std::string formatted(const char* format, va_list arguments) {
 
 std::string_view view(const xmlChar* text) {
   return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+// libxml2 checks each attribute of a start tag against every one before it: 50,000
+// attributes take seconds, 200,000 most of a minute. No real drawing comes near this
+// many on one element, so a document that does is refused before libxml2 reads it.
+constexpr std::size_t kMostAttributesOfAnElement = 10000;
+
+// At least the number of attributes of any one start tag: the '=' signs outside quotes
+// of each tag, and every '=' of each declaration, since an entity's value may hold tags.
+// Comments, CDATA sections and processing instructions hold no attributes.
+std::size_t mostAttributesOfATag(std::string_view document) {
+  std::size_t most = 0;
+  std::size_t at = 0;
+  const auto skipPast = [&](std::string_view end) {
+    const std::size_t found = document.find(end, at);
+    at = found == std::string_view::npos ? document.size() : found + end.size();
+  };
+  while ((at = document.find('<', at)) != std::string_view::npos) {
+    const std::string_view rest = document.substr(at);
+    if (rest.starts_with("<!--")) {
+      skipPast("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      skipPast("]]>");
+    } else if (rest.starts_with("<?")) {
+      skipPast("?>");
+    } else {
+      const bool declaration = rest.starts_with("<!");
+      std::size_t equals = 0;
+      char quote = 0;
+      for (++at; at < document.size(); ++at) {
+        const char c = document[at];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+          if (c == '=' && declaration) ++equals;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          ++equals;
+        } else if (c == '>') {
+          ++at;
+          break;
+        }
+      }
+      most = std::max(most, equals);
+    }
+  }
+  return most;
 }
 
 }  // namespace
@@ -204,6 +253,10 @@ XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
   initialiseLibxml2();
   outcome_ = Outcome();
   if (document.empty() || document.size() > static_cast<std::size_t>(INT_MAX)) return outcome_;
+  if (mostAttributesOfATag(document) > kMostAttributesOfAnElement) {
+    recordMessage("An element has more than " + std::to_string(kMostAttributesOfAnElement) + " attributes");
+    return std::move(outcome_);
+  }
 
   xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
   if (context == nullptr) return outcome_;

@@ -11,8 +11,9 @@
 // - white space libxml2 calls ignorable still arrives as characters; CDATA sections are
 //   dropped;
 // - libxml2's messages are captured, never printed;
-// - libxml2's default limits hold: beyond 256 levels of nesting, or text and attribute
-//   values beyond its size limits, the document is not well-formed.
+// - libxml2's default limits hold: beyond 256 levels of nesting, or attribute values
+//   beyond its size limit, the document is not well-formed; so is one with an element of
+//   more than 10,000 attributes, which is refused before libxml2 reads it.
 #pragma once
 
 #include <cstddef>

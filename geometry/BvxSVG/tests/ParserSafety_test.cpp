@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BvxSVG/ParserDelegate.h"
 #include "ParserTestSupport.h"
@@ -100,6 +101,32 @@ TEST_F(ParserSafetyTest, EntityExpansionCannotGrowTheDocument) {
   }
   laughs += "]><svg><text>&l9;</text></svg>";
   EXPECT_EQ(parsed(laughs), "invalidSVGData");
+}
+
+// libxml2's check for repeated attributes takes time in the square of their number.
+TEST_F(ParserSafetyTest, AnElementWithMoreThanTenThousandAttributesIsRefusedUnread) {
+  const auto attributes = [](int count, char quote) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+      text += " a" + std::to_string(k) + "=" + quote + "x=" + std::to_string(k) + ">" + quote;
+    }
+    return text;
+  };
+  EXPECT_NE(parsed("<svg><g" + attributes(10000, '"') + "/></svg>"), "invalidSVGData");
+  for (const std::string& document : {
+           "<svg><g" + attributes(10001, '"') + "/></svg>",
+           "<svg><g" + attributes(10001, '\'') + "></g></svg>",
+           // The element comes through an entity the document declares.
+           "<!DOCTYPE svg [<!ENTITY many \"<g" + attributes(10001, '\'') + "/>\">]><svg>&many;</svg>",
+       }) {
+    const ParseRun run = runParse(document);
+    EXPECT_EQ(std::get<Parser::Error>(run.result), Parser::Error::invalidSVGData);
+    EXPECT_EQ(run.reading.messages, std::vector<std::string>{"An element has more than 10000 attributes"});
+  }
+  // Attribute-like text in comments, CDATA and text content counts for nothing.
+  const std::string lookalikes = "<!--" + attributes(10001, '"') + "--><svg><text><![CDATA[" +
+                                 attributes(10001, '"') + "]]>a=b=c</text></svg>";
+  EXPECT_NE(parsed(lookalikes), "invalidSVGData");
 }
 
 TEST_F(ParserSafetyTest, NestingBeyondTheReadersDepthLimitFails) {
