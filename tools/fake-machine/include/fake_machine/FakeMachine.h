@@ -75,6 +75,10 @@ class FakeMachine {
   // The header and half the body only.
   void TruncateNextReplies(int count, std::optional<uint8_t> opcode = std::nullopt);
   void SetReplyDelay(std::chrono::milliseconds delay);
+  // A machine that stops answering: after `count` more replies (to requests of `opcode`
+  // only, when one is given) it answers nothing at all, whatever it is asked, until
+  // told otherwise (a negative count makes it answer again).
+  void FallSilentAfter(int count, std::optional<uint8_t> opcode = std::nullopt);
 
   // A fixed reply payload for an opcode (replaces the built-in answer).
   void SetReply(uint8_t opcode, std::vector<uint8_t> payload);
@@ -152,6 +156,9 @@ class FakeMachine {
   FaultSwitch mDrop;
   FaultSwitch mCorrupt;
   FaultSwitch mTruncate;
+  FaultSwitch mSilentAfter;  // counts the replies still given
+  bool mSilenceArmed = false;
+  bool mSilent = false;
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
   std::function<void(const std::vector<uint8_t>&)> mRequestObserver;
