@@ -241,6 +241,10 @@ void InteractionManager::PostErrorReply(int result) {
 }
 
 void InteractionManager::CloseWait() {
+  {
+    std::lock_guard<std::mutex> lock(mInteractionMutex);
+    if (mCurrent != nullptr) mCurrent->NoteCloseRequested();
+  }
   SetBridgeRunning(false);
   const auto start = std::chrono::steady_clock::now();
   while (IsInteractionRunning()) {
