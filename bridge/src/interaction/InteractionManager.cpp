@@ -194,8 +194,14 @@ int InteractionManager::RouteInteractionUpdate(Envelope& copy) {
 }
 
 int InteractionManager::StartInteraction(Envelope& copy) {
-  // A code that names no interaction is refused before anything else happens, so
-  // that a stray request never ends a job in progress.
+  // Every start request ends the job in progress first, one whose code names no
+  // interaction (an empty envelope asks for interaction 0) too: the host that sent it
+  // no longer counts on that job, and is then told the code is unknown.
+  if (IsInteractionRunning()) {
+    mClosingForNewInteraction = true;
+    CloseWait();
+  }
+  mClosingForNewInteraction = false;
   std::unique_ptr<IInteraction> created = mFactory ? mFactory(copy.interaction()) : nullptr;
   if (!created) {
     KELVO_LOG(BridgeLogName(), ERROR) << "no interaction for code " << copy.interaction();
@@ -203,11 +209,6 @@ int InteractionManager::StartInteraction(Envelope& copy) {
     return nb::kInvalidJSON;
   }
 
-  if (IsInteractionRunning()) {
-    mClosingForNewInteraction = true;
-    CloseWait();
-  }
-  mClosingForNewInteraction = false;
   // Vectors an earlier job left unsent must never be cut first by this one.
   DiscardPendingDrawVectors();
 
