@@ -143,7 +143,11 @@ int InteractionManager::OnInteractionUpdate(const Envelope& request) {
   LogBridgeMessage(copy, true);
   if (!request.auth_data().settings8().empty()) StoreSessionKeySettings(request.auth_data().settings8());
 
-  if (HandleMethodAction(copy)) return 1;
+  const bool wasRunning = IsBridgeRunning();
+  if (HandleMethodAction(copy)) {
+    RecoverFromFailedCommand(wasRunning);
+    return 1;
+  }
 
   int result = 1;
   bool isDirectStatus = false;
@@ -151,9 +155,13 @@ int InteractionManager::OnInteractionUpdate(const Envelope& request) {
     isDirectStatus = HandleDirectStatus(copy, result);
   } catch (...) {
     AnswerFailedRequest(copy, CaughtExceptionText());
+    RecoverFromFailedCommand(wasRunning);
     return 1;
   }
-  if (isDirectStatus) return result;
+  if (isDirectStatus) {
+    RecoverFromFailedCommand(wasRunning);
+    return result;
+  }
 
   try {
     return RouteInteractionUpdate(copy);
@@ -300,7 +308,10 @@ int InteractionManager::PostUpdate(const Envelope& envelope) {
 
 int InteractionManager::PostUpdate(Envelope& envelope) {
   if (!IsBridgeRunning() && !PassesWhileStopped(envelope.status())) return 1;
+  return Deliver(envelope);
+}
 
+int InteractionManager::Deliver(Envelope& envelope) {
   {
     std::lock_guard<std::mutex> lock(mFlagsMutex);
     if (!mFeatureFlags.empty() && envelope.feature_flags_size() == 0) {
