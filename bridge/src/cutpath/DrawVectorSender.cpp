@@ -225,7 +225,6 @@ int SendDrawVectorBatch(BrivexDevice* device, IInteraction* interaction, nb::PBD
   const SenderClock::time_point start = SenderClockNow();
   for (;;) {
     const bool exchanged = draw.Execute();
-    if (CommandFailedForGood()) return leave(nb::kCriticalError);
     const int freeSlots = draw->FifoCount();
     if (interaction != nullptr) {
       interaction->ProcessQueuedUpdates();
@@ -235,12 +234,14 @@ int SendDrawVectorBatch(BrivexDevice* device, IInteraction* interaction, nb::PBD
     const double elapsed = SecondsSince(start);
     if (!exchanged) {
       if (elapsed >= kExchangeWindowSeconds) return leave(nb::kInvalidCommand);
+      if (CommandFailedForGood()) return leave(nb::kCriticalError);
       PauseDevice(kRetryPause);
       PumpRunLoop();
       PauseDevice(kRetryPause);
       if (IsBridgeRunning()) continue;
       break;
     }
+    if (CommandFailedForGood()) return leave(nb::kCriticalError);
     if (draw->AckReceived()) {
       // A full buffer still takes one vector: the next batch waits for it.
       device->SetPackedCommandLimit(std::min(device->MaxPackedCommands(), std::max(freeSlots, 1)));
@@ -288,10 +289,10 @@ int SendSingleDrawVector(BrivexDevice* device, const nb::PBDrawVector& vector) {
   const SenderClock::time_point start = SenderClockNow();
   for (;;) {
     const bool exchanged = draw.Execute();
-    if (CommandFailedForGood()) return leave(nb::kCriticalError);
     const double elapsed = SecondsSince(start);
     // A failed exchange within the window is judged by the fields of the last reply.
     if (!exchanged && elapsed > kExchangeWindowSeconds) return leave(0);
+    if (CommandFailedForGood()) return leave(nb::kCriticalError);
     if (ack->AckReceived()) return IsBridgeRunning() ? nb::kSuccess : leave(nb::kSuccess);
     if (!ack->CommandDropped()) return leave(0);
     if (ack->PausePressed()) return nb::kDevicePaused;
