@@ -172,25 +172,55 @@ TEST_F(InteractionManagerTest, ANewInteractionClosesTheRunningOneFirst) {
   EXPECT_EQ(ScriptedInteraction::Alive(), 1);
 }
 
+// A bad request is no start request: it is refused, and the job goes on. (A start
+// request for an unknown interaction ends the job first: see below.)
 TEST_F(InteractionManagerTest, BadRequestsLeaveTheRunningInteractionAlone) {
   manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
   ASSERT_EQ(SentStatuses(1).size(), 1u);
 
-  EXPECT_EQ(manager.OnInteractionUpdate(Start(4242)), nb::kInvalidJSON);
   nb::PBCommonBridge badKey;
   badKey.set_method_action(nb::ENCRYPT_AES_PATH_MA);
   badKey.set_message("M 0 0");
   badKey.mutable_auth_data()->set_settings10("AAAA");
   EXPECT_EQ(manager.OnInteractionUpdate(badKey), 1);
 
-  const std::vector<int> statuses = SentStatuses(3);
-  EXPECT_EQ(statuses, (std::vector<int>{nb::riStartSuccess, nb::riError, nb::riError}));
-  EXPECT_EQ(SentMessage(1).bridge_error(), nb::kInvalidJSON);
-  EXPECT_EQ(SentMessage(2).method_action(), nb::ENCRYPT_AES_PATH_MA);
-  EXPECT_FALSE(SentMessage(2).exception().empty());
+  const std::vector<int> statuses = SentStatuses(2);
+  EXPECT_EQ(statuses, (std::vector<int>{nb::riStartSuccess, nb::riError}));
+  EXPECT_EQ(SentMessage(1).method_action(), nb::ENCRYPT_AES_PATH_MA);
+  EXPECT_FALSE(SentMessage(1).exception().empty());
   EXPECT_TRUE(manager.IsInteractionRunning());
   EXPECT_TRUE(IsBridgeRunning());
   EXPECT_EQ(ScriptedInteraction::Alive(), 1);
+}
+
+// A start request for a code that names no interaction, an empty envelope (a start of
+// interaction 0) among them, closes the running job as any start does, and is then
+// refused with -21; with nothing running it is just refused.
+TEST_F(InteractionManagerTest, AnUnknownCodeClosesTheRunningInteractionThenIsRefused) {
+  const struct {
+    const char* name;
+    nb::PBCommonBridge request;
+  } cases[] = {{"unknown code", Start(4242)}, {"empty envelope", nb::PBCommonBridge()},
+               {"the first mat cut", Start(nb::riMATCUTUseV1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      sent.clear();
+    }
+    manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+    ASSERT_EQ(SentStatuses(1).size(), 1u);
+    EXPECT_EQ(manager.OnInteractionUpdate(c.request), nb::kInvalidJSON);
+    EXPECT_EQ(SentStatuses(4), (std::vector<int>{nb::riStartSuccess, nb::riInteractionClosedDueToStartingNewInteraction,
+                                                 nb::riCloseInteractionSuccess, nb::riError}));
+    EXPECT_EQ(SentMessage(3).bridge_error(), nb::kInvalidJSON);
+    EXPECT_FALSE(manager.IsInteractionRunning());
+    EXPECT_EQ(ScriptedInteraction::Alive(), 0);
+    EXPECT_TRUE(IsBridgeRunning());
+
+    EXPECT_EQ(manager.OnInteractionUpdate(c.request), nb::kInvalidJSON);
+    EXPECT_EQ(SentStatuses(5).back(), nb::riError);
+  }
 }
 
 TEST_F(InteractionManagerTest, ARunThatThrowsIsReportedAndRemoved) {

@@ -215,7 +215,36 @@ TEST_F(WaitsTest, APausedCutResumesAndSendsTheRestAgain) {
     if (std::find(expectedOrder.begin(), expectedOrder.end(), status) != expectedOrder.end()) seen.push_back(status);
   }
   EXPECT_EQ(seen, expectedOrder);
-  EXPECT_TRUE(interaction.ResendPending()) << "the mat cut must send what the pause dropped";
+  // The pause sent the rest again itself: nothing is left for the mat cut to send.
+  EXPECT_FALSE(interaction.ResendPending()) << "the pause's resend went to the machine";
+}
+
+// A job of a given code that is never run: the pause's marker is the mat cut's only.
+class PauseMarkerJob : public IInteraction {
+ public:
+  explicit PauseMarkerJob(int code) : IInteraction(code) {}
+  void RunInteraction() override {}
+};
+
+// The mat cut, started as 700 or running as 725, is told that the pause dropped what
+// the machine had not cut for as long as that has not gone again (here: the mat is
+// taken out during the pause); any other job is not.
+TEST_F(WaitsTest, APauseMarksTheRestToSendAgainForTheMatCutOnly) {
+  const struct {
+    int code;
+    bool marked;
+  } cases[] = {{nb::riMATCUT, true}, {nb::riMATCUTUseV2, true}, {nb::riTVXC, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    PauseMarkerJob job(c.code);
+    MatIn();
+    machine.Model().SetPaused(true);
+    At(Cycles() + 2, [this] { machine.Model().RemoveMat(); });
+    nb::PBDrawVectors rest;
+    EXPECT_EQ(job.HandleDevicePause(rest), nb::kMatExpected);
+    EXPECT_EQ(job.ResendPending(), c.marked);
+    machine.Model().SetPaused(false);
+  }
 }
 
 TEST_F(WaitsTest, APausedCutWithoutItsMatEnds) {

@@ -168,6 +168,41 @@ TEST_F(MatCutOnMachine, APauseInsideABatchResumesWhereTheMachineStopped) {
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), nb::riDeviceResumed), statuses.end());
 }
 
+// The user resumes a paused cut and the machine refuses the rest the pause sends it
+// again (a passing machine error): the job is still told the rest has to go, and sends
+// it, so the split is cut whole and nothing twice.
+TEST_F(MatCutOnMachine, ARestThePauseCouldNotSendGoesAgain) {
+  PlanZigzags(3);
+  constexpr uint8_t kStatusOpcode = 0x60;
+  constexpr int32_t kPassingError = 99;
+  std::atomic<bool> pausedOnce{false};
+  std::atomic<bool> resumed{false};
+  std::atomic<bool> refused{false};
+  std::atomic<int> statusReadsSinceRefusal{0};
+  machine.SetRequestObserver([&](const std::vector<uint8_t>& request) {
+    if (request.empty()) return;
+    if (request[0] == kMultiDrawOpcode && !pausedOnce.exchange(true)) machine.Model().SetPaused(true);
+    if (request[0] == kMultiDrawOpcode && resumed && !refused.exchange(true)) {
+      machine.Model().SetMachineError(kPassingError);
+    }
+    // The status read that finds the refusal reports the error; it is gone by the next.
+    if (request[0] == kStatusOpcode && refused && ++statusReadsSinceRefusal == 2) machine.Model().SetMachineError(0);
+  });
+  Fifo().ScriptAnswers({fake_machine::ScriptedDrawAnswer{60, true, false}});
+  int resumeAt = 0;
+  onCycle = [&](int cycle) {
+    if (pausedOnce && resumeAt == 0) resumeAt = cycle + 5;
+    if (cycle == resumeAt) {
+      machine.Model().SetPaused(false);
+      resumed = true;
+    }
+  };
+  EXPECT_EQ(job.RunClassicCut(), nb::kSuccess);
+  EXPECT_TRUE(refused) << "the pause's resend met the refusal";
+  EXPECT_FALSE(job.ResendPending());
+  ExpectSame(WithoutMoves(PlannedVectors()), CutVectors(Fifo().Drawn()));
+}
+
 TEST_F(MatCutOnMachine, AMatPulledMidCutEndsTheCutAsMatExpected) {
   PlanZigzags(3);
   // The user pulls the mat out as the second batch arrives.

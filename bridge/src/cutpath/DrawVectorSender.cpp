@@ -45,6 +45,8 @@ constexpr milliseconds kUnitDevicePause{100};
 constexpr int kUnitDevicePauses = 3;
 constexpr milliseconds kOrientationPause{1000};
 constexpr int kMatButtonMask = 4;  // DB_MAT
+// The last machine error once a command failed for good.
+constexpr int32_t kCommandFailedForGood = -1;
 
 bool UsesDragKnifeOrientation(int algorithm) {
   return algorithm == nb::PTP_FORCE_USE_DRAGKNIFE_OFFSET || algorithm == nb::PTP_FORCE_USE_DRAGKNIFE_OFFSET_BEZIER;
@@ -106,6 +108,11 @@ bool SimulatedPauseShown() {
 }
 
 std::string OneByte(uint8_t value) { return std::string(1, static_cast<char>(value)); }
+
+// A command that failed for good stops the bridge, and every exchange after it then
+// "succeeds" without reaching the machine: what it answered must not be read, or its
+// empty fields would clear the failure and read as an idle machine without a mat.
+bool CommandFailedForGood() { return !IsBridgeRunning() && LastMachineError() == kCommandFailedForGood; }
 
 }  // namespace
 
@@ -227,12 +234,14 @@ int SendDrawVectorBatch(BrivexDevice* device, IInteraction* interaction, nb::PBD
     const double elapsed = SecondsSince(start);
     if (!exchanged) {
       if (elapsed >= kExchangeWindowSeconds) return leave(nb::kInvalidCommand);
+      if (CommandFailedForGood()) return leave(nb::kCriticalError);
       PauseDevice(kRetryPause);
       PumpRunLoop();
       PauseDevice(kRetryPause);
       if (IsBridgeRunning()) continue;
       break;
     }
+    if (CommandFailedForGood()) return leave(nb::kCriticalError);
     if (draw->AckReceived()) {
       // A full buffer still takes one vector: the next batch waits for it.
       device->SetPackedCommandLimit(std::min(device->MaxPackedCommands(), std::max(freeSlots, 1)));
@@ -240,6 +249,7 @@ int SendDrawVectorBatch(BrivexDevice* device, IInteraction* interaction, nb::PBD
     }
     if (draw->CommandDropped() && draw->PausePressed()) return nb::kDevicePaused;
     if (!status.Execute()) return leave(nb::kDeviceNotOpen);
+    if (CommandFailedForGood()) return leave(nb::kCriticalError);
     const int32_t error = status->GetErrorWord();
     SetLastMachineError(error);
     if (!status->IsMatLoaded()) return leave(nb::kMatExpected);
@@ -282,6 +292,7 @@ int SendSingleDrawVector(BrivexDevice* device, const nb::PBDrawVector& vector) {
     const double elapsed = SecondsSince(start);
     // A failed exchange within the window is judged by the fields of the last reply.
     if (!exchanged && elapsed > kExchangeWindowSeconds) return leave(0);
+    if (CommandFailedForGood()) return leave(nb::kCriticalError);
     if (ack->AckReceived()) return IsBridgeRunning() ? nb::kSuccess : leave(nb::kSuccess);
     if (!ack->CommandDropped()) return leave(0);
     if (ack->PausePressed()) return nb::kDevicePaused;

@@ -10,7 +10,9 @@
 // waits and calls again with the same list, which resumes at its first vector not yet
 // acknowledged, as a move), -8 no valid exchange for 60 s, -10 no device or a failed
 // status read, -13 a machine error, -23 the mat is out or the job was aborted, -44 a
-// motor limit, -53 the machine refused for 60 s without an error. Every refused or
+// motor limit, -45 a command of the send failed for good (the bridge stopped with it;
+// nothing the machine would have answered is read after it), -53 the machine refused
+// for 60 s without an error. Every refused or
 // failed send, and every send ended by the bridge stopping, is reported to the host
 // with the acknowledge notice (status 146); pauses are not.
 #pragma once
@@ -39,7 +41,8 @@ int DefaultDrawVectorSender(BrivexDevice* device, IInteraction* interaction,
 // One packed command; empties `vectors` once the machine acknowledged them.
 int SendDrawVectorBatch(BrivexDevice* device, IInteraction* interaction, NativeModel::Bridge::PBDrawVectors& vectors);
 
-// One vector with the single draw-vector command; 0 when it was not acknowledged.
+// One vector with the single draw-vector command; 0 when it was not acknowledged, -45
+// when its command failed for good.
 int SendSingleDrawVector(BrivexDevice* device, const NativeModel::Bridge::PBDrawVector& vector);
 
 // Tells the host that a draw command ended refused or failed, with the machine's

@@ -25,6 +25,9 @@ IInteraction::IInteraction(int interactionCode) : mCode(interactionCode) {}
 
 IInteraction::~IInteraction() = default;
 
+// The mat cut is started as 700 or 725 and carries 725 once running.
+bool IInteraction::IsMatCutJob() const { return mCode == nb::riMATCUT || mCode == nb::riMATCUTUseV2; }
+
 bool IInteraction::OnInteractionUpdate(const Envelope& update) {
   bool handled = false;
   HandleCommonUpdate(update, handled);

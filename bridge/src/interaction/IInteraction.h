@@ -177,6 +177,11 @@ class IInteraction {
   bool AbortRequested() const { return mAbortRequested; }
   void SetAbortRequested(bool requested) { mAbortRequested = requested; }
   bool AbortByHost() const { return mAbortByHost; }
+  // Set by the manager as it closes the interaction (the host's close, a new start, an
+  // error reply), before it clears the running flag: a stop without it came from the
+  // bridge itself, a command that failed for good among them.
+  void NoteCloseRequested() { mCloseRequested = true; }
+  bool CloseRequested() const { return mCloseRequested; }
   // What the manager asks before queueing repeated updates.
   bool ToolInfoReceived() const { return mToolInfoReceived; }
   bool MaterialSelected() const { return mMaterialSelected; }
@@ -203,8 +208,10 @@ class IInteraction {
   double MaterialWidth() const { return mMaterialWidth; }
   double MaterialLength() const { return mMaterialLength; }
   void SetMaterialLength(double inches) { mMaterialLength = inches; }
-  // Set when a paused or re-tooled machine must be sent the remaining vectors again;
-  // the mat cut reads and clears it.
+  // Set, in a mat cut (whichever code started it), when the machine was paused or
+  // re-tooled and dropped what it had not cut, and cleared once the pause sent that
+  // again. The mat cut clears it before each split and, when it is still set after the
+  // split, sends again what the machine has not taken of it.
   bool ResendPending() const { return mResendPending; }
   void SetResendPending(bool pending) { mResendPending = pending; }
   const std::string& SelectedDeviceName() const { return mSelectedDeviceName; }
@@ -259,6 +266,9 @@ class IInteraction {
   void SetAbortByHost(bool byHost) { mAbortByHost = byHost; }
 
  private:
+  // A mat-cut job (700 or 725), which keeps the resend marker.
+  bool IsMatCutJob() const;
+
   const int mCode;
   Envelope mEnvelope;
   int mLastStatus = 0;
@@ -294,6 +304,7 @@ class IInteraction {
   std::atomic<bool> mMaterialSelected{false};
   std::atomic<bool> mAbortRequested{false};
   std::atomic<bool> mAbortByHost{false};
+  std::atomic<bool> mCloseRequested{false};
 
   // The host's answers and settings.
   NativeModel::PBAnalyticMachineSummary mAnalyticSummary;

@@ -143,7 +143,11 @@ int InteractionManager::OnInteractionUpdate(const Envelope& request) {
   LogBridgeMessage(copy, true);
   if (!request.auth_data().settings8().empty()) StoreSessionKeySettings(request.auth_data().settings8());
 
-  if (HandleMethodAction(copy)) return 1;
+  const bool wasRunning = IsBridgeRunning();
+  if (HandleMethodAction(copy)) {
+    RecoverFromFailedCommand(wasRunning);
+    return 1;
+  }
 
   int result = 1;
   bool isDirectStatus = false;
@@ -151,9 +155,13 @@ int InteractionManager::OnInteractionUpdate(const Envelope& request) {
     isDirectStatus = HandleDirectStatus(copy, result);
   } catch (...) {
     AnswerFailedRequest(copy, CaughtExceptionText());
+    RecoverFromFailedCommand(wasRunning);
     return 1;
   }
-  if (isDirectStatus) return result;
+  if (isDirectStatus) {
+    RecoverFromFailedCommand(wasRunning);
+    return result;
+  }
 
   try {
     return RouteInteractionUpdate(copy);
@@ -194,8 +202,14 @@ int InteractionManager::RouteInteractionUpdate(Envelope& copy) {
 }
 
 int InteractionManager::StartInteraction(Envelope& copy) {
-  // A code that names no interaction is refused before anything else happens, so
-  // that a stray request never ends a job in progress.
+  // Every start request ends the job in progress first, one whose code names no
+  // interaction (an empty envelope asks for interaction 0) too: the host that sent it
+  // no longer counts on that job, and is then told the code is unknown.
+  if (IsInteractionRunning()) {
+    mClosingForNewInteraction = true;
+    CloseWait();
+  }
+  mClosingForNewInteraction = false;
   std::unique_ptr<IInteraction> created = mFactory ? mFactory(copy.interaction()) : nullptr;
   if (!created) {
     KELVO_LOG(BridgeLogName(), ERROR) << "no interaction for code " << copy.interaction();
@@ -203,11 +217,6 @@ int InteractionManager::StartInteraction(Envelope& copy) {
     return nb::kInvalidJSON;
   }
 
-  if (IsInteractionRunning()) {
-    mClosingForNewInteraction = true;
-    CloseWait();
-  }
-  mClosingForNewInteraction = false;
   // Vectors an earlier job left unsent must never be cut first by this one.
   DiscardPendingDrawVectors();
 
@@ -241,6 +250,10 @@ void InteractionManager::PostErrorReply(int result) {
 }
 
 void InteractionManager::CloseWait() {
+  {
+    std::lock_guard<std::mutex> lock(mInteractionMutex);
+    if (mCurrent != nullptr) mCurrent->NoteCloseRequested();
+  }
   SetBridgeRunning(false);
   const auto start = std::chrono::steady_clock::now();
   while (IsInteractionRunning()) {
@@ -295,7 +308,10 @@ int InteractionManager::PostUpdate(const Envelope& envelope) {
 
 int InteractionManager::PostUpdate(Envelope& envelope) {
   if (!IsBridgeRunning() && !PassesWhileStopped(envelope.status())) return 1;
+  return Deliver(envelope);
+}
 
+int InteractionManager::Deliver(Envelope& envelope) {
   {
     std::lock_guard<std::mutex> lock(mFlagsMutex);
     if (!mFeatureFlags.empty() && envelope.feature_flags_size() == 0) {

@@ -69,6 +69,15 @@ class InteractionManager {
   void HandleMethodActionUnguarded(Envelope& copy, bool& handled);
   // Answers a method action or direct status that threw: riError with the text.
   void AnswerFailedRequest(Envelope& copy, const std::string& text);
+  // True when a command of the request the manager served failed for good: the
+  // channel then stopped the bridge, which was running when the request came.
+  static bool StoppedByFailedCommand(bool wasRunning);
+  // Posts the answer to a request the manager served; after a command that failed for
+  // good, as that failure (riError, kDeviceTimeout), and the bridge runs again for the
+  // host's next request unless an interaction is winding down.
+  void PostRequestAnswer(Envelope& copy, bool wasRunning);
+  // After such a request: the bridge runs again when no interaction is left to stop.
+  void RecoverFromFailedCommand(bool wasRunning);
   int RouteInteractionUpdate(Envelope& copy);
   int StartInteraction(Envelope& copy);
   void SimulateButton(const Envelope& copy, int button);
@@ -79,6 +88,8 @@ class InteractionManager {
   // interaction to remove itself.
   void CloseWait();
   void SendToHost(const Envelope& envelope);
+  // PostUpdate's stamping and sending, whether or not the bridge runs.
+  int Deliver(Envelope& envelope);
 
   mutable std::mutex mFlagsMutex;
   std::set<int> mFeatureFlags;

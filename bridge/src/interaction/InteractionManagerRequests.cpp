@@ -9,6 +9,7 @@
 #include "bridge/PathEncryptionActions.h"
 #include "channel/ChannelState.h"
 #include "channel/UnitDeviceRecording.h"
+#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
@@ -28,6 +29,8 @@ constexpr int kGoButton = 2;
 constexpr int kPauseButton = 3;
 // Machines from this type on take button presses in the middle of a job.
 constexpr int kFirstButtonQueueingMachineType = 10;
+// The last machine error once a command failed for good.
+constexpr int32_t kCommandFailedForGood = -1;
 
 }  // namespace
 
@@ -52,8 +55,32 @@ void InteractionManager::AnswerFailedRequest(Envelope& copy, const std::string& 
   PostUpdate(copy);
 }
 
+bool InteractionManager::StoppedByFailedCommand(bool wasRunning) {
+  return wasRunning && !IsBridgeRunning() && LastMachineError() == kCommandFailedForGood;
+}
+
+void InteractionManager::PostRequestAnswer(Envelope& copy, bool wasRunning) {
+  if (!StoppedByFailedCommand(wasRunning)) {
+    PostUpdate(copy);
+    return;
+  }
+  // Whatever the command left in the answer, the host must hear that it failed; a
+  // stopped bridge would drop the answer, and every later one until a job starts.
+  copy.set_status(nb::riError);
+  copy.set_bridge_error(nb::kDeviceTimeout);
+  copy.set_success(false);
+  RecoverFromFailedCommand(wasRunning);
+  Deliver(copy);
+}
+
+void InteractionManager::RecoverFromFailedCommand(bool wasRunning) {
+  // A running interaction is winding down on the cleared flag; its removal sets it again.
+  if (StoppedByFailedCommand(wasRunning) && !IsInteractionRunning()) SetBridgeRunning(true);
+}
+
 void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handled) {
   handled = true;
+  const bool wasRunning = IsBridgeRunning();
   switch (copy.method_action()) {
     case nb::GET_PLUGIN_VERSION_MA:
       copy.set_plugin_version(kBridgeVersion);
@@ -106,11 +133,12 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
       handled = false;
       return;
   }
-  PostUpdate(copy);
+  PostRequestAnswer(copy, wasRunning);
 }
 
 bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
   result = 1;
+  const bool wasRunning = IsBridgeRunning();
   switch (copy.status()) {
     case nb::riMATCUTSimulateLoadButtonPressed:
       SimulateButton(copy, kLoadButton);
@@ -159,7 +187,7 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
     case nb::riExecuteCommand:
       if (IsInteractionRunning()) return false;
       ExecuteHostCommand(*copy.mutable_command());
-      PostUpdate(copy);
+      PostRequestAnswer(copy, wasRunning);
       return true;
     case nb::riSendLEDAnimationToMachine:
       if (IsInteractionRunning()) return false;

@@ -20,7 +20,6 @@ constexpr double kFineHomingFirmware = 4.17;
 constexpr int kFineHomeMode = 0;
 constexpr int kRehomeMode = 1;
 constexpr int kFullHomeMode = 2;
-constexpr int kMatCutCode = 700;
 constexpr int kThetaCalibrationRevolutions = 8;
 
 bool FineHoming(const BrivexDevice& device) {
@@ -74,7 +73,7 @@ int IInteraction::VerifyToolAtLocation(bool report, int artType) {
   device->SetToolState(nm::NONE_TT);
   device->HomeTheta(mToolVerified ? kRehomeMode : kFullHomeMode);
   mToolVerified = true;
-  if (mCode == kMatCutCode) mResendPending = true;
+  if (IsMatCutJob()) mResendPending = true;
   if (mBladeDetectOption != nb::PBBridgeSelectedTools::BDO_SKIP) device->SelectToolState(artType);
   nm::PBToolType detected = device->GetToolState();
   if (device->IsUnitDevice() || mBladeDetectOption == nb::PBBridgeSelectedTools::BDO_IGNORE ||

@@ -210,8 +210,9 @@ int IInteraction::HandleDevicePause(nb::PBDrawVectors& rest) {
   SendStatus(nb::riDevicePaused);
   ClearButtonsAndRefresh();
   SendStatus(nb::riWaitOnGoOrPause);
-  // The machine dropped what it had not cut yet: the mat cut sends it again.
-  if (mCode == nb::riMATCUT) mResendPending = true;
+  // The machine dropped what it had not cut yet: it is sent again below once the user
+  // resumes, and until then the mat cut knows it still has to go.
+  if (IsMatCutJob()) mResendPending = true;
   mPresentCarriage = false;
   mAbortRequested = false;
 
@@ -251,6 +252,8 @@ int IInteraction::HandleDevicePause(nb::PBDrawVectors& rest) {
     SetMachineState(kKeep, kKeep, kOn, kKeep, kOff, false);
     RefreshDeviceStatus(false, false, false);
     result = SendDrawVectors(device.get(), this, rest, 0, false, 0, true, 0, DrawVectorSender(&DefaultDrawVectorSender));
+    // Sent again: nothing is left for the mat cut to send.
+    if (result == nb::kSuccess) mResendPending = false;
   }
   return CheckErrorFlag(result);
 }

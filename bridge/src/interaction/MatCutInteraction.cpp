@@ -89,28 +89,38 @@ void MatCutInteractionV2::RunInteraction() {
   int result = nb::kSuccess;
   bool resume = false;
   while (IsBridgeRunning()) {
+    // With the bridge running, the mat before was finished or given up by the user.
+    mMatInProgress = false;
     SetAbortRequested(false);
     ClearPresentCarriageRequest();
     const int prepared = PrepareMat(resume);
+    NoteFailedCommand();
     // A mat that cannot be prepared (paths that cannot be read, a machine that failed)
     // ends the job: going on would report a mat as cut that never was.
     if (prepared != nb::kSuccess) {
       result = IsBridgeRunning() ? prepared : nb::kSuccess;
       break;
     }
+    mMatInProgress = true;
     if (SelectedTools().use_walk_away_cutting()) {
       RunPlanBasedCut();
     } else {
       RunClassicCut();
     }
+    NoteFailedCommand();
     resume = false;
     ClearPresentCarriageRequest();
     bool again = false;
     result = DecideNextMat(resume, again);
+    NoteFailedCommand();
     if (result != nb::kSuccess || !again) break;
   }
 
-  if (LastMachineError() == kCommandFailedForGood) result = nb::kCriticalError;
+  NoteFailedCommand();
+  // A stop the host did not ask for, in the middle of a mat, is a machine that failed
+  // (a command that failed for good stops the bridge): that mat was not cut.
+  const bool stoppedMidMat = mMatInProgress && !IsBridgeRunning() && !CloseRequested();
+  if (mCommandFailed || (stoppedMidMat && result == nb::kSuccess)) result = nb::kCriticalError;
 
   const bool running = IsBridgeRunning();
   SetBridgeRunningFlag(true);
@@ -122,11 +132,20 @@ void MatCutInteractionV2::RunInteraction() {
     Message().set_bridge_error(nb::kSuccess);
   } else {
     Message().set_bridge_error(static_cast<nb::PBBridgeError>(result));
+    // A stopped bridge drops every status but the closing ones; the failure that
+    // stopped it is the host's to hear, unless the host closed the job itself.
+    const bool tell = !IsBridgeRunning() && !CloseRequested();
+    if (tell) SetBridgeRunningFlag(true);
     SendStatus(nb::riError);
+    if (tell) SetBridgeRunningFlag(running);
     CloseDevices(false);
     Message().set_bridge_error(static_cast<nb::PBBridgeError>(result));
   }
   Finish();
+}
+
+void MatCutInteractionV2::NoteFailedCommand() {
+  if (LastMachineError() == kCommandFailedForGood) mCommandFailed = true;
 }
 
 void MatCutInteractionV2::ResolvePauseAndAbort(int& result, nb::PBDrawVectors* rest) {
@@ -207,6 +226,8 @@ int MatCutInteractionV2::DecideNextMat(bool& resume, bool& again) {
     if (!device || !IsBridgeRunning()) return nb::kSuccess;
 
     FinishMatlessCut(result);
+    NoteFailedCommand();
+    mMatInProgress = false;
     SendStatus(nb::riMATCUTCompleteSuccess);
     const bool tamsel = IsTamselOrZubrinMachine(device->MachineType());
     const bool unloadWithGo = SelectedTools().mat_mode() != nb::MAT_MODE_MAT_LESS && !tamsel;

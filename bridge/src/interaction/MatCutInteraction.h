@@ -78,6 +78,12 @@ class MatCutInteractionV2 : public IInteraction {
   // Feeds more material when the machine has not yet measured as far as the path reaches.
   int MeasureMaterialForPath(const PathData& path);
   void ForgetInstalledTools() { mInstalledTools.clear(); }
+  // Remembers that a command failed for good: the machine's last error says so only
+  // until the next status read clears it.
+  void NoteFailedCommand();
+  // Vectors of a split that the machine has not taken yet, sent again after a pause
+  // or a tool check made it drop them (the resend marker).
+  int ResendUntakenVectors(NativeModel::Bridge::PBDrawVectors& vectors);
   NativeModel::Bridge::PBMatPathData& PlanPaths() { return *Message().mutable_matcut_execution_plan()->mutable_mat_path_data(); }
 
   bool mResumePartialPath = false;
@@ -99,6 +105,10 @@ class MatCutInteractionV2 : public IInteraction {
   double mMatWidth = 12.0;
   double mMatHeight = 12.0;
   NativeModel::Bridge::PBDrawVectors mDrawVectors;
+  // A command failed for good during the job: it cannot end complete.
+  bool mCommandFailed = false;
+  // The current mat's cut began and the mat was not reported cut to its end yet.
+  bool mMatInProgress = false;
 };
 
 // Resets the first paths of the plan that still has unsent splits, going backwards,

@@ -59,6 +59,9 @@ void ClearSentMarks(nb::PBMatPathData& path) {
 
 int MatCutInteractionV2::RunClassicCut() {
   int result = nb::kSuccess;
+  // A path that failed otherwise than by the mat going or an abort: the mat is not cut,
+  // whatever the machine says once the cut has ended.
+  int failure = nb::kSuccess;
   mCutStopwatch.Start();
   auto& paths = *PlanPaths().mutable_image_data();
   for (int pass = 0; !AbortRequested() && IsBridgeRunning(); ++pass) {
@@ -98,6 +101,7 @@ int MatCutInteractionV2::RunClassicCut() {
       ResolvePauseAndAbort(result);
       if (result == nb::kDevicePaused) break;
       if (result != nb::kSuccess) {
+        if (result != nb::kMatExpected && result != nb::kCutAborted) failure = result;
         endCut = true;
         break;
       }
@@ -114,7 +118,7 @@ int MatCutInteractionV2::RunClassicCut() {
   }
   result = CheckMachineReady(this);
   ResolvePauseAndAbort(result);
-  return result;
+  return failure != nb::kSuccess ? failure : result;
 }
 
 int MatCutInteractionV2::CutMatPath(PathData& path, const PathData* previous, bool& allSent) {
@@ -384,11 +388,20 @@ int MatCutInteractionV2::CutPathSplits(PathData& path, const PathData* previous)
       }
       const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
       if (!device) return nb::kDeviceNotOpen;
+      SetResendPending(false);
       result = SendDrawVectors(device.get(), this, vectors, device->PathToPointsAlgorithm(), mNegativePassPressure,
                                SelectedTools().blade_align_options(), false, SelectedTools().blade_align_extra_times(),
                                DrawVectorSender(&DefaultDrawVectorSender));
-      if (LastMachineError() != 0) result = nb::kMotorError;
+      NoteFailedCommand();
+      // A command that failed for good is no motor error: no recovery can help, and a
+      // recovery's Go would report the machine ready again.
+      if (mCommandFailed) {
+        result = nb::kCriticalError;
+      } else if (LastMachineError() != 0) {
+        result = nb::kMotorError;
+      }
       ResolvePauseAndAbort(result, &vectors);
+      if (result == nb::kSuccess) result = ResendUntakenVectors(vectors);
       if (result == nb::kSuccess && IsBridgeRunning()) {
         if (PresentCarriageRequested()) return result;
         if (AbortRequested()) {
@@ -407,6 +420,28 @@ int MatCutInteractionV2::CutPathSplits(PathData& path, const PathData* previous)
     }
   } while (!PresentCarriageRequested() && !AbortRequested() && result == nb::kSuccess && IsBridgeRunning() &&
            !KnifeBlade() && path.sent_v3() < static_cast<int64_t>(path.total_v3()));
+  return result;
+}
+
+int MatCutInteractionV2::ResendUntakenVectors(nb::PBDrawVectors& vectors) {
+  int result = nb::kSuccess;
+  // The marker stays set when the machine dropped what it had not cut and the pause's
+  // own resend did not get it there (refused, failed): that result does not reach the
+  // cut, which would count the split as sent. Until it has gone, the rest goes again.
+  while (ResendPending() && result == nb::kSuccess && IsBridgeRunning() && !AbortRequested() &&
+         !PresentCarriageRequested()) {
+    SetResendPending(false);
+    const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+    if (!device) return nb::kDeviceNotOpen;
+    if (LeadingCompleted(vectors) == vectors.vectors_size()) break;
+    result = SendDrawVectors(device.get(), this, vectors, device->PathToPointsAlgorithm(), mNegativePassPressure,
+                             SelectedTools().blade_align_options(), true, SelectedTools().blade_align_extra_times(),
+                             DrawVectorSender(&DefaultDrawVectorSender));
+    NoteFailedCommand();
+    if (mCommandFailed) result = nb::kCriticalError;
+    ResolvePauseAndAbort(result, &vectors);
+  }
+  SetResendPending(false);
   return result;
 }
 

@@ -305,10 +305,16 @@ void ParallelOffsetCalibrationInteraction::CutTestLines() {
 
 void ParallelOffsetCalibrationInteraction::WaitForAnswer() {
   if (mResult == nb::kSuccess && IsBridgeRunning()) {
-    mResult = RefreshDeviceStatus(true, false, false);
+    // A mat taken out is reported (112) and the wait goes on: the user may well unload
+    // it to look at the lines closely, and the answer still names one of them.
     const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-    // The lines are judged on the mat: without it the answer would name a line nobody saw.
-    if (mResult == nb::kSuccess && device && !device->Record().machine().mat_loaded()) mResult = nb::kMatExpected;
+    const bool wasLoaded = device && device->Record().machine().mat_loaded();
+    mResult = RefreshDeviceStatus(true, false, false);
+    // A machine that watches its material itself leaves the report to its loading.
+    if (mResult == nb::kSuccess && wasLoaded && !device->Record().machine().mat_loaded() &&
+        LastStatusSent() != nb::riMatUnloaded && IsBridgeRunning()) {
+      SendStatus(nb::riMatUnloaded);
+    }
   }
   if (mResult != nb::kSuccess || !IsBridgeRunning()) {
     Queue(State::kErrorState);

@@ -144,6 +144,13 @@ void FakeMachine::CorruptNextReplies(int count, std::optional<uint8_t> opcode) {
   mCorrupt = FaultSwitch{count, opcode};
 }
 
+void FakeMachine::FallSilentAfter(int count, std::optional<uint8_t> opcode) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  mSilentAfter = FaultSwitch{count, opcode};
+  mSilenceArmed = count >= 0;
+  mSilent = count == 0 && !opcode;
+}
+
 void FakeMachine::TruncateNextReplies(int count, std::optional<uint8_t> opcode) {
   std::lock_guard<std::mutex> lock(mMutex);
   mTruncate = FaultSwitch{count, opcode};
@@ -432,6 +439,10 @@ bool FakeMachine::FaultSwitch::Take(uint8_t replyOpcode) {
 
 FakeMachine::Fault FakeMachine::TakeFault(uint8_t opcode) {
   std::lock_guard<std::mutex> lock(mMutex);
+  if (mSilenceArmed && !mSilent && (!mSilentAfter.opcode || *mSilentAfter.opcode == opcode)) {
+    mSilent = !mSilentAfter.Take(opcode);
+  }
+  if (mSilent) return Fault::kDrop;
   if (mDrop.Take(opcode)) return Fault::kDrop;
   if (mCorrupt.Take(opcode)) return Fault::kCorrupt;
   if (mTruncate.Take(opcode)) return Fault::kTruncate;

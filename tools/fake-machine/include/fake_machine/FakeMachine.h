@@ -93,6 +93,10 @@ class FakeMachine {
   void SetNoiseObserver(std::function<void()> observer);
   // The noise bytes sent so far.
   size_t NoiseBytesSent() const { return mNoiseBytesSent.load(); }
+  // A machine that stops answering: after `count` more replies (to requests of `opcode`
+  // only, when one is given) it answers nothing at all, whatever it is asked, until
+  // told otherwise (a negative count makes it answer again).
+  void FallSilentAfter(int count, std::optional<uint8_t> opcode = std::nullopt);
 
   // A fixed reply payload for an opcode (replaces the built-in answer).
   void SetReply(uint8_t opcode, std::vector<uint8_t> payload);
@@ -186,6 +190,9 @@ class FakeMachine {
   FaultSwitch mShorten;
   FaultSwitch mStale;
   std::vector<uint8_t> mLastReplyPayload;
+  FaultSwitch mSilentAfter;  // counts the replies still given
+  bool mSilenceArmed = false;
+  bool mSilent = false;
   std::chrono::milliseconds mDelay{0};
   std::atomic<int> mSessionKeysIssued{0};
   std::function<void(const std::vector<uint8_t>&)> mRequestObserver;

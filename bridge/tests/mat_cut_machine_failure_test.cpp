@@ -1,0 +1,185 @@
+// The whole mat-cut job on the fake tangential-tool machine, driven as the host and the
+// user drive it, with the machine failing in the middle of the cut: it stops answering
+// after a few draw commands, or its port closes. A mat the machine did not finish is
+// never reported complete: the job ends with riError and -45, which the host hears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DeviceFixture.h"
+#include "JobHost.h"
+#include "TangentialCuttingMachine.h"
+#include "channel/ChannelState.h"
+#include "device/BridgeRunning.h"
+#include "device/DeviceOperations.h"
+#include "device/orvida_/OrvidaDevice.h"
+#include "fake_machine/DrawingFifo.h"
+#include "interaction/MatCutInteraction.h"
+#include "testkit/TestTime.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace {
+
+constexpr int kFailingJob = nb::riMATCUTUseV2;
+constexpr uint8_t kPackedDrawOpcode = 0x43;
+
+nb::PBCommonBridge ChosenMaterial() {
+  nb::PBCommonBridge update;
+  update.mutable_material_selected_payload()->set_selected(true);
+  return update;
+}
+
+nb::PBCommonBridge TangentialBladeForCuts() {
+  nb::PBCommonBridge update;
+  nb::PBToolInfo& tool = *update.mutable_tool_info()->add_tools();
+  tool.set_tool(nm::TANGENTIAL_BLADE_TT);
+  tool.set_line(nm::CUT_ART_TYPE);
+  return update;
+}
+
+// Three zigzags of 70 lines: many packed commands, so the machine fails well inside.
+nb::PBCommonBridge ThreeZigzags() {
+  nb::PBCommonBridge update;
+  nb::PBMatPathData& mat = *update.mutable_mat_path_data();
+  for (int i = 0; i < 3; ++i) {
+    nb::PBMatPathData& path = *mat.add_image_data();
+    const int at = 72 + i * 100;
+    std::string text = "M " + std::to_string(at) + " 72";
+    for (int step = 1; step <= 70; ++step) {
+      text += " L " + std::to_string(at + (step % 2) * 60) + " " + std::to_string(72 + step * 4);
+    }
+    path.set_path_data(text);
+    path.set_actual_path_type(nm::CUT_ART_TYPE);
+    path.set_path_color("#000000");
+    path.set_fiducial_id(-1);
+    path.mutable_transform()->set_a(1);
+    path.mutable_transform()->set_d(1);
+  }
+  return update;
+}
+
+class MatCutOnAFailingMachine
+    : public DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, nm::ORVIDA_MT> {
+ protected:
+  void SetUp() override {
+    DeviceFixtureOf::SetUp();
+    OpenTransport();
+    PrepareTangentialMachineToCut(*device, machine);
+    ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
+    ASSERT_TRUE(device->Record().machine().mat_loaded());
+  }
+
+  // Plays the host and the user until the job has removed itself (false on a hang).
+  bool AnswerUntilTheJobEnds() {
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(120));
+    size_t seen = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::vector<int> statuses = host.Statuses();
+      for (; seen < statuses.size(); ++seen) {
+        switch (statuses[seen]) {
+          case nb::riWaitingOnMaterialSelected:
+            host.Update(kFailingJob, nb::riMaterialSelected, ChosenMaterial());
+            break;
+          case nb::riWaitOnGo:
+            machine.Model().PressButton(fake_machine::PanelButton::kGo);
+            break;
+          case nb::riSendToolArray:
+            host.Update(kFailingJob, nb::riToolInfoReceived, TangentialBladeForCuts());
+            break;
+          case nb::riMATCUTNeedPathData:
+            host.Update(kFailingJob, nb::riMATCUTSetPathData, ThreeZigzags());
+            break;
+          case nb::riNeedRestartInteractionConfirmation: {
+            nb::PBCommonBridge answer;
+            answer.set_restart(false);
+            host.Update(kFailingJob, nb::riSetRestartInteractionConfirmation, answer);
+            break;
+          }
+          case nb::riCloseInteractionSuccess:
+            return true;
+          default:
+            break;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  size_t CutVectors() const {
+    const auto drawn = const_cast<fake_machine::FakeMachine&>(machine).Model().Drawing().Drawn();
+    return static_cast<size_t>(std::count_if(drawn.begin(), drawn.end(), [](const fake_machine::DrawnVector& v) {
+      return v.kind != nb::DVT_MOVE_TO;
+    }));
+  }
+
+  std::string Trace() const {
+    std::string text;
+    for (const nb::PBCommonBridge& m : host.Sent()) {
+      text += nb::PBInteractionStatus_Name(m.status());
+      if (m.bridge_error() != 0) text += "(" + std::to_string(m.bridge_error()) + ")";
+      text += " ";
+    }
+    return text;
+  }
+
+  JobHost host;
+};
+
+// How the machine fails, once the cut is under way.
+struct MidCutFailure {
+  const char* name;
+  std::function<void(fake_machine::FakeMachine&, TtyTransport&)> arrange;
+};
+
+class MachineFailingMidCut : public MatCutOnAFailingMachine, public ::testing::WithParamInterface<MidCutFailure> {};
+
+TEST_P(MachineFailingMidCut, EndsTheJobWithTheFailureAndNoCompletedMat) {
+  GetParam().arrange(machine, transport);
+  host.Start(kFailingJob);
+  ASSERT_TRUE(AnswerUntilTheJobEnds()) << Trace();
+  machine.SetRequestObserver(nullptr);
+
+  const std::vector<nb::PBCommonBridge> sent = host.Sent();
+  const std::vector<int> statuses = host.Statuses();
+  EXPECT_GT(std::count(statuses.begin(), statuses.end(), nb::riMATCUTSetProgress), 0) << "the cut began";
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riMATCUTCompleteSuccess), 0) << Trace();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riComplete), 0) << Trace();
+  const auto error = std::find_if(sent.begin(), sent.end(), [](const nb::PBCommonBridge& m) {
+    return m.status() == nb::riError && m.handle().current_interaction() == kFailingJob;
+  });
+  ASSERT_NE(error, sent.end()) << Trace();
+  EXPECT_EQ(error->bridge_error(), nb::kCriticalError);
+  EXPECT_EQ(sent.back().status(), nb::riCloseInteractionSuccess);
+  EXPECT_EQ(sent.back().bridge_error(), nb::kCriticalError);
+  EXPECT_GT(CutVectors(), 0u);
+  const auto progress = std::find_if(sent.rbegin(), sent.rend(), [](const nb::PBCommonBridge& m) {
+    return m.status() == nb::riMATCUTSetProgress;
+  });
+  ASSERT_NE(progress, sent.rend());
+  EXPECT_LT(progress->progress().mat().pct(), 100) << "the machine stopped part way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MatCut, MachineFailingMidCut,
+    ::testing::Values(
+        MidCutFailure{"StopsAnsweringAfterThreePackedDrawCommands",
+                       [](fake_machine::FakeMachine& m, TtyTransport&) { m.FallSilentAfter(3, kPackedDrawOpcode); }},
+        MidCutFailure{"ItsPortClosesAtTheThirdPackedDrawCommand",
+                       [](fake_machine::FakeMachine& m, TtyTransport& port) {
+                         auto draws = std::make_shared<int>(0);
+                         m.SetRequestObserver([&port, draws](const std::vector<uint8_t>& request) {
+                           if (!request.empty() && request[0] == kPackedDrawOpcode && ++*draws == 3) port.Close();
+                         });
+                       }}),
+    [](const ::testing::TestParamInfo<MidCutFailure>& info) { return std::string(info.param.name); });
+
+}  // namespace
