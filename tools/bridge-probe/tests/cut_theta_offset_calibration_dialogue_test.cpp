@@ -234,14 +234,16 @@ TEST(ParallelOffsetCalibrationDialogue, AnAnswerThatNamesNoLineWritesNothing) {
   }
 }
 
-TEST(ParallelOffsetCalibrationDialogue, AMatTakenOutWhileTheAnswerIsAwaitedEndsTheJob) {
+TEST(ParallelOffsetCalibrationDialogue, AMatTakenOutWhileTheAnswerIsAwaitedIsReportedAndTheWaitGoesOn) {
   if (!HaveOrvida()) GTEST_SKIP() << "no device class for machine type 11";
   CalibrationMachine calibration(StoredOffsets());
   calibration.TakeMatOutWhileTheAnswerIsAwaited();
   ExpectHeld(calibration.Hold("parallel-offset-mat-removed.dialogue"));
-  EXPECT_TRUE(calibration.WritesTo(kTangentialParallelOffset).empty());
-  EXPECT_TRUE(calibration.WritesTo(kTangentialLaggingOffset).empty());
-  EXPECT_EQ(calibration.Commits(), 0) << ::testing::PrintToString(calibration.WrittenIndexes());
+  const float firstLine = kStoredParallelOffset - 3 * kTangentialStep;
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kTangentialParallelOffset),
+            Bits(4.0f * kTangentialStep + firstLine));
+  EXPECT_EQ(calibration.machine.Model().CommittedValue(kTangentialLaggingOffset), Bits(kStoredLaggingOffset));
+  EXPECT_EQ(calibration.Commits(), 1) << ::testing::PrintToString(calibration.WrittenIndexes());
 }
 
 // --- Cut calibration ---
