@@ -163,6 +163,29 @@ TEST(WeldRequest, Refusals) {
   }
 }
 
+// Inputs the engine cannot answer soundly are refused with the request's name and the
+// reason, never answered as an empty union or as no pieces.
+TEST(WeldSliceRequest, InputsWithoutASoundAnswerAreRefused) {
+  const PathOpsProgram program;
+  const std::string lens = "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z";
+  const std::string unsound = "path operation has no sound result within the engine's precision";
+  const struct {
+    const char* name;
+    Envelope request;
+    std::string error;
+  } cases[] = {
+      {"weld of a lens with a sliver edge and its copy", WeldRequest({Placed(lens, 1, 0, 0), Placed(lens, 1, 0, 0)}),
+       "Weld: " + unsound},
+      {"slice of the same", SliceRequest(Placed(lens, 1, 0, 0), Placed(lens, 1, 0, 0)), "Slice: " + unsound},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = program.Run(c.request);
+    EXPECT_EQ(answer.run.exitStatus, 5) << c.name;
+    ASSERT_TRUE(answer.envelope.has_value()) << c.name;
+    EXPECT_EQ(answer.envelope->response_error(), c.error) << c.name;
+  }
+}
+
 // Placements and sizes that texts of six significant digits (or readers that stop at
 // "e+") used to lose: the answers keep the squares' exact union and pieces.
 TEST(WeldRequest, FarPlacementsAndLargeSizesKeepTheirGeometry) {
