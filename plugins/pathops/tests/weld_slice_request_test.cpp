@@ -163,12 +163,27 @@ TEST(WeldRequest, Refusals) {
   }
 }
 
-// Inputs the engine cannot answer soundly are refused with the request's name and the
-// reason, never answered as an empty union or as no pieces.
+// Inputs without a sound answer are refused with the request's name and the reason,
+// never answered as an empty union, as no pieces or with an infinite or undefined
+// scale: operands the engine cannot combine soundly, numbers that are not finite and
+// points placed beyond the range the engine works in.
 TEST(WeldSliceRequest, InputsWithoutASoundAnswerAreRefused) {
   const PathOpsProgram program;
   const std::string lens = "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z";
   const std::string unsound = "path operation has no sound result within the engine's precision";
+  const std::string coordinates = "path coordinates must be finite and placed within 5e14";
+  const std::string transform = "path transform is not finite";
+  auto transformed = [](const std::string& text, double a, double e) {
+    NativePathOperation::PathData data = Placed(text, 1, 0, 0);
+    data.mutable_transform()->set_a(a);
+    data.mutable_transform()->set_e(e);
+    return data;
+  };
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::string withNan = "M 0 0 L 10 0 L nan 10 L 0 10 Z";
+  const std::string withOverflow = "M 0 0 L 10 0 L 1e999 10 L 0 10 Z";
+  const std::string controlNan = "M 0 0 C 5 nan 10 5 10 10 L 0 10 Z";
   const struct {
     const char* name;
     Envelope request;
@@ -177,6 +192,29 @@ TEST(WeldSliceRequest, InputsWithoutASoundAnswerAreRefused) {
       {"weld of a lens with a sliver edge and its copy", WeldRequest({Placed(lens, 1, 0, 0), Placed(lens, 1, 0, 0)}),
        "Weld: " + unsound},
       {"slice of the same", SliceRequest(Placed(lens, 1, 0, 0), Placed(lens, 1, 0, 0)), "Slice: " + unsound},
+      {"weld, nan in the first input", WeldRequest({Placed(withNan, 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, 1e999 in the first input", WeldRequest({Placed(withOverflow, 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, nan in the second input", WeldRequest({Placed(kSquare, 1, 0, 0), Placed(withNan, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, nan in a control point", WeldRequest({Placed(kSquare, 1, 0, 0), Placed(controlNan, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld of one input with nan", WeldRequest({Placed(withNan, 1, 0, 0)}), "Weld: " + coordinates},
+      {"weld, coordinate beyond 1e15", WeldRequest({Placed("M 0 0 L 2e15 0 L 0 10 Z", 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, placed beyond 5e14", WeldRequest({Placed(kSquare, 1e13, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, nan scale in a transform", WeldRequest({transformed(kSquare, nan, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + transform},
+      {"weld, infinite offset in a transform", WeldRequest({Placed(kSquare, 1, 0, 0), transformed(kSquare, 1, inf)}),
+       "Weld: " + transform},
+      {"slice, nan in the second input", SliceRequest(Placed(kSquare, 1, 0, 0), Placed(withNan, 1, 0, 0)),
+       "Slice: " + coordinates},
+      {"slice, 1e999 in the first input", SliceRequest(Placed(withOverflow, 1, 0, 0), Placed(kSquare, 1, 0, 0)),
+       "Slice: " + coordinates},
+      {"slice, nan in a transform", SliceRequest(Placed(kSquare, 1, 0, 0), transformed(kSquare, nan, 0)),
+       "Slice: " + transform},
   };
   for (const auto& c : cases) {
     const Answer answer = program.Run(c.request);
