@@ -81,8 +81,9 @@ bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) 
   PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
   const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY),
                                      std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
-  // The snapping distance, and the rounding of computed crossing points.
-  const double band = tolerance * 1.01 + magnitude * 0x1p-40;
+  // The snapping distance, and the rounding of computed crossing points: no wider, or
+  // a result that swallowed a near neighbour would pass.
+  const double band = tolerance * 1.01 + magnitude * kOnLineRelative;
   const PathEdgeIndex indexA(pathA), indexB(pathB), indexResult(result);
   bool sound = true;
   // Every point of the result's outline lies on an operand's outline, and where the

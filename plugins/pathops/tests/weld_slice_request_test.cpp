@@ -224,6 +224,49 @@ TEST(WeldSliceRequest, InputsWithoutASoundAnswerAreRefused) {
   }
 }
 
+// Area of a path of contours that hold no holes and do not overlap.
+double AreaOfContours(const std::string& path) {
+  double area = 0;
+  for (const std::string& contour : Contours(path)) area += OutlineArea(contour);
+  return area;
+}
+
+// Shapes close together but apart keep their own areas in the union and the pieces:
+// nothing is drawn onto an edge it misses by more than the rounding of the numbers.
+TEST(WeldSliceRequest, NearButApartShapesKeepTheirAreas) {
+  const PathOpsProgram program;
+  const std::string a = "M 0 0 L 1 0 L 1 1 L 0 1 Z M 100 0 L 101 0 L 101 1 L 100 1 Z";
+  const std::string b = "M 0.3 0.3 L 1.3 0.3 L 1.3 1.3 L 0.3 1.3 Z M 100 50 L 101 50 L 101 51 L 100 51 Z";
+  std::string rowA, rowB;
+  for (int k = 0; k < 20; ++k) {
+    const std::string x = std::to_string(2 * k), x1 = std::to_string(2 * k + 1);
+    rowA += "M " + x + " 0 L " + x1 + " 0 L " + x1 + " 1 L " + x + " 1 Z ";
+    rowB += "M " + x + ".3 0.3 L " + x1 + ".3 0.3 L " + x1 + ".3 1.3 L " + x + ".3 1.3 Z ";
+  }
+  const struct {
+    const char* name;
+    std::string a, b;
+    double weld, aMinusB, bMinusA, shared;
+  } cases[] = {
+      {"two squares each, one pair overlapping by 0.7 x 0.7", a, b, 3.51, 1.51, 1.51, 0.49},
+      {"a row of 20 against the row moved by (0.3, 0.3)", rowA, rowB, 30.2, 10.2, 10.2, 9.8},
+      {"squares 0.3 apart", "M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 1.3 0 L 2.3 0 L 2.3 1 L 1.3 1 Z", 2, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    const Answer weld = program.Run(WeldRequest({Placed(c.a, 1, 0, 0), Placed(c.b, 1, 0, 0)}));
+    ASSERT_EQ(weld.run.exitStatus, 0) << c.name;
+    const std::string& welded = weld.envelope->response_path_operation_weld().path().path();
+    EXPECT_NEAR(AreaOfContours(welded), c.weld, 1e-6 * c.weld) << c.name << ": " << welded;
+    const Answer slice = program.Run(SliceRequest(Placed(c.a, 1, 0, 0), Placed(c.b, 1, 0, 0)));
+    ASSERT_EQ(slice.run.exitStatus, 0) << c.name;
+    const auto& pieces = slice.envelope->response_path_operation_slice().paths();
+    EXPECT_NEAR(AreaOfContours(pieces.a_minus_b().path()), c.aMinusB, 1e-6) << c.name;
+    EXPECT_NEAR(AreaOfContours(pieces.b_minus_a().path()), c.bMinusA, 1e-6) << c.name;
+    EXPECT_NEAR(AreaOfContours(pieces.a_int_b().path()), c.shared, 1e-6) << c.name;
+    EXPECT_EQ(pieces.has_a_int_b(), c.shared > 0) << c.name;
+  }
+}
+
 // Placements and sizes that texts of six significant digits (or readers that stop at
 // "e+") used to lose: the answers keep the squares' exact union and pieces.
 TEST(WeldRequest, FarPlacementsAndLargeSizesKeepTheirGeometry) {
