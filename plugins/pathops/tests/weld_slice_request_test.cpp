@@ -163,14 +163,52 @@ TEST(WeldRequest, Refusals) {
   }
 }
 
-// Inputs without a sound answer are refused with the request's name and the reason,
-// never answered as an empty union, as no pieces or with an infinite or undefined
-// scale: operands the engine cannot combine soundly, numbers that are not finite and
-// points placed beyond the range the engine works in.
-TEST(WeldSliceRequest, InputsWithoutASoundAnswerAreRefused) {
+// Curved inputs welded or sliced with a copy of themselves, where the engine's exact
+// operation meets edges that coincide or nearly do on every piece: the answer is the
+// input's own region (as the union and the shared piece) or a refusal with the
+// request's name and the reason, never an empty union or no pieces.
+TEST(WeldSliceRequest, CoincidentCurvedInputsAreAnsweredOrRefused) {
   const PathOpsProgram program;
-  const std::string lens = "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z";
   const std::string unsound = "path operation has no sound result within the engine's precision";
+  // A circle of radius 10 in four cubics whose last end lies 2.4e-15 above its start.
+  const std::string circle =
+      "M 10 0 C 10 5.522847498307936 5.522847498307936 10 0 10 C -5.522847498307936 10 -10 5.522847498307936 -10 0 "
+      "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 Z";
+  const struct {
+    const char* name;
+    std::string path;
+    double area;  // of the region, within the flattening of the curves
+  } cases[] = {
+      {"lens with a sliver edge", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", 60.0},
+      {"circle closed over a rounding gap", circle, 314.16},
+  };
+  for (const auto& c : cases) {
+    const Answer weld = program.Run(WeldRequest({Placed(c.path, 1, 0, 0), Placed(c.path, 1, 0, 0)}));
+    ASSERT_TRUE(weld.envelope.has_value()) << c.name;
+    if (weld.run.exitStatus == 0) {
+      EXPECT_NEAR(OutlineArea(weld.envelope->response_path_operation_weld().path().path()), c.area, 0.02 * c.area)
+          << c.name;
+    } else {
+      EXPECT_EQ(weld.run.exitStatus, 5) << c.name;
+      EXPECT_EQ(weld.envelope->response_error(), "Weld: " + unsound) << c.name;
+    }
+    const Answer slice = program.Run(SliceRequest(Placed(c.path, 1, 0, 0), Placed(c.path, 1, 0, 0)));
+    ASSERT_TRUE(slice.envelope.has_value()) << c.name;
+    if (slice.run.exitStatus == 0) {
+      const auto& pieces = slice.envelope->response_path_operation_slice().paths();
+      EXPECT_NEAR(OutlineArea(pieces.a_int_b().path()), c.area, 0.02 * c.area) << c.name;
+    } else {
+      EXPECT_EQ(slice.run.exitStatus, 5) << c.name;
+      EXPECT_EQ(slice.envelope->response_error(), "Slice: " + unsound) << c.name;
+    }
+  }
+}
+
+// Inputs without usable numbers are refused with the request's name and the reason,
+// never answered with an infinite or undefined scale or with their subpaths dropped:
+// numbers that are not finite and points placed beyond the range the engine works in.
+TEST(WeldSliceRequest, InputsWithoutUsableNumbersAreRefused) {
+  const PathOpsProgram program;
   const std::string coordinates = "path coordinates must be finite and placed within 5e14";
   const std::string transform = "path transform is not finite";
   auto transformed = [](const std::string& text, double a, double e) {
@@ -189,9 +227,6 @@ TEST(WeldSliceRequest, InputsWithoutASoundAnswerAreRefused) {
     Envelope request;
     std::string error;
   } cases[] = {
-      {"weld of a lens with a sliver edge and its copy", WeldRequest({Placed(lens, 1, 0, 0), Placed(lens, 1, 0, 0)}),
-       "Weld: " + unsound},
-      {"slice of the same", SliceRequest(Placed(lens, 1, 0, 0), Placed(lens, 1, 0, 0)), "Slice: " + unsound},
       {"weld, nan in the first input", WeldRequest({Placed(withNan, 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
        "Weld: " + coordinates},
       {"weld, 1e999 in the first input", WeldRequest({Placed(withOverflow, 1, 0, 0), Placed(kSquare, 1, 0, 0)}),

@@ -202,6 +202,10 @@ TEST(IdenticalCurvedOperands, KeepTheirRegionUnderEveryOperation) {
   const Case cases[] = {
       {"lens with a sliver edge", lens, lens},
       {"circle closed over a rounding gap", ComputedCircle(10), ComputedCircle(10)},
+      {"circle whose last end lies 2.4e-15 above its start",
+       "M 10 0 C 10 5.522847498307936 5.522847498307936 10 0 10 C -5.522847498307936 10 -10 5.522847498307936 -10 0 "
+       "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 Z",
+       ComputedCircle(10)},
       {"lens and its copy 1e-9 higher", lens, "M 0 1e-9 C 10 1e-9 10 10.000000001 0 10.000000001 L 1e-6 1e-9 Z"},
       {"circle far from the origin", engine_test::TransformPathText(ComputedCircle(10), 1, 0, 1e6, 1e6),
        engine_test::TransformPathText(ComputedCircle(10), 1, 0, 1e6, 1e6)},
