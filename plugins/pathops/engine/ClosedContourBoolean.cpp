@@ -4,6 +4,7 @@
 // the rest is traced along the labelled rings, changing rings at intersection vertices.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "ContainmentIndex.h"
@@ -48,9 +49,9 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   // Near misses are linked on ordinary operands; where an operand crossed itself its
   // loops touch each other (parted only by slivers), snapping there would contradict
   // the exact crossings, and the operation runs exact.
-  tolerance = snapping_ && !operandsSplit_ ? ScaledTolerance(std::max(aMaxX - aMinX, aMaxY - aMinY),
-                                                             std::max(bMaxX - bMinX, bMaxY - bMinY))
-                                           : 0;
+  const double aMagnitude = std::max({std::fabs(aMinX), std::fabs(aMaxX), std::fabs(aMinY), std::fabs(aMaxY)});
+  const double bMagnitude = std::max({std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
+  tolerance = snapping_ && !operandsSplit_ ? SnappingDistance(aMagnitude, bMagnitude) : 0;
   // The edge indexes the nesting is decided with answer the inside tests after the sweep
   // as well: it only inserts vertices on the edges.
   std::unique_ptr<PathEdgeIndex> indexA, indexB;

@@ -58,6 +58,10 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     splitZeroSumContours_ = false;
     ++sourceCounter;
     if (static_cast<uint32_t>(operation) < 3) result = ClipClosedContours(operation);
+    // A snapped result that fails its check is computed again exact; an exact one that
+    // fails it too is wrong in a way no retry mends (operands that coincide along curves
+    // lead the tracer astray even exact), and is refused rather than answered.
+    if (!lastResultSound_ && !snapping_) ThrowUnsoundResult();
     if (!lastResultSound_) {
       ReleaseChains(result, nullptr);
       FreePath(openA);

@@ -15,6 +15,10 @@ void PathBooleanEngine::ThrowWorkLimit() const {
   throw PathEngineLimitError("path operation exceeds the engine's work limit");
 }
 
+void PathBooleanEngine::ThrowUnsoundResult() const {
+  throw PathEngineLimitError("path operation has no sound result within the engine's precision");
+}
+
 void PathBooleanEngine::ResetTables() {
   curveCount = 0;
   curves.clear();

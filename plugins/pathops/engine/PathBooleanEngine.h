@@ -24,8 +24,9 @@ struct RingPlaces;
 struct SweepSegment;
 class PathEdgeIndex;
 
-// Thrown when an operation would exceed the engine's bounds on work or size: such input
-// fails as a whole instead of running for minutes or being cut short silently.
+// Thrown when an operation would exceed the engine's bounds on work or size, or when
+// neither its snapped nor its exact result passes the result check: such input fails as
+// a whole instead of running for minutes, being cut short silently or answered wrong.
 class PathEngineLimitError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -301,6 +302,7 @@ class PathBooleanEngine {
 
  private:
   [[noreturn]] void ThrowWorkLimit() const;
+  [[noreturn]] void ThrowUnsoundResult() const;
   // NewVertex's rest for a vertex that opens a contour: its record, numbered next.
   ClipVertex* OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev);
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);

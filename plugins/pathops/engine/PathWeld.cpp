@@ -230,6 +230,7 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
       snapping_ = false;
       result = ClipClosedContours(kUnion);
       snapping_ = true;
+      if (!lastResultSound_) ThrowUnsoundResult();
     }
     operandsResolved_ = false;
     FreePath(spareA);

@@ -81,8 +81,9 @@ bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) 
   PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
   const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY),
                                      std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
-  // The snapping distance, and the rounding of computed crossing points.
-  const double band = tolerance * 1.01 + magnitude * 0x1p-40;
+  // The snapping distance, and the rounding of computed crossing points: no wider, or
+  // a result that swallowed a near neighbour would pass.
+  const double band = tolerance * 1.01 + magnitude * kOnLineRelative;
   const PathEdgeIndex indexA(pathA), indexB(pathB), indexResult(result);
   bool sound = true;
   // Every point of the result's outline lies on an operand's outline, and where the
@@ -125,5 +126,36 @@ bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) 
   };
   keeps(pathA, true);
   keeps(pathB, false);
+  if (!sound) return false;
+  // And the result holds what lies beside the operands' outlines just as the operation
+  // says: points a little off each edge of either operand, on both sides, are inside
+  // the result exactly when the operation puts them there. Operands that coincide along
+  // their outlines give the checks above nothing to test (every point of the result and
+  // every vertex lies on both outlines), while a result traced wrong between them loses
+  // or gains whole regions.
+  const double reach = 2 * band;
+  auto beside = [&](ClipVertex* path) {
+    for (ClipVertex* c = path; c != nullptr && sound; c = c->nextContour) {
+      ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
+        if (!sound) return;
+        const double dx = e.x - s.x, dy = e.y - s.y, length = std::hypot(dx, dy);
+        if (!(length > 0) || !std::isfinite(length)) return;
+        for (const double side : {-1.0, 1.0}) {
+          ChargeWork(3);
+          ClipVertex p;
+          p.x = s.x / 2 + e.x / 2 - side * dy / length * reach;
+          p.y = s.y / 2 + e.y / 2 + side * dx / length * reach;
+          const int a = RegionSide(indexA, p, band), b = RegionSide(indexB, p, band);
+          if (a == -1 || b == -1) continue;
+          const int in = RegionSide(indexResult, p, band);
+          if (in == -1) continue;
+          const int wanted = operation == kUnion ? (a | b) : operation == kIntersection ? (a & b) : (a & (1 - b));
+          if (in != wanted) sound = false;
+        }
+      });
+    }
+  };
+  beside(pathA);
+  beside(pathB);
   return sound;
 }

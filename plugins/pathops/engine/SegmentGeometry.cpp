@@ -176,8 +176,8 @@ int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex&
   return 1;
 }
 
-double ScaledTolerance(double extentA, double extentB) {
-  return std::min(kEverydayTolerance, kToleranceShare * std::min(extentA, extentB));
+double SnappingDistance(double magnitudeA, double magnitudeB) {
+  return std::min(kEverydayTolerance, kSnapRelative * std::max(magnitudeA, magnitudeB));
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }

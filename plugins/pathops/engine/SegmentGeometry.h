@@ -46,13 +46,18 @@ int LineIntersection(const ClipVertex& p, const ClipVertex& q, const ClipVertex&
 // unit of the segment's length) count as on it: a computed crossing point lies that
 // close to both its segments, a point from elsewhere almost never does.
 inline constexpr double kOnLineRelative = 0x1p-44;
-// The snapping distance of two operands whose boxes measure extentA and extentB at
-// their widest: 0.6 path units on operands of everyday size; below 40 units the same
-// share of the smaller extent, so that near misses mean the same on a shape of a
-// hundredth of a unit as on one of forty.
+// The largest snapping distance the engine ever uses (the tolerance of its records'
+// defaults): a bound for the margins of steps that must see every pair that can snap.
 inline constexpr double kEverydayTolerance = 0.6;
-inline constexpr double kToleranceShare = 0.015;
-double ScaledTolerance(double extentA, double extentB);
+// The snapping distance of two operands whose coordinates reach magnitudeA and
+// magnitudeB at the largest: the rounding of a computed crossing point among such
+// coordinates (as far from its segments as kOnLineRelative allows), and no more.
+// Orientation is exact, so snapping mends only what rounding did; a wider distance
+// would join shapes that lie apart (two squares 0.3 units apart welded into one,
+// slivers between neighbours in a large drawing absorbed), moving a shape by more than
+// the rounding of its own numbers.
+inline constexpr double kSnapRelative = kOnLineRelative;
+double SnappingDistance(double magnitudeA, double magnitudeB);
 // Exactly on the segment's line, or as close as a computed crossing point is.
 bool PointOnSegmentLine(const ClipVertex& left, const ClipVertex& right, double x, double y);
 // 0 when PointOnSegmentLine holds, else +1 when the point lies left of left -> right

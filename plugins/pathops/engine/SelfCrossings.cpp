@@ -109,10 +109,10 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
                                      ContactList& found) {
   std::pmr::vector<Contact>& contacts = found.contacts;
   std::vector<BoxIndex::Box>& bent = found.bent;
-  // Each source's extent (its box at the widest), for the snapping distance of a pair, by
-  // the source's number from the first (the engine numbers its sources one by one, so
-  // the table is as long as the operation's steps are many).
-  std::vector<double> extents;
+  // Each source's magnitude (the largest coordinate of its box), for the snapping
+  // distance of a pair, by the source's number from the first (the engine numbers its
+  // sources one by one, so the table is as long as the operation's steps are many).
+  std::vector<double> magnitudes;
   int64_t firstSource = 0;
   double nearDistance = 0;
   if (snapNearMisses) {
@@ -132,11 +132,11 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       firstSource = i == 0 ? boxes[i].first : std::min<int64_t>(firstSource, boxes[i].first);
       lastSource = i == 0 ? boxes[i].first : std::max<int64_t>(lastSource, boxes[i].first);
     }
-    if (!boxes.empty()) extents.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
+    if (!boxes.empty()) magnitudes.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
     for (const auto& [source, r] : boxes) {
-      const double extent = std::max(r.maxX - r.minX, r.maxY - r.minY);
-      extents[static_cast<size_t>(source - firstSource)] = extent;
-      nearDistance = std::max(nearDistance, ScaledTolerance(extent, extent));
+      const double magnitude = std::max({std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
+      magnitudes[static_cast<size_t>(source - firstSource)] = magnitude;
+      nearDistance = std::max(nearDistance, SnappingDistance(magnitude, magnitude));
     }
   }
   size_t edges = 0;
@@ -184,9 +184,9 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
         contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
       }
     };
-    auto extentOf = [&](int32_t source) {
+    auto magnitudeOf = [&](int32_t source) {
       const int64_t at = source - firstSource;
-      return at >= 0 && at < static_cast<int64_t>(extents.size()) ? extents[static_cast<size_t>(at)] : 0.0;
+      return at >= 0 && at < static_cast<int64_t>(magnitudes.size()) ? magnitudes[static_cast<size_t>(at)] : 0.0;
     };
     auto split = [&](int32_t source) {
       return std::find(splitSources_.begin(), splitSources_.end(), source) != splitSources_.end();
@@ -250,7 +250,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       if (apart(s1, s2, nearDistance)) return;
       const int32_t source1 = s1->source, source2 = s2->source;
       if (source1 == source2 || split(source1) || split(source2)) return;
-      const double reach = ScaledTolerance(extentOf(source1), extentOf(source2));
+      const double reach = SnappingDistance(magnitudeOf(source1), magnitudeOf(source2));
       if (apart(s1, s2, reach)) return;
       const double room = roomFor(s1, s2, reach);
       // (The segments carry their ends' places: no vertex is read until one lies within

@@ -2,9 +2,12 @@
 #include "PlacedInputs.h"
 
 #include <cfloat>
+#include <cmath>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "PathBooleanEngine.h"
 #include "PlacedPathText.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"
@@ -30,19 +33,66 @@ void DecryptInput(const NativePathOperation::PathData& data, const std::vector<u
   input.arrivedEncrypted = true;
 }
 
+// The largest placed coordinate taken: the engine works with coordinates up to its
+// range, and the texts it is given are placed ones moved by the group's corner, so
+// differences of two placed coordinates must stay within that range.
+constexpr double kLargestPlacedCoordinate = PathBooleanEngine::kLargestCoordinate / 2;
+
+// Whether the text spells a number that reads as not finite ("nan", "inf", "infinity"
+// in any case, as strtod takes them). The readers of path text disagree on such words
+// (one skips the letters, one stops at them, one takes them as numbers), so the
+// points they give cannot tell.
+bool SpellsNonFiniteNumber(const std::string& text) {
+  auto lower = [&](size_t i) { return static_cast<char>(text[i] | 0x20); };
+  for (size_t i = 0; i + 3 <= text.size(); ++i) {
+    const bool nan = lower(i) == 'n' && lower(i + 1) == 'a' && lower(i + 2) == 'n';
+    const bool inf = lower(i) == 'i' && lower(i + 1) == 'n' && lower(i + 2) == 'f';
+    if (nan || inf) return true;
+  }
+  return false;
+}
+
+// An input whose numbers are not finite, or whose points are placed beyond the range
+// the engine works in, has no geometry to answer with: the group's scale and corner
+// would be infinite or undefined and the engine would drop its subpaths without a word.
+// Every contour counts, active or not: the group's scale is measured over all of them.
+void RefuseUnusableNumbers(const PlacedInput& input, const char* request) {
+  const _MATRIXDOUBLE& m = input.matrix;
+  for (const double value : {m.a, m.b, m.c, m.d, m.e, m.f}) {
+    if (!std::isfinite(value)) {
+      common_throw_error(kCommonStatusInvalidParameter, std::string(request) + ": path transform is not finite", "");
+    }
+  }
+  const std::string unusable = std::string(request) + ": path coordinates must be finite and placed within 5e14";
+  if (SpellsNonFiniteNumber(input.rawText)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
+  std::vector<_POINTDOUBLE> points;
+  SVGPathUtil::GetPathPoints(input.rawText, points);
+  for (const _POINTDOUBLE& p : points) {
+    // (The reader's marker of a command without a point, which the bounds skip.)
+    if (p.x == -DBL_MAX && p.y == -DBL_MAX) continue;
+    const _POINTDOUBLE placed = p.ApplyTransform(m);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !(std::fabs(placed.x) <= kLargestPlacedCoordinate) ||
+        !(std::fabs(placed.y) <= kLargestPlacedCoordinate)) {
+      common_throw_error(kCommonStatusInvalidParameter, unusable, "");
+    }
+  }
+}
+
 }  // namespace
 
-void PrepareInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input) {
+void PrepareInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input,
+                  const char* request) {
   input.matrix = MatrixOf(data.transform());
   if (data.is_encrypted()) {
     DecryptInput(data, pathKey, input);
   } else {
     input.rawText = data.path();
   }
+  RefuseUnusableNumbers(input, request);
 }
 
 PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
-                         const std::vector<uint8_t>& pathKey) {
+                         const std::vector<uint8_t>& pathKey, const char* request) {
   PlacedInputs placed;
   // The transformed contours stay doubles from here to the texts handed on, as plain
   // nodes: the model's text form (ContoursPath) is for the debug document only.
@@ -50,7 +100,7 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   transformed.resize(static_cast<size_t>(paths.size()));
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
-    PrepareInput(data, pathKey, input);
+    PrepareInput(data, pathKey, input, request);
     input.activeFlags.assign(data.contour_active_flags().begin(), data.contour_active_flags().end());
     transformed[placed.inputs.size() - 1] = PlacedPathNodes(input.rawText, input.activeFlags, input.matrix);
   }

@@ -35,13 +35,17 @@ struct PlacedInputs {
 };
 
 // Raw text, info text, matrix and origin of one input. Throws as PlaceInputs does.
-void PrepareInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input);
+void PrepareInput(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey, PlacedInput& input,
+                  const char* request);
 
 // Throws CommonError* status 10 "Encrypted path requires a path encryption key to be
 // set" for an encrypted input without a key, and whatever decryption throws; an
-// envelope that does not decrypt to a path list throws std::runtime_error.
+// envelope that does not decrypt to a path list throws std::runtime_error. An input
+// with a transform that is not finite, or a point that is not finite or lies beyond
+// 5e14 once placed, throws status 10 "<request>: path transform is not finite" or
+// "<request>: path coordinates must be finite and placed within 5e14".
 PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOperation::PathData>& paths,
-                         const std::vector<uint8_t>& pathKey);
+                         const std::vector<uint8_t>& pathKey, const char* request);
 
 // The inputs' info texts joined by ",".
 std::string JoinInfoTexts(const PlacedInputs& placed);

@@ -24,7 +24,7 @@ struct SliceSource {
 
 void PrepareSource(const NativePathOperation::PathData& data, const std::vector<uint8_t>& pathKey,
                    SliceSource& source) {
-  PrepareInput(data, pathKey, source.input);
+  PrepareInput(data, pathKey, source.input, "Slice");
   source.raw.ParseSVGPath(source.input.rawText);
   source.transformed = source.raw;
   const std::vector<uint32_t> flags(data.contour_active_flags().begin(), data.contour_active_flags().end());

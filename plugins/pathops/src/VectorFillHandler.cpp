@@ -17,7 +17,7 @@ void PathOperation::VectorFill(const google::protobuf::RepeatedPtrField<NativePa
   // The group's scale is measured on the first input; without one there is nothing
   // to fill or to measure.
   if (paths.empty()) common_throw_error(kCommonStatusInvalidParameter, "VectorFill: no paths to fill", "");
-  const PlacedInputs placed = PlaceInputs(paths, mPathKey);
+  const PlacedInputs placed = PlaceInputs(paths, mPathKey, "VectorFill");
 
   const bool debug = KelvoFILELog::ReportingLevel() >= DEBUG;
   DebugDocument document;

@@ -42,7 +42,7 @@ void PathOperation::Weld(const google::protobuf::RepeatedPtrField<NativePathOper
   // The group's scale is measured on the first input; without one there is nothing
   // to weld or to measure.
   if (paths.empty()) common_throw_error(kCommonStatusInvalidParameter, "Weld: no paths to weld", "");
-  const PlacedInputs placed = PlaceInputs(paths, mPathKey);
+  const PlacedInputs placed = PlaceInputs(paths, mPathKey, "Weld");
 
   const bool debug = KelvoFILELog::ReportingLevel() >= DEBUG;
   DebugDocument document;

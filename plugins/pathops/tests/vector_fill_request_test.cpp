@@ -110,6 +110,8 @@ TEST(VectorFillRequest, Refusals) {
       {withoutSettings, "VectorFill: Unknown or unimplemented fill type"},
       {tooLarge, "LineFill: Unknown error"},
       {emptyPattern, "PatternFill: Unknown error"},
+      {FillRequest({Placed("M 0 0 L 10 0 L nan 10 L 0 10 Z", 1, 0, 0)}),
+       "VectorFill: path coordinates must be finite and placed within 5e14"},
   };
   for (const auto& c : cases) {
     const Answer answer = program.Run(c.request);

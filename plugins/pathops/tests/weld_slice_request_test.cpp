@@ -163,6 +163,145 @@ TEST(WeldRequest, Refusals) {
   }
 }
 
+// Curved inputs welded or sliced with a copy of themselves, where the engine's exact
+// operation meets edges that coincide or nearly do on every piece: the answer is the
+// input's own region (as the union and the shared piece) or a refusal with the
+// request's name and the reason, never an empty union or no pieces.
+TEST(WeldSliceRequest, CoincidentCurvedInputsAreAnsweredOrRefused) {
+  const PathOpsProgram program;
+  const std::string unsound = "path operation has no sound result within the engine's precision";
+  // A circle of radius 10 in four cubics whose last end lies 2.4e-15 above its start.
+  const std::string circle =
+      "M 10 0 C 10 5.522847498307936 5.522847498307936 10 0 10 C -5.522847498307936 10 -10 5.522847498307936 -10 0 "
+      "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 Z";
+  const struct {
+    const char* name;
+    std::string path;
+    double area;  // of the region, within the flattening of the curves
+  } cases[] = {
+      {"lens with a sliver edge", "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z", 60.0},
+      {"circle closed over a rounding gap", circle, 314.16},
+  };
+  for (const auto& c : cases) {
+    const Answer weld = program.Run(WeldRequest({Placed(c.path, 1, 0, 0), Placed(c.path, 1, 0, 0)}));
+    ASSERT_TRUE(weld.envelope.has_value()) << c.name;
+    if (weld.run.exitStatus == 0) {
+      EXPECT_NEAR(OutlineArea(weld.envelope->response_path_operation_weld().path().path()), c.area, 0.02 * c.area)
+          << c.name;
+    } else {
+      EXPECT_EQ(weld.run.exitStatus, 5) << c.name;
+      EXPECT_EQ(weld.envelope->response_error(), "Weld: " + unsound) << c.name;
+    }
+    const Answer slice = program.Run(SliceRequest(Placed(c.path, 1, 0, 0), Placed(c.path, 1, 0, 0)));
+    ASSERT_TRUE(slice.envelope.has_value()) << c.name;
+    if (slice.run.exitStatus == 0) {
+      const auto& pieces = slice.envelope->response_path_operation_slice().paths();
+      EXPECT_NEAR(OutlineArea(pieces.a_int_b().path()), c.area, 0.02 * c.area) << c.name;
+    } else {
+      EXPECT_EQ(slice.run.exitStatus, 5) << c.name;
+      EXPECT_EQ(slice.envelope->response_error(), "Slice: " + unsound) << c.name;
+    }
+  }
+}
+
+// Inputs without usable numbers are refused with the request's name and the reason,
+// never answered with an infinite or undefined scale or with their subpaths dropped:
+// numbers that are not finite and points placed beyond the range the engine works in.
+TEST(WeldSliceRequest, InputsWithoutUsableNumbersAreRefused) {
+  const PathOpsProgram program;
+  const std::string coordinates = "path coordinates must be finite and placed within 5e14";
+  const std::string transform = "path transform is not finite";
+  auto transformed = [](const std::string& text, double a, double e) {
+    NativePathOperation::PathData data = Placed(text, 1, 0, 0);
+    data.mutable_transform()->set_a(a);
+    data.mutable_transform()->set_e(e);
+    return data;
+  };
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const std::string withNan = "M 0 0 L 10 0 L nan 10 L 0 10 Z";
+  const std::string withOverflow = "M 0 0 L 10 0 L 1e999 10 L 0 10 Z";
+  const std::string controlNan = "M 0 0 C 5 nan 10 5 10 10 L 0 10 Z";
+  const struct {
+    const char* name;
+    Envelope request;
+    std::string error;
+  } cases[] = {
+      {"weld, nan in the first input", WeldRequest({Placed(withNan, 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, 1e999 in the first input", WeldRequest({Placed(withOverflow, 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, nan in the second input", WeldRequest({Placed(kSquare, 1, 0, 0), Placed(withNan, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, nan in a control point", WeldRequest({Placed(kSquare, 1, 0, 0), Placed(controlNan, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld of one input with nan", WeldRequest({Placed(withNan, 1, 0, 0)}), "Weld: " + coordinates},
+      {"weld, coordinate beyond 1e15", WeldRequest({Placed("M 0 0 L 2e15 0 L 0 10 Z", 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, placed beyond 5e14", WeldRequest({Placed(kSquare, 1e13, 0, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + coordinates},
+      {"weld, nan scale in a transform", WeldRequest({transformed(kSquare, nan, 0), Placed(kSquare, 1, 0, 0)}),
+       "Weld: " + transform},
+      {"weld, infinite offset in a transform", WeldRequest({Placed(kSquare, 1, 0, 0), transformed(kSquare, 1, inf)}),
+       "Weld: " + transform},
+      {"slice, nan in the second input", SliceRequest(Placed(kSquare, 1, 0, 0), Placed(withNan, 1, 0, 0)),
+       "Slice: " + coordinates},
+      {"slice, 1e999 in the first input", SliceRequest(Placed(withOverflow, 1, 0, 0), Placed(kSquare, 1, 0, 0)),
+       "Slice: " + coordinates},
+      {"slice, nan in a transform", SliceRequest(Placed(kSquare, 1, 0, 0), transformed(kSquare, nan, 0)),
+       "Slice: " + transform},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = program.Run(c.request);
+    EXPECT_EQ(answer.run.exitStatus, 5) << c.name;
+    ASSERT_TRUE(answer.envelope.has_value()) << c.name;
+    EXPECT_EQ(answer.envelope->response_error(), c.error) << c.name;
+  }
+}
+
+// Area of a path of contours that hold no holes and do not overlap.
+double AreaOfContours(const std::string& path) {
+  double area = 0;
+  for (const std::string& contour : Contours(path)) area += OutlineArea(contour);
+  return area;
+}
+
+// Shapes close together but apart keep their own areas in the union and the pieces:
+// nothing is drawn onto an edge it misses by more than the rounding of the numbers.
+TEST(WeldSliceRequest, NearButApartShapesKeepTheirAreas) {
+  const PathOpsProgram program;
+  const std::string a = "M 0 0 L 1 0 L 1 1 L 0 1 Z M 100 0 L 101 0 L 101 1 L 100 1 Z";
+  const std::string b = "M 0.3 0.3 L 1.3 0.3 L 1.3 1.3 L 0.3 1.3 Z M 100 50 L 101 50 L 101 51 L 100 51 Z";
+  std::string rowA, rowB;
+  for (int k = 0; k < 20; ++k) {
+    const std::string x = std::to_string(2 * k), x1 = std::to_string(2 * k + 1);
+    rowA += "M " + x + " 0 L " + x1 + " 0 L " + x1 + " 1 L " + x + " 1 Z ";
+    rowB += "M " + x + ".3 0.3 L " + x1 + ".3 0.3 L " + x1 + ".3 1.3 L " + x + ".3 1.3 Z ";
+  }
+  const struct {
+    const char* name;
+    std::string a, b;
+    double weld, aMinusB, bMinusA, shared;
+  } cases[] = {
+      {"two squares each, one pair overlapping by 0.7 x 0.7", a, b, 3.51, 1.51, 1.51, 0.49},
+      {"a row of 20 against the row moved by (0.3, 0.3)", rowA, rowB, 30.2, 10.2, 10.2, 9.8},
+      {"squares 0.3 apart", "M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 1.3 0 L 2.3 0 L 2.3 1 L 1.3 1 Z", 2, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    const Answer weld = program.Run(WeldRequest({Placed(c.a, 1, 0, 0), Placed(c.b, 1, 0, 0)}));
+    ASSERT_EQ(weld.run.exitStatus, 0) << c.name;
+    const std::string& welded = weld.envelope->response_path_operation_weld().path().path();
+    EXPECT_NEAR(AreaOfContours(welded), c.weld, 1e-6 * c.weld) << c.name << ": " << welded;
+    const Answer slice = program.Run(SliceRequest(Placed(c.a, 1, 0, 0), Placed(c.b, 1, 0, 0)));
+    ASSERT_EQ(slice.run.exitStatus, 0) << c.name;
+    const auto& pieces = slice.envelope->response_path_operation_slice().paths();
+    EXPECT_NEAR(AreaOfContours(pieces.a_minus_b().path()), c.aMinusB, 1e-6) << c.name;
+    EXPECT_NEAR(AreaOfContours(pieces.b_minus_a().path()), c.bMinusA, 1e-6) << c.name;
+    EXPECT_NEAR(AreaOfContours(pieces.a_int_b().path()), c.shared, 1e-6) << c.name;
+    EXPECT_EQ(pieces.has_a_int_b(), c.shared > 0) << c.name;
+  }
+}
+
 // Placements and sizes that texts of six significant digits (or readers that stop at
 // "e+") used to lose: the answers keep the squares' exact union and pieces.
 TEST(WeldRequest, FarPlacementsAndLargeSizesKeepTheirGeometry) {

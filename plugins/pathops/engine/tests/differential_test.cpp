@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -19,12 +20,12 @@ using engine_test::FlattenPathText;
 using engine_test::Polyline;
 using engine_test::ShapeMaker;
 
-// The engine links near misses within a distance that shrinks with the smaller operand
-// (0.6 from an extent of 40 units, 1.5 % of the extent below), measures curves on their
-// subdivision (its chords stray up to a few hundredths of their length from the curve,
-// about a hundredth of the extent of these shapes) and writes each contour to a
-// millionth of its extent: an area difference of a strip that wide along the operands'
-// outlines is within its tolerance.
+// A strip along the operands' outlines as wide as 1.1 times 0.6 units (or 1.5 % of the
+// smaller operand's extent below 40 units) and, for curves, a hundredth of the extent:
+// the engine links near misses only within the rounding of the coordinates, far less,
+// but measures curves on their subdivision (its chords stray up to a few hundredths of
+// their length from the curve) and writes each contour to a millionth of its extent,
+// which on self-crossing shapes far from the origin adds up to more than the snapping.
 double AreaTolerance(const std::vector<Polyline>& a, const std::vector<Polyline>& b, bool curved) {
   const double snap = std::min(0.6, 0.015 * std::min(engine_test::Extent(a), engine_test::Extent(b)));
   const double extent = std::max(engine_test::Extent(a), engine_test::Extent(b));
@@ -241,6 +242,109 @@ TEST(DifferentialAgainstClipper, WeldOfManyShapesFoldsPairwise) {
       std::string where;
       EXPECT_FALSE(engine_test::ContoursCross(result, where)) << where << "\nresult: " << welded;
       if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// A row of `count` squares of side `size`, `pitch` apart, the first with its corner at
+// (x, y), in the given order of magnitude: numbers written to round-trip.
+std::string RowOfSquares(int count, double size, double pitch, double x, double y) {
+  std::string text;
+  char number[200];
+  for (int k = 0; k < count; ++k) {
+    const double left = x + k * pitch, right = left + size, top = y + size;
+    std::snprintf(number, sizeof number, "M %.17g %.17g L %.17g %.17g L %.17g %.17g L %.17g %.17g Z ", left, y, right,
+                  y, right, top, left, top);
+    text += number;
+  }
+  return text;
+}
+
+// Shapes that lie close together but apart, or overlap by little, keep their exact
+// areas: no vertex is drawn onto an edge it misses by more than the rounding of the
+// numbers. (Each area follows from the squares' places.)
+TEST(NearButApartShapes, KeepTheirExactAreas) {
+  // The answer is written to a millionth of each contour's extent: the areas agree to
+  // some parts in a million, where a snap would change them by tens of percent.
+  constexpr double kWrittenShare = 1e-5;
+  const std::string a = "M 0 0 L 1 0 L 1 1 L 0 1 Z M 100 0 L 101 0 L 101 1 L 100 1 Z";
+  const std::string b = "M 0.3 0.3 L 1.3 0.3 L 1.3 1.3 L 0.3 1.3 Z M 100 50 L 101 50 L 101 51 L 100 51 Z";
+  const struct {
+    const char* name;
+    std::string a, b;
+    double areas[3];  // union, intersection, A minus B
+  } cases[] = {
+      {"two squares each, one pair overlapping by 0.7 x 0.7", a, b, {3.51, 0.49, 1.51}},
+      {"a row of 20 against the row moved by (0.3, 0.3)", RowOfSquares(20, 1, 2, 0, 0), RowOfSquares(20, 1, 2, 0.3, 0.3),
+       {30.2, 9.8, 10.2}},
+      {"squares 0.3 apart", "M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 1.3 0 L 2.3 0 L 2.3 1 L 1.3 1 Z", {2, 0, 1}},
+      {"squares 0.001 apart", "M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 1.001 0.5 L 2 0.5 L 2 1.5 L 1.001 1.5 Z", {1.999, 0, 1}},
+      {"a square 0.3 above a wide bar", "M 0 0 L 100 0 L 100 1 L 0 1 Z", "M 40 1.3 L 41 1.3 L 41 2.3 L 40 2.3 Z",
+       {101, 0, 100}},
+      {"squares of 1e-3 overlapping by a tenth far out", RowOfSquares(3, 1e-3, 2e-3, 1e7, 1e7),
+       RowOfSquares(3, 1e-3, 2e-3, 1e7 + 9e-4, 1e7), {3 * 1.9e-6, 3 * 1e-7, 3 * 9e-7}},
+  };
+  for (const auto& c : cases) {
+    for (int operation = 0; operation < 3; ++operation) {
+      PathBooleanEngine engine;
+      std::string out;
+      engine.CombinePaths(out, c.a.c_str(), c.b.c_str(), operation);
+      const double want = c.areas[operation];
+      EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(out)), want, kWrittenShare * want + 1e-15)
+          << c.name << " operation " << operation << "\n" << out;
+    }
+    PathBooleanEngine engine;
+    std::string welded;
+    engine.WeldPaths(welded, {c.a, c.b});
+    EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(welded)), c.areas[0], kWrittenShare * c.areas[0]) << c.name;
+  }
+  // The same rows as forty inputs of one square each, united in one run.
+  std::vector<std::string> squares;
+  for (int k = 0; k < 20; ++k) {
+    squares.push_back(RowOfSquares(1, 1, 2, 2.0 * k, 0));
+    squares.push_back(RowOfSquares(1, 1, 2, 2.0 * k + 0.3, 0.3));
+  }
+  PathBooleanEngine engine;
+  std::string welded;
+  engine.WeldPaths(welded, squares);
+  EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(welded)), 30.2, kWrittenShare * 30.2) << welded;
+}
+
+// Rows of squares against the row moved by a small share of their side, and rows that
+// lie beside each other a small share apart, at sizes from a hundredth of a unit to ten
+// million, near the origin and ten million away: the areas agree with Clipper's.
+TEST(NearButApartShapes, RowsAtEveryScaleAgreeWithClipper) {
+  ShapeMaker m(12012);
+  for (const double size : {1e-2, 1.0, 1e2, 3e4, 1e7}) {
+    for (const double place : {0.0, 1e7}) {
+      for (int round = 0; round < 6; ++round) {
+        const int count = m.Integer(2, 30);
+        const double share = std::pow(10.0, m.Uniform(-4, -0.5));
+        const bool overlapping = round % 2 == 0;
+        const std::string a = RowOfSquares(count, size, 2 * size, place, place);
+        // Overlapping: moved by the share along both axes; apart: a row above, the
+        // share of the side away.
+        const std::string b = overlapping ? RowOfSquares(count, size, 2 * size, place + share * size, place + share * size)
+                                          : RowOfSquares(count, size, 2 * size, place, place + (1 + share) * size);
+        const auto fa = FlattenPathText(a), fb = FlattenPathText(b);
+        // (The answer is written to a millionth of each contour's extent.)
+        const double tolerance = 1e-5 * size * size * count;
+        for (int operation = 0; operation < 3; ++operation) {
+          PathBooleanEngine engine;
+          std::string out;
+          engine.CombinePaths(out, a.c_str(), b.c_str(), operation);
+          EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(out)), engine_test::ReferenceArea(fa, fb, operation),
+                      tolerance)
+              << "size " << size << " at " << place << " share " << share << " operation " << operation << "\nA: " << a
+              << "\nB: " << b << "\nresult: " << out;
+        }
+        PathBooleanEngine engine;
+        std::string welded;
+        engine.WeldPaths(welded, {a, b});
+        EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(welded)), engine_test::ReferenceArea(fa, fb, 0), tolerance)
+            << "size " << size << " at " << place << " share " << share;
+        if (::testing::Test::HasFailure()) return;
+      }
     }
   }
 }

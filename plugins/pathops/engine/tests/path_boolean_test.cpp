@@ -76,9 +76,9 @@ TEST(CombinePaths, CaseTable) {
 }
 
 TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
-  // The triangle's first vertex lies 0.3 from the square's right edge, closer than the
-  // tolerance, and that edge is never the sweep's neighbour of the triangle's edges: the
-  // sweep links nothing, and the first vertex alone cannot tell inside from outside.
+  // The triangle's first vertex lies 0.3 inside the square's right edge, and that edge
+  // is never the sweep's neighbour of the triangle's edges: the sweep links nothing, and
+  // the first vertex must not be taken for one on the outline.
   const char* square = "M 0 0 L 100 0 L 100 100 L 0 100 Z";
   const char* triangle = "M 99.7 50 L 50 60 L 50 40 Z";
   EXPECT_EQ(Combine(square, triangle, 0), " M 0 100 L 100 100 L 100 0 L 0 0 L 0 100 Z ");
@@ -86,11 +86,10 @@ TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
   EXPECT_EQ(Combine(square, triangle, 2),
             " M 50 60 L 50 40 L 99.7 50 L 50 60 Z  M 0 100 L 100 100 L 100 0 L 0 0 L 0 100 Z ");
   EXPECT_EQ(Combine(triangle, square, 2), "");
-  // Outside the square and linked by a snap instead, the triangle is kept by the union.
+  // Outside the square by 0.3, far more than the rounding of the numbers, the triangle
+  // is kept apart by the union, whatever the operands' size.
   EXPECT_EQ(Combine("M 0 0 L 40 0 L 40 40 L 0 40 Z", "M 40.3 20 L 80 0 L 80 40 Z", 0),
-            " M 80 0 L 80 40 L 40.3 20 L 80 0 Z  M 40 40 L 0 40 L 0 0 L 40 0 L 40 40 Z ");
-  // The snapping distance shrinks with the operands: 0.3 is no near miss for a square
-  // of side 10, and the two are kept apart.
+            " M 80 40 L 80 0 L 40.3 20 L 80 40 Z  M 0 40 L 40 40 L 40 0 L 0 0 L 0 40 Z ");
   EXPECT_EQ(Combine(kSquare, "M 10.3 5 L 20 0 L 20 10 Z", 0),
             " M 20 10 L 20 0 L 10.3 5 L 20 10 Z  M 0 10 L 10 10 L 10 0 L 0 0 L 0 10 Z ");
 }

@@ -92,6 +92,9 @@ TEST(SelfCrossingOperands, RegionsAreTheEvenOddRegions) {
   };
   for (const auto& c : cases) {
     const auto a = FlattenPathText(c.a), b = FlattenPathText(c.b);
+    // The engine flattens its cubics to within 0.06 units, the reference to 64 pieces
+    // a cubic: the areas may differ by a strip that wide along the outline.
+    const double flattening = 0.06 * engine_test::Perimeter(a) + 1e-6;
     for (int operation = 0; operation < 3; ++operation) {
       const std::string out = Combine(c.a, c.b, operation);
       const auto result = FlattenPathText(out);
@@ -165,6 +168,73 @@ TEST(NearMisses, SnapsThatMisleadTheTracerFallBackToTheExactOperation) {
         << operation << "\n" << out;
     std::string where;
     EXPECT_FALSE(engine_test::ContoursCross(result, where)) << operation << ": " << where;
+  }
+}
+
+// A circle of radius r about the origin in four cubics whose ends are computed, as a
+// drawing program computes them: the last end misses the start by the rounding of
+// sin(2 pi) (2.4e-15 at r = 10), and the subpath is closed by Z over that gap.
+std::string ComputedCircle(double r) {
+  const double k = 0.5522847498307936 * r;
+  std::string text;
+  char number[160];
+  std::snprintf(number, sizeof number, "M %.17g %.17g", r, 0.0);
+  text += number;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const double a0 = quarter * M_PI / 2, a1 = (quarter + 1) * M_PI / 2;
+    const double x0 = r * std::cos(a0), y0 = r * std::sin(a0), x1 = r * std::cos(a1), y1 = r * std::sin(a1);
+    std::snprintf(number, sizeof number, " C %.17g %.17g %.17g %.17g %.17g %.17g", x0 - k * std::sin(a0),
+                  y0 + k * std::cos(a0), x1 + k * std::sin(a1), y1 - k * std::cos(a1), x1, y1);
+    text += number;
+  }
+  return text + " Z";
+}
+
+TEST(IdenticalCurvedOperands, KeepTheirRegionUnderEveryOperation) {
+  // Operands whose snapped operation fails its check and whose exact one meets
+  // near-coincident edges on every curve piece: the answer is right or refused, never
+  // an empty text for a region that is there.
+  struct Case {
+    const char* name;
+    std::string a, b;
+  };
+  const std::string lens = "M 0 0 C 10 0 10 10 0 10 L 1e-6 0 Z";
+  const Case cases[] = {
+      {"lens with a sliver edge", lens, lens},
+      {"circle closed over a rounding gap", ComputedCircle(10), ComputedCircle(10)},
+      {"circle whose last end lies 2.4e-15 above its start",
+       "M 10 0 C 10 5.522847498307936 5.522847498307936 10 0 10 C -5.522847498307936 10 -10 5.522847498307936 -10 0 "
+       "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 Z",
+       ComputedCircle(10)},
+      {"lens and its copy 1e-9 higher", lens, "M 0 1e-9 C 10 1e-9 10 10.000000001 0 10.000000001 L 1e-6 1e-9 Z"},
+      {"circle far from the origin", engine_test::TransformPathText(ComputedCircle(10), 1, 0, 1e6, 1e6),
+       engine_test::TransformPathText(ComputedCircle(10), 1, 0, 1e6, 1e6)},
+  };
+  for (const Case& c : cases) {
+    const auto a = FlattenPathText(c.a), b = FlattenPathText(c.b);
+    // The engine flattens its cubics to within 0.06 units, the reference to 64 pieces
+    // a cubic: the areas may differ by a strip that wide along the outline.
+    const double flattening = 0.06 * engine_test::Perimeter(a) + 1e-6;
+    for (int operation = 0; operation < 3; ++operation) {
+      const double want = engine_test::ReferenceArea(a, b, operation);
+      std::string out;
+      try {
+        out = Combine(c.a, c.b, operation);
+      } catch (const PathEngineLimitError& refused) {
+        EXPECT_STREQ(refused.what(), "path operation has no sound result within the engine's precision");
+        continue;
+      }
+      EXPECT_NEAR(Area(out), want, flattening) << c.name << " " << operation << "\n" << out;
+      if (want > 1) EXPECT_FALSE(out.empty()) << c.name << " " << operation;
+    }
+    std::string welded;
+    try {
+      PathBooleanEngine().WeldPaths(welded, {c.a, c.b});
+    } catch (const PathEngineLimitError&) {
+      continue;
+    }
+    EXPECT_NEAR(Area(welded), engine_test::ReferenceArea(a, b, 0), flattening)
+        << c.name << "\n" << welded;
   }
 }
 
