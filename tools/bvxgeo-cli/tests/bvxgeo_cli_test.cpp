@@ -60,4 +60,25 @@ TEST(BvxGeoCli, ReportsFailuresOnStandardErrorWithTheirStatus) {
   EXPECT_TRUE(refused.err.starts_with("Error: flattening the path")) << refused.err;
 }
 
+// Two closed outlines that meet at the start of each: every meeting is printed once, on
+// the first outline, none lost to the other's seam.
+TEST(BvxGeoCli, PrintsEveryMeetingOfTwoClosedContours) {
+  struct Case {
+    std::string first;
+    std::string second;
+    std::string meetings;
+  };
+  const Case cases[] = {
+      {"M0,0 L10,0 L10,10 L0,10 Z", "M5,10 L5,20 L-10,5 L10,-5 Z",
+       "0.0,0.0\n8.333333333333334,0.0\n5.0,10.0\n"},
+      {"M0,0 L5,-5 L10,0 L5,-2 Z", "M10,0 L5,5 L0,0 L5,2 Z", "0.0,0.0\n10.0,0.0\n"},
+  };
+  for (const Case& c : cases) {
+    const testkit::ProgramResult result = runCli({"contour-intersections", "--", c.first, c.second});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, c.meetings) << c.first << " with " << c.second;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 }  // namespace
