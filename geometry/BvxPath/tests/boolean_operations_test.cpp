@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <list>
 #include <optional>
 #include <random>
@@ -11,6 +13,7 @@
 
 #include "BooleanTestSupport.h"
 #include "BvxPath/BooleanOperations.h"
+#include "BvxPrimitive/Error.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
@@ -292,6 +295,104 @@ TEST(BooleanOperationsTest, FarPlacementAndLargeScaleGiveTheSameAnswers) {
       }
     }
   }
+}
+
+// Operands so huge that their areas would overflow give the answer of the small drawing,
+// scaled (by powers of two, exactly, so that the comparison is at the small drawing's size).
+TEST(BooleanOperationsTest, HugeOperandsGiveTheScaledAnswer) {
+  std::mt19937_64 random(0x5eed9);
+  const std::vector<std::pair<Path, Path>> drawings{
+      {squarePath(0, 0, 10), squarePath(5, 5, 10)},
+      {Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6)},
+      {Path(contour_test::randomStarContour(random, 9, 5)),
+       Path(contour_test::randomStarContour(random, 7, 5)
+                .transformed(Transform::translation(3, 1)))},
+  };
+  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
+  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  const auto scaledBy = [](const Path& path, int exponent) {
+    std::vector<Contour> contours = path.contours();
+    const auto move = [exponent](Point& point) {
+      point = Point(std::ldexp(point.x, exponent), std::ldexp(point.y, exponent));
+    };
+    for (Contour& contour : contours) {
+      move(contour.start);
+      for (Contour::Component& component : contour.components) {
+        if (component.c0) move(*component.c0);
+        if (component.c1) move(*component.c1);
+        move(component.p);
+      }
+    }
+    return Path(std::move(contours));
+  };
+  // 2^500 is about 3e150, whose squares are near the end of the range; 2^990 about 1e298.
+  for (const int exponent : {500, 700, 990}) {
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+      const auto& [a, b] = drawings[d];
+      for (std::size_t o = 0; o < std::size(operations); ++o) {
+        SCOPED_TRACE(testing::Message() << "2^" << exponent << ", drawing " << d << ", operation "
+                                        << o);
+        const Path near = operations[o](a, b, std::nullopt);
+        const Path huge =
+            operations[o](scaledBy(a, exponent), scaledBy(b, exponent), std::nullopt);
+        // Brought back to the size of the small drawing: its area cannot be measured at 2^990.
+        const Path back = scaledBy(huge, -exponent);
+        ASSERT_EQ(back.contours().size(), near.contours().size());
+        for (std::size_t k = 0; k < near.contours().size(); ++k) {
+          EXPECT_TRUE(back.contours()[k].isApproximatelyEqual(near.contours()[k], 1e-9));
+        }
+        const double area = signedAreaSum(near);
+        EXPECT_NEAR(signedAreaSum(back), area, 1e-9 * (1 + std::fabs(area)));
+      }
+    }
+  }
+  // Clipping too: a line across a huge square keeps its middle.
+  const Path line = Path(Contour::fromPolyLinearPoints(Point(-5, 5), std::vector<Point>{{15, 5}}));
+  const Path clippedHuge = clipped(scaledBy(line, 990), scaledBy(squarePath(0, 0, 10), 990), false);
+  ASSERT_EQ(clippedHuge.contours().size(), 1u);
+  const Contour middle = scaledBy(clippedHuge, -990).contours().front();
+  EXPECT_TRUE(middle.start.isApproximatelyEqual(Point(0, 5), 1e-9));
+  EXPECT_TRUE(middle.end().isApproximatelyEqual(Point(10, 5), 1e-9));
+}
+
+// A NaN or infinite coordinate anywhere in any operand, or an infinite tolerance, is
+// refused: no area can be told from it, and an empty answer would pass for one.
+TEST(BooleanOperationsTest, NonFiniteOperandsAreRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Path finite = squarePath(0, 0, 10);
+  std::vector<Path> broken;
+  for (const double bad : {inf, -inf, nan}) {
+    Contour atStart = square(0, 0, 10);
+    atStart.start = Point(bad, 0);
+    broken.push_back(Path(atStart));
+    Contour atControl = circle(Point(0, 0), 5);
+    atControl.components[2].c1 = Point(0, bad);
+    broken.push_back(Path(atControl));
+    Contour atEnd = square(1, 1, 3);
+    atEnd.components[1].p = Point(bad, bad);
+    broken.push_back(Path({square(20, 20, 1), atEnd}));
+  }
+  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
+  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  for (std::size_t k = 0; k < broken.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "operand " << k);
+    for (const Operation operation : operations) {
+      EXPECT_THROW((void)operation(broken[k], finite, std::nullopt), PreconditionError);
+      EXPECT_THROW((void)operation(finite, broken[k], std::nullopt), PreconditionError);
+      EXPECT_THROW((void)operation(finite, broken[k], 1e-3), PreconditionError);
+    }
+    EXPECT_THROW((void)unionWith(finite, std::vector<Path>{finite, broken[k]}), PreconditionError);
+    EXPECT_THROW((void)normalized(broken[k]), PreconditionError);
+    EXPECT_THROW((void)clipped(broken[k], finite, false), PreconditionError);
+    EXPECT_THROW((void)clipped(finite, broken[k], true), PreconditionError);
+  }
+  for (const double tolerance : {inf, nan}) {
+    EXPECT_THROW((void)unionWith(finite, finite, tolerance), PreconditionError);
+    EXPECT_THROW((void)clipped(finite, finite, false, tolerance), PreconditionError);
+  }
+  // Huge but finite is an answer, not a refusal.
+  EXPECT_EQ(unionWith(squarePath(1e300, 1e300, 1e300), Path()).contours().size(), 1u);
 }
 
 // An operation remembers which of its operands' contours meet nothing, and does not search

@@ -81,4 +81,24 @@ TEST(BvxGeoCli, PrintsEveryMeetingOfTwoClosedContours) {
   }
 }
 
+// An operand with a coordinate that overflows to infinity is refused, with status 1; one
+// at 1e300 is answered, not emptied.
+TEST(BvxGeoCli, RefusesNonFiniteOperandsAndAnswersHugeOnes) {
+  const std::string unit = "M0,0 L1,0 L1,1 L0,1 Z";
+  for (const std::string& command : {"path-union", "path-intersection", "path-difference"}) {
+    const testkit::ProgramResult refused =
+        runCli({command, "--", unit, "M 0 0 L 1e999 0 L 1 1 Z"});
+    EXPECT_EQ(refused.exitStatus, 1) << command;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Error: path operand 2 has a coordinate that is not a finite number\n");
+  }
+  const testkit::ProgramResult huge =
+      runCli({"path-intersection", "--", "M 1e300 1e300 L 3e300 1e300 L 3e300 3e300 L 1e300 3e300 Z",
+              "M 2e300 2e300 L 4e300 2e300 L 4e300 4e300 L 2e300 4e300 Z"});
+  EXPECT_EQ(huge.exitStatus, 0);
+  EXPECT_EQ(huge.err, "");
+  EXPECT_TRUE(huge.out.starts_with("M 2")) << huge.out;
+  EXPECT_NE(huge.out.find("3e+300,3e+300"), std::string::npos) << huge.out;
+}
+
 }  // namespace
