@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <list>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <utility>
@@ -353,6 +354,78 @@ TEST(BooleanOperationsTest, HugeOperandsGiveTheScaledAnswer) {
   const Contour middle = scaledBy(clippedHuge, -990).contours().front();
   EXPECT_TRUE(middle.start.isApproximatelyEqual(Point(0, 5), 1e-9));
   EXPECT_TRUE(middle.end().isApproximatelyEqual(Point(10, 5), 1e-9));
+}
+
+// A circle of four cubic quarters whose junctions start at the angle given, off the axes.
+Contour turnedCircle(Point center, double radius, double firstAngle) {
+  const double arm = 4.0 / 3 * std::tan(std::numbers::pi / 8) * radius;
+  const auto at = [&](double angle) {
+    return Point(center.x + radius * std::cos(angle), center.y + radius * std::sin(angle));
+  };
+  Contour contour(at(firstAngle), {});
+  for (int k = 0; k < 4; ++k) {
+    const double from = firstAngle + k * std::numbers::pi / 2;
+    const double to = from + std::numbers::pi / 2;
+    const Point p0 = at(from);
+    const Point p1 = at(to);
+    contour.components.emplace_back(Point(p0.x - arm * std::sin(from), p0.y + arm * std::cos(from)),
+                                    Point(p1.x + arm * std::sin(to), p1.y - arm * std::cos(to)),
+                                    p1);
+  }
+  contour.close();
+  return contour;
+}
+
+// A shape with itself is the shape: union and intersection give it back, difference and
+// symmetric difference give nothing; beside a far triangle, the union holds both and the
+// intersection the shape. Curved outlines whose copies meet only at their vertices, which
+// the region walk once took for pairs running back over each other, and whose end
+// coordinates a box's far edge does not hold exactly.
+TEST(BooleanOperationsTest, ShapeWithItselfIsTheShape) {
+  std::mt19937_64 random(0x5eed6c);
+  std::uniform_real_distribution<double> angle(0, std::numbers::pi / 2);
+  std::uniform_real_distribution<double> far(-1e7, 1e7);
+  std::vector<std::pair<const char*, Contour>> shapes{
+      {"lens", Contour(Point(0, 0), {Contour::Component(Point(5, -3), Point(10, -3), Point(15, 0.001)),
+                                     Contour::Component(Point(10, 3), Point(5, 3), Point(0, 0))})},
+      {"one-cubic loop", Contour(Point(0, 0), {Contour::Component(Point(10, -10), Point(10, 10),
+                                                                  Point(0, 0))})},
+      {"circle", turnedCircle(Point(0, 0), 5, 0.5)},
+      {"circle turned by 30 degrees", turnedCircle(Point(3, 7), 5, std::numbers::pi / 6)},
+  };
+  for (const double scale : {1e-2, 1.0, 1e3, 1e7}) {
+    const Point origin(far(random), far(random));
+    shapes.push_back({"circle placed at random", turnedCircle(origin, 5 * scale, angle(random))});
+    shapes.push_back({"circle at random scale", turnedCircle(Point(0, 0), 5 * scale, angle(random))});
+  }
+  for (const auto& [name, shape] : shapes) {
+    const Path a(shape);
+    const double area = std::fabs(shape.signedArea());
+    const Rectangle box = shape.bounds();
+    const double size = box.maxDimension();
+    SCOPED_TRACE(testing::Message() << name << " of size " << size);
+    const double within = 1e-6 * area;
+    for (const Path& same : {unionWith(a, a), intersection(a, a)}) {
+      ASSERT_EQ(same.contours().size(), 1u);
+      EXPECT_NEAR(signedAreaSum(same), area, within);
+      EXPECT_TRUE(same.bounds().isApproximatelyEqual(
+          box, 1e-9 * (size + std::fabs(box.maxX()) + std::fabs(box.maxY()))));
+    }
+    EXPECT_TRUE(difference(a, a).contours().empty());
+    EXPECT_TRUE(symmetricDifference(a, a).contours().empty());
+
+    const Point corner(box.maxX() + size, box.maxY() + size);
+    const Contour triangle = Contour::fromPolyLinearPoints(
+        corner, std::vector<Point>{corner.offsetBy(size, 0), corner.offsetBy(0, size), corner});
+    const Path withTriangle({shape, triangle});
+    const double triangleArea = size * size / 2;
+    const Path joined = unionWith(a, withTriangle);
+    EXPECT_EQ(joined.contours().size(), 2u);
+    EXPECT_NEAR(signedAreaSum(joined), area + triangleArea, within + 1e-9 * triangleArea);
+    const Path common = intersection(a, withTriangle);
+    EXPECT_EQ(common.contours().size(), 1u);
+    EXPECT_NEAR(signedAreaSum(common), area, within);
+  }
 }
 
 // A NaN or infinite coordinate anywhere in any operand, or an infinite tolerance, is

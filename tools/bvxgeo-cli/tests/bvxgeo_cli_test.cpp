@@ -101,4 +101,24 @@ TEST(BvxGeoCli, RefusesNonFiniteOperandsAndAnswersHugeOnes) {
   EXPECT_NE(huge.out.find("3e+300,3e+300"), std::string::npos) << huge.out;
 }
 
+// A curved shape with itself is the shape: union, weld and intersection print it (turned
+// counter-clockwise), difference prints an empty line.
+TEST(BvxGeoCli, CombinesACurvedShapeWithItselfIntoTheShape) {
+  const std::string lens = "M 0 0 C 5 -3 10 -3 15 0.001 C 10 3 5 3 0 0 Z";
+  const std::string normalized =
+      "M 0.0,0.0 C 5.0,3.0 10.0,3.0 15.0,0.001 C 10.0,-3.0 5.0,-3.0 0.0,0.0 Z\n";
+  for (const std::string& command : {"path-union", "path-weld", "path-intersection"}) {
+    const testkit::ProgramResult result = runCli({command, "--", lens, lens});
+    EXPECT_EQ(result.exitStatus, 0) << command;
+    EXPECT_EQ(result.out, normalized) << command;
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(runCli({"path-difference", "--", lens, lens}).out, "\n");
+  const testkit::ProgramResult withTriangle =
+      runCli({"path-union", "--", lens, lens + " M 100 100 L 110 100 L 105 108 Z"});
+  EXPECT_EQ(withTriangle.out,
+            normalized.substr(0, normalized.size() - 1) +
+                " M 100.0,100.0 L 105.0,108.0 L 110.0,100.0 L 100.0,100.0 Z\n");
+}
+
 }  // namespace
