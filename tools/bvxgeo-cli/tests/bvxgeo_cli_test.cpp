@@ -121,4 +121,24 @@ TEST(BvxGeoCli, CombinesACurvedShapeWithItselfIntoTheShape) {
                 " M 100.0,100.0 L 105.0,108.0 L 110.0,100.0 L 100.0,100.0 Z\n");
 }
 
+// Growing a small square ten million units out by a millionth, finer than the offset
+// resolves there, is refused with status 1 rather than answered with its corners cut; a
+// hundred-thousandth is answered, the square grown on every side.
+TEST(BvxGeoCli, RefusesAnOffsetFinerThanTheCoordinatesResolve) {
+  const std::string square =
+      "M 10000000 10000000 L 10000000.1 10000000 L 10000000.1 10000000.1 L 10000000 10000000.1 Z";
+  const testkit::ProgramResult refused = runCli({"path-offset", "--", "1e-6", "miter", square});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "Error: the offset distance is finer than the coordinates resolve where the drawing "
+            "lies\n");
+  const testkit::ProgramResult grown = runCli({"path-offset", "--", "1e-5", "miter", square});
+  EXPECT_EQ(grown.exitStatus, 0);
+  for (const std::string& corner : {"9999999.99999,9999999.99999", "10000000.10001,10000000.10001",
+                                     "9999999.99999,10000000.10001", "10000000.10001,9999999.99999"}) {
+    EXPECT_NE(grown.out.find(corner), std::string::npos) << corner << " in " << grown.out;
+  }
+}
+
 }  // namespace
