@@ -8,11 +8,14 @@
 #include "BvxPath/BooleanOperations.h"
 #include "BvxPath/Containment.h"
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/OperandScale.h"
 
 namespace bvx {
 
-Path clipped(const Path& path, const Path& clipPath, bool inverted,
-             std::optional<double> absoluteTolerance) {
+namespace {
+
+Path clippedAsGiven(const Path& path, const Path& clipPath, bool inverted,
+                    std::optional<double> absoluteTolerance) {
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path, clipPath});
   if (!path.bounds()
@@ -47,6 +50,16 @@ Path clipped(const Path& path, const Path& clipPath, bool inverted,
     }
   }
   return Path(std::move(kept));
+}
+
+}  // namespace
+
+Path clipped(const Path& path, const Path& clipPath, bool inverted,
+             std::optional<double> absoluteTolerance) {
+  const OperandScale scale(path, std::span<const Path>(&clipPath, 1), absoluteTolerance);
+  if (scale.isIdentity()) return clippedAsGiven(path, clipPath, inverted, absoluteTolerance);
+  return scale.up(clippedAsGiven(scale.down(path), scale.down(clipPath), inverted,
+                                 scale.down(absoluteTolerance)));
 }
 
 Path clip(const Path& self, const Path& path, bool inverted,

@@ -20,6 +20,7 @@
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
+#include "BvxPath/OperandScale.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
@@ -402,9 +403,10 @@ bool separatesZeroAndOne(const Contour&, Pair pair) {
 
 Path normalizedClosedPath(const Path& path, bool filterZeroAreaRegions,
                           std::optional<double> absoluteTolerance) {
-  const RegionCollection collection(path.closedContourPath(), false, filterZeroAreaRegions,
-                                    absoluteTolerance);
-  return collection.normalized().path();
+  const OperandScale scale(path, {}, absoluteTolerance);
+  const RegionCollection collection(scale.down(path).closedContourPath(), false,
+                                    filterZeroAreaRegions, scale.down(absoluteTolerance));
+  return scale.up(collection.normalized().path());
 }
 
 Path normalized(const Path& path, std::optional<double> absoluteTolerance) {
@@ -417,14 +419,18 @@ void normalize(Path& path, std::optional<double> absoluteTolerance) {
   path = normalized(path, absoluteTolerance);
 }
 
-Path unionWith(const Path& self, std::span<const Path> others,
-               std::optional<double> absoluteTolerance) {
+namespace {
+
+// The operations on operands OperandScale has let in.
+
+Path unionWithAsGiven(const Path& self, std::span<const Path> others,
+                      std::optional<double> absoluteTolerance) {
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   return keptBoundaries(combinedNormalized(self, others, known), known, separatesZeroAndOne);
 }
 
-Path intersection(const Path& self, std::span<const Path> others,
-                  std::optional<double> absoluteTolerance) {
+Path intersectionAsGiven(const Path& self, std::span<const Path> others,
+                         std::optional<double> absoluteTolerance) {
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   const auto n = static_cast<std::int64_t>(others.size()) + 1;
   return keptBoundaries(
@@ -434,8 +440,8 @@ Path intersection(const Path& self, std::span<const Path> others,
       });
 }
 
-Path difference(const Path& self, std::span<const Path> others,
-                std::optional<double> absoluteTolerance) {
+Path differenceAsGiven(const Path& self, std::span<const Path> others,
+                       std::optional<double> absoluteTolerance) {
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   CombinedOperands combined(closedContourCount(self, others));
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
@@ -463,8 +469,8 @@ Path difference(const Path& self, std::span<const Path> others,
   return keptBoundaries(std::move(combined).path(), known, separatesZeroAndOne);
 }
 
-Path symmetricDifference(const Path& self, std::span<const Path> others,
-                         std::optional<double> absoluteTolerance) {
+Path symmetricDifferenceAsGiven(const Path& self, std::span<const Path> others,
+                                std::optional<double> absoluteTolerance) {
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   // Every boundary separates odd from even cover. It runs counter-clockwise around odd
   // cover and clockwise around even cover, so that the non-zero rule fills exactly the
@@ -490,6 +496,45 @@ Path symmetricDifference(const Path& self, std::span<const Path> others,
     boundaries[k].bounds = boundaries[k].contour.bounds();
   }
   return withoutEmptyContours(std::move(boundaries), known.tolerance());
+}
+
+}  // namespace
+
+namespace {
+
+// The operation on the operands as OperandScale lets them in: refused when not finite,
+// moved by a power of two when huge.
+template <class Operation>
+Path onCheckedOperands(const Path& self, std::span<const Path> others,
+                       std::optional<double> absoluteTolerance, const Operation& operation) {
+  const OperandScale scale(self, others, absoluteTolerance);
+  if (scale.isIdentity()) return operation(self, others, absoluteTolerance);
+  std::vector<Path> scaledOthers;
+  scaledOthers.reserve(others.size());
+  for (const Path& other : others) scaledOthers.push_back(scale.down(other));
+  return scale.up(operation(scale.down(self), scaledOthers, scale.down(absoluteTolerance)));
+}
+
+}  // namespace
+
+Path unionWith(const Path& self, std::span<const Path> others,
+               std::optional<double> absoluteTolerance) {
+  return onCheckedOperands(self, others, absoluteTolerance, unionWithAsGiven);
+}
+
+Path intersection(const Path& self, std::span<const Path> others,
+                  std::optional<double> absoluteTolerance) {
+  return onCheckedOperands(self, others, absoluteTolerance, intersectionAsGiven);
+}
+
+Path difference(const Path& self, std::span<const Path> others,
+                std::optional<double> absoluteTolerance) {
+  return onCheckedOperands(self, others, absoluteTolerance, differenceAsGiven);
+}
+
+Path symmetricDifference(const Path& self, std::span<const Path> others,
+                         std::optional<double> absoluteTolerance) {
+  return onCheckedOperands(self, others, absoluteTolerance, symmetricDifferenceAsGiven);
 }
 
 Path unionWith(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {

@@ -246,7 +246,9 @@ struct Contour {
   bool selfIntersects(const Hierarchy* hierarchy = nullptr,
                       std::optional<double> absoluteTolerance = std::nullopt) const;
   // The raw pairs without repeats of one meeting, also across the seam of closed contours;
-  // the first of each group is kept. The path model de-duplicates its results with this.
+  // the first of each group is kept. Passing one contour object as both (the meetings of a
+  // contour with itself) also merges (t, u) with (u, t) across its seam; two contours, even
+  // equal ones, keep those apart. The path model de-duplicates its results with this.
   static std::vector<Intersection> uniqueIntersections(const std::vector<Intersection>& raw,
                                                        const Contour& first,
                                                        const Contour& second,

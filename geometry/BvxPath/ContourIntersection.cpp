@@ -36,6 +36,12 @@ bool atSeam(double value, double tolerance) {
   return isApproximatelyEqual(value, 0, tolerance) || isApproximatelyEqual(value, 1, tolerance);
 }
 
+// The de-duplication; withItself when both parameters lie on one contour, whose meetings
+// across its own seam appear with the parameters exchanged.
+std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw,
+                                         const Contour& first, const Contour& second,
+                                         double absoluteTolerance, bool withItself);
+
 // The curves of one contour, built once for all the pairs they take part in. Those of a
 // contour of a few dozen curves, nearly every contour, live in the search's frame: every
 // contour pair of an operation asks for them, and fresh memory each time cost more than
@@ -284,7 +290,7 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
       }
     });
   }
-  return Contour::uniqueIntersections(raw, contour, other, tolerance);
+  return uniqueMeetings(raw, contour, other, tolerance, false);
 }
 
 }  // namespace
@@ -380,7 +386,7 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
       }
     });
   }
-  return Contour::uniqueIntersections(raw, contour, contour, tolerance);
+  return uniqueMeetings(raw, contour, contour, tolerance, true);
 }
 
 
@@ -420,6 +426,14 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
                                                        const Contour& first,
                                                        const Contour& second,
                                                        double absoluteTolerance) {
+  return uniqueMeetings(raw, first, second, absoluteTolerance, &first == &second);
+}
+
+namespace {
+
+std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw,
+                                         const Contour& first, const Contour& second,
+                                         double absoluteTolerance, bool withItself) {
   // Most contour pairs do not meet; measuring the first contour's length is then wasted.
   if (raw.empty()) return {};
   // Each contour's parameters are measured against its own length. Two crossings a
@@ -430,6 +444,7 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
   const double q = &second == &first ? p : absoluteTolerance / second.overEstimatedLength();
   const bool firstClosed = closedExactly(first);
   const bool secondClosed = closedExactly(second);
+  const bool acrossOwnSeam = withItself && firstClosed;
   const auto near = [](double a, double b, double within) {
     return bvx::isApproximatelyEqual(a, b, within);
   };
@@ -438,8 +453,11 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
     if (near(k.t, t, p) && near(k.u, u, q)) return true;
     if (firstClosed && near(k.u, u, q) && seam(t, p) && seam(k.t, p)) return true;
     if (secondClosed && near(k.t, t, p) && seam(u, q) && seam(k.u, q)) return true;
-    // Meetings of a closed contour with itself, seen from either side of its seam.
-    if (firstClosed && secondClosed) {
+    // Meetings of a closed contour with itself, seen from either side of its seam: (t, u)
+    // and (u, t) are one meeting there. Between two contours they are two places, (5, 10)
+    // on a square's top edge and on another contour's start beside the point both pass
+    // at the square's start, say.
+    if (acrossOwnSeam) {
       if (near(k.u, t, p) && seam(u, q) && seam(k.t, p)) return true;
       if (near(k.t, u, p) && seam(t, p) && seam(k.u, q)) return true;
     }
@@ -484,7 +502,7 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
       lookAround(t, 0);
       lookAround(t, 1);
     }
-    if (firstClosed && secondClosed) {
+    if (acrossOwnSeam) {
       if (seam(u, q)) {
         lookAround(0, t);
         lookAround(1, t);
@@ -501,5 +519,7 @@ std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Interse
   }
   return kept;
 }
+
+}  // namespace
 
 }  // namespace bvx

@@ -526,6 +526,13 @@ bool plainlyOff(const Graph& graph, const PieceBox& edge, const Edge& probed) {
   return off && wellFormed;
 }
 
+// Whether the two contours' signed areas add up to no more than a strip as wide as the
+// tolerance along both would hold.
+bool areasCancel(const Contour& a, const Contour& b, double tolerance) {
+  const double sum = std::fabs(a.signedArea() + b.signedArea());
+  return sum <= 0.5 * tolerance * (a.overEstimatedLength() + b.overEstimatedLength());
+}
+
 // Removes pairs of edges that run back and forth between the same two nodes on top of each
 // other: together they enclose no area. Edges are examined in creation order.
 void removeZeroAreaPairs(Graph& graph) {
@@ -551,6 +558,13 @@ void removeZeroAreaPairs(Graph& graph) {
       }
       graph.loadContour(edge, edgeContour);
       graph.loadContour(other, otherContour);
+      // Between two nodes the pair runs there and back by its nodes. Two loops at one node
+      // may run the same way round, as two copies of one closed curve do: they enclose
+      // its area twice, and only loops whose areas cancel run back over each other.
+      if (edge.startNodeIndex == edge.endNodeIndex && !areasCancel(edgeContour, otherContour,
+                                                                   graph.tolerance)) {
+        continue;
+      }
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
           edgeContains(otherContour, edgeContour, graph.tolerance)) {
         marked[e] = true;

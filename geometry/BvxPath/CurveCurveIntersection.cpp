@@ -192,10 +192,21 @@ Piece pieceOf(const Curve::SearchingCurve& searching) {
           searching.range.upper(), searching.extrema->data(), searching.extrema->size()};
 }
 
-// Rectangle::overlaps for the finite, non-negative boxes of search pieces.
+// Rectangle::overlaps for the finite, non-negative boxes of search pieces, allowing for the
+// rounding of their far edges. A box keeps its origin and size, so its far edges are
+// rounded sums: the box of a curve ending at y = 0.001 reaches only to
+// 0.00099999999999988987, and two curves that meet exactly there had boxes apart. A few
+// units in the last place of the largest edge cover that rounding; a wider allowance would
+// split every pair near a crossing many times over.
 bool boxesOverlap(const Rectangle& a, const Rectangle& b) {
-  return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() &&
-         b.minY() <= a.maxY();
+  const double magnitude =
+      std::fmax(std::fmax(std::fmax(std::fabs(a.minX()), std::fabs(a.maxX())),
+                          std::fmax(std::fabs(a.minY()), std::fabs(a.maxY()))),
+                std::fmax(std::fmax(std::fabs(b.minX()), std::fabs(b.maxX())),
+                          std::fmax(std::fabs(b.minY()), std::fabs(b.maxY()))));
+  const double slack = magnitude * 0x1p-50;
+  return a.minX() <= b.maxX() + slack && b.minX() <= a.maxX() + slack &&
+         a.minY() <= b.maxY() + slack && b.minY() <= a.maxY() + slack;
 }
 
 // Crosses the chords of two pieces and maps the crossing back to the parameters of the

@@ -42,6 +42,9 @@ struct OffsetMeasures {
   double delta;
   // The finest length the coordinates can resolve.
   double floor;
+  // The spacing of the doubles at the largest coordinate, about: a distance below it moves
+  // no point.
+  double rounding = 0;
   // The re-tying and nesting tolerance of the winding passes: the resolution, never
   // coarser than the default tolerance the boolean operations use.
   double windingTolerance;
@@ -50,6 +53,7 @@ struct OffsetMeasures {
     const double magnitude = largestCoordinate(bounds);
     floor = std::isfinite(magnitude) && magnitude > 0 ? magnitude * finestRelativeResolution
                                                       : defaultAbsoluteTolerance;
+    if (std::isfinite(magnitude)) rounding = magnitude * 0x1p-52;
     const double usual = 1e-5 * std::fmax(1.0, bounds.maxDimension());
     const double fine = std::fmax(floor, resolution());
     // Without a distance nothing moves: the usual tolerance normalises as for booleans.
@@ -197,6 +201,16 @@ void offsetBoundary(const Contour& boundary, bool outer, const OffsetMeasures& o
 // products within the doubles' normal range.
 Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDebug* debug) {
   const OffsetMeasures measures(closed.bounds(), delta);
+  // A distance that moves the coordinates, but by no more than the finest length the
+  // offset resolves where the drawing lies, cannot be drawn there: growing a square far
+  // from the origin by it cut its corners and kept half the strip. It is refused rather
+  // than answered wrongly. One below the coordinates' own rounding moves nothing, and the
+  // drawing as it was is its answer.
+  if (measures.distance() > measures.rounding && !(measures.distance() > measures.floor) &&
+      !closed.contours().empty()) {
+    throw PreconditionError(
+        "the offset distance is finer than the coordinates resolve where the drawing lies");
+  }
 
   const std::vector<Contour> boundaries =
       RegionCollection(closed, false, false, measures.windingTolerance).normalized(nullptr).contours();

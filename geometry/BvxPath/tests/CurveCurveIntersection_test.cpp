@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/CurveIntersection.h"
@@ -148,6 +150,43 @@ TEST(CurveCurveIntersectionTest, CrossingsAtSharedEndPoints) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].t, 1);
   EXPECT_EQ(hits[0].u, 0);
+}
+
+// Two curves that close a lens, each ending where the other starts, meet at both ends, also
+// where those ends are numbers a box's origin and size do not hold exactly (its far edge
+// is their rounded sum): at every scale and far from the origin, both ends are found.
+TEST(CurveCurveIntersectionTest, LensHalvesMeetAtBothEnds) {
+  struct Case {
+    Point c0, c1, end;
+  };
+  // The lower half's control points and the shared far end; the upper half mirrors them.
+  const Case cases[] = {
+      {{5, -3}, {10, -3}, {15, 0.001}},
+      {{5, -3}, {10, -3}, {15, 0}},
+      {{0.3, -0.7}, {0.9, -0.1}, {1.1, 0.3}},
+      {{2, -1}, {4, -0.5}, {6.1, 0.7}},
+  };
+  std::mt19937_64 random(0x5eed106);
+  std::uniform_real_distribution<double> far(-1e7, 1e7);
+  for (const Case& c : cases) {
+    for (const double scale : {1e-2, 1.0, 1e3, 1e7}) {
+      for (const Point origin : {Point::zero, Point(far(random), far(random))}) {
+        const auto at = [&](Point p) { return Point(origin.x + scale * p.x, origin.y + scale * p.y); };
+        const auto mirrored = [&](Point p) { return at(Point(p.x, -p.y + 2 * c.end.y * (p.x / c.end.x))); };
+        const Curve lower(at(Point(0, 0)), at(c.c0), at(c.c1), at(c.end));
+        const Curve upper(at(c.end), mirrored(c.c1), mirrored(c.c0), at(Point(0, 0)));
+        std::vector<Intersection> hits;
+        lower.intersections(upper, std::nullopt, hits);
+        SCOPED_TRACE(testing::Message() << "end " << c.end.x << "," << c.end.y << " scale "
+                                        << scale << " origin " << origin.x << "," << origin.y);
+        ASSERT_EQ(hits.size(), 2u);
+        EXPECT_NEAR(hits[0].t, 0, 1e-9);
+        EXPECT_NEAR(hits[0].u, 1, 1e-9);
+        EXPECT_NEAR(hits[1].t, 1, 1e-9);
+        EXPECT_NEAR(hits[1].u, 0, 1e-9);
+      }
+    }
+  }
 }
 
 TEST(CurveCurveIntersectionTest, NonFiniteAndInvalidCurvesGiveNothing) {

@@ -16,6 +16,7 @@
 
 #include "BooleanTestSupport.h"
 #include "BvxPath/PathOffset.h"
+#include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
@@ -83,6 +84,52 @@ TEST(OffsetAtEveryScale, SquaresKeepTheirCornersAndSides) {
       }
     }
   }
+}
+
+// A distance near the resolution of coordinates far from the origin: each answer is either
+// the square grown or shrunk exactly (its area and its sides where they belong) or a
+// refusal; a distance of ten thousand units in the last place of the coordinates or more
+// is always answered.
+TEST(OffsetAtEveryScale, DistancesNearTheCoordinatesResolutionAreAnsweredRightOrRefused) {
+  std::mt19937_64 random(0x5eed120);
+  std::uniform_real_distribution<double> exponent(-1, 1);
+  int refused = 0;
+  for (const double placement : {1e5, 1e6, 3e6, 1e7}) {
+    for (const double size : {1e-2, 0.1, 10.0}) {
+      const double resolution = placement * std::ldexp(1.0, -52);  // one unit in the last place
+      std::vector<double> distances{1e-6, 3 * resolution, 1e3 * resolution, 1e4 * resolution,
+                                    1e6 * resolution};
+      for (int k = 0; k < 6; ++k) distances.push_back(std::pow(10.0, exponent(random)) * 1e4 * resolution);
+      for (const double magnitude : distances) {
+        for (const double delta : {magnitude, -magnitude}) {
+          if (size + 2 * delta <= 0) continue;
+          for (const Join join : {Join::miter, Join::bevel}) {
+            SCOPED_TRACE(describe(size, delta, join, placement));
+            const Path input = placed(Path(square(0, 0, size)), placement);
+            Path result;
+            try {
+              result = offset(input, delta, join);
+            } catch (const PreconditionError&) {
+              ++refused;
+              EXPECT_LT(magnitude, 1e4 * resolution);
+              continue;
+            }
+            ASSERT_EQ(result.contours().size(), 1u);
+            const double allowed = roundingError(placement + size, 4 * (size + 2 * magnitude));
+            EXPECT_NEAR(signedAreaSum(result), squareOffsetArea(size, delta, join), allowed);
+            const Rectangle expected(placement - delta, -placement - delta, size + 2 * delta,
+                                     size + 2 * delta);
+            EXPECT_TRUE(result.bounds().isApproximatelyEqual(expected, 1e-3 * magnitude + 4 * resolution))
+                << description(result.bounds());
+          }
+        }
+      }
+    }
+  }
+  // The square of 0.1 at ten million grown by a millionth is among the refusals.
+  EXPECT_GT(refused, 0);
+  EXPECT_THROW((void)offset(placed(Path(square(0, 0, 0.1)), 1e7), 1e-6, Join::miter),
+               PreconditionError);
 }
 
 // --- Smooth convex shapes ------------------------------------------------------------------

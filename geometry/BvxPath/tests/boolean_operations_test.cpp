@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <list>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <utility>
@@ -11,6 +14,7 @@
 
 #include "BooleanTestSupport.h"
 #include "BvxPath/BooleanOperations.h"
+#include "BvxPrimitive/Error.h"
 #include "BvxPath/RegionCollection.h"
 
 namespace bvx {
@@ -292,6 +296,176 @@ TEST(BooleanOperationsTest, FarPlacementAndLargeScaleGiveTheSameAnswers) {
       }
     }
   }
+}
+
+// Operands so huge that their areas would overflow give the answer of the small drawing,
+// scaled (by powers of two, exactly, so that the comparison is at the small drawing's size).
+TEST(BooleanOperationsTest, HugeOperandsGiveTheScaledAnswer) {
+  std::mt19937_64 random(0x5eed9);
+  const std::vector<std::pair<Path, Path>> drawings{
+      {squarePath(0, 0, 10), squarePath(5, 5, 10)},
+      {Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6)},
+      {Path(contour_test::randomStarContour(random, 9, 5)),
+       Path(contour_test::randomStarContour(random, 7, 5)
+                .transformed(Transform::translation(3, 1)))},
+  };
+  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
+  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  const auto scaledBy = [](const Path& path, int exponent) {
+    std::vector<Contour> contours = path.contours();
+    const auto move = [exponent](Point& point) {
+      point = Point(std::ldexp(point.x, exponent), std::ldexp(point.y, exponent));
+    };
+    for (Contour& contour : contours) {
+      move(contour.start);
+      for (Contour::Component& component : contour.components) {
+        if (component.c0) move(*component.c0);
+        if (component.c1) move(*component.c1);
+        move(component.p);
+      }
+    }
+    return Path(std::move(contours));
+  };
+  // 2^500 is about 3e150, whose squares are near the end of the range; 2^990 about 1e298.
+  for (const int exponent : {500, 700, 990}) {
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+      const auto& [a, b] = drawings[d];
+      for (std::size_t o = 0; o < std::size(operations); ++o) {
+        SCOPED_TRACE(testing::Message() << "2^" << exponent << ", drawing " << d << ", operation "
+                                        << o);
+        const Path near = operations[o](a, b, std::nullopt);
+        const Path huge =
+            operations[o](scaledBy(a, exponent), scaledBy(b, exponent), std::nullopt);
+        // Brought back to the size of the small drawing: its area cannot be measured at 2^990.
+        const Path back = scaledBy(huge, -exponent);
+        ASSERT_EQ(back.contours().size(), near.contours().size());
+        for (std::size_t k = 0; k < near.contours().size(); ++k) {
+          EXPECT_TRUE(back.contours()[k].isApproximatelyEqual(near.contours()[k], 1e-9));
+        }
+        const double area = signedAreaSum(near);
+        EXPECT_NEAR(signedAreaSum(back), area, 1e-9 * (1 + std::fabs(area)));
+      }
+    }
+  }
+  // Clipping too: a line across a huge square keeps its middle.
+  const Path line = Path(Contour::fromPolyLinearPoints(Point(-5, 5), std::vector<Point>{{15, 5}}));
+  const Path clippedHuge = clipped(scaledBy(line, 990), scaledBy(squarePath(0, 0, 10), 990), false);
+  ASSERT_EQ(clippedHuge.contours().size(), 1u);
+  const Contour middle = scaledBy(clippedHuge, -990).contours().front();
+  EXPECT_TRUE(middle.start.isApproximatelyEqual(Point(0, 5), 1e-9));
+  EXPECT_TRUE(middle.end().isApproximatelyEqual(Point(10, 5), 1e-9));
+}
+
+// A circle of four cubic quarters whose junctions start at the angle given, off the axes.
+Contour turnedCircle(Point center, double radius, double firstAngle) {
+  const double arm = 4.0 / 3 * std::tan(std::numbers::pi / 8) * radius;
+  const auto at = [&](double angle) {
+    return Point(center.x + radius * std::cos(angle), center.y + radius * std::sin(angle));
+  };
+  Contour contour(at(firstAngle), {});
+  for (int k = 0; k < 4; ++k) {
+    const double from = firstAngle + k * std::numbers::pi / 2;
+    const double to = from + std::numbers::pi / 2;
+    const Point p0 = at(from);
+    const Point p1 = at(to);
+    contour.components.emplace_back(Point(p0.x - arm * std::sin(from), p0.y + arm * std::cos(from)),
+                                    Point(p1.x + arm * std::sin(to), p1.y - arm * std::cos(to)),
+                                    p1);
+  }
+  contour.close();
+  return contour;
+}
+
+// A shape with itself is the shape: union and intersection give it back, difference and
+// symmetric difference give nothing; beside a far triangle, the union holds both and the
+// intersection the shape. Curved outlines whose copies meet only at their vertices, which
+// the region walk once took for pairs running back over each other, and whose end
+// coordinates a box's far edge does not hold exactly.
+TEST(BooleanOperationsTest, ShapeWithItselfIsTheShape) {
+  std::mt19937_64 random(0x5eed6c);
+  std::uniform_real_distribution<double> angle(0, std::numbers::pi / 2);
+  std::uniform_real_distribution<double> far(-1e7, 1e7);
+  std::vector<std::pair<const char*, Contour>> shapes{
+      {"lens", Contour(Point(0, 0), {Contour::Component(Point(5, -3), Point(10, -3), Point(15, 0.001)),
+                                     Contour::Component(Point(10, 3), Point(5, 3), Point(0, 0))})},
+      {"one-cubic loop", Contour(Point(0, 0), {Contour::Component(Point(10, -10), Point(10, 10),
+                                                                  Point(0, 0))})},
+      {"circle", turnedCircle(Point(0, 0), 5, 0.5)},
+      {"circle turned by 30 degrees", turnedCircle(Point(3, 7), 5, std::numbers::pi / 6)},
+  };
+  for (const double scale : {1e-2, 1.0, 1e3, 1e7}) {
+    const Point origin(far(random), far(random));
+    shapes.push_back({"circle placed at random", turnedCircle(origin, 5 * scale, angle(random))});
+    shapes.push_back({"circle at random scale", turnedCircle(Point(0, 0), 5 * scale, angle(random))});
+  }
+  for (const auto& [name, shape] : shapes) {
+    const Path a(shape);
+    const double area = std::fabs(shape.signedArea());
+    const Rectangle box = shape.bounds();
+    const double size = box.maxDimension();
+    SCOPED_TRACE(testing::Message() << name << " of size " << size);
+    const double within = 1e-6 * area;
+    for (const Path& same : {unionWith(a, a), intersection(a, a)}) {
+      ASSERT_EQ(same.contours().size(), 1u);
+      EXPECT_NEAR(signedAreaSum(same), area, within);
+      EXPECT_TRUE(same.bounds().isApproximatelyEqual(
+          box, 1e-9 * (size + std::fabs(box.maxX()) + std::fabs(box.maxY()))));
+    }
+    EXPECT_TRUE(difference(a, a).contours().empty());
+    EXPECT_TRUE(symmetricDifference(a, a).contours().empty());
+
+    const Point corner(box.maxX() + size, box.maxY() + size);
+    const Contour triangle = Contour::fromPolyLinearPoints(
+        corner, std::vector<Point>{corner.offsetBy(size, 0), corner.offsetBy(0, size), corner});
+    const Path withTriangle({shape, triangle});
+    const double triangleArea = size * size / 2;
+    const Path joined = unionWith(a, withTriangle);
+    EXPECT_EQ(joined.contours().size(), 2u);
+    EXPECT_NEAR(signedAreaSum(joined), area + triangleArea, within + 1e-9 * triangleArea);
+    const Path common = intersection(a, withTriangle);
+    EXPECT_EQ(common.contours().size(), 1u);
+    EXPECT_NEAR(signedAreaSum(common), area, within);
+  }
+}
+
+// A NaN or infinite coordinate anywhere in any operand, or an infinite tolerance, is
+// refused: no area can be told from it, and an empty answer would pass for one.
+TEST(BooleanOperationsTest, NonFiniteOperandsAreRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Path finite = squarePath(0, 0, 10);
+  std::vector<Path> broken;
+  for (const double bad : {inf, -inf, nan}) {
+    Contour atStart = square(0, 0, 10);
+    atStart.start = Point(bad, 0);
+    broken.push_back(Path(atStart));
+    Contour atControl = circle(Point(0, 0), 5);
+    atControl.components[2].c1 = Point(0, bad);
+    broken.push_back(Path(atControl));
+    Contour atEnd = square(1, 1, 3);
+    atEnd.components[1].p = Point(bad, bad);
+    broken.push_back(Path({square(20, 20, 1), atEnd}));
+  }
+  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
+  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  for (std::size_t k = 0; k < broken.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "operand " << k);
+    for (const Operation operation : operations) {
+      EXPECT_THROW((void)operation(broken[k], finite, std::nullopt), PreconditionError);
+      EXPECT_THROW((void)operation(finite, broken[k], std::nullopt), PreconditionError);
+      EXPECT_THROW((void)operation(finite, broken[k], 1e-3), PreconditionError);
+    }
+    EXPECT_THROW((void)unionWith(finite, std::vector<Path>{finite, broken[k]}), PreconditionError);
+    EXPECT_THROW((void)normalized(broken[k]), PreconditionError);
+    EXPECT_THROW((void)clipped(broken[k], finite, false), PreconditionError);
+    EXPECT_THROW((void)clipped(finite, broken[k], true), PreconditionError);
+  }
+  for (const double tolerance : {inf, nan}) {
+    EXPECT_THROW((void)unionWith(finite, finite, tolerance), PreconditionError);
+    EXPECT_THROW((void)clipped(finite, finite, false, tolerance), PreconditionError);
+  }
+  // Huge but finite is an answer, not a refusal.
+  EXPECT_EQ(unionWith(squarePath(1e300, 1e300, 1e300), Path()).contours().size(), 1u);
 }
 
 // An operation remembers which of its operands' contours meet nothing, and does not search

@@ -147,8 +147,65 @@ TEST(ContourIntersectionTest, HierarchyOfAnotherContourIsRefused) {
   EXPECT_THROW((void)small.selfIntersections(&wrongTree), PreconditionError);
 }
 
+// Two closed contours meeting at one's start and, elsewhere, at the other's: each meeting is
+// found once, at every scale and far from the origin. Only a contour with itself has pairs
+// that are one meeting with the parameters exchanged.
+TEST(ContourIntersectionTest, ClosedContoursMeetingAtTheirStartsKeepEveryMeeting) {
+  struct Case {
+    std::vector<Point> first;
+    std::vector<Point> second;
+    std::vector<Point> meetings;
+  };
+  const Case cases[] = {
+      // The second starts on the square's top edge and passes through the square's start.
+      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+       {{5, 10}, {5, 20}, {-10, 5}, {10, -5}, {5, 10}},
+       {{0, 0}, {25.0 / 3, 0}, {5, 10}}},
+      // Two arrowheads on either side of the axis, touching at both tips: each starts at the
+      // tip where the other is half-way round.
+      {{{0, 0}, {5, -5}, {10, 0}, {5, -2}, {0, 0}},
+       {{10, 0}, {5, 5}, {0, 0}, {5, 2}, {10, 0}},
+       {{0, 0}, {10, 0}}},
+  };
+  std::mt19937_64 random(0x5eed122);
+  std::uniform_real_distribution<double> far(-1e7, 1e7);
+  for (const Case& c : cases) {
+    for (const double scale : {1e-2, 1.0, 1e3, 1e6}) {
+      for (const Point origin : {Point::zero, Point(far(random), far(random))}) {
+        const auto placed = [&](Point p) { return Point(origin.x + scale * p.x, origin.y + scale * p.y); };
+        std::vector<Point> firstPoints, secondPoints;
+        for (const Point p : c.first) firstPoints.push_back(placed(p));
+        for (const Point p : c.second) secondPoints.push_back(placed(p));
+        const Contour first = lines(firstPoints);
+        const Contour second = lines(secondPoints);
+        ASSERT_TRUE(first.isClosed() && second.isClosed());
+        // Rounding of the placed coordinates, and of the crossing on the sloped edges.
+        const double within = 1e-9 * (10 * scale + std::fabs(origin.x) + std::fabs(origin.y));
+        for (const bool flipped : {false, true}) {
+          const Contour& a = flipped ? second : first;
+          const Contour& b = flipped ? first : second;
+          const std::vector<Intersection> hits = a.intersections(b);
+          std::vector<int> found(c.meetings.size(), 0);
+          for (const Intersection& hit : hits) {
+            const Point onA = a.value(hit.t);
+            ASSERT_TRUE(onA.isApproximatelyEqual(b.value(hit.u), within));
+            for (std::size_t k = 0; k < c.meetings.size(); ++k) {
+              if (onA.isApproximatelyEqual(placed(c.meetings[k]), within)) ++found[k];
+            }
+          }
+          EXPECT_EQ(found, std::vector<int>(c.meetings.size(), 1))
+              << "scale " << scale << " origin " << origin.x << "," << origin.y << " flipped "
+              << flipped << ", " << hits.size() << " meetings";
+          EXPECT_EQ(hits.size(), c.meetings.size());
+        }
+      }
+    }
+  }
+}
+
 TEST(ContourIntersectionTest, UniqueIntersectionsSeamRules) {
   const Contour closed = square();  // control polygon 40 long
+  const Contour closedAgain = square();
   const Contour open = lines({{0, 0}, {40, 0}});
   const double tolerance = 0.04;    // 0.001 in parameters
   struct Case {
@@ -164,6 +221,11 @@ TEST(ContourIntersectionTest, UniqueIntersectionsSeamRules) {
       {&open, &closed, {{0.5, 1}, {0.5, 0}}, {{0.5, 1}}},
       {&closed, &closed, {{0, 0.3}, {0.3, 1}}, {{0, 0.3}}},
       {&closed, &closed, {{0.3, 0}, {1, 0.3}}, {{0.3, 0}}},
+      // Two contours, even equal ones: the start of one and 0.3 along the other are two
+      // places, whichever way round.
+      {&closed, &closedAgain, {{0, 0.3}, {0.3, 1}}, {{0, 0.3}, {0.3, 1}}},
+      {&closed, &closedAgain, {{0.3, 0}, {1, 0.3}}, {{0.3, 0}, {1, 0.3}}},
+      {&closed, &closedAgain, {{0, 0.3}, {1, 0.3}}, {{0, 0.3}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Contour::uniqueIntersections(c.raw, *c.first, *c.second, tolerance), c.expected);
@@ -206,6 +268,7 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
     const double q = tolerance / second.overEstimatedLength();
     const bool firstClosed = first.components.empty() || first.isClosed();
     const bool secondClosed = second.components.empty() || second.isClosed();
+    const bool closedWithItself = &first == &second && firstClosed;
     const auto near = [](double a, double b, double within) { return std::fabs(a - b) <= within; };
     const auto seam = [&near](double v, double within) {
       return near(v, 0, within) || near(v, 1, within);
@@ -216,7 +279,7 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
         return (near(k.t, c.t, p) && near(k.u, c.u, q)) ||
                (firstClosed && near(k.u, c.u, q) && seam(c.t, p) && seam(k.t, p)) ||
                (secondClosed && near(k.t, c.t, p) && seam(c.u, q) && seam(k.u, q)) ||
-               (firstClosed && secondClosed &&
+               (closedWithItself &&
                 ((near(k.u, c.t, p) && seam(c.u, q) && seam(k.t, p)) ||
                  (near(k.t, c.u, p) && seam(c.t, p) && seam(k.u, q))));
       });
@@ -227,6 +290,7 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
   const Contour closed = square();
   const Contour open = lines({{0, 0}, {40, 0}});
   const Contour longOpen = lines({{0, 0}, {400, 0}});
+  const Contour closedAgain = square();
   std::mt19937_64 random(0x5eed6);
   std::uniform_real_distribution<double> unit(0, 1);
   std::uniform_real_distribution<double> jitter(-0.002, 0.002);
@@ -240,8 +304,8 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
       raw.push_back({pick(), pick()});
     }
     const double tolerance = 0.04 * (1 + round % 3);
-    for (const Contour* first : {&closed, &open, &longOpen}) {
-      for (const Contour* second : {&closed, &open, &longOpen}) {
+    for (const Contour* first : {&closed, &open, &longOpen, &closedAgain}) {
+      for (const Contour* second : {&closed, &open, &longOpen, &closedAgain}) {
         ASSERT_EQ(Contour::uniqueIntersections(raw, *first, *second, tolerance),
                   everyPair(raw, *first, *second, tolerance))
             << "round " << round;
