@@ -18,7 +18,7 @@ PathKey TestKey() {
   return key;
 }
 
-nb::PBMatPathData* AddPath(nb::PBMatPathData& mat, const std::string& text, int fiducial = -1) {
+nb::PBMatPathData* AddPreparedPath(nb::PBMatPathData& mat, const std::string& text, int fiducial = -1) {
   nb::PBMatPathData* path = mat.add_image_data();
   path->set_path_data(text);
   path->set_fiducial_id(fiducial);
@@ -32,8 +32,8 @@ std::string Point(const NativeModel::PBPoint& p) { return std::to_string(p.x()) 
 
 TEST(MatPathPreparation, SplitsEveryPathIntoContoursWithPointsAndBoxes) {
   nb::PBMatPathData mat;
-  AddPath(mat, "  M 0 0 L 10 0 M 20 20 L 30 20 C 30 30 40 30 40 20\r\n");
-  AddPath(mat, "M 5 5 L 6 8");
+  AddPreparedPath(mat, "  M 0 0 L 10 0 M 20 20 L 30 20 C 30 30 40 30 40 20\r\n");
+  AddPreparedPath(mat, "M 5 5 L 6 8");
   ASSERT_EQ(ValidateMatPathGroups({}, mat), nb::kSuccess);
   ASSERT_EQ(mat.image_data_size(), 3);
 
@@ -65,8 +65,8 @@ TEST(MatPathPreparation, SplitsEveryPathIntoContoursWithPointsAndBoxes) {
 
   // Splitting again numbers the records from 0 once more; pieces without points go.
   nb::PBMatPathData again;
-  AddPath(again, "M 1 1 L 2 2");
-  AddPath(again, "Z");
+  AddPreparedPath(again, "M 1 1 L 2 2");
+  AddPreparedPath(again, "Z");
   SplitMatPathsIntoContours({}, again);
   ASSERT_EQ(again.image_data_size(), 1);
   EXPECT_EQ(again.image_data(0).path_split_data(0).id(), 0u);
@@ -80,8 +80,8 @@ TEST(MatPathPreparation, RefusesBadPathsBeforeChangingAnything) {
   const std::vector<Case> cases = {{"M 0 0 L 1,2", -1}, {"", -1}, {"M 0 0 L 1 1", 7}};
   for (const Case& c : cases) {
     nb::PBMatPathData mat;
-    AddPath(mat, "M 0 0 L 5 5");
-    AddPath(mat, c.text, c.fiducial);
+    AddPreparedPath(mat, "M 0 0 L 5 5");
+    AddPreparedPath(mat, c.text, c.fiducial);
     mat.add_fiducial_data()->set_fiducial_id(3);
     const nb::PBMatPathData before = mat;
     EXPECT_EQ(ValidateMatPathGroups({}, mat), nb::kInvalidJSON) << c.text;
@@ -91,7 +91,7 @@ TEST(MatPathPreparation, RefusesBadPathsBeforeChangingAnything) {
 
 TEST(MatPathPreparation, PlacesPathsOnTheirScannedMark) {
   nb::PBMatPathData mat;
-  AddPath(mat, "M 0 0 L 10 0", 3);
+  AddPreparedPath(mat, "M 0 0 L 10 0", 3);
   nb::PBMatFiducialData* mark = mat.add_fiducial_data();
   mark->set_fiducial_id(3);
   NativeModel::PBMatrix* placement = mark->mutable_scan_result();
@@ -108,7 +108,7 @@ TEST(MatPathPreparation, PlacesPathsOnTheirScannedMark) {
 
   // Called directly, a path on a mark the mat lacks is split as it came.
   nb::PBMatPathData lost;
-  AddPath(lost, "M 0 0 L 10 0", 9);
+  AddPreparedPath(lost, "M 0 0 L 10 0", 9);
   SplitMatPathsIntoContours({}, lost);
   EXPECT_EQ(Point(lost.image_data(0).out_point()), "10.000000,0.000000");
   EXPECT_FALSE(lost.image_data(0).scan_offset_applied());
@@ -120,7 +120,7 @@ TEST(MatPathPreparation, DecryptsActiveContoursUnderThePathTransform) {
   EncryptionUtil::EncryptPathWithDefaultKey("M 0 0 L 10 0 Z M 50 50 L 60 60", "{I:0,U:0}", key, encrypted);
   nb::PBMatPathData mat;
   mat.set_path_encrypted(true);
-  nb::PBMatPathData* path = AddPath(mat, encrypted);
+  nb::PBMatPathData* path = AddPreparedPath(mat, encrypted);
   path->add_contour_active_flags(2);  // the second contour only
   path->mutable_transform()->set_a(1);
   path->mutable_transform()->set_d(1);
@@ -134,7 +134,7 @@ TEST(MatPathPreparation, DecryptsActiveContoursUnderThePathTransform) {
   // path made of whatever the decryption produced.
   nb::PBMatPathData wrong;
   wrong.set_path_encrypted(true);
-  AddPath(wrong, encrypted);
+  AddPreparedPath(wrong, encrypted);
   PathKey other = key;
   other[20] ^= 0x5A;
   EXPECT_ANY_THROW(ValidateMatPathGroups(other, wrong));
@@ -147,8 +147,8 @@ TEST(MatPathPreparation, CiphertextWithoutKeyIsNeverSplit) {
   EncryptionUtil::EncryptPathWithDefaultKey("M 0 0 L 10 0", "{I:0,U:0}", TestKey(), encrypted);
   nb::PBMatPathData mat;
   mat.set_path_encrypted(true);
-  AddPath(mat, encrypted + "M");
-  AddPath(mat, encrypted);
+  AddPreparedPath(mat, encrypted + "M");
+  AddPreparedPath(mat, encrypted);
   const nb::PBMatPathData before = mat;
   EXPECT_EQ(ValidateMatPathGroups({}, mat), nb::kInvalidJSON);
   EXPECT_EQ(mat.SerializeAsString(), before.SerializeAsString());

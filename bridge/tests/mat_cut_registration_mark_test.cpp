@@ -37,14 +37,14 @@ using Statuses = std::vector<int>;
 
 namespace {
 
-constexpr uint16_t kXMargin = 195;
-constexpr uint16_t kYMargin = 196;
-constexpr uint8_t kEdgeScanOpcode = 0xE2;
-const uint32_t kSavedX = std::bit_cast<uint32_t>(0.25f);
-const uint32_t kSavedY = std::bit_cast<uint32_t>(-0.5f);
+constexpr uint16_t kMarkXMargin = 195;
+constexpr uint16_t kMarkYMargin = 196;
+constexpr uint8_t kMarkEdgeScanOpcode = 0xE2;
+const uint32_t kMarkSavedX = std::bit_cast<uint32_t>(0.25f);
+const uint32_t kMarkSavedY = std::bit_cast<uint32_t>(-0.5f);
 // The mark: its image 6 x 7.5 inches at (1.5, 2), framed by a 0.059 line 0.25 out.
-constexpr double kLineWidth = 0.059;
-constexpr double kFrameRim = 0.25 + kLineWidth;
+constexpr double kMarkLineWidth = 0.059;
+constexpr double kFrameRim = 0.25 + kMarkLineWidth;
 // A square of 2 inches, 1 inch into the mark's image (points).
 const char* const kSquareOnTheMark = "M 72 72 L 216 72 L 216 216 L 72 216 Z";
 const double kSquareCorners[][2] = {{72, 72}, {216, 72}, {216, 216}, {72, 216}};
@@ -56,7 +56,7 @@ nb::PBMatFiducialData OneMark() {
   mark.mutable_location()->set_y(2.0);
   mark.mutable_image_size()->set_width(6.0);
   mark.mutable_image_size()->set_height(7.5);
-  mark.set_line_width(kLineWidth);
+  mark.set_line_width(kMarkLineWidth);
   mark.set_fiducial_padding(0.25);
   mark.mutable_material_size()->set_width(12.0);
   mark.mutable_material_size()->set_height(12.0);
@@ -65,7 +65,7 @@ nb::PBMatFiducialData OneMark() {
 }
 
 fake_machine::PrintedMark Printed(double degrees, double scale, double dx, double dy) {
-  return fake_machine::PrintedMark({{1.5, 2.0}, 6.0 + 2 * kFrameRim, 7.5 + 2 * kFrameRim, kLineWidth},
+  return fake_machine::PrintedMark({{1.5, 2.0}, 6.0 + 2 * kFrameRim, 7.5 + 2 * kFrameRim, kMarkLineWidth},
                                    {degrees, scale, scale, {dx, dy}});
 }
 
@@ -88,8 +88,8 @@ class MatCutOnARegistrationMark
     DeviceFixtureOf::SetUp();
     OpenTransport();
     PrepareTangentialMachineToCut(*device, machine);
-    machine.Model().SetStoredValue(kXMargin, kSavedX);
-    machine.Model().SetStoredValue(kYMargin, kSavedY);
+    machine.Model().SetStoredValue(kMarkXMargin, kMarkSavedX);
+    machine.Model().SetStoredValue(kMarkYMargin, kMarkSavedY);
     ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
     ASSERT_TRUE(device->Record().machine().mat_loaded());
     InteractionTime time;
@@ -155,11 +155,11 @@ class MatCutOnARegistrationMark
   // After a close the bridge no longer waits for the machine's answers; the last
   // writes are awaited.
   void ExpectMarginsRestored() {
-    for (int tries = 0; tries < 200 && machine.Model().StoredValue(kXMargin) != kSavedX; ++tries) {
+    for (int tries = 0; tries < 200 && machine.Model().StoredValue(kMarkXMargin) != kMarkSavedX; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(machine.Model().StoredValue(kXMargin), kSavedX);
-    EXPECT_EQ(machine.Model().StoredValue(kYMargin), kSavedY);
+    EXPECT_EQ(machine.Model().StoredValue(kMarkXMargin), kMarkSavedX);
+    EXPECT_EQ(machine.Model().StoredValue(kMarkYMargin), kMarkSavedY);
   }
 
   HostCapture host;
@@ -249,7 +249,7 @@ TEST_F(MatCutOnARegistrationMark, TheMatPulledOrTheHostClosingDuringTheScanCutsN
     machine.SetPrintedMark(Printed(0.5, 1.0, 0.0, 0.0));
     int scans = 0;
     machine.SetRequestObserver([this, &scans, &c](const std::vector<uint8_t>& request) {
-      if (!request.empty() && request[0] == kEdgeScanOpcode && ++scans == 2) c.atSecondScan(machine);
+      if (!request.empty() && request[0] == kMarkEdgeScanOpcode && ++scans == 2) c.atSecondScan(machine);
     });
     const int result = ReceivePaths();
     machine.SetRequestObserver(nullptr);

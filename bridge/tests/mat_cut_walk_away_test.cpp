@@ -31,7 +31,7 @@ namespace {
 
 constexpr uint8_t kRunMemoryOpcode = 0x46;
 constexpr size_t kRecordLength = 9;
-constexpr uint8_t kAbortCuttingOpcode = 0x68;
+constexpr uint8_t kWalkAwayAbortOpcode = 0x68;
 
 class WalkAwayCut : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
  protected:
@@ -215,7 +215,7 @@ TEST_F(WalkAwayCut, TheHostsAbortEndsTheWaitForTheCut) {
   const std::vector<uint8_t> opcodes = Opcodes();
   const auto run = std::find(opcodes.begin(), opcodes.end(), kRunMemoryOpcode);
   ASSERT_NE(run, opcodes.end());
-  EXPECT_NE(std::find(run, opcodes.end(), kAbortCuttingOpcode), opcodes.end()) << "the machine was told to abort";
+  EXPECT_NE(std::find(run, opcodes.end(), kWalkAwayAbortOpcode), opcodes.end()) << "the machine was told to abort";
 }
 
 }  // namespace

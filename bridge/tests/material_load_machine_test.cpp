@@ -19,9 +19,9 @@ namespace nm = NativeModel;
 
 namespace {
 
-class LoadingInteraction : public BareInteraction {
+class MachineLoadingInteraction : public BareInteraction {
  public:
-  LoadingInteraction() { SetMaterialSelected(true); }
+  MachineLoadingInteraction() { SetMaterialSelected(true); }
 };
 
 class MaterialLoadOnMachine : public UlmarFixture {
@@ -46,7 +46,7 @@ class MaterialLoadOnMachine : public UlmarFixture {
   }
 
   HostCapture host;
-  LoadingInteraction interaction;
+  MachineLoadingInteraction interaction;
   int cycles = 0;
   std::function<void(int cycle)> onCycle;
 };

@@ -24,20 +24,20 @@ nb::PBPressureTableRow Row(nb::PBForceAccessoryType type, uint32_t grams, uint32
   return row;
 }
 
-PressureRows Rows(std::initializer_list<nb::PBPressureTableRow> rows) {
+PressureRows TableRows(std::initializer_list<nb::PBPressureTableRow> rows) {
   PressureRows out;
   for (const auto& row : rows) *out.Add() = row;
   return out;
 }
 
-// Rows of three accessories interleaved as a host might have sent them.
+// TableRows of three accessories interleaved as a host might have sent them.
 PressureRows MixedRows() {
-  return Rows({Row(nb::LOW_CUT_FAT, 300, 1000), Row(nb::HIGH_CUT_FAT, 100, 500), Row(nb::LOW_CUT_FAT, 400, 2000),
+  return TableRows({Row(nb::LOW_CUT_FAT, 300, 1000), Row(nb::HIGH_CUT_FAT, 100, 500), Row(nb::LOW_CUT_FAT, 400, 2000),
                Row(nb::LOW_ACC_FAT, 50, 30), Row(nb::LOW_CUT_FAT, 500, 3000)});
 }
 
 TEST(PressureRowValues, AShiftMovesEachRowOfTheAccessoryInItsOrder) {
-  EXPECT_EQ(ShiftedPressureRows(Rows({Row(nb::LOW_CUT_FAT, 300, 1000)}), nb::LOW_CUT_FAT, -20),
+  EXPECT_EQ(ShiftedPressureRows(TableRows({Row(nb::LOW_CUT_FAT, 300, 1000)}), nb::LOW_CUT_FAT, -20),
             (std::vector<uint32_t>{(300u << 16) | 980u}));
   EXPECT_EQ(ShiftedPressureRows(MixedRows(), nb::LOW_CUT_FAT, 5),
             (std::vector<uint32_t>{(300u << 16) | 1005u, (400u << 16) | 2005u, (500u << 16) | 3005u}));
@@ -51,14 +51,14 @@ TEST(PressureRowValues, ARatioScalesAndTruncatesEachPosition) {
   EXPECT_EQ(ScaledPressureRows(MixedRows(), nb::LOW_CUT_FAT, 1.1),
             (std::vector<uint32_t>{(300u << 16) | 1100u, (400u << 16) | 2200u, (500u << 16) | 3300u}));
   EXPECT_EQ(ScaledPressureRows(MixedRows(), nb::LOW_ACC_FAT, 1.1), (std::vector<uint32_t>{(50u << 16) | 33u}));
-  EXPECT_EQ(ScaledPressureRows(Rows({Row(nb::LOW_CUT_FAT, 1, 999)}), nb::LOW_CUT_FAT, 1.0 / 3.0),
+  EXPECT_EQ(ScaledPressureRows(TableRows({Row(nb::LOW_CUT_FAT, 1, 999)}), nb::LOW_CUT_FAT, 1.0 / 3.0),
             (std::vector<uint32_t>{(1u << 16) | 333u}));
 }
 
 // Any row of the accessory that would leave 16 bits refuses the whole table; rows of
 // other accessories do not count.
 TEST(PressureRowValues, APositionOutsideSixteenBitsRefusesTheTable) {
-  const PressureRows rows = Rows({Row(nb::LOW_CUT_FAT, 300, 10), Row(nb::LOW_CUT_FAT, 400, 65000),
+  const PressureRows rows = TableRows({Row(nb::LOW_CUT_FAT, 300, 10), Row(nb::LOW_CUT_FAT, 400, 65000),
                                   Row(nb::HIGH_CUT_FAT, 100, 0)});
   struct Shift {
     int32_t adjustment;

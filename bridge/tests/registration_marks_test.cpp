@@ -36,8 +36,8 @@ using Statuses = std::vector<int>;
 
 namespace {
 
-constexpr uint16_t kXMargin = 195;
-constexpr uint16_t kYMargin = 196;
+constexpr uint16_t kFiducialXMargin = 195;
+constexpr uint16_t kFiducialYMargin = 196;
 const uint32_t kSavedX = std::bit_cast<uint32_t>(0.25f);
 const uint32_t kSavedY = std::bit_cast<uint32_t>(-0.5f);
 const uint32_t kScanMargin = std::bit_cast<uint32_t>(-2.0f);
@@ -63,7 +63,7 @@ double OuterHeight(const nb::PBMatFiducialData& mark) {
   return mark.image_size().height() + 2 * (mark.fiducial_padding() + mark.line_width());
 }
 
-PrintedMark Printed(const nb::PBMatFiducialData& mark, double degrees, double scale, double dx, double dy) {
+PrintedMark PrintedFiducial(const nb::PBMatFiducialData& mark, double degrees, double scale, double dx, double dy) {
   return PrintedMark({{mark.location().x(), mark.location().y()}, OuterWidth(mark), OuterHeight(mark),
                       mark.line_width()},
                      {degrees, scale, scale, {dx, dy}});
@@ -85,8 +85,8 @@ class MarkFixture : public Fixture {
                         }});
     this->machine.Model().InsertMat();
     this->device->Record().mutable_machine()->set_mat_loaded(true);
-    this->machine.Model().SetStoredValue(kXMargin, kSavedX);
-    this->machine.Model().SetStoredValue(kYMargin, kSavedY);
+    this->machine.Model().SetStoredValue(kFiducialXMargin, kSavedX);
+    this->machine.Model().SetStoredValue(kFiducialYMargin, kSavedY);
   }
   void TearDown() override {
     SetInteractionTime({});
@@ -120,16 +120,16 @@ class MarkFixture : public Fixture {
   // The margins are cleared for every scan and put back after it; the machine takes the
   // last writes in its own time after a stop, so they are awaited.
   void ExpectMarginsRestored() {
-    for (int tries = 0; tries < 200 && this->machine.Model().StoredValue(kXMargin) != kSavedX; ++tries) {
+    for (int tries = 0; tries < 200 && this->machine.Model().StoredValue(kFiducialXMargin) != kSavedX; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(this->machine.Model().StoredValue(kXMargin), kSavedX);
-    EXPECT_EQ(this->machine.Model().StoredValue(kYMargin), kSavedY);
-    for (const uint16_t index : {kXMargin, kYMargin}) {
+    EXPECT_EQ(this->machine.Model().StoredValue(kFiducialXMargin), kSavedX);
+    EXPECT_EQ(this->machine.Model().StoredValue(kFiducialYMargin), kSavedY);
+    for (const uint16_t index : {kFiducialXMargin, kFiducialYMargin}) {
       const std::vector<uint32_t> writes = Writes(index);
       ASSERT_GE(writes.size(), 2u) << index;
       EXPECT_EQ(writes.front(), kScanMargin) << index;
-      EXPECT_EQ(writes.back(), index == kXMargin ? kSavedX : kSavedY) << index;
+      EXPECT_EQ(writes.back(), index == kFiducialXMargin ? kSavedX : kSavedY) << index;
     }
   }
   static int Count(const Statuses& told, int status) {
@@ -161,7 +161,7 @@ TEST_F(RegistrationMarksTest, CurrentSearchRecoversTheMarkAndLeavesItsTransform)
   nb::PBMatFiducialData mark = DefaultFiducial();
   const double degrees = 1.5;
   const double scale = 1.004;
-  const PrintedMark printed = Printed(mark, degrees, scale, 0.06, -0.04);
+  const PrintedMark printed = PrintedFiducial(mark, degrees, scale, 0.06, -0.04);
   machine.SetPrintedMark(printed);
 
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
@@ -217,7 +217,7 @@ TEST_F(RegistrationMarksTest, CurrentSearchRecoversTheMarkAndLeavesItsTransform)
 
 TEST_F(RegistrationMarksTest, ClassicSearchFindsTheMarkForwardsAndBackwards) {
   nb::PBMatFiducialData mark = DefaultFiducial();
-  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.03, 0.02));
+  machine.SetPrintedMark(PrintedFiducial(mark, 0.0, 1.0, 0.03, 0.02));
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
   const Statuses told = host.SentStatuses();
   EXPECT_EQ(told.back(), nb::riFiducialFound);
@@ -241,10 +241,10 @@ TEST_F(RegistrationMarksTest, ClassicSearchFindsTheMarkForwardsAndBackwards) {
 TEST_F(RegistrationMarksTest, MissedMarkIsSearchedAgainAfterTheUserPressesGo) {
   UseCurrentSearch();
   nb::PBMatFiducialData mark = DefaultFiducial();
-  // Printed somewhere else on the mat at first: no edge on any line.
-  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 3.0, 0.0));
+  // PrintedFiducial somewhere else on the mat at first: no edge on any line.
+  machine.SetPrintedMark(PrintedFiducial(mark, 0.0, 1.0, 3.0, 0.0));
   WhenAskedForGo([this, &mark] {
-    machine.SetPrintedMark(Printed(mark, -1.0, 0.998, 0.0, 0.05));
+    machine.SetPrintedMark(PrintedFiducial(mark, -1.0, 0.998, 0.0, 0.05));
     machine.Model().PressButton(PanelButton::kGo);
   });
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
@@ -278,7 +278,7 @@ TEST_F(RegistrationMarksTest, MarkPlacedByAControlLineIsFound) {
 
 TEST_F(RegistrationMarksTest, MarkNeverFoundEndsWhenTheUserTakesTheMatOut) {
   nb::PBMatFiducialData mark = DefaultFiducial();
-  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 4.0));
+  machine.SetPrintedMark(PrintedFiducial(mark, 0.0, 1.0, 0.0, 4.0));
   WhenAskedForGo([this] { machine.Model().RemoveMat(); });
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
   const Statuses told = host.SentStatuses();
@@ -292,7 +292,7 @@ TEST_F(RegistrationMarksTest, MarkNeverFoundEndsWhenTheUserTakesTheMatOut) {
 
 TEST_F(RegistrationMarksTest, HostClosingDuringTheRetryEndsQuietly) {
   nb::PBMatFiducialData mark = DefaultFiducial();
-  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 5.0, 0.0));
+  machine.SetPrintedMark(PrintedFiducial(mark, 0.0, 1.0, 5.0, 0.0));
   WhenAskedForGo([] { SetBridgeRunning(false); });
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
   const Statuses told = host.SentStatuses();
@@ -306,7 +306,7 @@ TEST_F(RegistrationMarksTest, HostClosingDuringTheRetryEndsQuietly) {
 TEST_F(RegistrationMarksTest, HostClosingInTheMiddleOfAScanStillRestoresTheMargins) {
   UseCurrentSearch();
   nb::PBMatFiducialData mark = DefaultFiducial();
-  machine.SetPrintedMark(Printed(mark, 0.5, 1.0, 0.0, 0.0));
+  machine.SetPrintedMark(PrintedFiducial(mark, 0.5, 1.0, 0.0, 0.0));
   int pauses = 0;
   OnEveryPause([&pauses] {
     if (++pauses == 4) SetBridgeRunning(false);
@@ -324,7 +324,7 @@ TEST_F(RegistrationMarksTest, EdgeMeasurementThatNeverSeesAnEdgeWalksItsWholePat
     int attempts;
   };
   // Every line lies inside the frame, where the sensor sees only paper.
-  machine.SetPrintedMark(Printed(DefaultFiducial(), 0.0, 1.0, 0.0, 0.0));
+  machine.SetPrintedMark(PrintedFiducial(DefaultFiducial(), 0.0, 1.0, 0.0, 0.0));
   for (const Case& c : {Case{"classic", false, 9}, Case{"grid", true, 14}}) {
     SCOPED_TRACE(c.name);
     interaction.Message().clear_fiducial_scan_notification();
@@ -361,7 +361,7 @@ TEST_F(RegistrationMarksTest, LineBeyondTheMachinesReachIsScannedOnlyToItsEdge) 
   nb::PBMatFiducialData mark = DefaultFiducial();
   // The mark's right side lies past 11.85 inches: never reached.
   mark.mutable_location()->set_x(5.5);
-  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 0.0));
+  machine.SetPrintedMark(PrintedFiducial(mark, 0.0, 1.0, 0.0, 0.0));
   _POINTDOUBLE point;
   EXPECT_EQ(ScanForEdge({11.5, 4.0}, {12.1, 4.0}, &interaction, 5, false, 1, 0.5f, point, EdgeScanBoundsFor(7)),
             nb::kNoFiducials);
@@ -379,7 +379,7 @@ TEST_F(RegistrationMarksTest, LineBeyondTheMachinesReachIsScannedOnlyToItsEdge) 
 }
 
 TEST_F(RegistrationMarksTest, EdgePointIsTheAverageOfItsRepeatedMeasurements) {
-  machine.SetPrintedMark(Printed(DefaultFiducial(), 0.0, 1.0, 0.0, 0.0));
+  machine.SetPrintedMark(PrintedFiducial(DefaultFiducial(), 0.0, 1.0, 0.0, 0.0));
   const _POINTDOUBLE from{2.0, 1.0};
   struct Case {
     int repeatCount;
@@ -450,7 +450,7 @@ using TangentialRegistrationMarks =
 TEST_F(TangentialRegistrationMarks, ThetaHomedAndTheMarkFound) {
   UseCurrentSearch();
   nb::PBMatFiducialData mark = DefaultFiducial();
-  machine.SetPrintedMark(Printed(mark, -0.75, 1.0, -0.05, 0.08));
+  machine.SetPrintedMark(PrintedFiducial(mark, -0.75, 1.0, -0.05, 0.08));
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);
   auto& family = *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
   // Homed once, in mode 0 (the byte 0x02 on the wire).
@@ -472,7 +472,7 @@ using MissingScanCommand = MarkFixture<DeviceFixtureOf<UlmarWithoutScanStart, 1>
 
 TEST_F(MissingScanCommand, AttemptFailsCleanlyAndTheUserIsAsked) {
   nb::PBMatFiducialData mark = DefaultFiducial();
-  machine.SetPrintedMark(Printed(mark, 0.0, 1.0, 0.0, 0.0));
+  machine.SetPrintedMark(PrintedFiducial(mark, 0.0, 1.0, 0.0, 0.0));
   WhenAskedForGo([this] { machine.Model().RemoveMat(); });
   EXPECT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kMatExpected);
   const Statuses told = host.SentStatuses();

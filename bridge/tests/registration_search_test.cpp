@@ -29,7 +29,7 @@ RegistrationMark DefaultMark() {
   return mark;
 }
 
-PrintedMark Printed(const RegistrationMark& mark, double degrees, double scaleX, double scaleY, double dx, double dy) {
+PrintedMark PrintedAt(const RegistrationMark& mark, double degrees, double scaleX, double scaleY, double dx, double dy) {
   return PrintedMark({{mark.x, mark.y}, mark.OuterWidth(), mark.OuterHeight(), mark.lineWidth},
                      {degrees, scaleX, scaleY, {dx, dy}});
 }
@@ -87,7 +87,7 @@ TEST(RegistrationMarkSearch, BothSearchesRecoverTurnScaleAndShift) {
     const double degrees = turn(random);
     const double sx = stretch(random);
     const double sy = stretch(random);
-    const PrintedMark printed = Printed(mark, degrees, sx, sy, shift(random), shift(random));
+    const PrintedMark printed = PrintedAt(mark, degrees, sx, sy, shift(random), shift(random));
     SCOPED_TRACE(testing::Message() << "turned " << degrees << " scaled " << sx << " by " << sy);
     const double expectedScaleX = (sx * (W - lw) + 0.0625 - 2 * m) / (W - 2 * m);
     const double expectedScaleY = (sy * (H - lw) + 0.0625 - 2 * m) / (H - 2 * m);
@@ -122,7 +122,7 @@ TEST(RegistrationMarkSearch, BothSearchesRecoverTurnScaleAndShift) {
 
 TEST(RegistrationMarkSearch, CurrentSearchMeasuresEachEdgeInItsOrder) {
   const RegistrationMark mark = DefaultMark();
-  const PrintedMark printed = Printed(mark, 0.0, 1.0, 1.0, 0.0, 0.0);
+  const PrintedMark printed = PrintedAt(mark, 0.0, 1.0, 1.0, 0.0, 0.0);
   std::vector<int> edges;
   RegistrationResult result;
   ASSERT_TRUE(ScanRegistrationMark(mark, nullptr, 1, result, ExactProbe(printed, &edges)));
@@ -142,7 +142,7 @@ TEST(RegistrationMarkSearch, CurrentSearchMeasuresEachEdgeInItsOrder) {
 
 TEST(RegistrationMarkSearch, ProbeFailingAtEdgeThreeKeepsTheFirstTwoAndStops) {
   const RegistrationMark mark = DefaultMark();
-  const PrintedMark printed = Printed(mark, 1.0, 1.0, 1.0, 0.05, -0.05);
+  const PrintedMark printed = PrintedAt(mark, 1.0, 1.0, 1.0, 0.05, -0.05);
   const EdgePointProbeFn exact = ExactProbe(printed);
   std::vector<int> asked;
   const EdgePointProbeFn failsAtThree = [&](const _POINTDOUBLE& from, const _POINTDOUBLE& to, int scanNumber,
@@ -180,7 +180,7 @@ TEST(RegistrationMarkSearch, EdgesThatGiveNoCornerEndTheCurrentSearchBeforeEdgeF
 
 TEST(RegistrationMarkSearch, ClassicSearchStopsAtAMissedEdgeWithWhatItFound) {
   const RegistrationMark mark = DefaultMark();
-  const PrintedMark printed = Printed(mark, 0.0, 1.0, 1.0, 0.0, 0.0);
+  const PrintedMark printed = PrintedAt(mark, 0.0, 1.0, 1.0, 0.0, 0.0);
   const EdgeMeasurementFn exact = ExactMeasurement(printed);
   std::vector<std::pair<int, bool>> asked;
   const EdgeMeasurementFn missesFourth = [&](const _POINTDOUBLE& from, const _POINTDOUBLE& to, IInteraction* job,

@@ -41,7 +41,7 @@ class LoadingJob : public BareInteraction {
 };
 
 // The machine's ten sensor records with the five switches as given.
-std::array<uint32_t, 10> Switches(uint32_t left, uint32_t middle, uint32_t right, uint32_t arms, uint32_t clamp) {
+std::array<uint32_t, 10> SensorSwitches(uint32_t left, uint32_t middle, uint32_t right, uint32_t arms, uint32_t clamp) {
   std::array<uint32_t, 10> records{1, 1, 0, 0, 0, 0, 0, 812, 0, 0};
   records[3] = left;
   records[4] = right;
@@ -68,7 +68,7 @@ class SoftwareLoad
       *device->ToolSettings().add_known_settings() = setting;
     }
     // A mat's guides and levers, and the pinch rollers where a mat runs.
-    Machine().SetSensorValues(Switches(1, 0, 1, 1, 1));
+    Machine().SetSensorValues(SensorSwitches(1, 0, 1, 1, 1));
     Machine().SetPinchArms(std::bit_cast<int32_t>(0.0F), std::bit_cast<int32_t>(25.0F));
     Machine().Feed().SetMaterial(25.2F, 2.0F);
     Machine().Feed().SetReportsEndOfMaterial(true);
@@ -106,7 +106,7 @@ class SoftwareLoad
 };
 
 TEST_F(SoftwareLoad, ShowsWhatIsOutOfPlaceThenLoadsAndMeasuresTheMat) {
-  Machine().SetSensorValues(Switches(1, 0, 1, 0, 1));  // support arms folded away
+  Machine().SetSensorValues(SensorSwitches(1, 0, 1, 0, 1));  // support arms folded away
   int phase = 0;
   onPause = [&] {
     const int last = job.LastStatusSent();
@@ -115,7 +115,7 @@ TEST_F(SoftwareLoad, ShowsWhatIsOutOfPlaceThenLoadsAndMeasuresTheMat) {
       machine.HandleControlLine("button load");  // pressed with the arms still away
     } else if (phase == 1 && last == nb::riWaitOnCorrectDeviceStateForLoad && cycles > 10) {
       phase = 2;
-      Machine().SetSensorValues(Switches(1, 0, 1, 1, 1));
+      Machine().SetSensorValues(SensorSwitches(1, 0, 1, 1, 1));
     } else if (phase == 2 && last == nb::riWaitOnMatLoad) {
       phase = 3;
       LoadOnThePanel();

@@ -40,7 +40,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The payload padded with zeros to the 62 bytes most of these requests take.
-Bytes Padded(Bytes payload, size_t length = 62) {
+Bytes PaddedPayload(Bytes payload, size_t length = 62) {
   payload.resize(length, 0x00);
   return payload;
 }
@@ -79,24 +79,24 @@ TEST(TamselCommands, RequestsCarryTheirFields) {
   };
   const std::vector<Case> cases = {
       {"fans: speed limited to full, 3725 s as 1 h 2 min 5 s", [&] { return fans(1.5f, 3725, std::nullopt); },
-       Padded({0x89, 1, 1, 0, 100, 1, 2, 5, 0, 0, 0})},
+       PaddedPayload({0x89, 1, 1, 0, 100, 1, 2, 5, 0, 0, 0})},
       {"fans: negative speed stops, 1 000 000 s keeps the low byte of 277 hours",
-       [&] { return fans(-0.2f, std::nullopt, 1000000); }, Padded({0x89, 1, 0, 1, 0, 0, 0, 0, 21, 46, 40})},
-      {"fans: nothing given", [&] { return fans(std::nullopt, std::nullopt, std::nullopt); }, Padded({0x89})},
+       [&] { return fans(-0.2f, std::nullopt, 1000000); }, PaddedPayload({0x89, 1, 0, 1, 0, 0, 0, 0, 21, 46, 40})},
+      {"fans: nothing given", [&] { return fans(std::nullopt, std::nullopt, std::nullopt); }, PaddedPayload({0x89})},
       {"load", [&] { return TamselLoadCommand(&device).BuildRequest(); }, {0x84, 1, 0, 0}},
       {"home axis", [&] { return TamselHomeAxisCommand(&device, 2).BuildRequest(); }, {0xF0, 2}},
       {"machine mode with its default durations and parameter", mode,
        [] {
          Bytes payload = WithFloats({0xD7, 4, 1, 0, 0, 2, 0}, {0.5f});
          payload.insert(payload.end(), {0, 0, 5});
-         return Padded(payload);
+         return PaddedPayload(payload);
        }()},
       {"border of the automatic cut-off", border,
-       Padded(WithFloats({0x2D, 0}, {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}))},
-      {"required sensor state", required, Padded({0x2C, 3, 1, 0})},
+       PaddedPayload(WithFloats({0x2D, 0}, {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}))},
+      {"required sensor state", required, PaddedPayload({0x2C, 3, 1, 0})},
       {"pinch arms between 0 and 26", [&] { return TamselFindPinchArms(&device).BuildRequest(); },
-       Padded(WithFloats({0xC6, 0, 0, 0, 0}, {0.0f, 26.0f}), 29)},
-      {"cut limits", [&] { return TamselReadMinMaxCutPosition(&device).BuildRequest(); }, Padded({0xBE})},
+       PaddedPayload(WithFloats({0xC6, 0, 0, 0, 0}, {0.0f, 26.0f}), 29)},
+      {"cut limits", [&] { return TamselReadMinMaxCutPosition(&device).BuildRequest(); }, PaddedPayload({0xBE})},
       {"run the external memory", [&] { return TamselExecuteExternalMemoryCommand(&device).BuildRequest(); }, {0x46}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.build(), Frame(c.payload)) << c.name;

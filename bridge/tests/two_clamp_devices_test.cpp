@@ -34,7 +34,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::shared_ptr<BrivexDevice> FromFactory(int machineType) {
+std::shared_ptr<BrivexDevice> DeviceFromFactory(int machineType) {
   nb::PBBrivexDeviceSerialized record;
   record.set_key("USB: /dev/ttyACM3");
   record.set_connection_type(nb::USB_CT);
@@ -56,7 +56,7 @@ TEST(TwoClampDevices, TheFactoryMakesEachWithItsIdentityAndTables) {
   };
   for (const Case& c : std::vector<Case>{{nm::BRELLOC_MT, "Brelloc", &IsA<BrellocDevice>},
                                          {nm::QUORVIN_MT, "Quorvin", &IsA<QuorvinDevice>}}) {
-    const std::shared_ptr<BrivexDevice> device = FromFactory(c.machineType);
+    const std::shared_ptr<BrivexDevice> device = DeviceFromFactory(c.machineType);
     ASSERT_TRUE(c.isClass(device)) << c.deviceType;
     const nb::PBBrivexDeviceSerialized& record = device->Record();
     EXPECT_EQ(record.device_type_enum(), c.machineType);
@@ -375,7 +375,7 @@ TEST_F(TwoClampOnTheMachine, ReadsItsEdgeSensors) {
 TEST(TwoClampDevices, TheirExtraCommandsAndTheFamilysOthers) {
   for (const int machineType : {nm::BRELLOC_MT, nm::QUORVIN_MT}) {
     SCOPED_TRACE(machineType);
-    const std::shared_ptr<BrivexDevice> device = FromFactory(machineType);
+    const std::shared_ptr<BrivexDevice> device = DeviceFromFactory(machineType);
     EXPECT_NE(dynamic_cast<ReadEdgeSensor*>(device->CreateCommand(48).get()), nullptr);
     std::unique_ptr<ICommand> command = device->CreateCommand(53);
     auto* mode = dynamic_cast<SetMachineMode*>(command.get());

@@ -51,7 +51,7 @@ Bytes BigEndianFloat(float value) {
   return {bytes[3], bytes[2], bytes[1], bytes[0]};
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
+Bytes Joined(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
@@ -162,14 +162,14 @@ TEST_F(UlmarCommands, RequestsAreFramedAsTheMachineExpects) {
               scan.SetSecondValue(2.0);
               scan.SetOption(1);
             }),
-       Concat({{0x0A, 0xE2}, BigEndianFloat(1.0f), BigEndianFloat(2.0f), {0x01}})},
+       Joined({{0x0A, 0xE2}, BigEndianFloat(1.0f), BigEndianFloat(2.0f), {0x01}})},
       {"draw vector, default kind",
        byId(29,
             [](ICommand& c) {
               As<IDrawVector>(c).SetX(72.0);
               As<IDrawVector>(c).SetY(144.0);
             }),
-       Concat({{0x0D, 0x42, 0x02, 0x00, 0x00, 0x00}, LittleEndianFloat(1.0f), LittleEndianFloat(2.0f)})},
+       Joined({{0x0D, 0x42, 0x02, 0x00, 0x00, 0x00}, LittleEndianFloat(1.0f), LittleEndianFloat(2.0f)})},
       {"no vectors", byId(31), {0x01, 0x43}},
       {"abort", byId(32), {0x01, 0x68}},
       {"command count", byId(33), {0x01, 0x77}},
@@ -188,7 +188,7 @@ TEST_F(UlmarCommands, RequestsAreFramedAsTheMachineExpects) {
        {0x07, 0xA1, 0x00, 0x9B, 0x3F, 0x80, 0x00, 0x00}},
       {"commit", byId(40), {0x04, 0xA3, 0xFF, 0xFF, 0xFF}},
       {"home Z", byId(44), {0x02, 0xF0, 0x04}},
-      {"test pattern", byId(46), Concat({{0x11, 0x69}, Bytes(16, 0)})},
+      {"test pattern", byId(46), Joined({{0x11, 0x69}, Bytes(16, 0)})},
       {"bluetooth module line",
        direct([](UlmarDevice& d) {
          auto command = std::make_unique<UlmarBluetoothUARTCommand>(&d);
@@ -267,7 +267,7 @@ TEST_F(UlmarCommands, MultiDrawVectorHoldsInchesAndDescribesPoints) {
   nb::PBDrawVector end = line;
   end.set_cut_type(nb::DVT_END_PATH);
   As<IMultiDrawVector>(*command).AddVector(end);
-  EXPECT_EQ(command->BuildRequest(), Concat({{0x13, 0x43, 0x00}, LittleEndianFloat(1.0f), LittleEndianFloat(2.0f),
+  EXPECT_EQ(command->BuildRequest(), Joined({{0x13, 0x43, 0x00}, LittleEndianFloat(1.0f), LittleEndianFloat(2.0f),
                                              {0x09}, LittleEndianFloat(1.0f), LittleEndianFloat(2.0f)}));
   std::ostringstream text;
   command->DescribeRequest(text);
@@ -509,7 +509,7 @@ TEST_F(UlmarCommands, RepeatLastResponseHandsOutAllButTheLastByte) {
 
 TEST_F(UlmarCommands, EdgeScanFindsPairsOfValues) {
   auto scan = Make(28);
-  scan->ProcessResponse(UlmarFrame(Concat({{0xE2, 0x02, 0x00}, BigEndianFloat(1.5f), BigEndianFloat(2.5f),
+  scan->ProcessResponse(UlmarFrame(Joined({{0xE2, 0x02, 0x00}, BigEndianFloat(1.5f), BigEndianFloat(2.5f),
                                       BigEndianFloat(-3.0f), BigEndianFloat(4.0f)})));
   EXPECT_EQ(As<IEdgeScan>(*scan).GetFoundCount(), 2);
   EXPECT_EQ(As<IEdgeScan>(*scan).GetStatusByte(), 0);
@@ -533,11 +533,11 @@ TEST_F(UlmarCommands, ReadersThatNeverRefuseLeaveZeros) {
   EXPECT_EQ(z.zaXySpeed + z.zbXySpeed + z.zaEncoderOrHalfStep + z.zbEncoderOrHalfStep, 0);
 
   UlmarReadPositionFloatCommand position(&device);
-  position.ProcessResponse(UlmarFrame(Concat({{0xB9}, BigEndianFloat(1.5f), BigEndianFloat(2.25f)})));
+  position.ProcessResponse(UlmarFrame(Joined({{0xB9}, BigEndianFloat(1.5f), BigEndianFloat(2.25f)})));
   EXPECT_EQ(position.x, 1.5f);
   EXPECT_EQ(position.y, 2.25f);
   position.BuildRequest();
-  position.ProcessResponse(UlmarFrame(Concat({{0xB9}, BigEndianFloat(1.5f)})));
+  position.ProcessResponse(UlmarFrame(Joined({{0xB9}, BigEndianFloat(1.5f)})));
   EXPECT_EQ(position.x, 0.0f);
 }
 

@@ -22,7 +22,7 @@ using util_build::kFamily;
 using util_test::kCanvas;
 using util_test::kBridge;
 
-std::vector<uint8_t> KeyMaterial() {
+std::vector<uint8_t> VariantKeyMaterial() {
   std::vector<uint8_t> key(48);
   for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(0x9E * i + 0x41);
   return key;
@@ -56,7 +56,7 @@ std::string Returned(const std::string& text) {
 
 std::string Encrypted(const std::string& text) {
   std::string out = "stale";
-  EncryptionUtil::EncryptPathWithDefaultKey(text, KeyMaterial(), out);
+  EncryptionUtil::EncryptPathWithDefaultKey(text, VariantKeyMaterial(), out);
   return out;
 }
 
@@ -70,7 +70,7 @@ std::string Crafted(uint8_t code, uint8_t keyBlockLength, const std::vector<uint
   return Base64Of(bytes);
 }
 
-std::vector<uint8_t> KeyBlock() { return EncryptionUtil::EncryptBytesWithKey(KeyMaterial(), KeyMaterial()); }
+std::vector<uint8_t> KeyBlock() { return EncryptionUtil::EncryptBytesWithKey(VariantKeyMaterial(), VariantKeyMaterial()); }
 
 template <typename Call>
 std::unique_ptr<CommonError> CommonErrorOf(Call call) {
@@ -112,7 +112,7 @@ TEST(EncryptedPathVariants, EnvelopeHoldsFillerKeyBlockAndPayload) {
     const auto keyBlockStart = envelope.begin() + static_cast<std::ptrdiff_t>(code + 16);
     EXPECT_EQ(std::vector<uint8_t>(keyBlockStart, keyBlockStart + 48), KeyBlock());
     EXPECT_EQ(std::vector<uint8_t>(keyBlockStart + 48, envelope.end()),
-              EncryptionUtil::EncryptStringWithKey(text, KeyMaterial()));
+              EncryptionUtil::EncryptStringWithKey(text, VariantKeyMaterial()));
   }
 }
 
@@ -129,7 +129,7 @@ TEST(EncryptedPathVariants, TextsRoundTrip) {
   };
   for (const std::string& text : texts) {
     std::string out = "unchanged";
-    EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(text), KeyMaterial(), out));
+    EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(text), VariantKeyMaterial(), out));
     EXPECT_EQ(out, Returned(text)) << text.size();
   }
 }
@@ -139,30 +139,30 @@ TEST(EncryptedPathVariants, EachEncryptionDrawsAFreshFiller) {
   const std::string second = Encrypted("M0 0L1 1");
   EXPECT_NE(first, second);
   std::string a, b;
-  EncryptionUtil::DecryptPathWithDefaultKey(first, KeyMaterial(), a);
-  EncryptionUtil::DecryptPathWithDefaultKey(second, KeyMaterial(), b);
+  EncryptionUtil::DecryptPathWithDefaultKey(first, VariantKeyMaterial(), a);
+  EncryptionUtil::DecryptPathWithDefaultKey(second, VariantKeyMaterial(), b);
   EXPECT_EQ(a, b);
 }
 
 TEST(EncryptedPathVariants, ListFormCarriesInfoAndPath) {
   std::string encrypted;
-  EncryptionUtil::EncryptPathWithDefaultKey("M0 0L1 1", "x", KeyMaterial(), encrypted);
+  EncryptionUtil::EncryptPathWithDefaultKey("M0 0L1 1", "x", VariantKeyMaterial(), encrypted);
 
   std::string listText;
-  EncryptionUtil::DecryptPathWithDefaultKey(encrypted, KeyMaterial(), listText);
+  EncryptionUtil::DecryptPathWithDefaultKey(encrypted, VariantKeyMaterial(), listText);
   EXPECT_EQ(listText, Returned(R"(["x","M0 0L1 1"])"));
 
   PathDecrypted decrypted;
-  EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(encrypted, KeyMaterial(), decrypted));
+  EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(encrypted, VariantKeyMaterial(), decrypted));
   EXPECT_EQ(decrypted.info, "x");
   EXPECT_EQ(decrypted.path, "M0 0L1 1");
 
   // The printer's escaping survives the trip.
-  EncryptionUtil::EncryptPathWithDefaultKey("a\"b\\c<d>\n", "{I:0,U:0}", KeyMaterial(), encrypted);
-  EncryptionUtil::DecryptPathWithDefaultKey(encrypted, KeyMaterial(), listText);
+  EncryptionUtil::EncryptPathWithDefaultKey("a\"b\\c<d>\n", "{I:0,U:0}", VariantKeyMaterial(), encrypted);
+  EncryptionUtil::DecryptPathWithDefaultKey(encrypted, VariantKeyMaterial(), listText);
   EXPECT_EQ(listText, Returned(R"(["{I:0,U:0}","a\"b\\c\u003cd\u003e\n"])"));
   PathDecrypted escaped;
-  EncryptionUtil::DecryptPathWithDefaultKey(encrypted, KeyMaterial(), escaped);
+  EncryptionUtil::DecryptPathWithDefaultKey(encrypted, VariantKeyMaterial(), escaped);
   EXPECT_EQ(escaped.info, "{I:0,U:0}");
   EXPECT_EQ(escaped.path, "a\"b\\c<d>\n");
 }
@@ -180,7 +180,7 @@ TEST(EncryptedPathVariants, ListElementsAfterTheFirstAreJoined) {
   };
   for (const auto& c : cases) {
     PathDecrypted decrypted{"old", "pre"};
-    EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(c.listText), KeyMaterial(), decrypted);
+    EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(c.listText), VariantKeyMaterial(), decrypted);
     EXPECT_EQ(decrypted.info, c.info) << c.listText;
     EXPECT_EQ(decrypted.path, c.path) << c.listText;
   }
@@ -188,7 +188,7 @@ TEST(EncryptedPathVariants, ListElementsAfterTheFirstAreJoined) {
 
 TEST(EncryptedPathVariants, TextBeforeTheFirstBracketIsKeptOnlyOutsideTheBridge) {
   PathDecrypted decrypted;
-  const bool read = EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(R"(lead["i","p"])"), KeyMaterial(), decrypted);
+  const bool read = EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(R"(lead["i","p"])"), VariantKeyMaterial(), decrypted);
   EXPECT_EQ(read, kBridge);
   EXPECT_EQ(decrypted.info, kBridge ? "i" : "");
   EXPECT_EQ(decrypted.path, kBridge ? "p" : "");
@@ -196,7 +196,7 @@ TEST(EncryptedPathVariants, TextBeforeTheFirstBracketIsKeptOnlyOutsideTheBridge)
 
 TEST(EncryptedPathVariants, ListTextThatDoesNotParseLeavesTheResultUnchanged) {
   PathDecrypted decrypted{"info", "path"};
-  EXPECT_FALSE(EncryptionUtil::DecryptPathWithDefaultKey(Encrypted("[not json]"), KeyMaterial(), decrypted));
+  EXPECT_FALSE(EncryptionUtil::DecryptPathWithDefaultKey(Encrypted("[not json]"), VariantKeyMaterial(), decrypted));
   EXPECT_EQ(decrypted.info, "info");
   EXPECT_EQ(decrypted.path, "path");
 }
@@ -210,7 +210,7 @@ TEST(EncryptedPathVariants, TextWithoutListBracketsIsRefused) {
     const std::string encrypted = text.empty() ? Crafted(3, 0, {}, {}) : Encrypted(text);
     testing::internal::CaptureStderr();
     const std::string thrown =
-        CStringThrownBy([&] { EncryptionUtil::DecryptPathWithDefaultKey(encrypted, KeyMaterial(), decrypted); });
+        CStringThrownBy([&] { EncryptionUtil::DecryptPathWithDefaultKey(encrypted, VariantKeyMaterial(), decrypted); });
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(thrown, expected) << text;
   }
@@ -237,7 +237,7 @@ TEST(EncryptedPathVariants, EmptyOrWrongKeysAndEmptyInputAreRefused) {
        kBridge ? "must be 48 bytes" : "EncryptPath: key must be 48 bytes"},
       {"decrypt, empty input before empty key", [&] { EncryptionUtil::DecryptPathWithDefaultKey("", empty, out); },
        kBridge ? "input is empty" : "DecryptPath: input is empty"},
-      {"decrypt list, empty input", [&] { EncryptionUtil::DecryptPathWithDefaultKey("", KeyMaterial(), decrypted); },
+      {"decrypt list, empty input", [&] { EncryptionUtil::DecryptPathWithDefaultKey("", VariantKeyMaterial(), decrypted); },
        kBridge ? "input is empty" : "DecryptPath: input is empty"},
       {"decrypt, empty key", [&] { EncryptionUtil::DecryptPathWithDefaultKey(valid, empty, out); },
        kBridge ? "key is empty" : "DecryptPath: key is empty"},
@@ -259,7 +259,7 @@ TEST(EncryptedPathVariants, EmptyOrWrongKeysAndEmptyInputAreRefused) {
 // Offsets and lengths come from the data: none may lead outside it, and every
 // malformed envelope leaves the output as it was.
 TEST(EncryptedPathVariants, MalformedEnvelopesLeaveTheOutputUnchanged) {
-  const std::vector<uint8_t> payload = EncryptionUtil::EncryptStringWithKey("M0 0L1 1", KeyMaterial());
+  const std::vector<uint8_t> payload = EncryptionUtil::EncryptStringWithKey("M0 0L1 1", VariantKeyMaterial());
   const std::string valid = Crafted(3, 48, KeyBlock(), payload);
   const std::vector<uint8_t> keyBlock = KeyBlock();
   const std::vector<uint8_t> shortKeyBlock(keyBlock.begin(), keyBlock.begin() + 16);
@@ -280,23 +280,23 @@ TEST(EncryptedPathVariants, MalformedEnvelopesLeaveTheOutputUnchanged) {
   for (const auto& c : cases) {
     std::string out = "unchanged";
     testing::internal::CaptureStderr();  // the AES layer names its refusals there
-    EXPECT_FALSE(EncryptionUtil::DecryptPathWithDefaultKey(c.input, KeyMaterial(), out)) << c.name;
+    EXPECT_FALSE(EncryptionUtil::DecryptPathWithDefaultKey(c.input, VariantKeyMaterial(), out)) << c.name;
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "unchanged") << c.name;
   }
 
   std::string out;
-  EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(valid, KeyMaterial(), out)) << "the crafted form is sound";
+  EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(valid, VariantKeyMaterial(), out)) << "the crafted form is sound";
   EXPECT_EQ(out, Returned("M0 0L1 1"));
 }
 
 TEST(EncryptedPathVariants, MissingOrPartialPayloadFailsOutsideTheCanvasBuild) {
-  std::vector<uint8_t> partial = EncryptionUtil::EncryptStringWithKey("M0 0L1 1", KeyMaterial());
+  std::vector<uint8_t> partial = EncryptionUtil::EncryptStringWithKey("M0 0L1 1", VariantKeyMaterial());
   partial.push_back(0x01);
   for (const std::string& input : {Crafted(3, 48, KeyBlock(), {}), Crafted(3, 48, KeyBlock(), partial)}) {
     std::string out = "unchanged";
     testing::internal::CaptureStderr();
-    const bool decrypted = EncryptionUtil::DecryptPathWithDefaultKey(input, KeyMaterial(), out);
+    const bool decrypted = EncryptionUtil::DecryptPathWithDefaultKey(input, VariantKeyMaterial(), out);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(decrypted, kCanvas);
     if (!kCanvas) {
@@ -306,13 +306,13 @@ TEST(EncryptedPathVariants, MissingOrPartialPayloadFailsOutsideTheCanvasBuild) {
   // The canvas build decrypts no payload bytes to an empty text.
   std::string out = "unchanged";
   testing::internal::CaptureStderr();
-  EncryptionUtil::DecryptPathWithDefaultKey(Crafted(3, 48, KeyBlock(), {}), KeyMaterial(), out);
+  EncryptionUtil::DecryptPathWithDefaultKey(Crafted(3, 48, KeyBlock(), {}), VariantKeyMaterial(), out);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(out, kCanvas ? "" : "unchanged");
 }
 
 TEST(EncryptedPathVariants, AWrongKeyGoesUndetected) {
-  std::vector<uint8_t> otherKey = KeyMaterial();
+  std::vector<uint8_t> otherKey = VariantKeyMaterial();
   otherKey[20] ^= 0x01;
   std::string out;
   EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(Encrypted("M0 0L1 1 M2 2"), otherKey, out));
@@ -336,7 +336,7 @@ TEST(EncryptedPathVariants, PlainFamilyNeedsExactly48BytesOfKey) {
 }
 
 TEST(EncryptedPathVariants, PlainFamilyCutsAtTheFirstZeroByte) {
-  const std::vector<uint8_t> key = KeyMaterial();
+  const std::vector<uint8_t> key = VariantKeyMaterial();
   const std::vector<uint8_t> cipherText = EncryptionUtil::EncryptStringWithKey(std::string("ab\0cd", 5), key);
   EXPECT_EQ(cipherText.size(), 16u);
   EXPECT_EQ(EncryptionUtil::DecryptBytesWithKeyToBytes(cipherText, key), Bytes("ab"));

@@ -22,7 +22,7 @@ namespace {
 
 using util_test::kBridge;
 
-void ExpectMatrix(const _MATRIXDOUBLE& m, _MATRIXDOUBLE expected, double tolerance = 0.0) {
+void ExpectVariantMatrix(const _MATRIXDOUBLE& m, _MATRIXDOUBLE expected, double tolerance = 0.0) {
   EXPECT_NEAR(m.a, expected.a, tolerance);
   EXPECT_NEAR(m.b, expected.b, tolerance);
   EXPECT_NEAR(m.c, expected.c, tolerance);
@@ -51,7 +51,7 @@ TEST(GeometryMatrixVariants, Product) {
   const _MATRIXDOUBLE second(7, 8, 9, 10, 11, 12);
   const _MATRIXDOUBLE product = first * second;
   if (kBridge) {
-    ExpectMatrix(product, {31, 46, 39, 58, 52, 76});
+    ExpectVariantMatrix(product, {31, 46, 39, 58, 52, 76});
     // The product maps a point by second, then first.
     const _POINTDOUBLE p{2, -3};
     const _POINTDOUBLE viaProduct = p.ApplyTransform(product);
@@ -59,7 +59,7 @@ TEST(GeometryMatrixVariants, Product) {
     EXPECT_EQ(viaProduct.x, viaBoth.x);
     EXPECT_EQ(viaProduct.y, viaBoth.y);
   } else {
-    ExpectMatrix(product, {27, 30, 36, 78, 87, 102});  // rows [a b c; d e f] multiplied
+    ExpectVariantMatrix(product, {27, 30, 36, 78, 87, 102});  // rows [a b c; d e f] multiplied
   }
 }
 
@@ -96,11 +96,11 @@ TEST(GeometryMatrixVariants, InvertGivesTheInverseMapping) {
   for (const _MATRIXDOUBLE& m : matrices) {
     _MATRIXDOUBLE inverse = m;
     inverse.Invert();
-    ExpectMatrix(ThenSvg(m, inverse), identity, 1e-12);
-    ExpectMatrix(ThenSvg(inverse, m), identity, 1e-12);
+    ExpectVariantMatrix(ThenSvg(m, inverse), identity, 1e-12);
+    ExpectVariantMatrix(ThenSvg(inverse, m), identity, 1e-12);
     if (kBridge) {
-      ExpectMatrix(m * inverse, identity, 1e-12);
-      ExpectMatrix(inverse * m, identity, 1e-12);
+      ExpectVariantMatrix(m * inverse, identity, 1e-12);
+      ExpectVariantMatrix(inverse * m, identity, 1e-12);
     }
     const _POINTDOUBLE p{3, -7};
     const _POINTDOUBLE back = p.ApplyTransform(m).ApplyTransform(inverse);

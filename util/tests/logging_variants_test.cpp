@@ -25,14 +25,14 @@ namespace fs = std::filesystem;
 using util_test::kRenderer;
 using util_test::kCanvas;
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
 }
 
-std::tm Date(int year, int month, int day) {
+std::tm CalendarDate(int year, int month, int day) {
   std::tm date{};
   date.tm_year = year - 1900;
   date.tm_mon = month - 1;
@@ -120,13 +120,13 @@ TEST_F(LoggingVariantsTest, WhatFollowsTheLevelText) {
   const std::string stamp = R"( : \d+ : \d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} : )";
   const std::string expected = kRenderer ? stamp + "INFO : i\n" + stamp + "TRACE : \tt\n" + stamp + "VERBOSE : \t\tv\n"
                                          : stamp + "INFO    : i\n" + stamp + "TRACE   : t\n" + stamp + "VERBOSE : v\n";
-  const std::string text = ReadAll(file);
+  const std::string text = ReadWhole(file);
   EXPECT_TRUE(std::regex_match(text, std::regex(expected))) << text;
 }
 
 TEST_F(LoggingVariantsTest, MarkerNameIsAGuidThatChangesDaily) {
-  EXPECT_EQ(KelvoOutput2FILE::GetLogCheckNameFor(Date(2026, 3, 5)), "7f3a9c2e-4b1d-8e26-c503-d90a6b3f1e05");
-  EXPECT_EQ(KelvoOutput2FILE::GetLogCheckNameFor(Date(2031, 12, 31)), "7f3a9c2e-4b1d-8e31-c512-d90a6b3f1e31");
+  EXPECT_EQ(KelvoOutput2FILE::GetLogCheckNameFor(CalendarDate(2026, 3, 5)), "7f3a9c2e-4b1d-8e26-c503-d90a6b3f1e05");
+  EXPECT_EQ(KelvoOutput2FILE::GetLogCheckNameFor(CalendarDate(2031, 12, 31)), "7f3a9c2e-4b1d-8e31-c512-d90a6b3f1e31");
   const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
   EXPECT_TRUE(std::regex_match(KelvoOutput2FILE::GetLogCheckName(), guid)) << KelvoOutput2FILE::GetLogCheckName();
 }

@@ -29,13 +29,13 @@ namespace fs = std::filesystem;
 
 using util_test::kRenderer;
 
-class TempFolder {
+class VariantTempFolder {
  public:
-  TempFolder() {
+  VariantTempFolder() {
     char pattern[] = "/tmp/pathutil-variants-XXXXXX";
     if (::mkdtemp(pattern)) path_ = pattern;
   }
-  ~TempFolder() {
+  ~VariantTempFolder() {
     std::error_code ignored;
     if (!path_.empty()) fs::remove_all(path_, ignored);
   }
@@ -73,7 +73,7 @@ bool FailsByThrowing(Operation operation) {
 }
 
 TEST(PathUtilVariants, OneLevelListing) {
-  TempFolder folder;
+  VariantTempFolder folder;
   std::ofstream(folder / "x") << "x";
   std::ofstream(folder / ".hidden") << "h";
   fs::create_directory(folder / "sub");
@@ -82,7 +82,7 @@ TEST(PathUtilVariants, OneLevelListing) {
 }
 
 TEST(PathUtilVariants, FileFailuresThrowExceptInTheRenderer) {
-  TempFolder folder;
+  VariantTempFolder folder;
   std::string text;
   std::vector<unsigned char> bytes;
   const std::string missing = folder / "missing";
@@ -95,7 +95,7 @@ TEST(PathUtilVariants, FileFailuresThrowExceptInTheRenderer) {
 }
 
 TEST(PathUtilVariants, WriteReadDeleteRoundTrip) {
-  TempFolder folder;
+  VariantTempFolder folder;
   std::string nested = folder / "a/b";
   EXPECT_TRUE(PathUtil::CreateFolder(nested));
   const std::string path = nested + "/file";
@@ -110,7 +110,7 @@ TEST(PathUtilVariants, WriteReadDeleteRoundTrip) {
 #if defined(BRIVEX_UTIL_RENDERER)
 
 TEST(PathUtilVariants, RendererJsonFiles) {
-  TempFolder folder;
+  VariantTempFolder folder;
   Json::Value value(Json::objectValue);
   value["width"] = 640;
   value["name"] = "label";

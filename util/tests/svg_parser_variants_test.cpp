@@ -17,9 +17,9 @@ namespace {
 
 using util_test::kRenderer;
 
-struct Parsed {
+struct ParsedVariant {
   std::vector<_SVGContour*> contours;
-  ~Parsed() {
+  ~ParsedVariant() {
     for (_SVGContour* contour : contours) delete contour;
   }
 };
@@ -68,7 +68,7 @@ TEST(SVGParserVariants, MalformedTextsEndCleanly) {
       manyLines + " X",
   };
   for (const std::string& text : texts) {
-    Parsed parsed;
+    ParsedVariant parsed;
     _SVGParser::ParseSVGPath(text, parsed.contours);
     ExpectWellFormed(parsed.contours, text.substr(0, 40));
   }
@@ -85,12 +85,12 @@ TEST(SVGParserVariants, RandomTextsEndCleanly) {
     std::string text;
     const int n = length(random);
     for (int i = 0; i < n; ++i) text += alphabet[pick(random)];
-    Parsed parsed;
+    ParsedVariant parsed;
     const bool ok = _SVGParser::ParseSVGPath(text, parsed.contours);
     ExpectWellFormed(parsed.contours, text);
     if (ok) {
       // What the model writes reads again without trouble.
-      Parsed again;
+      ParsedVariant again;
       std::string written;
       for (const _SVGContour* contour : parsed.contours) written += contour->ContourPath();
       _SVGParser::ParseSVGPath(written, again.contours);
@@ -101,7 +101,7 @@ TEST(SVGParserVariants, RandomTextsEndCleanly) {
 }
 
 TEST(SVGParserVariants, NumberConversionFollowsTheBuild) {
-  Parsed noDigits;
+  ParsedVariant noDigits;
   const bool readNoDigits = _SVGParser::ParseSVGPath("M - 5", noDigits.contours);
   EXPECT_EQ(readNoDigits, kRenderer);
   if (kRenderer) {
@@ -112,7 +112,7 @@ TEST(SVGParserVariants, NumberConversionFollowsTheBuild) {
     EXPECT_TRUE(noDigits.contours.empty());
   }
 
-  Parsed overflow;
+  ParsedVariant overflow;
   EXPECT_EQ(_SVGParser::ParseSVGPath("M 1e999 0", overflow.contours), kRenderer);
   if (kRenderer) {
     ASSERT_EQ(overflow.contours.size(), 1u);

@@ -11,7 +11,7 @@
 
 namespace {
 
-void ExpectRect(const _RECTDOUBLE& r, double x, double y, double w, double h) {
+void ExpectModelRect(const _RECTDOUBLE& r, double x, double y, double w, double h) {
   EXPECT_EQ(r.origin.x, x);
   EXPECT_EQ(r.origin.y, y);
   EXPECT_EQ(r.size.width, w);
@@ -47,9 +47,9 @@ TEST(SVGNode, PathTextPerKind) {
 }
 
 TEST(SVGNode, RectanglesPerKind) {
-  ExpectRect(_SVGNodeMoveTo({1, 1}, {10, 20}).boundingRect, 0, 0, 0, 0);
-  ExpectRect(_SVGNodeLineTo({30, 40}, {10, 20}).boundingRect, 10, 20, 20, 20);
-  ExpectRect(_SVGNodeClosePath({5, 0}, {0, 3}).boundingRect, 0, 0, 5, 3);
+  ExpectModelRect(_SVGNodeMoveTo({1, 1}, {10, 20}).boundingRect, 0, 0, 0, 0);
+  ExpectModelRect(_SVGNodeLineTo({30, 40}, {10, 20}).boundingRect, 10, 20, 20, 20);
+  ExpectModelRect(_SVGNodeClosePath({5, 0}, {0, 3}).boundingRect, 0, 0, 5, 3);
   const _SVGNodeCurveTo arch({0, 0}, {10, 0}, {0, 10}, {10, 10});
   EXPECT_NEAR(arch.boundingRect.size.height, 7.5, 1e-9);
   EXPECT_NEAR(arch.boundingRect.size.width, 10.0, 1e-9);
@@ -166,7 +166,7 @@ TEST_F(SVGContoursTest, CountsFlagsRectanglesAndTexts) {
   ASSERT_EQ(contours.contours.size(), 3u);
   EXPECT_EQ(contours.closedCount, 2u);
   EXPECT_EQ(contours.openCount, 1u);
-  ExpectRect(contours.boundingRect, 0, 0, 50, 30);
+  ExpectModelRect(contours.boundingRect, 0, 0, 50, 30);
   EXPECT_EQ(contours.ContourOpenFlags(), std::vector<uint32_t>{2});
   EXPECT_EQ(contours.ContourActiveFlags(), std::vector<uint32_t>{7});
   EXPECT_EQ(contours.ContoursPath(), "M 0 0 L 10 0 10 10 0 10 ZM 20 20 L 30 30M 40 0 L 50 0 45 5 Z");
@@ -183,11 +183,11 @@ TEST_F(SVGContoursTest, MasksAndStates) {
   EXPECT_TRUE(contours.contours[0]->isActive);
   EXPECT_FALSE(contours.contours[1]->isActive);
   EXPECT_FALSE(contours.contours[2]->isActive);
-  ExpectRect(contours.boundingRect, 0, 0, 50, 30);  // a mask does not recompute the rectangle
+  ExpectModelRect(contours.boundingRect, 0, 0, 50, 30);  // a mask does not recompute the rectangle
   EXPECT_EQ(contours.ContoursPath(), "M 0 0 L 10 0 10 10 0 10 Z");
   const std::vector<_RECTDOUBLE> rects = contours.ContoursBoundingRects();
   ASSERT_EQ(rects.size(), 3u);
-  ExpectRect(rects[0], 0, 0, 10, 10);
+  ExpectModelRect(rects[0], 0, 0, 10, 10);
   EXPECT_TRUE(rects[2].IsZero());
 
   contours.SetContoursMask({});
@@ -195,7 +195,7 @@ TEST_F(SVGContoursTest, MasksAndStates) {
 
   contours.HideOpenContours();
   EXPECT_EQ(contours.ContourActiveFlags(), std::vector<uint32_t>{5});
-  ExpectRect(contours.boundingRect, 0, 0, 50, 10);
+  ExpectModelRect(contours.boundingRect, 0, 0, 50, 10);
 
   contours.SetAllContourStates(false);
   EXPECT_EQ(contours.ContoursPath(), "");
@@ -223,16 +223,16 @@ TEST_F(SVGContoursTest, TransformsAndClientData) {
   _MATRIXDOUBLE shift;
   shift.Translate(100, 0);
   contours.SetContoursTransform(shift);
-  ExpectRect(contours.boundingRect, 0, 0, 50, 30);  // SetContoursTransform leaves it
-  ExpectRect(contours.contours[0]->boundingRect, 100, 0, 10, 10);
+  ExpectModelRect(contours.boundingRect, 0, 0, 50, 30);  // SetContoursTransform leaves it
+  ExpectModelRect(contours.contours[0]->boundingRect, 100, 0, 10, 10);
 
   contours.SetAllContourTransform(shift);
-  ExpectRect(contours.boundingRect, 100, 0, 50, 30);
+  ExpectModelRect(contours.boundingRect, 100, 0, 50, 30);
 
   _MATRIXDOUBLE scale(2, 0, 0, 2, 0, 0);
   contours.SetContourClientData({4}, scale);
   EXPECT_EQ(contours.ContoursPath(), "M 80 0 L 100 0 90 10 Z");
-  ExpectRect(contours.boundingRect, 80, 0, 20, 10);
+  ExpectModelRect(contours.boundingRect, 80, 0, 20, 10);
   EXPECT_EQ(contours.closedCount, 2u);
   EXPECT_EQ(contours.openCount, 1u);
 }
@@ -259,7 +259,7 @@ TEST_F(SVGContoursTest, FailedParseKeepsEarlierRectangleAndCounts) {
   EXPECT_FALSE(contours.ParseSVGPath("M 0 0 L 5 0 L 5 5 Z M 1 1 H 3"));
   ASSERT_EQ(contours.contours.size(), 1u) << "the contour completed before the failure stays";
   EXPECT_EQ(contours.ContoursPath(), "M 0 0 L 5 0 5 5 Z");
-  ExpectRect(contours.boundingRect, 0, 0, 50, 30);
+  ExpectModelRect(contours.boundingRect, 0, 0, 50, 30);
   EXPECT_EQ(contours.closedCount, 2u);
   EXPECT_EQ(contours.openCount, 1u);
 
@@ -267,7 +267,7 @@ TEST_F(SVGContoursTest, FailedParseKeepsEarlierRectangleAndCounts) {
   EXPECT_EQ(contours.contours.size(), 1u);
   EXPECT_EQ(contours.closedCount, 0u);
   EXPECT_EQ(contours.openCount, 1u);
-  ExpectRect(contours.boundingRect, 1, 1, 1, 1);
+  ExpectModelRect(contours.boundingRect, 1, 1, 1, 1);
 }
 
 // A locale with a decimal comma must change neither the text read nor the text written.

@@ -24,7 +24,7 @@ std::vector<_POINTDOUBLE> Points(const std::string& path) {
   return points;
 }
 
-void ExpectPoints(const std::vector<_POINTDOUBLE>& actual, const std::vector<_POINTDOUBLE>& expected) {
+void ExpectTextPoints(const std::vector<_POINTDOUBLE>& actual, const std::vector<_POINTDOUBLE>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(actual[i].x, expected[i].x) << "point " << i;
@@ -170,12 +170,12 @@ TEST(SVGPathUtil, GetPathPointsListsVerticesWithCurvesFlattened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ExpectPoints(Points(c.path), c.expected);
+    ExpectTextPoints(Points(c.path), c.expected);
   }
 
   std::vector<_POINTDOUBLE> points{{7, 7}};
   SVGPathUtil::GetPathPoints("M 1 2", points);
-  ExpectPoints(points, {{7, 7}, {1, 2}});
+  ExpectTextPoints(points, {{7, 7}, {1, 2}});
 }
 
 // Commas, "+" signs, letters that are no commands and numbers that no command takes
@@ -199,7 +199,7 @@ TEST(SVGPathUtil, TextOutsideTheSimpleFormIsPassedOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ExpectPoints(Points(c.path), c.expected);
+    ExpectTextPoints(Points(c.path), c.expected);
     std::vector<SVGPathNode> nodes;
     SVGPathUtil::GetPathNodes(c.path, nodes);
     EXPECT_EQ(nodes.size(), c.expected.size());
@@ -231,7 +231,7 @@ TEST(SVGPathUtil, BoundsSkipTheNoPoint) {
   EXPECT_EQ(max.y, 2);
 
   // A curve from the no-point lists only its end.
-  ExpectPoints(Points("C 1 2 3 4 5 6"), {{5, 6}});
+  ExpectTextPoints(Points("C 1 2 3 4 5 6"), {{5, 6}});
 }
 
 // Bounds flatten only the curves that can leave the end points' box; they must still be

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::wstring Wide(std::initializer_list<unsigned> points) {
+std::wstring WideOf(std::initializer_list<unsigned> points) {
   std::wstring text;
   for (unsigned point : points) text.push_back(static_cast<wchar_t>(point));
   return text;
@@ -39,19 +39,19 @@ TEST(Utf8Codec, ValidSequencesOfEveryLengthBothWays) {
   };
   const Case cases[] = {
       {"", L""},
-      {std::string("\0", 1), Wide({0})},
-      {"A\x7F", Wide({0x41, 0x7F})},
-      {"\xC2\x80", Wide({0x80})},
-      {"\xC3\xA9", Wide({0xE9})},
-      {"\xDF\xBF", Wide({0x7FF})},
-      {"\xE0\xA0\x80", Wide({0x800})},
-      {"\xED\x9F\xBF", Wide({0xD7FF})},  // just below the surrogates
-      {"\xEE\x80\x80", Wide({0xE000})},  // just above them
-      {"\xEF\xBF\xBF", Wide({0xFFFF})},
-      {"\xF0\x90\x80\x80", Wide({0x10000})},
-      {"\xF0\x9F\x98\x80", Wide({0x1F600})},
-      {"\xF4\x8F\xBF\xBF", Wide({0x10FFFF})},
-      {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", Wide({'a', 0xE9, 0x20AC, 0x1F600, 'z'})},
+      {std::string("\0", 1), WideOf({0})},
+      {"A\x7F", WideOf({0x41, 0x7F})},
+      {"\xC2\x80", WideOf({0x80})},
+      {"\xC3\xA9", WideOf({0xE9})},
+      {"\xDF\xBF", WideOf({0x7FF})},
+      {"\xE0\xA0\x80", WideOf({0x800})},
+      {"\xED\x9F\xBF", WideOf({0xD7FF})},  // just below the surrogates
+      {"\xEE\x80\x80", WideOf({0xE000})},  // just above them
+      {"\xEF\xBF\xBF", WideOf({0xFFFF})},
+      {"\xF0\x90\x80\x80", WideOf({0x10000})},
+      {"\xF0\x9F\x98\x80", WideOf({0x1F600})},
+      {"\xF4\x8F\xBF\xBF", WideOf({0x10FFFF})},
+      {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", WideOf({'a', 0xE9, 0x20AC, 0x1F600, 'z'})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StringUtil::EncodeToMultiByte(c.bytes), c.text) << testing::PrintToString(c.bytes);
@@ -79,9 +79,9 @@ TEST(Utf8Codec, RefusesIllFormedBytes) {
 }
 
 TEST(Utf8Codec, RefusesValuesThatAreNoCodePoints) {
-  ExpectEncodeError(Wide({0xD800}), "high surrogate");
-  ExpectEncodeError(Wide({'a', 0xDFFF}), "low surrogate");
-  ExpectEncodeError(Wide({0x110000}), "above U+10FFFF");
+  ExpectEncodeError(WideOf({0xD800}), "high surrogate");
+  ExpectEncodeError(WideOf({'a', 0xDFFF}), "low surrogate");
+  ExpectEncodeError(WideOf({0x110000}), "above U+10FFFF");
   ExpectEncodeError(std::wstring(1, static_cast<wchar_t>(-1)), "negative unit");
 }
 

@@ -12,7 +12,7 @@ using command_test::expectOutputs;
 using command_test::linesOf;
 using command_test::outputOf;
 
-const std::string square = "M0,0 L10,0 L10,10 L0,10 Z";
+const std::string squareData = "M0,0 L10,0 L10,10 L0,10 Z";
 
 TEST(PathCommandConversionCommands, WriteTheQuadraticAndCubicCommandSet) {
   expectOutputs({
@@ -77,8 +77,8 @@ TEST(PathConversionCommands, PrintSinglePathDocumentsFollowedByALineFeed) {
        "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 10.0,10.0 L 0.0,0.0\n    \"/>\n"
        "</svg>\n\n"},
   });
-  EXPECT_EQ(linesOf(outputOf({"path-convert-svg", "--", square})).size(), 7u);  // six and an empty one
-  const std::string contours = outputOf({"path-convert-svg-contours", "--", square + " M20,20 L30,20"});
+  EXPECT_EQ(linesOf(outputOf({"path-convert-svg", "--", squareData})).size(), 7u);  // six and an empty one
+  const std::string contours = outputOf({"path-convert-svg-contours", "--", squareData + " M20,20 L30,20"});
   EXPECT_NE(contours.find("    <!-- Contour 0 of 2: Closed (true) Winding (clockwise) Length (40.0) "
                           "Bounds (((0.0,0.0),(10.0,10.0))) -->\n    <path stroke=\"darkblue\""),
             std::string::npos)
@@ -166,15 +166,15 @@ TEST(PathConversionCommands, MultiPathDocumentsHandOutColoursInTurn) {
 
 TEST(PathConversionCommands, MultiPathDocumentsRefuseColourListsThatNameNoColour) {
   for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"path-multi-convert-svg", "-s", "", "--", square},
-        std::vector<std::string>{"path-multi-convert-svg", "--stroke", ",,", "--", square},
-        std::vector<std::string>{"path-multi-convert-svg", "-f", ",", "--", square}}) {
+       {std::vector<std::string>{"path-multi-convert-svg", "-s", "", "--", squareData},
+        std::vector<std::string>{"path-multi-convert-svg", "--stroke", ",,", "--", squareData},
+        std::vector<std::string>{"path-multi-convert-svg", "-f", ",", "--", squareData}}) {
     const std::string error = errorOf(words);
     EXPECT_TRUE(error.starts_with("\nError: --stroke names no color\nUsage: ") ||
                 error.starts_with("\nError: --fill names no color\nUsage: "))
         << error;
   }
-  EXPECT_TRUE(errorOf({"path-multi-convert-svg", "-v", "0,0,1", "--", square})
+  EXPECT_TRUE(errorOf({"path-multi-convert-svg", "-v", "0,0,1", "--", squareData})
                   .starts_with("\nError: The value '0,0,1' is invalid for '--view-box <viewBox>'"));
 }
 

@@ -8,11 +8,11 @@
 namespace bvx::Layout {
 namespace {
 
-Path box(double x, double y, double w, double h) { return Path::rectangle(Rectangle(x, y, w, h)); }
+Path boxPath(double x, double y, double w, double h) { return Path::rectangle(Rectangle(x, y, w, h)); }
 
 TEST(LayoutStatisticsTest, PathsForm) {
-  const std::vector<Path> spread{box(0, 0, 10, 10), box(90, 90, 10, 10)};
-  const std::vector<Path> packed{box(0, 0, 10, 10), box(10, 0, 10, 10)};
+  const std::vector<Path> spread{boxPath(0, 0, 10, 10), boxPath(90, 90, 10, 10)};
+  const std::vector<Path> packed{boxPath(0, 0, 10, 10), boxPath(10, 0, 10, 10)};
   EXPECT_EQ(areaPercentSaved(spread, spread), 0);
   EXPECT_EQ(areaPercentSaved(packed, spread), 98);
   EXPECT_EQ(areaPercentSaved(spread, packed), -4900);
@@ -22,16 +22,16 @@ TEST(LayoutStatisticsTest, PathsForm) {
   EXPECT_EQ(areaPercentSaved(spread, std::vector<Path>{Path::line({0, 0}, {10, 0})}), -INFINITY);
   // A hole counts with its full rectangle; an empty path stretches the rectangle to the
   // origin.
-  const std::vector<Path> far{box(10, 10, 10, 10)};
-  EXPECT_EQ(areaPercentSaved(far, std::vector<Path>{box(10, 10, 10, 10), Path()}), 75);
+  const std::vector<Path> far{boxPath(10, 10, 10, 10)};
+  EXPECT_EQ(areaPercentSaved(far, std::vector<Path>{boxPath(10, 10, 10, 10), Path()}), 75);
 }
 
 TEST(LayoutStatisticsTest, ItemsAndResultForms) {
-  const std::vector<Item> items{{"0", box(0, 0, 10, 10), Transform::identity, 0},
-                                {"1", box(0, 0, 10, 10), Transform::translation(90, 90), 0},
-                                {"2", box(0, 0, 10, 10), Transform::translation(40, 0), 0}};
-  const std::vector<Item> packed{{"0", box(0, 0, 10, 10), Transform::identity, 0},
-                                 {"1", box(0, 0, 10, 10), Transform::translation(10, 0), 0}};
+  const std::vector<Item> items{{"0", boxPath(0, 0, 10, 10), Transform::identity, 0},
+                                {"1", boxPath(0, 0, 10, 10), Transform::translation(90, 90), 0},
+                                {"2", boxPath(0, 0, 10, 10), Transform::translation(40, 0), 0}};
+  const std::vector<Item> packed{{"0", boxPath(0, 0, 10, 10), Transform::identity, 0},
+                                 {"1", boxPath(0, 0, 10, 10), Transform::translation(10, 0), 0}};
   EXPECT_EQ(areaPercentSaved(packed, items), 98);
 
   Result result;
@@ -42,7 +42,7 @@ TEST(LayoutStatisticsTest, ItemsAndResultForms) {
   EXPECT_EQ(areaPercentSaved(result, items, std::nullopt), 98);
   // The fiducial copies count after only.
   result.fiducialTransforms = {Transform::translation(0, 40)};
-  const Fiducial mark{box(0, 0, 10, 10), Transform::identity, 0};
+  const Fiducial mark{boxPath(0, 0, 10, 10), Transform::identity, 0};
   EXPECT_EQ(areaPercentSaved(result, items, mark), 90);
 }
 

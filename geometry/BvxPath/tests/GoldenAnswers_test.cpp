@@ -161,7 +161,7 @@ void expectAgrees(const Answer& stored, const Path& result, double size, Agreeme
 
 // --- The cases ------------------------------------------------------------------------------
 
-struct Case {
+struct GoldenCase {
   std::string name;
   // The size that tolerances are relative to.
   double size;
@@ -195,7 +195,7 @@ Contour cubicBlob(std::mt19937_64& random, Point center, int curves, double radi
 }
 
 // A self-crossing star polygon {points/step} of the given radius.
-Contour starPolygon(Point center, double radius, int points, int step) {
+Contour goldenStarPolygon(Point center, double radius, int points, int step) {
   std::vector<Point> vertices;
   for (int k = 1; k <= points; ++k) {
     const double angle = 2 * std::numbers::pi * (k * step % points) / points;
@@ -222,7 +222,7 @@ std::vector<Operands> booleanOperands() {
   Contour hole = square(3, 3, 4, true);
   operands.push_back({"ring and circle", 10, pathOf({square(0, 0, 10), hole}),
                       Path(circle(Point(5, 5), 3))});
-  operands.push_back({"star and square", 20, Path(starPolygon(Point(0, 0), 10, 7, 3)),
+  operands.push_back({"star and square", 20, Path(goldenStarPolygon(Point(0, 0), 10, 7, 3)),
                       Path(square(-2, -2, 12))});
   std::mt19937_64 random(20240620);
   for (int k = 0; k < 5; ++k) {
@@ -243,8 +243,8 @@ std::vector<Operands> booleanOperands() {
   return operands;
 }
 
-std::vector<Case> booleanCases() {
-  std::vector<Case> cases;
+std::vector<GoldenCase> booleanCases() {
+  std::vector<GoldenCase> cases;
   for (const Operands& o : booleanOperands()) {
     const auto add = [&](const char* operation, Path (*run)(const Path&, const Path&,
                                                             std::optional<double>)) {
@@ -259,7 +259,7 @@ std::vector<Case> booleanCases() {
   return cases;
 }
 
-std::vector<Case> offsetCases() {
+std::vector<GoldenCase> offsetCases() {
   using boolean_test::circle;
   using boolean_test::pathOf;
   using boolean_test::square;
@@ -289,7 +289,7 @@ std::vector<Case> offsetCases() {
   }
   shapes.push_back({"blob", 30, Path(cubicBlob(random, Point(0, 0), 12, 10)), {-2, 2}});
 
-  std::vector<Case> cases;
+  std::vector<GoldenCase> cases;
   for (const Shape& shape : shapes) {
     for (double delta : shape.distances) {
       for (Contour::Join join : Contour::allJoins) {
@@ -307,10 +307,10 @@ std::vector<Case> offsetCases() {
 
 std::string goldenPath(const char* file) { return std::string(BVX_PATH_GOLDEN_DIR) + "/" + file; }
 
-void checkAgainstGolden(const char* file, const std::vector<Case>& cases, Agreement agreement) {
+void checkAgainstGolden(const char* file, const std::vector<GoldenCase>& cases, Agreement agreement) {
   if (std::getenv("BVX_PATH_WRITE_GOLDEN") != nullptr) {
     std::vector<Answer> answers;
-    for (const Case& c : cases) answers.push_back(answerOf(c.name, c.run()));
+    for (const GoldenCase& c : cases) answers.push_back(answerOf(c.name, c.run()));
     std::ofstream out(goldenPath(file));
     write(out, answers);
     GTEST_SKIP() << "recorded " << goldenPath(file);

@@ -31,7 +31,7 @@ Path squareRing(double outerSide, double holeSide) {
   return Path(std::vector<Contour>{contour_test::square(outerSide), hole});
 }
 
-struct AreaCase {
+struct OffsetAreaCase {
   const char* name;
   Path path;
   double delta;
@@ -48,7 +48,7 @@ TEST(PathOffset, AreasMatchTheAnalyticValues) {
   const Path ring = squareRing(10, 2);
   // Round joins are cubic arcs of at most a quarter turn, which enclose about 8.8e-4·r²
   // more than four quarter circles of radius r; the circle itself is four cubics too.
-  const std::vector<AreaCase> cases = {
+  const std::vector<OffsetAreaCase> cases = {
       {"square +1 round", square, 1, Join::round, 140 + pi, 1, 1e-3},
       {"square +1 bevel", square, 1, Join::bevel, 142, 1, 1e-9},
       {"square +1 miter", square, 1, Join::miter, 144, 1, 1e-9},
@@ -66,7 +66,7 @@ TEST(PathOffset, AreasMatchTheAnalyticValues) {
       {"circle -1 bevel", circle, -1, Join::bevel, pi * 81, 1, 0.2},
       {"circle -9.5 round", circle, -9.5, Join::round, pi * 0.25, 1, 0.01},
   };
-  for (const AreaCase& c : cases) {
+  for (const OffsetAreaCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Path result = offset(c.path, c.delta, c.join);
     EXPECT_EQ(result.contours().size(), static_cast<std::size_t>(c.contours));

@@ -18,7 +18,7 @@
 namespace bvx {
 namespace {
 
-using Hierarchy = Path::Hierarchy;
+using PathHierarchy = Path::Hierarchy;
 using path_test::lines;
 using path_test::squarePath;
 
@@ -30,7 +30,7 @@ Contour squareAt(double x, double y, double side = 1) {
 
 TEST(PathHierarchy, OneContourIsTheLeafItself) {
   const Path path = squarePath(2);
-  const Hierarchy hierarchy = path.boundingHierarchy();
+  const PathHierarchy hierarchy = path.boundingHierarchy();
   EXPECT_EQ(hierarchy.content.index(), 0);
   EXPECT_EQ(*hierarchy.content.contourHierarchy(), path.contours()[0].boundingHierarchy());
   EXPECT_EQ(hierarchy.bounds, Rectangle(0, 0, 2, 2));
@@ -40,7 +40,7 @@ TEST(PathHierarchy, OneContourIsTheLeafItself) {
 
 TEST(PathHierarchy, ChildrenAreOrderedAlongTheLongerSide) {
   const Path path = pathOf({squareAt(10, 0), squareAt(0, 0)});
-  const Hierarchy hierarchy = path.boundingHierarchy();
+  const PathHierarchy hierarchy = path.boundingHierarchy();
   ASSERT_EQ(hierarchy.content.hierarchies().size(), 2u);
   EXPECT_EQ(hierarchy.content.hierarchies()[0].content.index(), 1);
   EXPECT_EQ(hierarchy.content.hierarchies()[1].content.index(), 0);
@@ -49,14 +49,14 @@ TEST(PathHierarchy, ChildrenAreOrderedAlongTheLongerSide) {
   EXPECT_EQ(hierarchy.contours(), (std::map<std::vector<int>, int>{{{0}, 1}, {{1}, 0}}));
 
   // Taller than wide: sorted by minY.
-  const Hierarchy tall = pathOf({squareAt(0, 10), squareAt(5, 0)}).boundingHierarchy();
+  const PathHierarchy tall = pathOf({squareAt(0, 10), squareAt(5, 0)}).boundingHierarchy();
   EXPECT_EQ(tall.contours(), (std::map<std::vector<int>, int>{{{0}, 1}, {{1}, 0}}));
 }
 
 TEST(PathHierarchy, ThreeContoursInARowSplitOneAgainstTwo) {
-  const Hierarchy hierarchy =
+  const PathHierarchy hierarchy =
       pathOf({squareAt(20, 0), squareAt(0, 0), squareAt(10, 0)}).boundingHierarchy();
-  const std::span<const Hierarchy> children = hierarchy.content.hierarchies();
+  const std::span<const PathHierarchy> children = hierarchy.content.hierarchies();
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[0].content.index(), 1);
   EXPECT_EQ(children[1].bounds, Rectangle(10, 0, 11, 1));
@@ -65,14 +65,14 @@ TEST(PathHierarchy, ThreeContoursInARowSplitOneAgainstTwo) {
 }
 
 TEST(PathHierarchy, EqualKeysKeepContourOrder) {
-  const Hierarchy hierarchy =
+  const PathHierarchy hierarchy =
       pathOf({squareAt(0, 0), squareAt(0, 0), squareAt(0, 0), squareAt(0, 0)}).boundingHierarchy();
   EXPECT_EQ(hierarchy.contours(),
             (std::map<std::vector<int>, int>{{{0, 0}, 0}, {{0, 1}, 1}, {{1, 0}, 2}, {{1, 1}, 3}}));
 }
 
 TEST(PathHierarchy, EmptyPathIsAnEmptyGroupThatNothingReaches) {
-  const Hierarchy hierarchy = Path().boundingHierarchy();
+  const PathHierarchy hierarchy = Path().boundingHierarchy();
   EXPECT_FALSE(hierarchy.content.isContour());
   EXPECT_TRUE(hierarchy.content.hierarchies().empty());
   int visits = 0;
@@ -81,19 +81,19 @@ TEST(PathHierarchy, EmptyPathIsAnEmptyGroupThatNothingReaches) {
 }
 
 TEST(PathHierarchy, SubscriptFollowsPositionsAndRefusesOthers) {
-  const Hierarchy group = pathOf({squareAt(10, 0), squareAt(0, 0)}).boundingHierarchy();
+  const PathHierarchy group = pathOf({squareAt(10, 0), squareAt(0, 0)}).boundingHierarchy();
   const std::vector<int> empty;
   EXPECT_EQ(group[empty], group);
   EXPECT_EQ(group[std::vector<int>{1}], group.content.hierarchies()[1]);
   EXPECT_FALSE(group[std::vector<int>{5}].has_value());
   EXPECT_FALSE(group[std::vector<int>{-1}].has_value());
   EXPECT_FALSE((group[std::vector<int>{0, 0}].has_value()));
-  const Hierarchy leaf = squarePath(1).boundingHierarchy();
+  const PathHierarchy leaf = squarePath(1).boundingHierarchy();
   EXPECT_FALSE(leaf[std::vector<int>{0}].has_value());
 }
 
 TEST(PathHierarchy, VisitsOverlappingLeavesLastChildFirst) {
-  const Hierarchy hierarchy =
+  const PathHierarchy hierarchy =
       pathOf({squareAt(20, 0), squareAt(0, 0), squareAt(10, 0)}).boundingHierarchy();
   std::vector<int> visited;
   const auto record = [&](int index, const Contour::Hierarchy&) { visited.push_back(index); };
@@ -107,8 +107,8 @@ TEST(PathHierarchy, VisitsOverlappingLeavesLastChildFirst) {
 
 TEST(PathHierarchy, EqualHierarchiesHashAlike) {
   const Path path = pathOf({squareAt(10, 0), squareAt(0, 0)});
-  EXPECT_EQ(std::hash<Hierarchy>{}(path.boundingHierarchy()),
-            std::hash<Hierarchy>{}(path.boundingHierarchy()));
+  EXPECT_EQ(std::hash<PathHierarchy>{}(path.boundingHierarchy()),
+            std::hash<PathHierarchy>{}(path.boundingHierarchy()));
   EXPECT_NE(path.boundingHierarchy(), squarePath(1).boundingHierarchy());
 }
 
@@ -126,8 +126,8 @@ TEST(PathIntersectionTolerance, ScalesWithTheLargestPathFromOneUnitOn) {
 TEST(PathIntersections, RecordsNameTheContoursOfBothPaths) {
   const Path crosses = pathOf({squareAt(50, 50), lines({{-1, 0.5}, {2, 0.5}})});
   const Path square = squarePath(1);
-  const Hierarchy squareHierarchy = square.boundingHierarchy();
-  for (const Hierarchy* hierarchy : {static_cast<const Hierarchy*>(nullptr), &squareHierarchy}) {
+  const PathHierarchy squareHierarchy = square.boundingHierarchy();
+  for (const PathHierarchy* hierarchy : {static_cast<const PathHierarchy*>(nullptr), &squareHierarchy}) {
     const std::vector<Path::ContourIntersection> hits = crosses.intersections(square, hierarchy);
     ASSERT_EQ(hits.size(), 2u);
     for (const Path::ContourIntersection& hit : hits) {
@@ -137,7 +137,7 @@ TEST(PathIntersections, RecordsNameTheContoursOfBothPaths) {
     EXPECT_TRUE(crosses.intersects(square, hierarchy));
   }
   const Path apart = squarePath(1, {5, 5});
-  const Hierarchy apartHierarchy = apart.boundingHierarchy();
+  const PathHierarchy apartHierarchy = apart.boundingHierarchy();
   EXPECT_TRUE(square.intersections(apart, &apartHierarchy).empty());
   EXPECT_FALSE(square.intersects(apart));
 }
@@ -145,8 +145,8 @@ TEST(PathIntersections, RecordsNameTheContoursOfBothPaths) {
 TEST(PathIntersections, SelfIntersectionsListEachCrossingOnceLowerIndexFirst) {
   // The second contour crosses the first twice; the third is apart.
   const Path path = pathOf({squareAt(0, 0, 4), lines({{2, -1}, {2, 5}}), squareAt(20, 20)});
-  const Hierarchy hierarchy = path.boundingHierarchy();
-  for (const Hierarchy* h : {static_cast<const Hierarchy*>(nullptr), &hierarchy}) {
+  const PathHierarchy hierarchy = path.boundingHierarchy();
+  for (const PathHierarchy* h : {static_cast<const PathHierarchy*>(nullptr), &hierarchy}) {
     const std::vector<Path::SelfIntersection> hits = path.selfIntersections(h);
     ASSERT_EQ(hits.size(), 2u);
     for (const Path::SelfIntersection& hit : hits) {
@@ -162,8 +162,8 @@ TEST(PathIntersections, SelfIntersectionsListEachCrossingOnceLowerIndexFirst) {
 TEST(PathIntersections, DirectedIntersectionsCarryTheContourIndex) {
   const Path path = pathOf({squareAt(20, 20), squareAt(0, 0, 4)});
   const Curve line({-1, 2}, {5, 2});
-  const Hierarchy hierarchy = path.boundingHierarchy();
-  for (const Hierarchy* h : {static_cast<const Hierarchy*>(nullptr), &hierarchy}) {
+  const PathHierarchy hierarchy = path.boundingHierarchy();
+  for (const PathHierarchy* h : {static_cast<const PathHierarchy*>(nullptr), &hierarchy}) {
     const std::vector<Path::DirectedIntersection> hits = path.directedIntersections(line, h);
     ASSERT_EQ(hits.size(), 2u);
     int winding = 0;
@@ -179,7 +179,7 @@ TEST(PathIntersections, DirectedIntersectionsCarryTheContourIndex) {
 
 TEST(PathIntersections, HierarchyFromAnotherPathIsRefused) {
   const Path one = squarePath(1);
-  const Hierarchy bigger =
+  const PathHierarchy bigger =
       pathOf({squareAt(0, 0), squareAt(0, 0), squareAt(0, 0)}).boundingHierarchy();
   EXPECT_THROW(one.directedIntersections(Curve({0, 0}, {1, 1}), &bigger), PreconditionError);
   EXPECT_THROW(one.intersections(one, &bigger), PreconditionError);
@@ -213,7 +213,7 @@ TEST(PathIntersectionsProperty, HierarchyFindsEveryIntersectionOfTheFullComparis
   for (int round = 0; round < 60; ++round) {
     const Path a = randomPath(random);
     const Path b = randomPath(random);
-    const Hierarchy bHierarchy = b.boundingHierarchy();
+    const PathHierarchy bHierarchy = b.boundingHierarchy();
     const std::vector<Path::ContourIntersection> all = a.intersections(b);
     const std::vector<Path::ContourIntersection> found = a.intersections(b, &bHierarchy);
     for (const Path::ContourIntersection& hit : all) {
@@ -228,7 +228,7 @@ TEST(PathIntersectionsProperty, HierarchyFindsEveryIntersectionOfTheFullComparis
           << " at t " << hit.t << " u " << hit.u;
     }
 
-    const Hierarchy aHierarchy = a.boundingHierarchy();
+    const PathHierarchy aHierarchy = a.boundingHierarchy();
     const std::vector<Path::SelfIntersection> allSelf = a.selfIntersections();
     const std::vector<Path::SelfIntersection> foundSelf = a.selfIntersections(&aHierarchy);
     for (const Path::SelfIntersection& hit : allSelf) {
@@ -263,7 +263,7 @@ TEST(PathHierarchy, LaidOutOverTheContoursBoxesVisitsAsTheTreeDoes) {
       for (const Contour& contour : part.contours()) contours.push_back(contour);
     }
     const Path path(std::move(contours));
-    const Hierarchy tree = path.boundingHierarchy();
+    const PathHierarchy tree = path.boundingHierarchy();
     std::vector<Rectangle> boxes;
     for (const Contour& contour : path.contours()) {
       boxes.push_back(contour.boundingHierarchy().bounds);

@@ -19,7 +19,7 @@ using engine_test::FlattenPathText;
 
 using engine_test::Combine;
 
-double Area(const std::string& text) { return engine_test::RegionArea(FlattenPathText(text)); }
+double FlatArea(const std::string& text) { return engine_test::RegionArea(FlattenPathText(text)); }
 
 // The star polygon {n/step} of radius r about (r, r): every vertex joined to the one
 // `step` places on, so that each edge crosses many others.
@@ -106,7 +106,7 @@ TEST(SelfCrossingOperands, RegionsAreTheEvenOddRegions) {
     }
   }
   // A bowtie alone (no net area) is kept as its two triangles.
-  EXPECT_NEAR(Area(Combine(bowtie, "", 0)), 50, 1e-9);
+  EXPECT_NEAR(FlatArea(Combine(bowtie, "", 0)), 50, 1e-9);
   EXPECT_EQ(ContourCount(Combine(bowtie, "", 0)), 2u);
 }
 
@@ -147,7 +147,7 @@ TEST(ResultOrientation, HolesRunAgainstTheirOuterContours) {
     EXPECT_EQ(ContourCount(out), c.contours) << c.name << "\n" << out;
     std::string where;
     EXPECT_TRUE(engine_test::OrientedByNesting(FlattenPathText(out), where)) << c.name << ": " << where << "\n" << out;
-    EXPECT_NEAR(Area(out), engine_test::ReferenceArea(FlattenPathText(c.a), FlattenPathText(c.b), c.operation), 1e-9)
+    EXPECT_NEAR(FlatArea(out), engine_test::ReferenceArea(FlattenPathText(c.a), FlattenPathText(c.b), c.operation), 1e-9)
         << c.name;
   }
 }
@@ -224,7 +224,7 @@ TEST(IdenticalCurvedOperands, KeepTheirRegionUnderEveryOperation) {
         EXPECT_STREQ(refused.what(), "path operation has no sound result within the engine's precision");
         continue;
       }
-      EXPECT_NEAR(Area(out), want, flattening) << c.name << " " << operation << "\n" << out;
+      EXPECT_NEAR(FlatArea(out), want, flattening) << c.name << " " << operation << "\n" << out;
       if (want > 1) EXPECT_FALSE(out.empty()) << c.name << " " << operation;
     }
     std::string welded;
@@ -233,7 +233,7 @@ TEST(IdenticalCurvedOperands, KeepTheirRegionUnderEveryOperation) {
     } catch (const PathEngineLimitError&) {
       continue;
     }
-    EXPECT_NEAR(Area(welded), engine_test::ReferenceArea(a, b, 0), flattening)
+    EXPECT_NEAR(FlatArea(welded), engine_test::ReferenceArea(a, b, 0), flattening)
         << c.name << "\n" << welded;
   }
 }
@@ -244,7 +244,7 @@ TEST(OffsetOfSelfCrossingContours, ShrinkingAUSplitsItIntoTwoProngs) {
   const std::string out = text;
   FreePathString(text);
   EXPECT_EQ(ContourCount(out), 2u) << out;
-  EXPECT_NEAR(Area(out), 2 * 10 * 70, 1e-6) << out;
+  EXPECT_NEAR(FlatArea(out), 2 * 10 * 70, 1e-6) << out;
   std::string where;
   EXPECT_FALSE(engine_test::ContoursCross(FlattenPathText(out), where)) << where;
 }

@@ -401,7 +401,7 @@ struct SegmentCase {
   double x0, y0, alphaA0, alphaB0, x1, y1;
 };
 
-ClipVertex At(double x, double y) {
+ClipVertex VertexAt(double x, double y) {
   ClipVertex v;
   v.x = x, v.y = y;
   return v;
@@ -419,9 +419,9 @@ TEST(IntersectSegments, CaseTable) {
   };
   for (const SegmentCase& c : cases) {
     IntersectionPair pair;
-    IntersectSegments(At(c.a1x, c.a1y), At(c.a2x, c.a2y), At(c.b1x, c.b1y), At(c.b2x, c.b2y), pair);
+    IntersectSegments(VertexAt(c.a1x, c.a1y), VertexAt(c.a2x, c.a2y), VertexAt(c.b1x, c.b1y), VertexAt(c.b2x, c.b2y), pair);
     ASSERT_EQ(pair.count, c.count) << c.name;
-    EXPECT_EQ(SegmentsMeet(At(c.a1x, c.a1y), At(c.a2x, c.a2y), At(c.b1x, c.b1y), At(c.b2x, c.b2y)), c.count > 0)
+    EXPECT_EQ(SegmentsMeet(VertexAt(c.a1x, c.a1y), VertexAt(c.a2x, c.a2y), VertexAt(c.b1x, c.b1y), VertexAt(c.b2x, c.b2y)), c.count > 0)
         << c.name;
     if (c.count == 0) continue;
     EXPECT_DOUBLE_EQ(pair.points[0].x, c.x0) << c.name;
@@ -439,7 +439,7 @@ TEST(IntersectSegments, CaseTable) {
   }
   // The vertical case: x is exactly the second segment's, whatever the first gives.
   IntersectionPair pair;
-  IntersectSegments(At(0.1, 0.3), At(0.7, 0.9), At(0.3, 0), At(0.3, 1), pair);
+  IntersectSegments(VertexAt(0.1, 0.3), VertexAt(0.7, 0.9), VertexAt(0.3, 0), VertexAt(0.3, 1), pair);
   EXPECT_EQ(pair.points[0].x, 0.3);
 }
 
@@ -453,7 +453,7 @@ TEST(IntersectSegments, MeetingAloneAnswersAsTheFullTest) {
   int met = 0, collinear = 0;
   for (const double scale : scales) {
     for (const double offset : offsets) {
-      auto corner = [&]() { return At(offset + scale * (random() % 5), offset + scale * (random() % 5)); };
+      auto corner = [&]() { return VertexAt(offset + scale * (random() % 5), offset + scale * (random() % 5)); };
       for (int k = 0; k < 4000; ++k) {
         const ClipVertex a1 = corner(), a2 = corner(), b1 = corner(), b2 = corner();
         IntersectionPair pair;
@@ -472,22 +472,22 @@ TEST(IntersectSegments, MeetingAloneAnswersAsTheFullTest) {
 }
 
 TEST(SegmentPrimitives, DistancesLinesAndSides) {
-  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(0, 0), At(10, 0), At(5, 3)), 9);
-  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(0, 0), At(10, 0), At(-3, 4)), 25);
-  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(0, 0), At(10, 0), At(13, 4)), 25);
-  EXPECT_DOUBLE_EQ(PointSegmentDistance2(At(1, 1), At(1, 1), At(4, 5)), 25);
-  ClipVertex out = At(-1, -1);
-  EXPECT_EQ(LineIntersection(At(0, 0), At(1, 1), At(0, 2), At(1, 1), out), 1);
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(VertexAt(0, 0), VertexAt(10, 0), VertexAt(5, 3)), 9);
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(VertexAt(0, 0), VertexAt(10, 0), VertexAt(-3, 4)), 25);
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(VertexAt(0, 0), VertexAt(10, 0), VertexAt(13, 4)), 25);
+  EXPECT_DOUBLE_EQ(PointSegmentDistance2(VertexAt(1, 1), VertexAt(1, 1), VertexAt(4, 5)), 25);
+  ClipVertex out = VertexAt(-1, -1);
+  EXPECT_EQ(LineIntersection(VertexAt(0, 0), VertexAt(1, 1), VertexAt(0, 2), VertexAt(1, 1), out), 1);
   EXPECT_DOUBLE_EQ(out.x, 1);
   EXPECT_DOUBLE_EQ(out.y, 1);
-  out = At(-1, -1);
-  EXPECT_EQ(LineIntersection(At(0, 0), At(1, 0), At(0, 1), At(1, 1), out), 0);
+  out = VertexAt(-1, -1);
+  EXPECT_EQ(LineIntersection(VertexAt(0, 0), VertexAt(1, 0), VertexAt(0, 1), VertexAt(1, 1), out), 0);
   EXPECT_EQ(out.x, -1);
-  EXPECT_TRUE(PointOnSegmentLine(At(0, 0), At(10, 10), 20, 20));
-  EXPECT_FALSE(PointOnSegmentLine(At(0, 0), At(10, 10), 20, 20.001));
-  EXPECT_TRUE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 1), At(5, 2)));
-  EXPECT_FALSE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 1), At(5, -2)));
-  EXPECT_FALSE(StrictlySameSide(At(0, 0), At(1, 0), At(0, 0), At(5, 2)));
+  EXPECT_TRUE(PointOnSegmentLine(VertexAt(0, 0), VertexAt(10, 10), 20, 20));
+  EXPECT_FALSE(PointOnSegmentLine(VertexAt(0, 0), VertexAt(10, 10), 20, 20.001));
+  EXPECT_TRUE(StrictlySameSide(VertexAt(0, 0), VertexAt(1, 0), VertexAt(0, 1), VertexAt(5, 2)));
+  EXPECT_FALSE(StrictlySameSide(VertexAt(0, 0), VertexAt(1, 0), VertexAt(0, 1), VertexAt(5, -2)));
+  EXPECT_FALSE(StrictlySameSide(VertexAt(0, 0), VertexAt(1, 0), VertexAt(0, 0), VertexAt(5, 2)));
 }
 
 TEST(SegmentPrimitives, PointDistanceOverScales) {
@@ -507,10 +507,10 @@ TEST(SegmentPrimitives, PointDistanceOverScales) {
 }
 
 TEST(InterpolateCurveT, FollowsTheParameterDirection) {
-  ClipVertex straight = At(0, 0);
+  ClipVertex straight = VertexAt(0, 0);
   straight.curveIndex = -1;
   straight.curveT = 0;
-  ClipVertex c1 = At(1, 0), c2 = At(2, 0);
+  ClipVertex c1 = VertexAt(1, 0), c2 = VertexAt(2, 0);
   c1.curveIndex = c2.curveIndex = 3;
   c1.curveT = 0.25;
   c2.curveT = 0.5;
@@ -521,7 +521,7 @@ TEST(InterpolateCurveT, FollowsTheParameterDirection) {
   c2.curveT = 0.1;  // now they fall: the start stands for t = 1
   EXPECT_DOUBLE_EQ(InterpolateCurveT(straight, c1, 0.5, 10), 0.625);
   EXPECT_DOUBLE_EQ(InterpolateCurveT(c1, c2, 0.5, 10), 0.175);
-  ClipVertex plain = At(3, 0);
+  ClipVertex plain = VertexAt(3, 0);
   plain.curveIndex = -1;
   EXPECT_EQ(InterpolateCurveT(straight, plain, 0.5, 10), 0);
 }
