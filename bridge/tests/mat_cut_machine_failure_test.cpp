@@ -51,12 +51,7 @@ nb::PBCommonBridge ThreeZigzags() {
   nb::PBMatPathData& mat = *update.mutable_mat_path_data();
   for (int i = 0; i < 3; ++i) {
     nb::PBMatPathData& path = *mat.add_image_data();
-    const int at = 72 + i * 100;
-    std::string text = "M " + std::to_string(at) + " 72";
-    for (int step = 1; step <= 70; ++step) {
-      text += " L " + std::to_string(at + (step % 2) * 60) + " " + std::to_string(72 + step * 4);
-    }
-    path.set_path_data(text);
+    path.set_path_data(ZigzagPathText(72 + i * 100));
     path.set_actual_path_type(nm::CUT_ART_TYPE);
     path.set_path_color("#000000");
     path.set_fiducial_id(-1);
