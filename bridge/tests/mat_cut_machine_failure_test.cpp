@@ -61,16 +61,8 @@ nb::PBCommonBridge ThreeZigzags() {
   return update;
 }
 
-class MatCutOnAFailingMachine
-    : public DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, nm::ORVIDA_MT> {
+class MatCutOnAFailingMachine : public TangentialCutFixture {
  protected:
-  void SetUp() override {
-    DeviceFixtureOf::SetUp();
-    OpenTransport();
-    PrepareTangentialMachineToCut(*device, machine);
-    ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
-    ASSERT_TRUE(device->Record().machine().mat_loaded());
-  }
 
   // Plays the host and the user until the job has removed itself (false on a hang).
   bool AnswerUntilTheJobEnds() {

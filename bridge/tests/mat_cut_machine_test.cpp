@@ -41,15 +41,11 @@ struct Planned {
   float y;
 };
 
-class MatCutOnMachine
-    : public DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, nm::ORVIDA_MT> {
+class MatCutOnMachine : public TangentialCutFixture {
  protected:
   void SetUp() override {
-    DeviceFixtureOf::SetUp();
-    OpenTransport();
-    PrepareTangentialMachineToCut(*device, machine);
-    ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
-    ASSERT_TRUE(device->Record().machine().mat_loaded());
+    TangentialCutFixture::SetUp();
+    if (HasFatalFailure()) return;
     InteractionTime time;
     time.pause = [this](std::chrono::milliseconds) {
       if (++cycles > 3000) SetBridgeRunningFlag(false);  // a wait that never ends fails instead

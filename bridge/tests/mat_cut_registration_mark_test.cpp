@@ -81,17 +81,15 @@ bool InOrder(const Statuses& told, const Statuses& expected) {
   return true;
 }
 
-class MatCutOnARegistrationMark
-    : public DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, nm::ORVIDA_MT> {
+class MatCutOnARegistrationMark : public TangentialCutFixture {
  protected:
-  void SetUp() override {
-    DeviceFixtureOf::SetUp();
-    OpenTransport();
-    PrepareTangentialMachineToCut(*device, machine);
+  void StoreMachineValues() override {
     machine.Model().SetStoredValue(kMarkXMargin, kMarkSavedX);
     machine.Model().SetStoredValue(kMarkYMargin, kMarkSavedY);
-    ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
-    ASSERT_TRUE(device->Record().machine().mat_loaded());
+  }
+  void SetUp() override {
+    TangentialCutFixture::SetUp();
+    if (HasFatalFailure()) return;
     InteractionTime time;
     time.pause = [this](std::chrono::milliseconds) {
       if (++cycles > 3000) SetBridgeRunningFlag(false);  // a wait that never ends fails instead

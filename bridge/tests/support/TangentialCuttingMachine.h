@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "DeviceFixture.h"
 #include "cutpath/CutPathServices.h"
 #include "device/behaviors/BehaviorServices.h"
+#include "device/DeviceOperations.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/FakeMachine.h"
@@ -33,3 +35,19 @@ inline void PrepareTangentialMachineToCut(OrvidaDevice& device, fake_machine::Fa
   machine.Model().InsertMat();
   machine.HandleControlLine("tool tangential");
 }
+
+// That machine on the fake machine's pty, open, read once and holding a mat. A fixture
+// stores what the machine must hold before that read in StoreMachineValues.
+class TangentialCutFixture
+    : public DeviceFixtureOf<OrvidaDevice, 2, fake_machine::MachineFamily::kTangential, NativeModel::ORVIDA_MT> {
+ protected:
+  void SetUp() override {
+    DeviceFixtureOf::SetUp();
+    OpenTransport();
+    PrepareTangentialMachineToCut(*device, machine);
+    StoreMachineValues();
+    ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), NativeModel::Bridge::kSuccess);
+    ASSERT_TRUE(device->Record().machine().mat_loaded());
+  }
+  virtual void StoreMachineValues() {}
+};

@@ -261,22 +261,28 @@ TEST(BooleanOperationsTest, DifferenceNormalizesSelfAtItsDefaultTolerance) {
             signedAreaSum(combined(normalizedClosedPath(self, false, tolerance))));
 }
 
+using AreaOperation = Path (*)(const Path&, const Path&, std::optional<double>);
+const AreaOperation areaOperations[] = {unionWith, intersection, difference, symmetricDifference};
+
+// Two squares, a circle and a square, and two random stars from `seed`.
+std::vector<std::pair<Path, Path>> operandPairs(uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<std::pair<Path, Path>> drawings;
+  drawings.emplace_back(squarePath(0, 0, 10), squarePath(5, 5, 10));
+  drawings.emplace_back(Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6));
+  Path first(contour_test::randomStarContour(random, 9, 5));
+  Path second(contour_test::randomStarContour(random, 7, 5).transformed(Transform::translation(3, 1)));
+  drawings.emplace_back(std::move(first), std::move(second));
+  return drawings;
+}
+
 // The booleans hold far from the origin and at a millionfold scale: the same drawing
 // gives the same areas and the same contours, moved or scaled.
 TEST(BooleanOperationsTest, FarPlacementAndLargeScaleGiveTheSameAnswers) {
-  std::mt19937_64 random(0x5eeda);
-  const std::vector<std::pair<Path, Path>> drawings{
-      {squarePath(0, 0, 10), squarePath(5, 5, 10)},
-      {Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6)},
-      {Path(contour_test::randomStarContour(random, 9, 5)),
-       Path(contour_test::randomStarContour(random, 7, 5)
-                .transformed(Transform::translation(3, 1)))},
-  };
-  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
-  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  const std::vector<std::pair<Path, Path>> drawings = operandPairs(0x5eeda);
   for (std::size_t d = 0; d < drawings.size(); ++d) {
     const auto& [a, b] = drawings[d];
-    for (const Operation operation : operations) {
+    for (const AreaOperation operation : areaOperations) {
       SCOPED_TRACE(testing::Message() << "drawing " << d);
       const Path near = operation(a, b, std::nullopt);
       const Transform far = Transform::translation(1e6, -3e6);
@@ -301,16 +307,7 @@ TEST(BooleanOperationsTest, FarPlacementAndLargeScaleGiveTheSameAnswers) {
 // Operands so huge that their areas would overflow give the answer of the small drawing,
 // scaled (by powers of two, exactly, so that the comparison is at the small drawing's size).
 TEST(BooleanOperationsTest, HugeOperandsGiveTheScaledAnswer) {
-  std::mt19937_64 random(0x5eed9);
-  const std::vector<std::pair<Path, Path>> drawings{
-      {squarePath(0, 0, 10), squarePath(5, 5, 10)},
-      {Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6)},
-      {Path(contour_test::randomStarContour(random, 9, 5)),
-       Path(contour_test::randomStarContour(random, 7, 5)
-                .transformed(Transform::translation(3, 1)))},
-  };
-  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
-  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
+  const std::vector<std::pair<Path, Path>> drawings = operandPairs(0x5eed9);
   const auto scaledBy = [](const Path& path, int exponent) {
     std::vector<Contour> contours = path.contours();
     const auto move = [exponent](Point& point) {
@@ -330,12 +327,12 @@ TEST(BooleanOperationsTest, HugeOperandsGiveTheScaledAnswer) {
   for (const int exponent : {500, 700, 990}) {
     for (std::size_t d = 0; d < drawings.size(); ++d) {
       const auto& [a, b] = drawings[d];
-      for (std::size_t o = 0; o < std::size(operations); ++o) {
+      for (std::size_t o = 0; o < std::size(areaOperations); ++o) {
         SCOPED_TRACE(testing::Message() << "2^" << exponent << ", drawing " << d << ", operation "
                                         << o);
-        const Path near = operations[o](a, b, std::nullopt);
+        const Path near = areaOperations[o](a, b, std::nullopt);
         const Path huge =
-            operations[o](scaledBy(a, exponent), scaledBy(b, exponent), std::nullopt);
+            areaOperations[o](scaledBy(a, exponent), scaledBy(b, exponent), std::nullopt);
         // Brought back to the size of the small drawing: its area cannot be measured at 2^990.
         const Path back = scaledBy(huge, -exponent);
         ASSERT_EQ(back.contours().size(), near.contours().size());
@@ -446,11 +443,9 @@ TEST(BooleanOperationsTest, NonFiniteOperandsAreRefused) {
     atEnd.components[1].p = Point(bad, bad);
     broken.push_back(Path({square(20, 20, 1), atEnd}));
   }
-  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
-  const Operation operations[] = {unionWith, intersection, difference, symmetricDifference};
   for (std::size_t k = 0; k < broken.size(); ++k) {
     SCOPED_TRACE(testing::Message() << "operand " << k);
-    for (const Operation operation : operations) {
+    for (const AreaOperation operation : areaOperations) {
       EXPECT_THROW((void)operation(broken[k], finite, std::nullopt), PreconditionError);
       EXPECT_THROW((void)operation(finite, broken[k], std::nullopt), PreconditionError);
       EXPECT_THROW((void)operation(finite, broken[k], 1e-3), PreconditionError);
