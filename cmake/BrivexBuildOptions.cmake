@@ -31,6 +31,17 @@ if(BRIVEX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The race-checking build: only the bridge's thread tests are built and run in it (see
+# scripts/build.sh tsan), so it cannot be combined with the memory sanitizers.
+option(BRIVEX_THREAD_SANITIZE "Build with ThreadSanitizer" OFF)
+if(BRIVEX_THREAD_SANITIZE)
+  if(BRIVEX_SANITIZE)
+    message(FATAL_ERROR "BRIVEX_THREAD_SANITIZE and BRIVEX_SANITIZE cannot be combined")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # The UBSan checks that instrument every member access and pointer step (null, alignment,
 # pointer-overflow, vptr) double to octuple the compile time of template-heavy, generated
 # and third-party files, and the test command must build on a 2-core machine. Our own

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # build.sh test    : the sanitized build the tests run against, in build/
+# build.sh tsan    : the bridge's thread tests under ThreadSanitizer, in build-tsan/
 # build.sh release : the plain optimised build the demo runs, in build-release/
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,12 +17,20 @@ case "$kind" in
       -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON
     cmake --build build -j "$jobs"
     ;;
+  tsan)
+    # Only the thread tests and what they link: the rest of the tree has no threads that
+    # race, and the test command must build on a 2-core machine.
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DBRIVEX_THREAD_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON
+    cmake --build build-tsan -j "$jobs" --target bridge_threads_tests
+    ;;
   release)
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVEX_SANITIZE=OFF -DBRIVEX_BUILD_TESTS=OFF
     cmake --build build-release -j "$jobs"
     ;;
   *)
-    echo "usage: build.sh [test|release]" >&2
+    echo "usage: build.sh [test|tsan|release]" >&2
     exit 2
     ;;
 esac

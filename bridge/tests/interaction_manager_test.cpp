@@ -28,6 +28,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kThrowingCode = 2800;
+constexpr int kOutstayingCode = 2700;
+constexpr int kStuckCode = 2500;
 
 class InteractionManagerTest : public ::testing::Test {
  protected:
@@ -44,6 +46,10 @@ class InteractionManagerTest : public ::testing::Test {
     manager.SetInteractionFactory([](int code) -> std::unique_ptr<IInteraction> {
       if (code == ScriptedInteraction::kCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{});
       if (code == kThrowingCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{true});
+      if (code == kOutstayingCode) {
+        return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{.outstaysItsClose = true});
+      }
+      if (code == kStuckCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{.stuck = true});
       return nullptr;
     });
     InteractionManager::SetInstance(&manager);
@@ -247,6 +253,42 @@ TEST_F(InteractionManagerTest, TheEndOfTheProcessWaitsForAnInteractionNobodyClos
   EXPECT_EQ(platform::HeldNoIdleSleepAssertionCount(), assertionsBefore);
   // With nothing left to wait for it returns at once.
   InteractionManager::EndInteractionThreads();
+}
+
+// A job that outstays its close wait is given up on: the host hears it closed before
+// the new job starts, and nothing the old job does afterwards (stopping or running the
+// bridge, posting) reaches the new job or the host.
+TEST_F(InteractionManagerTest, AJobThatOutstaysItsCloseCannotTouchTheNextOne) {
+  manager.OnInteractionUpdate(Start(kOutstayingCode));
+  manager.OnInteractionUpdate(Start(ScriptedInteraction::kCode));
+  ASSERT_TRUE(Eventually([] { return ScriptedInteraction::LateActsDone(); }));
+  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::Alive() == 1; }));
+
+  EXPECT_EQ(SentStatuses(4), (std::vector<int>{nb::riStartSuccess, nb::riInteractionClosedDueToStartingNewInteraction,
+                                               nb::riCloseInteractionSuccess, nb::riStartSuccess}));
+  EXPECT_EQ(SentMessage(1).handle().current_interaction(), kOutstayingCode);
+  EXPECT_EQ(SentMessage(2).handle().current_interaction(), kOutstayingCode);
+  EXPECT_EQ(SentMessage(3).handle().current_interaction(), ScriptedInteraction::kCode);
+  EXPECT_TRUE(manager.IsInteractionRunning());
+  EXPECT_TRUE(IsBridgeRunning());
+
+  manager.OnInteractionUpdate(Close(ScriptedInteraction::kCode));
+  EXPECT_EQ(SentStatuses(5).back(), nb::riCloseInteractionSuccess);
+  EXPECT_EQ(SentStatuses(0).size(), 5u);
+}
+
+// A thread stuck where it polls nothing cannot hold the end of the process for ever.
+TEST_F(InteractionManagerTest, TheEndOfTheProcessGivesUpOnAThreadThatDoesNotEnd) {
+  manager.OnInteractionUpdate(Start(kStuckCode));
+  EXPECT_FALSE(InteractionManager::EndInteractionThreads());
+
+  ScriptedInteraction::ReleaseStuck();
+  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::Alive() == 0; }));
+  EXPECT_TRUE(InteractionManager::EndInteractionThreads());
+  // It was given up on: its late end told the host nothing.
+  EXPECT_EQ(SentStatuses(0), std::vector<int>{nb::riStartSuccess});
+  EXPECT_FALSE(manager.IsInteractionRunning());
+  SetBridgeRunning(true);
 }
 
 TEST_F(InteractionManagerTest, AnswersACloseWithNothingRunningAtOnce) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -134,20 +136,28 @@ int BridgeMain(int argc, char** argv, BridgeDispatch dispatch) {
 
   // No interaction may log, post or touch a device once the process starts ending:
   // the stop closed the running one, after an error it is stopped here.
-  InteractionManager::EndInteractionThreads();
+  const bool threadsEnded = InteractionManager::EndInteractionThreads();
+  if (!threadsEnded) KELVO_LOG(BridgeLogName(), ERROR) << "::MAIN() an interaction thread did not end";
 
   const bool failed = !pendingError.exception().empty();
   KELVO_LOG(BridgeLogName(), TRACE) << "RESPONSE: <edited out json lite>\n" << "";
   KELVO_LOG(BridgeLogName(), INFO) << "::MAIN() Exiting With Status [" << (failed ? 5 : 0) << "]";
   KelvoOutput2FILE::CloseLogFile(BridgeLogName());
-  if (!failed) return 0;
-
-  BridgePause(kIdlePause);
-  try {
-    WriteBridgeMessage(pendingError);
-  } catch (...) {
-    CaughtExceptionText();  // frees what was thrown; the host learns nothing more
+  if (failed) {
+    BridgePause(kIdlePause);
+    try {
+      WriteBridgeMessage(pendingError);
+    } catch (...) {
+      CaughtExceptionText();  // frees what was thrown; the host learns nothing more
+    }
+    BridgePause(kIdlePause);
   }
-  BridgePause(kIdlePause);
-  return 5;
+  const int status = failed ? 5 : 0;
+  // A thread stuck in a call that polls nothing may still reach what the ordinary exit
+  // tears down: the process then ends without tearing anything down.
+  if (!threadsEnded) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

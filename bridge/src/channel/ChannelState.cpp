@@ -22,14 +22,13 @@ int32_t LastMachineError() { return MachineError().load(); }
 void SetLastMachineError(int32_t code) { MachineError().store(code); }
 
 namespace {
-std::atomic<bool>& EndedByStop() {
-  static std::atomic<bool> endedByStop{false};
-  return endedByStop;
-}
+// Each thread asks about its own last command: a host request's command must not read
+// what the running job's last command did.
+thread_local bool tEndedByStop = false;
 }  // namespace
 
-bool CommandEndedByStop() { return EndedByStop().load(); }
-void SetCommandEndedByStop(bool endedByStop) { EndedByStop().store(endedByStop); }
+bool CommandEndedByStop() { return tEndedByStop; }
+void SetCommandEndedByStop(bool endedByStop) { tEndedByStop = endedByStop; }
 
 BridgeByteCounters& ByteCounters() {
   static BridgeByteCounters counters;

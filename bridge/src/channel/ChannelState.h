@@ -13,9 +13,10 @@ void SetCommandTimeoutMultiplier(int multiplier);
 int32_t LastMachineError();
 void SetLastMachineError(int32_t code);
 
-// Whether the last command ExecuteCommand left undone was ended by a stop (quietly: the
-// host closed the job) rather than failing for good. Steps that end quietly on a close
-// ask this when a command returns false; a final failure always stands.
+// Whether the calling thread's last command that ExecuteCommand left undone was ended
+// by a stop (quietly: the host closed the job) rather than failing for good. Steps that
+// end quietly on a close ask this when a command returns false; a final failure always
+// stands.
 bool CommandEndedByStop();
 void SetCommandEndedByStop(bool endedByStop);
 

@@ -1,5 +1,7 @@
-// The running flag and the frame's callbacks that wrap it.
+// The running flag, the frame's callbacks that wrap it, and the jobs' own stops.
 #include "device/BridgeRunning.h"
+
+#include <utility>
 
 namespace {
 
@@ -11,6 +13,16 @@ std::atomic<BridgeRunningWriter>& Writer() {
 std::atomic<BridgeRunningReader>& Reader() {
   static std::atomic<BridgeRunningReader> reader{nullptr};
   return reader;
+}
+
+std::shared_ptr<JobStop>& ThreadJob() {
+  thread_local std::shared_ptr<JobStop> job;
+  return job;
+}
+
+bool ThreadJobRuns() {
+  const std::shared_ptr<JobStop>& job = ThreadJob();
+  return !job || job->Running();
 }
 
 }  // namespace
@@ -27,11 +39,36 @@ void SetBridgeRunningCallbacks(BridgeRunningWriter writer, BridgeRunningReader r
   Reader().store(reader);
 }
 
+void SetThreadJobStop(std::shared_ptr<JobStop> stop) { ThreadJob() = std::move(stop); }
+
+const std::shared_ptr<JobStop>& ThreadJobStop() { return ThreadJob(); }
+
+bool ThreadJobAbandoned() {
+  const std::shared_ptr<JobStop>& job = ThreadJob();
+  return job && job->Abandoned();
+}
+
 bool IsBridgeRunning() {
   const BridgeRunningReader reader = Reader().load();
-  return reader == nullptr || reader();
+  return (reader == nullptr || reader()) && ThreadJobRuns();
 }
 
 void SetBridgeRunning(bool running) {
+  if (const std::shared_ptr<JobStop>& job = ThreadJob()) {
+    job->SetRunning(running);
+    return;
+  }
+  SetBridgeRunningForAll(running);
+}
+
+void ResumeBridgeRunning() {
+  const std::shared_ptr<JobStop>& job = ThreadJob();
+  if (job && job->CloseRequested()) return;
+  SetBridgeRunning(true);
+}
+
+void SetBridgeRunningForAll(bool running) {
   if (const BridgeRunningWriter writer = Writer().load()) writer(running);
 }
+
+bool IsBridgeFlagRunning() { return BridgeRunningFlag().load() && ThreadJobRuns(); }

@@ -99,7 +99,7 @@ int OpenDeviceByName(const std::string& name) {
 
   const nb::PBBrivexDeviceSerialized& record = device->Record();
   StartDeviceTrafficLog(record.key(), record.connection_type(), record.serial(), record.device_type_enum(), 0);
-  SetBridgeRunning(true);
+  ResumeBridgeRunning();
   const int result = OpenDevice(*device);
   if (result != nb::kSuccess || !IsBridgeRunning()) {
     ClearDeviceTrafficLogPath();

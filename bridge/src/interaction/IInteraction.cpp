@@ -69,6 +69,7 @@ void IInteraction::QueueUpdate(const Envelope& update) {
 }
 
 void IInteraction::ProcessQueuedUpdates() {
+  if (InteractionManager* manager = InteractionManager::Instance()) manager->AnswerHandedRequests(this);
   for (;;) {
     Envelope update;
     {

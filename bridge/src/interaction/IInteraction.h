@@ -19,7 +19,8 @@
 //   InteractionToolSteps.cpp      asking for the host's tools, checking the mounted one
 //
 // Every step returns a PBBridgeError value (1 success) and passes the first failure
-// up unchanged; each polls the bridge's running flag and winds down when it clears.
+// up unchanged; each polls the bridge's running flag (with the job's own stop) and
+// winds down when it clears.
 // Only the interaction's own thread touches its members, except the update queue
 // (the manager appends from the main thread) and the flags the manager reads.
 #pragma once
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "NativeModel.Bridge.pb.h"
+#include "device/BridgeRunning.h"
 
 class IInteraction {
  public:
@@ -177,9 +180,12 @@ class IInteraction {
   bool AbortRequested() const { return mAbortRequested; }
   void SetAbortRequested(bool requested) { mAbortRequested = requested; }
   bool AbortByHost() const { return mAbortByHost; }
+  // The job's own stop, which its thread reads together with the bridge's running
+  // flag; the manager closes the job, or gives up on it, through it.
+  const std::shared_ptr<JobStop>& Stop() const { return mStop; }
   // Set by the manager as it closes the interaction (the host's close, a new start, an
-  // error reply), before it clears the running flag: a stop without it came from the
-  // bridge itself, a command that failed for good among them.
+  // error reply), before it stops it: a stop without it came from the bridge itself, a
+  // command that failed for good among them.
   void NoteCloseRequested() { mCloseRequested = true; }
   bool CloseRequested() const { return mCloseRequested; }
   // What the manager asks before queueing repeated updates.
@@ -270,6 +276,7 @@ class IInteraction {
   bool IsMatCutJob() const;
 
   const int mCode;
+  const std::shared_ptr<JobStop> mStop = std::make_shared<JobStop>();
   Envelope mEnvelope;
   int mLastStatus = 0;
   uint32_t mIdleSleepAssertionId = 0;

@@ -26,14 +26,18 @@ namespace {
 
 constexpr auto kCloseWaitStep = std::chrono::milliseconds(100);
 constexpr int kCloseWaitPasses = 99;
-// From this pass on the running flag is cleared again each pass, in case something
-// set it meanwhile.
+// From this pass on the job is stopped again each pass, in case it lent itself a run
+// for its tidying up meanwhile.
 constexpr int kCloseWaitReclearPass = 11;
+// From this pass on the job is given up on: the rest of the wait is for its thread to
+// notice, which takes one poll of whatever it waits in.
+constexpr int kCloseWaitAbandonPass = 90;
 // The interaction may be inside a machine exchange with a real time-out, so the wait
 // for it to end keeps its real length under a sped-up bridge clock; only its steps
 // get shorter.
 constexpr auto kCloseWaitLimit = kCloseWaitStep * kCloseWaitPasses;
 constexpr auto kCloseWaitReclearAfter = kCloseWaitStep * (kCloseWaitReclearPass - 1);
+constexpr auto kCloseWaitAbandonAfter = kCloseWaitStep * (kCloseWaitAbandonPass - 1);
 
 std::atomic<InteractionManager*>& InstanceSlot() {
   static std::atomic<InteractionManager*> instance{nullptr};
@@ -44,12 +48,12 @@ std::atomic<InteractionManager*>& InstanceSlot() {
 // interaction's posts from the main thread's.
 thread_local IInteraction* tThreadInteraction = nullptr;
 
-// The interaction threads still alive. Interaction threads are detached, so this is
-// how the end of the process learns that none is left.
+// The interaction threads still alive, with their jobs' stops. Interaction threads
+// are detached, so this is how the end of the process learns that none is left.
 struct LiveInteractionThreads {
   std::mutex mutex;
   std::condition_variable ended;
-  int count = 0;
+  std::vector<std::shared_ptr<JobStop>> stops;
 };
 
 LiveInteractionThreads& LiveThreads() {
@@ -62,9 +66,23 @@ LiveInteractionThreads& LiveThreads() {
 void StartInteractionThread(IInteraction* interaction) {
   {
     std::lock_guard<std::mutex> lock(LiveThreads().mutex);
-    ++LiveThreads().count;
+    LiveThreads().stops.push_back(interaction->Stop());
   }
   std::thread(InteractionThreadMain, interaction).detach();
+}
+
+// The host's requests that read, command or close the open device: while a job runs,
+// they are its thread's to answer.
+bool IsDeviceRequest(int methodAction) {
+  switch (methodAction) {
+    case nb::SET_OR_UPDATE_DEVICE_MA:
+    case nb::ENUMERATE_MA:
+    case nb::EXECUTE_COMMAND_MA:
+    case nb::EXECUTE_RAW_COMMAND:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Statuses that still reach the host while the bridge is stopping.
@@ -76,6 +94,9 @@ bool PassesWhileStopped(int status) {
 }  // namespace
 
 void InteractionThreadMain(IInteraction* interaction) {
+  // The stop outlives the interaction, which deletes itself at the end of its run.
+  const std::shared_ptr<JobStop> stop = interaction->Stop();
+  SetThreadJobStop(stop);
   tThreadInteraction = interaction;
   interaction->SetIdleSleepAssertionId(PreventIdleSleep());
   try {
@@ -90,10 +111,11 @@ void InteractionThreadMain(IInteraction* interaction) {
     interaction->Finish();
   }
   tThreadInteraction = nullptr;
-  // The last thing this thread touches: once the count is down, the process may end.
+  SetThreadJobStop(nullptr);
+  // The last thing this thread touches: once it is off the list, the process may end.
   LiveInteractionThreads& threads = LiveThreads();
   std::lock_guard<std::mutex> lock(threads.mutex);
-  --threads.count;
+  std::erase(threads.stops, stop);
   threads.ended.notify_all();
 }
 
@@ -227,11 +249,6 @@ int InteractionManager::StartInteraction(Envelope& copy) {
   IInteraction* interaction = created.release();
   {
     std::lock_guard<std::mutex> lock(mInteractionMutex);
-    if (mCurrent != nullptr) {
-      // The old interaction outlived the close wait; it will remove itself later
-      // without touching the new one.
-      KELVO_LOG(BridgeLogName(), WARNING) << "interaction " << mCurrent->Code() << " did not close in time";
-    }
     mCurrent = interaction;
   }
   StartInteractionThread(interaction);
@@ -250,43 +267,152 @@ void InteractionManager::PostErrorReply(int result) {
 }
 
 void InteractionManager::CloseWait() {
+  IInteraction* closing = nullptr;
+  std::shared_ptr<JobStop> stop;
+  int code = 0;
   {
     std::lock_guard<std::mutex> lock(mInteractionMutex);
-    if (mCurrent != nullptr) mCurrent->NoteCloseRequested();
+    if (mCurrent == nullptr) return;
+    closing = mCurrent;
+    closing->NoteCloseRequested();
+    stop = closing->Stop();
+    code = closing->Code();
   }
-  SetBridgeRunning(false);
+  // Only the pointer is compared from here on: the interaction deletes itself once it
+  // has removed itself. The job is given up on under the lock its removal decides
+  // under, so the removal either tells the close itself or leaves that to the manager.
+  stop->RequestStop();
   const auto start = std::chrono::steady_clock::now();
-  while (IsInteractionRunning()) {
+  for (;;) {
     const auto waited = std::chrono::steady_clock::now() - start;
-    if (waited >= kCloseWaitLimit) break;
-    if (waited >= kCloseWaitReclearAfter) SetBridgeRunning(false);
+    {
+      std::lock_guard<std::mutex> lock(mInteractionMutex);
+      if (mCurrent != closing) break;
+      if (waited >= kCloseWaitAbandonAfter) {
+        stop->Abandon();
+      } else if (waited >= kCloseWaitReclearAfter) {
+        stop->RequestStop();
+      }
+      if (waited >= kCloseWaitLimit) break;
+    }
     BridgePause(kCloseWaitStep);
   }
+  if (stop->Abandoned()) GiveUpOnInteraction(closing, code);
   BridgePause(kCloseWaitStep);
 }
 
-void InteractionManager::EndInteractionThreads() {
+void InteractionManager::GiveUpOnInteraction(IInteraction* interaction, int code) {
+  std::vector<Envelope> handed;
+  {
+    std::lock_guard<std::mutex> lock(mInteractionMutex);
+    if (mCurrent == interaction) mCurrent = nullptr;
+    handed.swap(mHandedRequests);
+  }
+  // The given-up thread posts nothing more; its close is told here, as its removal
+  // would have told it.
+  KELVO_LOG(BridgeLogName(), WARNING) << "interaction " << code << " did not close in time";
+  Envelope closed;
+  closed.mutable_handle()->set_current_interaction(static_cast<nb::PBInteractionStatus>(code));
+  if (mClosingForNewInteraction) {
+    closed.set_status(nb::riInteractionClosedDueToStartingNewInteraction);
+    PostUpdate(closed);
+  }
+  closed.set_status(nb::riCloseInteractionSuccess);
+  PostUpdate(closed);
+  RefuseRequests(handed);
+}
+
+bool InteractionManager::EndInteractionThreads() {
   LiveInteractionThreads& threads = LiveThreads();
   std::unique_lock<std::mutex> lock(threads.mutex);
-  while (threads.count > 0) {
-    // A removed interaction sets the flag again; one that has not ended yet must see
-    // it cleared.
-    SetBridgeRunning(false);
+  // Closed as the host would close them first, so that they tidy up and tell the host;
+  // given up on like the close wait gives up.
+  for (const std::shared_ptr<JobStop>& stop : threads.stops) stop->RequestStop();
+  const auto start = std::chrono::steady_clock::now();
+  while (!threads.stops.empty()) {
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited >= kCloseWaitLimit) return false;
+    if (waited >= kCloseWaitAbandonAfter) {
+      for (const std::shared_ptr<JobStop>& stop : threads.stops) stop->Abandon();
+    }
+    // A removed interaction runs the bridge again; the ones still ending must see it
+    // stopped.
+    SetBridgeRunningForAll(false);
     threads.ended.wait_for(lock, kCloseWaitStep);
+  }
+  return true;
+}
+
+bool InteractionManager::HandToRunningInteraction(const Envelope& request) {
+  if (!IsDeviceRequest(request.method_action())) return false;
+  if (tThreadInteraction != nullptr) return false;  // the interaction's own thread answers at once
+  std::lock_guard<std::mutex> lock(mInteractionMutex);
+  if (mCurrent == nullptr) return false;
+  mHandedRequests.push_back(request);
+  return true;
+}
+
+void InteractionManager::AnswerHandedRequests(IInteraction* interaction) {
+  // A stopped job leaves them to its removal.
+  if (!IsBridgeRunning()) return;
+  for (;;) {
+    std::vector<Envelope> handed;
+    {
+      std::lock_guard<std::mutex> lock(mInteractionMutex);
+      if (mCurrent != interaction || mHandedRequests.empty()) return;
+      handed.swap(mHandedRequests);
+    }
+    AnswerRequests(handed);
+  }
+}
+
+void InteractionManager::AnswerRequests(std::vector<Envelope>& requests) {
+  for (Envelope& request : requests) HandleMethodAction(request);
+}
+
+void InteractionManager::RefuseRequests(std::vector<Envelope>& requests) {
+  // The host must hear that nothing was done, stopped bridge or not.
+  for (Envelope& request : requests) {
+    request.set_status(nb::riError);
+    request.set_bridge_error(nb::kBridgeNotRunning);
+    request.set_success(false);
+    Deliver(request);
   }
 }
 
 void InteractionManager::RemoveInteraction(const Envelope& last, IInteraction* interaction) {
   AllowIdleSleep(interaction->IdleSleepAssertionId());
   Envelope closing = last;
-  {
-    std::lock_guard<std::mutex> lock(mInteractionMutex);
-    // A late removal after the close wait gave up must leave the new interaction be.
-    if (mCurrent == interaction) mCurrent = nullptr;
+  const std::shared_ptr<JobStop> stop = interaction->Stop();
+  bool wasCurrent = false;
+  bool abandoned = false;
+  for (;;) {
+    std::vector<Envelope> handed;
+    {
+      std::lock_guard<std::mutex> lock(mInteractionMutex);
+      // A late removal after the close wait gave up must leave the new interaction be.
+      wasCurrent = mCurrent == interaction;
+      abandoned = stop->Abandoned();
+      if (!wasCurrent) break;
+      if (abandoned || mHandedRequests.empty()) {
+        mCurrent = nullptr;
+        break;
+      }
+      handed.swap(mHandedRequests);
+    }
+    // What the host handed to the job is answered before the job lets go of the
+    // device: done when the job ended on its own, refused when it was stopped.
+    if (IsBridgeRunning()) {
+      AnswerRequests(handed);
+    } else {
+      RefuseRequests(handed);
+    }
   }
   delete interaction;
   if (tThreadInteraction == interaction) tThreadInteraction = nullptr;
-  SetBridgeRunning(true);
+  // A given-up job's close is the manager's to tell, and it must not run the bridge.
+  if (!wasCurrent || abandoned) return;
+  SetBridgeRunningForAll(true);
   try {
     if (mClosingForNewInteraction) {
       closing.set_status(nb::riInteractionClosedDueToStartingNewInteraction);
@@ -312,6 +438,8 @@ int InteractionManager::PostUpdate(Envelope& envelope) {
 }
 
 int InteractionManager::Deliver(Envelope& envelope) {
+  // A job that was given up on speaks for nobody: the host has heard it closed.
+  if (ThreadJobAbandoned()) return 1;
   {
     std::lock_guard<std::mutex> lock(mFlagsMutex);
     if (!mFeatureFlags.empty() && envelope.feature_flags_size() == 0) {

@@ -3,6 +3,12 @@
 // queues updates for the running interaction, or starts a new interaction on its own
 // detached thread (one at a time: a new one first closes the running one). Every
 // message to the host, from any thread, passes PostUpdate.
+//
+// While an interaction runs, the open device is its thread's alone: the host's
+// requests that read, command or close the device are handed to that thread, which
+// answers them between its steps, and everyone else sees the device record as that
+// thread last posted it. So the main thread never waits behind the job's exchanges and
+// keeps reading requests, the host's close and stop among them.
 #pragma once
 
 #include <atomic>
@@ -10,7 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "NativeModel.Bridge.pb.h"
 #include "interaction/IInteraction.h"
@@ -57,11 +63,15 @@ class InteractionManager {
   bool HasFeatureFlag(int flag) const;
   bool IsInteractionRunning() const;
 
-  // For the end of the process: stops every interaction thread (the running flag is
-  // cleared every 100 ms until none is left) and returns once they have all ended, so
-  // that nothing they reach is torn down under them. Every wait of an interaction
-  // polls the running flag, so the wait lasts as long as the longest single step.
-  static void EndInteractionThreads();
+  // On the running interaction's thread, between its steps: answers the host's device
+  // requests handed to it.
+  void AnswerHandedRequests(IInteraction* interaction);
+
+  // For the end of the process: stops every interaction still running and waits up to
+  // about ten seconds for their threads to end, giving up on the ones left near the end
+  // of that, as the close wait does. False when one did not end: the process must then
+  // end without tearing down what that thread may still reach.
+  static bool EndInteractionThreads();
 
  private:
   // Direct statuses; true when the status was one of them and `result` is set.
@@ -83,10 +93,18 @@ class InteractionManager {
   void SimulateButton(const Envelope& copy, int button);
   // Queues to the running interaction; false when none runs.
   bool QueueToRunningInteraction(const Envelope& update);
+  // A device request from the main thread while an interaction runs: handed to the
+  // interaction's thread (true), or false when none runs and the caller answers it.
+  bool HandToRunningInteraction(const Envelope& request);
+  void AnswerRequests(std::vector<Envelope>& requests);
+  // Handed requests the job was stopped before it answered: riError, -41, not done.
+  void RefuseRequests(std::vector<Envelope>& requests);
   void PostErrorReply(int result);
-  // Clears the running flag and waits (up to about ten seconds) for the running
-  // interaction to remove itself.
+  // Stops the running interaction and waits (up to about ten seconds) for it to remove
+  // itself. One that does not is given up on: it can no longer run, post or set the
+  // running flag, and the manager posts its close and refuses what was handed to it.
   void CloseWait();
+  void GiveUpOnInteraction(IInteraction* interaction, int code);
   void SendToHost(const Envelope& envelope);
   // PostUpdate's stamping and sending, whether or not the bridge runs.
   int Deliver(Envelope& envelope);
@@ -99,7 +117,8 @@ class InteractionManager {
   // so the main thread never holds a pointer to a deleted interaction.
   mutable std::mutex mInteractionMutex;
   IInteraction* mCurrent = nullptr;
-  std::thread::id mInteractionThread;
+  // The device requests handed to the current interaction, oldest first.
+  std::vector<Envelope> mHandedRequests;
 
   std::mutex mHostSendMutex;
   HostSend mHostSend;

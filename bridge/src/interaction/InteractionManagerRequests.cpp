@@ -80,6 +80,7 @@ void InteractionManager::RecoverFromFailedCommand(bool wasRunning) {
 
 void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handled) {
   handled = true;
+  if (HandToRunningInteraction(copy)) return;
   const bool wasRunning = IsBridgeRunning();
   switch (copy.method_action()) {
     case nb::GET_PLUGIN_VERSION_MA:
@@ -201,7 +202,11 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
 void InteractionManager::SimulateButton(const Envelope& copy, int button) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return;
-  if (!device->IsUnitDevice() && device->Record().device_type_bt() < kFirstButtonQueueingMachineType) return;
+  // A running job's device is read as the job last posted it.
+  DeviceRecord posted;
+  const bool jobRuns = IsInteractionRunning() && GetOpenDeviceRecord(posted);
+  const int type = jobRuns ? posted.device_type_bt() : device->Record().device_type_bt();
+  if (!device->IsUnitDevice() && type < kFirstButtonQueueingMachineType) return;
   if (QueueToRunningInteraction(copy)) return;
   // Without a running interaction the press goes to the machine, or to the simulated
   // status of a unit device.

@@ -123,9 +123,9 @@ void MatCutInteractionV2::RunInteraction() {
   if (mCommandFailed || (stoppedMidMat && result == nb::kSuccess)) result = nb::kCriticalError;
 
   const bool running = IsBridgeRunning();
-  SetBridgeRunningFlag(true);
+  SetBridgeRunning(true);
   UnloadAndReport();
-  SetBridgeRunningFlag(running);
+  SetBridgeRunning(running);
 
   if (result == nb::kSuccess) {
     SendStatus(nb::riComplete);
@@ -135,9 +135,9 @@ void MatCutInteractionV2::RunInteraction() {
     // A stopped bridge drops every status but the closing ones; the failure that
     // stopped it is the host's to hear, unless the host closed the job itself.
     const bool tell = !IsBridgeRunning() && !CloseRequested();
-    if (tell) SetBridgeRunningFlag(true);
+    if (tell) SetBridgeRunning(true);
     SendStatus(nb::riError);
-    if (tell) SetBridgeRunningFlag(running);
+    if (tell) SetBridgeRunning(running);
     CloseDevices(false);
     Message().set_bridge_error(static_cast<nb::PBBridgeError>(result));
   }

@@ -122,7 +122,7 @@ int MatCutInteractionV2::WaitForMatLoad(bool& planGiven) {
     }
     if (device) {
       if (device->IsInBootloader()) {
-        SetBridgeRunningFlag(false);
+        SetBridgeRunning(false);
         CloseDevices(false);
         return nb::kSuccess;
       }

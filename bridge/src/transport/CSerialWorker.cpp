@@ -26,7 +26,7 @@ constexpr auto kWriteRetryPause = std::chrono::milliseconds(500);
 constexpr auto kAfterWritePause = std::chrono::milliseconds(50);
 constexpr int kFlushLimit = 4096;
 
-bool Running() { return BridgeRunningFlag().load(); }
+bool Running() { return IsBridgeFlagRunning(); }
 
 // The machine's time to answer: on the port's real clock, never the sped-up bridge clock.
 SerialPort::Clock::time_point DeadlineAfter(int timeoutSeconds) {

@@ -116,7 +116,7 @@ void ListHidDevices(std::vector<IODeviceInfo>& list, const std::vector<UsbIdEntr
 
 void ListHidDevicesForVendor(std::vector<IODeviceInfo>& list, int32_t vendorId,
                              const std::vector<UsbIdEntry>& vendorRows) {
-  if (!BridgeRunningFlag().load()) return;
+  if (!IsBridgeFlagRunning()) return;
   for (const platform::HidDeviceInfo& device : CurrentSources().hidDevices(vendorId)) {
     const UsbIdEntry row = FindUsbIdEntry(vendorRows, vendorId, device.productId);
     if (row.vendorId < 1 || !device.locationId) continue;

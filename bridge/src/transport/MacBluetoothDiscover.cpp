@@ -25,7 +25,7 @@ constexpr auto kWaitSettle = 10ms;
 // The thread's loop turns this often, serving the backend after each turn.
 constexpr auto kThreadSlice = 10ms;
 
-bool Running() { return BridgeRunningFlag().load(); }
+bool Running() { return IsBridgeFlagRunning(); }
 
 // A name that is not plain ASCII text is no machine's name.
 bool IsListableName(const std::string& name) {

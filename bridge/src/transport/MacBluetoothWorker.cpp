@@ -35,7 +35,7 @@ constexpr size_t kArrivalChunk = 16384;
 
 platform::RunLoop& DeviceThread() { return AppleThreadSingleton::sharedInstance()->thread(); }
 
-bool Running() { return BridgeRunningFlag().load(); }
+bool Running() { return IsBridgeFlagRunning(); }
 
 // Names of devices are compared as the ASCII text they are; a name with other
 // characters names none of ours.

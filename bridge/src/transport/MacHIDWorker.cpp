@@ -22,7 +22,7 @@ constexpr auto kReadPoll = std::chrono::milliseconds(5);
 
 platform::RunLoop& DeviceThread() { return AppleThreadSingleton::sharedInstance()->thread(); }
 
-bool Running() { return BridgeRunningFlag().load(); }
+bool Running() { return IsBridgeFlagRunning(); }
 
 }  // namespace
 

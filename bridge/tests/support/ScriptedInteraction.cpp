@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "device/BridgeRunning.h"
+#include "testkit/TestTime.h"
 
 namespace {
 
@@ -28,6 +29,18 @@ std::atomic<int>& AliveCount() {
   return count;
 }
 
+std::atomic<bool>& LateActs() {
+  static std::atomic<bool> done{false};
+  return done;
+}
+
+std::atomic<bool>& Released() {
+  static std::atomic<bool> released{false};
+  return released;
+}
+
+void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
 }  // namespace
 
 ScriptedInteraction::ScriptedInteraction(int code, Script script) : IInteraction(code), mScript(script) {
@@ -38,9 +51,22 @@ ScriptedInteraction::~ScriptedInteraction() { --AliveCount(); }
 
 void ScriptedInteraction::RunInteraction() {
   if (mScript.throwOnRun) throw "scripted failure";
-  while (IsBridgeRunning()) {
+  while (IsBridgeRunning() || (mScript.stuck && !Released())) {
     if (!Held()) ProcessQueuedUpdates();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PauseBriefly();
+  }
+  if (mScript.outstaysItsClose) {
+    while (!Stop()->Abandoned()) {
+      SetBridgeRunning(true);
+      PauseBriefly();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(30));
+    while (AliveCount() < 2 && std::chrono::steady_clock::now() < deadline) PauseBriefly();
+    SetBridgeRunning(false);
+    SetBridgeRunning(true);
+    SendStatus(NativeModel::Bridge::riComplete);
+    SendStatus(NativeModel::Bridge::riError);
+    LateActs() = true;
   }
   Finish();
 }
@@ -58,9 +84,15 @@ std::vector<int> ScriptedInteraction::HandledStatuses() {
 
 void ScriptedInteraction::HoldUpdates(bool hold) { Held() = hold; }
 
+bool ScriptedInteraction::LateActsDone() { return LateActs(); }
+
+void ScriptedInteraction::ReleaseStuck() { Released() = true; }
+
 int ScriptedInteraction::Alive() { return AliveCount(); }
 
 void ScriptedInteraction::ResetObservations() {
   std::lock_guard<std::mutex> lock(ObservationMutex());
   Handled().clear();
+  LateActs() = false;
+  Released() = false;
 }

@@ -15,6 +15,13 @@ class ScriptedInteraction : public IInteraction {
 
   struct Script {
     bool throwOnRun = false;  // the run throws "scripted failure" instead of waiting
+    // Once closed it goes on tidying up, lending itself a run, until the manager gives
+    // up on it; then, once a newer job runs, it stops and runs the bridge and posts,
+    // as a late job would, and notes that it did (LateActsDone).
+    bool outstaysItsClose = false;
+    // It waits for ReleaseStuck whatever happens, as a thread stuck in a call that polls
+    // nothing would.
+    bool stuck = false;
   };
 
   ScriptedInteraction(int code, Script script);
@@ -29,6 +36,8 @@ class ScriptedInteraction : public IInteraction {
   static void ResetObservations();
   // While held, running interactions leave their queued updates in the queue.
   static void HoldUpdates(bool hold);
+  static bool LateActsDone();
+  static void ReleaseStuck();
 
  private:
   Script mScript;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "device/BridgeRunning.h"
 #include "device/TransportAccess.h"
 #include "platform/SerialPort.h"
 
@@ -11,6 +12,10 @@ namespace {
 
 constexpr int kUnableToWriteData = -38;
 
+// As the serial worker's reads do, a wait for a reply ends as soon as the bridge, or the
+// job that waits, stops. Writes go out whatever the flag says, so that the channel's own
+// handling of a stopped bridge shows.
+bool Running() { return IsBridgeFlagRunning(); }
 bool Always() { return true; }
 
 platform::SerialPort::Clock::time_point DeadlineAfter(int timeoutSeconds) {
@@ -54,7 +59,7 @@ int TtyTransport::Read(uint8_t* buffer, int count, int timeoutSeconds) {
   if (count <= 0) return 0;
   auto deadline = DeadlineAfter(timeoutSeconds);
   if (mReadWaitCap) deadline = std::min(deadline, platform::SerialPort::Clock::now() + *mReadWaitCap);
-  return mPort->Read(buffer, count, deadline, Always);
+  return mPort->Read(buffer, count, deadline, Running);
 }
 
 int TtyTransport::Write(const uint8_t* buffer, int count, int timeoutSeconds) {

@@ -1,6 +1,6 @@
 // A transport for tests that talks to a tty path (the fake machine's pty) through the
-// platform's serial port, as the serial worker does, but without the worker's port
-// listing check. Install() makes it the bridge's transport; it records the time-outs it
+// platform's serial port, as the serial worker does (a read ends when the bridge stops),
+// but without the worker's port listing check. Install() makes it the bridge's transport; it records the time-outs it
 // was given.
 #pragma once
 

@@ -1,0 +1,207 @@
+// The host's requests while a mat cut runs on the fake tangential-tool machine, from the
+// host's thread as the bridge's main loop sends them: the device requests are the job's
+// to answer, everything else is answered at once, and a close ends the job even in the
+// middle of an exchange the machine never answers. Built under ThreadSanitizer too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "JobHost.h"
+#include "TangentialCuttingMachine.h"
+#include "channel/ChannelState.h"
+#include "testkit/TestTime.h"
+
+namespace nb = NativeModel::Bridge;
+namespace nm = NativeModel;
+
+namespace {
+
+constexpr int kCutJob = nb::riMATCUTUseV2;
+constexpr uint8_t kPackedDrawCommand = 0x43;
+
+nb::PBCommonBridge MaterialChosen() {
+  nb::PBCommonBridge update;
+  update.mutable_material_selected_payload()->set_selected(true);
+  return update;
+}
+
+nb::PBCommonBridge TangentialBladeTools() {
+  nb::PBCommonBridge update;
+  nb::PBToolInfo& tool = *update.mutable_tool_info()->add_tools();
+  tool.set_tool(nm::TANGENTIAL_BLADE_TT);
+  tool.set_line(nm::CUT_ART_TYPE);
+  return update;
+}
+
+nb::PBCommonBridge ZigzagMat() {
+  nb::PBCommonBridge update;
+  nb::PBMatPathData& mat = *update.mutable_mat_path_data();
+  for (int i = 0; i < 3; ++i) {
+    nb::PBMatPathData& path = *mat.add_image_data();
+    path.set_path_data(ZigzagPathText(72 + i * 100));
+    path.set_actual_path_type(nm::CUT_ART_TYPE);
+    path.set_path_color("#000000");
+    path.set_fiducial_id(-1);
+    path.mutable_transform()->set_a(1);
+    path.mutable_transform()->set_d(1);
+  }
+  return update;
+}
+
+nb::PBCommonBridge HostAsks(nb::PBMethodAction action) {
+  nb::PBCommonBridge request;
+  request.set_method_action(action);
+  return request;
+}
+
+nb::PBCommonBridge SerialRequest() {
+  nb::PBCommonBridge request = HostAsks(nb::EXECUTE_COMMAND_MA);
+  request.mutable_command()->mutable_ulmar()->mutable_get_serial();
+  return request;
+}
+
+class HostRequestsDuringACut : public TangentialCutFixture {
+ protected:
+  void SetUp() override {
+    TangentialCutFixture::SetUp();
+    // A device without a key is left out of every message.
+    device->Record().set_key("tangential-on-the-fake-machine");
+  }
+
+  void TearDown() override {
+    machine.SetRequestObserver(nullptr);
+    TangentialCutFixture::TearDown();
+  }
+
+  // Plays the host and the user until `done` holds (false on a hang).
+  bool PlayUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(60));
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::vector<int> statuses = host.Statuses();
+      for (; mSeen < statuses.size(); ++mSeen) AnswerAsTheHostAndTheUser(statuses[mSeen]);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  void AnswerAsTheHostAndTheUser(int status) {
+    switch (status) {
+      case nb::riWaitingOnMaterialSelected:
+        host.Update(kCutJob, nb::riMaterialSelected, MaterialChosen());
+        break;
+      case nb::riWaitOnGo:
+        machine.Model().PressButton(fake_machine::PanelButton::kGo);
+        break;
+      case nb::riSendToolArray:
+        host.Update(kCutJob, nb::riToolInfoReceived, TangentialBladeTools());
+        break;
+      case nb::riMATCUTNeedPathData:
+        host.Update(kCutJob, nb::riMATCUTSetPathData, ZigzagMat());
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool Heard(int status) const {
+    const std::vector<int> statuses = host.Statuses();
+    return std::count(statuses.begin(), statuses.end(), status) > 0;
+  }
+
+  // The answers to the host's method action `action`, in order.
+  std::vector<nb::PBCommonBridge> AnswersTo(nb::PBMethodAction action) const {
+    std::vector<nb::PBCommonBridge> answers;
+    for (const nb::PBCommonBridge& message : host.Sent()) {
+      if (message.method_action() == action) answers.push_back(message);
+    }
+    return answers;
+  }
+
+  JobHost host;
+
+ private:
+  size_t mSeen = 0;
+};
+
+// While the machine cuts, the host asks for the serial, the open device and the
+// version from a second thread, and then closes the job: every request is answered,
+// the serial by the job with the machine's, and the close ends the cut.
+TEST_F(HostRequestsDuringACut, AreAnsweredWhileTheJobCutsAndTheCloseEndsIt) {
+  host.Start(kCutJob);
+  ASSERT_TRUE(PlayUntil([&] { return Heard(nb::riMATCUTSetProgress); }));
+
+  constexpr int kRounds = 20;
+  std::thread asking([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      host.Manager().OnInteractionUpdate(HostAsks(nb::GET_OPEN_DEVICE_MA));
+      host.Manager().OnInteractionUpdate(HostAsks(nb::GET_PLUGIN_VERSION_MA));
+    }
+  });
+  host.Manager().OnInteractionUpdate(SerialRequest());
+  ASSERT_TRUE(PlayUntil([&] { return !AnswersTo(nb::EXECUTE_COMMAND_MA).empty(); }));
+  asking.join();
+
+  host.Close(kCutJob);
+  ASSERT_TRUE(host.WaitUntilEnded());
+  EXPECT_FALSE(host.Manager().IsInteractionRunning());
+
+  const std::vector<nb::PBCommonBridge> serial = AnswersTo(nb::EXECUTE_COMMAND_MA);
+  ASSERT_EQ(serial.size(), 1u);
+  EXPECT_TRUE(serial[0].command().success());
+  // What the machine holds is no serial of its type, so the type's default stands.
+  EXPECT_EQ(serial[0].device().serial(), "Q200101I1234");
+  EXPECT_EQ(AnswersTo(nb::GET_OPEN_DEVICE_MA).size(), static_cast<size_t>(kRounds));
+  EXPECT_EQ(AnswersTo(nb::GET_PLUGIN_VERSION_MA).size(), static_cast<size_t>(kRounds));
+  for (const nb::PBCommonBridge& open : AnswersTo(nb::GET_OPEN_DEVICE_MA)) {
+    EXPECT_TRUE(open.success());
+    EXPECT_EQ(open.device().key(), device->Record().key());
+  }
+  EXPECT_FALSE(Heard(nb::riMATCUTCompleteSuccess));
+}
+
+// The machine falls silent in the middle of the cut, with every time-out at four times
+// its length: the job waits in an exchange of many seconds. The host's serial request
+// does not wait behind it, and the host's close ends the job within about a second;
+// the request the job never came to is refused.
+TEST_F(HostRequestsDuringACut, ACloseEndsAnExchangeTheMachineNeverAnswers) {
+  transport.SetReadWaitCap(testkit::Scaled(std::chrono::seconds(120)));
+  host.Manager().OnInteractionUpdate([] {
+    nb::PBCommonBridge slower;
+    slower.set_status(nb::riSetCommandTimeout4x);
+    return slower;
+  }());
+  std::atomic<int> draws{0};
+  machine.SetRequestObserver([&draws](const std::vector<uint8_t>& request) {
+    if (!request.empty() && request[0] == kPackedDrawCommand) ++draws;
+  });
+  machine.FallSilentAfter(3, kPackedDrawCommand);
+  host.Start(kCutJob);
+  ASSERT_TRUE(PlayUntil([&] { return draws.load() >= 4; })) << "the machine was sent a draw it never answers";
+
+  host.Manager().OnInteractionUpdate(SerialRequest());
+  EXPECT_TRUE(host.Manager().IsInteractionRunning()) << "the request returned while the job still waits";
+  EXPECT_TRUE(AnswersTo(nb::EXECUTE_COMMAND_MA).empty());
+
+  const auto closing = std::chrono::steady_clock::now();
+  host.Close(kCutJob);
+  const auto closeTook = std::chrono::steady_clock::now() - closing;
+  ASSERT_TRUE(host.WaitUntilEnded());
+  // One unanswered draw alone waits three times four seconds.
+  EXPECT_LT(closeTook, testkit::Scaled(std::chrono::seconds(6)));
+
+  const std::vector<nb::PBCommonBridge> serial = AnswersTo(nb::EXECUTE_COMMAND_MA);
+  ASSERT_EQ(serial.size(), 1u);
+  EXPECT_EQ(serial[0].status(), nb::riError);
+  EXPECT_EQ(serial[0].bridge_error(), nb::kBridgeNotRunning);
+  EXPECT_FALSE(serial[0].command().success());
+  SetCommandTimeoutMultiplier(1);
+}
+
+}  // namespace
