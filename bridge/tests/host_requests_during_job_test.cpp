@@ -1,7 +1,7 @@
 // The host's requests while a mat cut runs on the fake tangential-tool machine, from the
 // host's thread as the bridge's main loop sends them: the device requests are the job's
-// to answer, everything else is answered at once, and a close ends the job even in the
-// middle of an exchange the machine never answers. Built under ThreadSanitizer too.
+// to answer, everything else is answered at once, and a close or a stop ends the job
+// even in the middle of an exchange the machine never answers. Built under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "JobHost.h"
 #include "TangentialCuttingMachine.h"
+#include "bridge/BridgeSetup.h"
 #include "channel/ChannelState.h"
 #include "testkit/TestTime.h"
 
@@ -166,11 +167,19 @@ TEST_F(HostRequestsDuringACut, AreAnsweredWhileTheJobCutsAndTheCloseEndsIt) {
   EXPECT_FALSE(Heard(nb::riMATCUTCompleteSuccess));
 }
 
+// How the host ends the job: its close, or the stop of the whole bridge.
+struct JobEnding {
+  const char* name;
+  std::function<void(JobHost&)> end;
+};
+
+class AJobEndedDuringAnExchange : public HostRequestsDuringACut, public ::testing::WithParamInterface<JobEnding> {};
+
 // The machine falls silent in the middle of the cut, with every time-out at four times
 // its length: the job waits in an exchange of many seconds. The host's serial request
-// does not wait behind it, and the host's close ends the job within about a second;
-// the request the job never came to is refused.
-TEST_F(HostRequestsDuringACut, ACloseEndsAnExchangeTheMachineNeverAnswers) {
+// does not wait behind it, and the host's close or stop ends the job within about a
+// second; the request the job never came to is refused.
+TEST_P(AJobEndedDuringAnExchange, EndsItAtOnceAndRefusesWhatTheJobNeverCameTo) {
   transport.SetReadWaitCap(testkit::Scaled(std::chrono::seconds(120)));
   host.Manager().OnInteractionUpdate([] {
     nb::PBCommonBridge slower;
@@ -189,12 +198,13 @@ TEST_F(HostRequestsDuringACut, ACloseEndsAnExchangeTheMachineNeverAnswers) {
   EXPECT_TRUE(host.Manager().IsInteractionRunning()) << "the request returned while the job still waits";
   EXPECT_TRUE(AnswersTo(nb::EXECUTE_COMMAND_MA).empty());
 
-  const auto closing = std::chrono::steady_clock::now();
-  host.Close(kCutJob);
-  const auto closeTook = std::chrono::steady_clock::now() - closing;
+  const auto ending = std::chrono::steady_clock::now();
+  GetParam().end(host);
+  const auto endTook = std::chrono::steady_clock::now() - ending;
   ASSERT_TRUE(host.WaitUntilEnded());
+  EXPECT_FALSE(host.Manager().IsInteractionRunning());
   // One unanswered draw alone waits three times four seconds.
-  EXPECT_LT(closeTook, testkit::Scaled(std::chrono::seconds(6)));
+  EXPECT_LT(endTook, testkit::Scaled(std::chrono::seconds(6)));
 
   const std::vector<nb::PBCommonBridge> serial = AnswersTo(nb::EXECUTE_COMMAND_MA);
   ASSERT_EQ(serial.size(), 1u);
@@ -203,5 +213,16 @@ TEST_F(HostRequestsDuringACut, ACloseEndsAnExchangeTheMachineNeverAnswers) {
   EXPECT_FALSE(serial[0].command().success());
   SetCommandTimeoutMultiplier(1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HostRequestsDuringACut, AJobEndedDuringAnExchange,
+    ::testing::Values(JobEnding{"ByTheHostsClose", [](JobHost& host) { host.Close(kCutJob); }},
+                      JobEnding{"ByTheBridgesStop",
+                                [](JobHost&) {
+                                  nb::PBCommonBridge stop;
+                                  stop.set_method_action(nb::STOP_BRIDGE_MA);
+                                  HandleBridgeRequest(stop);
+                                }}),
+    [](const ::testing::TestParamInfo<JobEnding>& info) { return std::string(info.param.name); });
 
 }  // namespace
