@@ -19,41 +19,11 @@
 #include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;
-namespace nm = NativeModel;
 
 namespace {
 
 constexpr int kCutJob = nb::riMATCUTUseV2;
 constexpr uint8_t kPackedDrawCommand = 0x43;
-
-nb::PBCommonBridge MaterialChosen() {
-  nb::PBCommonBridge update;
-  update.mutable_material_selected_payload()->set_selected(true);
-  return update;
-}
-
-nb::PBCommonBridge TangentialBladeTools() {
-  nb::PBCommonBridge update;
-  nb::PBToolInfo& tool = *update.mutable_tool_info()->add_tools();
-  tool.set_tool(nm::TANGENTIAL_BLADE_TT);
-  tool.set_line(nm::CUT_ART_TYPE);
-  return update;
-}
-
-nb::PBCommonBridge ZigzagMat() {
-  nb::PBCommonBridge update;
-  nb::PBMatPathData& mat = *update.mutable_mat_path_data();
-  for (int i = 0; i < 3; ++i) {
-    nb::PBMatPathData& path = *mat.add_image_data();
-    path.set_path_data(ZigzagPathText(72 + i * 100));
-    path.set_actual_path_type(nm::CUT_ART_TYPE);
-    path.set_path_color("#000000");
-    path.set_fiducial_id(-1);
-    path.mutable_transform()->set_a(1);
-    path.mutable_transform()->set_d(1);
-  }
-  return update;
-}
 
 nb::PBCommonBridge HostAsks(nb::PBMethodAction action) {
   nb::PBCommonBridge request;
@@ -85,30 +55,11 @@ class HostRequestsDuringACut : public TangentialCutFixture {
     const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(60));
     while (std::chrono::steady_clock::now() < deadline) {
       const std::vector<int> statuses = host.Statuses();
-      for (; mSeen < statuses.size(); ++mSeen) AnswerAsTheHostAndTheUser(statuses[mSeen]);
+      for (; mSeen < statuses.size(); ++mSeen) AnswerZigzagMatCut(host, machine, kCutJob, statuses[mSeen]);
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
-  }
-
-  void AnswerAsTheHostAndTheUser(int status) {
-    switch (status) {
-      case nb::riWaitingOnMaterialSelected:
-        host.Update(kCutJob, nb::riMaterialSelected, MaterialChosen());
-        break;
-      case nb::riWaitOnGo:
-        machine.Model().PressButton(fake_machine::PanelButton::kGo);
-        break;
-      case nb::riSendToolArray:
-        host.Update(kCutJob, nb::riToolInfoReceived, TangentialBladeTools());
-        break;
-      case nb::riMATCUTNeedPathData:
-        host.Update(kCutJob, nb::riMATCUTSetPathData, ZigzagMat());
-        break;
-      default:
-        break;
-    }
   }
 
   bool Heard(int status) const {

@@ -31,36 +31,6 @@ namespace {
 constexpr int kFailingJob = nb::riMATCUTUseV2;
 constexpr uint8_t kPackedDrawOpcode = 0x43;
 
-nb::PBCommonBridge ChosenMaterial() {
-  nb::PBCommonBridge update;
-  update.mutable_material_selected_payload()->set_selected(true);
-  return update;
-}
-
-nb::PBCommonBridge TangentialBladeForCuts() {
-  nb::PBCommonBridge update;
-  nb::PBToolInfo& tool = *update.mutable_tool_info()->add_tools();
-  tool.set_tool(nm::TANGENTIAL_BLADE_TT);
-  tool.set_line(nm::CUT_ART_TYPE);
-  return update;
-}
-
-// Three zigzags of 70 lines: many packed commands, so the machine fails well inside.
-nb::PBCommonBridge ThreeZigzags() {
-  nb::PBCommonBridge update;
-  nb::PBMatPathData& mat = *update.mutable_mat_path_data();
-  for (int i = 0; i < 3; ++i) {
-    nb::PBMatPathData& path = *mat.add_image_data();
-    path.set_path_data(ZigzagPathText(72 + i * 100));
-    path.set_actual_path_type(nm::CUT_ART_TYPE);
-    path.set_path_color("#000000");
-    path.set_fiducial_id(-1);
-    path.mutable_transform()->set_a(1);
-    path.mutable_transform()->set_d(1);
-  }
-  return update;
-}
-
 class MatCutOnAFailingMachine : public TangentialCutFixture {
  protected:
 
@@ -71,30 +41,8 @@ class MatCutOnAFailingMachine : public TangentialCutFixture {
     while (std::chrono::steady_clock::now() < deadline) {
       const std::vector<int> statuses = host.Statuses();
       for (; seen < statuses.size(); ++seen) {
-        switch (statuses[seen]) {
-          case nb::riWaitingOnMaterialSelected:
-            host.Update(kFailingJob, nb::riMaterialSelected, ChosenMaterial());
-            break;
-          case nb::riWaitOnGo:
-            machine.Model().PressButton(fake_machine::PanelButton::kGo);
-            break;
-          case nb::riSendToolArray:
-            host.Update(kFailingJob, nb::riToolInfoReceived, TangentialBladeForCuts());
-            break;
-          case nb::riMATCUTNeedPathData:
-            host.Update(kFailingJob, nb::riMATCUTSetPathData, ThreeZigzags());
-            break;
-          case nb::riNeedRestartInteractionConfirmation: {
-            nb::PBCommonBridge answer;
-            answer.set_restart(false);
-            host.Update(kFailingJob, nb::riSetRestartInteractionConfirmation, answer);
-            break;
-          }
-          case nb::riCloseInteractionSuccess:
-            return true;
-          default:
-            break;
-        }
+        if (statuses[seen] == nb::riCloseInteractionSuccess) return true;
+        AnswerZigzagMatCut(host, machine, kFailingJob, statuses[seen]);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

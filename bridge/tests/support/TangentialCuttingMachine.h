@@ -1,12 +1,14 @@
 // A tangential-tool machine of type 11 on the fake machine, ready to cut: its record,
 // a firmware that reports its errors in the status without failing the read, its
 // behaviours, the cut-path and behaviour services, a mat in and the tangential tool
-// mounted; and the zigzag paths that make it cut in batches.
+// mounted; the zigzag paths that make it cut in batches, and the host's and the user's
+// answers during their mat cut.
 #pragma once
 
 #include <string>
 
 #include "DeviceFixture.h"
+#include "JobHost.h"
 #include "cutpath/CutPathServices.h"
 #include "device/behaviors/BehaviorServices.h"
 #include "device/DeviceOperations.h"
@@ -22,6 +24,60 @@ inline std::string ZigzagPathText(int at) {
     text += " L " + std::to_string(at + (step % 2) * 60) + " " + std::to_string(72 + step * 4);
   }
   return text;
+}
+
+// A mat of three such zigzags, cut with the tangential blade: many packed draw commands,
+// so a machine that fails in the middle of the cut fails well inside it.
+inline NativeModel::Bridge::PBCommonBridge ThreeZigzagsUpdate() {
+  namespace nb = NativeModel::Bridge;
+  nb::PBCommonBridge update;
+  nb::PBMatPathData& mat = *update.mutable_mat_path_data();
+  for (int i = 0; i < 3; ++i) {
+    nb::PBMatPathData& path = *mat.add_image_data();
+    path.set_path_data(ZigzagPathText(72 + i * 100));
+    path.set_actual_path_type(NativeModel::CUT_ART_TYPE);
+    path.set_path_color("#000000");
+    path.set_fiducial_id(-1);
+    path.mutable_transform()->set_a(1);
+    path.mutable_transform()->set_d(1);
+  }
+  return update;
+}
+
+// How the host and the user answer the mat cut of ThreeZigzagsUpdate: the material
+// chosen, the tangential blade for cuts, the paths, Go on the machine, no restart.
+inline void AnswerZigzagMatCut(JobHost& host, fake_machine::FakeMachine& machine, int job, int status) {
+  namespace nb = NativeModel::Bridge;
+  switch (status) {
+    case nb::riWaitingOnMaterialSelected: {
+      nb::PBCommonBridge update;
+      update.mutable_material_selected_payload()->set_selected(true);
+      host.Update(job, nb::riMaterialSelected, update);
+      break;
+    }
+    case nb::riWaitOnGo:
+      machine.Model().PressButton(fake_machine::PanelButton::kGo);
+      break;
+    case nb::riSendToolArray: {
+      nb::PBCommonBridge update;
+      nb::PBToolInfo& tool = *update.mutable_tool_info()->add_tools();
+      tool.set_tool(NativeModel::TANGENTIAL_BLADE_TT);
+      tool.set_line(NativeModel::CUT_ART_TYPE);
+      host.Update(job, nb::riToolInfoReceived, update);
+      break;
+    }
+    case nb::riMATCUTNeedPathData:
+      host.Update(job, nb::riMATCUTSetPathData, ThreeZigzagsUpdate());
+      break;
+    case nb::riNeedRestartInteractionConfirmation: {
+      nb::PBCommonBridge answer;
+      answer.set_restart(false);
+      host.Update(job, nb::riSetRestartInteractionConfirmation, answer);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 inline void PrepareTangentialMachineToCut(OrvidaDevice& device, fake_machine::FakeMachine& machine) {
