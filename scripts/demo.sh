@@ -85,9 +85,16 @@ if ! BRIVEX_BRIDGE_TEST_CLOCK_SPEED=20 BRIVEX_BRIDGE_TEST_SERIAL_PORTS="$port:20
   exit 1
 fi
 echo "what the host saw, reply by reply: the machine listed, then the statuses of the two jobs in order"
-awk 'function show() { if (listing) print "  listed: " key " (" type ")"; else if (n) print "  " status }
-     /^# reply /{ show(); n = 1; status = ""; listing = 0 }
+awk 'function show() {
+       if (listing) print "  listed: " key " (" type ")"
+       else if (status == "riMATCUTSetProgress") print "  " status ": " sent + 0 " of " total " vectors sent"
+       else if (n) print "  " status
+     }
+     /^# reply /{ show(); n = 1; status = ""; listing = 0; sent = 0; total = 0 }
      /^status: /{ status = $2 }
+     /^progress \{/{ inProgress = 1 } /^[a-z]/ && !/^progress/{ inProgress = 0 }
+     inProgress && /^  mat \{/{ inMat = 1 } /^  \}/{ inMat = 0 }
+     inMat && /^    sent_v3: /{ sent = $2 } inMat && /^    total_v3: /{ total = $2 }
      /^  key: /{ if (key == "") key = $2 " " $3 }
      /^  device_type_enum: /{ type = $2 }
      /^method_action: ENUMERATE_MA/{ listing = 1 }
