@@ -31,7 +31,8 @@ echo "== path operations: fill a 40x40 square with lines at 45 degrees"
 
 echo "== local data: a new user's encrypted store keeps a canvas and gives it back"
 appdata="$(mktemp -d)"
-trap 'rm -rf "$appdata"' EXIT
+work="$(mktemp -d)"
+trap 'rm -rf "$appdata" "$work"' EXIT
 "$bin/localdata-client" - <<SCRIPT
 request_id: "start"
 request_start_interaction {
@@ -68,3 +69,42 @@ printf 'curve-bounds -- "M 0 0 L 10 5"\npath-contains -- 2,2 "M 0 0 L 10 0 L 10 
 
 echo "== libBvxGeoC.so exports exactly its six functions"
 nm -D --defined-only build-release/lib/libBvxGeoC.so | awk '{print $3}'
+
+echo "== the bridge finds a simulated machine, opens it and cuts a mat: a 1 inch square and a circle 1 inch across"
+# The fake machine on a pseudo-terminal, offered to the bridge as a USB machine; its
+# mat is in. The bridge's clock runs 20 times as fast, so its pauses pass quickly.
+picture="$PWD/build-release/mat-cut-drawing.svg"
+coproc machine { "$bin/fake-machine" --drawing "$picture"; }
+read -r port <&"${machine[0]}"
+echo "mat in" >&"${machine[1]}"
+if ! BRIVEX_BRIDGE_TEST_CLOCK_SPEED=20 BRIVEX_BRIDGE_TEST_SERIAL_PORTS="$port:20d3:11" DEVICE_KEY="USB: $port" \
+    SESSION_SETTINGS="$("$bin/bridge-probe" --fake-machine-session-settings)" \
+    "$bin/bridge-probe" --timeout-ms 20000 --script tools/bridge-probe/dialogues/mat-cut-fake-machine.dialogue \
+    >"$work/mat-cut.txt"; then
+  tail -n 5 "$work/mat-cut.txt"
+  exit 1
+fi
+echo "what the host saw, reply by reply: the machine listed, then the statuses of the two jobs in order"
+awk 'function show() {
+       if (listing) print "  listed: " key " (" type ")"
+       else if (status == "riMATCUTSetProgress") print "  " status ": " sent + 0 " of " total " vectors sent"
+       else if (n) print "  " status
+     }
+     /^# reply /{ show(); n = 1; status = ""; listing = 0; sent = 0; total = 0 }
+     /^status: /{ status = $2 }
+     /^progress \{/{ inProgress = 1 } /^[a-z]/ && !/^progress/{ inProgress = 0 }
+     inProgress && /^  mat \{/{ inMat = 1 } /^  \}/{ inMat = 0 }
+     inMat && /^    sent_v3: /{ sent = $2 } inMat && /^    total_v3: /{ total = $2 }
+     /^  key: /{ if (key == "") key = $2 " " $3 }
+     /^  device_type_enum: /{ type = $2 }
+     /^method_action: ENUMERATE_MA/{ listing = 1 }
+     /^# dialogue/{ show(); print }' "$work/mat-cut.txt"
+# The end of its input makes the machine write the picture and name what it drew.
+exec {machine[1]}>&-
+read -r drawn <&"${machine[0]}"
+wait "$machine_PID"
+echo "the drawing:  a square from x 0.5 y 0.5 to x 1.5 y 1.5 in, a circle centred at x 2.5 y 1 in, 0.5 in round;"
+echo "              together from x 0.5 y 0.5 to x 3 y 1.5 in: 2.5 x 1 in"
+echo "the machine:  $drawn"
+echo "              (in inches on the mat; the drag knife's tip trails by 1/64 in, so its corners swing just outside)"
+echo "the picture of what the machine drew: $picture"

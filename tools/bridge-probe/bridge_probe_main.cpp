@@ -3,13 +3,16 @@
 //
 //   bridge-probe [--bridge PATH] [--timeout-ms N] REQUEST...
 //   bridge-probe [--bridge PATH] [--timeout-ms N] --script FILE
+//   bridge-probe --fake-machine-session-settings
 //
 // Each REQUEST is protobuf text format of a PBCommonBridge, for example
 // 'method_action: GET_PLUGIN_VERSION_MA'; "-" reads one request from standard input.
 // End with 'method_action: STOP_BRIDGE_MA', or the bridge is stopped at the time-out.
 // With --script, the probe holds a dialogue instead (BridgeDialogue.h): it sends a
 // request when the bridge's statuses say the host would, and the time-out applies to
-// each expected reply.
+// each expected reply. --fake-machine-session-settings prints the host's session-key
+// settings text that opens a fake-machine at its default key (a dialogue's
+// ${SESSION_SETTINGS}).
 
 #include <charconv>
 #include <chrono>
@@ -23,6 +26,7 @@
 
 #include "BridgeDialogue.h"
 #include "BridgeRequestText.h"
+#include "FakeMachineSessionKey.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
 #include "testkit/TestTime.h"
@@ -32,6 +36,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: bridge-probe [--bridge PATH] [--timeout-ms N] REQUEST...\n"
                "       bridge-probe [--bridge PATH] [--timeout-ms N] --script FILE\n"
+               "       bridge-probe --fake-machine-session-settings\n"
                "  REQUEST: text format of a PBCommonBridge, or - to read one from standard input\n";
   return 2;
 }
@@ -87,6 +92,9 @@ int main(int argc, char** argv) {
       run.timeout = std::chrono::milliseconds(*milliseconds);
     } else if (argument == "--script" && i + 1 < argc) {
       scriptPath = argv[++i];
+    } else if (argument == "--fake-machine-session-settings" && argc == 2) {
+      std::cout << FakeMachineSessionKeySettings() << "\n";
+      return 0;
     } else if (argument == "-") {
       requestTexts.emplace_back(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else if (argument.rfind("--", 0) == 0) {

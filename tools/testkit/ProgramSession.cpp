@@ -81,9 +81,15 @@ std::optional<std::string> ProgramSession::ReadFrame() {
   return Read(PrefixedLength(*prefix));
 }
 
+void ProgramSession::CloseInput() {
+  if (input_ < 0) return;
+  ::close(input_);
+  input_ = -1;
+}
+
 int ProgramSession::Finish() {
   if (status_) return *status_;
-  ::close(input_);
+  CloseInput();
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }

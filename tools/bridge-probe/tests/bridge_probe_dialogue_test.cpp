@@ -2,7 +2,15 @@
 // machine on its pty: what a person running them by hand sees, checked step by step.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +18,12 @@
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
 #include "device/DeviceFactory.h"
+#include "fake_machine/DrawingPicture.h"
 #include "fake_machine/FakeMachine.h"
 #include "fake_machine/TamselModel.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
+#include "testkit/ProgramSession.h"
 
 using namespace std::chrono_literals;
 
@@ -21,17 +31,22 @@ namespace {
 
 
 // The USB product ids under which the test serial port offers a machine type.
-testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine::FakeMachine& machine,
-                                    const std::string& productId = "11") {
+testkit::ProgramResult HoldDialogueOnPort(const std::string& name, const std::string& devicePath,
+                                          const std::string& productId = "11") {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("bridge-probe");
   run.arguments = {"--timeout-ms", "60000", "--script", std::string(BRIDGE_PROBE_DIALOGUES) + "/" + name};
-  run.environment[kTestSerialPortsVariable] = machine.DevicePath() + ":20d3:" + productId;
-  run.environment["DEVICE_KEY"] = "USB: " + machine.DevicePath();
+  run.environment[kTestSerialPortsVariable] = devicePath + ":20d3:" + productId;
+  run.environment["DEVICE_KEY"] = "USB: " + devicePath;
   run.environment["SESSION_SETTINGS"] = FakeMachineSessionKeySettings();
   SpeedUpChildClock(run.environment);
   run.timeout = 300s;
   return testkit::RunProgram(run);
+}
+
+testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine::FakeMachine& machine,
+                                    const std::string& productId = "11") {
+  return HoldDialogueOnPort(name, machine.DevicePath(), productId);
 }
 
 TEST(BridgeProbeDialogues, OpenDeviceDialoguesHold) {
@@ -162,6 +177,109 @@ TEST(BridgeProbeDialogues, LargeFormatFansAreSetAndReadThroughTheCommandAction) 
   EXPECT_EQ(fans.speed, 100);
   EXPECT_EQ(fans.materialAbsent, (std::array<uint8_t, 3>{1, 2, 5}));
   EXPECT_EQ(fans.inactivity, (std::array<uint8_t, 3>{0, 30, 0}));  // not sent, kept
+}
+
+// The demo's mat cut: a 1 inch square with its corner at (0.5, 0.5) inch and a circle
+// 1 inch across centred at (2.5, 1). A drag knife's tip trails the holder, so the bridge
+// swings it round each corner a blade offset (1/64 inch) out: every point the blade
+// reaches lies on one of the two outlines to within that.
+constexpr float kBladeReach = 0.02f;
+
+float DistanceToSquareOutline(float x, float y) {
+  const float left = 0.5f, top = 0.5f, right = 1.5f, bottom = 1.5f;
+  const float dx = std::max({left - x, 0.0f, x - right});
+  const float dy = std::max({top - y, 0.0f, y - bottom});
+  if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+  return std::min({x - left, right - x, y - top, bottom - y});
+}
+
+float DistanceToCircle(float x, float y) { return std::fabs(std::hypot(x - 2.5f, y - 1.0f) - 0.5f); }
+
+TEST(BridgeProbeDialogues, TheMatCutOnTheFakeMachineCutsTheSquareAndTheCircle) {
+  if (!BuiltInDeviceClass(NativeModel::ULMAR_MT).make) GTEST_SKIP() << "no device class for machine type 7";
+  fake_machine::FakeMachine machine;
+  machine.Model().InsertMat();
+  const testkit::ProgramResult result = HoldDialogue("mat-cut-fake-machine.dialogue", machine);
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("# dialogue held"), std::string::npos) << result.out;
+
+  const std::vector<fake_machine::DrawnVector> drawn = machine.Model().Drawing().Drawn();
+  const fake_machine::DrawingExtent extent = fake_machine::ExtentOf(drawn);
+  ASSERT_FALSE(extent.empty);
+  EXPECT_NEAR(extent.minX, 0.5f, kBladeReach);
+  EXPECT_NEAR(extent.minY, 0.5f, kBladeReach);
+  EXPECT_NEAR(extent.maxX, 3.0f, kBladeReach);
+  EXPECT_NEAR(extent.maxY, 1.5f, kBladeReach);
+  // Both shapes are cut whole and nothing else is: the points on each outline span it.
+  float squareLeft = 9, squareRight = -9, circleLeft = 9, circleRight = -9, circleTop = 9, circleBottom = -9;
+  for (const fake_machine::DrawnVector& vector : drawn) {
+    constexpr int kMove = NativeModel::Bridge::DVT_MOVE_TO;
+    if (vector.kind == kMove) continue;
+    const float square = DistanceToSquareOutline(vector.x, vector.y);
+    const float circle = DistanceToCircle(vector.x, vector.y);
+    EXPECT_LE(std::min(square, circle), kBladeReach) << vector.x << " " << vector.y;
+    if (square <= kBladeReach) {
+      squareLeft = std::min(squareLeft, vector.x);
+      squareRight = std::max(squareRight, vector.x);
+    } else {
+      circleLeft = std::min(circleLeft, vector.x);
+      circleRight = std::max(circleRight, vector.x);
+      circleTop = std::min(circleTop, vector.y);
+      circleBottom = std::max(circleBottom, vector.y);
+    }
+  }
+  EXPECT_NEAR(squareLeft, 0.5f, kBladeReach);
+  EXPECT_NEAR(squareRight, 1.5f, kBladeReach);
+  EXPECT_NEAR(circleLeft, 2.0f, kBladeReach);
+  EXPECT_NEAR(circleRight, 3.0f, kBladeReach);
+  EXPECT_NEAR(circleTop, 0.5f, kBladeReach);
+  EXPECT_NEAR(circleBottom, 1.5f, kBladeReach);
+}
+
+// The same cut as the demo runs it: the fake machine as a program, the mat put in on its
+// standard input; at the end of its input it names what it drew and leaves the picture.
+TEST(BridgeProbeDialogues, TheFakeMachineProgramSummarisesAndPicturesTheMatCut) {
+  if (!BuiltInDeviceClass(NativeModel::ULMAR_MT).make) GTEST_SKIP() << "no device class for machine type 7";
+  const std::string picture = ::testing::TempDir() + "mat-cut-drawing-" + std::to_string(::getpid()) + ".svg";
+  std::remove(picture.c_str());
+  testkit::ProgramSession machine(testkit::ProgramPath("fake-machine"), {"--drawing", picture});
+  auto readLine = [&machine] {
+    std::string line;
+    while (const std::optional<std::string> byte = machine.Read(1)) {
+      if (*byte == "\n") return line;
+      line += *byte;
+    }
+    return line;
+  };
+  const std::string port = readLine();
+  ASSERT_FALSE(port.empty());
+  ASSERT_TRUE(machine.Write("mat in\n"));
+  const testkit::ProgramResult result = HoldDialogueOnPort("mat-cut-fake-machine.dialogue", port);
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  machine.CloseInput();
+  const std::string summary = readLine();
+  EXPECT_EQ(machine.Finish(), 0);
+  // The counts and the extent as the drag knife cut them.
+  int vectors = 0, moves = 0, cuts = 0;
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  ASSERT_EQ(std::sscanf(summary.c_str(), "drew %d vectors (%d moves, %d cuts) from x %f y %f to x %f y %f in", &vectors,
+                        &moves, &cuts, &minX, &minY, &maxX, &maxY),
+            7)
+      << summary;
+  EXPECT_EQ(vectors, moves + cuts);
+  EXPECT_GT(cuts, 8) << "the circle is cut in short chords";
+  EXPECT_NEAR(minX, 0.5f, kBladeReach);
+  EXPECT_NEAR(minY, 0.5f, kBladeReach);
+  EXPECT_NEAR(maxX, 3.0f, kBladeReach);
+  EXPECT_NEAR(maxY, 1.5f, kBladeReach);
+
+  std::ifstream file(picture);
+  ASSERT_TRUE(file) << picture;
+  const std::string svg((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find("<title>" + summary + "</title>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("stroke=\"black\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  std::remove(picture.c_str());
 }
 
 TEST(BridgeProbeDialogues, AnUnexpectedStatusFailsTheDialogue) {

@@ -1,15 +1,19 @@
 // The fake machine as a program: prints its device path, then answers until standard
 // input ends. Lines on standard input act on the machine ("button go", "mat in", ...);
-// with --log every request it receives is written to standard error in hexadecimal.
+// with --log every request it receives is written to standard error in hexadecimal;
+// with --drawing FILE the end of input writes a picture of what it drew to FILE and a
+// summary of it to standard output.
 #include <unistd.h>
 
 #include <chrono>
 #include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "fake_machine/DrawingPicture.h"
 #include "fake_machine/FakeMachine.h"
 
 namespace {
@@ -18,6 +22,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte]\n"
                "                    [--bluetooth-module] [--bluetooth-channel] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
+               "                    [--drawing FILE]\n"
                "control lines on standard input: button power|load|go|pause, mat in, mat out,\n"
                "tool none|tangential (tangential and tamsel modes),\n"
                "mark X Y WIDTH HEIGHT LINE [DEGREES SCALEX SCALEY DX DY], mark none\n");
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
   fake_machine::FakeMachineOptions options;
   int drop = 0, corrupt = 0, truncate = 0, delay = 0;
   bool log = false;
+  std::string drawingPath;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     auto number = [&](int& target) {
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
     } else if (argument == "--serial" && i + 1 < argc) {
       options.identity.serial = argv[++i];
       ok = options.identity.serial.size() == 12;
+    } else if (argument == "--drawing" && i + 1 < argc) {
+      drawingPath = argv[++i];
     } else if (argument == "--log") {
       log = true;
     } else if (argument == "--drop") {
@@ -119,6 +127,17 @@ int main(int argc, char** argv) {
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
     if (!machine.HandleControlLine(line)) std::fprintf(stderr, "unknown control line: %s\n", line.c_str());
+  }
+  if (!drawingPath.empty()) {
+    const std::vector<fake_machine::DrawnVector> drawn = machine.Model().Drawing().Drawn();
+    std::ofstream picture(drawingPath, std::ios::binary | std::ios::trunc);
+    picture << fake_machine::DrawingSvg(drawn);
+    picture.close();
+    if (!picture) {
+      std::fprintf(stderr, "cannot write %s\n", drawingPath.c_str());
+      return 1;
+    }
+    std::printf("%s\n", fake_machine::DrawingSummary(drawn).c_str());
   }
   return 0;
 }

@@ -26,6 +26,8 @@ class ProgramSession {
   std::optional<std::string> Read(size_t count);
   // One frame's body: a 4-byte little-endian length and that many bytes.
   std::optional<std::string> ReadFrame();
+  // Closes the program's input only: what it writes when its input ends can still be read.
+  void CloseInput();
   // Closes the program's input and returns its exit status (-1 when a signal ended it).
   int Finish();
 
