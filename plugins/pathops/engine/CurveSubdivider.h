@@ -39,8 +39,9 @@ class CurveSubdivider {
   static constexpr double distanceToleranceSquared = 0.0036;
   // The flattening distance of a cubic whose control points span `size` (the larger side
   // of their box): the fixed 0.06 units, or a share of the size where that is finer, so
-  // that a small curve keeps its shape as well as a large one. The share is small enough
-  // that every curve of ten units or more is flattened at the fixed distance.
+  // that a small curve keeps its shape as well as a large one. The share is no finer, so
+  // that every curve of ten units or more is flattened at the fixed distance and answers
+  // on drawings of everyday sizes stay as they were.
   static constexpr double relativeDistanceTolerance = 0.006;
   static double DistanceToleranceSquared(double size);
   static constexpr double angleTolerance = 0.5;
