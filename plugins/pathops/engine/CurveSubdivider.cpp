@@ -3,7 +3,9 @@
 // explicit work list so that long runs cannot exhaust the stack.
 #include "CurveSubdivider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -89,7 +91,7 @@ void CurveSubdivider::Clear() {
 [[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, Pair p1234, double tm) {
   const Pair chord = c.p4 - c.p1;
   const Pair squares = chord * chord;
-  const double limit = distanceToleranceSquared * (squares[0] + squares[1]);
+  const double limit = toleranceSquared_ * (squares[0] + squares[1]);
   const double d2 = Cross(c.p2 - c.p4, chord);
   const double d3 = Cross(c.p3 - c.p4, chord);
   const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
@@ -121,7 +123,7 @@ void CurveSubdivider::Clear() {
   } else {
     const Pair m = p1234 - (c.p1 + c.p4) / 2;
     const Pair mm = m * m;
-    if (mm[0] + mm[1] <= distanceToleranceSquared) {
+    if (mm[0] + mm[1] <= toleranceSquared_) {
       subdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
@@ -129,21 +131,41 @@ void CurveSubdivider::Clear() {
   return false;
 }
 
+double CurveSubdivider::DistanceToleranceSquared(double size) {
+  const double relative = relativeDistanceTolerance * size;
+  // An undefined size (an overflowing or undefined cubic) keeps the fixed distance; such a
+  // cubic is never flat anyway and ends with its budget.
+  return relative * relative < distanceToleranceSquared ? relative * relative : distanceToleranceSquared;
+}
+
 void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                 double y4, double t1, double t2) {
   if (level == 0) budget_ = kSubdivisionBudget;
   if (level > recursionLimit) return;
+  const double size = std::max(std::max({x1, x2, x3, x4}) - std::min({x1, x2, x3, x4}),
+                               std::max({y1, y2, y3, y4}) - std::min({y1, y2, y3, y4}));
+  toleranceSquared_ = DistanceToleranceSquared(size);
+  const Piece whole{Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
+  if (!SubdivideWithinBudget(whole)) SubdivideMostBentFirst(whole);
+}
+
+bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
+  const size_t firstPoint = subdivision.size();
   // Depth first, first halves first, on a stack of pieces: a piece that is split is
   // replaced by its second half with its first half on top. The stack holds at most one
   // piece per level still to go.
-  const auto levelsToGo = static_cast<size_t>(static_cast<int64_t>(recursionLimit) - level + 2);
+  const auto levelsToGo = static_cast<size_t>(static_cast<int64_t>(recursionLimit) - whole.level + 2);
   if (pieces_.size() < levelsToGo) pieces_.resize(levelsToGo);
   Piece* const bottom = pieces_.data();
   Piece* top = bottom;
-  *top = {Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
+  *top = whole;
   for (;;) {
     Piece& c = *top;
     if (c.level <= recursionLimit) {
+      if (--budget_ < 0) {
+        subdivision.resize(firstPoint);
+        return false;
+      }
       const Pair p12 = (c.p1 + c.p2) / 2;
       const Pair p23 = (c.p2 + c.p3) / 2;
       const Pair p34 = (c.p3 + c.p4) / 2;
@@ -151,9 +173,7 @@ void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, doub
       const Pair p234 = (p23 + p34) / 2;
       const Pair p1234 = (p123 + p234) / 2;
       const double tm = (c.t[0] + c.t[1]) / 2;
-      if (--budget_ < 0) {
-        subdivision.push_back({p1234[0], p1234[1], tm, -1});
-      } else if (c.level <= 0 || !EmitIfFlat(c, p1234, tm)) {
+      if (c.level <= 0 || !EmitIfFlat(c, p1234, tm)) {
         const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
         // The second half keeps the piece's end and its end parameter.
         c.p1 = p1234, c.p2 = p234, c.p3 = p34;
@@ -163,9 +183,79 @@ void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, doub
         continue;
       }
     }
-    if (top == bottom) return;
+    if (top == bottom) return true;
     --top;
   }
+}
+
+namespace {
+
+// How far the inner control points of a piece stray from its chord (from its start when
+// the piece closes on itself): an upper bound of the distance between the piece and its
+// chord, and so of what flattening the piece as it stands would lose.
+double Bend(Pair p1, Pair p2, Pair p3, Pair p4) {
+  const Pair chord = p4 - p1;
+  const Pair squares = chord * chord;
+  const double length = std::sqrt(squares[0] + squares[1]);
+  double bend;
+  if (length > 0) {
+    bend = (std::fabs(Cross(p2 - p1, chord)) + std::fabs(Cross(p3 - p1, chord))) / length;
+  } else {
+    const Pair a = p2 - p1, b = p3 - p1;
+    const Pair aa = a * a, bb = b * b;
+    bend = std::sqrt(aa[0] + aa[1]) + std::sqrt(bb[0] + bb[1]);
+  }
+  return std::isnan(bend) ? std::numeric_limits<double>::infinity() : bend;
+}
+
+}  // namespace
+
+void CurveSubdivider::SubdivideMostBentFirst(const Piece& whole) {
+  // The most bent piece on top; among equally bent ones the shallowest, so that pieces
+  // whose bend cannot be told (overflowing or undefined numbers) are split evenly.
+  const auto lessBent = [](const BentPiece& a, const BentPiece& b) {
+    return a.bend < b.bend || (a.bend == b.bend && a.piece.level > b.piece.level);
+  };
+  bent_.clear();
+  placed_.clear();
+  bent_.push_back({whole, Bend(whole.p1, whole.p2, whole.p3, whole.p4)});
+  int64_t budget = kSubdivisionBudget;
+  while (!bent_.empty()) {
+    std::pop_heap(bent_.begin(), bent_.end(), lessBent);
+    const Piece c = bent_.back().piece;
+    bent_.pop_back();
+    if (c.level > recursionLimit) continue;
+    const Pair p12 = (c.p1 + c.p2) / 2;
+    const Pair p23 = (c.p2 + c.p3) / 2;
+    const Pair p34 = (c.p3 + c.p4) / 2;
+    const Pair p123 = (p12 + p23) / 2;
+    const Pair p234 = (p23 + p34) / 2;
+    const Pair p1234 = (p123 + p234) / 2;
+    const double tm = (c.t[0] + c.t[1]) / 2;
+    // With the budget spent, every piece left stands for its midpoint: the pieces left
+    // are the least bent, so this loses least where it must lose.
+    if (--budget < 0) {
+      placed_.push_back({c.t[0], {p1234[0], p1234[1], tm, -1}});
+      continue;
+    }
+    const size_t before = subdivision.size();
+    if (c.level > 0 && EmitIfFlat(c, p1234, tm)) {
+      for (size_t i = before; i < subdivision.size(); ++i) placed_.push_back({c.t[0], subdivision[i]});
+      subdivision.resize(before);
+      continue;
+    }
+    const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
+    const Piece second{p1234, p234, p34, c.p4, Pair{tm, c.t[1]}, c.level + 1};
+    for (const Piece& half : {first, second}) {
+      bent_.push_back({half, Bend(half.p1, half.p2, half.p3, half.p4)});
+      std::push_heap(bent_.begin(), bent_.end(), lessBent);
+    }
+  }
+  // Pieces cover disjoint parameter intervals, so their starts order them along the cubic;
+  // the points of one piece keep the order it gave them.
+  std::stable_sort(placed_.begin(), placed_.end(),
+                   [](const PlacedPoint& a, const PlacedPoint& b) { return a.start < b.start; });
+  for (const PlacedPoint& p : placed_) subdivision.push_back(p.point);
 }
 
 struct CurveSubdivider::FitRun {

@@ -26,7 +26,9 @@ class CurveSubdivider {
   void Clear();
 
   // Appends the interior points of the cubic P1..P4, which covers [t1, t2] of the
-  // caller's cubic; the end points are never emitted.
+  // caller's cubic; the end points are never emitted. The points stray from the cubic by
+  // no more than its flattening distance (below), unless the cubic needs more pieces than
+  // the budget allows; the budget is then spent where the cubic bends most.
   void Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                  double t1, double t2);
 
@@ -35,6 +37,13 @@ class CurveSubdivider {
 
   static constexpr int32_t recursionLimit = 64;
   static constexpr double distanceToleranceSquared = 0.0036;
+  // The flattening distance of a cubic whose control points span `size` (the larger side
+  // of their box): the fixed 0.06 units, or a share of the size where that is finer, so
+  // that a small curve keeps its shape as well as a large one. The share is no finer, so
+  // that every curve of ten units or more is flattened at the fixed distance and answers
+  // on drawings of everyday sizes stay as they were.
+  static constexpr double relativeDistanceTolerance = 0.006;
+  static double DistanceToleranceSquared(double size);
   static constexpr double angleTolerance = 0.5;
   std::vector<TaggedPoint> subdivision;
   std::vector<Point> fitInput;
@@ -52,15 +61,35 @@ class CurveSubdivider {
   // Whether the piece is flat enough to end the subdivision there (its midpoint P1234 at
   // tm); if so, its points are appended.
   bool EmitIfFlat(const Piece& piece, Pair p1234, double tm);
+  // The subdivision in parameter order, depth first; false (with the points it made
+  // taken back) when the budget ran out before the cubic was flat everywhere.
+  bool SubdivideWithinBudget(const Piece& whole);
+  // The subdivision that splits the most bent piece first until the budget is spent, so
+  // that a cubic too large for the budget is flattened evenly along its bends rather than
+  // finely at its start and coarsely after.
+  void SubdivideMostBentFirst(const Piece& whole);
   void FitRunOrSplit(const FitRun& run, double error, std::vector<FitRun>& pending);
   void AppendStraight(size_t first, size_t last);
 
-  // Pieces left to look at before the rest of a cubic is emitted coarsely. Sound cubics stay far
-  // below it (the flatness test is relative to the chord, so a few dozen points is
-  // usual); a cubic whose control points lie many orders of magnitude apart, or whose
-  // arithmetic overflows, would otherwise split towards 2^64 times, and every point
-  // made here is a vertex the intersection sweep must pass.
+  // Pieces a cubic may look at. Cubics of ordinary sizes stay far below it (a few dozen
+  // points is usual); one spanning a hundred thousand units at the fixed distance, one
+  // whose control points lie many orders of magnitude apart, or one whose arithmetic
+  // overflows would otherwise split towards 2^64 times, and every point made here is a
+  // vertex the intersection sweep must pass.
   static constexpr int64_t kSubdivisionBudget = 1 << 10;
   int64_t budget_ = kSubdivisionBudget;
+  double toleranceSquared_ = distanceToleranceSquared;  // of the cubic being subdivided
   std::vector<Piece> pieces_;  // the stack of pieces still to subdivide, kept for its room
+  // The most-bent-first subdivision's pieces (a heap by bend) and the points of its flat
+  // pieces with the parameter each piece starts at, kept for their room.
+  struct BentPiece {
+    Piece piece;
+    double bend;  // how far its inner control points stray from its chord; infinite when undefined
+  };
+  struct PlacedPoint {
+    double start;  // the parameter where the flat piece that gave the point starts
+    TaggedPoint point;
+  };
+  std::vector<BentPiece> bent_;
+  std::vector<PlacedPoint> placed_;
 };

@@ -1,9 +1,11 @@
 // The path text readers and the curve subdivider and fitter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CurveSubdivider.h"
 #include "PathTextReaders.h"
@@ -190,6 +192,77 @@ TEST(CurveSubdivider, UndefinedCubicReachesTheDeepestLevelAndEnds) {
     if (level == 63) {
       EXPECT_TRUE(s.subdivision.empty());
     }
+  }
+}
+
+// The quarter of a circle of radius r about the origin as one cubic, its control points
+// spanning r, and the farthest the chords through its subdivision points (and its ends)
+// stray from it, sampled between every two points.
+struct QuarterArcFlattening {
+  double largestGap = 0;
+  bool inParameterOrder = true;
+  size_t points = 0;
+};
+
+QuarterArcFlattening FlattenQuarterArc(double r, double cx = 0, double cy = 0) {
+  const double k = 0.5522847498307936 * r;
+  const double px[4] = {cx + r, cx + r, cx + k, cx}, py[4] = {cy, cy + k, cy + r, cy + r};
+  auto at = [&](double t, double& x, double& y) {
+    const double u = 1 - t;
+    x = u * u * u * px[0] + 3 * u * u * t * px[1] + 3 * u * t * t * px[2] + t * t * t * px[3];
+    y = u * u * u * py[0] + 3 * u * u * t * py[1] + 3 * u * t * t * py[2] + t * t * t * py[3];
+  };
+  CurveSubdivider s;
+  s.Subdivide(0, px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3], 0, 1);
+  std::vector<double> ts{0};
+  for (const auto& p : s.subdivision) ts.push_back(p.t);
+  ts.push_back(1);
+  QuarterArcFlattening f;
+  f.points = s.subdivision.size();
+  for (size_t i = 1; i < ts.size(); ++i) {
+    if (!(ts[i] > ts[i - 1])) f.inParameterOrder = false;
+    double ax, ay, bx, by;
+    at(ts[i - 1], ax, ay);
+    at(ts[i], bx, by);
+    const double length = std::hypot(bx - ax, by - ay);
+    for (int j = 1; j < 16; ++j) {
+      double x, y;
+      at(ts[i - 1] + (ts[i] - ts[i - 1]) * j / 16, x, y);
+      const double gap = length > 0 ? std::fabs((x - ax) * (by - ay) - (y - ay) * (bx - ax)) / length
+                                    : std::hypot(x - ax, y - ay);
+      f.largestGap = std::max(f.largestGap, gap);
+    }
+  }
+  return f;
+}
+
+// A cubic is flattened to 0.006 of its size, or to 0.06 units where that is finer, at
+// every size and wherever it lies: a small arc keeps its shape as well as a large one,
+// and curves of ten units or more are flattened as they always were.
+TEST(CurveSubdivider, ChordsStayWithinTheFlatteningDistanceAtEverySize) {
+  const struct {
+    double radius;
+    double place;
+  } cases[] = {{1e-3, 0}, {0.1, 0}, {1, 0}, {10, 0}, {100, 0}, {1e3, 0}, {0.1, 1e6}, {1e3, 1e6}};
+  for (const auto& c : cases) {
+    const QuarterArcFlattening f = FlattenQuarterArc(c.radius, c.place, c.place);
+    const double allowed = std::min(0.06, 0.006 * c.radius);
+    EXPECT_LE(f.largestGap, allowed) << "radius " << c.radius << " at " << c.place;
+    // Not far finer either: the points are spent on the distance asked for.
+    EXPECT_GE(f.largestGap, allowed / 16) << "radius " << c.radius << " at " << c.place;
+    EXPECT_TRUE(f.inParameterOrder) << "radius " << c.radius << " at " << c.place;
+  }
+}
+
+// A cubic that needs more pieces than the budget at 0.06 units is flattened evenly along
+// its length, its points in parameter order and no more than the budget gives, rather
+// than finely at its start and with a few long chords after.
+TEST(CurveSubdivider, CubicBeyondTheBudgetIsFlattenedEvenly) {
+  for (const double radius : {1e5, 1e6, 1e8}) {
+    const QuarterArcFlattening f = FlattenQuarterArc(radius);
+    EXPECT_LE(f.points, 1025u) << radius;
+    EXPECT_TRUE(f.inParameterOrder) << radius;
+    EXPECT_LE(f.largestGap, 1e-6 * radius) << radius;
   }
 }
 
