@@ -16,6 +16,7 @@
 #include "BvxPath/Contour.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/ToleranceGrid.h"
+#include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
 
@@ -282,13 +283,18 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
   const double m = static_cast<double>(theirs.size());
   std::vector<Intersection> raw;
   for (std::size_t i = 0; i < mine.size(); ++i) {
+    const std::size_t rowStart = raw.size();
+    std::size_t pairs = 0;
     candidates.forEach(boundsOf(i, mine[i]), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
       mine[i].intersections(theirs[static_cast<std::size_t>(j)], tolerance, raw);
       for (std::size_t k = first; k < raw.size(); ++k) {
         raw[k] = {(raw[k].t + static_cast<double>(i)) / n, (raw[k].u + j) / m};
       }
+      ++pairs;
     });
+    // Charged a curve at a time: one curve's pairs are at most the other contour's curves.
+    WorkLimit::charge(pairs, raw.size() - rowStart);
   }
   return uniqueMeetings(raw, contour, other, tolerance, false);
 }
@@ -346,6 +352,8 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
   std::vector<Intersection> found;
   for (int i = 0; i < count; ++i) {
     const Curve& curveI = all[static_cast<std::size_t>(i)];
+    const std::size_t rowStart = raw.size();
+    std::size_t pairs = 0;
     candidates.forEach(boundsOf(static_cast<std::size_t>(i), curveI), tolerance,
                        static_cast<std::size_t>(i), [&](int j) {
       if (j == i) {
@@ -361,6 +369,7 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
       // meetings of the first again, at the same parameters (exactly so for two lines),
       // and the de-duplication would drop them: it is not computed.
       if (j < i) return;
+      ++pairs;
       found.clear();
       // Neighbours share an end, where every meeting they have is dropped below: the search
       // need not narrow down on it.
@@ -385,6 +394,7 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
         raw.push_back(ordered((hit.t + i) / n, (hit.u + j) / n));
       }
     });
+    WorkLimit::charge(pairs, raw.size() - rowStart);
   }
   return uniqueMeetings(raw, contour, contour, tolerance, true);
 }
