@@ -60,16 +60,42 @@ inline Contour cubicBlob(std::mt19937_64& engine, Point center, int curves, doub
   return contour;
 }
 
-// A star polygon of `points` vertices on a circle, each joined to the one almost opposite:
-// every edge crosses almost every other, points · (points / 2 - 2) times in all.
-inline Contour denseStar(int points, double radius) {
-  const int step = points / 2 - 1;
+// The star polygon {points/step} on a circle: vertex k joined to vertex k + step.
+inline Contour starPolygon(int points, int step, double radius) {
   std::vector<Point> vertices;
   for (int k = 1; k <= points; ++k) {
     const double angle = 2 * std::numbers::pi * (k * step % points) / points;
     vertices.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
   }
   return Contour::fromPolyLinearPoints(vertices.back(), vertices);
+}
+
+// A star polygon of `points` vertices on a circle, each joined to the one almost opposite:
+// every edge crosses almost every other, points · (points / 2 - 2) times in all.
+inline Contour denseStar(int points, double radius) {
+  return starPolygon(points, points / 2 - 1, radius);
+}
+
+// Two combs of `teeth` teeth of width 1, a gap of 1 apart and 2 · teeth long on a back 2
+// wide, the second the first mirrored in the diagonal: every tooth of one crosses every
+// tooth of the other, 4 · teeth² crossings in all.
+struct CrossingCombs {
+  Contour upright;
+  Contour across;
+};
+
+inline CrossingCombs crossingCombs(int teeth) {
+  std::vector<Point> points{{2.0 * teeth, -2}, {2.0 * teeth, 0}};
+  for (int i = teeth - 1; i >= 0; --i) {
+    const double left = 2.0 * i;
+    points.insert(points.end(),
+                  {{left + 1, 0}, {left + 1, 2.0 * teeth}, {left, 2.0 * teeth}, {left, 0}});
+  }
+  points.emplace_back(0, -2);
+  std::vector<Point> mirrored;
+  for (const Point& p : points) mirrored.emplace_back(p.y, p.x);
+  return {Contour::fromPolyLinearPoints(Point(0, -2), points),
+          Contour::fromPolyLinearPoints(Point(-2, 0), mirrored)};
 }
 
 }  // namespace bvx::bench
