@@ -20,9 +20,10 @@ class WorkLimit {
  public:
   // Units one operation may spend: over ten times what the heaviest ordinary operations
   // need (a 400-vertex star crossing itself 79,000 times, about 5.5 million; a union of
-  // 10,000 separate squares, about 0.3 million), so that two 1000-tooth combs laid across
-  // each other (4 million crossings) and a 2000-vertex star joining each vertex to the one
-  // almost opposite (2 million) are refused after about a million crossings found.
+  // 3,000 separate squares, about 60,000), so that two 1000-tooth combs laid across each
+  // other (4 million crossings) and a 2000-vertex star joining each vertex to the one
+  // almost opposite (2 million) are refused after about a million crossings found, in a
+  // small fraction of the seconds the operation would take to finish.
   static constexpr std::size_t budget = std::size_t{1} << 26;
   // A pair of curves whose boxes overlap, tested for meetings: for lines far less than a
   // meeting costs, for curves about as much as the few meetings they usually have.
