@@ -2,10 +2,13 @@
 // the intersection, union and clipping of two 1000-tooth combs laid across each other
 // (teeth of width 1, a gap of 1 apart, 2000 long: 4 million crossings), and the union with
 // a unit square, the normalisation and the offset by 1 of the star polygon {2000/997} of
-// radius 1000 (each of its edges crosses almost every other: about 2 million crossings).
-// Without the limit these run for minutes (the combs) and for over ten seconds (the star);
-// each run here must end in WorkLimitError, and its time is the time to the refusal. After
-// the runs it prints each refusal's mean time.
+// radius 1000 (each of its edges crosses almost every other: about 2 million crossings),
+// and the union with a unit square of 2000 concentric circles of four cubics each, radii
+// 100 to 1100 (no crossings, but the boxes of all their quarters overlap: tens of millions
+// of pairs of cubics to test, growing with the square of the rings). Without the limit the
+// combs run for minutes and the star for over ten seconds; each run here must end in
+// WorkLimitError, and its time is the time to the refusal. After the runs it prints each
+// refusal's mean time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,6 +36,11 @@ const bvx::bench::CrossingCombs& combs() {
 
 const bvx::Path& star() {
   static const bvx::Path built(bvx::bench::starPolygon(2000, 997, 1000));
+  return built;
+}
+
+const bvx::Path& rings() {
+  static const bvx::Path built(bvx::bench::concentricRings(2000));
   return built;
 }
 
@@ -87,6 +95,7 @@ int main(int argc, char** argv) {
       {"Star2000of997/unionWithSquare", [] { return bvx::unionWith(star(), unitSquare()); }},
       {"Star2000of997/normalized", [] { return bvx::normalized(star()); }},
       {"Star2000of997/offset", [] { return bvx::offset(star(), 1, bvx::Contour::Join::round); }},
+      {"ConcentricRings2000/unionWithSquare", [] { return bvx::unionWith(rings(), unitSquare()); }},
   };
   for (const Refusal& refusal : refusals) {
     benchmark::RegisterBenchmark(("WorkLimitRefusal/" + refusal.name).c_str(), timeRefusal,

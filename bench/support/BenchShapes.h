@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/Contour.h"
@@ -74,6 +75,24 @@ inline Contour starPolygon(int points, int step, double radius) {
 // every edge crosses almost every other, points · (points / 2 - 2) times in all.
 inline Contour denseStar(int points, double radius) {
   return starPolygon(points, points / 2 - 1, radius);
+}
+
+// `rings` circles of four cubics each around the origin, radii 100 to 100 + 0.5 · rings:
+// the boxes of all their quarters overlap, and none meets another.
+inline std::vector<Contour> concentricRings(int rings) {
+  constexpr double arm = 0.5522847498307936;
+  std::vector<Contour> contours;
+  for (int i = 0; i < rings; ++i) {
+    const double r = 100 + 0.5 * i;
+    const double k = arm * r;
+    Contour contour(Point(r, 0), {});
+    contour.components.emplace_back(Point(r, k), Point(k, r), Point(0, r));
+    contour.components.emplace_back(Point(-k, r), Point(-r, k), Point(-r, 0));
+    contour.components.emplace_back(Point(-r, -k), Point(-k, -r), Point(0, -r));
+    contour.components.emplace_back(Point(k, -r), Point(r, -k), Point(r, 0));
+    contours.push_back(std::move(contour));
+  }
+  return contours;
 }
 
 // Two combs of `teeth` teeth of width 1, a gap of 1 apart and 2 · teeth long on a back 2

@@ -25,9 +25,10 @@ WorkLimit::WorkLimit() {
 
 WorkLimit::~WorkLimit() { --openLimit.depth; }
 
-void WorkLimit::charge(std::size_t curvePairs, std::size_t meetings) {
+void WorkLimit::charge(std::size_t linePairs, std::size_t curvedPairs, std::size_t meetings) {
   if (openLimit.depth == 0) return;
-  openLimit.spent += curvePairs * curvePairWork + meetings * meetingWork;
+  openLimit.spent +=
+      linePairs * linePairWork + curvedPairs * curvedPairWork + meetings * meetingWork;
   if (openLimit.spent > budget) {
     throw WorkLimitError(
         "the path operation exceeds the geometry kernel's work limit: its contours cross or "

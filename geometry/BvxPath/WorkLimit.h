@@ -2,9 +2,10 @@
 // edge crosses almost every other (two combs laid across each other, a star polygon that
 // joins each vertex to the one almost opposite) have millions of crossings, and every
 // crossing becomes nodes, pieces and steps of the re-tying walk: without a bound such an
-// operation runs for minutes and takes gigabytes. The searches for meetings of curves
-// charge the bound as they go, so that such input is refused while the crossings are
-// still being found, before the far larger work of cutting and walking them.
+// operation runs for minutes and takes gigabytes. Thousands of concentric rings meet
+// nowhere, but every pair of their curves must be tested. The searches for meetings of
+// curves charge the bound as they go, so that such input is refused while its crossings
+// are still being found, before the far larger work of cutting and walking them.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +26,12 @@ class WorkLimit {
   // almost opposite (2 million) are refused after about a million crossings found, in a
   // small fraction of the seconds the operation would take to finish.
   static constexpr std::size_t budget = std::size_t{1} << 26;
-  // A pair of curves whose boxes overlap, tested for meetings: for lines far less than a
-  // meeting costs, for curves about as much as the few meetings they usually have.
-  static constexpr std::size_t curvePairWork = 4;
+  // A pair of curves whose boxes overlap, tested for meetings. Two lines are solved at once,
+  // for a small part of what a meeting costs; a pair with a curved one is narrowed down by
+  // subdivision, about four times as long (many concentric rings, whose boxes all overlap
+  // and which never meet, are refused on these alone).
+  static constexpr std::size_t linePairWork = 4;
+  static constexpr std::size_t curvedPairWork = 16;
   // A meeting found: it becomes a node, cuts two contours, and is sorted and walked past
   // later, which costs tens of pair tests.
   static constexpr std::size_t meetingWork = 64;
@@ -37,9 +41,10 @@ class WorkLimit {
   WorkLimit(const WorkLimit&) = delete;
   WorkLimit& operator=(const WorkLimit&) = delete;
 
-  // Adds the work of `curvePairs` pair tests that found `meetings` meetings to the open
-  // limit, if any; throws WorkLimitError once the limit is spent.
-  static void charge(std::size_t curvePairs, std::size_t meetings);
+  // Adds the work of the pair tests (of two lines, and of pairs with a curved one) that
+  // found `meetings` meetings to the open limit, if any; throws WorkLimitError once the
+  // limit is spent.
+  static void charge(std::size_t linePairs, std::size_t curvedPairs, std::size_t meetings);
 };
 
 }  // namespace bvx

@@ -7,6 +7,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/BooleanOperations.h"
@@ -51,6 +52,24 @@ Path limitStar(int vertices, int step) {
   return Path(Contour::fromPolyLinearPoints(points.back(), points));
 }
 
+// Circles of four cubics around the origin, radii 100 to 100 + 0.5 · rings: no two meet,
+// but the boxes of all their quarters overlap, so that every pair of them is tested.
+Path limitRings(int rings) {
+  constexpr double arm = 0.5522847498307936;
+  std::vector<Contour> contours;
+  for (int i = 0; i < rings; ++i) {
+    const double r = 100 + 0.5 * i;
+    const double k = arm * r;
+    Contour contour(Point(r, 0), {});
+    contour.components.emplace_back(Point(r, k), Point(k, r), Point(0, r));
+    contour.components.emplace_back(Point(-k, r), Point(-r, k), Point(-r, 0));
+    contour.components.emplace_back(Point(-r, -k), Point(-k, -r), Point(0, -r));
+    contour.components.emplace_back(Point(k, -r), Point(r, -k), Point(r, 0));
+    contours.push_back(std::move(contour));
+  }
+  return Path(std::move(contours));
+}
+
 double totalArea(const Path& path) {
   double area = 0;
   for (const Contour& contour : path.contours()) area += contour.signedArea();
@@ -81,6 +100,8 @@ TEST(BooleanWorkLimit, OperandsWithMillionsOfCrossingsAreRefusedByEveryOperation
       {"star with a square", [&] { return unionWith(star, square); }},
       {"star normalised", [&] { return normalized(star); }},
       {"star offset", [&] { return offset(star, 1, Contour::Join::round); }},
+      // No crossing at all, but tens of millions of pairs of cubics to test.
+      {"2000 concentric rings with a square", [&] { return unionWith(limitRings(2000), square); }},
   };
   for (const Case& c : cases) {
     try {
@@ -109,24 +130,29 @@ TEST(BooleanWorkLimit, DenseOperandsBelowTheLimitAreAnsweredAlsoAfterARefusal) {
               2 * combArea - teeth * teeth, 1e-6);
   EXPECT_THROW(normalized(limitStar(2000, 997)), WorkLimitError);
   EXPECT_FALSE(normalized(limitStar(400, 197)).contours().empty());
+  // 300 rings, every pair of their quarters tested: all inside the largest.
+  const Path rings = limitRings(300);
+  const Path outermost = unionWith(rings, Path());
+  ASSERT_EQ(outermost.contours().size(), 1u);
+  EXPECT_NEAR(totalArea(outermost), rings.contours().back().area(), 1e-9 * totalArea(outermost));
 }
 
 // A limit opened on its own holds the searches it encloses, and the work charged outside
 // any limit is never refused.
 TEST(BooleanWorkLimit, OnlyAnOpenLimitIsCharged) {
   const std::size_t overBudget = WorkLimit::budget / WorkLimit::meetingWork + 1;
-  EXPECT_NO_THROW(WorkLimit::charge(0, overBudget));
+  EXPECT_NO_THROW(WorkLimit::charge(0, 0, overBudget));
   {
     const WorkLimit limit;
-    EXPECT_NO_THROW(WorkLimit::charge(0, overBudget - 1));
+    EXPECT_NO_THROW(WorkLimit::charge(0, 0, overBudget - 1));
     {
       // A limit opened inside another shares its budget rather than starting a new one.
       const WorkLimit inner;
-      EXPECT_THROW(WorkLimit::charge(0, 1), WorkLimitError);
+      EXPECT_THROW(WorkLimit::charge(0, 0, 1), WorkLimitError);
     }
   }
   const WorkLimit fresh;
-  EXPECT_NO_THROW(WorkLimit::charge(0, overBudget - 1));
+  EXPECT_NO_THROW(WorkLimit::charge(0, 0, overBudget - 1));
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(BvxGeoCli, ReportsFailuresOnStandardErrorWithTheirStatus) {
 
   // Two combs laid across each other cross 4 million times: beyond the kernel's work limit.
   const testkit::CombPathData combs = testkit::CrossingCombs(1000);
-  const testkit::ProgramResult tooMuchWork = runCli({"path-weld", "--", combs.upright, combs.across});
+  const testkit::ProgramResult tooMuchWork =
+      runCli({"path-weld", "--", combs.upright, combs.across});
   EXPECT_EQ(tooMuchWork.exitStatus, 1);
   EXPECT_EQ(tooMuchWork.out, "");
   EXPECT_TRUE(tooMuchWork.err.starts_with(
