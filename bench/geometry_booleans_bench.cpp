@@ -4,7 +4,7 @@
 // flattening done once, outside the timing, and Clipper's allocations warmed by one run
 // first. Two workloads: two wavy rings of 48 cubics, one with a hole; and pairs of blobs of
 // eight cubics each, 20 and 100 pairs, one operation per pair. Then the union of a dense
-// self-crossing star of 100, 400 and 2,000 vertices against Clipper on its exact vertices;
+// self-crossing star of 100, 400 and 1,000 vertices against Clipper on its exact vertices;
 // lib2geom's booleans take only the crossings between two operands, never those of a path
 // with itself, and have no operation to compare there. Every side runs once before it is
 // timed, so that no timing includes the allocator's first growth. After the runs it prints
@@ -267,12 +267,14 @@ int main(int argc, char** argv) {
       })->Unit(benchmark::kMicrosecond);
     }
   }
-  for (const int points : {100, 400, 2000}) {
+  // A star of 2,000 vertices crosses itself 2 million times, beyond the kernel's work limit:
+  // geometry_work_limit_bench times its refusal.
+  for (const int points : {100, 400, 1000}) {
     const std::string prefix = "DenseStarUnion/" + std::to_string(points) + "/";
     // The largest star takes seconds a run: one run each.
     const auto once = [points](benchmark::internal::Benchmark* b) {
       b->Unit(benchmark::kMillisecond);
-      if (points >= 2000) b->Iterations(1)->Repetitions(1);
+      if (points >= 1000) b->Iterations(1)->Repetitions(1);
     };
     once(benchmark::RegisterBenchmark((prefix + "ours").c_str(), starOurs, points));
     once(benchmark::RegisterBenchmark((prefix + "clipper").c_str(), starClipper, points));

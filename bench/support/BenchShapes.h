@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numbers>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/Contour.h"
@@ -60,16 +61,60 @@ inline Contour cubicBlob(std::mt19937_64& engine, Point center, int curves, doub
   return contour;
 }
 
-// A star polygon of `points` vertices on a circle, each joined to the one almost opposite:
-// every edge crosses almost every other, points · (points / 2 - 2) times in all.
-inline Contour denseStar(int points, double radius) {
-  const int step = points / 2 - 1;
+// The star polygon {points/step} on a circle: vertex k joined to vertex k + step.
+inline Contour starPolygon(int points, int step, double radius) {
   std::vector<Point> vertices;
   for (int k = 1; k <= points; ++k) {
     const double angle = 2 * std::numbers::pi * (k * step % points) / points;
     vertices.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
   }
   return Contour::fromPolyLinearPoints(vertices.back(), vertices);
+}
+
+// A star polygon of `points` vertices on a circle, each joined to the one almost opposite:
+// every edge crosses almost every other, points · (points / 2 - 2) times in all.
+inline Contour denseStar(int points, double radius) {
+  return starPolygon(points, points / 2 - 1, radius);
+}
+
+// `rings` circles of four cubics each around the origin, radii 100 to 100 + 0.5 · rings:
+// the boxes of all their quarters overlap, and none meets another.
+inline std::vector<Contour> concentricRings(int rings) {
+  constexpr double arm = 0.5522847498307936;
+  std::vector<Contour> contours;
+  for (int i = 0; i < rings; ++i) {
+    const double r = 100 + 0.5 * i;
+    const double k = arm * r;
+    Contour contour(Point(r, 0), {});
+    contour.components.emplace_back(Point(r, k), Point(k, r), Point(0, r));
+    contour.components.emplace_back(Point(-k, r), Point(-r, k), Point(-r, 0));
+    contour.components.emplace_back(Point(-r, -k), Point(-k, -r), Point(0, -r));
+    contour.components.emplace_back(Point(k, -r), Point(r, -k), Point(r, 0));
+    contours.push_back(std::move(contour));
+  }
+  return contours;
+}
+
+// Two combs of `teeth` teeth of width 1, a gap of 1 apart and 2 · teeth long on a back 2
+// wide, the second the first mirrored in the diagonal: every tooth of one crosses every
+// tooth of the other, 4 · teeth² crossings in all.
+struct CrossingCombs {
+  Contour upright;
+  Contour across;
+};
+
+inline CrossingCombs crossingCombs(int teeth) {
+  std::vector<Point> points{{2.0 * teeth, -2}, {2.0 * teeth, 0}};
+  for (int i = teeth - 1; i >= 0; --i) {
+    const double left = 2.0 * i;
+    points.insert(points.end(),
+                  {{left + 1, 0}, {left + 1, 2.0 * teeth}, {left, 2.0 * teeth}, {left, 0}});
+  }
+  points.emplace_back(0, -2);
+  std::vector<Point> mirrored;
+  for (const Point& p : points) mirrored.emplace_back(p.y, p.x);
+  return {Contour::fromPolyLinearPoints(Point(0, -2), points),
+          Contour::fromPolyLinearPoints(Point(-2, 0), mirrored)};
 }
 
 }  // namespace bvx::bench

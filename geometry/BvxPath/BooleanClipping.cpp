@@ -9,6 +9,7 @@
 #include "BvxPath/Containment.h"
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/OperandScale.h"
+#include "BvxPath/WorkLimit.h"
 
 namespace bvx {
 
@@ -57,6 +58,7 @@ Path clippedAsGiven(const Path& path, const Path& clipPath, bool inverted,
 Path clipped(const Path& path, const Path& clipPath, bool inverted,
              std::optional<double> absoluteTolerance) {
   const OperandScale scale(path, std::span<const Path>(&clipPath, 1), absoluteTolerance);
+  const WorkLimit limit;
   if (scale.isIdentity()) return clippedAsGiven(path, clipPath, inverted, absoluteTolerance);
   return scale.up(clippedAsGiven(scale.down(path), scale.down(clipPath), inverted,
                                  scale.down(absoluteTolerance)));

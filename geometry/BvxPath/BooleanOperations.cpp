@@ -22,6 +22,7 @@
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/OperandScale.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPath/WorkLimit.h"
 
 namespace bvx {
 
@@ -404,6 +405,7 @@ bool separatesZeroAndOne(const Contour&, Pair pair) {
 Path normalizedClosedPath(const Path& path, bool filterZeroAreaRegions,
                           std::optional<double> absoluteTolerance) {
   const OperandScale scale(path, {}, absoluteTolerance);
+  const WorkLimit limit;
   const RegionCollection collection(scale.down(path).closedContourPath(), false,
                                     filterZeroAreaRegions, scale.down(absoluteTolerance));
   return scale.up(collection.normalized().path());
@@ -508,6 +510,7 @@ template <class Operation>
 Path onCheckedOperands(const Path& self, std::span<const Path> others,
                        std::optional<double> absoluteTolerance, const Operation& operation) {
   const OperandScale scale(self, others, absoluteTolerance);
+  const WorkLimit limit;
   if (scale.isIdentity()) return operation(self, others, absoluteTolerance);
   std::vector<Path> scaledOthers;
   scaledOthers.reserve(others.size());

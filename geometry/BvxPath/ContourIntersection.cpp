@@ -16,6 +16,7 @@
 #include "BvxPath/Contour.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/ToleranceGrid.h"
+#include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
 
@@ -25,6 +26,10 @@ namespace {
 
 // The contour intersection tolerance: small against the drawing, whatever its scale.
 constexpr double relativeTolerance = 1e-5;
+
+// A line as drawn, without control points: the pairs of such curves are the cheap ones for
+// the work limit.
+bool drawnStraight(const Curve& curve) { return !curve.c0 && !curve.c1; }
 
 // Closed for de-duplication and neighbour tests: the end is exactly the start. A contour
 // without curves counts as closed even with a NaN start.
@@ -282,13 +287,21 @@ std::vector<Intersection> searchedIntersections(const Contour& contour, const Bo
   const double m = static_cast<double>(theirs.size());
   std::vector<Intersection> raw;
   for (std::size_t i = 0; i < mine.size(); ++i) {
+    const std::size_t rowStart = raw.size();
+    std::size_t linePairs = 0;
+    std::size_t curvedPairs = 0;
     candidates.forEach(boundsOf(i, mine[i]), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
       mine[i].intersections(theirs[static_cast<std::size_t>(j)], tolerance, raw);
       for (std::size_t k = first; k < raw.size(); ++k) {
         raw[k] = {(raw[k].t + static_cast<double>(i)) / n, (raw[k].u + j) / m};
       }
+      const bool straight =
+          drawnStraight(mine[i]) && drawnStraight(theirs[static_cast<std::size_t>(j)]);
+      ++(straight ? linePairs : curvedPairs);
     });
+    // Charged a curve at a time: one curve's pairs are at most the other contour's curves.
+    WorkLimit::charge(linePairs, curvedPairs, raw.size() - rowStart);
   }
   return uniqueMeetings(raw, contour, other, tolerance, false);
 }
@@ -346,6 +359,9 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
   std::vector<Intersection> found;
   for (int i = 0; i < count; ++i) {
     const Curve& curveI = all[static_cast<std::size_t>(i)];
+    const std::size_t rowStart = raw.size();
+    std::size_t linePairs = 0;
+    std::size_t curvedPairs = 0;
     candidates.forEach(boundsOf(static_cast<std::size_t>(i), curveI), tolerance,
                        static_cast<std::size_t>(i), [&](int j) {
       if (j == i) {
@@ -361,6 +377,7 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
       // meetings of the first again, at the same parameters (exactly so for two lines),
       // and the de-duplication would drop them: it is not computed.
       if (j < i) return;
+      ++(drawnStraight(curveI) && drawnStraight(curveJ) ? linePairs : curvedPairs);
       found.clear();
       // Neighbours share an end, where every meeting they have is dropped below: the search
       // need not narrow down on it.
@@ -385,6 +402,7 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
         raw.push_back(ordered((hit.t + i) / n, (hit.u + j) / n));
       }
     });
+    WorkLimit::charge(linePairs, curvedPairs, raw.size() - rowStart);
   }
   return uniqueMeetings(raw, contour, contour, tolerance, true);
 }

@@ -20,6 +20,7 @@
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/ToleranceGrid.h"
+#include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Tolerance.h"
 
 namespace bvx {
@@ -896,6 +897,9 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
 
 std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions,
                                     double absoluteTolerance, MeetingFreeContours* known) {
+  // Re-tying is the expensive part of every operation it serves; where it is called on its
+  // own (the region collection of a path, say), it is bounded as an operation of its own.
+  const WorkLimit limit;
   Graph graph(absoluteTolerance, path.bounds());
   {
     const Splits splits = addCrossingNodes(graph, path, known);

@@ -13,6 +13,7 @@
 
 #include "BvxPath/ContourOffset.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Rectangle.h"
 #include "BvxPrimitive/Transform.h"
@@ -277,6 +278,7 @@ void appendScaledRecord(const OffsetDebug& record, int exponent, OffsetDebug& to
 }  // namespace
 
 Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
+  const WorkLimit limit;
   const Path closed(path.closedContours());
   const double magnitude = largestCoordinate(closed.bounds());
   if (!(magnitude > 0) || !std::isfinite(magnitude) ||

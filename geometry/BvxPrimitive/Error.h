@@ -14,4 +14,11 @@ class PreconditionError : public std::logic_error {
   explicit PreconditionError(const std::string& message) : std::logic_error(message) {}
 };
 
+// An operation would do more work than the engine allows one operation: its input is
+// refused as a whole instead of being worked on for minutes.
+class WorkLimitError : public std::runtime_error {
+ public:
+  explicit WorkLimitError(const std::string& message) : std::runtime_error(message) {}
+};
+
 }  // namespace bvx

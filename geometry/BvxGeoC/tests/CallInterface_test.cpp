@@ -1,6 +1,6 @@
 // The six functions in-process: how texts fit the caller's buffers, what allocated blocks
-// hold, how the response size is asked for and delivered, and the answer to bytes that are
-// no command.
+// hold, how the response size is asked for and delivered, the answer to bytes that are no
+// command, and to an operation the geometry kernel refuses as too much work.
 #include "BvxGeoC/CallInterface.h"
 
 #include <google/protobuf/text_format.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BvxGeoC/BvxGeoC.h"
+#include "testkit/CrossingCombs.h"
 
 namespace bvx::geoc {
 namespace {
@@ -206,6 +207,51 @@ TEST(CallInterface, ACapacityOfZeroAsksForTheSizeAndASmallerOneCutsTheResponse) 
                                                     &allocatedSize);
   EXPECT_EQ(allocatedSize, size);
   BvxGeoDeallocateExecuteProtobufCommandResponse(nullptr);
+}
+
+// Two combs laid across each other cross 4 million times: the kernel refuses the operation
+// within its work limit, each call answers that refusal as the command's error, and the
+// next call is served as ever.
+TEST(CallInterface, AnOperationBeyondTheWorkLimitIsAnsweredAsItsCommandsError) {
+  const testkit::CombPathData combs = testkit::CrossingCombs(1000);
+  const char* bounds[] = {"curve-bounds", "--", "M 0 0 L 10 5"};
+  const char* refused[] = {"path-intersection", "--", combs.upright.c_str(), combs.across.c_str()};
+  char* output = nullptr;
+  char* error = nullptr;
+  BvxGeoExecuteCommandWithAllocatedResult(4, refused, &output, &error);
+  EXPECT_STREQ(output, "");
+  EXPECT_EQ(std::string(error).rfind("\nError: the path operation exceeds the geometry "
+                                     "kernel's work limit", 0), 0u) << error;
+  BvxGeoDeallocateExecuteCommandResult(output, error);
+  BvxGeoExecuteCommandWithAllocatedResult(3, bounds, &output, &error);
+  EXPECT_STREQ(output, "0.0,0.0,10.0,5.0\n");
+  EXPECT_STREQ(error, "");
+  BvxGeoDeallocateExecuteCommandResult(output, error);
+
+  BvxGeo::Command union_;
+  union_.set_id("combs");
+  union_.mutable_path_union()->set_pathdata(combs.upright);
+  union_.mutable_path_union()->set_otherpathdata(combs.across);
+  const std::string command = union_.SerializeAsString();
+  std::uint8_t* response = nullptr;
+  std::int32_t length = 0;
+  BvxGeoExecuteProtobufCommandWithAllocatedResponse(
+      bytesOf(command), static_cast<std::int32_t>(command.size()), &response, &length);
+  const BvxGeo::CommandResponse answer = decoded(response, length);
+  BvxGeoDeallocateExecuteProtobufCommandResponse(response);
+  EXPECT_EQ(answer.id(), "combs");
+  EXPECT_EQ(answer.error_response().code_case(),
+            BvxGeo::ErrorResponse::kPathUnionResponseErrorCode);
+  EXPECT_NE(answer.error_response().detail().find("work limit"), std::string::npos)
+      << answer.error_response().detail();
+
+  const std::string next = encoded(R"(id: "next" curve_bounds { curveData: "M 0 0 L 10 5" })");
+  BvxGeoExecuteProtobufCommandWithAllocatedResponse(
+      bytesOf(next), static_cast<std::int32_t>(next.size()), &response, &length);
+  const BvxGeo::CommandResponse served = decoded(response, length);
+  BvxGeoDeallocateExecuteProtobufCommandResponse(response);
+  EXPECT_EQ(served.ShortDebugString(),
+            "id: \"next\" curve_bounds_response { bounds { width: 10 height: 5 } }");
 }
 
 // What a call answers when its operation fails on its own account (the heap gives out):

@@ -6,6 +6,7 @@
 
 #include "BvxGeo.pb.h"
 #include "BvxGeoProtobuf/MessageHandling.h"
+#include "testkit/CrossingCombs.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
 
@@ -145,6 +146,47 @@ TEST(ServerProgram, ALongMixedStreamReadsBackAsFrames) {
     EXPECT_EQ(answer.id(), ids[i]);
     EXPECT_NE(answer.type_case(), BvxGeo::CommandResponse::TYPE_NOT_SET);
   }
+}
+
+// An operation the kernel refuses as too much work (two combs laid across each other cross
+// 4 million times) is answered with its command's error, and the shell goes on answering;
+// the text shell ends at it as at any failing line.
+TEST(ServerProgram, AnOperationBeyondTheWorkLimitIsAnsweredAndTheNextCommandToo) {
+  const testkit::CombPathData combs = testkit::CrossingCombs(1000);
+  BvxGeo::Command refused;
+  refused.set_id("combs");
+  refused.mutable_path_intersection()->set_pathdata(combs.upright);
+  refused.mutable_path_intersection()->set_otherpathdata(combs.across);
+  const testkit::ProgramResult result =
+      server({}, frame(refused) + frame(curveBounds("next", "M 0 0 L 10 5")));
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_FALSE(result.timedOut);
+  const auto answers = testkit::Unframe(result.out);
+  ASSERT_TRUE(answers);
+  ASSERT_EQ(answers->size(), 2u);
+  BvxGeo::CommandResponse failed;
+  ASSERT_TRUE(failed.ParseFromString((*answers)[0]));
+  EXPECT_EQ(failed.id(), "combs");
+  EXPECT_EQ(failed.error_response().code_case(),
+            BvxGeo::ErrorResponse::kPathIntersectionResponseErrorCode);
+  EXPECT_NE(failed.error_response().detail().find("exceeds the geometry kernel's work limit"),
+            std::string::npos)
+      << failed.error_response().detail();
+  BvxGeo::CommandResponse next;
+  ASSERT_TRUE(next.ParseFromString((*answers)[1]));
+  EXPECT_EQ(next.ShortDebugString(),
+            "id: \"next\" curve_bounds_response { bounds { width: 10 height: 5 } }");
+
+  const testkit::ProgramResult text =
+      server({"text-shell"}, "curve-bounds -- \"M 0 0 L 10 5\"\npath-union -- \"" +
+                                 combs.upright + "\" \"" + combs.across +
+                                 "\"\ncurve-bounds -- \"M 0 0 L 1 1\"\n");
+  EXPECT_NE(text.exitStatus, 0);
+  EXPECT_FALSE(text.timedOut);
+  EXPECT_EQ(text.out, "0.0,0.0,10.0,5.0\n");
+  EXPECT_TRUE(text.err.starts_with("Error: the path operation exceeds the geometry kernel's "
+                                   "work limit"))
+      << text.err;
 }
 
 TEST(ServerProgram, TheTextShellRunsLinesUntilOneFailsOrAsksForHelp) {

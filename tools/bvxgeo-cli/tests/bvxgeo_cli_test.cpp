@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RunCli.h"
+#include "testkit/CrossingCombs.h"
 #include "testkit/ProgramRun.h"
 
 namespace {
@@ -58,6 +59,16 @@ TEST(BvxGeoCli, ReportsFailuresOnStandardErrorWithTheirStatus) {
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_TRUE(refused.err.starts_with("Error: flattening the path")) << refused.err;
+
+  // Two combs laid across each other cross 4 million times: beyond the kernel's work limit.
+  const testkit::CombPathData combs = testkit::CrossingCombs(1000);
+  const testkit::ProgramResult tooMuchWork =
+      runCli({"path-weld", "--", combs.upright, combs.across});
+  EXPECT_EQ(tooMuchWork.exitStatus, 1);
+  EXPECT_EQ(tooMuchWork.out, "");
+  EXPECT_TRUE(tooMuchWork.err.starts_with(
+      "Error: the path operation exceeds the geometry kernel's work limit"))
+      << tooMuchWork.err;
 }
 
 // Two closed outlines that meet at the start of each: every meeting is printed once, on

@@ -1,0 +1,111 @@
+// How long the geometry kernel takes to refuse an operation beyond its work limit. Inputs:
+// the intersection, union and clipping of two 1000-tooth combs laid across each other
+// (teeth of width 1, a gap of 1 apart, 2000 long: 4 million crossings), and the union with
+// a unit square, the normalisation and the offset by 1 of the star polygon {2000/997} of
+// radius 1000 (each of its edges crosses almost every other: about 2 million crossings),
+// and the union with a unit square of 2000 concentric circles of four cubics each, radii
+// 100 to 1100 (no crossings, but the boxes of all their quarters overlap: tens of millions
+// of pairs of cubics to test, growing with the square of the rings). Without the limit the
+// combs run for minutes and the star for over ten seconds; each run here must end in
+// WorkLimitError, and its time is the time to the refusal. After the runs it prints each
+// refusal's mean time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BvxPath/BooleanOperations.h"
+#include "BvxPath/PathOffset.h"
+#include "BvxPrimitive/Error.h"
+#include "support/BenchShapes.h"
+
+namespace {
+
+struct Refusal {
+  std::string name;
+  std::function<bvx::Path()> run;
+};
+
+const bvx::bench::CrossingCombs& combs() {
+  static const bvx::bench::CrossingCombs built = bvx::bench::crossingCombs(1000);
+  return built;
+}
+
+const bvx::Path& star() {
+  static const bvx::Path built(bvx::bench::starPolygon(2000, 997, 1000));
+  return built;
+}
+
+const bvx::Path& rings() {
+  static const bvx::Path built(bvx::bench::concentricRings(2000));
+  return built;
+}
+
+const bvx::Path& unitSquare() {
+  static const bvx::Path built(bvx::Contour::fromPolyLinearPoints(
+      bvx::Point(0, 0), std::vector<bvx::Point>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+  return built;
+}
+
+void timeRefusal(benchmark::State& state, const Refusal& refusal) {
+  for (auto _ : state) {
+    try {
+      benchmark::DoNotOptimize(refusal.run());
+      state.SkipWithError("answered instead of refused");
+      return;
+    } catch (const bvx::WorkLimitError&) {
+    }
+  }
+}
+
+// Each refusal's mean time, printed once all have run, for a note that quotes them.
+class RefusalReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      times_.emplace_back(run.benchmark_name(),
+                          run.real_accumulated_time / static_cast<double>(run.iterations));
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [name, seconds] : times_) {
+      std::printf("%s: refused after %.3f s\n", name.c_str(), seconds);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bvx::Path upright(combs().upright);
+  const bvx::Path across(combs().across);
+  static const std::vector<Refusal> refusals = {
+      {"CrossingCombs1000/intersection", [=] { return bvx::intersection(upright, across); }},
+      {"CrossingCombs1000/union", [=] { return bvx::unionWith(upright, across); }},
+      {"CrossingCombs1000/clip", [=] { return bvx::clipped(upright, across, false); }},
+      {"Star2000of997/unionWithSquare", [] { return bvx::unionWith(star(), unitSquare()); }},
+      {"Star2000of997/normalized", [] { return bvx::normalized(star()); }},
+      {"Star2000of997/offset", [] { return bvx::offset(star(), 1, bvx::Contour::Join::round); }},
+      {"ConcentricRings2000/unionWithSquare", [] { return bvx::unionWith(rings(), unitSquare()); }},
+  };
+  for (const Refusal& refusal : refusals) {
+    benchmark::RegisterBenchmark(("WorkLimitRefusal/" + refusal.name).c_str(), timeRefusal,
+                                 refusal)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RefusalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

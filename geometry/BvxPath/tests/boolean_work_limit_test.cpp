@@ -1,0 +1,159 @@
+// The work limit of the area operations, clipping and offset: operands with millions of
+// crossings are refused with WorkLimitError by every operation, dense operands well below
+// that are answered, and a refusal leaves nothing behind that would refuse the next one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BvxPath/BooleanOperations.h"
+#include "BvxPath/PathOffset.h"
+#include "BvxPath/WorkLimit.h"
+#include "BvxPrimitive/Error.h"
+
+namespace bvx {
+namespace {
+
+// Two combs of `teeth` teeth of width 1, a gap of 1 apart and 2 · teeth long, laid across
+// each other: every tooth of one crosses every tooth of the other, 4 · teeth² crossings,
+// and their common area is teeth² unit squares. Their backs (2 wide) meet only at the
+// origin, and neither back meets the other comb's teeth.
+struct LimitCombs {
+  Path upright;
+  Path across;
+};
+
+LimitCombs limitCombs(int teeth) {
+  std::vector<Point> points{{2.0 * teeth, -2}, {2.0 * teeth, 0}};
+  for (int i = teeth - 1; i >= 0; --i) {
+    const double left = 2.0 * i;
+    points.insert(points.end(),
+                  {{left + 1, 0}, {left + 1, 2.0 * teeth}, {left, 2.0 * teeth}, {left, 0}});
+  }
+  points.emplace_back(0, -2);
+  std::vector<Point> mirrored;
+  for (const Point& p : points) mirrored.emplace_back(p.y, p.x);
+  return {Path(Contour::fromPolyLinearPoints(Point(0, -2), points)),
+          Path(Contour::fromPolyLinearPoints(Point(-2, 0), mirrored))};
+}
+
+// The star polygon {vertices/step}: each vertex joined to the one `step` further round.
+// With a step near half the vertices, each edge crosses almost every other.
+Path limitStar(int vertices, int step) {
+  std::vector<Point> points;
+  for (int k = 1; k <= vertices; ++k) {
+    const double angle = 2 * std::numbers::pi * (k * step % vertices) / vertices;
+    points.emplace_back(1000 * std::cos(angle), 1000 * std::sin(angle));
+  }
+  return Path(Contour::fromPolyLinearPoints(points.back(), points));
+}
+
+// Circles of four cubics around the origin, radii 100 to 100 + 0.5 · rings: no two meet,
+// but the boxes of all their quarters overlap, so that every pair of them is tested.
+Path limitRings(int rings) {
+  constexpr double arm = 0.5522847498307936;
+  std::vector<Contour> contours;
+  for (int i = 0; i < rings; ++i) {
+    const double r = 100 + 0.5 * i;
+    const double k = arm * r;
+    Contour contour(Point(r, 0), {});
+    contour.components.emplace_back(Point(r, k), Point(k, r), Point(0, r));
+    contour.components.emplace_back(Point(-k, r), Point(-r, k), Point(-r, 0));
+    contour.components.emplace_back(Point(-r, -k), Point(-k, -r), Point(0, -r));
+    contour.components.emplace_back(Point(k, -r), Point(r, -k), Point(r, 0));
+    contours.push_back(std::move(contour));
+  }
+  return Path(std::move(contours));
+}
+
+double totalArea(const Path& path) {
+  double area = 0;
+  for (const Contour& contour : path.contours()) area += contour.signedArea();
+  return std::fabs(area);
+}
+
+TEST(BooleanWorkLimit, OperandsWithMillionsOfCrossingsAreRefusedByEveryOperation) {
+  const LimitCombs combs = limitCombs(1000);
+  const Path star = limitStar(2000, 997);
+  const Path square(Contour::fromPolyLinearPoints(
+      Point(0, 0), std::vector<Point>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+  struct Case {
+    const char* name;
+    std::function<Path()> run;
+  };
+  const Case cases[] = {
+      {"comb union", [&] { return unionWith(combs.upright, combs.across); }},
+      {"comb intersection", [&] { return intersection(combs.upright, combs.across); }},
+      {"comb difference", [&] { return difference(combs.upright, combs.across); }},
+      {"comb symmetric difference",
+       [&] { return symmetricDifference(combs.upright, combs.across); }},
+      {"comb clipped by comb", [&] { return clipped(combs.upright, combs.across, false); }},
+      {"comb clipped outside comb", [&] { return clipped(combs.upright, combs.across, true); }},
+      {"comb in a list of three", [&] {
+         return unionWith(square, std::vector<Path>{combs.upright, combs.across});
+       }},
+      // One operand is enough: its crossings with itself are found when it is normalised.
+      {"star with a square", [&] { return unionWith(star, square); }},
+      {"star normalised", [&] { return normalized(star); }},
+      {"star offset", [&] { return offset(star, 1, Contour::Join::round); }},
+      // No crossing at all, but tens of millions of pairs of cubics to test.
+      {"2000 concentric rings with a square", [&] { return unionWith(limitRings(2000), square); }},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.name << ": answered";
+    } catch (const WorkLimitError& error) {
+      EXPECT_NE(std::string(error.what()).find("work limit"), std::string::npos)
+          << c.name << ": " << error.what();
+    }
+  }
+}
+
+TEST(BooleanWorkLimit, DenseOperandsBelowTheLimitAreAnsweredAlsoAfterARefusal) {
+  const LimitCombs hostile = limitCombs(1000);
+  EXPECT_THROW(intersection(hostile.upright, hostile.across), WorkLimitError);
+  // 57,600 crossings, and then 400-vertex stars below: ordinary dense drawings.
+  constexpr int teeth = 120;
+  const LimitCombs combs = limitCombs(teeth);
+  const Path common = intersection(combs.upright, combs.across);
+  EXPECT_EQ(common.contours().size(), static_cast<std::size_t>(teeth * teeth));
+  EXPECT_NEAR(totalArea(common), teeth * teeth, 1e-6);
+  // The upright comb's own area (back 2 · 2 · teeth, teeth of 2 · teeth each) plus the other
+  // comb's, less what they share.
+  const double combArea = 4.0 * teeth + 2.0 * teeth * teeth;
+  EXPECT_NEAR(totalArea(unionWith(combs.upright, combs.across)),
+              2 * combArea - teeth * teeth, 1e-6);
+  EXPECT_THROW(normalized(limitStar(2000, 997)), WorkLimitError);
+  EXPECT_FALSE(normalized(limitStar(400, 197)).contours().empty());
+  // 300 rings, every pair of their quarters tested: all inside the largest.
+  const Path rings = limitRings(300);
+  const Path outermost = unionWith(rings, Path());
+  ASSERT_EQ(outermost.contours().size(), 1u);
+  EXPECT_NEAR(totalArea(outermost), rings.contours().back().area(), 1e-9 * totalArea(outermost));
+}
+
+// A limit opened on its own holds the searches it encloses, and the work charged outside
+// any limit is never refused.
+TEST(BooleanWorkLimit, OnlyAnOpenLimitIsCharged) {
+  const std::size_t overBudget = WorkLimit::budget / WorkLimit::meetingWork + 1;
+  EXPECT_NO_THROW(WorkLimit::charge(0, 0, overBudget));
+  {
+    const WorkLimit limit;
+    EXPECT_NO_THROW(WorkLimit::charge(0, 0, overBudget - 1));
+    {
+      // A limit opened inside another shares its budget rather than starting a new one.
+      const WorkLimit inner;
+      EXPECT_THROW(WorkLimit::charge(0, 0, 1), WorkLimitError);
+    }
+  }
+  const WorkLimit fresh;
+  EXPECT_NO_THROW(WorkLimit::charge(0, 0, overBudget - 1));
+}
+
+}  // namespace
+}  // namespace bvx
