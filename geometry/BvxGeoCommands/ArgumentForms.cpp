@@ -7,6 +7,7 @@
 #include <span>
 #include <limits>
 
+#include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/NumberText.h"
 #include "BvxPrimitive/ValueText.h"
 #include "BvxSVGPath/SVGColor.h"
@@ -15,6 +16,15 @@
 namespace bvx {
 
 namespace {
+
+// A result that overflowed is no path anyone can use: it is refused, never written as
+// "inf" or "nan" path data.
+template <class Shape>
+void requireFiniteResult(const Shape& shape) {
+  if (!shape.isFinite()) {
+    throw PreconditionError("the result has a coordinate that is not finite: the operation overflowed");
+  }
+}
 
 // The cases of an enumeration in case order, each with its name.
 template <class E>
@@ -280,6 +290,7 @@ std::optional<Curve> ArgumentResultConvertable<Curve>::fromArgument(std::string_
 }
 
 std::string ArgumentResultConvertable<Curve>::argument(const Curve& value) {
+  requireFiniteResult(value);
   return svgPathData(value);
 }
 
@@ -295,6 +306,7 @@ std::optional<Contour> ArgumentResultConvertable<Contour>::fromArgument(std::str
 }
 
 std::string ArgumentResultConvertable<Contour>::argument(const Contour& value) {
+  requireFiniteResult(value);
   return svgPathData(value);
 }
 
@@ -310,6 +322,7 @@ std::optional<Path> ArgumentResultConvertable<Path>::fromArgument(std::string_vi
 }
 
 std::string ArgumentResultConvertable<Path>::argument(const Path& value) {
+  for (const Contour& contour : value.contours()) requireFiniteResult(contour);
   return svgPathData(value);
 }
 

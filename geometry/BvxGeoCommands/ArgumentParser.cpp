@@ -17,6 +17,19 @@ bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isLowerOrDigit(char c) { return isLower(c) || (c >= '0' && c <= '9'); }
 char lowered(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// A refused word can be a whole drawing: its message quotes enough to recognise it and
+// says how long it was, so a bad megabyte of path data makes no megabyte of error text.
+constexpr std::size_t quotedCharacterLimit = 64;
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::string quotedPrefix(const std::string& word) {
+  if (word.size() <= quotedCharacterLimit) return word;
+  std::size_t end = quotedCharacterLimit;
+  while (end > 0 && isContinuationByte(word[end])) --end;
+  return word.substr(0, end) + "… (" + std::to_string(word.size()) + " bytes)";
+}
+
 // The words of a camel-case name, lower-cased and joined by hyphens. A capital starts a
 // word after a lower-case letter or digit, and so does the last capital of a run when a
 // lower-case letter follows it ("SVGEmit": "svg", "emit").
@@ -123,13 +136,13 @@ class LeafParser {
   }
 
   void rejectValue(const ArgumentDeclaration& argument, const std::string& word) {
-    const std::string shown = argument.isHidden || hidesValues_ ? "" : "'" + word + "' ";
+    const std::string shown = argument.isHidden || hidesValues_ ? "" : "'" + quotedPrefix(word) + "' ";
     fail("The value " + shown + "is invalid for '" + argument.displayName() + "'", &argument);
   }
 
   // A command with a hidden argument may be handed a secret in any position: its words are
   // never repeated in a message.
-  std::string echoed(const std::string& word) const { return hidesValues_ ? "…" : word; }
+  std::string echoed(const std::string& word) const { return hidesValues_ ? "…" : quotedPrefix(word); }
 
   void fail(const std::string& message, const ArgumentDeclaration* argument) {
     if (firstFault_) return;
@@ -255,7 +268,7 @@ Invocation parseCommandLine(const CommandConfiguration& root, std::span<const st
     } else if (word == "--version") {
       versionAsked = true;
     } else if (word != "--" && word.size() > 1 && word[0] == '-') {
-      faultAtRoot("Unknown option '" + word + "'");
+      faultAtRoot("Unknown option '" + quotedPrefix(word) + "'");
     } else {
       selected = word == "--" ? nullptr : subcommandNamed(root, word);
       if (selected) {
@@ -263,9 +276,9 @@ Invocation parseCommandLine(const CommandConfiguration& root, std::span<const st
       } else if (root.defaultSubcommand) {
         selected = root.defaultSubcommand;
       } else if (word != "--") {
-        faultAtRoot("Unknown subcommand '" + word + "'");
+        faultAtRoot("Unknown subcommand '" + quotedPrefix(word) + "'");
       } else if (next + 1 < words.size()) {
-        faultAtRoot("Unexpected argument '" + words[next + 1] + "'");
+        faultAtRoot("Unexpected argument '" + quotedPrefix(words[next + 1]) + "'");
       }
       break;
     }

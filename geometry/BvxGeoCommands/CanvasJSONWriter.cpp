@@ -182,9 +182,20 @@ std::string fontStyleText(const std::optional<svg::FontStyle>& style) {
   return "NORMAL";
 }
 
-// 400 is the number normal stands for, so it is as little bold as the keyword.
+// Bold is a weight of 600 or more, as font matching reads weights: 400 is normal
+// written as a number, and the lighter weights are no bolder.
 bool isBold(const std::optional<svg::FontWeight>& weight) {
-  return weight && *weight != svg::FontWeight::normal && *weight != svg::FontWeight::w400;
+  if (!weight) return false;
+  switch (*weight) {
+    case svg::FontWeight::bold:
+    case svg::FontWeight::w600:
+    case svg::FontWeight::w700:
+    case svg::FontWeight::w800:
+    case svg::FontWeight::w900:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string textStyle(const svg::PresentationAttributes& presentation) {

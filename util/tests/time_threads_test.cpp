@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/RunLoop.h"
+#include "testkit/TestTime.h"
 #include "util/DateUtil.h"
 #include "util/KelvoLog.h"
 #include "util/ThreadUtil.h"
@@ -242,6 +243,12 @@ TEST(RunLoop, DescriptorSourcesFireUntilRemoved) {
     if (byte == '!') loop.RemoveSource(id);
   });
   ASSERT_EQ(::write(ends[1], "ab!c", 4), 4);
+  // A busy machine may give a pump of a few milliseconds a single turn: pump until the
+  // "!" has come, then once more to show the removed source is not called again.
+  const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(10s);
+  while (received.find('!') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    loop.RunFor(20ms);
+  }
   loop.RunFor(20ms);
   EXPECT_EQ(received, "ab!");  // the source went with the "!", so "c" stays unread
   ::close(ends[0]);
@@ -256,7 +263,7 @@ TEST(RunLoop, ASourceAddedFromAnotherThreadWakesAWaitingPump) {
   std::thread pump([&] {
     loop = &platform::RunLoop::Current();
     ready = true;
-    loop->RunFor(1s);
+    loop->RunFor(testkit::Scaled(1s));
     pumpDone = true;
   });
   while (!ready) std::this_thread::yield();

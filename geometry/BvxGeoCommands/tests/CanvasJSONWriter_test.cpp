@@ -247,10 +247,14 @@ TEST(CanvasJSONWriter, NamesFontsAndStylesAsTheHostDoes) {
       {"font-weight=\"bold\"", "NORMAL", "BOLD"},
       {"font-style=\"italic\" font-weight=\"bold\"", "ITALIC", "BOLD_ITALIC"},
       {"font-style=\"oblique\" font-weight=\"700\"", "OBLIQUE", "BOLD"},
-      {"font-style=\"italic\" font-weight=\"100\"", "ITALIC", "BOLD_ITALIC"},
-      // 400 is normal written as a number.
+      // Bold is 600 and above; 400 is normal written as a number.
+      {"font-style=\"italic\" font-weight=\"100\"", "ITALIC", "ITALIC"},
+      {"font-weight=\"300\"", "NORMAL", "NORMAL"},
       {"font-weight=\"400\"", "NORMAL", "NORMAL"},
       {"font-style=\"italic\" font-weight=\"400\"", "ITALIC", "ITALIC"},
+      {"font-weight=\"500\"", "NORMAL", "NORMAL"},
+      {"font-weight=\"600\"", "NORMAL", "BOLD"},
+      {"font-style=\"italic\" font-weight=\"900\"", "ITALIC", "BOLD_ITALIC"},
       {"font-weight=\"normal\"", "NORMAL", "NORMAL"},
   };
   for (const StyleCase& c : styles) {

@@ -127,6 +127,11 @@ TEST(Commands, ComposesTheErrorTextOfEveryFailure) {
        "to calculate the curve sample point. Values outside the 0...1 range result in points on "
        "the extended curve\nUsage: bvxgeo-cli curve-value <t> <curve>\n  See 'bvxgeo-cli "
        "curve-value --help' for more information."},
+      // A long refused word is quoted by its first 64 bytes, cut before a character that
+      // would not fit whole, and its length.
+      {{"no-such-command" + std::string(48, 'x') + "é" + std::string(100, 'y')},
+       "\nError: Unknown subcommand 'no-such-command" + std::string(48, 'x') + "… (165 bytes)'\n" +
+           rootUsage},
       {{"path-multi-union", "--"},
        "\nError: One or more paths required for operation\nUsage: bvxgeo-cli path-multi-union "
        "[<paths> ...]\n  See 'bvxgeo-cli path-multi-union --help' for more information."},

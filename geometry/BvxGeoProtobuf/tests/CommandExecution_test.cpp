@@ -111,6 +111,15 @@ TEST(CommandExecution, AnswersThatFollowFromTheCommandsWithoutRestatingThem) {
   EXPECT_TRUE(
       unreadable.error_response().detail().starts_with("\nError: The value 'xyz' is invalid"));
 
+  // A refused value as long as a drawing is quoted by its start and its length.
+  const BvxGeo::CommandResponse hugeUnreadable =
+      run("path_bounds { pathData: \"" + std::string(100000, 'x') + "\" }");
+  ASSERT_TRUE(hugeUnreadable.has_error_response());
+  EXPECT_TRUE(hugeUnreadable.error_response().detail().starts_with(
+      "\nError: The value '" + std::string(64, 'x') + "… (100000 bytes)' is invalid for '<path>'"))
+      << hugeUnreadable.error_response().detail().substr(0, 200);
+  EXPECT_LT(hugeUnreadable.error_response().detail().size(), 1000u);
+
   // A list command without its list: the parser's message is the detail.
   const BvxGeo::CommandResponse noPaths = run("path_multi_offset { delta: 1 }");
   ASSERT_TRUE(noPaths.has_error_response());

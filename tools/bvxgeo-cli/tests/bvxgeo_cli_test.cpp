@@ -69,6 +69,19 @@ TEST(BvxGeoCli, ReportsFailuresOnStandardErrorWithTheirStatus) {
   EXPECT_TRUE(tooMuchWork.err.starts_with(
       "Error: the path operation exceeds the geometry kernel's work limit"))
       << tooMuchWork.err;
+
+  // A result that overflows is refused, never printed as "inf" path data.
+  const std::vector<std::vector<std::string>> overflowing = {
+      {"path-scale", "--", "1e308", "1e308", "M 0 0 L 10 0 L 10 10 Z"},
+      {"curve-derivative", "--", "M 0 0 C 1e308 0 -1e308 10 0 10"},
+  };
+  for (const std::vector<std::string>& words : overflowing) {
+    const testkit::ProgramResult overflow = runCli(words);
+    EXPECT_EQ(overflow.exitStatus, 1) << words[0];
+    EXPECT_EQ(overflow.out, "") << words[0];
+    EXPECT_EQ(overflow.err, "Error: the result has a coordinate that is not finite: the operation overflowed\n")
+        << words[0];
+  }
 }
 
 // Two closed outlines that meet at the start of each: every meeting is printed once, on
