@@ -1,20 +1,16 @@
-// Counting the points of a flattening without making them. The halving decisions must be
-// the kernel's exactly (same midpoints, same ratio, same comparison), or the count would
-// drift from what the kernel then builds; a test compares both on random curves.
+// Counting the points of a flattening without making them, with the kernel's own halving,
+// so that the count is what the kernel then builds; a test compares both on random curves.
 #include "BvxGeoCommands/FlatteningBudget.h"
 
 #include <cmath>
 #include <string>
 
+#include "BvxPath/CurveHalving.h"
 #include "BvxPrimitive/Error.h"
 
 namespace bvx {
 
 namespace {
-
-Point midpoint(const Point& a, const Point& b) {
-  return {a.x * 0.5 + b.x * 0.5, a.y * 0.5 + b.y * 0.5};
-}
 
 // Counts the points a curved piece adds (all but its first); false once past the budget.
 class PointCounter {
@@ -29,28 +25,11 @@ class PointCounter {
   }
 
   bool addQuadratic(const Point& a, const Point& c, const Point& b) {
-    const double ratio = (a.distance(c) + c.distance(b)) / a.distance(b);
-    if (ratio > flatness_ && std::isfinite(ratio)) {
-      const Point q0 = midpoint(a, c);
-      const Point q1 = midpoint(c, b);
-      const Point m = midpoint(q0, q1);
-      return addQuadratic(a, q0, m) && addQuadratic(m, q1, b);
-    }
-    return add(1);
+    return curve_halving::halveQuadratic(a, c, b, flatness_, [this](const Point&) { return add(1); });
   }
 
   bool addCubic(const Point& a, const Point& c, const Point& d, const Point& b) {
-    const double ratio = (a.distance(c) + c.distance(d) + d.distance(b)) / a.distance(b);
-    if (ratio > flatness_ && std::isfinite(ratio)) {
-      const Point e0 = midpoint(a, c);
-      const Point e1 = midpoint(c, d);
-      const Point e2 = midpoint(d, b);
-      const Point g0 = midpoint(e0, e1);
-      const Point g1 = midpoint(e1, e2);
-      const Point m = midpoint(g0, g1);
-      return addCubic(a, e0, g0, m) && addCubic(m, g1, e2, b);
-    }
-    return add(1);
+    return curve_halving::halveCubic(a, c, d, b, flatness_, [this](const Point&) { return add(1); });
   }
 
  private:
@@ -92,11 +71,11 @@ std::optional<std::size_t> polylinePointCount(const Path& path, double flatness,
   return counter.count();
 }
 
-void requirePolylinesWithinBudget(const Path& path, double flatness) {
-  if (!polylinePointCount(path, flatness, polylinePointBudget)) {
-    throw PreconditionError("flattening the path at this flatness would give more than " +
-                            std::to_string(polylinePointBudget) +
-                            " points; use a larger flatness");
+void requirePolylinesWithinBudget(const Path& path, double flatness, std::string_view remedy,
+                                  std::size_t budget) {
+  if (!polylinePointCount(path, flatness, budget)) {
+    throw PreconditionError("flattening the path would give more than " + std::to_string(budget) +
+                            " points; " + std::string(remedy));
   }
 }
 

@@ -30,7 +30,7 @@ std::string quadraticAndCubicData(const Path& path) { return svgPathData(path); 
 
 // Straight segments only: a flattening, held to the point budget.
 std::string straightData(const Path& path) {
-  requirePolylinesWithinBudget(path);
+  requirePolylinesWithinBudget(path, defaultFlatness, fixedFlatnessRemedy);
   return svgPolylinePathData(path);
 }
 

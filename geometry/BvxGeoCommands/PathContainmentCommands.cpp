@@ -153,10 +153,8 @@ struct PathOverlappingPairs final : ParsableCommand {
     return configuration;
   }
   void run() override {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      for (std::size_t j = i + 1; j < paths.size(); ++j) {
-        if (overlaps(paths[i], paths[j])) printLine(std::to_string(i) + "," + std::to_string(j));
-      }
+    for (const auto& [i, j] : overlappingPairs(paths)) {
+      printLine(std::to_string(i) + "," + std::to_string(j));
     }
   }
 };

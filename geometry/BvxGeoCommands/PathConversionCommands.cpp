@@ -44,7 +44,7 @@ struct PathConvertPolylines final : ParsableCommand {
     // flatness that does is taken.
     const double smallestFlatness = std::nextafter(1.0, 2.0);
     const double effective = flatness > smallestFlatness ? flatness : smallestFlatness;
-    requirePolylinesWithinBudget(path, effective);
+    requirePolylinesWithinBudget(path, effective, "use a larger --flatness");
     for (const std::vector<Point>& polyline : path.polylines(effective)) {
       for (const Point& point : polyline) printLine(argumentText(point));
       printLine("");
@@ -69,7 +69,7 @@ std::string plainDocument(const Path& path) { return svg(path); }
 
 // Straight segments only: a flattening, held to the point budget.
 std::string polylineDocument(const Path& path) {
-  requirePolylinesWithinBudget(path);
+  requirePolylinesWithinBudget(path, defaultFlatness, fixedFlatnessRemedy);
   return svgPolylines(path);
 }
 

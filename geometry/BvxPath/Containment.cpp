@@ -1,15 +1,18 @@
 // Containment queries: the tolerance band around a path's boundary, the containment grid,
-// the enclosure tree of a path's contours and the overlap test of two paths.
+// the enclosure tree of a path's contours and the overlap tests of paths.
 #include "BvxPath/Containment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <utility>
 
+#include "BvxPath/BoxIndex.h"
+#include "BvxPath/EnclosureForest.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Tolerance.h"
 
@@ -22,59 +25,6 @@ namespace {
 constexpr double rowLineTolerance = 0x1p-26;
 // Depths are counted up to this many steps; a deeper chain reports this.
 constexpr int maximumDepth = 1'000'000;
-
-// A node of the enclosure tree: a contour and the nodes directly inside it, in the order
-// they were attached. Lives only within one evaluation of enclosedContours.
-struct Node {
-  int contourIndex;
-  Path contourPath;
-  std::vector<Node> enclosed;
-};
-
-// Whether the node's contour encloses the contour: its start strictly inside (the
-// default tolerance of the node's one-contour path decides `on`), and the two not meeting.
-bool encloses(const Node& node, const Contour& contour) {
-  if (containment(node.contourPath, contour.start, false) != Containment::inside) return false;
-  return !node.contourPath.contours().front().intersects(contour);
-}
-
-// The deepest node that encloses the contour: below each root in placement order, the
-// children of a node are asked, in order and recursively, before the node itself.
-Node* enclosingNode(std::vector<Node>& roots, const Contour& contour) {
-  struct Frame {
-    Node* node;
-    std::size_t nextChild;
-  };
-  for (Node& root : roots) {
-    std::vector<Frame> stack{{&root, 0}};
-    while (!stack.empty()) {
-      Frame& top = stack.back();
-      if (top.nextChild < top.node->enclosed.size()) {
-        Node* child = &top.node->enclosed[top.nextChild++];
-        stack.push_back({child, 0});
-        continue;
-      }
-      Node* node = top.node;
-      stack.pop_back();
-      if (encloses(*node, contour)) return node;
-    }
-  }
-  return nullptr;
-}
-
-void collectEnclosed(const std::vector<Node>& roots, std::map<int, std::set<int>>& into) {
-  std::vector<const Node*> pending;
-  for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.push_back(&*root);
-  while (!pending.empty()) {
-    const Node* node = pending.back();
-    pending.pop_back();
-    std::set<int>& children = into[node->contourIndex];
-    for (const Node& child : node->enclosed) children.insert(child.contourIndex);
-    for (auto child = node->enclosed.rbegin(); child != node->enclosed.rend(); ++child) {
-      pending.push_back(&*child);
-    }
-  }
-}
 
 // Ascending left edges; a NaN edge sorts after every number so that the order stays a
 // strict weak ordering.
@@ -196,19 +146,9 @@ std::map<int, std::set<int>> enclosedContours(const Path& path) {
     return leftOf(leftEdges[static_cast<std::size_t>(a)], leftEdges[static_cast<std::size_t>(b)]);
   });
 
-  std::vector<Node> roots;
-  for (int index : order) {
-    const Contour& contour = contours[static_cast<std::size_t>(index)];
-    Node node{index, Path(contour), {}};
-    if (Node* encloser = enclosingNode(roots, contour)) {
-      encloser->enclosed.push_back(std::move(node));
-    } else {
-      roots.push_back(std::move(node));
-    }
-  }
-  std::map<int, std::set<int>> enclosed;
-  collectEnclosed(roots, enclosed);
-  return enclosed;
+  EnclosureForest forest(contours);
+  for (int index : order) forest.place(index);
+  return forest.enclosed();
 }
 
 std::vector<std::optional<int>> enclosingContours(const Path& path) {
@@ -260,6 +200,67 @@ bool overlaps(const Path& self, const Path& other, const Path::Hierarchy* selfHi
   if (anyStartInside(self, other, otherHierarchy)) return true;
   return otherHierarchy != nullptr ? self.intersects(other, otherHierarchy, tolerance)
                                    : other.intersects(self, selfHierarchy, tolerance);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> overlappingPairs(std::span<const Path> paths) {
+  // overlaps() answers no at once for bounds that stay apart after both are widened by the
+  // receiver's tolerance; widening each by twice its own (and by the rounding of the
+  // coordinates) keeps every pair that could pass. A path without contours overlaps
+  // nothing: it has no start to lie inside the other, and no outline to meet it.
+  constexpr double toleranceReach = 4;
+  constexpr double roundingReach = 8 * std::numeric_limits<double>::epsilon();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<BoxIndex::Box> boxes;
+  boxes.reserve(paths.size());
+  std::vector<std::size_t> unbounded;
+  std::vector<char> isUnbounded(paths.size(), 0);
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    const Path& path = paths[k];
+    if (path.isEmpty()) {
+      boxes.push_back({nan, nan, nan, nan});
+      continue;
+    }
+    const Rectangle& b = path.bounds();
+    const double magnitude = std::max({std::fabs(b.minX()), std::fabs(b.minY()),
+                                       std::fabs(b.maxX()), std::fabs(b.maxY())});
+    const double reach = toleranceReach * Path::intersectionDefaultTolerance({path}) +
+                         roundingReach * magnitude;
+    const BoxIndex::Box box{b.minX() - reach, b.minY() - reach, b.maxX() + reach,
+                            b.maxY() + reach};
+    if (std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
+        std::isfinite(box.maxY)) {
+      boxes.push_back(box);
+    } else {
+      // Not finite: overlaps() decides with every other path.
+      boxes.push_back({nan, nan, nan, nan});
+      unbounded.push_back(k);
+      isUnbounded[k] = 1;
+    }
+  }
+  const BoxIndex index(boxes);
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  std::vector<std::size_t> later;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i].isEmpty()) continue;
+    later.clear();
+    if (isUnbounded[i]) {
+      for (std::size_t j = i + 1; j < paths.size(); ++j) {
+        if (!paths[j].isEmpty()) later.push_back(j);
+      }
+    } else {
+      index.visitOverlapping(boxes[i], [&later, i](int j) {
+        if (static_cast<std::size_t>(j) > i) later.push_back(static_cast<std::size_t>(j));
+      });
+      for (const std::size_t j : unbounded) {
+        if (j > i) later.push_back(j);
+      }
+      std::sort(later.begin(), later.end());
+    }
+    for (const std::size_t j : later) {
+      if (overlaps(paths[i], paths[j])) pairs.emplace_back(i, j);
+    }
+  }
+  return pairs;
 }
 
 }  // namespace bvx

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/Path.h"
@@ -56,5 +59,9 @@ std::vector<int> boundaryContours(const Path& path);
 bool overlaps(const Path& self, const Path& other, const Path::Hierarchy* selfHierarchy = nullptr,
               const Path::Hierarchy* otherHierarchy = nullptr,
               std::optional<double> absoluteTolerance = std::nullopt);
+
+// Every pair (i, j), i < j, for which overlaps(paths[i], paths[j]) holds, in ascending order
+// of i and then of j. Only pairs whose widened bounds meet are tested.
+std::vector<std::pair<std::size_t, std::size_t>> overlappingPairs(std::span<const Path> paths);
 
 }  // namespace bvx

@@ -233,7 +233,9 @@ struct Contour {
 
   // --- Intersections (ContourIntersection.cpp) ---------------------------------------------
   // Pairs (t on this contour, u on other). `otherHierarchy` is the other contour's tree;
-  // an absent tolerance is 1e-5 times the larger control-point box of the two contours.
+  // an absent tolerance is intersectionToleranceScale times the larger control-point box
+  // of the two contours.
+  static constexpr double intersectionToleranceScale = 1e-5;
   std::vector<Intersection> intersections(
       const Contour& other, const Hierarchy* otherHierarchy = nullptr,
       std::optional<double> absoluteTolerance = std::nullopt) const;

@@ -25,7 +25,7 @@ namespace bvx {
 namespace {
 
 // The contour intersection tolerance: small against the drawing, whatever its scale.
-constexpr double relativeTolerance = 1e-5;
+constexpr double relativeTolerance = Contour::intersectionToleranceScale;
 
 // A line as drawn, without control points: the pairs of such curves are the cheap ones for
 // the work limit.

@@ -167,7 +167,10 @@ class Path {
       std::optional<double> absoluteTolerance = std::nullopt) const;
   bool intersects(const Path& other, const Hierarchy* otherHierarchy = nullptr,
                   std::optional<double> absoluteTolerance = std::nullopt) const;
-  // Every unordered pair of contours once, a contour with itself included.
+  // Every unordered pair of contours once, a contour with itself included. Without a
+  // hierarchy the results come in the order of a test of every pair (i ascending, i with
+  // itself first, then each j > i ascending), though pairs whose boxes lie apart are not
+  // tested.
   std::vector<SelfIntersection> selfIntersections(
       const Hierarchy* hierarchy = nullptr,
       std::optional<double> absoluteTolerance = std::nullopt) const;

@@ -34,8 +34,7 @@ std::string_view rawValue(Classification classification);
 std::optional<Classification> classificationFromRawValue(std::string_view text);
 
 // Every classification, each with the indices of the contours that violate it (empty when
-// the path satisfies it). Evaluated afresh on every call; the crossing test compares every
-// pair of contours, so the cost grows with the square of the contour count.
+// the path satisfies it). Evaluated afresh on every call.
 std::map<Classification, std::set<int>> contoursViolatingClassifications(const Path& path);
 // The classifications the path satisfies.
 std::set<Classification> classifications(const Path& path);

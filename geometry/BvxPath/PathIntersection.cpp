@@ -1,5 +1,5 @@
-// Where paths meet: this file decides which pairs of contours are compared (every pair, or
-// those whose widened boxes the bounding hierarchy finds overlapping), with which
+// Where paths meet: this file decides which pairs of contours are compared (those whose
+// widened boxes the bounding hierarchy, or the candidate pairs, find overlapping), with which
 // tolerance, and how the contour-level results are labelled and ordered. The work on one
 // pair of contours is the contour queries'.
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
+#include "BvxPath/ContourPairCandidates.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
@@ -75,16 +76,18 @@ std::vector<Path::SelfIntersection> Path::selfIntersections(
   if (hierarchy != nullptr) return selfIntersectionsOf(*this, *hierarchy, absoluteTolerance, nullptr);
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this});
+  // Every pair in index order, as if all were tested; the pairs whose boxes keep them
+  // apart would report nothing and are passed over.
+  ContourPairCandidates candidates(contours_, absoluteTolerance);
   std::vector<SelfIntersection> result;
   for (std::size_t i = 0; i < contours_.size(); ++i) {
     const int ci = static_cast<int>(i);
     for (const Intersection& hit : contours_[i].selfIntersections(nullptr, tolerance)) {
       result.push_back({ci, hit.t, ci, hit.u});
     }
-    for (std::size_t j = i + 1; j < contours_.size(); ++j) {
-      const int cj = static_cast<int>(j);
-      for (const Intersection& hit :
-           contours_[i].intersections(contours_[j], nullptr, absoluteTolerance)) {
+    for (const int cj : candidates.after(ci)) {
+      for (const Intersection& hit : contours_[i].intersections(
+               contours_[static_cast<std::size_t>(cj)], nullptr, absoluteTolerance)) {
         result.push_back({ci, hit.t, cj, hit.u});
       }
     }

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "BvxPath/Path.h"
+#include "BvxSVGPath/SVGPathData.h"
 #include "CommandTestSupport.h"
 
 namespace bvx {
@@ -143,6 +147,72 @@ TEST(PathCommands, ClassifyNestingAndCrossings) {
   const std::string crossing = squareAt(0, 0, 2) + " " + squareAt(1, 1, 2);
   EXPECT_EQ(linesOf(outputOf({"path-classification-violating-contours", "--omit", "--", crossing}))[2],
             "intersectionFree:0,1");
+}
+
+// Circles of radius 4 on a grid of the given pitch, `columns` to a row, as path data.
+std::vector<std::string> circleGrid(int columns, int rows, double pitch) {
+  std::vector<std::string> circles;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      circles.push_back(svgPathData(Path::circle(Point(pitch * column, pitch * row), 4)));
+    }
+  }
+  return circles;
+}
+
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const std::string& piece : pieces) text += piece + " ";
+  return text;
+}
+
+TEST(PathCommands, ClassifyHundredsOfContoursAsTestingEveryPairWould) {
+  // 400 circles apart, one more across the first two, one inside circle 210.
+  std::vector<std::string> circles = circleGrid(20, 20, 10);
+  const std::string apart = joined(circles);
+  circles.push_back(svgPathData(Path::circle(Point(5, 0), 4)));
+  circles.push_back(svgPathData(Path::circle(Point(100, 100), 2)));
+  const std::string crowded = joined(circles);
+  EXPECT_EQ(outputOf({"path-intersects-self", "--", apart}), "0\n");
+  EXPECT_EQ(outputOf({"path-intersects-self", "--", crowded}), "1\n");
+  // Indices are listed in text order; every contour but the one inside is outermost.
+  std::string roots;
+  std::vector<std::string> names;
+  for (int k = 0; k <= 400; ++k) names.push_back(std::to_string(k));
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) roots += (roots.empty() ? "" : ",") + name;
+  EXPECT_EQ(linesOf(outputOf({"path-classification-violating-contours", "--omit", "--", crowded})),
+            (std::vector<std::string>{"boundary:401", "boundaryReachable:", "intersectionFree:0,1,400",
+                                      "negativeStencil:0,1,400,401", "openContourFree:",
+                                      "positiveStencil:" + roots, "singleContourBounded:" + roots}));
+  EXPECT_EQ(outputOf({"path-classify", "--", apart}), "openContourFree\nintersectionFree\nboundary\nboundaryReachable\nnegativeStencil\n");
+}
+
+TEST(PathCommands, OverlappingPairsOfHundredsOfPathsComeInOrder) {
+  // 15 by 20 circles at pitch 6: each overlaps the circles beside, above and below it, not
+  // those on its diagonals. Empty paths, first, last and between, overlap nothing.
+  const int columns = 15;
+  const int rows = 20;
+  const std::vector<std::string> circles = circleGrid(columns, rows, 6);
+  std::vector<std::string> words{"path-overlapping-pairs", "--", ""};
+  std::vector<int> indexOf;
+  for (const std::string& circle : circles) {
+    indexOf.push_back(static_cast<int>(words.size()) - 2);
+    words.push_back(circle);
+    if (indexOf.size() % 50 == 0) words.emplace_back();
+  }
+  words.emplace_back();
+  std::string expected;
+  for (int k = 0; k < columns * rows; ++k) {
+    const int i = indexOf[static_cast<std::size_t>(k)];
+    if (k % columns + 1 < columns) {
+      expected += std::to_string(i) + "," + std::to_string(indexOf[static_cast<std::size_t>(k + 1)]) + "\n";
+    }
+    if (k + columns < columns * rows) {
+      expected += std::to_string(i) + "," + std::to_string(indexOf[static_cast<std::size_t>(k + columns)]) + "\n";
+    }
+  }
+  EXPECT_EQ(outputOf(words), expected);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // commands, polylines point by point, and SVG documents of several paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CommandTestSupport.h"
 
 namespace bvx {
@@ -114,23 +116,23 @@ TEST(PathConversionCommands, PrintPolylinesPointByPointWithABlankLineAfterEach) 
   EXPECT_LT(coarse.size(), fine.size());
 }
 
-TEST(PathConversionCommands, AFlatnessThatWouldFlattenWithoutEndFailsInsteadOfExhaustingMemory) {
-  // Hundreds of hairpin curves, each flattened into thousands of points, pass the budget
-  // at the default flatness too.
-  std::string hairpins;
-  for (int k = 0; k < 400; ++k) hairpins += "M0,0 C0,1e6 1,-1e6 1,0 ";
-  for (const std::string name : {"path-command-convert-ml", "path-convert-svg-polyline",
-                                 "path-convert-polylines"}) {
-    const Commands::Result result = command_test::run({name, "--", hairpins});
-    EXPECT_TRUE(result.output.empty()) << name;
-    EXPECT_TRUE(result.error.starts_with("\nError: flattening the path")) << name;
-  }
-  for (const std::string flatness : {"1", "1.0000000000000002", "1.0000000000001"}) {
-    EXPECT_TRUE(errorOf({"path-convert-polylines", "--flatness", flatness, "--", "M0,0 Q5,5 10,0"})
-                    .starts_with("\nError: flattening the path at this flatness would give more than "
-                                 "2097152 points"))
-        << flatness;
-  }
+TEST(PathConversionCommands, CurvesOverTheWholeRangeOfNumbersFlattenToAnEnd) {
+  // Halving the start of this curve reaches pieces of numbers near 1e-300 whose midpoints
+  // round onto their ends; halved on and on, they ran the call stack out. (A flattening
+  // beyond the point budget is refused before it is made; counting to the budget takes
+  // seconds in a sanitized build, so the refusal's text is tested on the budget itself.)
+  const std::string wide =
+      "M 9.4269810952395726e-301,4.3435018150364491e-301 C 1.0278511320822384e-10,"
+      "2.1286914162382433e-10 6823135428.8984356,54594411.869298458 -0.18204087333000907,"
+      "1.2962723657174984";
+  const std::vector<std::string> points = linesOf(outputOf({"path-convert-polylines", "--", wide}));
+  EXPECT_EQ(points.size(), 2102u + 1u);
+  EXPECT_EQ(points[points.size() - 2], "-0.18204087333000907,1.2962723657174984");
+  const std::string end = " -0.18204087333000907,1.2962723657174984";
+  const std::string data = outputOf({"path-command-convert-ml", "--", wide});
+  EXPECT_EQ(std::count(data.begin(), data.end(), ','), 2102);
+  EXPECT_TRUE(data.ends_with(end + "\n"));
+  EXPECT_NE(outputOf({"path-convert-svg-polyline", "--", wide}).find(end + "\n"), std::string::npos);
 }
 
 TEST(PathConversionCommands, MultiPathDocumentsHandOutColoursInTurn) {

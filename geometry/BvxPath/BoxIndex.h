@@ -1,0 +1,77 @@
+// A fixed set of axis-aligned boxes, given by their edges, arranged in a tree so that the
+// boxes a query box touches are found without comparing it with every one. The searches
+// that must not miss a pair (candidate pairs of contours or paths that an exact test then
+// decides) use it: edges are compared as given, touching counts, and nothing is rounded, so
+// a box is found exactly when its edges overlap the query's.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace bvx {
+
+class BoxIndex {
+ public:
+  // Closed on every side; the edges may be infinite.
+  struct Box {
+    double minX;
+    double minY;
+    double maxX;
+    double maxY;
+
+    bool hasNaN() const {
+      return std::isnan(minX) || std::isnan(minY) || std::isnan(maxX) || std::isnan(maxY);
+    }
+    bool overlaps(const Box& other) const {
+      return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY &&
+             other.minY <= maxY;
+    }
+  };
+
+  // Box k of `boxes` is item k. A box with a NaN edge overlaps nothing and is never found.
+  explicit BoxIndex(const std::vector<Box>& boxes);
+
+  // Calls visit(k) once for every item k whose box overlaps the query, in no set order.
+  template <class Visit>
+  void visitOverlapping(const Box& query, Visit&& visit) const;
+
+ private:
+  struct Node {
+    Box bounds;
+    // Items order_[first, last) for a leaf; children `first` and `last` otherwise.
+    std::uint32_t first;
+    std::uint32_t last;
+    bool leaf;
+  };
+
+  std::uint32_t build(std::uint32_t from, std::uint32_t to, const std::vector<Box>& boxes);
+
+  std::vector<Node> nodes_;
+  std::vector<std::uint32_t> order_;
+  std::vector<Box> boxes_;
+};
+
+template <class Visit>
+void BoxIndex::visitOverlapping(const Box& query, Visit&& visit) const {
+  if (nodes_.empty()) return;
+  // The tree is balanced: its depth is about the logarithm of the item count.
+  std::vector<std::uint32_t> pending{0};
+  while (!pending.empty()) {
+    const Node& node = nodes_[pending.back()];
+    pending.pop_back();
+    if (!node.bounds.overlaps(query)) continue;
+    if (!node.leaf) {
+      pending.push_back(node.first);
+      pending.push_back(node.last);
+      continue;
+    }
+    for (std::uint32_t k = node.first; k < node.last; ++k) {
+      const std::uint32_t item = order_[k];
+      if (boxes_[item].overlaps(query)) visit(static_cast<int>(item));
+    }
+  }
+}
+
+}  // namespace bvx
