@@ -29,7 +29,7 @@
 #include "BvxSVG/Length.h"
 #include "BvxSVG/PatternUnits.h"
 #include "BvxSVG/Tool.h"
-#include "BvxSVG/Transform.h"
+#include "BvxSVG/SVGTransformAttribute.h"
 #include "BvxSVG/UnicodeText.h"
 #include "BvxSVG/ViewBox.h"
 #include "BvxSVG/ViewBoxMapping.h"

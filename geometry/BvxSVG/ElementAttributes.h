@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BvxPrimitive/Hash.h"
-#include "BvxSVG/Color.h"
+#include "BvxSVG/SVGColorAttribute.h"
 #include "BvxSVG/FontFamily.h"
 #include "BvxSVG/FontSize.h"
 #include "BvxSVG/FontStretch.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BvxSVG/Color.h"
+#include "BvxSVG/SVGColorAttribute.h"
 #include "BvxSVG/FontSize.h"
 #include "BvxSVG/FontStretch.h"
 #include "BvxSVG/FontStyle.h"
