@@ -170,9 +170,7 @@ bool PathUtil::GetFileStats(const std::string& path, struct stat& info) {
   return found;
 }
 
-bool PathUtil::CreateFolder(const std::wstring& path) {
-  return CreateFolder(utf8_codec::Encode(path));
-}
+bool PathUtil::CreateFolder(const std::wstring& path) { return CreateFolder(utf8_codec::Encode(path)); }
 
 bool PathUtil::_DeleteFile(const std::wstring& path, bool failIfMissing) {
   return _DeleteFile(utf8_codec::Encode(path), failIfMissing);

@@ -3,14 +3,14 @@
 #include "EncryptionForms.h"
 
 const EncryptionTexts kEncryptionTexts = {
-    "cannot be empty",
-    "must be 48 bytes",
-    "input is empty",
-    "key is empty",
-    "key must be 48 bytes",
-    "path does not contain [ or ]",
-    "Incorrect length",
-    "Incorrect length",
+    .encryptKeyEmpty = "cannot be empty",
+    .encryptKeyLength = "must be 48 bytes",
+    .decryptInputEmpty = "input is empty",
+    .decryptKeyEmpty = "key is empty",
+    .decryptKeyLength = "key must be 48 bytes",
+    .noListBrackets = "path does not contain [ or ]",
+    .cbcEncryptKeyLength = "Incorrect length",
+    .cbcDecryptKeyLength = "Incorrect length",
 };
 
 void CutPathListText(std::string& text, size_t first, size_t last) { text = text.substr(first, last - first + 1); }

@@ -3,14 +3,14 @@
 #include "EncryptionForms.h"
 
 const EncryptionTexts kEncryptionTexts = {
-    "EncryptPath: key is empty",
-    "EncryptPath: key must be 48 bytes",
-    "DecryptPath: input is empty",
-    "DecryptPath: key is empty",
-    "DecryptPath: key must be 48 bytes",
-    "error decrypting path! path does not contain [ or ]",
-    "Incorrect encryption key length",
-    "Incorrect decryption key length",
+    .encryptKeyEmpty = "EncryptPath: key is empty",
+    .encryptKeyLength = "EncryptPath: key must be 48 bytes",
+    .decryptInputEmpty = "DecryptPath: input is empty",
+    .decryptKeyEmpty = "DecryptPath: key is empty",
+    .decryptKeyLength = "DecryptPath: key must be 48 bytes",
+    .noListBrackets = "error decrypting path! path does not contain [ or ]",
+    .cbcEncryptKeyLength = "Incorrect encryption key length",
+    .cbcDecryptKeyLength = "Incorrect decryption key length",
 };
 
 void CutPathListText(std::string& text, size_t /*first*/, size_t last) { text.resize(last + 1); }

@@ -46,4 +46,3 @@ bool PathUtil::GetAllFilesInPath(const std::wstring& folder, std::vector<std::ws
   }
   return true;
 }
-
