@@ -11,9 +11,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 case "$kind" in
   test)
     # -O1 with line tables: sanitizer reports keep their lines, and a 2-core machine
-    # builds everything in a fraction of the -O2 time.
+    # builds everything in a fraction of the -O2 time. No NDEBUG: the invariants the
+    # code states with assert are checked wherever the tests run.
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
       -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON
     cmake --build build -j "$jobs"
     ;;
@@ -21,7 +22,7 @@ case "$kind" in
     # Only the thread tests and what they link: the rest of the tree has no threads that
     # race, and the test command must build on a 2-core machine.
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
       -DBRIVEX_THREAD_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON
     cmake --build build-tsan -j "$jobs" --target bridge_threads_tests
     ;;

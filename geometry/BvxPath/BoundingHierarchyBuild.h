@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <iterator>
 #include <map>
@@ -157,6 +158,8 @@ template <class Layout>
 typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
                                  std::span<std::size_t> order, std::size_t lo, std::size_t hi,
                                  bool wide) {
+  // Every subtree holds a leaf: the halves of a range of three or more are never empty.
+  assert(lo < hi && hi <= order.size());
   if (hi - lo == 1) return layout.leaf(order[lo]);
   double LeafEdges::*const key = wide ? &LeafEdges::minX : &LeafEdges::minY;
   if (hi - lo == 2) {

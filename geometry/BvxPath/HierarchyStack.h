@@ -4,6 +4,7 @@
 // heap, in the same order.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +27,8 @@ class HierarchyStack {
   }
 
   const Node* pop() {
+    // A walk pops only what it pushed; popping an empty stack would read the block below it.
+    assert(size_ > 0);
     --size_;
     if (size_ < inlineCapacity) return inline_[size_];
     const Node* node = overflow_.back();

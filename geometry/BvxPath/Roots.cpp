@@ -2,6 +2,7 @@
 // trigonometric form) and the small collection it answers with. It never iterates.
 #include "BvxPath/Roots.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -82,13 +83,17 @@ std::size_t cubicRoots(double c0, double c1, double c2, double c3, double tolera
 std::size_t polynomialRootsInto(double constantTerm, double linearTerm, double quadraticTerm,
                                 double cubicTerm, double absoluteTolerance, double* out) {
   if (isNearZero(constantTerm, absoluteTolerance)) constantTerm = 0;
+  std::size_t count;
   if (!isNearZero(cubicTerm, absoluteTolerance)) {
-    return cubicRoots(constantTerm, linearTerm, quadraticTerm, cubicTerm, absoluteTolerance, out);
+    count = cubicRoots(constantTerm, linearTerm, quadraticTerm, cubicTerm, absoluteTolerance, out);
+  } else if (!isNearZero(quadraticTerm, absoluteTolerance)) {
+    count = quadraticRoots(constantTerm, linearTerm, quadraticTerm, absoluteTolerance, out);
+  } else {
+    count = linearRoots(constantTerm, linearTerm, absoluteTolerance, out);
   }
-  if (!isNearZero(quadraticTerm, absoluteTolerance)) {
-    return quadraticRoots(constantTerm, linearTerm, quadraticTerm, absoluteTolerance, out);
-  }
-  return linearRoots(constantTerm, linearTerm, absoluteTolerance, out);
+  // Callers give room for three: a polynomial of degree three has no more real roots.
+  assert(count <= 3);
+  return count;
 }
 
 Curve::Roots Curve::polynomialRoots(double constantTerm, double linearTerm,

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "BvxPrimitive/Hash.h"
-#include "BvxSVG/Color.h"
 #include "BvxSVG/FontFamily.h"
 #include "BvxSVG/FontSize.h"
 #include "BvxSVG/FontStretch.h"
@@ -20,6 +19,7 @@
 #include "BvxSVG/FontWeight.h"
 #include "BvxSVG/Length.h"
 #include "BvxSVG/Paint.h"
+#include "BvxSVG/SVGColorAttribute.h"
 #include "BvxSVG/UnicodeText.h"
 #include "BvxSVG/Visibility.h"
 

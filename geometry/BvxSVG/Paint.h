@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "BvxPrimitive/Hash.h"
-#include "BvxSVG/Color.h"
+#include "BvxSVG/SVGColorAttribute.h"
 #include "BvxSVG/UnicodeText.h"
 
 namespace bvx::svg {

@@ -3,6 +3,7 @@
 #include "BvxSVG/ParserDelegate.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "BvxSVG/TextRules.h"
 
@@ -40,6 +41,9 @@ void ParserDelegate::place(Element element) {
     root_ = std::move(element);
     return;
   }
+  // The root is an svg element, and the last open container is closed only once the
+  // parse is over, so every later element has a container to go into.
+  assert(!open_.empty());
   open_.back().children.push_back(std::move(element));
 }
 

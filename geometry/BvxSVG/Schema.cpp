@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "BvxSVG/Color.h"
 #include "BvxSVG/FontSize.h"
 #include "BvxSVG/FontStretch.h"
 #include "BvxSVG/FontStyle.h"
@@ -14,6 +13,7 @@
 #include "BvxSVG/FontWeight.h"
 #include "BvxSVG/Length.h"
 #include "BvxSVG/PatternUnits.h"
+#include "BvxSVG/SVGColorAttribute.h"
 #include "BvxSVG/Tool.h"
 #include "BvxSVG/ViewBoxMapping.h"
 #include "BvxSVG/Visibility.h"

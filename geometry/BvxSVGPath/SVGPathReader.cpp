@@ -3,6 +3,7 @@
 // error): whatever the text holds, the reader ends after one pass, keeps no more than one
 // command's numbers besides the geometry, and never reads past the text.
 #include <array>
+#include <cassert>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,7 +57,11 @@ class PathDataReader {
   explicit PathDataReader(std::string_view text) : text_(text) {}
 
   Path read() {
-    while (position_ < text_.size() && step()) {
+    while (position_ < text_.size()) {
+      const std::size_t before = position_;
+      if (!step()) break;
+      // Every rule taken consumes a character: that is what ends the one pass.
+      assert(position_ > before);
     }
     finishContour();
     return Path(std::move(finished_));
@@ -87,6 +92,8 @@ class PathDataReader {
     if (command_ == '\0') return false;
     const std::optional<double> number = isArcFlagNext() ? readArcFlag() : readNumber();
     if (!number) return false;
+    // A full list of numbers is executed at once, so a slot for the next one is free.
+    assert(numberCount_ < argumentCount_ && argumentCount_ <= maximumArgumentCount);
     numbers_[numberCount_++] = *number;
     if (numberCount_ == argumentCount_) {
       execute();

@@ -1,10 +1,13 @@
 // Writing and reading the encrypted path string envelope (layout in EncryptionUtil.h).
+// The refusal texts and the list cut differ by family (EncryptionForms.h).
 #include <google/protobuf/struct.pb.h>
 #include <google/protobuf/util/json_util.h>
 
 #include <cstdlib>
 
+#include "EncryptionForms.h"
 #include "KeyMaterialCbc.h"
+#include "PathEnvelope.h"
 #include "util/Base64.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"
@@ -19,27 +22,16 @@ constexpr int kFillerCodeBias = 14;
 constexpr unsigned kKeyBlockOffsetBias = 16;
 constexpr size_t kHeaderLength = 2;
 
-#if defined(BRIVEX_UTIL_BRIDGE)
-constexpr const char kEncryptKeyEmpty[] = "cannot be empty";
-constexpr const char kEncryptKeyLength[] = "must be 48 bytes";
-constexpr const char kDecryptInputEmpty[] = "input is empty";
-constexpr const char kDecryptKeyEmpty[] = "key is empty";
-constexpr const char kDecryptKeyLength[] = "key must be 48 bytes";
-constexpr const char kNoListBrackets[] = "path does not contain [ or ]";
-#else
-constexpr const char kEncryptKeyEmpty[] = "EncryptPath: key is empty";
-constexpr const char kEncryptKeyLength[] = "EncryptPath: key must be 48 bytes";
-constexpr const char kDecryptInputEmpty[] = "DecryptPath: input is empty";
-constexpr const char kDecryptKeyEmpty[] = "DecryptPath: key is empty";
-constexpr const char kDecryptKeyLength[] = "DecryptPath: key must be 48 bytes";
-constexpr const char kNoListBrackets[] = "error decrypting path! path does not contain [ or ]";
-#endif
+}  // namespace
 
 // Every AES step needs a full 48 bytes; shorter material would be read past its end.
-void RequireKeyMaterial(const std::vector<uint8_t>& key, const char* emptyMessage, const char* lengthMessage) {
+void path_envelope::RequireKeyMaterial(const std::vector<uint8_t>& key, const char* emptyMessage,
+                                       const char* lengthMessage) {
   if (key.empty()) common_throw_error(kCommonStatusInvalidParameter, emptyMessage, "");
   if (key.size() != key_material::kLength) common_throw_error(kCommonStatusInvalidParameter, lengthMessage, "");
 }
+
+namespace {
 
 std::vector<uint8_t> SealEnvelope(const std::string& text, const std::vector<uint8_t>& key) {
   const std::vector<uint8_t> keyBlock = key_material::CbcEncrypt(key.data(), key.data(), key.size());
@@ -59,10 +51,13 @@ std::vector<uint8_t> SealEnvelope(const std::string& text, const std::vector<uin
   return envelope;
 }
 
+}  // namespace
+
 // The payload is decrypted under the decrypted key block rather than the caller's key
 // material; with the right key the two are the same bytes. Every offset and length
 // comes from the data, so each is checked against it before use.
-bool OpenEnvelope(const std::vector<uint8_t>& envelope, const std::vector<uint8_t>& key, std::vector<uint8_t>& out) {
+bool path_envelope::OpenEnvelope(const std::vector<uint8_t>& envelope, const std::vector<uint8_t>& key,
+                                 std::vector<uint8_t>& out) {
   if (envelope.size() < kHeaderLength) return false;
   // An 8-bit sum, as the writers compute it.
   const size_t keyBlockOffset = static_cast<uint8_t>(envelope[0] + kKeyBlockOffsetBias);
@@ -80,18 +75,16 @@ bool OpenEnvelope(const std::vector<uint8_t>& envelope, const std::vector<uint8_
   return true;
 }
 
-}  // namespace
-
 void EncryptionUtil::EncryptPathWithDefaultKey(const std::string& text, const std::vector<uint8_t>& key,
                                                std::string& out) {
-  RequireKeyMaterial(key, kEncryptKeyEmpty, kEncryptKeyLength);
+  path_envelope::RequireKeyMaterial(key, kEncryptionTexts.encryptKeyEmpty, kEncryptionTexts.encryptKeyLength);
   const std::vector<uint8_t> envelope = SealEnvelope(text, key);
   Encoding::Base64::ToBase64(envelope.data(), envelope.size(), out);
 }
 
 void EncryptionUtil::EncryptPathWithDefaultKey(const std::string& path, const std::string& info,
                                                const std::vector<uint8_t>& key, std::string& out) {
-  RequireKeyMaterial(key, kEncryptKeyEmpty, kEncryptKeyLength);
+  path_envelope::RequireKeyMaterial(key, kEncryptionTexts.encryptKeyEmpty, kEncryptionTexts.encryptKeyLength);
   google::protobuf::ListValue list;
   list.add_values()->set_string_value(info);
   list.add_values()->set_string_value(path);
@@ -102,12 +95,12 @@ void EncryptionUtil::EncryptPathWithDefaultKey(const std::string& path, const st
 
 bool EncryptionUtil::DecryptPathWithDefaultKey(const std::string& input, const std::vector<uint8_t>& key,
                                                std::string& out) {
-  if (input.empty()) common_throw_error(kCommonStatusInvalidParameter, kDecryptInputEmpty, "");
-  RequireKeyMaterial(key, kDecryptKeyEmpty, kDecryptKeyLength);
+  if (input.empty()) common_throw_error(kCommonStatusInvalidParameter, kEncryptionTexts.decryptInputEmpty, "");
+  path_envelope::RequireKeyMaterial(key, kEncryptionTexts.decryptKeyEmpty, kEncryptionTexts.decryptKeyLength);
   std::vector<uint8_t> envelope;
   Encoding::Base64::FromBase64(input, envelope);
   std::vector<uint8_t> text;
-  if (!OpenEnvelope(envelope, key, text)) return false;
+  if (!path_envelope::OpenEnvelope(envelope, key, text)) return false;
   out.assign(text.begin(), text.end());
   return true;
 }
@@ -118,12 +111,8 @@ bool EncryptionUtil::DecryptPathWithDefaultKey(const std::string& input, const s
   DecryptPathWithDefaultKey(input, key, text);
   const size_t first = text.find('[');
   const size_t last = text.rfind(']');
-  if (first == std::string::npos || last == std::string::npos || last < first) throw kNoListBrackets;
-#if defined(BRIVEX_UTIL_BRIDGE)
-  text = text.substr(first, last - first + 1);
-#else
-  text.resize(last + 1);
-#endif
+  if (first == std::string::npos || last == std::string::npos || last < first) throw kEncryptionTexts.noListBrackets;
+  CutPathListText(text, first, last);
 
   google::protobuf::ListValue list;
   google::protobuf::util::JsonParseOptions options;
@@ -134,14 +123,3 @@ bool EncryptionUtil::DecryptPathWithDefaultKey(const std::string& input, const s
   for (int i = 1; i < list.values_size(); ++i) decrypted.path += list.values(i).string_value();
   return true;
 }
-
-#if !defined(BRIVEX_UTIL_BRIDGE) && !defined(BRIVEX_UTIL_CANVAS)
-bool EncryptionUtil::DecryptBytesWithDefaultKey(const std::vector<uint8_t>& input, const std::vector<uint8_t>& key,
-                                                std::vector<uint8_t>& out) {
-  RequireKeyMaterial(key, kDecryptKeyEmpty, kDecryptKeyLength);
-  std::vector<uint8_t> bytes;
-  if (!OpenEnvelope(input, key, bytes)) return false;
-  out = std::move(bytes);
-  return true;
-}
-#endif

@@ -1,4 +1,4 @@
-// Geometry values and the free helpers of brivex::util::math.
+// Geometry values and the free helpers of brivex::util::math, as every family builds them.
 #include "util/GeometryValues.h"
 
 #include <algorithm>
@@ -7,10 +7,6 @@
 #include <cstdlib>
 
 #include "util/StringUtil.h"
-
-#if defined(BRIVEX_UTIL_RENDERER)
-#include "util/CommonError.h"
-#endif
 
 namespace {
 
@@ -28,16 +24,6 @@ _POINTDOUBLE _POINTDOUBLE::ApplyTransform(const _MATRIXDOUBLE& m) const {
 }
 
 _POINTDOUBLE _POINTDOUBLE::Abs() const { return {std::fabs(x), std::fabs(y)}; }
-
-#if defined(BRIVEX_UTIL_BRIDGE)
-_POINTDOUBLE _POINTDOUBLE::Normalized(double* length) const {
-  const double norm = std::sqrt(x * x + y * y);
-  if (length != nullptr) *length = norm;
-  return {x / norm, y / norm};
-}
-
-double _POINTDOUBLE::Dot(const _POINTDOUBLE& q) const { return x * q.x + y * q.y; }
-#endif
 
 double _POINTDOUBLE::Distance(const _POINTDOUBLE& p, const _POINTDOUBLE& q) {
   const double dx = q.x - p.x;
@@ -92,60 +78,7 @@ void _RECTDOUBLE::Expand(const _RECTDOUBLE& other) {
 bool _RECTDOUBLE::IsZero() const { return origin.x == 0.0 && origin.y == 0.0 && size.IsZero(); }
 
 // --- _MATRIXDOUBLE --------------------------------------------------------------
-
-#if defined(BRIVEX_UTIL_BRIDGE)
-
-_MATRIXDOUBLE _MATRIXDOUBLE::fromArray(const SquareArray& array) {
-  return {array[0], array[1], array[3], array[4], array[6], array[7]};
-}
-
-SquareArray _MATRIXDOUBLE::toArray(const _MATRIXDOUBLE& m) { return {m.a, m.b, 0.0, m.c, m.d, 0.0, m.e, m.f, 1.0}; }
-
-_MATRIXDOUBLE _MATRIXDOUBLE::operator*(const _MATRIXDOUBLE& o) const {
-  return {o.a * a + o.b * c, o.a * b + o.b * d,     o.c * a + o.d * c,
-          o.c * b + o.d * d, o.e * a + o.f * c + e, o.e * b + o.f * d + f};
-}
-
-void _MATRIXDOUBLE::Scale(double sx, double sy) {
-  if (sx != 1.0) {
-    a *= sx;
-    c *= sx;
-    e *= sx;
-  }
-  if (sy != 1.0) {
-    b *= sy;
-    d *= sy;
-    f *= sy;
-  }
-}
-
-#else
-
-_MATRIXDOUBLE _MATRIXDOUBLE::fromArray(const SquareArray& array) {
-  return {array[0], array[1], array[2], array[3], array[4], array[5]};
-}
-
-SquareArray _MATRIXDOUBLE::toArray(const _MATRIXDOUBLE& m) { return {m.a, m.b, m.c, m.d, m.e, m.f, 0.0, 0.0, 1.0}; }
-
-_MATRIXDOUBLE _MATRIXDOUBLE::operator*(const _MATRIXDOUBLE& o) const {
-  return {a * o.a + b * o.d, a * o.b + b * o.e, a * o.c + b * o.f + c,
-          d * o.a + e * o.d, d * o.b + e * o.e, d * o.c + e * o.f + f};
-}
-
-void _MATRIXDOUBLE::Scale(double sx, double sy) {
-  if (sx != 1.0) {
-    a *= sx;
-    b *= sx;
-    e *= sx;
-  }
-  if (sy != 1.0) {
-    c *= sy;
-    d *= sy;
-    f *= sy;
-  }
-}
-
-#endif
+// The array layout, the product and the scale differ by family: variants/GeometryValues*.cpp.
 
 bool _MATRIXDOUBLE::operator==(const _MATRIXDOUBLE& o) const {
   return a == o.a && b == o.b && c == o.c && d == o.d && e == o.e && f == o.f;
@@ -195,65 +128,6 @@ std::string _MATRIXDOUBLE::ToSVGString() const {
          StringUtil::DoubleToString(c) + "," + StringUtil::DoubleToString(d) + "," + StringUtil::DoubleToString(e) +
          "," + StringUtil::DoubleToString(f) + ")";
 }
-
-// --- _SIZE_INT --------------------------------------------------------------------
-
-#if defined(BRIVEX_UTIL_RENDERER)
-
-namespace {
-
-int32_t JsonMemberAsInt(const Json::Value& value, const char* name) {
-  try {
-    return value[name].asInt();
-  } catch (const Json::Exception& error) {
-    common_throw_error(kCommonStatusInvalidParameter, std::string("size member \"") + name + "\" is not an int",
-                       error.what());
-  }
-}
-
-void PutLittleEndian32(std::vector<uint8_t>& out, int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
-}
-
-int32_t GetLittleEndian32(const uint8_t* in) {
-  uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | in[i];
-  return static_cast<int32_t>(bits);
-}
-
-}  // namespace
-
-Json::Value _SIZE_INT::ToJson() const {
-  Json::Value json(Json::objectValue);
-  json["width"] = width;
-  json["height"] = height;
-  return json;
-}
-
-void _SIZE_INT::FromJson(const Json::Value& value) {
-  if (!value.isNull() && !value.isObject()) {
-    common_throw_error(kCommonStatusInvalidParameter, "size is not a JSON object", "");
-  }
-  const int32_t newWidth = JsonMemberAsInt(value, "width");
-  const int32_t newHeight = JsonMemberAsInt(value, "height");
-  width = newWidth;
-  height = newHeight;
-}
-
-void _SIZE_INT::Serialize(std::vector<uint8_t>& out) const {
-  PutLittleEndian32(out, width);
-  PutLittleEndian32(out, height);
-}
-
-bool _SIZE_INT::DeSerialize(std::span<const uint8_t> in) {
-  if (in.size() < SerializeSize()) return false;
-  width = GetLittleEndian32(in.data());
-  height = GetLittleEndian32(in.data() + 4);
-  return true;
-}
-
-#endif
 
 // --- brivex::util::math -----------------------------------------------------------
 

@@ -53,3 +53,11 @@ std::shared_ptr<KelvoLogFile> FindKelvoLogFile(const std::string& name);
 // replaces.
 void RegisterKelvoLogFile(const std::string& name, std::shared_ptr<KelvoLogFile> log);
 void SetKelvoLogFolder(const std::string& folder);
+
+// The log files are opened close-on-exec ("e") so that child programs never inherit them.
+inline constexpr char kKelvoLogAppendMode[] = "a+e";
+// Makes `stream` the name's file with a fresh mutex. A name opened before gives up
+// its earlier file, which is closed once no line is being written to it.
+void RegisterKelvoLogStream(const std::string& name, FILE* stream);
+// Writes one completed line to the name's log, whole, under the log's mutex.
+void WriteKelvoLogLine(const std::string& name, const std::string& text);

@@ -1,22 +1,15 @@
 // CBC under exactly 48 bytes of key material, with no envelope around the ciphertext.
 #include <algorithm>
 
+#include "EncryptionForms.h"
 #include "KeyMaterialCbc.h"
 #include "util/EncryptionUtil.h"
 
 namespace {
 
-#if defined(BRIVEX_UTIL_BRIDGE)
-constexpr const char kEncryptKeyLength[] = "Incorrect length";
-constexpr const char kDecryptKeyLength[] = "Incorrect length";
-#else
-constexpr const char kEncryptKeyLength[] = "Incorrect encryption key length";
-constexpr const char kDecryptKeyLength[] = "Incorrect decryption key length";
-#endif
-
 // The plaintext up to its first zero byte; empty when the AES layer refused the data.
 std::vector<uint8_t> DecryptToFirstZero(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& key) {
-  if (key.size() != key_material::kLength) throw kDecryptKeyLength;
+  if (key.size() != key_material::kLength) throw kEncryptionTexts.cbcDecryptKeyLength;
   const auto plain = key_material::CbcDecrypt(key.data(), bytes.data(), bytes.size());
   if (!plain) return {};
   const auto end = plain->bytes.begin() + static_cast<std::ptrdiff_t>(plain->length);
@@ -26,13 +19,13 @@ std::vector<uint8_t> DecryptToFirstZero(const std::vector<uint8_t>& bytes, const
 }  // namespace
 
 std::vector<uint8_t> EncryptionUtil::EncryptStringWithKey(const std::string& text, const std::vector<uint8_t>& key) {
-  if (key.size() != key_material::kLength) throw kEncryptKeyLength;
+  if (key.size() != key_material::kLength) throw kEncryptionTexts.cbcEncryptKeyLength;
   return key_material::CbcEncrypt(key.data(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 std::vector<uint8_t> EncryptionUtil::EncryptBytesWithKey(const std::vector<uint8_t>& bytes,
                                                          const std::vector<uint8_t>& key) {
-  if (key.size() != key_material::kLength) throw kEncryptKeyLength;
+  if (key.size() != key_material::kLength) throw kEncryptionTexts.cbcEncryptKeyLength;
   return key_material::CbcEncrypt(key.data(), bytes.data(), bytes.size());
 }
 

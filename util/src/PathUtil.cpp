@@ -6,7 +6,6 @@
 #include "Utf8Codec.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
-#include "util/StringUtil.h"
 
 namespace {
 
@@ -47,10 +46,6 @@ bool PathUtil::GetAppDataFolder(std::wstring& out) { return AnswerFolder(platfor
 bool PathUtil::GetUserDesktopFolder(std::string& out) { return AnswerFolder(platform::DesktopFolder(), out); }
 bool PathUtil::GetUserDesktopFolder(std::wstring& out) { return AnswerFolder(platform::DesktopFolder(), out); }
 bool PathUtil::GetAppApplicationFolder(std::string& out) { return AnswerFolder(platform::ApplicationsFolder(), out); }
-#if !defined(BRIVEX_UTIL_RENDERER)
-bool PathUtil::GetUserFolder(std::string& out) { return AnswerFolder(platform::HomeFolder(), out); }
-bool PathUtil::GetUserFolder(std::wstring& out) { return AnswerFolder(platform::HomeFolder(), out); }
-#endif
 
 bool PathUtil::GetTempFolder(std::string& out) {
   const char* folder = std::getenv("TMPDIR");
@@ -60,43 +55,12 @@ bool PathUtil::GetTempFolder(std::string& out) {
 
 void PathUtil::GetRunningAppPath(std::string& out) { out = platform::ExecutablePath(); }
 
-void PathUtil::GetRunningAppPath(std::wstring& out) {
-#if defined(BRIVEX_UTIL_RENDERER)
-  // This build has always widened the path byte by byte.
-  out = StringUtil::NarrowToWide(platform::ExecutablePath());
-#else
-  out = utf8_codec::Decode(platform::ExecutablePath());
-#endif
-}
-
 std::string PathUtil::CombinePath(const std::string& first, const std::string& second) {
   return CombineTwo(first, second);
 }
 std::wstring PathUtil::CombinePath(const std::wstring& first, const std::wstring& second) {
   return CombineTwo(first, second);
 }
-
-#if !defined(BRIVEX_UTIL_RENDERER)
-namespace {
-
-template <typename Text>
-Text CombineList(const std::initializer_list<Text>& parts) {
-  using Char = typename Text::value_type;
-  if (parts.size() < 2) throw "CombinePath from list requires 2 or more paths";
-  Text joined;
-  for (const Text& part : parts) {
-    joined += part;
-    if (!part.empty() && part.back() != Char('/')) joined.push_back(Char('/'));
-  }
-  if (!joined.empty()) joined.pop_back();
-  return joined;
-}
-
-}  // namespace
-
-std::string PathUtil::CombinePath(const std::initializer_list<std::string>& parts) { return CombineList(parts); }
-std::wstring PathUtil::CombinePath(const std::initializer_list<std::wstring>& parts) { return CombineList(parts); }
-#endif
 
 std::string PathUtil::GetFolderFromFilePath(const std::string& path) { return FolderOf(path); }
 std::wstring PathUtil::GetFolderFromFilePath(const std::wstring& path) { return FolderOf(path); }

@@ -1,5 +1,6 @@
-// PathUtil's whole-file operations: existence, stat, read, write, append, create
-// folders and delete.
+// The whole-file operations every family's PathUtil is built on (WholeFiles.h), stat,
+// and the wide forms of folder creation and deletion. How failures are answered differs
+// by family: variants/PathUtilPlugin.cpp and variants/PathUtilRenderer.cpp.
 //
 // Whole-file writes go to a fresh name in the target's folder, are flushed to disk and
 // then renamed over the target, so that a crash or a full disk leaves either the old
@@ -15,39 +16,12 @@
 #include <string>
 
 #include "Utf8Codec.h"
-#include "platform/Folders.h"
-#include "util/CommonError.h"
+#include "WholeFiles.h"
 #include "util/PathUtil.h"
 #include "util/ProcessUtil.h"
 
-#if defined(BRIVEX_UTIL_RENDERER)
-#include <json/reader.h>
-#include <json/value.h>
-
-#include <memory>
-
-#include "util/StringUtil.h"
-#endif
-
+namespace whole_files {
 namespace {
-
-// errno-style outcome of a file operation: 0 for success.
-using ErrorNumber = int;
-
-#if !defined(BRIVEX_UTIL_RENDERER)
-[[noreturn]] void ThrowFileError(ErrorNumber error) {
-  // common_throw_error describes the errno current at the call.
-  errno = error;
-  common_throw_error(kCommonStatusExceptionThrown, "", "");
-}
-
-// "~" and "~/..." name the home folder; any other text is taken as it is.
-std::string ExpandTilde(const std::string& path) {
-  if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
-  const std::string home = platform::HomeFolder();
-  return home.empty() ? path : home + path.substr(1);
-}
-#endif
 
 bool IsFolder(const std::string& path) {
   struct stat info;
@@ -55,7 +29,7 @@ bool IsFolder(const std::string& path) {
 }
 
 template <typename Bytes>
-ErrorNumber ReadWholeFile(const std::string& path, Bytes& out) {
+ErrorNumber ReadWholeFileAs(const std::string& path, Bytes& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   Bytes contents;
@@ -92,6 +66,14 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
     const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+}
+
+}  // namespace
+
+ErrorNumber ReadWholeFile(const std::string& path, std::string& out) { return ReadWholeFileAs(path, out); }
+
+ErrorNumber ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+  return ReadWholeFileAs(path, out);
 }
 
 ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t size) {
@@ -131,6 +113,8 @@ ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t siz
   return 0;
 }
 
+namespace {
+
 // Removes a file, or a folder with everything in it, never following symbolic links.
 ErrorNumber RemoveTree(const std::string& path) {
   struct stat info;
@@ -148,6 +132,8 @@ ErrorNumber RemoveTree(const std::string& path) {
   if (error) return error;
   return ::rmdir(path.c_str()) == 0 ? 0 : errno;
 }
+
+}  // namespace
 
 // 0 when the item is gone (or was never there and that is allowed), else the failure.
 ErrorNumber DeleteItem(const std::string& path, bool failIfMissing) {
@@ -174,16 +160,9 @@ bool CreateFolderTree(const std::string& path) {
   return IsFolder(path);
 }
 
-}  // namespace
+}  // namespace whole_files
 
-#if !defined(BRIVEX_UTIL_RENDERER)
-bool PathUtil::Exists(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
-}
-
-bool PathUtil::Exists(const std::wstring& path) { return Exists(utf8_codec::Encode(path)); }
-#endif
+using whole_files::ErrorNumber;
 
 bool PathUtil::GetFileStats(const std::string& path, struct stat& info) {
   const bool found = ::stat(path.c_str(), &info) == 0;
@@ -191,106 +170,7 @@ bool PathUtil::GetFileStats(const std::string& path, struct stat& info) {
   return found;
 }
 
-#if defined(BRIVEX_UTIL_RENDERER)
-
-// The renderer's build answers false where the others throw.
-bool PathUtil::ReadFileContents(const std::string& path, std::string& out) { return ReadWholeFile(path, out) == 0; }
-
-bool PathUtil::ReadFileContents(const std::string& path, std::vector<unsigned char>& out) {
-  return ReadWholeFile(path, out) == 0;
-}
-
-bool PathUtil::WriteFileContents(const std::string& path, const std::string& data) {
-  return WriteWholeFile(path, data.data(), data.size()) == 0;
-}
-
-bool PathUtil::WriteFileContents(const std::string& path, const std::vector<unsigned char>& data) {
-  return WriteWholeFile(path, reinterpret_cast<const char*>(data.data()), data.size()) == 0;
-}
-
-bool PathUtil::ReadFileContents(const std::string& path, Json::Value& out) {
-  std::string text;
-  if (!ReadFileContents(path, text)) return false;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  return reader->parse(text.data(), text.data() + text.size(), &out, nullptr);
-}
-
-bool PathUtil::WriteFileContents(const std::string& path, const Json::Value& value) {
-  std::string text;
-  StringUtil::FromJson(value, text);
-  return WriteFileContents(path, text);
-}
-
-bool PathUtil::CreateFolder(std::string& path) { return CreateFolderTree(path); }
-
-bool PathUtil::_DeleteFile(const std::string& path, bool failIfMissing) {
-  return DeleteItem(path, failIfMissing) == 0;
-}
-
-#else
-
-bool PathUtil::ReadFileContents(const std::string& path, std::string& out) {
-  if (const ErrorNumber error = ReadWholeFile(path, out)) ThrowFileError(error);
-  return true;
-}
-
-bool PathUtil::ReadFileContents(const std::string& path, std::vector<unsigned char>& out) {
-  if (const ErrorNumber error = ReadWholeFile(path, out)) ThrowFileError(error);
-  return true;
-}
-
-#if !defined(BRIVEX_UTIL_CANVAS)
-bool PathUtil::ReadFileContents(const std::wstring& path, std::vector<unsigned char>& out) {
-  return ReadFileContents(utf8_codec::Encode(path), out);
-}
-#endif
-
-bool PathUtil::WriteFileContents(const std::string& path, const std::string& data) {
-  if (const ErrorNumber error = WriteWholeFile(ExpandTilde(path), data.data(), data.size())) ThrowFileError(error);
-  return true;
-}
-
-bool PathUtil::WriteFileContents(const std::string& path, const std::vector<unsigned char>& data) {
-  const auto* bytes = reinterpret_cast<const char*>(data.data());
-  if (const ErrorNumber error = WriteWholeFile(ExpandTilde(path), bytes, data.size())) ThrowFileError(error);
-  return true;
-}
-
-bool PathUtil::AppendFileContents(const std::string& path, const std::string& data) {
-  if (!Exists(path)) return WriteFileContents(path, data);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  ErrorNumber error =
-      fd < 0 ? errno
-             : ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
-  if (error) {
-    errno = error;
-    common_throw_error(kCommonStatusExceptionThrown, "Unable to append to file", "");
-  }
-  return true;
-}
-
-bool PathUtil::CreateFolder(const std::string& path) { return CreateFolderTree(path); }
-
-bool PathUtil::_DeleteFile(const std::string& path, bool failIfMissing) {
-  if (const ErrorNumber error = DeleteItem(path, failIfMissing)) ThrowFileError(error);
-  return true;
-}
-
-bool PathUtil::TryDeleteFile(const std::string& path, bool failIfMissing, unsigned int& /*errorCode*/) {
-  return _DeleteFile(path, failIfMissing);
-}
-
-bool PathUtil::TryDeleteFile(const std::wstring& path, bool failIfMissing, unsigned int& errorCode) {
-  return TryDeleteFile(utf8_codec::Encode(path), failIfMissing, errorCode);
-}
-
-#endif
-
-bool PathUtil::CreateFolder(const std::wstring& path) {
-  std::string narrow = utf8_codec::Encode(path);
-  return CreateFolder(narrow);
-}
+bool PathUtil::CreateFolder(const std::wstring& path) { return CreateFolder(utf8_codec::Encode(path)); }
 
 bool PathUtil::_DeleteFile(const std::wstring& path, bool failIfMissing) {
   return _DeleteFile(utf8_codec::Encode(path), failIfMissing);

@@ -13,16 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Utf8Codec.h"
 #include "util/CLocaleText.h"
-
-#if defined(BRIVEX_UTIL_RENDERER)
-#include <json/value.h>
-#include <json/writer.h>
-
-#include <cctype>
-#include <sstream>
-#endif
 
 namespace {
 
@@ -123,25 +114,6 @@ std::string StringUtil::GenerateGUID() {
   return buffer;
 }
 
-#if defined(BRIVEX_UTIL_RENDERER)
-std::string StringUtil::Int64ToString(unsigned long long value, bool hex) {
-  char buffer[32];
-  if (hex) {
-    std::snprintf(buffer, sizeof buffer, "0x%llX", value);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-  }
-  return buffer;
-}
-#else
-std::string StringUtil::Int64ToString(const unsigned long long& value, bool hex) {
-  if (!hex) return std::to_string(value);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "0x%llX", value);
-  return buffer;
-}
-#endif
-
 bool StringUtil::StringToInt(const std::string& text, int& out) {
   size_t i = 0;
   while (i < text.size() && IsCSpace(text[i])) ++i;
@@ -165,19 +137,6 @@ std::string StringUtil::DoubleToString(const double& value) {
   char buffer[128];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
   return std::string(buffer, result.ptr);
-}
-
-bool StringUtil::StringToDouble(std::string_view text, double& out) {
-  const DoubleRead read = ReadDouble(text);
-#if defined(BRIVEX_UTIL_RENDERER)
-  // This build has always answered 0 for a text without a number, and never failed.
-  out = read.value;
-  return true;
-#else
-  if (read.length == 0 || read.outOfRange) return false;
-  out = read.value;
-  return true;
-#endif
 }
 
 namespace {
@@ -273,53 +232,6 @@ std::string StringUtil::UrlDecode(const std::string& text) {
   }
   return decoded;
 }
-
-#if defined(BRIVEX_UTIL_RENDERER)
-std::string StringUtil::ToUtf8(const std::wstring& text) { return utf8_codec::Encode(text); }
-std::wstring StringUtil::FromUtf8(const std::string& text) { return utf8_codec::Decode(text); }
-
-std::string StringUtil::WideToNarrow(const std::wstring& text) {
-  std::string narrow;
-  narrow.reserve(text.size());
-  for (const wchar_t c : text) narrow.push_back(static_cast<char>(static_cast<unsigned char>(c & 0xFF)));
-  return narrow;
-}
-
-std::wstring StringUtil::NarrowToWide(const std::string& text) {
-  std::wstring wide;
-  wide.reserve(text.size());
-  for (const char c : text) wide.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));
-  return wide;
-}
-
-void StringUtil::FromJson(const Json::Value& value, std::string& out) {
-  std::ostringstream stream;
-  stream << value;
-  out = stream.str();
-}
-
-bool CaseInsensitiveString::operator()(const std::string& first, const std::string& second) const {
-  const size_t common = first.size() < second.size() ? first.size() : second.size();
-  for (size_t i = 0; i < common; ++i) {
-    const int a = std::tolower(static_cast<unsigned char>(first[i]));
-    const int b = std::tolower(static_cast<unsigned char>(second[i]));
-    if (a != b) return a < b;
-  }
-  return first.size() < second.size();
-}
-
-bool CaseInsensitiveChar::operator()(const unsigned char& first, const unsigned char& second) const {
-  return std::tolower(first) < std::tolower(second);
-}
-
-bool WhitespaceChar::operator()(const unsigned char& c) const { return std::isspace(c) != 0; }
-bool NotWhitespaceChar::operator()(const unsigned char& c) const { return std::isspace(c) == 0; }
-bool SpaceChar::operator()(const unsigned char& c) const { return c == ' '; }
-bool CRLFChar::operator()(const unsigned char& c) const { return c == '\n' || c == '\r'; }
-#else
-std::string StringUtil::EncodeToSingleByte(const std::wstring& text) { return utf8_codec::Encode(text); }
-std::wstring StringUtil::EncodeToMultiByte(const std::string& text) { return utf8_codec::Decode(text); }
-#endif
 
 void StringUtil::ToCodePoints(const std::wstring& text, std::vector<unsigned int>& out) {
   out.reserve(out.size() + text.size());

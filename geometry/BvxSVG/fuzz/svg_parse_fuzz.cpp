@@ -9,14 +9,14 @@
 #include <string_view>
 #include <variant>
 
-#include "BvxSVG/Color.h"
 #include "BvxSVG/FontFamily.h"
 #include "BvxSVG/FontSize.h"
 #include "BvxSVG/IRI.h"
 #include "BvxSVG/Length.h"
 #include "BvxSVG/Paint.h"
 #include "BvxSVG/Parser.h"
-#include "BvxSVG/Transform.h"
+#include "BvxSVG/SVGColorAttribute.h"
+#include "BvxSVG/SVGTransformAttribute.h"
 #include "BvxSVG/ViewBox.h"
 #include "BvxSVG/ViewBoxMapping.h"
 

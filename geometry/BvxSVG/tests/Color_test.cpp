@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "BvxPrimitive/Hash.h"
-#include "BvxSVG/Color.h"
+#include "BvxSVG/SVGColorAttribute.h"
 
 namespace bvx::svg {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "BvxPrimitive/Hash.h"
-#include "BvxSVG/Transform.h"
+#include "BvxSVG/SVGTransformAttribute.h"
 
 namespace bvx::svg {
 namespace {

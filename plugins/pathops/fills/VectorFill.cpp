@@ -6,7 +6,7 @@
 #include "ConcentricFill.h"
 #include "LineFill.h"
 #include "ParticleFill.h"
-#include "PatternFill.h"
+#include "VectorPatternFill.h"
 #include "WaveFill.h"
 #include "util/CommonError.h"
 

@@ -4,12 +4,9 @@
 //   AppleThreadSingleton::sharedInstance()->thread().PerformAndWait([&] { ... });
 //
 // Work handed to the thread runs one item at a time inside the thread's run loop,
-// which it pumps in slices of kRunSlice for as long as the process lives.
+// which it pumps in slices of kRunSlice for as long as the process lives. Only the
+// device bridge's build of the library has it.
 #pragma once
-
-#include "util/UtilBuild.h"
-
-#if defined(BRIVEX_UTIL_BRIDGE)
 
 #include <chrono>
 #include <future>
@@ -41,5 +38,3 @@ class AppleThreadSingleton {
   std::thread worker;
   platform::RunLoop* mWorkerLoop = nullptr;
 };
-
-#endif

@@ -12,13 +12,14 @@
 //   offset C + 16 + K, rest:    the text, CBC-encrypted under the key material and
 //                               zero-padded to whole 16-byte blocks
 // A zero byte at the end of a text cannot be told from padding and is lost.
+//
+// Every build declares every function; one that only some families' builds have says
+// so, and the others do not define it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "util/UtilBuild.h"
 
 // A decrypted list text ["info", "path" ...]: element 0 and the rest joined.
 struct PathDecrypted {
@@ -40,25 +41,23 @@ class EncryptionUtil {
   //
   // The canvas build's CBC pair refuses only null pointers and negative lengths, and
   // silently; a length of 0 gives an empty (still freeable) buffer, decryption reports
-  // the full input length, and a failed allocation throws a C string.
-#if !defined(BRIVEX_UTIL_CANVAS)
+  // the full input length, and a failed allocation throws a C string. The ECB pair is
+  // in every build but the canvas's.
   static unsigned char* EcbEncryption(const unsigned char* inKey, const unsigned char* inData, int inLength,
                                       int& outLength);
   static unsigned char* EcbDecryption(const unsigned char* inKey, const unsigned char* inData, int inLength,
                                       int& outLength);
-#endif
   static unsigned char* CbcEncryption(const unsigned char* inKey, const unsigned char* inIV,
                                       const unsigned char* inData, int inLength, int& outLength);
   static unsigned char* CbcDecryption(const unsigned char* inKey, const unsigned char* inIV,
                                       const unsigned char* inData, int inLength, int& outLength);
 
-#if !defined(BRIVEX_UTIL_CANVAS)
-  // A malloc'ed buffer of `size` rounded up to a multiple of 16 whose bytes from `size`
-  // on are zero; the first `size` are the caller's to fill. Null for a negative size.
+  // Every build but the canvas's, as is the next one. A malloc'ed buffer of `size`
+  // rounded up to a multiple of 16 whose bytes from `size` on are zero; the first `size`
+  // are the caller's to fill. Null for a negative size.
   static unsigned char* CreateNullPaddedBuffer(int size, int& outSize);
   // `length` without the trailing zero bytes, or `length` when all bytes are zero.
   static int DataLengthExcludingNullPadding(const unsigned char* data, int length);
-#endif
 
   // Byte i of data XOR byte (i mod key size) of key. False, with nothing changed, when
   // data or key is empty.
@@ -85,13 +84,12 @@ class EncryptionUtil {
   // false, with `decrypted` unchanged, when the list text does not parse.
   static bool DecryptPathWithDefaultKey(const std::string& input, const std::vector<uint8_t>& key,
                                         PathDecrypted& decrypted);
-#if !defined(BRIVEX_UTIL_BRIDGE) && !defined(BRIVEX_UTIL_CANVAS)
-  // The same envelope without Base64 (encrypted files). No emptiness refusals; key
+  // The plugin family and the renderer only: the same envelope without Base64 (encrypted
+  // files). No emptiness refusals; key
   // material that is not 48 bytes is refused as above. False, with `out` unchanged,
   // for a malformed envelope.
   static bool DecryptBytesWithDefaultKey(const std::vector<uint8_t>& input, const std::vector<uint8_t>& key,
                                          std::vector<uint8_t>& out);
-#endif
 
   // --- Plain CBC under 48 bytes of key material, no envelope ---
   // A key of any other length throws a C string. Empty input gives an empty result;

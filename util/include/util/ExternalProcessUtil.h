@@ -8,12 +8,9 @@
 // The child is started directly from its path (no shell, no PATH search) with the
 // arguments text split at every newline; its standard error is our own. Every
 // operation but ReadBytes holds the handle's mutex throughout, so a reader thread can
-// wait in ReadBytes while another thread writes.
+// wait in ReadBytes while another thread writes. Only the canvas build of the library
+// has it.
 #pragma once
-
-#include "util/UtilBuild.h"
-
-#if defined(BRIVEX_UTIL_CANVAS)
 
 #include <pthread.h>
 
@@ -60,5 +57,3 @@ class ExternalProcessUtil {
   // It does not wait for the child; the child is reaped once it has gone.
   static void CloseProcess(const std::string& logName, ExternalProcess* process);
 };
-
-#endif

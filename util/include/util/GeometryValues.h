@@ -6,7 +6,8 @@
 // y' = b·x + d·y + f. `toArray`, `fromArray` and `operator*` of the plugin family read
 // the six values as the rows [a b c; d e f] instead, and its `Scale` is a true scale only
 // for sx = sy; the device bridge's build keeps the SVG layout throughout. Callers of each
-// build rely on its own form.
+// build rely on its own form. Every build declares every member; one that only some
+// families' builds have says so, and the others do not define it.
 // Comparisons are exact; angles of the math helpers are degrees, `Rotate` takes radians.
 #pragma once
 
@@ -16,13 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "util/UtilBuild.h"
-
-#if defined(BRIVEX_UTIL_RENDERER)
-#include <json/value.h>
-
 #include <span>
-#endif
+
+namespace Json {
+class Value;
+}
 
 struct _MATRIXDOUBLE;
 
@@ -36,11 +35,10 @@ struct _POINTDOUBLE {
 
   _POINTDOUBLE ApplyTransform(const _MATRIXDOUBLE& m) const;
   _POINTDOUBLE Abs() const;
-#if defined(BRIVEX_UTIL_BRIDGE)
-  // The point divided by its length; the length goes to *length when it is not null.
+  // The device bridge's build only: the point divided by its length (the length goes
+  // to *length when it is not null), and the dot product.
   _POINTDOUBLE Normalized(double* length = nullptr) const;
   double Dot(const _POINTDOUBLE& q) const;
-#endif
 
   static double Distance(const _POINTDOUBLE& p, const _POINTDOUBLE& q);
   // Orderings for std::sort.
@@ -131,7 +129,7 @@ struct _SIZE_INT {
   _SIZE_INT() = default;
   _SIZE_INT(int32_t width, int32_t height) : width(width), height(height) {}
 
-#if defined(BRIVEX_UTIL_RENDERER)
+  // The renderer's build only, from here on.
   // {"width": w, "height": h}
   Json::Value ToJson() const;
   // Reads "width" and "height" with JsonCpp's integer conversion; a member that is not
@@ -143,7 +141,6 @@ struct _SIZE_INT {
   void Serialize(std::vector<uint8_t>& out) const;
   // Reads the first 8 bytes of in; false, and nothing changed, when in is shorter.
   bool DeSerialize(std::span<const uint8_t> in);
-#endif
 };
 
 namespace brivex::util::math {

@@ -22,8 +22,6 @@
 #include <sstream>
 #include <string>
 
-#include "util/UtilBuild.h"
-
 enum TLogLevel : int32_t {
   ERROR = 0,
   WARNING = 1,
@@ -40,17 +38,16 @@ class KelvoOutput2FILE {
   // filled first) in `folder`, creating the folder, and registers it under `name`.
   // False when no file could be opened; nothing is registered then. Characters of
   // the name that cannot stand in a file name are replaced in the file name only.
-#if defined(BRIVEX_UTIL_RENDERER)
-  // The renderer's build: "log<name>.txt" in the marker folder on the desktop when
-  // there is one, else in "BrivexVellumo3/LOGS" of the application-data folder, where
-  // a file grown beyond kRendererLogLimit is emptied first.
+  // Every build but the renderer's.
+  static bool OpenLogFile(std::string name, std::string folder);
+  // The renderer's build instead: "log<name>.txt" in the marker folder on the desktop
+  // when there is one, else in "BrivexVellumo3/LOGS" of the application-data folder,
+  // where a file grown beyond kRendererLogLimit is emptied first.
   static bool OpenLogFile(std::string name);
   static constexpr long kRendererLogLimit = 0x1E00000;  // 30 MiB
-  // Hands the line to the system log, then writes it under the name's mutex.
+  // The renderer's build only: hands the line to the system log, then writes it under
+  // the name's mutex.
   static void Output(const std::string& name, const std::string& text);
-#else
-  static bool OpenLogFile(std::string name, std::string folder);
-#endif
   // Registers standard error as the name's log, for a program that has no folder to
   // log into; closing the name leaves standard error open.
   static void LogToStandardError(const std::string& name);

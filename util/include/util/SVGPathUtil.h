@@ -5,10 +5,6 @@
 // canvas plugins and of the device bridge; the image renderer's build has none of it.
 #pragma once
 
-#include "util/UtilBuild.h"
-
-#if !defined(BRIVEX_UTIL_RENDERER)
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -127,5 +123,3 @@ class SVGPathUtil {
   static std::string WriteOutlineSVG(const std::string& pathData);
   static std::string WriteContoursSVG(const std::vector<std::string>& contourPaths);
 };
-
-#endif  // !BRIVEX_UTIL_RENDERER

@@ -2,6 +2,9 @@
 // trimming, random and GUID texts, numbers to and from text, URL decoding, and the
 // conversions between UTF-8 narrow text and UTF-32 wide text.
 //
+// Every build declares every function; a function that only some program families'
+// builds have says so, and the others do not define it (see util/CMakeLists.txt).
+//
 // Narrow text is std::string (UTF-8 where an encoding matters); wide text is
 // std::wstring holding one UTF-32 code point per 32-bit wchar_t. Numbers are read and
 // written in the "C" conventions whatever the process locale says.
@@ -13,13 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "util/UtilBuild.h"
-
-#if defined(BRIVEX_UTIL_RENDERER)
 namespace Json {
 class Value;
 }
-#endif
 
 class StringUtil {
  public:
@@ -58,12 +57,9 @@ class StringUtil {
   // call, so two calls within one second give the same text.
   static std::string GenerateGUID();
 
-#if defined(BRIVEX_UTIL_RENDERER)
-  // Decimal through a signed conversion: values from 2^63 up come out negative.
-  static std::string Int64ToString(unsigned long long value, bool hex);
-#else
+  // "0x" and upper-case hex digits, or decimal; the renderer's build makes the decimal
+  // text through a signed conversion, so values from 2^63 up come out negative there.
   static std::string Int64ToString(const unsigned long long& value, bool hex);
-#endif
   // Base 10 with leading white space and a sign; stops at the first non-digit. False,
   // with `out` untouched, when no number starts the text or it does not fit an int.
   static bool StringToInt(const std::string& text, int& out);
@@ -100,8 +96,8 @@ class StringUtil {
   // them is kept as it is.
   static std::string UrlDecode(const std::string& text);
 
-#if defined(BRIVEX_UTIL_RENDERER)
-  // UTF-32 to UTF-8 and back; the same errors as the other builds' encode functions.
+  // The renderer's build only: UTF-32 to UTF-8 and back; the same errors as the other
+  // builds' encode functions.
   static std::string ToUtf8(const std::wstring& text);
   static std::wstring FromUtf8(const std::string& text);
   // One byte per character: the low 8 bits of each code unit.
@@ -110,22 +106,21 @@ class StringUtil {
   static std::wstring NarrowToWide(const std::string& text);
   // The text JsonCpp's stream output writes for `value`.
   static void FromJson(const Json::Value& value, std::string& out);
-#else
-  // Throws std::range_error "wstring_convert: to_bytes error" for a surrogate or a
+
+  // Every build but the renderer's. Throws std::range_error "wstring_convert: to_bytes error" for a surrogate or a
   // value above U+10FFFF.
   static std::string EncodeToSingleByte(const std::wstring& text);
   // Throws std::range_error "wstring_convert: from_bytes error" for bytes that are not
   // well-formed UTF-8.
   static std::wstring EncodeToMultiByte(const std::string& text);
-#endif
 
   // Append to `out`, one element per character; neither clears it.
   static void ToCodePoints(const std::wstring& text, std::vector<unsigned int>& out);
   static void FromCodePoints(const std::vector<unsigned int>& points, std::wstring& out);
 };
 
-#if defined(BRIVEX_UTIL_RENDERER)
-// Orderings and character tests for the standard algorithms, in the C library's terms.
+// The renderer's build only: orderings and character tests for the standard algorithms,
+// in the C library's terms.
 struct CaseInsensitiveString {
   bool operator()(const std::string& first, const std::string& second) const;
 };
@@ -144,4 +139,3 @@ struct SpaceChar {
 struct CRLFChar {
   bool operator()(const unsigned char& c) const;
 };
-#endif

@@ -2,8 +2,6 @@
 // debug documents that draw path text as thin coloured outlines.
 #include "util/SVGPathUtil.h"
 
-#if !defined(BRIVEX_UTIL_RENDERER)
-
 #include <array>
 #include <cfloat>
 #include <initializer_list>
@@ -180,5 +178,3 @@ std::string SVGPathUtil::WriteContoursSVG(const std::vector<std::string>& contou
   document += "</svg> \n";
   return document;
 }
-
-#endif  // !BRIVEX_UTIL_RENDERER

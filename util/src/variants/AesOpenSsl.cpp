@@ -1,9 +1,6 @@
-// AES-256 in ECB and CBC mode with zero padding, over OpenSSL's EVP interface.
-// The canvas build takes its CBC pair from AesTomCrypt.cpp instead.
-#include "util/UtilBuild.h"
-
-#if !defined(BRIVEX_UTIL_CANVAS)
-
+// AES-256 in ECB and CBC mode with zero padding, over OpenSSL's EVP interface, in every
+// build but the canvas's, which takes its CBC pair from AesTomCrypt.cpp instead. How a
+// refusal is reported differs by family (AesReport.h).
 #include <openssl/evp.h>
 
 #include <climits>
@@ -13,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "AesReport.h"
 #include "util/EncryptionUtil.h"
 
 namespace {
@@ -22,44 +20,27 @@ constexpr int kBlockLength = 16;
 constexpr int kAesErrorPartialBlock = 1;
 constexpr int kAesErrorCipherFailed = 2;
 
-// Refusal texts name the argument at fault and nothing of its content.
-void ReportRefusal(const char* reason) {
-#if defined(BRIVEX_UTIL_BRIDGE)
-  (void)reason;  // the bridge's standard error is nobody's to read
-#else
-  std::fprintf(stderr, "%s\n", reason);
-#endif
-}
-
-void ReportAesError(int number) {
-#if defined(BRIVEX_UTIL_BRIDGE)
-  (void)number;
-#else
-  std::fprintf(stderr, "PlusAES reported an error: %d\n", number);
-#endif
-}
-
 bool ArgumentsAccepted(const unsigned char* key, bool needsIv, const unsigned char* iv, const unsigned char* data,
                        int length) {
   if (key == nullptr) {
-    ReportRefusal("Error: inKey cannot be null.");
+    ReportAesRefusal("Error: inKey cannot be null.");
     return false;
   }
   if (needsIv && iv == nullptr) {
-    ReportRefusal("Error: inIV cannot be null.");
+    ReportAesRefusal("Error: inIV cannot be null.");
     return false;
   }
   if (data == nullptr) {
-    ReportRefusal("Error: inData cannot be null.");
+    ReportAesRefusal("Error: inData cannot be null.");
     return false;
   }
   if (length <= 0) {
-    ReportRefusal("Error: inLength must be > 0.");
+    ReportAesRefusal("Error: inLength must be > 0.");
     return false;
   }
   // The padded length is reported through an int.
   if (length > INT_MAX - (kBlockLength - 1)) {
-    ReportRefusal("Error: inLength is too large.");
+    ReportAesRefusal("Error: inLength is too large.");
     return false;
   }
   return true;
@@ -158,5 +139,3 @@ int EncryptionUtil::DataLengthExcludingNullPadding(const unsigned char* data, in
   while (trimmed > 0 && data[trimmed - 1] == 0) --trimmed;
   return trimmed == 0 ? length : trimmed;
 }
-
-#endif  // !BRIVEX_UTIL_CANVAS

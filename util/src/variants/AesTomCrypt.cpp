@@ -1,10 +1,6 @@
 // The canvas build's AES-256-CBC with zero padding, over LibTomCrypt. Unlike the other
 // builds it neither trims decrypted zero bytes nor refuses an empty buffer: the canvas
 // and printer plugins rely on both.
-#include "util/UtilBuild.h"
-
-#if defined(BRIVEX_UTIL_CANVAS)
-
 #include <tomcrypt.h>
 
 #include <climits>
@@ -86,5 +82,3 @@ unsigned char* EncryptionUtil::CbcDecryption(const unsigned char* inKey, const u
   if (result != nullptr) outLength = inLength;
   return result;
 }
-
-#endif  // BRIVEX_UTIL_CANVAS

@@ -2,8 +2,6 @@
 // on them.
 #include "util/ExternalProcessUtil.h"
 
-#if defined(BRIVEX_UTIL_CANVAS)
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -290,5 +288,3 @@ void ExternalProcessUtil::CloseProcess(const std::string&, ExternalProcess* proc
   ThreadUtil::CloseMutex(process->mutex);
   delete process;
 }
-
-#endif

@@ -1,5 +1,5 @@
 // Pattern fill: shifted copies of the outline cut to the outline.
-#include "PatternFill.h"
+#include "VectorPatternFill.h"
 
 #include <algorithm>
 

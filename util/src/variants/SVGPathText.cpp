@@ -1,8 +1,6 @@
 // Reading, rewriting and measuring SVG path text in the system's simple form.
 #include "util/SVGPathUtil.h"
 
-#if !defined(BRIVEX_UTIL_RENDERER)
-
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -438,5 +436,3 @@ void SVGPathUtil::SplitPathContours(const std::string& path, std::vector<std::st
 bool SVGPathUtil::PointsWithinDistance(const _POINTDOUBLE& p, const _POINTDOUBLE& q, double tolerance) {
   return brivex::util::math::LineLength(p, q) <= tolerance;
 }
-
-#endif  // !BRIVEX_UTIL_RENDERER

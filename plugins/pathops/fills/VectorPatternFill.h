@@ -1,5 +1,6 @@
-// The outline repeated 24 times, 36 path units further to the right each time, and
-// the copies cut to the outline itself.
+// PatternFill, the vector fill that repeats the outline 24 times, 36 path units further
+// to the right each time, and cuts the copies to the outline itself. Not the geometry
+// kernel's pattern fill (BvxPath/PatternFill.h), which tiles a region with cut lines.
 #pragma once
 
 #include "BaseFill.h"

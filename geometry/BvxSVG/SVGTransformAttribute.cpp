@@ -1,5 +1,5 @@
 // SVG transforms: the function and list grammars, matrices, composition and texts.
-#include "BvxSVG/Transform.h"
+#include "BvxSVG/SVGTransformAttribute.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // SVG colours: the hexadecimal, functional and keyword forms, and their texts.
-#include "BvxSVG/Color.h"
+#include "BvxSVG/SVGColorAttribute.h"
 
 #include <algorithm>
 #include <charconv>

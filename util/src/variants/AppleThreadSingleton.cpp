@@ -1,8 +1,6 @@
 // The device bridge's run-loop thread.
 #include "util/AppleThreadSingleton.h"
 
-#if defined(BRIVEX_UTIL_BRIDGE)
-
 #include <utility>
 
 AppleThreadSingleton* AppleThreadSingleton::sharedInstance() {
@@ -27,5 +25,3 @@ void AppleThreadSingleton::loop(std::promise<platform::RunLoop*> started) {
   // very end of the process.
   for (;;) runLoop.RunFor(kRunSlice);
 }
-
-#endif

@@ -1,5 +1,5 @@
-// PathUtil's folder listings: one level for narrow paths, the whole tree for wide ones.
-#include <dirent.h>
+// PathUtil's folder listings as the plugin family and the device bridge build them: one
+// level for narrow paths, the whole tree for wide ones.
 #include <sys/stat.h>
 
 #include <deque>
@@ -7,40 +7,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "FolderEntries.h"
 #include "Utf8Codec.h"
 #include "util/PathUtil.h"
 
-namespace {
-
-template <typename Visit>
-void ForEachEntry(const std::string& folder, Visit visit) {
-  DIR* listing = ::opendir(folder.c_str());
-  if (!listing) return;
-  while (const dirent* entry = ::readdir(listing)) visit(std::string(entry->d_name));
-  ::closedir(listing);
-}
-
-void ListVisibleEntries(const std::string& folder, std::vector<std::string>& out) {
-  out.clear();
-  ForEachEntry(folder, [&](const std::string& name) {
-    if (name[0] != '.') out.push_back(folder + "/" + name);
-  });
-}
-
-}  // namespace
-
-#if defined(BRIVEX_UTIL_CANVAS) || defined(BRIVEX_UTIL_RENDERER)
-
-bool PathUtil::GetAllFilesInPath(const std::string& folder, const std::string& /*unused*/,
-                                 std::vector<std::string>& out) {
-  ListVisibleEntries(folder, out);
-  return true;
-}
-
-#else
-
 bool PathUtil::GetAllFilesInPath(const std::string& folder, std::vector<std::string>& out) {
-  ListVisibleEntries(folder, out);
+  folder_entries::ListVisibleEntries(folder, out);
   return true;
 }
 
@@ -56,7 +28,7 @@ bool PathUtil::GetAllFilesInPath(const std::wstring& folder, std::vector<std::ws
     struct stat info;
     if (::stat(current.c_str(), &info) != 0 || !seen.emplace(info.st_dev, info.st_ino).second) continue;
     if (current.empty() || current.back() != '/') current.push_back('/');
-    ForEachEntry(current, [&](const std::string& name) {
+    folder_entries::ForEachEntry(current, [&](const std::string& name) {
       if (name == "." || name == "..") return;
       const std::string path = current + name;
       struct stat entryInfo;
@@ -74,5 +46,3 @@ bool PathUtil::GetAllFilesInPath(const std::wstring& folder, std::vector<std::ws
   }
   return true;
 }
-
-#endif
