@@ -98,13 +98,21 @@ TEST(LayoutEngineTest, IdentityReportsWhatBreaksTheLayout) {
       // A square inside another overlaps it: its start lies inside the other.
       box("outer", 20, 20, Transform::translation(60, 60)),
       box("inner", 4, 4, Transform::translation(65, 65)),
+      // Edge to edge and corner to corner, as items laid out without padding stand: they
+      // share no area.
+      box("edgeA", 10, 10, Transform::translation(40, 80)),
+      box("edgeB", 10, 10, Transform::translation(50, 80)),
+      box("corner", 10, 10, Transform::translation(60, 90)),
   };
   const Result result =
       layout(items, mark, regionOf(Rectangle(0, 0, 100, 100)), Strategy::identity);
   EXPECT_EQ(result.violatingItems, (std::vector<std::string>{"sticksOut", "overlapA", "overlapB",
                                                              "nearMark", "outer", "inner"}));
-  EXPECT_EQ(result.itemTransforms,
-            (std::map<std::string, Transform>{{"inside", Transform::identity}}));
+  EXPECT_EQ(result.itemTransforms, (std::map<std::string, Transform>{
+                                       {"inside", Transform::identity},
+                                       {"edgeA", Transform::identity},
+                                       {"edgeB", Transform::identity},
+                                       {"corner", Transform::identity}}));
 }
 
 TEST(LayoutEngineTest, ContainmentAndOverlapTests) {
