@@ -108,6 +108,23 @@ std::string occupancyGridString(const GridCells& grid) {
   return text;
 }
 
+namespace {
+
+// Whether the open intervals (a0, a1) and (b0, b1) meet; a point interval meets an interval
+// that holds it inside.
+bool openIntervalsMeet(double a0, double a1, double b0, double b1) { return a0 < b1 && b0 < a1; }
+
+// Whether a placed rectangle takes part of the row's band: more than an edge in common,
+// or, when one of them is flat, any point.
+bool reachesIntoBand(const Rectangle& placed, const Rectangle& band) {
+  if (placed.height() == 0 || band.height() == 0) {
+    return placed.minY() <= band.maxY() && band.minY() <= placed.maxY();
+  }
+  return openIntervalsMeet(placed.minY(), placed.maxY(), band.minY(), band.maxY());
+}
+
+}  // namespace
+
 std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Rectangle& region,
                                                       std::span<const Rectangle> placed,
                                                       double spacing) {
@@ -121,7 +138,7 @@ std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Re
 
   double x = strip.minX();
   for (const Rectangle& rectangle : placed) {
-    if (rectangle.overlaps(strip) && x <= rectangle.maxX() + spacing)
+    if (reachesIntoBand(rectangle, strip) && x <= rectangle.maxX() + spacing)
       x = rectangle.maxX() + spacing;
   }
   const Rectangle candidate(Point(x, strip.minY()), Size(w, h));

@@ -67,6 +67,8 @@ std::string occupancyGridString(const GridCells& grid);
 // The next free rectangle of the size in the current row (bottom-aligned with the lowest
 // placed rectangle, right of every placed one reaching into the row, `spacing` apart), or
 // at the start of a new row below everything; none when neither lies in the region.
+// A placed rectangle reaches into the row when it shares more than an edge with the row's
+// band, or when one of the two is flat and they meet.
 std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Rectangle& region,
                                                       std::span<const Rectangle> placed,
                                                       double spacing);

@@ -116,5 +116,24 @@ TEST(OccupancyGridTest, RowFilling) {
             Rectangle(-50, -80, 10, 10));
 }
 
+// Where the next rectangle goes beside rectangles that only touch the row.
+TEST(OccupancyGridTest, RowFillingAroundTouchingKeepOutAndFlatRectangles) {
+  const Rectangle region(0, 0, 100, 100);
+  struct Case {
+    const char* name;
+    Size size;
+    std::vector<Rectangle> placed;
+    std::optional<Rectangle> expected;
+  };
+  const Case cases[] = {
+      // The row above only touches the band of the second row: the row fills up.
+      {"second row", Size(50, 50), {Rectangle(0, 0, 50, 50), Rectangle(50, 0, 50, 50),
+                                    Rectangle(0, 50, 50, 50)}, Rectangle(50, 50, 50, 50)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rowFillingPlacementRectangle(c.size, region, c.placed, 0), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace bvx::Layout
