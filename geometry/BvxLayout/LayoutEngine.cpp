@@ -1,9 +1,11 @@
 // The nesting layout engine: the corner copies of the fiducial, then one of four
-// placements. Rows place bounding rectangles; columns are rows in transposed space; the grid
-// rasterises the region and each item and takes the first free position.
+// placements. Rows place bounding rectangles around the copies, each place checked on the
+// exact shapes before it is kept; columns are rows in transposed space; the grid rasterises
+// the region and each item and takes the first free position.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include "BvxLayout/Layout.h"
@@ -69,54 +71,46 @@ void reportAllViolating(std::span<const Item> items, Result& result) {
   for (const Item& item : items) result.violatingItems.push_back(item.id);
 }
 
-// Among the points that are not the corner itself (2^-26 on each axis), the one strictly
-// nearest to it; the corner when there is none.
-Point nearestTo(const Point& corner, std::span<const Point> points) {
-  Point nearest = corner;
-  double nearestDistance = plusInfinity;
-  for (const Point& point : points) {
-    if (point.isApproximatelyEqual(corner)) continue;
-    const double distance = point.distance(corner);
-    if (distance < nearestDistance) {
-      nearest = point;
-      nearestDistance = distance;
-    }
+// Paddings that are no distance (NaN) or negative would let items overlap: none is taken.
+double spacingOf(double padding) { return padding > 0 ? padding : 0; }
+
+// How far a flat item keeps from another flat one, and every item from the rectangles
+// around the fiducial copies: twice the tolerance within which the layout's check sees the
+// outlines of two of the items meet, so that it never sees them meet.
+double clearanceFor(std::span<const Item> items) {
+  std::vector<Path> placed;
+  for (const Item& item : items) {
+    Path path = item.placedPath();
+    if (path.bounds().isFinite()) placed.push_back(std::move(path));
   }
-  return nearest;
+  return 2 * Path::intersectionDefaultTolerance(placed);
 }
 
-// The rectangle the rows fill: the region's bounds, narrowed past the padded fiducial
-// copies in its minimum and maximum corners.
-Rectangle rowRegion(const Rectangle& bounds, std::span<const Path> paddedFiducials) {
-  if (paddedFiducials.empty()) return bounds;
-  const Path free = difference(Path::rectangle(bounds), paddedFiducials);
-  std::vector<Point> vertices;
-  for (const Contour& contour : free.contours()) {
-    const std::vector<Point> polygon = contour.connectionPolygon();
-    vertices.insert(vertices.end(), polygon.begin(), polygon.end());
-  }
-  const Point low = nearestTo(bounds.minPoint(), vertices);
-  const Point high = nearestTo(bounds.maxPoint(), vertices);
-  return Rectangle::fromEdges(low.x, high.x, low.y, high.y);
-}
+// A transform of row space and the item it was found for; true when the item holds there.
+using RowPlacement = std::function<bool(std::size_t, const Transform&)>;
 
-void layOutRows(std::span<const Item> items, const Rectangle& bounds,
-                std::span<const Path> paddedFiducials, Result& result) {
-  const Rectangle region = rowRegion(bounds, paddedFiducials);
+// Rows of the items' bounding rectangles in a rectangle, around the keep-out rectangles.
+// Ascending height, taken from the end: the tallest first, and among equal heights the later
+// input first. An item that finds no rectangle, or does not hold in the one it finds, is
+// violating.
+void fillRows(std::span<const Item> items, const Rectangle& region,
+              std::span<const Rectangle> keepOut, const RowPlacement& place, Result& result) {
   const std::vector<Rectangle> itemBounds = placedBounds(items);
-  // Ascending height, taken from the end: the tallest first, and among equal heights the
-  // later input first.
   const std::vector<std::size_t> order = stableOrder(
       items.size(), [&](std::size_t i) { return itemBounds[i].height(); }, false);
+  const double clearance = clearanceFor(items);
+  std::vector<Rectangle> zones;
+  for (const Rectangle& zone : keepOut) zones.push_back(zone.outsetBy(clearance, clearance));
   std::vector<Rectangle> placed;
   for (auto next = order.rbegin(); next != order.rend(); ++next) {
     const Item& item = items[*next];
     const Rectangle& b = itemBounds[*next];
     // Geometry that is no number has no place: its rectangle would get a NaN transform.
-    const std::optional<Rectangle> rect =
-        b.isFinite() ? rowFillingPlacementRectangle(Size(b.width(), b.height()), region, placed,
-                                                    item.padding)
-                     : std::nullopt;
+    std::optional<Rectangle> rect;
+    if (b.isFinite() && !item.path.isEmpty()) {
+      rect = rowFillingPlacementRectangle(Size(b.width(), b.height()), region, placed,
+                                          spacingOf(item.padding), zones, clearance);
+    }
     if (!rect) {
       result.violatingItems.push_back(item.id);
       continue;
@@ -126,16 +120,44 @@ void layOutRows(std::span<const Item> items, const Rectangle& bounds,
     const Transform t = Transform::identity.translatedBy(-b.midX(), -b.midY())
                             .scaledBy(sx, sy)
                             .translatedBy(rect->midX(), rect->midY());
-    result.itemTransforms.insert_or_assign(item.id, t);
+    if (!place(*next, t)) {
+      result.violatingItems.push_back(item.id);
+      continue;
+    }
     placed.push_back(item.path.transformed(item.transform.concatenating(t)).bounds());
   }
 }
 
+std::vector<Rectangle> boundsOf(std::span<const Path> paths) {
+  std::vector<Rectangle> bounds;
+  for (const Path& path : paths) {
+    if (!path.isEmpty()) bounds.push_back(path.bounds());
+  }
+  return bounds;
+}
+
+void layOutRows(std::span<const Item> items, const Rectangle& bounds,
+                std::span<const Path> paddedFiducials, PlacementCheck& check, Result& result) {
+  const std::vector<Rectangle> keepOut = boundsOf(paddedFiducials);
+  fillRows(items, bounds, keepOut,
+           [&](std::size_t index, const Transform& t) {
+             const Item& item = items[index];
+             Path laidOut = item.path.transformed(item.transform.concatenating(t));
+             if (!check.admits(laidOut)) return false;
+             check.accept(std::move(laidOut));
+             result.itemTransforms.insert_or_assign(item.id, t);
+             return true;
+           },
+           result);
+}
+
 // The same rows in transposed space: each item is transposed about its own middle, the
 // region about its middle, the rows laid out, and the result mapped back so that every item
-// keeps the orientation it had.
-Result layOutColumns(std::span<const Item> items, const std::optional<Fiducial>& fiducial,
-                     const Contour& region, const Rectangle& bounds) {
+// keeps the orientation it had. The rows keep clear of the fiducial copies as they stand in
+// the region, taken into transposed space by the map that brings the rows back.
+void layOutColumns(std::span<const Item> items, const Rectangle& bounds,
+                   std::span<const Path> paddedFiducials, PlacementCheck& check,
+                   Result& result) {
   const Point c = bounds.midPoint();
   const Transform forward = Transform::identity.rotated(c, quarterTurn).scaled(c, 1.0, -1.0);
   const Transform back = Transform::identity.rotated(c, -quarterTurn).scaled(c, 1.0, -1.0);
@@ -154,25 +176,28 @@ Result layOutColumns(std::span<const Item> items, const std::optional<Fiducial>&
     const Transform own = found == transpositions.end() ? Transform::identity : found->second;
     transposed.push_back({item.id, item.path, item.transform.concatenating(own), item.padding});
   }
-  const Result rows = layout(transposed, fiducial, region.transformed(forward), Strategy::rows);
-
-  Result result;
-  for (const auto& [id, t] : rows.itemTransforms) {
-    const Transform m = t.concatenating(back);
-    const auto item = std::find_if(items.begin(), items.end(),
-                                   [&itemId = id](const Item& candidate) { return candidate.id == itemId; });
-    Transform correction = Transform::identity;
-    if (item != items.end()) {
-      const Point u = item->path.transformed(item->transform.concatenating(m)).bounds().midPoint();
-      correction = Transform::identity.rotated(u, -quarterTurn).scaled(u, 1.0 / 1.0, 1.0 / -1.0);
-    }
-    result.itemTransforms.emplace(id, m.concatenating(correction));
+  // The back map is a reflection, its own inverse.
+  std::vector<Rectangle> keepOut;
+  for (const Path& fiducial : paddedFiducials) {
+    if (!fiducial.isEmpty()) keepOut.push_back(fiducial.transformed(back).bounds());
   }
-  for (const Transform& t : rows.fiducialTransforms) {
-    result.fiducialTransforms.push_back(t.concatenating(back));
-  }
-  result.violatingItems = rows.violatingItems;
-  return result;
+  const Rectangle transposedBounds = bounds.transformed(forward);
+  fillRows(transposed, transposedBounds, keepOut,
+           [&](std::size_t index, const Transform& t) {
+             const Item& item = items[index];
+             const Transform m = t.concatenating(back);
+             const Point u =
+                 item.path.transformed(item.transform.concatenating(m)).bounds().midPoint();
+             const Transform correction =
+                 Transform::identity.rotated(u, -quarterTurn).scaled(u, 1.0 / 1.0, 1.0 / -1.0);
+             const Transform placement = m.concatenating(correction);
+             Path laidOut = item.path.transformed(item.transform.concatenating(placement));
+             if (result.itemTransforms.contains(item.id) || !check.admits(laidOut)) return false;
+             check.accept(std::move(laidOut));
+             result.itemTransforms.emplace(item.id, placement);
+             return true;
+           },
+           result);
 }
 
 // The region left free by the fiducial copies: its largest piece, or the region itself.
@@ -270,10 +295,8 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
 Result layout(std::span<const Item> items, const std::optional<Fiducial>& fiducial,
               const Contour& region, const Strategy& strategy, const GridTrace& gridTrace) {
   const Rectangle bounds = region.bounds();
-  if (strategy.kind() == Strategy::Case::columns) {
-    return layOutColumns(items, fiducial, region, bounds);
-  }
   Result result;
+  // Every strategy copies the fiducial into the same corners in the same order.
   if (fiducial) result.fiducialTransforms = cornerTransforms(bounds);
   if (holdsNothing(bounds)) {
     reportAllViolating(items, result);
@@ -288,15 +311,20 @@ Result layout(std::span<const Item> items, const std::optional<Fiducial>& fiduci
           offset(mark.transformed(corner), fiducial->padding, Contour::Join::round));
     }
   }
+  if (strategy.kind() == Strategy::Case::identity) {
+    checkItemsWhereTheyStand(items, regionPath, bounds, paddedFiducials, result);
+    return result;
+  }
+  PlacementCheck check(regionPath, bounds, paddedFiducials);
   switch (strategy.kind()) {
-    case Strategy::Case::identity:
-      checkItemsWhereTheyStand(items, regionPath, bounds, paddedFiducials, result);
+    case Strategy::Case::rows: layOutRows(items, bounds, paddedFiducials, check, result); break;
+    case Strategy::Case::columns:
+      layOutColumns(items, bounds, paddedFiducials, check, result);
       break;
-    case Strategy::Case::rows: layOutRows(items, bounds, paddedFiducials, result); break;
     case Strategy::Case::grid:
       layOutOnGrid(items, region, regionPath, paddedFiducials, gridTrace, result);
       break;
-    case Strategy::Case::columns: break;
+    case Strategy::Case::identity: break;
   }
   return result;
 }

@@ -26,8 +26,10 @@ Path contoursThatAre(const Path& path, bool closed) {
 }  // namespace
 
 bool liesOn(const Path& a, const Path& b, const Path::Hierarchy* aHierarchy) {
-  // The tolerant test first: paths apart by more than the tolerance need no boolean.
-  if (!overlaps(a, b, aHierarchy, nullptr)) return false;
+  // The tolerant test first: paths apart by more than the tolerance need no boolean. The
+  // tolerance of both, so that the answer does not depend on which one is asked first.
+  const double tolerance = Path::intersectionDefaultTolerance({a, b});
+  if (!overlaps(a, b, aHierarchy, nullptr, tolerance)) return false;
   const Path closedA = contoursThatAre(a, true), closedB = contoursThatAre(b, true);
   const Path openA = contoursThatAre(a, false), openB = contoursThatAre(b, false);
   if (!closedA.isEmpty() && !closedB.isEmpty() &&
@@ -41,7 +43,7 @@ bool liesOn(const Path& a, const Path& b, const Path::Hierarchy* aHierarchy) {
   if (!openB.isEmpty() && !closedA.isEmpty() && !clipped(openB, closedA, false).isEmpty()) {
     return true;
   }
-  return !openA.isEmpty() && !openB.isEmpty() && openA.intersects(openB);
+  return !openA.isEmpty() && !openB.isEmpty() && openA.intersects(openB, nullptr, tolerance);
 }
 
 std::vector<std::string> itemsContained(const Contour& contour, std::span<const Item> items) {

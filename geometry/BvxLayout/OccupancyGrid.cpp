@@ -2,6 +2,7 @@
 // rectangles.
 #include "BvxLayout/OccupancyGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -123,11 +124,32 @@ bool reachesIntoBand(const Rectangle& placed, const Rectangle& band) {
   return openIntervalsMeet(placed.minY(), placed.maxY(), band.minY(), band.maxY());
 }
 
+// The x, from `x` on, where a rectangle of width w in the band shares no area with any
+// keep-out rectangle: past each one it would share area with, on its right.
+double pastKeepOut(double x, double w, const Rectangle& band,
+                   std::span<const Rectangle> keepOut) {
+  bool moved = true;
+  // Every pass that moves goes past one more rectangle, so this ends.
+  while (moved) {
+    moved = false;
+    for (const Rectangle& zone : keepOut) {
+      if (openIntervalsMeet(zone.minY(), zone.maxY(), band.minY(), band.maxY()) &&
+          openIntervalsMeet(zone.minX(), zone.maxX(), x, x + w) && x < zone.maxX()) {
+        x = zone.maxX();
+        moved = true;
+      }
+    }
+  }
+  return x;
+}
+
 }  // namespace
 
 std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Rectangle& region,
                                                       std::span<const Rectangle> placed,
-                                                      double spacing) {
+                                                      double spacing,
+                                                      std::span<const Rectangle> keepOut,
+                                                      double clearance) {
   const double w = size.width;
   const double h = size.height;
   const std::optional<Rectangle> united = Rectangle::unionOf(placed);
@@ -138,15 +160,28 @@ std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Re
 
   double x = strip.minX();
   for (const Rectangle& rectangle : placed) {
-    if (reachesIntoBand(rectangle, strip) && x <= rectangle.maxX() + spacing)
-      x = rectangle.maxX() + spacing;
+    if (!reachesIntoBand(rectangle, strip)) continue;
+    // Lines that meet would lie on one another.
+    const bool flat = rectangle.width() == 0 || rectangle.height() == 0 || w == 0 || h == 0;
+    const double gap = flat && spacing < clearance ? clearance : spacing;
+    if (x <= rectangle.maxX() + gap) x = rectangle.maxX() + gap;
   }
+  x = pastKeepOut(x, w, strip, keepOut);
   const Rectangle candidate(Point(x, strip.minY()), Size(w, h));
   if (strip.contains(candidate)) return candidate;
 
-  const Rectangle nextStrip(strip.minX(), rowBottom + spacing, strip.width(), strip.height());
+  // A line along the row, or one below a row that ends in a line, would lie on it.
+  const bool flatMeeting =
+      w == 0 || h == 0 || std::any_of(placed.begin(), placed.end(), [&](const Rectangle& rectangle) {
+        return (rectangle.width() == 0 || rectangle.height() == 0) && rectangle.maxY() == rowBottom;
+      });
+  const double rowGap = flatMeeting && spacing < clearance ? clearance : spacing;
+  const Rectangle nextStrip(strip.minX(), rowBottom + rowGap, strip.width(), strip.height());
   if (!region.contains(nextStrip)) return std::nullopt;
-  return Rectangle(Point(nextStrip.minX(), nextStrip.minY()), Size(w, h));
+  const Rectangle start(Point(pastKeepOut(nextStrip.minX(), w, nextStrip, keepOut), nextStrip.minY()),
+                        Size(w, h));
+  if (!nextStrip.contains(start)) return std::nullopt;
+  return start;
 }
 
 }  // namespace bvx::Layout

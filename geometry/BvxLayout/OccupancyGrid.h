@@ -68,9 +68,13 @@ std::string occupancyGridString(const GridCells& grid);
 // placed rectangle, right of every placed one reaching into the row, `spacing` apart), or
 // at the start of a new row below everything; none when neither lies in the region.
 // A placed rectangle reaches into the row when it shares more than an edge with the row's
-// band, or when one of the two is flat and they meet.
+// band, or when one of the two is flat and they meet. The keep-out rectangles are passed
+// on the right wherever the rectangle would share area with them. Flat rectangles (lines)
+// keep `clearance` from flat neighbours, which would otherwise lie on one another.
 std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Rectangle& region,
                                                       std::span<const Rectangle> placed,
-                                                      double spacing);
+                                                      double spacing,
+                                                      std::span<const Rectangle> keepOut = {},
+                                                      double clearance = 0);
 
 }  // namespace bvx::Layout

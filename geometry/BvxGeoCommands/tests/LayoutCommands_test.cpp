@@ -2,6 +2,9 @@
 // the mat template, and what they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 #include "BvxLayout/tests/PlacementChecks.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "CommandTestSupport.h"
@@ -113,45 +116,7 @@ PrintedLayout printedLayout(const LayoutCase& c) {
   return printed;
 }
 
-// Layouts a user would throw away: items on a registration mark, on one another or outside
-// the region, and items left out that fit. Every path that fits is placed, and every placed
-// path lies inside the region, off the marks and off the other paths.
-TEST(LayoutPathsCommand, DISABLED_PlacesNothingOnAMarkOnAnotherItemOrOutside) {
-  const std::string r200 = "M0,0 L200,0 L200,200 L0,200 Z";
-  const std::string r100 = "M0,0 L100,0 L100,100 L0,100 Z";
-  const std::vector<std::string> squares19(10, "M0,0L19,0L19,19L0,19Z");
-  const std::vector<std::string> squares40(25, "M0,0 L40,0 L40,40 L0,40 Z");
-  const std::string square10 = "M0,0 L10,0 L10,10 L0,10 Z";
-  const std::string thinL = "M0,0 L10,0 L10,2 L2,2 L2,10 L0,10 Z";
-  const std::string offCorner = "M2,2 L6,2 L6,6 L2,6 Z";
-  const std::string wideL = "M0,0 L10,0 L10,2 L4,2 L4,6 L0,6 Z";
-  const std::vector<std::string> verticals(2, "M0,0 L0,10");
-  const std::vector<std::string> horizontals(2, "M0,0 L60,0");
-  const LayoutCase cases[] = {
-      {"squares beside the top-right mark", r200, "rows", squares19, "M0,0L10,0L10,10L0,10Z", 10},
-      {"squares beside the bottom-left mark", r200, "columns", squares19, "M0,0L10,0L10,10L0,10Z",
-       10},
-      {"a square beside the arm of a mark", r200, "grid", {"M0,0 L20,0 L20,20 L0,20 Z"}, thinL, 1},
-      {"open paths", r100, "grid", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},
-      {"open paths", r100, "rows", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},
-      {"squares that fill the region", r200, "rows", squares40, "", 25},
-      {"squares that fill the region", r200, "columns", squares40, "", 25},
-      {"a small square in a small region", "M0,0 L30,0 L30,30 L0,30 Z", "grid",
-       {"M0,0 L5,0 L5,10 L0,10 Z"}, "", 1},
-      {"a notched shape beside a rectangle", r100, "grid",
-       {"M0,0 L5,0 L5,10 L24.9,10 L24.9,0 L30.6,0 L30.6,20.6 L0,20.6 Z", "M0,0 L19,0 L19,10 L0,10 Z"},
-       "", 2},
-      {"a mark set off from its corner", r100, "rows", {square10}, offCorner, 1},
-      {"a mark set off from its corner", r100, "columns", {square10}, offCorner, 1},
-      {"a mark set off from its corner", r100, "grid", {square10}, offCorner, 1},
-      {"vertical lines", r100, "rows", verticals, "", 2},
-      {"vertical lines", r100, "columns", verticals, "", 2},
-      {"vertical lines", r100, "grid", verticals, "", 2},
-      {"horizontal lines that each start a row", r100, "rows", horizontals, "", 2},
-      {"horizontal lines that each start a row", r100, "columns", horizontals, "", 2},
-      {"a square beside a mark wider than tall", r100, "columns", {square10}, wideL, 1},
-      {"a square beside a mark wider than tall", r100, "rows", {square10}, wideL, 1},
-  };
+void expectLayoutsHold(std::span<const LayoutCase> cases) {
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c));
     const PrintedLayout printed = printedLayout(c);
@@ -164,9 +129,58 @@ TEST(LayoutPathsCommand, DISABLED_PlacesNothingOnAMarkOnAnotherItemOrOutside) {
   }
 }
 
+const std::string r200 = "M0,0 L200,0 L200,200 L0,200 Z";
+const std::string r100 = "M0,0 L100,0 L100,100 L0,100 Z";
+const std::string square10 = "M0,0 L10,0 L10,10 L0,10 Z";
+const std::string thinL = "M0,0 L10,0 L10,2 L2,2 L2,10 L0,10 Z";
+const std::string offCorner = "M2,2 L6,2 L6,6 L2,6 Z";
+const std::string wideL = "M0,0 L10,0 L10,2 L4,2 L4,6 L0,6 Z";
+const std::vector<std::string> verticals(2, "M0,0 L0,10");
+
+// Layouts a user would throw away: items on a registration mark, on one another or outside
+// the region, and items left out that fit. Every path that fits is placed, and every placed
+// path lies inside the region, off the marks and off the other paths.
+TEST(LayoutPathsCommand, RowsAndColumnsPlaceNothingOnAMarkOnAnotherItemOrOutside) {
+  const std::vector<std::string> squares19(10, "M0,0L19,0L19,19L0,19Z");
+  const std::vector<std::string> squares40(25, "M0,0 L40,0 L40,40 L0,40 Z");
+  const std::vector<std::string> horizontals(2, "M0,0 L60,0");
+  const LayoutCase cases[] = {
+      {"squares beside the top-right mark", r200, "rows", squares19, "M0,0L10,0L10,10L0,10Z", 10},
+      {"squares beside the bottom-left mark", r200, "columns", squares19, "M0,0L10,0L10,10L0,10Z",
+       10},
+      {"open paths", r100, "rows", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},
+      {"squares that fill the region", r200, "rows", squares40, "", 25},
+      {"squares that fill the region", r200, "columns", squares40, "", 25},
+      {"a mark set off from its corner", r100, "rows", {square10}, offCorner, 1},
+      {"a mark set off from its corner", r100, "columns", {square10}, offCorner, 1},
+      {"vertical lines", r100, "rows", verticals, "", 2},
+      {"vertical lines", r100, "columns", verticals, "", 2},
+      {"horizontal lines that each start a row", r100, "rows", horizontals, "", 2},
+      {"horizontal lines that each start a row", r100, "columns", horizontals, "", 2},
+      {"a square beside a mark wider than tall", r100, "columns", {square10}, wideL, 1},
+      {"a square beside a mark wider than tall", r100, "rows", {square10}, wideL, 1},
+  };
+  expectLayoutsHold(cases);
+}
+
+TEST(LayoutPathsCommand, DISABLED_GridPlacesNothingOnAMarkOnAnotherItemOrOutside) {
+  const LayoutCase cases[] = {
+      {"a square beside the arm of a mark", r200, "grid", {"M0,0 L20,0 L20,20 L0,20 Z"}, thinL, 1},
+      {"open paths", r100, "grid", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},
+      {"a small square in a small region", "M0,0 L30,0 L30,30 L0,30 Z", "grid",
+       {"M0,0 L5,0 L5,10 L0,10 Z"}, "", 1},
+      {"a notched shape beside a rectangle", r100, "grid",
+       {"M0,0 L5,0 L5,10 L24.9,10 L24.9,0 L30.6,0 L30.6,20.6 L0,20.6 Z", "M0,0 L19,0 L19,10 L0,10 Z"},
+       "", 2},
+      {"a mark set off from its corner", r100, "grid", {square10}, offCorner, 1},
+      {"vertical lines", r100, "grid", verticals, "", 2},
+  };
+  expectLayoutsHold(cases);
+}
+
 // Every strategy copies the mark into the same corners, in the same order and the same way
 // round.
-TEST(LayoutPathsCommand, DISABLED_EveryStrategyCopiesTheMarkAlike) {
+TEST(LayoutPathsCommand, EveryStrategyCopiesTheMarkAlike) {
   const std::string region = "M10.5,-20 L210.5,-20 L210.5,80 L10.5,80 Z";
   const std::string mark = "M0,0 L10,0 L10,2 L4,2 L4,6 L0,6 Z";
   const std::vector<Path> byRows =
