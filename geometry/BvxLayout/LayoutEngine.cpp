@@ -1,7 +1,8 @@
 // The nesting layout engine: the corner copies of the fiducial, then one of four
-// placements. Rows place bounding rectangles around the copies, each place checked on the
-// exact shapes before it is kept; columns are rows in transposed space; the grid rasterises
-// the region and each item and takes the first free position.
+// placements. Rows place bounding rectangles around the copies; columns are rows in
+// transposed space; the grid rasterises the region less the copies and each item and takes
+// the first free position. Rectangles and cells only propose: every place is checked on the
+// exact shapes before it is kept, so that no item is ever placed wrongly.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -200,41 +201,56 @@ void layOutColumns(std::span<const Item> items, const Rectangle& bounds,
            result);
 }
 
-// The region left free by the fiducial copies: its largest piece, or the region itself.
-Contour gridRegion(const Contour& region, const Path& regionPath,
-                   std::span<const Path> paddedFiducials) {
-  if (paddedFiducials.empty()) return region;
-  const Path free = difference(regionPath, paddedFiducials);
-  const Contour* largest = nullptr;
-  for (const Contour& contour : free.contours()) {
-    if (largest == nullptr || contour.area() > largest->area()) largest = &contour;
+// What an item takes on the grid: its closed area grown by the padding, its open contours
+// as they are or, with a padding, their extent grown by it.
+Path gridShape(const Path& placed, double padding) {
+  std::vector<Contour> closed, open;
+  for (const Contour& contour : placed.contours()) {
+    (contour.isClosed() ? closed : open).push_back(contour);
   }
-  return largest ? *largest : region;
+  std::vector<Contour> shape;
+  if (!closed.empty()) {
+    const Path area(std::move(closed));
+    const Path grown = padding > 0 ? offset(area, padding, Contour::Join::round) : area;
+    shape.insert(shape.end(), grown.contours().begin(), grown.contours().end());
+  }
+  if (!open.empty()) {
+    const Path lines(std::move(open));
+    const Path extent =
+        padding > 0 ? Path::rectangle(lines.bounds().outsetBy(padding, padding)) : lines;
+    shape.insert(shape.end(), extent.contours().begin(), extent.contours().end());
+  }
+  return Path(std::move(shape));
 }
 
 void trace(const GridTrace& gridTrace, const GridCells& cells) {
   if (gridTrace) gridTrace(occupancyGridString(cells) + "\n");
 }
 
-void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path& regionPath,
-                  std::span<const Path> paddedFiducials, const GridTrace& gridTrace,
-                  Result& result) {
-  const Path gridRegionPath(gridRegion(region, regionPath, paddedFiducials));
-  // The largest padding, NaN ones passed over; every item grows by half of it and the
-  // region by at least all of it.
-  std::optional<double> largestPadding;
-  for (const Item& item : items) {
-    if (!std::isnan(item.padding) && (!largestPadding || item.padding > *largestPadding)) {
-      largestPadding = item.padding;
-    }
+// The grid position after the given one, row by row.
+GridPosition nextPosition(const GridPosition& position, const GridCells& cells) {
+  const auto row = static_cast<std::size_t>(position.row);
+  if (row < cells.size() && static_cast<std::size_t>(position.column) + 1 < cells[row].size()) {
+    return {position.row, position.column + 1};
   }
-  const double maxPadding = largestPadding.value_or(0);
-  const Rectangle gridBounds = gridRegionPath.bounds();
+  return {position.row + 1, 0};
+}
+
+void layOutOnGrid(std::span<const Item> items, const Path& regionPath,
+                  std::span<const Path> paddedFiducials, const GridTrace& gridTrace,
+                  PlacementCheck& check, Result& result) {
+  // The region less the fiducial copies, holes and all: a copy set off from its corner
+  // leaves a hole that no cell over it may offer.
+  const Path free =
+      paddedFiducials.empty() ? regionPath : difference(regionPath, paddedFiducials);
+  // The largest padding, NaN and negative ones passed over; every item grows by half of it,
+  // so that two items keep all of it between them.
+  double maxPadding = 0;
+  for (const Item& item : items) maxPadding = std::max(maxPadding, spacingOf(item.padding));
+  const Rectangle gridBounds = free.bounds();
   const Size cellSize = Size(gridBounds.width(), gridBounds.height()).scaled(cellFraction);
-  const double smallerCell = std::min(cellSize.width, cellSize.height);
-  const double growth = smallerCell <= maxPadding ? maxPadding : smallerCell;
   const std::optional<OccupancyGrid> regionGrid =
-      occupancyGrid(offset(gridRegionPath, growth, Contour::Join::round), cellSize, true);
+      free.isEmpty() ? std::nullopt : regionOccupancyGrid(free, cellSize);
   if (!regionGrid) {
     reportAllViolating(items, result);
     return;
@@ -242,7 +258,6 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
   GridCells cells = regionGrid->cells;
   const std::size_t regionRows = cells.size();
   const std::size_t regionColumns = cells.empty() ? 0 : cells.front().size();
-  const Vector shift(regionGrid->bounds.midPoint(), regionPath.bounds().midPoint());
   trace(gridTrace, cells);
 
   const std::vector<Rectangle> itemBounds = placedBounds(items);
@@ -250,40 +265,49 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
       items.size(), [&](std::size_t i) { return itemBounds[i].area(); }, true);
   for (const std::size_t index : order) {
     const Item& item = items[index];
-    // Geometry that is no number has no place: its offset would be empty and fit anywhere.
-    if (!itemBounds[index].isFinite()) continue;
-    const Path padded = offset(item.placedPath(), maxPadding * 0.5, Contour::Join::round);
-    const Path boundary = boundaryPath(padded);
+    // Geometry that is no number, or none at all, has no place.
+    if (!itemBounds[index].isFinite() || item.path.isEmpty()) continue;
+    const Path placedPath = item.placedPath();
+    const Path boundary = boundaryPath(gridShape(placedPath, maxPadding * 0.5));
+    if (boundary.isEmpty()) continue;
     // Sized before it is rasterised: a grid with more rows or columns than the region's
-    // holds an item with area that can never fit.
-    const std::optional<GridSize> size = occupancyGridSize(boundary, cellSize);
+    // holds an item with area that can never fit. A line takes at least one cell across.
+    std::optional<GridSize> size = occupancyGridSize(boundary, cellSize);
     if (!size) continue;
-    const bool hasCells = size->rows > 0 && size->columns > 0;
-    if (hasCells && (static_cast<std::uint64_t>(size->rows) > regionRows ||
-                     static_cast<std::uint64_t>(size->columns) > regionColumns)) {
+    size->rows = std::max<std::int64_t>(size->rows, 1);
+    size->columns = std::max<std::int64_t>(size->columns, 1);
+    if (static_cast<std::uint64_t>(size->rows) > regionRows ||
+        static_cast<std::uint64_t>(size->columns) > regionColumns) {
       continue;
     }
     const OccupancyGrid itemGrid = boundaryOccupancyGrid(boundary, *size, cellSize, false);
-    const Rectangle paddedBounds = padded.bounds();
-    const Vector w(itemGrid.bounds.midPoint(), paddedBounds.midPoint());
-    const std::optional<GridPosition> spot = searchForVacancyCoordinate(itemGrid.cells, cells);
-    if (!spot) continue;
-    for (std::size_t r = 0; r < itemGrid.cells.size(); ++r) {
-      const std::size_t row = static_cast<std::size_t>(spot->row) + r;
-      if (row >= cells.size()) break;
-      for (std::size_t c = 0; c < itemGrid.cells[r].size(); ++c) {
-        const std::size_t column = static_cast<std::size_t>(spot->column) + c;
-        if (itemGrid.cells[r][c] && column < cells[row].size()) cells[row][column] = true;
+    // Each spot puts the item's cells exactly onto the region's cells it was found for.
+    GridPosition from{0, 0};
+    while (const std::optional<GridPosition> spot =
+               searchForVacancyCoordinate(itemGrid.cells, cells, from)) {
+      const double x = static_cast<double>(spot->column) * cellSize.width +
+                       regionGrid->bounds.minX() - itemGrid.bounds.minX();
+      const double y = static_cast<double>(spot->row) * cellSize.height +
+                       regionGrid->bounds.minY() - itemGrid.bounds.minY();
+      const Transform t = Transform::identity.translatedBy(x, y);
+      Path laidOut = placedPath.transformed(t);
+      if (!check.admits(laidOut)) {
+        from = nextPosition(*spot, cells);
+        continue;
       }
+      check.accept(std::move(laidOut));
+      for (std::size_t r = 0; r < itemGrid.cells.size(); ++r) {
+        const std::size_t row = static_cast<std::size_t>(spot->row) + r;
+        if (row >= cells.size()) break;
+        for (std::size_t c = 0; c < itemGrid.cells[r].size(); ++c) {
+          const std::size_t column = static_cast<std::size_t>(spot->column) + c;
+          if (itemGrid.cells[r][c] && column < cells[row].size()) cells[row][column] = true;
+        }
+      }
+      trace(gridTrace, cells);
+      result.itemTransforms.insert_or_assign(item.id, t);
+      break;
     }
-    trace(gridTrace, cells);
-    const double x = static_cast<double>(spot->column) * cellSize.width +
-                     regionGrid->bounds.minX() + shift.x - w.x;
-    const double y = static_cast<double>(spot->row) * cellSize.height + regionGrid->bounds.minY() +
-                     shift.y - w.y;
-    result.itemTransforms.insert_or_assign(
-        item.id,
-        Transform::identity.translatedBy(x - paddedBounds.minX(), y - paddedBounds.minY()));
   }
   for (const Item& item : items) {
     if (!result.itemTransforms.contains(item.id)) result.violatingItems.push_back(item.id);
@@ -322,7 +346,7 @@ Result layout(std::span<const Item> items, const std::optional<Fiducial>& fiduci
       layOutColumns(items, bounds, paddedFiducials, check, result);
       break;
     case Strategy::Case::grid:
-      layOutOnGrid(items, region, regionPath, paddedFiducials, gridTrace, result);
+      layOutOnGrid(items, regionPath, paddedFiducials, gridTrace, check, result);
       break;
     case Strategy::Case::identity: break;
   }

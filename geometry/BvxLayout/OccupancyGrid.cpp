@@ -74,8 +74,44 @@ std::optional<OccupancyGrid> occupancyGrid(const Path& path, const Size& cellSiz
   return boundaryOccupancyGrid(boundary, *size, cellSize, inverted);
 }
 
+std::optional<OccupancyGrid> regionOccupancyGrid(const Path& path, const Size& cellSize) {
+  const std::optional<GridSize> size = occupancyGridSize(path, cellSize);
+  if (!size) return std::nullopt;
+  const Rectangle b = path.bounds();
+  const Rectangle covered = Rectangle::fromMidpoint(
+      b.midX(), b.midY(), static_cast<double>(size->columns) * cellSize.width,
+      static_cast<double>(size->rows) * cellSize.height);
+  const std::int64_t rows = size->columns == 0 ? 0 : size->rows;
+  GridCells cells(static_cast<std::size_t>(rows),
+                  std::vector<bool>(static_cast<std::size_t>(size->columns), true));
+  const Path::Hierarchy hierarchy = path.boundingHierarchy();
+  for (std::int64_t r = 0; r < rows; ++r) {
+    for (std::int64_t c = 0; c < size->columns; ++c) {
+      const Rectangle cellBounds(
+          Point(covered.minX() + static_cast<double>(c) * cellSize.width,
+                covered.minY() + static_cast<double>(r) * cellSize.height),
+          cellSize);
+      // Tested a little inside its edges, so that a cell touching the boundary from inside
+      // stays free: an item in it may touch the boundary too.
+      const Path whole = Path::rectangle(cellBounds);
+      const double tolerance = Path::intersectionDefaultTolerance({whole});
+      const Path cell = Path::rectangle(cellBounds.insetBy(2 * tolerance, 2 * tolerance));
+      // Wholly inside: a corner inside the area, no boundary near the cell's outline, and no
+      // contour (a hole or an island) starting within the cell.
+      const bool inside =
+          path.contains(cell.bounds().minPoint(), false, &hierarchy) &&
+          !cell.intersects(path, &hierarchy, tolerance) &&
+          std::none_of(path.contours().begin(), path.contours().end(),
+                       [&](const Contour& contour) { return cell.bounds().contains(contour.start); });
+      cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = !inside;
+    }
+  }
+  return OccupancyGrid{std::move(cells), covered};
+}
+
 std::optional<GridPosition> searchForVacancyCoordinate(const GridCells& item,
-                                                       const GridCells& region) {
+                                                       const GridCells& region,
+                                                       GridPosition from) {
   std::vector<std::pair<std::size_t, std::size_t>> occupied;
   for (std::size_t k = 0; k < item.size(); ++k) {
     for (std::size_t n = 0; n < item[k].size(); ++n) {
@@ -90,8 +126,11 @@ std::optional<GridPosition> searchForVacancyCoordinate(const GridCells& item,
     }
     return true;
   };
-  for (std::size_t i = 0; i < region.size(); ++i) {
-    for (std::size_t j = 0; j < region[i].size(); ++j) {
+  const auto firstRow = static_cast<std::size_t>(std::max<std::int64_t>(from.row, 0));
+  for (std::size_t i = firstRow; i < region.size(); ++i) {
+    const std::size_t firstColumn =
+        i == firstRow ? static_cast<std::size_t>(std::max<std::int64_t>(from.column, 0)) : 0;
+    for (std::size_t j = firstColumn; j < region[i].size(); ++j) {
       if (item.empty() || vacant(i, j)) {
         return GridPosition{static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)};
       }

@@ -163,7 +163,7 @@ TEST(LayoutPathsCommand, RowsAndColumnsPlaceNothingOnAMarkOnAnotherItemOrOutside
   expectLayoutsHold(cases);
 }
 
-TEST(LayoutPathsCommand, DISABLED_GridPlacesNothingOnAMarkOnAnotherItemOrOutside) {
+TEST(LayoutPathsCommand, GridPlacesNothingOnAMarkOnAnotherItemOrOutside) {
   const LayoutCase cases[] = {
       {"a square beside the arm of a mark", r200, "grid", {"M0,0 L20,0 L20,20 L0,20 Z"}, thinL, 1},
       {"open paths", r100, "grid", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},

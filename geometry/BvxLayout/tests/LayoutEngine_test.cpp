@@ -276,8 +276,10 @@ TEST(LayoutEngineTest, GridTraceShowsTheRegionGrid) {
   layout({}, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::grid,
          [&](std::string_view text) { traces.emplace_back(text); });
   ASSERT_EQ(traces.size(), 1u);
-  const Path padded = offset(Path(regionOf(Rectangle(0, 0, 100, 100))), 1, Contour::Join::round);
-  EXPECT_EQ(traces[0], occupancyGridString(occupancyGrid(padded, Size(1, 1), true)->cells) + "\n");
+  const Path region(regionOf(Rectangle(0, 0, 100, 100)));
+  EXPECT_EQ(traces[0], occupancyGridString(regionOccupancyGrid(region, Size(1, 1))->cells) + "\n");
+  // Cells that touch the boundary from inside are free; none outside it is.
+  EXPECT_EQ(std::count(traces[0].begin(), traces[0].end(), 'X'), 0) << traces[0];
 }
 
 // Regions without area or with edges that are no numbers hold nothing, at once; huge items

@@ -154,5 +154,15 @@ TEST(OccupancyGridTest, RowFillingAroundTouchingKeepOutAndFlatRectangles) {
   }
 }
 
+// A region's free cells: wholly inside its area, touching the boundary allowed, never over
+// a hole.
+TEST(OccupancyGridTest, RegionGridKeepsHoles) {
+  const Path ring({Path::rectangle(Rectangle(0, 0, 4, 4)).contours()[0],
+                   Path::rectangle(Rectangle(1.5, 1.5, 1, 1)).contours()[0].reversed()});
+  const std::optional<OccupancyGrid> grid = regionOccupancyGrid(ring, Size(1, 1));
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(occupancyGridString(grid->cells), "    \n XX \n XX \n    \n");
+}
+
 }  // namespace
 }  // namespace bvx::Layout
