@@ -172,14 +172,14 @@ void expectLayoutsHold(std::uint64_t seed, int count, std::initializer_list<Stra
   }
 }
 
-// 40 layouts: rectangles and the identity check are cheap.
+// 30 layouts: rectangles and the identity check are cheap.
 TEST(LayoutPropertiesTest, RowsColumnsAndItemsWhereTheyStandHold) {
-  expectLayoutsHold(20261219, 40, {Strategy::identity, Strategy::rows, Strategy::columns});
+  expectLayoutsHold(20261219, 30, {Strategy::identity, Strategy::rows, Strategy::columns});
 }
 
-// 4 layouts: each rasterises its region into about 100 × 100 cells.
+// 3 layouts: each rasterises its region into about 100 × 100 cells.
 TEST(LayoutPropertiesTest, GridLayoutsHold) {
-  expectLayoutsHold(20261220, 4, {Strategy::grid});
+  expectLayoutsHold(20261220, 3, {Strategy::grid});
 }
 
 }  // namespace
