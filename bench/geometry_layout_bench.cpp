@@ -1,18 +1,23 @@
 // Speed of the nesting layout's grid and rows strategies against libnest2d's first-fit
 // selection with its bottom-left placer, on the same fixed-seed mixed items (rectangles,
 // circles, rings, stars) in the same 864 × 864 bin, with and without a fiducial; beside each
-// time, how many items each placed in that bin.
+// time, how many items each placed in that bin, and after the times both counts side by side
+// for every pair, marked where they differ: a time says little beside a count that differs.
 //
 // Accuracy: ours works on the exact curves; the grid decides on cells of a hundredth of the
 // region (8.64 units), the rows on bounding rectangles. libnest2d gets the items flattened
 // by our default flatness, in integer coordinates of a thousandth of a unit; its fiducial
-// is four fixed squares the size of ours grown by its padding. Its bottom-left placer starts
-// every item in the bin's far corner, where a fixed square then stands, so with a fiducial
-// it places almost nothing in the bin. Both at spacing 0; items that libnest2d cannot place
-// in the bin go to further bins, which it also spends time on.
+// is four squares the size of ours grown by its padding. Three stand fixed in the bin; the
+// fourth, in the corner where the bottom-left placer brings every item in, would stop them
+// all at the door, so libnest2d does not see it and an item that ends on it does not count
+// as placed. Both at spacing 0; items that libnest2d cannot place in the bin go to further
+// bins, which it also spends time on.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -73,18 +78,24 @@ bvx::bench::ReferencePolygon referencePolygon(const bvx::Path& path) {
   return polygon;
 }
 
-// The fiducial zone as libnest2d sees it: a fixed square in each corner of the bin.
+constexpr double zoneSide = markSide + markPadding;
+
+// The fiducial zone as libnest2d takes it: fixed squares in three corners of the bin...
 std::vector<bvx::bench::ReferencePolygon> fixedCorners() {
-  const double side = markSide + markPadding;
-  const bvx::Rectangle corners[] = {{0, 0, side, side},
-                                    {binSide - side, 0, side, side},
-                                    {binSide - side, binSide - side, side, side},
-                                    {0, binSide - side, side, side}};
+  const bvx::Rectangle corners[] = {{0, 0, zoneSide, zoneSide},
+                                    {binSide - zoneSide, 0, zoneSide, zoneSide},
+                                    {0, binSide - zoneSide, zoneSide, zoneSide}};
   std::vector<bvx::bench::ReferencePolygon> fixed;
   for (const bvx::Rectangle& corner : corners) {
     fixed.push_back(referencePolygon(bvx::Path::rectangle(corner)));
   }
   return fixed;
+}
+
+// ...and, in the corner its placer starts from, a square that placed items must keep clear.
+std::vector<bvx::bench::ReferencePolygon> keptClearCorner() {
+  return {referencePolygon(bvx::Path::rectangle(
+      bvx::Rectangle(binSide - zoneSide, binSide - zoneSide, zoneSide, zoneSide)))};
 }
 
 void layoutOurs(benchmark::State& state, bvx::Layout::Strategy strategy, int count, bool withMark) {
@@ -105,6 +116,7 @@ void layoutLibnest2d(benchmark::State& state, int count, bool withMark) {
     items.push_back(referencePolygon(item.path));
   const bvx::bench::Libnest2dNester nester(
       items, withMark ? fixedCorners() : std::vector<bvx::bench::ReferencePolygon>(),
+      withMark ? keptClearCorner() : std::vector<bvx::bench::ReferencePolygon>(),
       std::llround(binSide * integerScale));
   std::size_t placed = 0;
   for (auto _ : state) {
@@ -132,10 +144,43 @@ void registerAll() {
   }
 }
 
+// The ratios, then for every pair the items each side placed, marked where they differ.
+class PlacedCountReporter : public bvx::bench::RatioReporter {
+ public:
+  PlacedCountReporter() : RatioReporter({"libnest2d"}, 3) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    RatioReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto found = run.counters.find("placed");
+      if (!run.error_occurred && found != run.counters.end())
+        placed_[run.benchmark_name()] = found->second.value;
+    }
+  }
+
+  void Finalize() override {
+    RatioReporter::Finalize();
+    const std::string ours = "/ours/";
+    for (const auto& [name, count] : placed_) {
+      const std::string::size_type at = name.find(ours);
+      if (at == std::string::npos) continue;
+      const std::string reference =
+          name.substr(0, at) + "/libnest2d/" + name.substr(at + ours.size());
+      const auto found = placed_.find(reference);
+      if (found == placed_.end()) continue;
+      std::printf("%s: placed ours %.0f, libnest2d %.0f%s\n", name.c_str(), count,
+                  found->second, count == found->second ? "" : " (counts differ)");
+    }
+  }
+
+ private:
+  std::map<std::string, double> placed_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   registerAll();
-  bvx::bench::RatioReporter reporter({"libnest2d"}, 3);
+  PlacedCountReporter reporter;
   return bvx::bench::runWithRatios(argc, argv, reporter);
 }

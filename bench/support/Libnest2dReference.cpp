@@ -4,6 +4,8 @@
 // The umbrella header: its parts include one another in an order only it gets right.
 #include <libnest2d/libnest2d.hpp>
 
+#include <algorithm>
+
 namespace bvx::bench {
 
 namespace {
@@ -30,19 +32,39 @@ NestItem nestItem(const ReferencePolygon& polygon) {
   return NestItem(nest::PolygonImpl(clipperPath(polygon.contour, false), holes));
 }
 
+// Whether the shape shares area with the zone.
+bool sharesArea(const ClipperLib::Path& shape, const ClipperLib::Paths& zone) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPath(shape, ClipperLib::ptSubject, true);
+  clipper.AddPaths(zone, ClipperLib::ptClip, true);
+  ClipperLib::Paths common;
+  clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero,
+                  ClipperLib::pftNonZero);
+  for (const ClipperLib::Path& piece : common) {
+    if (ClipperLib::Area(piece) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct Libnest2dNester::Prepared {
   std::vector<NestItem> items;
   std::size_t freeItems = 0;
+  std::vector<ClipperLib::Paths> keepClear;
   NestBox bin;
 };
 
 Libnest2dNester::Libnest2dNester(const std::vector<ReferencePolygon>& items,
-                                 const std::vector<ReferencePolygon>& fixed, long long binSide)
+                                 const std::vector<ReferencePolygon>& fixed,
+                                 const std::vector<ReferencePolygon>& keepClear,
+                                 long long binSide)
     : prepared_(std::make_unique<Prepared>()) {
   for (const ReferencePolygon& item : items) prepared_->items.push_back(nestItem(item));
   prepared_->freeItems = items.size();
+  for (const ReferencePolygon& zone : keepClear) {
+    prepared_->keepClear.push_back({clipperPath(zone.contour, false)});
+  }
   for (const ReferencePolygon& item : fixed) {
     prepared_->items.push_back(nestItem(item));
     prepared_->items.back().markAsFixedInBin(0);
@@ -58,7 +80,12 @@ std::size_t Libnest2dNester::nestIntoFirstBin() const {
   nester.execute(items.begin(), items.end());
   std::size_t placed = 0;
   for (std::size_t i = 0; i < prepared_->freeItems; ++i) {
-    if (items[i].binId() == 0) ++placed;
+    if (items[i].binId() != 0) continue;
+    const ClipperLib::Path shape = items[i].transformedShape().Contour;
+    if (std::none_of(prepared_->keepClear.begin(), prepared_->keepClear.end(),
+                     [&](const ClipperLib::Paths& zone) { return sharesArea(shape, zone); })) {
+      ++placed;
+    }
   }
   return placed;
 }

@@ -18,12 +18,17 @@ struct ReferencePolygon {
 
 class Libnest2dNester {
  public:
-  // The items to nest into square bins of the side (from the origin), and the items
-  // pinned where they stand in the first bin.
+  // The items to nest into square bins of the side (from the origin), the items pinned
+  // where they stand in the first bin, and zones of the first bin that no item may take.
+  // The bottom-left placer starts every item above the bin's (maxX, maxY) corner and slides
+  // it down: an item pinned in that corner would stop every item at the door, so that
+  // corner's zone is given as one to keep clear instead.
   Libnest2dNester(const std::vector<ReferencePolygon>& items,
-                  const std::vector<ReferencePolygon>& fixed, long long binSide);
+                  const std::vector<ReferencePolygon>& fixed,
+                  const std::vector<ReferencePolygon>& keepClear, long long binSide);
   ~Libnest2dNester();
-  // Nests a fresh copy of the items; how many of them ended in the first bin.
+  // Nests a fresh copy of the items; how many of them ended in the first bin and share no
+  // area with a zone to keep clear.
   std::size_t nestIntoFirstBin() const;
 
  private:

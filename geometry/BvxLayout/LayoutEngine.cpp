@@ -1,9 +1,12 @@
 // The nesting layout engine: the corner copies of the fiducial, then one of four
-// placements. Rows place bounding rectangles; columns are rows in transposed space; the grid
-// rasterises the region and each item and takes the first free position.
+// placements. Rows place bounding rectangles around the copies; columns are rows in
+// transposed space; the grid rasterises the region less the copies and each item and takes
+// the first free position. Rectangles and cells only propose: every place is checked on the
+// exact shapes before it is kept, so that no item is ever placed wrongly.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include "BvxLayout/Layout.h"
@@ -69,54 +72,46 @@ void reportAllViolating(std::span<const Item> items, Result& result) {
   for (const Item& item : items) result.violatingItems.push_back(item.id);
 }
 
-// Among the points that are not the corner itself (2^-26 on each axis), the one strictly
-// nearest to it; the corner when there is none.
-Point nearestTo(const Point& corner, std::span<const Point> points) {
-  Point nearest = corner;
-  double nearestDistance = plusInfinity;
-  for (const Point& point : points) {
-    if (point.isApproximatelyEqual(corner)) continue;
-    const double distance = point.distance(corner);
-    if (distance < nearestDistance) {
-      nearest = point;
-      nearestDistance = distance;
-    }
+// Paddings that are no distance (NaN) or negative would let items overlap: none is taken.
+double spacingOf(double padding) { return padding > 0 ? padding : 0; }
+
+// How far a flat item keeps from another flat one, and every item from the rectangles
+// around the fiducial copies: twice the tolerance within which the layout's check sees the
+// outlines of two of the items meet, so that it never sees them meet.
+double clearanceFor(std::span<const Item> items) {
+  std::vector<Path> placed;
+  for (const Item& item : items) {
+    Path path = item.placedPath();
+    if (path.bounds().isFinite()) placed.push_back(std::move(path));
   }
-  return nearest;
+  return 2 * Path::intersectionDefaultTolerance(placed);
 }
 
-// The rectangle the rows fill: the region's bounds, narrowed past the padded fiducial
-// copies in its minimum and maximum corners.
-Rectangle rowRegion(const Rectangle& bounds, std::span<const Path> paddedFiducials) {
-  if (paddedFiducials.empty()) return bounds;
-  const Path free = difference(Path::rectangle(bounds), paddedFiducials);
-  std::vector<Point> vertices;
-  for (const Contour& contour : free.contours()) {
-    const std::vector<Point> polygon = contour.connectionPolygon();
-    vertices.insert(vertices.end(), polygon.begin(), polygon.end());
-  }
-  const Point low = nearestTo(bounds.minPoint(), vertices);
-  const Point high = nearestTo(bounds.maxPoint(), vertices);
-  return Rectangle::fromEdges(low.x, high.x, low.y, high.y);
-}
+// A transform of row space and the item it was found for; true when the item holds there.
+using RowPlacement = std::function<bool(std::size_t, const Transform&)>;
 
-void layOutRows(std::span<const Item> items, const Rectangle& bounds,
-                std::span<const Path> paddedFiducials, Result& result) {
-  const Rectangle region = rowRegion(bounds, paddedFiducials);
+// Rows of the items' bounding rectangles in a rectangle, around the keep-out rectangles.
+// Ascending height, taken from the end: the tallest first, and among equal heights the later
+// input first. An item that finds no rectangle, or does not hold in the one it finds, is
+// violating.
+void fillRows(std::span<const Item> items, const Rectangle& region,
+              std::span<const Rectangle> keepOut, const RowPlacement& place, Result& result) {
   const std::vector<Rectangle> itemBounds = placedBounds(items);
-  // Ascending height, taken from the end: the tallest first, and among equal heights the
-  // later input first.
   const std::vector<std::size_t> order = stableOrder(
       items.size(), [&](std::size_t i) { return itemBounds[i].height(); }, false);
+  const double clearance = clearanceFor(items);
+  std::vector<Rectangle> zones;
+  for (const Rectangle& zone : keepOut) zones.push_back(zone.outsetBy(clearance, clearance));
   std::vector<Rectangle> placed;
   for (auto next = order.rbegin(); next != order.rend(); ++next) {
     const Item& item = items[*next];
     const Rectangle& b = itemBounds[*next];
     // Geometry that is no number has no place: its rectangle would get a NaN transform.
-    const std::optional<Rectangle> rect =
-        b.isFinite() ? rowFillingPlacementRectangle(Size(b.width(), b.height()), region, placed,
-                                                    item.padding)
-                     : std::nullopt;
+    std::optional<Rectangle> rect;
+    if (b.isFinite() && !item.path.isEmpty()) {
+      rect = rowFillingPlacementRectangle(Size(b.width(), b.height()), region, placed,
+                                          spacingOf(item.padding), zones, clearance);
+    }
     if (!rect) {
       result.violatingItems.push_back(item.id);
       continue;
@@ -126,16 +121,44 @@ void layOutRows(std::span<const Item> items, const Rectangle& bounds,
     const Transform t = Transform::identity.translatedBy(-b.midX(), -b.midY())
                             .scaledBy(sx, sy)
                             .translatedBy(rect->midX(), rect->midY());
-    result.itemTransforms.insert_or_assign(item.id, t);
+    if (!place(*next, t)) {
+      result.violatingItems.push_back(item.id);
+      continue;
+    }
     placed.push_back(item.path.transformed(item.transform.concatenating(t)).bounds());
   }
 }
 
+std::vector<Rectangle> boundsOf(std::span<const Path> paths) {
+  std::vector<Rectangle> bounds;
+  for (const Path& path : paths) {
+    if (!path.isEmpty()) bounds.push_back(path.bounds());
+  }
+  return bounds;
+}
+
+void layOutRows(std::span<const Item> items, const Rectangle& bounds,
+                std::span<const Path> paddedFiducials, PlacementCheck& check, Result& result) {
+  const std::vector<Rectangle> keepOut = boundsOf(paddedFiducials);
+  fillRows(items, bounds, keepOut,
+           [&](std::size_t index, const Transform& t) {
+             const Item& item = items[index];
+             Path laidOut = item.path.transformed(item.transform.concatenating(t));
+             if (!check.admits(laidOut)) return false;
+             check.accept(std::move(laidOut));
+             result.itemTransforms.insert_or_assign(item.id, t);
+             return true;
+           },
+           result);
+}
+
 // The same rows in transposed space: each item is transposed about its own middle, the
 // region about its middle, the rows laid out, and the result mapped back so that every item
-// keeps the orientation it had.
-Result layOutColumns(std::span<const Item> items, const std::optional<Fiducial>& fiducial,
-                     const Contour& region, const Rectangle& bounds) {
+// keeps the orientation it had. The rows keep clear of the fiducial copies as they stand in
+// the region, taken into transposed space by the map that brings the rows back.
+void layOutColumns(std::span<const Item> items, const Rectangle& bounds,
+                   std::span<const Path> paddedFiducials, PlacementCheck& check,
+                   Result& result) {
   const Point c = bounds.midPoint();
   const Transform forward = Transform::identity.rotated(c, quarterTurn).scaled(c, 1.0, -1.0);
   const Transform back = Transform::identity.rotated(c, -quarterTurn).scaled(c, 1.0, -1.0);
@@ -154,62 +177,80 @@ Result layOutColumns(std::span<const Item> items, const std::optional<Fiducial>&
     const Transform own = found == transpositions.end() ? Transform::identity : found->second;
     transposed.push_back({item.id, item.path, item.transform.concatenating(own), item.padding});
   }
-  const Result rows = layout(transposed, fiducial, region.transformed(forward), Strategy::rows);
-
-  Result result;
-  for (const auto& [id, t] : rows.itemTransforms) {
-    const Transform m = t.concatenating(back);
-    const auto item = std::find_if(items.begin(), items.end(),
-                                   [&itemId = id](const Item& candidate) { return candidate.id == itemId; });
-    Transform correction = Transform::identity;
-    if (item != items.end()) {
-      const Point u = item->path.transformed(item->transform.concatenating(m)).bounds().midPoint();
-      correction = Transform::identity.rotated(u, -quarterTurn).scaled(u, 1.0 / 1.0, 1.0 / -1.0);
-    }
-    result.itemTransforms.emplace(id, m.concatenating(correction));
+  // The back map is a reflection, its own inverse.
+  std::vector<Rectangle> keepOut;
+  for (const Path& fiducial : paddedFiducials) {
+    if (!fiducial.isEmpty()) keepOut.push_back(fiducial.transformed(back).bounds());
   }
-  for (const Transform& t : rows.fiducialTransforms) {
-    result.fiducialTransforms.push_back(t.concatenating(back));
-  }
-  result.violatingItems = rows.violatingItems;
-  return result;
+  const Rectangle transposedBounds = bounds.transformed(forward);
+  fillRows(transposed, transposedBounds, keepOut,
+           [&](std::size_t index, const Transform& t) {
+             const Item& item = items[index];
+             const Transform m = t.concatenating(back);
+             const Point u =
+                 item.path.transformed(item.transform.concatenating(m)).bounds().midPoint();
+             const Transform correction =
+                 Transform::identity.rotated(u, -quarterTurn).scaled(u, 1.0 / 1.0, 1.0 / -1.0);
+             const Transform placement = m.concatenating(correction);
+             Path laidOut = item.path.transformed(item.transform.concatenating(placement));
+             if (result.itemTransforms.contains(item.id) || !check.admits(laidOut)) return false;
+             check.accept(std::move(laidOut));
+             result.itemTransforms.emplace(item.id, placement);
+             return true;
+           },
+           result);
 }
 
-// The region left free by the fiducial copies: its largest piece, or the region itself.
-Contour gridRegion(const Contour& region, const Path& regionPath,
-                   std::span<const Path> paddedFiducials) {
-  if (paddedFiducials.empty()) return region;
-  const Path free = difference(regionPath, paddedFiducials);
-  const Contour* largest = nullptr;
-  for (const Contour& contour : free.contours()) {
-    if (largest == nullptr || contour.area() > largest->area()) largest = &contour;
+// What an item takes on the grid: its closed area grown by the padding, its open contours
+// as they are or, with a padding, their extent grown by it.
+Path gridShape(const Path& placed, double padding) {
+  std::vector<Contour> closed, open;
+  for (const Contour& contour : placed.contours()) {
+    (contour.isClosed() ? closed : open).push_back(contour);
   }
-  return largest ? *largest : region;
+  std::vector<Contour> shape;
+  if (!closed.empty()) {
+    const Path area(std::move(closed));
+    const Path grown = padding > 0 ? offset(area, padding, Contour::Join::round) : area;
+    shape.insert(shape.end(), grown.contours().begin(), grown.contours().end());
+  }
+  if (!open.empty()) {
+    const Path lines(std::move(open));
+    const Path extent =
+        padding > 0 ? Path::rectangle(lines.bounds().outsetBy(padding, padding)) : lines;
+    shape.insert(shape.end(), extent.contours().begin(), extent.contours().end());
+  }
+  return Path(std::move(shape));
 }
 
 void trace(const GridTrace& gridTrace, const GridCells& cells) {
   if (gridTrace) gridTrace(occupancyGridString(cells) + "\n");
 }
 
-void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path& regionPath,
-                  std::span<const Path> paddedFiducials, const GridTrace& gridTrace,
-                  Result& result) {
-  const Path gridRegionPath(gridRegion(region, regionPath, paddedFiducials));
-  // The largest padding, NaN ones passed over; every item grows by half of it and the
-  // region by at least all of it.
-  std::optional<double> largestPadding;
-  for (const Item& item : items) {
-    if (!std::isnan(item.padding) && (!largestPadding || item.padding > *largestPadding)) {
-      largestPadding = item.padding;
-    }
+// The grid position after the given one, row by row.
+GridPosition nextPosition(const GridPosition& position, const GridCells& cells) {
+  const auto row = static_cast<std::size_t>(position.row);
+  if (row < cells.size() && static_cast<std::size_t>(position.column) + 1 < cells[row].size()) {
+    return {position.row, position.column + 1};
   }
-  const double maxPadding = largestPadding.value_or(0);
-  const Rectangle gridBounds = gridRegionPath.bounds();
+  return {position.row + 1, 0};
+}
+
+void layOutOnGrid(std::span<const Item> items, const Path& regionPath,
+                  std::span<const Path> paddedFiducials, const GridTrace& gridTrace,
+                  PlacementCheck& check, Result& result) {
+  // The region less the fiducial copies, holes and all: a copy set off from its corner
+  // leaves a hole that no cell over it may offer.
+  const Path free =
+      paddedFiducials.empty() ? regionPath : difference(regionPath, paddedFiducials);
+  // The largest padding, NaN and negative ones passed over; every item grows by half of it,
+  // so that two items keep all of it between them.
+  double maxPadding = 0;
+  for (const Item& item : items) maxPadding = std::max(maxPadding, spacingOf(item.padding));
+  const Rectangle gridBounds = free.bounds();
   const Size cellSize = Size(gridBounds.width(), gridBounds.height()).scaled(cellFraction);
-  const double smallerCell = std::min(cellSize.width, cellSize.height);
-  const double growth = smallerCell <= maxPadding ? maxPadding : smallerCell;
   const std::optional<OccupancyGrid> regionGrid =
-      occupancyGrid(offset(gridRegionPath, growth, Contour::Join::round), cellSize, true);
+      free.isEmpty() ? std::nullopt : regionOccupancyGrid(free, cellSize);
   if (!regionGrid) {
     reportAllViolating(items, result);
     return;
@@ -217,7 +258,6 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
   GridCells cells = regionGrid->cells;
   const std::size_t regionRows = cells.size();
   const std::size_t regionColumns = cells.empty() ? 0 : cells.front().size();
-  const Vector shift(regionGrid->bounds.midPoint(), regionPath.bounds().midPoint());
   trace(gridTrace, cells);
 
   const std::vector<Rectangle> itemBounds = placedBounds(items);
@@ -225,40 +265,49 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
       items.size(), [&](std::size_t i) { return itemBounds[i].area(); }, true);
   for (const std::size_t index : order) {
     const Item& item = items[index];
-    // Geometry that is no number has no place: its offset would be empty and fit anywhere.
-    if (!itemBounds[index].isFinite()) continue;
-    const Path padded = offset(item.placedPath(), maxPadding * 0.5, Contour::Join::round);
-    const Path boundary = boundaryPath(padded);
+    // Geometry that is no number, or none at all, has no place.
+    if (!itemBounds[index].isFinite() || item.path.isEmpty()) continue;
+    const Path placedPath = item.placedPath();
+    const Path boundary = boundaryPath(gridShape(placedPath, maxPadding * 0.5));
+    if (boundary.isEmpty()) continue;
     // Sized before it is rasterised: a grid with more rows or columns than the region's
-    // holds an item with area that can never fit.
-    const std::optional<GridSize> size = occupancyGridSize(boundary, cellSize);
+    // holds an item with area that can never fit. A line takes at least one cell across.
+    std::optional<GridSize> size = occupancyGridSize(boundary, cellSize);
     if (!size) continue;
-    const bool hasCells = size->rows > 0 && size->columns > 0;
-    if (hasCells && (static_cast<std::uint64_t>(size->rows) > regionRows ||
-                     static_cast<std::uint64_t>(size->columns) > regionColumns)) {
+    size->rows = std::max<std::int64_t>(size->rows, 1);
+    size->columns = std::max<std::int64_t>(size->columns, 1);
+    if (static_cast<std::uint64_t>(size->rows) > regionRows ||
+        static_cast<std::uint64_t>(size->columns) > regionColumns) {
       continue;
     }
     const OccupancyGrid itemGrid = boundaryOccupancyGrid(boundary, *size, cellSize, false);
-    const Rectangle paddedBounds = padded.bounds();
-    const Vector w(itemGrid.bounds.midPoint(), paddedBounds.midPoint());
-    const std::optional<GridPosition> spot = searchForVacancyCoordinate(itemGrid.cells, cells);
-    if (!spot) continue;
-    for (std::size_t r = 0; r < itemGrid.cells.size(); ++r) {
-      const std::size_t row = static_cast<std::size_t>(spot->row) + r;
-      if (row >= cells.size()) break;
-      for (std::size_t c = 0; c < itemGrid.cells[r].size(); ++c) {
-        const std::size_t column = static_cast<std::size_t>(spot->column) + c;
-        if (itemGrid.cells[r][c] && column < cells[row].size()) cells[row][column] = true;
+    // Each spot puts the item's cells exactly onto the region's cells it was found for.
+    GridPosition from{0, 0};
+    while (const std::optional<GridPosition> spot =
+               searchForVacancyCoordinate(itemGrid.cells, cells, from)) {
+      const double x = static_cast<double>(spot->column) * cellSize.width +
+                       regionGrid->bounds.minX() - itemGrid.bounds.minX();
+      const double y = static_cast<double>(spot->row) * cellSize.height +
+                       regionGrid->bounds.minY() - itemGrid.bounds.minY();
+      const Transform t = Transform::identity.translatedBy(x, y);
+      Path laidOut = placedPath.transformed(t);
+      if (!check.admits(laidOut)) {
+        from = nextPosition(*spot, cells);
+        continue;
       }
+      check.accept(std::move(laidOut));
+      for (std::size_t r = 0; r < itemGrid.cells.size(); ++r) {
+        const std::size_t row = static_cast<std::size_t>(spot->row) + r;
+        if (row >= cells.size()) break;
+        for (std::size_t c = 0; c < itemGrid.cells[r].size(); ++c) {
+          const std::size_t column = static_cast<std::size_t>(spot->column) + c;
+          if (itemGrid.cells[r][c] && column < cells[row].size()) cells[row][column] = true;
+        }
+      }
+      trace(gridTrace, cells);
+      result.itemTransforms.insert_or_assign(item.id, t);
+      break;
     }
-    trace(gridTrace, cells);
-    const double x = static_cast<double>(spot->column) * cellSize.width +
-                     regionGrid->bounds.minX() + shift.x - w.x;
-    const double y = static_cast<double>(spot->row) * cellSize.height + regionGrid->bounds.minY() +
-                     shift.y - w.y;
-    result.itemTransforms.insert_or_assign(
-        item.id,
-        Transform::identity.translatedBy(x - paddedBounds.minX(), y - paddedBounds.minY()));
   }
   for (const Item& item : items) {
     if (!result.itemTransforms.contains(item.id)) result.violatingItems.push_back(item.id);
@@ -270,10 +319,8 @@ void layOutOnGrid(std::span<const Item> items, const Contour& region, const Path
 Result layout(std::span<const Item> items, const std::optional<Fiducial>& fiducial,
               const Contour& region, const Strategy& strategy, const GridTrace& gridTrace) {
   const Rectangle bounds = region.bounds();
-  if (strategy.kind() == Strategy::Case::columns) {
-    return layOutColumns(items, fiducial, region, bounds);
-  }
   Result result;
+  // Every strategy copies the fiducial into the same corners in the same order.
   if (fiducial) result.fiducialTransforms = cornerTransforms(bounds);
   if (holdsNothing(bounds)) {
     reportAllViolating(items, result);
@@ -288,15 +335,20 @@ Result layout(std::span<const Item> items, const std::optional<Fiducial>& fiduci
           offset(mark.transformed(corner), fiducial->padding, Contour::Join::round));
     }
   }
+  if (strategy.kind() == Strategy::Case::identity) {
+    checkItemsWhereTheyStand(items, regionPath, bounds, paddedFiducials, result);
+    return result;
+  }
+  PlacementCheck check(regionPath, bounds, paddedFiducials);
   switch (strategy.kind()) {
-    case Strategy::Case::identity:
-      checkItemsWhereTheyStand(items, regionPath, bounds, paddedFiducials, result);
+    case Strategy::Case::rows: layOutRows(items, bounds, paddedFiducials, check, result); break;
+    case Strategy::Case::columns:
+      layOutColumns(items, bounds, paddedFiducials, check, result);
       break;
-    case Strategy::Case::rows: layOutRows(items, bounds, paddedFiducials, result); break;
     case Strategy::Case::grid:
-      layOutOnGrid(items, region, regionPath, paddedFiducials, gridTrace, result);
+      layOutOnGrid(items, regionPath, paddedFiducials, gridTrace, check, result);
       break;
-    case Strategy::Case::columns: break;
+    case Strategy::Case::identity: break;
   }
   return result;
 }

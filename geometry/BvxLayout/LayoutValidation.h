@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -17,8 +18,36 @@ namespace bvx::Layout {
 // without crossing it), in item order.
 std::vector<std::string> itemsContained(const Contour& contour, std::span<const Item> items);
 
-// For each item that overlaps others, the ids of those others. Paddings play no part.
+// Whether two placed paths lie on one another: their closed areas share area, or an open
+// contour runs through the other's area or crosses its open contours. Paths that only touch
+// along an edge or at a point do not: items laid out without padding stand edge to edge.
+// `aHierarchy` (may be null) is a's bounding hierarchy.
+bool liesOn(const Path& a, const Path& b, const Path::Hierarchy* aHierarchy = nullptr);
+
+// For each item that lies on others, the ids of those others. Paddings play no part.
 std::map<std::string, std::set<std::string>> itemOverlaps(std::span<const Item> items);
+
+// Whether an item holds where a strategy would put it, as the check of items where they
+// stand sees it and with the region's exact shape: inside the region (touching its boundary
+// from inside), clear of every padded fiducial copy, and on none of the items accepted so
+// far. Strategies that place by rectangles or grid cells ask it before they keep a place.
+class PlacementCheck {
+ public:
+  PlacementCheck(const Path& regionPath, const Rectangle& regionBounds,
+                 std::span<const Path> paddedFiducials);
+  bool admits(const Path& placed) const;
+  void accept(Path placed);
+
+ private:
+  Path region_;
+  Path::Hierarchy regionHierarchy_;
+  // The containment boundary of the check of items where they stand; none when the region
+  // grows into nothing.
+  std::optional<Path> grownBoundary_;
+  std::optional<Path::Hierarchy> grownHierarchy_;
+  std::vector<Path> fiducials_;
+  std::vector<Path> accepted_;
+};
 
 // Every item either violating (in input order) or kept where it stands (the identity
 // transform). The region is grown by a thousandth of its smaller side first; a region

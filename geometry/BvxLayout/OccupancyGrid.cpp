@@ -2,6 +2,7 @@
 // rectangles.
 #include "BvxLayout/OccupancyGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -73,8 +74,44 @@ std::optional<OccupancyGrid> occupancyGrid(const Path& path, const Size& cellSiz
   return boundaryOccupancyGrid(boundary, *size, cellSize, inverted);
 }
 
+std::optional<OccupancyGrid> regionOccupancyGrid(const Path& path, const Size& cellSize) {
+  const std::optional<GridSize> size = occupancyGridSize(path, cellSize);
+  if (!size) return std::nullopt;
+  const Rectangle b = path.bounds();
+  const Rectangle covered = Rectangle::fromMidpoint(
+      b.midX(), b.midY(), static_cast<double>(size->columns) * cellSize.width,
+      static_cast<double>(size->rows) * cellSize.height);
+  const std::int64_t rows = size->columns == 0 ? 0 : size->rows;
+  GridCells cells(static_cast<std::size_t>(rows),
+                  std::vector<bool>(static_cast<std::size_t>(size->columns), true));
+  const Path::Hierarchy hierarchy = path.boundingHierarchy();
+  for (std::int64_t r = 0; r < rows; ++r) {
+    for (std::int64_t c = 0; c < size->columns; ++c) {
+      const Rectangle cellBounds(
+          Point(covered.minX() + static_cast<double>(c) * cellSize.width,
+                covered.minY() + static_cast<double>(r) * cellSize.height),
+          cellSize);
+      // Tested a little inside its edges, so that a cell touching the boundary from inside
+      // stays free: an item in it may touch the boundary too.
+      const Path whole = Path::rectangle(cellBounds);
+      const double tolerance = Path::intersectionDefaultTolerance({whole});
+      const Path cell = Path::rectangle(cellBounds.insetBy(2 * tolerance, 2 * tolerance));
+      // Wholly inside: a corner inside the area, no boundary near the cell's outline, and no
+      // contour (a hole or an island) starting within the cell.
+      const bool inside =
+          path.contains(cell.bounds().minPoint(), false, &hierarchy) &&
+          !cell.intersects(path, &hierarchy, tolerance) &&
+          std::none_of(path.contours().begin(), path.contours().end(),
+                       [&](const Contour& contour) { return cell.bounds().contains(contour.start); });
+      cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = !inside;
+    }
+  }
+  return OccupancyGrid{std::move(cells), covered};
+}
+
 std::optional<GridPosition> searchForVacancyCoordinate(const GridCells& item,
-                                                       const GridCells& region) {
+                                                       const GridCells& region,
+                                                       GridPosition from) {
   std::vector<std::pair<std::size_t, std::size_t>> occupied;
   for (std::size_t k = 0; k < item.size(); ++k) {
     for (std::size_t n = 0; n < item[k].size(); ++n) {
@@ -89,8 +126,11 @@ std::optional<GridPosition> searchForVacancyCoordinate(const GridCells& item,
     }
     return true;
   };
-  for (std::size_t i = 0; i < region.size(); ++i) {
-    for (std::size_t j = 0; j < region[i].size(); ++j) {
+  const auto firstRow = static_cast<std::size_t>(std::max<std::int64_t>(from.row, 0));
+  for (std::size_t i = firstRow; i < region.size(); ++i) {
+    const std::size_t firstColumn =
+        i == firstRow ? static_cast<std::size_t>(std::max<std::int64_t>(from.column, 0)) : 0;
+    for (std::size_t j = firstColumn; j < region[i].size(); ++j) {
       if (item.empty() || vacant(i, j)) {
         return GridPosition{static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)};
       }
@@ -108,9 +148,47 @@ std::string occupancyGridString(const GridCells& grid) {
   return text;
 }
 
+namespace {
+
+// Whether the open intervals (a0, a1) and (b0, b1) meet; a point interval meets an interval
+// that holds it inside.
+bool openIntervalsMeet(double a0, double a1, double b0, double b1) { return a0 < b1 && b0 < a1; }
+
+// Whether a placed rectangle takes part of the row's band: more than an edge in common,
+// or, when one of them is flat, any point.
+bool reachesIntoBand(const Rectangle& placed, const Rectangle& band) {
+  if (placed.height() == 0 || band.height() == 0) {
+    return placed.minY() <= band.maxY() && band.minY() <= placed.maxY();
+  }
+  return openIntervalsMeet(placed.minY(), placed.maxY(), band.minY(), band.maxY());
+}
+
+// The x, from `x` on, where a rectangle of width w in the band shares no area with any
+// keep-out rectangle: past each one it would share area with, on its right.
+double pastKeepOut(double x, double w, const Rectangle& band,
+                   std::span<const Rectangle> keepOut) {
+  bool moved = true;
+  // Every pass that moves goes past one more rectangle, so this ends.
+  while (moved) {
+    moved = false;
+    for (const Rectangle& zone : keepOut) {
+      if (openIntervalsMeet(zone.minY(), zone.maxY(), band.minY(), band.maxY()) &&
+          openIntervalsMeet(zone.minX(), zone.maxX(), x, x + w) && x < zone.maxX()) {
+        x = zone.maxX();
+        moved = true;
+      }
+    }
+  }
+  return x;
+}
+
+}  // namespace
+
 std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Rectangle& region,
                                                       std::span<const Rectangle> placed,
-                                                      double spacing) {
+                                                      double spacing,
+                                                      std::span<const Rectangle> keepOut,
+                                                      double clearance) {
   const double w = size.width;
   const double h = size.height;
   const std::optional<Rectangle> united = Rectangle::unionOf(placed);
@@ -121,15 +199,28 @@ std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Re
 
   double x = strip.minX();
   for (const Rectangle& rectangle : placed) {
-    if (rectangle.overlaps(strip) && x <= rectangle.maxX() + spacing)
-      x = rectangle.maxX() + spacing;
+    if (!reachesIntoBand(rectangle, strip)) continue;
+    // Lines that meet would lie on one another.
+    const bool flat = rectangle.width() == 0 || rectangle.height() == 0 || w == 0 || h == 0;
+    const double gap = flat && spacing < clearance ? clearance : spacing;
+    if (x <= rectangle.maxX() + gap) x = rectangle.maxX() + gap;
   }
+  x = pastKeepOut(x, w, strip, keepOut);
   const Rectangle candidate(Point(x, strip.minY()), Size(w, h));
   if (strip.contains(candidate)) return candidate;
 
-  const Rectangle nextStrip(strip.minX(), rowBottom + spacing, strip.width(), strip.height());
+  // A line along the row, or one below a row that ends in a line, would lie on it.
+  const bool flatMeeting =
+      w == 0 || h == 0 || std::any_of(placed.begin(), placed.end(), [&](const Rectangle& rectangle) {
+        return (rectangle.width() == 0 || rectangle.height() == 0) && rectangle.maxY() == rowBottom;
+      });
+  const double rowGap = flatMeeting && spacing < clearance ? clearance : spacing;
+  const Rectangle nextStrip(strip.minX(), rowBottom + rowGap, strip.width(), strip.height());
   if (!region.contains(nextStrip)) return std::nullopt;
-  return Rectangle(Point(nextStrip.minX(), nextStrip.minY()), Size(w, h));
+  const Rectangle start(Point(pastKeepOut(nextStrip.minX(), w, nextStrip, keepOut), nextStrip.minY()),
+                        Size(w, h));
+  if (!nextStrip.contains(start)) return std::nullopt;
+  return start;
 }
 
 }  // namespace bvx::Layout

@@ -55,11 +55,17 @@ OccupancyGrid boundaryOccupancyGrid(const Path& boundary, const GridSize& size,
 // inside the path; otherwise a cell is occupied when it overlaps the path. None as for the size.
 std::optional<OccupancyGrid> occupancyGrid(const Path& path, const Size& cellSize, bool inverted);
 
+// The grid of a region's free cells, holes and islands included: a cell is free (false) only
+// when it lies wholly inside the path's area, so a cell over a hole, or one that holds an
+// island, is unavailable. None as for occupancyGridSize.
+std::optional<OccupancyGrid> regionOccupancyGrid(const Path& path, const Size& cellSize);
+
 // The first position, row by row, where every occupied cell of the item lands on a free
 // cell of the region; an item without rows fits at the first cell of the first row that has
-// any. None when the item fits nowhere.
+// any. None when the item fits nowhere. The search starts at `from`.
 std::optional<GridPosition> searchForVacancyCoordinate(const GridCells& item,
-                                                       const GridCells& region);
+                                                       const GridCells& region,
+                                                       GridPosition from = {0, 0});
 
 // One line per row, "X" for occupied and a space for free, each ended by a line feed.
 std::string occupancyGridString(const GridCells& grid);
@@ -67,8 +73,14 @@ std::string occupancyGridString(const GridCells& grid);
 // The next free rectangle of the size in the current row (bottom-aligned with the lowest
 // placed rectangle, right of every placed one reaching into the row, `spacing` apart), or
 // at the start of a new row below everything; none when neither lies in the region.
+// A placed rectangle reaches into the row when it shares more than an edge with the row's
+// band, or when one of the two is flat and they meet. The keep-out rectangles are passed
+// on the right wherever the rectangle would share area with them. Flat rectangles (lines)
+// keep `clearance` from flat neighbours, which would otherwise lie on one another.
 std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Rectangle& region,
                                                       std::span<const Rectangle> placed,
-                                                      double spacing);
+                                                      double spacing,
+                                                      std::span<const Rectangle> keepOut = {},
+                                                      double clearance = 0);
 
 }  // namespace bvx::Layout

@@ -2,6 +2,11 @@
 // the mat template, and what they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
+#include "BvxLayout/tests/PlacementChecks.h"
+#include "BvxSVGPath/SVGPathData.h"
 #include "CommandTestSupport.h"
 
 namespace bvx {
@@ -70,6 +75,126 @@ TEST(LayoutPathsCommand, RefusesRegionsAndStrategiesItCannotRead) {
   EXPECT_NE(errorOf({"layout-paths", region, "rows"}).find("Usage: "), std::string::npos);
   const std::string help = errorOf({"layout-paths", "--help"});
   EXPECT_NE(help.find("one of \"identity,rows,columns,grid\""), std::string::npos) << help;
+}
+
+// One layout through the command: the region, the strategy, the paths, the fiducial (none
+// when empty) and how many of the paths must find a place.
+struct LayoutCase {
+  std::string name;
+  std::string region;
+  std::string strategy;
+  std::vector<std::string> paths;
+  std::string fiducial;
+  std::size_t placed;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name << " (" << c.strategy << ")"; }
+
+// The laid-out paths, the fiducial copies and the violations the command prints.
+struct PrintedLayout {
+  std::vector<Path> laidOut;
+  std::vector<Path> fiducials;
+  std::vector<Path> violations;
+};
+
+PrintedLayout printedLayout(const LayoutCase& c) {
+  std::vector<std::string> arguments{"layout-paths", "-v"};
+  if (!c.fiducial.empty()) arguments.insert(arguments.end(), {"-f", c.fiducial});
+  arguments.insert(arguments.end(), {"--", c.region, c.strategy});
+  arguments.insert(arguments.end(), c.paths.begin(), c.paths.end());
+  const std::vector<std::string> lines = linesOf(outputOf(arguments));
+  PrintedLayout printed;
+  const auto section = std::find(lines.begin(), lines.end(), "Violations:");
+  const std::size_t copies = c.fiducial.empty() ? 0 : 4;
+  const auto laidOutEnd = section - std::min<std::ptrdiff_t>(copies, section - lines.begin());
+  for (auto line = lines.begin(); line != laidOutEnd; ++line)
+    printed.laidOut.push_back(pathFromSVGPathData(*line));
+  for (auto line = laidOutEnd; line != section; ++line)
+    printed.fiducials.push_back(pathFromSVGPathData(*line));
+  for (auto line = section + (section == lines.end() ? 0 : 1); line < lines.end(); ++line)
+    printed.violations.push_back(pathFromSVGPathData(*line));
+  return printed;
+}
+
+void expectLayoutsHold(std::span<const LayoutCase> cases) {
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    const PrintedLayout printed = printedLayout(c);
+    EXPECT_EQ(printed.laidOut.size(), c.placed);
+    EXPECT_EQ(printed.laidOut.size() + printed.violations.size(), c.paths.size());
+    EXPECT_EQ(printed.fiducials.size(), c.fiducial.empty() ? 0u : 4u);
+    EXPECT_EQ(layout_test::placementFaults(printed.laidOut, pathFromSVGPathData(c.region),
+                                           printed.fiducials),
+              "");
+  }
+}
+
+const std::string r200 = "M0,0 L200,0 L200,200 L0,200 Z";
+const std::string r100 = "M0,0 L100,0 L100,100 L0,100 Z";
+const std::string square10 = "M0,0 L10,0 L10,10 L0,10 Z";
+const std::string thinL = "M0,0 L10,0 L10,2 L2,2 L2,10 L0,10 Z";
+const std::string offCorner = "M2,2 L6,2 L6,6 L2,6 Z";
+const std::string wideL = "M0,0 L10,0 L10,2 L4,2 L4,6 L0,6 Z";
+const std::vector<std::string> verticals(2, "M0,0 L0,10");
+
+// Layouts a user would throw away: items on a registration mark, on one another or outside
+// the region, and items left out that fit. Every path that fits is placed, and every placed
+// path lies inside the region, off the marks and off the other paths.
+TEST(LayoutPathsCommand, RowsAndColumnsPlaceNothingOnAMarkOnAnotherItemOrOutside) {
+  const std::vector<std::string> squares19(10, "M0,0L19,0L19,19L0,19Z");
+  const std::vector<std::string> squares40(25, "M0,0 L40,0 L40,40 L0,40 Z");
+  const std::vector<std::string> horizontals(2, "M0,0 L60,0");
+  const LayoutCase cases[] = {
+      {"squares beside the top-right mark", r200, "rows", squares19, "M0,0L10,0L10,10L0,10Z", 10},
+      {"squares beside the bottom-left mark", r200, "columns", squares19, "M0,0L10,0L10,10L0,10Z",
+       10},
+      {"open paths", r100, "rows", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},
+      {"squares that fill the region", r200, "rows", squares40, "", 25},
+      {"squares that fill the region", r200, "columns", squares40, "", 25},
+      {"a mark set off from its corner", r100, "rows", {square10}, offCorner, 1},
+      {"a mark set off from its corner", r100, "columns", {square10}, offCorner, 1},
+      {"vertical lines", r100, "rows", verticals, "", 2},
+      {"vertical lines", r100, "columns", verticals, "", 2},
+      {"horizontal lines that each start a row", r100, "rows", horizontals, "", 2},
+      {"horizontal lines that each start a row", r100, "columns", horizontals, "", 2},
+      {"a square beside a mark wider than tall", r100, "columns", {square10}, wideL, 1},
+      {"a square beside a mark wider than tall", r100, "rows", {square10}, wideL, 1},
+  };
+  expectLayoutsHold(cases);
+}
+
+TEST(LayoutPathsCommand, GridPlacesNothingOnAMarkOnAnotherItemOrOutside) {
+  const LayoutCase cases[] = {
+      {"a square beside the arm of a mark", r200, "grid", {"M0,0 L20,0 L20,20 L0,20 Z"}, thinL, 1},
+      {"open paths", r100, "grid", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},
+      {"a small square in a small region", "M0,0 L30,0 L30,30 L0,30 Z", "grid",
+       {"M0,0 L5,0 L5,10 L0,10 Z"}, "", 1},
+      {"a notched shape beside a rectangle", r100, "grid",
+       {"M0,0 L5,0 L5,10 L24.9,10 L24.9,0 L30.6,0 L30.6,20.6 L0,20.6 Z", "M0,0 L19,0 L19,10 L0,10 Z"},
+       "", 2},
+      {"a mark set off from its corner", r100, "grid", {square10}, offCorner, 1},
+      {"vertical lines", r100, "grid", verticals, "", 2},
+  };
+  expectLayoutsHold(cases);
+}
+
+// Every strategy copies the mark into the same corners, in the same order and the same way
+// round.
+TEST(LayoutPathsCommand, EveryStrategyCopiesTheMarkAlike) {
+  const std::string region = "M10.5,-20 L210.5,-20 L210.5,80 L10.5,80 Z";
+  const std::string mark = "M0,0 L10,0 L10,2 L4,2 L4,6 L0,6 Z";
+  const std::vector<Path> byRows =
+      printedLayout({"", region, "rows", {"M0,0 L5,0 L5,5 Z"}, mark, 1}).fiducials;
+  ASSERT_EQ(byRows.size(), 4u);
+  EXPECT_EQ(svgPathData(byRows[1]), "M 210.5,-20.0 L 210.5,-10.0 L 208.5,-10.0 L 208.5,-16.0 "
+                                    "L 204.5,-16.0 L 204.5,-20.0 L 210.5,-20.0 Z");
+  for (const char* strategy : {"identity", "columns", "grid"}) {
+    const std::vector<Path> copies =
+        printedLayout({"", region, strategy, {"M0,0 L5,0 L5,5 Z"}, mark, 1}).fiducials;
+    ASSERT_EQ(copies.size(), 4u) << strategy;
+    for (std::size_t k = 0; k < 4; ++k)
+      EXPECT_EQ(svgPathData(copies[k]), svgPathData(byRows[k])) << strategy << " corner " << k;
+  }
 }
 
 TEST(CompositionLayoutCommand, ComposesOnTheDefaultThirteenInchMat) {

@@ -98,13 +98,21 @@ TEST(LayoutEngineTest, IdentityReportsWhatBreaksTheLayout) {
       // A square inside another overlaps it: its start lies inside the other.
       box("outer", 20, 20, Transform::translation(60, 60)),
       box("inner", 4, 4, Transform::translation(65, 65)),
+      // Edge to edge and corner to corner, as items laid out without padding stand: they
+      // share no area.
+      box("edgeA", 10, 10, Transform::translation(40, 80)),
+      box("edgeB", 10, 10, Transform::translation(50, 80)),
+      box("corner", 10, 10, Transform::translation(60, 90)),
   };
   const Result result =
       layout(items, mark, regionOf(Rectangle(0, 0, 100, 100)), Strategy::identity);
   EXPECT_EQ(result.violatingItems, (std::vector<std::string>{"sticksOut", "overlapA", "overlapB",
                                                              "nearMark", "outer", "inner"}));
-  EXPECT_EQ(result.itemTransforms,
-            (std::map<std::string, Transform>{{"inside", Transform::identity}}));
+  EXPECT_EQ(result.itemTransforms, (std::map<std::string, Transform>{
+                                       {"inside", Transform::identity},
+                                       {"edgeA", Transform::identity},
+                                       {"edgeB", Transform::identity},
+                                       {"corner", Transform::identity}}));
 }
 
 TEST(LayoutEngineTest, ContainmentAndOverlapTests) {
@@ -268,8 +276,10 @@ TEST(LayoutEngineTest, GridTraceShowsTheRegionGrid) {
   layout({}, std::nullopt, regionOf(Rectangle(0, 0, 100, 100)), Strategy::grid,
          [&](std::string_view text) { traces.emplace_back(text); });
   ASSERT_EQ(traces.size(), 1u);
-  const Path padded = offset(Path(regionOf(Rectangle(0, 0, 100, 100))), 1, Contour::Join::round);
-  EXPECT_EQ(traces[0], occupancyGridString(occupancyGrid(padded, Size(1, 1), true)->cells) + "\n");
+  const Path region(regionOf(Rectangle(0, 0, 100, 100)));
+  EXPECT_EQ(traces[0], occupancyGridString(regionOccupancyGrid(region, Size(1, 1))->cells) + "\n");
+  // Cells that touch the boundary from inside are free; none outside it is.
+  EXPECT_EQ(std::count(traces[0].begin(), traces[0].end(), 'X'), 0) << traces[0];
 }
 
 // Regions without area or with edges that are no numbers hold nothing, at once; huge items

@@ -116,5 +116,53 @@ TEST(OccupancyGridTest, RowFilling) {
             Rectangle(-50, -80, 10, 10));
 }
 
+// Where the next rectangle goes beside rectangles that only touch the row, keep-out
+// rectangles and lines.
+TEST(OccupancyGridTest, RowFillingAroundTouchingKeepOutAndFlatRectangles) {
+  const Rectangle region(0, 0, 100, 100);
+  const Rectangle mark(90, 0, 10, 10);
+  struct Case {
+    const char* name;
+    Size size;
+    std::vector<Rectangle> placed;
+    std::vector<Rectangle> keepOut;
+    double clearance;
+    std::optional<Rectangle> expected;
+  };
+  const Case cases[] = {
+      // The row above only touches the band of the second row: the row fills up.
+      {"second row", Size(50, 50), {Rectangle(0, 0, 50, 50), Rectangle(50, 0, 50, 50),
+                                    Rectangle(0, 50, 50, 50)}, {}, 0, Rectangle(50, 50, 50, 50)},
+      {"past a keep-out", Size(10, 10), {}, {Rectangle(0, 0, 10, 10)}, 0, Rectangle(10, 0, 10, 10)},
+      {"up to a keep-out", Size(20, 20), {Rectangle(0, 0, 70, 20)}, {mark}, 0,
+       Rectangle(70, 0, 20, 20)},
+      {"a new row for want of room before a keep-out", Size(20, 20), {Rectangle(0, 0, 75, 20)},
+       {mark}, 0, Rectangle(0, 20, 20, 20)},
+      {"a new row past a keep-out", Size(20, 20), {Rectangle(0, 0, 90, 80)},
+       {Rectangle(0, 90, 10, 10)}, 0, Rectangle(10, 80, 20, 20)},
+      {"a line beside a line", Size(0, 10), {Rectangle(0, 0, 0, 10)}, {}, 0.5,
+       Rectangle(0.5, 0, 0, 10)},
+      {"a line below a line", Size(60, 0), {Rectangle(0, 0, 60, 0)}, {}, 0.5,
+       Rectangle(0, 0.5, 60, 0)},
+      {"a square beside a square", Size(10, 10), {Rectangle(0, 0, 10, 10)}, {}, 0.5,
+       Rectangle(10, 0, 10, 10)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rowFillingPlacementRectangle(c.size, region, c.placed, 0, c.keepOut, c.clearance),
+              c.expected)
+        << c.name;
+  }
+}
+
+// A region's free cells: wholly inside its area, touching the boundary allowed, never over
+// a hole.
+TEST(OccupancyGridTest, RegionGridKeepsHoles) {
+  const Path ring({Path::rectangle(Rectangle(0, 0, 4, 4)).contours()[0],
+                   Path::rectangle(Rectangle(1.5, 1.5, 1, 1)).contours()[0].reversed()});
+  const std::optional<OccupancyGrid> grid = regionOccupancyGrid(ring, Size(1, 1));
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(occupancyGridString(grid->cells), "    \n XX \n XX \n    \n");
+}
+
 }  // namespace
 }  // namespace bvx::Layout
