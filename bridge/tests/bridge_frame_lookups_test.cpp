@@ -5,8 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "base/ToolSpeedLookups.h"
 #include "bridge/MachineDefaultStates.h"
-#include "bridge/ToolSpeedLookups.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;

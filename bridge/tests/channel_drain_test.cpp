@@ -16,7 +16,7 @@
 #include "channel/ChannelState.h"
 #include "channel/CommandChannel.h"
 #include "ChannelFixture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/TransportAccess.h"
 #include "testkit/TestTime.h"
 #include "transport/TransportClock.h"

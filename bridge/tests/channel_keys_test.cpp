@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "bridge/BridgeLogName.h"
+#include "base/BridgeLogName.h"
 #include "channel/MixSessionKeyBytes.h"
 #include "channel/RequestKey.h"
 #include "channel/SessionKeySettings.h"

@@ -10,7 +10,7 @@
 #include "channel/CommandChannel.h"
 #include "channel/SessionKey.h"
 #include "ChannelFixture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/ICommand.h"
 
 namespace {

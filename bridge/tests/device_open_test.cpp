@@ -7,9 +7,9 @@
 
 
 #include "DeviceFixture.h"
-#include "device/RequestBytes.h"
+#include "base/BridgeRunning.h"
 #include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
+#include "device/RequestBytes.h"
 #include "device/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;

@@ -13,9 +13,9 @@
 #include "DeviceFixture.h"
 #include "device/RequestBytes.h"
 #include "HostCapture.h"
+#include "base/BridgeRunning.h"
 #include "bridge/HostDeviceCommands.h"
 #include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceOperations.h"
 
 namespace nb = NativeModel::Bridge;

@@ -10,8 +10,8 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
+#include "base/BridgeRunning.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 
 namespace nb = NativeModel::Bridge;
 

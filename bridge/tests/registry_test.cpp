@@ -9,11 +9,11 @@
 
 #include "DeviceWorld.h"
 #include "TestDevices.h"
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
 #include "bridge/BridgeSetup.h"
 #include "channel/ChannelState.h"
 #include "channel/UnitDeviceRecording.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceRegistry.h"
 #include "device/TransportAccess.h"

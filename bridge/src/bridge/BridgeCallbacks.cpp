@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeWriter.h"
-#include "device/BridgeRunning.h"
 #include "device/ClassDefaults.h"
 #include "device/MachineIdentification.h"
 #include "transport/DeviceEnumeration.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "bridge/BridgeLogName.h"
-#include "interaction/RunLoopPump.h"
+#include "base/BridgeLogName.h"
+#include "base/RunLoopPump.h"
 #include "channel/RequestKey.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <mutex>
 
+#include "base/BridgeRunning.h"
 #include "channel/BridgeNotice.h"
 #include "channel/UnitDeviceRecording.h"
 #include "cutpath/CutPathServices.h"
 #include "device/BluetoothModuleRepair.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
 #include "device/HeatPressExchange.h"

@@ -3,10 +3,10 @@
 
 #include <memory>
 
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
 #include "cutpath/MatCutExecutionPlan.h"
 #include "cutpath/PathToDrawVectors.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceLifecycle.h"
 #include "device/DeviceListRefresh.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "bridge/BridgeVersion.h"
+#include "base/BridgeVersion.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <chrono>
 
 #include "NativeModel.BridgeEnums.pb.h"
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/DevicePause.h"
 #include "device/DeviceListRefresh.h"
+#include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
 #include "device/ulmar_/UlmarHIDSetPlatformCommand.h"

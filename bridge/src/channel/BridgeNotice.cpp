@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
+#include "base/BridgeLogName.h"
+#include "base/CaughtExceptionText.h"
 #include "util/KelvoLog.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #include <ctime>
 #include <mutex>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
+#include "base/BridgeLogName.h"
+#include "base/BridgeRunning.h"
+#include "base/CaughtExceptionText.h"
+#include "base/RunLoopPump.h"
 #include "channel/BridgeNotice.h"
 #include "channel/ChannelState.h"
 #include "channel/ReplyAcceptance.h"
 #include "channel/ReplyReader.h"
 #include "channel/UnitDeviceRecording.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/TransportAccess.h"
-#include "interaction/RunLoopPump.h"
 #include "log/DeviceTrafficLog.h"
 #include "transport/TransportClock.h"
 #include "util/KelvoLog.h"

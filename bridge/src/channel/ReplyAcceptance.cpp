@@ -1,12 +1,12 @@
 // Reply screening and delivery to the command.
 #include "channel/ReplyAcceptance.h"
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
+#include "base/BridgeLogName.h"
+#include "base/BridgeRunning.h"
+#include "base/CaughtExceptionText.h"
 #include "channel/ChannelState.h"
 #include "channel/UnitDeviceRecording.h"
 #include "device/AckCommand.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "util/KelvoLog.h"

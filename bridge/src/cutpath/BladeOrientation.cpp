@@ -4,8 +4,8 @@
 #include <string>
 
 #include "NativeModel.Bridge.pb.h"
+#include "base/BridgeRunning.h"
 #include "cutpath/DrawVectorSender.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"

@@ -6,13 +6,14 @@
 #include <chrono>
 #include <cmath>
 
+#include "base/BridgeRunning.h"
+#include "base/RunLoopPump.h"
 #include "channel/BridgeNotice.h"
 #include "channel/ChannelState.h"
 #include "cutpath/BladeOrientation.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
 #include "device/AckCommand.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -20,7 +21,6 @@
 #include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
 #include "interaction/IInteraction.h"
-#include "interaction/RunLoopPump.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/BridgeRunning.h"
 #include "channel/CommandCipher.h"
 #include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
 #include "device/TransportAccess.h"

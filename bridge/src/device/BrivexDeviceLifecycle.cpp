@@ -1,9 +1,9 @@
 // Opening, initialising and closing a device, and the base reading of its status.
 #include <chrono>
 
+#include "base/BridgeRunning.h"
 #include "channel/ChannelState.h"
 #include "device/AckCommand.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"

@@ -6,8 +6,8 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
+#include "base/BridgeRunning.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceLifecycle.h"
 #include "device/TransportAccess.h"

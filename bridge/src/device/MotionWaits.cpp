@@ -2,8 +2,9 @@
 // until its FIFOs are empty.
 #include <chrono>
 
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -12,7 +13,6 @@
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 

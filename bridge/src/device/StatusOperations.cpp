@@ -1,8 +1,8 @@
 // Reading the machine: status, front panel, firmware, carriage position and the count
 // of cut commands.
+#include "base/BridgeRunning.h"
 #include "channel/BridgeNotice.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "bridge/ToolSpeedLookups.h"
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "channel/BridgeNotice.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"

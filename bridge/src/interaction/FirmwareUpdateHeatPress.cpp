@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "bridge/BridgeCallbacks.h"
 #include "bridge/HostMethodActions.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/HeatPressExchange.h"
@@ -16,7 +17,6 @@
 #include "interaction/FirmwareTransfer.h"
 #include "interaction/FirmwareUpdateInteraction.h"
 #include "interaction/FirmwareUpdateOptions.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "bridge/BridgeCallbacks.h"
 #include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceOperations.h"
@@ -18,7 +19,6 @@
 #include "device/SerialNumbers.h"
 #include "interaction/FirmwareUpdateOptions.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

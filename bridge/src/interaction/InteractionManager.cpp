@@ -5,13 +5,13 @@
 #include <chrono>
 #include <condition_variable>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/BridgeVersion.h"
-#include "bridge/CaughtExceptionText.h"
+#include "base/BridgeLogName.h"
+#include "base/BridgeRunning.h"
+#include "base/BridgeVersion.h"
+#include "base/CaughtExceptionText.h"
 #include "channel/ChannelState.h"
 #include "channel/SessionKey.h"
 #include "cutpath/PendingDrawVectors.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/SerialNumbers.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
+#include "base/BridgeLogName.h"
+#include "base/CaughtExceptionText.h"
 #include "bridge/HostDeviceCommands.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"

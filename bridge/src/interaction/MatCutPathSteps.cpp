@@ -4,12 +4,12 @@
 // the debossing and engraving tools.
 #include <cmath>
 
-#include "bridge/ToolSpeedLookups.h"
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "channel/ChannelState.h"
 #include "cutpath/AccessoryChange.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/ToolSettingsRules.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "NativeModel.Machines.pb.h"
-#include "bridge/BridgeVersion.h"
+#include "base/BridgeVersion.h"
 #include "device/BrivexDevice.h"
 #include "device/ICommand.h"
 #include "log/TrafficLogState.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/SerialNumbers.h"
 #include "platform/BluetoothDevices.h"
 #include "settings/TestSerialPorts.h"

@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "TestDevices.h"
+#include "base/BridgeRunning.h"
 #include "channel/BridgeNotice.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "NativeModel.Bridge.pb.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -21,7 +22,6 @@
 #include "device/tamsel_/TamselReadMinMaxCutPosition.h"
 #include "device/tamsel_/TamselSetMaterialBorder.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 

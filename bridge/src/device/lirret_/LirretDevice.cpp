@@ -1,7 +1,7 @@
 #include "device/lirret_/LirretDevice.h"
 
+#include "base/BridgeRunning.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"

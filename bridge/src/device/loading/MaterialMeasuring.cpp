@@ -5,8 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
@@ -15,7 +16,6 @@
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/SensorFeed.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

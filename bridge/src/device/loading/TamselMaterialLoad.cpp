@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "channel/ChannelState.h"
-#include "bridge/ToolSpeedLookups.h"
 #include "channel/CommandCipher.h"
-#include "device/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
 #include "device/DeviceOperations.h"

@@ -1,5 +1,5 @@
 // Tool classifications, tool and speed setting lookups, and the progress estimate.
-#include "bridge/ToolSpeedLookups.h"
+#include "base/ToolSpeedLookups.h"
 
 #include <cmath>
 #include <string>

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "interaction/InteractionClock.h"
+#include "base/InteractionClock.h"
 
 class Stopwatch {
  public:

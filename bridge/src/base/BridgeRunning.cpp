@@ -1,5 +1,5 @@
 // The running flag, the frame's callbacks that wrap it, and the jobs' own stops.
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The process-wide bridge log name, read by every thread that logs.
-#include "bridge/BridgeLogName.h"
+#include "base/BridgeLogName.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 // PumpRunLoop over the platform run loop of the calling thread.
-#include "interaction/RunLoopPump.h"
+#include "base/RunLoopPump.h"
 
 #include <chrono>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "NativeModel.Bridge.pb.h"
-#include "interaction/Stopwatch.h"
+#include "base/Stopwatch.h"
 
 // True on machine types 11 and above for the tools a machine can recognise (blades,
 // wheels and the wave, engrave and debossing tools).

@@ -1,5 +1,5 @@
 // Turns the exception in flight into the text the host is told.
-#include "bridge/CaughtExceptionText.h"
+#include "base/CaughtExceptionText.h"
 
 #include <memory>
 

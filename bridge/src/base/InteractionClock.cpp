@@ -1,5 +1,5 @@
 // The installed interaction clock, swapped whole so that a reader never sees half of it.
-#include "interaction/InteractionClock.h"
+#include "base/InteractionClock.h"
 
 #include <memory>
 #include <mutex>

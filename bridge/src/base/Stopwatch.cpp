@@ -1,5 +1,5 @@
 // Stopwatch: each running stretch counts in whole seconds, truncated.
-#include "interaction/Stopwatch.h"
+#include "base/Stopwatch.h"
 
 void Stopwatch::Start() {
   if (mRunning) return;
