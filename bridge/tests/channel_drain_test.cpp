@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BridgeTestHooks.h"
-#include "channel/ChannelState.h"
-#include "channel/CommandChannel.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/CommandChannel.h"
 #include "ChannelFixture.h"
 #include "base/BridgeRunning.h"
 #include "device/TransportAccess.h"

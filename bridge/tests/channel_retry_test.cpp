@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
-#include "channel/CommandChannel.h"
-#include "channel/SessionKey.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/SessionKey.h"
 #include "ChannelFixture.h"
 #include "base/BridgeRunning.h"
 #include "device/ICommand.h"

@@ -20,8 +20,8 @@
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
 #include "device/DeviceOperations.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "interaction/IInteraction.h"
-#include "log/DeviceTrafficLog.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;

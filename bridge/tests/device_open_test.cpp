@@ -8,9 +8,9 @@
 
 #include "DeviceFixture.h"
 #include "base/BridgeRunning.h"
-#include "channel/SessionKey.h"
 #include "device/RequestBytes.h"
 #include "device/SerialNumbers.h"
+#include "device/channel/SessionKey.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -15,8 +15,8 @@
 #include "HostCapture.h"
 #include "base/BridgeRunning.h"
 #include "bridge/HostDeviceCommands.h"
-#include "channel/SessionKey.h"
 #include "device/DeviceOperations.h"
+#include "device/channel/SessionKey.h"
 
 namespace nb = NativeModel::Bridge;
 

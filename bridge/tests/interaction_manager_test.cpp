@@ -15,10 +15,10 @@
 #include "base/BridgeRunning.h"
 #include "base/Stopwatch.h"
 #include "bridge/BridgeCallbacks.h"
-#include "channel/ChannelState.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "device/DeviceRegistry.h"
+#include "device/channel/ChannelState.h"
 #include "platform/PowerAssertion.h"
 #include "testkit/TestTime.h"
 

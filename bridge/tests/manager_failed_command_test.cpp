@@ -11,7 +11,7 @@
 #include "DeviceFixture.h"
 #include "HostCapture.h"
 #include "base/BridgeRunning.h"
-#include "channel/ChannelState.h"
+#include "device/channel/ChannelState.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -13,7 +13,7 @@
 
 #include "base/BridgeLogName.h"
 #include "base/RunLoopPump.h"
-#include "channel/RequestKey.h"
+#include "device/channel/RequestKey.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"
 #include "util/KelvoLog.h"

@@ -7,8 +7,6 @@
 #include <mutex>
 
 #include "base/BridgeRunning.h"
-#include "channel/BridgeNotice.h"
-#include "channel/UnitDeviceRecording.h"
 #include "cutpath/CutPathServices.h"
 #include "device/BluetoothModuleRepair.h"
 #include "device/DeviceRegistry.h"
@@ -17,11 +15,13 @@
 #include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
 #include "device/behaviors/BehaviorServices.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/UnitDeviceRecording.h"
 #include "device/loading/MaterialLoadingServices.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "device/orvida_/OrvidaCalibrationProbeService.h"
 #include "device/orvida_/OrvidaThetaBacklashService.h"
 #include "interaction/InteractionManager.h"
-#include "log/DeviceTrafficLog.h"
 #include "settings/BridgeClock.h"
 
 namespace nb = NativeModel::Bridge;

@@ -10,7 +10,7 @@
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
-#include "log/DeviceTrafficLog.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "util/GeometryValues.h"
 
 namespace nb = NativeModel::Bridge;

@@ -8,8 +8,6 @@
 
 #include "base/BridgeRunning.h"
 #include "base/RunLoopPump.h"
-#include "channel/BridgeNotice.h"
-#include "channel/ChannelState.h"
 #include "cutpath/BladeOrientation.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
@@ -20,6 +18,8 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/ChannelState.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

@@ -6,11 +6,11 @@
 #include <chrono>
 
 #include "base/BridgeRunning.h"
-#include "channel/CommandCipher.h"
-#include "channel/SessionKey.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
 #include "device/TransportAccess.h"
+#include "device/channel/CommandCipher.h"
+#include "device/channel/SessionKey.h"
 
 namespace {
 

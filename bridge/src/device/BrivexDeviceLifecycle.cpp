@@ -2,7 +2,6 @@
 #include <chrono>
 
 #include "base/BridgeRunning.h"
-#include "channel/ChannelState.h"
 #include "device/AckCommand.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
@@ -12,6 +11,7 @@
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
+#include "device/channel/ChannelState.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -7,11 +7,11 @@
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
 #include "base/BridgeRunning.h"
-#include "channel/ChannelState.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceLifecycle.h"
 #include "device/TransportAccess.h"
-#include "log/DeviceTrafficLog.h"
+#include "device/channel/ChannelState.h"
+#include "device/log/DeviceTrafficLog.h"
 
 namespace nb = NativeModel::Bridge;
 

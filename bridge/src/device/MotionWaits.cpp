@@ -4,7 +4,6 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "channel/ChannelState.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -12,6 +11,7 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/channel/ChannelState.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

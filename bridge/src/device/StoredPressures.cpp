@@ -6,11 +6,11 @@
 
 #include "base/BridgeRunning.h"
 #include "base/ToolSpeedLookups.h"
-#include "channel/BridgeNotice.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
 #include "device/UnitConversions.h"
+#include "device/channel/BridgeNotice.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
 
 namespace nb = NativeModel::Bridge;

@@ -9,7 +9,6 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "bridge/BridgeCallbacks.h"
-#include "channel/SessionKey.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceOperations.h"
@@ -17,6 +16,7 @@
 #include "device/DeviceServices.h"
 #include "device/HeatPressExchange.h"
 #include "device/SerialNumbers.h"
+#include "device/channel/SessionKey.h"
 #include "interaction/FirmwareUpdateOptions.h"
 #include "interaction/IInteraction.h"
 

@@ -8,15 +8,15 @@
 #include "bridge/HostMethodActions.h"
 #include "bridge/MachineDefaultStates.h"
 #include "bridge/PathEncryptionActions.h"
-#include "channel/ChannelState.h"
-#include "channel/UnitDeviceRecording.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineIdentification.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/UnitDeviceRecording.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "interaction/InteractionManager.h"
-#include "log/DeviceTrafficLog.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

@@ -4,7 +4,6 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "channel/ChannelState.h"
 #include "cutpath/MatCutExecutionPlan.h"
 #include "cutpath/MatPathPreparation.h"
 #include "device/BrivexDevice.h"
@@ -12,6 +11,7 @@
 #include "device/DeviceRegistry.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
+#include "device/channel/ChannelState.h"
 #include "interaction/MatCutInteraction.h"
 #include "interaction/MatCutPositions.h"
 #include "interaction/RegistrationMarks.h"

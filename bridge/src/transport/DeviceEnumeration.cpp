@@ -7,7 +7,7 @@
 #include <set>
 
 #include "base/BridgeRunning.h"
-#include "device/SerialNumbers.h"
+#include "base/PrintableText.h"
 #include "platform/BluetoothDevices.h"
 #include "settings/TestSerialPorts.h"
 #include "transport/ListedSerialPorts.h"

@@ -5,8 +5,8 @@
 
 #include "TestDevices.h"
 #include "base/BridgeRunning.h"
-#include "channel/BridgeNotice.h"
-#include "channel/ChannelState.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/ChannelState.h"
 
 namespace {
 

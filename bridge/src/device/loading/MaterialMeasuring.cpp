@@ -7,10 +7,10 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "channel/ChannelState.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/lirret_/SetMaterialParams.h"
 #include "device/loading/MaterialLoadingServices.h"

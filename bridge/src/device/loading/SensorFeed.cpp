@@ -5,10 +5,10 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "channel/ChannelState.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
+#include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "interaction/IInteraction.h"

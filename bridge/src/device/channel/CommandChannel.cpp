@@ -1,6 +1,6 @@
 // Command execution: tries, re-synchronisation, one exchange, reply delivery and the
 // failure notes.
-#include "channel/CommandChannel.h"
+#include "device/channel/CommandChannel.h"
 
 #include <charconv>
 #include <chrono>
@@ -11,15 +11,15 @@
 #include "base/BridgeRunning.h"
 #include "base/CaughtExceptionText.h"
 #include "base/RunLoopPump.h"
-#include "channel/BridgeNotice.h"
-#include "channel/ChannelState.h"
-#include "channel/ReplyAcceptance.h"
-#include "channel/ReplyReader.h"
-#include "channel/UnitDeviceRecording.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/TransportAccess.h"
-#include "log/DeviceTrafficLog.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/ReplyAcceptance.h"
+#include "device/channel/ReplyReader.h"
+#include "device/channel/UnitDeviceRecording.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "transport/TransportClock.h"
 #include "util/KelvoLog.h"
 

@@ -1,9 +1,9 @@
 // Summary lines and JSON dumps of the bridge messages.
-#include "log/MessageTrace.h"
+#include "device/log/MessageTrace.h"
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Commands.pb.h"
-#include "log/TrafficLogState.h"
+#include "device/log/TrafficLogState.h"
 #include "util/JsonUtil.h"
 
 namespace {

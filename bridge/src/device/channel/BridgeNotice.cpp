@@ -1,5 +1,5 @@
 // The installed notice sink.
-#include "channel/BridgeNotice.h"
+#include "device/channel/BridgeNotice.h"
 
 #include <atomic>
 

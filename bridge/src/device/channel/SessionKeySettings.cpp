@@ -1,12 +1,12 @@
 // Decoding the host's session-key settings and choosing an opening key from them.
-#include "channel/SessionKeySettings.h"
+#include "device/channel/SessionKeySettings.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 
-#include "channel/MixSessionKeyBytes.h"
+#include "device/channel/MixSessionKeyBytes.h"
 #include "settings/BridgeSecrets.h"
 #include "util/Base64.h"
 #include "util/EncryptionUtil.h"

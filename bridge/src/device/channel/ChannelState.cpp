@@ -1,5 +1,5 @@
 // Storage of the channel's process-wide values.
-#include "channel/ChannelState.h"
+#include "device/channel/ChannelState.h"
 
 namespace {
 

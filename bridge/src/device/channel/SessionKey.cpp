@@ -1,13 +1,13 @@
 // The session-key exchange with a machine.
-#include "channel/SessionKey.h"
+#include "device/channel/SessionKey.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-#include "channel/SessionKeySettings.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/channel/SessionKeySettings.h"
 #include "util/EncryptionUtil.h"
 
 namespace {

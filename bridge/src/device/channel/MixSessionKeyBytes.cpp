@@ -1,5 +1,5 @@
 // Placement of source bytes into a machine's session key while it is being derived.
-#include "channel/MixSessionKeyBytes.h"
+#include "device/channel/MixSessionKeyBytes.h"
 
 #include <cstddef>
 #include <iterator>

@@ -1,17 +1,17 @@
 // Reading reply frames from the transport (or a unit device's playback), and the
 // deciphering and checksum test of enciphered replies.
-#include "channel/ReplyReader.h"
+#include "device/channel/ReplyReader.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "channel/ChannelState.h"
-#include "channel/CommandCipher.h"
-#include "channel/UnitDeviceRecording.h"
 #include "device/BrivexDevice.h"
 #include "device/CommandError.h"
 #include "device/TransportAccess.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/CommandCipher.h"
+#include "device/channel/UnitDeviceRecording.h"
 #include "util/EncryptionUtil.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Reply screening and delivery to the command.
-#include "channel/ReplyAcceptance.h"
+#include "device/channel/ReplyAcceptance.h"
 
 #include "base/BridgeLogName.h"
 #include "base/BridgeRunning.h"
 #include "base/CaughtExceptionText.h"
-#include "channel/ChannelState.h"
-#include "channel/UnitDeviceRecording.h"
 #include "device/AckCommand.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/UnitDeviceRecording.h"
 #include "util/KelvoLog.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The enciphered device-traffic log files.
-#include "log/DeviceTrafficLog.h"
+#include "device/log/DeviceTrafficLog.h"
 
 #include <atomic>
 #include <charconv>
@@ -13,7 +13,7 @@
 #include "base/BridgeVersion.h"
 #include "device/BrivexDevice.h"
 #include "device/ICommand.h"
-#include "log/TrafficLogState.h"
+#include "device/log/TrafficLogState.h"
 #include "settings/BridgeSecrets.h"
 #include "util/Base64.h"
 #include "util/EncryptionUtil.h"

@@ -1,5 +1,5 @@
 // Request enciphering shared by the one- and two-byte frame families.
-#include "channel/CommandCipher.h"
+#include "device/channel/CommandCipher.h"
 
 #include <cstdlib>
 #include <numeric>

@@ -1,5 +1,5 @@
 // Collecting the host-request key from its stored table.
-#include "channel/RequestKey.h"
+#include "device/channel/RequestKey.h"
 
 #include "settings/BridgeSecrets.h"
 

@@ -1,5 +1,5 @@
 // The process-wide recorder and player of machine replies.
-#include "channel/UnitDeviceRecording.h"
+#include "device/channel/UnitDeviceRecording.h"
 
 #include <algorithm>
 #include <array>
