@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/ToolSpeedLookups.h"
-#include "bridge/MachineDefaultStates.h"
+#include "interaction/MachineDefaultStates.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;

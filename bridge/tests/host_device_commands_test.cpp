@@ -14,9 +14,9 @@
 #include "device/RequestBytes.h"
 #include "HostCapture.h"
 #include "base/BridgeRunning.h"
-#include "bridge/HostDeviceCommands.h"
 #include "device/DeviceOperations.h"
 #include "device/channel/SessionKey.h"
+#include "interaction/HostDeviceCommands.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -19,11 +19,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-BridgeCallbacks& Stored() {
-  static BridgeCallbacks callbacks;
-  return callbacks;
-}
-
 int32_t TransportKindOf(nb::PBConnectionType connection) {
   switch (connection) {
     case nb::BLUETOOTH_CT:
@@ -131,7 +126,3 @@ BridgeCallbacks ProgramBridgeCallbacks() {
   callbacks.isRunning = &IsRunningCallback;
   return callbacks;
 }
-
-const BridgeCallbacks& StoredBridgeCallbacks() { return Stored(); }
-
-void StoreBridgeCallbacks(const BridgeCallbacks& callbacks) { Stored() = callbacks; }

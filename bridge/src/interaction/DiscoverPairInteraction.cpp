@@ -2,7 +2,7 @@
 #include "interaction/DiscoverPairInteraction.h"
 
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
+#include "interaction/BridgeCallbackTable.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -6,12 +6,12 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "bridge/BridgeCallbacks.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/FirmwareOperations.h"
+#include "interaction/BridgeCallbackTable.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

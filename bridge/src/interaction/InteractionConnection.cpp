@@ -8,7 +8,6 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "bridge/BridgeCallbacks.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceOperations.h"
@@ -17,6 +16,7 @@
 #include "device/HeatPressExchange.h"
 #include "device/SerialNumbers.h"
 #include "device/channel/SessionKey.h"
+#include "interaction/BridgeCallbackTable.h"
 #include "interaction/FirmwareUpdateOptions.h"
 #include "interaction/IInteraction.h"
 

@@ -4,10 +4,6 @@
 #include "base/BridgeRunning.h"
 #include "base/BridgeVersion.h"
 #include "base/CaughtExceptionText.h"
-#include "bridge/HostDeviceCommands.h"
-#include "bridge/HostMethodActions.h"
-#include "bridge/MachineDefaultStates.h"
-#include "bridge/PathEncryptionActions.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
@@ -16,7 +12,11 @@
 #include "device/channel/ChannelState.h"
 #include "device/channel/UnitDeviceRecording.h"
 #include "device/log/DeviceTrafficLog.h"
+#include "interaction/HostDeviceCommands.h"
+#include "interaction/HostMethodActions.h"
 #include "interaction/InteractionManager.h"
+#include "interaction/MachineDefaultStates.h"
+#include "interaction/PathEncryptionActions.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

@@ -6,11 +6,11 @@
 
 #include "base/BridgeLogName.h"
 #include "base/CaughtExceptionText.h"
-#include "bridge/HostDeviceCommands.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "interaction/HostDeviceCommands.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionManager.h"
 #include "util/Base64.h"

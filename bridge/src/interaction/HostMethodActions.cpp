@@ -1,10 +1,9 @@
 // Method-action operations on the device layer and cut-path planning.
-#include "bridge/HostMethodActions.h"
+#include "interaction/HostMethodActions.h"
 
 #include <memory>
 
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "cutpath/MatCutExecutionPlan.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "device/BrivexDevice.h"
@@ -12,6 +11,7 @@
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceRegistry.h"
 #include "device/RawCommand.h"
+#include "interaction/BridgeCallbackTable.h"
 #include "interaction/InteractionManager.h"
 
 namespace {

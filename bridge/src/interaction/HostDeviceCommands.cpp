@@ -2,11 +2,10 @@
 // protocol, the heat-press temperature and information on the heat-press exchange,
 // the platform sequence in the bootloader, the fan settings on the families that have
 // fans.
-#include "bridge/HostDeviceCommands.h"
+#include "interaction/HostDeviceCommands.h"
 
 #include <memory>
 
-#include "bridge/PlatformSequence.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/HeatPressExchange.h"
@@ -16,6 +15,7 @@
 #include "device/tamsel_/TamselGetFanSettingsCommand.h"
 #include "device/tamsel_/TamselSetFanSettingsCommand.h"
 #include "device/ulmar_/UlmarZParamReadCommand.h"
+#include "interaction/PlatformSequence.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -1,5 +1,5 @@
 // The machine default states table, family by family.
-#include "bridge/MachineDefaultStates.h"
+#include "interaction/MachineDefaultStates.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,17 +1,17 @@
 // The platform sequence, sent in the bootloader.
-#include "bridge/PlatformSequence.h"
+#include "interaction/PlatformSequence.h"
 
 #include <chrono>
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
 #include "device/ulmar_/UlmarHIDSetPlatformCommand.h"
+#include "interaction/BridgeCallbackTable.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;

@@ -1,5 +1,5 @@
 // Path-string encryption for the host; the key and the texts are never logged.
-#include "bridge/PathEncryptionActions.h"
+#include "interaction/PathEncryptionActions.h"
 
 #include <string>
 #include <vector>
