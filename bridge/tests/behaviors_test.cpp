@@ -9,17 +9,17 @@
 #include "BridgeTestHooks.h"
 #include "DeviceWorld.h"
 #include "HostCapture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
-#include "device/orvida_/OrvidaDevice.h"
 #include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
-#include "interaction/InteractionClock.h"
+#include "device/orvida_/OrvidaDevice.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -12,8 +12,8 @@
 #include "BridgeTestHooks.h"
 #include "ScriptedBluetoothInquiry.h"
 #include "VirtualClock.h"
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
 #include "settings/BridgeSecrets.h"
 #include "transport/MacBluetoothDiscover.h"
 

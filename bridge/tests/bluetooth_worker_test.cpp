@@ -14,12 +14,12 @@
 #include "DeviceWorld.h"
 #include "ScriptedRfcomm.h"
 #include "VirtualClock.h"
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
 #include "fake_machine/FakeMachine.h"
 #include "settings/TestSerialPorts.h"
-#include "transport/TestBluetoothChannels.h"
 #include "transport/MacBluetoothWorker.h"
+#include "transport/TestBluetoothChannels.h"
 #include "transport/TransportWorkers.h"
 
 namespace nb = NativeModel::Bridge;

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <vector>
 
-#include "bridge/MachineDefaultStates.h"
-#include "bridge/ToolSpeedLookups.h"
+#include "base/ToolSpeedLookups.h"
+#include "interaction/MachineDefaultStates.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "BridgeTestHooks.h"
-#include "channel/ChannelState.h"
-#include "channel/CommandChannel.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/CommandChannel.h"
 #include "ChannelFixture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/TransportAccess.h"
 #include "testkit/TestTime.h"
 #include "transport/TransportClock.h"

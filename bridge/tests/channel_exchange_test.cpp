@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "channel/CommandChannel.h"
-#include "channel/ReplyReader.h"
-#include "channel/SessionKey.h"
-#include "channel/SessionKeySettings.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/ReplyReader.h"
+#include "device/channel/SessionKey.h"
+#include "device/channel/SessionKeySettings.h"
 #include "ChannelFixture.h"
 #include "FakeMachineSessionKey.h"
 

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "BridgeTestHooks.h"
-#include "channel/ChannelState.h"
-#include "channel/CommandChannel.h"
-#include "channel/CommandCipher.h"
-#include "channel/ReplyAcceptance.h"
-#include "channel/ReplyReader.h"
-#include "util/EncryptionUtil.h"
 #include "device/RawCommand.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/CommandCipher.h"
+#include "device/channel/ReplyAcceptance.h"
+#include "device/channel/ReplyReader.h"
 #include "fake_machine/FakeMachine.h"
+#include "util/EncryptionUtil.h"
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
 

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "bridge/BridgeLogName.h"
-#include "channel/MixSessionKeyBytes.h"
-#include "channel/RequestKey.h"
-#include "channel/SessionKeySettings.h"
+#include "base/BridgeLogName.h"
 #include "device/HidPacketBuilder.h"
-#include "log/DeviceTrafficLog.h"
+#include "device/channel/MixSessionKeyBytes.h"
+#include "device/channel/RequestKey.h"
+#include "device/channel/SessionKeySettings.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "settings/BridgeSecrets.h"
 #include "util/Base64.h"
 #include "util/EncryptionUtil.h"

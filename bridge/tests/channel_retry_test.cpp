@@ -7,10 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "channel/CommandChannel.h"
-#include "channel/SessionKey.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/SessionKey.h"
 #include "ChannelFixture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/ICommand.h"
 
 namespace {

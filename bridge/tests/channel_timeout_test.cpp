@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "channel/CommandChannel.h"
+#include "device/channel/CommandChannel.h"
 #include "ChannelFixture.h"
 #include "device/RawCommand.h"
 

@@ -13,15 +13,15 @@
 #include "DeviceFixture.h"
 #include "DrawVectorText.h"
 #include "TrafficLogLines.h"
+#include "base/BridgeRunning.h"
 #include "cutpath/BladeOrientation.h"
 #include "cutpath/CutPathServices.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceOperations.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "interaction/IInteraction.h"
-#include "log/DeviceTrafficLog.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;

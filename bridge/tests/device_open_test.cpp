@@ -7,10 +7,10 @@
 
 
 #include "DeviceFixture.h"
+#include "base/BridgeRunning.h"
 #include "device/RequestBytes.h"
-#include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
 #include "device/SerialNumbers.h"
+#include "device/channel/SessionKey.h"
 
 namespace nb = NativeModel::Bridge;
 

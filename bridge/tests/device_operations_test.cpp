@@ -10,10 +10,10 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;

@@ -5,9 +5,9 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
-#include "device/RequestBytes.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/DeviceOperations.h"
+#include "device/RequestBytes.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -6,8 +6,8 @@
 
 #include "BridgeTestHooks.h"
 #include "DeviceWorld.h"
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
 #include "device/MachineIdentification.h"
 #include "settings/TestSerialPorts.h"
 #include "transport/DeviceEnumeration.h"

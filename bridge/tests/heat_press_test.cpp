@@ -11,13 +11,13 @@
 #include "BridgeTestHooks.h"
 #include "ScriptedPress.h"
 #include "TestDevices.h"
-#include "bridge/HostDeviceCommands.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/HeatPressExchange.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
+#include "interaction/HostDeviceCommands.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

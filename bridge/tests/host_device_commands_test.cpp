@@ -13,10 +13,10 @@
 #include "DeviceFixture.h"
 #include "device/RequestBytes.h"
 #include "HostCapture.h"
-#include "bridge/HostDeviceCommands.h"
-#include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/DeviceOperations.h"
+#include "device/channel/SessionKey.h"
+#include "interaction/HostDeviceCommands.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "DeviceWorld.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "fake_machine/FakeMachine.h"

@@ -15,7 +15,7 @@
 #include "JobHost.h"
 #include "TangentialCuttingMachine.h"
 #include "bridge/BridgeSetup.h"
-#include "channel/ChannelState.h"
+#include "device/channel/ChannelState.h"
 #include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "interaction/InteractionManager.h"
 #include "util/Base64.h"
 

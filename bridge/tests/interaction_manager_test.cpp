@@ -12,13 +12,13 @@
 
 #include "ScriptedInteraction.h"
 #include "TestDevices.h"
+#include "base/BridgeRunning.h"
+#include "base/Stopwatch.h"
 #include "bridge/BridgeCallbacks.h"
-#include "channel/ChannelState.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
-#include "interaction/Stopwatch.h"
+#include "device/channel/ChannelState.h"
 #include "platform/PowerAssertion.h"
 #include "testkit/TestTime.h"
 

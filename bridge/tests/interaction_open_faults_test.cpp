@@ -14,9 +14,9 @@
 
 #include "BridgeTestHooks.h"
 #include "DeviceFixture.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
-#include "interaction/InteractionClock.h"
 #include "interaction/InteractionManager.h"
 #include "testkit/TestTime.h"
 

@@ -16,8 +16,8 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
-#include "device/BridgeRunning.h"
-#include "interaction/InteractionClock.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

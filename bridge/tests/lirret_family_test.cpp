@@ -8,7 +8,7 @@
 #include "DeviceFixture.h"
 #include "TangentialFamilyTests.h"
 #include "ScriptedInteraction.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/RequestBytes.h"
 #include "device/lirret_/CalvexDevice.h"
 #include "device/lirret_/EnableSensorMaterial.h"

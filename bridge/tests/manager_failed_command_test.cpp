@@ -10,8 +10,8 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "device/channel/ChannelState.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -19,16 +19,16 @@
 #include "DeviceFixture.h"
 #include "HostCapture.h"
 #include "TangentialCuttingMachine.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
 #include "cutpath/MatCutExecutionPlan.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceOperations.h"
 #include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/DrawingFifo.h"
 #include "fake_machine/PrintedMark.h"
-#include "interaction/InteractionClock.h"
 #include "interaction/MatCutInteraction.h"
 
 namespace nb = NativeModel::Bridge;

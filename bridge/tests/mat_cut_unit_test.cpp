@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "JobHost.h"
-#include "channel/UnitDeviceRecording.h"
 #include "cutpath/CutPathServices.h"
 #include "device/BrivexDevice.h"
 #include "device/DevicePause.h"
@@ -19,6 +18,7 @@
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/behaviors/BehaviorServices.h"
+#include "device/channel/UnitDeviceRecording.h"
 #include "interaction/MatCutInteraction.h"
 #include "interaction/MatCutPositions.h"
 #include "util/Base64.h"

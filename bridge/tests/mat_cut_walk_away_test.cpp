@@ -13,15 +13,15 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
 #include "cutpath/MatCutExecutionPlan.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceOperations.h"
 #include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "fake_machine/TamselModel.h"
-#include "interaction/InteractionClock.h"
 #include "interaction/MatCutInteraction.h"
 
 namespace nb = NativeModel::Bridge;

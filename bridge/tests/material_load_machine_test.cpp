@@ -9,10 +9,10 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -13,19 +13,19 @@
 #include "DeviceFixture.h"
 #include "HostCapture.h"
 #include "DeviceWorld.h"
-#include "channel/ChannelState.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
-#include "device/BridgeRunning.h"
 #include "device/MaterialSensing.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/channel/ChannelState.h"
 #include "device/lirret_/LirretDevice.h"
-#include "interaction/MatCutInteraction.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "fake_machine/TangentialToolModel.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
+#include "interaction/MatCutInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

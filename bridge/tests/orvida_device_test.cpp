@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "DeviceFixture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/RequestBytes.h"
 #include "device/orvida_/OrvidaAbortCuttingCommand.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"

@@ -11,11 +11,11 @@
 #include "DeviceWorld.h"
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
-#include "bridge/HostDeviceCommands.h"
-#include "bridge/PlatformSequence.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/TransportAccess.h"
+#include "interaction/HostDeviceCommands.h"
+#include "interaction/PlatformSequence.h"
 #include "transport/UsbIdTables.h"
 
 namespace nb = NativeModel::Bridge;

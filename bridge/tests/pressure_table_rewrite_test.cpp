@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "interaction/PressureTableRewrite.h"
 
 namespace nb = NativeModel::Bridge;

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "BridgeTestHooks.h"
-#include "channel/CommandChannel.h"
-#include "channel/UnitDeviceRecording.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/UnitDeviceRecording.h"
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
 

@@ -17,14 +17,14 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
-#include "device/BridgeRunning.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/orvida_/OrvidaDevice.h"
-#include "fake_machine/TangentialToolModel.h"
 #include "fake_machine/PrintedMark.h"
+#include "fake_machine/TangentialToolModel.h"
 #include "interaction/EdgeMeasurement.h"
-#include "interaction/InteractionClock.h"
 #include "interaction/RegistrationMarks.h"
 #include "interaction/RegistrationTransform.h"
 

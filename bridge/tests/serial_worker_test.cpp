@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "BridgeTestHooks.h"
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
 #include "fake_machine/FakeMachine.h"
 #include "platform/SerialPort.h"
 #include "transport/CSerialWorker.h"

@@ -18,15 +18,15 @@
 #include "HostCapture.h"
 #include "MatLoadStateEntries.h"
 #include "TangentialFamilyTests.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
-#include "device/BridgeRunning.h"
 #include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "fake_machine/TamselModel.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

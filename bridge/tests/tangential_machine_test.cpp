@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "DeviceFixture.h"
-#include "channel/SessionKey.h"
+#include "device/channel/SessionKey.h"
 #include "device/orvida_/OrvidaCalcThetaBacklashCommand.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/TangentialToolModel.h"

@@ -12,13 +12,13 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "device/orvida_/OrvidaThetaBacklashService.h"
 #include "fake_machine/TangentialToolModel.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

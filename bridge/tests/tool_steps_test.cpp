@@ -13,10 +13,10 @@
 #include "BridgeTestHooks.h"
 #include "HostCapture.h"
 #include "TestDevices.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceRegistry.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

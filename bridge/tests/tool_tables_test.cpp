@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "NativeModel.Machines.pb.h"
-#include "bridge/ToolSpeedLookups.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/DefaultToolTables.h"
 #include "device/lirret_/LirretDevice.h"
 #include "device/lirret_/LirretXlDevice.h"

@@ -9,9 +9,9 @@
 #include <regex>
 
 #include "BridgeTestHooks.h"
-#include "channel/CommandChannel.h"
-#include "log/DeviceTrafficLog.h"
-#include "log/MessageTrace.h"
+#include "device/channel/CommandChannel.h"
+#include "device/log/DeviceTrafficLog.h"
+#include "device/log/MessageTrace.h"
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
 #include "TrafficLogLines.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "channel/RequestKey.h"
+#include "device/channel/RequestKey.h"
 #include "testkit/Frames.h"
 #include "util/EncryptionUtil.h"
 

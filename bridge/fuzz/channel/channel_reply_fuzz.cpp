@@ -23,13 +23,13 @@
 #include <memory>
 #include <vector>
 
-#include "channel/CommandChannel.h"
-#include "channel/SessionKey.h"
 #include "device/AckCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/CommandError.h"
 #include "device/RawCommand.h"
 #include "device/TransportAccess.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/SessionKey.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
 

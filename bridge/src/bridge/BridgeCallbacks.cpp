@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/BridgeRunning.h"
 #include "bridge/BridgeWriter.h"
-#include "device/BridgeRunning.h"
 #include "device/ClassDefaults.h"
 #include "device/MachineIdentification.h"
 #include "transport/DeviceEnumeration.h"
@@ -18,11 +18,6 @@ namespace nm = NativeModel;
 namespace nb = NativeModel::Bridge;
 
 namespace {
-
-BridgeCallbacks& Stored() {
-  static BridgeCallbacks callbacks;
-  return callbacks;
-}
 
 int32_t TransportKindOf(nb::PBConnectionType connection) {
   switch (connection) {
@@ -131,7 +126,3 @@ BridgeCallbacks ProgramBridgeCallbacks() {
   callbacks.isRunning = &IsRunningCallback;
   return callbacks;
 }
-
-const BridgeCallbacks& StoredBridgeCallbacks() { return Stored(); }
-
-void StoreBridgeCallbacks(const BridgeCallbacks& callbacks) { Stored() = callbacks; }

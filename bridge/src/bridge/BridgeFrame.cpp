@@ -12,17 +12,17 @@
 #include <cstring>
 #include <string>
 
+#include "base/BridgeLogName.h"
+#include "base/BridgeVersion.h"
+#include "base/CaughtExceptionText.h"
+#include "base/RunLoopPump.h"
 #include "bridge/BridgeCallbacks.h"
-#include "bridge/BridgeLogName.h"
 #include "bridge/BridgeRequestReader.h"
 #include "bridge/BridgeSetup.h"
-#include "bridge/BridgeVersion.h"
 #include "bridge/BridgeWriter.h"
-#include "bridge/CaughtExceptionText.h"
 #include "bridge/FixBluetoothConsole.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "interaction/InteractionManager.h"
-#include "interaction/RunLoopPump.h"
-#include "log/DeviceTrafficLog.h"
 #include "settings/BridgeClock.h"
 #include "util/KelvoLog.h"
 #include "util/PathUtil.h"

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "bridge/BridgeLogName.h"
-#include "interaction/RunLoopPump.h"
-#include "channel/RequestKey.h"
+#include "base/BridgeLogName.h"
+#include "base/RunLoopPump.h"
+#include "device/channel/RequestKey.h"
 #include "util/CommonError.h"
 #include "util/EncryptionUtil.h"
 #include "util/KelvoLog.h"

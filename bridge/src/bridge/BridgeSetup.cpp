@@ -6,22 +6,22 @@
 #include <chrono>
 #include <mutex>
 
-#include "channel/BridgeNotice.h"
-#include "channel/UnitDeviceRecording.h"
+#include "base/BridgeRunning.h"
 #include "cutpath/CutPathServices.h"
 #include "device/BluetoothModuleRepair.h"
-#include "device/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
 #include "device/HeatPressExchange.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
 #include "device/behaviors/BehaviorServices.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/UnitDeviceRecording.h"
 #include "device/loading/MaterialLoadingServices.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "device/orvida_/OrvidaCalibrationProbeService.h"
 #include "device/orvida_/OrvidaThetaBacklashService.h"
 #include "interaction/InteractionManager.h"
-#include "log/DeviceTrafficLog.h"
 #include "settings/BridgeClock.h"
 
 namespace nb = NativeModel::Bridge;

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
+#include "base/BridgeLogName.h"
+#include "base/CaughtExceptionText.h"
 #include "settings/BridgeClock.h"
 #include "util/KelvoLog.h"
 #include "util/ProcessUtil.h"

@@ -7,9 +7,9 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "bridge/BridgeCallbacks.h"
-#include "bridge/HostMethodActions.h"
 #include "device/DeviceLifecycle.h"
 #include "device/DeviceRegistry.h"
+#include "interaction/HostMethodActions.h"
 
 namespace nb = NativeModel::Bridge;
 

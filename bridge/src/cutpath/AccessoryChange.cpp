@@ -1,6 +1,6 @@
 #include "cutpath/AccessoryChange.h"
 
-#include "bridge/ToolSpeedLookups.h"
+#include "base/ToolSpeedLookups.h"
 #include "cutpath/ToolSettingsRules.h"
 
 namespace {

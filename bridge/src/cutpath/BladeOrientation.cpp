@@ -4,13 +4,13 @@
 #include <string>
 
 #include "NativeModel.Bridge.pb.h"
+#include "base/BridgeRunning.h"
 #include "cutpath/DrawVectorSender.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
-#include "log/DeviceTrafficLog.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "util/GeometryValues.h"
 
 namespace nb = NativeModel::Bridge;

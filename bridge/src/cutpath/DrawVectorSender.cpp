@@ -6,21 +6,21 @@
 #include <chrono>
 #include <cmath>
 
-#include "channel/BridgeNotice.h"
-#include "channel/ChannelState.h"
+#include "base/BridgeRunning.h"
+#include "base/RunLoopPump.h"
 #include "cutpath/BladeOrientation.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
 #include "device/AckCommand.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/ChannelState.h"
 #include "interaction/IInteraction.h"
-#include "interaction/RunLoopPump.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "channel/CommandCipher.h"
-#include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
 #include "device/TransportAccess.h"
+#include "device/channel/CommandCipher.h"
+#include "device/channel/SessionKey.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // Opening, initialising and closing a device, and the base reading of its status.
 #include <chrono>
 
-#include "channel/ChannelState.h"
+#include "base/BridgeRunning.h"
 #include "device/AckCommand.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
@@ -12,6 +11,7 @@
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
+#include "device/channel/ChannelState.h"
 
 namespace nb = NativeModel::Bridge;
 

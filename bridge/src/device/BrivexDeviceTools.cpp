@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceServices.h"

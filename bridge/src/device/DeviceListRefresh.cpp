@@ -6,10 +6,10 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
-#include "channel/UnitDeviceRecording.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceLifecycle.h"
 #include "device/DeviceRegistry.h"
+#include "device/channel/UnitDeviceRecording.h"
 
 namespace nm = NativeModel;
 namespace nb = NativeModel::Bridge;

@@ -6,12 +6,12 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceLifecycle.h"
 #include "device/TransportAccess.h"
-#include "log/DeviceTrafficLog.h"
+#include "device/channel/ChannelState.h"
+#include "device/log/DeviceTrafficLog.h"
 
 namespace nb = NativeModel::Bridge;
 

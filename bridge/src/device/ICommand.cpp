@@ -1,8 +1,8 @@
 // The command base: running through the channel and framing a payload.
 #include "device/ICommand.h"
 
-#include "channel/CommandChannel.h"
 #include "device/BrivexDevice.h"
+#include "device/channel/CommandChannel.h"
 
 bool ICommand::Execute() { return ExecuteCommand(this, false, mDevice); }
 

@@ -1,7 +1,7 @@
 // The mat, the front-panel buttons and the lights.
 #include <chrono>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"

@@ -1,7 +1,7 @@
 // Persistent values and the Z gear ratios.
 #include "device/PersistentValues.h"
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceRegistry.h"

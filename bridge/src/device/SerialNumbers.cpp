@@ -76,16 +76,6 @@ std::string UnpackSerial(const std::array<uint32_t, kSerialIndexCount>& values) 
 
 }  // namespace
 
-void TrimNonPrintable(std::string& text) {
-  std::string kept;
-  kept.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) kept.push_back(c);
-  }
-  text.swap(kept);
-}
-
 void TemplateSerialForMachineType(int machineType, int refreshType, std::string& serial) {
   switch (machineType) {
     case 7: serial = "E200101I1234"; break;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "base/PrintableText.h"
+
 class BrivexDevice;
 
 // Codes: 1, -2 not supported, -8 a serial under 12 characters, -10 no device.
@@ -19,5 +21,3 @@ void NormalizeSerialForMachineType(int machineType, int refreshType, std::string
 void NormalizeCutterSerial(int machineType, int refreshType, std::string& serial);
 // The template serial of a cutting machine type; `serial` is left alone for other types.
 void TemplateSerialForMachineType(int machineType, int refreshType, std::string& serial);
-// Removes every character that is not printable ASCII.
-void TrimNonPrintable(std::string& text);

@@ -1,8 +1,6 @@
 // Reading the machine: status, front panel, firmware, carriage position and the count
 // of cut commands.
-#include "channel/BridgeNotice.h"
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -10,6 +8,8 @@
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/ChannelState.h"
 #include "device/ulmar_/UlmarGetLastCutCommandCount.h"
 #include "device/ulmar_/UlmarReadPositionFloatCommand.h"
 

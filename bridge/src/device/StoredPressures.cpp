@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "bridge/ToolSpeedLookups.h"
-#include "channel/BridgeNotice.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
 #include "device/UnitConversions.h"
+#include "device/channel/BridgeNotice.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
 
 namespace nb = NativeModel::Bridge;

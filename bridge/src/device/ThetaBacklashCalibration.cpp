@@ -2,7 +2,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DevicePause.h"

@@ -1,7 +1,7 @@
 // The pressure adjustment job.
 #include "interaction/AdjustPressureValuesInteraction.h"
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/DeviceRegistry.h"
 #include "device/StoredPressures.h"
 #include "interaction/PressureTableRewrite.h"

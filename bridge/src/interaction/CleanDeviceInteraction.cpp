@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/behaviors/CleaningBehaviors.h"

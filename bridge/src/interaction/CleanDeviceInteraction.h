@@ -9,8 +9,8 @@
 
 #include <deque>
 
+#include "base/InteractionClock.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 class CleanDeviceInteraction : public IInteraction {
  public:

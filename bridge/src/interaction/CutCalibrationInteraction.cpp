@@ -6,16 +6,16 @@
 #include <map>
 #include <memory>
 
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
 #include "interaction/CutCalibrationPaths.h"
-#include "interaction/InteractionClock.h"
 #include "interaction/InteractionManager.h"
 #include "interaction/RegistrationMarks.h"
 #include "util/SVGPathUtil.h"

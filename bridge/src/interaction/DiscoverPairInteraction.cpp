@@ -1,8 +1,8 @@
 // The discover-and-pair job.
 #include "interaction/DiscoverPairInteraction.h"
 
-#include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "interaction/BridgeCallbackTable.h"
 
 namespace nb = NativeModel::Bridge;
 

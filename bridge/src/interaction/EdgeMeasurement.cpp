@@ -7,14 +7,14 @@
 #include <optional>
 #include <vector>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "interaction/FiducialScan.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 

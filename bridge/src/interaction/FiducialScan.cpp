@@ -3,8 +3,8 @@
 #include <bit>
 #include <memory>
 
-#include "bridge/ToolSpeedLookups.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeCallbacks.h"
-#include "bridge/HostMethodActions.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/HeatPressExchange.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
+#include "interaction/BridgeCallbackTable.h"
 #include "interaction/FirmwareTransfer.h"
 #include "interaction/FirmwareUpdateInteraction.h"
 #include "interaction/FirmwareUpdateOptions.h"
-#include "interaction/InteractionClock.h"
+#include "interaction/HostMethodActions.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -5,16 +5,16 @@
 #include <chrono>
 #include <string>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
-#include "bridge/ToolSpeedLookups.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeLogName.h"
+#include "base/BridgeRunning.h"
+#include "base/CaughtExceptionText.h"
+#include "base/InteractionClock.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
 #include "interaction/FirmwareTransfer.h"
 #include "interaction/FirmwareUpdateOptions.h"
-#include "interaction/InteractionClock.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

@@ -16,8 +16,8 @@
 
 #include <string>
 
+#include "base/Stopwatch.h"
 #include "interaction/IInteraction.h"
-#include "interaction/Stopwatch.h"
 
 class FirmwareUpdateInteraction : public IInteraction {
  public:

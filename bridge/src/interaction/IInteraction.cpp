@@ -4,13 +4,13 @@
 
 #include <chrono>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
+#include "base/BridgeLogName.h"
+#include "base/CaughtExceptionText.h"
+#include "base/InteractionClock.h"
+#include "base/RunLoopPump.h"
 #include "device/DeviceRegistry.h"
 #include "interaction/IdleSleep.h"
-#include "interaction/InteractionClock.h"
 #include "interaction/InteractionManager.h"
-#include "interaction/RunLoopPump.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "NativeModel.Bridge.pb.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 
 class IInteraction {
  public:

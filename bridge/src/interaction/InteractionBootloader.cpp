@@ -4,15 +4,15 @@
 // device otherwise).
 #include <chrono>
 
-#include "bridge/BridgeCallbacks.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/FirmwareOperations.h"
+#include "interaction/BridgeCallbackTable.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 

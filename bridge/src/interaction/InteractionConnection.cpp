@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeCallbacks.h"
-#include "channel/SessionKey.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceListRefresh.h"
 #include "device/DeviceOperations.h"
@@ -16,9 +15,10 @@
 #include "device/DeviceServices.h"
 #include "device/HeatPressExchange.h"
 #include "device/SerialNumbers.h"
+#include "device/channel/SessionKey.h"
+#include "interaction/BridgeCallbackTable.h"
 #include "interaction/FirmwareUpdateOptions.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -4,15 +4,15 @@
 // upload.
 #include <chrono>
 
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/ToolSettingsRules.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/MachineLightValues.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 

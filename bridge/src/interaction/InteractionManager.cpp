@@ -5,18 +5,18 @@
 #include <chrono>
 #include <condition_variable>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/BridgeVersion.h"
-#include "bridge/CaughtExceptionText.h"
-#include "channel/ChannelState.h"
-#include "channel/SessionKey.h"
+#include "base/BridgeLogName.h"
+#include "base/BridgeRunning.h"
+#include "base/BridgeVersion.h"
+#include "base/CaughtExceptionText.h"
 #include "cutpath/PendingDrawVectors.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/SerialNumbers.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/SessionKey.h"
+#include "device/log/MessageTrace.h"
 #include "interaction/IdleSleep.h"
-#include "log/MessageTrace.h"
 #include "settings/BridgeClock.h"
 #include "util/KelvoLog.h"
 

@@ -3,8 +3,8 @@
 // it until they match.
 #include <memory>
 
-#include "bridge/ToolSpeedLookups.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
-#include "bridge/HostDeviceCommands.h"
+#include "base/BridgeLogName.h"
+#include "base/CaughtExceptionText.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "interaction/HostDeviceCommands.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionManager.h"
 #include "util/Base64.h"

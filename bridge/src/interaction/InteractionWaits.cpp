@@ -6,8 +6,9 @@
 #include <chrono>
 #include <optional>
 
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/DrawVectorSender.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
@@ -18,7 +19,6 @@
 #include "device/orvida_/OrvidaReadPosition4dCommand.h"
 #include "device/ulmar_/UlmarEnableZMotors.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -4,15 +4,15 @@
 
 #include <chrono>
 
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
-#include "interaction/InteractionClock.h"
+#include "device/channel/ChannelState.h"
 #include "interaction/MatCutPositions.h"
 
 namespace nb = NativeModel::Bridge;

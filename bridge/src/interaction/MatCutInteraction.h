@@ -21,9 +21,9 @@
 #include <optional>
 
 #include "NativeModel.Bridge.pb.h"
+#include "base/Stopwatch.h"
 #include "cutpath/ToolMaps.h"
 #include "interaction/IInteraction.h"
-#include "interaction/Stopwatch.h"
 
 class MatCutInteractionV2 : public IInteraction {
  public:

@@ -4,12 +4,11 @@
 // the debossing and engraving tools.
 #include <cmath>
 
-#include "bridge/ToolSpeedLookups.h"
-#include "channel/ChannelState.h"
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "cutpath/AccessoryChange.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/ToolSettingsRules.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
@@ -17,6 +16,7 @@
 #include "device/MaterialSensing.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
+#include "device/channel/ChannelState.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/orvida_/OrvidaClearErrorCommand.h"
 #include "interaction/MatCutInteraction.h"

@@ -2,16 +2,16 @@
 // registration marks, the plan; or a kept plan resumed.
 #include <chrono>
 
-#include "channel/ChannelState.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/MatCutExecutionPlan.h"
 #include "cutpath/MatPathPreparation.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
-#include "interaction/InteractionClock.h"
+#include "device/channel/ChannelState.h"
 #include "interaction/MatCutInteraction.h"
 #include "interaction/MatCutPositions.h"
 #include "interaction/RegistrationMarks.h"

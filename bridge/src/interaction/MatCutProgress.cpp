@@ -1,7 +1,7 @@
 // The mat cut's progress: the cut metrics summed path by path, and the 710 report
 // with the per-path, per-line and mat counters, the time estimate and the machine's
 // current tool values.
-#include "bridge/ToolSpeedLookups.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/UnitConversions.h"

@@ -4,7 +4,8 @@
 #include <chrono>
 
 #include "NativeModel.Bridge.pb.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -13,7 +14,6 @@
 #include "device/tamsel_/TamselExecuteExternalMemoryCommand.h"
 #include "device/tamsel_/TamselReadExternalMemoryStatus.h"
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
-#include "interaction/InteractionClock.h"
 #include "interaction/MatCutInteraction.h"
 
 namespace nb = NativeModel::Bridge;

@@ -4,9 +4,9 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/reflection.h>
 
-#include "bridge/BridgeLogName.h"
-#include "bridge/CaughtExceptionText.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeLogName.h"
+#include "base/BridgeRunning.h"
+#include "base/CaughtExceptionText.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"

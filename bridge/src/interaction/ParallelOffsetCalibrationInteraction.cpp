@@ -6,16 +6,16 @@
 #include <cmath>
 #include <memory>
 
-#include "bridge/BridgeLogName.h"
+#include "base/BridgeLogName.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
 #include "device/orvida_/OrvidaDevice.h"
-#include "interaction/InteractionClock.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "interaction/RegistrationMarkSearch.h"
 
 namespace nb = NativeModel::Bridge;

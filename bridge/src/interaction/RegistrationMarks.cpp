@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"

@@ -4,10 +4,10 @@
 #include <bit>
 #include <memory>
 
+#include "base/BridgeRunning.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "cutpath/ThetaBiasWriters.h"
-#include "device/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "NativeModel.BridgeEnums.pb.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "settings/BridgeClock.h"
 #include "transport/ListedSerialPorts.h"
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <set>
 
-#include "device/BridgeRunning.h"
-#include "device/SerialNumbers.h"
+#include "base/BridgeRunning.h"
+#include "base/PrintableText.h"
 #include "platform/BluetoothDevices.h"
 #include "settings/TestSerialPorts.h"
 #include "transport/ListedSerialPorts.h"

@@ -6,7 +6,7 @@
 #include <future>
 
 #include "NativeModel.BridgeEnums.pb.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "settings/BridgeSecrets.h"
 #include "transport/TransportClock.h"
 

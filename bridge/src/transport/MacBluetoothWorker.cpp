@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "NativeModel.BridgeEnums.pb.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "transport/TestBluetoothChannels.h"
 #include "transport/TransportClock.h"
 #include "util/AppleThreadSingleton.h"

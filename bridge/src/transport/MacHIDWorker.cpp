@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "NativeModel.BridgeEnums.pb.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/TransportClock.h"
 #include "util/AppleThreadSingleton.h"

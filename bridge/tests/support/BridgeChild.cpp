@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "ChildClockSpeed.h"
-#include "channel/RequestKey.h"
+#include "device/channel/RequestKey.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
 #include "testkit/TestTime.h"

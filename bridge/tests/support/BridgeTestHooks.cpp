@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "TestDevices.h"
-#include "channel/BridgeNotice.h"
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "device/channel/BridgeNotice.h"
+#include "device/channel/ChannelState.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "BridgeTestHooks.h"
-#include "channel/ChannelState.h"
+#include "device/channel/ChannelState.h"
 #include "fake_machine/FakeMachine.h"
 #include "TestDevices.h"
 #include "TtyTransport.h"

@@ -14,11 +14,11 @@
 #include "BridgeTestHooks.h"
 #include "TestDevices.h"
 #include "TtyTransport.h"
-#include "channel/ChannelState.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/channel/ChannelState.h"
 #include "fake_machine/FakeMachine.h"
 
 inline constexpr const char* kSerialOnMachine = "EABCDEFGHIJK";

@@ -5,10 +5,10 @@
 #include "TestDevices.h"
 #include "bridge/BridgeCallbacks.h"
 #include "bridge/BridgeSetup.h"
-#include "channel/UnitDeviceRecording.h"
 #include "device/DeviceFactory.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineIdentification.h"
+#include "device/channel/UnitDeviceRecording.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/TransportWorkers.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "NativeModel.Analytics.pb.h"
-#include "channel/SessionKeySettings.h"
+#include "device/channel/SessionKeySettings.h"
 #include "fake_machine/FakeMachine.h"
 #include "util/Base64.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "BridgeTestHooks.h"
-#include "interaction/InteractionClock.h"
+#include "base/InteractionClock.h"
 #include "testkit/TestTime.h"
 
 namespace nb = NativeModel::Bridge;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "testkit/TestTime.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "channel/CommandCipher.h"
-#include "channel/SessionKey.h"
 #include "device/CommandError.h"
 #include "device/ReplyPayload.h"
+#include "device/channel/CommandCipher.h"
+#include "device/channel/SessionKey.h"
 #include "fake_machine/FakeMachine.h"
 
 namespace {

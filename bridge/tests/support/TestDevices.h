@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "channel/CommandCipher.h"
 #include "device/AckCommand.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/channel/CommandCipher.h"
 #include "device/ulmar_/UlmarDevice.h"
 
 class TestDevice : public BrivexDevice {

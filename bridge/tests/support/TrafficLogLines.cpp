@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "log/DeviceTrafficLog.h"
+#include "device/log/DeviceTrafficLog.h"
 #include "util/Base64.h"
 #include "util/EncryptionUtil.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/TransportAccess.h"
 #include "platform/SerialPort.h"
 

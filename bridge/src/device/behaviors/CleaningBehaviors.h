@@ -4,7 +4,7 @@
 // cleaning mode; unit devices simulate a 30-second cycle on the interaction clock.
 #pragma once
 
-#include "interaction/InteractionClock.h"
+#include "base/InteractionClock.h"
 
 class BrivexDevice;
 class IInteraction;

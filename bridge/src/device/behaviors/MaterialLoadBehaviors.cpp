@@ -5,13 +5,13 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "NativeModel.Machines.pb.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
 #include "device/ulmar_/UlmarEnableZMotors.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

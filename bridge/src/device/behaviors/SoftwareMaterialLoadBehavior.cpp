@@ -6,8 +6,8 @@
 #include <string>
 
 #include "NativeModel.Bridge.pb.h"
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -15,13 +15,13 @@
 #include "device/MachineLightValues.h"
 #include "device/MaterialSensing.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
+#include "device/channel/ChannelState.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/tamsel_/TamselFindPinchArms.h"
 #include "device/tamsel_/TamselHomeAxisCommand.h"
 #include "device/tamsel_/TamselReadMinMaxCutPosition.h"
 #include "device/tamsel_/TamselSetMaterialBorder.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <sstream>
 
-#include "bridge/BridgeLogName.h"
+#include "base/BridgeLogName.h"
 #include "device/CommandError.h"
 #include "device/ReplyPayload.h"
 #include "util/KelvoLog.h"

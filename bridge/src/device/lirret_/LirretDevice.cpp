@@ -1,11 +1,11 @@
 #include "device/lirret_/LirretDevice.h"
 
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"
 #include "device/SetLedAnimation.h"
+#include "device/channel/ChannelState.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/lirret_/ReadEdgeSensor.h"
 #include "interaction/IInteraction.h"

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <memory>
 
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/lirret_/SetMaterialParams.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/SensorFeed.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -3,15 +3,15 @@
 
 #include <chrono>
 
-#include "channel/ChannelState.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
+#include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "interaction/IInteraction.h"
-#include "interaction/InteractionClock.h"
 
 namespace nb = NativeModel::Bridge;
 

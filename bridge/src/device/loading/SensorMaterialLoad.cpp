@@ -4,7 +4,7 @@
 // before the length is refused.
 #include <memory>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"

@@ -2,9 +2,8 @@
 // its material (a roll or a mat shorter than asked), which counts when it measured at
 // least the material's length; a mat is then reported by its standard length.
 #include <cmath>
-#include <memory>
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
@@ -12,7 +11,6 @@
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
 #include "interaction/IInteraction.h"
-#include "interaction/MatCutInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -112,11 +110,10 @@ int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, n
                        double feedAcceleration, float& measuredLength) {
   measuredLength = 0.0F;
   if (device == nullptr) return nb::kDeviceNotOpen;
-  std::unique_ptr<IInteraction> standIn;
-  if (interaction == nullptr) {
-    standIn = CreateDefaultMatCutInteraction();
-    interaction = standIn.get();
-  }
+  // A load started on its own, with no job to report through, would report through a
+  // mat cut with the defaults of a fresh start, which has no material chosen yet: such
+  // a load has nothing to do.
+  if (interaction == nullptr) return nb::kSuccess;
   return Load(loaded, *interaction, aligning, matMode, *device, materialLength, targetLength, feedSpeed,
               feedAcceleration, measuredLength);
 }

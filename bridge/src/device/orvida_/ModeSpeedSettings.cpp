@@ -1,6 +1,6 @@
 #include "device/orvida_/ModeSpeedSettings.h"
 
-#include "bridge/ToolSpeedLookups.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/StoredPressures.h"
 #include "device/UnitConversions.h"
 

@@ -3,15 +3,15 @@
 #include <cctype>
 #include <cmath>
 
-#include "channel/ChannelState.h"
-#include "bridge/ToolSpeedLookups.h"
-#include "channel/CommandCipher.h"
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
+#include "base/ToolSpeedLookups.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
 #include "device/DeviceOperations.h"
 #include "device/MaterialSensing.h"
 #include "device/StoredPressures.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/CommandCipher.h"
 #include "device/orvida_/OrvidaAbortCuttingCommand.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
 #include "device/orvida_/OrvidaCPRToggleCommand.h"

@@ -1,6 +1,6 @@
 #include "device/tamsel_/TamselDevice.h"
 
-#include "device/BridgeRunning.h"
+#include "base/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"
 #include "device/lirret_/EnableSensorMaterial.h"
