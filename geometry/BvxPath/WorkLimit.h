@@ -35,8 +35,17 @@ class WorkLimit {
   // A meeting found: it becomes a node, cuts two contours, and is sorted and walked past
   // later, which costs tens of pair tests.
   static constexpr std::size_t meetingWork = 64;
+  // What a clipping may spend beyond the budget for each curve of its operands: four
+  // meetings and eight pair tests with curves. A fill's hatch lines cross its outline a
+  // couple of times each, so that clipping a million of them is work in proportion to the
+  // lines, which the budget alone would refuse; input whose curves each cross the other
+  // path many times still spends the budget as soon as without the allowance.
+  static constexpr std::size_t clippedCurveAllowance = 4 * meetingWork + 8 * curvedPairWork;
 
   WorkLimit();
+  // The same, with the budget widened by `allowance` units. A limit opened inside another
+  // widens the budget they share.
+  explicit WorkLimit(std::size_t allowance);
   ~WorkLimit();
   WorkLimit(const WorkLimit&) = delete;
   WorkLimit& operator=(const WorkLimit&) = delete;

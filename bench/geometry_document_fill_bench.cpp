@@ -1,0 +1,112 @@
+// Speed of a pattern fill at document scale: horizontal lines over a 1000-unit square at
+// kerf 0.1, 0.01 and 0.001 (about 10,000, 100,000 and 1,000,000 strips), through the kernel
+// on a path already in hand and through the whole path-pattern-fill command line (path
+// read, fill, SVG path data written). Each run's counter holds its strips. After the runs
+// it prints, for each step from n to 10n strips, how much the time grew, beside the growth
+// of n log n: a fill whose clipping scanned every crossing once per strip grew a hundredfold.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BvxGeoCommands/Commands.h"
+#include "BvxPath/Path.h"
+#include "BvxPath/PatternFill.h"
+#include "BvxSVGPath/SVGPathData.h"
+
+namespace {
+
+const std::string squareText = "M 0 0 L 1000 0 L 1000 1000 L 0 1000 Z";
+const std::vector<std::string> kerfs = {"0.1", "0.01", "0.001"};
+
+void kernelFill(benchmark::State& state, double kerf) {
+  const bvx::Path square = bvx::pathFromSVGPathData(squareText);
+  std::size_t strips = 0;
+  for (auto _ : state) {
+    const bvx::Path strip = bvx::fill(square, bvx::Pattern::horizontalLines, kerf);
+    strips = strip.contours().size();
+    benchmark::DoNotOptimize(strips);
+  }
+  state.counters["strips"] = static_cast<double>(strips);
+}
+
+void commandFill(benchmark::State& state, const std::string& kerf) {
+  const bvx::CommandConfiguration& root = bvx::Commands::configuration();
+  const std::vector<std::string> words = {"path-pattern-fill", "--kerf", kerf, "--", squareText};
+  std::size_t strips = 0;
+  for (auto _ : state) {
+    const bvx::Commands::Result result = bvx::Commands::execute(root, words);
+    if (!result.error.empty()) {
+      state.SkipWithError(result.error.c_str());
+      return;
+    }
+    // Every strip is one move in the path data.
+    strips = 0;
+    for (char c : result.output) strips += c == 'M' ? 1 : 0;
+  }
+  state.counters["strips"] = static_cast<double>(strips);
+}
+
+// The console output, then for each pair of runs of one kind whose strips differ about
+// tenfold the ratio of their times beside that of n log n.
+class GrowthReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const auto strips = run.counters.find("strips");
+      if (strips == run.counters.end()) continue;
+      const std::string name = run.benchmark_name();
+      const std::string kind = name.substr(0, name.rfind('/'));
+      sizes_[kind].push_back({strips->second.value, run.GetAdjustedRealTime(), name});
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [kind, sizes] : sizes_) {
+      for (std::size_t k = 1; k < sizes.size(); ++k) {
+        const Size& small = sizes[k - 1];
+        const Size& large = sizes[k];
+        if (!(small.strips > 1) || !(small.time > 0)) continue;
+        const double n = small.strips;
+        const double m = large.strips;
+        std::printf("%s -> %s: strips x%.2f, time x%.2f (n log n: x%.2f)\n", small.name.c_str(),
+                    large.name.c_str(), m / n, large.time / small.time,
+                    m * std::log(m) / (n * std::log(n)));
+      }
+    }
+  }
+
+ private:
+  struct Size {
+    double strips;
+    double time;
+    std::string name;
+  };
+  std::map<std::string, std::vector<Size>> sizes_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const std::string& kerf : kerfs) {
+    benchmark::RegisterBenchmark(("DocumentFill/kernel/kerf:" + kerf).c_str(), kernelFill,
+                                 std::stod(kerf))
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const std::string& kerf : kerfs) {
+    benchmark::RegisterBenchmark(("DocumentFill/command/kerf:" + kerf).c_str(), commandFill, kerf)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  GrowthReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
