@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,9 +27,15 @@ void kernelFill(benchmark::State& state, double kerf) {
   const bvx::Path square = bvx::pathFromSVGPathData(squareText);
   std::size_t strips = 0;
   for (auto _ : state) {
-    const bvx::Path strip = bvx::fill(square, bvx::Pattern::horizontalLines, kerf);
-    strips = strip.contours().size();
-    benchmark::DoNotOptimize(strips);
+    try {
+      const bvx::Path strip = bvx::fill(square, bvx::Pattern::horizontalLines, kerf);
+      strips = strip.contours().size();
+      benchmark::DoNotOptimize(strips);
+    } catch (const std::exception& error) {
+      // A fill refused (by the kernel's work limit, say) has no time to report.
+      state.SkipWithError(error.what());
+      return;
+    }
   }
   state.counters["strips"] = static_cast<double>(strips);
 }
