@@ -6,11 +6,13 @@
 // of n log n: a fill whose clipping scanned every crossing once per strip grew a hundredfold.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BvxGeoCommands/Commands.h"
@@ -58,32 +60,38 @@ void commandFill(benchmark::State& state, const std::string& kerf) {
 }
 
 // The console output, then for each pair of runs of one kind whose strips differ about
-// tenfold the ratio of their times beside that of n log n.
+// tenfold the ratio of their times beside that of n log n. With repetitions, the medians'.
 class GrowthReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
       const auto strips = run.counters.find("strips");
       if (strips == run.counters.end()) continue;
-      const std::string name = run.benchmark_name();
-      const std::string kind = name.substr(0, name.rfind('/'));
-      sizes_[kind].push_back({strips->second.value, run.GetAdjustedRealTime(), name});
+      const std::string name = run.run_name.str();
+      Size& size = sizes_[name.substr(0, name.rfind('/'))][name];
+      if (size.fromMedian && !median) continue;
+      size = {strips->second.value, run.GetAdjustedRealTime(), median};
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const auto& [kind, sizes] : sizes_) {
-      for (std::size_t k = 1; k < sizes.size(); ++k) {
-        const Size& small = sizes[k - 1];
-        const Size& large = sizes[k];
+      // The names sort by their kerf texts, not by size: the steps go by strips.
+      std::vector<std::pair<std::string, Size>> ordered(sizes.begin(), sizes.end());
+      std::sort(ordered.begin(), ordered.end(),
+                [](const auto& a, const auto& b) { return a.second.strips < b.second.strips; });
+      for (std::size_t k = 1; k < ordered.size(); ++k) {
+        const auto& [smallName, small] = ordered[k - 1];
+        const auto& [largeName, large] = ordered[k];
         if (!(small.strips > 1) || !(small.time > 0)) continue;
         const double n = small.strips;
         const double m = large.strips;
-        std::printf("%s -> %s: strips x%.2f, time x%.2f (n log n: x%.2f)\n", small.name.c_str(),
-                    large.name.c_str(), m / n, large.time / small.time,
+        std::printf("%s -> %s: strips x%.2f, time x%.2f (n log n: x%.2f)\n", smallName.c_str(),
+                    largeName.c_str(), m / n, large.time / small.time,
                     m * std::log(m) / (n * std::log(n)));
       }
     }
@@ -91,11 +99,11 @@ class GrowthReporter : public benchmark::ConsoleReporter {
 
  private:
   struct Size {
-    double strips;
-    double time;
-    std::string name;
+    double strips = 0;
+    double time = 0;
+    bool fromMedian = false;
   };
-  std::map<std::string, std::vector<Size>> sizes_;
+  std::map<std::string, std::map<std::string, Size>> sizes_;
 };
 
 }  // namespace

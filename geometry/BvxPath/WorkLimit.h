@@ -36,10 +36,12 @@ class WorkLimit {
   // later, which costs tens of pair tests.
   static constexpr std::size_t meetingWork = 64;
   // What a clipping may spend beyond the budget for each curve of its operands: four
-  // meetings and eight pair tests with curves. A fill's hatch lines cross its outline a
-  // couple of times each, so that clipping a million of them is work in proportion to the
-  // lines, which the budget alone would refuse; input whose curves each cross the other
-  // path many times still spends the budget as soon as without the allowance.
+  // meetings and eight pair tests with curves. A fill's hatch line crosses a square outline
+  // twice, and it and the ray that decides its middle piece are tested against the four
+  // edges: a little over 200 units a line, so that a million lines, which the budget alone
+  // would refuse, are answered. The allowance grows with the curves, the work of curves that
+  // each cross or are tested against many others with their product: combs laid across
+  // each other, or a million lines against a clip outline of many curves, still spend it.
   static constexpr std::size_t clippedCurveAllowance = 4 * meetingWork + 8 * curvedPairWork;
 
   WorkLimit();
