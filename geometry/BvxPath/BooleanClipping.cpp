@@ -2,6 +2,9 @@
 // outline, keeping the pieces that lie inside its area (or outside it, inverted). Pieces
 // are kept as they are: neither joined nor closed.
 #include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,44 @@
 namespace bvx {
 
 namespace {
+
+// The crossings grouped by the index of the contour they cut, each group in crossing order:
+// a stable counting sort, so that a path of many contours is not scanned once per contour.
+class CrossingsByContour {
+ public:
+  CrossingsByContour(const std::vector<Path::ContourIntersection>& crossings,
+                     std::size_t contourCount)
+      : first_(contourCount + 1, 0), ordered_(crossings.size()) {
+    for (const Path::ContourIntersection& crossing : crossings) ++first_[slot(crossing) + 1];
+    for (std::size_t i = 0; i < contourCount; ++i) first_[i + 1] += first_[i];
+    std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+    for (const Path::ContourIntersection& crossing : crossings) {
+      ordered_[next[slot(crossing)]++] = &crossing;
+    }
+  }
+
+  std::span<const Path::ContourIntersection* const> of(std::size_t contour) const {
+    return std::span(ordered_).subspan(first_[contour], first_[contour + 1] - first_[contour]);
+  }
+
+ private:
+  static std::size_t slot(const Path::ContourIntersection& crossing) {
+    return static_cast<std::size_t>(crossing.contourIndex);
+  }
+
+  // first_[i] is where contour i's crossings start in ordered_; first_[count] is the end.
+  std::vector<std::size_t> first_;
+  std::vector<const Path::ContourIntersection*> ordered_;
+};
+
+// Every curve counted is in memory, so that its product with a curve allowance fits.
+std::size_t curveCount(const Path& path, const Path& clipPath) {
+  std::size_t count = 0;
+  for (const Path* operand : {&path, &clipPath}) {
+    for (const Contour& contour : operand->contours()) count += contour.components.size();
+  }
+  return count;
+}
 
 Path clippedAsGiven(const Path& path, const Path& clipPath, bool inverted,
                     std::optional<double> absoluteTolerance) {
@@ -28,17 +69,18 @@ Path clippedAsGiven(const Path& path, const Path& clipPath, bool inverted,
       path.intersections(clipPath, nullptr, tolerance);
   const Containment wanted = inverted ? Containment::outside : Containment::inside;
 
+  const CrossingsByContour byContour(crossings, path.contours().size());
   std::vector<Contour> kept;
+  std::vector<double> cuts;
   for (std::size_t i = 0; i < path.contours().size(); ++i) {
-    std::vector<double> cuts;
-    for (const Path::ContourIntersection& crossing : crossings) {
+    cuts.clear();
+    for (const Path::ContourIntersection* crossing : byContour.of(i)) {
       // A false report would split a piece for nothing.
-      if (crossing.contourIndex == static_cast<int>(i) &&
-          crossingPointsAgree(
-              path.contours()[i], crossing.t,
-              clipPath.contours()[static_cast<std::size_t>(crossing.otherContourIndex)], crossing.u,
-              tolerance)) {
-        cuts.push_back(crossing.t);
+      if (crossingPointsAgree(
+              path.contours()[i], crossing->t,
+              clipPath.contours()[static_cast<std::size_t>(crossing->otherContourIndex)],
+              crossing->u, tolerance)) {
+        cuts.push_back(crossing->t);
       }
     }
     for (Contour::SplitSegment& piece : path.contours()[i].split(cuts)) {
@@ -58,7 +100,7 @@ Path clippedAsGiven(const Path& path, const Path& clipPath, bool inverted,
 Path clipped(const Path& path, const Path& clipPath, bool inverted,
              std::optional<double> absoluteTolerance) {
   const OperandScale scale(path, std::span<const Path>(&clipPath, 1), absoluteTolerance);
-  const WorkLimit limit;
+  const WorkLimit limit(curveCount(path, clipPath) * WorkLimit::clippedCurveAllowance);
   if (scale.isIdentity()) return clippedAsGiven(path, clipPath, inverted, absoluteTolerance);
   return scale.up(clippedAsGiven(scale.down(path), scale.down(clipPath), inverted,
                                  scale.down(absoluteTolerance)));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "BvxPath/Path.h"
 
@@ -19,13 +20,23 @@ constexpr double rayTolerance = 0x1p-26;
 // The direction angle of the ray: the middle of the first widest gap between the sorted
 // directions towards the vertices (the gap that wraps around is not considered).
 double rayAngle(const Path& path, const Point& point) {
+  // The vertices of each contour's connection polygon: its start, each component's end and,
+  // unless the last end is the start, the start again. They are visited in place, since a
+  // clipping asks this once for each of its pieces.
+  std::size_t vertexCount = 0;
+  for (const Contour& contour : path.contours()) vertexCount += contour.components.size() + 2;
   std::vector<double> angles;
+  angles.reserve(vertexCount);
+  const auto add = [&](const Point& vertex) {
+    const double angle = Vector(point, vertex).direction();
+    // A NaN vertex has no direction; it would also break the ordering of the sort.
+    if (!std::isnan(angle)) angles.push_back(angle);
+  };
   for (const Contour& contour : path.contours()) {
-    for (const Point& vertex : contour.connectionPolygon()) {
-      const double angle = Vector(point, vertex).direction();
-      // A NaN vertex has no direction; it would also break the ordering of the sort.
-      if (!std::isnan(angle)) angles.push_back(angle);
-    }
+    add(contour.start);
+    for (const Contour::Component& component : contour.components) add(component.p);
+    const Point& last = contour.components.empty() ? contour.start : contour.components.back().p;
+    if (last != contour.start) add(contour.start);
   }
   if (angles.empty()) return quarterTurn;
   std::stable_sort(angles.begin(), angles.end());

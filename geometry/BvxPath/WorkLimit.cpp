@@ -3,6 +3,8 @@
 // would run through half the interfaces of the kernel.
 #include "BvxPath/WorkLimit.h"
 
+#include <limits>
+
 #include "BvxPrimitive/Error.h"
 
 namespace bvx {
@@ -13,14 +15,29 @@ struct OpenLimit {
   // How many WorkLimit objects are open on the thread; the outermost owns the budget.
   std::size_t depth = 0;
   std::size_t spent = 0;
+  std::size_t budget = WorkLimit::budget;
 };
 
 thread_local OpenLimit openLimit;
 
+// Saturating: an allowance reckoned from a huge operand must not wrap the budget round to
+// a small one.
+std::size_t widened(std::size_t budget, std::size_t allowance) {
+  return allowance > std::numeric_limits<std::size_t>::max() - budget
+             ? std::numeric_limits<std::size_t>::max()
+             : budget + allowance;
+}
+
 }  // namespace
 
-WorkLimit::WorkLimit() {
-  if (openLimit.depth++ == 0) openLimit.spent = 0;
+WorkLimit::WorkLimit() : WorkLimit(0) {}
+
+WorkLimit::WorkLimit(std::size_t allowance) {
+  if (openLimit.depth++ == 0) {
+    openLimit.spent = 0;
+    openLimit.budget = budget;
+  }
+  openLimit.budget = widened(openLimit.budget, allowance);
 }
 
 WorkLimit::~WorkLimit() { --openLimit.depth; }
@@ -29,7 +46,7 @@ void WorkLimit::charge(std::size_t linePairs, std::size_t curvedPairs, std::size
   if (openLimit.depth == 0) return;
   openLimit.spent +=
       linePairs * linePairWork + curvedPairs * curvedPairWork + meetings * meetingWork;
-  if (openLimit.spent > budget) {
+  if (openLimit.spent > openLimit.budget) {
     throw WorkLimitError(
         "the path operation exceeds the geometry kernel's work limit: its contours cross or "
         "come close to each other too many times");

@@ -35,8 +35,19 @@ class WorkLimit {
   // A meeting found: it becomes a node, cuts two contours, and is sorted and walked past
   // later, which costs tens of pair tests.
   static constexpr std::size_t meetingWork = 64;
+  // What a clipping may spend beyond the budget for each curve of its operands: four
+  // meetings and eight pair tests with curves. A fill's hatch line crosses a square outline
+  // twice, and it and the ray that decides its middle piece are tested against the four
+  // edges: a little over 200 units a line, so that a million lines, which the budget alone
+  // would refuse, are answered. The allowance grows with the curves, the work of curves that
+  // each cross or are tested against many others with their product: combs laid across
+  // each other, or a million lines against a clip outline of many curves, still spend it.
+  static constexpr std::size_t clippedCurveAllowance = 4 * meetingWork + 8 * curvedPairWork;
 
   WorkLimit();
+  // The same, with the budget widened by `allowance` units. A limit opened inside another
+  // widens the budget they share.
+  explicit WorkLimit(std::size_t allowance);
   ~WorkLimit();
   WorkLimit(const WorkLimit&) = delete;
   WorkLimit& operator=(const WorkLimit&) = delete;

@@ -3,6 +3,7 @@
 // their bounds alone.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "BooleanTestSupport.h"
@@ -80,6 +81,42 @@ TEST(BooleanClippingTest, ClippingManyPathsJoinsTheResults) {
   const Path joined = clip(clipPath, paths, false);
   ASSERT_EQ(joined.contours().size(), 2u);
   EXPECT_EQ(joined.contours()[1], square(2, 2, 3));
+}
+
+// Thousands of lines across a U (a square of side 100 with the notch [30, 70] x [40, 100]
+// taken out of its top): below the notch a line crosses the outline twice, beside it four
+// times. Each line's pieces, inside and outside, come in line order and then from left to
+// right, with their ends where the line meets the outline's vertical edges.
+TEST(BooleanClippingTest, ManyLinesAcrossAConcaveShapeAreEachCutWhereTheyCross) {
+  const Path u(Contour::fromPolyLinearPoints(
+      Point(0, 0), std::vector<Point>{{100, 0}, {100, 100}, {70, 100}, {70, 40}, {30, 40},
+                                      {30, 100}, {0, 100}, {0, 0}}));
+  constexpr int lineCount = 4000;
+  std::vector<Contour> lines;
+  std::vector<double> heights;
+  for (int k = 0; k < lineCount; ++k) {
+    // Never at the height of the notch's floor, where a line would lie on the outline.
+    const double y = 100.0 * (k + 0.5) / lineCount;
+    heights.push_back(y);
+    lines.push_back(segment({-10, y}, {110, y}));
+  }
+  const Path content(std::move(lines));
+
+  std::vector<std::pair<Point, Point>> inside;
+  std::vector<std::pair<Point, Point>> outside;
+  for (double y : heights) {
+    outside.emplace_back(Point(-10, y), Point(0, y));
+    if (y < 40) {
+      inside.emplace_back(Point(0, y), Point(100, y));
+    } else {
+      inside.emplace_back(Point(0, y), Point(30, y));
+      inside.emplace_back(Point(70, y), Point(100, y));
+      outside.emplace_back(Point(30, y), Point(70, y));
+    }
+    outside.emplace_back(Point(100, y), Point(110, y));
+  }
+  expectSegments(clipped(content, u, false), inside);
+  expectSegments(clipped(content, u, true), outside);
 }
 
 }  // namespace

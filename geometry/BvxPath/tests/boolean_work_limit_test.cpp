@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -153,6 +154,50 @@ TEST(BooleanWorkLimit, OnlyAnOpenLimitIsCharged) {
   }
   const WorkLimit fresh;
   EXPECT_NO_THROW(WorkLimit::charge(0, 0, overBudget - 1));
+}
+
+// A clipping may spend in proportion to its operands' curves beyond the budget: a fill's
+// many lines, each crossing the outline twice, are answered even where the budget alone is
+// already spent, while the combs' millions of crossings stay refused (above).
+TEST(BooleanWorkLimit, AClippingMaySpendInProportionToItsCurves) {
+  std::vector<Contour> lines;
+  for (int k = 0; k < 2000; ++k) {
+    const double y = (k + 0.5) / 2000;
+    lines.push_back(Contour::fromPolyLinearPoints(Point(-1, y), std::vector<Point>{{2, y}}));
+  }
+  const Path content(std::move(lines));
+  const Path square(Contour::fromPolyLinearPoints(
+      Point(0, 0), std::vector<Point>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+  const WorkLimit outer;
+  WorkLimit::charge(0, 0, WorkLimit::budget / WorkLimit::meetingWork);
+  EXPECT_EQ(clipped(content, square, false).contours().size(), 2000u);
+  // What the clipping added stays with the limit it joined, and is spent like the rest.
+  EXPECT_THROW(WorkLimit::charge(0, 0, 2005 * WorkLimit::clippedCurveAllowance), WorkLimitError);
+}
+
+// Allowances widen the budget of the limit they open or join, without wrapping round.
+TEST(BooleanWorkLimit, AnAllowanceWidensTheSharedBudget) {
+  const std::size_t budgetMeetings = WorkLimit::budget / WorkLimit::meetingWork;
+  {
+    const WorkLimit limit(100 * WorkLimit::meetingWork);
+    EXPECT_NO_THROW(WorkLimit::charge(0, 0, budgetMeetings + 100));
+    EXPECT_THROW(WorkLimit::charge(0, 0, 1), WorkLimitError);
+  }
+  {
+    const WorkLimit limit;
+    {
+      const WorkLimit inner(100 * WorkLimit::meetingWork);
+    }
+    EXPECT_NO_THROW(WorkLimit::charge(0, 0, budgetMeetings + 100));
+    EXPECT_THROW(WorkLimit::charge(0, 0, 1), WorkLimitError);
+  }
+  {
+    const WorkLimit limit(std::numeric_limits<std::size_t>::max());
+    EXPECT_NO_THROW(WorkLimit::charge(0, 0, budgetMeetings * 1000));
+  }
+  // A fresh limit starts from the budget alone.
+  const WorkLimit fresh;
+  EXPECT_THROW(WorkLimit::charge(0, 0, budgetMeetings + 1), WorkLimitError);
 }
 
 }  // namespace

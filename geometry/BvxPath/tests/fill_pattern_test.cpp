@@ -132,6 +132,20 @@ TEST(PatternFill, EveryLineIsLaidOnce) {
   }
 }
 
+TEST(PatternFill, ThousandsOfStripsAreEachCutToTheInsetRegion) {
+  // Kerf 0.02 over a square of side 100: line pairs at 50 -+ (0.01 + 0.02 k), k = 0 to
+  // 2499, lower one first, each cut to [0.01, 99.99]; the outermost pair lies on the inset
+  // square and vanishes.
+  constexpr double kerf = 0.02;
+  std::vector<std::pair<Point, Point>> expected;
+  for (int k = 0; k < 2499; ++k) {
+    for (double y : {50 - (0.01 + kerf * k), 50 + (0.01 + kerf * k)}) {
+      expected.emplace_back(Point(0.01, y), Point(99.99, y));
+    }
+  }
+  expectLines(fill(path_test::squarePath(100), Pattern::horizontalLines, kerf), expected);
+}
+
 TEST(PatternFill, DiagonalsAreMadeOnTheSquaredBounds) {
   // On 20 × 20 about the centre (y from -5 to 15) the forward slashes at kerf 1.5 lie on
   // x + y = 15 ∓ (0.75 + 1.5k); on the unsquared 20 × 10 they would lie on 10 ∓ (...).
