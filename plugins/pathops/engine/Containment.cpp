@@ -136,6 +136,44 @@ const BoxIndex& PathEdgeIndex::Tree() const {
   return index_;
 }
 
+bool PathEdgeIndex::FindHolders(const ClipVertex& p) const {
+  if (!contoursIndexed_) {
+    std::vector<BoxIndex::Box> contourBoxes;
+    contourBoxes.reserve(contourCount_);
+    for (uint32_t c = 0; c < contourCount_; ++c) {
+      const uint32_t first = contourStart_[c], last = contourStart_[c + 1];
+      if (first == last) continue;
+      BoxIndex::Box box = boxes_[first];
+      for (uint32_t id = first + 1; id < last; ++id) {
+        const BoxIndex::Box& b = boxes_[id];
+        box.minX = std::min(box.minX, b.minX), box.minY = std::min(box.minY, b.minY);
+        box.maxX = std::max(box.maxX, b.maxX), box.maxY = std::max(box.maxY, b.maxY);
+      }
+      box.id = c;
+      contourBoxes.push_back(box);
+    }
+    contourIndex_.Build(contourBoxes);
+    contourTrees_.resize(contourCount_);
+    contoursIndexed_ = true;
+  }
+  holders_.clear();
+  contourIndex_.Query(p.x, p.y, p.x, p.y, [&](uint32_t contour) {
+    holders_.push_back(contour);
+    return holders_.size() <= kMostHolders;
+  });
+  return holders_.size() <= kMostHolders;
+}
+
+const BoxIndex& PathEdgeIndex::ContourTree(uint32_t contour) const {
+  std::unique_ptr<BoxIndex>& tree = contourTrees_[contour];
+  if (tree == nullptr) {
+    tree = std::make_unique<BoxIndex>();
+    tree->Build(std::vector<BoxIndex::Box>(boxes_.begin() + contourStart_[contour],
+                                           boxes_.begin() + contourStart_[contour + 1]));
+  }
+  return *tree;
+}
+
 void PathEdgeIndex::Slice() const {
   minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
   for (const BoxIndex::Box& b : boxes_) {
@@ -255,6 +293,16 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
       }
     }
     int crossings = 0;
+    size_t holders = 0;
+    const bool counted = index->AlongRayOfHolders(
+        point,
+        [&](const PathEdgeIndex::Edge& edge) {
+          ChargeWork(1);
+          crossings += std::max(RayCrossing(*edge.start, *edge.end, point), 0);
+        },
+        holders);
+    ChargeWork(holders + 1);
+    if (counted) return crossings & 1;
     // Off the boundary (answered above) any ray gives the answer; during the sweep a
     // point may lie on an edge, and only the ray towards larger x is taken there.
     const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point);
@@ -294,33 +342,38 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   // edges whose boxes hold the point, and the ray's edges and the ray itself only when
   // the point is off the boundary. (Until the edges are sliced every ray runs towards
   // larger x; once they are, asking for the ray changes nothing.)
-  const bool sliced = index.Sliced();
-  const RayDirection direction = sliced ? index.FewestCrossingsRay(point) : RayDirection::kRight;
+  // (Asked of the contours whose boxes hold the point first: their edges are all the
+  // ray needs, and they hold every edge through the point.)
   size_t holding = 0, met = 0;
   int crossings = 0;
   bool on = false;
-  index.AlongRay(
-      point,
-      [&](const PathEdgeIndex::Edge& edge) {
-        ++met;
-        const ClipVertex& s = *edge.start;
-        const ClipVertex& e = *edge.end;
-        holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
-                           point.y <= std::max(s.y, e.y)
-                       ? 1
-                       : 0;
-        const int c = RayCrossing(s, e, point, direction);
-        if (c < 0) on = true;
-        crossings += std::max(c, 0);
-      },
-      direction);
+  RayDirection direction = RayDirection::kRight;
+  auto count = [&](const PathEdgeIndex::Edge& edge) {
+    ++met;
+    const ClipVertex& s = *edge.start;
+    const ClipVertex& e = *edge.end;
+    holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
+                       point.y <= std::max(s.y, e.y)
+                   ? 1
+                   : 0;
+    const int c = RayCrossing(s, e, point, direction);
+    if (c < 0) on = true;
+    crossings += std::max(c, 0);
+  };
+  size_t holders = 0;
+  const bool counted = index.AlongRayOfHolders(point, count, holders);
+  const bool sliced = index.Sliced();
+  if (!counted) {
+    direction = sliced ? index.FewestCrossingsRay(point) : RayDirection::kRight;
+    index.AlongRay(point, count, direction);
+  }
   if (on) {
     ChargeWork(holding);
     ++nearAnswers_;
     return -1;
   }
-  ChargeWork(holding + met);
-  if (!sliced) index.FewestCrossingsRay(point);
+  ChargeWork(holding + met + holders);
+  if (!counted && !sliced) index.FewestCrossingsRay(point);
   return crossings & 1;
 }
 

@@ -549,6 +549,9 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       (*nearHandler_)(s, c);
     }
     candidates.clear();
+    // (Every start looked at is charged, those let go as well: a crowd of starts at one
+    // x, none of them near, would otherwise be searched for free at every event.)
+    if (scan) engine_.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
       if (AnyOf(e->high < sLow, e->low > sHigh, e->source == source)) continue;
       candidates.push_back(e->segment);
@@ -557,6 +560,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       if (scan) break;
       if (otherSource == source) continue;
       index.Query(p.x, sLow, p.x + nearDistance_, sHigh, [&](uint32_t i) {
+        engine_.ChargeWork(1);
         const EndPoint& e = ends_[i];
         if (!(p < e.at)) return;  // processed already, or this very event
         if (sharedStarts_ && e.segment->source == source) return;
