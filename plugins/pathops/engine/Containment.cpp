@@ -54,6 +54,9 @@ constexpr size_t kListedEntriesPerSlice = 16;
 // asked for one ray per this many edges, and at least kFewestRaysSliced.
 constexpr size_t kEdgesPerRaySliced = 16;
 constexpr size_t kFewestRaysSliced = 64;
+// A ray expected to meet up to this many edges is taken as it is; beyond, the contours
+// whose boxes hold the point are asked first.
+constexpr double kRayCrossingsAskedAlong = 16;
 // Contours of up to this many edges have their crossings with a ray counted edge by
 // edge; longer ones from a tree over their edges.
 constexpr uint32_t kDirectlyCountedEdges = 32;
@@ -137,6 +140,11 @@ const BoxIndex& PathEdgeIndex::Tree() const {
 }
 
 bool PathEdgeIndex::FindHolders(const ClipVertex& p) const {
+  // On a path whose points lie in the boxes of many contours (the thin teeth of two
+  // combs across each other), or of long ones, the holders are asked in vain: once most
+  // of the points asked so far were such, they are not asked again.
+  if (holderTries_ >= kHolderTrial && 2 * holderMisses_ > holderTries_) return false;
+  ++holderTries_;
   if (!contoursIndexed_) {
     std::vector<BoxIndex::Box> contourBoxes;
     contourBoxes.reserve(contourCount_);
@@ -153,25 +161,18 @@ bool PathEdgeIndex::FindHolders(const ClipVertex& p) const {
       contourBoxes.push_back(box);
     }
     contourIndex_.Build(contourBoxes);
-    contourTrees_.resize(contourCount_);
     contoursIndexed_ = true;
   }
   holders_.clear();
+  bool allShort = true;
   contourIndex_.Query(p.x, p.y, p.x, p.y, [&](uint32_t contour) {
     holders_.push_back(contour);
-    return holders_.size() <= kMostHolders;
+    allShort = contourStart_[contour + 1] - contourStart_[contour] <= kDirectlyAskedEdges;
+    return allShort && holders_.size() <= kMostHolders;
   });
-  return holders_.size() <= kMostHolders;
-}
-
-const BoxIndex& PathEdgeIndex::ContourTree(uint32_t contour) const {
-  std::unique_ptr<BoxIndex>& tree = contourTrees_[contour];
-  if (tree == nullptr) {
-    tree = std::make_unique<BoxIndex>();
-    tree->Build(std::vector<BoxIndex::Box>(boxes_.begin() + contourStart_[contour],
-                                           boxes_.begin() + contourStart_[contour + 1]));
-  }
-  return *tree;
+  const bool found = allShort && holders_.size() <= kMostHolders;
+  holderMisses_ += found ? 0 : 1;
+  return found;
 }
 
 void PathEdgeIndex::Slice() const {
@@ -200,7 +201,8 @@ void PathEdgeIndex::ForgetRays() {
   rows_ = EdgeSlices();
 }
 
-RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
+RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings) const {
+  if (expectedCrossings != nullptr) *expectedCrossings = HUGE_VAL;
   if (edges_.empty()) return RayDirection::kRight;
   if (rows_.Count() == 0) {
     if (++raysAsked_ < std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
@@ -221,6 +223,7 @@ RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
   size_t best = 0;
   for (size_t k = 1; k < 4; ++k)
     if (expected[k] < expected[best]) best = k;
+  if (expectedCrossings != nullptr) *expectedCrossings = expected[best];
   return static_cast<RayDirection>(best);
 }
 
@@ -293,19 +296,24 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
       }
     }
     int crossings = 0;
-    size_t holders = 0;
-    const bool counted = index->AlongRayOfHolders(
-        point,
-        [&](const PathEdgeIndex::Edge& edge) {
-          ChargeWork(1);
-          crossings += std::max(RayCrossing(*edge.start, *edge.end, point), 0);
-        },
-        holders);
-    ChargeWork(holders + 1);
-    if (counted) return crossings & 1;
     // Off the boundary (answered above) any ray gives the answer; during the sweep a
     // point may lie on an edge, and only the ray towards larger x is taken there.
-    const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point);
+    double expected = HUGE_VAL;
+    const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point, &expected);
+    // Where even the best ray meets many edges (a row of shapes side by side), the
+    // contours whose boxes hold the point are asked alone.
+    if (expected > kRayCrossingsAskedAlong) {
+      size_t holders = 0;
+      const bool counted = index->AlongRayOfHolders(
+          point,
+          [&](const PathEdgeIndex::Edge& edge) {
+            ChargeWork(1);
+            crossings += std::max(RayCrossing(*edge.start, *edge.end, point), 0);
+          },
+          holders);
+      ChargeWork(holders + 1);
+      if (counted) return crossings & 1;
+    }
     index->AlongRay(
         point,
         [&](const PathEdgeIndex::Edge& edge) {
@@ -360,11 +368,13 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
     if (c < 0) on = true;
     crossings += std::max(c, 0);
   };
-  size_t holders = 0;
-  const bool counted = index.AlongRayOfHolders(point, count, holders);
   const bool sliced = index.Sliced();
+  double expected = HUGE_VAL;
+  const RayDirection best = sliced ? index.FewestCrossingsRay(point, &expected) : RayDirection::kRight;
+  size_t holders = 0;
+  const bool counted = expected > kRayCrossingsAskedAlong && index.AlongRayOfHolders(point, count, holders);
   if (!counted) {
-    direction = sliced ? index.FewestCrossingsRay(point) : RayDirection::kRight;
+    direction = best;
     index.AlongRay(point, count, direction);
   }
   if (on) {
@@ -373,7 +383,7 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
     return -1;
   }
   ChargeWork(holding + met + holders);
-  if (!counted && !sliced) index.FewestCrossingsRay(point);
+  if (!sliced) index.FewestCrossingsRay(point);
   return crossings & 1;
 }
 
