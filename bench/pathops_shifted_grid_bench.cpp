@@ -1,7 +1,9 @@
 // Weld and slice of a drawing of many small shapes on the path-operation plugin's own
 // boolean engine: N squares of side 0.01 on a grid (0.02 apart), as one path text, against
 // the same squares moved by (0.003, 0.004), so that every square overlaps its copy and
-// nothing else; and the weld of the N squares as N separate texts. Weld is
+// nothing else; the weld against a copy moved by about 1e-14 (every vertex snapped to
+// the other's edges, and the result checked); and the weld of the N squares as N
+// separate texts. Weld is
 // PathBooleanEngine::WeldPaths, slice the three operations of the slice handler (A minus
 // B, B minus A, A and B), each on an engine of its own as the handler runs them.
 //
@@ -22,24 +24,26 @@
 
 namespace {
 
-// A number of thousandths as exact decimal text.
-std::string Thousandths(long value) {
+// A number of thousandths as exact decimal text, with `tail` after its digits.
+std::string Thousandths(long value, const std::string& tail) {
   std::string digits = std::to_string(value % 1000);
-  return std::to_string(value / 1000) + "." + std::string(3 - digits.size(), '0') + digits;
+  return std::to_string(value / 1000) + "." + std::string(3 - digits.size(), '0') + digits + tail;
 }
 
 // The square of side 0.01 whose lower left corner is (x, y) thousandths.
-std::string Square(long x, long y) {
-  return "M " + Thousandths(x) + " " + Thousandths(y) + " L " + Thousandths(x + 10) + " " + Thousandths(y) + " L " +
-         Thousandths(x + 10) + " " + Thousandths(y + 10) + " L " + Thousandths(x) + " " + Thousandths(y + 10) + " Z";
+std::string Square(long x, long y, const std::string& tail) {
+  auto n = [&](long v) { return Thousandths(v, tail); };
+  return "M " + n(x) + " " + n(y) + " L " + n(x + 10) + " " + n(y) + " L " + n(x + 10) + " " + n(y + 10) + " L " + n(x) +
+         " " + n(y + 10) + " Z";
 }
 
-// The squares of the grid, each moved by (dx, dy) thousandths.
-std::vector<std::string> GridSquares(long count, long dx, long dy) {
+// The squares of the grid, each moved by (dx, dy) thousandths; `tail` moves every number
+// by a hair more (its digits after the thousandths).
+std::vector<std::string> GridSquares(long count, long dx, long dy, const std::string& tail = "") {
   const long columns = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(count))));
   std::vector<std::string> squares;
   squares.reserve(static_cast<size_t>(count));
-  for (long i = 0; i < count; ++i) squares.push_back(Square(30 * (i % columns) + dx, 30 * (i / columns) + dy));
+  for (long i = 0; i < count; ++i) squares.push_back(Square(30 * (i % columns) + dx, 30 * (i / columns) + dy, tail));
   return squares;
 }
 
@@ -54,6 +58,12 @@ struct Operands {
 };
 
 Operands GridAndShiftedCopy(long count) { return {Joined(GridSquares(count, 0, 0)), Joined(GridSquares(count, 3, 4))}; }
+
+// The copy moved by about 1e-14 instead: every vertex passes the other's edges within
+// the rounding of the numbers, so that every one is snapped and the result checked.
+Operands GridAndAlmostCoincidentCopy(long count) {
+  return {Joined(GridSquares(count, 0, 0)), Joined(GridSquares(count, 0, 0, "00000000001"))};
+}
 
 void Weld(const Operands& operands) {
   PathBooleanEngine engine;
@@ -86,6 +96,11 @@ void SliceShifted(benchmark::State& state) {
   for (auto _ : state) Slice(operands);
 }
 
+void WeldAlmostCoincident(benchmark::State& state) {
+  const Operands operands = GridAndAlmostCoincidentCopy(state.range(0));
+  for (auto _ : state) Weld(operands);
+}
+
 void WeldSeparate(benchmark::State& state) {
   const std::vector<std::string> squares = GridSquares(state.range(0), 0, 0);
   for (auto _ : state) {
@@ -111,6 +126,11 @@ void Refused(benchmark::State& state) {
 
 BENCHMARK(WeldShifted)->Name("ShiftedCopy/weld")->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SliceShifted)->Name("ShiftedCopy/slice")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WeldAlmostCoincident)
+    ->Name("AlmostCoincidentCopy/weld")
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(WeldSeparate)->Name("Separate/weld")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Refused<Weld>)->Name("Refused/weld")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Refused<Slice>)->Name("Refused/slice")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
@@ -127,7 +147,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* name : {"ShiftedCopy/weld", "ShiftedCopy/slice", "Separate/weld"}) {
+    for (const char* name : {"ShiftedCopy/weld", "ShiftedCopy/slice", "AlmostCoincidentCopy/weld", "Separate/weld"}) {
       const auto small = times_.find(std::string(name) + "/10000");
       const auto large = times_.find(std::string(name) + "/100000");
       if (small == times_.end() || large == times_.end() || small->second <= 0) continue;
