@@ -54,6 +54,9 @@ constexpr size_t kListedEntriesPerSlice = 16;
 // asked for one ray per this many edges, and at least kFewestRaysSliced.
 constexpr size_t kEdgesPerRaySliced = 16;
 constexpr size_t kFewestRaysSliced = 64;
+// A ray expected to meet up to this many edges is taken as it is; beyond, the contours
+// whose boxes hold the point are asked first.
+constexpr double kRayCrossingsAskedAlong = 16;
 // Contours of up to this many edges have their crossings with a ray counted edge by
 // edge; longer ones from a tree over their edges.
 constexpr uint32_t kDirectlyCountedEdges = 32;
@@ -136,6 +139,42 @@ const BoxIndex& PathEdgeIndex::Tree() const {
   return index_;
 }
 
+bool PathEdgeIndex::FindHolders(const ClipVertex& p) const {
+  // On a path whose points lie in the boxes of many contours (the thin teeth of two
+  // combs across each other), or of long ones, the holders are asked in vain: once most
+  // of the points asked so far were such, they are not asked again.
+  if (holderTries_ >= kHolderTrial && 2 * holderMisses_ > holderTries_) return false;
+  ++holderTries_;
+  if (!contoursIndexed_) {
+    std::vector<BoxIndex::Box> contourBoxes;
+    contourBoxes.reserve(contourCount_);
+    for (uint32_t c = 0; c < contourCount_; ++c) {
+      const uint32_t first = contourStart_[c], last = contourStart_[c + 1];
+      if (first == last) continue;
+      BoxIndex::Box box = boxes_[first];
+      for (uint32_t id = first + 1; id < last; ++id) {
+        const BoxIndex::Box& b = boxes_[id];
+        box.minX = std::min(box.minX, b.minX), box.minY = std::min(box.minY, b.minY);
+        box.maxX = std::max(box.maxX, b.maxX), box.maxY = std::max(box.maxY, b.maxY);
+      }
+      box.id = c;
+      contourBoxes.push_back(box);
+    }
+    contourIndex_.Build(contourBoxes);
+    contoursIndexed_ = true;
+  }
+  holders_.clear();
+  bool allShort = true;
+  contourIndex_.Query(p.x, p.y, p.x, p.y, [&](uint32_t contour) {
+    holders_.push_back(contour);
+    allShort = contourStart_[contour + 1] - contourStart_[contour] <= kDirectlyAskedEdges;
+    return allShort && holders_.size() <= kMostHolders;
+  });
+  const bool found = allShort && holders_.size() <= kMostHolders;
+  holderMisses_ += found ? 0 : 1;
+  return found;
+}
+
 void PathEdgeIndex::Slice() const {
   minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
   for (const BoxIndex::Box& b : boxes_) {
@@ -162,7 +201,8 @@ void PathEdgeIndex::ForgetRays() {
   rows_ = EdgeSlices();
 }
 
-RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
+RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings) const {
+  if (expectedCrossings != nullptr) *expectedCrossings = HUGE_VAL;
   if (edges_.empty()) return RayDirection::kRight;
   if (rows_.Count() == 0) {
     if (++raysAsked_ < std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
@@ -183,6 +223,7 @@ RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p) const {
   size_t best = 0;
   for (size_t k = 1; k < 4; ++k)
     if (expected[k] < expected[best]) best = k;
+  if (expectedCrossings != nullptr) *expectedCrossings = expected[best];
   return static_cast<RayDirection>(best);
 }
 
@@ -257,7 +298,22 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
     int crossings = 0;
     // Off the boundary (answered above) any ray gives the answer; during the sweep a
     // point may lie on an edge, and only the ray towards larger x is taken there.
-    const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point);
+    double expected = HUGE_VAL;
+    const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point, &expected);
+    // Where even the best ray meets many edges (a row of shapes side by side), the
+    // contours whose boxes hold the point are asked alone.
+    if (expected > kRayCrossingsAskedAlong) {
+      size_t holders = 0;
+      const bool counted = index->AlongRayOfHolders(
+          point,
+          [&](const PathEdgeIndex::Edge& edge) {
+            ChargeWork(1);
+            crossings += std::max(RayCrossing(*edge.start, *edge.end, point), 0);
+          },
+          holders);
+      ChargeWork(holders + 1);
+      if (counted) return crossings & 1;
+    }
     index->AlongRay(
         point,
         [&](const PathEdgeIndex::Edge& edge) {
@@ -294,32 +350,39 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   // edges whose boxes hold the point, and the ray's edges and the ray itself only when
   // the point is off the boundary. (Until the edges are sliced every ray runs towards
   // larger x; once they are, asking for the ray changes nothing.)
-  const bool sliced = index.Sliced();
-  const RayDirection direction = sliced ? index.FewestCrossingsRay(point) : RayDirection::kRight;
+  // (Asked of the contours whose boxes hold the point first: their edges are all the
+  // ray needs, and they hold every edge through the point.)
   size_t holding = 0, met = 0;
   int crossings = 0;
   bool on = false;
-  index.AlongRay(
-      point,
-      [&](const PathEdgeIndex::Edge& edge) {
-        ++met;
-        const ClipVertex& s = *edge.start;
-        const ClipVertex& e = *edge.end;
-        holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
-                           point.y <= std::max(s.y, e.y)
-                       ? 1
-                       : 0;
-        const int c = RayCrossing(s, e, point, direction);
-        if (c < 0) on = true;
-        crossings += std::max(c, 0);
-      },
-      direction);
+  RayDirection direction = RayDirection::kRight;
+  auto count = [&](const PathEdgeIndex::Edge& edge) {
+    ++met;
+    const ClipVertex& s = *edge.start;
+    const ClipVertex& e = *edge.end;
+    holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
+                       point.y <= std::max(s.y, e.y)
+                   ? 1
+                   : 0;
+    const int c = RayCrossing(s, e, point, direction);
+    if (c < 0) on = true;
+    crossings += std::max(c, 0);
+  };
+  const bool sliced = index.Sliced();
+  double expected = HUGE_VAL;
+  const RayDirection best = sliced ? index.FewestCrossingsRay(point, &expected) : RayDirection::kRight;
+  size_t holders = 0;
+  const bool counted = expected > kRayCrossingsAskedAlong && index.AlongRayOfHolders(point, count, holders);
+  if (!counted) {
+    direction = best;
+    index.AlongRay(point, count, direction);
+  }
   if (on) {
     ChargeWork(holding);
     ++nearAnswers_;
     return -1;
   }
-  ChargeWork(holding + met);
+  ChargeWork(holding + met + holders);
   if (!sliced) index.FewestCrossingsRay(point);
   return crossings & 1;
 }

@@ -107,10 +107,34 @@ class PathEdgeIndex {
     const double maxY = direction == RayDirection::kUp ? HUGE_VAL : p.y;
     Query(minX, minY, maxX, maxY, visit);
   }
+  // Edges whose boxes meet the ray from p towards larger x, of the contours whose boxes
+  // hold p only: a contour whose box does not hold p neither holds it nor passes through
+  // it, and the ray crosses it an even number of times, so that the parity of the
+  // crossings is the same as over the whole ray, which in a drawing of many shapes side
+  // by side meets the edges of a whole row of them. Answers false, visiting nothing,
+  // when more contours hold p than pays, or a long one (whose edges the ray the index
+  // picks, along them, meets fewer of): then AlongRay is the way. `holders` is set to
+  // how many were asked.
+  template <typename Visit>
+  bool AlongRayOfHolders(const ClipVertex& p, Visit&& visit, size_t& holders) const {
+    holders = 0;
+    if (!FindHolders(p)) return false;
+    holders = holders_.size();
+    for (const uint32_t contour : holders_) {
+      const auto [first, last] = EdgesOf(contour);
+      for (uint32_t id = first; id < last; ++id) {
+        const BoxIndex::Box& b = boxes_[id];
+        if (b.maxX >= p.x && b.minY <= p.y && b.maxY >= p.y) visit(edges_[id]);
+      }
+    }
+    return true;
+  }
   // The ray from p expected to meet the fewest edges: on a path whose edges all run one
   // way (long teeth side by side) a ray along them meets a few where a ray across meets
   // them all. (The rightward ray while few rays have been asked for.)
-  RayDirection FewestCrossingsRay(const ClipVertex& p) const;
+  // With `expectedCrossings`, how many edges that ray is expected to meet (HUGE_VAL
+  // while the rays are not yet chosen from slices).
+  RayDirection FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings = nullptr) const;
   // Whether the rays are chosen from slices already (asking for one then changes nothing),
   // and whether the next ray asked for makes them.
   bool Sliced() const { return rows_.Count() != 0; }
@@ -152,12 +176,23 @@ class PathEdgeIndex {
     Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
   }
   void Slice() const;
+  // Lists in holders_ the contours whose boxes hold p; false when there are more than
+  // kMostHolders or one has more than kDirectlyAskedEdges edges.
+  bool FindHolders(const ClipVertex& p) const;
   // The tree over the edges, made when first asked for: a path's nesting asks its
   // contours' own edges mostly, and may never need it.
   const BoxIndex& Tree() const;
 
   // Edges a query takes from a slice's list rather than from the tree, at most.
   static constexpr uint32_t kShortList = 32;
+  // Contours holding a point have their edges asked one by one up to this many edges.
+  static constexpr uint32_t kDirectlyAskedEdges = 32;
+  // Beyond this many contours holding a point (rings nested deep), one ray over the
+  // whole path's tree costs less than asking each.
+  static constexpr size_t kMostHolders = 16;
+  // The holders are asked of at least this many points before the index judges whether
+  // asking them pays.
+  static constexpr size_t kHolderTrial = 64;
 
   const ClipVertex* path_;
   uint32_t contourCount_ = 0;
@@ -171,4 +206,11 @@ class PathEdgeIndex {
   // towards larger x and every query asks the tree.
   mutable size_t raysAsked_ = 0;
   mutable EdgeSlices columns_, rows_;
+  // The tree over the contours' boxes (ids: contour positions), made when first asked
+  // for, and the holders of the last point asked.
+  mutable BoxIndex contourIndex_;
+  mutable bool contoursIndexed_ = false;
+  mutable std::vector<uint32_t> holders_;
+  // Points asked for their holders, and those that had too many or long ones.
+  mutable size_t holderTries_ = 0, holderMisses_ = 0;
 };

@@ -549,6 +549,9 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       (*nearHandler_)(s, c);
     }
     candidates.clear();
+    // (Every start looked at is charged, those let go as well: a crowd of starts at one
+    // x, none of them near, would otherwise be searched for free at every event.)
+    if (scan) engine_.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
       if (AnyOf(e->high < sLow, e->low > sHigh, e->source == source)) continue;
       candidates.push_back(e->segment);
@@ -557,6 +560,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       if (scan) break;
       if (otherSource == source) continue;
       index.Query(p.x, sLow, p.x + nearDistance_, sHigh, [&](uint32_t i) {
+        engine_.ChargeWork(1);
         const EndPoint& e = ends_[i];
         if (!(p < e.at)) return;  // processed already, or this very event
         if (sharedStarts_ && e.segment->source == source) return;
@@ -741,7 +745,11 @@ void PathBooleanEngine::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVer
     v->label = kind;
     v->exact = 1;
     RecordOf(v).hasIntersections = 1;
-    if (created) InsertVertexByAlpha(v, start, end);
+    if (created) {
+      size_t walked = 0;
+      InsertVertexByAlpha(v, start, end, &walked);
+      ChargeWork(walked);
+    }
   }
 }
 
@@ -756,8 +764,12 @@ void PathBooleanEngine::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew,
   a->exact = b->exact = count == 1 ? 1 : 0;
   a->partnerT = b->curveT;
   b->partnerT = a->curveT;
-  if (aNew) InsertVertexByAlpha(a, s1->OwnStart(), s1->OwnEnd());
-  if (bNew) InsertVertexByAlpha(b, s2->OwnStart(), s2->OwnEnd());
+  // (The walks along edges met many times are charged: each crossing of such an edge
+  // steps over those put on it before.)
+  size_t walked = 0;
+  if (aNew) InsertVertexByAlpha(a, s1->OwnStart(), s1->OwnEnd(), &walked);
+  if (bNew) InsertVertexByAlpha(b, s2->OwnStart(), s2->OwnEnd(), &walked);
+  ChargeWork(walked);
 }
 
 void PathBooleanEngine::LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair) {
@@ -854,14 +866,20 @@ ClipVertex* PathBooleanEngine::VertexAtIntersection(uint32_t contourNumber, doub
   // The vertices inserted on the edge are in the order of their alphas, and one at this
   // very place has this alpha but for rounding: only those with alphas close by are
   // looked at, so that an edge crossed many times is not walked whole at every crossing.
-  ClipVertex* from = PlaceByAlpha(alpha, start, end);
-  size_t guard = WalkLimit(verticesMade_);
+  size_t walked = 0;
+  ClipVertex* from = PlaceByAlpha(alpha, start, end, &walked);
+  const size_t limit = WalkLimit(verticesMade_);
+  size_t guard = limit;
   while (from != start && from->prev != nullptr && !(from->alpha < alpha - kAlphaRounding) && guard-- > 0)
     from = from->prev;
   for (ClipVertex* v = from->next; v != nullptr && v != end && v != start && guard-- > 0; v = v->next) {
     if (v->alpha > alpha + kAlphaRounding) break;
-    if (here(*v)) return standIn(v, v->contourNumber);
+    if (here(*v)) {
+      ChargeWork(walked + (limit - guard));
+      return standIn(v, v->contourNumber);
+    }
   }
+  ChargeWork(walked + (limit - guard));
   if (end != start && here(*end)) return standIn(end, end->contourNumber);
   created = true;
   return NewVertex(nullptr, nullptr, nullptr, nullptr, -1, x, y, alpha, curveT, -1, 0, start->curveIndex,
@@ -927,7 +945,8 @@ bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* verte
   ClipVertex* const first = RecordOf(vertex).firstVertex;
   const ClipVertex* before = nullptr;
   const ClipVertex* after = nullptr;
-  size_t guard = WalkLimit(verticesMade_);
+  const size_t limit = WalkLimit(verticesMade_);
+  size_t guard = limit;
   for (const ClipVertex* v = vertex->prev;; v = v->prev) {
     if (v == nullptr && first != nullptr && guard > 0) {
       // Past the start: before the closing repeat.
@@ -949,6 +968,8 @@ bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* verte
       break;
     }
   }
+  // (The walks are charged: past a contour's start they run its whole length.)
+  ChargeWork(limit - guard);
   if (before == nullptr || after == nullptr) return true;
   IntersectionPair pair;
   IntersectSegments(*before, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
@@ -983,7 +1004,8 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
 
   ClipVertex* target = nullptr;
   double alpha = 0;
-  size_t guard = WalkLimit(verticesMade_);
+  const size_t limit = WalkLimit(verticesMade_);
+  size_t guard = limit;
   for (ClipVertex* c = s; c != nullptr && guard-- > 0; c = c->next) {
     if (std::fabs(c->x - foot.x) < kSingleEpsilon && std::fabs(c->y - foot.y) < kSingleEpsilon) {
       target = standIn(c);
@@ -992,6 +1014,9 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
     }
     if (c == end) break;
   }
+  // (Every vertex stepped over along the edge is charged, here and where one is put in:
+  // an edge that many vertices snap to holds them all.)
+  size_t walked = limit - guard;
   if (target == nullptr) {
     const double a = length > 0 ? PointDistance(foot.x, foot.y, s->x, s->y) / length : 0;
     if (a == 0) {
@@ -1004,7 +1029,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
       target = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, foot.x, foot.y, a,
                          InterpolateCurveT(*s, *end, a, WalkLimit(verticesMade_)), -1, 0, s->curveIndex,
                          -static_cast<int32_t>(s->contourNumber));
-      InsertVertexByAlpha(target, s, end);
+      InsertVertexByAlpha(target, s, end, &walked);
       alpha = 0;
     }
   }
@@ -1012,7 +1037,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
     auto freshTarget = [&]() {
       ClipVertex* fresh = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, target->x, target->y, alpha,
                                     target->curveT, -1, 0, s->curveIndex, -static_cast<int32_t>(s->contourNumber));
-      InsertVertexByAlpha(fresh, s, end);
+      InsertVertexByAlpha(fresh, s, end, &walked);
       return fresh;
     };
     if (target->exact || target->snapDistance2 < distance2) {
@@ -1025,6 +1050,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
       DetachIntersection(target);
     }
   }
+  ChargeWork(walked);
   if (target == v) return;
   v->partner = target;
   target->partner = v;

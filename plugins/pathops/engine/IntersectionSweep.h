@@ -176,6 +176,9 @@ class SweepRun {
   // Starts ahead looked at one by one, side by side in memory, before the index (built
   // over all starts) pays for itself.
   static constexpr size_t kScannedWindow = 256;
+  // Starts looked at side by side cost a small share of a pair test each: this many are
+  // charged as one unit of work.
+  static constexpr size_t kScannedPerUnit = 16;
   static constexpr int32_t kAllSources = INT32_MIN;
   bool sharedStarts_ = false;
   SweepStatus status_;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "PathEngineRecords.h"
@@ -340,9 +341,9 @@ class PathBooleanEngine {
   // offset keeps its raw contours' retraced pieces for its own merge.
   bool cancelRetracedEdges_ = true;
   // Set once a contour of this operation has been split where it met itself or another;
-  // the sources of such contours.
+  // the sources of such contours (a weld of many shapes may split thousands).
   bool operandsSplit_ = false;
-  std::vector<int32_t> splitSources_;
+  std::unordered_set<int32_t> splitSources_;
   // Where SeparateTouchingPlaces moved vertices in this operation (from ResetTables on):
   // to and from.
   struct SeparatedPlace {

@@ -21,16 +21,45 @@ namespace {
 constexpr int32_t kUnion = 0;
 constexpr int32_t kIntersection = 1;
 
+// A ray expected to meet up to this many edges is taken as it is; beyond, the contours
+// whose boxes hold the point are asked first.
+constexpr double kRayCrossingsAskedAlong = 16;
+
 // Where p lies against the even-odd region of an indexed path: 1 inside, 0 outside, -1
-// within `band` of its boundary.
-int RegionSide(const PathEdgeIndex& index, const ClipVertex& p, double band) {
+// within `band` of its boundary. The edges looked at are added to `visited`, for the
+// caller to charge (a ray across a drawing of many shapes meets a whole row of them).
+int RegionSide(const PathEdgeIndex& index, const ClipVertex& p, double band, size_t& visited) {
   bool on = false;
   index.Near(p, band, [&](const PathEdgeIndex::Edge& e) {
+    ++visited;
     on = on || PointSegmentDistance2(*e.start, *e.end, p) <= band * band || RayCrossing(*e.start, *e.end, p) < 0;
   });
   if (on) return -1;
+  // Off the boundary every ray tells the side alike: the one expected to meet fewest
+  // edges, or only the contours whose boxes hold p.
   int crossings = 0;
-  index.AlongRay(p, [&](const PathEdgeIndex::Edge& e) { crossings += std::max(RayCrossing(*e.start, *e.end, p), 0); });
+  double expected = HUGE_VAL;
+  const RayDirection direction = index.FewestCrossingsRay(p, &expected);
+  size_t holders = 0;
+  if (expected > kRayCrossingsAskedAlong &&
+      index.AlongRayOfHolders(
+          p,
+          [&](const PathEdgeIndex::Edge& e) {
+            ++visited;
+            crossings += std::max(RayCrossing(*e.start, *e.end, p), 0);
+          },
+          holders)) {
+    visited += holders;
+    return crossings & 1;
+  }
+  visited += holders;
+  index.AlongRay(
+      p,
+      [&](const PathEdgeIndex::Edge& e) {
+        ++visited;
+        crossings += std::max(RayCrossing(*e.start, *e.end, p, direction), 0);
+      },
+      direction);
   return crossings & 1;
 }
 
@@ -86,6 +115,13 @@ bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) 
   const double band = tolerance * 1.01 + magnitude * kOnLineRelative;
   const PathEdgeIndex indexA(pathA), indexB(pathB), indexResult(result);
   bool sound = true;
+  size_t visited = 0;
+  auto RegionSide = [&](const PathEdgeIndex& index, const ClipVertex& p, double reachOfBand) {
+    visited = 0;
+    const int side = ::RegionSide(index, p, reachOfBand, visited);
+    ChargeWork(visited);
+    return side;
+  };
   // Every point of the result's outline lies on an operand's outline, and where the
   // operation puts the outline: a union's outside both, an intersection's inside both,
   // a difference's inside the first and outside the second.

@@ -116,8 +116,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
   // or a copy of it when another visit took that one already.
   operandsSplit_ = true;
   const int32_t source = RecordOf(contours.front()).source;
-  if (std::find(splitSources_.begin(), splitSources_.end(), source) == splitSources_.end())
-    splitSources_.push_back(source);
+  splitSources_.insert(source);
   std::vector<bool> walked(2 * n, false), used(n, false);
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;

@@ -91,18 +91,19 @@ bool MeetSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& 
   const double lo = std::min(p1, p2), hi = std::max(p1, p2);
   if (!(lo <= 1 && hi >= 0)) return false;
   if constexpr (!kPoints) return true;
-  auto pointAt = [&](double t, double& x, double& y) {
-    x = std::fabs(bx) < kDoubleEpsilon ? b2.x : b1.x + bx * t;
-    y = std::fabs(by) < kDoubleEpsilon ? b2.y : b1.y + by * t;
-  };
+  // The stretch the two share runs between ends of the two segments, which lie on the
+  // common line exactly: each end is that vertex's own place. (Recomputed along the
+  // second segment it would land a few units in the last place beside the vertex, and
+  // two contours that only touch there would seem to share a sliver of edge.)
+  const ClipVertex& aLow = p1 <= p2 ? a1 : a2;
+  const ClipVertex& aHigh = p1 <= p2 ? a2 : a1;
+  const ClipVertex& fromEnd = lo >= 0 ? aLow : b1;
+  const ClipVertex& toEnd = hi <= 1 ? aHigh : b2;
   const double from = std::max(lo, 0.0), to = std::min(hi, 1.0);
-  double x, y;
-  pointAt(from, x, y);
-  SetPoint(*out, 0, x, y, a1, aLength2, b1, bLength2);
+  SetPoint(*out, 0, fromEnd.x, fromEnd.y, a1, aLength2, b1, bLength2);
   out->count = 1;
   if (to != from) {
-    pointAt(to, x, y);
-    SetPoint(*out, 1, x, y, a1, aLength2, b1, bLength2);
+    SetPoint(*out, 1, toEnd.x, toEnd.y, a1, aLength2, b1, bLength2);
     out->count = 2;
   }
   return true;

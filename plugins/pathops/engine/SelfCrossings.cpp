@@ -109,34 +109,33 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
                                      ContactList& found) {
   std::pmr::vector<Contact>& contacts = found.contacts;
   std::vector<BoxIndex::Box>& bent = found.bent;
-  // Each source's magnitude (the largest coordinate of its box), for the snapping
-  // distance of a pair, by the source's number from the first (the engine numbers its
-  // sources one by one, so the table is as long as the operation's steps are many).
+  // Each source's magnitude (the largest coordinate of its contours' boxes), for the
+  // snapping distance of a pair, and whether it was split where it met itself, by the
+  // source's number from the first (the engine numbers its sources one by one, so the
+  // table is as long as the operation's steps are many). A weld of many shapes has as
+  // many sources: each is looked up in place, never searched for.
   std::vector<double> magnitudes;
+  std::vector<uint8_t> splitSource;
   int64_t firstSource = 0;
   double nearDistance = 0;
-  if (snapNearMisses) {
-    std::vector<std::pair<int32_t, ContourRecord>> boxes;
+  if (snapNearMisses && path != nullptr) {
+    int64_t lastSource = RecordOf(path).source;
+    firstSource = lastSource;
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      const int64_t source = RecordOf(c).source;
+      firstSource = std::min(firstSource, source), lastSource = std::max(lastSource, source);
+    }
+    magnitudes.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
+    splitSource.assign(magnitudes.size(), 0);
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
       const ContourRecord& r = RecordOf(c);
-      auto box = std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.first == r.source; });
-      if (box == boxes.end()) {
-        boxes.emplace_back(r.source, r);
-      } else {
-        box->second.minX = std::min(box->second.minX, r.minX), box->second.maxX = std::max(box->second.maxX, r.maxX);
-        box->second.minY = std::min(box->second.minY, r.minY), box->second.maxY = std::max(box->second.maxY, r.maxY);
-      }
+      double& magnitude = magnitudes[static_cast<size_t>(r.source - firstSource)];
+      magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
     }
-    int64_t lastSource = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      firstSource = i == 0 ? boxes[i].first : std::min<int64_t>(firstSource, boxes[i].first);
-      lastSource = i == 0 ? boxes[i].first : std::max<int64_t>(lastSource, boxes[i].first);
-    }
-    if (!boxes.empty()) magnitudes.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
-    for (const auto& [source, r] : boxes) {
-      const double magnitude = std::max({std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
-      magnitudes[static_cast<size_t>(source - firstSource)] = magnitude;
-      nearDistance = std::max(nearDistance, SnappingDistance(magnitude, magnitude));
+    for (const double magnitude : magnitudes) nearDistance = std::max(nearDistance, SnappingDistance(magnitude, magnitude));
+    for (const int32_t source : splitSources_) {
+      const int64_t at = source - firstSource;
+      if (at >= 0 && at < static_cast<int64_t>(splitSource.size())) splitSource[static_cast<size_t>(at)] = 1;
     }
   }
   size_t edges = 0;
@@ -189,7 +188,8 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       return at >= 0 && at < static_cast<int64_t>(magnitudes.size()) ? magnitudes[static_cast<size_t>(at)] : 0.0;
     };
     auto split = [&](int32_t source) {
-      return std::find(splitSources_.begin(), splitSources_.end(), source) != splitSources_.end();
+      const int64_t at = source - firstSource;
+      return at >= 0 && at < static_cast<int64_t>(splitSource.size()) && splitSource[static_cast<size_t>(at)] != 0;
     };
     // A vertex passing an edge of another source within their snapping distance, where
     // the two contours do not meet near by: a gap that snapping would close. (Where the
@@ -523,8 +523,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
     if (!rejoined[k]) continue;
     operandsSplit_ = true;
     const int32_t source = RecordOf(contours[k]).source;
-    if (std::find(splitSources_.begin(), splitSources_.end(), source) == splitSources_.end())
-      splitSources_.push_back(source);
+    splitSources_.insert(source);
   }
   // Contours not rejoined stay as they were (the contact vertices on them taken out);
   // the rest become loops, each a contour of its own, in the order of their first place.

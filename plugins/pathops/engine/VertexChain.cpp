@@ -6,13 +6,13 @@
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 
-ClipVertex* PlaceByAlpha(double alpha, ClipVertex* edgeStart, ClipVertex* edgeEnd) {
+ClipVertex* PlaceByAlpha(double alpha, ClipVertex* edgeStart, ClipVertex* edgeEnd, size_t* walked) {
   // The sweep finds an edge's crossings mostly in the order it passes them, next to one
   // of the edge's ends: the place is looked for from both ends at once, so that many
   // crossings on one edge cost the distance to the nearer end each, not the whole run.
   ClipVertex* before = edgeStart;
   ClipVertex* back = edgeEnd != edgeStart ? edgeEnd : nullptr;
-  for (;;) {
+  for (;; walked != nullptr ? ++*walked : 0) {
     ClipVertex* const at = before->next;
     if (at == nullptr || at == edgeEnd || at == edgeStart || at->alpha > alpha) return before;
     before = at;
@@ -28,8 +28,8 @@ ClipVertex* PlaceByAlpha(double alpha, ClipVertex* edgeStart, ClipVertex* edgeEn
   }
 }
 
-void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd) {
-  ClipVertex* const before = PlaceByAlpha(vertex->alpha, edgeStart, edgeEnd);
+void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd, size_t* walked) {
+  ClipVertex* const before = PlaceByAlpha(vertex->alpha, edgeStart, edgeEnd, walked);
   ClipVertex* const at = before->next;
   vertex->prev = before;
   vertex->next = at;

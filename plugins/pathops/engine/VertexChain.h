@@ -8,11 +8,12 @@
 #include "SegmentGeometry.h"
 
 // The vertex between edgeStart and edgeEnd (or edgeStart itself) after which a vertex
-// of the given alpha goes: the last one whose alpha is not greater.
-ClipVertex* PlaceByAlpha(double alpha, ClipVertex* edgeStart, ClipVertex* edgeEnd);
+// of the given alpha goes: the last one whose alpha is not greater. With `walked`, the
+// vertices stepped over are added to it (an edge met many times is walked far).
+ClipVertex* PlaceByAlpha(double alpha, ClipVertex* edgeStart, ClipVertex* edgeEnd, size_t* walked = nullptr);
 // Inserts vertex between edgeStart and edgeEnd after every vertex whose alpha is not
 // greater than its own.
-void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd);
+void InsertVertexByAlpha(ClipVertex* vertex, ClipVertex* edgeStart, ClipVertex* edgeEnd, size_t* walked = nullptr);
 // The chain's last vertex (on a ring: the vertex before the start).
 ClipVertex* LastVertex(ClipVertex* vertex);
 // Puts the contours of other in front of path when other's first contour is usable.

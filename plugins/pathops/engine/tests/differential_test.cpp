@@ -349,4 +349,52 @@ TEST(NearButApartShapes, RowsAtEveryScaleAgreeWithClipper) {
   }
 }
 
+// A drawing of many small squares (side 0.01, 0.02 apart on a grid) against the same
+// squares moved by (0.003, 0.004): each square overlaps its own copy by 0.007 x 0.006
+// and nothing else, so every answer is known from the squares' places, and each pair
+// stays a contour of its own (none drawn onto a neighbour it misses). The same drawing
+// as one input per square, welded in one run, gives the weld's answer.
+TEST(NearButApartShapes, GridAgainstItsMovedCopyKeepsEveryPair) {
+  constexpr int kSquares = 1000;
+  constexpr int kColumns = 32;
+  auto grid = [&](double dx, double dy, std::vector<std::string>* each) {
+    std::string text;
+    for (int k = 0; k < kSquares; ++k) {
+      const std::string square = RowOfSquares(1, 0.01, 0, 0.03 * (k % kColumns) + dx, 0.03 * (k / kColumns) + dy);
+      text += square;
+      if (each != nullptr) each->push_back(square);
+    }
+    return text;
+  };
+  std::vector<std::string> inputs;
+  const std::string a = grid(0, 0, &inputs), b = grid(0.003, 0.004, &inputs);
+  const double overlap = 0.007 * 0.006, square = 1e-4;
+  auto contours = [](const std::string& text) { return std::count(text.begin(), text.end(), 'M'); };
+  const struct {
+    const char* name;
+    int operation;  // -1: the weld of every square as an input of its own
+    bool swapped;   // B minus A
+    double area;
+  } cases[] = {
+      {"weld", 0, false, kSquares * (2 * square - overlap)},
+      {"A and B", 1, false, kSquares * overlap},
+      {"A minus B", 2, false, kSquares * (square - overlap)},
+      {"B minus A", 2, true, kSquares * (square - overlap)},
+      {"weld of one input per square", -1, false, kSquares * (2 * square - overlap)},
+  };
+  for (const auto& c : cases) {
+    PathBooleanEngine engine;
+    std::string out;
+    if (c.operation < 0) {
+      engine.WeldPaths(out, inputs);
+    } else if (c.operation == 0) {
+      engine.WeldPaths(out, {a, b});
+    } else {
+      engine.CombinePaths(out, (c.swapped ? b : a).c_str(), (c.swapped ? a : b).c_str(), c.operation);
+    }
+    EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(out)), c.area, 1e-5 * c.area) << c.name;
+    EXPECT_EQ(contours(out), kSquares) << c.name;
+  }
+}
+
 }  // namespace

@@ -443,6 +443,36 @@ TEST(IntersectSegments, CaseTable) {
   EXPECT_EQ(pair.points[0].x, 0.3);
 }
 
+// Segments on one line share a stretch between ends of the two: each end of it is that
+// vertex's own place, to the last bit, wherever the second segment starts (an end
+// recomputed along the second lands beside the vertex, and contours that only touch
+// there seem to share a sliver of edge).
+TEST(IntersectSegments, OverlapsOnOneLineEndAtTheVerticesThemselves) {
+  const double third = 1.0 / 3, crossing = 10.0 / 11;
+  const struct {
+    const char* name;
+    ClipVertex a1, a2, b1, b2;
+    int count;
+    double x[2], y[2];
+  } cases[] = {
+      {"touching end to end", VertexAt(0, 0), VertexAt(crossing, 0), VertexAt(10, 0), VertexAt(crossing, 0), 1,
+       {crossing}, {0}},
+      {"first inside the second", VertexAt(third, third), VertexAt(2 * third, 2 * third), VertexAt(7, 7),
+       VertexAt(-3, -3), 2, {2 * third, third}, {2 * third, third}},
+      {"overlapping far out", VertexAt(1e7 + third, 5), VertexAt(1e7 + 9, 5), VertexAt(1e7 + 4 * third, 5),
+       VertexAt(1e7 + 20, 5), 2, {1e7 + 4 * third, 1e7 + 9}, {5, 5}},
+  };
+  for (const auto& c : cases) {
+    IntersectionPair pair;
+    IntersectSegments(c.a1, c.a2, c.b1, c.b2, pair);
+    ASSERT_EQ(pair.count, c.count) << c.name;
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(pair.points[i].x, c.x[i]) << c.name << " point " << i;
+      EXPECT_EQ(pair.points[i].y, c.y[i]) << c.name << " point " << i;
+    }
+  }
+}
+
 // The bare question of whether two segments meet answers exactly as the full test, on
 // ends drawn from a small grid (so that touching, collinear, overlapping and zero-length
 // segments are common) at scales from a hundredth to ten million, off the origin too.

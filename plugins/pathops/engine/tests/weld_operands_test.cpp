@@ -34,6 +34,10 @@ TEST(WeldOperands, ContoursRoundTheirCentreOnceOrMoreKeepTheRegionsTheyHaveAlone
       {"blob of cubics", "M 90 50 C 90 80 70 95 50 95 C 25 95 5 75 5 50 C 5 20 30 10 50 10 C 75 10 90 25 90 50 Z"},
       // Its second vertex is a hair from its first: taken out before the shape is judged.
       {"square with a vertex doubled", "M 0 0 L 1e-17 0 L 40 0 L 40 40 L 0 40 Z"},
+      // Its last edge crosses its first, where the two loops it splits into touch with
+      // their edges on one line.
+      {"square closed across its first edge", "M 0 0 L 10 0 L 10 10 L 0 10 L 1 -1 Z"},
+      {"square closed back along its first edge", "M 0 0 L 10 0 L 10 10 L 0 10 L 1e-6 0 Z"},
   };
   const std::string farSquares[] = {"M 1000 0 L 1010 0 L 1010 10 L 1000 10 Z",
                                     "M 0 1000 L 10 1000 L 10 1010 L 0 1010 Z"};
@@ -50,6 +54,28 @@ TEST(WeldOperands, ContoursRoundTheirCentreOnceOrMoreKeepTheRegionsTheyHaveAlone
     std::string where;
     EXPECT_FALSE(engine_test::ContoursCross(result, where)) << c.name << ": " << where;
     EXPECT_TRUE(engine_test::OrientedByNesting(result, where)) << c.name << ": " << where;
+  }
+}
+
+// Copies of one shape welded together are the shape: three or more of them, as the
+// weld of many inputs unites them, give its own region (areas from its vertices).
+TEST(WeldOperands, CoincidentCopiesOfAShapeThatCrossesItselfWeldToTheShape) {
+  const struct {
+    const char* name;
+    std::string text;
+    double area;
+  } cases[] = {
+      // A square less the triangle (0,0), (10/11,0), (0,10), and the triangle below.
+      {"square closed across its first edge", "M 0 0 L 10 0 L 10 10 L 0 10 L 1 -1 Z", 100 - 50.0 / 11 + 5.0 / 11},
+      {"square closed back along its first edge", "M 0 0 L 10 0 L 10 10 L 0 10 L 1e-6 0 Z", 100 - 5e-6},
+  };
+  for (const auto& c : cases) {
+    for (const size_t copies : {3, 4, 7}) {
+      std::string out;
+      PathBooleanEngine().WeldPaths(out, std::vector<std::string>(copies, c.text));
+      EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(out)), c.area, 1e-6)
+          << c.name << ", " << copies << " copies\n" << out;
+    }
   }
 }
 
