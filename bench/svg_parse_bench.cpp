@@ -235,22 +235,9 @@ void serialize(benchmark::State& state, const Element& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::vector<std::pair<std::string, std::string>> documents = {
-      {"elements1k", drawing(1000)},         {"elements10k", drawing(10000)},
-      {"elements100k", drawing(100000)},     {"mixed20MB", drawingOfBytes(20'000'000)},
-      {"longPath", longPath(50000)},         {"deepGroups", deepGroups(20, 250)},
-  };
-  for (const auto& [name, document] : documents) {
-    benchmark::RegisterBenchmark(("Parse/" + name + "/ours").c_str(), parseOurs, document)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Parse/" + name + "/libxml2").c_str(), parseLibxml2, document)
-        ->Unit(benchmark::kMillisecond);
-    if (name == "mixed20MB") {
-      benchmark::RegisterBenchmark(("Parse/" + name + "/libxml2Reader").c_str(), readLibxml2, document)
-          ->Unit(benchmark::kMillisecond);
-    }
-  }
-  // Counted elements: the drawing's groups of ten, the root, and the bare groups.
+  // Counted elements: the drawing's groups of ten, the root, and the bare groups. These
+  // run first: a parse in this process would leave it blocks that the children reuse,
+  // which they would not count.
   static const std::vector<std::pair<std::string, MeasuredDocument>> measured = {
       {"elements100k", {drawing(100000), 100000 + 1}},
       {"bareGroups1M", {bareGroups(1000000), 1000000 + 1}},
@@ -266,6 +253,21 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+  }
+  static const std::vector<std::pair<std::string, std::string>> documents = {
+      {"elements1k", drawing(1000)},         {"elements10k", drawing(10000)},
+      {"elements100k", drawing(100000)},     {"mixed20MB", drawingOfBytes(20'000'000)},
+      {"longPath", longPath(50000)},         {"deepGroups", deepGroups(20, 250)},
+  };
+  for (const auto& [name, document] : documents) {
+    benchmark::RegisterBenchmark(("Parse/" + name + "/ours").c_str(), parseOurs, document)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Parse/" + name + "/libxml2").c_str(), parseLibxml2, document)
+        ->Unit(benchmark::kMillisecond);
+    if (name == "mixed20MB") {
+      benchmark::RegisterBenchmark(("Parse/" + name + "/libxml2Reader").c_str(), readLibxml2, document)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   for (const auto& [name, document] : documents) {
     // Writing scales as parsing does; the largest document only makes the start slow.
