@@ -1,7 +1,8 @@
 // The console output of a benchmark program, then for every "<operation>/ours<suffix>" the
 // ratio of its real time to that of "<operation>/<reference><suffix>" for each reference
-// beside it (below 1: we are faster). Run with repetitions, the ratios are those of the
-// mean and the median; a single run's ratio would be that of the last repetition only.
+// beside it (below 1: we are faster), and the same ratio of each counter named to the
+// reporter (below 1: we use less). Run with repetitions, the ratios are those of the mean
+// and the median; a single run's ratio would be that of the last repetition only.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,13 +19,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // With aggregates, the suffixes of --benchmark_repetitions' mean and median get ratios
   // too; without, only plain runs. Ratios are printed with the given decimals.
-  RatioReporter(std::vector<std::string> references, int decimals, bool aggregates = true)
-      : references_(std::move(references)), decimals_(decimals), aggregates_(aggregates) {}
+  RatioReporter(std::vector<std::string> references, int decimals, bool aggregates = true,
+                std::vector<std::string> counters = {})
+      : references_(std::move(references)),
+        decimals_(decimals),
+        aggregates_(aggregates),
+        counterNames_(std::move(counters)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      for (const std::string& counter : counterNames_) {
+        if (const auto found = run.counters.find(counter); found != run.counters.end()) {
+          counters_[{run.benchmark_name(), counter}] = found->second.value;
+        }
+      }
     }
   }
 
@@ -45,6 +56,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (found == times_.end() || found->second <= 0) continue;
         std::printf("%s: ours / %s = %.*f\n", name.c_str(), referenceName.c_str(), decimals_,
                     time / found->second);
+        for (const std::string& counter : counterNames_) {
+          const auto own = counters_.find({name, counter});
+          const auto theirs = counters_.find({reference, counter});
+          if (own == counters_.end() || theirs == counters_.end() || theirs->second <= 0) continue;
+          std::printf("%s: ours / %s %s = %.*f\n", name.c_str(), referenceName.c_str(), counter.c_str(),
+                      decimals_, own->second / theirs->second);
+        }
       }
     }
   }
@@ -53,7 +71,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::vector<std::string> references_;
   int decimals_;
   bool aggregates_;
+  std::vector<std::string> counterNames_;
   std::map<std::string, double> times_;
+  std::map<std::pair<std::string, std::string>, double> counters_;
 };
 
 // Runs the registered benchmarks with the command line's options, reporting to the

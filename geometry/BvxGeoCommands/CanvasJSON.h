@@ -46,18 +46,13 @@ svg::Tool toolFor(OutputType type);
 // --- Writer ------------------------------------------------------------------------------------
 // The environment a conversion starts from: the unit viewport and the SVG defaults.
 svg::Element::Environment rootEnvironment();
-// The canvas object of a parsed document's root; every node gets a fresh upper-case UUID.
-JSON canvasJSONObject(const svg::Element::SVG& root, std::int64_t imageId);
-// The node object of one element standing in `environment` (its own attributes applied),
-// and of its subtree; each LAYER below adds its entry to `layerData`.
-JSON canvasJSONObject(const svg::Element& element, const svg::Element::Environment& environment,
-                      const std::string& id, const std::optional<std::string>& parentId,
-                      std::int64_t imageId, JSON& layerData);
 // "#RRGGBB" in upper-case hexadecimal digits.
 std::string colorText(const svg::Color& color);
-// The document text of a canvas object: the array holding it, compact or indented by two.
-// A number that is not finite has no JSON form: the run fails rather than write null.
-std::string canvasDocumentText(JSON canvas, bool pretty);
+// The document text of a parsed document's root: the array holding its canvas object,
+// compact or indented by two, as nlohmann's dump() writes it; every node gets a fresh
+// upper-case UUID. Written as the tree is walked, never held as a JSON value. A number
+// that is not finite has no JSON form: the run fails rather than write null.
+std::string canvasDocumentText(const svg::Element::SVG& root, std::int64_t imageId, bool pretty);
 
 // --- Reader ------------------------------------------------------------------------------------
 // The group or path a node object stands for, its children converted in order; fails with

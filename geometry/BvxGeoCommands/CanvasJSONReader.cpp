@@ -145,9 +145,9 @@ Element layerElement(const JSON& node, const JSON& layerData) {
   }
   Element::Path path;
   path.core.id = idOf(node);
-  path.presentation.visibility = visibilityOf(node);
-  path.presentation.stroke = paintOf(node, "layerStroke", "strokeType", "strokeColor");
-  path.presentation.fill = paintOf(node, "layerFill", "fillType", "fillSolidColor");
+  path.presentation.edit().visibility = visibilityOf(node);
+  path.presentation.edit().stroke = paintOf(node, "layerStroke", "strokeType", "strokeColor");
+  path.presentation.edit().fill = paintOf(node, "layerFill", "fillType", "fillSolidColor");
   path.transform = transformOf(node);
   path.label = layerLabel(node);
   path.tool = layerTool(node);
@@ -162,7 +162,7 @@ Element groupElement(const JSON& node, const JSON& layerData, int depth) {
   if (children == nullptr) failWithInvalidCanvas();
   Element::Group group;
   group.core.id = idOf(node);
-  group.presentation.visibility = visibilityOf(node);
+  group.presentation.edit().visibility = visibilityOf(node);
   group.transform = transformOf(node);
   if (const std::string* name = textMember(node, "groupName")) group.label = *name;
   std::vector<Element> elements;

@@ -3,6 +3,7 @@
 // element's own; stroke, fill, colour, stroke width and font come from the environment.
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "BvxGeoCommands/ArgumentParser.h"
 #include "BvxGeoCommands/CanvasJSON.h"
+#include "BvxGeoCommands/CanvasTextWriter.h"
 #include "BvxSVGPath/SVGPathData.h"
 
 namespace bvx::canvas_json {
@@ -30,31 +32,16 @@ std::string freshId() {
   return std::string(text.data());
 }
 
-// An object filled member by member. nlohmann's initializer lists build each member as a
-// two-element array first and copy it, which cost a large drawing most of its conversion.
-class Object {
- public:
-  template <class T>
-  Object&& with(std::string_view key, T&& value) && {
-    object_.emplace(std::string(key), std::forward<T>(value));
-    return std::move(*this);
-  }
-  operator JSON() && { return std::move(object_); }
-
- private:
-  JSON object_ = JSON::object();
-};
-
-JSON arrayOf(JSON element) {
-  JSON array = JSON::array();
-  array.push_back(std::move(element));
-  return array;
-}
-
-JSON transformObject(const svg::Transform& transform) {
+void writeTransform(CanvasTextWriter& out, const svg::Transform& transform) {
   const svg::Transform::Matrix m = transform.asMatrix();
-  return Object().with("a", m.a).with("b", m.b).with("c", m.c).with("d", m.d).with("e", m.e).with(
-      "f", m.f);
+  out.beginObject();
+  out.key("a"), out.value(m.a);
+  out.key("b"), out.value(m.b);
+  out.key("c"), out.value(m.c);
+  out.key("d"), out.value(m.d);
+  out.key("e"), out.value(m.e);
+  out.key("f"), out.value(m.f);
+  out.endObject();
 }
 
 // True only for an own visibility that says visible: inherited visibility is not written.
@@ -85,71 +72,89 @@ std::optional<svg::Color> paintColor(const svg::Paint& paint, const svg::Color& 
       paint.value());
 }
 
-JSON strokeObject(const Environment::Presentation& presentation) {
+void writeStroke(CanvasTextWriter& out, const Environment::Presentation& presentation) {
   const std::optional<svg::Color> color = paintColor(presentation.stroke, presentation.color);
-  if (!color) return Object().with("strokeType", "NONE");
-  return Object()
-      .with("strokeType", "SOLID")
-      .with("strokeColor", colorText(*color))
-      .with("strokeWidth", presentation.strokeWidth);
+  out.beginObject();
+  if (color) {
+    out.key("strokeColor"), out.value(colorText(*color));
+    out.key("strokeType"), out.value("SOLID");
+    out.key("strokeWidth"), out.value(presentation.strokeWidth);
+  } else {
+    out.key("strokeType"), out.value("NONE");
+  }
+  out.endObject();
 }
 
-JSON fillObject(const Environment::Presentation& presentation) {
+void writeFill(CanvasTextWriter& out, const Environment::Presentation& presentation) {
   const std::optional<svg::Color> color = paintColor(presentation.fill, presentation.color);
-  if (!color) return Object().with("fillType", "NONE");
-  return Object().with("fillType", "SOLID").with("fillSolidColor", colorText(*color));
+  out.beginObject();
+  if (color) {
+    out.key("fillSolidColor"), out.value(colorText(*color));
+    out.key("fillType"), out.value("SOLID");
+  } else {
+    out.key("fillType"), out.value("NONE");
+  }
+  out.endObject();
 }
 
-JSON groupNode(const std::string& id, const std::optional<std::string>& parentId,
-               const svg::PresentationAttributes& presentation, const svg::Transform& transform,
-               JSON children) {
-  return Object()
-      .with("groupType", "GROUP")
-      .with("groupGUID", id)
-      .with("groupParentGUID", parentId ? *parentId : std::string(absentText))
-      .with("groupVisible", ownVisible(presentation))
-      .with("groupTransform", transformObject(transform))
-      .with("groupGroups", std::move(children));
+void writeSize(CanvasTextWriter& out, double width, double height) {
+  out.beginObject();
+  out.key("height"), out.value(height);
+  out.key("width"), out.value(width);
+  out.endObject();
 }
 
-JSON sizeObject(double width, double height) {
-  return Object().with("width", width).with("height", height);
-}
+// A layer's entry in the layer data, written once every node's id is known: the entries
+// stand in the order of their ids, as in a JSON object.
+struct LayerEntry {
+  std::string id;
+  std::string pathData;
+};
 
-JSON layerNode(const Element::Path& element, const Environment& environment,
-               const std::string& id, const std::string& parentId, std::int64_t imageId,
-               JSON& layerData) {
+void writeLayerNode(CanvasTextWriter& out, const Element::Path& element, const Environment& environment,
+                    const std::string& id, const std::string& parentId, std::int64_t imageId,
+                    std::vector<LayerEntry>& layers) {
   const Path path = pathFromSVGPathData(element.d.view());
-  JSON entry = arrayOf(Object().with("I", imageId).with("U", 0));
-  entry.push_back(svgPathData(path));
-  layerData.emplace(id, std::move(entry));
+  layers.push_back({id, svgPathData(path)});
 
   const double width = path.bounds().width();
   const double height = path.bounds().height();
   const std::int64_t contourCount = static_cast<std::int64_t>(path.contours().size());
   const std::int64_t closedCount = static_cast<std::int64_t>(path.closedContours().size());
-  return Object()
-      .with("groupType", "LAYER")
-      .with("groupGUID", id)
-      .with("groupParentGUID", parentId)
-      .with("groupNativeSize", sizeObject(width, height))
-      .with("groupTransform", transformObject(element.transform))
-      .with("groupVisible", ownVisible(element.presentation))
-      .with("layerName", labelText(element.label))
-      .with("layerOutputType", element.tool ? std::string(outputTypeText(outputTypeOf(*element.tool)))
-                                            : std::string(absentText))
-      .with("layerNativeSize", sizeObject(width, height))
-      .with("layerStroke", arrayOf(strokeObject(environment.presentation)))
-      .with("layerFill", arrayOf(fillObject(environment.presentation)))
-      .with("layerContourDetails", Object()
-                                       .with("contourCount", contourCount)
-                                       .with("contourClosedCount", closedCount)
-                                       .with("contourOpenCount", contourCount - closedCount))
-      .with("layerImageDetails",
-            arrayOf(Object()
-                        .with("imageSourceID", imageId)
-                        .with("imageSourceName", labelText(element.label))
-                        .with("imageSourceHeightDefault", height / svg::Length::pointsPerInch)));
+  out.beginObject();
+  out.key("groupGUID"), out.value(id);
+  out.key("groupNativeSize"), writeSize(out, width, height);
+  out.key("groupParentGUID"), out.value(parentId);
+  out.key("groupTransform"), writeTransform(out, element.transform);
+  out.key("groupType"), out.value("LAYER");
+  out.key("groupVisible"), out.value(ownVisible(element.presentation));
+  out.key("layerContourDetails");
+  out.beginObject();
+  out.key("contourClosedCount"), out.value(closedCount);
+  out.key("contourCount"), out.value(contourCount);
+  out.key("contourOpenCount"), out.value(contourCount - closedCount);
+  out.endObject();
+  out.key("layerFill");
+  out.beginArray();
+  writeFill(out, environment.presentation);
+  out.endArray();
+  out.key("layerImageDetails");
+  out.beginArray();
+  out.beginObject();
+  out.key("imageSourceHeightDefault"), out.value(height / svg::Length::pointsPerInch);
+  out.key("imageSourceID"), out.value(imageId);
+  out.key("imageSourceName"), out.value(labelText(element.label));
+  out.endObject();
+  out.endArray();
+  out.key("layerName"), out.value(labelText(element.label));
+  out.key("layerNativeSize"), writeSize(out, width, height);
+  out.key("layerOutputType"), out.value(element.tool ? std::string(outputTypeText(outputTypeOf(*element.tool)))
+                                                     : std::string(absentText));
+  out.key("layerStroke");
+  out.beginArray();
+  writeStroke(out, environment.presentation);
+  out.endArray();
+  out.endObject();
 }
 
 std::string fontFamilyName(const std::vector<svg::FontFamily>& families) {
@@ -204,37 +209,81 @@ std::string textStyle(const svg::PresentationAttributes& presentation) {
   return italic ? "ITALIC" : "NORMAL";
 }
 
-JSON textNode(const Element::Text& element, const Environment& environment,
-              const std::string& id, const std::string& parentId) {
+void writeTextNode(CanvasTextWriter& out, const Element::Text& element, const Environment& environment,
+                   const std::string& id, const std::string& parentId) {
   const Environment::Presentation& inherited = environment.presentation;
-  return Object()
-      .with("groupType", "TEXT")
-      .with("groupGUID", id)
-      .with("groupParentGUID", parentId)
-      .with("groupTransform", transformObject(element.transform))
-      .with("groupVisible", ownVisible(element.presentation))
-      .with("textFontID", 0)
-      .with("textFontFamilyName", fontFamilyName(inherited.fontFamily))
-      .with("textFontIsSystem", true)
-      .with("textFontSize", inherited.fontSize)
-      .with("textFontStyle", fontStyleText(element.presentation.fontStyle))
-      .with("textFontType", "SYSTEM_OS")
-      .with("textLetterSpacing", 1.0)
-      .with("textLineSpacing", 1.0)
-      .with("textAlign", "LEFT")
-      .with("textStyle", textStyle(element.presentation))
-      .with("textValue", element.text.str());
+  out.beginObject();
+  out.key("groupGUID"), out.value(id);
+  out.key("groupParentGUID"), out.value(parentId);
+  out.key("groupTransform"), writeTransform(out, element.transform);
+  out.key("groupType"), out.value("TEXT");
+  out.key("groupVisible"), out.value(ownVisible(element.presentation));
+  out.key("textAlign"), out.value("LEFT");
+  out.key("textFontFamilyName"), out.value(fontFamilyName(inherited.fontFamily));
+  out.key("textFontID"), out.value(0);
+  out.key("textFontIsSystem"), out.value(true);
+  out.key("textFontSize"), out.value(inherited.fontSize);
+  out.key("textFontStyle"), out.value(fontStyleText(element.presentation->fontStyle));
+  out.key("textFontType"), out.value("SYSTEM_OS");
+  out.key("textLetterSpacing"), out.value(1.0);
+  out.key("textLineSpacing"), out.value(1.0);
+  out.key("textStyle"), out.value(textStyle(element.presentation));
+  out.key("textValue"), out.value(element.text.view());
+  out.endObject();
 }
 
-// Whether every number in the value, at any depth, is finite.
-bool holdsOnlyFiniteNumbers(const JSON& value) {
-  if (value.is_number_float()) return std::isfinite(value.get<double>());
-  if (value.is_structured()) {
-    for (const JSON& element : value) {
-      if (!holdsOnlyFiniteNumbers(element)) return false;
-    }
+// The layer entries of a subtree whose nodes are dropped (inside definitions and
+// patterns): its paths keep their layer data.
+void collectLayers(const Element& element, std::vector<LayerEntry>& layers) {
+  if (const Element::Path* path = element.as<Element::Path>()) {
+    layers.push_back({freshId(), svgPathData(pathFromSVGPathData(path->d.view()))});
+    return;
   }
-  return true;
+  for (const Element& child : element.subElements()) collectLayers(child, layers);
+}
+
+// The node of one element standing in `environment` (its own attributes applied), and of
+// its subtree; each LAYER below adds its entry to `layers`.
+void writeNode(CanvasTextWriter& out, const Element& element, const Environment& environment,
+               const std::string& id, const std::optional<std::string>& parentId, std::int64_t imageId,
+               std::vector<LayerEntry>& layers) {
+  const std::string parent = parentId ? *parentId : std::string(absentText);
+  const auto writeGroup = [&](const svg::PresentationAttributes& presentation, const svg::Transform& transform) {
+    out.beginObject();
+    out.key("groupGUID"), out.value(id);
+    out.key("groupGroups");
+    out.beginArray();
+    const svg::ElementList& subElements = element.subElements();
+    for (std::size_t i = 0; i < subElements.size(); ++i) {
+      const int position[] = {static_cast<int>(i)};
+      writeNode(out, subElements[i], element.environment(environment, position), freshId(), id, imageId, layers);
+    }
+    out.endArray();
+    out.key("groupParentGUID"), out.value(parent);
+    out.key("groupTransform"), writeTransform(out, transform);
+    out.key("groupType"), out.value("GROUP");
+    out.key("groupVisible"), out.value(ownVisible(presentation));
+    out.endObject();
+  };
+  switch (element.kind()) {
+    case Element::Kind::svg:
+      return writeGroup(element.as<Element::SVG>()->presentation, svg::Transform::identity());
+    case Element::Kind::group: {
+      const Element::Group& group = *element.as<Element::Group>();
+      return writeGroup(group.presentation, group.transform);
+    }
+    case Element::Kind::path:
+      return writeLayerNode(out, *element.as<Element::Path>(), environment, id, parent, imageId, layers);
+    case Element::Kind::text:
+      return writeTextNode(out, *element.as<Element::Text>(), environment, id, parent);
+    case Element::Kind::definitions:
+    case Element::Kind::pattern:
+    case Element::Kind::image:
+      break;
+  }
+  for (const Element& child : element.subElements()) collectLayers(child, layers);
+  out.beginObject();
+  out.endObject();
 }
 
 }  // namespace
@@ -248,60 +297,50 @@ std::string colorText(const svg::Color& color) {
 
 Environment rootEnvironment() { return Environment::withViewport({0, 0, 1, 1}); }
 
-JSON canvasJSONObject(const Element::SVG& root, std::int64_t imageId) {
-  JSON layerData = JSON::object();
-  JSON model = canvasJSONObject(Element(root), rootEnvironment(), freshId(), std::nullopt,
-                                imageId, layerData);
-  return Object()
-      .with("version", "1.0")
-      .with("savedOn", "")
-      .with("imageId", imageId)
-      .with("imageModel", std::move(model))
-      .with("imageLayerData", std::move(layerData));
-}
+std::string canvasDocumentText(const Element::SVG& root, std::int64_t imageId, bool pretty) {
+  // The document in key order, the model written straight into it as the tree is
+  // walked; the layer data, which stands before the model but is known only after it, is
+  // put in its place at the end.
+  std::string document;
+  std::vector<LayerEntry> layers;
+  CanvasTextWriter out(document, pretty);
+  out.beginArray();
+  out.beginObject();
+  out.key("imageId"), out.value(imageId);
+  out.key("imageLayerData"), out.raw("");
+  const std::size_t layerDataAt = document.size();
+  out.key("imageModel");
+  writeNode(out, Element(root), rootEnvironment(), freshId(), std::nullopt, imageId, layers);
+  out.key("savedOn"), out.value("");
+  out.key("version"), out.value("1.0");
+  out.endObject();
+  out.endArray();
+  out.finish();
 
-JSON canvasJSONObject(const Element& element, const Environment& environment,
-                      const std::string& id, const std::optional<std::string>& parentId,
-                      std::int64_t imageId, JSON& layerData) {
-  // Children first, whatever the element is: paths inside definitions and patterns keep
-  // their layer data even though their nodes are dropped.
-  JSON children = JSON::array();
-  const svg::ElementList& subElements = element.subElements();
-  for (std::size_t i = 0; i < subElements.size(); ++i) {
-    const int position[] = {static_cast<int>(i)};
-    children.push_back(canvasJSONObject(subElements[i], element.environment(environment, position),
-                                        freshId(), id, imageId, layerData));
+  std::stable_sort(layers.begin(), layers.end(), [](const LayerEntry& a, const LayerEntry& b) { return a.id < b.id; });
+  // A JSON object keeps the first of two members with one key.
+  layers.erase(std::unique(layers.begin(), layers.end(),
+                           [](const LayerEntry& a, const LayerEntry& b) { return a.id == b.id; }),
+               layers.end());
+  std::string layerData;
+  CanvasTextWriter layerWriter(layerData, pretty, 2);
+  layerWriter.beginObject();
+  for (LayerEntry& layer : layers) {
+    layerWriter.key(layer.id);
+    layerWriter.beginArray();
+    layerWriter.beginObject();
+    layerWriter.key("I"), layerWriter.value(imageId);
+    layerWriter.key("U"), layerWriter.value(0);
+    layerWriter.endObject();
+    layerWriter.value(layer.pathData);
+    layerWriter.endArray();
+    std::string().swap(layer.pathData);
   }
-  const std::string parent = parentId ? *parentId : std::string(absentText);
-  switch (element.kind()) {
-    case Element::Kind::svg:
-      return groupNode(id, parentId, element.as<Element::SVG>()->presentation,
-                       svg::Transform::identity(), std::move(children));
-    case Element::Kind::group: {
-      const Element::Group& group = *element.as<Element::Group>();
-      return groupNode(id, parentId, group.presentation, group.transform, std::move(children));
-    }
-    case Element::Kind::path:
-      return layerNode(*element.as<Element::Path>(), environment, id, parent, imageId, layerData);
-    case Element::Kind::text:
-      return textNode(*element.as<Element::Text>(), environment, id, parent);
-    case Element::Kind::definitions:
-    case Element::Kind::pattern:
-    case Element::Kind::image:
-      break;
-  }
-  return JSON::object();
-}
-
-std::string canvasDocumentText(JSON canvas, bool pretty) {
-  if (!holdsOnlyFiniteNumbers(canvas)) {
-    throw CommandError(
-        "The canvas holds a number that is not finite (a transform or size out of range), "
-        "which JSON cannot carry");
-  }
-  JSON document = JSON::array();
-  document.push_back(std::move(canvas));
-  return pretty ? document.dump(2) : document.dump();
+  layerWriter.endObject();
+  layerWriter.finish();
+  std::vector<LayerEntry>().swap(layers);
+  document.insert(layerDataAt, layerData);
+  return document;
 }
 
 }  // namespace bvx::canvas_json

@@ -73,6 +73,25 @@ void Commands::Stream::write(std::string_view text) {
   }
 }
 
+void Commands::Stream::take(std::string&& text) {
+  if (!history_.empty()) {
+    write(std::string_view(text));
+    return;
+  }
+  // The first text written becomes the history itself: a large result is not held twice.
+  switch (target_) {
+    case Target::historyOnly:
+      break;
+    case Target::standardOut:
+      writeTo(stdout, text);
+      break;
+    case Target::standardError:
+      writeTo(stderr, text);
+      break;
+  }
+  history_ = std::move(text);
+}
+
 void Commands::Stream::print(std::string_view item, std::string_view terminator) {
   write(item);
   write(terminator);
@@ -133,5 +152,10 @@ int Commands::main(const CommandConfiguration& root, std::span<const std::string
 }
 
 void printLine(std::string_view line) { Commands::outputStream().print(line); }
+
+void printTakenLine(std::string&& line) {
+  line += '\n';
+  Commands::outputStream().take(std::move(line));
+}
 
 }  // namespace bvx

@@ -34,6 +34,8 @@ class Commands {
     const std::string& history() const { return history_; }
 
     void write(std::string_view text);
+    // The same, taking the text over where nothing has been written yet.
+    void take(std::string&& text);
     // The items separated by `separator`, then `terminator`, each through write().
     void print(std::string_view item, std::string_view terminator = "\n");
     void print(std::span<const std::string> items, std::string_view separator = " ",
@@ -84,5 +86,7 @@ class Commands {
 
 // One result line: the item and a line feed on the output stream.
 void printLine(std::string_view line);
+// The same for a text the caller lets go of: a large result is moved, not copied.
+void printTakenLine(std::string&& line);
 
 }  // namespace bvx

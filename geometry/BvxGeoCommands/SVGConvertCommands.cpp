@@ -34,7 +34,7 @@ struct SVGConvertCanvas final : ParsableCommand {
 
   void run() override {
     const Element::SVG root = parsedDocument(svg);
-    printLine(canvas_json::canvasDocumentText(canvas_json::canvasJSONObject(root, 0), pretty));
+    printTakenLine(canvas_json::canvasDocumentText(root, 0, pretty));
   }
 };
 

@@ -1,6 +1,8 @@
 // Elements and child lists: payloads shared until changed, equality and hashing.
 #include "BvxSVG/Element.h"
 
+#include "BvxSVG/ElementArena.h"
+
 namespace bvx::svg {
 
 namespace {
@@ -48,21 +50,50 @@ void ElementList::hashInto(Hasher& hasher) const {
   for (const Element& element : *this) element.hashInto(hasher);
 }
 
-Element::Payload& Element::ownPayload() {
+void Element::makeOwn() {
   // The only owner may change the payload where it stands; a shared one is copied, its
   // child list with it, the subtrees below still shared.
-  if (payload_.use_count() > 1) payload_ = std::make_shared<Payload>(*payload_);
-  return *payload_;
+  if (node_->references.load(std::memory_order_acquire) == 1) return;
+  Node* const copy = visit([](const auto& payload) { return makeNode(payload); });
+  release(node_);
+  node_ = copy;
+}
+
+void Element::destroy(Node* node) {
+  const auto destroyAs = [node](auto* typed) {
+    if (node->inArena) {
+      typed->~NodeOf();
+      ElementArena::deallocate(node);
+    } else {
+      delete typed;
+    }
+  };
+  switch (node->kind) {
+    case Kind::svg: return destroyAs(static_cast<NodeOf<SVG>*>(node));
+    case Kind::group: return destroyAs(static_cast<NodeOf<Group>*>(node));
+    case Kind::definitions: return destroyAs(static_cast<NodeOf<Definitions>*>(node));
+    case Kind::pattern: return destroyAs(static_cast<NodeOf<Pattern>*>(node));
+    case Kind::path: return destroyAs(static_cast<NodeOf<Path>*>(node));
+    case Kind::text: return destroyAs(static_cast<NodeOf<Text>*>(node));
+    case Kind::image: return destroyAs(static_cast<NodeOf<Image>*>(node));
+  }
+}
+
+bool operator==(const Element& a, const Element& b) {
+  if (a.node_ == b.node_) return true;
+  if (a.kind() != b.kind()) return false;
+  return a.visit([&](const auto& payload) {
+    return payload == *b.as<std::decay_t<decltype(payload)>>();
+  });
 }
 
 const std::optional<UnicodeText>& Element::id() const {
-  return std::visit([](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; },
-                    *payload_);
+  return visit([](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; });
 }
 
 void Element::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(payload_->index()));
-  std::visit([&](const auto& payload) { payload.hashInto(hasher); }, *payload_);
+  hasher.combine(static_cast<std::uint64_t>(kind()));
+  visit([&](const auto& payload) { payload.hashInto(hasher); });
 }
 
 void Element::SVG::hashInto(Hasher& hasher) const {

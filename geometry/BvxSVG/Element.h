@@ -13,13 +13,16 @@
 // a path that leaves the tree throws PreconditionError.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "BvxSVG/Length.h"
 #include "BvxSVG/PatternUnits.h"
 #include "BvxSVG/SVGTransformAttribute.h"
+#include "BvxSVG/SharedValue.h"
 #include "BvxSVG/Tool.h"
 #include "BvxSVG/UnicodeText.h"
 #include "BvxSVG/ViewBox.h"
@@ -90,7 +94,7 @@ class Element {
     static constexpr std::string_view toolName = "brivex:tool";
 
     CoreAttributes core;
-    PresentationAttributes presentation;
+    SharedValue<PresentationAttributes> presentation;
     std::optional<ViewBox> viewBox;
     ViewBoxMapping preserveAspectRatio;
     Length x = Length::user(0);
@@ -115,7 +119,7 @@ class Element {
     static constexpr std::string_view toolName = "brivex:tool";
 
     CoreAttributes core;
-    PresentationAttributes presentation;
+    SharedValue<PresentationAttributes> presentation;
     Transform transform;
     std::optional<UnicodeText> label;
     std::optional<Tool> tool;
@@ -132,7 +136,7 @@ class Element {
     static constexpr std::string_view transformName = "transform";
 
     CoreAttributes core;
-    PresentationAttributes presentation;
+    SharedValue<PresentationAttributes> presentation;
     Transform transform;
     ElementList elements;
 
@@ -156,7 +160,7 @@ class Element {
     static constexpr std::string_view heightName = "height";
 
     CoreAttributes core;
-    PresentationAttributes presentation;
+    SharedValue<PresentationAttributes> presentation;
     PatternUnits patternUnits = PatternUnits::objectBoundingBox;
     PatternUnits patternContentUnits = PatternUnits::userSpaceOnUse;
     Transform patternTransform;
@@ -183,7 +187,7 @@ class Element {
     static constexpr std::string_view dName = "d";
 
     CoreAttributes core;
-    PresentationAttributes presentation;
+    SharedValue<PresentationAttributes> presentation;
     Transform transform;
     std::optional<UnicodeText> label;
     std::optional<Tool> tool;
@@ -205,7 +209,7 @@ class Element {
     static constexpr std::string_view toolName = "brivex:tool";
 
     CoreAttributes core;
-    PresentationAttributes presentation;
+    SharedValue<PresentationAttributes> presentation;
     Transform transform;
     Length x = Length::user(0);
     Length y = Length::user(0);
@@ -247,36 +251,74 @@ class Element {
     void hashInto(Hasher& hasher) const;
   };
 
-  using Payload = std::variant<SVG, Group, Definitions, Pattern, Path, Text, Image>;
-
   // The state an element inherits during a walk (ElementEnvironment.h).
   struct Environment;
 
-  Element(SVG svg) : payload_(std::make_shared<Payload>(std::move(svg))) {}
-  Element(Group group) : payload_(std::make_shared<Payload>(std::move(group))) {}
-  Element(Definitions definitions) : payload_(std::make_shared<Payload>(std::move(definitions))) {}
-  Element(Pattern pattern) : payload_(std::make_shared<Payload>(std::move(pattern))) {}
-  Element(Path path) : payload_(std::make_shared<Payload>(std::move(path))) {}
-  Element(Text text) : payload_(std::make_shared<Payload>(std::move(text))) {}
-  Element(Image image) : payload_(std::make_shared<Payload>(std::move(image))) {}
+  Element(SVG svg) : node_(makeNode(std::move(svg))) {}
+  Element(Group group) : node_(makeNode(std::move(group))) {}
+  Element(Definitions definitions) : node_(makeNode(std::move(definitions))) {}
+  Element(Pattern pattern) : node_(makeNode(std::move(pattern))) {}
+  Element(Path path) : node_(makeNode(std::move(path))) {}
+  Element(Text text) : node_(makeNode(std::move(text))) {}
+  Element(Image image) : node_(makeNode(std::move(image))) {}
   // Copying shares the payload. Moving copies too, so that an element moved from stays a
   // valid element.
-  Element(const Element&) noexcept = default;
-  Element& operator=(const Element&) noexcept = default;
+  Element(const Element& other) noexcept : node_(other.node_) { retain(node_); }
+  Element& operator=(const Element& other) noexcept {
+    Node* const previous = node_;
+    node_ = other.node_;
+    retain(node_);
+    release(previous);
+    return *this;
+  }
+  ~Element() { release(node_); }
 
-  Kind kind() const { return static_cast<Kind>(payload_->index()); }
+  Kind kind() const { return node_->kind; }
   bool isContainer() const { return kind() <= Kind::pattern; }
-  const Payload& payload() const { return *payload_; }
+  // Calls `visitor` with the payload of the element's kind and returns what it returns.
+  template <class Visitor>
+  decltype(auto) visit(Visitor&& visitor) const {
+    switch (kind()) {
+      case Kind::svg: return visitor(payloadOf<SVG>());
+      case Kind::group: return visitor(payloadOf<Group>());
+      case Kind::definitions: return visitor(payloadOf<Definitions>());
+      case Kind::pattern: return visitor(payloadOf<Pattern>());
+      case Kind::path: return visitor(payloadOf<Path>());
+      case Kind::text: return visitor(payloadOf<Text>());
+      case Kind::image: break;
+    }
+    return visitor(payloadOf<Image>());
+  }
   // The payload when the element is of its kind, else null. The changing form makes the
   // payload this element's own first.
   template <class P>
   const P* as() const {
-    return std::get_if<P>(payload_.get());
+    return kind() == kindOf<P>() ? &payloadOf<P>() : nullptr;
   }
   template <class P>
   P* as() {
-    if (!std::holds_alternative<P>(*payload_)) return nullptr;
-    return &std::get<P>(ownPayload());
+    if (kind() != kindOf<P>()) return nullptr;
+    makeOwn();
+    return &const_cast<P&>(payloadOf<P>());
+  }
+  template <class P>
+  static constexpr Kind kindOf() {
+    if constexpr (std::is_same_v<P, SVG>) {
+      return Kind::svg;
+    } else if constexpr (std::is_same_v<P, Group>) {
+      return Kind::group;
+    } else if constexpr (std::is_same_v<P, Definitions>) {
+      return Kind::definitions;
+    } else if constexpr (std::is_same_v<P, Pattern>) {
+      return Kind::pattern;
+    } else if constexpr (std::is_same_v<P, Path>) {
+      return Kind::path;
+    } else if constexpr (std::is_same_v<P, Text>) {
+      return Kind::text;
+    } else {
+      static_assert(std::is_same_v<P, Image>, "an element payload");
+      return Kind::image;
+    }
   }
   // The element's own id, when it has one.
   const std::optional<UnicodeText>& id() const;
@@ -357,20 +399,45 @@ class Element {
   // equivalent to `id`, this element included.
   std::optional<IndexPath> indexPathToElement(const UnicodeText& id) const;
 
-  friend bool operator==(const Element& a, const Element& b) {
-    return a.payload_ == b.payload_ || *a.payload_ == *b.payload_;
-  }
+  friend bool operator==(const Element& a, const Element& b);
   void hashInto(Hasher& hasher) const;
 
  private:
   friend class ElementArena;
-  // An element around a payload made elsewhere (a parse's arena).
-  explicit Element(std::shared_ptr<Payload> payload) : payload_(std::move(payload)) {}
-  // The payload, copied first if another element shares it.
-  Payload& ownPayload();
+  // What every element's payload is stored with: the number of elements sharing it, its
+  // kind, and whether a parse's arena holds its memory. One allocation per payload, of
+  // its own kind's size: a path takes no room for an svg element's fields.
+  struct Node {
+    explicit Node(Kind kind) : kind(kind) {}
+    std::atomic<std::uint32_t> references{1};
+    Kind kind;
+    bool inArena = false;
+  };
+  template <class P>
+  struct NodeOf : Node {
+    template <class... Arguments>
+    explicit NodeOf(Arguments&&... arguments) : Node(kindOf<P>()), payload(std::forward<Arguments>(arguments)...) {}
+    P payload;
+  };
+  explicit Element(Node* node) : node_(node) {}
+  template <class P>
+  static Node* makeNode(P payload) {
+    return new NodeOf<P>(std::move(payload));
+  }
+  template <class P>
+  const P& payloadOf() const {
+    return static_cast<const NodeOf<P>*>(node_)->payload;
+  }
+  static void retain(Node* node) { node->references.fetch_add(1, std::memory_order_relaxed); }
+  static void release(Node* node) {
+    if (node->references.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(node);
+  }
+  static void destroy(Node* node);
+  // Copies the payload first if another element shares it.
+  void makeOwn();
   // A container's own list, to change; null for a leaf.
   ElementList* containerElements();
-  std::shared_ptr<Payload> payload_;  // never null
+  Node* node_;  // never null
 };
 
 }  // namespace bvx::svg

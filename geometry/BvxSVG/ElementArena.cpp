@@ -17,9 +17,8 @@ constexpr std::size_t blockSize = 64 * 1024;
 // afresh once the general allocator has handed the blocks back to the system, which
 // costs several times the parse itself.
 constexpr std::size_t keptBlockLimit = 1024;
-// Each allocation starts with the address of its block, padded to keep the payload's
-// alignment.
-constexpr std::size_t allocationHeader = alignof(std::max_align_t);
+// Each allocation starts with the address of its block.
+constexpr std::size_t allocationHeader = sizeof(void*);
 
 // Until its block is retired, a block's live count stays far above any number of
 // payloads, so payloads freed during the parse cannot bring it to zero early; retiring
@@ -67,14 +66,14 @@ struct ElementArena::Block {
   std::atomic<std::int64_t> live{unretiredBias};
 };
 
-static_assert(sizeof(void*) <= allocationHeader);
+static_assert(allocationHeader % ElementArena::pieceAlignment == 0);
 
 ElementArena::~ElementArena() { retireCurrentBlock(); }
 
 std::size_t ElementArena::keptBytes() { return keptBlocks().count() * blockSize; }
 
 void* ElementArena::allocate(std::size_t bytes) {
-  const std::size_t needed = allocationHeader + (bytes + allocationHeader - 1) / allocationHeader * allocationHeader;
+  const std::size_t needed = allocationHeader + (bytes + pieceAlignment - 1) / pieceAlignment * pieceAlignment;
   if (current_ == nullptr || static_cast<std::size_t>(end_ - next_) < needed) {
     if (needed > blockSize - allocationHeader) throw std::bad_alloc();
     retireCurrentBlock();

@@ -1,18 +1,20 @@
-// Where a parse allocates the payloads of the elements it reads, and the shared parts of
-// their texts. A document's payloads are many (one per element) and of one size (the
-// payload variant's), made together and most often freed together: they are cut in order
-// from blocks of 64 KiB instead of each taking its own trip through the general
-// allocator, and a block goes back when the last piece cut from it is freed, on
-// whichever thread that happens. Freed blocks are
-// kept, up to a bound, for the next parse: memory the process already has needs no page
-// faults. A payload copied on change (Element::ownPayload) comes from the general
-// allocator as always; one element kept from a document keeps its block.
+// Where a parse allocates the payloads of the elements it reads and the bytes of their
+// texts. A document's payloads are many (one per element) and small, made together and
+// most often freed together: they are cut in order from blocks of 64 KiB instead of each
+// taking its own trip through the general allocator, and a block goes back when the last
+// piece cut from it is freed, on whichever thread that happens. Each piece records its
+// block in the word before it. Freed blocks are kept, up to a bound, for the next parse:
+// memory the process already has needs no page faults. A payload copied on change
+// (Element::makeOwn) comes from the general allocator as always; one element kept from a
+// document keeps its block.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,49 +34,45 @@ class ElementArena {
   // A new element of the payload's kind, with its defaults, made in place in the arena.
   template <class Kind>
   Element make() {
-    return Element(std::allocate_shared<Element::Payload>(Allocator<Element::Payload>(this),
-                                                          std::in_place_type<Kind>));
+    using Node = Element::NodeOf<Kind>;
+    static_assert(alignof(Node) <= pieceAlignment);
+    void* const memory = allocate(sizeof(Node));
+    Node* node = nullptr;
+    try {
+      node = new (memory) Node();
+    } catch (...) {
+      deallocate(memory);
+      throw;
+    }
+    node->inArena = true;
+    return Element(static_cast<Element::Node*>(node));
   }
 
-  // A text whose shared bytes are made in the arena (their characters, when too many to
-  // stand in the string itself, in the general allocator).
+  // A text whose bytes are made in the arena, unless they are many: a long path or text
+  // content takes its own allocation rather than a block's room.
   UnicodeText text(std::string_view characters) {
+    constexpr std::size_t longestTextInABlock = 1024;
     if (characters.empty()) return UnicodeText();
-    return UnicodeText(std::allocate_shared<std::string>(Allocator<std::string>(this), characters));
+    if (characters.size() > longestTextInABlock) return UnicodeText(characters);
+    using Bytes = UnicodeText::Bytes;
+    static_assert(alignof(Bytes) <= pieceAlignment);
+    Bytes* const bytes = new (allocate(sizeof(Bytes) + characters.size())) Bytes;
+    bytes->inArena = true;
+    bytes->size = characters.size();
+    std::memcpy(bytes->characters(), characters.data(), characters.size());
+    return UnicodeText(bytes);
   }
-  UnicodeText text(std::string&& characters) {
-    if (characters.empty()) return UnicodeText();
-    return UnicodeText(std::allocate_shared<std::string>(Allocator<std::string>(this), std::move(characters)));
-  }
+
+  // Every piece is cut at this alignment, that of the payloads and texts: a pointer's.
+  static constexpr std::size_t pieceAlignment = alignof(void*);
 
   // Bytes of the blocks freed so far and kept for later parses (for tests).
   static std::size_t keptBytes();
 
  private:
+  friend class Element;
+  friend class UnicodeText;
   struct Block;
-
-  // The allocator the shared payloads are made with: allocation through the arena that
-  // makes them, deallocation through the block each payload records it came from, so a
-  // payload outliving its arena frees correctly.
-  template <class T>
-  class Allocator {
-   public:
-    using value_type = T;
-    explicit Allocator(ElementArena* arena) : arena_(arena) {}
-    template <class U>
-    Allocator(const Allocator<U>& other) : arena_(other.arena_) {}
-    T* allocate(std::size_t count) { return static_cast<T*>(arena_->allocate(sizeof(T) * count)); }
-    void deallocate(T* pointer, std::size_t) { ElementArena::deallocate(pointer); }
-    template <class U>
-    friend bool operator==(const Allocator& a, const Allocator<U>& b) {
-      return a.arena_ == b.arena_;
-    }
-
-   private:
-    template <class U>
-    friend class Allocator;
-    ElementArena* arena_;  // used only while allocating, during the parse
-  };
 
   void* allocate(std::size_t bytes);
   static void deallocate(void* pointer);

@@ -63,27 +63,25 @@ void checkIndexPath(const Element& start, IndexPathView path, std::string_view c
 }
 
 ElementList* Element::containerElements() {
-  return std::visit(
-      [](auto& payload) -> ElementList* {
-        if constexpr (requires { payload.elements; }) {
-          return &payload.elements;
-        } else {
-          return nullptr;
-        }
-      },
-      isContainer() ? ownPayload() : *payload_);
+  if (!isContainer()) return nullptr;
+  makeOwn();
+  return visit([](const auto& payload) -> ElementList* {
+    if constexpr (requires { payload.elements; }) {
+      return const_cast<ElementList*>(&payload.elements);
+    } else {
+      return nullptr;
+    }
+  });
 }
 
 const ElementList& Element::subElements() const {
-  return std::visit(
-      [](const auto& payload) -> const ElementList& {
-        if constexpr (requires { payload.elements; }) {
-          return payload.elements;
-        } else {
-          return noElements();
-        }
-      },
-      *payload_);
+  return visit([](const auto& payload) -> const ElementList& {
+    if constexpr (requires { payload.elements; }) {
+      return payload.elements;
+    } else {
+      return noElements();
+    }
+  });
 }
 
 void Element::setSubElements(ElementList elements) {

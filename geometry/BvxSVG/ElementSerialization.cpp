@@ -169,8 +169,7 @@ void writePayloadLines(const Payload& payload, int level, LineSink& sink) {
 }
 
 void writeLines(const Element& element, int level, LineSink& sink) {
-  std::visit([&](const auto& payload) { writePayloadLines(payload, level, sink); },
-             element.payload());
+  element.visit([&](const auto& payload) { writePayloadLines(payload, level, sink); });
 }
 
 template <class Payload>
@@ -189,7 +188,7 @@ AttributeList Element::SVG::attributes() const {
   list.push_back({xmlNamespaceName, std::string(Schema::svgNamespaceURI)});
   list.push_back({brivexXMLNamespaceName, std::string(Schema::brivexSVGNamespaceURI)});
   core.appendAttributes(list);
-  presentation.appendAttributes(list);
+  presentation->appendAttributes(list);
   list.push_back({viewBoxName, viewBoxText(viewBox)});
   list.push_back({preserveAspectRatioName, mappingText(preserveAspectRatio)});
   list.push_back({xName, lengthText(x, zeroUserUnits)});
@@ -202,7 +201,7 @@ AttributeList Element::SVG::attributes() const {
 }
 
 AttributeList Element::Group::attributes() const {
-  AttributeList list = coreAndPresentation(core, &presentation, 3);
+  AttributeList list = coreAndPresentation(core, &presentation.get(), 3);
   list.push_back({transformName, transformText(transform)});
   list.push_back({labelName, labelText(label)});
   list.push_back({toolName, toolText(tool)});
@@ -210,13 +209,13 @@ AttributeList Element::Group::attributes() const {
 }
 
 AttributeList Element::Definitions::attributes() const {
-  AttributeList list = coreAndPresentation(core, &presentation, 1);
+  AttributeList list = coreAndPresentation(core, &presentation.get(), 1);
   list.push_back({transformName, transformText(transform)});
   return list;
 }
 
 AttributeList Element::Pattern::attributes() const {
-  AttributeList list = coreAndPresentation(core, &presentation, 9);
+  AttributeList list = coreAndPresentation(core, &presentation.get(), 9);
   list.push_back({patternUnitsName, unitsText(patternUnits, PatternUnits::objectBoundingBox)});
   list.push_back(
       {patternContentUnitsName, unitsText(patternContentUnits, PatternUnits::userSpaceOnUse)});
@@ -231,7 +230,7 @@ AttributeList Element::Pattern::attributes() const {
 }
 
 AttributeList Element::Path::attributes() const {
-  AttributeList list = coreAndPresentation(core, &presentation, 4);
+  AttributeList list = coreAndPresentation(core, &presentation.get(), 4);
   list.push_back({transformName, transformText(transform)});
   list.push_back({labelName, labelText(label)});
   list.push_back({toolName, toolText(tool)});
@@ -240,7 +239,7 @@ AttributeList Element::Path::attributes() const {
 }
 
 AttributeList Element::Text::attributes() const {
-  AttributeList list = coreAndPresentation(core, &presentation, 5);
+  AttributeList list = coreAndPresentation(core, &presentation.get(), 5);
   list.push_back({transformName, transformText(transform)});
   list.push_back({xName, lengthText(x, zeroUserUnits)});
   list.push_back({yName, lengthText(y, zeroUserUnits)});
@@ -285,8 +284,7 @@ std::vector<std::string> Element::serializedLines(int indent) const {
 }
 
 std::string Element::shortDescription() const {
-  return std::visit(
-      [](const auto& payload) {
+  return visit([](const auto& payload) {
         std::string text = "<" + std::string(std::decay_t<decltype(payload)>::name);
         if (payload.core.id) {
           text += " id=\"";
@@ -294,8 +292,7 @@ std::string Element::shortDescription() const {
           text += '"';
         }
         return text + ">";
-      },
-      *payload_);
+      });
 }
 
 }  // namespace bvx::svg

@@ -1,6 +1,7 @@
 // The start of an element: which names are recognised, the attributes each kind reads
 // (an absent attribute and one its reader rejects give the same default), where the new
 // element goes, and the basic shapes turned into path elements.
+#include <string>
 #include <utility>
 
 #include "BvxSVG/ParserDelegate.h"
@@ -60,15 +61,13 @@ const Length zero = Length::user(0);
 const Length fullPercent = Length::relative(100, Length::RelativeUnit::percent);
 
 // The attributes the kinds share, each read where the payload has its field: core,
-// presentation, transform, label and tool. The payload is fresh, every field at its
-// default, and is written where it stands.
+// transform, label and tool (the presentation attributes are the delegate's, which shares
+// them between elements). The payload is fresh, every field at its default, and is written
+// where it stands.
 template <class Payload>
 void readShared(const KnownAttributes& attributes, ElementArena& arena, Payload& payload) {
   payload.core.id = textOf(attributes, Name::id, arena);
   payload.core.language = textOf(attributes, Name::language, arena);
-  if constexpr (requires { payload.presentation; }) {
-    ParserDelegate::readPresentationAttributes(attributes, payload.presentation);
-  }
   if constexpr (requires { payload.transform; }) {
     if (attributes.has(Name::transform)) payload.transform = transformOf(attributes, Name::transform);
   }
@@ -183,15 +182,30 @@ Kind& ParserDelegate::start(const KnownAttributes& attributes) {
   // The element is this parse's alone, so its payload is written where it stands.
   Kind& payload = *element.as<Kind>();
   readShared(attributes, arena_, payload);
+  if constexpr (requires { payload.presentation; }) payload.presentation = sharedPresentation(attributes);
   readOwn(attributes, arena_, payload);
   place(std::move(element));
   return payload;
 }
 
 template <class Kind>
-void ParserDelegate::startContainer(const KnownAttributes& attributes, const LengthFrame& outer) {
+const Element& ParserDelegate::bare() {
+  std::optional<Element>& shared = bareElements_[static_cast<int>(Element::kindOf<Kind>())];
+  if (!shared) shared = Element(Kind{});
+  return *shared;
+}
+
+template <class Kind>
+void ParserDelegate::startContainer(const KnownAttributes& attributes, const LengthFrame& outer, Recognised kind) {
+  // The root always has a payload of its own: the result hands it over.
+  if (attributes.none() && root_) {
+    const Element& shared = bare<Kind>();
+    place(shared);
+    open(nullptr, outer.inside(*shared.as<Kind>()), kind);
+    return;
+  }
   Kind& container = start<Kind>(attributes);
-  open(container.elements, outer.inside(container));
+  open(&container.elements, outer.inside(container), kind);
 }
 
 void ParserDelegate::startElement(std::string_view name, AttributeTable attributeList) {
@@ -201,18 +215,29 @@ void ParserDelegate::startElement(std::string_view name, AttributeTable attribut
     fail();
     return;
   }
+  // Far above any real drawing; the tree of a document beyond it would take gigabytes.
+  constexpr std::size_t mostElements = 10'000'000;
+  if (++elementCount_ > mostElements) {
+    reader_->recordMessage("The document has more than " + std::to_string(mostElements) + " elements");
+    fail();
+    return;
+  }
   const KnownAttributes attributes(attributeList);
   openText_ = nullptr;
   // A container's frame: the one it stands in, or, for the root, the frame of a walk's
   // start (an empty viewport, the default font size).
   const LengthFrame outer = open_.empty() ? LengthFrame{} : open_.back().frame;
   switch (*kind) {
-    case Recognised::svg: startContainer<Element::SVG>(attributes, outer); return;
-    case Recognised::group: startContainer<Element::Group>(attributes, outer); return;
-    case Recognised::definitions: startContainer<Element::Definitions>(attributes, outer); return;
-    case Recognised::pattern: startContainer<Element::Pattern>(attributes, outer); return;
+    case Recognised::svg: startContainer<Element::SVG>(attributes, outer, *kind); return;
+    case Recognised::group: startContainer<Element::Group>(attributes, outer, *kind); return;
+    case Recognised::definitions: startContainer<Element::Definitions>(attributes, outer, *kind); return;
+    case Recognised::pattern: startContainer<Element::Pattern>(attributes, outer, *kind); return;
     case Recognised::path:
-      start<Element::Path>(attributes);
+      if (attributes.none()) {
+        place(bare<Element::Path>());
+      } else {
+        start<Element::Path>(attributes);
+      }
       return;
     case Recognised::shape: {
       // The shape's lengths resolve in the frame the tree gives it where it stands: its
@@ -226,7 +251,11 @@ void ParserDelegate::startElement(std::string_view name, AttributeTable attribut
       textContent_.clear();
       return;
     case Recognised::image:
-      start<Element::Image>(attributes);
+      if (attributes.none()) {
+        place(bare<Element::Image>());
+      } else {
+        start<Element::Image>(attributes);
+      }
       return;
   }
 }

@@ -103,17 +103,17 @@ Environment Element::ownEnvironment(const Environment& in) const {
       const SVG& svg = *as<SVG>();
       return in.updated(noPositions, LengthFrame::of(in).viewport(svg.x, svg.y, svg.width, svg.height),
                         svg.viewBox, svg.preserveAspectRatio, Transform::identity(), &svg.core,
-                        &svg.presentation, svg.tool);
+                        &svg.presentation.get(), svg.tool);
     }
     case Kind::group: {
       const Group& group = *as<Group>();
       return in.updated(noPositions, std::nullopt, std::nullopt, defaultMapping, group.transform,
-                        &group.core, &group.presentation, group.tool);
+                        &group.core, &group.presentation.get(), group.tool);
     }
     case Kind::definitions: {
       const Definitions& definitions = *as<Definitions>();
       return in.updated(noPositions, std::nullopt, std::nullopt, defaultMapping,
-                        definitions.transform, &definitions.core, &definitions.presentation,
+                        definitions.transform, &definitions.core, &definitions.presentation.get(),
                         std::nullopt);
     }
     case Kind::pattern: {
@@ -121,17 +121,17 @@ Environment Element::ownEnvironment(const Environment& in) const {
       return in.updated(noPositions,
                         LengthFrame::of(in).viewport(pattern.x, pattern.y, pattern.width, pattern.height),
                         pattern.viewBox, pattern.preserveAspectRatio, Transform::identity(),
-                        &pattern.core, &pattern.presentation, std::nullopt);
+                        &pattern.core, &pattern.presentation.get(), std::nullopt);
     }
     case Kind::path: {
       const Path& path = *as<Path>();
       return in.updated(noPositions, std::nullopt, std::nullopt, defaultMapping, path.transform,
-                        &path.core, &path.presentation, path.tool);
+                        &path.core, &path.presentation.get(), path.tool);
     }
     case Kind::text: {
       const Text& text = *as<Text>();
       return in.updated(noPositions, std::nullopt, std::nullopt, defaultMapping, text.transform,
-                        &text.core, &text.presentation, text.tool);
+                        &text.core, &text.presentation.get(), text.tool);
     }
     case Kind::image: break;
   }

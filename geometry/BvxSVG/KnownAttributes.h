@@ -54,6 +54,8 @@ class KnownAttributes {
     return std::string_view(value.data, value.size);
   }
   bool has(AttributeName name) const { return (present_ & bit(name)) != 0; }
+  // Whether the element has none of the attributes any kind reads.
+  bool none() const { return present_ == 0; }
   // Whether any of the names (a mask of bit(name)) is present.
   bool hasAny(std::uint64_t names) const { return (present_ & names) != 0; }
 

@@ -34,18 +34,18 @@ double LengthFrame::fontSizeWith(const PresentationAttributes* own) const {
 
 LengthFrame LengthFrame::inside(const Element::SVG& svg) const {
   const auto established = viewport(svg.x, svg.y, svg.width, svg.height);
-  return {established.width, established.height, fontSizeWith(&svg.presentation)};
+  return {established.width, established.height, fontSizeWith(&svg.presentation.get())};
 }
 
 LengthFrame LengthFrame::inside(const Element::Pattern& pattern) const {
   const auto established = viewport(pattern.x, pattern.y, pattern.width, pattern.height);
-  return {established.width, established.height, fontSizeWith(&pattern.presentation)};
+  return {established.width, established.height, fontSizeWith(&pattern.presentation.get())};
 }
 
 LengthFrame LengthFrame::inside(const Element::Image&) const { return *this; }
 
 LengthFrame LengthFrame::inside(const Element& element) const {
-  return std::visit([&](const auto& payload) { return inside(payload); }, element.payload());
+  return element.visit([&](const auto& payload) { return inside(payload); });
 }
 
 }  // namespace bvx::svg

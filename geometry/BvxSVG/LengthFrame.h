@@ -35,7 +35,7 @@ struct LengthFrame {
   LengthFrame inside(const Element::Image& image) const;
   template <class Payload>
   LengthFrame inside(const Payload& payload) const {
-    return {viewportWidth, viewportHeight, fontSizeWith(&payload.presentation)};
+    return {viewportWidth, viewportHeight, fontSizeWith(&payload.presentation.get())};
   }
   LengthFrame inside(const Element& element) const;
 

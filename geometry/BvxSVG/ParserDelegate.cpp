@@ -47,7 +47,7 @@ void ParserDelegate::place(Element element) {
   open_.back().children.push_back(std::move(element));
 }
 
-void ParserDelegate::open(ElementList& elements, const LengthFrame& frame) {
+void ParserDelegate::open(ElementList* elements, const LengthFrame& frame, Recognised kind) {
   // A container's list keeps the room made for it: a generous guess wastes memory in
   // the tree, so it is bounded.
   constexpr std::size_t mostChildrenExpected = 64;
@@ -56,7 +56,7 @@ void ParserDelegate::open(ElementList& elements, const LengthFrame& frame) {
   if (depth < childCountsByDepth_.size()) {
     children.reserve(std::min(childCountsByDepth_[depth], mostChildrenExpected));
   }
-  open_.push_back({&elements, frame, std::move(children)});
+  open_.push_back({elements, frame, std::move(children), kind});
 }
 
 void ParserDelegate::close() {
@@ -64,8 +64,28 @@ void ParserDelegate::close() {
   const std::size_t depth = open_.size() - 1;
   if (childCountsByDepth_.size() <= depth) childCountsByDepth_.resize(depth + 1);
   childCountsByDepth_[depth] = innermost.children.size();
-  *innermost.elements = ElementList(std::move(innermost.children));
+  if (innermost.elements != nullptr) {
+    *innermost.elements = ElementList(std::move(innermost.children));
+  } else if (!innermost.children.empty()) {
+    // A bare container with children gets its payload now, in its place in its parent.
+    Element made = makeBareContainer(innermost.kind, std::move(innermost.children));
+    open_[open_.size() - 2].children.back() = std::move(made);
+  }
   open_.pop_back();
+}
+
+Element ParserDelegate::makeBareContainer(Recognised kind, std::vector<Element> children) {
+  const auto made = [&]<class Kind>(Element element) {
+    element.as<Kind>()->elements = ElementList(std::move(children));
+    return element;
+  };
+  switch (kind) {
+    case Recognised::svg: return made.operator()<Element::SVG>(arena_.make<Element::SVG>());
+    case Recognised::group: return made.operator()<Element::Group>(arena_.make<Element::Group>());
+    case Recognised::definitions:
+      return made.operator()<Element::Definitions>(arena_.make<Element::Definitions>());
+    default: return made.operator()<Element::Pattern>(arena_.make<Element::Pattern>());
+  }
 }
 
 void ParserDelegate::endElement(std::string_view name) {

@@ -3,10 +3,12 @@
 // XML reader's events and grows the tree as the document is read.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "BvxSVG/Element.h"
@@ -69,28 +71,41 @@ class ParserDelegate final : public XMLEventHandler {
  private:
   // A container whose end has not been read: the frame its shapes' lengths resolve in, and
   // its elements so far, which become its child list (in its payload, which does not move)
-  // at its end, handed over whole rather than copied element by element.
+  // at its end, handed over whole rather than copied element by element. A bare container
+  // (one without any attribute) has no payload of its own until it turns out to have
+  // children: it stands in its parent's list as the shared bare element of its kind.
   struct OpenContainer {
-    ElementList* elements;
+    ElementList* elements;  // null for a bare container
     LengthFrame frame;
     std::vector<Element> children;
+    Recognised kind;
   };
 
   void fail();
+  // The element's presentation attributes: the record an earlier element with the same
+  // attribute texts got, or a new one.
+  SharedValue<PresentationAttributes> sharedPresentation(const KnownAttributes& attributes);
   // Starts an element of the recognised kind with its attributes.
   template <class Kind>
   Kind& start(const KnownAttributes& attributes);
   // Starts a container standing in the frame `outer` and opens it.
   template <class Kind>
-  void startContainer(const KnownAttributes& attributes, const LengthFrame& outer);
+  void startContainer(const KnownAttributes& attributes, const LengthFrame& outer, Recognised kind);
   // Puts a new element in the tree: the root, or the next child of the innermost open
   // container.
   void place(Element element);
-  void open(ElementList& elements, const LengthFrame& frame);
+  void open(ElementList* elements, const LengthFrame& frame, Recognised kind);
+  // The element of the kind with every field at its default and no children, one payload
+  // for all of this parse's: documents may hold millions of bare groups.
+  template <class Kind>
+  const Element& bare();
+  // A bare container's own payload, holding its children.
+  Element makeBareContainer(Recognised kind, std::vector<Element> children);
   // Gives the innermost open container its child list.
   void close();
 
   XMLEventReader* reader_ = nullptr;
+  std::size_t elementCount_ = 0;
   ElementArena arena_;
   std::optional<Element> root_;  // always the svg kind once present
   std::optional<Parser::Error> parseError_;
@@ -104,6 +119,10 @@ class ParserDelegate final : public XMLEventHandler {
   // ends; any other element inside a text makes the text's end fail the parse.
   Element::Text* openText_ = nullptr;
   std::string textContent_;
+  // The presentation records made so far, by the texts they were read from.
+  std::unordered_map<std::string, std::shared_ptr<const PresentationAttributes>> presentations_;
+  std::string presentationKey_;
+  std::optional<Element> bareElements_[static_cast<int>(Element::Kind::image) + 1];
 };
 
 // Reads a document and reports what reading it did; Parser::parse keeps the result.

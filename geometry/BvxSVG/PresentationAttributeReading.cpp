@@ -1,5 +1,7 @@
 // The thirteen presentation attributes of an element, each looked up by its exact name.
 // Only these attributes are read: a style attribute, opacity and fill-rule are not.
+#include <string>
+
 #include "BvxPrimitive/NumberText.h"
 #include "BvxSVG/ParserDelegate.h"
 
@@ -36,6 +38,35 @@ PresentationAttributes ParserDelegate::parsePresentationAttributes(AttributeTabl
   PresentationAttributes presentation;
   readPresentationAttributes(KnownAttributes(attributes), presentation);
   return presentation;
+}
+
+SharedValue<PresentationAttributes> ParserDelegate::sharedPresentation(const KnownAttributes& attributes) {
+  if (!attributes.hasAny(presentationNames)) return {};
+  // Enough for the styles of any real drawing; a document of endless distinct styles
+  // gets a record per element beyond it, as it would without sharing.
+  constexpr std::size_t mostSharedRecords = 4096;
+  constexpr std::size_t longestSharedKey = 512;
+  presentationKey_.clear();
+  for (auto name = static_cast<unsigned>(Name::visibility); name <= static_cast<unsigned>(Name::fontSize); ++name) {
+    const auto text = attributes[static_cast<Name>(name)];
+    if (!text) continue;
+    // The name and the text's length keep "a" + "bc" apart from "ab" + "c".
+    presentationKey_ += static_cast<char>(name);
+    presentationKey_ += std::to_string(text->size());
+    presentationKey_ += ':';
+    presentationKey_ += *text;
+  }
+  const bool shareable = presentationKey_.size() <= longestSharedKey;
+  if (shareable) {
+    if (const auto found = presentations_.find(presentationKey_); found != presentations_.end()) {
+      return SharedValue<PresentationAttributes>(found->second);
+    }
+  }
+  PresentationAttributes read;
+  readPresentationAttributes(attributes, read);
+  auto record = std::make_shared<const PresentationAttributes>(std::move(read));
+  if (shareable && presentations_.size() < mostSharedRecords) presentations_.emplace(presentationKey_, record);
+  return SharedValue<PresentationAttributes>(std::move(record));
 }
 
 void ParserDelegate::readPresentationAttributes(const KnownAttributes& attributes,

@@ -3,31 +3,36 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
+#include "BvxSVG/ElementArena.h"
 #include "BvxSVG/TextRules.h"
 
 namespace bvx::svg {
 
-UnicodeText::UnicodeText(std::string text) {
-  if (!text.empty()) bytes_ = std::make_shared<std::string>(std::move(text));
+UnicodeText::UnicodeText(std::string_view text) {
+  if (text.empty()) return;
+  void* const memory = ::operator new(sizeof(Bytes) + text.size());
+  bytes_ = new (memory) Bytes;
+  bytes_->size = text.size();
+  std::memcpy(bytes_->characters(), text.data(), text.size());
 }
 
-const std::string& UnicodeText::str() const {
-  static const std::string empty;
-  return bytes_ ? *bytes_ : empty;
+void UnicodeText::destroy(Bytes* bytes) {
+  const bool inArena = bytes->inArena;
+  bytes->~Bytes();
+  if (inArena) {
+    ElementArena::deallocate(bytes);
+  } else {
+    ::operator delete(bytes);
+  }
 }
 
 void UnicodeText::append(std::string_view more) {
   if (more.empty()) return;
-  if (bytes_ && bytes_.use_count() == 1) {
-    // The only owner may grow the text where it stands: the parser appends a text
-    // element's characters piece by piece.
-    bytes_->append(more);
-    return;
-  }
-  std::string grown = str();
+  std::string grown(view());
   grown.append(more);
-  bytes_ = std::make_shared<std::string>(std::move(grown));
+  *this = UnicodeText(std::string_view(grown));
 }
 
 bool operator==(const UnicodeText& a, const UnicodeText& b) {

@@ -2,10 +2,15 @@
 // element's content, a font family or pattern name): UTF-8 that compares by Unicode
 // canonical equivalence, so a precomposed and a decomposed "é" are the same text, and
 // hashes alike. Copies share the bytes until one of them changes.
+//
+// A text is one pointer: documents hold millions of them, most absent or short. The
+// bytes follow a small header in one allocation (from a parse's arena, or the general
+// allocator); the empty text has none.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,14 +23,34 @@ class ElementArena;
 class UnicodeText {
  public:
   UnicodeText() = default;
-  UnicodeText(std::string text);
-  UnicodeText(std::string_view text) : UnicodeText(std::string(text)) {}
-  UnicodeText(const char* text) : UnicodeText(std::string(text)) {}
+  UnicodeText(std::string_view text);
+  UnicodeText(const std::string& text) : UnicodeText(std::string_view(text)) {}
+  UnicodeText(const char* text) : UnicodeText(std::string_view(text)) {}
+  UnicodeText(const UnicodeText& other) noexcept : bytes_(other.bytes_) { retain(bytes_); }
+  UnicodeText(UnicodeText&& other) noexcept : bytes_(other.bytes_) { other.bytes_ = nullptr; }
+  UnicodeText& operator=(const UnicodeText& other) noexcept {
+    Bytes* const previous = bytes_;
+    bytes_ = other.bytes_;
+    retain(bytes_);
+    release(previous);
+    return *this;
+  }
+  UnicodeText& operator=(UnicodeText&& other) noexcept {
+    if (this != &other) {
+      release(bytes_);
+      bytes_ = other.bytes_;
+      other.bytes_ = nullptr;
+    }
+    return *this;
+  }
+  ~UnicodeText() { release(bytes_); }
 
-  const std::string& str() const;
-  std::string_view view() const { return str(); }
-  bool empty() const { return !bytes_ || bytes_->empty(); }
-  std::size_t size() const { return bytes_ ? bytes_->size() : 0; }
+  std::string str() const { return std::string(view()); }
+  std::string_view view() const {
+    return bytes_ ? std::string_view(bytes_->characters(), bytes_->size) : std::string_view();
+  }
+  bool empty() const { return bytes_ == nullptr; }
+  std::size_t size() const { return bytes_ ? bytes_->size : 0; }
 
   void append(std::string_view more);
 
@@ -35,10 +60,24 @@ class UnicodeText {
 
  private:
   friend class ElementArena;
-  // Bytes made elsewhere (a parse's arena); never empty.
-  explicit UnicodeText(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
+  struct Bytes {
+    std::atomic<std::uint32_t> references{1};
+    bool inArena = false;
+    std::size_t size = 0;
+    char* characters() { return reinterpret_cast<char*>(this + 1); }
+    const char* characters() const { return reinterpret_cast<const char*>(this + 1); }
+  };
+  // Takes over bytes made elsewhere (a parse's arena); never empty.
+  explicit UnicodeText(Bytes* bytes) : bytes_(bytes) {}
+  static void retain(Bytes* bytes) {
+    if (bytes != nullptr) bytes->references.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void release(Bytes* bytes) {
+    if (bytes != nullptr && bytes->references.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(bytes);
+  }
+  static void destroy(Bytes* bytes);
 
-  std::shared_ptr<std::string> bytes_;  // absent for the empty text; never changed while shared
+  Bytes* bytes_ = nullptr;  // null for the empty text; never changed while shared
 };
 
 // Feeds a text's bytes and length.

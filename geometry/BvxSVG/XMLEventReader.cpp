@@ -53,6 +53,10 @@ std::string_view view(const xmlChar* text) {
   return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
+// Far above any real drawing (the largest seen are tens of megabytes), low enough that
+// the reader's and the tree's memory stays a small part of the machine's.
+constexpr std::size_t kLargestDocument = std::size_t{256} << 20;
+
 // libxml2 checks each attribute of a start tag against every one before it: 50,000
 // attributes take seconds, 200,000 most of a minute. No real drawing comes near this
 // many on one element, so a document that does is refused before libxml2 reads it.
@@ -252,7 +256,12 @@ struct XMLEventReaderCallbacks {
 XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
   initialiseLibxml2();
   outcome_ = Outcome();
-  if (document.empty() || document.size() > static_cast<std::size_t>(INT_MAX)) return outcome_;
+  if (document.empty()) return outcome_;
+  static_assert(kLargestDocument <= static_cast<std::size_t>(INT_MAX), "libxml2 reads an int's worth");
+  if (document.size() > kLargestDocument) {
+    recordMessage("The document is larger than " + std::to_string(kLargestDocument) + " bytes");
+    return std::move(outcome_);
+  }
   if (mostAttributesOfATag(document) > kMostAttributesOfAnElement) {
     recordMessage("An element has more than " + std::to_string(kMostAttributesOfAnElement) + " attributes");
     return std::move(outcome_);

@@ -13,7 +13,8 @@
 // - libxml2's messages are captured, never printed;
 // - libxml2's default limits hold: beyond 256 levels of nesting, or attribute values
 //   beyond its size limit, the document is not well-formed; so is one with an element of
-//   more than 10,000 attributes, which is refused before libxml2 reads it.
+//   more than 10,000 attributes, which is refused before libxml2 reads it, and so is a
+//   document of more than 256 MiB.
 #pragma once
 
 #include <cstddef>

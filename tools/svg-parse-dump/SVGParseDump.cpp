@@ -13,8 +13,9 @@ namespace svg_parse_dump {
 using bvx::svg::Parser;
 using bvx::svg::Schema;
 
-int dumpDocument(const std::string& document, std::ostream& out, std::ostream& err) {
+int dumpDocument(std::string document, std::ostream& out, std::ostream& err) {
   const Parser::Result result = Parser::parse(document);
+  std::string().swap(document);
   if (const auto* error = std::get_if<Parser::Error>(&result)) {
     err << Parser::errorName(*error) << '\n';
     return 1;

@@ -10,7 +10,8 @@ namespace svg_parse_dump {
 
 // Parses the document; on success prints its serialized tree and a line feed to `out`
 // and returns 0, else prints the error case's name and a line feed to `err` and returns 1.
-int dumpDocument(const std::string& document, std::ostream& out, std::ostream& err);
+// The document is let go once parsed, before the tree's text is made.
+int dumpDocument(std::string document, std::ostream& out, std::ostream& err);
 
 // Writes the two schemas into the folder under their file names; 0, or 1 with a message.
 int writeSchemas(const std::filesystem::path& folder, std::ostream& err);

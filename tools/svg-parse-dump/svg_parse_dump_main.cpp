@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "SVGParseDump.h"
 
@@ -22,16 +22,23 @@ int main(int argc, char** argv) {
     return svg_parse_dump::writeSchemas(argv[2], std::cerr);
   if (argc != 2) return usage();
   const std::string source = argv[1];
-  std::ostringstream document;
+  std::string document;
   if (source == "-") {
-    document << std::cin.rdbuf();
+    document.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream file(source, std::ios::binary);
+    // Read at its size, in one piece: a stream's growing buffer and its copy would hold the
+    // document three times over.
+    std::ifstream file(source, std::ios::binary | std::ios::ate);
     if (!file) {
       std::cerr << "cannot read " << source << '\n';
       return 2;
     }
-    document << file.rdbuf();
+    document.resize(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    if (!file.read(document.data(), static_cast<std::streamsize>(document.size()))) {
+      std::cerr << "cannot read " << source << '\n';
+      return 2;
+    }
   }
-  return svg_parse_dump::dumpDocument(document.str(), std::cout, std::cerr);
+  return svg_parse_dump::dumpDocument(std::move(document), std::cout, std::cerr);
 }

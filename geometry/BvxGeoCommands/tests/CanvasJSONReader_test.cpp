@@ -45,7 +45,7 @@ TEST(CanvasJSONReader, RebuildsAnEmptyGroupFromAnyLetterCase) {
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(group->elements.empty());
   EXPECT_FALSE(group->core.id.has_value());
-  EXPECT_EQ(group->presentation.visibility, svg::Visibility::visible);
+  EXPECT_EQ(group->presentation->visibility, svg::Visibility::visible);
   EXPECT_TRUE(group->transform.isIdentity());
   EXPECT_FALSE(group->label.has_value());
 }
@@ -59,7 +59,7 @@ TEST(CanvasJSONReader, RebuildsGroupsWithTheirChildrenInOrder) {
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->core.id, svg::UnicodeText("G"));
   EXPECT_EQ(group->label, svg::UnicodeText("Name"));
-  EXPECT_EQ(group->presentation.visibility, svg::Visibility::hidden);
+  EXPECT_EQ(group->presentation->visibility, svg::Visibility::hidden);
   ASSERT_EQ(group->elements.size(), 2u);
   EXPECT_EQ(group->elements[0].kind(), Element::Kind::path);
   EXPECT_EQ(group->elements[1].kind(), Element::Kind::group);
@@ -74,7 +74,7 @@ TEST(CanvasJSONReader, ReadsVisibilityOnlyFromTheTextZero) {
       {R"("groupVisible": 0)", svg::Visibility::visible},
   };
   for (const auto& [member, visibility] : cases) {
-    EXPECT_EQ(readLayerPath(member).presentation.visibility, visibility) << member;
+    EXPECT_EQ(readLayerPath(member).presentation->visibility, visibility) << member;
   }
 }
 
@@ -123,13 +123,13 @@ TEST(CanvasJSONReader, ReadsSolidPaintsOfObjectsOnly) {
   };
   for (const PaintCase& c : cases) {
     const Element::Path path = readLayerPath(c.member);
-    EXPECT_EQ(path.presentation.stroke, c.stroke) << c.member;
-    EXPECT_FALSE(path.presentation.fill.has_value());
-    EXPECT_FALSE(path.presentation.strokeWidth.has_value());
+    EXPECT_EQ(path.presentation->stroke, c.stroke) << c.member;
+    EXPECT_FALSE(path.presentation->fill.has_value());
+    EXPECT_FALSE(path.presentation->strokeWidth.has_value());
   }
   const Element::Path filled =
       readLayerPath(R"("layerFill": {"fillType": "Solid", "fillSolidColor": "#0A0B0C"})");
-  EXPECT_EQ(filled.presentation.fill, svg::Paint::color(*svg::Color::read("#0A0B0C")));
+  EXPECT_EQ(filled.presentation->fill, svg::Paint::color(*svg::Color::read("#0A0B0C")));
 }
 
 TEST(CanvasJSONReader, MapsOutputTypesToTools) {

@@ -321,6 +321,28 @@ TEST(CanvasJSONWriter, WritesCompactOrIndentedJSON) {
             1u);
 }
 
+// The document is written as the tree is walked; its text is laid out byte for byte as a
+// JSON library writes the same value: members in key order, numbers in shortest form,
+// escapes, empty objects and arrays, and the indentation of the indented form.
+TEST(CanvasJSONWriter, WritesTheLayoutOfAJSONLibrarysDump) {
+  for (const std::string& document : {
+           svgDocument(""),
+           svgDocument("<g><path d=\"M0 0 L1 1\"/></g>"),
+           svgDocument("<g transform=\"rotate(30)\" fill=\"red\" visibility=\"visible\">"
+                       "<path d=\"M 0.1 0.2 C 1e-7 3 4 5 6 7 Z M 9 9 L 10 10\" stroke=\"blue\" stroke-width=\"0.3mm\" "
+                       "brivex:label=\"a &quot;b&quot; \\ c\" brivex:tool=\"pen\"/>"
+                       "<text font-weight=\"bold\" font-style=\"italic\" font-family=\"Zed, serif\">\u00e9 \u2603 &lt;tab&gt;</text>"
+                       "<g/><svg width=\"5\"><rect width=\"1\" height=\"2\"/></svg></g>"
+                       "<defs><path d=\"M5 5 L6 6\"/><pattern id=\"p\"><g><path d=\"M7 7 L8 8\"/></g></pattern></defs>"
+                       "<image href=\"#i\" width=\"1\" height=\"1\"/><path d=\"\"/>"),
+       }) {
+    const std::string compact = outputOf({"svg-convert-canvas", "--", document});
+    const std::string pretty = outputOf({"svg-convert-canvas", "-p", "--", document});
+    EXPECT_EQ(compact, JSON::parse(compact).dump() + "\n") << document;
+    EXPECT_EQ(pretty, JSON::parse(pretty).dump(2) + "\n") << document;
+  }
+}
+
 TEST(CanvasJSONWriter, RefusesNumbersJSONCannotCarry) {
   // Each document parses, but leaves a size or a transform coefficient infinite or NaN,
   // which JSON could only write as null.

@@ -247,6 +247,15 @@ TEST(Commands, PrintsItemsSeparatedAndTerminatedThroughWrite) {
   stream.print("d");
   EXPECT_EQ(stream.history(), "a b c\na,b,cd\n");
   EXPECT_EQ(outputOf({"path-contours", ""}), "");
+
+  // A text taken over keeps its place after what was written before, and takes the
+  // place of the history when it comes first.
+  stream.take("e\n");
+  EXPECT_EQ(stream.history(), "a b c\na,b,cd\ne\n");
+  Commands::Stream fresh(Commands::Stream::Target::historyOnly);
+  fresh.take("f");
+  fresh.write("g");
+  EXPECT_EQ(fresh.history(), "fg");
 }
 
 }  // namespace

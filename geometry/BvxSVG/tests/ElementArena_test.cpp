@@ -56,7 +56,10 @@ TEST(ElementArenaTest, PayloadsMayBeFreedOnAnotherThread) {
 TEST(ElementArenaTest, TextsHoldTheirCharactersAndAnEmptyTextIsTheEmptyText) {
   ElementArena arena;
   const std::string longText(1000, 'a');
-  for (const std::string& characters : {std::string(), std::string("short"), longText, std::string("\xC3\xA9t\xC3\xA9")}) {
+  // Beyond what a block holds: a long path's data takes its own allocation.
+  const std::string pastABlock(100000, 'b');
+  for (const std::string& characters :
+       {std::string(), std::string("short"), longText, pastABlock, std::string("\xC3\xA9t\xC3\xA9")}) {
     EXPECT_EQ(arena.text(characters), UnicodeText(characters));
     EXPECT_EQ(arena.text(std::string(characters)), UnicodeText(characters));
   }

@@ -73,7 +73,7 @@ TEST(ElementSerializationTest, ListsHoldEveryKeyOfTheirKind) {
       {path(), 19}, {text(""), 20}, {image(), 9}};
   for (const auto& [element, count] : kinds) {
     const AttributeList list =
-        std::visit([](const auto& payload) { return payload.attributes(); }, element.payload());
+        element.visit([](const auto& payload) { return payload.attributes(); });
     EXPECT_EQ(list.size(), count) << element.shortDescription();
     const std::vector<std::string> written = writtenKeys(list);
     if (element.kind() == Element::Kind::svg) {
@@ -149,7 +149,7 @@ TEST(ElementSerializationTest, NeutralValuesWriteNothingAndOthersTheirText) {
 
   Element::Path outline;
   outline.core.language = UnicodeText("de");
-  outline.presentation.fill = Paint::none();
+  outline.presentation.edit().fill = Paint::none();
   outline.d = "M0 0";
   EXPECT_EQ(tagOf(outline), "<path xml:lang=\"de\" fill=\"none\" d=\"M0 0\" />");
 }

@@ -74,7 +74,7 @@ TEST(ElementTraversalTest, EightElementTreeInEveryWalk) {
 TEST(ElementTraversalTest, VisitsCarryTheElementAndTheEnvironmentAtItsPath) {
   Element::Group moved;
   moved.transform = Transform::translate(5, 0);
-  moved.presentation.fontSize = FontSize::length(Length::user(30));
+  moved.presentation.edit().fontSize = FontSize::length(Length::user(30));
   moved.elements = ElementList{path("M0 0"), group({text("deep")})};
   Element::SVG root;
   root.width = Length::user(300);
@@ -185,7 +185,7 @@ TEST(ElementTraversalTest, ViewportsOfSVGAndPatternElementsResolveInTheirParent)
   picture.core.id = UnicodeText("pic");
   picture.transform = Transform::scale(3);
   Element::SVG withImage;
-  withImage.presentation.fill = Paint::none();
+  withImage.presentation.edit().fill = Paint::none();
   withImage.tool = Tool::pen;
   withImage.elements = ElementList{Element(picture)};
   const Environment imageEnvironment = Element(withImage).environment(zeroViewport, Path{0});

@@ -129,6 +129,19 @@ TEST_F(ParserSafetyTest, AnElementWithMoreThanTenThousandAttributesIsRefusedUnre
   EXPECT_NE(parsed(lookalikes), "invalidSVGData");
 }
 
+// The bound on the document's size is checked before anything is read. (The bound of
+// ten million elements would need a document and a tree far too large for a test.)
+TEST_F(ParserSafetyTest, ADocumentLargerThan256MiBIsRefusedUnread) {
+  const std::size_t largest = std::size_t{256} << 20;
+  std::string document = "<svg>";
+  document.resize(largest + 1 - std::string_view("</svg>").size(), ' ');
+  document += "</svg>";
+  ASSERT_EQ(document.size(), largest + 1);
+  const ParseRun run = runParse(document);
+  EXPECT_EQ(std::get<Parser::Error>(run.result), Parser::Error::invalidSVGData);
+  EXPECT_EQ(run.reading.messages, std::vector<std::string>{"The document is larger than 268435456 bytes"});
+}
+
 TEST_F(ParserSafetyTest, NestingBeyondTheReadersDepthLimitFails) {
   auto nested = [](int depth) {
     std::string document = "<svg>";

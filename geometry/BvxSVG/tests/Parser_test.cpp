@@ -66,6 +66,66 @@ TEST(ParserTest, DocumentsAndTheTreesTheyGive) {
   for (const Case& c : cases) EXPECT_EQ(parsed(c.document), c.tree) << c.document;
 }
 
+// Elements without attributes share one payload per kind in the tree the parser gives;
+// a container among them that has children gets its own.
+TEST(ParserTest, BareElementsAreEqualValuesThatChangeIndependently) {
+  struct Case {
+    const char* document;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"<svg><g/><g></g><defs/><pattern/><svg/><path/><image/></svg>",
+       "<svg>\n    <g>\n    </g>\n    <g>\n    </g>\n    <defs>\n    </defs>\n    <pattern>\n    "
+       "</pattern>\n    <svg>\n    </svg>\n    <path />\n    <image />\n</svg>"},
+      {"<svg><g><g><path/></g><g/></g><g/></svg>",
+       "<svg>\n    <g>\n        <g>\n            <path />\n        </g>\n        <g>\n        </g>\n"
+       "    </g>\n    <g>\n    </g>\n</svg>"},
+      // Attributes no kind reads leave the element bare.
+      {"<svg><g class=\"a\"><path d=\"a\"/></g><g onclick=\"b\"/></svg>",
+       "<svg>\n    <g>\n        <path d=\"a\" />\n    </g>\n    <g>\n    </g>\n</svg>"},
+      // A bare nested svg still gives its shapes a viewport of 100 percent of its own.
+      {"<svg width=\"10\" height=\"20\"><svg><rect width=\"50%\" height=\"50%\"/></svg></svg>",
+       "<svg width=\"10.0\" height=\"20.0\">\n    <svg>\n        <path d=\"M 0.0,0.0 L 5.0,0.0 L 5.0,10.0 L "
+       "0.0,10.0 L 0.0,0.0 Z\" />\n    </svg>\n</svg>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parsed(c.document), c.tree) << c.document;
+
+  Element tree = Parser::parseToElement("<svg><g/><g/><g><path/></g></svg>");
+  const Element untouched = tree;
+  tree.mutableElement(std::vector<int>{0}).as<Element::Group>()->core.id = UnicodeText("first");
+  tree.mutableElement(std::vector<int>{2, 0}).as<Element::Path>()->d = UnicodeText("M0 0");
+  EXPECT_EQ(withoutNamespaces(tree.serialize()),
+            "<svg>\n    <g id=\"first\">\n    </g>\n    <g>\n    </g>\n    <g>\n        <path d=\"M0 0\" />\n"
+            "    </g>\n</svg>");
+  EXPECT_EQ(withoutNamespaces(untouched.serialize()), "<svg>\n    <g>\n    </g>\n    <g>\n    </g>\n    <g>\n        <path />\n    </g>\n</svg>");
+  EXPECT_EQ(tree.at(std::vector<int>{1}), Element(Element::Group{}));
+}
+
+// Elements with the same presentation texts share one record: each still reads its own
+// values and changes alone.
+TEST(ParserTest, SharedPresentationRecordsKeepEachElementsValues) {
+  Element tree = Parser::parseToElement(
+      "<svg><g fill=\"red\" stroke=\"#00f\"/><g fill=\"red\" stroke=\"#00f\"/>"
+      "<path fill=\"a&#9;b\"/><path fill=\"a\" font-family=\"b\"/>"
+      "<g stroke=\"#00f\" fill=\"red\"/></svg>");
+  const auto presentationAt = [&](int index) -> const PresentationAttributes& {
+    const Element& element = tree.at(std::vector<int>{index});
+    if (const auto* group = element.as<Element::Group>()) return group->presentation.get();
+    return element.as<Element::Path>()->presentation.get();
+  };
+  EXPECT_EQ(presentationAt(0).fill, Paint::color(Color::keyword(Color::Keyword::red)));
+  EXPECT_EQ(presentationAt(0), presentationAt(1));
+  EXPECT_EQ(presentationAt(0), presentationAt(4));
+  // Texts that run together the same way are still different attributes: a tab in one
+  // value does not make it the next attribute.
+  EXPECT_EQ(presentationAt(2), PresentationAttributes{});
+  EXPECT_EQ(presentationAt(3).fontFamily, std::vector<FontFamily>{FontFamily::named("b")});
+
+  tree.mutableElement(std::vector<int>{0}).as<Element::Group>()->presentation.edit().fill = Paint::none();
+  EXPECT_EQ(presentationAt(0).fill, Paint::none());
+  EXPECT_EQ(presentationAt(1).fill, Paint::color(Color::keyword(Color::Keyword::red)));
+}
+
 TEST(ParserTest, EntryPointsAgreeOnFailures) {
   EXPECT_EQ(parsed("<svg><text>a<b/>c</text></svg>"), "invalidSVGData");
   try {
