@@ -1,13 +1,17 @@
-// The test setting that makes one step of the store's disk work fail or end the
-// program: BRIVEX_LOCALDATA_FAULT_AT="k:fail" or "k:exit", where k counts the steps
-// that change disk (see util/DiskSteps.h) from the start of the process, 1 first.
+// The test setting that makes steps of the store's disk work fail or end the program:
+// BRIVEX_LOCALDATA_FAULT_AT holds one or more entries separated by ",", each
+//   <k>:fail  or  <k>:exit            the k-th step of the process, 1 first;
+//   <n>.<k>:fail  or  <n>.<k>:exit    the k-th step after the program's n-th answer
+//                                     (0: before the first), so that one request of a
+//                                     session can be aimed at.
+// Steps are those that change disk (see util/DiskSteps.h).
 //
-// At step k the program writes one line to standard error,
+// At such a step the program writes one line to standard error,
 //   disk step <k>: <step>: <fail or exit> (<n> answers written)
-// and then either fails the step with the error a full disk or broken device would
-// give, or ends at once with status kDiskFaultExitStatus, as a crash or a power cut
-// would stop it. The count of answers already written tells which request the step
-// belonged to. Read only from the environment, never from a request.
+// with k counted from the start of the process, and then either fails the step with
+// the error a full disk or broken device would give, or ends at once with status
+// kDiskFaultExitStatus, as a crash or a power cut would stop it. Read only from the
+// environment, never from a request.
 #pragma once
 
 #include <string>

@@ -22,6 +22,7 @@
 #include "DiskFaultSetting.h"
 #include "LocalDataSession.h"
 #include "PathChecks.h"
+#include "StreamingChild.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
 
@@ -35,7 +36,7 @@ constexpr uint32_t kUser = 5;
 // Ends a sweep that never runs out of steps; no request here has a tenth as many.
 constexpr int kStepLimit = 400;
 // Workers trying steps at once: each waits on its programs most of the time.
-constexpr unsigned kWorkers = 4;
+constexpr int kWorkers = 4;
 // The one step whose failure a write does not report: the folder sync after a whole-
 // file write's rename, as the database library treats its own folder syncs.
 const std::string kAdvisoryStep = "sync folder after rename";
@@ -101,18 +102,11 @@ struct Run {
   size_t answersBeforeFault = 0;
 };
 
-Run RunProgram(const std::vector<Envelope>& requests, const std::string& fault) {
-  testkit::ProgramRun run;
-  run.path = testkit::ProgramPath("BrivexPluginLocalData");
-  for (const Envelope& request : requests) run.input += testkit::Frame(request.SerializeAsString());
-  if (!fault.empty()) run.environment[kDiskFaultVariable] = fault;
-  const testkit::ProgramResult result = testkit::RunProgram(run);
-  Run outcome;
-  outcome.exitStatus = result.exitStatus;
-  // Standard error carries the fault's one line and nothing else: any other text is a
-  // complaint (a sanitizer's report, a refused call).
+// Standard error carries the fault's one line and nothing else: any other text is a
+// complaint (a sanitizer's report, a refused call).
+void ReadFaultLine(const std::string& text, Run& outcome) {
   static const std::regex kFaultLine(R"(disk step [0-9]+: (.+): (fail|exit) \(([0-9]+) answers written\))");
-  std::istringstream err(result.err);
+  std::istringstream err(text);
   for (std::string line; std::getline(err, line);) {
     std::smatch parts;
     if (outcome.firedStep.empty() && std::regex_match(line, parts, kFaultLine)) {
@@ -123,6 +117,17 @@ Run RunProgram(const std::vector<Envelope>& requests, const std::string& fault) 
       ADD_FAILURE() << "standard error: " << line;
     }
   }
+}
+
+Run RunProgram(const std::vector<Envelope>& requests, const std::string& fault) {
+  testkit::ProgramRun run;
+  run.path = testkit::ProgramPath("BrivexPluginLocalData");
+  for (const Envelope& request : requests) run.input += testkit::Frame(request.SerializeAsString());
+  if (!fault.empty()) run.environment[kDiskFaultVariable] = fault;
+  const testkit::ProgramResult result = testkit::RunProgram(run);
+  Run outcome;
+  outcome.exitStatus = result.exitStatus;
+  ReadFaultLine(result.err, outcome);
   const auto frames = testkit::Unframe(result.out);
   if (!frames) {
     ADD_FAILURE() << "output does not end on a frame boundary";
@@ -138,7 +143,10 @@ Run RunProgram(const std::vector<Envelope>& requests, const std::string& fault) 
 
 // The user's files as they lie on disk must agree with the rows: every canvas folder
 // has its row, every row its three files, and the three files come from one write.
-void CheckRowsAndFiles(const std::string& userFolder, const std::vector<int32_t>& rows, StoreState& state) {
+// Right after a start nothing is staged any more: every start finishes or puts back
+// what was staged, and tidies.
+void CheckRowsAndFiles(const std::string& userFolder, const std::vector<int32_t>& rows, StoreState& state,
+                       bool afterStart) {
   for (const int32_t id : rows) {
     const std::string folder = userFolder + "/Canvases/" + std::to_string(id);
     for (const char* name : {"JSON", "Details", "Preview.png"}) {
@@ -154,7 +162,9 @@ void CheckRowsAndFiles(const std::string& userFolder, const std::vector<int32_t>
     EXPECT_TRUE(path_checks::ParseCanonicalInt32(name, id) && state.canvases.count(id))
         << "canvas folder without a row: " << name;
   }
-  EXPECT_FALSE(fs::exists(userFolder + "/.Staging")) << "staged files outlived the start";
+  if (afterStart) {
+    EXPECT_FALSE(fs::exists(userFolder + "/.Staging")) << "staged files outlived the start";
+  }
 }
 
 Envelope ListCanvases() {
@@ -172,7 +182,8 @@ Envelope GetNotes() {
 
 // The state the answers to ListCanvases() and GetNotes() at `first` describe, checked
 // against the files on disk; nothing when those answers are missing or errors.
-std::optional<StoreState> StateFromAnswers(const Run& run, size_t first, const std::string& userFolder) {
+std::optional<StoreState> StateFromAnswers(const Run& run, size_t first, const std::string& userFolder,
+                                           bool afterStart) {
   if (run.answers.size() < first + 2 || !run.answers[first].has_response_get_all_canvas_ids() ||
       !run.answers[first + 1].has_response_get_raw_file()) {
     return std::nullopt;
@@ -180,7 +191,7 @@ std::optional<StoreState> StateFromAnswers(const Run& run, size_t first, const s
   StoreState state;
   state.notes = run.answers[first + 1].response_get_raw_file().bytes();
   const auto& rows = run.answers[first].response_get_all_canvas_ids().canvas_ids();
-  CheckRowsAndFiles(userFolder, std::vector<int32_t>(rows.begin(), rows.end()), state);
+  CheckRowsAndFiles(userFolder, std::vector<int32_t>(rows.begin(), rows.end()), state, afterStart);
   return state;
 }
 
@@ -202,7 +213,7 @@ std::optional<StoreState> RestartAfterFault(const Sandbox& sandbox, uint32_t sta
     return std::nullopt;
   }
   EXPECT_EQ(run.exitStatus, 0);
-  return StateFromAnswers(run, 1, sandbox.userFolder(kUser));
+  return StateFromAnswers(run, 1, sandbox.userFolder(kUser), true);
 }
 
 void ReplaceTree(const std::string& from, const std::string& to) {
@@ -214,6 +225,7 @@ struct SweepCase {
   const char* name;
   bool existingStore;                // false: the faulted start is the user's first
   std::optional<Envelope> request;   // the request swept, after the start
+  std::optional<Envelope> undo;      // takes the store from `after` back to before it
   StoreState after;                  // what the store holds once the request succeeded
 };
 
@@ -285,7 +297,7 @@ bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const
     EXPECT_FALSE(answeredSuccess) << "a failed step was answered as success";
     allowed = {before};
     if (started) {
-      const std::optional<StoreState> running = StateFromAnswers(run, probes, sandbox.userFolder(kUser));
+      const std::optional<StoreState> running = StateFromAnswers(run, probes, sandbox.userFolder(kUser), false);
       EXPECT_TRUE(running && *running == before) << "the running store after the failure: "
                                                  << (running ? Describe(*running) : std::string("unreadable"));
     }
@@ -297,6 +309,145 @@ bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const
                                         << "; after: " << Describe(sweepCase.after);
   }
   return true;
+}
+
+// The store as the program answers ListCanvases() and GetNotes(), checked against the
+// files on disk while the program waits for its next request.
+std::optional<StoreState> ReadBackLive(StreamingChild& child, const std::string& userFolder, Run& run,
+                                       bool afterStart) {
+  for (const Envelope& request : {ListCanvases(), GetNotes()}) {
+    child.SendFrame(request.SerializeAsString());
+    const std::optional<std::string> frame = child.ReceiveFrame();
+    Envelope answer;
+    if (!frame || !answer.ParseFromString(*frame)) return std::nullopt;
+    run.answers.push_back(answer);
+  }
+  return StateFromAnswers(run, run.answers.size() - 2, userFolder, afterStart);
+}
+
+// The sweep of a request on an existing store, as a chain of sessions in one sandbox.
+// Each session starts the store, reads it back (checking what the fault before left),
+// undoes the request should it have happened, and sends the request with the fault at
+// its k-th step; after a crash the next start is cut short once more, at its first,
+// second or third step in turn. So every start after a fault is also the check of it,
+// and every session but those cut short in recovery tries one k. This chain takes k =
+// `firstStep`, `firstStep` + kWorkers, ...; `pastLastStep` falls to the first k beyond
+// the request's steps.
+void SweepChain(const SweepCase& sweepCase, const std::string& kind, int firstStep, const std::string& baseline,
+                std::atomic<int>& pastLastStep) {
+  // Answers: 0 start, 1 and 2 the read-back, 3 the undo, 4 the request, 5 and 6 the
+  // read-back after it.
+  constexpr size_t kRequestAnswer = 4;
+  Sandbox sandbox;
+  ReplaceTree(baseline, sandbox.appData());
+  const std::string errorPath = sandbox.root() + "/err.txt";
+  const std::string userFolder = sandbox.userFolder(kUser);
+  std::vector<StoreState> allowed{kBefore};  // what the next start may find
+  std::string previous = "the starting store";
+  bool crashRecovery = false;
+  bool checkOnly = false;
+  for (int k = firstStep;; k += kWorkers) {
+    checkOnly = checkOnly || k >= pastLastStep;
+    std::string faults;
+    if (crashRecovery) faults = "0." + std::to_string(1 + k % 3) + ":exit";
+    if (!checkOnly) {
+      faults += (faults.empty() ? "" : ",") + std::to_string(kRequestAnswer) + "." + std::to_string(k) + ":" + kind;
+    }
+    StreamingChild child(testkit::ProgramPath("BrivexPluginLocalData"), {{kDiskFaultVariable, faults}}, errorPath);
+    Run run;
+    auto finish = [&] {
+      run.exitStatus = child.WaitForExit();
+      ReadFaultLine(ReadFile(errorPath), run);
+    };
+    auto receive = [&] {
+      const std::optional<std::string> frame = child.ReceiveFrame();
+      Envelope answer;
+      if (!frame || !answer.ParseFromString(*frame)) return false;
+      run.answers.push_back(answer);
+      return true;
+    };
+    child.SendFrame(StartRequest(sandbox.appData(), 0, kSharedKey).SerializeAsString());
+    if (!receive()) {
+      finish();
+      SCOPED_TRACE(std::string(sweepCase.name) + ", after " + previous);
+      // Cut short in recovery: the next start recovers in full and tries this k again.
+      EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
+      EXPECT_EQ(run.answersBeforeFault, 0u) << run.firedStep;
+      previous += " and a crash in the recovery at " + run.firedStep;
+      crashRecovery = false;
+      k -= kWorkers;
+      continue;
+    }
+    crashRecovery = false;
+    SCOPED_TRACE(std::string(sweepCase.name) + ", after " + previous + ", then " + kind + " at step " +
+                 std::to_string(k) + " of the request");
+    if (!run.answers[0].has_response_start_interaction()) {
+      ADD_FAILURE() << "the store did not open: " << run.answers[0].response_error().error();
+      return;
+    }
+    const std::optional<StoreState> found = ReadBackLive(child, userFolder, run, true);
+    EXPECT_TRUE(found && OneOf(*found, allowed))
+        << "the store after " << previous << ": " << (found ? Describe(*found) : std::string("unreadable"));
+    if (checkOnly) {
+      child.SendFrame(StopRequest().SerializeAsString());
+      finish();
+      EXPECT_EQ(run.exitStatus, 0);
+      return;
+    }
+    child.SendFrame(sweepCase.undo->SerializeAsString());
+    ASSERT_TRUE(receive());
+    EXPECT_FALSE(run.answers[3].has_response_error()) << "undo: " << run.answers[3].response_error().error();
+
+    child.SendFrame(sweepCase.request->SerializeAsString());
+    std::optional<StoreState> running;
+    if (receive()) {
+      running = ReadBackLive(child, userFolder, run, false);
+      child.SendFrame(StopRequest().SerializeAsString());
+      receive();
+      receive();
+    }
+    finish();
+    const bool answeredSuccess =
+        run.answers.size() > kRequestAnswer && !run.answers[kRequestAnswer].has_response_error();
+    previous = kind + " at step " + std::to_string(k) + " (" + run.firedStep + ")";
+    SCOPED_TRACE("the step: " + run.firedStep);
+    if (run.firedStep.empty()) {
+      // k is past the request's last step: its plain success, checked by one more start.
+      EXPECT_TRUE(answeredSuccess);
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_TRUE(running && *running == sweepCase.after);
+      EXPECT_GT(k, 1) << "the request changed nothing on disk";
+      int known = pastLastStep;
+      while (k < known && !pastLastStep.compare_exchange_weak(known, k)) {
+      }
+      allowed = {sweepCase.after};
+      checkOnly = true;
+      continue;
+    }
+    EXPECT_EQ(run.firedKind, kind);
+    if (run.answersBeforeFault > kRequestAnswer) {
+      // The step came after the request was answered: tidying at the end of the session.
+      EXPECT_TRUE(answeredSuccess);
+      allowed = {sweepCase.after};
+    } else if (kind == "exit") {
+      EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
+      EXPECT_EQ(run.answers.size(), kRequestAnswer) << "a program cut short answered";
+      allowed = {kBefore, sweepCase.after};
+      crashRecovery = true;
+    } else if (run.firedStep == kAdvisoryStep) {
+      // The new file is in place before this sync, so its failure cannot take the
+      // write back; the write stands and is answered as done.
+      allowed = {answeredSuccess ? sweepCase.after : kBefore};
+      EXPECT_TRUE(running && *running == allowed[0]);
+    } else {
+      // A failed step is answered with an error, and the store, still running, is as it
+      // was before the request.
+      EXPECT_FALSE(answeredSuccess) << "a failed step was answered as success";
+      EXPECT_TRUE(running && *running == kBefore)
+          << "the running store after the failure: " << (running ? Describe(*running) : std::string("unreadable"));
+      allowed = {kBefore};
+    }
+  }
 }
 
 // One case, one kind of fault, every k; the steps are tried by a few workers at once,
@@ -313,8 +464,17 @@ void Sweep(const SweepCase& sweepCase, const std::string& kind) {
     // folder is there, the local store is not.
     fs::create_directories(baseline + "/Native/Logs");
   }
-  std::atomic<int> nextStep{1};
   std::atomic<int> pastLastStep{kStepLimit};
+  if (sweepCase.existingStore) {
+    std::vector<std::thread> chains;
+    for (int i = 0; i < kWorkers; ++i) {
+      chains.emplace_back([&, i] { SweepChain(sweepCase, kind, i + 1, baseline, pastLastStep); });
+    }
+    for (std::thread& chain : chains) chain.join();
+    EXPECT_LT(pastLastStep, kStepLimit) << "the request never ran out of steps";
+    return;
+  }
+  std::atomic<int> nextStep{1};
   auto work = [&] {
     for (int k = nextStep++; k < pastLastStep; k = nextStep++) {
       if (!SweepStep(sweepCase, kind, k, baseline)) {
@@ -325,18 +485,50 @@ void Sweep(const SweepCase& sweepCase, const std::string& kind) {
     }
   };
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < kWorkers; ++i) workers.emplace_back(work);
+  for (int i = 0; i < kWorkers; ++i) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   EXPECT_LT(pastLastStep, kStepLimit) << "the request never ran out of steps";
 }
 
+// A setting the program cannot read ends it before it reads anything, with a line
+// that names the setting; one it can read changes nothing until its step comes.
+TEST(LocalDataFaultSetting, MalformedValuesAreRefusedAndValidOnesWaitForTheirStep) {
+  const struct {
+    const char* value;
+    bool valid;
+  } cases[] = {
+      {"3:fail", true},      {"12:exit", true},    {"4.2:fail", true}, {"0.1:exit,4.7:fail", true},
+      {"0:fail", false},     {"3", false},         {"3:boom", false},  {"3:failing", false},
+      {"2.:exit", false},    {".3:exit", false},   {"3:fail,", false}, {"-1:exit", false},
+      {"4.0:fail", false},   {" 3:fail", false},
+  };
+  testkit::ProgramRun plain;
+  plain.path = testkit::ProgramPath("BrivexPluginLocalData");
+  const testkit::ProgramResult unset = testkit::RunProgram(plain);
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.value);
+    testkit::ProgramRun run = plain;
+    run.environment[kDiskFaultVariable] = entry.value;
+    const testkit::ProgramResult result = testkit::RunProgram(run);
+    if (entry.valid) {
+      EXPECT_EQ(result.exitStatus, unset.exitStatus);
+      EXPECT_EQ(result.out, unset.out);
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(result.exitStatus, 5);
+      EXPECT_EQ(result.out, "");
+      EXPECT_NE(result.err.find(kDiskFaultVariable), std::string::npos) << result.err;
+    }
+  }
+}
+
 const std::vector<SweepCase>& Cases() {
   static const std::vector<SweepCase> cases{
-      {"new canvas", true, SetCanvas(3, 1), {{{1, CanvasJson(1, 1)}, {2, CanvasJson(2, 1)}, {3, CanvasJson(3, 1)}}, "old notes"}},
-      {"replaced canvas", true, SetCanvas(1, 2), {{{1, CanvasJson(1, 2)}, {2, CanvasJson(2, 1)}}, "old notes"}},
-      {"deleted canvas", true, DeleteCanvas(2), {{{1, CanvasJson(1, 1)}}, "old notes"}},
-      {"raw file put", true, PutNotes("new notes"), {kBefore.canvases, "new notes"}},
-      {"first start", false, std::nullopt, StoreState{}},
+      {"new canvas", true, SetCanvas(3, 1), DeleteCanvas(3), {{{1, CanvasJson(1, 1)}, {2, CanvasJson(2, 1)}, {3, CanvasJson(3, 1)}}, "old notes"}},
+      {"replaced canvas", true, SetCanvas(1, 2), SetCanvas(1, 1), {{{1, CanvasJson(1, 2)}, {2, CanvasJson(2, 1)}}, "old notes"}},
+      {"deleted canvas", true, DeleteCanvas(2), SetCanvas(2, 1), {{{1, CanvasJson(1, 1)}}, "old notes"}},
+      {"raw file put", true, PutNotes("new notes"), PutNotes("old notes"), {kBefore.canvases, "new notes"}},
+      {"first start", false, std::nullopt, std::nullopt, StoreState{}},
   };
   return cases;
 }
