@@ -94,7 +94,7 @@ std::string Describe(const StoreState& state) {
 }
 
 // One run of the program on whole framed input, with the fault setting when given.
-struct Run {
+struct ProgramOutcome {
   std::vector<Envelope> answers;
   int exitStatus = -1;
   std::string firedStep;  // the step the fault fell on; empty when it never came
@@ -104,7 +104,7 @@ struct Run {
 
 // Standard error carries the fault's one line and nothing else: any other text is a
 // complaint (a sanitizer's report, a refused call).
-void ReadFaultLine(const std::string& text, Run& outcome) {
+void ReadFaultLine(const std::string& text, ProgramOutcome& outcome) {
   static const std::regex kFaultLine(R"(disk step [0-9]+: (.+): (fail|exit) \(([0-9]+) answers written\))");
   std::istringstream err(text);
   for (std::string line; std::getline(err, line);) {
@@ -119,13 +119,13 @@ void ReadFaultLine(const std::string& text, Run& outcome) {
   }
 }
 
-Run RunProgram(const std::vector<Envelope>& requests, const std::string& fault) {
+ProgramOutcome RunProgram(const std::vector<Envelope>& requests, const std::string& fault) {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("BrivexPluginLocalData");
   for (const Envelope& request : requests) run.input += testkit::Frame(request.SerializeAsString());
   if (!fault.empty()) run.environment[kDiskFaultVariable] = fault;
   const testkit::ProgramResult result = testkit::RunProgram(run);
-  Run outcome;
+  ProgramOutcome outcome;
   outcome.exitStatus = result.exitStatus;
   ReadFaultLine(result.err, outcome);
   const auto frames = testkit::Unframe(result.out);
@@ -182,7 +182,7 @@ Envelope GetNotes() {
 
 // The state the answers to ListCanvases() and GetNotes() at `first` describe, checked
 // against the files on disk; nothing when those answers are missing or errors.
-std::optional<StoreState> StateFromAnswers(const Run& run, size_t first, const std::string& userFolder,
+std::optional<StoreState> StateFromAnswers(const ProgramOutcome& run, size_t first, const std::string& userFolder,
                                            bool afterStart) {
   if (run.answers.size() < first + 2 || !run.answers[first].has_response_get_all_canvas_ids() ||
       !run.answers[first + 1].has_response_get_raw_file()) {
@@ -200,7 +200,7 @@ std::optional<StoreState> StateFromAnswers(const Run& run, size_t first, const s
 std::optional<StoreState> RestartAfterFault(const Sandbox& sandbox, uint32_t startId, int crashAt) {
   const std::vector<Envelope> session{StartRequest(sandbox.appData(), startId, kSharedKey), ListCanvases(),
                                       GetNotes(), StopRequest()};
-  Run run = RunProgram(session, std::to_string(crashAt) + ":exit");
+  ProgramOutcome run = RunProgram(session, std::to_string(crashAt) + ":exit");
   if (!run.firedStep.empty()) {
     EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
     EXPECT_TRUE(run.answers.empty()) << "a start cut short at " << run.firedStep << " answered";
@@ -256,7 +256,7 @@ bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const
   session.push_back(GetNotes());
   session.push_back(StopRequest());
 
-  const Run run = RunProgram(session, std::to_string(k) + ":" + kind);
+  const ProgramOutcome run = RunProgram(session, std::to_string(k) + ":" + kind);
   SCOPED_TRACE(std::string(sweepCase.name) + ", " + kind + " at step " + std::to_string(k) + " (" + run.firedStep +
                ")");
   const bool started = !run.answers.empty() && run.answers[0].has_response_start_interaction();
@@ -313,7 +313,7 @@ bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const
 
 // The store as the program answers ListCanvases() and GetNotes(), checked against the
 // files on disk while the program waits for its next request.
-std::optional<StoreState> ReadBackLive(StreamingChild& child, const std::string& userFolder, Run& run,
+std::optional<StoreState> ReadBackLive(StreamingChild& child, const std::string& userFolder, ProgramOutcome& run,
                                        bool afterStart) {
   for (const Envelope& request : {ListCanvases(), GetNotes()}) {
     child.SendFrame(request.SerializeAsString());
@@ -354,7 +354,7 @@ void SweepChain(const SweepCase& sweepCase, const std::string& kind, int firstSt
       faults += (faults.empty() ? "" : ",") + std::to_string(kRequestAnswer) + "." + std::to_string(k) + ":" + kind;
     }
     StreamingChild child(testkit::ProgramPath("BrivexPluginLocalData"), {{kDiskFaultVariable, faults}}, errorPath);
-    Run run;
+    ProgramOutcome run;
     auto finish = [&] {
       run.exitStatus = child.WaitForExit();
       ReadFaultLine(ReadFile(errorPath), run);
@@ -520,6 +520,34 @@ TEST(LocalDataFaultSetting, MalformedValuesAreRefusedAndValidOnesWaitForTheirSte
       EXPECT_NE(result.err.find(kDiskFaultVariable), std::string::npos) << result.err;
     }
   }
+}
+
+// A rebuild deletes the database, the only record of which transactions committed: a
+// write answered just before a crash must still be there after the rebuild.
+TEST(LocalDataFaultRecovery, RebuildAfterACrashKeepsTheAnsweredWrite) {
+  Sandbox sandbox;
+  const Session built = RunSession(sandbox, kUser, {SetCanvas(1, 1)});
+  ASSERT_EQ(built.replies.size(), 1u);
+  // Answers: start, the write, the stop; the crash comes as the session tidies up.
+  const ProgramOutcome crashed = RunProgram({StartRequest(sandbox.appData(), 0, kSharedKey), SetCanvas(1, 2), StopRequest()},
+                                 "3.1:exit");
+  ASSERT_EQ(crashed.exitStatus, kDiskFaultExitStatus) << "no step came after the stop";
+  ASSERT_EQ(crashed.answers.size(), 3u);
+  EXPECT_FALSE(crashed.answers[1].has_response_error());
+  EXPECT_TRUE(fs::exists(sandbox.userFolder(kUser) + "/.Staging"));
+
+  Envelope get;
+  get.mutable_request_get_canvas_data()->add_canvas_ids(1);
+  const ProgramOutcome rebuilt =
+      RunProgram({StartRequest(sandbox.appData(), kUser, kSharedKey, "", true), get, StopRequest()}, "");
+  ASSERT_EQ(rebuilt.answers.size(), 4u);
+  ASSERT_TRUE(rebuilt.answers[0].has_response_start_interaction()) << rebuilt.answers[0].response_error().error();
+  const auto& canvases = rebuilt.answers[1].response_get_canvas_data().canvases();
+  ASSERT_EQ(canvases.size(), 1);
+  // The start of the text names the version; the whole must match.
+  EXPECT_TRUE(canvases[0].canvas_json() == CanvasJson(1, 2)) << canvases[0].canvas_json().substr(0, 30);
+  EXPECT_TRUE(canvases[0].canvas_details() == Details(CanvasJson(1, 2))) << canvases[0].canvas_details();
+  EXPECT_FALSE(fs::exists(sandbox.userFolder(kUser) + "/.Staging"));
 }
 
 const std::vector<SweepCase>& Cases() {
