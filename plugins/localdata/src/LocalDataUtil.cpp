@@ -218,6 +218,11 @@ void LocalDataUtil::DeleteDatabase() {
 
 void LocalDataUtil::RefreshDatabase() {
   TraceScope trace(logName, "RefreshDatabase");
+  // The rebuilt store needs a new key sealed under the shared key: refused before
+  // anything is deleted, rather than after the database and its key are gone.
+  if (sharedKey.empty()) {
+    common_throw_error(static_cast<CommonStatus>(kLocalDataStatusEmptySharedKey), "Shared Key is empty.", "");
+  }
   // Whether a transaction cut short by a crash committed is known only to the database
   // about to be deleted; it settles which files the rebuild reads. A store that does
   // not open is what a rebuild is for, so that failure is no reason to stop.

@@ -1,19 +1,21 @@
 // Every step of the store's disk work, failed and cut short in turn. For one request of
 // each kind that changes the store, and for every k, the program is run with its disk
-// fault setting at step k: the k-th step that changes disk either fails (as on a full
-// or broken disk) or ends the program there (as a crash would). Then the store is
-// started again and again, each start cut short at a later step of its own recovery,
-// until a start runs through. Each time:
-//   - the faulted program answered an error or ended, never success for a failed step;
+// fault setting at the request's k-th step: the k-th step that changes disk either
+// fails (as on a full or broken disk) or ends the program there (as a crash would).
+// After a crash the next start is cut short too, in its own recovery, and the start
+// after that must run through. Each time:
+//   - the faulted program answered an error or ended, never success for a failed step,
+//     and a store that failed a step reads back, still running, as before the request;
 //   - the next start that runs through opens the store;
 //   - the store holds either the state before the request or the state after it, whole:
 //     after it when its success was answered, before it when its failure was;
-//   - every canvas folder has its row and every row its three files, all of one write.
+//   - every canvas folder has its row and every row its three files, all of one write,
+//     and nothing is left staged.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
-#include <atomic>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -239,7 +241,8 @@ bool OneOf(const StoreState& state, const std::vector<StoreState>& allowed) {
   return false;
 }
 
-// The fault at step k of one case, in a sandbox of its own that starts as `baseline`.
+// The fault at step k of one case, in a sandbox of its own that starts as `baseline`:
+// how the first start is swept, since each try needs a store that does not exist yet.
 // False once k is past the last step.
 bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const std::string& baseline) {
   Sandbox sandbox;
