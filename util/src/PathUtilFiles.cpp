@@ -4,7 +4,8 @@
 //
 // Whole-file writes go to a fresh name in the target's folder, are flushed to disk and
 // then renamed over the target, so that a crash or a full disk leaves either the old
-// file or the new one, never a torn mixture.
+// file or the new one, never a torn mixture. Every step that changes disk first asks
+// the disk-step seam (util/DiskSteps.h), which tests use to fail or stop at it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "Utf8Codec.h"
 #include "WholeFiles.h"
+#include "util/DiskSteps.h"
 #include "util/PathUtil.h"
 #include "util/ProcessUtil.h"
 
@@ -88,21 +90,28 @@ ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t siz
   }
   const bool replacing = ::stat(target.c_str(), &info) == 0;
 
+  if (const ErrorNumber refused = disk_steps::Before("create file", ENOSPC)) return refused;
   std::string temporaryPath;
   const int fd = CreateTemporaryBeside(target, temporaryPath);
   if (fd < 0) return errno;
   ErrorNumber error = 0;
   // A replaced file keeps its permissions: a private file must not become readable.
   if (replacing && ::fchmod(fd, info.st_mode & 07777) != 0) error = errno;
+  if (!error) error = disk_steps::Before("write file", ENOSPC);
   if (!error) error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data), size);
+  if (!error) error = disk_steps::Before("sync file", EIO);
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
+  if (!error) error = disk_steps::Before("rename file", EIO);
   if (!error && ::rename(temporaryPath.c_str(), target.c_str()) != 0) error = errno;
   if (error) {
     ::unlink(temporaryPath.c_str());
     return error;
   }
-  // Make the rename itself durable; a folder that cannot be synced is no failure of ours.
+  // Make the rename itself durable. The new file is in place by now and cannot be
+  // taken back, so a folder that cannot be synced is no failure of the write (the
+  // database library treats its folder syncs the same way).
+  if (disk_steps::Before("sync folder after rename", EIO) != 0) return 0;
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -119,7 +128,10 @@ namespace {
 ErrorNumber RemoveTree(const std::string& path) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) return errno;
-  if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  if (!S_ISDIR(info.st_mode)) {
+    if (const ErrorNumber refused = disk_steps::Before("delete file", EIO)) return refused;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  }
   DIR* folder = ::opendir(path.c_str());
   if (!folder) return errno;
   ErrorNumber error = 0;
@@ -130,6 +142,7 @@ ErrorNumber RemoveTree(const std::string& path) {
   }
   ::closedir(folder);
   if (error) return error;
+  if (const ErrorNumber refused = disk_steps::Before("delete folder", EIO)) return refused;
   return ::rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
@@ -154,6 +167,10 @@ bool CreateFolderTree(const std::string& path) {
   if (slash != std::string::npos && slash > 0) {
     const std::string parent = path.substr(0, slash);
     if (!CreateFolderTree(parent)) return false;
+  }
+  if (const ErrorNumber refused = disk_steps::Before("create folder", ENOSPC)) {
+    errno = refused;
+    return false;
   }
   // Another thread or process may make it at the same moment; that is success too.
   ::mkdir(path.c_str(), 0777);

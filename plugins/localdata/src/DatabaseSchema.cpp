@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "DatabaseSteps.h"
 #include "LocalDataUtil.h"
 #include "TraceScope.h"
 #include "util/CommonError.h"
@@ -18,6 +19,8 @@ void LocalDataUtil::CreateTableIfNotExist(const std::string& table, const std::s
   TraceScope trace(logName, "CreateTableIfNotExist");
   SQLite::Database& db = Database();
   try {
+    // Only a table that is missing makes the statement write.
+    if (!db.tableExists(table)) BeforeDatabaseStep("create table");
     db.exec("CREATE TABLE IF NOT EXISTS " + table + " (" + columnsText + ")");
   } catch (const SQLite::Exception& error) {
     common_throw_error(kCommonStatusNativeLibraryCall, "Failed to create " + table + ": " + error.what(),
@@ -49,6 +52,7 @@ void LocalDataUtil::AddColumnToTable(const std::string& table, const Tables::Dat
   if (ColumnExistsInTable(column.name, table)) return;
   SQLite::Database& db = Database();
   try {
+    BeforeDatabaseStep("add column");
     db.exec("ALTER TABLE " + table + " ADD COLUMN " + column.name + " " + column.type);
   } catch (const SQLite::Exception& error) {
     common_throw_error(kCommonStatusNativeLibraryCall, "Failed to alter " + table + ": " + error.what(),

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "DiskFaultSetting.h"
 #include "TraceDump.h"
 #include "util/CommonError.h"
 #include "util/DateUtil.h"
@@ -55,6 +56,7 @@ void LocalDataInteraction::WriteMessage(NativeLocalData::PBLocalDataInteractionM
     envelope.set_processing_time(DateUtil::GetMSSinceLaunch() - envelope.processing_time());
   }
   ProcessUtil::WriteProtoMessage(envelope);
+  NoteAnswerWritten();
 }
 
 void LocalDataInteraction::RunMessageLoop() {

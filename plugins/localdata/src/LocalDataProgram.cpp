@@ -9,6 +9,7 @@
 #include <csignal>
 #include <memory>
 
+#include "DiskFaultSetting.h"
 #include "LastUserFile.h"
 #include "LocalDataInteraction.h"
 #include "TraceDump.h"
@@ -72,6 +73,7 @@ int RunLocalDataProgram(int argc, char** argv) {
   // A host that closes its end early must not kill us in the middle of a write.
   std::signal(SIGPIPE, SIG_IGN);
   if (!ParseParams(argc, argv)) return 0;
+  if (!InstallDiskFaultSetting()) return kExceptionErrorNumber;
 
   Envelope envelope;
   std::string logId;

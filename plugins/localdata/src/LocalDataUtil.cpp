@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include "DatabaseSteps.h"
 #include "StoreTransaction.h"
 #include "TraceScope.h"
 #include "util/CommonError.h"
@@ -36,7 +37,19 @@ LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const 
   }
 }
 
-LocalDataUtil::~LocalDataUtil() { CloseDatabase(); }
+LocalDataUtil::~LocalDataUtil() {
+  // The last transaction's move list and the files it put aside are no longer needed;
+  // should tidying fail, the next start does it.
+  if (database) {
+    try {
+      StoreTransaction::Recover(*database, UserFolder());
+    } catch (CommonError* error) {
+      delete error;
+    } catch (const std::exception&) {
+    }
+  }
+  CloseDatabase();
+}
 
 std::string LocalDataUtil::UserFolder() const { return PathUtil::CombinePath(appDataPath, userDirectory); }
 
@@ -90,6 +103,7 @@ void LocalDataUtil::StartDatabase() {
 
   const std::string databasePath = GetDefaultDatabasePathForUser(UserFolder());
   database.reset();
+  if (!PathUtil::Exists(databasePath)) BeforeDatabaseStep("create database");
   database = std::make_unique<SQLite::Database>(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
   KeyAndValidateDatabase(userKey);
 
@@ -204,7 +218,26 @@ void LocalDataUtil::DeleteDatabase() {
 
 void LocalDataUtil::RefreshDatabase() {
   TraceScope trace(logName, "RefreshDatabase");
-  // Moves a crashed transaction left behind belong to the files the rebuild reads.
+  // The rebuilt store needs a new key sealed under the shared key: refused before
+  // anything is deleted, rather than after the database and its key are gone.
+  if (sharedKey.empty()) {
+    common_throw_error(static_cast<CommonStatus>(kLocalDataStatusEmptySharedKey), "Shared Key is empty.", "");
+  }
+  // Whether a transaction cut short by a crash committed is known only to the database
+  // about to be deleted; it settles which files the rebuild reads. A store that does
+  // not open is what a rebuild is for, so that failure is no reason to stop.
+  if (!database && PathUtil::Exists(ResolveUserRelative(Files::DefaultDatabaseFilename)) &&
+      PathUtil::Exists(ResolveUserRelative(
+          PathUtil::CombinePath(Files::UserSession::DirectoryName, Files::UserSession::UserPacketFileName)))) {
+    try {
+      StartDatabase();
+    } catch (CommonError* error) {
+      delete error;
+      CloseDatabase();
+    } catch (const std::exception&) {
+      CloseDatabase();
+    }
+  }
   if (database) StoreTransaction::Recover(*database, UserFolder());
   DeleteDatabase();
   DeleteFileOrDirectoryInLocalData(Files::UserSession::DirectoryName);

@@ -1,15 +1,20 @@
-// One store operation that changes rows and files together, made all-or-nothing.
+// One store operation that changes rows and files together, made all-or-nothing, with
+// the database commit as the single moment at which it takes effect.
 //
-// Files are written under fresh names in the user folder's staging folder first; the
-// rows, together with a journal row per pending file move, commit in one database
-// transaction; only then are the staged files renamed into place (and removals
-// carried out), and the journal rows cleared. So:
-//   - a failure before the commit rolls the rows back and deletes the staged files:
-//     neither rows nor files change;
-//   - a crash after the commit leaves the journal behind, and Recover (run at every
-//     start and before every transaction) finishes the moves: the files arrive.
-// Every journal entry is idempotent (a staged file that is gone was already moved), so
-// recovery may run any number of times.
+// Files are written under fresh names in the user folder's staging folder first. On
+// Commit a move list (which staged file goes where, where the file it replaces is put
+// aside, which folders are new) is written and synced beside them; then the files it
+// replaces are renamed aside into the staging folder, the staged files renamed into
+// place, the folders synced, and only then do the rows commit, together with a journal
+// row that marks the move list as committed. So:
+//   - a failure before or during the commit puts every file back where it was, rolls
+//     the rows back and deletes the staged files: neither rows nor files change, and
+//     the host is answered an error;
+//   - a crash before the commit leaves a move list without its journal row, and
+//     Recover (run at every start and before every transaction) puts the files back;
+//   - once the commit has returned, nothing of the operation is left to do: the files
+//     put aside wait in the staging folder until the next Recover deletes them.
+// Putting a move back is safe to repeat, so recovery may be cut short and run again.
 //
 // Paths given here are relative to the user folder and must already be checked. Moves
 // run in the order they were staged; no removal may precede a file staged inside it.
@@ -24,7 +29,8 @@
 class StoreTransaction {
  public:
   StoreTransaction(SQLite::Database& database, const std::string& userFolder);
-  // Without Commit: the rows roll back and the staged files are deleted.
+  // Without a completed Commit: the files go back, the rows roll back and the staged
+  // files are deleted.
   ~StoreTransaction();
   StoreTransaction(const StoreTransaction&) = delete;
   StoreTransaction& operator=(const StoreTransaction&) = delete;
@@ -33,25 +39,29 @@ class StoreTransaction {
   void StageFile(const std::string& finalPath, const std::string& content);
   // The file or folder at `finalPath` goes, with all its content, once it commits.
   void StageRemoval(const std::string& finalPath);
-  // Commits the rows and the journal, then moves the files into place.
+  // Moves the files into place, then commits the rows and the journal row.
   void Commit();
 
-  // Completes the moves of transactions that committed but did not finish, then
-  // deletes whatever staged files no committed transaction owns.
+  // Puts back the files of transactions that did not commit, completes the moves an
+  // earlier build's journal still owes, and empties the staging folder.
   static void Recover(SQLite::Database& database, const std::string& userFolder);
 
- private:
-  // Finishes an earlier transaction's moves before this one begins.
-  static SQLite::Database& Recovered(SQLite::Database& database, const std::string& userFolder);
-
+  // One file move; every path is relative to the user folder.
   struct Move {
-    std::string stagedPath;  // relative to the user folder; empty for a removal
+    std::string stagedPath;  // empty for a removal
     std::string finalPath;
+    std::string asidePath;   // where the file it replaces waits until the commit
   };
+
+ private:
+  // Finishes an earlier transaction's business before this one begins.
+  static SQLite::Database& Recovered(SQLite::Database& database, const std::string& userFolder);
 
   SQLite::Database& database_;
   std::string userFolder_;
   SQLite::Transaction transaction_;
   std::vector<Move> moves_;
+  std::vector<std::string> newFolders_;  // created for the moves, outermost first
+  std::string moveListPath_;             // set once the move list is on disk
   bool committed_ = false;
 };

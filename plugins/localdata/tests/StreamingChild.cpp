@@ -19,17 +19,31 @@ extern char** environ;
 
 namespace localdata_test {
 
-StreamingChild::StreamingChild(const std::string& path) {
+StreamingChild::StreamingChild(const std::string& path, const std::map<std::string, std::string>& environment,
+                               const std::string& errorPath) {
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorPath.empty() ? "/dev/null" : errorPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string program = path;
   std::vector<char*> argv{program.data(), nullptr};
-  const int error = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+  std::map<std::string, std::string> merged;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text(*entry);
+    const size_t eq = text.find('=');
+    if (eq != std::string::npos) merged[text.substr(0, eq)] = text.substr(eq + 1);
+  }
+  for (const auto& [key, value] : environment) merged[key] = value;
+  std::vector<std::string> entries;
+  for (const auto& [key, value] : merged) entries.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const int error = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
@@ -87,6 +101,19 @@ std::optional<std::string> StreamingChild::ReceiveFrame(std::chrono::millisecond
   std::string body(size, '\0');
   if (!ReadExactly(body.data(), size, deadline)) return std::nullopt;
   return body;
+}
+
+int StreamingChild::WaitForExit() {
+  if (toChild_ >= 0) {
+    ::close(toChild_);
+    toChild_ = -1;
+  }
+  if (pid_ < 0) return -1;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void StreamingChild::Kill() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,8 +13,10 @@ namespace localdata_test {
 
 class StreamingChild {
  public:
-  // Starts `path` with pipes on standard input and output; standard error is dropped.
-  explicit StreamingChild(const std::string& path);
+  // Starts `path` with pipes on standard input and output, `environment` set on top of
+  // ours; standard error goes to the file `errorPath`, or is dropped when it is empty.
+  explicit StreamingChild(const std::string& path, const std::map<std::string, std::string>& environment = {},
+                          const std::string& errorPath = "");
   // Kills the child if it still runs, and reaps it.
   ~StreamingChild();
   StreamingChild(const StreamingChild&) = delete;
@@ -25,6 +28,9 @@ class StreamingChild {
   std::optional<std::string> ReceiveFrame(std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // SIGKILL, then waits for the child to be gone.
   void Kill();
+  // Closes the child's input and waits for it to end by itself: its exit status, or -1
+  // when a signal ended it.
+  int WaitForExit();
 
  private:
   bool ReadExactly(char* buffer, size_t count, std::chrono::steady_clock::time_point deadline);

@@ -143,6 +143,7 @@ TEST(LocalDataStartUp, FailedStartsAnswerTheErrorAndExitNonZero) {
     uint32_t userId;
     std::string sharedKey;
     std::string error;  // exact, or a prefix when it ends in "*"
+    bool rebuild = false;
   };
   const Case cases[] = {
       {"first start without a shared key", [](const Sandbox&) {}, 5, "", "Shared Key is empty."},
@@ -185,13 +186,17 @@ TEST(LocalDataStartUp, FailedStartsAnswerTheErrorAndExitNonZero) {
          WriteFile(s.userFolder(5) + "/metadata.db", bytes);
        },
        5, kSharedKey, "file is not a database"},
+      {"rebuild without a shared key: no new key could be sealed",
+       [](const Sandbox& s) { ASSERT_EQ(RunSession(s, 5, {}).raw.exitStatus, 0); }, 5, "", "Shared Key is empty.",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sandbox;
     c.prepare(sandbox);
     const std::string databaseBefore = ReadFile(sandbox.userFolder(c.userId) + "/metadata.db");
-    const SessionResult result = RunRequests({StartRequest(sandbox.appData(), c.userId, c.sharedKey)});
+    const SessionResult result =
+        RunRequests({StartRequest(sandbox.appData(), c.userId, c.sharedKey, "", c.rebuild)});
     ASSERT_EQ(result.answers.size(), 1u);
     const Envelope& answer = result.answers[0];
     EXPECT_EQ(answer.response_error().error(), c.error);

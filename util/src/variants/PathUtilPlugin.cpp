@@ -13,6 +13,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "util/CommonError.h"
+#include "util/DiskSteps.h"
 #include "util/PathUtil.h"
 #include "util/ProcessUtil.h"
 
@@ -98,9 +99,10 @@ bool PathUtil::WriteFileContents(const std::string& path, const std::vector<unsi
 bool PathUtil::AppendFileContents(const std::string& path, const std::string& data) {
   if (!Exists(path)) return WriteFileContents(path, data);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  ErrorNumber error =
-      fd < 0 ? errno
-             : ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  ErrorNumber error = fd < 0 ? errno : disk_steps::Before("append file", ENOSPC);
+  if (!error) {
+    error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  }
   if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
   if (error) {
     errno = error;
