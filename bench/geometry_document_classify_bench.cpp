@@ -14,6 +14,7 @@
 #include "BvxGeoCommands/Commands.h"
 #include "BvxPath/Path.h"
 #include "BvxSVGPath/SVGPathData.h"
+#include "support/GrowthReporter.h"
 
 namespace {
 
@@ -81,34 +82,6 @@ void convertML(benchmark::State& state) {
           {"path-command-convert-ml", "--", circlesPathText(static_cast<int>(state.range(0)))});
 }
 
-// The console output, then for every "<name>/<n>" with a "<name>/<10n>" beside it the ratio
-// of their real times.
-class GrowthReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [name, time] : times_) {
-      const std::string::size_type slash = name.rfind('/');
-      if (slash == std::string::npos) continue;
-      const std::string size = name.substr(slash + 1);
-      if (size.empty() || size.find_first_not_of("0123456789") != std::string::npos) continue;
-      const std::string larger = name.substr(0, slash + 1) + size + "0";
-      const auto found = times_.find(larger);
-      if (found == times_.end() || time <= 0) continue;
-      std::printf("%s -> %s: growth %.1f\n", name.c_str(), larger.c_str(), found->second / time);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -124,7 +97,7 @@ BENCHMARK(convertML)->Name("path-command-convert-ml/circles")->Arg(900)->Arg(900
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  GrowthReporter reporter;
+  bvx::bench::GrowthReporter reporter;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks(&reporter);

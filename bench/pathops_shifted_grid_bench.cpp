@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "PathBooleanEngine.h"
+#include "support/GrowthReporter.h"
 
 namespace {
 
@@ -136,30 +137,14 @@ BENCHMARK(Refused<Weld>)->Name("Refused/weld")->Arg(1'000'000)->Unit(benchmark::
 BENCHMARK(Refused<Slice>)->Name("Refused/slice")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // The growth of each case from 1e4 to 1e5 squares, and the refusals' times.
-class GrowthReporter : public benchmark::ConsoleReporter {
+class ShiftedGridReporter : public bvx::bench::GrowthReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      times_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-  }
   void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* name : {"ShiftedCopy/weld", "ShiftedCopy/slice", "AlmostCoincidentCopy/weld", "Separate/weld"}) {
-      const auto small = times_.find(std::string(name) + "/10000");
-      const auto large = times_.find(std::string(name) + "/100000");
-      if (small == times_.end() || large == times_.end() || small->second <= 0) continue;
-      std::printf("%s: 1e5 / 1e4 squares = %.1f\n", name, large->second / small->second);
-    }
-    for (const auto& [name, seconds] : times_) {
-      if (name.starts_with("Refused/")) std::printf("%s: refused after %.3f s\n", name.c_str(), seconds);
+    GrowthReporter::Finalize();
+    for (const auto& [name, milliseconds] : times()) {
+      if (name.starts_with("Refused/")) std::printf("%s: refused after %.3f s\n", name.c_str(), milliseconds / 1000);
     }
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -167,7 +152,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  GrowthReporter reporter;
+  ShiftedGridReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

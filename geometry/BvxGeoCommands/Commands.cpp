@@ -61,16 +61,7 @@ void writeTo(std::FILE* file, std::string_view text) {
 
 void Commands::Stream::write(std::string_view text) {
   history_.append(text);
-  switch (target_) {
-    case Target::historyOnly:
-      break;
-    case Target::standardOut:
-      writeTo(stdout, text);
-      break;
-    case Target::standardError:
-      writeTo(stderr, text);
-      break;
-  }
+  echo(text);
 }
 
 void Commands::Stream::take(std::string&& text) {
@@ -79,6 +70,11 @@ void Commands::Stream::take(std::string&& text) {
     return;
   }
   // The first text written becomes the history itself: a large result is not held twice.
+  echo(text);
+  history_ = std::move(text);
+}
+
+void Commands::Stream::echo(std::string_view text) const {
   switch (target_) {
     case Target::historyOnly:
       break;
@@ -89,7 +85,6 @@ void Commands::Stream::take(std::string&& text) {
       writeTo(stderr, text);
       break;
   }
-  history_ = std::move(text);
 }
 
 void Commands::Stream::print(std::string_view item, std::string_view terminator) {

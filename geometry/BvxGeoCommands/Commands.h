@@ -46,6 +46,9 @@ class Commands {
     std::string takeHistory() { return std::exchange(history_, std::string()); }
 
    private:
+    // The text to the stream's target, if it has one besides the history.
+    void echo(std::string_view text) const;
+
     Target target_;
     std::string history_;
   };
