@@ -44,12 +44,12 @@ class ScriptedCleaning : public bh::cleaning_behavior {
   std::deque<bh::CleaningPoll> polls{{}};
   std::vector<std::string> calls;
 
-  int StartCleaning(IInteraction&, BrivexDevice&) override { return Note("start", startResult); }
-  bh::CleaningPoll PollCleaning(IInteraction&, BrivexDevice&) override { return NextPoll("poll"); }
-  int StopCleaning(IInteraction&, BrivexDevice&) override { return Note("stop", stopResult); }
-  int StartCleaning2(IInteraction&, BrivexDevice&) override { return Note("start deep", startResult); }
-  bh::CleaningPoll PollCleaning2(IInteraction&, BrivexDevice&) override { return NextPoll("poll deep"); }
-  int StopCleaning2(IInteraction&, BrivexDevice&) override { return Note("stop deep", stopResult); }
+  int StartCleaning(RunningJob&, BrivexDevice&) override { return Note("start", startResult); }
+  bh::CleaningPoll PollCleaning(RunningJob&, BrivexDevice&) override { return NextPoll("poll"); }
+  int StopCleaning(RunningJob&, BrivexDevice&) override { return Note("stop", stopResult); }
+  int StartCleaning2(RunningJob&, BrivexDevice&) override { return Note("start deep", startResult); }
+  bh::CleaningPoll PollCleaning2(RunningJob&, BrivexDevice&) override { return NextPoll("poll deep"); }
+  int StopCleaning2(RunningJob&, BrivexDevice&) override { return Note("stop deep", stopResult); }
 
   std::vector<std::string> CallsWithoutPolls() const {
     std::vector<std::string> kept;

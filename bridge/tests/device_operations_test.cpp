@@ -92,14 +92,14 @@ struct PlanningStandIn {
         path = text;
         out.add_vectors()->set_cut_type(nb::DVT_MOVE_TO);
       };
-      services.sendDrawVectors = [this](BrivexDevice*, IInteraction*, nb::PBDrawVectors& vectors,
+      services.sendDrawVectors = [this](BrivexDevice*, RunningJob*, nb::PBDrawVectors& vectors,
                                         nb::PBPathToPointsExportAlgorithm, bool, int, bool flush, int,
                                         const DrawVectorSender&) {
         ++sends;
         EXPECT_TRUE(flush);
         return vectors.vectors_size() == 0 ? nb::kSuccess : sendResult;
       };
-      services.defaultDrawVectorSender = [](BrivexDevice*, IInteraction*, nb::PBDrawVectors&) { return 1; };
+      services.defaultDrawVectorSender = [](BrivexDevice*, RunningJob*, nb::PBDrawVectors&) { return 1; };
     });
   }
 };
@@ -353,14 +353,14 @@ TEST_F(Operations, MachineReadinessAfterTheMotion) {
 TEST_F(Operations, EndOfMotionSendsWhatTheSenderStillHolds) {
   bool flushed = false;
   UpdateDeviceServices([&flushed](DeviceServices& services) {
-    services.sendDrawVectors = [&flushed](BrivexDevice*, IInteraction*, nb::PBDrawVectors& vectors,
+    services.sendDrawVectors = [&flushed](BrivexDevice*, RunningJob*, nb::PBDrawVectors& vectors,
                                           nb::PBPathToPointsExportAlgorithm algorithm, bool reverse, int, bool flush,
                                           int count, const DrawVectorSender&) {
       flushed = vectors.vectors_size() == 0 && algorithm == nb::PTP_FORCE_NO_OFFSET_NO_CURVES && !reverse && flush &&
                 count == 0;
       return nb::kMatExpected;
     };
-    services.defaultDrawVectorSender = [](BrivexDevice*, IInteraction*, nb::PBDrawVectors&) { return 1; };
+    services.defaultDrawVectorSender = [](BrivexDevice*, RunningJob*, nb::PBDrawVectors&) { return 1; };
   });
   EXPECT_EQ(WaitForEndOfMotion(nullptr), nb::kMatExpected);
   EXPECT_TRUE(flushed);

@@ -104,7 +104,7 @@ struct TangentialStandIn {
   float angle = 0.5f;
   void Install() {
     UpdateDeviceServices([this](DeviceServices& services) {
-      services.runMaterialLoadBehavior = [this](IInteraction&) {
+      services.runMaterialLoadBehavior = [this](RunningJob&) {
         ++loads;
         return static_cast<int>(nb::kSuccess);
       };

@@ -146,7 +146,7 @@ void InstallSensorSteps(SensorCalls& calls) {
       calls.materialParameters.emplace_back(mode, width, height);
       return calls.materialParametersResult;
     };
-    services.loadMaterialWithSensors = [&calls](bool& loaded, IInteraction*, bool aligning, double length,
+    services.loadMaterialWithSensors = [&calls](bool& loaded, RunningJob*, bool aligning, double length,
                                                 double speed, double acceleration, nb::PBMatMode mode) {
       loaded = true;
       calls.loads.emplace_back(aligning, length, speed, acceleration, mode);

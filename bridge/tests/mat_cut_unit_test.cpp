@@ -92,7 +92,7 @@ class MatCutOnUnitDevice : public ::testing::Test {
     // these tests are about the job around it.
     UpdateDeviceServices([](DeviceServices& services) {
       services.setMaterialParameters = [](nb::PBMatMode, float, float) { return int(nb::kSuccess); };
-      services.loadMaterialWithSensors = [](bool& loaded, IInteraction*, bool, double, double, double, nb::PBMatMode) {
+      services.loadMaterialWithSensors = [](bool& loaded, RunningJob*, bool, double, double, double, nb::PBMatMode) {
         loaded = true;
         return int(nb::kSuccess);
       };

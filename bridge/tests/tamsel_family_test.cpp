@@ -261,7 +261,7 @@ class TamselFixture
         calls.materialParameters.emplace_back(mode, width, height);
         return nb::kSuccess;
       };
-      services.tamselLoadMaterial = [this](bool& loaded, IInteraction*, bool aligning, nb::PBMatMode mode,
+      services.tamselLoadMaterial = [this](bool& loaded, RunningJob*, bool aligning, nb::PBMatMode mode,
                                            BrivexDevice* loading, double length, double target, double speed,
                                            double acceleration, float& measured) {
         EXPECT_EQ(loading, device.get());

@@ -158,7 +158,7 @@ TEST_F(ToolCheckOnMachine, AChangedToolGetsItsThetaBacklashMeasuredWhenAsked) {
   InstallThetaBacklashService();
   UpdateDeviceServices([](DeviceServices& services) {
     // The mat is in already; the load the calibration starts with has nothing to do.
-    services.runMaterialLoadBehavior = [](IInteraction&) { return static_cast<int>(nb::kSuccess); };
+    services.runMaterialLoadBehavior = [](RunningJob&) { return static_cast<int>(nb::kSuccess); };
   });
   interaction.SetThetaCalibrationRequested(true);
   MountTheBladeAndGo(3);

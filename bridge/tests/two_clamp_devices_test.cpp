@@ -183,7 +183,7 @@ class RecordingSteps : public Base {
   bool stopBridgeAfterLoad = false;
 
  protected:
-  int LoadWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+  int LoadWithSensors(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                       double feedAcceleration, nb::PBMatMode matMode) override {
     std::ostringstream call;
     call << "load aligning=" << aligning << " length=" << length << " speed=" << feedSpeed
@@ -326,7 +326,7 @@ TEST_F(TwoClampOnTheMachine, LoadsAndSensingReachTheLoadingModuleAndTheMachine) 
   std::vector<std::tuple<bool, double, double, double, int>> loads;
   std::vector<std::tuple<int, float, float>> parameters;
   UpdateDeviceServices([&](DeviceServices& services) {
-    services.loadMaterialWithSensors = [&](bool& loaded, IInteraction*, bool aligning, double length, double speed,
+    services.loadMaterialWithSensors = [&](bool& loaded, RunningJob*, bool aligning, double length, double speed,
                                            double acceleration, nb::PBMatMode mode) {
       loaded = true;
       loads.emplace_back(aligning, length, speed, acceleration, mode);

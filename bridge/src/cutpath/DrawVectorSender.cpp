@@ -17,10 +17,10 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
+#include "device/RunningJob.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/ChannelState.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;
@@ -58,7 +58,7 @@ bool HasOnlyFinitePoints(const nb::PBDrawVectors& vectors) {
   });
 }
 
-bool AbortRequested(IInteraction* interaction) {
+bool AbortRequested(RunningJob* interaction) {
   if (interaction == nullptr) return false;
   interaction->ProcessQueuedUpdates();
   return interaction->AbortRequested();
@@ -116,7 +116,7 @@ bool CommandFailedForGood() { return !IsBridgeRunning() && LastMachineError() ==
 
 }  // namespace
 
-int SendDrawVectors(BrivexDevice* device, IInteraction* interaction, nb::PBDrawVectors& vectors, int algorithm,
+int SendDrawVectors(BrivexDevice* device, RunningJob* interaction, nb::PBDrawVectors& vectors, int algorithm,
                     bool reverse, int bladeAlignMode, bool flush, int bladeAlignRepeat, const DrawVectorSender& sender) {
   if (AbortRequested(interaction)) {
     DiscardPendingDrawVectors();
@@ -154,7 +154,7 @@ int SendDrawVectors(BrivexDevice* device, IInteraction* interaction, nb::PBDrawV
   return result;
 }
 
-int DefaultDrawVectorSender(BrivexDevice* device, IInteraction* interaction, nb::PBDrawVectors& vectors) {
+int DefaultDrawVectorSender(BrivexDevice* device, RunningJob* interaction, nb::PBDrawVectors& vectors) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (device->IsUnitDevice()) {
     for (int i = 0; i < kUnitDevicePauses; ++i) PauseDevice(kUnitDevicePause);
@@ -209,7 +209,7 @@ int DefaultDrawVectorSender(BrivexDevice* device, IInteraction* interaction, nb:
   return nb::kSuccess;
 }
 
-int SendDrawVectorBatch(BrivexDevice* device, IInteraction* interaction, nb::PBDrawVectors& vectors) {
+int SendDrawVectorBatch(BrivexDevice* device, RunningJob* interaction, nb::PBDrawVectors& vectors) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
   auto draw = CreateCapabilityCommand<IMultiDrawVector>(*device, kMultiDrawVectorCommandId);

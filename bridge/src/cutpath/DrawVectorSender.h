@@ -22,24 +22,24 @@
 
 class ACKCommand;
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 
 // `vectors` are the caller's, made with `algorithm`; on a result other than 1 their
 // completed flags tell what the machine took. `reverse` sends them backwards;
 // `bladeAlignMode` is a PBBladeAlignOptions value and `bladeAlignRepeat` how often the
 // blade is turned first; `flush` sends what is pending now. Vectors with a point that
 // is not finite are refused with -8 before anything is collected.
-int SendDrawVectors(BrivexDevice* device, IInteraction* interaction, NativeModel::Bridge::PBDrawVectors& vectors,
+int SendDrawVectors(BrivexDevice* device, RunningJob* interaction, NativeModel::Bridge::PBDrawVectors& vectors,
                     int algorithm, bool reverse, int bladeAlignMode, bool flush, int bladeAlignRepeat,
                     const DrawVectorSender& sender);
 
 // The sender strategy every caller passes: marks `completed` and `attempting_to_send`
 // of the given vectors.
-int DefaultDrawVectorSender(BrivexDevice* device, IInteraction* interaction,
+int DefaultDrawVectorSender(BrivexDevice* device, RunningJob* interaction,
                             NativeModel::Bridge::PBDrawVectors& vectors);
 
 // One packed command; empties `vectors` once the machine acknowledged them.
-int SendDrawVectorBatch(BrivexDevice* device, IInteraction* interaction, NativeModel::Bridge::PBDrawVectors& vectors);
+int SendDrawVectorBatch(BrivexDevice* device, RunningJob* interaction, NativeModel::Bridge::PBDrawVectors& vectors);
 
 // One vector with the single draw-vector command; 0 when it was not acknowledged, -45
 // when its command failed for good.

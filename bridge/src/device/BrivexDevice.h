@@ -24,7 +24,7 @@
 #include "device/ICommand.h"
 #include "device/behaviors/DeviceBehaviors.h"
 
-class IInteraction;
+class RunningJob;
 struct ToolMotionSettings;
 
 class BrivexDevice {
@@ -171,11 +171,11 @@ class BrivexDevice {
   virtual int ApplyPressureForMaterial(int grams, double width, double height);
   // The automatic cut-off line runs the other way on the machines that override this.
   virtual bool AutoCutoffReversed() const { return false; }
-  virtual int LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+  virtual int LoadMaterial(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                            NativeModel::Bridge::PBMatMode matMode, double materialLength);
-  virtual int LoadMaterialVariant(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+  virtual int LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                                   NativeModel::Bridge::PBMatMode matMode, double materialLength, bool skip);
-  virtual int PrepareMaterialSensing(IInteraction* interaction, NativeModel::Bridge::PBMatMode matMode);
+  virtual int PrepareMaterialSensing(RunningJob* interaction, NativeModel::Bridge::PBMatMode matMode);
   virtual int EndMaterialSensing();
   // Reads the machine status (command 9) into the run-time flags.
   virtual void RefreshMachineStatus();

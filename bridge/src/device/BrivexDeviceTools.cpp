@@ -32,19 +32,19 @@ int BrivexDevice::ApplyPressureForMaterial(int /*grams*/, double /*width*/, doub
   return nb::kSuccess;
 }
 
-int BrivexDevice::LoadMaterial(bool& loaded, IInteraction* /*interaction*/, double /*feedSpeed*/,
+int BrivexDevice::LoadMaterial(bool& loaded, RunningJob* /*interaction*/, double /*feedSpeed*/,
                                double /*feedAcceleration*/, nb::PBMatMode /*matMode*/, double /*materialLength*/) {
   loaded = false;
   return nb::kSuccess;
 }
 
-int BrivexDevice::LoadMaterialVariant(bool& loaded, IInteraction* interaction, double feedSpeed,
+int BrivexDevice::LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed,
                                       double feedAcceleration, nb::PBMatMode matMode, double materialLength,
                                       bool /*skip*/) {
   return LoadMaterial(loaded, interaction, feedSpeed, feedAcceleration, matMode, materialLength);
 }
 
-int BrivexDevice::PrepareMaterialSensing(IInteraction* /*interaction*/, nb::PBMatMode /*matMode*/) {
+int BrivexDevice::PrepareMaterialSensing(RunningJob* /*interaction*/, nb::PBMatMode /*matMode*/) {
   return nb::kSuccess;
 }
 int BrivexDevice::EndMaterialSensing() { return nb::kSuccess; }

@@ -16,7 +16,7 @@
 #include "NativeModel.Commands.pb.h"
 
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 class IReadInterfaceState;
 
 // --- Machine-type predicates ---
@@ -44,7 +44,7 @@ int DeviceEndDraw();
 int DeviceAbortCutting();
 // Moves the tool head to a point in inches: begin draw, one move, end draw, then the
 // status polled until the move is done. -13 when begin or end draw failed.
-int DrawPathOnDevice(double x, double y, IInteraction* interaction);
+int DrawPathOnDevice(double x, double y, RunningJob* interaction);
 
 // --- Loading, buttons, lights ---
 // Loads or unloads the mat. -23 when the machine answers that the mat is missing; -10
@@ -78,15 +78,15 @@ int ReadCarriagePosition(BrivexDevice* device, double& x, double& y);
 int ReadLastCutCommandCount(BrivexDevice* device);
 // Flushes pending draw vectors, then polls status and interface until the machine is
 // idle, paused, out of mat or reporting an error.
-int WaitForEndOfMotion(IInteraction* interaction);
+int WaitForEndOfMotion(RunningJob* interaction);
 // After the end-of-motion wait: 2 paused, -44 motor error, -23 no mat, -45/-46 by the
 // reported error's severity, else 1.
-int CheckMachineReady(IInteraction* interaction);
+int CheckMachineReady(RunningJob* interaction);
 // Refreshes the machine status and answers the device's error-reported flag.
 bool RefreshStatusAndReadFlag();
 // Polls the status every 50 ms until both FIFOs are empty.
-int PollMachineStatusUntilIdle(IInteraction* interaction);
+int PollMachineStatusUntilIdle(RunningJob* interaction);
 
 // --- Calibration ---
 // Measures and stores the theta backlash on machine types 11, 14 and 16.
-int RunThetaBacklashCalibration(IInteraction* interaction, int revolutions);
+int RunThetaBacklashCalibration(RunningJob* interaction, int revolutions);

@@ -14,7 +14,7 @@
 #include "NativeModel.Commands.pb.h"
 
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 
 // The current tool values a tool's settings give (cut-path planning's tool rules).
 struct ToolMotionSettings {
@@ -29,7 +29,7 @@ struct ToolMotionSettings {
 };
 
 // A strategy that hands a batch of draw vectors to a device; a PBBridgeError code.
-using DrawVectorSender = std::function<int(BrivexDevice* device, IInteraction* interaction,
+using DrawVectorSender = std::function<int(BrivexDevice* device, RunningJob* interaction,
                                            NativeModel::Bridge::PBDrawVectors& vectors)>;
 
 struct DeviceServices {
@@ -44,7 +44,7 @@ struct DeviceServices {
       appendDrawVectors;
   // Collects and sends vectors through `sender`. Fallback: nothing can be pending, so
   // the end-of-motion wait has nothing to flush; DrawPathOnDevice answers -2.
-  std::function<int(BrivexDevice* device, IInteraction* interaction, NativeModel::Bridge::PBDrawVectors& vectors,
+  std::function<int(BrivexDevice* device, RunningJob* interaction, NativeModel::Bridge::PBDrawVectors& vectors,
                     NativeModel::Bridge::PBPathToPointsExportAlgorithm algorithm, bool reverse, int bladeAlignMode,
                     bool flush, int bladeAlignRepeat, const DrawVectorSender& sender)>
       sendDrawVectors;
@@ -62,13 +62,13 @@ struct DeviceServices {
 
   // The material-load behaviour of the running interaction's device, and the theta
   // backlash measurement (the angle in radians). Fallback: -2.
-  std::function<int(IInteraction& interaction)> runMaterialLoadBehavior;
+  std::function<int(RunningJob& interaction)> runMaterialLoadBehavior;
   std::function<int(BrivexDevice& device, int revolutions, float& angle)> measureThetaBacklash;
   // The material-load behaviour's step after a cut (it unloads a mat the host cut
   // again without one), and a measuring pass that feeds the material to a length and
   // back. Fallback: -2.
-  std::function<int(IInteraction& interaction, BrivexDevice& device)> finishMaterialAfterCut;
-  std::function<int(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+  std::function<int(RunningJob& interaction, BrivexDevice& device)> finishMaterialAfterCut;
+  std::function<int(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                     double feedAcceleration, NativeModel::Bridge::PBMatMode matMode)>
       measureMaterialIfRequired;
   // Whether the device's material-load behaviour loads in software (its sensors say
@@ -81,10 +81,10 @@ struct DeviceServices {
   // Loading with the material sensors of the tangential families: the sensor load of
   // the single-clamp machines, the large-format load (with the length it measured), and
   // the material dimensions sent before a load. Fallback: -2.
-  std::function<int(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+  std::function<int(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                     double feedAcceleration, NativeModel::Bridge::PBMatMode matMode)>
       loadMaterialWithSensors;
-  std::function<int(bool& loaded, IInteraction* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
+  std::function<int(bool& loaded, RunningJob* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
                     BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
                     double feedAcceleration, float& measuredLength)>
       tamselLoadMaterial;

@@ -102,7 +102,7 @@ int DeviceAbortCutting() {
   return abort->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
-int DrawPathOnDevice(double x, double y, IInteraction* interaction) {
+int DrawPathOnDevice(double x, double y, RunningJob* interaction) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;

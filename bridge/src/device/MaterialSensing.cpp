@@ -4,7 +4,7 @@
 
 namespace nb = NativeModel::Bridge;
 
-int LoadMaterialWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+int LoadMaterialWithSensors(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                             double feedAcceleration, nb::PBMatMode matMode) {
   const auto services = CurrentDeviceServices();
   if (!services->loadMaterialWithSensors) return nb::kNotSupported;
@@ -12,7 +12,7 @@ int LoadMaterialWithSensors(bool& loaded, IInteraction* interaction, bool aligni
                                            matMode);
 }
 
-int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, nb::PBMatMode matMode,
+int TamselLoadMaterial(bool& loaded, RunningJob* interaction, bool aligning, nb::PBMatMode matMode,
                        BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
                        double feedAcceleration, float& measuredLength) {
   const auto services = CurrentDeviceServices();
@@ -21,7 +21,7 @@ int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, n
                                       feedSpeed, feedAcceleration, measuredLength);
 }
 
-int MeasureMaterialIfRequired(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+int MeasureMaterialIfRequired(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                               double feedAcceleration, nb::PBMatMode matMode) {
   const auto services = CurrentDeviceServices();
   if (!services->measureMaterialIfRequired) return nb::kNotSupported;

@@ -11,8 +11,8 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -28,7 +28,7 @@ constexpr auto kIdlePollPause = std::chrono::milliseconds(50);
 constexpr auto kIdleLimit = std::chrono::minutes(2);
 
 // Sends what the draw-vector sender still holds, so the wait sees the whole motion.
-int FlushPendingDrawVectors(BrivexDevice& device, IInteraction* interaction) {
+int FlushPendingDrawVectors(BrivexDevice& device, RunningJob* interaction) {
   const auto services = CurrentDeviceServices();
   if (!services->sendDrawVectors || !services->defaultDrawVectorSender) return nb::kSuccess;
   nb::PBDrawVectors nothing;
@@ -37,7 +37,7 @@ int FlushPendingDrawVectors(BrivexDevice& device, IInteraction* interaction) {
 }
 
 // Tells the host how far the machine's buffer has drained; true when the host aborted.
-bool ReportBufferAndCheckAbort(IInteraction& interaction, const BrivexDevice& device, int commandsInBuffer) {
+bool ReportBufferAndCheckAbort(RunningJob& interaction, const BrivexDevice& device, int commandsInBuffer) {
   auto& message = interaction.Message();
   message.mutable_progress()->set_max_packed_commands(device.PackedCommandLimit());
   message.mutable_progress()->set_buffer_current_count(commandsInBuffer);
@@ -50,7 +50,7 @@ bool ReportBufferAndCheckAbort(IInteraction& interaction, const BrivexDevice& de
 
 }  // namespace
 
-int WaitForEndOfMotion(IInteraction* interaction) {
+int WaitForEndOfMotion(RunningJob* interaction) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;
@@ -97,7 +97,7 @@ int WaitForEndOfMotion(IInteraction* interaction) {
   }
 }
 
-int CheckMachineReady(IInteraction* interaction) {
+int CheckMachineReady(RunningJob* interaction) {
   const int waited = WaitForEndOfMotion(interaction);
   if (waited != nb::kSuccess) return waited;
   if (!IsBridgeRunning()) return nb::kSuccess;
@@ -112,7 +112,7 @@ int CheckMachineReady(IInteraction* interaction) {
   return nb::kSuccess;
 }
 
-int PollMachineStatusUntilIdle(IInteraction* interaction) {
+int PollMachineStatusUntilIdle(RunningJob* interaction) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;

@@ -10,7 +10,7 @@
 #include "device/DeviceServices.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
-#include "interaction/IInteraction.h"
+#include "device/RunningJob.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -23,14 +23,14 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr float kPlaceholderBacklash = 42.0f;
 constexpr auto kSimulatedStepPause = std::chrono::milliseconds(100);
 
-void ReportProgress(IInteraction& interaction, double percent) {
+void ReportProgress(RunningJob& interaction, double percent) {
   interaction.Message().set_message_progress(percent);
   interaction.SendStatus(nb::riMATCUTThetaBacklashProgress);
 }
 
 }  // namespace
 
-int RunThetaBacklashCalibration(IInteraction* interaction, int revolutions) {
+int RunThetaBacklashCalibration(RunningJob* interaction, int revolutions) {
   if (interaction == nullptr) return nb::kCriticalError;
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;

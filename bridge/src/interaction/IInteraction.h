@@ -4,6 +4,8 @@
 // the host's further updates through a queue, and removed by the manager when its run
 // ends.
 //
+// The device layer and cut-path planning see a job as its RunningJob only.
+//
 // Besides that frame it holds what every interaction shares: one outgoing envelope
 // that every status message is sent from, the host's session settings and tools, the
 // flags the host's updates set, and the steps the interactions are built from (member
@@ -37,10 +39,10 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "base/BridgeRunning.h"
+#include "device/RunningJob.h"
 
-class IInteraction {
+class IInteraction : public RunningJob {
  public:
-  using Envelope = NativeModel::Bridge::PBCommonBridge;
   using DeviceRecord = NativeModel::Bridge::PBBrivexDeviceSerialized;
 
   explicit IInteraction(int interactionCode);
@@ -64,12 +66,12 @@ class IInteraction {
   // message only (they stay set when the post failed, so they go out with the next).
   // Returns 0 when the post failed (logged), else 1.
   int SendUpdate();
-  int SendStatus(int status);
+  int SendStatus(int status) override;
   // Main thread: queues a copy of a host update.
   void QueueUpdate(const Envelope& update);
   // Interaction thread: hands the queued updates over, newest first, then pumps the
   // run loop once. Every waiting loop calls it once per cycle.
-  void ProcessQueuedUpdates();
+  void ProcessQueuedUpdates() override;
   // Hands the interaction to the manager for removal: the manager releases the idle
   // assertion, posts the last messages and deletes the interaction.
   void Finish();
@@ -85,7 +87,7 @@ class IInteraction {
   // flag, custom tool and speed settings, stored pressures, spin overrides.
   void ApplyToolInfo(const Envelope& update);
   // The tool type the host assigned to an art type; 2 (drag knife) when none.
-  int ToolTypeAtLocation(int artType) const;
+  int ToolTypeAtLocation(int artType) const override;
   // Presses button 1 (load), 2 (go) or 3 (pause) on the machine and notes go and
   // pause; returns the button.
   int PressSimulatedButton(int& button);
@@ -93,12 +95,12 @@ class IInteraction {
   int CloseDevices(bool report);
 
   // --- Machine steps (InteractionMachineSteps.cpp) ---
-  int RefreshInterfaceState(bool report);
-  int ClearButtonsAndRefresh();
+  int RefreshInterfaceState(bool report) override;
+  int ClearButtonsAndRefresh() override;
   // The five lights (0 off, 1 on, 2 flashing, 255 unchanged).
-  int SetMachineState(int power, int mat, int go, int pause, int fifth, bool force);
-  int RefreshDeviceStatus(bool checkChange, bool waitForLoad, bool reportLoaded);
-  int ResolveMaterialLength(bool& changed);
+  int SetMachineState(int power, int mat, int go, int pause, int fifth, bool force) override;
+  int RefreshDeviceStatus(bool checkChange, bool waitForLoad, bool reportLoaded) override;
+  int ResolveMaterialLength(bool& changed) override;
   int UnloadAndReport();
   int RunMaterialLoadBehavior();
   void WaitForCalibrationUpload(int& result);
@@ -167,17 +169,17 @@ class IInteraction {
   // change it until they match (715, then the wait for Go), measuring the theta
   // backlash afterwards when asked: 1, -10 without a device, -23 without a mat or when
   // the tool could not be brought to the expected one, or a failing step's result.
-  int VerifyToolAtLocation(bool report, int artType);
+  int VerifyToolAtLocation(bool report, int artType) override;
 
   // --- State the manager, the device layer and the tests read ---
   int Code() const { return mCode; }
-  Envelope& Message() { return mEnvelope; }
-  const Envelope& Message() const { return mEnvelope; }
-  int LastStatusSent() const { return mLastStatus; }
+  Envelope& Message() override { return mEnvelope; }
+  const Envelope& Message() const override { return mEnvelope; }
+  int LastStatusSent() const override { return mLastStatus; }
   uint32_t IdleSleepAssertionId() const { return mIdleSleepAssertionId; }
   void SetIdleSleepAssertionId(uint32_t id) { mIdleSleepAssertionId = id; }
   // Set when the host aborted the job; waiting loops of the device layer end on it.
-  bool AbortRequested() const { return mAbortRequested; }
+  bool AbortRequested() const override { return mAbortRequested; }
   void SetAbortRequested(bool requested) { mAbortRequested = requested; }
   bool AbortByHost() const { return mAbortByHost; }
   // The job's own stop, which its thread reads together with the bridge's running
@@ -189,14 +191,14 @@ class IInteraction {
   void NoteCloseRequested() { mCloseRequested = true; }
   bool CloseRequested() const { return mCloseRequested; }
   // What the manager asks before queueing repeated updates.
-  bool ToolInfoReceived() const { return mToolInfoReceived; }
-  bool MaterialSelected() const { return mMaterialSelected; }
+  bool ToolInfoReceived() const override { return mToolInfoReceived; }
+  bool MaterialSelected() const override { return mMaterialSelected; }
 
-  bool GoPressed() const { return mGoPressed; }
-  bool PausePressed() const { return mPausePressed; }
+  bool GoPressed() const override { return mGoPressed; }
+  bool PausePressed() const override { return mPausePressed; }
   bool PresentCarriageRequested() const { return mPresentCarriage; }
   bool ToolVerified() const { return mToolVerified; }
-  void SetToolVerified(bool verified) { mToolVerified = verified; }
+  void SetToolVerified(bool verified) override { mToolVerified = verified; }
   // Whether a tool the user changed during the tool check gets its theta backlash
   // measured before the check passes.
   bool ThetaCalibrationRequested() const { return mThetaCalibrationRequested; }
@@ -208,11 +210,11 @@ class IInteraction {
   bool KnifeBlade() const { return mKnifeBlade; }
   int SpinRevolutions() const { return mSpinRevolutions; }
   int64_t SpinSeconds() const { return mSpinSeconds; }
-  const NativeModel::Bridge::PBBridgeSelectedTools& SelectedTools() const { return mSelectedTools; }
+  const NativeModel::Bridge::PBBridgeSelectedTools& SelectedTools() const override { return mSelectedTools; }
   const std::map<int, int>& ToolTypesByArtType() const { return mToolTypeByArtType; }
   const std::map<int, NativeModel::PBTool>& ToolsByArtType() const { return mToolsByArtType; }
-  double MaterialWidth() const { return mMaterialWidth; }
-  double MaterialLength() const { return mMaterialLength; }
+  double MaterialWidth() const override { return mMaterialWidth; }
+  double MaterialLength() const override { return mMaterialLength; }
   void SetMaterialLength(double inches) { mMaterialLength = inches; }
   // Set, in a mat cut (whichever code started it), when the machine was paused or
   // re-tooled and dropped what it had not cut, and cleared once the pause sent that
@@ -233,12 +235,12 @@ class IInteraction {
 
   // --- What the device layer's material loads change in the job ---
   // A feed the loads paused, resumed or restarted takes the panel's go and pause anew.
-  void SetGoPressed(bool pressed) { mGoPressed = pressed; }
-  void SetPausePressed(bool pressed) { mPausePressed = pressed; }
+  void SetGoPressed(bool pressed) override { mGoPressed = pressed; }
+  void SetPausePressed(bool pressed) override { mPausePressed = pressed; }
   // Cleared once a load has the material in motion, so no status read measures it again.
-  void SetCheckMaterial(bool check) { mCheckMaterial = check; }
+  void SetCheckMaterial(bool check) override { mCheckMaterial = check; }
   // A load on a mat cuts the mat's width, whatever the host chose.
-  void SetMaterialWidth(double inches) { mMaterialWidth = inches; }
+  void SetMaterialWidth(double inches) override { mMaterialWidth = inches; }
 
  protected:
   void SetToolInfoReceived(bool received) { mToolInfoReceived = received; }

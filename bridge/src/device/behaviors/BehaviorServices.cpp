@@ -15,14 +15,14 @@ namespace bh = brivex::devices::behaviors;
 
 namespace {
 
-int LoadOnCurrentDevice(IInteraction& interaction) {
+int LoadOnCurrentDevice(RunningJob& interaction) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   const std::shared_ptr<bh::material_load_behavior> load = device->Behaviors().materialLoad;
   return load ? load->Load(interaction, *device, true) : nb::kNotSupported;
 }
 
-int FinishOnDevice(IInteraction& interaction, BrivexDevice& device) {
+int FinishOnDevice(RunningJob& interaction, BrivexDevice& device) {
   const std::shared_ptr<bh::material_load_behavior> load = device.Behaviors().materialLoad;
   return load ? load->FinishAfterCut(interaction, device) : nb::kNotSupported;
 }

@@ -8,8 +8,8 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/RunningJob.h"
 #include "device/behaviors/BehaviorCommands.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -59,7 +59,7 @@ CapabilityCommand<ISetMachineMode> RunMachineMode(BrivexDevice& device, int mode
 }
 
 // The go light flashes until both of those sensors are set.
-int ShowCleaningSensors(IInteraction& interaction, BrivexDevice& device) {
+int ShowCleaningSensors(RunningJob& interaction, BrivexDevice& device) {
   bool bothSet = false;
   const auto sensors = CreateCapabilityCommand<IReadSensorStates>(device, kReadSensorStatesCommandId);
   if (sensors && sensors.Execute()) {
@@ -71,14 +71,14 @@ int ShowCleaningSensors(IInteraction& interaction, BrivexDevice& device) {
   return interaction.SetMachineState(kKeep, kOff, bothSet ? kOff : kFlashing, kOff, kOff, false);
 }
 
-int StartMode(IInteraction& interaction, BrivexDevice& device, int mode, int64_t firstSeconds) {
+int StartMode(RunningJob& interaction, BrivexDevice& device, int mode, int64_t firstSeconds) {
   int result = nb::kSuccess;
   RunMachineMode(device, mode, kStartSubMode, firstSeconds, result);
   if (result != nb::kSuccess) return result;
   return ShowCleaningSensors(interaction, device);
 }
 
-CleaningPoll PollMode(IInteraction& interaction, BrivexDevice& device, int mode) {
+CleaningPoll PollMode(RunningJob& interaction, BrivexDevice& device, int mode) {
   CleaningPoll poll;
   const auto answer = RunMachineMode(device, mode, kPollSubMode, std::nullopt, poll.result);
   if (poll.result != nb::kSuccess) {
@@ -96,7 +96,7 @@ CleaningPoll PollMode(IInteraction& interaction, BrivexDevice& device, int mode)
   return poll;
 }
 
-int EndMode(IInteraction& interaction, BrivexDevice& device) {
+int EndMode(RunningJob& interaction, BrivexDevice& device) {
   int result = nb::kSuccess;
   RunMachineMode(device, kEndCleaningMode, std::nullopt, std::nullopt, result);
   if (result != nb::kSuccess) return result;
@@ -105,27 +105,27 @@ int EndMode(IInteraction& interaction, BrivexDevice& device) {
 
 }  // namespace
 
-int full_cleaning_behavior::StartCleaning(IInteraction& interaction, BrivexDevice& device) {
+int full_cleaning_behavior::StartCleaning(RunningJob& interaction, BrivexDevice& device) {
   return StartMode(interaction, device, kNormalCleaningMode, kNormalCycleSeconds);
 }
 
-CleaningPoll full_cleaning_behavior::PollCleaning(IInteraction& interaction, BrivexDevice& device) {
+CleaningPoll full_cleaning_behavior::PollCleaning(RunningJob& interaction, BrivexDevice& device) {
   return PollMode(interaction, device, kNormalCleaningMode);
 }
 
-int full_cleaning_behavior::StopCleaning(IInteraction& interaction, BrivexDevice& device) {
+int full_cleaning_behavior::StopCleaning(RunningJob& interaction, BrivexDevice& device) {
   return EndMode(interaction, device);
 }
 
-int full_cleaning_behavior::StartCleaning2(IInteraction& interaction, BrivexDevice& device) {
+int full_cleaning_behavior::StartCleaning2(RunningJob& interaction, BrivexDevice& device) {
   return StartMode(interaction, device, kDeepCleaningMode, kDeepCycleSeconds);
 }
 
-CleaningPoll full_cleaning_behavior::PollCleaning2(IInteraction& interaction, BrivexDevice& device) {
+CleaningPoll full_cleaning_behavior::PollCleaning2(RunningJob& interaction, BrivexDevice& device) {
   return PollMode(interaction, device, kDeepCleaningMode);
 }
 
-int full_cleaning_behavior::StopCleaning2(IInteraction& interaction, BrivexDevice& device) {
+int full_cleaning_behavior::StopCleaning2(RunningJob& interaction, BrivexDevice& device) {
   return EndMode(interaction, device);
 }
 

@@ -7,7 +7,7 @@
 #include "base/InteractionClock.h"
 
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 
 namespace brivex::devices::behaviors {
 
@@ -25,35 +25,35 @@ struct CleaningPoll {
 class cleaning_behavior {
  public:
   virtual ~cleaning_behavior() = default;
-  virtual int StartCleaning(IInteraction& interaction, BrivexDevice& device) = 0;
-  virtual CleaningPoll PollCleaning(IInteraction& interaction, BrivexDevice& device) = 0;
-  virtual int StopCleaning(IInteraction& interaction, BrivexDevice& device) = 0;
-  virtual int StartCleaning2(IInteraction& interaction, BrivexDevice& device) = 0;
-  virtual CleaningPoll PollCleaning2(IInteraction& interaction, BrivexDevice& device) = 0;
-  virtual int StopCleaning2(IInteraction& interaction, BrivexDevice& device) = 0;
+  virtual int StartCleaning(RunningJob& interaction, BrivexDevice& device) = 0;
+  virtual CleaningPoll PollCleaning(RunningJob& interaction, BrivexDevice& device) = 0;
+  virtual int StopCleaning(RunningJob& interaction, BrivexDevice& device) = 0;
+  virtual int StartCleaning2(RunningJob& interaction, BrivexDevice& device) = 0;
+  virtual CleaningPoll PollCleaning2(RunningJob& interaction, BrivexDevice& device) = 0;
+  virtual int StopCleaning2(RunningJob& interaction, BrivexDevice& device) = 0;
 };
 
 // Machines that cannot clean: every call succeeds and a poll never reports progress.
 class no_cleaning_behavior : public cleaning_behavior {
  public:
-  int StartCleaning(IInteraction&, BrivexDevice&) override { return 1; }
-  CleaningPoll PollCleaning(IInteraction&, BrivexDevice&) override { return {}; }
-  int StopCleaning(IInteraction&, BrivexDevice&) override { return 1; }
-  int StartCleaning2(IInteraction&, BrivexDevice&) override { return 1; }
-  CleaningPoll PollCleaning2(IInteraction&, BrivexDevice&) override { return {}; }
-  int StopCleaning2(IInteraction&, BrivexDevice&) override { return 1; }
+  int StartCleaning(RunningJob&, BrivexDevice&) override { return 1; }
+  CleaningPoll PollCleaning(RunningJob&, BrivexDevice&) override { return {}; }
+  int StopCleaning(RunningJob&, BrivexDevice&) override { return 1; }
+  int StartCleaning2(RunningJob&, BrivexDevice&) override { return 1; }
+  CleaningPoll PollCleaning2(RunningJob&, BrivexDevice&) override { return {}; }
+  int StopCleaning2(RunningJob&, BrivexDevice&) override { return 1; }
 };
 
 // The machine's own cleaning mode (command 53), with the lights telling the user what
 // to do: mode 1 cleans normally, mode 2 deeply, mode 0 ends either.
 class full_cleaning_behavior : public cleaning_behavior {
  public:
-  int StartCleaning(IInteraction& interaction, BrivexDevice& device) override;
-  CleaningPoll PollCleaning(IInteraction& interaction, BrivexDevice& device) override;
-  int StopCleaning(IInteraction& interaction, BrivexDevice& device) override;
-  int StartCleaning2(IInteraction& interaction, BrivexDevice& device) override;
-  CleaningPoll PollCleaning2(IInteraction& interaction, BrivexDevice& device) override;
-  int StopCleaning2(IInteraction& interaction, BrivexDevice& device) override;
+  int StartCleaning(RunningJob& interaction, BrivexDevice& device) override;
+  CleaningPoll PollCleaning(RunningJob& interaction, BrivexDevice& device) override;
+  int StopCleaning(RunningJob& interaction, BrivexDevice& device) override;
+  int StartCleaning2(RunningJob& interaction, BrivexDevice& device) override;
+  CleaningPoll PollCleaning2(RunningJob& interaction, BrivexDevice& device) override;
+  int StopCleaning2(RunningJob& interaction, BrivexDevice& device) override;
 };
 
 // A cleaning that runs for 30 seconds after its last start.
@@ -61,12 +61,12 @@ class simulated_cleaning_behavior : public cleaning_behavior {
  public:
   static constexpr std::chrono::seconds kCycle{30};
 
-  int StartCleaning(IInteraction&, BrivexDevice&) override { return Start(); }
-  CleaningPoll PollCleaning(IInteraction&, BrivexDevice&) override { return Poll(); }
-  int StopCleaning(IInteraction&, BrivexDevice&) override { return 1; }
-  int StartCleaning2(IInteraction&, BrivexDevice&) override { return Start(); }
-  CleaningPoll PollCleaning2(IInteraction&, BrivexDevice&) override { return Poll(); }
-  int StopCleaning2(IInteraction&, BrivexDevice&) override { return 1; }
+  int StartCleaning(RunningJob&, BrivexDevice&) override { return Start(); }
+  CleaningPoll PollCleaning(RunningJob&, BrivexDevice&) override { return Poll(); }
+  int StopCleaning(RunningJob&, BrivexDevice&) override { return 1; }
+  int StartCleaning2(RunningJob&, BrivexDevice&) override { return Start(); }
+  CleaningPoll PollCleaning2(RunningJob&, BrivexDevice&) override { return Poll(); }
+  int StopCleaning2(RunningJob&, BrivexDevice&) override { return 1; }
 
  private:
   int Start();

@@ -10,8 +10,8 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
+#include "device/RunningJob.h"
 #include "device/ulmar_/UlmarEnableZMotors.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -33,7 +33,7 @@ int MachineErrorOr(int result) { return RefreshStatusAndReadFlag() ? nb::kCritic
 
 }  // namespace
 
-int basic_material_load_behavior::Load(IInteraction& interaction, BrivexDevice& device, bool /*firstLoad*/) {
+int basic_material_load_behavior::Load(RunningJob& interaction, BrivexDevice& device, bool /*firstLoad*/) {
   const bool liftsZMotors = device.Record().device_type_bt() == nm::FENRIK2_MT;
   int result = device.PrepareMaterialSensing(&interaction, interaction.SelectedTools().mat_mode());
   if (result == nb::kSuccess && liftsZMotors && !EnableZMotors(device)) return nb::kCriticalError;

@@ -10,19 +10,19 @@
 #include "device/behaviors/MatLoadChecks.h"
 
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 
 namespace brivex::devices::behaviors {
 
 class material_load_behavior {
  public:
   virtual ~material_load_behavior() = default;
-  virtual int Load(IInteraction& interaction, BrivexDevice& device, bool firstLoad) = 0;
+  virtual int Load(RunningJob& interaction, BrivexDevice& device, bool firstLoad) = 0;
   // What a job does with the material once it is cut.
-  virtual int FinishAfterCut(IInteraction& interaction, BrivexDevice& device) = 0;
+  virtual int FinishAfterCut(RunningJob& interaction, BrivexDevice& device) = 0;
   // Whether the machine is ready to take material; `notReady` (may be null) says why not.
-  virtual int CheckLoadState(IInteraction& interaction, BrivexDevice& device, bool* notReady) = 0;
-  virtual int CheckPinchArms(IInteraction& interaction, BrivexDevice& device) = 0;
+  virtual int CheckLoadState(RunningJob& interaction, BrivexDevice& device, bool* notReady) = 0;
+  virtual int CheckPinchArms(RunningJob& interaction, BrivexDevice& device) = 0;
 };
 
 class basic_material_load_behavior : public material_load_behavior {
@@ -30,10 +30,10 @@ class basic_material_load_behavior : public material_load_behavior {
   // Machines of type 10 lower their Z motors again this often while they wait.
   static constexpr int kZMotorRefreshSeconds = 20;
 
-  int Load(IInteraction& interaction, BrivexDevice& device, bool firstLoad) override;
-  int FinishAfterCut(IInteraction&, BrivexDevice&) override { return 1; }
-  int CheckLoadState(IInteraction&, BrivexDevice&, bool*) override { return 1; }
-  int CheckPinchArms(IInteraction&, BrivexDevice&) override { return 1; }
+  int Load(RunningJob& interaction, BrivexDevice& device, bool firstLoad) override;
+  int FinishAfterCut(RunningJob&, BrivexDevice&) override { return 1; }
+  int CheckLoadState(RunningJob&, BrivexDevice&, bool*) override { return 1; }
+  int CheckPinchArms(RunningJob&, BrivexDevice&) override { return 1; }
 };
 
 class software_material_load_behavior : public material_load_behavior {
@@ -49,16 +49,16 @@ class software_material_load_behavior : public material_load_behavior {
   software_material_load_behavior(PositionJudge sensorJudge, PositionJudge pinchArmJudge,
                                   RequiredStateSetter requiredStates);
 
-  int Load(IInteraction& interaction, BrivexDevice& device, bool firstLoad) override;
-  int FinishAfterCut(IInteraction& interaction, BrivexDevice& device) override;
-  int CheckLoadState(IInteraction& interaction, BrivexDevice& device, bool* notReady) override;
-  int CheckPinchArms(IInteraction& interaction, BrivexDevice& device) override;
+  int Load(RunningJob& interaction, BrivexDevice& device, bool firstLoad) override;
+  int FinishAfterCut(RunningJob& interaction, BrivexDevice& device) override;
+  int CheckLoadState(RunningJob& interaction, BrivexDevice& device, bool* notReady) override;
+  int CheckPinchArms(RunningJob& interaction, BrivexDevice& device) override;
 
  private:
-  int WaitForMaterial(IInteraction& interaction, BrivexDevice& device, bool firstLoad);
-  int LoadAfterButton(IInteraction& interaction, BrivexDevice& device);
-  bool SupportArmsInPlace(IInteraction& interaction, BrivexDevice& device);
-  bool ChecksSkipped(const IInteraction& interaction, const BrivexDevice& device) const;
+  int WaitForMaterial(RunningJob& interaction, BrivexDevice& device, bool firstLoad);
+  int LoadAfterButton(RunningJob& interaction, BrivexDevice& device);
+  bool SupportArmsInPlace(RunningJob& interaction, BrivexDevice& device);
+  bool ChecksSkipped(const RunningJob& interaction, const BrivexDevice& device) const;
 
   PositionJudge mSensorJudge;
   PositionJudge mPinchArmJudge;

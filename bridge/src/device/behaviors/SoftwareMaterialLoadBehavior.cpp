@@ -14,6 +14,7 @@
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
 #include "device/MaterialSensing.h"
+#include "device/RunningJob.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/channel/ChannelState.h"
 #include "device/loading/MaterialMeasuring.h"
@@ -21,7 +22,6 @@
 #include "device/tamsel_/TamselHomeAxisCommand.h"
 #include "device/tamsel_/TamselReadMinMaxCutPosition.h"
 #include "device/tamsel_/TamselSetMaterialBorder.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -66,7 +66,7 @@ constexpr double kCutOffBeforeLimit = 1.0;
 constexpr const char* kSupportArms = "Mat Support Arms";
 
 // The sensor records the machine reports, in a check input for the hooks.
-MatLoadCheckInput ReadSensorRecord(IInteraction& interaction, BrivexDevice& device) {
+MatLoadCheckInput ReadSensorRecord(RunningJob& interaction, BrivexDevice& device) {
   MatLoadCheckInput input;
   input.matMode = interaction.SelectedTools().mat_mode();
   input.materialWidth = interaction.MaterialWidth();
@@ -107,13 +107,13 @@ software_material_load_behavior::software_material_load_behavior(PositionJudge s
       mPinchArmJudge(std::move(pinchArmJudge)),
       mRequiredStates(std::move(requiredStates)) {}
 
-bool software_material_load_behavior::ChecksSkipped(const IInteraction& interaction,
+bool software_material_load_behavior::ChecksSkipped(const RunningJob& interaction,
                                                     const BrivexDevice& device) const {
   return interaction.Message().material_selected_payload().diagnostic().skip_load_sensors_validation() ||
          device.IsUnitDevice();
 }
 
-int software_material_load_behavior::Load(IInteraction& interaction, BrivexDevice& device, bool firstLoad) {
+int software_material_load_behavior::Load(RunningJob& interaction, BrivexDevice& device, bool firstLoad) {
   if (!interaction.MaterialSelected()) return nb::kInvalidMaterialSetting;
   while (IsBridgeRunning()) {
     const int waited = WaitForMaterial(interaction, device, firstLoad);
@@ -125,7 +125,7 @@ int software_material_load_behavior::Load(IInteraction& interaction, BrivexDevic
   return nb::kSuccess;
 }
 
-bool software_material_load_behavior::SupportArmsInPlace(IInteraction& interaction, BrivexDevice& device) {
+bool software_material_load_behavior::SupportArmsInPlace(RunningJob& interaction, BrivexDevice& device) {
   if (!mSensorJudge || ChecksSkipped(interaction, device)) return true;
   const MatLoadCheckInput input = ReadSensorRecord(interaction, device);
   mSensorJudge(input);
@@ -135,7 +135,7 @@ bool software_material_load_behavior::SupportArmsInPlace(IInteraction& interacti
   return false;
 }
 
-int software_material_load_behavior::WaitForMaterial(IInteraction& interaction, BrivexDevice& device,
+int software_material_load_behavior::WaitForMaterial(RunningJob& interaction, BrivexDevice& device,
                                                      bool firstLoad) {
   // After a refused attempt the material may well be in; the user still has to put
   // right what was shown and press load again, or the load would retry at once, and
@@ -184,7 +184,7 @@ int software_material_load_behavior::WaitForMaterial(IInteraction& interaction, 
   return nb::kSuccess;
 }
 
-int software_material_load_behavior::LoadAfterButton(IInteraction& interaction, BrivexDevice& device) {
+int software_material_load_behavior::LoadAfterButton(RunningJob& interaction, BrivexDevice& device) {
   bool notReady = false;
   int result = CheckLoadState(interaction, device, &notReady);
   if (result != nb::kSuccess) return result;
@@ -260,7 +260,7 @@ int software_material_load_behavior::LoadAfterButton(IInteraction& interaction, 
   return MachineErrorOr(result);
 }
 
-int software_material_load_behavior::CheckLoadState(IInteraction& interaction, BrivexDevice& device,
+int software_material_load_behavior::CheckLoadState(RunningJob& interaction, BrivexDevice& device,
                                                     bool* notReady) {
   if (notReady != nullptr) *notReady = false;
   if (!mSensorJudge || ChecksSkipped(interaction, device)) return nb::kSuccess;
@@ -273,7 +273,7 @@ int software_material_load_behavior::CheckLoadState(IInteraction& interaction, B
   return kSensorsNotReady;
 }
 
-int software_material_load_behavior::CheckPinchArms(IInteraction& interaction, BrivexDevice& device) {
+int software_material_load_behavior::CheckPinchArms(RunningJob& interaction, BrivexDevice& device) {
   if (!mPinchArmJudge || ChecksSkipped(interaction, device)) return nb::kSuccess;
   std::unique_ptr<ICommand> command = device.CreateCommand(kFindPinchArmsId);
   auto* arms = dynamic_cast<TamselFindPinchArms*>(command.get());
@@ -288,7 +288,7 @@ int software_material_load_behavior::CheckPinchArms(IInteraction& interaction, B
   return kSensorsNotReady;
 }
 
-int software_material_load_behavior::FinishAfterCut(IInteraction& interaction, BrivexDevice& device) {
+int software_material_load_behavior::FinishAfterCut(RunningJob& interaction, BrivexDevice& device) {
   const bool matless = interaction.SelectedTools().mat_mode() == kMatlessMode;
   if (!interaction.ToolInfoReceived() || !matless) {
     const auto y = static_cast<float>(interaction.MaterialLength() / 1.5);

@@ -3,14 +3,14 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "device/BrivexDevice.h"
-#include "interaction/IInteraction.h"
+#include "device/RunningJob.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
 
 namespace brivex::devices::behaviors {
 
-int basic_tool_detection_behavior::Detect(IInteraction& interaction, BrivexDevice* device,
+int basic_tool_detection_behavior::Detect(RunningJob& interaction, BrivexDevice* device,
                                           const ToolDetectionRequest& request) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (!device->Record().machine().mat_loaded()) return nb::kMatExpected;
@@ -19,7 +19,7 @@ int basic_tool_detection_behavior::Detect(IInteraction& interaction, BrivexDevic
   return nb::kSuccess;
 }
 
-int advanced_tool_detection_behavior::Detect(IInteraction& interaction, BrivexDevice* device,
+int advanced_tool_detection_behavior::Detect(RunningJob& interaction, BrivexDevice* device,
                                              const ToolDetectionRequest& request) {
   // The interaction's step works on the current device, which is the one asked about.
   if (device == nullptr) return nb::kDeviceNotOpen;

@@ -4,7 +4,7 @@
 #pragma once
 
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 
 namespace brivex::devices::behaviors {
 
@@ -17,25 +17,25 @@ struct ToolDetectionRequest {
 class tool_detection_behavior {
  public:
   virtual ~tool_detection_behavior() = default;
-  virtual int Detect(IInteraction& interaction, BrivexDevice* device, const ToolDetectionRequest& request) = 0;
+  virtual int Detect(RunningJob& interaction, BrivexDevice* device, const ToolDetectionRequest& request) = 0;
 };
 
 class no_tool_detection_behavior : public tool_detection_behavior {
  public:
-  int Detect(IInteraction&, BrivexDevice*, const ToolDetectionRequest&) override { return 1; }
+  int Detect(RunningJob&, BrivexDevice*, const ToolDetectionRequest&) override { return 1; }
 };
 
 // The host's tool for the line becomes the machine's current tool; a mat must be in.
 class basic_tool_detection_behavior : public tool_detection_behavior {
  public:
-  int Detect(IInteraction& interaction, BrivexDevice* device, const ToolDetectionRequest& request) override;
+  int Detect(RunningJob& interaction, BrivexDevice* device, const ToolDetectionRequest& request) override;
 };
 
 // The machine detects its tool; a wrong one is changed by the user until it matches
-// (IInteraction::VerifyToolAtLocation).
+// (RunningJob::VerifyToolAtLocation).
 class advanced_tool_detection_behavior : public tool_detection_behavior {
  public:
-  int Detect(IInteraction& interaction, BrivexDevice* device, const ToolDetectionRequest& request) override;
+  int Detect(RunningJob& interaction, BrivexDevice* device, const ToolDetectionRequest& request) override;
 };
 
 }  // namespace brivex::devices::behaviors

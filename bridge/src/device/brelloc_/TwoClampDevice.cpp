@@ -3,10 +3,10 @@
 #include "base/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"
+#include "device/RunningJob.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/lirret_/ReadEdgeSensor.h"
 #include "device/tamsel_/SetMachineMode.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -38,7 +38,7 @@ TwoClampDevice::TwoClampDevice(nm::PBMachineType machineType, const char* device
   AddDefaultToolSettings(ToolSettings());
 }
 
-int TwoClampDevice::LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+int TwoClampDevice::LoadMaterial(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                                  nb::PBMatMode matMode, double materialLength) {
   double speed = kDefaultFeedSpeed;
   double acceleration = kDefaultFeedAcceleration;
@@ -55,7 +55,7 @@ int TwoClampDevice::LoadMaterial(bool& loaded, IInteraction* interaction, double
   return LoadWithSensors(loaded, interaction, false, materialLength, speed, acceleration, matMode);
 }
 
-int TwoClampDevice::PrepareMaterialSensing(IInteraction* interaction, nb::PBMatMode matMode) {
+int TwoClampDevice::PrepareMaterialSensing(RunningJob* interaction, nb::PBMatMode matMode) {
   if (interaction == nullptr) return 0;
   const int sent =
       SendMaterialParameters(matMode, kSensingWidth, static_cast<float>(interaction->MaterialLength()));
@@ -73,7 +73,7 @@ std::unique_ptr<ICommand> TwoClampDevice::CreateCommand(int commandId) {
   }
 }
 
-int TwoClampDevice::LoadWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length,
+int TwoClampDevice::LoadWithSensors(bool& loaded, RunningJob* interaction, bool aligning, double length,
                                     double feedSpeed, double feedAcceleration, nb::PBMatMode matMode) {
   return LoadMaterialWithSensors(loaded, interaction, aligning, length, feedSpeed, feedAcceleration, matMode);
 }

@@ -12,12 +12,12 @@ class TwoClampDevice : public OrvidaDevice {
   // Feeds with the given speed and acceleration when both are above 0, else 4.0 and
   // 10.0. A matless load of 10 in or more is aligned over 10 in first; the first
   // failing code of the sensor-guided loads is returned.
-  int LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+  int LoadMaterial(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                    NativeModel::Bridge::PBMatMode matMode, double materialLength) override;
   // Sends the material's mode, a width of 12 in and the interaction's length, then
   // switches the material sensor on (-45 when the machine does not take it). 0 without
   // an interaction; a unit device or a stopped bridge skips the switch.
-  int PrepareMaterialSensing(IInteraction* interaction, NativeModel::Bridge::PBMatMode matMode) override;
+  int PrepareMaterialSensing(RunningJob* interaction, NativeModel::Bridge::PBMatMode matMode) override;
   // Adds the edge-sensor read (48) and the machine mode (53) to the family's commands.
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 
@@ -30,7 +30,7 @@ class TwoClampDevice : public OrvidaDevice {
   // the loading module's sensor load and material size (each -2 while no loading
   // module is installed, so a load never claims work it did not do), and the machine's
   // material-sensor switch. Virtual so a test can record the order of the steps.
-  virtual int LoadWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+  virtual int LoadWithSensors(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                               double feedAcceleration, NativeModel::Bridge::PBMatMode matMode);
   virtual int SendMaterialParameters(NativeModel::Bridge::PBMatMode matMode, float width, float height);
   virtual bool SwitchMaterialSensorOn();

@@ -4,11 +4,11 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"
+#include "device/RunningJob.h"
 #include "device/SetLedAnimation.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/lirret_/ReadEdgeSensor.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -93,7 +93,7 @@ int LirretDevice::ApplyToolSettings(nm::PBSize& materialSize, const nb::PBToolIn
   return SendToolStates(*motion, 0, materialSize.width(), materialSize.height());
 }
 
-int LirretDevice::LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+int LirretDevice::LoadMaterial(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                                nb::PBMatMode matMode, double materialLength) {
   if (feedSpeed <= 0 || feedAcceleration <= 0) {
     feedSpeed = kDefaultFeedSpeed;
@@ -102,7 +102,7 @@ int LirretDevice::LoadMaterial(bool& loaded, IInteraction* interaction, double f
   return LoadMaterialWithSensors(loaded, interaction, false, materialLength, feedSpeed, feedAcceleration, matMode);
 }
 
-int LirretDevice::PrepareMaterialSensing(IInteraction* interaction, nb::PBMatMode matMode) {
+int LirretDevice::PrepareMaterialSensing(RunningJob* interaction, nb::PBMatMode matMode) {
   if (interaction == nullptr) return 0;
   const int result = SetMaterialParameters(matMode, static_cast<float>(MinimumMaterialWidth()),
                                            static_cast<float>(interaction->MaterialLength()));

@@ -18,9 +18,9 @@ class LirretDevice : public OrvidaDevice {
   int ApplyToolSettings(NativeModel::PBSize& materialSize, const NativeModel::Bridge::PBToolInfo& tool,
                         NativeModel::Bridge::PBMatMode matMode, bool pressureOverride, int pressure,
                         bool speedFlag) override;
-  int LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+  int LoadMaterial(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                    NativeModel::Bridge::PBMatMode matMode, double materialLength) override;
-  int PrepareMaterialSensing(IInteraction* interaction, NativeModel::Bridge::PBMatMode matMode) override;
+  int PrepareMaterialSensing(RunningJob* interaction, NativeModel::Bridge::PBMatMode matMode) override;
   int EndMaterialSensing() override;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 

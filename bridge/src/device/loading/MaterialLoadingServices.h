@@ -7,16 +7,16 @@
 #include "NativeModel.Bridge.pb.h"
 
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 
 namespace material_loading {
 
 int SetMaterialParameters(NativeModel::Bridge::PBMatMode matMode, float width, float height);
-int MeasureMaterialIfRequired(bool& loaded, IInteraction* interaction, bool aligning, double length,
+int MeasureMaterialIfRequired(bool& loaded, RunningJob* interaction, bool aligning, double length,
                               double feedSpeed, double feedAcceleration, NativeModel::Bridge::PBMatMode matMode);
-int LoadMaterialWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+int LoadMaterialWithSensors(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                             double feedAcceleration, NativeModel::Bridge::PBMatMode matMode);
-int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
+int TamselLoadMaterial(bool& loaded, RunningJob* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
                        BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
                        double feedAcceleration, float& measuredLength);
 

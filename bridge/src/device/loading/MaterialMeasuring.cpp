@@ -10,12 +10,12 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/lirret_/SetMaterialParams.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/SensorFeed.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -140,7 +140,7 @@ int SetMaterialParameters(nb::PBMatMode matMode, float width, float height) {
   return parameters.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
-int MeasureMaterialIfRequired(bool& loaded, IInteraction* interaction, bool aligning, double length,
+int MeasureMaterialIfRequired(bool& loaded, RunningJob* interaction, bool aligning, double length,
                               double feedSpeed, double feedAcceleration, nb::PBMatMode matMode) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;

@@ -8,10 +8,10 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
+#include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/loading/MaterialMeasuring.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -35,7 +35,7 @@ bool MachineErrorAllowsFeed() {
   return error == 0 || error == kToleratedFeedError;
 }
 
-void ClearButtonFlags(IInteraction& interaction) {
+void ClearButtonFlags(RunningJob& interaction) {
   interaction.SetGoPressed(false);
   interaction.SetPausePressed(false);
 }
@@ -52,7 +52,7 @@ bool PanelSaysGo(const nb::PBMachineInterface& before, const nb::PBMachineInterf
 
 // The paused feed waits for Go while the material stays in. 1, or the failure of a
 // status or panel read.
-int WaitForResume(IInteraction& interaction, BrivexDevice& device, bool largeFormat) {
+int WaitForResume(RunningJob& interaction, BrivexDevice& device, bool largeFormat) {
   if (!IsBridgeRunning() || interaction.GoPressed() || !MatLoaded(device)) return nb::kSuccess;
   // The panel as it stands at the pause is what a press must change: the press that
   // paused the feed, still latched on the machine, must not resume it.
@@ -86,16 +86,16 @@ namespace material_loading {
 
 double Reading(float measured) { return static_cast<double>(measured) + 0.001; }
 
-bool SkipsMeasuring(const IInteraction& interaction) {
+bool SkipsMeasuring(const RunningJob& interaction) {
   return interaction.Message().material_selected_payload().skip_mat_measure();
 }
 
-bool ShouldMeasure(const BrivexDevice& device, const IInteraction* interaction, double length) {
+bool ShouldMeasure(const BrivexDevice& device, const RunningJob* interaction, double length) {
   return interaction != nullptr && MatLoaded(device) && interaction->MaterialSelected() && length > 0 &&
          !SkipsMeasuring(*interaction);
 }
 
-void StartWatchingFeed(IInteraction& interaction) {
+void StartWatchingFeed(RunningJob& interaction) {
   interaction.SetCheckMaterial(false);
   ClearButtonFlags(interaction);
 }
@@ -104,7 +104,7 @@ int InMotionStatus(bool aligning) { return aligning ? nb::riMatInMotionAligning 
 
 int SuccessStatus(bool aligning) { return aligning ? nb::riMatInMotionAligningSuccess : nb::riMatInMotionSuccess; }
 
-void ReportFeed(IInteraction& interaction, const BrivexDevice* snapshot, int status, int bridgeError,
+void ReportFeed(RunningJob& interaction, const BrivexDevice* snapshot, int status, int bridgeError,
                 double matHeight, double progress) {
   nb::PBCommonBridge& message = interaction.Message();
   message.set_bridge_error(static_cast<nb::PBBridgeError>(bridgeError));
@@ -126,7 +126,7 @@ int StartMeasurement(BrivexDevice& device, double request) {
   return measurement.Execute() || CommandEndedByStop() ? nb::kSuccess : nb::kCriticalError;
 }
 
-int RunFeed(IInteraction& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules,
+int RunFeed(RunningJob& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules,
             FeedState& state) {
   const int inMotion = InMotionStatus(aligning);
   double lastReading = 0.0;
@@ -204,7 +204,7 @@ int RunFeed(IInteraction& interaction, BrivexDevice& device, bool aligning, cons
   return nb::kSuccess;
 }
 
-int RejectShortMaterial(IInteraction& interaction, BrivexDevice& device, double reading, double matHeight) {
+int RejectShortMaterial(RunningJob& interaction, BrivexDevice& device, double reading, double matHeight) {
   const bool lit = ReadCurrentMachineStatus(device.Record(), true) == nb::kSuccess && IsBridgeRunning();
   if (lit) SetDeviceLedStates(kOn, kFlashing, kOff, kOff, kOff, true);
   ReportFeed(interaction, &device, nb::riMatInMotionInvalidMatLength, nb::kInvalidMatSize, matHeight, reading);

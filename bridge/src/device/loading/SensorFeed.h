@@ -7,7 +7,7 @@
 #include "NativeModel.Bridge.pb.h"
 
 class BrivexDevice;
-class IInteraction;
+class RunningJob;
 
 namespace material_loading {
 
@@ -15,17 +15,17 @@ namespace material_loading {
 double Reading(float measured);
 
 // The host asked to skip measuring in its material choice.
-bool SkipsMeasuring(const IInteraction& interaction);
+bool SkipsMeasuring(const RunningJob& interaction);
 // A load or measuring pass has work: an interaction whose host chose material without
 // skipping the measurement, the mat in, and a length.
-bool ShouldMeasure(const BrivexDevice& device, const IInteraction* interaction, double length);
+bool ShouldMeasure(const BrivexDevice& device, const RunningJob* interaction, double length);
 // The feed starts: earlier mat changes and button presses no longer count.
-void StartWatchingFeed(IInteraction& interaction);
+void StartWatchingFeed(RunningJob& interaction);
 
 int InMotionStatus(bool aligning);
 int SuccessStatus(bool aligning);
 // Sends `status` with the feed's figures; with `snapshot` the device record goes too.
-void ReportFeed(IInteraction& interaction, const BrivexDevice* snapshot, int status, int bridgeError,
+void ReportFeed(RunningJob& interaction, const BrivexDevice* snapshot, int status, int bridgeError,
                 double matHeight, double progress);
 
 // How far a feed asks the machine to measure: the length, and 7 inches more for matless
@@ -60,11 +60,11 @@ struct FeedState {
 // Feeds while the machine measures, reporting progress, pausing on the pause button or
 // a stall, and resuming (with a new measurement) on Go. Returns 1 when the loop ended
 // (the caller judges the material) or the code that ends the load at once.
-int RunFeed(IInteraction& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules,
+int RunFeed(RunningJob& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules,
             FeedState& state);
 
 // The material ended before the length: the mat light flashes, the host hears 145 and
 // 113, and the load waits until the material is taken out. Always -49.
-int RejectShortMaterial(IInteraction& interaction, BrivexDevice& device, double reading, double matHeight);
+int RejectShortMaterial(RunningJob& interaction, BrivexDevice& device, double reading, double matHeight);
 
 }  // namespace material_loading

@@ -8,10 +8,10 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/RunningJob.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -27,7 +27,7 @@ constexpr double kCarriageHomeY = 0.25;
 
 namespace material_loading {
 
-int LoadMaterialWithSensors(bool& loaded, IInteraction* interaction, bool aligning, double length, double feedSpeed,
+int LoadMaterialWithSensors(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                             double feedAcceleration, nb::PBMatMode matMode) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;

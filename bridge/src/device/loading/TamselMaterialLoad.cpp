@@ -7,10 +7,10 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
+#include "device/RunningJob.h"
 #include "device/loading/MaterialLoadingServices.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -36,7 +36,7 @@ double StandardMatLength(double measured) {
   return 0.0;
 }
 
-int Load(bool& loaded, IInteraction& interaction, bool aligning, nb::PBMatMode matMode, BrivexDevice& device,
+int Load(bool& loaded, RunningJob& interaction, bool aligning, nb::PBMatMode matMode, BrivexDevice& device,
          double materialLength, double targetLength, double feedSpeed, double feedAcceleration,
          float& measuredLength) {
   using namespace material_loading;
@@ -105,7 +105,7 @@ int Load(bool& loaded, IInteraction& interaction, bool aligning, nb::PBMatMode m
 
 namespace material_loading {
 
-int TamselLoadMaterial(bool& loaded, IInteraction* interaction, bool aligning, nb::PBMatMode matMode,
+int TamselLoadMaterial(bool& loaded, RunningJob* interaction, bool aligning, nb::PBMatMode matMode,
                        BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
                        double feedAcceleration, float& measuredLength) {
   measuredLength = 0.0F;

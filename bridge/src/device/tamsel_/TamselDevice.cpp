@@ -3,6 +3,7 @@
 #include "base/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
 #include "device/MaterialSensing.h"
+#include "device/RunningJob.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/tamsel_/SetMachineMode.h"
 #include "device/tamsel_/TamselFindPinchArms.h"
@@ -14,7 +15,6 @@
 #include "device/tamsel_/TamselSetFanSettingsCommand.h"
 #include "device/tamsel_/TamselSetMaterialBorder.h"
 #include "device/tamsel_/TamselSetRequiredSensorStates.h"
-#include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -81,12 +81,12 @@ nm::PBToolType TamselDevice::SelectToolState(int machineToolCode) {
   return BrivexDevice::SelectToolState(machineToolCode);
 }
 
-int TamselDevice::LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+int TamselDevice::LoadMaterial(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                                nb::PBMatMode matMode, double materialLength) {
   return LoadMaterialVariant(loaded, interaction, feedSpeed, feedAcceleration, matMode, materialLength, false);
 }
 
-int TamselDevice::LoadMaterialVariant(bool& loaded, IInteraction* interaction, double feedSpeed,
+int TamselDevice::LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed,
                                       double feedAcceleration, nb::PBMatMode matMode, double materialLength,
                                       bool skip) {
   if (feedSpeed <= 0 || feedAcceleration <= 0) {
@@ -106,7 +106,7 @@ int TamselDevice::LoadMaterialVariant(bool& loaded, IInteraction* interaction, d
   return nb::kSuccess;
 }
 
-int TamselDevice::PrepareMaterialSensing(IInteraction* interaction, nb::PBMatMode /*matMode*/) {
+int TamselDevice::PrepareMaterialSensing(RunningJob* interaction, nb::PBMatMode /*matMode*/) {
   if (interaction == nullptr) return 0;
   if (!IsBridgeRunning() || IsUnitDevice()) return nb::kSuccess;
   EnableSensorMaterial enable(this, true);

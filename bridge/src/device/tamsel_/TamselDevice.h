@@ -16,10 +16,10 @@ class TamselDevice : public OrvidaDevice {
                         bool speedFlag) override;
   // The machine's tool code read through the base table; the machine is not asked.
   NativeModel::PBToolType SelectToolState(int machineToolCode) override;
-  int LoadMaterial(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+  int LoadMaterial(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                    NativeModel::Bridge::PBMatMode matMode, double materialLength) override;
-  int LoadMaterialVariant(bool& loaded, IInteraction* interaction, double feedSpeed, double feedAcceleration,
+  int LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                           NativeModel::Bridge::PBMatMode matMode, double materialLength, bool skip) override;
-  int PrepareMaterialSensing(IInteraction* interaction, NativeModel::Bridge::PBMatMode matMode) override;
+  int PrepareMaterialSensing(RunningJob* interaction, NativeModel::Bridge::PBMatMode matMode) override;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 };
