@@ -327,6 +327,10 @@ std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirst
                      b.isApproximatelyEqual(a.reversed(), absoluteTolerance))) {
       continue;
     }
+    // Curved neighbours joined exactly whose control points the joint keeps apart meet only
+    // there, where cutting them back would leave both as they are; the search would only
+    // narrow down on the joint. The collector still gets the empty ends it cuts off.
+    if (!debug && a.c0 && b.c0 && a.meetsNextOnlyAtSharedEnd(b)) continue;
     crossings.clear();
     a.intersections(b, absoluteTolerance, crossings);
     if (crossings.empty()) continue;

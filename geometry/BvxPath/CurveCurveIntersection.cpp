@@ -418,6 +418,10 @@ void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThi
                SharedEnd{vertex, sharedEndIsThisEnd, sharedEndIsOtherEnd});
 }
 
+bool Curve::meetsNextOnlyAtSharedEnd(const Curve& next) const {
+  return p1 == next.p0 && conesApartAt(*this, next, p1);
+}
+
 void Curve::intersectionCubicCubic(const Point& p0, const Point& pc0, const Point& pc1,
                                    const Point& p1, const Point& q0, const Point& qc0,
                                    const Point& qc1, const Point& q1, double absoluteTolerance,

@@ -216,6 +216,8 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
   const std::vector<Contour> boundaries =
       RegionCollection(closed, false, false, measures.windingTolerance).normalized(nullptr).contours();
   std::vector<Contour> result;
+  std::size_t offsetBoundaries = 0;
+  bool offsetOuter = false;
   for (const Contour& boundary : boundaries) {
     const bool outer = isOuterBoundary(boundary);
     if (vanishes(boundary, outer, delta)) {
@@ -223,9 +225,19 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
       continue;
     }
     offsetBoundary(boundary, outer, measures, join, debug, result);
+    ++offsetBoundaries;
+    offsetOuter = outer;
   }
   result = sift(std::move(result), measures.sliverWidth(), debug);
-  Path grown(coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
+  // One contour from one outer boundary came out of that boundary's own winding pass, at the
+  // same tolerance and about the same ambient winding, and crosses nothing: the pass over the
+  // whole answer would hand it back as it is. A hole's pass counts from inside the area, so
+  // a lone hole still goes through it (and disappears). The debug record still gets what
+  // that pass notes.
+  const bool alone =
+      offsetBoundaries == 1 && offsetOuter && result.size() == 1 && debug == nullptr;
+  Path grown(alone ? std::move(result)
+                   : coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
   // Growing keeps every area: nothing left means the shapes were thinner than the
   // coordinates can resolve where they lie (a needle reaching far from the origin), and an
   // empty answer would silently lose them.

@@ -135,6 +135,42 @@ TEST(Trim, CrossingNeighboursAreCutBackToTheirCrossing) {
   EXPECT_EQ(untouched[1].curve, arc.reversed());
 }
 
+TEST(Trim, CurvedNeighboursJoinedExactlyAreCutAsTheSearchCutsThem) {
+  // Without a collector, neighbours that can meet only at their joint are not searched;
+  // with one, every pair is. Both must give the same pieces, bit for bit.
+  struct Case {
+    const char* name;
+    Curve first;
+    Curve second;
+    bool cut;
+  };
+  const Point far(3e6, -2e6);
+  const std::vector<Case> cases{
+      {"smooth joint", Curve(Point(0, 0), Point(3, 1), Point(6, 1), Point(10, 0)),
+       Curve(Point(10, 0), Point(14, -1.33), Point(17, -1), Point(20, 0)), false},
+      {"kinked joint", Curve(Point(0, 0), Point(3, 1), Point(6, 1), Point(10, 0)),
+       Curve(Point(10, 0), Point(11, 3), Point(12, 5), Point(12, 9)), false},
+      {"far and small", Curve(far, far.offsetBy(0.03, 0.01), far.offsetBy(0.06, 0.01), far.offsetBy(0.1, 0)),
+       Curve(far.offsetBy(0.1, 0), far.offsetBy(0.14, -0.01), far.offsetBy(0.17, -0.01), far.offsetBy(0.2, 0)), false},
+      {"folding back across", Curve(Point(0, 0), Point(3, 1), Point(6, 1), Point(10, 0)),
+       Curve(Point(10, 0), Point(8, 3), Point(5, -3), Point(2, 2)), true},
+      {"quadratic turning back", Curve(Point(0, 0), Point(5, 2), Point(10, 0)),
+       Curve(Point(10, 0), Point(4, 4), Point(3, -2)), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<OffsetPiece> pieces{{c.first, c.first.p1}, {c.second, c.second.p1}};
+    const double tolerance = 1e-3 * c.first.bounds().maxDimension();
+    OffsetDebug debug;
+    const std::vector<OffsetPiece> quick = trim(pieces, false, tolerance, nullptr);
+    const std::vector<OffsetPiece> searched = trim(pieces, false, tolerance, &debug);
+    ASSERT_EQ(quick.size(), 2u);
+    EXPECT_EQ(quick[0].curve, searched[0].curve);
+    EXPECT_EQ(quick[1].curve, searched[1].curve);
+    EXPECT_EQ(quick[0].curve != c.first, c.cut);
+  }
+}
+
 TEST(CleaningSteps, CoalesceMergesShortCurvesIntoTheShorterNeighbour) {
   // A lone short curve merges with itself and leaves a contour without curves.
   OffsetDebug debug;

@@ -131,6 +131,11 @@ TEST(PathOffset, VanishingBoundariesGoToSmall) {
 
   // A hole of side 2 grown by 1.5 closes.
   EXPECT_EQ(offset(squareRing(10, 2), 1.5, Join::round).contours().size(), 1u);
+
+  // Shrinking a ring whose outer side vanishes leaves nothing, though its hole alone grows.
+  for (Join join : Contour::allJoins) {
+    EXPECT_TRUE(offset(squareRing(3, 1), -2, join).isEmpty());
+  }
 }
 
 TEST(PathOffset, GrownNeighboursMerge) {
@@ -197,15 +202,34 @@ TEST(PathOffset, CrossingInputIsNormalisedFirst) {
 }
 
 TEST(PathOffset, DebugCollectorChangesNothing) {
+  // A smooth ring of many cubics: neighbouring offsets meet end to end at every vertex.
+  constexpr int vertices = 48;
+  const auto vertex = [](int k) {
+    const double angle = 2 * std::numbers::pi * k / vertices;
+    const double radius = 10 + ((k % 3 + 3) % 3) * 0.7;
+    return Point(radius * std::cos(angle), radius * std::sin(angle));
+  };
+  Contour wavy(vertex(0), {});
+  for (int k = 0; k < vertices; ++k) {
+    const Point from = vertex(k);
+    const Point to = vertex(k + 1);
+    const Point before = vertex(k - 1);
+    const Point after = vertex(k + 2);
+    wavy.components.emplace_back(from.offsetBy((to.x - before.x) / 6, (to.y - before.y) / 6),
+                                 to.offsetBy((from.x - after.x) / 6, (from.y - after.y) / 6),
+                                 k + 1 == vertices ? wavy.start : to);
+  }
   const std::vector<Path> paths = {
       squareRing(10, 2),
+      squareRing(3, 1),
+      Path(wavy),
       Path::circle(Point(0, 0), 3),
       Path(path_test::lines({{0, 0}, {10, 0}, {10, 4.5}, {20, 4.5}, {20, 5.5}, {10, 5.5},
                              {10, 10}, {0, 10}, {0, 0}})),
   };
   for (const Path& path : paths) {
     for (Join join : Contour::allJoins) {
-      for (double delta : {-1.0, 0.0, 0.75}) {
+      for (double delta : {-2.0, -1.0, 0.0, 0.75}) {
         OffsetDebug debug;
         EXPECT_EQ(offset(path, delta, join, &debug), offset(path, delta, join));
       }
