@@ -12,13 +12,7 @@
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
-namespace {
-constexpr int32_t kUnion = 0;
-constexpr int32_t kIntersection = 1;
-constexpr int32_t kDifference = 2;
-}  // namespace
-
-ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
+ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   if (pathA == nullptr || pathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
     if (!operandsResolved_) {
@@ -26,8 +20,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
       pathB = ResolveSelfCrossings(pathB);
     }
     ClipVertex* copies = nullptr;
-    if (operation == kDifference) copies = CopyPath(pathA);
-    if (operation == kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
+    if (operation == BooleanOperation::kDifference) copies = CopyPath(pathA);
+    if (operation == BooleanOperation::kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
     OrientResult(copies, 0);
     return copies;
   }
@@ -57,7 +51,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   std::unique_ptr<PathEdgeIndex> indexA, indexB;
   NestOrient(NormalizeDirections(pathA), &indexA);
   NestOrient(NormalizeDirections(pathB), &indexB);
-  if (operation == kDifference) {
+  if (operation == BooleanOperation::kDifference) {
     uint32_t ordinal = 0;
     for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
   }
@@ -109,9 +103,9 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
     return result;
   }
 
-  const int32_t trace = operation == kIntersection ? 1 : 0;
+  const int32_t trace = operation == BooleanOperation::kIntersection ? 1 : 0;
   const int32_t opposite = 1 - trace;
-  if (operation == kDifference) InvertLabels(pathB);
+  if (operation == BooleanOperation::kDifference) InvertLabels(pathB);
   MakeContoursCircular(pathA, lastsA.data());
   MakeContoursCircular(pathB, lastsB.data());
 
@@ -280,7 +274,7 @@ int32_t PathBooleanEngine::ClassifyUntouchedContour(ClipVertex* first, ClipVerte
   return -1;
 }
 
-ClipVertex* PathBooleanEngine::CollectUntouchedContours(int32_t operation, ClipVertex* operandA,
+ClipVertex* PathBooleanEngine::CollectUntouchedContours(BooleanOperation operation, ClipVertex* operandA,
                                                         ClipVertex* operandB) {
   ClipVertex* result = nullptr;
   auto collect = [&](ClipVertex* path, ClipVertex* other, bool isA) {
@@ -292,9 +286,9 @@ ClipVertex* PathBooleanEngine::CollectUntouchedContours(int32_t operation, ClipV
       c->inside = answer;
       bool stays;
       if (isA) {
-        stays = operation == kIntersection ? answer == 1 : answer == 0;
+        stays = operation == BooleanOperation::kIntersection ? answer == 1 : answer == 0;
       } else {
-        stays = operation == kUnion ? answer == 0 : answer == 1;
+        stays = operation == BooleanOperation::kUnion ? answer == 0 : answer == 1;
       }
       if (!stays || c->next == nullptr) continue;
       // A copy of a single vertex joins no path and would be lost to the heap.

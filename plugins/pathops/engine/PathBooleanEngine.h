@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BooleanOperation.h"
 #include "PathEngineRecords.h"
 #include "ScratchMemory.h"
 #include "VertexPool.h"
@@ -46,7 +47,8 @@ class PathBooleanEngine {
   PathBooleanEngine(const PathBooleanEngine&) = delete;
   PathBooleanEngine& operator=(const PathBooleanEngine&) = delete;
 
-  // Entries. Operation codes: 0 union, 1 intersection, 2 difference (A minus B).
+  // Entries. The operation is a BooleanOperation's code: 0 union, 1 intersection, 2
+  // difference (A minus B); any other code answers nothing.
   std::string& CombinePaths(std::string& out, const char* pathA, const char* pathB, int32_t operation);
   // The union of any number of path texts: the region of all their closed subpaths and
   // the parts of their open subpaths that the union keeps, written as CombinePaths
@@ -158,14 +160,14 @@ class PathBooleanEngine {
   bool CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int32_t second, ClipVertex* origin);
 
   // Closed-contour operation.
-  ClipVertex* ClipClosedContours(int32_t operation);
+  ClipVertex* ClipClosedContours(BooleanOperation operation);
   int32_t LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
-  ClipVertex* CollectUntouchedContours(int32_t operation, ClipVertex* pathA, ClipVertex* pathB);
+  ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
   ClipVertex* TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
   // (within the snapping distance).
-  bool ResultLooksSound(int32_t operation, ClipVertex* result);
+  bool ResultLooksSound(BooleanOperation operation, ClipVertex* result);
   // Outer contours of a result run one way and holes the other, so that the non-zero
   // and the even-odd rule fill it alike: the outermost take tracedDirection (1 or 2), or
   // when it is 0 the first outermost contour's direction, and each contour inside
@@ -265,7 +267,7 @@ class PathBooleanEngine {
   // so that every step works on what it did before and charges the same work.
   void RestoreSeparatedPlaces(ClipVertex* chain);
   void PrepareContours(ClipVertex* chain);
-  ClipVertex* SubtractByText(ClipVertex* holes, int32_t operation);
+  ClipVertex* SubtractByText(ClipVertex* holes, BooleanOperation operation);
 
   double tolerance = 0.6;
   int32_t sourceCounter = 0;

@@ -9,7 +9,6 @@
 #include "VertexChain.h"
 
 namespace {
-constexpr int32_t kUnion = 0;
 // Source numbers of the offset merge start here, far above the operands' 1 to 4.
 constexpr int32_t kFirstPreparePass = 1000;
 }  // namespace
@@ -65,7 +64,7 @@ ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, int32_t joinTyp
         pathA = pathB;
       } else {
         pathA = NormalizeDirections(pathA);
-        ClipVertex* united = ClipClosedContours(kUnion);
+        ClipVertex* united = ClipClosedContours(BooleanOperation::kUnion);
         FreePath(pathA);
         FreePath(pathB);
         pathA = united;
@@ -97,7 +96,7 @@ ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, int32_t joinTyp
   if (holeContours != nullptr) {
     pathA = fillContours;
     pathB = holeContours;
-    result = SubtractByText(holeContours, 2);
+    result = SubtractByText(holeContours, BooleanOperation::kDifference);
     pathB = nullptr;
   }
   fillContours = holeContours = nullptr;
@@ -141,7 +140,7 @@ void PathBooleanEngine::PrepareContours(ClipVertex* chain) {
   }
 }
 
-ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, int32_t operation) {
+ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, BooleanOperation operation) {
   PrepareContours(pathA);
   PrepareContours(holes);
   std::string textA;
@@ -157,7 +156,7 @@ ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, int32_t operati
     {
       PathBooleanEngine fresh;
       fresh.cancelRetracedEdges_ = false;
-      fresh.CombinePaths(textR, textA.c_str(), textB.c_str(), operation);
+      fresh.CombinePaths(textR, textA.c_str(), textB.c_str(), CodeOf(operation));
     }
     textA = textR;
     FreePath(pathA);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kUnion = 0;
 // No union links operands further apart than the engine's largest snapping distance.
 constexpr double kLargestTolerance = kEverydayTolerance;
 
@@ -219,7 +218,7 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
     pathB = nearB;
     ++sourceCounter;
     operandsResolved_ = true;
-    result = ClipClosedContours(kUnion);
+    result = ClipClosedContours(BooleanOperation::kUnion);
     if (!lastResultSound_) {
       FreePath(result);
       FreePath(pathA);
@@ -228,7 +227,7 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
       pathB = spareB;
       spareA = spareB = nullptr;
       snapping_ = false;
-      result = ClipClosedContours(kUnion);
+      result = ClipClosedContours(BooleanOperation::kUnion);
       snapping_ = true;
       if (!lastResultSound_) ThrowUnsoundResult();
     }
@@ -253,7 +252,9 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
 std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<std::string>& texts) {
   out.clear();
   if (texts.empty()) return out;
-  if (texts.size() <= 2) return CombinePaths(out, texts[0].c_str(), texts.size() == 2 ? texts[1].c_str() : "", kUnion);
+  if (texts.size() <= 2)
+    return CombinePaths(out, texts[0].c_str(), texts.size() == 2 ? texts[1].c_str() : "",
+                        CodeOf(BooleanOperation::kUnion));
   pathA = pathB = nullptr;
   ResetTables();
   std::vector<WeldOperand> operands;
