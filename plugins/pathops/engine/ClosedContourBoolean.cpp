@@ -22,7 +22,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
     ClipVertex* copies = nullptr;
     if (operation == BooleanOperation::kDifference) copies = CopyPath(pathA);
     if (operation == BooleanOperation::kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
-    OrientResult(copies, 0);
+    OrientResult(copies, ContourDirection::kUnset);
     return copies;
   }
   pathA = RemoveDuplicateVertices(pathA);
@@ -99,7 +99,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
     return false;
   };
   if (!hasIntersectionVertex(pathA) && !hasIntersectionVertex(pathB)) {
-    OrientResult(result, 0);
+    OrientResult(result, ContourDirection::kUnset);
     return result;
   }
 
@@ -127,8 +127,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
       if (start == nullptr) break;
       if (wrapped) {
         ClipVertex* q = start->partner;
-        const bool directionOne = RecordOf(start).direction == 1;
-        if (q != nullptr && directionOne == (RecordOf(q).direction == 1)) {
+        const bool counterClockwise = RecordOf(start).direction == ContourDirection::kCounterClockwise;
+        if (q != nullptr && counterClockwise == (RecordOf(q).direction == ContourDirection::kCounterClockwise)) {
           ClipVertex* copy = nullptr;
           ClipVertex* walk = start;
           size_t steps = WalkLimit(verticesMade_);
@@ -175,11 +175,11 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   OpenContours(pathB);
   // Without a snap or an answer from the boundary band the operation was exact.
   if (snapsMade_ > 0 || nearAnswers_ > 0) lastResultSound_ = ResultLooksSound(operation, result);
-  OrientResult(result, traced > 0 ? 1 : 0);
+  OrientResult(result, traced > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
   return result;
 }
 
-void PathBooleanEngine::OrientResult(ClipVertex* result, int32_t tracedDirection) {
+void PathBooleanEngine::OrientResult(ClipVertex* result, ContourDirection tracedDirection) {
   if (result == nullptr) return;
   const std::vector<int> depths = NestingDepths(result);
   auto directionOf = [](const ClipVertex* first) {
@@ -190,18 +190,19 @@ void PathBooleanEngine::OrientResult(ClipVertex* result, int32_t tracedDirection
       last = v;
     }
     sum += (first->y + last->y) * (first->x - last->x);
-    return sum < 0 ? 1 : 2;
+    return DirectionOfTrapezoidSum(sum);
   };
   // The direction of the outermost contours: the traced contours' when there are any,
   // else the first outermost contour's.
-  int32_t outer = tracedDirection;
+  ContourDirection outer = tracedDirection;
   size_t i = 0;
-  for (ClipVertex* c = result; c != nullptr && outer == 0; c = c->nextContour, ++i)
+  for (ClipVertex* c = result; c != nullptr && outer == ContourDirection::kUnset; c = c->nextContour, ++i)
     if ((depths[i] & 1) == 0) outer = directionOf(c);
   i = 0;
   for (ClipVertex* c = result; c != nullptr; c = c->nextContour, ++i) {
-    const int32_t wanted = (depths[i] & 1) == 0 ? outer : 3 - outer;
-    const int32_t direction = directionOf(c);
+    // (Should no contour be outermost, none has the direction wanted: all are turned.)
+    const ContourDirection wanted = (depths[i] & 1) == 0 || outer == ContourDirection::kUnset ? outer : Reversed(outer);
+    const ContourDirection direction = directionOf(c);
     RecordOf(c).direction = direction;
     if (direction != wanted) ReverseRing(c);
   }
@@ -222,8 +223,8 @@ void PathBooleanEngine::ReverseRing(ClipVertex* first) {
     order[i]->next = i + 1 == order.size() ? nullptr : order[i + 1];
     if (i > 0) order[i]->nextContour = nullptr;
   }
-  int32_t& direction = RecordOf(first).direction;
-  direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);
+  ContourDirection& direction = RecordOf(first).direction;
+  direction = Reversed(direction);
 }
 
 int32_t PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,

@@ -67,7 +67,7 @@ double ClosedSignedArea(const ClipVertex* contour) { return ThinnessArea(contour
 
 }  // namespace
 
-void PathBooleanEngine::OffsetContour(ClipVertex* contour, int32_t joinType) {
+void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   const double d = offsetDistance;
   ClipVertex* c = CleanContour(RemoveContourDuplicates(contour, true));
   if (c == nullptr) return;
@@ -79,9 +79,9 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, int32_t joinType) {
     minX = std::fmin(minX, v->x), maxX = std::fmax(maxX, v->x);
     minY = std::fmin(minY, v->y), maxY = std::fmax(maxY, v->y);
   }
-  const int32_t direction = RecordOf(c).direction;
+  const bool counterClockwise = RecordOf(c).direction == ContourDirection::kCounterClockwise;
   const bool largeEnough = std::fabs(area) > d * d && maxX - minX > std::fabs(2 * d) && maxY - minY > std::fabs(2 * d);
-  const bool grows = (direction != 1 && d >= 0) || (direction == 1 && d <= 0);
+  const bool grows = (!counterClockwise && d >= 0) || (counterClockwise && d <= 0);
   if (!largeEnough && !grows) {
     FreeContour(c);
     return;
@@ -118,12 +118,12 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, int32_t joinType) {
     SetSource(closing, c->x0, c->y0);
     closing->jointMark = c->jointMark;
   }
-  if (c->next != nullptr && joinType != 0) {
+  if (c->next != nullptr && join != OffsetJoin::kNone) {
     const double threshold = 2 * d * d * joinThreshold * joinThreshold;
     last = LastVertex(c);
     for (ClipVertex* p = c; p != nullptr && p != last;) {
       const double dx = p->x - p->x0, dy = p->y - p->y0;
-      if (dx * dx + dy * dy >= threshold) p = joinType == 1 ? AddRoundJoin(p) : AddMiterJoin(p);
+      if (dx * dx + dy * dy >= threshold) p = join == OffsetJoin::kRound ? AddRoundJoin(p) : AddMiterJoin(p);
       p = p->next;
     }
   }
@@ -323,7 +323,7 @@ void PathBooleanEngine::SortOffsetContours(ClipVertex* chain) {
     const double sum = TrapezoidSum(copy);
     ContourRecord& record = RecordOf(copy);
     record.firstVertex = copy;
-    record.direction = sum < 0 ? 1 : 2;
+    record.direction = DirectionOfTrapezoidSum(sum);
     if (area != 0 && std::fabs(sum) > 1e-5 && count >= 2) {
       ClipVertex*& target = sum >= 0 ? fillContours : holeContours;
       copy->nextContour = target;

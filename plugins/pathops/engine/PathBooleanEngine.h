@@ -56,6 +56,7 @@ class PathBooleanEngine {
   // (with open subpaths, in pairs of neighbours in the plane, level by level), without
   // passing through text.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
+  // joinType: an OffsetJoin's code.
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                           double miterDistance, double joinThresholdFactor);
   bool HasOverlappingContours(const char* path);
@@ -90,7 +91,9 @@ class PathBooleanEngine {
   void FreePath(ClipVertex* path);
   void ReverseContour(ClipVertex* first);
   void ReverseIfPositive(ClipVertex* first);
-  bool IsPositiveDirection(const ClipVertex* vertex) { return RecordOf(vertex).direction == 1; }
+  bool IsPositiveDirection(const ClipVertex* vertex) {
+    return RecordOf(vertex).direction == ContourDirection::kCounterClockwise;
+  }
   // The vertex after the first of the vertex's contour (null once that contour is gone).
   ClipVertex* ContourSecondVertex(const ClipVertex* vertex);
   ClipVertex* ReversePath(ClipVertex* path);
@@ -169,10 +172,10 @@ class PathBooleanEngine {
   // (within the snapping distance).
   bool ResultLooksSound(BooleanOperation operation, ClipVertex* result);
   // Outer contours of a result run one way and holes the other, so that the non-zero
-  // and the even-odd rule fill it alike: the outermost take tracedDirection (1 or 2), or
-  // when it is 0 the first outermost contour's direction, and each contour inside
+  // and the even-odd rule fill it alike: the outermost take tracedDirection, or
+  // when it is unset the first outermost contour's direction, and each contour inside
   // others the direction opposite to the one holding it.
-  void OrientResult(ClipVertex* result, int32_t tracedDirection);
+  void OrientResult(ClipVertex* result, ContourDirection tracedDirection);
   // Reverses a contour with or without its closing repeat, keeping its first vertex.
   void ReverseRing(ClipVertex* first);
   bool ContoursCrossProperly(ClipVertex* path);
@@ -197,8 +200,8 @@ class PathBooleanEngine {
   ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
 
   // Offset.
-  ClipVertex* OffsetContours(ClipVertex* chain, int32_t joinType, double distance);
-  void OffsetContour(ClipVertex* contour, int32_t joinType);
+  ClipVertex* OffsetContours(ClipVertex* chain, OffsetJoin join, double distance);
+  void OffsetContour(ClipVertex* contour, OffsetJoin join);
   ClipVertex* OffsetVertex(ClipVertex* previous, ClipVertex* vertex, ClipVertex* next);
   ClipVertex* AddRoundJoin(ClipVertex* vertex);
   ClipVertex* AddMiterJoin(ClipVertex* vertex);

@@ -235,7 +235,7 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
   }
   record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
   verticesMade_ += flatPoints.size() - 1;
-  record.direction = sum < 0 ? 1 : 2;
+  record.direction = DirectionOfTrapezoidSum(sum);
   record.open = open ? 1 : 0;
   record.trapezoidSum = sum;
   record.meanX = sumX / static_cast<double>(places);

@@ -40,13 +40,31 @@ struct ClipVertex {
 };
 static_assert(sizeof(ClipVertex) == 120);
 
+// The way a closed contour runs, told by its trapezoid sum S = sum of (y[i] + y[i-1]) *
+// (x[i] - x[i-1]), minus twice the usual signed area: counter-clockwise (in the y-up
+// sense of Orient2D) when S is negative, clockwise otherwise.
+enum class ContourDirection : int32_t {
+  kUnset = 0,  // while the contour is parsed
+  kCounterClockwise = 1,
+  kClockwise = 2,
+};
+
+inline ContourDirection DirectionOfTrapezoidSum(double sum) {
+  return sum < 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
+}
+
+// The direction of the contour run backwards; an unset one becomes clockwise.
+inline ContourDirection Reversed(ContourDirection direction) {
+  return direction == ContourDirection::kClockwise ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
+}
+
 // One entry of the contour table.
 struct ContourRecord {
   double minX = 0;
   double maxX = 0;
   double minY = 0;
   double maxY = 0;
-  int32_t direction = 0;  // 0 while parsing; 1 when the trapezoid sum is negative, else 2
+  ContourDirection direction = ContourDirection::kUnset;
   int32_t source = 0;     // which operand or step made the contour
   int32_t ordinal = 0;
   uint8_t hasIntersections = 0;
@@ -61,6 +79,18 @@ struct ContourRecord {
   double meanX = 0;
   double meanY = 0;
 };
+
+// How the offset fills the gap its pieces leave outside a corner. The offset entries
+// take it as a number: 0 none, 1 round, any other a miter.
+enum class OffsetJoin : int32_t {
+  kNone = 0,
+  kRound = 1,
+  kMiter = 2,
+};
+
+inline OffsetJoin OffsetJoinOfCode(int32_t code) {
+  return code == 0 ? OffsetJoin::kNone : code == 1 ? OffsetJoin::kRound : OffsetJoin::kMiter;
+}
 
 // The control points of one cubic as the path text gave it.
 struct CurveRecord {

@@ -27,7 +27,7 @@ std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, i
   FreePath(open);
   fillContours = holeContours = nullptr;
   closed = NestOrient(NormalizeDirections(closed));
-  ClipVertex* chain = OffsetContours(closed, joinType, distance);
+  ClipVertex* chain = OffsetContours(closed, OffsetJoinOfCode(joinType), distance);
   RestoreSeparatedPlaces(chain);
   WriteFittedContours(out, chain, true);
   FreePath(chain);
@@ -35,13 +35,13 @@ std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, i
   return out;
 }
 
-ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, int32_t joinType, double distance) {
+ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, OffsetJoin join, double distance) {
   offsetDistance = distance;
   offsetCounter = 0;
   for (ClipVertex* c = chain; c != nullptr;) {
     ClipVertex* const next = c->nextContour;
     c->nextContour = nullptr;
-    OffsetContour(c, joinType);
+    OffsetContour(c, join);
     c = next;
   }
   preparePass = kFirstPreparePass;
@@ -134,7 +134,7 @@ void PathBooleanEngine::PrepareContours(ClipVertex* chain) {
       if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);
     }
     ContourRecord& record = RecordOf(c);
-    record.direction = sum < 0 ? 1 : 2;
+    record.direction = DirectionOfTrapezoidSum(sum);
     record.firstVertex = c;
     record.source = preparePass;
   }

@@ -143,7 +143,7 @@ void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
       if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);
     }
     ContourRecord& record = RecordOf(c);
-    record.direction = sum < 0 ? 1 : 2;
+    record.direction = DirectionOfTrapezoidSum(sum);
     record.firstVertex = c;
     record.source = sourceCounter;
     record.hasIntersections = 0;
@@ -388,7 +388,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     (void)unitedAny;
     WeldOperand& welded = operands.front();
     welded.closed = RemoveDuplicateVertices(welded.closed);
-    OrientResult(welded.closed, 1);
+    OrientResult(welded.closed, ContourDirection::kCounterClockwise);
     RestoreSeparatedPlaces(welded.closed);
     RestoreSeparatedPlaces(welded.open);
     WriteContours(out, welded.closed, true);

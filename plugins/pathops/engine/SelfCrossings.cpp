@@ -685,9 +685,8 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
         continue;
       // The contour's inside near v: counter-clockwise from the leaving edge to the
-      // arriving one when the contour turns counter-clockwise (direction 1), else the
-      // other way.
-      const bool counterClockwise = RecordOf(v).direction == 1;
+      // arriving one when the contour turns counter-clockwise, else the other way.
+      const bool counterClockwise = RecordOf(v).direction == ContourDirection::kCounterClockwise;
       const ClipVertex& from = counterClockwise ? *after : *before;
       const ClipVertex& to = counterClockwise ? *before : *after;
       const int turn = Orient2D(*v, from, to);
@@ -821,7 +820,7 @@ ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, in
                                  first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
   repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
   ContourRecord& record = RecordOf(first);
-  record.direction = TrapezoidSum(first) < 0 ? 1 : 2;
+  record.direction = DirectionOfTrapezoidSum(TrapezoidSum(first));
   record.source = source;
   return first;
 }

@@ -15,7 +15,7 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wa
     ClipVertex* p = vertex->partner;
     if (p != nullptr && p->label == wanted && !p->visited) {
       if (!vertex->visited) return vertex;
-      if (RecordOf(p).direction == 2) return p;
+      if (RecordOf(p).direction == ContourDirection::kClockwise) return p;
     }
   }
   bool found = false;
@@ -60,7 +60,8 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wa
     if (c->label != -1) {
       ClipVertex* p = c->partner;
       const bool stop = (c->label == wanted && !c->visited) ||
-                        (p != nullptr && p->label == wanted && RecordOf(p).direction != 1 && !p->visited);
+                        (p != nullptr && p->label == wanted &&
+                         RecordOf(p).direction != ContourDirection::kCounterClockwise && !p->visited);
       if (stop) {
         if (scan != nullptr) *scan = {c, clean};
         return c->visited ? p : c;

@@ -400,7 +400,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       const ClipVertex* const end = LastVertex(contour);
       sum = TrapezoidSum(contour) + (contour->y + end->y) * (contour->x - end->x);
     }
-    RecordOf(contour).direction = sum < 0 ? 1 : 2;
+    RecordOf(contour).direction = DirectionOfTrapezoidSum(sum);
     contour->nextContour = nullptr;
     if (resultTail == nullptr) {
       result = contour;

@@ -246,8 +246,8 @@ void PathBooleanEngine::ReverseContour(ClipVertex* first) {
     last->next = nullptr;
     last->nextContour = nullptr;
   }
-  int32_t& direction = RecordOf(first).direction;
-  direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);
+  ContourDirection& direction = RecordOf(first).direction;
+  direction = Reversed(direction);
 }
 
 void PathBooleanEngine::ReverseIfPositive(ClipVertex* first) {

@@ -243,9 +243,9 @@ TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
   Parse("M 0 0 L 30 0 L 30 30 L 0 30 Z M 5 5 L 25 5 L 25 25 L 5 25 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", "");
   a = engine.NestOrient(engine.NormalizeDirections(a));
   // The chain lists the text's contours in reverse: innermost first.
-  EXPECT_EQ(engine.RecordOf(a).direction, 2);
-  EXPECT_EQ(engine.RecordOf(a->nextContour).direction, 1);
-  EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, 2);
+  EXPECT_EQ(engine.RecordOf(a).direction, ContourDirection::kClockwise);
+  EXPECT_EQ(engine.RecordOf(a->nextContour).direction, ContourDirection::kCounterClockwise);
+  EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, ContourDirection::kClockwise);
 }
 
 // The index the nesting was decided with serves the inside tests after the contours

@@ -123,12 +123,12 @@ TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
 TEST_F(ChainTest, ReversingKeepsFirstAndLastAndTogglesDirection) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   owned = {a};
-  engine.contours[1].direction = 1;
+  engine.contours[1].direction = ContourDirection::kCounterClockwise;
   engine.ReverseContour(a);
   EXPECT_EQ(Positions(a), "(0,0)(0,1)(1,1)(1,0)(0,0)");
-  EXPECT_EQ(engine.contours[1].direction, 2);
+  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kClockwise);
   engine.ReverseContour(a);
-  EXPECT_EQ(engine.contours[1].direction, 1);
+  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kCounterClockwise);
 }
 
 // Chains of every short length, open and as rings: the vertices between the first and
@@ -301,22 +301,23 @@ TEST_F(ChainTest, DirectionQueriesAndReversal) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   owned = {a};
   struct Case {
-    int32_t direction;
+    ContourDirection direction;
     bool positive;
     const char* after;
-    int32_t directionAfter;
+    ContourDirection directionAfter;
   };
   const Case cases[] = {
-      {1, true, "(0,0)(0,1)(1,1)(1,0)(0,0)", 2},
-      {2, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", 2},
-      {0, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", 0},
+      {ContourDirection::kCounterClockwise, true, "(0,0)(0,1)(1,1)(1,0)(0,0)", ContourDirection::kClockwise},
+      {ContourDirection::kClockwise, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", ContourDirection::kClockwise},
+      {ContourDirection::kUnset, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", ContourDirection::kUnset},
   };
   for (const Case& c : cases) {
+    const int code = static_cast<int>(c.direction);
     engine.contours[1].direction = c.direction;
-    EXPECT_EQ(engine.IsPositiveDirection(a->next), c.positive) << c.direction;
+    EXPECT_EQ(engine.IsPositiveDirection(a->next), c.positive) << code;
     engine.ReverseIfPositive(a);
-    EXPECT_EQ(Positions(a), c.after) << c.direction;
-    EXPECT_EQ(engine.contours[1].direction, c.directionAfter) << c.direction;
+    EXPECT_EQ(Positions(a), c.after) << code;
+    EXPECT_EQ(engine.contours[1].direction, c.directionAfter) << code;
     if (c.positive) engine.ReverseContour(a);  // back to the start for the next case
   }
 }
