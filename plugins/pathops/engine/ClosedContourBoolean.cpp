@@ -77,9 +77,11 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
       ClipVertex* v = c;
       for (; v->next != nullptr; v = v->next) {
         if (v->partner == nullptr) continue;
-        const int32_t label = LabelVertex(v, other, true, minX, maxX);
+        const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
         ClipVertex* after = v->next->next != nullptr ? v->next : c;
-        v->label = label == 2 && after->partner == nullptr ? LabelVertex(after, other, true, minX, maxX) : label;
+        v->label = label == VertexLabel::kAlong && after->partner == nullptr
+                       ? LabelVertex(after, other, true, minX, maxX)
+                       : label;
       }
       v->label = c->label;
       lasts.push_back(v);
@@ -103,8 +105,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
     return result;
   }
 
-  const int32_t trace = operation == BooleanOperation::kIntersection ? 1 : 0;
-  const int32_t opposite = 1 - trace;
+  const VertexLabel trace = operation == BooleanOperation::kIntersection ? VertexLabel::kInside : VertexLabel::kOutside;
+  const VertexLabel opposite = OppositeSide(trace);
   if (operation == BooleanOperation::kDifference) InvertLabels(pathB);
   MakeContoursCircular(pathA, lastsA.data());
   MakeContoursCircular(pathB, lastsB.data());
@@ -133,7 +135,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
           ClipVertex* walk = start;
           size_t steps = WalkLimit(verticesMade_);
           do {
-            copy = NewVertex(copy, nullptr, nullptr, nullptr, -1, walk->x, walk->y,
+            copy = NewVertex(copy, nullptr, nullptr, nullptr, VertexLabel::kPlain, walk->x, walk->y,
                              walk->contourId < 0 ? walk->contourId : 0, walk->curveT, 0, 0, walk->curveIndex,
                              copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
             copy->partnerT = walk->partnerT;
@@ -156,7 +158,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
       // A trace that can change nothing would be offered the same start again.
       ClipVertex* q = start->partner;
       const bool switches = q != nullptr && q->label == trace && start->label != trace;
-      const bool marksPartner = !switches && q != nullptr && start->label == 2 && q->label == 2 && !q->visited;
+      const bool marksPartner = !switches && q != nullptr && start->label == VertexLabel::kAlong &&
+                                q->label == VertexLabel::kAlong && !q->visited;
       if ((switches ? q : start)->visited && !marksPartner) break;
       if (ClipVertex* contour = TraceResultContour(start, trace, opposite)) add(contour);
     }
@@ -227,8 +230,8 @@ void PathBooleanEngine::ReverseRing(ClipVertex* first) {
   direction = Reversed(direction);
 }
 
-int32_t PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
-                                       double maxX) {
+VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
+                                           double maxX) {
   ClipVertex* first = ContourFirstVertex(vertex);
   ClipVertex* following;
   if (vertex->next != nullptr && vertex->next->next != nullptr) {
@@ -241,18 +244,19 @@ int32_t PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bo
   if (following == nullptr) following = vertex;
   ClipVertex* q = vertex->partner;
   ClipVertex* before = vertex->prev;
-  if (q != nullptr && before != nullptr && following->label == 2 && before->label == 2 && q->prev != nullptr &&
-      q->next != nullptr && q->prev->label == 2 && q->next->label == 2 && before->partner != nullptr &&
+  if (q != nullptr && before != nullptr && following->label == VertexLabel::kAlong &&
+      before->label == VertexLabel::kAlong && q->prev != nullptr && q->next != nullptr &&
+      q->prev->label == VertexLabel::kAlong && q->next->label == VertexLabel::kAlong && before->partner != nullptr &&
       following->partner != nullptr && before->partner->contourNumber == q->contourNumber &&
       following->partner->contourNumber == q->contourNumber &&
       (vertex->next == nullptr || vertex->curveIndex >= 0 || vertex->next->curveIndex > 0 ||
        vertex->next->partner == q->next))
-    return 2;
+    return VertexLabel::kAlong;
   ClipVertex probe;
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;
   const int answer = InsideTest(probe, other, minX, maxX);
-  return answer == -1 ? 2 : answer;
+  return answer == -1 ? VertexLabel::kAlong : answer == 1 ? VertexLabel::kInside : VertexLabel::kOutside;
 }
 
 int32_t PathBooleanEngine::ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX) {
@@ -306,12 +310,13 @@ ClipVertex* PathBooleanEngine::CollectUntouchedContours(BooleanOperation operati
   return result;
 }
 
-ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue) {
+ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, VertexLabel traceValue,
+                                                  VertexLabel oppositeValue) {
   ClipVertex* p = start;
   ClipVertex* q = start->partner;
   if (q != nullptr && q->label == traceValue && start->label != traceValue) {
     p = q;
-  } else if (q != nullptr && start->label == 2 && q->label == 2) {
+  } else if (q != nullptr && start->label == VertexLabel::kAlong && q->label == VertexLabel::kAlong) {
     q->visited = 1;
   }
   if (p->visited) return nullptr;
@@ -319,23 +324,23 @@ ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, int32_t tra
   ClipVertex* switchedFrom = nullptr;
   for (size_t guard = WalkLimit(verticesMade_); p != nullptr && !p->visited && guard > 0; --guard) {
     if (ClipVertex* partner = p->partner) {
-      const int32_t d = partner->label;
+      const VertexLabel d = partner->label;
       bool moveToPartner = false;
       if (p->label == traceValue) {
-        if (d != traceValue && d != 2) partner->visited = 1;
+        if (d != traceValue && d != VertexLabel::kAlong) partner->visited = 1;
       } else if (p->label == oppositeValue) {
         if (d == traceValue) {
           moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == 2) {
+        } else if (d == VertexLabel::kAlong) {
           moveToPartner = true;
         } else if (d == oppositeValue) {
           p->visited = partner->visited = 1;
           break;
         }
-      } else if (p->label == 2) {
+      } else if (p->label == VertexLabel::kAlong) {
         if (d == traceValue) {
           moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == 2 && p->exact) {
+        } else if (d == VertexLabel::kAlong && p->exact) {
           moveToPartner = CheckOverlapRun(p, traceValue, oppositeValue, start);
         }
       }
@@ -348,8 +353,8 @@ ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, int32_t tra
         continue;
       }
     }
-    emitted = NewVertex(emitted, nullptr, nullptr, nullptr, -1, p->x, p->y, p->contourId < 0 ? p->contourId : 0,
-                        p->curveT, 0, 0, p->curveIndex,
+    emitted = NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
+                        p->contourId < 0 ? p->contourId : 0, p->curveT, 0, 0, p->curveIndex,
                         emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
     emitted->partnerT = p->partnerT;
     p->visited = 1;

@@ -73,7 +73,7 @@ class PathBooleanEngine {
   // a new contour record, any other value grows the box of record |contourId|. (Inline:
   // the union makes every vertex of its result here.)
   ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
-                        int32_t label, double x, double y, double alpha, double curveT, int32_t inside,
+                        VertexLabel label, double x, double y, double alpha, double curveT, int32_t inside,
                         uint8_t visited, int32_t curveIndex, int32_t contourId);
 
   // Parsing (text to chains) and writing (chains to text).
@@ -157,16 +157,16 @@ class PathBooleanEngine {
     ClipVertex* stoppedAt = nullptr;
     bool clean = true;  // whether the ring seen up to there was all unvisited boundary
   };
-  ClipVertex* FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped, TraversalScan* scan = nullptr);
-  ClipVertex* FindOverlapLoop(ClipVertex* vertex, int32_t wanted);
-  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, int32_t wanted);
-  bool CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int32_t second, ClipVertex* origin);
+  ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped, TraversalScan* scan = nullptr);
+  ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
+  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
+  bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);
 
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
-  int32_t LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
+  VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
   ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
-  ClipVertex* TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue);
+  ClipVertex* TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
   // (within the snapping distance).
@@ -317,7 +317,7 @@ class PathBooleanEngine {
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   void PrepareOperand(ClipVertex* chain);
   ClipVertex* DuplicatePath(const ClipVertex* path);
-  ClipVertex* CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId);
+  ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, int32_t inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
   void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
@@ -391,9 +391,9 @@ class PathBooleanEngine {
 inline size_t WalkLimit(size_t verticesMade) { return 2 * verticesMade + 16; }
 
 inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour,
-                                                ClipVertex* partner, int32_t label, double x, double y, double alpha,
-                                                double curveT, int32_t inside, uint8_t visited, int32_t curveIndex,
-                                                int32_t contourId) {
+                                                ClipVertex* partner, VertexLabel label, double x, double y,
+                                                double alpha, double curveT, int32_t inside, uint8_t visited,
+                                                int32_t curveIndex, int32_t contourId) {
   // The table access comes first so that a bad number throws before anything is made.
   const auto number = static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId)));
   ContourRecord* grown = nullptr;

@@ -188,7 +188,8 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
     }
   }
   const FlatPoint& f = flatPoints.front();
-  ClipVertex* first = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, f.x, f.y, 0, f.t, 1, 0, f.curveIndex, 0);
+  ClipVertex* first =
+      NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, f.x, f.y, 0, f.t, 1, 0, f.curveIndex, 0);
   ClipVertex* last = first;
   ContourRecord& record = RecordOf(first);
   // The rest as NewVertex would make them, in one loop with the record at hand: a text

@@ -12,6 +12,29 @@ inline constexpr double kDoubleEpsilon = 2.220446049250313e-16;
 inline constexpr double kSingleEpsilon = 1.1920928955078125e-07;
 }  // namespace path_engine
 
+// What a vertex's label says changes with the step of the operation. Until the sweep
+// every vertex is plain, and a vertex whose partner goes becomes plain again. The sweep
+// marks intersection vertices as crossings or as overlap-or-snap vertices; the closed
+// operation's labelling then gives each intersection vertex where the edge leaving it
+// runs against the other operand (outside, inside, or along its boundary), and the
+// tracer reads only those. The open clipping reads the sweep's marks. The offset makes
+// its vertices with the outside label and clears it before any step reads it.
+enum class VertexLabel : int32_t {
+  kPlain = -1,
+  // Set by the sweep.
+  kOverlapOrSnap = 2,
+  kCrossing = 3,
+  // Set by the labelling of the closed operation.
+  kOutside = 0,
+  kInside = 1,
+  kAlong = 2,
+};
+
+// The labelling's label of the region on the other side of the other operand's boundary.
+inline VertexLabel OppositeSide(VertexLabel label) {
+  return label == VertexLabel::kInside ? VertexLabel::kOutside : VertexLabel::kInside;
+}
+
 // One vertex of a contour chain; also the stack record of a computed intersection point.
 // The fields every sweep and walk reads come first and fill one cache line; the rest
 // (where an inserted vertex lies, snapping, and what only the offset uses) follow.
@@ -21,7 +44,7 @@ struct ClipVertex {
   ClipVertex* next = nullptr;
   ClipVertex* prev = nullptr;
   ClipVertex* partner = nullptr;  // the same place in the other operand's chain
-  int32_t label = -1;   // -1 plain; sweep: 3 crossing, 2 overlap or snap; then 0 out, 1 in, 2 along
+  VertexLabel label = VertexLabel::kPlain;
   int32_t inside = -1;  // against the other operand: 1 inside, 0 outside, -1 on its boundary
   int32_t curveIndex = 0;      // k for the k-th cubic of the text, -1 on straight pieces
   int32_t contourId = 0;       // contour number, negated on vertices the engine inserted

@@ -129,10 +129,10 @@ struct PathBooleanEngine::WeldOperand {
 void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
   ++sourceCounter;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
-    CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber));
     double sum = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
-      v->label = -1;
+      v->label = VertexLabel::kPlain;
       v->partner = nullptr;
       v->visited = v->marked = v->exact = 0;
       v->alpha = 0;
@@ -158,8 +158,8 @@ ClipVertex* PathBooleanEngine::DuplicatePath(const ClipVertex* path) {
     ClipVertex* last = nullptr;
     ClipVertex* first = nullptr;
     for (const ClipVertex* v = c; v != nullptr; v = v->next) {
-      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v->x, v->y, 0, v->curveT, v->inside, 0, v->curveIndex,
-                       last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
+      last = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, 0, v->curveT, v->inside, 0,
+                       v->curveIndex, last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
       last->x0 = v->x0, last->y0 = v->y0;
       if (first == nullptr) first = last;
     }

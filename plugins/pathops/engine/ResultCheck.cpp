@@ -81,7 +81,8 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
   // the check and lose it again.
   std::vector<ClipVertex*> added;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-    if (ClipVertex* repeat = CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber))) added.push_back(repeat);
+    if (ClipVertex* repeat = CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber)))
+      added.push_back(repeat);
   bool crossing = false;
   {
     SweepRun run(*this);

@@ -371,7 +371,7 @@ std::vector<ClipVertex*> PathBooleanEngine::PutInContacts(const ContactList& fou
     for (; i < contacts.size() && contacts[i].start == start; ++i) {
       const Contact& c = contacts[i];
       if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
-      before = NewVertex(end, before, nullptr, nullptr, -1, c.x, c.y, c.alpha,
+      before = NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha,
                          InterpolateCurveT(*start, *end, c.alpha, WalkLimit(verticesMade_)), start->inside, 0,
                          start->curveIndex, -static_cast<int32_t>(start->contourNumber));
       inserted.push_back(before);
@@ -816,8 +816,8 @@ uint32_t PathBooleanEngine::AdoptContour(ClipVertex* first) {
 
 ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {
   const uint32_t number = AdoptContour(first);
-  ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, -1, first->x, first->y, 0, first->curveT,
-                                 first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
+  ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0,
+                                 first->curveT, first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
   repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
   ContourRecord& record = RecordOf(first);
   record.direction = DirectionOfTrapezoidSum(TrapezoidSum(first));

@@ -23,7 +23,7 @@ class ChainTest : public ::testing::Test {
     ClipVertex* first = nullptr;
     ClipVertex* last = nullptr;
     auto add = [&](double x, double y) {
-      last = engine.NewVertex(nullptr, last, nullptr, nullptr, -1, x, y, 0, 0, 1, 0, -1,
+      last = engine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, x, y, 0, 0, 1, 0, -1,
                               first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
       if (first == nullptr) first = last;
     };
@@ -82,7 +82,8 @@ TEST_F(ChainTest, FreeingAContourTakesItsRecordOffTheChain) {
 TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   owned = {a};
-  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, -1, -4, 9, 0.5, 0, -1, 0, -1, -1);
+  ClipVertex* inserted =
+      engine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, -4, 9, 0.5, 0, -1, 0, -1, -1);
   EXPECT_EQ(inserted->contourNumber, 1u);
   EXPECT_EQ(inserted->contourId, -1);
   EXPECT_EQ(engine.contours[1].minX, -4);
@@ -92,16 +93,17 @@ TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
 }
 
 TEST_F(ChainTest, ChainBuiltBackwardsIsLinkedBothWays) {
-  ClipVertex* head = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 2, 0, 0, 0, 1, 0, -1, 0);
-  head = engine.NewVertex(head, nullptr, nullptr, nullptr, -1, 1, 0, 0, 0, 1, 0, -1, 1);
-  head = engine.NewVertex(head, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 1);
+  ClipVertex* head = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0, 0, 1, 0, -1, 0);
+  head = engine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, 1, 0, -1, 1);
+  head = engine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0, 1, 0, -1, 1);
   owned = {head};
   EXPECT_EQ(Positions(head), "(0,0)(1,0)(2,0)");
   EXPECT_EQ(head->next->next->prev->prev, head);
 }
 
 TEST_F(ChainTest, ContourNumberBeyondTheTableThrows) {
-  EXPECT_THROW(engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 7), std::out_of_range);
+  EXPECT_THROW(engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0, 1, 0, -1, 7),
+               std::out_of_range);
 }
 
 TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
@@ -109,7 +111,8 @@ TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
   owned = {a};
   ClipVertex* end = a->next;
   auto insert = [&](double x, double alpha) {
-    ClipVertex* v = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, x, 0, alpha, 0, -1, 0, -1, -1);
+    ClipVertex* v =
+        engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, 0, alpha, 0, -1, 0, -1, -1);
     InsertVertexByAlpha(v, a, end);
     return v;
   };
@@ -200,8 +203,8 @@ TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
     for (int k = 0; k < count; ++k) {
       ClipVertex* const last = made.Last();
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      made.Add(engine.NewVertex(nullptr, last, nullptr, nullptr, -1, pick(3), pick(3), 0, 0, 1, 0, pick(2) - 1,
-                                pick(4) == 0 ? -number : number));
+      made.Add(engine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, pick(3), pick(3), 0, 0, 1, 0,
+                                pick(2) - 1, pick(4) == 0 ? -number : number));
     }
     const bool clean = made.Clean();
     const double sum = clean ? made.ClosedSum() : 0;
@@ -224,7 +227,7 @@ TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
 TEST_F(ChainTest, DuplicatesOfDifferentContoursStayDistinct) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   ClipVertex* second = a->next;
-  engine.NewVertex(second->next, second, nullptr, nullptr, -1, 1, 0, 0, 0, 1, 0, -1, -1);
+  engine.NewVertex(second->next, second, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, 1, 0, -1, -1);
   // The repeat of the first point goes (it coincides), the inserted twin stays.
   ClipVertex* chain = engine.RemoveContourDuplicates(a, true);
   owned = {chain};
@@ -250,12 +253,13 @@ TEST_F(ChainTest, CopyContourStartsAtTheSecondVertex) {
   owned = {a, copy};
   EXPECT_EQ(Positions(copy), "(1,0)(1,1)(0,0)");
   EXPECT_NE(copy->contourNumber, a->contourNumber);
-  EXPECT_EQ(copy->label, -1);
+  EXPECT_EQ(copy->label, VertexLabel::kPlain);
 }
 
 TEST_F(ChainTest, ChainQueries) {
   ClipVertex* a = Contour({{0, 0}, {4, 0}, {4, 4}});
-  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, -1, 2, 0, 0.5, 0, 1, 0, -1, -1);
+  ClipVertex* inserted =
+      engine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0.5, 0, 1, 0, -1, -1);
   ClipVertex* b = Contour({{9, 9}, {10, 9}, {10, 10}});
   a->nextContour = b;
   owned = {a};
@@ -293,7 +297,7 @@ TEST_F(ChainTest, ChainQueries) {
   EXPECT_TRUE(AllOutside(b));
 
   EXPECT_FALSE(PathHasIntersections(a));
-  LastVertex(b)->label = 2;
+  LastVertex(b)->label = VertexLabel::kOverlapOrSnap;
   EXPECT_TRUE(PathHasIntersections(a));
 }
 
@@ -359,7 +363,7 @@ TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   owned = {a, b};
   auto link = [](ClipVertex* p, ClipVertex* q) {
     p->partner = q, q->partner = p;
-    p->label = 1, q->label = 0;
+    p->label = VertexLabel::kInside, q->label = VertexLabel::kOutside;
   };
   // A middle vertex and its partner take the answers of the vertices before them.
   a->next->inside = 1;
@@ -370,8 +374,8 @@ TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   DissolveIntersection(a->next->next);
   EXPECT_EQ(a->next->next->partner, nullptr);
   EXPECT_EQ(b->next->next->partner, nullptr);
-  EXPECT_EQ(a->next->next->label, -1);
-  EXPECT_EQ(b->next->next->label, -1);
+  EXPECT_EQ(a->next->next->label, VertexLabel::kPlain);
+  EXPECT_EQ(b->next->next->label, VertexLabel::kPlain);
   EXPECT_EQ(a->next->next->inside, 1);
   EXPECT_EQ(b->next->next->inside, 1);
 
@@ -388,7 +392,7 @@ TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   EXPECT_EQ(b->next->inside, b->inside);
   EXPECT_EQ(lastA->inside, 0);
   EXPECT_EQ(lastA->partner, nullptr);
-  EXPECT_EQ(lastA->label, -1);
+  EXPECT_EQ(lastA->label, VertexLabel::kPlain);
   EXPECT_EQ(lastB->partner, nullptr);
   EXPECT_EQ(lastB->inside, b->next->inside);
   EXPECT_FALSE(PathHasIntersections(a));
