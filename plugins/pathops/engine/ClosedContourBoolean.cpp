@@ -136,8 +136,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
           size_t steps = WalkLimit(verticesMade_);
           do {
             copy = NewVertex(copy, nullptr, nullptr, nullptr, VertexLabel::kPlain, walk->x, walk->y,
-                             walk->contourId < 0 ? walk->contourId : 0, walk->curveT, 0, 0, walk->curveIndex,
-                             copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
+                             walk->contourId < 0 ? walk->contourId : 0, walk->curveT, VertexSide::kOutside, 0,
+                             walk->curveIndex, copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
             copy->partnerT = walk->partnerT;
             walk->visited = 1;
             walk = walk->next;
@@ -288,7 +288,7 @@ ClipVertex* PathBooleanEngine::CollectUntouchedContours(BooleanOperation operati
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
       if (RecordOf(c).hasIntersections) continue;
       const int answer = ClassifyUntouchedContour(c, other, minX, maxX);
-      c->inside = answer;
+      c->inside = SideOfAnswer(answer);
       bool stays;
       if (isA) {
         stays = operation == BooleanOperation::kIntersection ? answer == 1 : answer == 0;
@@ -354,7 +354,7 @@ ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, VertexLabel
       }
     }
     emitted = NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
-                        p->contourId < 0 ? p->contourId : 0, p->curveT, 0, 0, p->curveIndex,
+                        p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0, p->curveIndex,
                         emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
     emitted->partnerT = p->partnerT;
     p->visited = 1;

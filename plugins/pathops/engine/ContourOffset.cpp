@@ -71,7 +71,7 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   const double d = offsetDistance;
   ClipVertex* c = CleanContour(RemoveContourDuplicates(contour, true));
   if (c == nullptr) return;
-  CloseContour(c, VertexLabel::kOutside, 0, ++offsetCounter);
+  CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++offsetCounter);
   const double area = ThinnessArea(c, false);
   sourceArea = area;
   double minX = c->x, maxX = c->x, minY = c->y, maxY = c->y;
@@ -88,7 +88,7 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   }
   c = PrepareOffsetSource(c);
   if (c == nullptr) return;
-  if (ClipVertex* closing = CloseContour(c, VertexLabel::kOutside, 0, ++offsetCounter))
+  if (ClipVertex* closing = CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++offsetCounter))
     SetSource(closing, c->x0, c->y0);
 
   ClipVertex* last = LastVertex(c);
@@ -115,7 +115,8 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   }
   last->jointMark = c->jointMark;
 
-  if (ClipVertex* closing = CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber))) {
+  if (ClipVertex* closing =
+          CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber))) {
     SetSource(closing, c->x0, c->y0);
     closing->jointMark = c->jointMark;
   }
@@ -162,14 +163,14 @@ ClipVertex* PathBooleanEngine::OffsetVertex(ClipVertex* previous, ClipVertex* ve
   ClipVertex* made;
   ClipVertex* returned;
   if (vertex->prev != nullptr) {
-    made = NewVertex(vertex, vertex->prev, nullptr, nullptr, VertexLabel::kOutside, l1e.x, l1e.y, 0, 0, 0, 0,
-                     vertex->curveIndex, vertex->contourId);
+    made = NewVertex(vertex, vertex->prev, nullptr, nullptr, VertexLabel::kOutside, l1e.x, l1e.y, 0, 0,
+                     VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
     vertex->x = l2s.x, vertex->y = l2s.y;
     returned = vertex;
   } else {
     vertex->x = l1e.x, vertex->y = l1e.y;
-    made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, l2s.x, l2s.y, 0, 0, 0, 0,
-                     vertex->curveIndex, vertex->contourId);
+    made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, l2s.x, l2s.y, 0, 0,
+                     VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
     returned = made;
   }
   SetSource(made, hx, hy);
@@ -223,15 +224,15 @@ ClipVertex* PathBooleanEngine::AddRoundJoin(ClipVertex* vertex) {
       const double rx = gx * cosTurn - gy * sinTurn, ry = gx * sinTurn + gy * cosTurn;
       gx = rx, gy = ry;
       const double px = ox + gx, py = oy + gy;
-      tail = NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, px, py, 0, 0, 0, 0, arc,
-                       vertex->contourId);
+      tail = NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, px, py, 0, 0, VertexSide::kOutside, 0,
+                       arc, vertex->contourId);
       SetSource(tail, ox, oy);
       const double t = Cross(ox - px, oy - py, ex - px, ey - py);
       if (!(SameSign(t, w) && i < steps)) break;
     }
   }
-  ClipVertex* end =
-      NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, ex, ey, 0, 0, 0, 0, -1, vertex->contourId);
+  ClipVertex* end = NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, ex, ey, 0, 0,
+                              VertexSide::kOutside, 0, -1, vertex->contourId);
   SetSource(end, ox, oy);
   return end;
 }
@@ -262,8 +263,8 @@ ClipVertex* PathBooleanEngine::AddMiterJoin(ClipVertex* vertex) {
   here.x = px, here.y = py;
   const ClipVertex a1 = meet(*previous, here);
   const ClipVertex a2 = meet(here, *next);
-  ClipVertex* made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, a2.x, a2.y, 0, 0, 0, 0,
-                               -1, vertex->contourId);
+  ClipVertex* made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, a2.x, a2.y, 0, 0,
+                               VertexSide::kOutside, 0, -1, vertex->contourId);
   SetSource(made, ox, oy);
   vertex->x = a1.x, vertex->y = a1.y;
   vertex->curveIndex = -1;
@@ -313,7 +314,7 @@ void PathBooleanEngine::KeepOffsetContours(ClipVertex* chain) {
 void PathBooleanEngine::SortOffsetContours(ClipVertex* chain) {
   for (ClipVertex* c = chain; c != nullptr;) {
     ClipVertex* const next = c->nextContour;
-    CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     const double area = ThinnessArea(c, false);
     ClipVertex* copy = nullptr;
     ClipVertex* tail = nullptr;
@@ -367,8 +368,8 @@ ClipVertex* PathBooleanEngine::PrepareOffsetSource(ClipVertex* contour) {
 ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
   tolerance = 0;
   if (contour == nullptr) return nullptr;
-  if (ClipVertex* closing =
-          CloseContour(contour, VertexLabel::kPlain, 1, static_cast<int32_t>(contour->contourNumber))) {
+  if (ClipVertex* closing = CloseContour(contour, VertexLabel::kPlain, VertexSide::kInside,
+                                         static_cast<int32_t>(contour->contourNumber))) {
     SetSource(closing, contour->x0, contour->y0);
     closing->jointMark = contour->jointMark;
   }
@@ -379,7 +380,7 @@ ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
   std::vector<ClipVertex*> cutOut;
   for (ClipVertex* c = contour; c != nullptr;) {
     ClipVertex* const following = c->nextContour;
-    if (c != contour) CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber));
+    if (c != contour) CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     c->nextContour = nullptr;
     ClipVertex* loops = SplitIntoLoops(c);
     if (tail == nullptr) {

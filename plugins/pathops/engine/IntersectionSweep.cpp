@@ -882,8 +882,8 @@ ClipVertex* PathBooleanEngine::VertexAtIntersection(uint32_t contourNumber, doub
   ChargeWork(walked + (limit - guard));
   if (end != start && here(*end)) return standIn(end, end->contourNumber);
   created = true;
-  return NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT, -1, 0,
-                   start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+  return NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
+                   VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
 }
 
 void PathBooleanEngine::DetachIntersection(ClipVertex* vertex) {
@@ -894,7 +894,7 @@ void PathBooleanEngine::DetachIntersection(ClipVertex* vertex) {
     } else {
       // The partner keeps an intersection: a stand-in at this vertex's place takes it.
       ClipVertex* standIn = NewVertex(vertex->next, vertex, nullptr, partner, vertex->label, vertex->x, vertex->y,
-                                      vertex->alpha, vertex->curveT, -1, 0, vertex->curveIndex,
+                                      vertex->alpha, vertex->curveT, VertexSide::kOnBoundary, 0, vertex->curveIndex,
                                       -static_cast<int32_t>(vertex->contourNumber));
       standIn->partnerT = vertex->partnerT;
       standIn->snapDistance2 = vertex->snapDistance2;
@@ -1027,8 +1027,8 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
       alpha = 1;
     } else {
       target = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, foot.x, foot.y, a,
-                         InterpolateCurveT(*s, *end, a, WalkLimit(verticesMade_)), -1, 0, s->curveIndex,
-                         -static_cast<int32_t>(s->contourNumber));
+                         InterpolateCurveT(*s, *end, a, WalkLimit(verticesMade_)), VertexSide::kOnBoundary, 0,
+                         s->curveIndex, -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(target, s, end, &walked);
       alpha = 0;
     }
@@ -1037,7 +1037,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
     auto freshTarget = [&]() {
       ClipVertex* fresh =
           NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, target->x, target->y, alpha,
-                    target->curveT, -1, 0, s->curveIndex, -static_cast<int32_t>(s->contourNumber));
+                    target->curveT, VertexSide::kOnBoundary, 0, s->curveIndex, -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(fresh, s, end, &walked);
       return fresh;
     };

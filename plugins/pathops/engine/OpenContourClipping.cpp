@@ -18,8 +18,9 @@ ClipVertex* PathBooleanEngine::CopyOpenPiece(ClipVertex* first, ClipVertex* last
   ClipVertex* copy = nullptr;
   ClipVertex* tail = nullptr;
   for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    tail = NewVertex(nullptr, tail, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, v->alpha, v->curveT, -1, 0,
-                     v->curveIndex, tail != nullptr ? static_cast<int32_t>(tail->contourNumber) : 0);
+    tail = NewVertex(nullptr, tail, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, v->alpha, v->curveT,
+                     VertexSide::kOnBoundary, 0, v->curveIndex,
+                     tail != nullptr ? static_cast<int32_t>(tail->contourNumber) : 0);
     if (copy == nullptr) {
       copy = tail;
       RecordOf(copy).open = 1;
@@ -38,7 +39,7 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
   // the sweep and the inside test see their closing edge. The repeat changes nothing in
   // the region's text: the writer draws that closing line either way.
   for (ClipVertex* c = region; c != nullptr; c = c->nextContour)
-    CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(region, minX, maxX, minY, maxY, true);
   const ContainmentScope containment(*this, region, nullptr);

@@ -73,7 +73,7 @@ class PathBooleanEngine {
   // a new contour record, any other value grows the box of record |contourId|. (Inline:
   // the union makes every vertex of its result here.)
   ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
-                        VertexLabel label, double x, double y, double alpha, double curveT, int32_t inside,
+                        VertexLabel label, double x, double y, double alpha, double curveT, VertexSide inside,
                         uint8_t visited, int32_t curveIndex, int32_t contourId);
 
   // Parsing (text to chains) and writing (chains to text).
@@ -317,7 +317,7 @@ class PathBooleanEngine {
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   void PrepareOperand(ClipVertex* chain);
   ClipVertex* DuplicatePath(const ClipVertex* path);
-  ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, int32_t inside, int32_t contourId);
+  ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
   void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
@@ -392,7 +392,7 @@ inline size_t WalkLimit(size_t verticesMade) { return 2 * verticesMade + 16; }
 
 inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour,
                                                 ClipVertex* partner, VertexLabel label, double x, double y,
-                                                double alpha, double curveT, int32_t inside, uint8_t visited,
+                                                double alpha, double curveT, VertexSide inside, uint8_t visited,
                                                 int32_t curveIndex, int32_t contourId) {
   // The table access comes first so that a bad number throws before anything is made.
   const auto number = static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId)));

@@ -35,6 +35,16 @@ inline VertexLabel OppositeSide(VertexLabel label) {
   return label == VertexLabel::kInside ? VertexLabel::kOutside : VertexLabel::kInside;
 }
 
+// Where a vertex lies against the other operand. The values are the answers of the
+// engine's inside tests: 1 inside, 0 outside, -1 on the boundary (within the tolerance).
+enum class VertexSide : int32_t {
+  kOnBoundary = -1,
+  kOutside = 0,
+  kInside = 1,
+};
+
+inline VertexSide SideOfAnswer(int answer) { return static_cast<VertexSide>(answer); }
+
 // One vertex of a contour chain; also the stack record of a computed intersection point.
 // The fields every sweep and walk reads come first and fill one cache line; the rest
 // (where an inserted vertex lies, snapping, and what only the offset uses) follow.
@@ -45,7 +55,7 @@ struct ClipVertex {
   ClipVertex* prev = nullptr;
   ClipVertex* partner = nullptr;  // the same place in the other operand's chain
   VertexLabel label = VertexLabel::kPlain;
-  int32_t inside = -1;  // against the other operand: 1 inside, 0 outside, -1 on its boundary
+  VertexSide inside = VertexSide::kOnBoundary;  // against the other operand
   int32_t curveIndex = 0;      // k for the k-th cubic of the text, -1 on straight pieces
   int32_t contourId = 0;       // contour number, negated on vertices the engine inserted
   uint32_t contourNumber = 0;  // index into the contour table

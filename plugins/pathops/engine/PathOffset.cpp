@@ -123,7 +123,7 @@ ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, OffsetJoin join
 void PathBooleanEngine::PrepareContours(ClipVertex* chain) {
   ++preparePass;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
-    CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     double sum = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
       v->visited = 0;

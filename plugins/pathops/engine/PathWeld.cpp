@@ -129,7 +129,7 @@ struct PathBooleanEngine::WeldOperand {
 void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
   ++sourceCounter;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
-    CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     double sum = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
       v->label = VertexLabel::kPlain;
@@ -137,7 +137,7 @@ void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
       v->visited = v->marked = v->exact = 0;
       v->alpha = 0;
       v->partnerT = -1;
-      v->inside = 1;
+      v->inside = VertexSide::kInside;
       v->snapDistance2 = tolerance * tolerance;
       v->contourId = static_cast<int32_t>(v->contourNumber);
       if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);

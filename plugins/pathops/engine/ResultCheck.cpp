@@ -81,7 +81,8 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
   // the check and lose it again.
   std::vector<ClipVertex*> added;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-    if (ClipVertex* repeat = CloseContour(c, VertexLabel::kPlain, 1, static_cast<int32_t>(c->contourNumber)))
+    if (ClipVertex* repeat =
+            CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber)))
       added.push_back(repeat);
   bool crossing = false;
   {

@@ -376,8 +376,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       // is marked as inserted so that the two are not taken for a duplicate.
       ClipVertex* const last = made.Last();
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      made.Add(NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v.at.x, v.at.y, 0, v.curveT, 1, 0,
-                         v.curveIndex, ending && number != 0 ? -number : number));
+      made.Add(NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v.at.x, v.at.y, 0, v.curveT,
+                         VertexSide::kInside, 0, v.curveIndex, ending && number != 0 ? -number : number));
     };
     // Where a piece gives way to a piece of another curve (or a straight piece to a
     // curve), both ends are kept, so that the text shows each curve from its first point.

@@ -92,13 +92,13 @@ bool PathHasIntersections(const ClipVertex* path) {
 
 bool AllInside(const ClipVertex* chain) {
   for (const ClipVertex* v = chain; v != nullptr; v = v->next == chain ? nullptr : v->next)
-    if (v->inside == 0) return false;
+    if (v->inside == VertexSide::kOutside) return false;
   return true;
 }
 
 bool AllOutside(const ClipVertex* chain) {
   for (const ClipVertex* v = chain; v != nullptr; v = v->next == chain ? nullptr : v->next)
-    if (v->inside != 0) return false;
+    if (v->inside != VertexSide::kOutside) return false;
   return true;
 }
 
@@ -459,7 +459,8 @@ void PathBooleanEngine::OpenContours(ClipVertex* path) {
   }
 }
 
-ClipVertex* PathBooleanEngine::CloseContour(ClipVertex* first, VertexLabel label, int32_t inside, int32_t contourId) {
+ClipVertex* PathBooleanEngine::CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside,
+                                            int32_t contourId) {
   ClipVertex* last = LastVertex(first);
   if (SamePosition(*last, *first)) return nullptr;
   return NewVertex(nullptr, last, nullptr, nullptr, label, first->x, first->y, 0, first->curveT, inside, 0,

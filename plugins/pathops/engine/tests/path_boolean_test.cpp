@@ -254,10 +254,11 @@ TEST(PathTextWriters, RunOfTwoCurveVerticesIsALine) {
   PathBooleanEngine engine;
   engine.ResetTables();
   engine.curves.push_back({0, 0, 0, 10, 10, 10, 10, 0});
-  ClipVertex* first =
-      engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0, 1, 0, -1, 0);
-  ClipVertex* c1 = engine.NewVertex(nullptr, first, nullptr, nullptr, VertexLabel::kPlain, 2, 5, 0, 0.3, 1, 0, 1, 1);
-  engine.NewVertex(nullptr, c1, nullptr, nullptr, VertexLabel::kPlain, 8, 5, 0, 0.7, 1, 0, 1, 1);
+  ClipVertex* first = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0,
+                                       VertexSide::kInside, 0, -1, 0);
+  ClipVertex* c1 = engine.NewVertex(nullptr, first, nullptr, nullptr, VertexLabel::kPlain, 2, 5, 0, 0.3,
+                                    VertexSide::kInside, 0, 1, 1);
+  engine.NewVertex(nullptr, c1, nullptr, nullptr, VertexLabel::kPlain, 8, 5, 0, 0.7, VertexSide::kInside, 0, 1, 1);
   std::string out;
   EXPECT_EQ(engine.WriteContours(out, first, false), " M 0 0 L 8 5");
   engine.FreePath(first);

@@ -231,10 +231,10 @@ TEST_F(EngineFixture, MarkInsideAnswersForPlainVerticesThatStartAnEdge) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 20 5 L 10.3 8 L 5 20 Z");
   // One vertex keeps its intersection label (and its answer); the closing repeat too.
   b->next->label = VertexLabel::kOverlapOrSnap;
-  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = 7;
+  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = static_cast<VertexSide>(7);
   engine.MarkInside(b, a, 0, 10);
   std::vector<int> answers;
-  for (ClipVertex* v = b; v != nullptr; v = v->next) answers.push_back(v->inside);
+  for (ClipVertex* v = b; v != nullptr; v = v->next) answers.push_back(static_cast<int>(v->inside));
   EXPECT_EQ(answers, (std::vector<int>{1, 7, -1, 0, 7}));
   b->next->label = VertexLabel::kPlain;
 }
