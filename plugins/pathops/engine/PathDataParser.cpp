@@ -8,7 +8,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
-#include "PathTextReaders.h"
+#include "PathTokenReaders.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
