@@ -18,7 +18,8 @@ inline constexpr double kSingleEpsilon = 1.1920928955078125e-07;
 // operation's labelling then gives each intersection vertex where the edge leaving it
 // runs against the other operand (outside, inside, or along its boundary), and the
 // tracer reads only those. The open clipping reads the sweep's marks. The offset makes
-// its vertices with the outside label and clears it before any step reads it.
+// its vertices with the outside label and clears it before any step reads it; the weld's
+// union keeps a number of its own in the label of vertices it is about to free.
 enum class VertexLabel : int32_t {
   kPlain = -1,
   // Set by the sweep.
@@ -30,7 +31,8 @@ enum class VertexLabel : int32_t {
   kAlong = 2,
 };
 
-// The labelling's label of the region on the other side of the other operand's boundary.
+// Outside for inside and inside for outside: a difference traces the second operand's
+// labels turned round (only those two labels are ever turned).
 inline VertexLabel OppositeSide(VertexLabel label) {
   return label == VertexLabel::kInside ? VertexLabel::kOutside : VertexLabel::kInside;
 }
