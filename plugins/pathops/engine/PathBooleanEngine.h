@@ -62,6 +62,13 @@ class PathBooleanEngine {
   bool HasOverlappingContours(const char* path);
   void MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY);
 
+  // Everything below is the entries' steps and the state they share. The intersection
+  // sweep runs as a step of the engine; the unit tests reach the steps through
+  // PathEngineForTests alone.
+ private:
+  friend class SweepRun;
+  friend class PathEngineForTests;
+
   // Where the operation's large work lists take their memory.
   std::pmr::memory_resource* Scratch() { return &scratch_; }
 
@@ -298,7 +305,6 @@ class PathBooleanEngine {
   // room from one fitted run to the next.
   std::unique_ptr<CurveSubdivider> subdivider;
 
- public:
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
   // throws PathEngineLimitError once the operation's budget is spent.
   void ChargeWork(size_t units) {
@@ -383,6 +389,8 @@ class PathBooleanEngine {
   // underflow, which the exact orientation test needs.
   static constexpr double kLargestCoordinate = 1e15;
   static constexpr double kSmallestCoordinate = 1e-100;
+
+ private:
   // A coordinate as read, brought into that range.
   static double EngineCoordinate(double value);
 };

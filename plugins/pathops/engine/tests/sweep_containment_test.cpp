@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ContainmentIndex.h"
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "VertexChain.h"
 
 namespace {
@@ -44,7 +44,7 @@ class EngineFixture : public ::testing::Test {
     v.x = x, v.y = y;
     return v;
   }
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   ClipVertex* a = nullptr;
   ClipVertex* b = nullptr;
   ClipVertex* openA = nullptr;
@@ -173,7 +173,7 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
   ASSERT_NE(a->nextContour, nullptr);
   const PathEdgeIndex index(a);
   engine.tolerance = 0;
-  const PathBooleanEngine::ContainmentScope scope(engine, a, nullptr);
+  const PathEngineForTests::ContainmentScope scope(engine, a, nullptr);
   std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edges;
   for (ClipVertex* c = a; c != nullptr; c = c->nextContour)
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) { edges.emplace_back(&s, &e); });

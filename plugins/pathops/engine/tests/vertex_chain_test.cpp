@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -37,7 +37,7 @@ class ChainTest : public ::testing::Test {
       s += "(" + std::to_string(static_cast<int>(v->x)) + "," + std::to_string(static_cast<int>(v->y)) + ")";
     return s;
   }
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   std::vector<ClipVertex*> owned;
 };
 
