@@ -12,13 +12,7 @@
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
-namespace {
-constexpr int32_t kUnion = 0;
-constexpr int32_t kIntersection = 1;
-constexpr int32_t kDifference = 2;
-}  // namespace
-
-ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
+ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   if (pathA == nullptr || pathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
     if (!operandsResolved_) {
@@ -26,9 +20,9 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
       pathB = ResolveSelfCrossings(pathB);
     }
     ClipVertex* copies = nullptr;
-    if (operation == kDifference) copies = CopyPath(pathA);
-    if (operation == kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
-    OrientResult(copies, 0);
+    if (operation == BooleanOperation::kDifference) copies = CopyPath(pathA);
+    if (operation == BooleanOperation::kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
+    OrientResult(copies, ContourDirection::kUnset);
     return copies;
   }
   pathA = RemoveDuplicateVertices(pathA);
@@ -57,7 +51,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   std::unique_ptr<PathEdgeIndex> indexA, indexB;
   NestOrient(NormalizeDirections(pathA), &indexA);
   NestOrient(NormalizeDirections(pathB), &indexB);
-  if (operation == kDifference) {
+  if (operation == BooleanOperation::kDifference) {
     uint32_t ordinal = 0;
     for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
   }
@@ -83,9 +77,11 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
       ClipVertex* v = c;
       for (; v->next != nullptr; v = v->next) {
         if (v->partner == nullptr) continue;
-        const int32_t label = LabelVertex(v, other, true, minX, maxX);
+        const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
         ClipVertex* after = v->next->next != nullptr ? v->next : c;
-        v->label = label == 2 && after->partner == nullptr ? LabelVertex(after, other, true, minX, maxX) : label;
+        v->label = label == VertexLabel::kAlong && after->partner == nullptr
+                       ? LabelVertex(after, other, true, minX, maxX)
+                       : label;
       }
       v->label = c->label;
       lasts.push_back(v);
@@ -105,13 +101,13 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
     return false;
   };
   if (!hasIntersectionVertex(pathA) && !hasIntersectionVertex(pathB)) {
-    OrientResult(result, 0);
+    OrientResult(result, ContourDirection::kUnset);
     return result;
   }
 
-  const int32_t trace = operation == kIntersection ? 1 : 0;
-  const int32_t opposite = 1 - trace;
-  if (operation == kDifference) InvertLabels(pathB);
+  const VertexLabel trace = operation == BooleanOperation::kIntersection ? VertexLabel::kInside : VertexLabel::kOutside;
+  const VertexLabel opposite = OppositeSide(trace);
+  if (operation == BooleanOperation::kDifference) InvertLabels(pathB);
   MakeContoursCircular(pathA, lastsA.data());
   MakeContoursCircular(pathB, lastsB.data());
 
@@ -133,15 +129,15 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
       if (start == nullptr) break;
       if (wrapped) {
         ClipVertex* q = start->partner;
-        const bool directionOne = RecordOf(start).direction == 1;
-        if (q != nullptr && directionOne == (RecordOf(q).direction == 1)) {
+        const bool counterClockwise = RecordOf(start).direction == ContourDirection::kCounterClockwise;
+        if (q != nullptr && counterClockwise == (RecordOf(q).direction == ContourDirection::kCounterClockwise)) {
           ClipVertex* copy = nullptr;
           ClipVertex* walk = start;
           size_t steps = WalkLimit(verticesMade_);
           do {
-            copy = NewVertex(copy, nullptr, nullptr, nullptr, -1, walk->x, walk->y,
-                             walk->contourId < 0 ? walk->contourId : 0, walk->curveT, 0, 0, walk->curveIndex,
-                             copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
+            copy = NewVertex(copy, nullptr, nullptr, nullptr, VertexLabel::kPlain, walk->x, walk->y,
+                             walk->contourId < 0 ? walk->contourId : 0, walk->curveT, VertexSide::kOutside, 0,
+                             walk->curveIndex, copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
             copy->partnerT = walk->partnerT;
             walk->visited = 1;
             walk = walk->next;
@@ -162,7 +158,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
       // A trace that can change nothing would be offered the same start again.
       ClipVertex* q = start->partner;
       const bool switches = q != nullptr && q->label == trace && start->label != trace;
-      const bool marksPartner = !switches && q != nullptr && start->label == 2 && q->label == 2 && !q->visited;
+      const bool marksPartner = !switches && q != nullptr && start->label == VertexLabel::kAlong &&
+                                q->label == VertexLabel::kAlong && !q->visited;
       if ((switches ? q : start)->visited && !marksPartner) break;
       if (ClipVertex* contour = TraceResultContour(start, trace, opposite)) add(contour);
     }
@@ -181,11 +178,11 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(int32_t operation) {
   OpenContours(pathB);
   // Without a snap or an answer from the boundary band the operation was exact.
   if (snapsMade_ > 0 || nearAnswers_ > 0) lastResultSound_ = ResultLooksSound(operation, result);
-  OrientResult(result, traced > 0 ? 1 : 0);
+  OrientResult(result, traced > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
   return result;
 }
 
-void PathBooleanEngine::OrientResult(ClipVertex* result, int32_t tracedDirection) {
+void PathBooleanEngine::OrientResult(ClipVertex* result, ContourDirection tracedDirection) {
   if (result == nullptr) return;
   const std::vector<int> depths = NestingDepths(result);
   auto directionOf = [](const ClipVertex* first) {
@@ -196,18 +193,19 @@ void PathBooleanEngine::OrientResult(ClipVertex* result, int32_t tracedDirection
       last = v;
     }
     sum += (first->y + last->y) * (first->x - last->x);
-    return sum < 0 ? 1 : 2;
+    return DirectionOfTrapezoidSum(sum);
   };
   // The direction of the outermost contours: the traced contours' when there are any,
   // else the first outermost contour's.
-  int32_t outer = tracedDirection;
+  ContourDirection outer = tracedDirection;
   size_t i = 0;
-  for (ClipVertex* c = result; c != nullptr && outer == 0; c = c->nextContour, ++i)
+  for (ClipVertex* c = result; c != nullptr && outer == ContourDirection::kUnset; c = c->nextContour, ++i)
     if ((depths[i] & 1) == 0) outer = directionOf(c);
   i = 0;
   for (ClipVertex* c = result; c != nullptr; c = c->nextContour, ++i) {
-    const int32_t wanted = (depths[i] & 1) == 0 ? outer : 3 - outer;
-    const int32_t direction = directionOf(c);
+    // (Should no contour be outermost, none has the direction wanted: all are turned.)
+    const ContourDirection wanted = (depths[i] & 1) == 0 || outer == ContourDirection::kUnset ? outer : Reversed(outer);
+    const ContourDirection direction = directionOf(c);
     RecordOf(c).direction = direction;
     if (direction != wanted) ReverseRing(c);
   }
@@ -228,12 +226,12 @@ void PathBooleanEngine::ReverseRing(ClipVertex* first) {
     order[i]->next = i + 1 == order.size() ? nullptr : order[i + 1];
     if (i > 0) order[i]->nextContour = nullptr;
   }
-  int32_t& direction = RecordOf(first).direction;
-  direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);
+  ContourDirection& direction = RecordOf(first).direction;
+  direction = Reversed(direction);
 }
 
-int32_t PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
-                                       double maxX) {
+VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
+                                           double maxX) {
   ClipVertex* first = ContourFirstVertex(vertex);
   ClipVertex* following;
   if (vertex->next != nullptr && vertex->next->next != nullptr) {
@@ -246,18 +244,19 @@ int32_t PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bo
   if (following == nullptr) following = vertex;
   ClipVertex* q = vertex->partner;
   ClipVertex* before = vertex->prev;
-  if (q != nullptr && before != nullptr && following->label == 2 && before->label == 2 && q->prev != nullptr &&
-      q->next != nullptr && q->prev->label == 2 && q->next->label == 2 && before->partner != nullptr &&
+  if (q != nullptr && before != nullptr && following->label == VertexLabel::kAlong &&
+      before->label == VertexLabel::kAlong && q->prev != nullptr && q->next != nullptr &&
+      q->prev->label == VertexLabel::kAlong && q->next->label == VertexLabel::kAlong && before->partner != nullptr &&
       following->partner != nullptr && before->partner->contourNumber == q->contourNumber &&
       following->partner->contourNumber == q->contourNumber &&
       (vertex->next == nullptr || vertex->curveIndex >= 0 || vertex->next->curveIndex > 0 ||
        vertex->next->partner == q->next))
-    return 2;
+    return VertexLabel::kAlong;
   ClipVertex probe;
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;
   const int answer = InsideTest(probe, other, minX, maxX);
-  return answer == -1 ? 2 : answer;
+  return answer == -1 ? VertexLabel::kAlong : answer == 1 ? VertexLabel::kInside : VertexLabel::kOutside;
 }
 
 int32_t PathBooleanEngine::ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX) {
@@ -280,7 +279,7 @@ int32_t PathBooleanEngine::ClassifyUntouchedContour(ClipVertex* first, ClipVerte
   return -1;
 }
 
-ClipVertex* PathBooleanEngine::CollectUntouchedContours(int32_t operation, ClipVertex* operandA,
+ClipVertex* PathBooleanEngine::CollectUntouchedContours(BooleanOperation operation, ClipVertex* operandA,
                                                         ClipVertex* operandB) {
   ClipVertex* result = nullptr;
   auto collect = [&](ClipVertex* path, ClipVertex* other, bool isA) {
@@ -289,12 +288,12 @@ ClipVertex* PathBooleanEngine::CollectUntouchedContours(int32_t operation, ClipV
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
       if (RecordOf(c).hasIntersections) continue;
       const int answer = ClassifyUntouchedContour(c, other, minX, maxX);
-      c->inside = answer;
+      c->inside = SideOfAnswer(answer);
       bool stays;
       if (isA) {
-        stays = operation == kIntersection ? answer == 1 : answer == 0;
+        stays = operation == BooleanOperation::kIntersection ? answer == 1 : answer == 0;
       } else {
-        stays = operation == kUnion ? answer == 0 : answer == 1;
+        stays = operation == BooleanOperation::kUnion ? answer == 0 : answer == 1;
       }
       if (!stays || c->next == nullptr) continue;
       // A copy of a single vertex joins no path and would be lost to the heap.
@@ -311,12 +310,13 @@ ClipVertex* PathBooleanEngine::CollectUntouchedContours(int32_t operation, ClipV
   return result;
 }
 
-ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue) {
+ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, VertexLabel traceValue,
+                                                  VertexLabel oppositeValue) {
   ClipVertex* p = start;
   ClipVertex* q = start->partner;
   if (q != nullptr && q->label == traceValue && start->label != traceValue) {
     p = q;
-  } else if (q != nullptr && start->label == 2 && q->label == 2) {
+  } else if (q != nullptr && start->label == VertexLabel::kAlong && q->label == VertexLabel::kAlong) {
     q->visited = 1;
   }
   if (p->visited) return nullptr;
@@ -324,23 +324,23 @@ ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, int32_t tra
   ClipVertex* switchedFrom = nullptr;
   for (size_t guard = WalkLimit(verticesMade_); p != nullptr && !p->visited && guard > 0; --guard) {
     if (ClipVertex* partner = p->partner) {
-      const int32_t d = partner->label;
+      const VertexLabel d = partner->label;
       bool moveToPartner = false;
       if (p->label == traceValue) {
-        if (d != traceValue && d != 2) partner->visited = 1;
+        if (d != traceValue && d != VertexLabel::kAlong) partner->visited = 1;
       } else if (p->label == oppositeValue) {
         if (d == traceValue) {
           moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == 2) {
+        } else if (d == VertexLabel::kAlong) {
           moveToPartner = true;
         } else if (d == oppositeValue) {
           p->visited = partner->visited = 1;
           break;
         }
-      } else if (p->label == 2) {
+      } else if (p->label == VertexLabel::kAlong) {
         if (d == traceValue) {
           moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == 2 && p->exact) {
+        } else if (d == VertexLabel::kAlong && p->exact) {
           moveToPartner = CheckOverlapRun(p, traceValue, oppositeValue, start);
         }
       }
@@ -353,8 +353,8 @@ ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, int32_t tra
         continue;
       }
     }
-    emitted = NewVertex(emitted, nullptr, nullptr, nullptr, -1, p->x, p->y, p->contourId < 0 ? p->contourId : 0,
-                        p->curveT, 0, 0, p->curveIndex,
+    emitted = NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
+                        p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0, p->curveIndex,
                         emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
     emitted->partnerT = p->partnerT;
     p->visited = 1;

@@ -57,7 +57,7 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     pathB = ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
     splitZeroSumContours_ = false;
     ++sourceCounter;
-    if (static_cast<uint32_t>(operation) < 3) result = ClipClosedContours(operation);
+    if (const auto known = BooleanOperationOfCode(operation)) result = ClipClosedContours(*known);
     // A snapped result that fails its check is computed again exact; an exact one that
     // fails it too is wrong in a way no retry mends (operands that coincide along curves
     // lead the tracer astray even exact), and is refused rather than answered.

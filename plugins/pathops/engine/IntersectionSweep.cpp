@@ -731,14 +731,14 @@ bool PathBooleanEngine::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
 
 void PathBooleanEngine::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
                             bool onSecond) {
-  const int32_t kind = pair.count == 1 ? 3 : 2;
+  const VertexLabel kind = pair.count == 1 ? VertexLabel::kCrossing : VertexLabel::kOverlapOrSnap;
   for (int i = 0; i < pair.count; ++i) {
     const double alpha = onSecond ? pair.alphaOnSecond[i] : pair.points[i].alpha;
     bool created = false;
     ClipVertex* v = VertexAtIntersection(start->contourNumber, pair.points[i].x, pair.points[i].y, start, end,
                                                  alpha, created);
     if (v->partner != nullptr) {
-      if (pair.count == 2) v->label = 2;
+      if (pair.count == 2) v->label = VertexLabel::kOverlapOrSnap;
       continue;
     }
     v->partner = partner;
@@ -757,7 +757,7 @@ void PathBooleanEngine::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew,
                     int count) {
   RecordOf(a).hasIntersections = 1;
   RecordOf(b).hasIntersections = 1;
-  a->label = b->label = count == 1 ? 3 : 2;
+  a->label = b->label = count == 1 ? VertexLabel::kCrossing : VertexLabel::kOverlapOrSnap;
   a->partner = b;
   b->partner = a;
   a->snapDistance2 = b->snapDistance2 = 0;
@@ -882,8 +882,8 @@ ClipVertex* PathBooleanEngine::VertexAtIntersection(uint32_t contourNumber, doub
   ChargeWork(walked + (limit - guard));
   if (end != start && here(*end)) return standIn(end, end->contourNumber);
   created = true;
-  return NewVertex(nullptr, nullptr, nullptr, nullptr, -1, x, y, alpha, curveT, -1, 0, start->curveIndex,
-                   -static_cast<int32_t>(start->contourNumber));
+  return NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
+                   VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
 }
 
 void PathBooleanEngine::DetachIntersection(ClipVertex* vertex) {
@@ -894,7 +894,7 @@ void PathBooleanEngine::DetachIntersection(ClipVertex* vertex) {
     } else {
       // The partner keeps an intersection: a stand-in at this vertex's place takes it.
       ClipVertex* standIn = NewVertex(vertex->next, vertex, nullptr, partner, vertex->label, vertex->x, vertex->y,
-                                      vertex->alpha, vertex->curveT, -1, 0, vertex->curveIndex,
+                                      vertex->alpha, vertex->curveT, VertexSide::kOnBoundary, 0, vertex->curveIndex,
                                       -static_cast<int32_t>(vertex->contourNumber));
       standIn->partnerT = vertex->partnerT;
       standIn->snapDistance2 = vertex->snapDistance2;
@@ -902,7 +902,7 @@ void PathBooleanEngine::DetachIntersection(ClipVertex* vertex) {
       standIn->exact = partner->exact = 0;
     }
   }
-  vertex->label = -1;
+  vertex->label = VertexLabel::kPlain;
   vertex->partner = nullptr;
 }
 
@@ -914,11 +914,11 @@ void PathBooleanEngine::ClearIntersection(ClipVertex* vertex) {
     } else {
       partner->exact = 0;
       partner->partner = nullptr;
-      partner->label = -1;
+      partner->label = VertexLabel::kPlain;
       partner->snapDistance2 = tolerance * tolerance;
     }
   }
-  vertex->label = -1;
+  vertex->label = VertexLabel::kPlain;
   vertex->partner = nullptr;
   vertex->snapDistance2 = tolerance * tolerance;
 }
@@ -1026,17 +1026,18 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
       target = standIn(end);
       alpha = 1;
     } else {
-      target = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, foot.x, foot.y, a,
-                         InterpolateCurveT(*s, *end, a, WalkLimit(verticesMade_)), -1, 0, s->curveIndex,
-                         -static_cast<int32_t>(s->contourNumber));
+      target = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, foot.x, foot.y, a,
+                         InterpolateCurveT(*s, *end, a, WalkLimit(verticesMade_)), VertexSide::kOnBoundary, 0,
+                         s->curveIndex, -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(target, s, end, &walked);
       alpha = 0;
     }
   }
   if (target->partner != nullptr) {
     auto freshTarget = [&]() {
-      ClipVertex* fresh = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, target->x, target->y, alpha,
-                                    target->curveT, -1, 0, s->curveIndex, -static_cast<int32_t>(s->contourNumber));
+      ClipVertex* fresh =
+          NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, target->x, target->y, alpha,
+                    target->curveT, VertexSide::kOnBoundary, 0, s->curveIndex, -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(fresh, s, end, &walked);
       return fresh;
     };
@@ -1056,7 +1057,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
   target->partner = v;
   v->partnerT = target->curveT;
   target->partnerT = v->curveT;
-  v->label = target->label = 2;
+  v->label = target->label = VertexLabel::kOverlapOrSnap;
   v->exact = target->exact = 0;
   v->snapDistance2 = target->snapDistance2 = distance2;
   ++snapsMade_;

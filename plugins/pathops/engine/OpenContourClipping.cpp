@@ -18,7 +18,8 @@ ClipVertex* PathBooleanEngine::CopyOpenPiece(ClipVertex* first, ClipVertex* last
   ClipVertex* copy = nullptr;
   ClipVertex* tail = nullptr;
   for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    tail = NewVertex(nullptr, tail, nullptr, nullptr, -1, v->x, v->y, v->alpha, v->curveT, -1, 0, v->curveIndex,
+    tail = NewVertex(nullptr, tail, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, v->alpha, v->curveT,
+                     VertexSide::kOnBoundary, 0, v->curveIndex,
                      tail != nullptr ? static_cast<int32_t>(tail->contourNumber) : 0);
     if (copy == nullptr) {
       copy = tail;
@@ -38,7 +39,7 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
   // the sweep and the inside test see their closing edge. The repeat changes nothing in
   // the region's text: the writer draws that closing line either way.
   for (ClipVertex* c = region; c != nullptr; c = c->nextContour)
-    CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(region, minX, maxX, minY, maxY, true);
   const ContainmentScope containment(*this, region, nullptr);
@@ -72,12 +73,14 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
       continue;
     }
     ClipVertex* start = line;
-    if (line->label != -1 && line->partner != nullptr) {
+    if (line->label != VertexLabel::kPlain && line->partner != nullptr) {
       const uint32_t regionContour = line->partner->contourNumber;
-      while (start->next != nullptr && start->next->label == 2 && start->next->partner != nullptr &&
-             start->next->partner->contourNumber == regionContour)
+      while (start->next != nullptr && start->next->label == VertexLabel::kOverlapOrSnap &&
+             start->next->partner != nullptr && start->next->partner->contourNumber == regionContour)
         start = start->next;
-      if (start->label == 2 && start->next != nullptr && start->next->label == 3) start = start->next;
+      if (start->label == VertexLabel::kOverlapOrSnap && start->next != nullptr &&
+          start->next->label == VertexLabel::kCrossing)
+        start = start->next;
     }
     int state = kUnknown;
     ClipVertex* pieceStart = nullptr;
@@ -90,16 +93,16 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
           break;
         case kKeeping:
           pieceEnd = v;
-          if (v->label == 2) {
+          if (v->label == VertexLabel::kOverlapOrSnap) {
             state = kAlongBoundary;
-          } else if (v->label == 3) {
+          } else if (v->label == VertexLabel::kCrossing) {
             state = kDropping;
           }
           break;
         case kDropping:
-          if (v->label == 2) {
+          if (v->label == VertexLabel::kOverlapOrSnap) {
             state = kAlongBoundary;
-          } else if (v->label == 3) {
+          } else if (v->label == VertexLabel::kCrossing) {
             state = kKeeping;
           }
           break;
@@ -107,7 +110,7 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
           if (v->next != nullptr) {
             const int answer = locate(*v, v->next);
             if (answer == value) {
-              state = v->next->label == 2 ? kAlongBoundary : kDropping;
+              state = v->next->label == VertexLabel::kOverlapOrSnap ? kAlongBoundary : kDropping;
             } else if (answer != -1) {
               state = kKeeping;
             }

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BooleanOperation.h"
 #include "PathEngineRecords.h"
 #include "ScratchMemory.h"
 #include "VertexPool.h"
@@ -46,7 +47,8 @@ class PathBooleanEngine {
   PathBooleanEngine(const PathBooleanEngine&) = delete;
   PathBooleanEngine& operator=(const PathBooleanEngine&) = delete;
 
-  // Entries. Operation codes: 0 union, 1 intersection, 2 difference (A minus B).
+  // Entries. The operation is a BooleanOperation's code: 0 union, 1 intersection, 2
+  // difference (A minus B); any other code answers nothing.
   std::string& CombinePaths(std::string& out, const char* pathA, const char* pathB, int32_t operation);
   // The union of any number of path texts: the region of all their closed subpaths and
   // the parts of their open subpaths that the union keeps, written as CombinePaths
@@ -54,10 +56,18 @@ class PathBooleanEngine {
   // (with open subpaths, in pairs of neighbours in the plane, level by level), without
   // passing through text.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
+  // joinType: an OffsetJoin's code.
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                           double miterDistance, double joinThresholdFactor);
   bool HasOverlappingContours(const char* path);
   void MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY);
+
+  // Everything below is the entries' steps and the state they share. The intersection
+  // sweep runs as a step of the engine; the unit tests reach the steps through
+  // PathEngineForTests alone.
+ private:
+  friend class SweepRun;
+  friend class PathEngineForTests;
 
   // Where the operation's large work lists take their memory.
   std::pmr::memory_resource* Scratch() { return &scratch_; }
@@ -70,7 +80,7 @@ class PathBooleanEngine {
   // a new contour record, any other value grows the box of record |contourId|. (Inline:
   // the union makes every vertex of its result here.)
   ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
-                        int32_t label, double x, double y, double alpha, double curveT, int32_t inside,
+                        VertexLabel label, double x, double y, double alpha, double curveT, VertexSide inside,
                         uint8_t visited, int32_t curveIndex, int32_t contourId);
 
   // Parsing (text to chains) and writing (chains to text).
@@ -88,7 +98,9 @@ class PathBooleanEngine {
   void FreePath(ClipVertex* path);
   void ReverseContour(ClipVertex* first);
   void ReverseIfPositive(ClipVertex* first);
-  bool IsPositiveDirection(const ClipVertex* vertex) { return RecordOf(vertex).direction == 1; }
+  bool IsPositiveDirection(const ClipVertex* vertex) {
+    return RecordOf(vertex).direction == ContourDirection::kCounterClockwise;
+  }
   // The vertex after the first of the vertex's contour (null once that contour is gone).
   ClipVertex* ContourSecondVertex(const ClipVertex* vertex);
   ClipVertex* ReversePath(ClipVertex* path);
@@ -152,25 +164,25 @@ class PathBooleanEngine {
     ClipVertex* stoppedAt = nullptr;
     bool clean = true;  // whether the ring seen up to there was all unvisited boundary
   };
-  ClipVertex* FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped, TraversalScan* scan = nullptr);
-  ClipVertex* FindOverlapLoop(ClipVertex* vertex, int32_t wanted);
-  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, int32_t wanted);
-  bool CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int32_t second, ClipVertex* origin);
+  ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped, TraversalScan* scan = nullptr);
+  ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
+  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
+  bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);
 
   // Closed-contour operation.
-  ClipVertex* ClipClosedContours(int32_t operation);
-  int32_t LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
-  ClipVertex* CollectUntouchedContours(int32_t operation, ClipVertex* pathA, ClipVertex* pathB);
-  ClipVertex* TraceResultContour(ClipVertex* start, int32_t traceValue, int32_t oppositeValue);
+  ClipVertex* ClipClosedContours(BooleanOperation operation);
+  VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
+  ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
+  ClipVertex* TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
   // (within the snapping distance).
-  bool ResultLooksSound(int32_t operation, ClipVertex* result);
+  bool ResultLooksSound(BooleanOperation operation, ClipVertex* result);
   // Outer contours of a result run one way and holes the other, so that the non-zero
-  // and the even-odd rule fill it alike: the outermost take tracedDirection (1 or 2), or
-  // when it is 0 the first outermost contour's direction, and each contour inside
+  // and the even-odd rule fill it alike: the outermost take tracedDirection, or
+  // when it is unset the first outermost contour's direction, and each contour inside
   // others the direction opposite to the one holding it.
-  void OrientResult(ClipVertex* result, int32_t tracedDirection);
+  void OrientResult(ClipVertex* result, ContourDirection tracedDirection);
   // Reverses a contour with or without its closing repeat, keeping its first vertex.
   void ReverseRing(ClipVertex* first);
   bool ContoursCrossProperly(ClipVertex* path);
@@ -195,8 +207,8 @@ class PathBooleanEngine {
   ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
 
   // Offset.
-  ClipVertex* OffsetContours(ClipVertex* chain, int32_t joinType, double distance);
-  void OffsetContour(ClipVertex* contour, int32_t joinType);
+  ClipVertex* OffsetContours(ClipVertex* chain, OffsetJoin join, double distance);
+  void OffsetContour(ClipVertex* contour, OffsetJoin join);
   ClipVertex* OffsetVertex(ClipVertex* previous, ClipVertex* vertex, ClipVertex* next);
   ClipVertex* AddRoundJoin(ClipVertex* vertex);
   ClipVertex* AddMiterJoin(ClipVertex* vertex);
@@ -265,7 +277,7 @@ class PathBooleanEngine {
   // so that every step works on what it did before and charges the same work.
   void RestoreSeparatedPlaces(ClipVertex* chain);
   void PrepareContours(ClipVertex* chain);
-  ClipVertex* SubtractByText(ClipVertex* holes, int32_t operation);
+  ClipVertex* SubtractByText(ClipVertex* holes, BooleanOperation operation);
 
   double tolerance = 0.6;
   int32_t sourceCounter = 0;
@@ -293,7 +305,6 @@ class PathBooleanEngine {
   // room from one fitted run to the next.
   std::unique_ptr<CurveSubdivider> subdivider;
 
- public:
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
   // throws PathEngineLimitError once the operation's budget is spent.
   void ChargeWork(size_t units) {
@@ -312,7 +323,7 @@ class PathBooleanEngine {
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   void PrepareOperand(ClipVertex* chain);
   ClipVertex* DuplicatePath(const ClipVertex* path);
-  ClipVertex* CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId);
+  ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
   void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
@@ -378,6 +389,8 @@ class PathBooleanEngine {
   // underflow, which the exact orientation test needs.
   static constexpr double kLargestCoordinate = 1e15;
   static constexpr double kSmallestCoordinate = 1e-100;
+
+ private:
   // A coordinate as read, brought into that range.
   static double EngineCoordinate(double value);
 };
@@ -386,9 +399,9 @@ class PathBooleanEngine {
 inline size_t WalkLimit(size_t verticesMade) { return 2 * verticesMade + 16; }
 
 inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour,
-                                                ClipVertex* partner, int32_t label, double x, double y, double alpha,
-                                                double curveT, int32_t inside, uint8_t visited, int32_t curveIndex,
-                                                int32_t contourId) {
+                                                ClipVertex* partner, VertexLabel label, double x, double y,
+                                                double alpha, double curveT, VertexSide inside, uint8_t visited,
+                                                int32_t curveIndex, int32_t contourId) {
   // The table access comes first so that a bad number throws before anything is made.
   const auto number = static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId)));
   ContourRecord* grown = nullptr;

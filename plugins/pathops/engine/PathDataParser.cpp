@@ -8,7 +8,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
-#include "PathTextReaders.h"
+#include "PathTokenReaders.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -188,7 +188,8 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
     }
   }
   const FlatPoint& f = flatPoints.front();
-  ClipVertex* first = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, f.x, f.y, 0, f.t, 1, 0, f.curveIndex, 0);
+  ClipVertex* first = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, f.x, f.y, 0, f.t,
+                                VertexSide::kInside, 0, f.curveIndex, 0);
   ClipVertex* last = first;
   ContourRecord& record = RecordOf(first);
   // The rest as NewVertex would make them, in one loop with the record at hand: a text
@@ -214,7 +215,7 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
     v->x = v->x0 = point.x;
     v->y = v->y0 = point.y;
     v->prev = last;
-    v->inside = 1;
+    v->inside = VertexSide::kInside;
     v->curveT = point.t;
     v->curveIndex = point.curveIndex;
     v->snapDistance2 = snapDistance2;
@@ -235,7 +236,7 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
   }
   record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
   verticesMade_ += flatPoints.size() - 1;
-  record.direction = sum < 0 ? 1 : 2;
+  record.direction = DirectionOfTrapezoidSum(sum);
   record.open = open ? 1 : 0;
   record.trapezoidSum = sum;
   record.meanX = sumX / static_cast<double>(places);

@@ -310,7 +310,7 @@ std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex
       out += " Z ";
       continue;
     }
-    CloseContour(first, -1, 1, static_cast<int32_t>(first->contourNumber));
+    CloseContour(first, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(first->contourNumber));
     AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
     double cx = first->x, cy = first->y;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kUnion = 0;
 // No union links operands further apart than the engine's largest snapping distance.
 constexpr double kLargestTolerance = kEverydayTolerance;
 
@@ -130,21 +129,21 @@ struct PathBooleanEngine::WeldOperand {
 void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
   ++sourceCounter;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
-    CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     double sum = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
-      v->label = -1;
+      v->label = VertexLabel::kPlain;
       v->partner = nullptr;
       v->visited = v->marked = v->exact = 0;
       v->alpha = 0;
       v->partnerT = -1;
-      v->inside = 1;
+      v->inside = VertexSide::kInside;
       v->snapDistance2 = tolerance * tolerance;
       v->contourId = static_cast<int32_t>(v->contourNumber);
       if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);
     }
     ContourRecord& record = RecordOf(c);
-    record.direction = sum < 0 ? 1 : 2;
+    record.direction = DirectionOfTrapezoidSum(sum);
     record.firstVertex = c;
     record.source = sourceCounter;
     record.hasIntersections = 0;
@@ -159,8 +158,8 @@ ClipVertex* PathBooleanEngine::DuplicatePath(const ClipVertex* path) {
     ClipVertex* last = nullptr;
     ClipVertex* first = nullptr;
     for (const ClipVertex* v = c; v != nullptr; v = v->next) {
-      last = NewVertex(nullptr, last, nullptr, nullptr, -1, v->x, v->y, 0, v->curveT, v->inside, 0, v->curveIndex,
-                       last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
+      last = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, 0, v->curveT, v->inside, 0,
+                       v->curveIndex, last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
       last->x0 = v->x0, last->y0 = v->y0;
       if (first == nullptr) first = last;
     }
@@ -219,7 +218,7 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
     pathB = nearB;
     ++sourceCounter;
     operandsResolved_ = true;
-    result = ClipClosedContours(kUnion);
+    result = ClipClosedContours(BooleanOperation::kUnion);
     if (!lastResultSound_) {
       FreePath(result);
       FreePath(pathA);
@@ -228,7 +227,7 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
       pathB = spareB;
       spareA = spareB = nullptr;
       snapping_ = false;
-      result = ClipClosedContours(kUnion);
+      result = ClipClosedContours(BooleanOperation::kUnion);
       snapping_ = true;
       if (!lastResultSound_) ThrowUnsoundResult();
     }
@@ -253,7 +252,9 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
 std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<std::string>& texts) {
   out.clear();
   if (texts.empty()) return out;
-  if (texts.size() <= 2) return CombinePaths(out, texts[0].c_str(), texts.size() == 2 ? texts[1].c_str() : "", kUnion);
+  if (texts.size() <= 2)
+    return CombinePaths(out, texts[0].c_str(), texts.size() == 2 ? texts[1].c_str() : "",
+                        CodeOf(BooleanOperation::kUnion));
   pathA = pathB = nullptr;
   ResetTables();
   std::vector<WeldOperand> operands;
@@ -387,7 +388,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     (void)unitedAny;
     WeldOperand& welded = operands.front();
     welded.closed = RemoveDuplicateVertices(welded.closed);
-    OrientResult(welded.closed, 1);
+    OrientResult(welded.closed, ContourDirection::kCounterClockwise);
     RestoreSeparatedPlaces(welded.closed);
     RestoreSeparatedPlaces(welded.open);
     WriteContours(out, welded.closed, true);

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int32_t kUnion = 0;
-constexpr int32_t kIntersection = 1;
-
 // A ray expected to meet up to this many edges is taken as it is; beyond, the contours
 // whose boxes hold the point are asked first.
 constexpr double kRayCrossingsAskedAlong = 16;
@@ -84,7 +81,9 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
   // the check and lose it again.
   std::vector<ClipVertex*> added;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-    if (ClipVertex* repeat = CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber))) added.push_back(repeat);
+    if (ClipVertex* repeat =
+            CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber)))
+      added.push_back(repeat);
   bool crossing = false;
   {
     SweepRun run(*this);
@@ -102,7 +101,7 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
   return crossing;
 }
 
-bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) {
+bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex* result) {
   if (ContoursCrossProperly(result)) return false;
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(pathA, minX, maxX, minY, maxY, true);
@@ -131,9 +130,9 @@ bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) 
     const int a = RegionSide(indexA, p, band), b = RegionSide(indexB, p, band);
     if (a != -1 && b != -1) {
       sound = false;
-    } else if (operation == kUnion) {
+    } else if (operation == BooleanOperation::kUnion) {
       sound = a != 1 && b != 1;
-    } else if (operation == kIntersection) {
+    } else if (operation == BooleanOperation::kIntersection) {
       sound = a != 0 && b != 0;
     } else {
       sound = a != 0 && b != 1;
@@ -149,9 +148,9 @@ bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) 
         ChargeWork(2);
         const int other = RegionSide(isA ? indexB : indexA, *v, band);
         bool kept;
-        if (operation == kUnion) {
+        if (operation == BooleanOperation::kUnion) {
           kept = other == 0;
-        } else if (operation == kIntersection) {
+        } else if (operation == BooleanOperation::kIntersection) {
           kept = other == 1;
         } else {
           kept = isA ? other == 0 : false;
@@ -185,7 +184,9 @@ bool PathBooleanEngine::ResultLooksSound(int32_t operation, ClipVertex* result) 
           if (a == -1 || b == -1) continue;
           const int in = RegionSide(indexResult, p, band);
           if (in == -1) continue;
-          const int wanted = operation == kUnion ? (a | b) : operation == kIntersection ? (a & b) : (a & (1 - b));
+          const int wanted = operation == BooleanOperation::kUnion          ? (a | b)
+                             : operation == BooleanOperation::kIntersection ? (a & b)
+                                                                            : (a & (1 - b));
           if (in != wanted) sound = false;
         }
       });

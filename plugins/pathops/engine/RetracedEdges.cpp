@@ -149,8 +149,8 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
         v = contactVertex(ring[at]);
         copies.push_back(v);
       } else if (used[at]) {
-        v = NewVertex(nullptr, nullptr, nullptr, nullptr, -1, v->x, v->y, v->alpha, v->curveT, v->inside, 0,
-                      v->curveIndex, -static_cast<int32_t>(v->contourNumber));
+        v = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, v->alpha, v->curveT,
+                      v->inside, 0, v->curveIndex, -static_cast<int32_t>(v->contourNumber));
         copies.push_back(v);
       }
       used[at] = true;

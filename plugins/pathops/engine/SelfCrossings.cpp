@@ -371,7 +371,7 @@ std::vector<ClipVertex*> PathBooleanEngine::PutInContacts(const ContactList& fou
     for (; i < contacts.size() && contacts[i].start == start; ++i) {
       const Contact& c = contacts[i];
       if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
-      before = NewVertex(end, before, nullptr, nullptr, -1, c.x, c.y, c.alpha,
+      before = NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha,
                          InterpolateCurveT(*start, *end, c.alpha, WalkLimit(verticesMade_)), start->inside, 0,
                          start->curveIndex, -static_cast<int32_t>(start->contourNumber));
       inserted.push_back(before);
@@ -685,9 +685,8 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
       if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
         continue;
       // The contour's inside near v: counter-clockwise from the leaving edge to the
-      // arriving one when the contour turns counter-clockwise (direction 1), else the
-      // other way.
-      const bool counterClockwise = RecordOf(v).direction == 1;
+      // arriving one when the contour turns counter-clockwise, else the other way.
+      const bool counterClockwise = RecordOf(v).direction == ContourDirection::kCounterClockwise;
       const ClipVertex& from = counterClockwise ? *after : *before;
       const ClipVertex& to = counterClockwise ? *before : *after;
       const int turn = Orient2D(*v, from, to);
@@ -817,11 +816,11 @@ uint32_t PathBooleanEngine::AdoptContour(ClipVertex* first) {
 
 ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {
   const uint32_t number = AdoptContour(first);
-  ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, -1, first->x, first->y, 0, first->curveT,
-                                 first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
+  ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0,
+                                 first->curveT, first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
   repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
   ContourRecord& record = RecordOf(first);
-  record.direction = TrapezoidSum(first) < 0 ? 1 : 2;
+  record.direction = DirectionOfTrapezoidSum(TrapezoidSum(first));
   record.source = source;
   return first;
 }

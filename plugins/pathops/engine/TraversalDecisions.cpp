@@ -7,15 +7,15 @@
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 
-ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wanted, bool& wrapped,
+ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped,
                                                   TraversalScan* scan) {
   wrapped = false;
-  if (vertex->label != -1) {
+  if (vertex->label != VertexLabel::kPlain) {
     if (vertex->label == wanted && !vertex->visited) return vertex;
     ClipVertex* p = vertex->partner;
     if (p != nullptr && p->label == wanted && !p->visited) {
       if (!vertex->visited) return vertex;
-      if (RecordOf(p).direction == 2) return p;
+      if (RecordOf(p).direction == ContourDirection::kClockwise) return p;
     }
   }
   bool found = false;
@@ -31,14 +31,14 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wa
   }
   for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
     if (!resumed) {
-      const int32_t label = c->label;
-      if (!found && label == 2) {
+      const VertexLabel label = c->label;
+      if (!found && label == VertexLabel::kAlong) {
         if (!c->visited) {
-          if (c->partner != nullptr && c->partner->label == 2 && !c->partner->visited) found = true;
+          if (c->partner != nullptr && c->partner->label == VertexLabel::kAlong && !c->partner->visited) found = true;
         } else {
           clean = false;
         }
-      } else if (label != 2 && label != -1) {
+      } else if (label != VertexLabel::kAlong && label != VertexLabel::kPlain) {
         clean = false;
       } else if (c->visited) {
         clean = false;
@@ -50,17 +50,18 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wa
         wrapped = true;
         ClipVertex* w = vertex;
         do {
-          if (w->label == 2) return w;
+          if (w->label == VertexLabel::kAlong) return w;
           w = w->next;
         } while (w != nullptr && w != vertex);
         return vertex;
       }
     }
     resumed = false;
-    if (c->label != -1) {
+    if (c->label != VertexLabel::kPlain) {
       ClipVertex* p = c->partner;
       const bool stop = (c->label == wanted && !c->visited) ||
-                        (p != nullptr && p->label == wanted && RecordOf(p).direction != 1 && !p->visited);
+                        (p != nullptr && p->label == wanted &&
+                         RecordOf(p).direction != ContourDirection::kCounterClockwise && !p->visited);
       if (stop) {
         if (scan != nullptr) *scan = {c, clean};
         return c->visited ? p : c;
@@ -70,7 +71,7 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, int32_t wa
   return nullptr;
 }
 
-ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, int32_t wanted) {
+ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted) {
   ClipVertex* q = nullptr;
   ClipVertex* r = nullptr;
   {
@@ -78,8 +79,9 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, int32_t wante
     size_t guard = WalkLimit(verticesMade_);
     do {
       ClipVertex* p = c->partner;
-      if (!c->visited && !c->marked && c->label == 2 && p != nullptr && !p->visited && !p->marked && p->label == 2 &&
-          c->next != nullptr && !c->next->visited && p->next != nullptr && !p->next->visited) {
+      if (!c->visited && !c->marked && c->label == VertexLabel::kAlong && p != nullptr && !p->visited && !p->marked &&
+          p->label == VertexLabel::kAlong && c->next != nullptr && !c->next->visited && p->next != nullptr &&
+          !p->next->visited) {
         q = c;
         r = p;
         break;
@@ -101,7 +103,7 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, int32_t wante
   const double d2x = onR->x - r->x, d2y = onR->y - r->y;
   if (std::fabs(std::atan2(Cross(d1x, d1y, d2x, d2y), d1x * d2x + d1y * d2y)) >= 0.196349540625) return nullptr;
 
-  ClipVertex* current = q->next->label == -1 ? r : q;
+  ClipVertex* current = q->next->label == VertexLabel::kPlain ? r : q;
   uint32_t g = current->contourNumber;
   uint32_t h = current == q ? r->contourNumber : q->contourNumber;
   ClipVertex* stoppedAt = nullptr;
@@ -109,17 +111,19 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, int32_t wante
     current->marked = 1;
     ClipVertex* w = current->next;
     if (w == nullptr) break;
-    if (w->label == -1 && !(w->next != nullptr && w->next->label == 2)) {
+    if (w->label == VertexLabel::kPlain && !(w->next != nullptr && w->next->label == VertexLabel::kAlong)) {
       stoppedAt = w;
       break;
     }
-    if (w->label != 2 && w->label != -1 && w->label == wanted && w->partner != nullptr && w->partner->label == 2 &&
-        h == w->partner->contourNumber) {
+    if (w->label != VertexLabel::kAlong && w->label != VertexLabel::kPlain && w->label == wanted &&
+        w->partner != nullptr && w->partner->label == VertexLabel::kAlong && h == w->partner->contourNumber) {
       w = w->partner;
       std::swap(g, h);
     }
-    if (w == q || w == r || w->marked || w->visited || (w->label != -1 && w->label != 2) ||
-        (w->label == 2 && w->partner != nullptr && w->partner->visited && w->partner->contourNumber == h)) {
+    if (w == q || w == r || w->marked || w->visited ||
+        (w->label != VertexLabel::kPlain && w->label != VertexLabel::kAlong) ||
+        (w->label == VertexLabel::kAlong && w->partner != nullptr && w->partner->visited &&
+         w->partner->contourNumber == h)) {
       stoppedAt = w;
       break;
     }
@@ -128,11 +132,12 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, int32_t wante
   return stoppedAt == q || stoppedAt == r ? q : nullptr;
 }
 
-int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, int32_t wanted) {
+int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted) {
   ClipVertex* p = vertex->partner;
   if (p == nullptr || p->exact) return 0;
   ClipVertex* x = vertex->next;
-  for (size_t guard = WalkLimit(verticesMade_); x != nullptr && x != vertex && x->label != -1 && guard > 0; --guard) {
+  for (size_t guard = WalkLimit(verticesMade_);
+       x != nullptr && x != vertex && x->label != VertexLabel::kPlain && guard > 0; --guard) {
     ClipVertex* y = x->partner;
     if (y == nullptr) return 0;
     if (y->label == wanted) {
@@ -149,16 +154,17 @@ int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin,
       }
       return 0;
     }
-    if (!(x->label == 2 && !x->visited && y->contourNumber == p->contourNumber)) return 0;
+    if (!(x->label == VertexLabel::kAlong && !x->visited && y->contourNumber == p->contourNumber)) return 0;
     x = x->next;
   }
   return 0;
 }
 
-bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int32_t second, ClipVertex* origin) {
+bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second,
+                                        ClipVertex* origin) {
   ClipVertex* e = vertex->next;
   for (size_t guard = WalkLimit(verticesMade_);
-       e != nullptr && e != vertex && !e->visited && e->label == 2 && !e->exact && guard > 0; --guard)
+       e != nullptr && e != vertex && !e->visited && e->label == VertexLabel::kAlong && !e->exact && guard > 0; --guard)
     e = e->next;
   if (e == nullptr) e = vertex;
 
@@ -167,12 +173,12 @@ bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, int32_t wanted, int3
   bool open = false;
   ClipVertex* c = partner->next;
   for (size_t guard = WalkLimit(verticesMade_); c != nullptr && guard > 0; --guard) {
-    if (c->label == -1 || c->partner == nullptr || c->partner->label != wanted) {
+    if (c->label == VertexLabel::kPlain || c->partner == nullptr || c->partner->label != wanted) {
       if (c == origin) break;
     } else if (c == origin || c->partner->visited) {
       break;
     }
-    if (c == partner || c->label != 2 || c->visited || c->exact) {
+    if (c == partner || c->label != VertexLabel::kAlong || c->visited || c->exact) {
       open = true;
       break;
     }

@@ -347,7 +347,16 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     const Place& To(size_t i) const { return edges[i].to.at; }
     uintptr_t FromVertex(size_t i) const { return edges[i].from.vertex; }
     uintptr_t ToVertex(size_t i) const { return edges[i].to.vertex; }
-    int32_t& Slot(uintptr_t vertex) const { return reinterpret_cast<ClipVertex*>(vertex)->label; }
+    // The number is kept in the vertex's label, which nothing reads until it is freed.
+    struct LabelSlot {
+      ClipVertex* vertex;
+      LabelSlot& operator=(int32_t number) {
+        vertex->label = static_cast<VertexLabel>(number);
+        return *this;
+      }
+      operator int32_t() const { return static_cast<int32_t>(vertex->label); }
+    };
+    LabelSlot Slot(uintptr_t vertex) const { return {reinterpret_cast<ClipVertex*>(vertex)}; }
   };
   OutlineForLinks links{outline};
   // Every end is matched once, at its place.
@@ -367,8 +376,8 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       // is marked as inserted so that the two are not taken for a duplicate.
       ClipVertex* const last = made.Last();
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      made.Add(NewVertex(nullptr, last, nullptr, nullptr, -1, v.at.x, v.at.y, 0, v.curveT, 1, 0, v.curveIndex,
-                         ending && number != 0 ? -number : number));
+      made.Add(NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v.at.x, v.at.y, 0, v.curveT,
+                         VertexSide::kInside, 0, v.curveIndex, ending && number != 0 ? -number : number));
     };
     // Where a piece gives way to a piece of another curve (or a straight piece to a
     // curve), both ends are kept, so that the text shows each curve from its first point.
@@ -400,7 +409,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       const ClipVertex* const end = LastVertex(contour);
       sum = TrapezoidSum(contour) + (contour->y + end->y) * (contour->x - end->x);
     }
-    RecordOf(contour).direction = sum < 0 ? 1 : 2;
+    RecordOf(contour).direction = DirectionOfTrapezoidSum(sum);
     contour->nextContour = nullptr;
     if (resultTail == nullptr) {
       result = contour;

@@ -86,19 +86,19 @@ void MarkVisitedRange(ClipVertex* from, const ClipVertex* to) {
 bool PathHasIntersections(const ClipVertex* path) {
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
     for (const ClipVertex* v = c; v != nullptr; v = v->next == c ? nullptr : v->next)
-      if (v->label != -1) return true;
+      if (v->label != VertexLabel::kPlain) return true;
   return false;
 }
 
 bool AllInside(const ClipVertex* chain) {
   for (const ClipVertex* v = chain; v != nullptr; v = v->next == chain ? nullptr : v->next)
-    if (v->inside == 0) return false;
+    if (v->inside == VertexSide::kOutside) return false;
   return true;
 }
 
 bool AllOutside(const ClipVertex* chain) {
   for (const ClipVertex* v = chain; v != nullptr; v = v->next == chain ? nullptr : v->next)
-    if (v->inside != 0) return false;
+    if (v->inside != VertexSide::kOutside) return false;
   return true;
 }
 
@@ -119,7 +119,7 @@ const ClipVertex* VertexBefore(const ClipVertex* v) {
 }
 
 void MakePlain(ClipVertex* v) {
-  v->label = -1;
+  v->label = VertexLabel::kPlain;
   v->partner = nullptr;
   if (const ClipVertex* before = VertexBefore(v)) v->inside = before->inside;
 }
@@ -139,11 +139,11 @@ void DissolveIntersection(ClipVertex* vertex) {
   ClipVertex* const lastPartner = last->partner;
   last->inside = vertex->inside;
   last->partner = nullptr;
-  last->label = -1;
+  last->label = VertexLabel::kPlain;
   if (lastPartner != nullptr) {
     if (partner != nullptr) lastPartner->inside = partner->inside;
     lastPartner->partner = nullptr;
-    lastPartner->label = -1;
+    lastPartner->label = VertexLabel::kPlain;
   }
 }
 
@@ -167,7 +167,7 @@ void PathBooleanEngine::DeleteVertex(ClipVertex* vertex) {
   if (vertex->next != nullptr && vertex->next != vertex) vertex->next->prev = vertex->prev == vertex ? nullptr : vertex->prev;
   if (vertex->partner != nullptr) {
     vertex->partner->partner = nullptr;
-    vertex->partner->label = -1;
+    vertex->partner->label = VertexLabel::kPlain;
     vertex->partner = nullptr;
   }
   FreeVertex(vertex);
@@ -246,8 +246,8 @@ void PathBooleanEngine::ReverseContour(ClipVertex* first) {
     last->next = nullptr;
     last->nextContour = nullptr;
   }
-  int32_t& direction = RecordOf(first).direction;
-  direction = direction == 1 ? 2 : (direction == 2 ? 1 : 2);
+  ContourDirection& direction = RecordOf(first).direction;
+  direction = Reversed(direction);
 }
 
 void PathBooleanEngine::ReverseIfPositive(ClipVertex* first) {
@@ -273,7 +273,8 @@ void PathBooleanEngine::InvertLabels(ClipVertex* path) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     ClipVertex* v = c;
     for (; v->next != nullptr; v = v->next)
-      if (v->partner != nullptr && (v->label == 0 || v->label == 1)) v->label = 1 - v->label;
+      if (v->partner != nullptr && (v->label == VertexLabel::kOutside || v->label == VertexLabel::kInside))
+        v->label = OppositeSide(v->label);
     v->label = c->label;
   }
 }
@@ -282,8 +283,8 @@ ClipVertex* PathBooleanEngine::CopyContour(ClipVertex* first) {
   ClipVertex* copy = nullptr;
   ClipVertex* last = nullptr;
   for (ClipVertex* v = first->next; v != nullptr && v != first; v = v->next) {
-    last = NewVertex(nullptr, last, nullptr, nullptr, -1, v->x, v->y, v->alpha, v->curveT, v->inside, 0,
-                     v->curveIndex, last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
+    last = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, v->alpha, v->curveT, v->inside,
+                     0, v->curveIndex, last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
     if (copy == nullptr) copy = last;
   }
   return copy;
@@ -458,7 +459,8 @@ void PathBooleanEngine::OpenContours(ClipVertex* path) {
   }
 }
 
-ClipVertex* PathBooleanEngine::CloseContour(ClipVertex* first, int32_t label, int32_t inside, int32_t contourId) {
+ClipVertex* PathBooleanEngine::CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside,
+                                            int32_t contourId) {
   ClipVertex* last = LastVertex(first);
   if (SamePosition(*last, *first)) return nullptr;
   return NewVertex(nullptr, last, nullptr, nullptr, label, first->x, first->y, 0, first->curveT, inside, 0,

@@ -25,10 +25,10 @@ std::string Guarded(const char* request, Run&& run) {
 
 }  // namespace
 
-std::string CombinePathTexts(const std::string& pathA, const std::string& pathB, int32_t operation,
+std::string CombinePathTexts(const std::string& pathA, const std::string& pathB, BooleanOperation operation,
                              const char* request) {
   return Guarded(request, [&](PathBooleanEngine& engine, std::string& out) {
-    engine.CombinePaths(out, pathA.c_str(), pathB.c_str(), operation);
+    engine.CombinePaths(out, pathA.c_str(), pathB.c_str(), CodeOf(operation));
   });
 }
 

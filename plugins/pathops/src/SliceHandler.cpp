@@ -142,9 +142,12 @@ void PathOperation::Slice(const NativePathOperation::PathData& pathA, const Nati
 
   const std::string textA = PlacedPathText(a.placed, 0, 0, PathNumberForm::kRoundTrip);
   const std::string textB = PlacedPathText(b.placed, 0, 0, PathNumberForm::kRoundTrip);
-  const SlicePiece aMinusB = MakePiece(engine_call::CombinePathTexts(textA, textB, engine_call::kDifference, "Slice"));
-  const SlicePiece bMinusA = MakePiece(engine_call::CombinePathTexts(textB, textA, engine_call::kDifference, "Slice"));
-  const SlicePiece aIntB = MakePiece(engine_call::CombinePathTexts(textA, textB, engine_call::kIntersection, "Slice"));
+  const SlicePiece aMinusB =
+      MakePiece(engine_call::CombinePathTexts(textA, textB, BooleanOperation::kDifference, "Slice"));
+  const SlicePiece bMinusA =
+      MakePiece(engine_call::CombinePathTexts(textB, textA, BooleanOperation::kDifference, "Slice"));
+  const SlicePiece aIntB =
+      MakePiece(engine_call::CombinePathTexts(textA, textB, BooleanOperation::kIntersection, "Slice"));
 
   const std::string infoText = "{S:{A:" + a.input.infoText + ",B:" + b.input.infoText + "}}";
   answer.mutable_group_offset()->set_x(groupOffset.x);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PathBooleanEngine.h"
-#include "PathTextReaders.h"
+#include "PathTokenReaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

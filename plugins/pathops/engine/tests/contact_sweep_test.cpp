@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "IntersectionSweep.h"
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "PlaceOrder.h"
 
 namespace {
@@ -69,7 +69,7 @@ std::string BlobsOnAGrid(std::mt19937& random, int grid) {
 TEST(ContactSweep, HandsEveryPairThatMeetsToTheHandler) {
   std::mt19937 random(20261218);
   for (int round = 0; round < 300; ++round) {
-    PathBooleanEngine engine;
+    PathEngineForTests engine;
     engine.ResetTables();
     const std::string text = BlobsOnAGrid(random, round % 3 == 0 ? 8 : 30);
     ClipVertex* open = nullptr;

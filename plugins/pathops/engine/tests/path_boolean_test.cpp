@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "PathStringEntries.h"
 #include "PathTextGeometry.h"
 #include "PathTextWriters.h"
@@ -203,7 +203,7 @@ TEST(PathStringEntries, OverlapTest) {
 }
 
 TEST(PathStringEntries, MeasurePathBoundsCountsClosedContoursOnly) {
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   double minX = 1, maxX = 2, minY = 3, maxY = 4;
   engine.MeasurePathBounds("M 0 0 L 10 0 L 10 10 Z M -50 -50 L 99 99", &minX, &maxX, &minY, &maxY);
   EXPECT_EQ(minX, 0);
@@ -231,7 +231,7 @@ TEST(PathTextWriters, NumberForms) {
 }
 
 TEST(PathTextWriters, ClosedAndOpenContours) {
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   engine.ResetTables();
   ClipVertex* open = nullptr;
   const char* text = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
@@ -251,12 +251,14 @@ TEST(PathTextWriters, ClosedAndOpenContours) {
 }
 
 TEST(PathTextWriters, RunOfTwoCurveVerticesIsALine) {
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   engine.ResetTables();
   engine.curves.push_back({0, 0, 0, 10, 10, 10, 10, 0});
-  ClipVertex* first = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 0);
-  ClipVertex* c1 = engine.NewVertex(nullptr, first, nullptr, nullptr, -1, 2, 5, 0, 0.3, 1, 0, 1, 1);
-  engine.NewVertex(nullptr, c1, nullptr, nullptr, -1, 8, 5, 0, 0.7, 1, 0, 1, 1);
+  ClipVertex* first = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0,
+                                       VertexSide::kInside, 0, -1, 0);
+  ClipVertex* c1 = engine.NewVertex(nullptr, first, nullptr, nullptr, VertexLabel::kPlain, 2, 5, 0, 0.3,
+                                    VertexSide::kInside, 0, 1, 1);
+  engine.NewVertex(nullptr, c1, nullptr, nullptr, VertexLabel::kPlain, 8, 5, 0, 0.7, VertexSide::kInside, 0, 1, 1);
   std::string out;
   EXPECT_EQ(engine.WriteContours(out, first, false), " M 0 0 L 8 5");
   engine.FreePath(first);

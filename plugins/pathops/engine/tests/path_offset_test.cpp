@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CurveSubdivider.h"
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "PathStringEntries.h"
 #include "PathTextGeometry.h"
 
@@ -69,7 +69,7 @@ TEST(OffsetPath, CurvesAreRefittedWhenNoHoleIsSubtracted) {
 TEST(OffsetPath, OneEngineKeepsItsFitterAcrossOffsets) {
   // The fitter's lists are reused: a second fitted offset must not see the first's points.
   const char* curved = "M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z";
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   std::string first, second, square;
   engine.OffsetPath(first, curved, 0, 2, 0, 1);
   ASSERT_NE(engine.subdivider, nullptr);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ContainmentIndex.h"
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "VertexChain.h"
 
 namespace {
@@ -32,7 +32,7 @@ class EngineFixture : public ::testing::Test {
     ++engine.sourceCounter;
     b = engine.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
   }
-  static int Linked(ClipVertex* path, int label, bool exact) {
+  static int Linked(ClipVertex* path, VertexLabel label, bool exact) {
     int n = 0;
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
       for (ClipVertex* v = c; v != nullptr; v = v->next)
@@ -44,7 +44,7 @@ class EngineFixture : public ::testing::Test {
     v.x = x, v.y = y;
     return v;
   }
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   ClipVertex* a = nullptr;
   ClipVertex* b = nullptr;
   ClipVertex* openA = nullptr;
@@ -173,7 +173,7 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
   ASSERT_NE(a->nextContour, nullptr);
   const PathEdgeIndex index(a);
   engine.tolerance = 0;
-  const PathBooleanEngine::ContainmentScope scope(engine, a, nullptr);
+  const PathEngineForTests::ContainmentScope scope(engine, a, nullptr);
   std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edges;
   for (ClipVertex* c = a; c != nullptr; c = c->nextContour)
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) { edges.emplace_back(&s, &e); });
@@ -230,22 +230,22 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
 TEST_F(EngineFixture, MarkInsideAnswersForPlainVerticesThatStartAnEdge) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 20 5 L 10.3 8 L 5 20 Z");
   // One vertex keeps its intersection label (and its answer); the closing repeat too.
-  b->next->label = 2;
-  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = 7;
+  b->next->label = VertexLabel::kOverlapOrSnap;
+  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = static_cast<VertexSide>(7);
   engine.MarkInside(b, a, 0, 10);
   std::vector<int> answers;
-  for (ClipVertex* v = b; v != nullptr; v = v->next) answers.push_back(v->inside);
+  for (ClipVertex* v = b; v != nullptr; v = v->next) answers.push_back(static_cast<int>(v->inside));
   EXPECT_EQ(answers, (std::vector<int>{1, 7, -1, 0, 7}));
-  b->next->label = -1;
+  b->next->label = VertexLabel::kPlain;
 }
 
 TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
   Parse("M 0 0 L 30 0 L 30 30 L 0 30 Z M 5 5 L 25 5 L 25 25 L 5 25 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", "");
   a = engine.NestOrient(engine.NormalizeDirections(a));
   // The chain lists the text's contours in reverse: innermost first.
-  EXPECT_EQ(engine.RecordOf(a).direction, 2);
-  EXPECT_EQ(engine.RecordOf(a->nextContour).direction, 1);
-  EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, 2);
+  EXPECT_EQ(engine.RecordOf(a).direction, ContourDirection::kClockwise);
+  EXPECT_EQ(engine.RecordOf(a->nextContour).direction, ContourDirection::kCounterClockwise);
+  EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, ContourDirection::kClockwise);
 }
 
 // The index the nesting was decided with serves the inside tests after the contours
@@ -316,8 +316,8 @@ TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongOutline) {
 TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z");
   EXPECT_TRUE(engine.IntersectPaths(a, b));
-  EXPECT_EQ(Linked(a, 3, true), 2);
-  EXPECT_EQ(Linked(b, 3, true), 2);
+  EXPECT_EQ(Linked(a, VertexLabel::kCrossing, true), 2);
+  EXPECT_EQ(Linked(b, VertexLabel::kCrossing, true), 2);
   // Inserted in both chains at their place along the edges.
   for (ClipVertex* v = a; v->next != nullptr; v = v->next)
     if (v->partner != nullptr) {
@@ -328,8 +328,8 @@ TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
 TEST_F(EngineFixture, SweepLinksSharedEdgePartsAsOverlaps) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 10 2 L 20 2 L 20 8 L 10 8 Z");
   engine.IntersectPaths(a, b);
-  EXPECT_EQ(Linked(a, 2, false), 2);
-  EXPECT_EQ(Linked(b, 2, false), 2);
+  EXPECT_EQ(Linked(a, VertexLabel::kOverlapOrSnap, false), 2);
+  EXPECT_EQ(Linked(b, VertexLabel::kOverlapOrSnap, false), 2);
 }
 
 TEST_F(EngineFixture, CrossingAtAVertexLinksThatVertex) {
@@ -346,7 +346,7 @@ TEST_F(EngineFixture, NearMissesWithinTheToleranceAreSnapped) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 10.5 L 0 20 L 10 20 Z");
   engine.IntersectPaths(a, b);
   ASSERT_NE(b->partner, nullptr);
-  EXPECT_EQ(b->label, 2);
+  EXPECT_EQ(b->label, VertexLabel::kOverlapOrSnap);
   EXPECT_EQ(b->exact, 0);
   EXPECT_NEAR(b->snapDistance2, 0.25, 1e-7);
   EXPECT_EQ(b->partner->x, 5);
@@ -366,12 +366,12 @@ TEST_F(EngineFixture, WholeRingOnTheBoundaryWrapsTheTraversalStart) {
   for (ClipVertex *u = a, *w = b; u != nullptr && w != nullptr; u = u->next, w = w->next) {
     u->partner = w;
     w->partner = u;
-    u->label = w->label = 2;
+    u->label = w->label = VertexLabel::kAlong;
   }
   engine.MakeContoursCircular(a);
   engine.MakeContoursCircular(b);
   bool wrapped = false;
-  EXPECT_EQ(engine.FindTraversalStart(a, 0, wrapped), a);
+  EXPECT_EQ(engine.FindTraversalStart(a, VertexLabel::kOutside, wrapped), a);
   EXPECT_TRUE(wrapped);
   engine.OpenContours(a);
   engine.OpenContours(b);
@@ -381,7 +381,7 @@ TEST_F(EngineFixture, RingWithoutPartnersHasNoTraversalStart) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "");
   engine.MakeContoursCircular(a);
   bool wrapped = true;
-  EXPECT_EQ(engine.FindTraversalStart(a, 0, wrapped), nullptr);
+  EXPECT_EQ(engine.FindTraversalStart(a, VertexLabel::kOutside, wrapped), nullptr);
   EXPECT_FALSE(wrapped);
   engine.OpenContours(a);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -23,8 +23,8 @@ class ChainTest : public ::testing::Test {
     ClipVertex* first = nullptr;
     ClipVertex* last = nullptr;
     auto add = [&](double x, double y) {
-      last = engine.NewVertex(nullptr, last, nullptr, nullptr, -1, x, y, 0, 0, 1, 0, -1,
-                              first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
+      last = engine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, x, y, 0, 0, VertexSide::kInside, 0,
+                              -1, first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
       if (first == nullptr) first = last;
     };
     for (const auto& [x, y] : points) add(x, y);
@@ -37,7 +37,7 @@ class ChainTest : public ::testing::Test {
       s += "(" + std::to_string(static_cast<int>(v->x)) + "," + std::to_string(static_cast<int>(v->y)) + ")";
     return s;
   }
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   std::vector<ClipVertex*> owned;
 };
 
@@ -82,7 +82,8 @@ TEST_F(ChainTest, FreeingAContourTakesItsRecordOffTheChain) {
 TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   owned = {a};
-  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, -1, -4, 9, 0.5, 0, -1, 0, -1, -1);
+  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, -4, 9, 0.5, 0,
+                                          VertexSide::kOnBoundary, 0, -1, -1);
   EXPECT_EQ(inserted->contourNumber, 1u);
   EXPECT_EQ(inserted->contourId, -1);
   EXPECT_EQ(engine.contours[1].minX, -4);
@@ -92,16 +93,21 @@ TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
 }
 
 TEST_F(ChainTest, ChainBuiltBackwardsIsLinkedBothWays) {
-  ClipVertex* head = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 2, 0, 0, 0, 1, 0, -1, 0);
-  head = engine.NewVertex(head, nullptr, nullptr, nullptr, -1, 1, 0, 0, 0, 1, 0, -1, 1);
-  head = engine.NewVertex(head, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 1);
+  ClipVertex* head = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0, 0,
+                                      VertexSide::kInside, 0, -1, 0);
+  head =
+      engine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, VertexSide::kInside, 0, -1, 1);
+  head =
+      engine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0, VertexSide::kInside, 0, -1, 1);
   owned = {head};
   EXPECT_EQ(Positions(head), "(0,0)(1,0)(2,0)");
   EXPECT_EQ(head->next->next->prev->prev, head);
 }
 
 TEST_F(ChainTest, ContourNumberBeyondTheTableThrows) {
-  EXPECT_THROW(engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, 0, 0, 0, 0, 1, 0, -1, 7), std::out_of_range);
+  EXPECT_THROW(engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0,
+                                VertexSide::kInside, 0, -1, 7),
+               std::out_of_range);
 }
 
 TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
@@ -109,7 +115,8 @@ TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
   owned = {a};
   ClipVertex* end = a->next;
   auto insert = [&](double x, double alpha) {
-    ClipVertex* v = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, -1, x, 0, alpha, 0, -1, 0, -1, -1);
+    ClipVertex* v = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, 0, alpha, 0,
+                                     VertexSide::kOnBoundary, 0, -1, -1);
     InsertVertexByAlpha(v, a, end);
     return v;
   };
@@ -123,12 +130,12 @@ TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
 TEST_F(ChainTest, ReversingKeepsFirstAndLastAndTogglesDirection) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   owned = {a};
-  engine.contours[1].direction = 1;
+  engine.contours[1].direction = ContourDirection::kCounterClockwise;
   engine.ReverseContour(a);
   EXPECT_EQ(Positions(a), "(0,0)(0,1)(1,1)(1,0)(0,0)");
-  EXPECT_EQ(engine.contours[1].direction, 2);
+  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kClockwise);
   engine.ReverseContour(a);
-  EXPECT_EQ(engine.contours[1].direction, 1);
+  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kCounterClockwise);
 }
 
 // Chains of every short length, open and as rings: the vertices between the first and
@@ -200,8 +207,8 @@ TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
     for (int k = 0; k < count; ++k) {
       ClipVertex* const last = made.Last();
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      made.Add(engine.NewVertex(nullptr, last, nullptr, nullptr, -1, pick(3), pick(3), 0, 0, 1, 0, pick(2) - 1,
-                                pick(4) == 0 ? -number : number));
+      made.Add(engine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, pick(3), pick(3), 0, 0,
+                                VertexSide::kInside, 0, pick(2) - 1, pick(4) == 0 ? -number : number));
     }
     const bool clean = made.Clean();
     const double sum = clean ? made.ClosedSum() : 0;
@@ -224,7 +231,8 @@ TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
 TEST_F(ChainTest, DuplicatesOfDifferentContoursStayDistinct) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   ClipVertex* second = a->next;
-  engine.NewVertex(second->next, second, nullptr, nullptr, -1, 1, 0, 0, 0, 1, 0, -1, -1);
+  engine.NewVertex(second->next, second, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, VertexSide::kInside, 0, -1,
+                   -1);
   // The repeat of the first point goes (it coincides), the inserted twin stays.
   ClipVertex* chain = engine.RemoveContourDuplicates(a, true);
   owned = {chain};
@@ -250,12 +258,13 @@ TEST_F(ChainTest, CopyContourStartsAtTheSecondVertex) {
   owned = {a, copy};
   EXPECT_EQ(Positions(copy), "(1,0)(1,1)(0,0)");
   EXPECT_NE(copy->contourNumber, a->contourNumber);
-  EXPECT_EQ(copy->label, -1);
+  EXPECT_EQ(copy->label, VertexLabel::kPlain);
 }
 
 TEST_F(ChainTest, ChainQueries) {
   ClipVertex* a = Contour({{0, 0}, {4, 0}, {4, 4}});
-  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, -1, 2, 0, 0.5, 0, 1, 0, -1, -1);
+  ClipVertex* inserted =
+      engine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0.5, 0, VertexSide::kInside, 0, -1, -1);
   ClipVertex* b = Contour({{9, 9}, {10, 9}, {10, 10}});
   a->nextContour = b;
   owned = {a};
@@ -284,16 +293,16 @@ TEST_F(ChainTest, ChainQueries) {
   EXPECT_TRUE(AllInside(nullptr));
   EXPECT_TRUE(AllOutside(nullptr));
   EXPECT_TRUE(PathAllInside(a));
-  LastVertex(b)->inside = 0;
+  LastVertex(b)->inside = VertexSide::kOutside;
   EXPECT_TRUE(AllInside(a));
   EXPECT_FALSE(PathAllInside(a));
-  inserted->inside = -1;
+  inserted->inside = VertexSide::kOnBoundary;
   EXPECT_TRUE(AllInside(a));
-  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = 0;
+  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = VertexSide::kOutside;
   EXPECT_TRUE(AllOutside(b));
 
   EXPECT_FALSE(PathHasIntersections(a));
-  LastVertex(b)->label = 2;
+  LastVertex(b)->label = VertexLabel::kOverlapOrSnap;
   EXPECT_TRUE(PathHasIntersections(a));
 }
 
@@ -301,22 +310,23 @@ TEST_F(ChainTest, DirectionQueriesAndReversal) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   owned = {a};
   struct Case {
-    int32_t direction;
+    ContourDirection direction;
     bool positive;
     const char* after;
-    int32_t directionAfter;
+    ContourDirection directionAfter;
   };
   const Case cases[] = {
-      {1, true, "(0,0)(0,1)(1,1)(1,0)(0,0)", 2},
-      {2, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", 2},
-      {0, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", 0},
+      {ContourDirection::kCounterClockwise, true, "(0,0)(0,1)(1,1)(1,0)(0,0)", ContourDirection::kClockwise},
+      {ContourDirection::kClockwise, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", ContourDirection::kClockwise},
+      {ContourDirection::kUnset, false, "(0,0)(1,0)(1,1)(0,1)(0,0)", ContourDirection::kUnset},
   };
   for (const Case& c : cases) {
+    const int code = static_cast<int>(c.direction);
     engine.contours[1].direction = c.direction;
-    EXPECT_EQ(engine.IsPositiveDirection(a->next), c.positive) << c.direction;
+    EXPECT_EQ(engine.IsPositiveDirection(a->next), c.positive) << code;
     engine.ReverseIfPositive(a);
-    EXPECT_EQ(Positions(a), c.after) << c.direction;
-    EXPECT_EQ(engine.contours[1].direction, c.directionAfter) << c.direction;
+    EXPECT_EQ(Positions(a), c.after) << code;
+    EXPECT_EQ(engine.contours[1].direction, c.directionAfter) << code;
     if (c.positive) engine.ReverseContour(a);  // back to the start for the next case
   }
 }
@@ -358,36 +368,36 @@ TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   owned = {a, b};
   auto link = [](ClipVertex* p, ClipVertex* q) {
     p->partner = q, q->partner = p;
-    p->label = 1, q->label = 0;
+    p->label = VertexLabel::kInside, q->label = VertexLabel::kOutside;
   };
   // A middle vertex and its partner take the answers of the vertices before them.
-  a->next->inside = 1;
-  a->next->next->inside = 0;
-  b->next->inside = 1;
-  b->next->next->inside = 0;
+  a->next->inside = VertexSide::kInside;
+  a->next->next->inside = VertexSide::kOutside;
+  b->next->inside = VertexSide::kInside;
+  b->next->next->inside = VertexSide::kOutside;
   link(a->next->next, b->next->next);
   DissolveIntersection(a->next->next);
   EXPECT_EQ(a->next->next->partner, nullptr);
   EXPECT_EQ(b->next->next->partner, nullptr);
-  EXPECT_EQ(a->next->next->label, -1);
-  EXPECT_EQ(b->next->next->label, -1);
-  EXPECT_EQ(a->next->next->inside, 1);
-  EXPECT_EQ(b->next->next->inside, 1);
+  EXPECT_EQ(a->next->next->label, VertexLabel::kPlain);
+  EXPECT_EQ(b->next->next->label, VertexLabel::kPlain);
+  EXPECT_EQ(a->next->next->inside, VertexSide::kInside);
+  EXPECT_EQ(b->next->next->inside, VertexSide::kInside);
 
   // A first vertex takes the answer before its closing repeat, and the repeat follows it
   // (with the repeat's own partner).
   ClipVertex* lastA = LastVertex(a);
   ClipVertex* lastB = LastVertex(b);
-  lastA->prev->inside = 0;
-  lastB->prev->inside = 1;
+  lastA->prev->inside = VertexSide::kOutside;
+  lastB->prev->inside = VertexSide::kInside;
   link(a, b->next);
   link(lastA, lastB);
   DissolveIntersection(a);
-  EXPECT_EQ(a->inside, 0);
+  EXPECT_EQ(a->inside, VertexSide::kOutside);
   EXPECT_EQ(b->next->inside, b->inside);
-  EXPECT_EQ(lastA->inside, 0);
+  EXPECT_EQ(lastA->inside, VertexSide::kOutside);
   EXPECT_EQ(lastA->partner, nullptr);
-  EXPECT_EQ(lastA->label, -1);
+  EXPECT_EQ(lastA->label, VertexLabel::kPlain);
   EXPECT_EQ(lastB->partner, nullptr);
   EXPECT_EQ(lastB->inside, b->next->inside);
   EXPECT_FALSE(PathHasIntersections(a));

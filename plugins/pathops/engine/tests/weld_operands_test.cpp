@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PathBooleanEngine.h"
+#include "PathEngineForTests.h"
 #include "PathTextGeometry.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(WeldOperands, AChainHeldFromBeforeOutlivesTheWeldsAfterIt) {
   std::string alone;
   PathBooleanEngine().WeldPaths(alone, texts);
 
-  PathBooleanEngine engine;
+  PathEngineForTests engine;
   const std::string heldText = "M 100 100 L 140 100 L 140 140 L 100 140 Z";
   ClipVertex* open = nullptr;
   engine.ResetTables();

@@ -1,6 +1,6 @@
 // The engine's own number reader: the fraction scale starts from the single-precision
 // 0.1, so fractional digits carry a relative error near 1.5e-9 that result texts show.
-#include "PathTextReaders.h"
+#include "PathTokenReaders.h"
 
 #include <algorithm>
 #include <array>

@@ -67,11 +67,11 @@ double ClosedSignedArea(const ClipVertex* contour) { return ThinnessArea(contour
 
 }  // namespace
 
-void PathBooleanEngine::OffsetContour(ClipVertex* contour, int32_t joinType) {
+void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   const double d = offsetDistance;
   ClipVertex* c = CleanContour(RemoveContourDuplicates(contour, true));
   if (c == nullptr) return;
-  CloseContour(c, 0, 0, ++offsetCounter);
+  CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++offsetCounter);
   const double area = ThinnessArea(c, false);
   sourceArea = area;
   double minX = c->x, maxX = c->x, minY = c->y, maxY = c->y;
@@ -79,16 +79,17 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, int32_t joinType) {
     minX = std::fmin(minX, v->x), maxX = std::fmax(maxX, v->x);
     minY = std::fmin(minY, v->y), maxY = std::fmax(maxY, v->y);
   }
-  const int32_t direction = RecordOf(c).direction;
+  const bool counterClockwise = RecordOf(c).direction == ContourDirection::kCounterClockwise;
   const bool largeEnough = std::fabs(area) > d * d && maxX - minX > std::fabs(2 * d) && maxY - minY > std::fabs(2 * d);
-  const bool grows = (direction != 1 && d >= 0) || (direction == 1 && d <= 0);
+  const bool grows = (!counterClockwise && d >= 0) || (counterClockwise && d <= 0);
   if (!largeEnough && !grows) {
     FreeContour(c);
     return;
   }
   c = PrepareOffsetSource(c);
   if (c == nullptr) return;
-  if (ClipVertex* closing = CloseContour(c, 0, 0, ++offsetCounter)) SetSource(closing, c->x0, c->y0);
+  if (ClipVertex* closing = CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++offsetCounter))
+    SetSource(closing, c->x0, c->y0);
 
   ClipVertex* last = LastVertex(c);
   ClipVertex* previous = last->prev != nullptr ? last->prev : c;
@@ -114,16 +115,17 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, int32_t joinType) {
   }
   last->jointMark = c->jointMark;
 
-  if (ClipVertex* closing = CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber))) {
+  if (ClipVertex* closing =
+          CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber))) {
     SetSource(closing, c->x0, c->y0);
     closing->jointMark = c->jointMark;
   }
-  if (c->next != nullptr && joinType != 0) {
+  if (c->next != nullptr && join != OffsetJoin::kNone) {
     const double threshold = 2 * d * d * joinThreshold * joinThreshold;
     last = LastVertex(c);
     for (ClipVertex* p = c; p != nullptr && p != last;) {
       const double dx = p->x - p->x0, dy = p->y - p->y0;
-      if (dx * dx + dy * dy >= threshold) p = joinType == 1 ? AddRoundJoin(p) : AddMiterJoin(p);
+      if (dx * dx + dy * dy >= threshold) p = join == OffsetJoin::kRound ? AddRoundJoin(p) : AddMiterJoin(p);
       p = p->next;
     }
   }
@@ -161,14 +163,14 @@ ClipVertex* PathBooleanEngine::OffsetVertex(ClipVertex* previous, ClipVertex* ve
   ClipVertex* made;
   ClipVertex* returned;
   if (vertex->prev != nullptr) {
-    made = NewVertex(vertex, vertex->prev, nullptr, nullptr, 0, l1e.x, l1e.y, 0, 0, 0, 0, vertex->curveIndex,
-                     vertex->contourId);
+    made = NewVertex(vertex, vertex->prev, nullptr, nullptr, VertexLabel::kOutside, l1e.x, l1e.y, 0, 0,
+                     VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
     vertex->x = l2s.x, vertex->y = l2s.y;
     returned = vertex;
   } else {
     vertex->x = l1e.x, vertex->y = l1e.y;
-    made = NewVertex(vertex->next, vertex, nullptr, nullptr, 0, l2s.x, l2s.y, 0, 0, 0, 0, vertex->curveIndex,
-                     vertex->contourId);
+    made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, l2s.x, l2s.y, 0, 0,
+                     VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
     returned = made;
   }
   SetSource(made, hx, hy);
@@ -222,13 +224,15 @@ ClipVertex* PathBooleanEngine::AddRoundJoin(ClipVertex* vertex) {
       const double rx = gx * cosTurn - gy * sinTurn, ry = gx * sinTurn + gy * cosTurn;
       gx = rx, gy = ry;
       const double px = ox + gx, py = oy + gy;
-      tail = NewVertex(tail->next, tail, nullptr, nullptr, 0, px, py, 0, 0, 0, 0, arc, vertex->contourId);
+      tail = NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, px, py, 0, 0, VertexSide::kOutside, 0,
+                       arc, vertex->contourId);
       SetSource(tail, ox, oy);
       const double t = Cross(ox - px, oy - py, ex - px, ey - py);
       if (!(SameSign(t, w) && i < steps)) break;
     }
   }
-  ClipVertex* end = NewVertex(tail->next, tail, nullptr, nullptr, 0, ex, ey, 0, 0, 0, 0, -1, vertex->contourId);
+  ClipVertex* end = NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, ex, ey, 0, 0,
+                              VertexSide::kOutside, 0, -1, vertex->contourId);
   SetSource(end, ox, oy);
   return end;
 }
@@ -259,7 +263,8 @@ ClipVertex* PathBooleanEngine::AddMiterJoin(ClipVertex* vertex) {
   here.x = px, here.y = py;
   const ClipVertex a1 = meet(*previous, here);
   const ClipVertex a2 = meet(here, *next);
-  ClipVertex* made = NewVertex(vertex->next, vertex, nullptr, nullptr, 0, a2.x, a2.y, 0, 0, 0, 0, -1, vertex->contourId);
+  ClipVertex* made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, a2.x, a2.y, 0, 0,
+                               VertexSide::kOutside, 0, -1, vertex->contourId);
   SetSource(made, ox, oy);
   vertex->x = a1.x, vertex->y = a1.y;
   vertex->curveIndex = -1;
@@ -309,21 +314,21 @@ void PathBooleanEngine::KeepOffsetContours(ClipVertex* chain) {
 void PathBooleanEngine::SortOffsetContours(ClipVertex* chain) {
   for (ClipVertex* c = chain; c != nullptr;) {
     ClipVertex* const next = c->nextContour;
-    CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     const double area = ThinnessArea(c, false);
     ClipVertex* copy = nullptr;
     ClipVertex* tail = nullptr;
     size_t count = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next, ++count) {
-      tail = NewVertex(nullptr, tail, nullptr, nullptr, -1, v->x, v->y, 0, 0, v->inside, 0, v->curveIndex,
-                       tail != nullptr ? static_cast<int32_t>(tail->contourNumber) : 0);
+      tail = NewVertex(nullptr, tail, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, 0, 0, v->inside, 0,
+                       v->curveIndex, tail != nullptr ? static_cast<int32_t>(tail->contourNumber) : 0);
       if (copy == nullptr) copy = tail;
     }
     FreeContour(c);
     const double sum = TrapezoidSum(copy);
     ContourRecord& record = RecordOf(copy);
     record.firstVertex = copy;
-    record.direction = sum < 0 ? 1 : 2;
+    record.direction = DirectionOfTrapezoidSum(sum);
     if (area != 0 && std::fabs(sum) > 1e-5 && count >= 2) {
       ClipVertex*& target = sum >= 0 ? fillContours : holeContours;
       copy->nextContour = target;
@@ -363,7 +368,8 @@ ClipVertex* PathBooleanEngine::PrepareOffsetSource(ClipVertex* contour) {
 ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
   tolerance = 0;
   if (contour == nullptr) return nullptr;
-  if (ClipVertex* closing = CloseContour(contour, -1, 1, static_cast<int32_t>(contour->contourNumber))) {
+  if (ClipVertex* closing = CloseContour(contour, VertexLabel::kPlain, VertexSide::kInside,
+                                         static_cast<int32_t>(contour->contourNumber))) {
     SetSource(closing, contour->x0, contour->y0);
     closing->jointMark = contour->jointMark;
   }
@@ -374,7 +380,7 @@ ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
   std::vector<ClipVertex*> cutOut;
   for (ClipVertex* c = contour; c != nullptr;) {
     ClipVertex* const following = c->nextContour;
-    if (c != contour) CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    if (c != contour) CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     c->nextContour = nullptr;
     ClipVertex* loops = SplitIntoLoops(c);
     if (tail == nullptr) {

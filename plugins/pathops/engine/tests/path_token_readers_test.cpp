@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CurveSubdivider.h"
-#include "PathTextReaders.h"
+#include "PathTokenReaders.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "VertexChain.h"
 
 namespace {
-constexpr int32_t kUnion = 0;
 // Source numbers of the offset merge start here, far above the operands' 1 to 4.
 constexpr int32_t kFirstPreparePass = 1000;
 }  // namespace
@@ -28,7 +27,7 @@ std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, i
   FreePath(open);
   fillContours = holeContours = nullptr;
   closed = NestOrient(NormalizeDirections(closed));
-  ClipVertex* chain = OffsetContours(closed, joinType, distance);
+  ClipVertex* chain = OffsetContours(closed, OffsetJoinOfCode(joinType), distance);
   RestoreSeparatedPlaces(chain);
   WriteFittedContours(out, chain, true);
   FreePath(chain);
@@ -36,13 +35,13 @@ std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, i
   return out;
 }
 
-ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, int32_t joinType, double distance) {
+ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, OffsetJoin join, double distance) {
   offsetDistance = distance;
   offsetCounter = 0;
   for (ClipVertex* c = chain; c != nullptr;) {
     ClipVertex* const next = c->nextContour;
     c->nextContour = nullptr;
-    OffsetContour(c, joinType);
+    OffsetContour(c, join);
     c = next;
   }
   preparePass = kFirstPreparePass;
@@ -65,7 +64,7 @@ ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, int32_t joinTyp
         pathA = pathB;
       } else {
         pathA = NormalizeDirections(pathA);
-        ClipVertex* united = ClipClosedContours(kUnion);
+        ClipVertex* united = ClipClosedContours(BooleanOperation::kUnion);
         FreePath(pathA);
         FreePath(pathB);
         pathA = united;
@@ -97,7 +96,7 @@ ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, int32_t joinTyp
   if (holeContours != nullptr) {
     pathA = fillContours;
     pathB = holeContours;
-    result = SubtractByText(holeContours, 2);
+    result = SubtractByText(holeContours, BooleanOperation::kDifference);
     pathB = nullptr;
   }
   fillContours = holeContours = nullptr;
@@ -124,24 +123,24 @@ ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, int32_t joinTyp
 void PathBooleanEngine::PrepareContours(ClipVertex* chain) {
   ++preparePass;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
-    CloseContour(c, -1, 1, static_cast<int32_t>(c->contourNumber));
+    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     double sum = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
       v->visited = 0;
-      v->label = -1;
+      v->label = VertexLabel::kPlain;
       v->alpha = 0;
       v->snapDistance2 = 0;
       v->partner = nullptr;
       if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);
     }
     ContourRecord& record = RecordOf(c);
-    record.direction = sum < 0 ? 1 : 2;
+    record.direction = DirectionOfTrapezoidSum(sum);
     record.firstVertex = c;
     record.source = preparePass;
   }
 }
 
-ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, int32_t operation) {
+ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, BooleanOperation operation) {
   PrepareContours(pathA);
   PrepareContours(holes);
   std::string textA;
@@ -157,7 +156,7 @@ ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, int32_t operati
     {
       PathBooleanEngine fresh;
       fresh.cancelRetracedEdges_ = false;
-      fresh.CombinePaths(textR, textA.c_str(), textB.c_str(), operation);
+      fresh.CombinePaths(textR, textA.c_str(), textB.c_str(), CodeOf(operation));
     }
     textA = textR;
     FreePath(pathA);

@@ -390,7 +390,8 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
 void PathBooleanEngine::MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX) {
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
     for (ClipVertex* v = c; v != nullptr; v = v->next == c ? nullptr : v->next)
-      if (v->next != nullptr && v->label == -1) v->inside = InsideTest(*v, other, minX, maxX);
+      if (v->next != nullptr && v->label == VertexLabel::kPlain)
+        v->inside = SideOfAnswer(InsideTest(*v, other, minX, maxX));
 }
 
 PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b)

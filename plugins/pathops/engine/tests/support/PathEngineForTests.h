@@ -1,0 +1,56 @@
+// The unit tests' one way into the engine's steps: the engine with the steps and tables
+// the tests drive opened. Nothing but the tests includes it.
+#pragma once
+
+#include "PathBooleanEngine.h"
+
+class PathEngineForTests : public PathBooleanEngine {
+ public:
+  using PathBooleanEngine::ContainmentScope;
+
+  // Tables and settings.
+  using PathBooleanEngine::contourCounter;
+  using PathBooleanEngine::contours;
+  using PathBooleanEngine::curveCount;
+  using PathBooleanEngine::curves;
+  using PathBooleanEngine::RecordOf;
+  using PathBooleanEngine::ResetTables;
+  using PathBooleanEngine::sourceCounter;
+  using PathBooleanEngine::subdivider;
+  using PathBooleanEngine::sweepRunning;
+  using PathBooleanEngine::tolerance;
+
+  // Text.
+  using PathBooleanEngine::ParsePathData;
+  using PathBooleanEngine::WriteContours;
+  using PathBooleanEngine::WriteFittedContours;
+
+  // Vertex chains.
+  using PathBooleanEngine::CleanContour;
+  using PathBooleanEngine::CleanPath;
+  using PathBooleanEngine::ContourSecondVertex;
+  using PathBooleanEngine::CopyContour;
+  using PathBooleanEngine::FreeContour;
+  using PathBooleanEngine::FreePath;
+  using PathBooleanEngine::IsPositiveDirection;
+  using PathBooleanEngine::MakeContoursCircular;
+  using PathBooleanEngine::NewVertex;
+  using PathBooleanEngine::NormalizeDirections;
+  using PathBooleanEngine::OpenContours;
+  using PathBooleanEngine::RemoveContourDuplicates;
+  using PathBooleanEngine::RemoveDuplicateVertices;
+  using PathBooleanEngine::RemovePathDuplicates;
+  using PathBooleanEngine::ReverseContour;
+  using PathBooleanEngine::ReverseIfPositive;
+
+  // Containment, the sweep and the traversal.
+  using PathBooleanEngine::ClipOpenContours;
+  using PathBooleanEngine::FindTraversalStart;
+  using PathBooleanEngine::InsideTest;
+  using PathBooleanEngine::IntersectPaths;
+  using PathBooleanEngine::MarkInside;
+  using PathBooleanEngine::NestingDepths;
+  using PathBooleanEngine::NestOrient;
+  using PathBooleanEngine::PointInContour;
+  using PathBooleanEngine::ReverseIndexedContour;
+};
