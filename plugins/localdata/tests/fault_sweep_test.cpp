@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -126,6 +127,10 @@ ProgramOutcome RunProgram(const std::vector<Envelope>& requests, const std::stri
   run.path = testkit::ProgramPath("BrivexPluginLocalData");
   for (const Envelope& request : requests) run.input += testkit::Frame(request.SerializeAsString());
   if (!fault.empty()) run.environment[kDiskFaultVariable] = fault;
+  // The sweep starts the program hundreds of times; the leak check at each end, a fifth
+  // of its time, is the other tests' work, which run the same program whole.
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  run.environment["ASAN_OPTIONS"] = std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
   const testkit::ProgramResult result = testkit::RunProgram(run);
   ProgramOutcome outcome;
   outcome.exitStatus = result.exitStatus;
