@@ -57,6 +57,21 @@ double TwoTurns(Pair u, Pair v, Pair w) {
   return FoldedAngle(a23, a12) + FoldedAngle(a34, a23);
 }
 
+// A cubic cut at its middle by de Casteljau's rule: the first half's inner points, the
+// point the halves share, and the second half's inner points.
+struct Halves {
+  Pair p12, p123, p1234, p234, p34;
+};
+
+Halves HalvesOf(Pair p1, Pair p2, Pair p3, Pair p4) {
+  const Pair p12 = (p1 + p2) / 2;
+  const Pair p23 = (p2 + p3) / 2;
+  const Pair p34 = (p3 + p4) / 2;
+  const Pair p123 = (p12 + p23) / 2;
+  const Pair p234 = (p23 + p34) / 2;
+  return {p12, p123, (p123 + p234) / 2, p234, p34};
+}
+
 struct Vec {
   double x;
   double y;
@@ -166,12 +181,7 @@ bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
         subdivision.resize(firstPoint);
         return false;
       }
-      const Pair p12 = (c.p1 + c.p2) / 2;
-      const Pair p23 = (c.p2 + c.p3) / 2;
-      const Pair p34 = (c.p3 + c.p4) / 2;
-      const Pair p123 = (p12 + p23) / 2;
-      const Pair p234 = (p23 + p34) / 2;
-      const Pair p1234 = (p123 + p234) / 2;
+      const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
       const double tm = (c.t[0] + c.t[1]) / 2;
       if (c.level <= 0 || !EmitIfFlat(c, p1234, tm)) {
         const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
@@ -225,12 +235,7 @@ void CurveSubdivider::SubdivideMostBentFirst(const Piece& whole) {
     const Piece c = bent_.back().piece;
     bent_.pop_back();
     if (c.level > recursionLimit) continue;
-    const Pair p12 = (c.p1 + c.p2) / 2;
-    const Pair p23 = (c.p2 + c.p3) / 2;
-    const Pair p34 = (c.p3 + c.p4) / 2;
-    const Pair p123 = (p12 + p23) / 2;
-    const Pair p234 = (p23 + p34) / 2;
-    const Pair p1234 = (p123 + p234) / 2;
+    const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
     const double tm = (c.t[0] + c.t[1]) / 2;
     // With the budget spent, every piece left stands for its midpoint: the pieces left
     // are the least bent, so this loses least where it must lose.
