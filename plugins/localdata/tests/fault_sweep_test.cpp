@@ -96,45 +96,61 @@ std::string Describe(const StoreState& state) {
   return text.str();
 }
 
-// One run of the program on whole framed input, with the fault setting when given.
+// A fault the program met, as its line on standard error tells it.
+struct FiredFault {
+  std::string step;  // the step's name
+  std::string kind;  // "fail" or "exit"
+  size_t answersBefore = 0;
+};
+
+// One run of the program, with the fault setting when given.
 struct ProgramOutcome {
   std::vector<Envelope> answers;
   int exitStatus = -1;
-  std::string firedStep;  // the step the fault fell on; empty when it never came
-  std::string firedKind;  // "fail" or "exit"
-  size_t answersBeforeFault = 0;
+  std::vector<FiredFault> fired;  // in the order they came
+  // The name of the first fault's step; empty when none came.
+  std::string FirstStep() const { return fired.empty() ? std::string() : fired.front().step; }
 };
 
-// Standard error carries the fault's one line and nothing else: any other text is a
+// Standard error carries the faults' lines and nothing else: any other text is a
 // complaint (a sanitizer's report, a refused call).
-void ReadFaultLine(const std::string& text, ProgramOutcome& outcome) {
+void ReadFaultLines(const std::string& text, ProgramOutcome& outcome) {
   static const std::regex kFaultLine(R"(disk step [0-9]+: (.+): (fail|exit) \(([0-9]+) answers written\))");
   std::istringstream err(text);
   for (std::string line; std::getline(err, line);) {
     std::smatch parts;
-    if (outcome.firedStep.empty() && std::regex_match(line, parts, kFaultLine)) {
-      outcome.firedStep = parts[1];
-      outcome.firedKind = parts[2];
-      outcome.answersBeforeFault = std::stoul(parts[3]);
+    if (std::regex_match(line, parts, kFaultLine)) {
+      outcome.fired.push_back({parts[1], parts[2], std::stoul(parts[3])});
     } else {
       ADD_FAILURE() << "standard error: " << line;
     }
   }
 }
 
+// The environment of a program the sweep starts, with the fault setting when given.
+// The sweep starts the program hundreds of times, and each start derives the database
+// key: hundreds of thousands of small allocations, which the address sanitizer's
+// quarantine of freed memory turns into a quarter of a gigabyte touched per start. A
+// few megabytes of quarantine still catch a freed block used soon after; the leak check
+// at each end is left to the other tests, which run the same program whole.
+std::map<std::string, std::string> SweepEnvironment(const std::string& fault) {
+  std::map<std::string, std::string> environment;
+  if (!fault.empty()) environment[kDiskFaultVariable] = fault;
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  environment["ASAN_OPTIONS"] =
+      std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0:quarantine_size_mb=4";
+  return environment;
+}
+
 ProgramOutcome RunProgram(const std::vector<Envelope>& requests, const std::string& fault) {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("BrivexPluginLocalData");
   for (const Envelope& request : requests) run.input += testkit::Frame(request.SerializeAsString());
-  if (!fault.empty()) run.environment[kDiskFaultVariable] = fault;
-  // The sweep starts the program hundreds of times; the leak check at each end, a fifth
-  // of its time, is the other tests' work, which run the same program whole.
-  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-  run.environment["ASAN_OPTIONS"] = std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
+  for (const auto& [name, value] : SweepEnvironment(fault)) run.environment[name] = value;
   const testkit::ProgramResult result = testkit::RunProgram(run);
   ProgramOutcome outcome;
   outcome.exitStatus = result.exitStatus;
-  ReadFaultLine(result.err, outcome);
+  ReadFaultLines(result.err, outcome);
   const auto frames = testkit::Unframe(result.out);
   if (!frames) {
     ADD_FAILURE() << "output does not end on a frame boundary";
@@ -202,15 +218,16 @@ std::optional<StoreState> StateFromAnswers(const ProgramOutcome& run, size_t fir
   return state;
 }
 
-// The next start after a fault, itself cut short at its `crashAt`-th disk step, then
-// one more start that runs through; the state as that last start reads it.
+// The next start after a fault, itself cut short at its `crashAt`-th disk step when
+// that is not 0, then one more start that runs through; the state as that last start
+// reads it.
 std::optional<StoreState> RestartAfterFault(const Sandbox& sandbox, uint32_t startId, int crashAt) {
   const std::vector<Envelope> session{StartRequest(sandbox.appData(), startId, kSharedKey), ListCanvases(),
                                       GetNotes(), StopRequest()};
-  ProgramOutcome run = RunProgram(session, std::to_string(crashAt) + ":exit");
-  if (!run.firedStep.empty()) {
+  ProgramOutcome run = RunProgram(session, crashAt > 0 ? std::to_string(crashAt) + ":exit" : "");
+  if (!run.fired.empty()) {
     EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
-    EXPECT_TRUE(run.answers.empty()) << "a start cut short at " << run.firedStep << " answered";
+    EXPECT_TRUE(run.answers.empty()) << "a start cut short at " << run.FirstStep() << " answered";
     run = RunProgram(session, "");
   }
   // start, two replies, the stop reply, the start response again
@@ -265,15 +282,16 @@ bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const
   session.push_back(StopRequest());
 
   const ProgramOutcome run = RunProgram(session, std::to_string(k) + ":" + kind);
-  SCOPED_TRACE(std::string(sweepCase.name) + ", " + kind + " at step " + std::to_string(k) + " (" + run.firedStep +
+  SCOPED_TRACE(std::string(sweepCase.name) + ", " + kind + " at step " + std::to_string(k) + " (" + run.FirstStep() +
                ")");
   const bool started = !run.answers.empty() && run.answers[0].has_response_start_interaction();
   const Envelope* reply = sweepCase.request && started && run.answers.size() >= 2 ? &run.answers[1] : nullptr;
   const bool answeredSuccess = sweepCase.request ? reply && !reply->has_response_error() : started;
-  // Each start after a fault is cut short too, at its first, second or third step.
-  const int recoveryCrash = 1 + k % 3;
+  // Each start after a crash is cut short too, at its first, second or third step, as
+  // in the chains below; after a failed step the program itself put things back.
+  const int recoveryCrash = kind == "exit" ? 1 + k % 3 : 0;
 
-  if (run.firedStep.empty()) {
+  if (run.fired.empty()) {
     // k is past the last step: the run is the request's plain success.
     EXPECT_TRUE(answeredSuccess);
     EXPECT_EQ(run.exitStatus, 0);
@@ -284,18 +302,18 @@ bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const
     EXPECT_GT(k, 1) << "the request changed nothing on disk";
     return false;
   }
-  EXPECT_EQ(run.firedKind, kind);
+  EXPECT_EQ(run.fired.front().kind, kind);
   // The start's answer comes first, the request's second.
   const size_t answersUpToRequest = sweepCase.request ? 2 : 1;
   std::vector<StoreState> allowed;
-  if (run.answersBeforeFault >= answersUpToRequest) {
+  if (run.fired.front().answersBefore >= answersUpToRequest) {
     // The step came after the request was answered: tidying at the end of the session.
     EXPECT_TRUE(answeredSuccess);
     allowed = {sweepCase.after};
   } else if (kind == "exit") {
     EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
     allowed = {before, sweepCase.after};
-  } else if (run.firedStep == kAdvisoryStep) {
+  } else if (run.FirstStep() == kAdvisoryStep) {
     // The new file is in place before this sync, so its failure cannot take the
     // write back; the write stands and is answered as done.
     allowed = {answeredSuccess ? sweepCase.after : before};
@@ -335,17 +353,20 @@ std::optional<StoreState> ReadBackLive(StreamingChild& child, const std::string&
 
 // The sweep of a request on an existing store, as a chain of sessions in one sandbox.
 // Each session starts the store, reads it back (checking what the fault before left),
-// undoes the request should it have happened, and sends the request with the fault at
-// its k-th step; after a crash the next start is cut short once more, at its first,
-// second or third step in turn. So every start after a fault is also the check of it,
-// and every session but those cut short in recovery tries one k. This chain takes k =
-// `firstStep`, `firstStep` + kWorkers, ...; `pastLastStep` falls to the first k beyond
-// the request's steps.
-void SweepChain(const SweepCase& sweepCase, const std::string& kind, int firstStep, const std::string& baseline,
+// undoes the request should it have happened, and sends the request with its k-th
+// step failed. A failed step leaves the store as it was, so the host's retry takes the
+// same steps: the session undoes the request again should it have happened, and
+// retries it cut short at the same k-th step. After that crash the next start is cut
+// short once more, at its first, second or third step in turn. So every start after a
+// fault is also the check of it, and every session but those cut short in recovery
+// tries one k both ways. This chain takes k = `firstStep`, `firstStep` + kWorkers, ...;
+// `pastLastStep` falls to the first k beyond the request's steps.
+void SweepChain(const SweepCase& sweepCase, int firstStep, const std::string& baseline,
                 std::atomic<int>& pastLastStep) {
-  // Answers: 0 start, 1 and 2 the read-back, 3 the undo, 4 the request, 5 and 6 the
-  // read-back after it.
-  constexpr size_t kRequestAnswer = 4;
+  // Answers: 0 start, 1 and 2 the read-back, 3 the undo, 4 the request with a failed
+  // step, 5 and 6 the read-back after it, 7 the undo, 8 the request cut short.
+  constexpr size_t kFailedRequestAnswer = 4;
+  constexpr size_t kCutShortRequestAnswer = 8;
   Sandbox sandbox;
   ReplaceTree(baseline, sandbox.appData());
   const std::string errorPath = sandbox.root() + "/err.txt";
@@ -359,13 +380,15 @@ void SweepChain(const SweepCase& sweepCase, const std::string& kind, int firstSt
     std::string faults;
     if (crashRecovery) faults = "0." + std::to_string(1 + k % 3) + ":exit";
     if (!checkOnly) {
-      faults += (faults.empty() ? "" : ",") + std::to_string(kRequestAnswer) + "." + std::to_string(k) + ":" + kind;
+      const std::string step = "." + std::to_string(k);
+      faults += (faults.empty() ? "" : ",") + std::to_string(kFailedRequestAnswer) + step + ":fail," +
+                std::to_string(kCutShortRequestAnswer) + step + ":exit";
     }
-    StreamingChild child(testkit::ProgramPath("BrivexPluginLocalData"), {{kDiskFaultVariable, faults}}, errorPath);
+    StreamingChild child(testkit::ProgramPath("BrivexPluginLocalData"), SweepEnvironment(faults), errorPath);
     ProgramOutcome run;
     auto finish = [&] {
       run.exitStatus = child.WaitForExit();
-      ReadFaultLine(ReadFile(errorPath), run);
+      ReadFaultLines(ReadFile(errorPath), run);
     };
     auto receive = [&] {
       const std::optional<std::string> frame = child.ReceiveFrame();
@@ -374,21 +397,25 @@ void SweepChain(const SweepCase& sweepCase, const std::string& kind, int firstSt
       run.answers.push_back(answer);
       return true;
     };
-    child.SendFrame(StartRequest(sandbox.appData(), 0, kSharedKey).SerializeAsString());
-    if (!receive()) {
+    auto sendAndReceive = [&](const Envelope& request) {
+      child.SendFrame(request.SerializeAsString());
+      return receive();
+    };
+    if (!sendAndReceive(StartRequest(sandbox.appData(), 0, kSharedKey))) {
       finish();
       SCOPED_TRACE(std::string(sweepCase.name) + ", after " + previous);
       // Cut short in recovery: the next start recovers in full and tries this k again.
       EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
-      EXPECT_EQ(run.answersBeforeFault, 0u) << run.firedStep;
-      previous += " and a crash in the recovery at " + run.firedStep;
+      ASSERT_EQ(run.fired.size(), 1u);
+      EXPECT_EQ(run.fired[0].answersBefore, 0u) << run.fired[0].step;
+      previous += " and a crash in the recovery at " + run.fired[0].step;
       crashRecovery = false;
       k -= kWorkers;
       continue;
     }
     crashRecovery = false;
-    SCOPED_TRACE(std::string(sweepCase.name) + ", after " + previous + ", then " + kind + " at step " +
-                 std::to_string(k) + " of the request");
+    SCOPED_TRACE(std::string(sweepCase.name) + ", after " + previous + ", then step " + std::to_string(k) +
+                 " of the request");
     if (!run.answers[0].has_response_start_interaction()) {
       ADD_FAILURE() << "the store did not open: " << run.answers[0].response_error().error();
       return;
@@ -402,86 +429,93 @@ void SweepChain(const SweepCase& sweepCase, const std::string& kind, int firstSt
       EXPECT_EQ(run.exitStatus, 0);
       return;
     }
-    child.SendFrame(sweepCase.undo->SerializeAsString());
-    ASSERT_TRUE(receive());
+    ASSERT_TRUE(sendAndReceive(*sweepCase.undo));
     EXPECT_FALSE(run.answers[3].has_response_error()) << "undo: " << run.answers[3].response_error().error();
 
-    child.SendFrame(sweepCase.request->SerializeAsString());
-    std::optional<StoreState> running;
-    if (receive()) {
-      running = ReadBackLive(child, userFolder, run, false);
-      child.SendFrame(StopRequest().SerializeAsString());
-      receive();
-      receive();
-    }
-    finish();
-    const bool answeredSuccess =
-        run.answers.size() > kRequestAnswer && !run.answers[kRequestAnswer].has_response_error();
-    previous = kind + " at step " + std::to_string(k) + " (" + run.firedStep + ")";
-    SCOPED_TRACE("the step: " + run.firedStep);
-    if (run.firedStep.empty()) {
+    // The request with its k-th step failed.
+    ASSERT_TRUE(sendAndReceive(*sweepCase.request)) << "a failed step ended the program";
+    const bool failedRequestSucceeded = !run.answers[kFailedRequestAnswer].has_response_error();
+    const std::optional<StoreState> running = ReadBackLive(child, userFolder, run, false);
+    // Read while the program still runs: its standard error holds the failed step's line.
+    ProgramOutcome failed;
+    ReadFaultLines(ReadFile(errorPath), failed);
+    if (failed.fired.empty()) {
       // k is past the request's last step: its plain success, checked by one more start.
-      EXPECT_TRUE(answeredSuccess);
-      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_TRUE(failedRequestSucceeded);
       EXPECT_TRUE(running && *running == sweepCase.after);
       EXPECT_GT(k, 1) << "the request changed nothing on disk";
+      child.SendFrame(StopRequest().SerializeAsString());
+      finish();
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_TRUE(run.fired.empty()) << "a step after the request's last: " << run.FirstStep();
       int known = pastLastStep;
       while (k < known && !pastLastStep.compare_exchange_weak(known, k)) {
       }
+      previous = "the request run through";
       allowed = {sweepCase.after};
       checkOnly = true;
       continue;
     }
-    EXPECT_EQ(run.firedKind, kind);
-    if (run.answersBeforeFault > kRequestAnswer) {
-      // The step came after the request was answered: tidying at the end of the session.
-      EXPECT_TRUE(answeredSuccess);
-      allowed = {sweepCase.after};
-    } else if (kind == "exit") {
-      EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
-      EXPECT_EQ(run.answers.size(), kRequestAnswer) << "a program cut short answered";
-      allowed = {kBefore, sweepCase.after};
-      crashRecovery = true;
-    } else if (run.firedStep == kAdvisoryStep) {
+    const FiredFault failure = failed.fired[0];
+    EXPECT_EQ(failure.kind, "fail");
+    EXPECT_EQ(failure.answersBefore, kFailedRequestAnswer);
+    if (failure.step == kAdvisoryStep) {
       // The new file is in place before this sync, so its failure cannot take the
       // write back; the write stands and is answered as done.
-      allowed = {answeredSuccess ? sweepCase.after : kBefore};
-      EXPECT_TRUE(running && *running == allowed[0]);
+      EXPECT_TRUE(running && *running == (failedRequestSucceeded ? sweepCase.after : kBefore));
     } else {
       // A failed step is answered with an error, and the store, still running, is as it
       // was before the request.
-      EXPECT_FALSE(answeredSuccess) << "a failed step was answered as success";
-      EXPECT_TRUE(running && *running == kBefore)
-          << "the running store after the failure: " << (running ? Describe(*running) : std::string("unreadable"));
-      allowed = {kBefore};
+      EXPECT_FALSE(failedRequestSucceeded) << "a failed " << failure.step << " was answered as success";
+      EXPECT_TRUE(running && *running == kBefore) << "the running store after the failed " << failure.step << ": "
+                                                  << (running ? Describe(*running) : std::string("unreadable"));
     }
+
+    // The host's retry, cut short at the same step.
+    ASSERT_TRUE(sendAndReceive(*sweepCase.undo));
+    EXPECT_FALSE(run.answers[7].has_response_error()) << "undo: " << run.answers[7].response_error().error();
+    child.SendFrame(sweepCase.request->SerializeAsString());
+    EXPECT_FALSE(receive()) << "a program cut short at " << failure.step << " answered";
+    finish();
+    previous = "step " + std::to_string(k) + " (" + failure.step + ") failed, then cut short";
+    EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
+    ASSERT_EQ(run.fired.size(), 2u) << "the retry was not cut short";
+    const FiredFault& crash = run.fired[1];
+    EXPECT_EQ(crash.kind, "exit");
+    EXPECT_EQ(crash.answersBefore, kCutShortRequestAnswer);
+    // Anything else means the failure left the store changed, though it reads back the same.
+    EXPECT_EQ(crash.step, failure.step) << "the retry took other steps than the failed request";
+    allowed = {kBefore, sweepCase.after};
+    crashRecovery = true;
   }
 }
 
-// One case, one kind of fault, every k; the steps are tried by a few workers at once,
-// each in its own sandbox, since every start derives the database key afresh.
-void Sweep(const SweepCase& sweepCase, const std::string& kind) {
+// One case every k, both ways: the steps are tried by a few chains at once, each in its
+// own sandbox, since every start derives the database key afresh.
+void SweepExistingStore(const SweepCase& sweepCase) {
   Sandbox sandbox;
   const std::string baseline = sandbox.root() + "/Baseline";
-  if (sweepCase.existingStore) {
-    const Session built = RunSession(sandbox, kUser, {SetCanvas(1, 1), SetCanvas(2, 1), PutNotes("old notes")});
-    for (const Envelope& reply : built.replies) ASSERT_FALSE(reply.has_response_error());
-    fs::copy(sandbox.appData(), baseline, fs::copy_options::recursive);
-  } else {
-    // A new user on an installation whose programs have run before: the host's log
-    // folder is there, the local store is not.
-    fs::create_directories(baseline + "/Native/Logs");
-  }
+  const Session built = RunSession(sandbox, kUser, {SetCanvas(1, 1), SetCanvas(2, 1), PutNotes("old notes")});
+  for (const Envelope& reply : built.replies) ASSERT_FALSE(reply.has_response_error());
+  fs::copy(sandbox.appData(), baseline, fs::copy_options::recursive);
   std::atomic<int> pastLastStep{kStepLimit};
-  if (sweepCase.existingStore) {
-    std::vector<std::thread> chains;
-    for (int i = 0; i < kWorkers; ++i) {
-      chains.emplace_back([&, i] { SweepChain(sweepCase, kind, i + 1, baseline, pastLastStep); });
-    }
-    for (std::thread& chain : chains) chain.join();
-    EXPECT_LT(pastLastStep, kStepLimit) << "the request never ran out of steps";
-    return;
+  std::vector<std::thread> chains;
+  for (int i = 0; i < kWorkers; ++i) {
+    chains.emplace_back([&, i] { SweepChain(sweepCase, i + 1, baseline, pastLastStep); });
   }
+  for (std::thread& chain : chains) chain.join();
+  EXPECT_LT(pastLastStep, kStepLimit) << "the request never ran out of steps";
+}
+
+// The user's first start, every k, one kind of fault; each try needs a store that does
+// not exist yet, so each k starts from an empty sandbox.
+void SweepFirstStart(const SweepCase& sweepCase, const std::string& kind) {
+  Sandbox sandbox;
+  // A new user on an installation whose programs have run before: the host's log
+  // folder is there, the local store is not.
+  const std::string baseline = sandbox.root() + "/Baseline";
+  fs::create_directories(baseline + "/Native/Logs");
+  std::atomic<int> pastLastStep{kStepLimit};
   std::atomic<int> nextStep{1};
   auto work = [&] {
     for (int k = nextStep++; k < pastLastStep; k = nextStep++) {
@@ -569,22 +603,33 @@ const std::vector<SweepCase>& Cases() {
   return cases;
 }
 
-class LocalDataFaultSweep : public ::testing::TestWithParam<std::tuple<size_t, const char*>> {};
+// The sweep's parts: each request on an existing store, its steps failed and cut short
+// in one chain; the first start once each way.
+struct SweepPart {
+  size_t caseIndex;
+  const char* kind;  // "fail" or "exit"; both for a request on an existing store
+};
+void PrintTo(const SweepPart& part, std::ostream* out) { *out << Cases()[part.caseIndex].name << ", " << part.kind; }
+const SweepPart kSweepParts[] = {{0, "both"}, {1, "both"}, {2, "both"}, {3, "both"}, {4, "fail"}, {4, "exit"}};
+
+class LocalDataFaultSweep : public ::testing::TestWithParam<SweepPart> {};
 
 TEST_P(LocalDataFaultSweep, EveryStepFailedOrCutShortLeavesAWholeStore) {
-  const auto [index, kind] = GetParam();
-  Sweep(Cases()[index], kind);
+  const SweepCase& sweepCase = Cases()[GetParam().caseIndex];
+  if (sweepCase.existingStore) {
+    SweepExistingStore(sweepCase);
+  } else {
+    SweepFirstStart(sweepCase, GetParam().kind);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRequestKind, LocalDataFaultSweep,
-                         ::testing::Combine(::testing::Range<size_t>(0, 5), ::testing::Values("fail", "exit")),
-                         [](const auto& info) {
-                           std::string name = Cases()[std::get<0>(info.param)].name;
-                           for (char& c : name) {
-                             if (c == ' ') c = '_';
-                           }
-                           return name + "_" + std::get<1>(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryRequestKind, LocalDataFaultSweep, ::testing::ValuesIn(kSweepParts), [](const auto& info) {
+  std::string name = Cases()[info.param.caseIndex].name;
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+  }
+  return Cases()[info.param.caseIndex].existingStore ? name : name + "_" + info.param.kind;
+});
 
 }  // namespace
 }  // namespace localdata_test::fault_sweep
