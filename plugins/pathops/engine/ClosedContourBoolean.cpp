@@ -13,61 +13,61 @@
 #include "VertexChain.h"
 
 ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
-  if (pathA == nullptr || pathB == nullptr) {
+  if (mPathA == nullptr || mPathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
-    if (!operandsResolved_) {
-      pathA = ResolveSelfCrossings(pathA);
-      pathB = ResolveSelfCrossings(pathB);
+    if (!mOperandsResolved) {
+      mPathA = ResolveSelfCrossings(mPathA);
+      mPathB = ResolveSelfCrossings(mPathB);
     }
     ClipVertex* copies = nullptr;
-    if (operation == BooleanOperation::kDifference) copies = CopyPath(pathA);
-    if (operation == BooleanOperation::kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
+    if (operation == BooleanOperation::kDifference) copies = CopyPath(mPathA);
+    if (operation == BooleanOperation::kUnion) copies = CopyPath(mPathA != nullptr ? mPathA : mPathB);
     OrientResult(copies, ContourDirection::kUnset);
     return copies;
   }
-  pathA = RemoveDuplicateVertices(pathA);
-  pathB = RemoveDuplicateVertices(pathB);
+  mPathA = RemoveDuplicateVertices(mPathA);
+  mPathB = RemoveDuplicateVertices(mPathB);
   // Each operand as loops that do not cross themselves, so that orientation and nesting
   // mean the operand's even-odd region.
-  if (!operandsResolved_) {
-    pathA = ResolveSelfCrossings(pathA);
-    pathB = ResolveSelfCrossings(pathB);
+  if (!mOperandsResolved) {
+    mPathA = ResolveSelfCrossings(mPathA);
+    mPathB = ResolveSelfCrossings(mPathB);
   }
-  if (pathA == nullptr || pathB == nullptr) return ClipClosedContours(operation);
-  SeparateTouchingPlaces(pathA);
-  SeparateTouchingPlaces(pathB);
+  if (mPathA == nullptr || mPathB == nullptr) return ClipClosedContours(operation);
+  SeparateTouchingPlaces(mPathA);
+  SeparateTouchingPlaces(mPathB);
   double aMinX = DBL_MAX, aMaxX = -DBL_MAX, aMinY = DBL_MAX, aMaxY = -DBL_MAX;
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
-  PathBounds(pathA, aMinX, aMaxX, aMinY, aMaxY, true);
-  PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
+  PathBounds(mPathA, aMinX, aMaxX, aMinY, aMaxY, true);
+  PathBounds(mPathB, bMinX, bMaxX, bMinY, bMaxY, true);
   // Near misses are linked on ordinary operands; where an operand crossed itself its
   // loops touch each other (parted only by slivers), snapping there would contradict
   // the exact crossings, and the operation runs exact.
   const double aMagnitude = std::max({std::fabs(aMinX), std::fabs(aMaxX), std::fabs(aMinY), std::fabs(aMaxY)});
   const double bMagnitude = std::max({std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
-  tolerance = snapping_ && !operandsSplit_ ? SnappingDistance(aMagnitude, bMagnitude) : 0;
+  mTolerance = mSnapping && !mOperandsSplit ? SnappingDistance(aMagnitude, bMagnitude) : 0;
   // The edge indexes the nesting is decided with answer the inside tests after the sweep
   // as well: it only inserts vertices on the edges.
   std::unique_ptr<PathEdgeIndex> indexA, indexB;
-  NestOrient(NormalizeDirections(pathA), &indexA);
-  NestOrient(NormalizeDirections(pathB), &indexB);
+  NestOrient(NormalizeDirections(mPathA), &indexA);
+  NestOrient(NormalizeDirections(mPathB), &indexB);
   if (operation == BooleanOperation::kDifference) {
     uint32_t ordinal = 0;
-    for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
+    for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
   }
 
-  snapsMade_ = 0;
-  nearAnswers_ = 0;
-  lastResultSound_ = true;
-  sweepRunning = 1;
-  operandOfContour_.assign(contours.size(), 0);
-  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 1;
-  for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 2;
+  mSnapsMade = 0;
+  mNearAnswers = 0;
+  mLastResultSound = true;
+  mSweepRunning = 1;
+  mOperandOfContour.assign(mContours.size(), 0);
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) mOperandOfContour.at(c->contourNumber) = 1;
+  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) mOperandOfContour.at(c->contourNumber) = 2;
   // Exact, only pairs of edges of both operands are linked: an edge away from the other
   // operand meets nothing that counts.
-  IntersectPaths(pathA, pathB, tolerance == 0);
-  operandOfContour_.clear();
-  sweepRunning = 0;
+  IntersectPaths(mPathA, mPathB, mTolerance == 0);
+  mOperandOfContour.clear();
+  mSweepRunning = 0;
 
   // (The walk also notes each contour's last vertex, where its ring is closed below.)
   std::vector<ClipVertex*> lastsA, lastsB;
@@ -89,10 +89,10 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   };
   ClipVertex* result = nullptr;
   {
-    const ContainmentScope containment(*this, pathA, pathB, std::move(indexA), std::move(indexB));
-    labelOperand(pathA, pathB, bMinX, bMaxX, lastsA);
-    labelOperand(pathB, pathA, aMinX, aMaxX, lastsB);
-    result = CollectUntouchedContours(operation, pathA, pathB);
+    const ContainmentScope containment(*this, mPathA, mPathB, std::move(indexA), std::move(indexB));
+    labelOperand(mPathA, mPathB, bMinX, bMaxX, lastsA);
+    labelOperand(mPathB, mPathA, aMinX, aMaxX, lastsB);
+    result = CollectUntouchedContours(operation, mPathA, mPathB);
   }
   auto hasIntersectionVertex = [](ClipVertex* path) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
@@ -100,16 +100,16 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
         if (v->partner != nullptr) return true;
     return false;
   };
-  if (!hasIntersectionVertex(pathA) && !hasIntersectionVertex(pathB)) {
+  if (!hasIntersectionVertex(mPathA) && !hasIntersectionVertex(mPathB)) {
     OrientResult(result, ContourDirection::kUnset);
     return result;
   }
 
   const VertexLabel trace = operation == BooleanOperation::kIntersection ? VertexLabel::kInside : VertexLabel::kOutside;
   const VertexLabel opposite = OppositeSide(trace);
-  if (operation == BooleanOperation::kDifference) InvertLabels(pathB);
-  MakeContoursCircular(pathA, lastsA.data());
-  MakeContoursCircular(pathB, lastsB.data());
+  if (operation == BooleanOperation::kDifference) InvertLabels(mPathB);
+  MakeContoursCircular(mPathA, lastsA.data());
+  MakeContoursCircular(mPathB, lastsB.data());
 
   size_t traced = 0;
   auto add = [&](ClipVertex* contour) {
@@ -123,7 +123,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
 
   auto traceFrom = [&](ClipVertex* c) {
     TraversalScan scan;
-    for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+    for (size_t guard = WalkLimit(mVerticesMade); guard > 0; --guard) {
       bool wrapped = false;
       ClipVertex* start = FindTraversalStart(c, trace, wrapped, &scan);
       if (start == nullptr) break;
@@ -133,7 +133,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
         if (q != nullptr && counterClockwise == (RecordOf(q).direction == ContourDirection::kCounterClockwise)) {
           ClipVertex* copy = nullptr;
           ClipVertex* walk = start;
-          size_t steps = WalkLimit(verticesMade_);
+          size_t steps = WalkLimit(mVerticesMade);
           do {
             copy = NewVertex(copy, nullptr, nullptr, nullptr, VertexLabel::kPlain, walk->x, walk->y,
                              walk->contourId < 0 ? walk->contourId : 0, walk->curveT, VertexSide::kOutside, 0,
@@ -145,7 +145,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
           ClipVertex* stoppedPartner = walk != nullptr ? walk->partner : nullptr;
           if (stoppedPartner != nullptr) {
             ClipVertex* r = stoppedPartner;
-            size_t ringSteps = WalkLimit(verticesMade_);
+            size_t ringSteps = WalkLimit(mVerticesMade);
             do {
               r->visited = 1;
               r = r->next;
@@ -164,20 +164,20 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
       if (ClipVertex* contour = TraceResultContour(start, trace, opposite)) add(contour);
     }
   };
-  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) traceFrom(c);
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) traceFrom(c);
   // Edges of the second operand that belong to the result but were reached by no walk
   // from the first operand's rings (contours linked only to their own operand, holes
   // that touch the other operand at one vertex) start walks of their own; otherwise
   // they would be lost.
-  for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) traceFrom(c);
-  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) {
+  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) traceFrom(c);
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) {
     for (ClipVertex* q = FindOverlapLoop(c, opposite); q != nullptr; q = FindOverlapLoop(q, opposite))
       if (ClipVertex* contour = TraceResultContour(q, trace, opposite)) add(contour);
   }
-  OpenContours(pathA);
-  OpenContours(pathB);
+  OpenContours(mPathA);
+  OpenContours(mPathB);
   // Without a snap or an answer from the boundary band the operation was exact.
-  if (snapsMade_ > 0 || nearAnswers_ > 0) lastResultSound_ = ResultLooksSound(operation, result);
+  if (mSnapsMade > 0 || mNearAnswers > 0) mLastResultSound = ResultLooksSound(operation, result);
   OrientResult(result, traced > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
   return result;
 }
@@ -322,7 +322,7 @@ ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, VertexLabel
   if (p->visited) return nullptr;
   ClipVertex* emitted = nullptr;
   ClipVertex* switchedFrom = nullptr;
-  for (size_t guard = WalkLimit(verticesMade_); p != nullptr && !p->visited && guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mVerticesMade); p != nullptr && !p->visited && guard > 0; --guard) {
     if (ClipVertex* partner = p->partner) {
       const VertexLabel d = partner->label;
       bool moveToPartner = false;

@@ -106,7 +106,7 @@ void CurveSubdivider::Clear() {
 [[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, Pair p1234, double tm) {
   const Pair chord = c.p4 - c.p1;
   const Pair squares = chord * chord;
-  const double limit = toleranceSquared_ * (squares[0] + squares[1]);
+  const double limit = mToleranceSquared * (squares[0] + squares[1]);
   const double d2 = Cross(c.p2 - c.p4, chord);
   const double d3 = Cross(c.p3 - c.p4, chord);
   const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
@@ -138,7 +138,7 @@ void CurveSubdivider::Clear() {
   } else {
     const Pair m = p1234 - (c.p1 + c.p4) / 2;
     const Pair mm = m * m;
-    if (mm[0] + mm[1] <= toleranceSquared_) {
+    if (mm[0] + mm[1] <= mToleranceSquared) {
       subdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
@@ -155,11 +155,11 @@ double CurveSubdivider::DistanceToleranceSquared(double size) {
 
 void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                 double y4, double t1, double t2) {
-  if (level == 0) budget_ = kSubdivisionBudget;
+  if (level == 0) mBudget = kSubdivisionBudget;
   if (level > recursionLimit) return;
   const double size = std::max(std::max({x1, x2, x3, x4}) - std::min({x1, x2, x3, x4}),
                                std::max({y1, y2, y3, y4}) - std::min({y1, y2, y3, y4}));
-  toleranceSquared_ = DistanceToleranceSquared(size);
+  mToleranceSquared = DistanceToleranceSquared(size);
   const Piece whole{Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
   if (!SubdivideWithinBudget(whole)) SubdivideMostBentFirst(whole);
 }
@@ -170,14 +170,14 @@ bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
   // replaced by its second half with its first half on top. The stack holds at most one
   // piece per level still to go.
   const auto levelsToGo = static_cast<size_t>(static_cast<int64_t>(recursionLimit) - whole.level + 2);
-  if (pieces_.size() < levelsToGo) pieces_.resize(levelsToGo);
-  Piece* const bottom = pieces_.data();
+  if (mPieces.size() < levelsToGo) mPieces.resize(levelsToGo);
+  Piece* const bottom = mPieces.data();
   Piece* top = bottom;
   *top = whole;
   for (;;) {
     Piece& c = *top;
     if (c.level <= recursionLimit) {
-      if (--budget_ < 0) {
+      if (--mBudget < 0) {
         subdivision.resize(firstPoint);
         return false;
       }
@@ -226,41 +226,41 @@ void CurveSubdivider::SubdivideMostBentFirst(const Piece& whole) {
   const auto lessBent = [](const BentPiece& a, const BentPiece& b) {
     return a.bend < b.bend || (a.bend == b.bend && a.piece.level > b.piece.level);
   };
-  bent_.clear();
-  placed_.clear();
-  bent_.push_back({whole, Bend(whole.p1, whole.p2, whole.p3, whole.p4)});
+  mBent.clear();
+  mPlaced.clear();
+  mBent.push_back({whole, Bend(whole.p1, whole.p2, whole.p3, whole.p4)});
   int64_t budget = kSubdivisionBudget;
-  while (!bent_.empty()) {
-    std::pop_heap(bent_.begin(), bent_.end(), lessBent);
-    const Piece c = bent_.back().piece;
-    bent_.pop_back();
+  while (!mBent.empty()) {
+    std::pop_heap(mBent.begin(), mBent.end(), lessBent);
+    const Piece c = mBent.back().piece;
+    mBent.pop_back();
     if (c.level > recursionLimit) continue;
     const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
     const double tm = (c.t[0] + c.t[1]) / 2;
     // With the budget spent, every piece left stands for its midpoint: the pieces left
     // are the least bent, so this loses least where it must lose.
     if (--budget < 0) {
-      placed_.push_back({c.t[0], {p1234[0], p1234[1], tm, -1}});
+      mPlaced.push_back({c.t[0], {p1234[0], p1234[1], tm, -1}});
       continue;
     }
     const size_t before = subdivision.size();
     if (c.level > 0 && EmitIfFlat(c, p1234, tm)) {
-      for (size_t i = before; i < subdivision.size(); ++i) placed_.push_back({c.t[0], subdivision[i]});
+      for (size_t i = before; i < subdivision.size(); ++i) mPlaced.push_back({c.t[0], subdivision[i]});
       subdivision.resize(before);
       continue;
     }
     const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
     const Piece second{p1234, p234, p34, c.p4, Pair{tm, c.t[1]}, c.level + 1};
     for (const Piece& half : {first, second}) {
-      bent_.push_back({half, Bend(half.p1, half.p2, half.p3, half.p4)});
-      std::push_heap(bent_.begin(), bent_.end(), lessBent);
+      mBent.push_back({half, Bend(half.p1, half.p2, half.p3, half.p4)});
+      std::push_heap(mBent.begin(), mBent.end(), lessBent);
     }
   }
   // Pieces cover disjoint parameter intervals, so their starts order them along the cubic;
   // the points of one piece keep the order it gave them.
-  std::stable_sort(placed_.begin(), placed_.end(),
+  std::stable_sort(mPlaced.begin(), mPlaced.end(),
                    [](const PlacedPoint& a, const PlacedPoint& b) { return a.start < b.start; });
-  for (const PlacedPoint& p : placed_) subdivision.push_back(p.point);
+  for (const PlacedPoint& p : mPlaced) subdivision.push_back(p.point);
 }
 
 struct CurveSubdivider::FitRun {

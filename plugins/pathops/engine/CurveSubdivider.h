@@ -77,9 +77,9 @@ class CurveSubdivider {
   // overflows would otherwise split towards 2^64 times, and every point made here is a
   // vertex the intersection sweep must pass.
   static constexpr int64_t kSubdivisionBudget = 1 << 10;
-  int64_t budget_ = kSubdivisionBudget;
-  double toleranceSquared_ = distanceToleranceSquared;  // of the cubic being subdivided
-  std::vector<Piece> pieces_;  // the stack of pieces still to subdivide, kept for its room
+  int64_t mBudget = kSubdivisionBudget;
+  double mToleranceSquared = distanceToleranceSquared;  // of the cubic being subdivided
+  std::vector<Piece> mPieces;                           // the stack of pieces still to subdivide, kept for its room
   // The most-bent-first subdivision's pieces (a heap by bend) and the points of its flat
   // pieces with the parameter each piece starts at, kept for their room.
   struct BentPiece {
@@ -90,6 +90,6 @@ class CurveSubdivider {
     double start;  // the parameter where the flat piece that gave the point starts
     TaggedPoint point;
   };
-  std::vector<BentPiece> bent_;
-  std::vector<PlacedPoint> placed_;
+  std::vector<BentPiece> mBent;
+  std::vector<PlacedPoint> mPlaced;
 };

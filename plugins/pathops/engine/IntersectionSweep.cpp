@@ -87,7 +87,7 @@ bool LeavesBelow(const Place& p, const SweepSegment& a, const SweepSegment& b) {
 }  // namespace
 
 SweepRun::SweepRun(PathBooleanEngine& engine)
-    : engine_(engine), ends_(engine.Scratch()), startsAhead_(engine.Scratch()) {}
+    : mEngine(engine), mEnds(engine.Scratch()), mStartsAhead(engine.Scratch()) {}
 
 void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, IntersectionPair& pair) {
   IntersectSegments(*s1.OwnStart(), *s1.OwnEnd(), *s2.OwnStart(), *s2.OwnEnd(), pair);
@@ -98,7 +98,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
   double minX = -DBL_MAX, maxX = DBL_MAX, minY = -DBL_MAX, maxY = DBL_MAX;
   if (other != nullptr) {
     minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
-    engine_.PathBounds(other, minX, maxX, minY, maxY, true);
+    mEngine.PathBounds(other, minX, maxX, minY, maxY, true);
   }
   auto apart = [&](const ContourRecord& box) {
     return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
@@ -112,9 +112,9 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     ClipVertex* to;
     int32_t sequence;
   };
-  std::pmr::vector<Taken> taken(engine_.Scratch());
+  std::pmr::vector<Taken> taken(mEngine.Scratch());
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    const ContourRecord& box = engine_.RecordOf(c);
+    const ContourRecord& box = mEngine.RecordOf(c);
     if (apart(box)) continue;
     // A contour whose box meets none of within's boxes has no edge that does.
     const bool contourWithin = within == nullptr || within->Meets(box.minX, box.minY, box.maxX, box.maxY);
@@ -132,12 +132,12 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       }
       taken.push_back({v, w, sequence++});
     }
-    engine_.ChargeWork(edges);
+    mEngine.ChargeWork(edges);
     ++sequence;
   }
-  std::pmr::vector<SweepSegment>& block = segmentBlocks_.emplace_back(engine_.Scratch());
+  std::pmr::vector<SweepSegment>& block = mSegmentBlocks.emplace_back(mEngine.Scratch());
   block.reserve(taken.size());
-  segmentCount_ += taken.size();
+  mSegmentCount += taken.size();
   // (Consecutive edges are mostly of one contour: a source is looked up only where the
   // contour number changes.)
   int64_t sourceOfContour = -1;  // the contour number `source` was looked up for
@@ -155,7 +155,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
                                        std::fabs(segment->right->x), std::fabs(segment->right->y)});
     if (segment->left->contourNumber != sourceOfContour) {
       sourceOfContour = segment->left->contourNumber;
-      source = engine_.RecordOf(segment->left).source;
+      source = mEngine.RecordOf(segment->left).source;
     }
     segment->source = source;
   }
@@ -164,14 +164,14 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
 
 std::vector<SweepSegment*> SweepRun::AllSegments() {
   std::vector<SweepSegment*> all;
-  all.reserve(segmentCount_);
-  for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
+  all.reserve(mSegmentCount);
+  for (std::pmr::vector<SweepSegment>& block : mSegmentBlocks)
     for (SweepSegment& segment : block) all.push_back(&segment);
   return all;
 }
 
 SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
-  SweepStatus::Node* following = status_.Erase(segment->node);
+  SweepStatus::Node* following = mStatus.Erase(segment->node);
   segment->node = nullptr;
   return following;
 }
@@ -211,12 +211,12 @@ inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
 }
 
 int SweepRun::SideWhileLocating(SweepSegment& s, const Place& p) {
-  if (s.askedAt != locating_) return SideAnew(s, p);
+  if (s.askedAt != mLocating) return SideAnew(s, p);
   return s.sideAsked;
 }
 
 int SweepRun::SideAnew(SweepSegment& s, const Place& p) {
-  s.askedAt = locating_;
+  s.askedAt = mLocating;
   s.sideAsked = static_cast<int8_t>(SideOf(s, p));
   return s.sideAsked;
 }
@@ -225,10 +225,10 @@ int SweepRun::SideAnew(SweepSegment& s, const Place& p) {
 // below p: the node after which segments starting at p go in (null: at the front).
 SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& near) {
   // Numbers are never 0 (a segment never asked holds 0).
-  if (++locating_ == 0) {
-    for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
+  if (++mLocating == 0) {
+    for (std::pmr::vector<SweepSegment>& block : mSegmentBlocks)
       for (SweepSegment& segment : block) segment.askedAt = 0;
-    locating_ = 1;
+    mLocating = 1;
   }
   for (bool firstDescent = true;; firstDescent = false) {
     SweepStatus::Node* below = nullptr;
@@ -236,7 +236,7 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
     // Each node walked is a unit of work, charged when the descent ends (it changes
     // nothing on the way).
     size_t walked = 0;
-    for (SweepStatus::Node* n = status_.Root(); n != nullptr;) {
+    for (SweepStatus::Node* n = mStatus.Root(); n != nullptr;) {
       ++walked;
       // (A locating's first descent asks each node it walks once, and before anything
       // else: it finds no side asked yet.)
@@ -252,19 +252,19 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
       below = belowChoice[above];
       n = nextChoice[above];
     }
-    engine_.ChargeWork(walked);
+    mEngine.ChargeWork(walked);
     if (on == nullptr) return below;
     // The segments through p lie next to each other; rounding may hide some from one
     // descent, so the search repeats until it finds none.
     SweepStatus::Node* lo = on;
-    for (SweepStatus::Node* n = status_.Previous(lo); n != nullptr && SideWhileLocating(*n->segment, p) == 0;
-         n = status_.Previous(n))
+    for (SweepStatus::Node* n = mStatus.Previous(lo); n != nullptr && SideWhileLocating(*n->segment, p) == 0;
+         n = mStatus.Previous(n))
       lo = n;
     SweepStatus::Node* n = lo;
     while (n != nullptr && (n == lo || SideWhileLocating(*n->segment, p) == 0)) {
-      engine_.ChargeWork(1);
+      mEngine.ChargeWork(1);
       SweepSegment* s = n->segment;
-      n = status_.Erase(n);
+      n = mStatus.Erase(n);
       s->node = nullptr;
       near.push_back(s);
     }
@@ -274,9 +274,9 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
 // (Inline: asked for every pair at every event.)
 [[gnu::always_inline]] inline void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
   if (a == b) return;
-  engine_.ChargeWork(4);
+  mEngine.ChargeWork(4);
   if (b->sequence < a->sequence) std::swap(a, b);
-  (*handler_)(a, b);
+  (*mHandler)(a, b);
 }
 
 // Tests two segments that have just become neighbours (lower below upper). A crossing
@@ -309,16 +309,16 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
                       b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);
   if (LexicographicallyAfter(x, y, p.x, p.y)) {
-    crossings_.push({{x, y}, a, b});
+    mCrossings.push({{x, y}, a, b});
     return;
   }
-  if (depth > 64 || !swappedPairs_.insert(PairKey(a, b)).second) return;
+  if (depth > 64 || !mSwappedPairs.insert(PairKey(a, b)).second) return;
   Candidate(a, b);
   SweepStatus::SwapSegments(lower, upper);
   lower->segment->node = lower;
   upper->segment->node = upper;
-  CheckNeighbours(status_.Previous(lower), lower, p, depth + 1);
-  CheckNeighbours(upper, status_.Next(upper), p, depth + 1);
+  CheckNeighbours(mStatus.Previous(lower), lower, p, depth + 1);
+  CheckNeighbours(upper, mStatus.Next(upper), p, depth + 1);
 }
 
 // Where one edge of a contour hands over to the next and nothing else meets: when the
@@ -335,21 +335,21 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   SweepStatus::Node* const node = ending->node;
   if (node == nullptr || std::abs(static_cast<int64_t>(ending->sequence) - starting->sequence) != 1) return false;
   const Place p{at.x, at.y};
-  SweepStatus::Node* const lower = status_.Previous(node);
-  SweepStatus::Node* const upper = status_.Next(node);
+  SweepStatus::Node* const lower = mStatus.Previous(node);
+  SweepStatus::Node* const upper = mStatus.Next(node);
   if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
   if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
   SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
   SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
-  engine_.ChargeWork(1);
+  mEngine.ChargeWork(1);
   ending->node = nullptr;
   Candidate(starting, ending);
   node->segment = starting;
   starting->node = node;
   CheckNeighbours(lower, node, p, 0);
   // The first check may have moved segments; the place after the node is asked anew.
-  CheckNeighbours(node, status_.Next(node), p, 0);
-  if (nearHandler_ != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  CheckNeighbours(node, mStatus.Next(node), p, 0);
+  if (mNearHandler != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
   return true;
 }
 
@@ -363,19 +363,19 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
   SweepStatus::Node* lowerNode = event.crossing[0]->node;
   SweepStatus::Node* upperNode = event.crossing[1]->node;
   if (lowerNode == nullptr || upperNode == nullptr) return false;
-  if (status_.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
-  if (status_.Next(lowerNode) != upperNode) return false;
+  if (mStatus.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
+  if (mStatus.Next(lowerNode) != upperNode) return false;
   const Place p{at.x, at.y};
   SweepSegment* const low = lowerNode->segment;
   SweepSegment* const high = upperNode->segment;
   for (const SweepSegment* s : {low, high})
     if (SideOf(*s, p) != 0 || !LexicographicallyAfter(s->rightPlace.x, s->rightPlace.y, p.x, p.y)) return false;
-  SweepStatus::Node* const lower = status_.Previous(lowerNode);
-  SweepStatus::Node* const upper = status_.Next(upperNode);
+  SweepStatus::Node* const lower = mStatus.Previous(lowerNode);
+  SweepStatus::Node* const upper = mStatus.Next(upperNode);
   if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
   if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
   Candidate(low, high);
-  engine_.ChargeWork(2);
+  mEngine.ChargeWork(2);
   if (LeavesBelow(p, *high, *low)) {
     SweepStatus::SwapSegments(lowerNode, upperNode);
     high->node = lowerNode;
@@ -383,7 +383,7 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
   }
   CheckNeighbours(lower, lowerNode, p, 0);
   // The first check may have moved segments; the place after the upper node is asked anew.
-  CheckNeighbours(upperNode, status_.Next(upperNode), p, 0);
+  CheckNeighbours(upperNode, mStatus.Next(upperNode), p, 0);
   return true;
 }
 
@@ -392,7 +392,7 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
-  std::vector<SweepSegment*>& through = through_;
+  std::vector<SweepSegment*>& through = mThrough;
   through.clear();
   SweepStatus::Node* below = Locate(p, through);
   bool missed = false;
@@ -419,11 +419,11 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   // The neighbours of p's place before anything goes back: their segments, and those
   // starting just ahead, are where near misses of the new segments are looked for.
   SweepSegment* const lowerNeighbour = below != nullptr ? below->segment : nullptr;
-  SweepStatus::Node* const aboveNode = below != nullptr ? status_.Next(below) : status_.First();
+  SweepStatus::Node* const aboveNode = below != nullptr ? mStatus.Next(below) : mStatus.First();
   SweepSegment* const upperNeighbour = aboveNode != nullptr ? aboveNode->segment : nullptr;
 
   // The survivors and the new segments go back in the order of their directions from p.
-  std::vector<SweepSegment*>& back = back_;
+  std::vector<SweepSegment*>& back = mBack;
   back.clear();
   for (SweepSegment* s : through) {
     if (s->rightPlace.x == p.x && s->rightPlace.y == p.y) continue;
@@ -436,19 +436,19 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     std::sort(back.begin(), back.end(),
               [&p](const SweepSegment* a, const SweepSegment* b) { return LeavesBelow(p, *a, *b); });
   }
-  engine_.ChargeWork(back.size());
+  mEngine.ChargeWork(back.size());
   SweepStatus::Node* after = below;
-  for (SweepSegment* s : back) after = s->node = status_.InsertAfter(after, s);
+  for (SweepSegment* s : back) after = s->node = mStatus.InsertAfter(after, s);
   if (back.empty()) {
-    CheckNeighbours(below, below != nullptr ? status_.Next(below) : status_.First(), p, 0);
+    CheckNeighbours(below, below != nullptr ? mStatus.Next(below) : mStatus.First(), p, 0);
   } else {
     SweepStatus::Node* first = back.front()->node;
     SweepStatus::Node* last = back.back()->node;
-    CheckNeighbours(status_.Previous(first), first, p, 0);
+    CheckNeighbours(mStatus.Previous(first), first, p, 0);
     // The first check may have moved segments; the last one's place is asked anew.
-    CheckNeighbours(last, status_.Next(last), p, 0);
+    CheckNeighbours(last, mStatus.Next(last), p, 0);
   }
-  if (nearHandler_ != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  if (mNearHandler != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
 }
 
 // The segments lying along a neighbour (on its line, overlapping it) form its bundle.
@@ -466,10 +466,9 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
            Orient2D(from, to, n->segment->rightPlace) == 0;
   };
-  for (SweepStatus::Node* n = status_.Previous(node); alongside(n); n = status_.Previous(n))
+  for (SweepStatus::Node* n = mStatus.Previous(node); alongside(n); n = mStatus.Previous(n))
     candidates.push_back(n->segment);
-  for (SweepStatus::Node* n = status_.Next(node); alongside(n); n = status_.Next(n))
-    candidates.push_back(n->segment);
+  for (SweepStatus::Node* n = mStatus.Next(node); alongside(n); n = mStatus.Next(n)) candidates.push_back(n->segment);
 }
 
 // Near misses of the segments starting at p: the bundles of the neighbours of p's place
@@ -477,45 +476,46 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 // lies clearly farther than the near distance from the segment's is not offered.)
 void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
                                SweepSegment* upper) {
-  std::vector<SweepSegment*>& candidates = candidates_;
+  std::vector<SweepSegment*>& candidates = mCandidates;
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
   // index. (Only the starts that could be scanned are searched for the window's end.)
-  while (nextStartAhead_ < startsAhead_.size() && startsAhead_[nextStartAhead_].end < nextEnd_) ++nextStartAhead_;
-  const auto windowStart = startsAhead_.begin() + static_cast<std::ptrdiff_t>(nextStartAhead_);
-  const size_t scannableEnd = std::min(startsAhead_.size(), nextStartAhead_ + kScannedWindow + 1);
-  const auto scannable = startsAhead_.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
-  const double reachX = p.x + nearDistance_;
+  while (mNextStartAhead < mStartsAhead.size() && mStartsAhead[mNextStartAhead].end < mNextEnd) ++mNextStartAhead;
+  const auto windowStart = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(mNextStartAhead);
+  const size_t scannableEnd = std::min(mStartsAhead.size(), mNextStartAhead + kScannedWindow + 1);
+  const auto scannable = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
+  const double reachX = p.x + mNearDistance;
   auto windowEnd = scannable;
-  if (startsInOrderOfX_ && reachX >= windowReachX_) {
+  if (mStartsInOrderOfX && reachX >= mWindowReachX) {
     // The events come in the order of x as the starts do: the window's end only moves
     // on, from where the last event's window ended.
-    size_t end = std::max(windowEnd_, nextStartAhead_);
-    while (end < scannableEnd && !(reachX < startsAhead_[end].x)) ++end;
-    windowEnd_ = end;
-    windowReachX_ = reachX;
-    windowEnd = startsAhead_.begin() + static_cast<std::ptrdiff_t>(end);
+    size_t end = std::max(mWindowEnd, mNextStartAhead);
+    while (end < scannableEnd && !(reachX < mStartsAhead[end].x)) ++end;
+    mWindowEnd = end;
+    mWindowReachX = reachX;
+    windowEnd = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(end);
   } else {
     windowEnd = std::upper_bound(windowStart, scannable, reachX, [](double x, const StartAhead& e) { return x < e.x; });
   }
   const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);
-  if (!scan && starts_.empty()) {
+  if (!scan && mStarts.empty()) {
     // One index per source: near misses are only ever between different sources. Many
     // sources (a weld of many paths) share one index, asked with the source filtered.
     std::vector<int32_t> sources;
-    for (const EndPoint& e : ends_) {
+    for (const EndPoint& e : mEnds) {
       if (!e.starting) continue;
       const int32_t source = e.segment->source;
       if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
       if (sources.size() > kMostSourceIndexes) break;
     }
-    sharedStarts_ = sources.size() > kMostSourceIndexes;
+    mSharedStarts = sources.size() > kMostSourceIndexes;
     std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
-    if (sharedStarts_) bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(ends_.size() / 2);
-    for (size_t i = 0; i < ends_.size(); ++i) {
-      const EndPoint& e = ends_[i];
+    if (mSharedStarts)
+      bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(mEnds.size() / 2);
+    for (size_t i = 0; i < mEnds.size(); ++i) {
+      const EndPoint& e = mEnds[i];
       if (!e.starting) continue;
-      const int32_t source = sharedStarts_ ? kAllSources : e.segment->source;
+      const int32_t source = mSharedStarts ? kAllSources : e.segment->source;
       auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
       if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
       // At the segment's left x, spanning its extent in y.
@@ -524,8 +524,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
     }
     for (auto& [source, boxes] : bySource) {
-      starts_.emplace_back(source, BoxIndex{});
-      starts_.back().second.Build(std::move(boxes));
+      mStarts.emplace_back(source, BoxIndex{});
+      mStarts.back().second.Build(std::move(boxes));
     }
   }
   // A candidate whose extent in y stays farther than the near distance from the
@@ -533,57 +533,57 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
   // The neighbours' bundles are the same for every segment starting here.
-  std::vector<SweepSegment*>& bundles = bundles_;
+  std::vector<SweepSegment*>& bundles = mBundles;
   bundles.clear();
   AddBundle(lower, bundles);
   AddBundle(upper, bundles);
   for (SweepSegment* s : event.starting) {
-    const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - nearDistance_;
-    const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + nearDistance_;
+    const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - mNearDistance;
+    const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + mNearDistance;
     const int32_t source = s->source;
     for (SweepSegment* c : bundles) {
       if (c->source == source) continue;  // the neighbours' bundles may be of any source
-      engine_.ChargeWork(1);
+      mEngine.ChargeWork(1);
       // Most neighbours lie far from the new segment across the sweep line.
-      if (BoxesApart(*s, *c, nearDistance_)) continue;
-      (*nearHandler_)(s, c);
+      if (BoxesApart(*s, *c, mNearDistance)) continue;
+      (*mNearHandler)(s, c);
     }
     candidates.clear();
     // (Every start looked at is charged, those let go as well: a crowd of starts at one
     // x, none of them near, would otherwise be searched for free at every event.)
-    if (scan) engine_.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
+    if (scan) mEngine.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
       if (AnyOf(e->high < sLow, e->low > sHigh, e->source == source)) continue;
       candidates.push_back(e->segment);
     }
-    for (const auto& [otherSource, index] : starts_) {
+    for (const auto& [otherSource, index] : mStarts) {
       if (scan) break;
       if (otherSource == source) continue;
-      index.Query(p.x, sLow, p.x + nearDistance_, sHigh, [&](uint32_t i) {
-        engine_.ChargeWork(1);
-        const EndPoint& e = ends_[i];
+      index.Query(p.x, sLow, p.x + mNearDistance, sHigh, [&](uint32_t i) {
+        mEngine.ChargeWork(1);
+        const EndPoint& e = mEnds[i];
         if (!(p < e.at)) return;  // processed already, or this very event
-        if (sharedStarts_ && e.segment->source == source) return;
+        if (mSharedStarts && e.segment->source == source) return;
         candidates.push_back(e.segment);
       });
     }
     for (SweepSegment* c : candidates) {
-      engine_.ChargeWork(1);
-      (*nearHandler_)(s, c);
+      mEngine.ChargeWork(1);
+      (*mNearHandler)(s, c);
     }
   }
 }
 
 void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance) {
-  handler_ = &handler;
-  nearHandler_ = nearHandler;
-  nearDistance_ = nearDistance;
+  mHandler = &handler;
+  mNearHandler = nearHandler;
+  mNearDistance = nearDistance;
   // The ends are listed here, not as segments are built: a caller that only pairs a few
   // segments by their boxes never runs the sweep.
   // Ends at one place keep the order they were made in (by segment, start first). (They
   // are dealt into their order straight from the segments.)
   auto produce = [&](auto&& sink) {
-    for (std::pmr::vector<SweepSegment>& block : segmentBlocks_) {
+    for (std::pmr::vector<SweepSegment>& block : mSegmentBlocks) {
       for (SweepSegment& segment : block) {
         sink(EndPoint{{segment.leftPlace.x, segment.leftPlace.y}, &segment, segment.sequence, true});
         sink(EndPoint{{segment.rightPlace.x, segment.rightPlace.y}, &segment, segment.sequence, false});
@@ -591,7 +591,10 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
     }
   };
   DealTotallyByX(
-      ends_, 2 * segmentCount_, produce, [](const EndPoint& e) { return Place{e.at.x, e.at.y}; },
+      mEnds, 2 * mSegmentCount, produce,
+      [](const EndPoint& e) {
+        return Place{e.at.x, e.at.y};
+      },
       [](const EndPoint& a, const EndPoint& b) {
         if (a.at < b.at) return true;
         if (b.at < a.at) return false;
@@ -599,18 +602,18 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
         return a.starting && !b.starting;
       },
       2);
-  nextEnd_ = 0;
-  startsAhead_.clear();
-  nextStartAhead_ = 0;
-  windowEnd_ = 0;
-  windowReachX_ = -HUGE_VAL;
-  startsInOrderOfX_ = std::isfinite(nearDistance);
+  mNextEnd = 0;
+  mStartsAhead.clear();
+  mNextStartAhead = 0;
+  mWindowEnd = 0;
+  mWindowReachX = -HUGE_VAL;
+  mStartsInOrderOfX = std::isfinite(nearDistance);
   // (The ends are read through locals below: the lists they are copied into could, as
   // far as the compiler knows, be the ends' own, which it would then load anew per end.)
-  const EndPoint* const ends = ends_.data();
-  const size_t endCount = ends_.size();
-  if (nearHandler_ != nullptr) {
-    startsAhead_.reserve(segmentCount_);
+  const EndPoint* const ends = mEnds.data();
+  const size_t endCount = mEnds.size();
+  if (mNearHandler != nullptr) {
+    mStartsAhead.reserve(mSegmentCount);
     // (As in the deal: x less itself is 0 when finite, and a sum keeps a NaN.)
     double notFinite = 0;
     for (size_t i = 0; i < endCount; ++i) {
@@ -618,34 +621,34 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
       if (!e.starting) continue;
       notFinite += e.at.x - e.at.x;
       const SweepSegment& s = *e.segment;
-      startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
+      mStartsAhead.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});
     }
-    startsInOrderOfX_ = startsInOrderOfX_ && notFinite == 0;
+    mStartsInOrderOfX = mStartsInOrderOfX && notFinite == 0;
   }
   for (;;) {
-    const bool haveEnd = nextEnd_ < endCount;
+    const bool haveEnd = mNextEnd < endCount;
     // (Crossings are scheduled only while an event is processed.)
-    const bool haveCrossing = !crossings_.empty();
+    const bool haveCrossing = !mCrossings.empty();
     if (!haveEnd && !haveCrossing) break;
     const PointKey at =
-        !haveEnd || (haveCrossing && crossings_.top().at < ends[nextEnd_].at) ? crossings_.top().at : ends[nextEnd_].at;
-    event_.starting.clear();
-    event_.ending.clear();
-    event_.crossing.clear();
-    size_t next = nextEnd_;
+        !haveEnd || (haveCrossing && mCrossings.top().at < ends[mNextEnd].at) ? mCrossings.top().at : ends[mNextEnd].at;
+    mEvent.starting.clear();
+    mEvent.ending.clear();
+    mEvent.crossing.clear();
+    size_t next = mNextEnd;
     for (; next < endCount && !(at < ends[next].at); ++next)
-      (ends[next].starting ? event_.starting : event_.ending).push_back(ends[next].segment);
-    nextEnd_ = next;
-    while (haveCrossing && !crossings_.empty() && !(at < crossings_.top().at)) {
-      event_.crossing.push_back(crossings_.top().a);
-      event_.crossing.push_back(crossings_.top().b);
-      crossings_.pop();
+      (ends[next].starting ? mEvent.starting : mEvent.ending).push_back(ends[next].segment);
+    mNextEnd = next;
+    while (haveCrossing && !mCrossings.empty() && !(at < mCrossings.top().at)) {
+      mEvent.crossing.push_back(mCrossings.top().a);
+      mEvent.crossing.push_back(mCrossings.top().b);
+      mCrossings.pop();
     }
-    if (!HandOverInPlace(at, event_)) Process(at, event_);
+    if (!HandOverInPlace(at, mEvent)) Process(at, mEvent);
   }
-  handler_ = nullptr;
-  nearHandler_ = nullptr;
+  mHandler = nullptr;
+  mNearHandler = nullptr;
 }
 
 bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther) {
@@ -658,7 +661,7 @@ bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, boo
     Extent e;
     PathBounds(path, e.minX, e.maxX, e.minY, e.maxY, true);
     const double magnitude = std::max({std::fabs(e.minX), std::fabs(e.maxX), std::fabs(e.minY), std::fabs(e.maxY)});
-    e.margin = std::max(tolerance, 1e-9 * magnitude);
+    e.margin = std::max(mTolerance, 1e-9 * magnitude);
     return e;
   };
   auto grownBox = [&](ClipVertex* path) {
@@ -699,12 +702,12 @@ bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, boo
       nearA = grownEdgeBoxes(pathA), nearB = grownBox(pathB);
     }
   }
-  const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance, nearB.Empty() ? nullptr : &nearB);
-  run.BuildSweepEvents(pathB, pathA, next + 1, tolerance, nearA.Empty() ? nullptr : &nearA);
+  const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, mTolerance, nearB.Empty() ? nullptr : &nearB);
+  run.BuildSweepEvents(pathB, pathA, next + 1, mTolerance, nearA.Empty() ? nullptr : &nearA);
   bool found = false;
   const auto link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
   const auto snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
-  run.Run(link, tolerance != 0 ? &snap : nullptr, tolerance);
+  run.Run(link, mTolerance != 0 ? &snap : nullptr, mTolerance);
   return found;
 }
 
@@ -712,16 +715,14 @@ bool PathBooleanEngine::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
   if (s1->left->contourNumber == s2->left->contourNumber) return false;
   // Operands resolved into loops that cross neither themselves nor each other: where two
   // loops of one operand touch is no meeting of the operands.
-  if (!operandOfContour_.empty() && operandOfContour_.at(s1->left->contourNumber) ==
-                                        operandOfContour_.at(s2->left->contourNumber))
+  if (!mOperandOfContour.empty() &&
+      mOperandOfContour.at(s1->left->contourNumber) == mOperandOfContour.at(s2->left->contourNumber))
     return false;
   // A pair meets again at later events, possibly in the other order. The intersection
   // formula is not symmetric, and a point that differs in the last bit would be linked a
   // second time as a new pair: the pair is always tested in one order.
   if (s2->sequence < s1->sequence) std::swap(s1, s2);
-  if (clippingSweep_ &&
-      RecordOf(s1->left).open == RecordOf(s2->left).open)
-    return false;
+  if (mClippingSweep && RecordOf(s1->left).open == RecordOf(s2->left).open) return false;
   IntersectionPair pair;
   IntersectSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
   if (pair.count == 0) return false;
@@ -852,11 +853,11 @@ void PathBooleanEngine::LinkIntersections(SweepSegment* s1, SweepSegment* s2, co
 ClipVertex* PathBooleanEngine::VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start,
                                                     ClipVertex* end, double alpha, bool& created) {
   created = false;
-  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(verticesMade_));
+  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(mVerticesMade));
   // A closing repeat stands for its contour's first vertex on a closed contour.
   auto standIn = [&](ClipVertex* v, uint32_t number) -> ClipVertex* {
     if (v->next != nullptr) return v;
-    const ContourRecord& record = contours.at(number);
+    const ContourRecord& record = mContours.at(number);
     return record.open == 0 && record.firstVertex != nullptr ? record.firstVertex : v;
   };
   if (std::fabs(alpha) < kDoubleEpsilon) return start;
@@ -868,7 +869,7 @@ ClipVertex* PathBooleanEngine::VertexAtIntersection(uint32_t contourNumber, doub
   // looked at, so that an edge crossed many times is not walked whole at every crossing.
   size_t walked = 0;
   ClipVertex* from = PlaceByAlpha(alpha, start, end, &walked);
-  const size_t limit = WalkLimit(verticesMade_);
+  const size_t limit = WalkLimit(mVerticesMade);
   size_t guard = limit;
   while (from != start && from->prev != nullptr && !(from->alpha < alpha - kAlphaRounding) && guard-- > 0)
     from = from->prev;
@@ -915,12 +916,12 @@ void PathBooleanEngine::ClearIntersection(ClipVertex* vertex) {
       partner->exact = 0;
       partner->partner = nullptr;
       partner->label = VertexLabel::kPlain;
-      partner->snapDistance2 = tolerance * tolerance;
+      partner->snapDistance2 = mTolerance * mTolerance;
     }
   }
   vertex->label = VertexLabel::kPlain;
   vertex->partner = nullptr;
-  vertex->snapDistance2 = tolerance * tolerance;
+  vertex->snapDistance2 = mTolerance * mTolerance;
 }
 
 void PathBooleanEngine::SnapSegmentPair(SweepSegment* s1, SweepSegment* s2) {
@@ -937,7 +938,7 @@ bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* verte
   if (vertex->exact) return false;
   if (RecordOf(vertex).source == RecordOf(segment->left).source) return false;
   distance2 = PointSegmentDistance2(*segment->OwnStart(), *segment->OwnEnd(), *vertex);
-  if (!(distance2 < tolerance * tolerance)) return false;
+  if (!(distance2 < mTolerance * mTolerance)) return false;
   // A vertex whose two edges both meet the segment is the tip of a tooth across it: the
   // two meetings stand for the contact, and a snap of the tip between them would claim
   // a stretch along the segment that the outline does not follow.
@@ -945,7 +946,7 @@ bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* verte
   ClipVertex* const first = RecordOf(vertex).firstVertex;
   const ClipVertex* before = nullptr;
   const ClipVertex* after = nullptr;
-  const size_t limit = WalkLimit(verticesMade_);
+  const size_t limit = WalkLimit(mVerticesMade);
   size_t guard = limit;
   for (const ClipVertex* v = vertex->prev;; v = v->prev) {
     if (v == nullptr && first != nullptr && guard > 0) {
@@ -1004,7 +1005,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
 
   ClipVertex* target = nullptr;
   double alpha = 0;
-  const size_t limit = WalkLimit(verticesMade_);
+  const size_t limit = WalkLimit(mVerticesMade);
   size_t guard = limit;
   for (ClipVertex* c = s; c != nullptr && guard-- > 0; c = c->next) {
     if (std::fabs(c->x - foot.x) < kSingleEpsilon && std::fabs(c->y - foot.y) < kSingleEpsilon) {
@@ -1027,7 +1028,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
       alpha = 1;
     } else {
       target = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, foot.x, foot.y, a,
-                         InterpolateCurveT(*s, *end, a, WalkLimit(verticesMade_)), VertexSide::kOnBoundary, 0,
+                         InterpolateCurveT(*s, *end, a, WalkLimit(mVerticesMade)), VertexSide::kOnBoundary, 0,
                          s->curveIndex, -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(target, s, end, &walked);
       alpha = 0;
@@ -1060,7 +1061,7 @@ void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2
   v->label = target->label = VertexLabel::kOverlapOrSnap;
   v->exact = target->exact = 0;
   v->snapDistance2 = target->snapDistance2 = distance2;
-  ++snapsMade_;
+  ++mSnapsMade;
   RecordOf(v).hasIntersections = 1;
   RecordOf(target).hasIntersections = 1;
 }

@@ -37,9 +37,9 @@ class PathEngineLimitError : public std::runtime_error {
 class PathBooleanEngine {
   // First of the members, so that it goes last: every vertex the engine made, with the
   // ones an operation cut short by a limit error left behind.
-  VertexPool vertexPool_;
+  VertexPool mVertexPool;
   // Second, for the same reason: the blocks of the operation's large work lists.
-  ScratchMemory scratch_;
+  ScratchMemory mScratch;
 
  public:
   PathBooleanEngine();
@@ -67,10 +67,11 @@ class PathBooleanEngine {
   // PathEngineForTests alone.
  private:
   friend class SweepRun;
+  friend class OffsetRun;
   friend class PathEngineForTests;
 
   // Where the operation's large work lists take their memory.
-  std::pmr::memory_resource* Scratch() { return &scratch_; }
+  std::pmr::memory_resource* Scratch() { return &mScratch; }
 
   // Empties the curve and contour tables and pushes the placeholder contour record, so
   // that contour numbers are table indices. Every entry starts with it.
@@ -119,7 +120,7 @@ class PathBooleanEngine {
   void MakeContoursCircular(ClipVertex* path, ClipVertex* const* lasts = nullptr);
   void OpenContours(ClipVertex* path);
   ClipVertex* ContourFirstVertex(const ClipVertex* vertex);
-  ContourRecord& RecordOf(const ClipVertex* vertex) { return contours.at(vertex->contourNumber); }
+  ContourRecord& RecordOf(const ClipVertex* vertex) { return mContours.at(vertex->contourNumber); }
 
   // Containment.
   void PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY, bool allContours);
@@ -200,22 +201,11 @@ class PathBooleanEngine {
     ContainmentScope& operator=(const ContainmentScope&) = delete;
 
    private:
-    PathBooleanEngine& engine_;
+    PathBooleanEngine& mEngine;
   };
 
   // Open contour clipping.
   ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
-
-  // Offset.
-  ClipVertex* OffsetContours(ClipVertex* chain, OffsetJoin join, double distance);
-  void OffsetContour(ClipVertex* contour, OffsetJoin join);
-  ClipVertex* OffsetVertex(ClipVertex* previous, ClipVertex* vertex, ClipVertex* next);
-  ClipVertex* AddRoundJoin(ClipVertex* vertex);
-  ClipVertex* AddMiterJoin(ClipVertex* vertex);
-  void KeepOffsetContours(ClipVertex* chain);
-  void SortOffsetContours(ClipVertex* chain);
-  ClipVertex* PrepareOffsetSource(ClipVertex* contour);
-  ClipVertex* SplitAtSelfPartners(ClipVertex* contour);
 
   // Crossing contours. SplitIntoLoops takes a chain of closed contours (each with its
   // closing repeat) and gives the chain of simple loops they split into at the places
@@ -276,40 +266,30 @@ class PathBooleanEngine {
   // belongs, 1000001.999991 where 1000002 does). Called just before the answer is written,
   // so that every step works on what it did before and charges the same work.
   void RestoreSeparatedPlaces(ClipVertex* chain);
-  void PrepareContours(ClipVertex* chain);
-  ClipVertex* SubtractByText(ClipVertex* holes, BooleanOperation operation);
 
-  double tolerance = 0.6;
-  int32_t sourceCounter = 0;
+  double mTolerance = 0.6;
+  int32_t mSourceCounter = 0;
   // In the thread's scratch memory: a large result's table of tens of thousands of
   // contours would otherwise be grown in fresh pages by every request.
-  std::pmr::vector<ContourRecord> contours{&ScratchMemory::OfThread()};
-  std::vector<CurveRecord> curves;
-  std::vector<FlatPoint> flatPoints;
+  std::pmr::vector<ContourRecord> mContours{&ScratchMemory::OfThread()};
+  std::vector<CurveRecord> mCurves;
+  std::vector<FlatPoint> mFlatPoints;
   // The writer's count of each contour's vertices, kept for its room.
-  std::vector<size_t> writtenLengths_;
-  ClipVertex* pathB = nullptr;
-  ClipVertex* pathA = nullptr;
-  int32_t offsetCounter = 0;
-  int32_t curveCount = 0;
-  uint32_t contourCounter = 0;
-  uint8_t sweepRunning = 0;
-  double offsetDistance = 0;
-  double miterDistance = 0;
-  double joinThreshold = 0;
-  double sourceArea = 0;
-  ClipVertex* holeContours = nullptr;
-  ClipVertex* fillContours = nullptr;
-  int32_t preparePass = 0;
+  std::vector<size_t> mWrittenLengths;
+  ClipVertex* mPathB = nullptr;
+  ClipVertex* mPathA = nullptr;
+  int32_t mCurveCount = 0;
+  uint32_t mContourCounter = 0;
+  uint8_t mSweepRunning = 0;
   // The offset writer's fitter, made on first use and kept, so that its lists keep their
   // room from one fitted run to the next.
-  std::unique_ptr<CurveSubdivider> subdivider;
+  std::unique_ptr<CurveSubdivider> mSubdivider;
 
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
   // throws PathEngineLimitError once the operation's budget is spent.
   void ChargeWork(size_t units) {
-    workDone_ += units;
-    if (workDone_ > workBudget_) ThrowWorkLimit();
+    mWorkDone += units;
+    if (mWorkDone > mWorkBudget) ThrowWorkLimit();
   }
 
  private:
@@ -335,41 +315,41 @@ class PathBooleanEngine {
 
   // While set, the sweep links only pairs of one open and one closed contour: open
   // clipping cuts lines against a region and leaves the region and other lines alone.
-  bool clippingSweep_ = false;
+  bool mClippingSweep = false;
   // Set by the boolean entries: the parser splits closed contours whose net sum is zero
   // at the places they meet themselves instead of dropping them whole.
-  bool splitZeroSumContours_ = false;
+  bool mSplitZeroSumContours = false;
   // Filled by the closed-contour operation around its sweep (1 for the contours of pathA,
   // 2 for those of pathB, by contour number): only pairs from different operands are
   // linked.
-  std::vector<uint8_t> operandOfContour_;
+  std::vector<uint8_t> mOperandOfContour;
   // Near misses are linked (the engine's tolerance) unless cleared: an operation whose
   // snapped result failed its check runs again exact.
-  bool snapping_ = true;
+  bool mSnapping = true;
   // Set while the weld unites operands that are already loops crossing nothing.
-  bool operandsResolved_ = false;
+  bool mOperandsResolved = false;
   // Whether resolving an operand's self-crossings cancels edges it runs over twice. The
   // offset keeps its raw contours' retraced pieces for its own merge.
-  bool cancelRetracedEdges_ = true;
+  bool mCancelRetracedEdges = true;
   // Set once a contour of this operation has been split where it met itself or another;
   // the sources of such contours (a weld of many shapes may split thousands).
-  bool operandsSplit_ = false;
-  std::unordered_set<int32_t> splitSources_;
+  bool mOperandsSplit = false;
+  std::unordered_set<int32_t> mSplitSources;
   // Where SeparateTouchingPlaces moved vertices in this operation (from ResetTables on):
   // to and from.
   struct SeparatedPlace {
     double x, y, fromX, fromY;
   };
-  std::pmr::vector<SeparatedPlace> separatedPlaces_{&scratch_};
-  size_t snapsMade_ = 0;
-  size_t nearAnswers_ = 0;  // inside tests answered "on the boundary"
-  bool lastResultSound_ = true;
+  std::pmr::vector<SeparatedPlace> mSeparatedPlaces{&mScratch};
+  size_t mSnapsMade = 0;
+  size_t mNearAnswers = 0;  // inside tests answered "on the boundary"
+  bool mLastResultSound = true;
   // Grows with every vertex made; bounds every walk around a chain or a ring, so a
   // broken link on hostile input ends a walk instead of looping.
-  size_t verticesMade_ = 0;
-  std::unique_ptr<PathEdgeIndex> containmentIndexes_[2];
-  size_t workDone_ = 0;
-  size_t workBudget_ = kWorkBudget;
+  size_t mVerticesMade = 0;
+  std::unique_ptr<PathEdgeIndex> mContainmentIndexes[2];
+  size_t mWorkDone = 0;
+  size_t mWorkBudget = kWorkBudget;
 
  public:
   // Units of work one engine may spend: over ten times what the heaviest ordinary
@@ -405,9 +385,9 @@ inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* pr
   // The table access comes first so that a bad number throws before anything is made.
   const auto number = static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId)));
   ContourRecord* grown = nullptr;
-  if (contourId != 0) grown = &contours.at(number);
+  if (contourId != 0) grown = &mContours.at(number);
   ChargeWork(1);
-  ClipVertex* v = vertexPool_.Make();
+  ClipVertex* v = mVertexPool.Make();
   v->x = v->x0 = x;
   v->y = v->y0 = y;
   v->next = next;
@@ -422,10 +402,10 @@ inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* pr
   v->curveIndex = curveIndex;
   v->partnerT = -1;
   v->exact = 0;
-  v->snapDistance2 = tolerance * tolerance;
+  v->snapDistance2 = mTolerance * mTolerance;
   if (prev != nullptr) prev->next = v;
   if (next != nullptr) next->prev = v;
-  ++verticesMade_;
+  ++mVerticesMade;
   if (grown == nullptr) return OpenContourRecord(v, next, prev);
   v->contourId = contourId;
   v->contourNumber = number;

@@ -236,16 +236,16 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
   // copied over and over, into fresh pages each time; room never reached is never
   // touched).
   int digits = kBooleanDigits;
-  writtenLengths_.clear();
+  mWrittenLengths.clear();
   size_t vertices = 0;
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
     size_t length = 0;
     digits = std::max(digits, ContourDigits(first, kBooleanDigits, length));
-    writtenLengths_.push_back(length);
+    mWrittenLengths.push_back(length);
     vertices += length;
   }
   out.reserve(out.size() + kTextPerVertex * vertices);
-  const size_t* length = writtenLengths_.data();
+  const size_t* length = mWrittenLengths.data();
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour, ++length) {
     AppendPair(out, " M ", first->x, first->y, " ", digits);
     double cx = first->x, cy = first->y;
@@ -261,7 +261,7 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
         v = v->next;
         continue;
       }
-      const CurveRecord& curve = curves.at(static_cast<size_t>(v->curveIndex) - 1);
+      const CurveRecord& curve = mCurves.at(static_cast<size_t>(v->curveIndex) - 1);
       const double p0[2] = {curve.x1, curve.y1}, p1[2] = {curve.x2, curve.y2};
       const double p2[2] = {curve.x3, curve.y3}, p3[2] = {curve.x4, curve.y4};
       size_t runLength = 0;
@@ -333,8 +333,8 @@ std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex
         AppendPair(out, " L ", f->x, f->y, " ", kOffsetDigits);
         cx = f->x, cy = f->y;
       } else {
-        if (subdivider == nullptr) subdivider = std::make_unique<CurveSubdivider>();
-        CurveSubdivider* const fitter = subdivider.get();
+        if (mSubdivider == nullptr) mSubdivider = std::make_unique<CurveSubdivider>();
+        CurveSubdivider* const fitter = mSubdivider.get();
         fitter->Clear();
         for (const ClipVertex* c = v;; c = c->next) {
           fitter->fitInput.push_back({c->x, c->y});

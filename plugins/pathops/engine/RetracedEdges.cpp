@@ -114,9 +114,9 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
   // The loops: from a half-edge, along its edge to the far end, on through the half-edge
   // joined there. Each visit of a place takes the vertex of the position it leaves from,
   // or a copy of it when another visit took that one already.
-  operandsSplit_ = true;
+  mOperandsSplit = true;
   const int32_t source = RecordOf(contours.front()).source;
-  splitSources_.insert(source);
+  mSplitSources.insert(source);
   std::vector<bool> walked(2 * n, false), used(n, false);
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;

@@ -133,7 +133,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
     }
     for (const double magnitude : magnitudes) nearDistance = std::max(nearDistance, SnappingDistance(magnitude, magnitude));
-    for (const int32_t source : splitSources_) {
+    for (const int32_t source : mSplitSources) {
       const int64_t at = source - firstSource;
       if (at >= 0 && at < static_cast<int64_t>(splitSource.size())) splitSource[static_cast<size_t>(at)] = 1;
     }
@@ -372,7 +372,7 @@ std::vector<ClipVertex*> PathBooleanEngine::PutInContacts(const ContactList& fou
       const Contact& c = contacts[i];
       if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
       before = NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha,
-                         InterpolateCurveT(*start, *end, c.alpha, WalkLimit(verticesMade_)), start->inside, 0,
+                         InterpolateCurveT(*start, *end, c.alpha, WalkLimit(mVerticesMade)), start->inside, 0,
                          start->curveIndex, -static_cast<int32_t>(start->contourNumber));
       inserted.push_back(before);
     }
@@ -412,12 +412,12 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
       const ClipVertex* const end = start->next;
       double beforeX = start->x, beforeY = start->y;
       edgesMet.push_back({start, static_cast<uint32_t>(pending.size()), 0});
-      ContourRecord& record = contours.at(start->contourNumber);
+      ContourRecord& record = mContours.at(start->contourNumber);
       for (; i < contacts.size() && contacts[i].start == start; ++i) {
         const Contact& c = contacts[i];
         if ((beforeX == c.x && beforeY == c.y) || SamePlace(*end, c.x, c.y)) continue;
         ChargeWork(1);
-        ++verticesMade_;
+        ++mVerticesMade;
         record.minX = std::min(record.minX, c.x), record.maxX = std::max(record.maxX, c.x);
         record.minY = std::min(record.minY, c.y), record.maxY = std::max(record.maxY, c.y);
         beforeX = c.x, beforeY = c.y;
@@ -437,14 +437,14 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   // A contact's vertex, as InsertContacts makes it on a straight edge.
   auto contactVertex = [&](const RingEntry& c) {
     const ClipVertex& start = *c.edgeStart;
-    ClipVertex* const v = vertexPool_.Make();
+    ClipVertex* const v = mVertexPool.Make();
     v->x = v->x0 = c.at.x;
     v->y = v->y0 = c.at.y;
     v->alpha = c.alpha;
     v->curveT = 0;
     v->inside = start.inside;
     v->curveIndex = start.curveIndex;
-    v->snapDistance2 = tolerance * tolerance;
+    v->snapDistance2 = mTolerance * mTolerance;
     v->contourId = -static_cast<int32_t>(start.contourNumber);
     v->contourNumber = start.contourNumber;
     return v;
@@ -521,9 +521,9 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
 
   for (size_t k = 0; k < contours.size(); ++k) {
     if (!rejoined[k]) continue;
-    operandsSplit_ = true;
+    mOperandsSplit = true;
     const int32_t source = RecordOf(contours[k]).source;
-    splitSources_.insert(source);
+    mSplitSources.insert(source);
   }
   // Contours not rejoined stay as they were (the contact vertices on them taken out);
   // the rest become loops, each a contour of its own, in the order of their first place.
@@ -568,7 +568,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
           if (v == nullptr) {
             v = contactVertex(ring[i]);
           } else if (copyLoops) {
-            ClipVertex* const copy = vertexPool_.Make();
+            ClipVertex* const copy = mVertexPool.Make();
             *copy = *v;
             copy->visited = 0;
             v = copy;
@@ -602,7 +602,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
 ClipVertex* PathBooleanEngine::ResolveSelfCrossings(ClipVertex* path) {
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;
-  for (ClipVertex* loop = SplitIntoLoops(path, cancelRetracedEdges_); loop != nullptr;) {
+  for (ClipVertex* loop = SplitIntoLoops(path, mCancelRetracedEdges); loop != nullptr;) {
     ClipVertex* const following = loop->nextContour;
     {
       loop->nextContour = nullptr;
@@ -647,7 +647,7 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   // place by construction and is left out), and each contour's closing repeat.
   std::vector<ClipVertex*> vertices;
   // By contour number: the contour's first vertex and its closing repeat.
-  std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(contours.size(), {nullptr, nullptr});
+  std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mContours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
     if (first == nullptr) return nullptr;
     const auto& entry = repeats.at(first->contourNumber);
@@ -723,7 +723,7 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   });
   for (const Move& m : moves) {
     ClipVertex* const first = RecordOf(m.vertex).firstVertex;
-    separatedPlaces_.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
+    mSeparatedPlaces.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
     m.vertex->x = m.x, m.vertex->y = m.y;
     if (m.vertex != first) continue;
     ClipVertex* const repeat = repeatOf(first);
@@ -732,19 +732,19 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
 }
 
 void PathBooleanEngine::RestoreSeparatedPlaces(ClipVertex* chain) {
-  if (separatedPlaces_.empty()) return;
+  if (mSeparatedPlaces.empty()) return;
   auto before = [](const SeparatedPlace& a, const SeparatedPlace& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
   // (An answer restores its closed and its open contours in turn: the list is sorted once.)
-  if (!std::is_sorted(separatedPlaces_.begin(), separatedPlaces_.end(), before))
-    std::sort(separatedPlaces_.begin(), separatedPlaces_.end(), before);
+  if (!std::is_sorted(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), before))
+    std::sort(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), before);
   // Where a vertex at (x, y) was first moved from: a place moved from may have been
   // moved again by a later union of the same operation.
   auto origin = [&](double& x, double& y) {
     bool moved = false;
-    for (size_t steps = separatedPlaces_.size(); steps > 0; --steps) {
+    for (size_t steps = mSeparatedPlaces.size(); steps > 0; --steps) {
       const SeparatedPlace probe{x, y, 0, 0};
-      const auto at = std::lower_bound(separatedPlaces_.begin(), separatedPlaces_.end(), probe, before);
-      if (at == separatedPlaces_.end() || at->x != x || at->y != y) break;
+      const auto at = std::lower_bound(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), probe, before);
+      if (at == mSeparatedPlaces.end() || at->x != x || at->y != y) break;
       x = at->fromX, y = at->fromY;
       moved = true;
     }
@@ -762,7 +762,7 @@ void PathBooleanEngine::RestoreSeparatedPlaces(ClipVertex* chain) {
   size_t contour = 0;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour, ++contour) {
     ClipVertex* v = c;
-    for (size_t guard = WalkLimit(verticesMade_); v != nullptr && guard > 0; --guard) {
+    for (size_t guard = WalkLimit(mVerticesMade); v != nullptr && guard > 0; --guard) {
       if (v != c && v->next == nullptr && SamePosition(*v, *c)) {
         if (!found.empty() && found.back().vertex == c) found.back().repeat = v;
         break;
@@ -798,20 +798,20 @@ uint32_t PathBooleanEngine::AdoptContour(ClipVertex* first) {
   ContourRecord record;
   record.minX = record.maxX = first->x;
   record.minY = record.maxY = first->y;
-  record.source = sourceCounter;
-  record.ordinal = static_cast<int32_t>(contourCounter);
+  record.source = mSourceCounter;
+  record.ordinal = static_cast<int32_t>(mContourCounter);
   record.firstVertex = first;
   for (const ClipVertex* v = first->next; v != nullptr; v = v->next) {
     record.minX = std::min(record.minX, v->x), record.maxX = std::max(record.maxX, v->x);
     record.minY = std::min(record.minY, v->y), record.maxY = std::max(record.maxY, v->y);
   }
-  contours.push_back(record);
-  ++contourCounter;
+  mContours.push_back(record);
+  ++mContourCounter;
   for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    v->contourId = static_cast<int32_t>(contourCounter);
-    v->contourNumber = contourCounter;
+    v->contourId = static_cast<int32_t>(mContourCounter);
+    v->contourNumber = mContourCounter;
   }
-  return contourCounter;
+  return mContourCounter;
 }
 
 ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {

@@ -29,7 +29,7 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, VertexLabe
     c = scan->stoppedAt;
     clean = false;
   }
-  for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mVerticesMade); guard > 0; --guard) {
     if (!resumed) {
       const VertexLabel label = c->label;
       if (!found && label == VertexLabel::kAlong) {
@@ -76,7 +76,7 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel w
   ClipVertex* r = nullptr;
   {
     ClipVertex* c = vertex;
-    size_t guard = WalkLimit(verticesMade_);
+    size_t guard = WalkLimit(mVerticesMade);
     do {
       ClipVertex* p = c->partner;
       if (!c->visited && !c->marked && c->label == VertexLabel::kAlong && p != nullptr && !p->visited && !p->marked &&
@@ -94,7 +94,7 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel w
   // The two rings must leave the pair in nearly the same direction.
   ClipVertex* onQ = q->next;
   ClipVertex* onR = r->next;
-  for (size_t guard = WalkLimit(verticesMade_); onQ->exact && onQ != q && guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mVerticesMade); onQ->exact && onQ != q && guard > 0; --guard) {
     if (onQ->next == nullptr || onR->next == nullptr) break;
     onQ = onQ->next;
     onR = onR->next;
@@ -107,7 +107,7 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel w
   uint32_t g = current->contourNumber;
   uint32_t h = current == q ? r->contourNumber : q->contourNumber;
   ClipVertex* stoppedAt = nullptr;
-  for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mVerticesMade); guard > 0; --guard) {
     current->marked = 1;
     ClipVertex* w = current->next;
     if (w == nullptr) break;
@@ -136,7 +136,7 @@ int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin,
   ClipVertex* p = vertex->partner;
   if (p == nullptr || p->exact) return 0;
   ClipVertex* x = vertex->next;
-  for (size_t guard = WalkLimit(verticesMade_);
+  for (size_t guard = WalkLimit(mVerticesMade);
        x != nullptr && x != vertex && x->label != VertexLabel::kPlain && guard > 0; --guard) {
     ClipVertex* y = x->partner;
     if (y == nullptr) return 0;
@@ -144,7 +144,7 @@ int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin,
       if (y->contourNumber == p->contourNumber && origin != p && y != p->next && p != origin->partner) {
         ClipVertex* back = y;
         ClipVertex* forward = p->next;
-        for (size_t steps = WalkLimit(verticesMade_); back != nullptr && forward != nullptr && steps > 0; --steps) {
+        for (size_t steps = WalkLimit(mVerticesMade); back != nullptr && forward != nullptr && steps > 0; --steps) {
           if (back == forward || forward == origin || back == forward->next || origin->partner == forward) break;
           if (back->visited || (back->partner != nullptr && back->partner->visited) || forward->exact) return 1;
           back = back->prev;
@@ -163,7 +163,7 @@ int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin,
 bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second,
                                         ClipVertex* origin) {
   ClipVertex* e = vertex->next;
-  for (size_t guard = WalkLimit(verticesMade_);
+  for (size_t guard = WalkLimit(mVerticesMade);
        e != nullptr && e != vertex && !e->visited && e->label == VertexLabel::kAlong && !e->exact && guard > 0; --guard)
     e = e->next;
   if (e == nullptr) e = vertex;
@@ -172,7 +172,7 @@ bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, 
   if (partner == nullptr) return false;
   bool open = false;
   ClipVertex* c = partner->next;
-  for (size_t guard = WalkLimit(verticesMade_); c != nullptr && guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mVerticesMade); c != nullptr && guard > 0; --guard) {
     if (c->label == VertexLabel::kPlain || c->partner == nullptr || c->partner->label != wanted) {
       if (c == origin) break;
     } else if (c == origin || c->partner->visited) {

@@ -27,9 +27,9 @@ class EngineFixture : public ::testing::Test {
   }
   // Parses A and B as the two-path operation does: each operand its own source.
   void Parse(const char* textA, const char* textB) {
-    ++engine.sourceCounter;
+    ++engine.mSourceCounter;
     a = engine.ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
-    ++engine.sourceCounter;
+    ++engine.mSourceCounter;
     b = engine.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
   }
   static int Linked(ClipVertex* path, VertexLabel label, bool exact) {
@@ -105,8 +105,8 @@ TEST_F(EngineFixture, ParserKeepsCurveIndexAndParameters) {
   openA = open;
   EXPECT_EQ(closed, nullptr);
   ASSERT_NE(open, nullptr);
-  EXPECT_EQ(engine.curveCount, 1);
-  ASSERT_EQ(engine.curves.size(), 1u);
+  EXPECT_EQ(engine.mCurveCount, 1);
+  ASSERT_EQ(engine.mCurves.size(), 1u);
   EXPECT_EQ(open->curveIndex, -1);  // the cubic starts at a straight point
   double previous = 0;
   int curvePoints = 0;
@@ -152,7 +152,7 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
   EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), -1);
   EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), -1);
   EXPECT_EQ(engine.InsideTest(At(10.7, 5), a, 0, 10), 0);
-  engine.sweepRunning = 1;
+  engine.mSweepRunning = 1;
   EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), 0);
   EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), 1);
 }
@@ -172,7 +172,7 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->nextContour, nullptr);
   const PathEdgeIndex index(a);
-  engine.tolerance = 0;
+  engine.mTolerance = 0;
   const PathEngineForTests::ContainmentScope scope(engine, a, nullptr);
   std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edges;
   for (ClipVertex* c = a; c != nullptr; c = c->nextContour)
@@ -404,11 +404,11 @@ TEST_F(EngineFixture, OpenClippingCaseTable) {
   };
   for (const Case& c : cases) {
     engine.ResetTables();
-    ++engine.sourceCounter;
+    ++engine.mSourceCounter;
     ClipVertex* unused = nullptr;
     const char* square = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
     ClipVertex* region = engine.ParsePathData(square, std::strlen(square), nullptr, &unused, false);
-    ++engine.sourceCounter;
+    ++engine.mSourceCounter;
     ClipVertex* lines = nullptr;
     engine.ParsePathData(c.line, std::strlen(c.line), nullptr, &lines, false);
     ClipVertex* pieces = engine.ClipOpenContours(region, lines, c.value);

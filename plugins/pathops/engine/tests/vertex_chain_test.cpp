@@ -47,10 +47,10 @@ TEST_F(ChainTest, ContourNumbersStartAfterThePlaceholder) {
   owned = {a, b};
   EXPECT_EQ(a->contourNumber, 1u);
   EXPECT_EQ(b->contourNumber, 2u);
-  EXPECT_EQ(engine.contours.size(), engine.contourCounter + 1);
-  EXPECT_EQ(engine.contours[2].firstVertex, b);
-  EXPECT_EQ(engine.contours[2].minX, 5);
-  EXPECT_EQ(engine.contours[2].maxY, 6);
+  EXPECT_EQ(engine.mContours.size(), engine.mContourCounter + 1);
+  EXPECT_EQ(engine.mContours[2].firstVertex, b);
+  EXPECT_EQ(engine.mContours[2].minX, 5);
+  EXPECT_EQ(engine.mContours[2].maxY, 6);
   EXPECT_EQ(a->snapDistance2, 0.6 * 0.6);
 }
 
@@ -61,10 +61,10 @@ TEST_F(ChainTest, FreeingAContourTakesItsRecordOffTheChain) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   ClipVertex* b = Contour({{5, 5}, {6, 5}, {6, 6}});
   owned = {b};
-  engine.contours[1].firstVertex = a->next;
+  engine.mContours[1].firstVertex = a->next;
   engine.FreeContour(a);
-  EXPECT_EQ(engine.contours[1].firstVertex, nullptr);
-  EXPECT_EQ(engine.contours[2].firstVertex, b);
+  EXPECT_EQ(engine.mContours[1].firstVertex, nullptr);
+  EXPECT_EQ(engine.mContours[2].firstVertex, b);
 
   // A chain whose third vertex is of contour 2: contour 1's record stops there, and
   // contour 2's moves along the rest of the chain and off it.
@@ -72,11 +72,11 @@ TEST_F(ChainTest, FreeingAContourTakesItsRecordOffTheChain) {
   c->next->next->contourNumber = 2;
   c->next->next->next->contourNumber = 2;
   const uint32_t number = c->contourNumber;
-  engine.contours[number].firstVertex = c;
-  engine.contours[2].firstVertex = c->next->next;
+  engine.mContours[number].firstVertex = c;
+  engine.mContours[2].firstVertex = c->next->next;
   engine.FreeContour(c);
-  EXPECT_EQ(engine.contours[number].firstVertex, nullptr);
-  EXPECT_EQ(engine.contours[2].firstVertex, nullptr);
+  EXPECT_EQ(engine.mContours[number].firstVertex, nullptr);
+  EXPECT_EQ(engine.mContours[2].firstVertex, nullptr);
 }
 
 TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
@@ -86,8 +86,8 @@ TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
                                           VertexSide::kOnBoundary, 0, -1, -1);
   EXPECT_EQ(inserted->contourNumber, 1u);
   EXPECT_EQ(inserted->contourId, -1);
-  EXPECT_EQ(engine.contours[1].minX, -4);
-  EXPECT_EQ(engine.contours[1].maxY, 9);
+  EXPECT_EQ(engine.mContours[1].minX, -4);
+  EXPECT_EQ(engine.mContours[1].maxY, 9);
   EXPECT_EQ(a->next, inserted);
   EXPECT_EQ(inserted->next->prev, inserted);
 }
@@ -130,12 +130,12 @@ TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
 TEST_F(ChainTest, ReversingKeepsFirstAndLastAndTogglesDirection) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   owned = {a};
-  engine.contours[1].direction = ContourDirection::kCounterClockwise;
+  engine.mContours[1].direction = ContourDirection::kCounterClockwise;
   engine.ReverseContour(a);
   EXPECT_EQ(Positions(a), "(0,0)(0,1)(1,1)(1,0)(0,0)");
-  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kClockwise);
+  EXPECT_EQ(engine.mContours[1].direction, ContourDirection::kClockwise);
   engine.ReverseContour(a);
-  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kCounterClockwise);
+  EXPECT_EQ(engine.mContours[1].direction, ContourDirection::kCounterClockwise);
 }
 
 // Chains of every short length, open and as rings: the vertices between the first and
@@ -322,11 +322,11 @@ TEST_F(ChainTest, DirectionQueriesAndReversal) {
   };
   for (const Case& c : cases) {
     const int code = static_cast<int>(c.direction);
-    engine.contours[1].direction = c.direction;
+    engine.mContours[1].direction = c.direction;
     EXPECT_EQ(engine.IsPositiveDirection(a->next), c.positive) << code;
     engine.ReverseIfPositive(a);
     EXPECT_EQ(Positions(a), c.after) << code;
-    EXPECT_EQ(engine.contours[1].direction, c.directionAfter) << code;
+    EXPECT_EQ(engine.mContours[1].direction, c.directionAfter) << code;
     if (c.positive) engine.ReverseContour(a);  // back to the start for the next case
   }
 }

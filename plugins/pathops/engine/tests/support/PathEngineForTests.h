@@ -9,16 +9,16 @@ class PathEngineForTests : public PathBooleanEngine {
   using PathBooleanEngine::ContainmentScope;
 
   // Tables and settings.
-  using PathBooleanEngine::contourCounter;
-  using PathBooleanEngine::contours;
-  using PathBooleanEngine::curveCount;
-  using PathBooleanEngine::curves;
+  using PathBooleanEngine::mContourCounter;
+  using PathBooleanEngine::mContours;
+  using PathBooleanEngine::mCurveCount;
+  using PathBooleanEngine::mCurves;
+  using PathBooleanEngine::mSourceCounter;
+  using PathBooleanEngine::mSubdivider;
+  using PathBooleanEngine::mSweepRunning;
+  using PathBooleanEngine::mTolerance;
   using PathBooleanEngine::RecordOf;
   using PathBooleanEngine::ResetTables;
-  using PathBooleanEngine::sourceCounter;
-  using PathBooleanEngine::subdivider;
-  using PathBooleanEngine::sweepRunning;
-  using PathBooleanEngine::tolerance;
 
   // Text.
   using PathBooleanEngine::ParsePathData;
