@@ -50,12 +50,12 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
   ClipVertex* result = nullptr;
   ClipVertex* lines = nullptr;
   try {
-    mSplitZeroSumContours = true;
+    mText.SetSplitZeroSumContours(true);
     ++mSourceCounter;
-    mPathA = ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
+    mPathA = mText.ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
     ++mSourceCounter;
-    mPathB = ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
-    mSplitZeroSumContours = false;
+    mPathB = mText.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
+    mText.SetSplitZeroSumContours(false);
     ++mSourceCounter;
     if (const auto known = BooleanOperationOfCode(operation)) result = ClipClosedContours(*known);
     // A snapped result that fails its check is computed again exact; an exact one that
@@ -89,8 +89,8 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     size_t vertices = 0;
     for (const ClipVertex* c = result; c != nullptr; c = c->nextContour) vertices += ContourLength(c);
     out.reserve(vertices * 32);
-    WriteContours(out, result, true);
-    if (lines != nullptr) WriteContours(out, lines, false);
+    mText.WriteContours(out, result, true);
+    if (lines != nullptr) mText.WriteContours(out, lines, false);
   } catch (...) {
     FreePath(openA);
     FreePath(openB);

@@ -21,13 +21,13 @@ std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, i
   mPathA = mPathB = nullptr;
   ResetTables();
   ClipVertex* open = nullptr;
-  ClipVertex* closed = ParsePathData(path, std::strlen(path), nullptr, &open, true);
+  ClipVertex* closed = mText.ParsePathData(path, std::strlen(path), nullptr, &open, true);
   FreePath(open);
   closed = NestOrient(NormalizeDirections(closed));
   OffsetRun offset(*this, distance, miterDistanceValue, joinThresholdFactor);
   ClipVertex* chain = offset.OffsetContours(closed, OffsetJoinOfCode(joinType));
   RestoreSeparatedPlaces(chain);
-  WriteFittedContours(out, chain, true);
+  mText.WriteFittedContours(out, chain, true);
   FreePath(chain);
   mPathA = mPathB = nullptr;
   return out;
@@ -144,13 +144,13 @@ ClipVertex* OffsetRun::SubtractByText(ClipVertex* holes, BooleanOperation operat
   PrepareContours(mEngine.mPathA);
   PrepareContours(holes);
   std::string textA;
-  mEngine.WriteFittedContours(textA, mEngine.mPathA, false);
+  mEngine.mText.WriteFittedContours(textA, mEngine.mPathA, false);
   if (holes == nullptr) return mEngine.mPathA;
   for (ClipVertex* h = holes; h != nullptr;) {
     ClipVertex* const next = h->nextContour;
     h->nextContour = nullptr;
     std::string textB;
-    mEngine.WriteFittedContours(textB, mEngine.NormalizeDirections(h), false);
+    mEngine.mText.WriteFittedContours(textB, mEngine.NormalizeDirections(h), false);
     mEngine.FreeContour(h);
     std::string textR;
     {
@@ -161,7 +161,7 @@ ClipVertex* OffsetRun::SubtractByText(ClipVertex* holes, BooleanOperation operat
     textA = textR;
     mEngine.FreePath(mEngine.mPathA);
     ClipVertex* open = nullptr;
-    mEngine.mPathA = mEngine.ParsePathData(textR.c_str(), textR.size(), nullptr, &open, false);
+    mEngine.mPathA = mEngine.mText.ParsePathData(textR.c_str(), textR.size(), nullptr, &open, false);
     mEngine.FreePath(open);
     h = next;
   }

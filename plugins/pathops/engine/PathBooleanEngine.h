@@ -15,11 +15,11 @@
 
 #include "BooleanOperation.h"
 #include "PathEngineRecords.h"
+#include "PathTextCodec.h"
 #include "ScratchMemory.h"
 #include "VertexPool.h"
 
 class BoxIndex;
-class CurveSubdivider;
 struct IntersectionPair;
 struct RingEntry;
 struct RingPlaces;
@@ -68,6 +68,7 @@ class PathBooleanEngine {
  private:
   friend class SweepRun;
   friend class OffsetRun;
+  friend class PathTextCodec;
   friend class PathEngineForTests;
 
   // Where the operation's large work lists take their memory.
@@ -83,14 +84,6 @@ class PathBooleanEngine {
   ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
                         VertexLabel label, double x, double y, double alpha, double curveT, VertexSide inside,
                         uint8_t visited, int32_t curveIndex, int32_t contourId);
-
-  // Parsing (text to chains) and writing (chains to text).
-  ClipVertex* ParsePathData(const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
-                            bool merge);
-  // surelyFinite: no coordinate the points came from was infinite or undefined.
-  ClipVertex* FinishContour(ClipVertex* chain, bool open, bool surelyFinite);
-  std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing);
-  std::string& WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting);
 
   // Vertex chains.
   void FreeVertex(ClipVertex* vertex);
@@ -273,17 +266,13 @@ class PathBooleanEngine {
   // contours would otherwise be grown in fresh pages by every request.
   std::pmr::vector<ContourRecord> mContours{&ScratchMemory::OfThread()};
   std::vector<CurveRecord> mCurves;
-  std::vector<FlatPoint> mFlatPoints;
-  // The writer's count of each contour's vertices, kept for its room.
-  std::vector<size_t> mWrittenLengths;
   ClipVertex* mPathB = nullptr;
   ClipVertex* mPathA = nullptr;
   int32_t mCurveCount = 0;
   uint32_t mContourCounter = 0;
   uint8_t mSweepRunning = 0;
-  // The offset writer's fitter, made on first use and kept, so that its lists keep their
-  // room from one fitted run to the next.
-  std::unique_ptr<CurveSubdivider> mSubdivider;
+  // Reads the operands' texts and writes the answer.
+  PathTextCodec mText{*this};
 
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
   // throws PathEngineLimitError once the operation's budget is spent.
@@ -316,9 +305,6 @@ class PathBooleanEngine {
   // While set, the sweep links only pairs of one open and one closed contour: open
   // clipping cuts lines against a region and leaves the region and other lines alone.
   bool mClippingSweep = false;
-  // Set by the boolean entries: the parser splits closed contours whose net sum is zero
-  // at the places they meet themselves instead of dropping them whole.
-  bool mSplitZeroSumContours = false;
   // Filled by the closed-contour operation around its sweep (1 for the contours of pathA,
   // 2 for those of pathB, by contour number): only pairs from different operands are
   // linked.
@@ -369,10 +355,6 @@ class PathBooleanEngine {
   // underflow, which the exact orientation test needs.
   static constexpr double kLargestCoordinate = 1e15;
   static constexpr double kSmallestCoordinate = 1e-100;
-
- private:
-  // A coordinate as read, brought into that range.
-  static double EngineCoordinate(double value);
 };
 
 // Walk bound for rings and chains: no sound walk visits more vertices than exist.

@@ -8,6 +8,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
+#include "PathTextCodec.h"
 #include "PathTokenReaders.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -36,22 +37,26 @@ bool IsStraightCubic(double u, double v, double x1, double y1, double x2, double
 
 }  // namespace
 
-double PathBooleanEngine::EngineCoordinate(double value) {
+PathTextCodec::PathTextCodec(PathBooleanEngine& engine) : mEngine(engine) {}
+
+PathTextCodec::~PathTextCodec() = default;
+
+double PathTextCodec::EngineCoordinate(double value) {
   const double magnitude = std::fabs(value);
   // Beyond the range a coordinate counts as infinite: its subpath is dropped when finished.
-  if (magnitude > kLargestCoordinate) return std::copysign(HUGE_VAL, value);
-  return magnitude < kSmallestCoordinate ? 0.0 : value;
+  if (magnitude > PathBooleanEngine::kLargestCoordinate) return std::copysign(HUGE_VAL, value);
+  return magnitude < PathBooleanEngine::kSmallestCoordinate ? 0.0 : value;
 }
 
-ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
-                                             ClipVertex** openChain, bool merge) {
+ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
+                                         ClipVertex** openChain, bool merge) {
   // The engine's subdivider, kept: its list keeps its room from one text to the next.
   if (mSubdivider == nullptr) mSubdivider = std::make_unique<CurveSubdivider>();
   CurveSubdivider* const sub = mSubdivider.get();
   // Room for common texts at once, rather than grown from nothing in many steps.
   if (mFlatPoints.capacity() == 0) {
     mFlatPoints.reserve(kFirstFlatPointRoom);
-    mCurves.reserve(kFirstCurveRoom);
+    mEngine.mCurves.reserve(kFirstCurveRoom);
     sub->subdivision.reserve(kFirstSubdivisionRoom);
   }
   mFlatPoints.clear();
@@ -76,7 +81,7 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   };
   auto coordinate = [&](double value) {
     // Finite as the engine takes it exactly when within its range (undefined is not).
-    coordinatesFinite &= std::fabs(value) <= kLargestCoordinate;
+    coordinatesFinite &= std::fabs(value) <= PathBooleanEngine::kLargestCoordinate;
     return EngineCoordinate(value);
   };
   auto number = [&](size_t& p) { return coordinate(ReadPathNumber(text, p, length)); };
@@ -144,8 +149,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
         sub->Subdivide(0, u, v, x1, y1, x2, y2, x, y, 0, 1);
         int32_t index = -1;
         if (!sub->subdivision.empty()) {
-          mCurves.push_back({u, v, x1, y1, x2, y2, x, y});
-          index = ++mCurveCount;
+          mEngine.mCurves.push_back({u, v, x1, y1, x2, y2, x, y});
+          index = ++mEngine.mCurveCount;
         }
         if (lastIs(u, v)) mFlatPoints.pop_back();
         append(u, v);
@@ -173,7 +178,7 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
   return closedChain;
 }
 
-ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool surelyFinite) {
+ClipVertex* PathTextCodec::FinishContour(ClipVertex* chain, bool open, bool surelyFinite) {
   if (mFlatPoints.size() < 2) {
     mFlatPoints.clear();
     return chain;
@@ -188,15 +193,15 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
     }
   }
   const FlatPoint& f = mFlatPoints.front();
-  ClipVertex* first = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, f.x, f.y, 0, f.t,
-                                VertexSide::kInside, 0, f.curveIndex, 0);
+  ClipVertex* first = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, f.x, f.y, 0, f.t,
+                                        VertexSide::kInside, 0, f.curveIndex, 0);
   ClipVertex* last = first;
-  ContourRecord& record = RecordOf(first);
+  ContourRecord& record = mEngine.RecordOf(first);
   // The rest as NewVertex would make them, in one loop with the record at hand: a text
   // is read into hundreds of vertices for every one an operation inserts.
-  ChargeWork(mFlatPoints.size() - 1);
+  mEngine.ChargeWork(mFlatPoints.size() - 1);
   const uint32_t number = first->contourNumber;
-  const double snapDistance2 = mTolerance * mTolerance;
+  const double snapDistance2 = mEngine.mTolerance * mEngine.mTolerance;
   const size_t places = mFlatPoints.size() - 1;  // the last one closes a closed contour
   // The box, the sums and the previous point are kept in locals: written through the
   // record and re-read from the list, each would go to memory on every vertex, as the
@@ -209,9 +214,10 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
   double sumX = 0, sumY = 0;
   sumX += f.x;
   sumY += f.y;
+  VertexPool& pool = mEngine.mVertexPool;
   for (size_t i = 1; i < count; ++i) {
     const FlatPoint point = points[i];
-    ClipVertex* v = mVertexPool.Make();
+    ClipVertex* v = pool.Make();
     v->x = v->x0 = point.x;
     v->y = v->y0 = point.y;
     v->prev = last;
@@ -235,7 +241,7 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
     }
   }
   record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
-  mVerticesMade += mFlatPoints.size() - 1;
+  mEngine.mVerticesMade += mFlatPoints.size() - 1;
   record.direction = DirectionOfTrapezoidSum(sum);
   record.open = open ? 1 : 0;
   record.trapezoidSum = sum;
@@ -246,11 +252,11 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
   // crosses itself may enclose area with none in its net sum (a bowtie): it is split
   // where it meets itself and only its loops without area of their own disappear.
   if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon && !mSplitZeroSumContours) {
-    FreeContour(first);
+    mEngine.FreeContour(first);
     return chain;
   }
   if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon) {
-    ClipVertex* loops = ResolveSelfCrossings(first);
+    ClipVertex* loops = mEngine.ResolveSelfCrossings(first);
     if (loops == nullptr) return chain;
     ClipVertex* last = loops;
     while (last->nextContour != nullptr) last = last->nextContour;

@@ -12,6 +12,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
+#include "PathTextCodec.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -229,7 +230,7 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
   return out;
 }
 
-std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
+std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
   // One precision for the whole text, so that places contours share stay shared. The
   // walk that finds it also counts each contour's vertices: the bound of its writing
   // walk, and the text's room, taken at once (grown step by step, a large text would be
@@ -261,7 +262,7 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
         v = v->next;
         continue;
       }
-      const CurveRecord& curve = mCurves.at(static_cast<size_t>(v->curveIndex) - 1);
+      const CurveRecord& curve = mEngine.mCurves.at(static_cast<size_t>(v->curveIndex) - 1);
       const double p0[2] = {curve.x1, curve.y1}, p1[2] = {curve.x2, curve.y2};
       const double p2[2] = {curve.x3, curve.y3}, p3[2] = {curve.x4, curve.y4};
       size_t runLength = 0;
@@ -301,7 +302,7 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
   return out;
 }
 
-std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
+std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
     if (!fitting) {
       AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
@@ -310,7 +311,7 @@ std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex
       out += " Z ";
       continue;
     }
-    CloseContour(first, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(first->contourNumber));
+    mEngine.CloseContour(first, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(first->contourNumber));
     AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
     double cx = first->x, cy = first->y;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;

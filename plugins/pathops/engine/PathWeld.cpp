@@ -286,11 +286,11 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
   try {
     mOperandsSplit = false;
     mSplitSources.clear();
-    mSplitZeroSumContours = true;
+    mText.SetSplitZeroSumContours(true);
     for (const std::string& text : texts) {
       WeldOperand& o = operands.emplace_back();
       ++mSourceCounter;
-      o.closed = ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
+      o.closed = mText.ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
       const ContourRecord* parsed = nullptr;
       if (o.closed != nullptr && o.closed->nextContour == nullptr && RecordOf(o.closed).asParsed) {
         parsed = &RecordOf(o.closed);
@@ -319,7 +319,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         }
       }
     }
-    mSplitZeroSumContours = false;
+    mText.SetSplitZeroSumContours(false);
 
     bool lines = false;
     for (const WeldOperand& o : operands) lines = lines || o.open != nullptr;
@@ -341,7 +341,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       }
       // (On failure the chain goes with the engine's vertices.)
       ClipVertex* united = UniteOriented(all, mSnapping && !mOperandsSplit);
-      WriteContours(out, united, true);
+      mText.WriteContours(out, united, true);
       if (!ownsEveryVertex) FreePath(united);
       releaseWritten();
       return out;
@@ -391,8 +391,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     OrientResult(welded.closed, ContourDirection::kCounterClockwise);
     RestoreSeparatedPlaces(welded.closed);
     RestoreSeparatedPlaces(welded.open);
-    WriteContours(out, welded.closed, true);
-    if (welded.open != nullptr) WriteContours(out, welded.open, false);
+    mText.WriteContours(out, welded.closed, true);
+    if (welded.open != nullptr) mText.WriteContours(out, welded.open, false);
   } catch (...) {
     release();
     throw;

@@ -14,16 +14,23 @@ class PathEngineForTests : public PathBooleanEngine {
   using PathBooleanEngine::mCurveCount;
   using PathBooleanEngine::mCurves;
   using PathBooleanEngine::mSourceCounter;
-  using PathBooleanEngine::mSubdivider;
   using PathBooleanEngine::mSweepRunning;
   using PathBooleanEngine::mTolerance;
   using PathBooleanEngine::RecordOf;
   using PathBooleanEngine::ResetTables;
 
   // Text.
-  using PathBooleanEngine::ParsePathData;
-  using PathBooleanEngine::WriteContours;
-  using PathBooleanEngine::WriteFittedContours;
+  ClipVertex* ParsePathData(const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
+                            bool merge) {
+    return mText.ParsePathData(text, length, closedChain, openChain, merge);
+  }
+  std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing) {
+    return mText.WriteContours(out, chain, closing);
+  }
+  std::string& WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
+    return mText.WriteFittedContours(out, chain, fitting);
+  }
+  const CurveSubdivider* Subdivider() const { return mText.Subdivider(); }
 
   // Vertex chains.
   using PathBooleanEngine::CleanContour;
