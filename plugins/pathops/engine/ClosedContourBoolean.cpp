@@ -9,6 +9,7 @@
 
 #include "ContainmentIndex.h"
 #include "PathBooleanEngine.h"
+#include "ResultTracer.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -111,74 +112,20 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   MakeContoursCircular(mPathA, lastsA.data());
   MakeContoursCircular(mPathB, lastsB.data());
 
-  size_t traced = 0;
-  auto add = [&](ClipVertex* contour) {
-    contour = CleanContour(RemoveContourDuplicates(contour, true));
-    if (contour != nullptr && ContourLength(contour) >= 3) {
-      contour->nextContour = result;
-      result = contour;
-      ++traced;
-    }
-  };
-
-  auto traceFrom = [&](ClipVertex* c) {
-    TraversalScan scan;
-    for (size_t guard = WalkLimit(mVerticesMade); guard > 0; --guard) {
-      bool wrapped = false;
-      ClipVertex* start = FindTraversalStart(c, trace, wrapped, &scan);
-      if (start == nullptr) break;
-      if (wrapped) {
-        ClipVertex* q = start->partner;
-        const bool counterClockwise = RecordOf(start).direction == ContourDirection::kCounterClockwise;
-        if (q != nullptr && counterClockwise == (RecordOf(q).direction == ContourDirection::kCounterClockwise)) {
-          ClipVertex* copy = nullptr;
-          ClipVertex* walk = start;
-          size_t steps = WalkLimit(mVerticesMade);
-          do {
-            copy = NewVertex(copy, nullptr, nullptr, nullptr, VertexLabel::kPlain, walk->x, walk->y,
-                             walk->contourId < 0 ? walk->contourId : 0, walk->curveT, VertexSide::kOutside, 0,
-                             walk->curveIndex, copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
-            copy->partnerT = walk->partnerT;
-            walk->visited = 1;
-            walk = walk->next;
-          } while (walk != nullptr && walk != start && walk != q && --steps > 0);
-          ClipVertex* stoppedPartner = walk != nullptr ? walk->partner : nullptr;
-          if (stoppedPartner != nullptr) {
-            ClipVertex* r = stoppedPartner;
-            size_t ringSteps = WalkLimit(mVerticesMade);
-            do {
-              r->visited = 1;
-              r = r->next;
-            } while (r != nullptr && r != stoppedPartner && --ringSteps > 0);
-          }
-          add(copy);
-        }
-        break;
-      }
-      // A trace that can change nothing would be offered the same start again.
-      ClipVertex* q = start->partner;
-      const bool switches = q != nullptr && q->label == trace && start->label != trace;
-      const bool marksPartner = !switches && q != nullptr && start->label == VertexLabel::kAlong &&
-                                q->label == VertexLabel::kAlong && !q->visited;
-      if ((switches ? q : start)->visited && !marksPartner) break;
-      if (ClipVertex* contour = TraceResultContour(start, trace, opposite)) add(contour);
-    }
-  };
-  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) traceFrom(c);
+  ResultTracer tracer(*this, trace, opposite, result);
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
   // Edges of the second operand that belong to the result but were reached by no walk
   // from the first operand's rings (contours linked only to their own operand, holes
   // that touch the other operand at one vertex) start walks of their own; otherwise
   // they would be lost.
-  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) traceFrom(c);
-  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) {
-    for (ClipVertex* q = FindOverlapLoop(c, opposite); q != nullptr; q = FindOverlapLoop(q, opposite))
-      if (ClipVertex* contour = TraceResultContour(q, trace, opposite)) add(contour);
-  }
+  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceOverlapLoops(c);
+  result = tracer.Result();
   OpenContours(mPathA);
   OpenContours(mPathB);
   // Without a snap or an answer from the boundary band the operation was exact.
   if (mSnapsMade > 0 || mNearAnswers > 0) mLastResultSound = ResultLooksSound(operation, result);
-  OrientResult(result, traced > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
+  OrientResult(result, tracer.TracedCount() > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
   return result;
 }
 
@@ -308,58 +255,4 @@ ClipVertex* PathBooleanEngine::CollectUntouchedContours(BooleanOperation operati
   collect(operandA, operandB, true);
   collect(operandB, operandA, false);
   return result;
-}
-
-ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, VertexLabel traceValue,
-                                                  VertexLabel oppositeValue) {
-  ClipVertex* p = start;
-  ClipVertex* q = start->partner;
-  if (q != nullptr && q->label == traceValue && start->label != traceValue) {
-    p = q;
-  } else if (q != nullptr && start->label == VertexLabel::kAlong && q->label == VertexLabel::kAlong) {
-    q->visited = 1;
-  }
-  if (p->visited) return nullptr;
-  ClipVertex* emitted = nullptr;
-  ClipVertex* switchedFrom = nullptr;
-  for (size_t guard = WalkLimit(mVerticesMade); p != nullptr && !p->visited && guard > 0; --guard) {
-    if (ClipVertex* partner = p->partner) {
-      const VertexLabel d = partner->label;
-      bool moveToPartner = false;
-      if (p->label == traceValue) {
-        if (d != traceValue && d != VertexLabel::kAlong) partner->visited = 1;
-      } else if (p->label == oppositeValue) {
-        if (d == traceValue) {
-          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == VertexLabel::kAlong) {
-          moveToPartner = true;
-        } else if (d == oppositeValue) {
-          p->visited = partner->visited = 1;
-          break;
-        }
-      } else if (p->label == VertexLabel::kAlong) {
-        if (d == traceValue) {
-          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == VertexLabel::kAlong && p->exact) {
-          moveToPartner = CheckOverlapRun(p, traceValue, oppositeValue, start);
-        }
-      }
-      // Switching straight back to the vertex the tracer has just left would end the
-      // contour there, at a vertex it marked but never emitted, and lose the rest of it.
-      if (moveToPartner && partner != switchedFrom) {
-        p->visited = 1;
-        switchedFrom = p;
-        p = partner;
-        continue;
-      }
-    }
-    emitted = NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
-                        p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0, p->curveIndex,
-                        emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
-    emitted->partnerT = p->partnerT;
-    p->visited = 1;
-    p = p->next;
-    switchedFrom = nullptr;
-  }
-  return emitted;
 }

@@ -69,6 +69,7 @@ class PathBooleanEngine {
   friend class SweepRun;
   friend class OffsetRun;
   friend class PathTextCodec;
+  friend class ResultTracer;
   friend class PathEngineForTests;
 
   // Where the operation's large work lists take their memory.
@@ -151,23 +152,10 @@ class PathBooleanEngine {
   void ClearIntersection(ClipVertex* vertex);
   void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
 
-  // Traversal decisions.
-  // Where the last walk for a start from one vertex stopped, so that the next walk from
-  // it (while the tracer only marks vertices visited) goes on from there.
-  struct TraversalScan {
-    ClipVertex* stoppedAt = nullptr;
-    bool clean = true;  // whether the ring seen up to there was all unvisited boundary
-  };
-  ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped, TraversalScan* scan = nullptr);
-  ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
-  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
-  bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);
-
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
   ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
-  ClipVertex* TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
   // (within the snapping distance).

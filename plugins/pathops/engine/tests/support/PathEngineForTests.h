@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PathBooleanEngine.h"
+#include "ResultTracer.h"
 
 class PathEngineForTests : public PathBooleanEngine {
  public:
@@ -52,7 +53,6 @@ class PathEngineForTests : public PathBooleanEngine {
 
   // Containment, the sweep and the traversal.
   using PathBooleanEngine::ClipOpenContours;
-  using PathBooleanEngine::FindTraversalStart;
   using PathBooleanEngine::InsideTest;
   using PathBooleanEngine::IntersectPaths;
   using PathBooleanEngine::MarkInside;
@@ -60,4 +60,7 @@ class PathEngineForTests : public PathBooleanEngine {
   using PathBooleanEngine::NestOrient;
   using PathBooleanEngine::PointInContour;
   using PathBooleanEngine::ReverseIndexedContour;
+  ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped) {
+    return ResultTracer(*this, wanted, OppositeSide(wanted), nullptr).FindTraversalStart(vertex, wanted, wrapped);
+  }
 };
