@@ -17,8 +17,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   if (mPathA == nullptr || mPathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
     if (!mOperandsResolved) {
-      mPathA = ResolveSelfCrossings(mPathA);
-      mPathB = ResolveSelfCrossings(mPathB);
+      mPathA = mCrossings.ResolveSelfCrossings(mPathA);
+      mPathB = mCrossings.ResolveSelfCrossings(mPathB);
     }
     ClipVertex* copies = nullptr;
     if (operation == BooleanOperation::kDifference) copies = CopyPath(mPathA);
@@ -31,12 +31,12 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   // Each operand as loops that do not cross themselves, so that orientation and nesting
   // mean the operand's even-odd region.
   if (!mOperandsResolved) {
-    mPathA = ResolveSelfCrossings(mPathA);
-    mPathB = ResolveSelfCrossings(mPathB);
+    mPathA = mCrossings.ResolveSelfCrossings(mPathA);
+    mPathB = mCrossings.ResolveSelfCrossings(mPathB);
   }
   if (mPathA == nullptr || mPathB == nullptr) return ClipClosedContours(operation);
-  SeparateTouchingPlaces(mPathA);
-  SeparateTouchingPlaces(mPathB);
+  mCrossings.SeparateTouchingPlaces(mPathA);
+  mCrossings.SeparateTouchingPlaces(mPathB);
   double aMinX = DBL_MAX, aMaxX = -DBL_MAX, aMinY = DBL_MAX, aMaxY = -DBL_MAX;
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
   PathBounds(mPathA, aMinX, aMaxX, aMinY, aMaxY, true);
@@ -46,7 +46,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   // the exact crossings, and the operation runs exact.
   const double aMagnitude = std::max({std::fabs(aMinX), std::fabs(aMaxX), std::fabs(aMinY), std::fabs(aMaxY)});
   const double bMagnitude = std::max({std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
-  mTolerance = mSnapping && !mOperandsSplit ? SnappingDistance(aMagnitude, bMagnitude) : 0;
+  mTolerance = mSnapping && !mCrossings.OperandsSplit() ? SnappingDistance(aMagnitude, bMagnitude) : 0;
   // The edge indexes the nesting is decided with answer the inside tests after the sweep
   // as well: it only inserts vertices on the edges.
   std::unique_ptr<PathEdgeIndex> indexA, indexB;

@@ -41,8 +41,7 @@ std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA
 void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation) {
   out.clear();
   mLastResultSound = true;
-  mOperandsSplit = false;
-  mSplitSources.clear();
+  mCrossings.ForgetSplits();
   mPathA = mPathB = nullptr;
   ResetTables();
   ClipVertex* openA = nullptr;
@@ -81,8 +80,8 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     ClipVertex* given = JoinPaths(openA, openB);
     openA = openB = nullptr;
     lines = ClipOpenContours(result, given, 0);
-    RestoreSeparatedPlaces(result);
-    RestoreSeparatedPlaces(lines);
+    mCrossings.RestoreSeparatedPlaces(result);
+    mCrossings.RestoreSeparatedPlaces(lines);
     // Room for the text at once: grown by doubling, a large answer would be copied over
     // and over into fresh pages. (A vertex is written as " L x y" at the most, numbers
     // of some ten digits; room not written to is never touched.)

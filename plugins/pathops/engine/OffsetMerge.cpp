@@ -17,7 +17,7 @@ constexpr int32_t kFirstPreparePass = 1000;
 std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                                            double miterDistanceValue, double joinThresholdFactor) {
   out.clear();
-  mCancelRetracedEdges = false;
+  mCrossings.SetCancelRetracedEdges(false);
   mPathA = mPathB = nullptr;
   ResetTables();
   ClipVertex* open = nullptr;
@@ -26,7 +26,7 @@ std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, i
   closed = NestOrient(NormalizeDirections(closed));
   OffsetRun offset(*this, distance, miterDistanceValue, joinThresholdFactor);
   ClipVertex* chain = offset.OffsetContours(closed, OffsetJoinOfCode(joinType));
-  RestoreSeparatedPlaces(chain);
+  mCrossings.RestoreSeparatedPlaces(chain);
   mText.WriteFittedContours(out, chain, true);
   FreePath(chain);
   mPathA = mPathB = nullptr;
@@ -155,7 +155,7 @@ ClipVertex* OffsetRun::SubtractByText(ClipVertex* holes, BooleanOperation operat
     std::string textR;
     {
       PathBooleanEngine fresh;
-      fresh.mCancelRetracedEdges = false;
+      fresh.mCrossings.SetCancelRetracedEdges(false);
       fresh.CombinePaths(textR, textA.c_str(), textB.c_str(), CodeOf(operation));
     }
     textA = textR;

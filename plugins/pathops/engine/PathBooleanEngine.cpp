@@ -31,7 +31,7 @@ void PathBooleanEngine::ResetTables() {
   placeholder.maxY = -DBL_MAX;
   placeholder.source = mSourceCounter;
   mContours.push_back(placeholder);
-  mSeparatedPlaces.clear();
+  mCrossings.ForgetSeparatedPlaces();
 }
 
 ClipVertex* PathBooleanEngine::OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev) {

@@ -17,12 +17,10 @@
 #include "PathEngineRecords.h"
 #include "PathTextCodec.h"
 #include "ScratchMemory.h"
+#include "SelfCrossingResolver.h"
 #include "VertexPool.h"
 
-class BoxIndex;
 struct IntersectionPair;
-struct RingEntry;
-struct RingPlaces;
 struct SweepSegment;
 class PathEdgeIndex;
 
@@ -70,6 +68,7 @@ class PathBooleanEngine {
   friend class OffsetRun;
   friend class PathTextCodec;
   friend class ResultTracer;
+  friend class SelfCrossingResolver;
   friend class PathEngineForTests;
 
   // Where the operation's large work lists take their memory.
@@ -188,45 +187,6 @@ class PathBooleanEngine {
   // Open contour clipping.
   ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
 
-  // Crossing contours. SplitIntoLoops takes a chain of closed contours (each with its
-  // closing repeat) and gives the chain of simple loops they split into at the places
-  // where they meet, crossing neither themselves nor each other; a contour whose passes
-  // need no new pairing comes back as it was, in its place. ResolveSelfCrossings does
-  // so for an operand and drops the loops without area; it also has edges that are run
-  // over more than once cancel (SplitRetracedIntoLoops).
-  ClipVertex* SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges = false);
-  // SplitIntoLoops's step for paths that run over an edge more than once (a contour traced
-  // twice, a spike out and back), given its rings of places: the passes over one edge
-  // cancel in pairs, as they do in the even-odd region, and the edges left are joined
-  // into loops that cross nothing at their places. Answers false, changing nothing, when
-  // no edge is run over twice; otherwise `loops` receives the loops (none when every
-  // edge cancelled) and the rings' vertices are theirs or freed.
-  bool SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const RingPlaces& places,
-                              const std::vector<size_t>& next,
-                              const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
-                              const std::vector<ClipVertex*>& contours,
-                              const std::function<ClipVertex*(const RingEntry&)>& contactVertex,
-                              ClipVertex*& loops);
-  // Closes the chain first..last as a loop of its own: a new contour record, its closing
-  // repeat, its direction by its area and the given source; answers its first vertex.
-  ClipVertex* CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source);
-  // Makes the chain that starts at `first` a contour of its own: a new contour record
-  // over its vertices, whose numbers it takes; answers the new number.
-  uint32_t AdoptContour(ClipVertex* first);
-  // Puts a vertex (an inserted one) on each edge of the chain wherever another edge of
-  // it touches, crosses or overlaps that edge, except at the vertex two neighbouring
-  // edges share; answers the vertices put in, and in `met` whether anything met at all.
-  // With `snapNearMisses`, a vertex of one source that passes an edge of another within
-  // their snapping distance (neither source split where it met itself), where the two
-  // contours do not cross near by, is put on that edge too, at its own place; the edges
-  // so bent are then met anew by the edges near them. With `within`, only edges whose
-  // boxes meet one of its boxes take part.
-  std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false,
-                                          const BoxIndex* within = nullptr);
-  // The places InsertContacts puts vertices at, found but not yet put in (SelfCrossings.cpp).
-  struct ContactList;
-  void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found);
-  std::vector<ClipVertex*> PutInContacts(const ContactList& found);
   // The region where the oriented contours of the chain wind around a point (the union
   // of operands each turned so that it winds -1 inside and 0 outside), as new contours
   // without closing repeats, outer ones of direction 1 and holes of direction 2. The
@@ -234,19 +194,6 @@ class PathBooleanEngine {
   // pass each other closely); it is released once the outline is found, before the
   // result's vertices are made (which then reuse its memory).
   ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses);
-  ClipVertex* ResolveSelfCrossings(ClipVertex* path);
-  static bool LoopHasNoArea(const ClipVertex* first);
-  // Where an operand's contours touch (or where its loops were split), each contour that
-  // can leaves the shared place by a sliver into its own inside: a place held by two
-  // vertices of one operand could be linked to only one of them where the other operand
-  // passes through it.
-  void SeparateTouchingPlaces(ClipVertex* path);
-  // Puts the vertices of an answer's chain that stand where SeparateTouchingPlaces moved a
-  // vertex (in any step of the operation) back at the place it left: the sliver serves
-  // the operation only, and written out it would be a stray number (1e-311 where 0
-  // belongs, 1000001.999991 where 1000002 does). Called just before the answer is written,
-  // so that every step works on what it did before and charges the same work.
-  void RestoreSeparatedPlaces(ClipVertex* chain);
 
   double mTolerance = 0.6;
   int32_t mSourceCounter = 0;
@@ -261,6 +208,8 @@ class PathBooleanEngine {
   uint8_t mSweepRunning = 0;
   // Reads the operands' texts and writes the answer.
   PathTextCodec mText{*this};
+  // Splits contours where they cross or touch and parts shared places.
+  SelfCrossingResolver mCrossings{*this};
 
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
   // throws PathEngineLimitError once the operation's budget is spent.
@@ -302,19 +251,6 @@ class PathBooleanEngine {
   bool mSnapping = true;
   // Set while the weld unites operands that are already loops crossing nothing.
   bool mOperandsResolved = false;
-  // Whether resolving an operand's self-crossings cancels edges it runs over twice. The
-  // offset keeps its raw contours' retraced pieces for its own merge.
-  bool mCancelRetracedEdges = true;
-  // Set once a contour of this operation has been split where it met itself or another;
-  // the sources of such contours (a weld of many shapes may split thousands).
-  bool mOperandsSplit = false;
-  std::unordered_set<int32_t> mSplitSources;
-  // Where SeparateTouchingPlaces moved vertices in this operation (from ResetTables on):
-  // to and from.
-  struct SeparatedPlace {
-    double x, y, fromX, fromY;
-  };
-  std::pmr::vector<SeparatedPlace> mSeparatedPlaces{&mScratch};
   size_t mSnapsMade = 0;
   size_t mNearAnswers = 0;  // inside tests answered "on the boundary"
   bool mLastResultSound = true;

@@ -256,7 +256,7 @@ ClipVertex* PathTextCodec::FinishContour(ClipVertex* chain, bool open, bool sure
     return chain;
   }
   if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon) {
-    ClipVertex* loops = mEngine.ResolveSelfCrossings(first);
+    ClipVertex* loops = mEngine.mCrossings.ResolveSelfCrossings(first);
     if (loops == nullptr) return chain;
     ClipVertex* last = loops;
     while (last->nextContour != nullptr) last = last->nextContour;

@@ -284,8 +284,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     if (ownsEveryVertex) mVertexPool.ReleaseAll();
   };
   try {
-    mOperandsSplit = false;
-    mSplitSources.clear();
+    mCrossings.ForgetSplits();
     mText.SetSplitZeroSumContours(true);
     for (const std::string& text : texts) {
       WeldOperand& o = operands.emplace_back();
@@ -300,13 +299,13 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       if (shape == ParsedShape::kHasDuplicates) {
         o.closed = RemoveDuplicateVertices(o.closed);
         if (!IsOneStarShapedContour(o.closed)) {
-          o.closed = ResolveSelfCrossings(o.closed);
-        } else if (LoopHasNoArea(o.closed)) {
+          o.closed = mCrossings.ResolveSelfCrossings(o.closed);
+        } else if (SelfCrossingResolver::LoopHasNoArea(o.closed)) {
           FreeContour(o.closed);
           o.closed = nullptr;
         }
       } else if (shape == ParsedShape::kOther) {
-        o.closed = ResolveSelfCrossings(o.closed);
+        o.closed = mCrossings.ResolveSelfCrossings(o.closed);
       } else if (std::fabs(parsed->trapezoidSum) < path_engine::kDoubleEpsilon) {
         // (LoopHasNoArea's test, on the parser's sum of the same chain.)
         FreeContour(o.closed);
@@ -340,7 +339,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         while (tail->nextContour != nullptr) tail = tail->nextContour;
       }
       // (On failure the chain goes with the engine's vertices.)
-      ClipVertex* united = UniteOriented(all, mSnapping && !mOperandsSplit);
+      ClipVertex* united = UniteOriented(all, mSnapping && !mCrossings.OperandsSplit());
       mText.WriteContours(out, united, true);
       if (!ownsEveryVertex) FreePath(united);
       releaseWritten();
@@ -389,8 +388,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     WeldOperand& welded = operands.front();
     welded.closed = RemoveDuplicateVertices(welded.closed);
     OrientResult(welded.closed, ContourDirection::kCounterClockwise);
-    RestoreSeparatedPlaces(welded.closed);
-    RestoreSeparatedPlaces(welded.open);
+    mCrossings.RestoreSeparatedPlaces(welded.closed);
+    mCrossings.RestoreSeparatedPlaces(welded.open);
     mText.WriteContours(out, welded.closed, true);
     if (welded.open != nullptr) mText.WriteContours(out, welded.open, false);
   } catch (...) {

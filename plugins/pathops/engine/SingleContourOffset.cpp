@@ -384,7 +384,7 @@ ClipVertex* OffsetRun::SplitAtSelfPartners(ClipVertex* contour) {
     if (c != contour)
       mEngine.CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     c->nextContour = nullptr;
-    ClipVertex* loops = mEngine.SplitIntoLoops(c);
+    ClipVertex* loops = mEngine.mCrossings.SplitIntoLoops(c);
     if (tail == nullptr) {
       head = loops;
     } else {

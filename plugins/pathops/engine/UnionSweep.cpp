@@ -111,7 +111,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   if (path == nullptr) return nullptr;
   // The contact sweep's lists and the union's take turns in the same blocks.
   const ScratchMemory::Stage stage(mScratch);
-  InsertContacts(path, nullptr, snapNearMisses);
+  mCrossings.InsertContacts(path, nullptr, snapNearMisses);
 
   // The outline, from a sweep over the pieces; the sweep's lists are given back before
   // the outline is joined, which then works in their memory.
