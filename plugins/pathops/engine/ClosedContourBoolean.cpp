@@ -57,17 +57,12 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
     for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
   }
 
-  mSnapsMade = 0;
   mNearAnswers = 0;
   mLastResultSound = true;
   mSweepRunning = 1;
-  mOperandOfContour.assign(mContours.size(), 0);
-  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) mOperandOfContour.at(c->contourNumber) = 1;
-  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) mOperandOfContour.at(c->contourNumber) = 2;
   // Exact, only pairs of edges of both operands are linked: an edge away from the other
   // operand meets nothing that counts.
-  IntersectPaths(mPathA, mPathB, mTolerance == 0);
-  mOperandOfContour.clear();
+  mIntersector.IntersectOperands(mPathA, mPathB, mTolerance == 0);
   mSweepRunning = 0;
 
   // (The walk also notes each contour's last vertex, where its ring is closed below.)
@@ -124,7 +119,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   OpenContours(mPathA);
   OpenContours(mPathB);
   // Without a snap or an answer from the boundary band the operation was exact.
-  if (mSnapsMade > 0 || mNearAnswers > 0) mLastResultSound = ResultLooksSound(operation, result);
+  if (mIntersector.SnapsMade() > 0 || mNearAnswers > 0) mLastResultSound = ResultLooksSound(operation, result);
   OrientResult(result, tracer.TracedCount() > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
   return result;
 }

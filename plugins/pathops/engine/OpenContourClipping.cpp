@@ -44,9 +44,9 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
   PathBounds(region, minX, maxX, minY, maxY, true);
   const ContainmentScope containment(*this, region, nullptr);
   mTolerance = 0;
-  mClippingSweep = true;
-  IntersectPaths(region, openChain);
-  mClippingSweep = false;
+  mIntersector.SetClippingSweep(true);
+  mIntersector.IntersectPaths(region, openChain);
+  mIntersector.SetClippingSweep(false);
 
   ClipVertex* pieces = nullptr;
   auto locate = [&](const ClipVertex& a, const ClipVertex* b) {

@@ -15,6 +15,7 @@
 
 #include "BooleanOperation.h"
 #include "PathEngineRecords.h"
+#include "PathIntersector.h"
 #include "PathTextCodec.h"
 #include "ScratchMemory.h"
 #include "SelfCrossingResolver.h"
@@ -69,6 +70,7 @@ class PathBooleanEngine {
   friend class PathTextCodec;
   friend class ResultTracer;
   friend class SelfCrossingResolver;
+  friend class PathIntersector;
   friend class PathEngineForTests;
 
   // Where the operation's large work lists take their memory.
@@ -136,21 +138,6 @@ class PathBooleanEngine {
   // index is let go when its edges would no longer be the contour's.
   void ReverseIndexedContour(ClipVertex* first, uint32_t ordinal, std::unique_ptr<PathEdgeIndex>& index);
 
-  // Intersection sweep.
-  // Links where the two paths meet (and, with a tolerance, where they pass each other
-  // closely). With `onlyNearOther`, for an exact operation between two operands, only the
-  // edges whose boxes come near the other path's box take part: no other edge can meet it.
-  bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther = false);
-  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
-  void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
-  void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
-  bool FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2);
-  ClipVertex* VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
-                                   double alpha, bool& created);
-  void DetachIntersection(ClipVertex* vertex);
-  void ClearIntersection(ClipVertex* vertex);
-  void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
-
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
@@ -210,6 +197,8 @@ class PathBooleanEngine {
   PathTextCodec mText{*this};
   // Splits contours where they cross or touch and parts shared places.
   SelfCrossingResolver mCrossings{*this};
+  // Links where operands meet, for the sweeps of the operations.
+  PathIntersector mIntersector{*this};
 
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
   // throws PathEngineLimitError once the operation's budget is spent.
@@ -232,26 +221,12 @@ class PathBooleanEngine {
   ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
-  void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
-                    bool onSecond);
-  void Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2, int count);
-  void DropIfNew(ClipVertex* v, bool created) {
-    if (created) FreeVertex(v);
-  }
 
-  // While set, the sweep links only pairs of one open and one closed contour: open
-  // clipping cuts lines against a region and leaves the region and other lines alone.
-  bool mClippingSweep = false;
-  // Filled by the closed-contour operation around its sweep (1 for the contours of pathA,
-  // 2 for those of pathB, by contour number): only pairs from different operands are
-  // linked.
-  std::vector<uint8_t> mOperandOfContour;
   // Near misses are linked (the engine's tolerance) unless cleared: an operation whose
   // snapped result failed its check runs again exact.
   bool mSnapping = true;
   // Set while the weld unites operands that are already loops crossing nothing.
   bool mOperandsResolved = false;
-  size_t mSnapsMade = 0;
   size_t mNearAnswers = 0;  // inside tests answered "on the boundary"
   bool mLastResultSound = true;
   // Grows with every vertex made; bounds every walk around a chain or a ring, so a

@@ -64,7 +64,7 @@ bool PathBooleanEngine::HasOverlappingContours(const char* path) {
   for (ClipVertex* c = closed; c != nullptr && c->nextContour != nullptr && !overlaps; c = c->nextContour) {
     ClipVertex* rest = c->nextContour;
     c->nextContour = nullptr;
-    overlaps = IntersectPaths(c, rest);
+    overlaps = mIntersector.IntersectPaths(c, rest);
     c->nextContour = rest;
   }
   FreePath(open);

@@ -54,12 +54,14 @@ class PathEngineForTests : public PathBooleanEngine {
   // Containment, the sweep and the traversal.
   using PathBooleanEngine::ClipOpenContours;
   using PathBooleanEngine::InsideTest;
-  using PathBooleanEngine::IntersectPaths;
   using PathBooleanEngine::MarkInside;
   using PathBooleanEngine::NestingDepths;
   using PathBooleanEngine::NestOrient;
   using PathBooleanEngine::PointInContour;
   using PathBooleanEngine::ReverseIndexedContour;
+  bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther = false) {
+    return mIntersector.IntersectPaths(pathA, pathB, onlyNearOther);
+  }
   ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped) {
     return ResultTracer(*this, wanted, OppositeSide(wanted), nullptr).FindTraversalStart(vertex, wanted, wrapped);
   }
