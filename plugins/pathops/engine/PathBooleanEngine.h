@@ -61,9 +61,14 @@ class PathBooleanEngine {
   bool HasOverlappingContours(const char* path);
   void MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY);
 
-  // Everything below is the entries' steps and the state they share. The intersection
-  // sweep runs as a step of the engine; the unit tests reach the steps through
-  // PathEngineForTests alone.
+  // Everything below is the state the steps share (the vertices, the curve and contour
+  // tables, the operands, the tolerance, the work count) and the steps the engine runs
+  // itself: vertex chains, containment, the closed-contour operation around the sweep
+  // and the tracer, open clipping, the result check and the weld's union. The steps with
+  // state of their own are objects: reading and writing text (PathTextCodec), the sweep
+  // (SweepRun, PathIntersector), self-crossings (SelfCrossingResolver), tracing
+  // (ResultTracer) and the offset (OffsetRun); they use the shared state and routines
+  // as friends. The unit tests reach the steps through PathEngineForTests alone.
  private:
   friend class SweepRun;
   friend class OffsetRun;

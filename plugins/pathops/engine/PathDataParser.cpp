@@ -57,7 +57,7 @@ ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVe
   if (mFlatPoints.capacity() == 0) {
     mFlatPoints.reserve(kFirstFlatPointRoom);
     mEngine.mCurves.reserve(kFirstCurveRoom);
-    sub->subdivision.reserve(kFirstSubdivisionRoom);
+    sub->mSubdivision.reserve(kFirstSubdivisionRoom);
   }
   mFlatPoints.clear();
   double cx = 0, cy = 0, sx = 0, sy = 0;
@@ -148,14 +148,14 @@ ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVe
         sub->Clear();
         sub->Subdivide(0, u, v, x1, y1, x2, y2, x, y, 0, 1);
         int32_t index = -1;
-        if (!sub->subdivision.empty()) {
+        if (!sub->mSubdivision.empty()) {
           mEngine.mCurves.push_back({u, v, x1, y1, x2, y2, x, y});
           index = ++mEngine.mCurveCount;
         }
         if (lastIs(u, v)) mFlatPoints.pop_back();
         append(u, v);
-        for (const auto& point : sub->subdivision) append(point.x, point.y, point.t, index);
-        if (!sub->subdivision.empty() && lastIs(x, y)) mFlatPoints.pop_back();
+        for (const auto& point : sub->mSubdivision) append(point.x, point.y, point.t, index);
+        if (!sub->mSubdivision.empty() && lastIs(x, y)) mFlatPoints.pop_back();
         append(x, y);
         cx = x, cy = y;
         break;

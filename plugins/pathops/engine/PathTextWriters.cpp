@@ -338,11 +338,11 @@ std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* ch
         CurveSubdivider* const fitter = mSubdivider.get();
         fitter->Clear();
         for (const ClipVertex* c = v;; c = c->next) {
-          fitter->fitInput.push_back({c->x, c->y});
+          fitter->mFitInput.push_back({c->x, c->y});
           if (c == f) break;
         }
         fitter->FitCubics(kFitError);
-        const auto& points = fitter->fitOutput;
+        const auto& points = fitter->mFitOutput;
         for (size_t i = 0; i + 3 < points.size(); i += 4) {
           const auto &p1 = points[i + 1], &p2 = points[i + 2], &p3 = points[i + 3];
           if (p1.x == p2.x && p1.y == p2.y && p2.x == p3.x && p2.y == p3.y) {

@@ -28,6 +28,9 @@ class ResultTracer {
   // How many contours were traced (not kept untouched).
   size_t TracedCount() const { return mTraced; }
 
+ private:
+  friend class PathEngineForTests;
+
   // Where the last walk for a start from one vertex stopped, so that the next walk from
   // it (while the tracer only marks vertices visited) goes on from there.
   struct TraversalScan {
@@ -35,8 +38,6 @@ class ResultTracer {
     bool clean = true;  // whether the ring seen up to there was all unvisited boundary
   };
   ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped, TraversalScan* scan = nullptr);
-
- private:
   ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
   int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
   bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);
