@@ -1,5 +1,7 @@
 // The unit tests' one way into the engine's steps: the engine with the steps and tables
-// the tests drive opened. Nothing but the tests includes it.
+// the tests drive opened, and the steps that live in step objects (reading and writing
+// text, the intersector, the tracer) reached through them. Nothing but the tests
+// includes it.
 #pragma once
 
 #include "PathBooleanEngine.h"
