@@ -76,7 +76,7 @@ Shape MakeShape(std::mt19937& random, int i, double cx, double cy) {
                     " " + Number(y3);
       subdivider.Clear();
       subdivider.Subdivide(0, x0, y0, x1, y1, x2, y2, x3, y3, 0, 1);
-      for (const auto& p : subdivider.subdivision) shape.flat.push_back(ToClipper(p.x, p.y));
+      for (const auto& p : subdivider.mSubdivision) shape.flat.push_back(ToClipper(p.x, p.y));
     }
     shape.flat.push_back(ToClipper(x3, y3));
   }

@@ -102,41 +102,45 @@ std::pmr::vector<KeyedItem> BoxIndex::Order(const std::vector<Box>& boxes) {
 }
 
 void BoxIndex::Build(const std::vector<Box>& boxes) {
-  boxes_.clear();
-  nodes_.clear();
+  mBoxes.clear();
+  mNodes.clear();
   if (boxes.empty()) return;
   const std::pmr::vector<KeyedItem> order = Order(boxes);
-  boxes_.reserve(boxes.size());
-  for (const KeyedItem& item : order) boxes_.push_back(boxes[item.second]);
+  mBoxes.reserve(boxes.size());
+  for (const KeyedItem& item : order) mBoxes.push_back(boxes[item.second]);
   BuildNodes();
 }
 
 void BoxIndex::BuildNodes() {
   // Made at their number, so that the nodes are written once, in one block.
-  nodes_.reserve(NodeCount(static_cast<uint32_t>(boxes_.size())));
-  nodes_.emplace_back();
-  BuildNode(0, 0, static_cast<uint32_t>(boxes_.size()), 0);
+  mNodes.reserve(NodeCount(static_cast<uint32_t>(mBoxes.size())));
+  mNodes.emplace_back();
+  BuildNode(0, 0, static_cast<uint32_t>(mBoxes.size()), 0);
 }
 
 void BoxIndex::BuildNode(uint32_t slot, uint32_t begin, uint32_t end, int depth) {
   if (end - begin <= kLeafSize || depth >= kMaxDepth) {
     Node node{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, begin, end - begin};
     for (uint32_t i = begin; i < end; ++i) {
-      const Box& b = boxes_[i];
+      const Box& b = mBoxes[i];
       node.minX = std::min(node.minX, b.minX), node.minY = std::min(node.minY, b.minY);
       node.maxX = std::max(node.maxX, b.maxX), node.maxY = std::max(node.maxY, b.maxY);
     }
-    nodes_[slot] = node;
+    mNodes[slot] = node;
     return;
   }
   const uint32_t middle = begin + (end - begin) / 2;
-  const uint32_t children = static_cast<uint32_t>(nodes_.size());
-  nodes_.emplace_back();
-  nodes_.emplace_back();
+  const uint32_t children = static_cast<uint32_t>(mNodes.size());
+  mNodes.emplace_back();
+  mNodes.emplace_back();
   BuildNode(children, begin, middle, depth + 1);
   BuildNode(children + 1, middle, end, depth + 1);
-  const Node& a = nodes_[children];
-  const Node& b = nodes_[children + 1];
-  nodes_[slot] = Node{std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX),
-                      std::max(a.maxY, b.maxY), children, 0};
+  const Node& a = mNodes[children];
+  const Node& b = mNodes[children + 1];
+  mNodes[slot] = Node{std::min(a.minX, b.minX),
+                      std::min(a.minY, b.minY),
+                      std::max(a.maxX, b.maxX),
+                      std::max(a.maxY, b.maxY),
+                      children,
+                      0};
 }

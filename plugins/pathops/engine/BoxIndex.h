@@ -21,7 +21,7 @@ class BoxIndex {
 
   // The boxes are read in the index's order into its own lists.
   void Build(const std::vector<Box>& boxes);
-  bool Empty() const { return boxes_.empty(); }
+  bool Empty() const { return mBoxes.empty(); }
   // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
   bool Meets(double minX, double minY, double maxX, double maxY) const {
     bool meets = false;
@@ -33,16 +33,16 @@ class BoxIndex {
   // visit answers false when it answers at all.
   template <typename Visit>
   void Query(double minX, double minY, double maxX, double maxY, Visit&& visit) const {
-    if (nodes_.empty()) return;
+    if (mNodes.empty()) return;
     uint32_t stack[128];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-      const Node& node = nodes_[stack[--top]];
+      const Node& node = mNodes[stack[--top]];
       if (node.minX > maxX || node.maxX < minX || node.minY > maxY || node.maxY < minY) continue;
       if (node.count > 0) {
         for (uint32_t i = node.first; i < node.first + node.count; ++i) {
-          const Box& b = boxes_[i];
+          const Box& b = mBoxes[i];
           if (!(b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY)) continue;
           if constexpr (std::is_same_v<decltype(visit(b.id)), bool>) {
             if (!visit(b.id)) return;
@@ -72,6 +72,6 @@ class BoxIndex {
   // In the thread's scratch memory: an index is made over the edges of every path that
   // is nested or swept, and freshly allocated its lists would cost a page fault for
   // every page of them each time.
-  std::pmr::vector<Box> boxes_{&ScratchMemory::OfThread()};
-  std::pmr::vector<Node> nodes_{&ScratchMemory::OfThread()};
+  std::pmr::vector<Box> mBoxes{&ScratchMemory::OfThread()};
+  std::pmr::vector<Node> mNodes{&ScratchMemory::OfThread()};
 };

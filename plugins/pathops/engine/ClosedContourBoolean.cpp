@@ -9,65 +9,61 @@
 
 #include "ContainmentIndex.h"
 #include "PathBooleanEngine.h"
+#include "ResultTracer.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
 ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
-  if (pathA == nullptr || pathB == nullptr) {
+  if (mPathA == nullptr || mPathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
-    if (!operandsResolved_) {
-      pathA = ResolveSelfCrossings(pathA);
-      pathB = ResolveSelfCrossings(pathB);
+    if (!mOperandsResolved) {
+      mPathA = mCrossings.ResolveSelfCrossings(mPathA);
+      mPathB = mCrossings.ResolveSelfCrossings(mPathB);
     }
     ClipVertex* copies = nullptr;
-    if (operation == BooleanOperation::kDifference) copies = CopyPath(pathA);
-    if (operation == BooleanOperation::kUnion) copies = CopyPath(pathA != nullptr ? pathA : pathB);
+    if (operation == BooleanOperation::kDifference) copies = CopyPath(mPathA);
+    if (operation == BooleanOperation::kUnion) copies = CopyPath(mPathA != nullptr ? mPathA : mPathB);
     OrientResult(copies, ContourDirection::kUnset);
     return copies;
   }
-  pathA = RemoveDuplicateVertices(pathA);
-  pathB = RemoveDuplicateVertices(pathB);
+  mPathA = RemoveDuplicateVertices(mPathA);
+  mPathB = RemoveDuplicateVertices(mPathB);
   // Each operand as loops that do not cross themselves, so that orientation and nesting
   // mean the operand's even-odd region.
-  if (!operandsResolved_) {
-    pathA = ResolveSelfCrossings(pathA);
-    pathB = ResolveSelfCrossings(pathB);
+  if (!mOperandsResolved) {
+    mPathA = mCrossings.ResolveSelfCrossings(mPathA);
+    mPathB = mCrossings.ResolveSelfCrossings(mPathB);
   }
-  if (pathA == nullptr || pathB == nullptr) return ClipClosedContours(operation);
-  SeparateTouchingPlaces(pathA);
-  SeparateTouchingPlaces(pathB);
+  if (mPathA == nullptr || mPathB == nullptr) return ClipClosedContours(operation);
+  mCrossings.SeparateTouchingPlaces(mPathA);
+  mCrossings.SeparateTouchingPlaces(mPathB);
   double aMinX = DBL_MAX, aMaxX = -DBL_MAX, aMinY = DBL_MAX, aMaxY = -DBL_MAX;
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
-  PathBounds(pathA, aMinX, aMaxX, aMinY, aMaxY, true);
-  PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
+  PathBounds(mPathA, aMinX, aMaxX, aMinY, aMaxY, true);
+  PathBounds(mPathB, bMinX, bMaxX, bMinY, bMaxY, true);
   // Near misses are linked on ordinary operands; where an operand crossed itself its
   // loops touch each other (parted only by slivers), snapping there would contradict
   // the exact crossings, and the operation runs exact.
   const double aMagnitude = std::max({std::fabs(aMinX), std::fabs(aMaxX), std::fabs(aMinY), std::fabs(aMaxY)});
   const double bMagnitude = std::max({std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
-  tolerance = snapping_ && !operandsSplit_ ? SnappingDistance(aMagnitude, bMagnitude) : 0;
+  mTolerance = mSnapping && !mCrossings.OperandsSplit() ? SnappingDistance(aMagnitude, bMagnitude) : 0;
   // The edge indexes the nesting is decided with answer the inside tests after the sweep
   // as well: it only inserts vertices on the edges.
   std::unique_ptr<PathEdgeIndex> indexA, indexB;
-  NestOrient(NormalizeDirections(pathA), &indexA);
-  NestOrient(NormalizeDirections(pathB), &indexB);
+  NestOrient(NormalizeDirections(mPathA), &indexA);
+  NestOrient(NormalizeDirections(mPathB), &indexB);
   if (operation == BooleanOperation::kDifference) {
     uint32_t ordinal = 0;
-    for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
+    for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
   }
 
-  snapsMade_ = 0;
-  nearAnswers_ = 0;
-  lastResultSound_ = true;
-  sweepRunning = 1;
-  operandOfContour_.assign(contours.size(), 0);
-  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 1;
-  for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) operandOfContour_.at(c->contourNumber) = 2;
+  mNearAnswers = 0;
+  mLastResultSound = true;
+  mSweepRunning = 1;
   // Exact, only pairs of edges of both operands are linked: an edge away from the other
   // operand meets nothing that counts.
-  IntersectPaths(pathA, pathB, tolerance == 0);
-  operandOfContour_.clear();
-  sweepRunning = 0;
+  mIntersector.IntersectOperands(mPathA, mPathB, mTolerance == 0);
+  mSweepRunning = 0;
 
   // (The walk also notes each contour's last vertex, where its ring is closed below.)
   std::vector<ClipVertex*> lastsA, lastsB;
@@ -89,10 +85,10 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   };
   ClipVertex* result = nullptr;
   {
-    const ContainmentScope containment(*this, pathA, pathB, std::move(indexA), std::move(indexB));
-    labelOperand(pathA, pathB, bMinX, bMaxX, lastsA);
-    labelOperand(pathB, pathA, aMinX, aMaxX, lastsB);
-    result = CollectUntouchedContours(operation, pathA, pathB);
+    const ContainmentScope containment(*this, mPathA, mPathB, std::move(indexA), std::move(indexB));
+    labelOperand(mPathA, mPathB, bMinX, bMaxX, lastsA);
+    labelOperand(mPathB, mPathA, aMinX, aMaxX, lastsB);
+    result = CollectUntouchedContours(operation, mPathA, mPathB);
   }
   auto hasIntersectionVertex = [](ClipVertex* path) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
@@ -100,85 +96,31 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
         if (v->partner != nullptr) return true;
     return false;
   };
-  if (!hasIntersectionVertex(pathA) && !hasIntersectionVertex(pathB)) {
+  if (!hasIntersectionVertex(mPathA) && !hasIntersectionVertex(mPathB)) {
     OrientResult(result, ContourDirection::kUnset);
     return result;
   }
 
   const VertexLabel trace = operation == BooleanOperation::kIntersection ? VertexLabel::kInside : VertexLabel::kOutside;
   const VertexLabel opposite = OppositeSide(trace);
-  if (operation == BooleanOperation::kDifference) InvertLabels(pathB);
-  MakeContoursCircular(pathA, lastsA.data());
-  MakeContoursCircular(pathB, lastsB.data());
+  if (operation == BooleanOperation::kDifference) InvertLabels(mPathB);
+  MakeContoursCircular(mPathA, lastsA.data());
+  MakeContoursCircular(mPathB, lastsB.data());
 
-  size_t traced = 0;
-  auto add = [&](ClipVertex* contour) {
-    contour = CleanContour(RemoveContourDuplicates(contour, true));
-    if (contour != nullptr && ContourLength(contour) >= 3) {
-      contour->nextContour = result;
-      result = contour;
-      ++traced;
-    }
-  };
-
-  auto traceFrom = [&](ClipVertex* c) {
-    TraversalScan scan;
-    for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
-      bool wrapped = false;
-      ClipVertex* start = FindTraversalStart(c, trace, wrapped, &scan);
-      if (start == nullptr) break;
-      if (wrapped) {
-        ClipVertex* q = start->partner;
-        const bool counterClockwise = RecordOf(start).direction == ContourDirection::kCounterClockwise;
-        if (q != nullptr && counterClockwise == (RecordOf(q).direction == ContourDirection::kCounterClockwise)) {
-          ClipVertex* copy = nullptr;
-          ClipVertex* walk = start;
-          size_t steps = WalkLimit(verticesMade_);
-          do {
-            copy = NewVertex(copy, nullptr, nullptr, nullptr, VertexLabel::kPlain, walk->x, walk->y,
-                             walk->contourId < 0 ? walk->contourId : 0, walk->curveT, VertexSide::kOutside, 0,
-                             walk->curveIndex, copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
-            copy->partnerT = walk->partnerT;
-            walk->visited = 1;
-            walk = walk->next;
-          } while (walk != nullptr && walk != start && walk != q && --steps > 0);
-          ClipVertex* stoppedPartner = walk != nullptr ? walk->partner : nullptr;
-          if (stoppedPartner != nullptr) {
-            ClipVertex* r = stoppedPartner;
-            size_t ringSteps = WalkLimit(verticesMade_);
-            do {
-              r->visited = 1;
-              r = r->next;
-            } while (r != nullptr && r != stoppedPartner && --ringSteps > 0);
-          }
-          add(copy);
-        }
-        break;
-      }
-      // A trace that can change nothing would be offered the same start again.
-      ClipVertex* q = start->partner;
-      const bool switches = q != nullptr && q->label == trace && start->label != trace;
-      const bool marksPartner = !switches && q != nullptr && start->label == VertexLabel::kAlong &&
-                                q->label == VertexLabel::kAlong && !q->visited;
-      if ((switches ? q : start)->visited && !marksPartner) break;
-      if (ClipVertex* contour = TraceResultContour(start, trace, opposite)) add(contour);
-    }
-  };
-  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) traceFrom(c);
+  ResultTracer tracer(*this, trace, opposite, result);
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
   // Edges of the second operand that belong to the result but were reached by no walk
   // from the first operand's rings (contours linked only to their own operand, holes
   // that touch the other operand at one vertex) start walks of their own; otherwise
   // they would be lost.
-  for (ClipVertex* c = pathB; c != nullptr; c = c->nextContour) traceFrom(c);
-  for (ClipVertex* c = pathA; c != nullptr; c = c->nextContour) {
-    for (ClipVertex* q = FindOverlapLoop(c, opposite); q != nullptr; q = FindOverlapLoop(q, opposite))
-      if (ClipVertex* contour = TraceResultContour(q, trace, opposite)) add(contour);
-  }
-  OpenContours(pathA);
-  OpenContours(pathB);
+  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceOverlapLoops(c);
+  result = tracer.Result();
+  OpenContours(mPathA);
+  OpenContours(mPathB);
   // Without a snap or an answer from the boundary band the operation was exact.
-  if (snapsMade_ > 0 || nearAnswers_ > 0) lastResultSound_ = ResultLooksSound(operation, result);
-  OrientResult(result, traced > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
+  if (mIntersector.SnapsMade() > 0 || mNearAnswers > 0) mLastResultSound = ResultLooksSound(operation, result);
+  OrientResult(result, tracer.TracedCount() > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
   return result;
 }
 
@@ -308,58 +250,4 @@ ClipVertex* PathBooleanEngine::CollectUntouchedContours(BooleanOperation operati
   collect(operandA, operandB, true);
   collect(operandB, operandA, false);
   return result;
-}
-
-ClipVertex* PathBooleanEngine::TraceResultContour(ClipVertex* start, VertexLabel traceValue,
-                                                  VertexLabel oppositeValue) {
-  ClipVertex* p = start;
-  ClipVertex* q = start->partner;
-  if (q != nullptr && q->label == traceValue && start->label != traceValue) {
-    p = q;
-  } else if (q != nullptr && start->label == VertexLabel::kAlong && q->label == VertexLabel::kAlong) {
-    q->visited = 1;
-  }
-  if (p->visited) return nullptr;
-  ClipVertex* emitted = nullptr;
-  ClipVertex* switchedFrom = nullptr;
-  for (size_t guard = WalkLimit(verticesMade_); p != nullptr && !p->visited && guard > 0; --guard) {
-    if (ClipVertex* partner = p->partner) {
-      const VertexLabel d = partner->label;
-      bool moveToPartner = false;
-      if (p->label == traceValue) {
-        if (d != traceValue && d != VertexLabel::kAlong) partner->visited = 1;
-      } else if (p->label == oppositeValue) {
-        if (d == traceValue) {
-          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == VertexLabel::kAlong) {
-          moveToPartner = true;
-        } else if (d == oppositeValue) {
-          p->visited = partner->visited = 1;
-          break;
-        }
-      } else if (p->label == VertexLabel::kAlong) {
-        if (d == traceValue) {
-          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
-        } else if (d == VertexLabel::kAlong && p->exact) {
-          moveToPartner = CheckOverlapRun(p, traceValue, oppositeValue, start);
-        }
-      }
-      // Switching straight back to the vertex the tracer has just left would end the
-      // contour there, at a vertex it marked but never emitted, and lose the rest of it.
-      if (moveToPartner && partner != switchedFrom) {
-        p->visited = 1;
-        switchedFrom = p;
-        p = partner;
-        continue;
-      }
-    }
-    emitted = NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
-                        p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0, p->curveIndex,
-                        emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
-    emitted->partnerT = p->partnerT;
-    p->visited = 1;
-    p = p->next;
-    switchedFrom = nullptr;
-  }
-  return emitted;
 }

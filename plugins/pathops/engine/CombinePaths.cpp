@@ -19,78 +19,77 @@ ClipVertex* JoinPaths(ClipVertex* head, ClipVertex* chain) {
 
 void PathBooleanEngine::ReleaseChains(ClipVertex* result, ClipVertex* lines) {
   FreePath(lines);
-  if (result != pathA && result != pathB) FreePath(result);
-  FreePath(pathA);
-  FreePath(pathB);
-  pathA = pathB = nullptr;
+  if (result != mPathA && result != mPathB) FreePath(result);
+  FreePath(mPathA);
+  FreePath(mPathB);
+  mPathA = mPathB = nullptr;
 }
 
 std::string& PathBooleanEngine::CombinePaths(std::string& out, const char* textA, const char* textB,
                                              int32_t operation) {
-  snapping_ = true;
+  mSnapping = true;
   CombineOnce(out, textA, textB, operation);
-  if (!lastResultSound_) {
+  if (!mLastResultSound) {
     // Snapped near misses led the tracer astray: the exact operation is always sound.
-    snapping_ = false;
+    mSnapping = false;
     CombineOnce(out, textA, textB, operation);
-    snapping_ = true;
+    mSnapping = true;
   }
   return out;
 }
 
 void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation) {
   out.clear();
-  lastResultSound_ = true;
-  operandsSplit_ = false;
-  splitSources_.clear();
-  pathA = pathB = nullptr;
+  mLastResultSound = true;
+  mCrossings.ForgetSplits();
+  mPathA = mPathB = nullptr;
   ResetTables();
   ClipVertex* openA = nullptr;
   ClipVertex* openB = nullptr;
   ClipVertex* result = nullptr;
   ClipVertex* lines = nullptr;
   try {
-    splitZeroSumContours_ = true;
-    ++sourceCounter;
-    pathA = ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
-    ++sourceCounter;
-    pathB = ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
-    splitZeroSumContours_ = false;
-    ++sourceCounter;
+    mText.SetSplitZeroSumContours(true);
+    ++mSourceCounter;
+    mPathA = mText.ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
+    ++mSourceCounter;
+    mPathB = mText.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
+    mText.SetSplitZeroSumContours(false);
+    ++mSourceCounter;
     if (const auto known = BooleanOperationOfCode(operation)) result = ClipClosedContours(*known);
     // A snapped result that fails its check is computed again exact; an exact one that
     // fails it too is wrong in a way no retry mends (operands that coincide along curves
     // lead the tracer astray even exact), and is refused rather than answered.
-    if (!lastResultSound_ && !snapping_) ThrowUnsoundResult();
-    if (!lastResultSound_) {
+    if (!mLastResultSound && !mSnapping) ThrowUnsoundResult();
+    if (!mLastResultSound) {
       ReleaseChains(result, nullptr);
       FreePath(openA);
       FreePath(openB);
       return;
     }
     result = RemoveDuplicateVertices(result);
-    ++sourceCounter;
+    ++mSourceCounter;
     // Lines of A lose what lies inside B's regions; with no region in B nothing of them
     // lies there, so they go on whole to the clip against the result.
     // The clipping consumes the lines it is given.
-    if (pathA != nullptr && pathB != nullptr) {
+    if (mPathA != nullptr && mPathB != nullptr) {
       ClipVertex* given = openA;
       openA = nullptr;
-      openA = ClipOpenContours(pathB, given, 1);
+      openA = ClipOpenContours(mPathB, given, 1);
     }
     ClipVertex* given = JoinPaths(openA, openB);
     openA = openB = nullptr;
     lines = ClipOpenContours(result, given, 0);
-    RestoreSeparatedPlaces(result);
-    RestoreSeparatedPlaces(lines);
+    mCrossings.RestoreSeparatedPlaces(result);
+    mCrossings.RestoreSeparatedPlaces(lines);
     // Room for the text at once: grown by doubling, a large answer would be copied over
     // and over into fresh pages. (A vertex is written as " L x y" at the most, numbers
     // of some ten digits; room not written to is never touched.)
     size_t vertices = 0;
     for (const ClipVertex* c = result; c != nullptr; c = c->nextContour) vertices += ContourLength(c);
     out.reserve(vertices * 32);
-    WriteContours(out, result, true);
-    if (lines != nullptr) WriteContours(out, lines, false);
+    mText.WriteContours(out, result, true);
+    if (lines != nullptr) mText.WriteContours(out, lines, false);
   } catch (...) {
     FreePath(openA);
     FreePath(openB);

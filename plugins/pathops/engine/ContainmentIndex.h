@@ -55,25 +55,25 @@ class EdgeSlices {
   // place: a copy of the spans would be one more list of the path's size, in fresh pages).
   void Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from, double BoxIndex::Box::*to,
              double low, double high);
-  size_t Count() const { return counts_.size(); }
-  bool Listed() const { return !start_.empty(); }
+  size_t Count() const { return mCounts.size(); }
+  bool Listed() const { return !mStart.empty(); }
   // The slice v falls in; values outside [low, high] fall in the end slices.
   size_t SliceOf(double v) const {
-    const double at = (v - low_) * scale_;
-    const double last = static_cast<double>(counts_.size() - 1);
+    const double at = (v - mLow) * mScale;
+    const double last = static_cast<double>(mCounts.size() - 1);
     return at >= 0 ? static_cast<size_t>(at < last ? at : last) : 0;
   }
-  uint32_t EdgesOver(size_t slice) const { return counts_[slice]; }
+  uint32_t EdgesOver(size_t slice) const { return mCounts[slice]; }
   template <typename Visit>
   void ForEachOver(size_t slice, Visit&& visit) const {
-    for (uint32_t k = start_[slice]; k < start_[slice + 1]; ++k) visit(ids_[k]);
+    for (uint32_t k = mStart[slice]; k < mStart[slice + 1]; ++k) visit(mIds[k]);
   }
 
  private:
-  double low_ = 0, scale_ = 0;
-  std::vector<uint32_t> counts_;
-  std::vector<uint32_t> start_;  // per slice, where its edges begin in ids_; one more at the end
-  std::vector<uint32_t> ids_;
+  double mLow = 0, mScale = 0;
+  std::vector<uint32_t> mCounts;
+  std::vector<uint32_t> mStart;  // per slice, where its edges begin in mIds; one more at the end
+  std::vector<uint32_t> mIds;
 };
 
 class PathEdgeIndex {
@@ -85,13 +85,15 @@ class PathEdgeIndex {
   };
 
   explicit PathEdgeIndex(const ClipVertex* path);
-  const ClipVertex* Path() const { return path_; }
-  uint32_t ContourCount() const { return contourCount_; }
-  uint32_t EdgeCount() const { return static_cast<uint32_t>(edges_.size()); }
-  const Edge& At(uint32_t id) const { return edges_[id]; }
-  const BoxIndex::Box& BoxOf(uint32_t id) const { return boxes_[id]; }
+  const ClipVertex* Path() const { return mPath; }
+  uint32_t ContourCount() const { return mContourCount; }
+  uint32_t EdgeCount() const { return static_cast<uint32_t>(mEdges.size()); }
+  const Edge& At(uint32_t id) const { return mEdges[id]; }
+  const BoxIndex::Box& BoxOf(uint32_t id) const { return mBoxes[id]; }
   // The edges of the contour at this position in the path's list: ids first to last - 1.
-  std::pair<uint32_t, uint32_t> EdgesOf(uint32_t contour) const { return {contourStart_[contour], contourStart_[contour + 1]}; }
+  std::pair<uint32_t, uint32_t> EdgesOf(uint32_t contour) const {
+    return {mContourStart[contour], mContourStart[contour + 1]};
+  }
 
   // Edges whose boxes meet the square of half-width `reach` around p.
   template <typename Visit>
@@ -119,12 +121,12 @@ class PathEdgeIndex {
   bool AlongRayOfHolders(const ClipVertex& p, Visit&& visit, size_t& holders) const {
     holders = 0;
     if (!FindHolders(p)) return false;
-    holders = holders_.size();
-    for (const uint32_t contour : holders_) {
+    holders = mHolders.size();
+    for (const uint32_t contour : mHolders) {
       const auto [first, last] = EdgesOf(contour);
       for (uint32_t id = first; id < last; ++id) {
-        const BoxIndex::Box& b = boxes_[id];
-        if (b.maxX >= p.x && b.minY <= p.y && b.maxY >= p.y) visit(edges_[id]);
+        const BoxIndex::Box& b = mBoxes[id];
+        if (b.maxX >= p.x && b.minY <= p.y && b.maxY >= p.y) visit(mEdges[id]);
       }
     }
     return true;
@@ -137,7 +139,7 @@ class PathEdgeIndex {
   RayDirection FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings = nullptr) const;
   // Whether the rays are chosen from slices already (asking for one then changes nothing),
   // and whether the next ray asked for makes them.
-  bool Sliced() const { return rows_.Count() != 0; }
+  bool Sliced() const { return mRows.Count() != 0; }
   bool SlicesNextRay() const;
   // The contour at this position was turned round with its first and last vertices kept
   // in place (both at one place): its edges run the other way.
@@ -151,32 +153,32 @@ class PathEdgeIndex {
   // list is short (the shorter list when both are), else from the tree.
   template <typename Visit>
   void Query(double minX, double minY, double maxX, double maxY, Visit& visit) const {
-    if (edges_.empty()) return;
-    if (rows_.Listed() || columns_.Listed()) {
-      const size_t row = rows_.SliceOf(minY), column = columns_.SliceOf(minX);
-      const bool byRow = rows_.Listed() && row == rows_.SliceOf(maxY) && rows_.EdgesOver(row) <= kShortList;
+    if (mEdges.empty()) return;
+    if (mRows.Listed() || mColumns.Listed()) {
+      const size_t row = mRows.SliceOf(minY), column = mColumns.SliceOf(minX);
+      const bool byRow = mRows.Listed() && row == mRows.SliceOf(maxY) && mRows.EdgesOver(row) <= kShortList;
       const bool byColumn =
-          columns_.Listed() && column == columns_.SliceOf(maxX) && columns_.EdgesOver(column) <= kShortList;
+          mColumns.Listed() && column == mColumns.SliceOf(maxX) && mColumns.EdgesOver(column) <= kShortList;
       if (!byRow && !byColumn) {
-        Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+        Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(mEdges[id]); });
         return;
       }
-      const bool rowShorter = byRow && (!byColumn || rows_.EdgesOver(row) <= columns_.EdgesOver(column));
+      const bool rowShorter = byRow && (!byColumn || mRows.EdgesOver(row) <= mColumns.EdgesOver(column));
       auto meets = [&](uint32_t id) {
-        const BoxIndex::Box& b = boxes_[id];
-        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(edges_[id]);
+        const BoxIndex::Box& b = mBoxes[id];
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(mEdges[id]);
       };
       if (rowShorter) {
-        rows_.ForEachOver(row, meets);
+        mRows.ForEachOver(row, meets);
       } else {
-        columns_.ForEachOver(column, meets);
+        mColumns.ForEachOver(column, meets);
       }
       return;
     }
-    Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(edges_[id]); });
+    Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(mEdges[id]); });
   }
   void Slice() const;
-  // Lists in holders_ the contours whose boxes hold p; false when there are more than
+  // Lists in mHolders the contours whose boxes hold p; false when there are more than
   // kMostHolders or one has more than kDirectlyAskedEdges edges.
   bool FindHolders(const ClipVertex& p) const;
   // The tree over the edges, made when first asked for: a path's nesting asks its
@@ -194,23 +196,23 @@ class PathEdgeIndex {
   // asking them pays.
   static constexpr size_t kHolderTrial = 64;
 
-  const ClipVertex* path_;
-  uint32_t contourCount_ = 0;
-  std::vector<Edge> edges_;
-  std::vector<uint32_t> contourStart_;  // per contour, its first edge; one more at the end
-  std::vector<BoxIndex::Box> boxes_;    // by edge id
-  mutable BoxIndex index_;
-  mutable bool indexed_ = false;
-  mutable double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  const ClipVertex* mPath;
+  uint32_t mContourCount = 0;
+  std::vector<Edge> mEdges;
+  std::vector<uint32_t> mContourStart;  // per contour, its first edge; one more at the end
+  std::vector<BoxIndex::Box> mBoxes;    // by edge id
+  mutable BoxIndex mIndex;
+  mutable bool mIndexed = false;
+  mutable double mMinX = 0, mMinY = 0, mMaxX = 0, mMaxY = 0;
   // Made once enough rays have been asked for to pay for them; until then rays run
   // towards larger x and every query asks the tree.
-  mutable size_t raysAsked_ = 0;
-  mutable EdgeSlices columns_, rows_;
+  mutable size_t mRaysAsked = 0;
+  mutable EdgeSlices mColumns, mRows;
   // The tree over the contours' boxes (ids: contour positions), made when first asked
   // for, and the holders of the last point asked.
-  mutable BoxIndex contourIndex_;
-  mutable bool contoursIndexed_ = false;
-  mutable std::vector<uint32_t> holders_;
+  mutable BoxIndex mContourIndex;
+  mutable bool mContoursIndexed = false;
+  mutable std::vector<uint32_t> mHolders;
   // Points asked for their holders, and those that had too many or long ones.
-  mutable size_t holderTries_ = 0, holderMisses_ = 0;
+  mutable size_t mHolderTries = 0, mHolderMisses = 0;
 };

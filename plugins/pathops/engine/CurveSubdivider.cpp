@@ -96,9 +96,9 @@ Vec BezierAt(const Vec* c, double u) { return c[0] * B0(u) + c[1] * B1(u) + c[2]
 }  // namespace
 
 void CurveSubdivider::Clear() {
-  subdivision.clear();
-  fitInput.clear();
-  fitOutput.clear();
+  mSubdivision.clear();
+  mFitInput.clear();
+  mFitOutput.clear();
 }
 
 // Inlined into the subdivision loop: called there once per piece, it would otherwise be a
@@ -106,7 +106,7 @@ void CurveSubdivider::Clear() {
 [[gnu::always_inline]] inline bool CurveSubdivider::EmitIfFlat(const Piece& c, Pair p1234, double tm) {
   const Pair chord = c.p4 - c.p1;
   const Pair squares = chord * chord;
-  const double limit = toleranceSquared_ * (squares[0] + squares[1]);
+  const double limit = mToleranceSquared * (squares[0] + squares[1]);
   const double d2 = Cross(c.p2 - c.p4, chord);
   const double d3 = Cross(c.p3 - c.p4, chord);
   const bool significant2 = std::fabs(d2) > kCollinearityEpsilon;
@@ -118,9 +118,10 @@ void CurveSubdivider::Clear() {
     if (!(sum * sum <= limit)) return false;
     const Pair u = c.p2 - c.p1, v = c.p3 - c.p2, w = c.p4 - c.p3;
     // Two turns each below 0.45 of the tolerance keep their sum below it.
-    const double eachTangent = 0.45 * angleTolerance;
-    if ((TurnSurelyBelow(u, v, eachTangent) && TurnSurelyBelow(v, w, eachTangent)) || TwoTurns(u, v, w) < angleTolerance) {
-      subdivision.push_back({p1234[0], p1234[1], tm, -1});
+    const double eachTangent = 0.45 * kAngleTolerance;
+    if ((TurnSurelyBelow(u, v, eachTangent) && TurnSurelyBelow(v, w, eachTangent)) ||
+        TwoTurns(u, v, w) < kAngleTolerance) {
+      mSubdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
   } else if (significant2 || significant3) {
@@ -130,16 +131,17 @@ void CurveSubdivider::Clear() {
     if (!(d * d <= limit)) return false;
     const Pair before = significant2 ? c.p2 - c.p1 : c.p3 - c.p2;
     const Pair after = significant2 ? c.p3 - c.p2 : c.p4 - c.p3;
-    if (TurnSurelyBelow(before, after, 0.9 * angleTolerance) || FoldedAngle(Angle(after), Angle(before)) < angleTolerance) {
-      subdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
-      subdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
+    if (TurnSurelyBelow(before, after, 0.9 * kAngleTolerance) ||
+        FoldedAngle(Angle(after), Angle(before)) < kAngleTolerance) {
+      mSubdivision.push_back({c.p2[0], c.p2[1], c.t[0], -1});
+      mSubdivision.push_back({c.p3[0], c.p3[1], c.t[1], -1});
       return true;
     }
   } else {
     const Pair m = p1234 - (c.p1 + c.p4) / 2;
     const Pair mm = m * m;
-    if (mm[0] + mm[1] <= toleranceSquared_) {
-      subdivision.push_back({p1234[0], p1234[1], tm, -1});
+    if (mm[0] + mm[1] <= mToleranceSquared) {
+      mSubdivision.push_back({p1234[0], p1234[1], tm, -1});
       return true;
     }
   }
@@ -147,38 +149,38 @@ void CurveSubdivider::Clear() {
 }
 
 double CurveSubdivider::DistanceToleranceSquared(double size) {
-  const double relative = relativeDistanceTolerance * size;
+  const double relative = kRelativeDistanceTolerance * size;
   // An undefined size (an overflowing or undefined cubic) keeps the fixed distance; such a
   // cubic is never flat anyway and ends with its budget.
-  return relative * relative < distanceToleranceSquared ? relative * relative : distanceToleranceSquared;
+  return relative * relative < kDistanceToleranceSquared ? relative * relative : kDistanceToleranceSquared;
 }
 
 void CurveSubdivider::Subdivide(int level, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                 double y4, double t1, double t2) {
-  if (level == 0) budget_ = kSubdivisionBudget;
-  if (level > recursionLimit) return;
+  if (level == 0) mBudget = kSubdivisionBudget;
+  if (level > kRecursionLimit) return;
   const double size = std::max(std::max({x1, x2, x3, x4}) - std::min({x1, x2, x3, x4}),
                                std::max({y1, y2, y3, y4}) - std::min({y1, y2, y3, y4}));
-  toleranceSquared_ = DistanceToleranceSquared(size);
+  mToleranceSquared = DistanceToleranceSquared(size);
   const Piece whole{Pair{x1, y1}, Pair{x2, y2}, Pair{x3, y3}, Pair{x4, y4}, Pair{t1, t2}, level};
   if (!SubdivideWithinBudget(whole)) SubdivideMostBentFirst(whole);
 }
 
 bool CurveSubdivider::SubdivideWithinBudget(const Piece& whole) {
-  const size_t firstPoint = subdivision.size();
+  const size_t firstPoint = mSubdivision.size();
   // Depth first, first halves first, on a stack of pieces: a piece that is split is
   // replaced by its second half with its first half on top. The stack holds at most one
   // piece per level still to go.
-  const auto levelsToGo = static_cast<size_t>(static_cast<int64_t>(recursionLimit) - whole.level + 2);
-  if (pieces_.size() < levelsToGo) pieces_.resize(levelsToGo);
-  Piece* const bottom = pieces_.data();
+  const auto levelsToGo = static_cast<size_t>(static_cast<int64_t>(kRecursionLimit) - whole.level + 2);
+  if (mPieces.size() < levelsToGo) mPieces.resize(levelsToGo);
+  Piece* const bottom = mPieces.data();
   Piece* top = bottom;
   *top = whole;
   for (;;) {
     Piece& c = *top;
-    if (c.level <= recursionLimit) {
-      if (--budget_ < 0) {
-        subdivision.resize(firstPoint);
+    if (c.level <= kRecursionLimit) {
+      if (--mBudget < 0) {
+        mSubdivision.resize(firstPoint);
         return false;
       }
       const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
@@ -226,41 +228,41 @@ void CurveSubdivider::SubdivideMostBentFirst(const Piece& whole) {
   const auto lessBent = [](const BentPiece& a, const BentPiece& b) {
     return a.bend < b.bend || (a.bend == b.bend && a.piece.level > b.piece.level);
   };
-  bent_.clear();
-  placed_.clear();
-  bent_.push_back({whole, Bend(whole.p1, whole.p2, whole.p3, whole.p4)});
+  mBent.clear();
+  mPlaced.clear();
+  mBent.push_back({whole, Bend(whole.p1, whole.p2, whole.p3, whole.p4)});
   int64_t budget = kSubdivisionBudget;
-  while (!bent_.empty()) {
-    std::pop_heap(bent_.begin(), bent_.end(), lessBent);
-    const Piece c = bent_.back().piece;
-    bent_.pop_back();
-    if (c.level > recursionLimit) continue;
+  while (!mBent.empty()) {
+    std::pop_heap(mBent.begin(), mBent.end(), lessBent);
+    const Piece c = mBent.back().piece;
+    mBent.pop_back();
+    if (c.level > kRecursionLimit) continue;
     const auto [p12, p123, p1234, p234, p34] = HalvesOf(c.p1, c.p2, c.p3, c.p4);
     const double tm = (c.t[0] + c.t[1]) / 2;
     // With the budget spent, every piece left stands for its midpoint: the pieces left
     // are the least bent, so this loses least where it must lose.
     if (--budget < 0) {
-      placed_.push_back({c.t[0], {p1234[0], p1234[1], tm, -1}});
+      mPlaced.push_back({c.t[0], {p1234[0], p1234[1], tm, -1}});
       continue;
     }
-    const size_t before = subdivision.size();
+    const size_t before = mSubdivision.size();
     if (c.level > 0 && EmitIfFlat(c, p1234, tm)) {
-      for (size_t i = before; i < subdivision.size(); ++i) placed_.push_back({c.t[0], subdivision[i]});
-      subdivision.resize(before);
+      for (size_t i = before; i < mSubdivision.size(); ++i) mPlaced.push_back({c.t[0], mSubdivision[i]});
+      mSubdivision.resize(before);
       continue;
     }
     const Piece first{c.p1, p12, p123, p1234, Pair{c.t[0], tm}, c.level + 1};
     const Piece second{p1234, p234, p34, c.p4, Pair{tm, c.t[1]}, c.level + 1};
     for (const Piece& half : {first, second}) {
-      bent_.push_back({half, Bend(half.p1, half.p2, half.p3, half.p4)});
-      std::push_heap(bent_.begin(), bent_.end(), lessBent);
+      mBent.push_back({half, Bend(half.p1, half.p2, half.p3, half.p4)});
+      std::push_heap(mBent.begin(), mBent.end(), lessBent);
     }
   }
   // Pieces cover disjoint parameter intervals, so their starts order them along the cubic;
   // the points of one piece keep the order it gave them.
-  std::stable_sort(placed_.begin(), placed_.end(),
+  std::stable_sort(mPlaced.begin(), mPlaced.end(),
                    [](const PlacedPoint& a, const PlacedPoint& b) { return a.start < b.start; });
-  for (const PlacedPoint& p : placed_) subdivision.push_back(p.point);
+  for (const PlacedPoint& p : mPlaced) mSubdivision.push_back(p.point);
 }
 
 struct CurveSubdivider::FitRun {
@@ -271,16 +273,16 @@ struct CurveSubdivider::FitRun {
 };
 
 void CurveSubdivider::AppendStraight(size_t first, size_t last) {
-  fitOutput.push_back(fitInput[first]);
-  fitOutput.push_back(fitInput[last]);
-  fitOutput.push_back(fitInput[last]);
-  fitOutput.push_back(fitInput[last]);
+  mFitOutput.push_back(mFitInput[first]);
+  mFitOutput.push_back(mFitInput[last]);
+  mFitOutput.push_back(mFitInput[last]);
+  mFitOutput.push_back(mFitInput[last]);
 }
 
 void CurveSubdivider::FitCubics(double error) {
-  const size_t n = fitInput.size();
+  const size_t n = mFitInput.size();
   if (n < 2) return;
-  auto vec = [&](size_t i) { return Vec{fitInput[i].x, fitInput[i].y}; };
+  auto vec = [&](size_t i) { return Vec{mFitInput[i].x, mFitInput[i].y}; };
   const Vec left = Normalized(vec(1) - vec(0));
   const Vec right = Normalized(vec(n - 2) - vec(n - 1));
   std::vector<FitRun> pending{{0, n - 1, {left.x, left.y}, {right.x, right.y}}};
@@ -297,7 +299,7 @@ void CurveSubdivider::FitRunOrSplit(const FitRun& run, double error, std::vector
     AppendStraight(first, last);
     return;
   }
-  auto p = [&](size_t i) { return Vec{fitInput[i].x, fitInput[i].y}; };
+  auto p = [&](size_t i) { return Vec{mFitInput[i].x, mFitInput[i].y}; };
   const size_t count = last - first + 1;
   std::vector<double> u(count);
   u[0] = 0;
@@ -354,7 +356,7 @@ void CurveSubdivider::FitRunOrSplit(const FitRun& run, double error, std::vector
     return worst;
   };
   auto emit = [&]() {
-    for (const Vec& c : cubic) fitOutput.push_back({c.x, c.y});
+    for (const Vec& c : cubic) mFitOutput.push_back({c.x, c.y});
   };
 
   fitControls();

@@ -35,19 +35,19 @@ class CurveSubdivider {
   // Fits the fit input (two points or more) and appends four points per cubic.
   void FitCubics(double error);
 
-  static constexpr int32_t recursionLimit = 64;
-  static constexpr double distanceToleranceSquared = 0.0036;
+  static constexpr int32_t kRecursionLimit = 64;
+  static constexpr double kDistanceToleranceSquared = 0.0036;
   // The flattening distance of a cubic whose control points span `size` (the larger side
   // of their box): the fixed 0.06 units, or a share of the size where that is finer, so
   // that a small curve keeps its shape as well as a large one. The share is no finer, so
   // that every curve of ten units or more is flattened at the fixed distance and answers
   // on drawings of everyday sizes stay as they were.
-  static constexpr double relativeDistanceTolerance = 0.006;
+  static constexpr double kRelativeDistanceTolerance = 0.006;
   static double DistanceToleranceSquared(double size);
-  static constexpr double angleTolerance = 0.5;
-  std::vector<TaggedPoint> subdivision;
-  std::vector<Point> fitInput;
-  std::vector<Point> fitOutput;
+  static constexpr double kAngleTolerance = 0.5;
+  std::vector<TaggedPoint> mSubdivision;
+  std::vector<Point> mFitInput;
+  std::vector<Point> mFitOutput;
 
  private:
   struct FitRun;
@@ -77,9 +77,9 @@ class CurveSubdivider {
   // overflows would otherwise split towards 2^64 times, and every point made here is a
   // vertex the intersection sweep must pass.
   static constexpr int64_t kSubdivisionBudget = 1 << 10;
-  int64_t budget_ = kSubdivisionBudget;
-  double toleranceSquared_ = distanceToleranceSquared;  // of the cubic being subdivided
-  std::vector<Piece> pieces_;  // the stack of pieces still to subdivide, kept for its room
+  int64_t mBudget = kSubdivisionBudget;
+  double mToleranceSquared = kDistanceToleranceSquared;  // of the cubic being subdivided
+  std::vector<Piece> mPieces;                           // the stack of pieces still to subdivide, kept for its room
   // The most-bent-first subdivision's pieces (a heap by bend) and the points of its flat
   // pieces with the parameter each piece starts at, kept for their room.
   struct BentPiece {
@@ -90,6 +90,6 @@ class CurveSubdivider {
     double start;  // the parameter where the flat piece that gave the point starts
     TaggedPoint point;
   };
-  std::vector<BentPiece> bent_;
-  std::vector<PlacedPoint> placed_;
+  std::vector<BentPiece> mBent;
+  std::vector<PlacedPoint> mPlaced;
 };

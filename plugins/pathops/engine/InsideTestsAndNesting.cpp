@@ -77,11 +77,11 @@ constexpr size_t kMostWideContours = 8;
 void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from,
                        double BoxIndex::Box::*to, double low, double high) {
   const size_t slices = std::max<size_t>(1, std::min(boxes.size(), kMostSlices));
-  low_ = low;
-  scale_ = high > low ? static_cast<double>(slices) / (high - low) : 0;
-  counts_.assign(slices, 0);
-  start_.clear();
-  ids_.clear();
+  mLow = low;
+  mScale = high > low ? static_cast<double>(slices) / (high - low) : 0;
+  mCounts.assign(slices, 0);
+  mStart.clear();
+  mIds.clear();
   std::vector<int64_t> steps(slices + 1, 0);
   for (const BoxIndex::Box& box : boxes) {
     ++steps[SliceOf(box.*from)];
@@ -90,18 +90,18 @@ void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex:
   int64_t running = 0;
   size_t entries = 0;
   for (size_t k = 0; k < slices; ++k) {
-    counts_[k] = static_cast<uint32_t>(running += steps[k]);
-    entries += counts_[k];
+    mCounts[k] = static_cast<uint32_t>(running += steps[k]);
+    entries += mCounts[k];
   }
   if (entries > kListedEntriesPerEdge * boxes.size() + slices || entries > kListedEntriesPerSlice * slices) return;
-  start_.resize(slices + 1);
-  start_[0] = 0;
-  for (size_t k = 0; k < slices; ++k) start_[k + 1] = start_[k] + counts_[k];
-  ids_.resize(entries);
-  std::vector<uint32_t> filled(start_.begin(), start_.end() - 1);
+  mStart.resize(slices + 1);
+  mStart[0] = 0;
+  for (size_t k = 0; k < slices; ++k) mStart[k + 1] = mStart[k] + mCounts[k];
+  mIds.resize(entries);
+  std::vector<uint32_t> filled(mStart.begin(), mStart.end() - 1);
   for (uint32_t id = 0; id < boxes.size(); ++id) {
     const size_t last = SliceOf(boxes[id].*to);
-    for (size_t k = SliceOf(boxes[id].*from); k <= last; ++k) ids_[filled[k]++] = id;
+    for (size_t k = SliceOf(boxes[id].*from); k <= last; ++k) mIds[filled[k]++] = id;
   }
 }
 
@@ -111,101 +111,101 @@ double RoundingReach(const ClipVertex& p) {
   return std::max({std::fabs(p.x), std::fabs(p.y), 1e-300}) * 0x1p-40;
 }
 
-PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : path_(path) {
+PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : mPath(path) {
   // The edges are counted first, so that the lists are made once at their size: grown
   // as they fill, they would leave their earlier copies behind in fresh pages, a large
   // part of the memory of a large result's nesting.
   size_t count = 0;
   for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
     ForEachContainmentEdge(c, [&](const ClipVertex&, const ClipVertex&) { ++count; });
-  boxes_.reserve(count);
-  edges_.reserve(count);
-  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++contourCount_) {
-    contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
+  mBoxes.reserve(count);
+  mEdges.reserve(count);
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour, ++mContourCount) {
+    mContourStart.push_back(static_cast<uint32_t>(mEdges.size()));
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) {
-      boxes_.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
-                        static_cast<uint32_t>(edges_.size())});
-      edges_.push_back({&s, &e, contourCount_});
+      mBoxes.push_back({std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y),
+                        static_cast<uint32_t>(mEdges.size())});
+      mEdges.push_back({&s, &e, mContourCount});
     });
   }
-  contourStart_.push_back(static_cast<uint32_t>(edges_.size()));
+  mContourStart.push_back(static_cast<uint32_t>(mEdges.size()));
 }
 
 const BoxIndex& PathEdgeIndex::Tree() const {
-  if (!indexed_) {
-    index_.Build(boxes_);
-    indexed_ = true;
+  if (!mIndexed) {
+    mIndex.Build(mBoxes);
+    mIndexed = true;
   }
-  return index_;
+  return mIndex;
 }
 
 bool PathEdgeIndex::FindHolders(const ClipVertex& p) const {
   // On a path whose points lie in the boxes of many contours (the thin teeth of two
   // combs across each other), or of long ones, the holders are asked in vain: once most
   // of the points asked so far were such, they are not asked again.
-  if (holderTries_ >= kHolderTrial && 2 * holderMisses_ > holderTries_) return false;
-  ++holderTries_;
-  if (!contoursIndexed_) {
+  if (mHolderTries >= kHolderTrial && 2 * mHolderMisses > mHolderTries) return false;
+  ++mHolderTries;
+  if (!mContoursIndexed) {
     std::vector<BoxIndex::Box> contourBoxes;
-    contourBoxes.reserve(contourCount_);
-    for (uint32_t c = 0; c < contourCount_; ++c) {
-      const uint32_t first = contourStart_[c], last = contourStart_[c + 1];
+    contourBoxes.reserve(mContourCount);
+    for (uint32_t c = 0; c < mContourCount; ++c) {
+      const uint32_t first = mContourStart[c], last = mContourStart[c + 1];
       if (first == last) continue;
-      BoxIndex::Box box = boxes_[first];
+      BoxIndex::Box box = mBoxes[first];
       for (uint32_t id = first + 1; id < last; ++id) {
-        const BoxIndex::Box& b = boxes_[id];
+        const BoxIndex::Box& b = mBoxes[id];
         box.minX = std::min(box.minX, b.minX), box.minY = std::min(box.minY, b.minY);
         box.maxX = std::max(box.maxX, b.maxX), box.maxY = std::max(box.maxY, b.maxY);
       }
       box.id = c;
       contourBoxes.push_back(box);
     }
-    contourIndex_.Build(contourBoxes);
-    contoursIndexed_ = true;
+    mContourIndex.Build(contourBoxes);
+    mContoursIndexed = true;
   }
-  holders_.clear();
+  mHolders.clear();
   bool allShort = true;
-  contourIndex_.Query(p.x, p.y, p.x, p.y, [&](uint32_t contour) {
-    holders_.push_back(contour);
-    allShort = contourStart_[contour + 1] - contourStart_[contour] <= kDirectlyAskedEdges;
-    return allShort && holders_.size() <= kMostHolders;
+  mContourIndex.Query(p.x, p.y, p.x, p.y, [&](uint32_t contour) {
+    mHolders.push_back(contour);
+    allShort = mContourStart[contour + 1] - mContourStart[contour] <= kDirectlyAskedEdges;
+    return allShort && mHolders.size() <= kMostHolders;
   });
-  const bool found = allShort && holders_.size() <= kMostHolders;
-  holderMisses_ += found ? 0 : 1;
+  const bool found = allShort && mHolders.size() <= kMostHolders;
+  mHolderMisses += found ? 0 : 1;
   return found;
 }
 
 void PathEdgeIndex::Slice() const {
-  minX_ = minY_ = HUGE_VAL, maxX_ = maxY_ = -HUGE_VAL;
-  for (const BoxIndex::Box& b : boxes_) {
-    minX_ = std::min(minX_, b.minX), minY_ = std::min(minY_, b.minY);
-    maxX_ = std::max(maxX_, b.maxX), maxY_ = std::max(maxY_, b.maxY);
+  mMinX = mMinY = HUGE_VAL, mMaxX = mMaxY = -HUGE_VAL;
+  for (const BoxIndex::Box& b : mBoxes) {
+    mMinX = std::min(mMinX, b.minX), mMinY = std::min(mMinY, b.minY);
+    mMaxX = std::max(mMaxX, b.maxX), mMaxY = std::max(mMaxY, b.maxY);
   }
-  columns_.Build(boxes_, &BoxIndex::Box::minX, &BoxIndex::Box::maxX, minX_, maxX_);
-  rows_.Build(boxes_, &BoxIndex::Box::minY, &BoxIndex::Box::maxY, minY_, maxY_);
+  mColumns.Build(mBoxes, &BoxIndex::Box::minX, &BoxIndex::Box::maxX, mMinX, mMaxX);
+  mRows.Build(mBoxes, &BoxIndex::Box::minY, &BoxIndex::Box::maxY, mMinY, mMaxY);
 }
 
 void PathEdgeIndex::ContourTurnedRound(uint32_t contour) {
-  for (uint32_t id = contourStart_[contour]; id < contourStart_[contour + 1]; ++id)
-    std::swap(edges_[id].start, edges_[id].end);
+  for (uint32_t id = mContourStart[contour]; id < mContourStart[contour + 1]; ++id)
+    std::swap(mEdges[id].start, mEdges[id].end);
 }
 
 bool PathEdgeIndex::SlicesNextRay() const {
-  return !edges_.empty() && rows_.Count() == 0 &&
-         raysAsked_ + 1 >= std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced);
+  return !mEdges.empty() && mRows.Count() == 0 &&
+         mRaysAsked + 1 >= std::max(kFewestRaysSliced, mEdges.size() / kEdgesPerRaySliced);
 }
 
 void PathEdgeIndex::ForgetRays() {
-  raysAsked_ = 0;
-  columns_ = EdgeSlices();
-  rows_ = EdgeSlices();
+  mRaysAsked = 0;
+  mColumns = EdgeSlices();
+  mRows = EdgeSlices();
 }
 
 RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings) const {
   if (expectedCrossings != nullptr) *expectedCrossings = HUGE_VAL;
-  if (edges_.empty()) return RayDirection::kRight;
-  if (rows_.Count() == 0) {
-    if (++raysAsked_ < std::max(kFewestRaysSliced, edges_.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
+  if (mEdges.empty()) return RayDirection::kRight;
+  if (mRows.Count() == 0) {
+    if (++mRaysAsked < std::max(kFewestRaysSliced, mEdges.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
     Slice();
   }
   // The edges over p's row (column) spread evenly along it: a ray meets the share of them
@@ -216,9 +216,9 @@ RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expe
   auto share = [](double low, double high, double from, double to) {
     return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
   };
-  const double row = over(rows_, minY_, maxY_, p.y), column = over(columns_, minX_, maxX_, p.x);
-  const double expected[4] = {row * share(minX_, maxX_, p.x, maxX_), row * share(minX_, maxX_, minX_, p.x),
-                              column * share(minY_, maxY_, p.y, maxY_), column * share(minY_, maxY_, minY_, p.y)};
+  const double row = over(mRows, mMinY, mMaxY, p.y), column = over(mColumns, mMinX, mMaxX, p.x);
+  const double expected[4] = {row * share(mMinX, mMaxX, p.x, mMaxX), row * share(mMinX, mMaxX, mMinX, p.x),
+                              column * share(mMinY, mMaxY, p.y, mMaxY), column * share(mMinY, mMaxY, mMinY, p.y)};
   // The rightward ray unless another is expected to meet fewer edges.
   size_t best = 0;
   for (size_t k = 1; k < 4; ++k)
@@ -256,18 +256,18 @@ bool PathBooleanEngine::PointInContour(const ClipVertex& point, ClipVertex* cont
 
 int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const ClipVertex&, const ClipVertex&,
                                              ClipVertex* contour) {
-  const double band2 = tolerance * tolerance;
+  const double band2 = mTolerance * mTolerance;
   int crossings = 0;
   bool boundary = false;
   ForEachContainmentEdge(contour, [&](const ClipVertex& s, const ClipVertex& e) {
     if (boundary) return;
-    if (!sweepRunning && PointSegmentDistance2(s, e, point) < band2) {
+    if (!mSweepRunning && PointSegmentDistance2(s, e, point) < band2) {
       boundary = true;
       return;
     }
     const int c = RayCrossing(s, e, point);
     if (c < 0) {
-      if (!sweepRunning) boundary = true;
+      if (!mSweepRunning) boundary = true;
       return;
     }
     crossings += c;
@@ -278,20 +278,20 @@ int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const Clip
 
 int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX) {
   ChargeWork(1);
-  if (minX > point.x + tolerance || maxX < point.x - tolerance) return 0;
-  for (const auto& index : containmentIndexes_) {
+  if (minX > point.x + mTolerance || maxX < point.x - mTolerance) return 0;
+  for (const auto& index : mContainmentIndexes) {
     if (index == nullptr || index->Path() != path) continue;
-    if (!sweepRunning && tolerance == 0 && !index->SlicesNextRay()) return InsideTestUnbanded(point, *index);
-    const double band2 = tolerance * tolerance;
+    if (!mSweepRunning && mTolerance == 0 && !index->SlicesNextRay()) return InsideTestUnbanded(point, *index);
+    const double band2 = mTolerance * mTolerance;
     bool boundary = false;
-    if (!sweepRunning) {
-      index->Near(point, tolerance, [&](const PathEdgeIndex::Edge& edge) {
+    if (!mSweepRunning) {
+      index->Near(point, mTolerance, [&](const PathEdgeIndex::Edge& edge) {
         ChargeWork(1);
         boundary = boundary || PointSegmentDistance2(*edge.start, *edge.end, point) < band2 ||
                    RayCrossing(*edge.start, *edge.end, point) < 0;
       });
       if (boundary) {
-        ++nearAnswers_;
+        ++mNearAnswers;
         return -1;
       }
     }
@@ -299,7 +299,7 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
     // Off the boundary (answered above) any ray gives the answer; during the sweep a
     // point may lie on an edge, and only the ray towards larger x is taken there.
     double expected = HUGE_VAL;
-    const RayDirection direction = sweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point, &expected);
+    const RayDirection direction = mSweepRunning ? RayDirection::kRight : index->FewestCrossingsRay(point, &expected);
     // Where even the best ray meets many edges (a row of shapes side by side), the
     // contours whose boxes hold the point are asked alone.
     if (expected > kRayCrossingsAskedAlong) {
@@ -326,8 +326,8 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
   int sum = 0;
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const ContourRecord& r = RecordOf(c);
-    if (point.x < r.minX - tolerance || point.x > r.maxX + tolerance || point.y < r.minY - tolerance ||
-        point.y > r.maxY + tolerance)
+    if (point.x < r.minX - mTolerance || point.x > r.maxX + mTolerance || point.y < r.minY - mTolerance ||
+        point.y > r.maxY + mTolerance)
       continue;
     ChargeWork(ContourLength(c));
     ClipVertex rayStart, rayEnd;
@@ -335,7 +335,7 @@ int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, dou
     rayEnd.x = r.maxX + 2, rayEnd.y = point.y;
     const int answer = CountRayCrossingsNear(point, rayStart, rayEnd, c);
     if (answer == -1) {
-      ++nearAnswers_;
+      ++mNearAnswers;
       return -1;
     }
     sum += answer;
@@ -379,7 +379,7 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   }
   if (on) {
     ChargeWork(holding);
-    ++nearAnswers_;
+    ++mNearAnswers;
     return -1;
   }
   ChargeWork(holding + met + holders);
@@ -400,16 +400,16 @@ PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine,
 PathBooleanEngine::ContainmentScope::ContainmentScope(PathBooleanEngine& engine, ClipVertex* a, ClipVertex* b,
                                                       std::unique_ptr<PathEdgeIndex> indexA,
                                                       std::unique_ptr<PathEdgeIndex> indexB)
-    : engine_(engine) {
+    : mEngine(engine) {
   auto take = [](ClipVertex* path, std::unique_ptr<PathEdgeIndex> built) {
     return built != nullptr && built->Path() == path ? std::move(built) : std::make_unique<PathEdgeIndex>(path);
   };
-  if (a != nullptr) engine_.containmentIndexes_[0] = take(a, std::move(indexA));
-  if (b != nullptr) engine_.containmentIndexes_[1] = take(b, std::move(indexB));
+  if (a != nullptr) mEngine.mContainmentIndexes[0] = take(a, std::move(indexA));
+  if (b != nullptr) mEngine.mContainmentIndexes[1] = take(b, std::move(indexB));
 }
 
 PathBooleanEngine::ContainmentScope::~ContainmentScope() {
-  for (auto& index : engine_.containmentIndexes_) index.reset();
+  for (auto& index : mEngine.mContainmentIndexes) index.reset();
 }
 
 std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_ptr<PathEdgeIndex>* kept) {

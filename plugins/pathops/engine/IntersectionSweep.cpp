@@ -1,6 +1,5 @@
-// The intersection sweep: finds where the contours of two operands meet, inserts a
-// linked pair of vertices at every meeting point, and links vertices that pass within
-// the engine's tolerance of the other operand's edges.
+// The intersection sweep: finds the pairs of edges of the contours of two operands that
+// may meet, for a handler that links them (PathIntersector.cpp) or collects them.
 //
 // A Bentley-Ottmann sweep over increasing x (then y). The status is a balanced tree in
 // the order of the segments along the sweep line; every side-of-segment question is
@@ -26,9 +25,6 @@
 #include "PathBooleanEngine.h"
 #include "VertexChain.h"
 
-using path_engine::kDoubleEpsilon;
-using path_engine::kSingleEpsilon;
-
 namespace {
 
 uint64_t PairKey(const SweepSegment* a, const SweepSegment* b) {
@@ -36,10 +32,6 @@ uint64_t PairKey(const SweepSegment* a, const SweepSegment* b) {
   const uint32_t hi = static_cast<uint32_t>(std::max(a->sequence, b->sequence));
   return (static_cast<uint64_t>(lo) << 32) | hi;
 }
-
-// How far the alphas of one place on an edge, computed from different crossings, may lie
-// apart: far beyond rounding, far below the spacing of distinct places.
-constexpr double kAlphaRounding = 1e-6;
 
 bool LexicographicallyAfter(double x, double y, double px, double py) { return x > px || (x == px && y > py); }
 
@@ -87,7 +79,7 @@ bool LeavesBelow(const Place& p, const SweepSegment& a, const SweepSegment& b) {
 }  // namespace
 
 SweepRun::SweepRun(PathBooleanEngine& engine)
-    : engine_(engine), ends_(engine.Scratch()), startsAhead_(engine.Scratch()) {}
+    : mEngine(engine), mEnds(engine.Scratch()), mStartsAhead(engine.Scratch()) {}
 
 void IntersectSweepSegments(const SweepSegment& s1, const SweepSegment& s2, IntersectionPair& pair) {
   IntersectSegments(*s1.OwnStart(), *s1.OwnEnd(), *s2.OwnStart(), *s2.OwnEnd(), pair);
@@ -98,7 +90,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
   double minX = -DBL_MAX, maxX = DBL_MAX, minY = -DBL_MAX, maxY = DBL_MAX;
   if (other != nullptr) {
     minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
-    engine_.PathBounds(other, minX, maxX, minY, maxY, true);
+    mEngine.PathBounds(other, minX, maxX, minY, maxY, true);
   }
   auto apart = [&](const ContourRecord& box) {
     return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
@@ -112,9 +104,9 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     ClipVertex* to;
     int32_t sequence;
   };
-  std::pmr::vector<Taken> taken(engine_.Scratch());
+  std::pmr::vector<Taken> taken(mEngine.Scratch());
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    const ContourRecord& box = engine_.RecordOf(c);
+    const ContourRecord& box = mEngine.RecordOf(c);
     if (apart(box)) continue;
     // A contour whose box meets none of within's boxes has no edge that does.
     const bool contourWithin = within == nullptr || within->Meets(box.minX, box.minY, box.maxX, box.maxY);
@@ -132,12 +124,12 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
       }
       taken.push_back({v, w, sequence++});
     }
-    engine_.ChargeWork(edges);
+    mEngine.ChargeWork(edges);
     ++sequence;
   }
-  std::pmr::vector<SweepSegment>& block = segmentBlocks_.emplace_back(engine_.Scratch());
+  std::pmr::vector<SweepSegment>& block = mSegmentBlocks.emplace_back(mEngine.Scratch());
   block.reserve(taken.size());
-  segmentCount_ += taken.size();
+  mSegmentCount += taken.size();
   // (Consecutive edges are mostly of one contour: a source is looked up only where the
   // contour number changes.)
   int64_t sourceOfContour = -1;  // the contour number `source` was looked up for
@@ -155,7 +147,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
                                        std::fabs(segment->right->x), std::fabs(segment->right->y)});
     if (segment->left->contourNumber != sourceOfContour) {
       sourceOfContour = segment->left->contourNumber;
-      source = engine_.RecordOf(segment->left).source;
+      source = mEngine.RecordOf(segment->left).source;
     }
     segment->source = source;
   }
@@ -164,14 +156,14 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
 
 std::vector<SweepSegment*> SweepRun::AllSegments() {
   std::vector<SweepSegment*> all;
-  all.reserve(segmentCount_);
-  for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
+  all.reserve(mSegmentCount);
+  for (std::pmr::vector<SweepSegment>& block : mSegmentBlocks)
     for (SweepSegment& segment : block) all.push_back(&segment);
   return all;
 }
 
 SweepStatus::Node* SweepRun::StatusErase(SweepSegment* segment) {
-  SweepStatus::Node* following = status_.Erase(segment->node);
+  SweepStatus::Node* following = mStatus.Erase(segment->node);
   segment->node = nullptr;
   return following;
 }
@@ -211,12 +203,12 @@ inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
 }
 
 int SweepRun::SideWhileLocating(SweepSegment& s, const Place& p) {
-  if (s.askedAt != locating_) return SideAnew(s, p);
+  if (s.askedAt != mLocating) return SideAnew(s, p);
   return s.sideAsked;
 }
 
 int SweepRun::SideAnew(SweepSegment& s, const Place& p) {
-  s.askedAt = locating_;
+  s.askedAt = mLocating;
   s.sideAsked = static_cast<int8_t>(SideOf(s, p));
   return s.sideAsked;
 }
@@ -225,10 +217,10 @@ int SweepRun::SideAnew(SweepSegment& s, const Place& p) {
 // below p: the node after which segments starting at p go in (null: at the front).
 SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& near) {
   // Numbers are never 0 (a segment never asked holds 0).
-  if (++locating_ == 0) {
-    for (std::pmr::vector<SweepSegment>& block : segmentBlocks_)
+  if (++mLocating == 0) {
+    for (std::pmr::vector<SweepSegment>& block : mSegmentBlocks)
       for (SweepSegment& segment : block) segment.askedAt = 0;
-    locating_ = 1;
+    mLocating = 1;
   }
   for (bool firstDescent = true;; firstDescent = false) {
     SweepStatus::Node* below = nullptr;
@@ -236,7 +228,7 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
     // Each node walked is a unit of work, charged when the descent ends (it changes
     // nothing on the way).
     size_t walked = 0;
-    for (SweepStatus::Node* n = status_.Root(); n != nullptr;) {
+    for (SweepStatus::Node* n = mStatus.Root(); n != nullptr;) {
       ++walked;
       // (A locating's first descent asks each node it walks once, and before anything
       // else: it finds no side asked yet.)
@@ -252,19 +244,19 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
       below = belowChoice[above];
       n = nextChoice[above];
     }
-    engine_.ChargeWork(walked);
+    mEngine.ChargeWork(walked);
     if (on == nullptr) return below;
     // The segments through p lie next to each other; rounding may hide some from one
     // descent, so the search repeats until it finds none.
     SweepStatus::Node* lo = on;
-    for (SweepStatus::Node* n = status_.Previous(lo); n != nullptr && SideWhileLocating(*n->segment, p) == 0;
-         n = status_.Previous(n))
+    for (SweepStatus::Node* n = mStatus.Previous(lo); n != nullptr && SideWhileLocating(*n->segment, p) == 0;
+         n = mStatus.Previous(n))
       lo = n;
     SweepStatus::Node* n = lo;
     while (n != nullptr && (n == lo || SideWhileLocating(*n->segment, p) == 0)) {
-      engine_.ChargeWork(1);
+      mEngine.ChargeWork(1);
       SweepSegment* s = n->segment;
-      n = status_.Erase(n);
+      n = mStatus.Erase(n);
       s->node = nullptr;
       near.push_back(s);
     }
@@ -274,9 +266,9 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
 // (Inline: asked for every pair at every event.)
 [[gnu::always_inline]] inline void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
   if (a == b) return;
-  engine_.ChargeWork(4);
+  mEngine.ChargeWork(4);
   if (b->sequence < a->sequence) std::swap(a, b);
-  (*handler_)(a, b);
+  (*mHandler)(a, b);
 }
 
 // Tests two segments that have just become neighbours (lower below upper). A crossing
@@ -309,16 +301,16 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
                       b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);
   if (LexicographicallyAfter(x, y, p.x, p.y)) {
-    crossings_.push({{x, y}, a, b});
+    mCrossings.push({{x, y}, a, b});
     return;
   }
-  if (depth > 64 || !swappedPairs_.insert(PairKey(a, b)).second) return;
+  if (depth > 64 || !mSwappedPairs.insert(PairKey(a, b)).second) return;
   Candidate(a, b);
   SweepStatus::SwapSegments(lower, upper);
   lower->segment->node = lower;
   upper->segment->node = upper;
-  CheckNeighbours(status_.Previous(lower), lower, p, depth + 1);
-  CheckNeighbours(upper, status_.Next(upper), p, depth + 1);
+  CheckNeighbours(mStatus.Previous(lower), lower, p, depth + 1);
+  CheckNeighbours(upper, mStatus.Next(upper), p, depth + 1);
 }
 
 // Where one edge of a contour hands over to the next and nothing else meets: when the
@@ -335,21 +327,21 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   SweepStatus::Node* const node = ending->node;
   if (node == nullptr || std::abs(static_cast<int64_t>(ending->sequence) - starting->sequence) != 1) return false;
   const Place p{at.x, at.y};
-  SweepStatus::Node* const lower = status_.Previous(node);
-  SweepStatus::Node* const upper = status_.Next(node);
+  SweepStatus::Node* const lower = mStatus.Previous(node);
+  SweepStatus::Node* const upper = mStatus.Next(node);
   if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
   if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
   SweepSegment* const lowerNeighbour = lower != nullptr ? lower->segment : nullptr;
   SweepSegment* const upperNeighbour = upper != nullptr ? upper->segment : nullptr;
-  engine_.ChargeWork(1);
+  mEngine.ChargeWork(1);
   ending->node = nullptr;
   Candidate(starting, ending);
   node->segment = starting;
   starting->node = node;
   CheckNeighbours(lower, node, p, 0);
   // The first check may have moved segments; the place after the node is asked anew.
-  CheckNeighbours(node, status_.Next(node), p, 0);
-  if (nearHandler_ != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  CheckNeighbours(node, mStatus.Next(node), p, 0);
+  if (mNearHandler != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
   return true;
 }
 
@@ -363,19 +355,19 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
   SweepStatus::Node* lowerNode = event.crossing[0]->node;
   SweepStatus::Node* upperNode = event.crossing[1]->node;
   if (lowerNode == nullptr || upperNode == nullptr) return false;
-  if (status_.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
-  if (status_.Next(lowerNode) != upperNode) return false;
+  if (mStatus.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
+  if (mStatus.Next(lowerNode) != upperNode) return false;
   const Place p{at.x, at.y};
   SweepSegment* const low = lowerNode->segment;
   SweepSegment* const high = upperNode->segment;
   for (const SweepSegment* s : {low, high})
     if (SideOf(*s, p) != 0 || !LexicographicallyAfter(s->rightPlace.x, s->rightPlace.y, p.x, p.y)) return false;
-  SweepStatus::Node* const lower = status_.Previous(lowerNode);
-  SweepStatus::Node* const upper = status_.Next(upperNode);
+  SweepStatus::Node* const lower = mStatus.Previous(lowerNode);
+  SweepStatus::Node* const upper = mStatus.Next(upperNode);
   if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
   if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
   Candidate(low, high);
-  engine_.ChargeWork(2);
+  mEngine.ChargeWork(2);
   if (LeavesBelow(p, *high, *low)) {
     SweepStatus::SwapSegments(lowerNode, upperNode);
     high->node = lowerNode;
@@ -383,7 +375,7 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
   }
   CheckNeighbours(lower, lowerNode, p, 0);
   // The first check may have moved segments; the place after the upper node is asked anew.
-  CheckNeighbours(upperNode, status_.Next(upperNode), p, 0);
+  CheckNeighbours(upperNode, mStatus.Next(upperNode), p, 0);
   return true;
 }
 
@@ -392,7 +384,7 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
-  std::vector<SweepSegment*>& through = through_;
+  std::vector<SweepSegment*>& through = mThrough;
   through.clear();
   SweepStatus::Node* below = Locate(p, through);
   bool missed = false;
@@ -419,11 +411,11 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   // The neighbours of p's place before anything goes back: their segments, and those
   // starting just ahead, are where near misses of the new segments are looked for.
   SweepSegment* const lowerNeighbour = below != nullptr ? below->segment : nullptr;
-  SweepStatus::Node* const aboveNode = below != nullptr ? status_.Next(below) : status_.First();
+  SweepStatus::Node* const aboveNode = below != nullptr ? mStatus.Next(below) : mStatus.First();
   SweepSegment* const upperNeighbour = aboveNode != nullptr ? aboveNode->segment : nullptr;
 
   // The survivors and the new segments go back in the order of their directions from p.
-  std::vector<SweepSegment*>& back = back_;
+  std::vector<SweepSegment*>& back = mBack;
   back.clear();
   for (SweepSegment* s : through) {
     if (s->rightPlace.x == p.x && s->rightPlace.y == p.y) continue;
@@ -436,19 +428,19 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     std::sort(back.begin(), back.end(),
               [&p](const SweepSegment* a, const SweepSegment* b) { return LeavesBelow(p, *a, *b); });
   }
-  engine_.ChargeWork(back.size());
+  mEngine.ChargeWork(back.size());
   SweepStatus::Node* after = below;
-  for (SweepSegment* s : back) after = s->node = status_.InsertAfter(after, s);
+  for (SweepSegment* s : back) after = s->node = mStatus.InsertAfter(after, s);
   if (back.empty()) {
-    CheckNeighbours(below, below != nullptr ? status_.Next(below) : status_.First(), p, 0);
+    CheckNeighbours(below, below != nullptr ? mStatus.Next(below) : mStatus.First(), p, 0);
   } else {
     SweepStatus::Node* first = back.front()->node;
     SweepStatus::Node* last = back.back()->node;
-    CheckNeighbours(status_.Previous(first), first, p, 0);
+    CheckNeighbours(mStatus.Previous(first), first, p, 0);
     // The first check may have moved segments; the last one's place is asked anew.
-    CheckNeighbours(last, status_.Next(last), p, 0);
+    CheckNeighbours(last, mStatus.Next(last), p, 0);
   }
-  if (nearHandler_ != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  if (mNearHandler != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
 }
 
 // The segments lying along a neighbour (on its line, overlapping it) form its bundle.
@@ -466,10 +458,9 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
            Orient2D(from, to, n->segment->rightPlace) == 0;
   };
-  for (SweepStatus::Node* n = status_.Previous(node); alongside(n); n = status_.Previous(n))
+  for (SweepStatus::Node* n = mStatus.Previous(node); alongside(n); n = mStatus.Previous(n))
     candidates.push_back(n->segment);
-  for (SweepStatus::Node* n = status_.Next(node); alongside(n); n = status_.Next(n))
-    candidates.push_back(n->segment);
+  for (SweepStatus::Node* n = mStatus.Next(node); alongside(n); n = mStatus.Next(n)) candidates.push_back(n->segment);
 }
 
 // Near misses of the segments starting at p: the bundles of the neighbours of p's place
@@ -477,45 +468,46 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 // lies clearly farther than the near distance from the segment's is not offered.)
 void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
                                SweepSegment* upper) {
-  std::vector<SweepSegment*>& candidates = candidates_;
+  std::vector<SweepSegment*>& candidates = mCandidates;
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
   // index. (Only the starts that could be scanned are searched for the window's end.)
-  while (nextStartAhead_ < startsAhead_.size() && startsAhead_[nextStartAhead_].end < nextEnd_) ++nextStartAhead_;
-  const auto windowStart = startsAhead_.begin() + static_cast<std::ptrdiff_t>(nextStartAhead_);
-  const size_t scannableEnd = std::min(startsAhead_.size(), nextStartAhead_ + kScannedWindow + 1);
-  const auto scannable = startsAhead_.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
-  const double reachX = p.x + nearDistance_;
+  while (mNextStartAhead < mStartsAhead.size() && mStartsAhead[mNextStartAhead].end < mNextEnd) ++mNextStartAhead;
+  const auto windowStart = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(mNextStartAhead);
+  const size_t scannableEnd = std::min(mStartsAhead.size(), mNextStartAhead + kScannedWindow + 1);
+  const auto scannable = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
+  const double reachX = p.x + mNearDistance;
   auto windowEnd = scannable;
-  if (startsInOrderOfX_ && reachX >= windowReachX_) {
+  if (mStartsInOrderOfX && reachX >= mWindowReachX) {
     // The events come in the order of x as the starts do: the window's end only moves
     // on, from where the last event's window ended.
-    size_t end = std::max(windowEnd_, nextStartAhead_);
-    while (end < scannableEnd && !(reachX < startsAhead_[end].x)) ++end;
-    windowEnd_ = end;
-    windowReachX_ = reachX;
-    windowEnd = startsAhead_.begin() + static_cast<std::ptrdiff_t>(end);
+    size_t end = std::max(mWindowEnd, mNextStartAhead);
+    while (end < scannableEnd && !(reachX < mStartsAhead[end].x)) ++end;
+    mWindowEnd = end;
+    mWindowReachX = reachX;
+    windowEnd = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(end);
   } else {
     windowEnd = std::upper_bound(windowStart, scannable, reachX, [](double x, const StartAhead& e) { return x < e.x; });
   }
   const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);
-  if (!scan && starts_.empty()) {
+  if (!scan && mStarts.empty()) {
     // One index per source: near misses are only ever between different sources. Many
     // sources (a weld of many paths) share one index, asked with the source filtered.
     std::vector<int32_t> sources;
-    for (const EndPoint& e : ends_) {
+    for (const EndPoint& e : mEnds) {
       if (!e.starting) continue;
       const int32_t source = e.segment->source;
       if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
       if (sources.size() > kMostSourceIndexes) break;
     }
-    sharedStarts_ = sources.size() > kMostSourceIndexes;
+    mSharedStarts = sources.size() > kMostSourceIndexes;
     std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
-    if (sharedStarts_) bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(ends_.size() / 2);
-    for (size_t i = 0; i < ends_.size(); ++i) {
-      const EndPoint& e = ends_[i];
+    if (mSharedStarts)
+      bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(mEnds.size() / 2);
+    for (size_t i = 0; i < mEnds.size(); ++i) {
+      const EndPoint& e = mEnds[i];
       if (!e.starting) continue;
-      const int32_t source = sharedStarts_ ? kAllSources : e.segment->source;
+      const int32_t source = mSharedStarts ? kAllSources : e.segment->source;
       auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
       if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
       // At the segment's left x, spanning its extent in y.
@@ -524,8 +516,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
     }
     for (auto& [source, boxes] : bySource) {
-      starts_.emplace_back(source, BoxIndex{});
-      starts_.back().second.Build(std::move(boxes));
+      mStarts.emplace_back(source, BoxIndex{});
+      mStarts.back().second.Build(std::move(boxes));
     }
   }
   // A candidate whose extent in y stays farther than the near distance from the
@@ -533,57 +525,57 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
   // The neighbours' bundles are the same for every segment starting here.
-  std::vector<SweepSegment*>& bundles = bundles_;
+  std::vector<SweepSegment*>& bundles = mBundles;
   bundles.clear();
   AddBundle(lower, bundles);
   AddBundle(upper, bundles);
   for (SweepSegment* s : event.starting) {
-    const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - nearDistance_;
-    const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + nearDistance_;
+    const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - mNearDistance;
+    const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + mNearDistance;
     const int32_t source = s->source;
     for (SweepSegment* c : bundles) {
       if (c->source == source) continue;  // the neighbours' bundles may be of any source
-      engine_.ChargeWork(1);
+      mEngine.ChargeWork(1);
       // Most neighbours lie far from the new segment across the sweep line.
-      if (BoxesApart(*s, *c, nearDistance_)) continue;
-      (*nearHandler_)(s, c);
+      if (BoxesApart(*s, *c, mNearDistance)) continue;
+      (*mNearHandler)(s, c);
     }
     candidates.clear();
     // (Every start looked at is charged, those let go as well: a crowd of starts at one
     // x, none of them near, would otherwise be searched for free at every event.)
-    if (scan) engine_.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
+    if (scan) mEngine.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
       if (AnyOf(e->high < sLow, e->low > sHigh, e->source == source)) continue;
       candidates.push_back(e->segment);
     }
-    for (const auto& [otherSource, index] : starts_) {
+    for (const auto& [otherSource, index] : mStarts) {
       if (scan) break;
       if (otherSource == source) continue;
-      index.Query(p.x, sLow, p.x + nearDistance_, sHigh, [&](uint32_t i) {
-        engine_.ChargeWork(1);
-        const EndPoint& e = ends_[i];
+      index.Query(p.x, sLow, p.x + mNearDistance, sHigh, [&](uint32_t i) {
+        mEngine.ChargeWork(1);
+        const EndPoint& e = mEnds[i];
         if (!(p < e.at)) return;  // processed already, or this very event
-        if (sharedStarts_ && e.segment->source == source) return;
+        if (mSharedStarts && e.segment->source == source) return;
         candidates.push_back(e.segment);
       });
     }
     for (SweepSegment* c : candidates) {
-      engine_.ChargeWork(1);
-      (*nearHandler_)(s, c);
+      mEngine.ChargeWork(1);
+      (*mNearHandler)(s, c);
     }
   }
 }
 
 void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance) {
-  handler_ = &handler;
-  nearHandler_ = nearHandler;
-  nearDistance_ = nearDistance;
+  mHandler = &handler;
+  mNearHandler = nearHandler;
+  mNearDistance = nearDistance;
   // The ends are listed here, not as segments are built: a caller that only pairs a few
   // segments by their boxes never runs the sweep.
   // Ends at one place keep the order they were made in (by segment, start first). (They
   // are dealt into their order straight from the segments.)
   auto produce = [&](auto&& sink) {
-    for (std::pmr::vector<SweepSegment>& block : segmentBlocks_) {
+    for (std::pmr::vector<SweepSegment>& block : mSegmentBlocks) {
       for (SweepSegment& segment : block) {
         sink(EndPoint{{segment.leftPlace.x, segment.leftPlace.y}, &segment, segment.sequence, true});
         sink(EndPoint{{segment.rightPlace.x, segment.rightPlace.y}, &segment, segment.sequence, false});
@@ -591,7 +583,10 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
     }
   };
   DealTotallyByX(
-      ends_, 2 * segmentCount_, produce, [](const EndPoint& e) { return Place{e.at.x, e.at.y}; },
+      mEnds, 2 * mSegmentCount, produce,
+      [](const EndPoint& e) {
+        return Place{e.at.x, e.at.y};
+      },
       [](const EndPoint& a, const EndPoint& b) {
         if (a.at < b.at) return true;
         if (b.at < a.at) return false;
@@ -599,18 +594,18 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
         return a.starting && !b.starting;
       },
       2);
-  nextEnd_ = 0;
-  startsAhead_.clear();
-  nextStartAhead_ = 0;
-  windowEnd_ = 0;
-  windowReachX_ = -HUGE_VAL;
-  startsInOrderOfX_ = std::isfinite(nearDistance);
+  mNextEnd = 0;
+  mStartsAhead.clear();
+  mNextStartAhead = 0;
+  mWindowEnd = 0;
+  mWindowReachX = -HUGE_VAL;
+  mStartsInOrderOfX = std::isfinite(nearDistance);
   // (The ends are read through locals below: the lists they are copied into could, as
   // far as the compiler knows, be the ends' own, which it would then load anew per end.)
-  const EndPoint* const ends = ends_.data();
-  const size_t endCount = ends_.size();
-  if (nearHandler_ != nullptr) {
-    startsAhead_.reserve(segmentCount_);
+  const EndPoint* const ends = mEnds.data();
+  const size_t endCount = mEnds.size();
+  if (mNearHandler != nullptr) {
+    mStartsAhead.reserve(mSegmentCount);
     // (As in the deal: x less itself is 0 when finite, and a sum keeps a NaN.)
     double notFinite = 0;
     for (size_t i = 0; i < endCount; ++i) {
@@ -618,449 +613,32 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
       if (!e.starting) continue;
       notFinite += e.at.x - e.at.x;
       const SweepSegment& s = *e.segment;
-      startsAhead_.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
+      mStartsAhead.push_back({e.at.x, std::min(s.leftPlace.y, s.rightPlace.y), std::max(s.leftPlace.y, s.rightPlace.y),
                               s.source, static_cast<uint32_t>(i), e.segment});
     }
-    startsInOrderOfX_ = startsInOrderOfX_ && notFinite == 0;
+    mStartsInOrderOfX = mStartsInOrderOfX && notFinite == 0;
   }
   for (;;) {
-    const bool haveEnd = nextEnd_ < endCount;
+    const bool haveEnd = mNextEnd < endCount;
     // (Crossings are scheduled only while an event is processed.)
-    const bool haveCrossing = !crossings_.empty();
+    const bool haveCrossing = !mCrossings.empty();
     if (!haveEnd && !haveCrossing) break;
     const PointKey at =
-        !haveEnd || (haveCrossing && crossings_.top().at < ends[nextEnd_].at) ? crossings_.top().at : ends[nextEnd_].at;
-    event_.starting.clear();
-    event_.ending.clear();
-    event_.crossing.clear();
-    size_t next = nextEnd_;
+        !haveEnd || (haveCrossing && mCrossings.top().at < ends[mNextEnd].at) ? mCrossings.top().at : ends[mNextEnd].at;
+    mEvent.starting.clear();
+    mEvent.ending.clear();
+    mEvent.crossing.clear();
+    size_t next = mNextEnd;
     for (; next < endCount && !(at < ends[next].at); ++next)
-      (ends[next].starting ? event_.starting : event_.ending).push_back(ends[next].segment);
-    nextEnd_ = next;
-    while (haveCrossing && !crossings_.empty() && !(at < crossings_.top().at)) {
-      event_.crossing.push_back(crossings_.top().a);
-      event_.crossing.push_back(crossings_.top().b);
-      crossings_.pop();
+      (ends[next].starting ? mEvent.starting : mEvent.ending).push_back(ends[next].segment);
+    mNextEnd = next;
+    while (haveCrossing && !mCrossings.empty() && !(at < mCrossings.top().at)) {
+      mEvent.crossing.push_back(mCrossings.top().a);
+      mEvent.crossing.push_back(mCrossings.top().b);
+      mCrossings.pop();
     }
-    if (!HandOverInPlace(at, event_)) Process(at, event_);
+    if (!HandOverInPlace(at, mEvent)) Process(at, mEvent);
   }
-  handler_ = nullptr;
-  nearHandler_ = nullptr;
-}
-
-bool PathBooleanEngine::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther) {
-  SweepRun run(*this);
-  // A path's box, and a margin far beyond the rounding of any point computed on its edges.
-  struct Extent {
-    double minX = 0, maxX = 0, minY = 0, maxY = 0, margin = 0;
-  };
-  auto extentOf = [&](ClipVertex* path) {
-    Extent e;
-    PathBounds(path, e.minX, e.maxX, e.minY, e.maxY, true);
-    const double magnitude = std::max({std::fabs(e.minX), std::fabs(e.maxX), std::fabs(e.minY), std::fabs(e.maxY)});
-    e.margin = std::max(tolerance, 1e-9 * magnitude);
-    return e;
-  };
-  auto grownBox = [&](ClipVertex* path) {
-    const Extent e = extentOf(path);
-    BoxIndex index;
-    index.Build({{e.minX - e.margin, e.minY - e.margin, e.maxX + e.margin, e.maxY + e.margin, 0}});
-    return index;
-  };
-  // The box of each edge, grown alike: an edge of the other path that meets none of them
-  // meets no edge of this one.
-  auto grownEdgeBoxes = [&](ClipVertex* path) {
-    const double margin = extentOf(path).margin;
-    std::vector<BoxIndex::Box> boxes;
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
-        const ClipVertex* w = v->next;
-        boxes.push_back({std::min(v->x, w->x) - margin, std::min(v->y, w->y) - margin, std::max(v->x, w->x) + margin,
-                         std::max(v->y, w->y) + margin, 0});
-      }
-    }
-    BoxIndex index;
-    index.Build(std::move(boxes));
-    return index;
-  };
-  auto edgeCount = [](ClipVertex* path) {
-    size_t count = 0;
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++count;
-    return count;
-  };
-  BoxIndex nearA, nearB;
-  if (onlyNearOther && pathA != nullptr && pathB != nullptr) {
-    // The larger path keeps only its edges near an edge of the smaller one; the smaller
-    // path, whose edges are few, those within the larger one's box.
-    if (edgeCount(pathA) >= edgeCount(pathB)) {
-      nearA = grownBox(pathA), nearB = grownEdgeBoxes(pathB);
-    } else {
-      nearA = grownEdgeBoxes(pathA), nearB = grownBox(pathB);
-    }
-  }
-  const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, tolerance, nearB.Empty() ? nullptr : &nearB);
-  run.BuildSweepEvents(pathB, pathA, next + 1, tolerance, nearA.Empty() ? nullptr : &nearA);
-  bool found = false;
-  const auto link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
-  const auto snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
-  run.Run(link, tolerance != 0 ? &snap : nullptr, tolerance);
-  return found;
-}
-
-bool PathBooleanEngine::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
-  if (s1->left->contourNumber == s2->left->contourNumber) return false;
-  // Operands resolved into loops that cross neither themselves nor each other: where two
-  // loops of one operand touch is no meeting of the operands.
-  if (!operandOfContour_.empty() && operandOfContour_.at(s1->left->contourNumber) ==
-                                        operandOfContour_.at(s2->left->contourNumber))
-    return false;
-  // A pair meets again at later events, possibly in the other order. The intersection
-  // formula is not symmetric, and a point that differs in the last bit would be linked a
-  // second time as a new pair: the pair is always tested in one order.
-  if (s2->sequence < s1->sequence) std::swap(s1, s2);
-  if (clippingSweep_ &&
-      RecordOf(s1->left).open == RecordOf(s2->left).open)
-    return false;
-  IntersectionPair pair;
-  IntersectSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
-  if (pair.count == 0) return false;
-  LinkIntersections(s1, s2, pair);
-  return true;
-}
-
-void PathBooleanEngine::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
-                            bool onSecond) {
-  const VertexLabel kind = pair.count == 1 ? VertexLabel::kCrossing : VertexLabel::kOverlapOrSnap;
-  for (int i = 0; i < pair.count; ++i) {
-    const double alpha = onSecond ? pair.alphaOnSecond[i] : pair.points[i].alpha;
-    bool created = false;
-    ClipVertex* v = VertexAtIntersection(start->contourNumber, pair.points[i].x, pair.points[i].y, start, end,
-                                                 alpha, created);
-    if (v->partner != nullptr) {
-      if (pair.count == 2) v->label = VertexLabel::kOverlapOrSnap;
-      continue;
-    }
-    v->partner = partner;
-    v->label = kind;
-    v->exact = 1;
-    RecordOf(v).hasIntersections = 1;
-    if (created) {
-      size_t walked = 0;
-      InsertVertexByAlpha(v, start, end, &walked);
-      ChargeWork(walked);
-    }
-  }
-}
-
-void PathBooleanEngine::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2,
-                    int count) {
-  RecordOf(a).hasIntersections = 1;
-  RecordOf(b).hasIntersections = 1;
-  a->label = b->label = count == 1 ? VertexLabel::kCrossing : VertexLabel::kOverlapOrSnap;
-  a->partner = b;
-  b->partner = a;
-  a->snapDistance2 = b->snapDistance2 = 0;
-  a->exact = b->exact = count == 1 ? 1 : 0;
-  a->partnerT = b->curveT;
-  b->partnerT = a->curveT;
-  // (The walks along edges met many times are charged: each crossing of such an edge
-  // steps over those put on it before.)
-  size_t walked = 0;
-  if (aNew) InsertVertexByAlpha(a, s1->OwnStart(), s1->OwnEnd(), &walked);
-  if (bNew) InsertVertexByAlpha(b, s2->OwnStart(), s2->OwnEnd(), &walked);
-  ChargeWork(walked);
-}
-
-void PathBooleanEngine::LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair) {
-  ClipVertex* const p1 = s1->OwnStart();
-  ClipVertex* const q1 = s1->OwnEnd();
-  ClipVertex* const p2 = s2->OwnStart();
-  ClipVertex* const q2 = s2->OwnEnd();
-  const ContourRecord& r1 = RecordOf(p1);
-  const ContourRecord& r2 = RecordOf(p2);
-  const bool open1 = r1.open != 0, open2 = r2.open != 0;
-  const bool sameSource = r1.source == r2.source;
-  if (open2 && !sameSource) LinkOpenSide(p2, q2, p1, pair, true);
-  if (open1) {
-    if (!sameSource) LinkOpenSide(p1, q1, p2, pair, false);
-    return;
-  }
-  if (open2) return;
-  for (int i = 0; i < pair.count; ++i) {
-    ChargeWork(kMeetingPointWork);
-    const double x = pair.points[i].x, y = pair.points[i].y;
-    bool aNew = false, bNew = false;
-    ClipVertex* A = VertexAtIntersection(p1->contourNumber, x, y, p1, q1, pair.points[i].alpha, aNew);
-    ClipVertex* B = VertexAtIntersection(p2->contourNumber, x, y, p2, q2, pair.alphaOnSecond[i], bNew);
-    ClipVertex* const a = A->partner;
-    ClipVertex* const b = B->partner;
-    auto partnerOfBOnly = [&]() {  // A's side free to link, B held elsewhere
-      if (b->exact) {
-        DropIfNew(A, aNew);
-      } else {
-        DetachIntersection(B);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
-      }
-    };
-    auto partnerOfAOnly = [&]() {
-      if (a->exact) {
-        DropIfNew(B, bNew);
-      } else {
-        DetachIntersection(A);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
-      }
-    };
-    if (a == nullptr && b == nullptr) {
-      Link(A, aNew, B, bNew, s1, s2, pair.count);
-    } else if (a == nullptr) {
-      partnerOfBOnly();
-    } else if (b == nullptr) {
-      partnerOfAOnly();
-    } else if (a == B && b == A) {
-      Link(A, aNew, B, bNew, s1, s2, pair.count);
-    } else if (a == B) {
-      partnerOfBOnly();
-    } else if (b == A) {
-      partnerOfAOnly();
-    } else if (a == b) {
-      if (A->exact || B->exact) {
-        DropIfNew(B, bNew);
-        DropIfNew(A, aNew);
-      } else {
-        // A and B are about to be linked to each other: the third vertex lets go of
-        // whichever of them it held without deleting it.
-        if (a->partner == A || a->partner == B) a->partner = nullptr;
-        A->partner = B->partner = nullptr;
-        ClearIntersection(a);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
-      }
-    } else if (a->exact) {
-      DropIfNew(B, bNew);
-    } else {
-      DetachIntersection(A);
-      if (b->exact) {
-        DropIfNew(A, aNew);
-      } else {
-        DetachIntersection(B);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
-      }
-    }
-  }
-}
-
-ClipVertex* PathBooleanEngine::VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start,
-                                                    ClipVertex* end, double alpha, bool& created) {
-  created = false;
-  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(verticesMade_));
-  // A closing repeat stands for its contour's first vertex on a closed contour.
-  auto standIn = [&](ClipVertex* v, uint32_t number) -> ClipVertex* {
-    if (v->next != nullptr) return v;
-    const ContourRecord& record = contours.at(number);
-    return record.open == 0 && record.firstVertex != nullptr ? record.firstVertex : v;
-  };
-  if (std::fabs(alpha) < kDoubleEpsilon) return start;
-  if (std::fabs(alpha - 1) < kDoubleEpsilon) return standIn(end, contourNumber);
-  auto here = [&](const ClipVertex& v) { return std::fabs(v.x - x) < kDoubleEpsilon && std::fabs(v.y - y) < kDoubleEpsilon; };
-  if (here(*start)) return standIn(start, start->contourNumber);
-  // The vertices inserted on the edge are in the order of their alphas, and one at this
-  // very place has this alpha but for rounding: only those with alphas close by are
-  // looked at, so that an edge crossed many times is not walked whole at every crossing.
-  size_t walked = 0;
-  ClipVertex* from = PlaceByAlpha(alpha, start, end, &walked);
-  const size_t limit = WalkLimit(verticesMade_);
-  size_t guard = limit;
-  while (from != start && from->prev != nullptr && !(from->alpha < alpha - kAlphaRounding) && guard-- > 0)
-    from = from->prev;
-  for (ClipVertex* v = from->next; v != nullptr && v != end && v != start && guard-- > 0; v = v->next) {
-    if (v->alpha > alpha + kAlphaRounding) break;
-    if (here(*v)) {
-      ChargeWork(walked + (limit - guard));
-      return standIn(v, v->contourNumber);
-    }
-  }
-  ChargeWork(walked + (limit - guard));
-  if (end != start && here(*end)) return standIn(end, end->contourNumber);
-  created = true;
-  return NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
-                   VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
-}
-
-void PathBooleanEngine::DetachIntersection(ClipVertex* vertex) {
-  ClipVertex* partner = vertex->partner;
-  if (partner != nullptr) {
-    if (partner->contourId < 0) {
-      DeleteVertex(partner);
-    } else {
-      // The partner keeps an intersection: a stand-in at this vertex's place takes it.
-      ClipVertex* standIn = NewVertex(vertex->next, vertex, nullptr, partner, vertex->label, vertex->x, vertex->y,
-                                      vertex->alpha, vertex->curveT, VertexSide::kOnBoundary, 0, vertex->curveIndex,
-                                      -static_cast<int32_t>(vertex->contourNumber));
-      standIn->partnerT = vertex->partnerT;
-      standIn->snapDistance2 = vertex->snapDistance2;
-      partner->partner = standIn;
-      standIn->exact = partner->exact = 0;
-    }
-  }
-  vertex->label = VertexLabel::kPlain;
-  vertex->partner = nullptr;
-}
-
-void PathBooleanEngine::ClearIntersection(ClipVertex* vertex) {
-  ClipVertex* partner = vertex->partner;
-  if (partner != nullptr) {
-    if (partner->contourId < 0) {
-      DeleteVertex(partner);
-    } else {
-      partner->exact = 0;
-      partner->partner = nullptr;
-      partner->label = VertexLabel::kPlain;
-      partner->snapDistance2 = tolerance * tolerance;
-    }
-  }
-  vertex->label = VertexLabel::kPlain;
-  vertex->partner = nullptr;
-  vertex->snapDistance2 = tolerance * tolerance;
-}
-
-void PathBooleanEngine::SnapSegmentPair(SweepSegment* s1, SweepSegment* s2) {
-  // Near misses are between the operands only.
-  if (RecordOf(s1->left).source == RecordOf(s2->left).source) return;
-  double d2 = 0;
-  for (auto [segment, vertex] : {std::pair{s2, s1->left}, std::pair{s2, s1->right}, std::pair{s1, s2->left},
-                                 std::pair{s1, s2->right}}) {
-    if (FindNearSegment(segment, vertex, d2)) SnapVertexToSegment(vertex, d2, segment->OwnStart(), segment->OwnEnd());
-  }
-}
-
-bool PathBooleanEngine::FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2) {
-  if (vertex->exact) return false;
-  if (RecordOf(vertex).source == RecordOf(segment->left).source) return false;
-  distance2 = PointSegmentDistance2(*segment->OwnStart(), *segment->OwnEnd(), *vertex);
-  if (!(distance2 < tolerance * tolerance)) return false;
-  // A vertex whose two edges both meet the segment is the tip of a tooth across it: the
-  // two meetings stand for the contact, and a snap of the tip between them would claim
-  // a stretch along the segment that the outline does not follow.
-  // The edges as parsed: vertices the sweep inserted on them lie only near them.
-  ClipVertex* const first = RecordOf(vertex).firstVertex;
-  const ClipVertex* before = nullptr;
-  const ClipVertex* after = nullptr;
-  const size_t limit = WalkLimit(verticesMade_);
-  size_t guard = limit;
-  for (const ClipVertex* v = vertex->prev;; v = v->prev) {
-    if (v == nullptr && first != nullptr && guard > 0) {
-      // Past the start: before the closing repeat.
-      const ClipVertex* last = first;
-      while (last->next != nullptr && guard-- > 0) last = last->next;
-      v = last->prev;
-    }
-    if (v == nullptr || v == vertex || guard-- == 0) break;
-    if (v->contourId >= 0) {
-      before = v;
-      break;
-    }
-  }
-  for (const ClipVertex* v = vertex->next;; v = v->next) {
-    if (v == nullptr && first != nullptr) v = first->next;  // past the closing repeat: after the start
-    if (v == nullptr || v == vertex || guard-- == 0) break;
-    if (v->contourId >= 0) {
-      after = v;
-      break;
-    }
-  }
-  // (The walks are charged: past a contour's start they run its whole length.)
-  ChargeWork(limit - guard);
-  if (before == nullptr || after == nullptr) return true;
-  IntersectionPair pair;
-  IntersectSegments(*before, *vertex, *segment->OwnStart(), *segment->OwnEnd(), pair);
-  if (pair.count == 0) return true;
-  IntersectSegments(*vertex, *after, *segment->OwnStart(), *segment->OwnEnd(), pair);
-  return pair.count == 0;
-}
-
-void PathBooleanEngine::SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end) {
-  auto standIn = [&](ClipVertex* v) {
-    if (v->next != nullptr) return v;
-    ClipVertex* first = ContourFirstVertex(v);
-    return first != nullptr ? first : v;
-  };
-  ClipVertex* const v = standIn(vertex);
-  ClipVertex* const s = standIn(start);
-  if (v->partner != nullptr) {
-    if (v->exact || !(distance2 < v->snapDistance2)) return;
-    DetachIntersection(v);
-  }
-  if (distance2 == 0) return;
-
-  ClipVertex foot;  // the origin for an edge of zero length
-  const double ex = end->x - s->x, ey = end->y - s->y;
-  const double length = std::hypot(ex, ey);
-  if (length > 0) {
-    ClipVertex towards;
-    towards.x = v->x - ey / length;
-    towards.y = v->y + ex / length;
-    LineIntersection(*s, *end, *v, towards, foot);
-  }
-
-  ClipVertex* target = nullptr;
-  double alpha = 0;
-  const size_t limit = WalkLimit(verticesMade_);
-  size_t guard = limit;
-  for (ClipVertex* c = s; c != nullptr && guard-- > 0; c = c->next) {
-    if (std::fabs(c->x - foot.x) < kSingleEpsilon && std::fabs(c->y - foot.y) < kSingleEpsilon) {
-      target = standIn(c);
-      alpha = c->alpha;
-      break;
-    }
-    if (c == end) break;
-  }
-  // (Every vertex stepped over along the edge is charged, here and where one is put in:
-  // an edge that many vertices snap to holds them all.)
-  size_t walked = limit - guard;
-  if (target == nullptr) {
-    const double a = length > 0 ? PointDistance(foot.x, foot.y, s->x, s->y) / length : 0;
-    if (a == 0) {
-      target = s;
-      alpha = 0;
-    } else if (a >= 1) {
-      target = standIn(end);
-      alpha = 1;
-    } else {
-      target = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, foot.x, foot.y, a,
-                         InterpolateCurveT(*s, *end, a, WalkLimit(verticesMade_)), VertexSide::kOnBoundary, 0,
-                         s->curveIndex, -static_cast<int32_t>(s->contourNumber));
-      InsertVertexByAlpha(target, s, end, &walked);
-      alpha = 0;
-    }
-  }
-  if (target->partner != nullptr) {
-    auto freshTarget = [&]() {
-      ClipVertex* fresh =
-          NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, target->x, target->y, alpha,
-                    target->curveT, VertexSide::kOnBoundary, 0, s->curveIndex, -static_cast<int32_t>(s->contourNumber));
-      InsertVertexByAlpha(fresh, s, end, &walked);
-      return fresh;
-    };
-    if (target->exact || target->snapDistance2 < distance2) {
-      target = freshTarget();
-    } else if (target->snapDistance2 > distance2) {
-      DetachIntersection(target);
-    } else if (target->partner->contourId > 0 && target->partner->contourNumber == v->contourNumber) {
-      target = freshTarget();
-    } else {
-      DetachIntersection(target);
-    }
-  }
-  ChargeWork(walked);
-  if (target == v) return;
-  v->partner = target;
-  target->partner = v;
-  v->partnerT = target->curveT;
-  target->partnerT = v->curveT;
-  v->label = target->label = VertexLabel::kOverlapOrSnap;
-  v->exact = target->exact = 0;
-  v->snapDistance2 = target->snapDistance2 = distance2;
-  ++snapsMade_;
-  RecordOf(v).hasIntersections = 1;
-  RecordOf(target).hasIntersections = 1;
+  mHandler = nullptr;
+  mNearHandler = nullptr;
 }

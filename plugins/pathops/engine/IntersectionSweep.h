@@ -69,10 +69,10 @@ class SweepRun {
     RunWith(call, &nearCall, nearDistance);
   }
 
-  size_t SegmentCount() const { return segmentCount_; }
+  size_t SegmentCount() const { return mSegmentCount; }
   // Every segment, in the order of building.
   std::vector<SweepSegment*> AllSegments();
-  SweepStatus& Status() { return status_; }
+  SweepStatus& Status() { return mStatus; }
   // The segment's place is freed; answers the place after it (null at the end).
   SweepStatus::Node* StatusErase(SweepSegment* segment);
 
@@ -116,7 +116,7 @@ class SweepRun {
   struct StartAhead {
     double x, low, high;  // the start's x and the segment's extent in y
     int32_t source;
-    uint32_t end;  // index into ends_
+    uint32_t end;  // index into mEnds
     SweepSegment* segment;
   };
   // A crossing ahead of the sweep, found when two segments became neighbours.
@@ -151,27 +151,27 @@ class SweepRun {
   void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
   void RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance);
 
-  PathBooleanEngine& engine_;
-  const PairCall* handler_ = nullptr;
-  const PairCall* nearHandler_ = nullptr;
-  double nearDistance_ = 0;
-  std::pmr::vector<EndPoint> ends_;  // sorted by point when the run starts
-  size_t nextEnd_ = 0;
-  std::priority_queue<Crossing, std::vector<Crossing>, std::greater<Crossing>> crossings_;
-  SweepEvent event_;                    // the event being processed
-  std::vector<SweepSegment*> through_;  // scratch of Process
-  std::vector<SweepSegment*> back_;
-  std::vector<SweepSegment*> candidates_;
-  std::vector<SweepSegment*> bundles_;  // the neighbours' bundles at the current event
-  std::pmr::vector<StartAhead> startsAhead_;  // built when a run looks for near misses
-  size_t nextStartAhead_ = 0;            // the first whose end is not yet passed
+  PathBooleanEngine& mEngine;
+  const PairCall* mHandler = nullptr;
+  const PairCall* mNearHandler = nullptr;
+  double mNearDistance = 0;
+  std::pmr::vector<EndPoint> mEnds;  // sorted by point when the run starts
+  size_t mNextEnd = 0;
+  std::priority_queue<Crossing, std::vector<Crossing>, std::greater<Crossing>> mCrossings;
+  SweepEvent mEvent;                    // the event being processed
+  std::vector<SweepSegment*> mThrough;  // scratch of Process
+  std::vector<SweepSegment*> mBack;
+  std::vector<SweepSegment*> mCandidates;
+  std::vector<SweepSegment*> mBundles;        // the neighbours' bundles at the current event
+  std::pmr::vector<StartAhead> mStartsAhead;  // built when a run looks for near misses
+  size_t mNextStartAhead = 0;                 // the first whose end is not yet passed
   // Where the last window of starts ahead ended, and the x it reached; kept only while
   // every start's x is a number (then the list is in the order of x).
-  size_t windowEnd_ = 0;
-  double windowReachX_ = 0;
-  bool startsInOrderOfX_ = false;
+  size_t mWindowEnd = 0;
+  double mWindowReachX = 0;
+  bool mStartsInOrderOfX = false;
   // The segments' left ends by source, for the near-miss search.
-  std::vector<std::pair<int32_t, BoxIndex>> starts_;
+  std::vector<std::pair<int32_t, BoxIndex>> mStarts;
   static constexpr size_t kMostSourceIndexes = 8;  // beyond that many sources, one index
   // Starts ahead looked at one by one, side by side in memory, before the index (built
   // over all starts) pays for itself.
@@ -180,11 +180,11 @@ class SweepRun {
   // charged as one unit of work.
   static constexpr size_t kScannedPerUnit = 16;
   static constexpr int32_t kAllSources = INT32_MIN;
-  bool sharedStarts_ = false;
-  SweepStatus status_;
+  bool mSharedStarts = false;
+  SweepStatus mStatus;
   // One block per building call, made to size, so that segments never move.
-  std::vector<std::pmr::vector<SweepSegment>> segmentBlocks_;
-  size_t segmentCount_ = 0;
-  uint32_t locating_ = 0;  // the number of the current locating
-  std::unordered_set<uint64_t> swappedPairs_;
+  std::vector<std::pmr::vector<SweepSegment>> mSegmentBlocks;
+  size_t mSegmentCount = 0;
+  uint32_t mLocating = 0;  // the number of the current locating
+  std::unordered_set<uint64_t> mSwappedPairs;
 };

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "OffsetRun.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -16,97 +17,96 @@ constexpr int32_t kFirstPreparePass = 1000;
 std::string& PathBooleanEngine::OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
                                            double miterDistanceValue, double joinThresholdFactor) {
   out.clear();
-  cancelRetracedEdges_ = false;
-  offsetDistance = distance;
-  miterDistance = miterDistanceValue;
-  joinThreshold = joinThresholdFactor;
-  pathA = pathB = nullptr;
+  mCrossings.SetCancelRetracedEdges(false);
+  mPathA = mPathB = nullptr;
   ResetTables();
   ClipVertex* open = nullptr;
-  ClipVertex* closed = ParsePathData(path, std::strlen(path), nullptr, &open, true);
+  ClipVertex* closed = mText.ParsePathData(path, std::strlen(path), nullptr, &open, true);
   FreePath(open);
-  fillContours = holeContours = nullptr;
   closed = NestOrient(NormalizeDirections(closed));
-  ClipVertex* chain = OffsetContours(closed, OffsetJoinOfCode(joinType), distance);
-  RestoreSeparatedPlaces(chain);
-  WriteFittedContours(out, chain, true);
+  OffsetRun offset(*this, distance, miterDistanceValue, joinThresholdFactor);
+  ClipVertex* chain = offset.OffsetContours(closed, OffsetJoinOfCode(joinType));
+  mCrossings.RestoreSeparatedPlaces(chain);
+  mText.WriteFittedContours(out, chain, true);
   FreePath(chain);
-  pathA = pathB = nullptr;
+  mPathA = mPathB = nullptr;
   return out;
 }
 
-ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, OffsetJoin join, double distance) {
-  offsetDistance = distance;
-  offsetCounter = 0;
+OffsetRun::OffsetRun(PathBooleanEngine& engine, double distance, double miterDistance, double joinThreshold)
+    : mEngine(engine), mOffsetDistance(distance), mMiterDistance(miterDistance), mJoinThreshold(joinThreshold) {}
+
+ClipVertex* OffsetRun::OffsetContours(ClipVertex* chain, OffsetJoin join) {
+  mOffsetCounter = 0;
   for (ClipVertex* c = chain; c != nullptr;) {
     ClipVertex* const next = c->nextContour;
     c->nextContour = nullptr;
     OffsetContour(c, join);
     c = next;
   }
-  preparePass = kFirstPreparePass;
-  PrepareContours(fillContours);
-  PrepareContours(holeContours);
+  mPreparePass = kFirstPreparePass;
+  PrepareContours(mFillContours);
+  PrepareContours(mHoleContours);
 
   // Unites the contours of a chain one by one into pathA.
   auto uniteAll = [&](ClipVertex* contoursToUnite, auto&& skip) {
-    pathA = nullptr;
+    mEngine.mPathA = nullptr;
     for (ClipVertex* c = contoursToUnite; c != nullptr;) {
       ClipVertex* const next = c->nextContour;
       c->nextContour = nullptr;
       if (skip(c)) {
-        FreeContour(c);
+        mEngine.FreeContour(c);
         c = next;
         continue;
       }
-      pathB = NormalizeDirections(c);
-      if (pathA == nullptr) {
-        pathA = pathB;
+      mEngine.mPathB = mEngine.NormalizeDirections(c);
+      if (mEngine.mPathA == nullptr) {
+        mEngine.mPathA = mEngine.mPathB;
       } else {
-        pathA = NormalizeDirections(pathA);
-        ClipVertex* united = ClipClosedContours(BooleanOperation::kUnion);
-        FreePath(pathA);
-        FreePath(pathB);
-        pathA = united;
-        PrepareContours(pathA);
+        mEngine.mPathA = mEngine.NormalizeDirections(mEngine.mPathA);
+        ClipVertex* united = mEngine.ClipClosedContours(BooleanOperation::kUnion);
+        mEngine.FreePath(mEngine.mPathA);
+        mEngine.FreePath(mEngine.mPathB);
+        mEngine.mPathA = united;
+        PrepareContours(mEngine.mPathA);
       }
-      pathB = nullptr;
+      mEngine.mPathB = nullptr;
       c = next;
     }
-    PrepareContours(pathA);
-    return NormalizeDirections(pathA);
+    PrepareContours(mEngine.mPathA);
+    return mEngine.NormalizeDirections(mEngine.mPathA);
   };
 
-  fillContours = uniteAll(fillContours, [](ClipVertex*) { return false; });
-  if (fillContours == nullptr) {
-    FreePath(holeContours);
-    holeContours = nullptr;
-    pathA = nullptr;
+  mFillContours = uniteAll(mFillContours, [](ClipVertex*) { return false; });
+  if (mFillContours == nullptr) {
+    mEngine.FreePath(mHoleContours);
+    mHoleContours = nullptr;
+    mEngine.mPathA = nullptr;
     return nullptr;
   }
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
-  PathBounds(fillContours, minX, maxX, minY, maxY, true);
-  holeContours = uniteAll(holeContours, [&](ClipVertex* h) {
+  mEngine.PathBounds(mFillContours, minX, maxX, minY, maxY, true);
+  mHoleContours = uniteAll(mHoleContours, [&](ClipVertex* h) {
     double hMinX = DBL_MAX, hMaxX = -DBL_MAX, hMinY = DBL_MAX, hMaxY = -DBL_MAX;
-    PathBounds(h, hMinX, hMaxX, hMinY, hMaxY, false);
+    mEngine.PathBounds(h, hMinX, hMaxX, hMinY, hMaxY, false);
     return hMinX > maxX || minX > hMaxX || hMinY > maxY || minY > hMaxY;
   });
 
-  ClipVertex* result = fillContours;
-  if (holeContours != nullptr) {
-    pathA = fillContours;
-    pathB = holeContours;
-    result = SubtractByText(holeContours, BooleanOperation::kDifference);
-    pathB = nullptr;
+  ClipVertex* result = mFillContours;
+  if (mHoleContours != nullptr) {
+    mEngine.mPathA = mFillContours;
+    mEngine.mPathB = mHoleContours;
+    result = SubtractByText(mHoleContours, BooleanOperation::kDifference);
+    mEngine.mPathB = nullptr;
   }
-  fillContours = holeContours = nullptr;
+  mFillContours = mHoleContours = nullptr;
 
   ClipVertex* cleaned = nullptr;
   ClipVertex* tail = nullptr;
   for (ClipVertex* c = result; c != nullptr;) {
     ClipVertex* const next = c->nextContour;
     c->nextContour = nullptr;
-    if (ClipVertex* kept = CleanContour(RemoveContourDuplicates(c, true))) {
+    if (ClipVertex* kept = mEngine.CleanContour(mEngine.RemoveContourDuplicates(c, true))) {
       if (tail == nullptr) {
         cleaned = kept;
       } else {
@@ -116,14 +116,14 @@ ClipVertex* PathBooleanEngine::OffsetContours(ClipVertex* chain, OffsetJoin join
     }
     c = next;
   }
-  pathA = cleaned;
+  mEngine.mPathA = cleaned;
   return cleaned;
 }
 
-void PathBooleanEngine::PrepareContours(ClipVertex* chain) {
-  ++preparePass;
+void OffsetRun::PrepareContours(ClipVertex* chain) {
+  ++mPreparePass;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
-    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
+    mEngine.CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     double sum = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next) {
       v->visited = 0;
@@ -133,37 +133,37 @@ void PathBooleanEngine::PrepareContours(ClipVertex* chain) {
       v->partner = nullptr;
       if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);
     }
-    ContourRecord& record = RecordOf(c);
+    ContourRecord& record = mEngine.RecordOf(c);
     record.direction = DirectionOfTrapezoidSum(sum);
     record.firstVertex = c;
-    record.source = preparePass;
+    record.source = mPreparePass;
   }
 }
 
-ClipVertex* PathBooleanEngine::SubtractByText(ClipVertex* holes, BooleanOperation operation) {
-  PrepareContours(pathA);
+ClipVertex* OffsetRun::SubtractByText(ClipVertex* holes, BooleanOperation operation) {
+  PrepareContours(mEngine.mPathA);
   PrepareContours(holes);
   std::string textA;
-  WriteFittedContours(textA, pathA, false);
-  if (holes == nullptr) return pathA;
+  mEngine.mText.WriteFittedContours(textA, mEngine.mPathA, false);
+  if (holes == nullptr) return mEngine.mPathA;
   for (ClipVertex* h = holes; h != nullptr;) {
     ClipVertex* const next = h->nextContour;
     h->nextContour = nullptr;
     std::string textB;
-    WriteFittedContours(textB, NormalizeDirections(h), false);
-    FreeContour(h);
+    mEngine.mText.WriteFittedContours(textB, mEngine.NormalizeDirections(h), false);
+    mEngine.FreeContour(h);
     std::string textR;
     {
       PathBooleanEngine fresh;
-      fresh.cancelRetracedEdges_ = false;
+      fresh.mCrossings.SetCancelRetracedEdges(false);
       fresh.CombinePaths(textR, textA.c_str(), textB.c_str(), CodeOf(operation));
     }
     textA = textR;
-    FreePath(pathA);
+    mEngine.FreePath(mEngine.mPathA);
     ClipVertex* open = nullptr;
-    pathA = ParsePathData(textR.c_str(), textR.size(), nullptr, &open, false);
-    FreePath(open);
+    mEngine.mPathA = mEngine.mText.ParsePathData(textR.c_str(), textR.size(), nullptr, &open, false);
+    mEngine.FreePath(open);
     h = next;
   }
-  return pathA;
+  return mEngine.mPathA;
 }

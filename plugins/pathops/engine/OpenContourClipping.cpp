@@ -43,10 +43,10 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
   PathBounds(region, minX, maxX, minY, maxY, true);
   const ContainmentScope containment(*this, region, nullptr);
-  tolerance = 0;
-  clippingSweep_ = true;
-  IntersectPaths(region, openChain);
-  clippingSweep_ = false;
+  mTolerance = 0;
+  mIntersector.SetClippingSweep(true);
+  mIntersector.IntersectPaths(region, openChain);
+  mIntersector.SetClippingSweep(false);
 
   ClipVertex* pieces = nullptr;
   auto locate = [&](const ClipVertex& a, const ClipVertex* b) {

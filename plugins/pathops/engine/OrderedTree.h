@@ -41,11 +41,11 @@ class OrderedTree {
   OrderedTree(const OrderedTree&) = delete;
   OrderedTree& operator=(const OrderedTree&) = delete;
 
-  Node* Root() const { return root_; }
-  Node* First() const { return first_; }
+  Node* Root() const { return mRoot; }
+  Node* First() const { return mFirst; }
   Node* Next(const Node* node) const { return node->next; }
   Node* Previous(const Node* node) const { return node->previous; }
-  bool Empty() const { return root_ == nullptr; }
+  bool Empty() const { return mRoot == nullptr; }
 
   // Puts the item right after `after` (at the front when it is null), with its weight.
   Node* InsertAfter(Node* after, Item* item, int32_t weight = 0);
@@ -77,29 +77,29 @@ class OrderedTree {
       for (; n != nullptr; n = n->parent) n->sum += weight;
   }
 
-  Node* root_ = nullptr;
-  Node* first_ = nullptr;
-  std::deque<Node> nodes_;
-  std::vector<Node*> free_;
-  uint32_t seed_ = 0x9e3779b9u;
+  Node* mRoot = nullptr;
+  Node* mFirst = nullptr;
+  std::deque<Node> mNodes;
+  std::vector<Node*> mFree;
+  uint32_t mSeed = 0x9e3779b9u;
 };
 
 template <typename Item, bool kSums>
 typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::NewNode(Item* segment) {
   Node* node;
-  if (!free_.empty()) {
-    node = free_.back();
-    free_.pop_back();
+  if (!mFree.empty()) {
+    node = mFree.back();
+    mFree.pop_back();
   } else {
-    node = &nodes_.emplace_back();
+    node = &mNodes.emplace_back();
   }
   // xorshift32: fixed seed, so runs are repeatable.
-  seed_ ^= seed_ << 13;
-  seed_ ^= seed_ >> 17;
-  seed_ ^= seed_ << 5;
+  mSeed ^= mSeed << 13;
+  mSeed ^= mSeed >> 17;
+  mSeed ^= mSeed << 5;
   *node = Node{};
   node->segment = segment;
-  node->priority = seed_;
+  node->priority = mSeed;
   return node;
 }
 
@@ -121,7 +121,7 @@ void OrderedTree<Item, kSums>::RotateUp(Node* node) {
   Update(parent);
   Update(node);
   if (grand == nullptr) {
-    root_ = node;
+    mRoot = node;
   } else if (grand->left == parent) {
     grand->left = node;
   } else {
@@ -134,13 +134,13 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(N
                                                                                 int32_t weight) {
   Node* node = NewNode(segment);
   if constexpr (kSums) node->weight = node->sum = weight;
-  Node* const following = after != nullptr ? after->next : first_;
+  Node* const following = after != nullptr ? after->next : mFirst;
   node->previous = after;
   node->next = following;
-  (after != nullptr ? after->next : first_) = node;
+  (after != nullptr ? after->next : mFirst) = node;
   if (following != nullptr) following->previous = node;
-  if (root_ == nullptr) {
-    root_ = node;
+  if (mRoot == nullptr) {
+    mRoot = node;
     return node;
   }
   // A leaf between the two: the left child of the one that follows when `after` has a
@@ -161,7 +161,7 @@ template <typename Item, bool kSums>
 void OrderedTree<Item, kSums>::Replace(Node* node, Node* child) {
   if (child != nullptr) child->parent = node->parent;
   if (node->parent == nullptr) {
-    root_ = child;
+    mRoot = child;
   } else if (node->parent->left == node) {
     node->parent->left = child;
   } else {
@@ -172,7 +172,7 @@ void OrderedTree<Item, kSums>::Replace(Node* node, Node* child) {
 template <typename Item, bool kSums>
 typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* node) {
   Node* const following = node->next;
-  (node->previous != nullptr ? node->previous->next : first_) = following;
+  (node->previous != nullptr ? node->previous->next : mFirst) = following;
   if (following != nullptr) following->previous = node->previous;
   // The node's two subtrees zipped into one along the right edge of the left one and the
   // left edge of the right one, the lower priority above at each step: the tree that
@@ -208,7 +208,7 @@ typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::Erase(Node* n
   Node* const parent = node->parent;
   Replace(node, joined);
   if constexpr (kSums) AddUpwards(parent, -static_cast<int64_t>(node->weight));
-  free_.push_back(node);
+  mFree.push_back(node);
   return following;
 }
 

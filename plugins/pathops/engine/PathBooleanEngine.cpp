@@ -20,37 +20,37 @@ void PathBooleanEngine::ThrowUnsoundResult() const {
 }
 
 void PathBooleanEngine::ResetTables() {
-  curveCount = 0;
-  curves.clear();
-  contours.clear();
-  contourCounter = 0;
+  mCurveCount = 0;
+  mCurves.clear();
+  mContours.clear();
+  mContourCounter = 0;
   ContourRecord placeholder;
   placeholder.minX = DBL_MAX;
   placeholder.maxX = -DBL_MAX;
   placeholder.minY = DBL_MAX;
   placeholder.maxY = -DBL_MAX;
-  placeholder.source = sourceCounter;
-  contours.push_back(placeholder);
-  separatedPlaces_.clear();
+  placeholder.source = mSourceCounter;
+  mContours.push_back(placeholder);
+  mCrossings.ForgetSeparatedPlaces();
 }
 
 ClipVertex* PathBooleanEngine::OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev) {
   ContourRecord record;
   record.minX = record.maxX = v->x;
   record.minY = record.maxY = v->y;
-  record.source = sourceCounter;
-  record.ordinal = static_cast<int32_t>(contourCounter);
+  record.source = mSourceCounter;
+  record.ordinal = static_cast<int32_t>(mContourCounter);
   record.firstVertex = v;
   try {
-    contours.push_back(record);
+    mContours.push_back(record);
   } catch (...) {
     if (prev != nullptr) prev->next = next;
     if (next != nullptr) next->prev = prev;
-    vertexPool_.Release(v);
+    mVertexPool.Release(v);
     throw;
   }
-  ++contourCounter;
-  v->contourId = static_cast<int32_t>(contourCounter);
-  v->contourNumber = contourCounter;
+  ++mContourCounter;
+  v->contourId = static_cast<int32_t>(mContourCounter);
+  v->contourNumber = mContourCounter;
   return v;
 }

@@ -15,14 +15,13 @@
 
 #include "BooleanOperation.h"
 #include "PathEngineRecords.h"
+#include "PathIntersector.h"
+#include "PathTextCodec.h"
 #include "ScratchMemory.h"
+#include "SelfCrossingResolver.h"
 #include "VertexPool.h"
 
-class BoxIndex;
-class CurveSubdivider;
 struct IntersectionPair;
-struct RingEntry;
-struct RingPlaces;
 struct SweepSegment;
 class PathEdgeIndex;
 
@@ -37,9 +36,9 @@ class PathEngineLimitError : public std::runtime_error {
 class PathBooleanEngine {
   // First of the members, so that it goes last: every vertex the engine made, with the
   // ones an operation cut short by a limit error left behind.
-  VertexPool vertexPool_;
+  VertexPool mVertexPool;
   // Second, for the same reason: the blocks of the operation's large work lists.
-  ScratchMemory scratch_;
+  ScratchMemory mScratch;
 
  public:
   PathBooleanEngine();
@@ -62,15 +61,25 @@ class PathBooleanEngine {
   bool HasOverlappingContours(const char* path);
   void MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY);
 
-  // Everything below is the entries' steps and the state they share. The intersection
-  // sweep runs as a step of the engine; the unit tests reach the steps through
-  // PathEngineForTests alone.
+  // Everything below is the state the steps share (the vertices, the curve and contour
+  // tables, the operands, the tolerance, the work count) and the steps the engine runs
+  // itself: vertex chains, containment, the closed-contour operation around the sweep
+  // and the tracer, open clipping, the result check and the weld's union. The steps with
+  // state of their own are objects: reading and writing text (PathTextCodec), the sweep
+  // (SweepRun, PathIntersector), self-crossings (SelfCrossingResolver), tracing
+  // (ResultTracer) and the offset (OffsetRun); they use the shared state and routines
+  // as friends. The unit tests reach the steps through PathEngineForTests alone.
  private:
   friend class SweepRun;
+  friend class OffsetRun;
+  friend class PathTextCodec;
+  friend class ResultTracer;
+  friend class SelfCrossingResolver;
+  friend class PathIntersector;
   friend class PathEngineForTests;
 
   // Where the operation's large work lists take their memory.
-  std::pmr::memory_resource* Scratch() { return &scratch_; }
+  std::pmr::memory_resource* Scratch() { return &mScratch; }
 
   // Empties the curve and contour tables and pushes the placeholder contour record, so
   // that contour numbers are table indices. Every entry starts with it.
@@ -82,14 +91,6 @@ class PathBooleanEngine {
   ClipVertex* NewVertex(ClipVertex* next, ClipVertex* prev, ClipVertex* nextContour, ClipVertex* partner,
                         VertexLabel label, double x, double y, double alpha, double curveT, VertexSide inside,
                         uint8_t visited, int32_t curveIndex, int32_t contourId);
-
-  // Parsing (text to chains) and writing (chains to text).
-  ClipVertex* ParsePathData(const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
-                            bool merge);
-  // surelyFinite: no coordinate the points came from was infinite or undefined.
-  ClipVertex* FinishContour(ClipVertex* chain, bool open, bool surelyFinite);
-  std::string& WriteContours(std::string& out, ClipVertex* chain, bool closing);
-  std::string& WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting);
 
   // Vertex chains.
   void FreeVertex(ClipVertex* vertex);
@@ -119,7 +120,7 @@ class PathBooleanEngine {
   void MakeContoursCircular(ClipVertex* path, ClipVertex* const* lasts = nullptr);
   void OpenContours(ClipVertex* path);
   ClipVertex* ContourFirstVertex(const ClipVertex* vertex);
-  ContourRecord& RecordOf(const ClipVertex* vertex) { return contours.at(vertex->contourNumber); }
+  ContourRecord& RecordOf(const ClipVertex* vertex) { return mContours.at(vertex->contourNumber); }
 
   // Containment.
   void PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY, bool allContours);
@@ -142,38 +143,10 @@ class PathBooleanEngine {
   // index is let go when its edges would no longer be the contour's.
   void ReverseIndexedContour(ClipVertex* first, uint32_t ordinal, std::unique_ptr<PathEdgeIndex>& index);
 
-  // Intersection sweep.
-  // Links where the two paths meet (and, with a tolerance, where they pass each other
-  // closely). With `onlyNearOther`, for an exact operation between two operands, only the
-  // edges whose boxes come near the other path's box take part: no other edge can meet it.
-  bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther = false);
-  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
-  void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
-  void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
-  bool FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2);
-  ClipVertex* VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
-                                   double alpha, bool& created);
-  void DetachIntersection(ClipVertex* vertex);
-  void ClearIntersection(ClipVertex* vertex);
-  void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
-
-  // Traversal decisions.
-  // Where the last walk for a start from one vertex stopped, so that the next walk from
-  // it (while the tracer only marks vertices visited) goes on from there.
-  struct TraversalScan {
-    ClipVertex* stoppedAt = nullptr;
-    bool clean = true;  // whether the ring seen up to there was all unvisited boundary
-  };
-  ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped, TraversalScan* scan = nullptr);
-  ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
-  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
-  bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);
-
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
   ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
-  ClipVertex* TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
   // (within the snapping distance).
@@ -200,62 +173,12 @@ class PathBooleanEngine {
     ContainmentScope& operator=(const ContainmentScope&) = delete;
 
    private:
-    PathBooleanEngine& engine_;
+    PathBooleanEngine& mEngine;
   };
 
   // Open contour clipping.
   ClipVertex* ClipOpenContours(ClipVertex* region, ClipVertex* openChain, int32_t value);
 
-  // Offset.
-  ClipVertex* OffsetContours(ClipVertex* chain, OffsetJoin join, double distance);
-  void OffsetContour(ClipVertex* contour, OffsetJoin join);
-  ClipVertex* OffsetVertex(ClipVertex* previous, ClipVertex* vertex, ClipVertex* next);
-  ClipVertex* AddRoundJoin(ClipVertex* vertex);
-  ClipVertex* AddMiterJoin(ClipVertex* vertex);
-  void KeepOffsetContours(ClipVertex* chain);
-  void SortOffsetContours(ClipVertex* chain);
-  ClipVertex* PrepareOffsetSource(ClipVertex* contour);
-  ClipVertex* SplitAtSelfPartners(ClipVertex* contour);
-
-  // Crossing contours. SplitIntoLoops takes a chain of closed contours (each with its
-  // closing repeat) and gives the chain of simple loops they split into at the places
-  // where they meet, crossing neither themselves nor each other; a contour whose passes
-  // need no new pairing comes back as it was, in its place. ResolveSelfCrossings does
-  // so for an operand and drops the loops without area; it also has edges that are run
-  // over more than once cancel (SplitRetracedIntoLoops).
-  ClipVertex* SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges = false);
-  // SplitIntoLoops's step for paths that run over an edge more than once (a contour traced
-  // twice, a spike out and back), given its rings of places: the passes over one edge
-  // cancel in pairs, as they do in the even-odd region, and the edges left are joined
-  // into loops that cross nothing at their places. Answers false, changing nothing, when
-  // no edge is run over twice; otherwise `loops` receives the loops (none when every
-  // edge cancelled) and the rings' vertices are theirs or freed.
-  bool SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const RingPlaces& places,
-                              const std::vector<size_t>& next,
-                              const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
-                              const std::vector<ClipVertex*>& contours,
-                              const std::function<ClipVertex*(const RingEntry&)>& contactVertex,
-                              ClipVertex*& loops);
-  // Closes the chain first..last as a loop of its own: a new contour record, its closing
-  // repeat, its direction by its area and the given source; answers its first vertex.
-  ClipVertex* CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source);
-  // Makes the chain that starts at `first` a contour of its own: a new contour record
-  // over its vertices, whose numbers it takes; answers the new number.
-  uint32_t AdoptContour(ClipVertex* first);
-  // Puts a vertex (an inserted one) on each edge of the chain wherever another edge of
-  // it touches, crosses or overlaps that edge, except at the vertex two neighbouring
-  // edges share; answers the vertices put in, and in `met` whether anything met at all.
-  // With `snapNearMisses`, a vertex of one source that passes an edge of another within
-  // their snapping distance (neither source split where it met itself), where the two
-  // contours do not cross near by, is put on that edge too, at its own place; the edges
-  // so bent are then met anew by the edges near them. With `within`, only edges whose
-  // boxes meet one of its boxes take part.
-  std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false,
-                                          const BoxIndex* within = nullptr);
-  // The places InsertContacts puts vertices at, found but not yet put in (SelfCrossings.cpp).
-  struct ContactList;
-  void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found);
-  std::vector<ClipVertex*> PutInContacts(const ContactList& found);
   // The region where the oriented contours of the chain wind around a point (the union
   // of operands each turned so that it winds -1 inside and 0 outside), as new contours
   // without closing repeats, outer ones of direction 1 and holes of direction 2. The
@@ -263,53 +186,30 @@ class PathBooleanEngine {
   // pass each other closely); it is released once the outline is found, before the
   // result's vertices are made (which then reuse its memory).
   ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses);
-  ClipVertex* ResolveSelfCrossings(ClipVertex* path);
-  static bool LoopHasNoArea(const ClipVertex* first);
-  // Where an operand's contours touch (or where its loops were split), each contour that
-  // can leaves the shared place by a sliver into its own inside: a place held by two
-  // vertices of one operand could be linked to only one of them where the other operand
-  // passes through it.
-  void SeparateTouchingPlaces(ClipVertex* path);
-  // Puts the vertices of an answer's chain that stand where SeparateTouchingPlaces moved a
-  // vertex (in any step of the operation) back at the place it left: the sliver serves
-  // the operation only, and written out it would be a stray number (1e-311 where 0
-  // belongs, 1000001.999991 where 1000002 does). Called just before the answer is written,
-  // so that every step works on what it did before and charges the same work.
-  void RestoreSeparatedPlaces(ClipVertex* chain);
-  void PrepareContours(ClipVertex* chain);
-  ClipVertex* SubtractByText(ClipVertex* holes, BooleanOperation operation);
 
-  double tolerance = 0.6;
-  int32_t sourceCounter = 0;
+  double mTolerance = 0.6;
+  int32_t mSourceCounter = 0;
   // In the thread's scratch memory: a large result's table of tens of thousands of
   // contours would otherwise be grown in fresh pages by every request.
-  std::pmr::vector<ContourRecord> contours{&ScratchMemory::OfThread()};
-  std::vector<CurveRecord> curves;
-  std::vector<FlatPoint> flatPoints;
-  // The writer's count of each contour's vertices, kept for its room.
-  std::vector<size_t> writtenLengths_;
-  ClipVertex* pathB = nullptr;
-  ClipVertex* pathA = nullptr;
-  int32_t offsetCounter = 0;
-  int32_t curveCount = 0;
-  uint32_t contourCounter = 0;
-  uint8_t sweepRunning = 0;
-  double offsetDistance = 0;
-  double miterDistance = 0;
-  double joinThreshold = 0;
-  double sourceArea = 0;
-  ClipVertex* holeContours = nullptr;
-  ClipVertex* fillContours = nullptr;
-  int32_t preparePass = 0;
-  // The offset writer's fitter, made on first use and kept, so that its lists keep their
-  // room from one fitted run to the next.
-  std::unique_ptr<CurveSubdivider> subdivider;
+  std::pmr::vector<ContourRecord> mContours{&ScratchMemory::OfThread()};
+  std::vector<CurveRecord> mCurves;
+  ClipVertex* mPathB = nullptr;
+  ClipVertex* mPathA = nullptr;
+  int32_t mCurveCount = 0;
+  uint32_t mContourCounter = 0;
+  uint8_t mSweepRunning = 0;
+  // Reads the operands' texts and writes the answer.
+  PathTextCodec mText{*this};
+  // Splits contours where they cross or touch and parts shared places.
+  SelfCrossingResolver mCrossings{*this};
+  // Links where operands meet, for the sweeps of the operations.
+  PathIntersector mIntersector{*this};
 
   // Counts units of work (a vertex made, a segment pair tested, a step of a walk);
   // throws PathEngineLimitError once the operation's budget is spent.
   void ChargeWork(size_t units) {
-    workDone_ += units;
-    if (workDone_ > workBudget_) ThrowWorkLimit();
+    mWorkDone += units;
+    if (mWorkDone > mWorkBudget) ThrowWorkLimit();
   }
 
  private:
@@ -326,50 +226,20 @@ class PathBooleanEngine {
   ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);
   int32_t ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX);
   ClipVertex* CopyOpenPiece(ClipVertex* first, ClipVertex* last);
-  void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
-                    bool onSecond);
-  void Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2, int count);
-  void DropIfNew(ClipVertex* v, bool created) {
-    if (created) FreeVertex(v);
-  }
 
-  // While set, the sweep links only pairs of one open and one closed contour: open
-  // clipping cuts lines against a region and leaves the region and other lines alone.
-  bool clippingSweep_ = false;
-  // Set by the boolean entries: the parser splits closed contours whose net sum is zero
-  // at the places they meet themselves instead of dropping them whole.
-  bool splitZeroSumContours_ = false;
-  // Filled by the closed-contour operation around its sweep (1 for the contours of pathA,
-  // 2 for those of pathB, by contour number): only pairs from different operands are
-  // linked.
-  std::vector<uint8_t> operandOfContour_;
   // Near misses are linked (the engine's tolerance) unless cleared: an operation whose
   // snapped result failed its check runs again exact.
-  bool snapping_ = true;
+  bool mSnapping = true;
   // Set while the weld unites operands that are already loops crossing nothing.
-  bool operandsResolved_ = false;
-  // Whether resolving an operand's self-crossings cancels edges it runs over twice. The
-  // offset keeps its raw contours' retraced pieces for its own merge.
-  bool cancelRetracedEdges_ = true;
-  // Set once a contour of this operation has been split where it met itself or another;
-  // the sources of such contours (a weld of many shapes may split thousands).
-  bool operandsSplit_ = false;
-  std::unordered_set<int32_t> splitSources_;
-  // Where SeparateTouchingPlaces moved vertices in this operation (from ResetTables on):
-  // to and from.
-  struct SeparatedPlace {
-    double x, y, fromX, fromY;
-  };
-  std::pmr::vector<SeparatedPlace> separatedPlaces_{&scratch_};
-  size_t snapsMade_ = 0;
-  size_t nearAnswers_ = 0;  // inside tests answered "on the boundary"
-  bool lastResultSound_ = true;
+  bool mOperandsResolved = false;
+  size_t mNearAnswers = 0;  // inside tests answered "on the boundary"
+  bool mLastResultSound = true;
   // Grows with every vertex made; bounds every walk around a chain or a ring, so a
   // broken link on hostile input ends a walk instead of looping.
-  size_t verticesMade_ = 0;
-  std::unique_ptr<PathEdgeIndex> containmentIndexes_[2];
-  size_t workDone_ = 0;
-  size_t workBudget_ = kWorkBudget;
+  size_t mVerticesMade = 0;
+  std::unique_ptr<PathEdgeIndex> mContainmentIndexes[2];
+  size_t mWorkDone = 0;
+  size_t mWorkBudget = kWorkBudget;
 
  public:
   // Units of work one engine may spend: over ten times what the heaviest ordinary
@@ -389,10 +259,6 @@ class PathBooleanEngine {
   // underflow, which the exact orientation test needs.
   static constexpr double kLargestCoordinate = 1e15;
   static constexpr double kSmallestCoordinate = 1e-100;
-
- private:
-  // A coordinate as read, brought into that range.
-  static double EngineCoordinate(double value);
 };
 
 // Walk bound for rings and chains: no sound walk visits more vertices than exist.
@@ -405,9 +271,9 @@ inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* pr
   // The table access comes first so that a bad number throws before anything is made.
   const auto number = static_cast<uint32_t>(std::abs(static_cast<int64_t>(contourId)));
   ContourRecord* grown = nullptr;
-  if (contourId != 0) grown = &contours.at(number);
+  if (contourId != 0) grown = &mContours.at(number);
   ChargeWork(1);
-  ClipVertex* v = vertexPool_.Make();
+  ClipVertex* v = mVertexPool.Make();
   v->x = v->x0 = x;
   v->y = v->y0 = y;
   v->next = next;
@@ -422,10 +288,10 @@ inline ClipVertex* PathBooleanEngine::NewVertex(ClipVertex* next, ClipVertex* pr
   v->curveIndex = curveIndex;
   v->partnerT = -1;
   v->exact = 0;
-  v->snapDistance2 = tolerance * tolerance;
+  v->snapDistance2 = mTolerance * mTolerance;
   if (prev != nullptr) prev->next = v;
   if (next != nullptr) next->prev = v;
-  ++verticesMade_;
+  ++mVerticesMade;
   if (grown == nullptr) return OpenContourRecord(v, next, prev);
   v->contourId = contourId;
   v->contourNumber = number;

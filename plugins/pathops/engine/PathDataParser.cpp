@@ -8,6 +8,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
+#include "PathTextCodec.h"
 #include "PathTokenReaders.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -36,25 +37,29 @@ bool IsStraightCubic(double u, double v, double x1, double y1, double x2, double
 
 }  // namespace
 
-double PathBooleanEngine::EngineCoordinate(double value) {
+PathTextCodec::PathTextCodec(PathBooleanEngine& engine) : mEngine(engine) {}
+
+PathTextCodec::~PathTextCodec() = default;
+
+double PathTextCodec::EngineCoordinate(double value) {
   const double magnitude = std::fabs(value);
   // Beyond the range a coordinate counts as infinite: its subpath is dropped when finished.
-  if (magnitude > kLargestCoordinate) return std::copysign(HUGE_VAL, value);
-  return magnitude < kSmallestCoordinate ? 0.0 : value;
+  if (magnitude > PathBooleanEngine::kLargestCoordinate) return std::copysign(HUGE_VAL, value);
+  return magnitude < PathBooleanEngine::kSmallestCoordinate ? 0.0 : value;
 }
 
-ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
-                                             ClipVertex** openChain, bool merge) {
+ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
+                                         ClipVertex** openChain, bool merge) {
   // The engine's subdivider, kept: its list keeps its room from one text to the next.
-  if (subdivider == nullptr) subdivider = std::make_unique<CurveSubdivider>();
-  CurveSubdivider* const sub = subdivider.get();
+  if (mSubdivider == nullptr) mSubdivider = std::make_unique<CurveSubdivider>();
+  CurveSubdivider* const sub = mSubdivider.get();
   // Room for common texts at once, rather than grown from nothing in many steps.
-  if (flatPoints.capacity() == 0) {
-    flatPoints.reserve(kFirstFlatPointRoom);
-    curves.reserve(kFirstCurveRoom);
-    sub->subdivision.reserve(kFirstSubdivisionRoom);
+  if (mFlatPoints.capacity() == 0) {
+    mFlatPoints.reserve(kFirstFlatPointRoom);
+    mEngine.mCurves.reserve(kFirstCurveRoom);
+    sub->mSubdivision.reserve(kFirstSubdivisionRoom);
   }
-  flatPoints.clear();
+  mFlatPoints.clear();
   double cx = 0, cy = 0, sx = 0, sy = 0;
   char command = 'M';
   // Whether every coordinate read so far is finite: the points of a subpath are read
@@ -69,14 +74,14 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
     }
   };
   auto append = [&](double x, double y, double t = 0, int32_t curveIndex = -1) {
-    flatPoints.push_back({x, y, t, curveIndex});
+    mFlatPoints.push_back({x, y, t, curveIndex});
   };
   auto lastIs = [&](double x, double y) {
-    return !flatPoints.empty() && flatPoints.back().x == x && flatPoints.back().y == y;
+    return !mFlatPoints.empty() && mFlatPoints.back().x == x && mFlatPoints.back().y == y;
   };
   auto coordinate = [&](double value) {
     // Finite as the engine takes it exactly when within its range (undefined is not).
-    coordinatesFinite &= std::fabs(value) <= kLargestCoordinate;
+    coordinatesFinite &= std::fabs(value) <= PathBooleanEngine::kLargestCoordinate;
     return EngineCoordinate(value);
   };
   auto number = [&](size_t& p) { return coordinate(ReadPathNumber(text, p, length)); };
@@ -95,8 +100,8 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
     if (IsPathCommandLetter(text[p])) command = text[p++];
     switch (command) {
       case 'M': {
-        if (flatPoints.size() >= 2) finish(sx == cx && sy == cy);
-        flatPoints.clear();
+        if (mFlatPoints.size() >= 2) finish(sx == cx && sy == cy);
+        mFlatPoints.clear();
         numbers(p, 2);
         const double x = read[0], y = read[1];
         append(x, y);
@@ -109,7 +114,7 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
         numbers(p, 2);
         const double x = read[0], y = read[1];
         if (x == cx && y == cy) break;
-        if (merge && (x - cx) * (x - cx) + (y - cy) * (y - cy) < 0.0001 && !flatPoints.empty()) flatPoints.pop_back();
+        if (merge && (x - cx) * (x - cx) + (y - cy) * (y - cy) < 0.0001 && !mFlatPoints.empty()) mFlatPoints.pop_back();
         append(x, y);
         cx = x, cy = y;
         break;
@@ -143,14 +148,14 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
         sub->Clear();
         sub->Subdivide(0, u, v, x1, y1, x2, y2, x, y, 0, 1);
         int32_t index = -1;
-        if (!sub->subdivision.empty()) {
-          curves.push_back({u, v, x1, y1, x2, y2, x, y});
-          index = ++curveCount;
+        if (!sub->mSubdivision.empty()) {
+          mEngine.mCurves.push_back({u, v, x1, y1, x2, y2, x, y});
+          index = ++mEngine.mCurveCount;
         }
-        if (lastIs(u, v)) flatPoints.pop_back();
+        if (lastIs(u, v)) mFlatPoints.pop_back();
         append(u, v);
-        for (const auto& point : sub->subdivision) append(point.x, point.y, point.t, index);
-        if (!sub->subdivision.empty() && lastIs(x, y)) flatPoints.pop_back();
+        for (const auto& point : sub->mSubdivision) append(point.x, point.y, point.t, index);
+        if (!sub->mSubdivision.empty() && lastIs(x, y)) mFlatPoints.pop_back();
         append(x, y);
         cx = x, cy = y;
         break;
@@ -168,50 +173,51 @@ ClipVertex* PathBooleanEngine::ParsePathData(const char* text, size_t length, Cl
     }
     if (p == before) ++p;
   }
-  if (flatPoints.size() >= 2) finish(sx == cx && sy == cy);
-  flatPoints.clear();
+  if (mFlatPoints.size() >= 2) finish(sx == cx && sy == cy);
+  mFlatPoints.clear();
   return closedChain;
 }
 
-ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool surelyFinite) {
-  if (flatPoints.size() < 2) {
-    flatPoints.clear();
+ClipVertex* PathTextCodec::FinishContour(ClipVertex* chain, bool open, bool surelyFinite) {
+  if (mFlatPoints.size() < 2) {
+    mFlatPoints.clear();
     return chain;
   }
   // Infinite or undefined coordinates make a subpath unusable: no geometry is defined.
   if (!surelyFinite) {
-    for (const FlatPoint& point : flatPoints) {
+    for (const FlatPoint& point : mFlatPoints) {
       if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-        flatPoints.clear();
+        mFlatPoints.clear();
         return chain;
       }
     }
   }
-  const FlatPoint& f = flatPoints.front();
-  ClipVertex* first = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, f.x, f.y, 0, f.t,
-                                VertexSide::kInside, 0, f.curveIndex, 0);
+  const FlatPoint& f = mFlatPoints.front();
+  ClipVertex* first = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, f.x, f.y, 0, f.t,
+                                        VertexSide::kInside, 0, f.curveIndex, 0);
   ClipVertex* last = first;
-  ContourRecord& record = RecordOf(first);
+  ContourRecord& record = mEngine.RecordOf(first);
   // The rest as NewVertex would make them, in one loop with the record at hand: a text
   // is read into hundreds of vertices for every one an operation inserts.
-  ChargeWork(flatPoints.size() - 1);
+  mEngine.ChargeWork(mFlatPoints.size() - 1);
   const uint32_t number = first->contourNumber;
-  const double snapDistance2 = tolerance * tolerance;
-  const size_t places = flatPoints.size() - 1;  // the last one closes a closed contour
+  const double snapDistance2 = mEngine.mTolerance * mEngine.mTolerance;
+  const size_t places = mFlatPoints.size() - 1;  // the last one closes a closed contour
   // The box, the sums and the previous point are kept in locals: written through the
   // record and re-read from the list, each would go to memory on every vertex, as the
   // vertex's stores might change them.
-  const FlatPoint* const points = flatPoints.data();
-  const size_t count = flatPoints.size();
+  const FlatPoint* const points = mFlatPoints.data();
+  const size_t count = mFlatPoints.size();
   double minX = record.minX, maxX = record.maxX, minY = record.minY, maxY = record.maxY;
   double previousX = f.x, previousY = f.y;
   double sum = 0;
   double sumX = 0, sumY = 0;
   sumX += f.x;
   sumY += f.y;
+  VertexPool& pool = mEngine.mVertexPool;
   for (size_t i = 1; i < count; ++i) {
     const FlatPoint point = points[i];
-    ClipVertex* v = vertexPool_.Make();
+    ClipVertex* v = pool.Make();
     v->x = v->x0 = point.x;
     v->y = v->y0 = point.y;
     v->prev = last;
@@ -235,22 +241,22 @@ ClipVertex* PathBooleanEngine::FinishContour(ClipVertex* chain, bool open, bool 
     }
   }
   record.minX = minX, record.maxX = maxX, record.minY = minY, record.maxY = maxY;
-  verticesMade_ += flatPoints.size() - 1;
+  mEngine.mVerticesMade += mFlatPoints.size() - 1;
   record.direction = DirectionOfTrapezoidSum(sum);
   record.open = open ? 1 : 0;
   record.trapezoidSum = sum;
   record.meanX = sumX / static_cast<double>(places);
   record.meanY = sumY / static_cast<double>(places);
-  flatPoints.clear();
+  mFlatPoints.clear();
   // A closed contour without area disappears. For the boolean operations one that
   // crosses itself may enclose area with none in its net sum (a bowtie): it is split
   // where it meets itself and only its loops without area of their own disappear.
-  if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon && !splitZeroSumContours_) {
-    FreeContour(first);
+  if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon && !mSplitZeroSumContours) {
+    mEngine.FreeContour(first);
     return chain;
   }
   if (!open && std::fabs(sum) < path_engine::kDoubleEpsilon) {
-    ClipVertex* loops = ResolveSelfCrossings(first);
+    ClipVertex* loops = mEngine.mCrossings.ResolveSelfCrossings(first);
     if (loops == nullptr) return chain;
     ClipVertex* last = loops;
     while (last->nextContour != nullptr) last = last->nextContour;

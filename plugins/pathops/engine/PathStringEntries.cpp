@@ -59,12 +59,12 @@ void FreePathString(char* text) { std::free(text); }
 bool PathBooleanEngine::HasOverlappingContours(const char* path) {
   ResetTables();
   ClipVertex* open = nullptr;
-  ClipVertex* closed = ParsePathData(path, std::strlen(path), nullptr, &open, false);
+  ClipVertex* closed = mText.ParsePathData(path, std::strlen(path), nullptr, &open, false);
   bool overlaps = false;
   for (ClipVertex* c = closed; c != nullptr && c->nextContour != nullptr && !overlaps; c = c->nextContour) {
     ClipVertex* rest = c->nextContour;
     c->nextContour = nullptr;
-    overlaps = IntersectPaths(c, rest);
+    overlaps = mIntersector.IntersectPaths(c, rest);
     c->nextContour = rest;
   }
   FreePath(open);
@@ -75,7 +75,7 @@ bool PathBooleanEngine::HasOverlappingContours(const char* path) {
 void PathBooleanEngine::MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY) {
   ResetTables();
   ClipVertex* open = nullptr;
-  ClipVertex* closed = ParsePathData(path, std::strlen(path), nullptr, &open, false);
+  ClipVertex* closed = mText.ParsePathData(path, std::strlen(path), nullptr, &open, false);
   if (closed != nullptr) PathBounds(closed, *minX, *maxX, *minY, *maxY, true);
   FreePath(open);
   FreePath(closed);

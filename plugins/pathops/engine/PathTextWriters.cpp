@@ -12,6 +12,7 @@
 
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
+#include "PathTextCodec.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -229,23 +230,23 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
   return out;
 }
 
-std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
+std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, bool closing) {
   // One precision for the whole text, so that places contours share stay shared. The
   // walk that finds it also counts each contour's vertices: the bound of its writing
   // walk, and the text's room, taken at once (grown step by step, a large text would be
   // copied over and over, into fresh pages each time; room never reached is never
   // touched).
   int digits = kBooleanDigits;
-  writtenLengths_.clear();
+  mWrittenLengths.clear();
   size_t vertices = 0;
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
     size_t length = 0;
     digits = std::max(digits, ContourDigits(first, kBooleanDigits, length));
-    writtenLengths_.push_back(length);
+    mWrittenLengths.push_back(length);
     vertices += length;
   }
   out.reserve(out.size() + kTextPerVertex * vertices);
-  const size_t* length = writtenLengths_.data();
+  const size_t* length = mWrittenLengths.data();
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour, ++length) {
     AppendPair(out, " M ", first->x, first->y, " ", digits);
     double cx = first->x, cy = first->y;
@@ -261,7 +262,7 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
         v = v->next;
         continue;
       }
-      const CurveRecord& curve = curves.at(static_cast<size_t>(v->curveIndex) - 1);
+      const CurveRecord& curve = mEngine.mCurves.at(static_cast<size_t>(v->curveIndex) - 1);
       const double p0[2] = {curve.x1, curve.y1}, p1[2] = {curve.x2, curve.y2};
       const double p2[2] = {curve.x3, curve.y3}, p3[2] = {curve.x4, curve.y4};
       size_t runLength = 0;
@@ -301,7 +302,7 @@ std::string& PathBooleanEngine::WriteContours(std::string& out, ClipVertex* chai
   return out;
 }
 
-std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
+std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
     if (!fitting) {
       AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
@@ -310,7 +311,7 @@ std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex
       out += " Z ";
       continue;
     }
-    CloseContour(first, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(first->contourNumber));
+    mEngine.CloseContour(first, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(first->contourNumber));
     AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
     double cx = first->x, cy = first->y;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
@@ -333,15 +334,15 @@ std::string& PathBooleanEngine::WriteFittedContours(std::string& out, ClipVertex
         AppendPair(out, " L ", f->x, f->y, " ", kOffsetDigits);
         cx = f->x, cy = f->y;
       } else {
-        if (subdivider == nullptr) subdivider = std::make_unique<CurveSubdivider>();
-        CurveSubdivider* const fitter = subdivider.get();
+        if (mSubdivider == nullptr) mSubdivider = std::make_unique<CurveSubdivider>();
+        CurveSubdivider* const fitter = mSubdivider.get();
         fitter->Clear();
         for (const ClipVertex* c = v;; c = c->next) {
-          fitter->fitInput.push_back({c->x, c->y});
+          fitter->mFitInput.push_back({c->x, c->y});
           if (c == f) break;
         }
         fitter->FitCubics(kFitError);
-        const auto& points = fitter->fitOutput;
+        const auto& points = fitter->mFitOutput;
         for (size_t i = 0; i + 3 < points.size(); i += 4) {
           const auto &p1 = points[i + 1], &p2 = points[i + 2], &p3 = points[i + 3];
           if (p1.x == p2.x && p1.y == p2.y && p2.x == p3.x && p2.y == p3.y) {

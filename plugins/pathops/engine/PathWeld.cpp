@@ -127,7 +127,7 @@ struct PathBooleanEngine::WeldOperand {
 };
 
 void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
-  ++sourceCounter;
+  ++mSourceCounter;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
     CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     double sum = 0;
@@ -138,14 +138,14 @@ void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
       v->alpha = 0;
       v->partnerT = -1;
       v->inside = VertexSide::kInside;
-      v->snapDistance2 = tolerance * tolerance;
+      v->snapDistance2 = mTolerance * mTolerance;
       v->contourId = static_cast<int32_t>(v->contourNumber);
       if (v->prev != nullptr) sum += (v->y + v->prev->y) * (v->x - v->prev->x);
     }
     ContourRecord& record = RecordOf(c);
     record.direction = DirectionOfTrapezoidSum(sum);
     record.firstVertex = c;
-    record.source = sourceCounter;
+    record.source = mSourceCounter;
     record.hasIntersections = 0;
     record.open = 0;
   }
@@ -214,33 +214,33 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
     // Kept for the exact union in case the snapped one fails its check.
     ClipVertex* spareA = DuplicatePath(nearA);
     ClipVertex* spareB = DuplicatePath(nearB);
-    pathA = nearA;
-    pathB = nearB;
-    ++sourceCounter;
-    operandsResolved_ = true;
+    mPathA = nearA;
+    mPathB = nearB;
+    ++mSourceCounter;
+    mOperandsResolved = true;
     result = ClipClosedContours(BooleanOperation::kUnion);
-    if (!lastResultSound_) {
+    if (!mLastResultSound) {
       FreePath(result);
-      FreePath(pathA);
-      FreePath(pathB);
-      pathA = spareA;
-      pathB = spareB;
+      FreePath(mPathA);
+      FreePath(mPathB);
+      mPathA = spareA;
+      mPathB = spareB;
       spareA = spareB = nullptr;
-      snapping_ = false;
+      mSnapping = false;
       result = ClipClosedContours(BooleanOperation::kUnion);
-      snapping_ = true;
-      if (!lastResultSound_) ThrowUnsoundResult();
+      mSnapping = true;
+      if (!mLastResultSound) ThrowUnsoundResult();
     }
-    operandsResolved_ = false;
+    mOperandsResolved = false;
     FreePath(spareA);
     FreePath(spareB);
     result = RemoveDuplicateVertices(result);
-    ++sourceCounter;
+    ++mSourceCounter;
     // Lines of A lose what lies inside B's regions (the driver's step, CombinePaths).
-    if (linesA != nullptr) linesA = ClipOpenContours(pathB, linesA, 1);
-    FreePath(pathA);
-    FreePath(pathB);
-    pathA = pathB = nullptr;
+    if (linesA != nullptr) linesA = ClipOpenContours(mPathB, linesA, 1);
+    FreePath(mPathA);
+    FreePath(mPathB);
+    mPathA = mPathB = nullptr;
   }
   // All lines keep what lies in the union.
   ClipVertex* joined = Append(linesA, b.open);
@@ -255,7 +255,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
   if (texts.size() <= 2)
     return CombinePaths(out, texts[0].c_str(), texts.size() == 2 ? texts[1].c_str() : "",
                         CodeOf(BooleanOperation::kUnion));
-  pathA = pathB = nullptr;
+  mPathA = mPathB = nullptr;
   ResetTables();
   std::vector<WeldOperand> operands;
   operands.reserve(texts.size());
@@ -265,32 +265,31 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       FreePath(o.open);
       o.closed = o.open = nullptr;
     }
-    FreePath(pathA);
-    FreePath(pathB);
-    pathA = pathB = nullptr;
-    operandsResolved_ = false;
-    snapping_ = true;
+    FreePath(mPathA);
+    FreePath(mPathB);
+    mPathA = mPathB = nullptr;
+    mOperandsResolved = false;
+    mSnapping = true;
   };
   // Once the answer is written every vertex is garbage. When none was out before the
   // weld they are all its own, and go back at once rather than one by one along their
   // chains.
-  const bool ownsEveryVertex = vertexPool_.Live() == 0;
+  const bool ownsEveryVertex = mVertexPool.Live() == 0;
   auto releaseWritten = [&]() {
     if (ownsEveryVertex) {
       for (WeldOperand& o : operands) o.closed = o.open = nullptr;
-      pathA = pathB = nullptr;
+      mPathA = mPathB = nullptr;
     }
     release();
-    if (ownsEveryVertex) vertexPool_.ReleaseAll();
+    if (ownsEveryVertex) mVertexPool.ReleaseAll();
   };
   try {
-    operandsSplit_ = false;
-    splitSources_.clear();
-    splitZeroSumContours_ = true;
+    mCrossings.ForgetSplits();
+    mText.SetSplitZeroSumContours(true);
     for (const std::string& text : texts) {
       WeldOperand& o = operands.emplace_back();
-      ++sourceCounter;
-      o.closed = ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
+      ++mSourceCounter;
+      o.closed = mText.ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
       const ContourRecord* parsed = nullptr;
       if (o.closed != nullptr && o.closed->nextContour == nullptr && RecordOf(o.closed).asParsed) {
         parsed = &RecordOf(o.closed);
@@ -300,13 +299,13 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       if (shape == ParsedShape::kHasDuplicates) {
         o.closed = RemoveDuplicateVertices(o.closed);
         if (!IsOneStarShapedContour(o.closed)) {
-          o.closed = ResolveSelfCrossings(o.closed);
-        } else if (LoopHasNoArea(o.closed)) {
+          o.closed = mCrossings.ResolveSelfCrossings(o.closed);
+        } else if (SelfCrossingResolver::LoopHasNoArea(o.closed)) {
           FreeContour(o.closed);
           o.closed = nullptr;
         }
       } else if (shape == ParsedShape::kOther) {
-        o.closed = ResolveSelfCrossings(o.closed);
+        o.closed = mCrossings.ResolveSelfCrossings(o.closed);
       } else if (std::fabs(parsed->trapezoidSum) < path_engine::kDoubleEpsilon) {
         // (LoopHasNoArea's test, on the parser's sum of the same chain.)
         FreeContour(o.closed);
@@ -319,7 +318,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         }
       }
     }
-    splitZeroSumContours_ = false;
+    mText.SetSplitZeroSumContours(false);
 
     bool lines = false;
     for (const WeldOperand& o : operands) lines = lines || o.open != nullptr;
@@ -340,8 +339,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         while (tail->nextContour != nullptr) tail = tail->nextContour;
       }
       // (On failure the chain goes with the engine's vertices.)
-      ClipVertex* united = UniteOriented(all, snapping_ && !operandsSplit_);
-      WriteContours(out, united, true);
+      ClipVertex* united = UniteOriented(all, mSnapping && !mCrossings.OperandsSplit());
+      mText.WriteContours(out, united, true);
       if (!ownsEveryVertex) FreePath(united);
       releaseWritten();
       return out;
@@ -389,10 +388,10 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
     WeldOperand& welded = operands.front();
     welded.closed = RemoveDuplicateVertices(welded.closed);
     OrientResult(welded.closed, ContourDirection::kCounterClockwise);
-    RestoreSeparatedPlaces(welded.closed);
-    RestoreSeparatedPlaces(welded.open);
-    WriteContours(out, welded.closed, true);
-    if (welded.open != nullptr) WriteContours(out, welded.open, false);
+    mCrossings.RestoreSeparatedPlaces(welded.closed);
+    mCrossings.RestoreSeparatedPlaces(welded.open);
+    mText.WriteContours(out, welded.closed, true);
+    if (welded.open != nullptr) mText.WriteContours(out, welded.open, false);
   } catch (...) {
     release();
     throw;

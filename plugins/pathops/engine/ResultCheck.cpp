@@ -104,15 +104,15 @@ bool PathBooleanEngine::ContoursCrossProperly(ClipVertex* path) {
 bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex* result) {
   if (ContoursCrossProperly(result)) return false;
   double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
-  PathBounds(pathA, minX, maxX, minY, maxY, true);
+  PathBounds(mPathA, minX, maxX, minY, maxY, true);
   double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
-  PathBounds(pathB, bMinX, bMaxX, bMinY, bMaxY, true);
+  PathBounds(mPathB, bMinX, bMaxX, bMinY, bMaxY, true);
   const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY),
                                      std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
   // The snapping distance, and the rounding of computed crossing points: no wider, or
   // a result that swallowed a near neighbour would pass.
-  const double band = tolerance * 1.01 + magnitude * kOnLineRelative;
-  const PathEdgeIndex indexA(pathA), indexB(pathB), indexResult(result);
+  const double band = mTolerance * 1.01 + magnitude * kOnLineRelative;
+  const PathEdgeIndex indexA(mPathA), indexB(mPathB), indexResult(result);
   bool sound = true;
   size_t visited = 0;
   auto RegionSide = [&](const PathEdgeIndex& index, const ClipVertex& p, double reachOfBand) {
@@ -159,8 +159,8 @@ bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex*
       }
     }
   };
-  keeps(pathA, true);
-  keeps(pathB, false);
+  keeps(mPathA, true);
+  keeps(mPathB, false);
   if (!sound) return false;
   // And the result holds what lies beside the operands' outlines just as the operation
   // says: points a little off each edge of either operand, on both sides, are inside
@@ -192,7 +192,7 @@ bool PathBooleanEngine::ResultLooksSound(BooleanOperation operation, ClipVertex*
       });
     }
   };
-  beside(pathA);
-  beside(pathB);
+  beside(mPathA);
+  beside(mPathB);
   return sound;
 }

@@ -8,13 +8,14 @@
 
 #include "LoopRings.h"
 #include "PathBooleanEngine.h"
+#include "SelfCrossingResolver.h"
 
-bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const RingPlaces& places,
-                                               const std::vector<size_t>& next,
-                                               const std::vector<size_t>& previous, const std::vector<size_t>& ringOf,
-                                               const std::vector<ClipVertex*>& contours,
-                                               const std::function<ClipVertex*(const RingEntry&)>& contactVertex,
-                                               ClipVertex*& loops) {
+bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& ring, const RingPlaces& places,
+                                                  const std::vector<size_t>& next, const std::vector<size_t>& previous,
+                                                  const std::vector<size_t>& ringOf,
+                                                  const std::vector<ClipVertex*>& contours,
+                                                  const std::function<ClipVertex*(const RingEntry&)>& contactVertex,
+                                                  ClipVertex*& loops) {
   const size_t n = ring.size();
   const std::vector<size_t>& placeOf = places.placeOf;
   auto shared = [&](size_t i) { return places.Shared(i); };
@@ -86,7 +87,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
   JoinScratch scratch;
   bool unpaired = false;
   places.ForEach([&](const std::vector<size_t>& passing) {
-    ChargeWork(passing.size());
+    mEngine.ChargeWork(passing.size());
     const Place& origin = ring[passing.front()].at;
     halves.clear();
     for (size_t at : passing) {
@@ -114,9 +115,9 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
   // The loops: from a half-edge, along its edge to the far end, on through the half-edge
   // joined there. Each visit of a place takes the vertex of the position it leaves from,
   // or a copy of it when another visit took that one already.
-  operandsSplit_ = true;
-  const int32_t source = RecordOf(contours.front()).source;
-  splitSources_.insert(source);
+  mOperandsSplit = true;
+  const int32_t source = mEngine.RecordOf(contours.front()).source;
+  mSplitSources.insert(source);
   std::vector<bool> walked(2 * n, false), used(n, false);
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;
@@ -149,8 +150,8 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
         v = contactVertex(ring[at]);
         copies.push_back(v);
       } else if (used[at]) {
-        v = NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, v->alpha, v->curveT,
-                      v->inside, 0, v->curveIndex, -static_cast<int32_t>(v->contourNumber));
+        v = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, v->alpha, v->curveT,
+                              v->inside, 0, v->curveIndex, -static_cast<int32_t>(v->contourNumber));
         copies.push_back(v);
       }
       used[at] = true;
@@ -166,7 +167,7 @@ bool PathBooleanEngine::SplitRetracedIntoLoops(const std::vector<RingEntry>& rin
       continue;
     }
     v->prev = v->next = nullptr;
-    FreeVertex(v);
+    mEngine.FreeVertex(v);
   }
   loops = head;
   return true;

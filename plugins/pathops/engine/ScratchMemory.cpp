@@ -42,9 +42,9 @@ bool Small(std::size_t bytes, std::size_t alignment) {
 }  // namespace
 
 ScratchMemory::~ScratchMemory() {
-  for (const Block& block : lent_) ::operator delete(block.at);
-  stages_ = 0;
-  lent_.clear();
+  for (const Block& block : mLent) ::operator delete(block.at);
+  mStages = 0;
+  mLent.clear();
   ReleaseSpares();
 }
 
@@ -81,9 +81,9 @@ ScratchMemory::Block ScratchMemory::TakeSmallestFitting(std::vector<Block>& bloc
 }
 
 void ScratchMemory::ReleaseSpares() noexcept {
-  if (stages_ > 0 || !lent_.empty()) return;
+  if (mStages > 0 || !mLent.empty()) return;
   KeptBlocks& kept = Kept();
-  for (const Block& block : spare_) {
+  for (const Block& block : mSpare) {
     if (kept.bytes + block.size <= kKeptBytes && kept.blocks.size() < kept.blocks.capacity()) {
       kept.blocks.push_back(block);
       kept.bytes += block.size;
@@ -92,20 +92,20 @@ void ScratchMemory::ReleaseSpares() noexcept {
     SCRATCH_UNPOISON(block);
     ::operator delete(block.at);
   }
-  spare_.clear();
+  mSpare.clear();
 }
 
 void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
   if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
   // Room for the block in both lists first, so that giving it back never allocates.
-  lent_.reserve(lent_.size() + 1);
-  spare_.reserve(lent_.size() + spare_.size() + 1);
+  mLent.reserve(mLent.size() + 1);
+  mSpare.reserve(mLent.size() + mSpare.size() + 1);
   // The smallest spare block that fits, else the smallest kept one: their pages were
   // touched already.
   KeptBlocks& kept = Kept();
   // Room to keep every block that is out, so that giving them back never allocates.
-  kept.blocks.reserve(kept.blocks.size() + lent_.size() + spare_.size() + 1);
-  Block block = TakeSmallestFitting(spare_, bytes);
+  kept.blocks.reserve(kept.blocks.size() + mLent.size() + mSpare.size() + 1);
+  Block block = TakeSmallestFitting(mSpare, bytes);
   if (block.at == nullptr) {
     block = TakeSmallestFitting(kept.blocks, bytes);
     kept.bytes -= block.size;
@@ -116,18 +116,18 @@ void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
     const std::size_t size = BlockSize(bytes);
     block = {::operator new(size), size};
   }
-  lent_.push_back(block);
+  mLent.push_back(block);
   return block.at;
 }
 
 void ScratchMemory::do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) {
   if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->deallocate(pointer, bytes, alignment);
-  for (std::size_t i = 0; i < lent_.size(); ++i) {
-    if (lent_[i].at != pointer) continue;
-    SCRATCH_POISON(lent_[i]);
-    spare_.push_back(lent_[i]);
-    lent_[i] = lent_.back();
-    lent_.pop_back();
+  for (std::size_t i = 0; i < mLent.size(); ++i) {
+    if (mLent[i].at != pointer) continue;
+    SCRATCH_POISON(mLent[i]);
+    mSpare.push_back(mLent[i]);
+    mLent[i] = mLent.back();
+    mLent.pop_back();
     ReleaseSpares();
     return;
   }

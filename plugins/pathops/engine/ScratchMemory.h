@@ -34,15 +34,15 @@ class ScratchMemory final : public std::pmr::memory_resource {
   // While one is open, blocks given back are kept for the next lists.
   class Stage {
    public:
-    explicit Stage(ScratchMemory& memory) : memory_(memory) { ++memory_.stages_; }
+    explicit Stage(ScratchMemory& memory) : mMemory(memory) { ++mMemory.mStages; }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
     ~Stage() {
-      if (--memory_.stages_ == 0) memory_.ReleaseSpares();
+      if (--mMemory.mStages == 0) mMemory.ReleaseSpares();
     }
 
    private:
-    ScratchMemory& memory_;
+    ScratchMemory& mMemory;
   };
 
  private:
@@ -54,9 +54,9 @@ class ScratchMemory final : public std::pmr::memory_resource {
     void* at;
     std::size_t size;
   };
-  std::vector<Block> lent_;   // held by a list
-  std::vector<Block> spare_;  // given back, lent again first
-  int stages_ = 0;
+  std::vector<Block> mLent;   // held by a list
+  std::vector<Block> mSpare;  // given back, lent again first
+  int mStages = 0;
 
   // Blocks kept on the thread between engines, lent when no spare block fits; no more
   // than kKeptBytes in all: room for the largest lists of a large weld (its crossings

@@ -21,6 +21,7 @@
 #include "PathBooleanEngine.h"
 #include "PlaceOrder.h"
 #include "SegmentGeometry.h"
+#include "SelfCrossingResolver.h"
 #include "SharedPlaces.h"
 #include "VertexChain.h"
 
@@ -95,7 +96,10 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
 
 }  // namespace
 
-struct PathBooleanEngine::ContactList {
+SelfCrossingResolver::SelfCrossingResolver(PathBooleanEngine& engine)
+    : mEngine(engine), mSeparatedPlaces(engine.Scratch()) {}
+
+struct SelfCrossingResolver::ContactList {
   explicit ContactList(std::pmr::memory_resource* memory) : contacts(memory) {}
   // Where the contours meet themselves and each other: every pair of edges that touch
   // anywhere but at the vertex they share as neighbours; sorted along their edges.
@@ -105,8 +109,8 @@ struct PathBooleanEngine::ContactList {
   std::vector<BoxIndex::Box> bent;
 };
 
-void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
-                                     ContactList& found) {
+void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
+                                        ContactList& found) {
   std::pmr::vector<Contact>& contacts = found.contacts;
   std::vector<BoxIndex::Box>& bent = found.bent;
   // Each source's magnitude (the largest coordinate of its contours' boxes), for the
@@ -119,21 +123,21 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
   int64_t firstSource = 0;
   double nearDistance = 0;
   if (snapNearMisses && path != nullptr) {
-    int64_t lastSource = RecordOf(path).source;
+    int64_t lastSource = mEngine.RecordOf(path).source;
     firstSource = lastSource;
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      const int64_t source = RecordOf(c).source;
+      const int64_t source = mEngine.RecordOf(c).source;
       firstSource = std::min(firstSource, source), lastSource = std::max(lastSource, source);
     }
     magnitudes.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
     splitSource.assign(magnitudes.size(), 0);
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      const ContourRecord& r = RecordOf(c);
+      const ContourRecord& r = mEngine.RecordOf(c);
       double& magnitude = magnitudes[static_cast<size_t>(r.source - firstSource)];
       magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
     }
     for (const double magnitude : magnitudes) nearDistance = std::max(nearDistance, SnappingDistance(magnitude, magnitude));
-    for (const int32_t source : splitSources_) {
+    for (const int32_t source : mSplitSources) {
       const int64_t at = source - firstSource;
       if (at >= 0 && at < static_cast<int64_t>(splitSource.size())) splitSource[static_cast<size_t>(at)] = 1;
     }
@@ -145,7 +149,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
       if (a->contourNumber != b->contourNumber) return false;
       // Only the last vertex of a chain (which has no next) is its first one again.
       if (a->next != nullptr && b->next != nullptr) return false;
-      const ClipVertex* first = RecordOf(a).firstVertex;
+      const ClipVertex* first = mEngine.RecordOf(a).firstVertex;
       return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
     };
     IntersectionPair pair;
@@ -178,7 +182,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
         for (int j = 0; j < 2; ++j)
           for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
         if (shared) continue;
-        ChargeWork(kMeetingPointWork);
+        mEngine.ChargeWork(mEngine.kMeetingPointWork);
         contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
         contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
       }
@@ -276,7 +280,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
         if (!(d2 > 0) || !(d2 < reach * reach)) continue;
         const ClipVertex& a = *segment->OwnStart();
         const ClipVertex& b = *segment->OwnEnd();
-        ChargeWork(4 * kGapWindow * kGapWindow);
+        mEngine.ChargeWork(4 * kGapWindow * kGapWindow);
         // A vertex is offered with a segment again at the events of both its edges: the
         // answer, which depends on the two chains alone, is kept from the first time.
         const auto known = meetsNear.try_emplace({vertex, &a}, false);
@@ -308,7 +312,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
                         std::max(a.y, b.y) + reach, 0});
       }
     };
-    SweepRun run(*this);
+    SweepRun run(mEngine);
     run.BuildSweepEvents(path, nullptr, 0, 0, within);
     edges = run.SegmentCount();
     if (run.SegmentCount() <= kFewSegments) {
@@ -329,7 +333,7 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
           const double bMinY = std::min(b->leftPlace.y, b->rightPlace.y);
           const double bMaxY = std::max(b->leftPlace.y, b->rightPlace.y);
           if (bMinY > aMaxY + reach || aMinY > bMaxY + reach) continue;
-          ChargeWork(1);
+          mEngine.ChargeWork(1);
           SweepSegment* first = b->sequence < a->sequence ? b : a;
           SweepSegment* second = first == a ? b : a;
           if (snapNearMisses) near(first, second);
@@ -344,9 +348,9 @@ void PathBooleanEngine::FindContacts(ClipVertex* path, bool snapNearMisses, cons
   SortAlongEdges(contacts, edges);
 }
 
-std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
-                                                          const BoxIndex* within) {
-  ContactList found(Scratch());
+std::vector<ClipVertex*> SelfCrossingResolver::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
+                                                              const BoxIndex* within) {
+  ContactList found(mEngine.Scratch());
   FindContacts(path, snapNearMisses, within, found);
   if (met != nullptr) *met = !found.contacts.empty();
   std::vector<ClipVertex*> inserted = PutInContacts(found);
@@ -360,7 +364,7 @@ std::vector<ClipVertex*> PathBooleanEngine::InsertContacts(ClipVertex* path, boo
   return inserted;
 }
 
-std::vector<ClipVertex*> PathBooleanEngine::PutInContacts(const ContactList& found) {
+std::vector<ClipVertex*> SelfCrossingResolver::PutInContacts(const ContactList& found) {
   const std::pmr::vector<Contact>& contacts = found.contacts;
   // A vertex at each contact on each pass (unless one stands there already).
   std::vector<ClipVertex*> inserted;
@@ -371,18 +375,18 @@ std::vector<ClipVertex*> PathBooleanEngine::PutInContacts(const ContactList& fou
     for (; i < contacts.size() && contacts[i].start == start; ++i) {
       const Contact& c = contacts[i];
       if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
-      before = NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha,
-                         InterpolateCurveT(*start, *end, c.alpha, WalkLimit(verticesMade_)), start->inside, 0,
-                         start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+      before = mEngine.NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha,
+                                 InterpolateCurveT(*start, *end, c.alpha, WalkLimit(mEngine.mVerticesMade)),
+                                 start->inside, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
       inserted.push_back(before);
     }
   }
   return inserted;
 }
 
-ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges) {
+ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges) {
   if (path == nullptr) return nullptr;
-  ContactList found(Scratch());
+  ContactList found(mEngine.Scratch());
   FindContacts(path, false, nullptr, found);
   const std::pmr::vector<Contact>& contacts = found.contacts;
   // Contours that meet nowhere, the common case, stay as they are.
@@ -412,12 +416,12 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
       const ClipVertex* const end = start->next;
       double beforeX = start->x, beforeY = start->y;
       edgesMet.push_back({start, static_cast<uint32_t>(pending.size()), 0});
-      ContourRecord& record = contours.at(start->contourNumber);
+      ContourRecord& record = mEngine.mContours.at(start->contourNumber);
       for (; i < contacts.size() && contacts[i].start == start; ++i) {
         const Contact& c = contacts[i];
         if ((beforeX == c.x && beforeY == c.y) || SamePlace(*end, c.x, c.y)) continue;
-        ChargeWork(1);
-        ++verticesMade_;
+        mEngine.ChargeWork(1);
+        ++mEngine.mVerticesMade;
         record.minX = std::min(record.minX, c.x), record.maxX = std::max(record.maxX, c.x);
         record.minY = std::min(record.minY, c.y), record.maxY = std::max(record.maxY, c.y);
         beforeX = c.x, beforeY = c.y;
@@ -437,14 +441,14 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   // A contact's vertex, as InsertContacts makes it on a straight edge.
   auto contactVertex = [&](const RingEntry& c) {
     const ClipVertex& start = *c.edgeStart;
-    ClipVertex* const v = vertexPool_.Make();
+    ClipVertex* const v = mEngine.mVertexPool.Make();
     v->x = v->x0 = c.at.x;
     v->y = v->y0 = c.at.y;
     v->alpha = c.alpha;
     v->curveT = 0;
     v->inside = start.inside;
     v->curveIndex = start.curveIndex;
-    v->snapDistance2 = tolerance * tolerance;
+    v->snapDistance2 = mEngine.mTolerance * mEngine.mTolerance;
     v->contourId = -static_cast<int32_t>(start.contourNumber);
     v->contourNumber = start.contourNumber;
     return v;
@@ -496,7 +500,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   previous.resize(n);
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
   // Edges run over more than once take a pairing of their own, in the even-odd sense.
-  const RingPlaces places = RingPlacesOf(ring, Scratch());
+  const RingPlaces places = RingPlacesOf(ring, mEngine.Scratch());
   ClipVertex* loops = nullptr;
   if (cancelRetracedEdges &&
       SplitRetracedIntoLoops(ring, places, next, previous, ringOf, contours, contactVertex, loops))
@@ -508,7 +512,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   std::vector<Pass> around;
   JoinScratch scratch;
   places.ForEach([&](const std::vector<size_t>& passing) {
-    ChargeWork(passing.size());
+    mEngine.ChargeWork(passing.size());
     around.clear();
     for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
     JoinPasses(ring[passing.front()].at, around, scratch);
@@ -521,9 +525,9 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
 
   for (size_t k = 0; k < contours.size(); ++k) {
     if (!rejoined[k]) continue;
-    operandsSplit_ = true;
-    const int32_t source = RecordOf(contours[k]).source;
-    splitSources_.insert(source);
+    mOperandsSplit = true;
+    const int32_t source = mEngine.RecordOf(contours[k]).source;
+    mSplitSources.insert(source);
   }
   // Contours not rejoined stay as they were (the contact vertices on them taken out);
   // the rest become loops, each a contour of its own, in the order of their first place.
@@ -556,7 +560,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
       for (size_t i = begin; i < end; ++i) taken[i] = true;
       append(c);
     } else {
-      const int32_t source = RecordOf(c).source;
+      const int32_t source = mEngine.RecordOf(c).source;
       for (size_t s = begin; s < end; ++s) {
         if (taken[s]) continue;
         // The ring's own vertices, relinked in the loop's order under a new contour.
@@ -568,7 +572,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
           if (v == nullptr) {
             v = contactVertex(ring[i]);
           } else if (copyLoops) {
-            ClipVertex* const copy = vertexPool_.Make();
+            ClipVertex* const copy = mEngine.mVertexPool.Make();
             *copy = *v;
             copy->visited = 0;
             v = copy;
@@ -586,7 +590,7 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
   for (size_t k = 0; k < contours.size(); ++k) indexOfContour[contours[k]->contourNumber] = k;
   for (ClipVertex* v : inserted) {
     const auto found = indexOfContour.find(v->contourNumber);
-    if (found != indexOfContour.end() && !rejoined[found->second]) DeleteVertex(v);
+    if (found != indexOfContour.end() && !rejoined[found->second]) mEngine.DeleteVertex(v);
   }
   for (ClipVertex* v : old) {
     if (v->visited != 0 && !copyLoops) {
@@ -594,22 +598,22 @@ ClipVertex* PathBooleanEngine::SplitIntoLoops(ClipVertex* path, bool cancelRetra
       continue;
     }
     v->prev = v->next = nullptr;
-    FreeVertex(v);
+    mEngine.FreeVertex(v);
   }
   return head;
 }
 
-ClipVertex* PathBooleanEngine::ResolveSelfCrossings(ClipVertex* path) {
+ClipVertex* SelfCrossingResolver::ResolveSelfCrossings(ClipVertex* path) {
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;
-  for (ClipVertex* loop = SplitIntoLoops(path, cancelRetracedEdges_); loop != nullptr;) {
+  for (ClipVertex* loop = SplitIntoLoops(path, mCancelRetracedEdges); loop != nullptr;) {
     ClipVertex* const following = loop->nextContour;
     {
       loop->nextContour = nullptr;
       // Loops are dropped by their own area: a contour that crosses itself may enclose
       // area with none in its net sum.
       if (LoopHasNoArea(loop)) {
-        FreeContour(loop);
+        mEngine.FreeContour(loop);
       } else {
         if (tail == nullptr) {
           head = loop;
@@ -624,7 +628,7 @@ ClipVertex* PathBooleanEngine::ResolveSelfCrossings(ClipVertex* path) {
   return head;
 }
 
-bool PathBooleanEngine::LoopHasNoArea(const ClipVertex* first) {
+bool SelfCrossingResolver::LoopHasNoArea(const ClipVertex* first) {
   // A simple loop without area is degenerate; the bound is the parser's for contours.
   return std::fabs(TrapezoidSum(first)) < path_engine::kDoubleEpsilon;
 }
@@ -642,12 +646,12 @@ bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 
 }  // namespace
 
-void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
+void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   // The vertices of the path (a contour's closing repeat stands at its first vertex's
   // place by construction and is left out), and each contour's closing repeat.
   std::vector<ClipVertex*> vertices;
   // By contour number: the contour's first vertex and its closing repeat.
-  std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(contours.size(), {nullptr, nullptr});
+  std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
     if (first == nullptr) return nullptr;
     const auto& entry = repeats.at(first->contourNumber);
@@ -661,69 +665,73 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
     }
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
-  ChargeWork(vertices.size());
+  mEngine.ChargeWork(vertices.size());
   struct Move {
     ClipVertex* vertex;
     double x, y;
   };
   std::vector<Move> moves;
   std::vector<ClipVertex*> sharing;
-  SharedPlaces(Scratch()).ForEach(vertices, [](ClipVertex* v) { return v; }, [&](const std::vector<size_t>& members) {
-    sharing.clear();
-    for (size_t at : members) sharing.push_back(vertices[at]);
-    const auto begin = sharing.cbegin(), end = sharing.cend();
-    ChargeWork(sharing.size() * sharing.size());
-    for (auto at = begin; at != end; ++at) {
-      ClipVertex* const v = *at;
-      // Its neighbours along its contour (past the closing repeat at either end).
-      ClipVertex* const first = RecordOf(v).firstVertex;
-      ClipVertex* const repeat = repeatOf(first);
-      ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
-      const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
-      const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
-      if (v->next == last) after = last;  // the edge into the repeat ends at the first place
-      if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
-        continue;
-      // The contour's inside near v: counter-clockwise from the leaving edge to the
-      // arriving one when the contour turns counter-clockwise, else the other way.
-      const bool counterClockwise = RecordOf(v).direction == ContourDirection::kCounterClockwise;
-      const ClipVertex& from = counterClockwise ? *after : *before;
-      const ClipVertex& to = counterClockwise ? *before : *after;
-      const int turn = Orient2D(*v, from, to);
-      bool clear = true;
-      for (auto o = begin; o != end; ++o) {
-        ClipVertex* const other = *o;
-        if (other == v || !clear) continue;
-        for (const ClipVertex* n : {other->prev, other->next}) {
-          if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, *n)) clear = false;
-        }
-      }
-      if (!clear) continue;
-      // Into the inside, along the middle of the two edges, by a sliver far below any
-      // size that matters yet well above the rounding of the points computed near it.
-      const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
-      const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
-      double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
-      ClipVertex probe = *v;
-      probe.x = v->x + dx, probe.y = v->y + dy;
-      double length = std::hypot(dx, dy);  // the same after turning round
-      const bool straight = length < 1e-12;
-      if (straight || !InsideSweep(*v, from, to, turn, probe)) {
-        if (straight) {
-          dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
-          length = std::hypot(dx, dy);
-        } else {
-          dx = -dx, dy = -dy;
-        }
-      }
-      const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
-      const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
-      moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});
-    }
-  });
+  SharedPlaces(mEngine.Scratch())
+      .ForEach(
+          vertices, [](ClipVertex* v) { return v; },
+          [&](const std::vector<size_t>& members) {
+            sharing.clear();
+            for (size_t at : members) sharing.push_back(vertices[at]);
+            const auto begin = sharing.cbegin(), end = sharing.cend();
+            mEngine.ChargeWork(sharing.size() * sharing.size());
+            for (auto at = begin; at != end; ++at) {
+              ClipVertex* const v = *at;
+              // Its neighbours along its contour (past the closing repeat at either end).
+              ClipVertex* const first = mEngine.RecordOf(v).firstVertex;
+              ClipVertex* const repeat = repeatOf(first);
+              ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
+              const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
+              const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
+              if (v->next == last) after = last;  // the edge into the repeat ends at the first place
+              if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) ||
+                  SamePlace(*after, v->x, v->y))
+                continue;
+              // The contour's inside near v: counter-clockwise from the leaving edge to the
+              // arriving one when the contour turns counter-clockwise, else the other way.
+              const bool counterClockwise = mEngine.RecordOf(v).direction == ContourDirection::kCounterClockwise;
+              const ClipVertex& from = counterClockwise ? *after : *before;
+              const ClipVertex& to = counterClockwise ? *before : *after;
+              const int turn = Orient2D(*v, from, to);
+              bool clear = true;
+              for (auto o = begin; o != end; ++o) {
+                ClipVertex* const other = *o;
+                if (other == v || !clear) continue;
+                for (const ClipVertex* n : {other->prev, other->next}) {
+                  if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, *n)) clear = false;
+                }
+              }
+              if (!clear) continue;
+              // Into the inside, along the middle of the two edges, by a sliver far below any
+              // size that matters yet well above the rounding of the points computed near it.
+              const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
+              const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+              double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
+              ClipVertex probe = *v;
+              probe.x = v->x + dx, probe.y = v->y + dy;
+              double length = std::hypot(dx, dy);  // the same after turning round
+              const bool straight = length < 1e-12;
+              if (straight || !InsideSweep(*v, from, to, turn, probe)) {
+                if (straight) {
+                  dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
+                  length = std::hypot(dx, dy);
+                } else {
+                  dx = -dx, dy = -dy;
+                }
+              }
+              const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
+              const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
+              moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});
+            }
+          });
   for (const Move& m : moves) {
-    ClipVertex* const first = RecordOf(m.vertex).firstVertex;
-    separatedPlaces_.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
+    ClipVertex* const first = mEngine.RecordOf(m.vertex).firstVertex;
+    mSeparatedPlaces.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
     m.vertex->x = m.x, m.vertex->y = m.y;
     if (m.vertex != first) continue;
     ClipVertex* const repeat = repeatOf(first);
@@ -731,20 +739,20 @@ void PathBooleanEngine::SeparateTouchingPlaces(ClipVertex* path) {
   }
 }
 
-void PathBooleanEngine::RestoreSeparatedPlaces(ClipVertex* chain) {
-  if (separatedPlaces_.empty()) return;
+void SelfCrossingResolver::RestoreSeparatedPlaces(ClipVertex* chain) {
+  if (mSeparatedPlaces.empty()) return;
   auto before = [](const SeparatedPlace& a, const SeparatedPlace& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
   // (An answer restores its closed and its open contours in turn: the list is sorted once.)
-  if (!std::is_sorted(separatedPlaces_.begin(), separatedPlaces_.end(), before))
-    std::sort(separatedPlaces_.begin(), separatedPlaces_.end(), before);
+  if (!std::is_sorted(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), before))
+    std::sort(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), before);
   // Where a vertex at (x, y) was first moved from: a place moved from may have been
   // moved again by a later union of the same operation.
   auto origin = [&](double& x, double& y) {
     bool moved = false;
-    for (size_t steps = separatedPlaces_.size(); steps > 0; --steps) {
+    for (size_t steps = mSeparatedPlaces.size(); steps > 0; --steps) {
       const SeparatedPlace probe{x, y, 0, 0};
-      const auto at = std::lower_bound(separatedPlaces_.begin(), separatedPlaces_.end(), probe, before);
-      if (at == separatedPlaces_.end() || at->x != x || at->y != y) break;
+      const auto at = std::lower_bound(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), probe, before);
+      if (at == mSeparatedPlaces.end() || at->x != x || at->y != y) break;
       x = at->fromX, y = at->fromY;
       moved = true;
     }
@@ -758,11 +766,11 @@ void PathBooleanEngine::RestoreSeparatedPlaces(ClipVertex* chain) {
     double x, y;
     size_t contour;
   };
-  std::pmr::vector<Found> found(Scratch());
+  std::pmr::vector<Found> found(mEngine.Scratch());
   size_t contour = 0;
   for (ClipVertex* c = chain; c != nullptr; c = c->nextContour, ++contour) {
     ClipVertex* v = c;
-    for (size_t guard = WalkLimit(verticesMade_); v != nullptr && guard > 0; --guard) {
+    for (size_t guard = WalkLimit(mEngine.mVerticesMade); v != nullptr && guard > 0; --guard) {
       if (v != c && v->next == nullptr && SamePosition(*v, *c)) {
         if (!found.empty() && found.back().vertex == c) found.back().repeat = v;
         break;
@@ -794,32 +802,33 @@ void PathBooleanEngine::RestoreSeparatedPlaces(ClipVertex* chain) {
   }
 }
 
-uint32_t PathBooleanEngine::AdoptContour(ClipVertex* first) {
+uint32_t SelfCrossingResolver::AdoptContour(ClipVertex* first) {
   ContourRecord record;
   record.minX = record.maxX = first->x;
   record.minY = record.maxY = first->y;
-  record.source = sourceCounter;
-  record.ordinal = static_cast<int32_t>(contourCounter);
+  record.source = mEngine.mSourceCounter;
+  record.ordinal = static_cast<int32_t>(mEngine.mContourCounter);
   record.firstVertex = first;
   for (const ClipVertex* v = first->next; v != nullptr; v = v->next) {
     record.minX = std::min(record.minX, v->x), record.maxX = std::max(record.maxX, v->x);
     record.minY = std::min(record.minY, v->y), record.maxY = std::max(record.maxY, v->y);
   }
-  contours.push_back(record);
-  ++contourCounter;
+  mEngine.mContours.push_back(record);
+  ++mEngine.mContourCounter;
   for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    v->contourId = static_cast<int32_t>(contourCounter);
-    v->contourNumber = contourCounter;
+    v->contourId = static_cast<int32_t>(mEngine.mContourCounter);
+    v->contourNumber = mEngine.mContourCounter;
   }
-  return contourCounter;
+  return mEngine.mContourCounter;
 }
 
-ClipVertex* PathBooleanEngine::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {
+ClipVertex* SelfCrossingResolver::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {
   const uint32_t number = AdoptContour(first);
-  ClipVertex* repeat = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0,
-                                 first->curveT, first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
+  ClipVertex* repeat =
+      mEngine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0, first->curveT,
+                        first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
   repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
-  ContourRecord& record = RecordOf(first);
+  ContourRecord& record = mEngine.RecordOf(first);
   record.direction = DirectionOfTrapezoidSum(TrapezoidSum(first));
   record.source = source;
   return first;

@@ -20,7 +20,7 @@ class SharedPlaces {
   // scratch one grouping works in the pages the stage before it gave back.
   explicit SharedPlaces(size_t probesPerItem = kProbesPerItem,
                         std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-      : firstAt_(memory), following_(memory), last_(memory), shared_(memory), probesPerItem_(probesPerItem) {}
+      : mFirstAt(memory), mFollowing(memory), mLast(memory), mShared(memory), mProbesPerItem(probesPerItem) {}
   explicit SharedPlaces(std::pmr::memory_resource* memory) : SharedPlaces(kProbesPerItem, memory) {}
 
   // Groups the items by the place each stands for (equal x and y of the vertex, or the
@@ -33,12 +33,12 @@ class SharedPlaces {
     size_t slots = 16;
     while (slots < 2 * size_t{n}) slots *= 2;
     // Places made to collide in the hash would make the probing quadratic.
-    const size_t probeLimit = probesPerItem_ * size_t{n};
+    const size_t probeLimit = mProbesPerItem * size_t{n};
     size_t probes = 0;
-    firstAt_.assign(slots, kNone);
-    following_.assign(n, kNone);
-    last_.resize(n);
-    shared_.assign(n, 0);
+    mFirstAt.assign(slots, kNone);
+    mFollowing.assign(n, kNone);
+    mLast.resize(n);
+    mShared.assign(n, 0);
     for (uint32_t i = 0; i < n; ++i) {
       const auto& v = *vertexOf(items[i]);
       for (size_t slot = Hash(v.x, v.y) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
@@ -46,26 +46,26 @@ class SharedPlaces {
           ForEachBySorting(items, vertexOf, visit);
           return;
         }
-        const uint32_t first = firstAt_[slot];
+        const uint32_t first = mFirstAt[slot];
         if (first == kNone) {
-          firstAt_[slot] = i;
-          last_[i] = i;
+          mFirstAt[slot] = i;
+          mLast[i] = i;
           break;
         }
         const auto& w = *vertexOf(items[first]);
         if (w.x == v.x && w.y == v.y) {
-          following_[last_[first]] = i;
-          last_[first] = i;
-          shared_[first] = 1;
+          mFollowing[mLast[first]] = i;
+          mLast[first] = i;
+          mShared[first] = 1;
           break;
         }
       }
     }
     for (uint32_t i = 0; i < n; ++i) {
-      if (shared_[i] == 0) continue;
-      members_.clear();
-      for (uint32_t k = i; k != kNone; k = following_[k]) members_.push_back(k);
-      visit(static_cast<const std::vector<size_t>&>(members_));
+      if (mShared[i] == 0) continue;
+      mMembers.clear();
+      for (uint32_t k = i; k != kNone; k = mFollowing[k]) mMembers.push_back(k);
+      visit(static_cast<const std::vector<size_t>&>(mMembers));
     }
   }
 
@@ -93,8 +93,8 @@ class SharedPlaces {
     }
     std::sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) { return order[a.first] < order[b.first]; });
     for (const auto& [begin, end] : runs) {
-      members_.assign(order.begin() + begin, order.begin() + end);
-      visit(static_cast<const std::vector<size_t>&>(members_));
+      mMembers.assign(order.begin() + begin, order.begin() + end);
+      visit(static_cast<const std::vector<size_t>&>(mMembers));
     }
   }
 
@@ -111,10 +111,10 @@ class SharedPlaces {
     return h ^ (h >> 29);
   }
 
-  std::pmr::vector<uint32_t> firstAt_;    // per slot: the first item at the slot's place
-  std::pmr::vector<uint32_t> following_;  // per item: the next item at its place
-  std::pmr::vector<uint32_t> last_;       // per first item: the last item at its place so far
-  std::pmr::vector<uint8_t> shared_;      // per first item: whether another stands at its place
-  std::vector<size_t> members_;
-  size_t probesPerItem_;
+  std::pmr::vector<uint32_t> mFirstAt;    // per slot: the first item at the slot's place
+  std::pmr::vector<uint32_t> mFollowing;  // per item: the next item at its place
+  std::pmr::vector<uint32_t> mLast;       // per first item: the last item at its place so far
+  std::pmr::vector<uint8_t> mShared;      // per first item: whether another stands at its place
+  std::vector<size_t> mMembers;
+  size_t mProbesPerItem;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "OffsetRun.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -67,28 +68,28 @@ double ClosedSignedArea(const ClipVertex* contour) { return ThinnessArea(contour
 
 }  // namespace
 
-void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
-  const double d = offsetDistance;
-  ClipVertex* c = CleanContour(RemoveContourDuplicates(contour, true));
+void OffsetRun::OffsetContour(ClipVertex* contour, OffsetJoin join) {
+  const double d = mOffsetDistance;
+  ClipVertex* c = mEngine.CleanContour(mEngine.RemoveContourDuplicates(contour, true));
   if (c == nullptr) return;
-  CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++offsetCounter);
+  mEngine.CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++mOffsetCounter);
   const double area = ThinnessArea(c, false);
-  sourceArea = area;
+  mSourceArea = area;
   double minX = c->x, maxX = c->x, minY = c->y, maxY = c->y;
   for (ClipVertex* v = c; v != nullptr; v = v->next) {
     minX = std::fmin(minX, v->x), maxX = std::fmax(maxX, v->x);
     minY = std::fmin(minY, v->y), maxY = std::fmax(maxY, v->y);
   }
-  const bool counterClockwise = RecordOf(c).direction == ContourDirection::kCounterClockwise;
+  const bool counterClockwise = mEngine.RecordOf(c).direction == ContourDirection::kCounterClockwise;
   const bool largeEnough = std::fabs(area) > d * d && maxX - minX > std::fabs(2 * d) && maxY - minY > std::fabs(2 * d);
   const bool grows = (!counterClockwise && d >= 0) || (counterClockwise && d <= 0);
   if (!largeEnough && !grows) {
-    FreeContour(c);
+    mEngine.FreeContour(c);
     return;
   }
   c = PrepareOffsetSource(c);
   if (c == nullptr) return;
-  if (ClipVertex* closing = CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++offsetCounter))
+  if (ClipVertex* closing = mEngine.CloseContour(c, VertexLabel::kOutside, VertexSide::kOutside, ++mOffsetCounter))
     SetSource(closing, c->x0, c->y0);
 
   ClipVertex* last = LastVertex(c);
@@ -100,7 +101,7 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   last->x = c->x;
   last->y = c->y;
 
-  c = CleanContour(RemoveContourDuplicates(c, true));
+  c = mEngine.CleanContour(mEngine.RemoveContourDuplicates(c, true));
   if (c == nullptr) return;
 
   last = LastVertex(c);
@@ -116,12 +117,12 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   last->jointMark = c->jointMark;
 
   if (ClipVertex* closing =
-          CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber))) {
+          mEngine.CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber))) {
     SetSource(closing, c->x0, c->y0);
     closing->jointMark = c->jointMark;
   }
   if (c->next != nullptr && join != OffsetJoin::kNone) {
-    const double threshold = 2 * d * d * joinThreshold * joinThreshold;
+    const double threshold = 2 * d * d * mJoinThreshold * mJoinThreshold;
     last = LastVertex(c);
     for (ClipVertex* p = c; p != nullptr && p != last;) {
       const double dx = p->x - p->x0, dy = p->y - p->y0;
@@ -132,8 +133,8 @@ void PathBooleanEngine::OffsetContour(ClipVertex* contour, OffsetJoin join) {
   KeepOffsetContours(c);
 }
 
-ClipVertex* PathBooleanEngine::OffsetVertex(ClipVertex* previous, ClipVertex* vertex, ClipVertex* next) {
-  const double d = offsetDistance;
+ClipVertex* OffsetRun::OffsetVertex(ClipVertex* previous, ClipVertex* vertex, ClipVertex* next) {
+  const double d = mOffsetDistance;
   const double fx = previous->x0, fy = previous->y0, hx = vertex->x0, hy = vertex->y0, ix = next->x0, iy = next->y0;
   const Vec n1 = LeftNormal(fx, fy, hx, hy), n2 = LeftNormal(hx, hy, ix, iy);
   ClipVertex l1s, l1e, l2s, l2e, meet;
@@ -163,14 +164,14 @@ ClipVertex* PathBooleanEngine::OffsetVertex(ClipVertex* previous, ClipVertex* ve
   ClipVertex* made;
   ClipVertex* returned;
   if (vertex->prev != nullptr) {
-    made = NewVertex(vertex, vertex->prev, nullptr, nullptr, VertexLabel::kOutside, l1e.x, l1e.y, 0, 0,
-                     VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
+    made = mEngine.NewVertex(vertex, vertex->prev, nullptr, nullptr, VertexLabel::kOutside, l1e.x, l1e.y, 0, 0,
+                             VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
     vertex->x = l2s.x, vertex->y = l2s.y;
     returned = vertex;
   } else {
     vertex->x = l1e.x, vertex->y = l1e.y;
-    made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, l2s.x, l2s.y, 0, 0,
-                     VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
+    made = mEngine.NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, l2s.x, l2s.y, 0, 0,
+                             VertexSide::kOutside, 0, vertex->curveIndex, vertex->contourId);
     returned = made;
   }
   SetSource(made, hx, hy);
@@ -193,8 +194,8 @@ ClipVertex* JoinPrevious(ClipVertex* v, ClipVertex*& movesAlong) {
 }
 }  // namespace
 
-ClipVertex* PathBooleanEngine::AddRoundJoin(ClipVertex* vertex) {
-  const double d = offsetDistance;
+ClipVertex* OffsetRun::AddRoundJoin(ClipVertex* vertex) {
+  const double d = mOffsetDistance;
   const double ox = vertex->x0, oy = vertex->y0;
   ClipVertex* movesAlong = nullptr;
   const ClipVertex* previous = JoinPrevious(vertex, movesAlong);
@@ -207,8 +208,8 @@ ClipVertex* PathBooleanEngine::AddRoundJoin(ClipVertex* vertex) {
   if (movesAlong != nullptr) movesAlong->x = ax, movesAlong->y = ay;
   CurveRecord arcStart;
   arcStart.x1 = ax, arcStart.y1 = ay;
-  curves.push_back(arcStart);
-  const int32_t arc = ++curveCount;
+  mEngine.mCurves.push_back(arcStart);
+  const int32_t arc = ++mEngine.mCurveCount;
 
   const double ad = std::fabs(d);
   const double steps = std::fmin(std::fmin(kPi * ad, kPi / std::acos(1 - kArcChordError / ad)), kMaxArcSteps);
@@ -224,21 +225,21 @@ ClipVertex* PathBooleanEngine::AddRoundJoin(ClipVertex* vertex) {
       const double rx = gx * cosTurn - gy * sinTurn, ry = gx * sinTurn + gy * cosTurn;
       gx = rx, gy = ry;
       const double px = ox + gx, py = oy + gy;
-      tail = NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, px, py, 0, 0, VertexSide::kOutside, 0,
-                       arc, vertex->contourId);
+      tail = mEngine.NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, px, py, 0, 0,
+                               VertexSide::kOutside, 0, arc, vertex->contourId);
       SetSource(tail, ox, oy);
       const double t = Cross(ox - px, oy - py, ex - px, ey - py);
       if (!(SameSign(t, w) && i < steps)) break;
     }
   }
-  ClipVertex* end = NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, ex, ey, 0, 0,
-                              VertexSide::kOutside, 0, -1, vertex->contourId);
+  ClipVertex* end = mEngine.NewVertex(tail->next, tail, nullptr, nullptr, VertexLabel::kOutside, ex, ey, 0, 0,
+                                      VertexSide::kOutside, 0, -1, vertex->contourId);
   SetSource(end, ox, oy);
   return end;
 }
 
-ClipVertex* PathBooleanEngine::AddMiterJoin(ClipVertex* vertex) {
-  const double m = miterDistance;
+ClipVertex* OffsetRun::AddMiterJoin(ClipVertex* vertex) {
+  const double m = mMiterDistance;
   const double px = vertex->x, py = vertex->y, ox = vertex->x0, oy = vertex->y0;
   const double length = PointDistance(ox, oy, px, py);
   const Vec c = length > 0 ? Vec{(px - ox) / length, (py - oy) / length} : Vec{0, 0};
@@ -263,8 +264,8 @@ ClipVertex* PathBooleanEngine::AddMiterJoin(ClipVertex* vertex) {
   here.x = px, here.y = py;
   const ClipVertex a1 = meet(*previous, here);
   const ClipVertex a2 = meet(here, *next);
-  ClipVertex* made = NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, a2.x, a2.y, 0, 0,
-                               VertexSide::kOutside, 0, -1, vertex->contourId);
+  ClipVertex* made = mEngine.NewVertex(vertex->next, vertex, nullptr, nullptr, VertexLabel::kOutside, a2.x, a2.y, 0, 0,
+                                       VertexSide::kOutside, 0, -1, vertex->contourId);
   SetSource(made, ox, oy);
   vertex->x = a1.x, vertex->y = a1.y;
   vertex->curveIndex = -1;
@@ -272,7 +273,7 @@ ClipVertex* PathBooleanEngine::AddMiterJoin(ClipVertex* vertex) {
   return made;
 }
 
-void PathBooleanEngine::KeepOffsetContours(ClipVertex* chain) {
+void OffsetRun::KeepOffsetContours(ClipVertex* chain) {
   chain = SplitAtSelfPartners(chain);
   ClipVertex* kept = nullptr;
   ClipVertex* keptTail = nullptr;
@@ -283,13 +284,13 @@ void PathBooleanEngine::KeepOffsetContours(ClipVertex* chain) {
     for (ClipVertex* v = c; v != nullptr && !marked; v = v->next) marked = v->jointMark != 0;
     if (marked) {
       const double area = ClosedSignedArea(c);
-      if (area == 0 || (area > 0) != (sourceArea > 0)) {
-        FreeContour(c);
+      if (area == 0 || (area > 0) != (mSourceArea > 0)) {
+        mEngine.FreeContour(c);
         c = next;
         continue;
       }
     }
-    c = CleanContour(RemoveContourDuplicates(c, true));
+    c = mEngine.CleanContour(mEngine.RemoveContourDuplicates(c, true));
     if (c != nullptr) {
       if (keptTail == nullptr) {
         kept = c;
@@ -302,45 +303,45 @@ void PathBooleanEngine::KeepOffsetContours(ClipVertex* chain) {
   }
   if (kept != nullptr && kept->nextContour == nullptr) {
     const double area = ThinnessArea(kept, true);
-    if ((area > 0 && sourceArea < 0) || (area < 0 && sourceArea > 0) ||
-        (std::fabs(area) < kAreaZero && !(std::fabs(sourceArea) < kAreaZero))) {
-      FreeContour(kept);
+    if ((area > 0 && mSourceArea < 0) || (area < 0 && mSourceArea > 0) ||
+        (std::fabs(area) < kAreaZero && !(std::fabs(mSourceArea) < kAreaZero))) {
+      mEngine.FreeContour(kept);
       return;
     }
   }
   SortOffsetContours(kept);
 }
 
-void PathBooleanEngine::SortOffsetContours(ClipVertex* chain) {
+void OffsetRun::SortOffsetContours(ClipVertex* chain) {
   for (ClipVertex* c = chain; c != nullptr;) {
     ClipVertex* const next = c->nextContour;
-    CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
+    mEngine.CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     const double area = ThinnessArea(c, false);
     ClipVertex* copy = nullptr;
     ClipVertex* tail = nullptr;
     size_t count = 0;
     for (ClipVertex* v = c; v != nullptr; v = v->next, ++count) {
-      tail = NewVertex(nullptr, tail, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, 0, 0, v->inside, 0,
-                       v->curveIndex, tail != nullptr ? static_cast<int32_t>(tail->contourNumber) : 0);
+      tail = mEngine.NewVertex(nullptr, tail, nullptr, nullptr, VertexLabel::kPlain, v->x, v->y, 0, 0, v->inside, 0,
+                               v->curveIndex, tail != nullptr ? static_cast<int32_t>(tail->contourNumber) : 0);
       if (copy == nullptr) copy = tail;
     }
-    FreeContour(c);
+    mEngine.FreeContour(c);
     const double sum = TrapezoidSum(copy);
-    ContourRecord& record = RecordOf(copy);
+    ContourRecord& record = mEngine.RecordOf(copy);
     record.firstVertex = copy;
     record.direction = DirectionOfTrapezoidSum(sum);
     if (area != 0 && std::fabs(sum) > 1e-5 && count >= 2) {
-      ClipVertex*& target = sum >= 0 ? fillContours : holeContours;
+      ClipVertex*& target = sum >= 0 ? mFillContours : mHoleContours;
       copy->nextContour = target;
       target = copy;
     } else {
-      FreeContour(copy);
+      mEngine.FreeContour(copy);
     }
     c = next;
   }
 }
 
-ClipVertex* PathBooleanEngine::PrepareOffsetSource(ClipVertex* contour) {
+ClipVertex* OffsetRun::PrepareOffsetSource(ClipVertex* contour) {
   ClipVertex* loops = SplitAtSelfPartners(contour);
   if (loops == nullptr || loops->nextContour == nullptr) return loops;
   // Of a source that crosses itself, the loop with the largest area of the source's
@@ -349,7 +350,7 @@ ClipVertex* PathBooleanEngine::PrepareOffsetSource(ClipVertex* contour) {
   double keptArea = 0;
   for (ClipVertex* c = loops; c != nullptr; c = c->nextContour) {
     const double area = ClosedSignedArea(c);
-    if ((area > 0) == (sourceArea > 0) && area != 0 && std::fabs(area) > std::fabs(keptArea)) {
+    if ((area > 0) == (mSourceArea > 0) && area != 0 && std::fabs(area) > std::fabs(keptArea)) {
       kept = c;
       keptArea = area;
     }
@@ -357,19 +358,19 @@ ClipVertex* PathBooleanEngine::PrepareOffsetSource(ClipVertex* contour) {
   for (ClipVertex* c = loops; c != nullptr;) {
     ClipVertex* const following = c->nextContour;
     c->nextContour = nullptr;
-    if (c != kept) FreeContour(c);
+    if (c != kept) mEngine.FreeContour(c);
     c = following;
   }
   if (kept == nullptr) return nullptr;
-  sourceArea = keptArea;
-  return CleanContour(RemoveContourDuplicates(kept, true));
+  mSourceArea = keptArea;
+  return mEngine.CleanContour(mEngine.RemoveContourDuplicates(kept, true));
 }
 
-ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
-  tolerance = 0;
+ClipVertex* OffsetRun::SplitAtSelfPartners(ClipVertex* contour) {
+  mEngine.mTolerance = 0;
   if (contour == nullptr) return nullptr;
-  if (ClipVertex* closing = CloseContour(contour, VertexLabel::kPlain, VertexSide::kInside,
-                                         static_cast<int32_t>(contour->contourNumber))) {
+  if (ClipVertex* closing = mEngine.CloseContour(contour, VertexLabel::kPlain, VertexSide::kInside,
+                                                 static_cast<int32_t>(contour->contourNumber))) {
     SetSource(closing, contour->x0, contour->y0);
     closing->jointMark = contour->jointMark;
   }
@@ -380,9 +381,10 @@ ClipVertex* PathBooleanEngine::SplitAtSelfPartners(ClipVertex* contour) {
   std::vector<ClipVertex*> cutOut;
   for (ClipVertex* c = contour; c != nullptr;) {
     ClipVertex* const following = c->nextContour;
-    if (c != contour) CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
+    if (c != contour)
+      mEngine.CloseContour(c, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(c->contourNumber));
     c->nextContour = nullptr;
-    ClipVertex* loops = SplitIntoLoops(c);
+    ClipVertex* loops = mEngine.mCrossings.SplitIntoLoops(c);
     if (tail == nullptr) {
       head = loops;
     } else {

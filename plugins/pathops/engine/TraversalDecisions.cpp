@@ -5,17 +5,18 @@
 #include <utility>
 
 #include "PathBooleanEngine.h"
+#include "ResultTracer.h"
 #include "SegmentGeometry.h"
 
-ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped,
-                                                  TraversalScan* scan) {
+ClipVertex* ResultTracer::FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped,
+                                             TraversalScan* scan) {
   wrapped = false;
   if (vertex->label != VertexLabel::kPlain) {
     if (vertex->label == wanted && !vertex->visited) return vertex;
     ClipVertex* p = vertex->partner;
     if (p != nullptr && p->label == wanted && !p->visited) {
       if (!vertex->visited) return vertex;
-      if (RecordOf(p).direction == ContourDirection::kClockwise) return p;
+      if (mEngine.RecordOf(p).direction == ContourDirection::kClockwise) return p;
     }
   }
   bool found = false;
@@ -29,7 +30,7 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, VertexLabe
     c = scan->stoppedAt;
     clean = false;
   }
-  for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade); guard > 0; --guard) {
     if (!resumed) {
       const VertexLabel label = c->label;
       if (!found && label == VertexLabel::kAlong) {
@@ -61,7 +62,7 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, VertexLabe
       ClipVertex* p = c->partner;
       const bool stop = (c->label == wanted && !c->visited) ||
                         (p != nullptr && p->label == wanted &&
-                         RecordOf(p).direction != ContourDirection::kCounterClockwise && !p->visited);
+                         mEngine.RecordOf(p).direction != ContourDirection::kCounterClockwise && !p->visited);
       if (stop) {
         if (scan != nullptr) *scan = {c, clean};
         return c->visited ? p : c;
@@ -71,12 +72,12 @@ ClipVertex* PathBooleanEngine::FindTraversalStart(ClipVertex* vertex, VertexLabe
   return nullptr;
 }
 
-ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted) {
+ClipVertex* ResultTracer::FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted) {
   ClipVertex* q = nullptr;
   ClipVertex* r = nullptr;
   {
     ClipVertex* c = vertex;
-    size_t guard = WalkLimit(verticesMade_);
+    size_t guard = WalkLimit(mEngine.mVerticesMade);
     do {
       ClipVertex* p = c->partner;
       if (!c->visited && !c->marked && c->label == VertexLabel::kAlong && p != nullptr && !p->visited && !p->marked &&
@@ -94,7 +95,7 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel w
   // The two rings must leave the pair in nearly the same direction.
   ClipVertex* onQ = q->next;
   ClipVertex* onR = r->next;
-  for (size_t guard = WalkLimit(verticesMade_); onQ->exact && onQ != q && guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade); onQ->exact && onQ != q && guard > 0; --guard) {
     if (onQ->next == nullptr || onR->next == nullptr) break;
     onQ = onQ->next;
     onR = onR->next;
@@ -107,7 +108,7 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel w
   uint32_t g = current->contourNumber;
   uint32_t h = current == q ? r->contourNumber : q->contourNumber;
   ClipVertex* stoppedAt = nullptr;
-  for (size_t guard = WalkLimit(verticesMade_); guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade); guard > 0; --guard) {
     current->marked = 1;
     ClipVertex* w = current->next;
     if (w == nullptr) break;
@@ -132,11 +133,11 @@ ClipVertex* PathBooleanEngine::FindOverlapLoop(ClipVertex* vertex, VertexLabel w
   return stoppedAt == q || stoppedAt == r ? q : nullptr;
 }
 
-int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted) {
+int ResultTracer::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted) {
   ClipVertex* p = vertex->partner;
   if (p == nullptr || p->exact) return 0;
   ClipVertex* x = vertex->next;
-  for (size_t guard = WalkLimit(verticesMade_);
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade);
        x != nullptr && x != vertex && x->label != VertexLabel::kPlain && guard > 0; --guard) {
     ClipVertex* y = x->partner;
     if (y == nullptr) return 0;
@@ -144,7 +145,8 @@ int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin,
       if (y->contourNumber == p->contourNumber && origin != p && y != p->next && p != origin->partner) {
         ClipVertex* back = y;
         ClipVertex* forward = p->next;
-        for (size_t steps = WalkLimit(verticesMade_); back != nullptr && forward != nullptr && steps > 0; --steps) {
+        for (size_t steps = WalkLimit(mEngine.mVerticesMade); back != nullptr && forward != nullptr && steps > 0;
+             --steps) {
           if (back == forward || forward == origin || back == forward->next || origin->partner == forward) break;
           if (back->visited || (back->partner != nullptr && back->partner->visited) || forward->exact) return 1;
           back = back->prev;
@@ -160,10 +162,9 @@ int PathBooleanEngine::CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin,
   return 0;
 }
 
-bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second,
-                                        ClipVertex* origin) {
+bool ResultTracer::CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin) {
   ClipVertex* e = vertex->next;
-  for (size_t guard = WalkLimit(verticesMade_);
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade);
        e != nullptr && e != vertex && !e->visited && e->label == VertexLabel::kAlong && !e->exact && guard > 0; --guard)
     e = e->next;
   if (e == nullptr) e = vertex;
@@ -172,7 +173,7 @@ bool PathBooleanEngine::CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, 
   if (partner == nullptr) return false;
   bool open = false;
   ClipVertex* c = partner->next;
-  for (size_t guard = WalkLimit(verticesMade_); c != nullptr && guard > 0; --guard) {
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade); c != nullptr && guard > 0; --guard) {
     if (c->label == VertexLabel::kPlain || c->partner == nullptr || c->partner->label != wanted) {
       if (c == origin) break;
     } else if (c == origin || c->partner->visited) {

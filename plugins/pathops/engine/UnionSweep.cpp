@@ -110,8 +110,8 @@ bool LeaveSideBySide(const PieceOrder& status, const std::vector<PieceOrder::Nod
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
   if (path == nullptr) return nullptr;
   // The contact sweep's lists and the union's take turns in the same blocks.
-  const ScratchMemory::Stage stage(scratch_);
-  InsertContacts(path, nullptr, snapNearMisses);
+  const ScratchMemory::Stage stage(mScratch);
+  mCrossings.InsertContacts(path, nullptr, snapNearMisses);
 
   // The outline, from a sweep over the pieces; the sweep's lists are given back before
   // the outline is joined, which then works in their memory.

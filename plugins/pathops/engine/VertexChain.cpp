@@ -150,8 +150,8 @@ void DissolveIntersection(ClipVertex* vertex) {
 void PathBooleanEngine::FreeVertex(ClipVertex* vertex) {
   if (vertex->partner != nullptr && vertex->partner->partner == vertex) vertex->partner->partner = nullptr;
   // The record's first vertex moves on, so that no record points at freed memory.
-  if (vertex->contourNumber < contours.size()) {
-    ContourRecord& record = contours[vertex->contourNumber];
+  if (vertex->contourNumber < mContours.size()) {
+    ContourRecord& record = mContours[vertex->contourNumber];
     if (record.firstVertex == vertex) {
       ClipVertex* successor = vertex->next;
       record.firstVertex =
@@ -159,7 +159,7 @@ void PathBooleanEngine::FreeVertex(ClipVertex* vertex) {
                                                                                                           : nullptr;
     }
   }
-  vertexPool_.Release(vertex);
+  mVertexPool.Release(vertex);
 }
 
 void PathBooleanEngine::DeleteVertex(ClipVertex* vertex) {
@@ -180,7 +180,7 @@ void PathBooleanEngine::FreeContour(ClipVertex* first) {
   // two or more (the last one's successor), else nowhere; a record that points elsewhere
   // keeps its vertex. A vertex of another contour frees the rest one by one.
   const uint32_t number = first->contourNumber;
-  ContourRecord* const record = number < contours.size() ? &contours[number] : nullptr;
+  ContourRecord* const record = number < mContours.size() ? &mContours[number] : nullptr;
   const ClipVertex* const recordFirst = record != nullptr ? record->firstVertex : nullptr;
   bool holdsRecordFirst = false;
   ClipVertex* v = first;
@@ -199,7 +199,7 @@ void PathBooleanEngine::FreeContour(ClipVertex* first) {
     holdsRecordFirst |= v == recordFirst;
     if (v->partner != nullptr && v->partner->partner == v) v->partner->partner = nullptr;
     ClipVertex* const next = v->next;
-    vertexPool_.Release(v);
+    mVertexPool.Release(v);
     if (next == nullptr || next == first) {
       if (holdsRecordFirst) record->firstVertex = next == first && v != first ? first : nullptr;
       return;

@@ -49,38 +49,38 @@ class GrowingContour {
  public:
   // To be called with each vertex as it is made, after first.
   void Add(ClipVertex* v) {
-    if (last_ != nullptr) {
-      sum_ += (v->y + last_->y) * (v->x - last_->x);
-      if (!needsCleanUp_) {
-        const ClipVertex* const beforeLast = count_ >= 2 ? last_->prev : nullptr;
-        needsCleanUp_ = VerticesCoincide(*v, *last_) ||
+    if (mLast != nullptr) {
+      mSum += (v->y + mLast->y) * (v->x - mLast->x);
+      if (!mNeedsCleanUp) {
+        const ClipVertex* const beforeLast = mCount >= 2 ? mLast->prev : nullptr;
+        mNeedsCleanUp = VerticesCoincide(*v, *mLast) ||
                         (beforeLast != nullptr &&
-                         (VerticesCoincide(*beforeLast, *v) || CollinearOnOneCurve(*beforeLast, *last_, *v)));
+                         (VerticesCoincide(*beforeLast, *v) || CollinearOnOneCurve(*beforeLast, *mLast, *v)));
       }
     } else {
-      first_ = v;
+      mFirst = v;
     }
-    last_ = v;
-    ++count_;
+    mLast = v;
+    ++mCount;
   }
-  ClipVertex* First() const { return first_; }
-  ClipVertex* Last() const { return last_; }
+  ClipVertex* First() const { return mFirst; }
+  ClipVertex* Last() const { return mLast; }
   // Whether the clean-up passes would leave the closed chain as it is.
   bool Clean() const {
-    if (needsCleanUp_ || count_ < 3) return false;
-    const ClipVertex* const second = first_->next;
-    const ClipVertex* const beforeLast = last_->prev;
-    return !VerticesCoincide(*last_, *first_) && !VerticesCoincide(*beforeLast, *first_) &&
-           !CollinearOnOneCurve(*beforeLast, *last_, *first_) && !VerticesCoincide(*last_, *second) &&
-           !CollinearOnOneCurve(*last_, *first_, *second);
+    if (mNeedsCleanUp || mCount < 3) return false;
+    const ClipVertex* const second = mFirst->next;
+    const ClipVertex* const beforeLast = mLast->prev;
+    return !VerticesCoincide(*mLast, *mFirst) && !VerticesCoincide(*beforeLast, *mFirst) &&
+           !CollinearOnOneCurve(*beforeLast, *mLast, *mFirst) && !VerticesCoincide(*mLast, *second) &&
+           !CollinearOnOneCurve(*mLast, *mFirst, *second);
   }
   // Twice the signed area of the closed chain (see TrapezoidSum).
-  double ClosedSum() const { return sum_ + (first_->y + last_->y) * (first_->x - last_->x); }
+  double ClosedSum() const { return mSum + (mFirst->y + mLast->y) * (mFirst->x - mLast->x); }
 
  private:
-  ClipVertex* first_ = nullptr;
-  ClipVertex* last_ = nullptr;
-  size_t count_ = 0;
-  bool needsCleanUp_ = false;
-  double sum_ = 0;
+  ClipVertex* mFirst = nullptr;
+  ClipVertex* mLast = nullptr;
+  size_t mCount = 0;
+  bool mNeedsCleanUp = false;
+  double mSum = 0;
 };

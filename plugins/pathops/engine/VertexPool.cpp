@@ -9,26 +9,26 @@ static_assert(std::is_trivially_destructible_v<ClipVertex>);
 #if defined(PATH_ENGINE_PLAIN_VERTICES)
 
 VertexPool::~VertexPool() {
-  for (ClipVertex* vertex : live_) delete vertex;
+  for (ClipVertex* vertex : mLive) delete vertex;
 }
 
 ClipVertex* VertexPool::Make() {
   auto vertex = std::make_unique<ClipVertex>();
-  live_.insert(vertex.get());
+  mLive.insert(vertex.get());
   return vertex.release();
 }
 
 void VertexPool::Release(ClipVertex* vertex) noexcept {
   if (vertex == nullptr) return;
-  live_.erase(vertex);
+  mLive.erase(vertex);
   delete vertex;
 }
 
-std::size_t VertexPool::Live() const { return live_.size(); }
+std::size_t VertexPool::Live() const { return mLive.size(); }
 
 void VertexPool::ReleaseAll() {
-  for (ClipVertex* vertex : live_) delete vertex;
-  live_.clear();
+  for (ClipVertex* vertex : mLive) delete vertex;
+  mLive.clear();
 }
 
 #else
@@ -43,31 +43,31 @@ VertexPool::~VertexPool() { GiveBackBlocks(); }
 void VertexPool::GiveBackBlocks() {
   // The last block goes first, so that the next pool takes the first one first.
   std::vector<Block>& kept = KeptBlocks();
-  while (!blocks_.empty() && kept.size() < kKeptBlocks) {
-    kept.push_back(std::move(blocks_.back()));
-    blocks_.pop_back();
+  while (!mBlocks.empty() && kept.size() < kKeptBlocks) {
+    kept.push_back(std::move(mBlocks.back()));
+    mBlocks.pop_back();
   }
-  blocks_.clear();
+  mBlocks.clear();
 }
 
 void VertexPool::ReleaseAll() {
   GiveBackBlocks();
-  free_ = nullptr;
-  unused_ = kVerticesPerBlock;
-  live_ = 0;
+  mFree = nullptr;
+  mUnused = kVerticesPerBlock;
+  mLive = 0;
 }
 
 VertexPool::Slot* VertexPool::SlotOfNewBlock() {
   // Left uninitialised: every vertex is constructed in its slot when handed out.
   std::vector<Block>& kept = KeptBlocks();
   if (kept.empty()) {
-    blocks_.emplace_back(new Slot[kVerticesPerBlock]);
+    mBlocks.emplace_back(new Slot[kVerticesPerBlock]);
   } else {
-    blocks_.push_back(std::move(kept.back()));
+    mBlocks.push_back(std::move(kept.back()));
     kept.pop_back();
   }
-  unused_ = 1;
-  return &blocks_.back()[0];
+  mUnused = 1;
+  return &mBlocks.back()[0];
 }
 
 #endif

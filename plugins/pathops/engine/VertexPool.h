@@ -43,7 +43,7 @@ class VertexPool {
 
  private:
 #if defined(PATH_ENGINE_PLAIN_VERTICES)
-  std::unordered_set<ClipVertex*> live_;
+  std::unordered_set<ClipVertex*> mLive;
 #else
   // On a cache line's start, so that a vertex's first line holds its busy fields.
   union alignas(64) Slot {
@@ -57,10 +57,10 @@ class VertexPool {
   static constexpr std::size_t kKeptBlocks = 64;
   using Block = std::unique_ptr<Slot[]>;
   static std::vector<Block>& KeptBlocks();
-  std::vector<Block> blocks_;
-  Slot* free_ = nullptr;                    // given back, reused first
-  std::size_t unused_ = kVerticesPerBlock;  // slots of the last block never handed out
-  std::size_t live_ = 0;
+  std::vector<Block> mBlocks;
+  Slot* mFree = nullptr;                    // given back, reused first
+  std::size_t mUnused = kVerticesPerBlock;  // slots of the last block never handed out
+  std::size_t mLive = 0;
 
   // A slot from a fresh block.
   Slot* SlotOfNewBlock();
@@ -71,17 +71,17 @@ class VertexPool {
 
 #if !defined(PATH_ENGINE_PLAIN_VERTICES)
 inline ClipVertex* VertexPool::Make() {
-  Slot* slot = free_;
+  Slot* slot = mFree;
   if (slot != nullptr) {
-    free_ = slot->nextFree;
-  } else if (unused_ < kVerticesPerBlock) {
+    mFree = slot->nextFree;
+  } else if (mUnused < kVerticesPerBlock) {
     // Fresh slots are handed out in order, so that a block's memory is first touched
     // when it is used and a short operation never touches a whole block.
-    slot = &blocks_.back()[unused_++];
+    slot = &mBlocks.back()[mUnused++];
   } else {
     slot = SlotOfNewBlock();
   }
-  ++live_;
+  ++mLive;
   // Default-initialised, not value-initialised: every field has its initialiser and the
   // record has no padding, so the vertex is the same, but written field by field rather
   // than zeroed whole first (a string instruction slow to start) and written again.
@@ -92,10 +92,10 @@ inline ClipVertex* VertexPool::Make() {
 inline void VertexPool::Release(ClipVertex* vertex) noexcept {
   if (vertex == nullptr) return;
   Slot* slot = reinterpret_cast<Slot*>(vertex);
-  slot->nextFree = free_;
-  free_ = slot;
-  --live_;
+  slot->nextFree = mFree;
+  mFree = slot;
+  --mLive;
 }
 
-inline std::size_t VertexPool::Live() const { return live_; }
+inline std::size_t VertexPool::Live() const { return mLive; }
 #endif

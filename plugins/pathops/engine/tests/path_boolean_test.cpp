@@ -253,7 +253,7 @@ TEST(PathTextWriters, ClosedAndOpenContours) {
 TEST(PathTextWriters, RunOfTwoCurveVerticesIsALine) {
   PathEngineForTests engine;
   engine.ResetTables();
-  engine.curves.push_back({0, 0, 0, 10, 10, 10, 10, 0});
+  engine.mCurves.push_back({0, 0, 0, 10, 10, 10, 10, 0});
   ClipVertex* first = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0,
                                        VertexSide::kInside, 0, -1, 0);
   ClipVertex* c1 = engine.NewVertex(nullptr, first, nullptr, nullptr, VertexLabel::kPlain, 2, 5, 0, 0.3,

@@ -72,11 +72,11 @@ TEST(OffsetPath, OneEngineKeepsItsFitterAcrossOffsets) {
   PathEngineForTests engine;
   std::string first, second, square;
   engine.OffsetPath(first, curved, 0, 2, 0, 1);
-  ASSERT_NE(engine.subdivider, nullptr);
-  const CurveSubdivider* kept = engine.subdivider.get();
+  ASSERT_NE(engine.Subdivider(), nullptr);
+  const CurveSubdivider* kept = engine.Subdivider();
   engine.OffsetPath(square, kSquare100, 1, 10, 0, 1);
   engine.OffsetPath(second, curved, 0, 2, 0, 1);
-  EXPECT_EQ(engine.subdivider.get(), kept);
+  EXPECT_EQ(engine.Subdivider(), kept);
   EXPECT_EQ(first, Offset(curved, 0, 2));
   EXPECT_EQ(second, first);
   EXPECT_EQ(square, Offset(kSquare100, 1, 10, 0, 1));

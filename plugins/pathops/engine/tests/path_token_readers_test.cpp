@@ -142,30 +142,30 @@ TEST(NearlyEqual, UsesTheTwoEpsilons) {
 TEST(CurveSubdivider, StraightEvenCubicGivesTwoPoints) {
   CurveSubdivider s;
   s.Subdivide(0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 1);
-  ASSERT_EQ(s.subdivision.size(), 2u);
-  EXPECT_EQ(s.subdivision[0].t, 0.25);
-  EXPECT_EQ(s.subdivision[0].x, 0.75);
-  EXPECT_EQ(s.subdivision[1].t, 0.75);
-  EXPECT_EQ(s.subdivision[1].x, 2.25);
-  EXPECT_EQ(s.subdivision[0].tag, -1);
+  ASSERT_EQ(s.mSubdivision.size(), 2u);
+  EXPECT_EQ(s.mSubdivision[0].t, 0.25);
+  EXPECT_EQ(s.mSubdivision[0].x, 0.75);
+  EXPECT_EQ(s.mSubdivision[1].t, 0.75);
+  EXPECT_EQ(s.mSubdivision[1].x, 2.25);
+  EXPECT_EQ(s.mSubdivision[0].tag, -1);
 }
 
 TEST(CurveSubdivider, PointCubicGivesThePointTwice) {
   CurveSubdivider s;
   s.Subdivide(0, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1);
-  ASSERT_EQ(s.subdivision.size(), 2u);
-  EXPECT_EQ(s.subdivision[0].t, 0.25);
-  EXPECT_EQ(s.subdivision[1].t, 0.75);
-  EXPECT_EQ(s.subdivision[1].x, 4);
-  EXPECT_EQ(s.subdivision[1].y, 5);
+  ASSERT_EQ(s.mSubdivision.size(), 2u);
+  EXPECT_EQ(s.mSubdivision[0].t, 0.25);
+  EXPECT_EQ(s.mSubdivision[1].t, 0.75);
+  EXPECT_EQ(s.mSubdivision[1].x, 4);
+  EXPECT_EQ(s.mSubdivision[1].y, 5);
 }
 
 TEST(CurveSubdivider, CurvedCubicRunsInParameterOrderWithinTolerance) {
   CurveSubdivider s;
   s.Subdivide(0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 1);
-  ASSERT_GT(s.subdivision.size(), 8u);
+  ASSERT_GT(s.mSubdivision.size(), 8u);
   double previous = 0;
-  for (const auto& p : s.subdivision) {
+  for (const auto& p : s.mSubdivision) {
     EXPECT_GE(p.t, previous);
     previous = p.t;
     // Points on the curve at their own parameter.
@@ -177,7 +177,7 @@ TEST(CurveSubdivider, CurvedCubicRunsInParameterOrderWithinTolerance) {
 TEST(CurveSubdivider, OverflowingCubicEndsWithinItsBudget) {
   CurveSubdivider s;
   s.Subdivide(0, 0, 0, 1e308, -1e308, -1e308, 1e308, 1e308, 1e308, 0, 1);
-  EXPECT_LE(s.subdivision.size(), 1200u);
+  EXPECT_LE(s.mSubdivision.size(), 1200u);
 }
 
 // An undefined cubic is never flat: its first halves are split down to the deepest level
@@ -187,10 +187,10 @@ TEST(CurveSubdivider, UndefinedCubicReachesTheDeepestLevelAndEnds) {
   for (int level : {0, 1, 40, 63}) {
     CurveSubdivider s;
     s.Subdivide(level, nan, 0, 1, nan, 2, 0, 3, 0, 0, 1);
-    EXPECT_LE(s.subdivision.size(), 1200u) << level;
+    EXPECT_LE(s.mSubdivision.size(), 1200u) << level;
     // Near the deepest level the budget is not reached: pieces split past it are dropped.
     if (level == 63) {
-      EXPECT_TRUE(s.subdivision.empty());
+      EXPECT_TRUE(s.mSubdivision.empty());
     }
   }
 }
@@ -215,10 +215,10 @@ QuarterArcFlattening FlattenQuarterArc(double r, double cx = 0, double cy = 0) {
   CurveSubdivider s;
   s.Subdivide(0, px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3], 0, 1);
   std::vector<double> ts{0};
-  for (const auto& p : s.subdivision) ts.push_back(p.t);
+  for (const auto& p : s.mSubdivision) ts.push_back(p.t);
   ts.push_back(1);
   QuarterArcFlattening f;
-  f.points = s.subdivision.size();
+  f.points = s.mSubdivision.size();
   for (size_t i = 1; i < ts.size(); ++i) {
     if (!(ts[i] > ts[i - 1])) f.inParameterOrder = false;
     double ax, ay, bx, by;
@@ -268,13 +268,13 @@ TEST(CurveSubdivider, CubicBeyondTheBudgetIsFlattenedEvenly) {
 
 TEST(CurveSubdivider, FittingTwoPointsGivesAStraightPiece) {
   CurveSubdivider s;
-  s.fitInput = {{1, 2}, {5, 7}};
+  s.mFitInput = {{1, 2}, {5, 7}};
   s.FitCubics(2);
-  ASSERT_EQ(s.fitOutput.size(), 4u);
-  EXPECT_EQ(s.fitOutput[0].x, 1);
+  ASSERT_EQ(s.mFitOutput.size(), 4u);
+  EXPECT_EQ(s.mFitOutput[0].x, 1);
   for (int i = 1; i < 4; ++i) {
-    EXPECT_EQ(s.fitOutput[i].x, 5);
-    EXPECT_EQ(s.fitOutput[i].y, 7);
+    EXPECT_EQ(s.mFitOutput[i].x, 5);
+    EXPECT_EQ(s.mFitOutput[i].y, 7);
   }
 }
 
@@ -283,33 +283,33 @@ TEST(CurveSubdivider, FittingPointsOfOneCubicGivesOneCubic) {
   // The cubic (0, 0), (30, 20), (70, 20), (100, 0), sampled at even parameters.
   for (int i = 0; i <= 10; ++i) {
     const double t = i / 10.0, u = 1 - t;
-    s.fitInput.push_back({3 * u * u * t * 30 + 3 * u * t * t * 70 + t * t * t * 100, 3 * u * t * 20});
+    s.mFitInput.push_back({3 * u * u * t * 30 + 3 * u * t * t * 70 + t * t * t * 100, 3 * u * t * 20});
   }
   s.FitCubics(2);
-  ASSERT_EQ(s.fitOutput.size(), 4u);
-  EXPECT_EQ(s.fitOutput[3].x, 100);
+  ASSERT_EQ(s.mFitOutput.size(), 4u);
+  EXPECT_EQ(s.mFitOutput[3].x, 100);
 }
 
 TEST(CurveSubdivider, FittingASharpCornerSplitsAndChainsTheCubics) {
   CurveSubdivider s;
-  for (int i = 0; i <= 10; ++i) s.fitInput.push_back({i * 10.0, 0});
-  for (int i = 1; i <= 10; ++i) s.fitInput.push_back({100, i * 10.0});
+  for (int i = 0; i <= 10; ++i) s.mFitInput.push_back({i * 10.0, 0});
+  for (int i = 1; i <= 10; ++i) s.mFitInput.push_back({100, i * 10.0});
   s.FitCubics(2);
-  ASSERT_GE(s.fitOutput.size(), 8u);
-  ASSERT_EQ(s.fitOutput.size() % 4, 0u);
-  for (size_t i = 4; i < s.fitOutput.size(); i += 4) {
-    EXPECT_EQ(s.fitOutput[i].x, s.fitOutput[i - 1].x);
-    EXPECT_EQ(s.fitOutput[i].y, s.fitOutput[i - 1].y);
+  ASSERT_GE(s.mFitOutput.size(), 8u);
+  ASSERT_EQ(s.mFitOutput.size() % 4, 0u);
+  for (size_t i = 4; i < s.mFitOutput.size(); i += 4) {
+    EXPECT_EQ(s.mFitOutput[i].x, s.mFitOutput[i - 1].x);
+    EXPECT_EQ(s.mFitOutput[i].y, s.mFitOutput[i - 1].y);
   }
-  EXPECT_EQ(s.fitOutput.back().y, 100);
+  EXPECT_EQ(s.mFitOutput.back().y, 100);
 }
 
 TEST(CurveSubdivider, FittingCoincidingPointsGivesAStraightPiece) {
   CurveSubdivider s;
-  s.fitInput = {{3, 3}, {3, 3}, {3, 3}};
+  s.mFitInput = {{3, 3}, {3, 3}, {3, 3}};
   s.FitCubics(2);
-  ASSERT_EQ(s.fitOutput.size(), 4u);
-  EXPECT_EQ(s.fitOutput[3].x, 3);
+  ASSERT_EQ(s.mFitOutput.size(), 4u);
+  EXPECT_EQ(s.mFitOutput[3].x, 3);
 }
 
 }  // namespace

@@ -18,19 +18,19 @@ namespace {
 
 class EngineFixture : public ::testing::Test {
  protected:
-  void SetUp() override { engine.ResetTables(); }
+  void SetUp() override { mEngine.ResetTables(); }
   void TearDown() override {
-    engine.FreePath(a);
-    engine.FreePath(b);
-    engine.FreePath(openA);
-    engine.FreePath(openB);
+    mEngine.FreePath(mA);
+    mEngine.FreePath(mB);
+    mEngine.FreePath(mOpenA);
+    mEngine.FreePath(mOpenB);
   }
   // Parses A and B as the two-path operation does: each operand its own source.
   void Parse(const char* textA, const char* textB) {
-    ++engine.sourceCounter;
-    a = engine.ParsePathData(textA, std::strlen(textA), nullptr, &openA, false);
-    ++engine.sourceCounter;
-    b = engine.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
+    ++mEngine.mSourceCounter;
+    mA = mEngine.ParsePathData(textA, std::strlen(textA), nullptr, &mOpenA, false);
+    ++mEngine.mSourceCounter;
+    mB = mEngine.ParsePathData(textB, std::strlen(textB), nullptr, &mOpenB, false);
   }
   static int Linked(ClipVertex* path, VertexLabel label, bool exact) {
     int n = 0;
@@ -44,11 +44,11 @@ class EngineFixture : public ::testing::Test {
     v.x = x, v.y = y;
     return v;
   }
-  PathEngineForTests engine;
-  ClipVertex* a = nullptr;
-  ClipVertex* b = nullptr;
-  ClipVertex* openA = nullptr;
-  ClipVertex* openB = nullptr;
+  PathEngineForTests mEngine;
+  ClipVertex* mA = nullptr;
+  ClipVertex* mB = nullptr;
+  ClipVertex* mOpenA = nullptr;
+  ClipVertex* mOpenB = nullptr;
 };
 
 TEST_F(EngineFixture, ParserCaseTable) {
@@ -81,32 +81,32 @@ TEST_F(EngineFixture, ParserCaseTable) {
       {"M 0 0 L 10 0 # L 10 10 Z", 0, 0, ""},
   };
   for (const Case& c : cases) {
-    engine.ResetTables();
+    mEngine.ResetTables();
     ClipVertex* open = nullptr;
-    ClipVertex* closed = engine.ParsePathData(c.text, std::strlen(c.text), nullptr, &open, false);
+    ClipVertex* closed = mEngine.ParsePathData(c.text, std::strlen(c.text), nullptr, &open, false);
     int closedCount = 0, openCount = 0;
     for (ClipVertex* v = closed; v != nullptr; v = v->nextContour) ++closedCount;
     for (ClipVertex* v = open; v != nullptr; v = v->nextContour) ++openCount;
     EXPECT_EQ(closedCount, c.closed) << c.text;
     EXPECT_EQ(openCount, c.open) << c.text;
     std::string out;
-    engine.WriteContours(out, closed, true);
-    engine.WriteContours(out, open, false);
+    mEngine.WriteContours(out, closed, true);
+    mEngine.WriteContours(out, open, false);
     EXPECT_EQ(out, c.written) << c.text;
-    engine.FreePath(closed);
-    engine.FreePath(open);
+    mEngine.FreePath(closed);
+    mEngine.FreePath(open);
   }
 }
 
 TEST_F(EngineFixture, ParserKeepsCurveIndexAndParameters) {
   const char* text = "M 0 0 C 0 10 10 10 10 0 L 20 0";
   ClipVertex* open = nullptr;
-  ClipVertex* closed = engine.ParsePathData(text, std::strlen(text), nullptr, &open, false);
-  openA = open;
+  ClipVertex* closed = mEngine.ParsePathData(text, std::strlen(text), nullptr, &open, false);
+  mOpenA = open;
   EXPECT_EQ(closed, nullptr);
   ASSERT_NE(open, nullptr);
-  EXPECT_EQ(engine.curveCount, 1);
-  ASSERT_EQ(engine.curves.size(), 1u);
+  EXPECT_EQ(mEngine.mCurveCount, 1);
+  ASSERT_EQ(mEngine.mCurves.size(), 1u);
   EXPECT_EQ(open->curveIndex, -1);  // the cubic starts at a straight point
   double previous = 0;
   int curvePoints = 0;
@@ -124,8 +124,8 @@ TEST_F(EngineFixture, ParserKeepsCurveIndexAndParameters) {
 TEST_F(EngineFixture, MergeFlagReplacesCloseLines) {
   const char* text = "M 0 0 L 10 0 L 10.005 0";
   ClipVertex* open = nullptr;
-  engine.ParsePathData(text, std::strlen(text), nullptr, &open, true);
-  openA = open;
+  mEngine.ParsePathData(text, std::strlen(text), nullptr, &open, true);
+  mOpenA = open;
   ASSERT_NE(open, nullptr);
   ASSERT_NE(open->next, nullptr);
   EXPECT_NEAR(open->next->x, 10.005, 1e-7);  // fractions read through the single-precision 0.1
@@ -134,27 +134,27 @@ TEST_F(EngineFixture, MergeFlagReplacesCloseLines) {
 
 TEST_F(EngineFixture, PointInContourCaseTable) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z M 20 0 L 30 0 L 25 5 Z M 45 0 L 50 5 L 45 10 L 40 5 Z", "");
-  ClipVertex* diamond = a;
-  ClipVertex* triangle = a->nextContour;
+  ClipVertex* diamond = mA;
+  ClipVertex* triangle = mA->nextContour;
   ClipVertex* square = triangle->nextContour;
-  EXPECT_TRUE(engine.PointInContour(At(5, 0), square, 0, 10));  // on a horizontal edge
-  EXPECT_TRUE(engine.PointInContour(At(5, 5), square, 0, 10));
-  EXPECT_FALSE(engine.PointInContour(At(15, 5), square, 0, 10));
-  EXPECT_FALSE(engine.PointInContour(At(10, 5), triangle, 20, 30));   // the ray only touches the apex
-  EXPECT_FALSE(engine.PointInContour(At(60, 5), diamond, 40, 50));    // through two crossing vertices
-  EXPECT_TRUE(engine.PointInContour(At(45, 5), diamond, 40, 50));
+  EXPECT_TRUE(mEngine.PointInContour(At(5, 0), square, 0, 10));  // on a horizontal edge
+  EXPECT_TRUE(mEngine.PointInContour(At(5, 5), square, 0, 10));
+  EXPECT_FALSE(mEngine.PointInContour(At(15, 5), square, 0, 10));
+  EXPECT_FALSE(mEngine.PointInContour(At(10, 5), triangle, 20, 30));  // the ray only touches the apex
+  EXPECT_FALSE(mEngine.PointInContour(At(60, 5), diamond, 40, 50));   // through two crossing vertices
+  EXPECT_TRUE(mEngine.PointInContour(At(45, 5), diamond, 40, 50));
 }
 
 TEST_F(EngineFixture, InsideTestNearTheBoundary) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "");
-  EXPECT_EQ(engine.InsideTest(At(5, 5), a, 0, 10), 1);
-  EXPECT_EQ(engine.InsideTest(At(15, 5), a, 0, 10), 0);
-  EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), -1);
-  EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), -1);
-  EXPECT_EQ(engine.InsideTest(At(10.7, 5), a, 0, 10), 0);
-  engine.sweepRunning = 1;
-  EXPECT_EQ(engine.InsideTest(At(10.5, 5), a, 0, 10), 0);
-  EXPECT_EQ(engine.InsideTest(At(9.5, 5), a, 0, 10), 1);
+  EXPECT_EQ(mEngine.InsideTest(At(5, 5), mA, 0, 10), 1);
+  EXPECT_EQ(mEngine.InsideTest(At(15, 5), mA, 0, 10), 0);
+  EXPECT_EQ(mEngine.InsideTest(At(10.5, 5), mA, 0, 10), -1);
+  EXPECT_EQ(mEngine.InsideTest(At(9.5, 5), mA, 0, 10), -1);
+  EXPECT_EQ(mEngine.InsideTest(At(10.7, 5), mA, 0, 10), 0);
+  mEngine.mSweepRunning = 1;
+  EXPECT_EQ(mEngine.InsideTest(At(10.5, 5), mA, 0, 10), 0);
+  EXPECT_EQ(mEngine.InsideTest(At(9.5, 5), mA, 0, 10), 1);
 }
 
 // The four axis rays tell the same inside for every point on no edge (and the inside
@@ -169,13 +169,13 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
   for (int k = 1; k <= 12; ++k) comb += " L " + std::to_string(k * 10) + " " + std::to_string(k % 2 == 1 ? 100 : 0);
   comb += " Z M 40 40 L 60 35 L 60 60 L 40 60 Z";
   Parse(comb.c_str(), "M 0 50 L 120 55 L 120 65 L 0 60 Z");
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(a->nextContour, nullptr);
-  const PathEdgeIndex index(a);
-  engine.tolerance = 0;
-  const PathEngineForTests::ContainmentScope scope(engine, a, nullptr);
+  ASSERT_NE(mA, nullptr);
+  ASSERT_NE(mA->nextContour, nullptr);
+  const PathEdgeIndex index(mA);
+  mEngine.mTolerance = 0;
+  const PathEngineForTests::ContainmentScope scope(mEngine, mA, nullptr);
   std::vector<std::pair<const ClipVertex*, const ClipVertex*>> edges;
-  for (ClipVertex* c = a; c != nullptr; c = c->nextContour)
+  for (ClipVertex* c = mA; c != nullptr; c = c->nextContour)
     ForEachContainmentEdge(c, [&](const ClipVertex& s, const ClipVertex& e) { edges.emplace_back(&s, &e); });
   auto meets = [](const ClipVertex& s, const ClipVertex& e, double x0, double y0, double x1, double y1) {
     return std::min(s.x, e.x) <= x1 && std::max(s.x, e.x) >= x0 && std::min(s.y, e.y) <= y1 && std::max(s.y, e.y) >= y0;
@@ -209,11 +209,11 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
         EXPECT_EQ(parities[1], parities[0]) << x << "," << y;
         EXPECT_EQ(parities[2], parities[0]) << x << "," << y;
         EXPECT_EQ(parities[3], parities[0]) << x << "," << y;
-        EXPECT_EQ(parities[0], engine.InsideTest(p, a, 0, 120)) << x << "," << y;
+        EXPECT_EQ(parities[0], mEngine.InsideTest(p, mA, 0, 120)) << x << "," << y;
         ++checked;
       } else {
         // Without a band the boundary is exactly the edges, on either route.
-        EXPECT_EQ(engine.InsideTest(p, a, 0, 120), -1) << x << "," << y;
+        EXPECT_EQ(mEngine.InsideTest(p, mA, 0, 120), -1) << x << "," << y;
       }
       std::vector<const ClipVertex*> expected, visited;
       for (const auto& [s, e] : edges)
@@ -230,22 +230,22 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
 TEST_F(EngineFixture, MarkInsideAnswersForPlainVerticesThatStartAnEdge) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 20 5 L 10.3 8 L 5 20 Z");
   // One vertex keeps its intersection label (and its answer); the closing repeat too.
-  b->next->label = VertexLabel::kOverlapOrSnap;
-  for (ClipVertex* v = b; v != nullptr; v = v->next) v->inside = static_cast<VertexSide>(7);
-  engine.MarkInside(b, a, 0, 10);
+  mB->next->label = VertexLabel::kOverlapOrSnap;
+  for (ClipVertex* v = mB; v != nullptr; v = v->next) v->inside = static_cast<VertexSide>(7);
+  mEngine.MarkInside(mB, mA, 0, 10);
   std::vector<int> answers;
-  for (ClipVertex* v = b; v != nullptr; v = v->next) answers.push_back(static_cast<int>(v->inside));
+  for (ClipVertex* v = mB; v != nullptr; v = v->next) answers.push_back(static_cast<int>(v->inside));
   EXPECT_EQ(answers, (std::vector<int>{1, 7, -1, 0, 7}));
-  b->next->label = VertexLabel::kPlain;
+  mB->next->label = VertexLabel::kPlain;
 }
 
 TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
   Parse("M 0 0 L 30 0 L 30 30 L 0 30 Z M 5 5 L 25 5 L 25 25 L 5 25 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", "");
-  a = engine.NestOrient(engine.NormalizeDirections(a));
+  mA = mEngine.NestOrient(mEngine.NormalizeDirections(mA));
   // The chain lists the text's contours in reverse: innermost first.
-  EXPECT_EQ(engine.RecordOf(a).direction, ContourDirection::kClockwise);
-  EXPECT_EQ(engine.RecordOf(a->nextContour).direction, ContourDirection::kCounterClockwise);
-  EXPECT_EQ(engine.RecordOf(a->nextContour->nextContour).direction, ContourDirection::kClockwise);
+  EXPECT_EQ(mEngine.RecordOf(mA).direction, ContourDirection::kClockwise);
+  EXPECT_EQ(mEngine.RecordOf(mA->nextContour).direction, ContourDirection::kCounterClockwise);
+  EXPECT_EQ(mEngine.RecordOf(mA->nextContour->nextContour).direction, ContourDirection::kClockwise);
 }
 
 // The index the nesting was decided with serves the inside tests after the contours
@@ -269,15 +269,15 @@ TEST_F(EngineFixture, KeptEdgeIndexFollowsTheContoursTurnedRound) {
     return runs;
   };
   std::unique_ptr<PathEdgeIndex> kept;
-  a = engine.NestOrient(engine.NormalizeDirections(a), &kept);
+  mA = mEngine.NestOrient(mEngine.NormalizeDirections(mA), &kept);
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->Path(), a);
-  EXPECT_EQ(edgesByContour(*kept), edgesByContour(PathEdgeIndex(a)));
+  EXPECT_EQ(kept->Path(), mA);
+  EXPECT_EQ(edgesByContour(*kept), edgesByContour(PathEdgeIndex(mA)));
   // Every contour turned round once more, as a difference turns its second operand.
   uint32_t ordinal = 0;
-  for (ClipVertex* c = a; c != nullptr; c = c->nextContour, ++ordinal) engine.ReverseIndexedContour(c, ordinal, kept);
+  for (ClipVertex* c = mA; c != nullptr; c = c->nextContour, ++ordinal) mEngine.ReverseIndexedContour(c, ordinal, kept);
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(edgesByContour(*kept), edgesByContour(PathEdgeIndex(a)));
+  EXPECT_EQ(edgesByContour(*kept), edgesByContour(PathEdgeIndex(mA)));
 }
 
 // Many small holes in a long outline: each hole's depth comes from the few contours
@@ -307,19 +307,19 @@ TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongOutline) {
   expected.push_back(2);
   expected.push_back(1);
   Parse(text.c_str(), "");
-  ASSERT_NE(a, nullptr);
+  ASSERT_NE(mA, nullptr);
   // The chain lists the text's contours in reverse.
   std::reverse(expected.begin(), expected.end());
-  EXPECT_EQ(engine.NestingDepths(a), expected);
+  EXPECT_EQ(mEngine.NestingDepths(mA), expected);
 }
 
 TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z");
-  EXPECT_TRUE(engine.IntersectPaths(a, b));
-  EXPECT_EQ(Linked(a, VertexLabel::kCrossing, true), 2);
-  EXPECT_EQ(Linked(b, VertexLabel::kCrossing, true), 2);
+  EXPECT_TRUE(mEngine.IntersectPaths(mA, mB));
+  EXPECT_EQ(Linked(mA, VertexLabel::kCrossing, true), 2);
+  EXPECT_EQ(Linked(mB, VertexLabel::kCrossing, true), 2);
   // Inserted in both chains at their place along the edges.
-  for (ClipVertex* v = a; v->next != nullptr; v = v->next)
+  for (ClipVertex* v = mA; v->next != nullptr; v = v->next)
     if (v->partner != nullptr) {
       EXPECT_EQ(v->partner->partner, v);
     }
@@ -327,63 +327,63 @@ TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
 
 TEST_F(EngineFixture, SweepLinksSharedEdgePartsAsOverlaps) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 10 2 L 20 2 L 20 8 L 10 8 Z");
-  engine.IntersectPaths(a, b);
-  EXPECT_EQ(Linked(a, VertexLabel::kOverlapOrSnap, false), 2);
-  EXPECT_EQ(Linked(b, VertexLabel::kOverlapOrSnap, false), 2);
+  mEngine.IntersectPaths(mA, mB);
+  EXPECT_EQ(Linked(mA, VertexLabel::kOverlapOrSnap, false), 2);
+  EXPECT_EQ(Linked(mB, VertexLabel::kOverlapOrSnap, false), 2);
 }
 
 TEST_F(EngineFixture, CrossingAtAVertexLinksThatVertex) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 0 L 15 -5 L 15 5 Z");
-  const size_t before = ContourLength(b);
-  engine.IntersectPaths(a, b);
-  ASSERT_NE(b->partner, nullptr);  // the first vertex, standing for its closing repeat too
-  EXPECT_EQ(LastVertex(b)->partner, nullptr);
-  EXPECT_EQ(b->partner->y, 0);
-  EXPECT_EQ(ContourLength(b), before + 1);  // only the crossing with the square's right edge
+  const size_t before = ContourLength(mB);
+  mEngine.IntersectPaths(mA, mB);
+  ASSERT_NE(mB->partner, nullptr);  // the first vertex, standing for its closing repeat too
+  EXPECT_EQ(LastVertex(mB)->partner, nullptr);
+  EXPECT_EQ(mB->partner->y, 0);
+  EXPECT_EQ(ContourLength(mB), before + 1);  // only the crossing with the square's right edge
 }
 
 TEST_F(EngineFixture, NearMissesWithinTheToleranceAreSnapped) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 10.5 L 0 20 L 10 20 Z");
-  engine.IntersectPaths(a, b);
-  ASSERT_NE(b->partner, nullptr);
-  EXPECT_EQ(b->label, VertexLabel::kOverlapOrSnap);
-  EXPECT_EQ(b->exact, 0);
-  EXPECT_NEAR(b->snapDistance2, 0.25, 1e-7);
-  EXPECT_EQ(b->partner->x, 5);
-  EXPECT_EQ(b->partner->y, 10);
-  EXPECT_EQ(b->x, 5);  // the snapped vertex does not move
-  EXPECT_NEAR(b->y, 10.5, 1e-7);
+  mEngine.IntersectPaths(mA, mB);
+  ASSERT_NE(mB->partner, nullptr);
+  EXPECT_EQ(mB->label, VertexLabel::kOverlapOrSnap);
+  EXPECT_EQ(mB->exact, 0);
+  EXPECT_NEAR(mB->snapDistance2, 0.25, 1e-7);
+  EXPECT_EQ(mB->partner->x, 5);
+  EXPECT_EQ(mB->partner->y, 10);
+  EXPECT_EQ(mB->x, 5);  // the snapped vertex does not move
+  EXPECT_NEAR(mB->y, 10.5, 1e-7);
 }
 
 TEST_F(EngineFixture, VerticesBeyondTheToleranceAreNotSnapped) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 10.7 L 0 20 L 10 20 Z");
-  EXPECT_FALSE(engine.IntersectPaths(a, b));
-  EXPECT_EQ(b->partner, nullptr);
+  EXPECT_FALSE(mEngine.IntersectPaths(mA, mB));
+  EXPECT_EQ(mB->partner, nullptr);
 }
 
 TEST_F(EngineFixture, WholeRingOnTheBoundaryWrapsTheTraversalStart) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 0 0 L 10 0 L 10 10 L 0 10 Z");
-  for (ClipVertex *u = a, *w = b; u != nullptr && w != nullptr; u = u->next, w = w->next) {
+  for (ClipVertex *u = mA, *w = mB; u != nullptr && w != nullptr; u = u->next, w = w->next) {
     u->partner = w;
     w->partner = u;
     u->label = w->label = VertexLabel::kAlong;
   }
-  engine.MakeContoursCircular(a);
-  engine.MakeContoursCircular(b);
+  mEngine.MakeContoursCircular(mA);
+  mEngine.MakeContoursCircular(mB);
   bool wrapped = false;
-  EXPECT_EQ(engine.FindTraversalStart(a, VertexLabel::kOutside, wrapped), a);
+  EXPECT_EQ(mEngine.FindTraversalStart(mA, VertexLabel::kOutside, wrapped), mA);
   EXPECT_TRUE(wrapped);
-  engine.OpenContours(a);
-  engine.OpenContours(b);
+  mEngine.OpenContours(mA);
+  mEngine.OpenContours(mB);
 }
 
 TEST_F(EngineFixture, RingWithoutPartnersHasNoTraversalStart) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "");
-  engine.MakeContoursCircular(a);
+  mEngine.MakeContoursCircular(mA);
   bool wrapped = true;
-  EXPECT_EQ(engine.FindTraversalStart(a, VertexLabel::kOutside, wrapped), nullptr);
+  EXPECT_EQ(mEngine.FindTraversalStart(mA, VertexLabel::kOutside, wrapped), nullptr);
   EXPECT_FALSE(wrapped);
-  engine.OpenContours(a);
+  mEngine.OpenContours(mA);
 }
 
 TEST_F(EngineFixture, OpenClippingCaseTable) {
@@ -403,24 +403,24 @@ TEST_F(EngineFixture, OpenClippingCaseTable) {
       {"along an edge, then outside", "M 0 0 L 5 0 L 5 -5", 1, " M 5 0 L 5 -5"},
   };
   for (const Case& c : cases) {
-    engine.ResetTables();
-    ++engine.sourceCounter;
+    mEngine.ResetTables();
+    ++mEngine.mSourceCounter;
     ClipVertex* unused = nullptr;
     const char* square = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
-    ClipVertex* region = engine.ParsePathData(square, std::strlen(square), nullptr, &unused, false);
-    ++engine.sourceCounter;
+    ClipVertex* region = mEngine.ParsePathData(square, std::strlen(square), nullptr, &unused, false);
+    ++mEngine.mSourceCounter;
     ClipVertex* lines = nullptr;
-    engine.ParsePathData(c.line, std::strlen(c.line), nullptr, &lines, false);
-    ClipVertex* pieces = engine.ClipOpenContours(region, lines, c.value);
+    mEngine.ParsePathData(c.line, std::strlen(c.line), nullptr, &lines, false);
+    ClipVertex* pieces = mEngine.ClipOpenContours(region, lines, c.value);
     std::string out;
-    engine.WriteContours(out, pieces, false);
+    mEngine.WriteContours(out, pieces, false);
     EXPECT_EQ(out, c.expected) << c.name;
-    engine.FreePath(pieces);
-    engine.FreePath(region);
+    mEngine.FreePath(pieces);
+    mEngine.FreePath(region);
   }
   ClipVertex* lines = nullptr;
-  engine.ParsePathData("M 0 0 L 5 5", 11, nullptr, &lines, false);
-  EXPECT_EQ(engine.ClipOpenContours(nullptr, lines, 0), nullptr);
+  mEngine.ParsePathData("M 0 0 L 5 5", 11, nullptr, &lines, false);
+  EXPECT_EQ(mEngine.ClipOpenContours(nullptr, lines, 0), nullptr);
 }
 
 }  // namespace

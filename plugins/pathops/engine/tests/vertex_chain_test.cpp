@@ -14,17 +14,17 @@ namespace {
 
 class ChainTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine.ResetTables(); }
+  void SetUp() override { mEngine.ResetTables(); }
   void TearDown() override {
-    for (ClipVertex* chain : owned) engine.FreePath(chain);
+    for (ClipVertex* chain : mOwned) mEngine.FreePath(chain);
   }
   // A closed contour through the points, the first point repeated at the end.
   ClipVertex* Contour(const std::vector<std::pair<double, double>>& points, bool repeatFirst = true) {
     ClipVertex* first = nullptr;
     ClipVertex* last = nullptr;
     auto add = [&](double x, double y) {
-      last = engine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, x, y, 0, 0, VertexSide::kInside, 0,
-                              -1, first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
+      last = mEngine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, x, y, 0, 0, VertexSide::kInside, 0,
+                               -1, first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
       if (first == nullptr) first = last;
     };
     for (const auto& [x, y] : points) add(x, y);
@@ -37,20 +37,20 @@ class ChainTest : public ::testing::Test {
       s += "(" + std::to_string(static_cast<int>(v->x)) + "," + std::to_string(static_cast<int>(v->y)) + ")";
     return s;
   }
-  PathEngineForTests engine;
-  std::vector<ClipVertex*> owned;
+  PathEngineForTests mEngine;
+  std::vector<ClipVertex*> mOwned;
 };
 
 TEST_F(ChainTest, ContourNumbersStartAfterThePlaceholder) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   ClipVertex* b = Contour({{5, 5}, {6, 5}, {6, 6}});
-  owned = {a, b};
+  mOwned = {a, b};
   EXPECT_EQ(a->contourNumber, 1u);
   EXPECT_EQ(b->contourNumber, 2u);
-  EXPECT_EQ(engine.contours.size(), engine.contourCounter + 1);
-  EXPECT_EQ(engine.contours[2].firstVertex, b);
-  EXPECT_EQ(engine.contours[2].minX, 5);
-  EXPECT_EQ(engine.contours[2].maxY, 6);
+  EXPECT_EQ(mEngine.mContours.size(), mEngine.mContourCounter + 1);
+  EXPECT_EQ(mEngine.mContours[2].firstVertex, b);
+  EXPECT_EQ(mEngine.mContours[2].minX, 5);
+  EXPECT_EQ(mEngine.mContours[2].maxY, 6);
   EXPECT_EQ(a->snapDistance2, 0.6 * 0.6);
 }
 
@@ -60,11 +60,11 @@ TEST_F(ChainTest, ContourNumbersStartAfterThePlaceholder) {
 TEST_F(ChainTest, FreeingAContourTakesItsRecordOffTheChain) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   ClipVertex* b = Contour({{5, 5}, {6, 5}, {6, 6}});
-  owned = {b};
-  engine.contours[1].firstVertex = a->next;
-  engine.FreeContour(a);
-  EXPECT_EQ(engine.contours[1].firstVertex, nullptr);
-  EXPECT_EQ(engine.contours[2].firstVertex, b);
+  mOwned = {b};
+  mEngine.mContours[1].firstVertex = a->next;
+  mEngine.FreeContour(a);
+  EXPECT_EQ(mEngine.mContours[1].firstVertex, nullptr);
+  EXPECT_EQ(mEngine.mContours[2].firstVertex, b);
 
   // A chain whose third vertex is of contour 2: contour 1's record stops there, and
   // contour 2's moves along the rest of the chain and off it.
@@ -72,51 +72,51 @@ TEST_F(ChainTest, FreeingAContourTakesItsRecordOffTheChain) {
   c->next->next->contourNumber = 2;
   c->next->next->next->contourNumber = 2;
   const uint32_t number = c->contourNumber;
-  engine.contours[number].firstVertex = c;
-  engine.contours[2].firstVertex = c->next->next;
-  engine.FreeContour(c);
-  EXPECT_EQ(engine.contours[number].firstVertex, nullptr);
-  EXPECT_EQ(engine.contours[2].firstVertex, nullptr);
+  mEngine.mContours[number].firstVertex = c;
+  mEngine.mContours[2].firstVertex = c->next->next;
+  mEngine.FreeContour(c);
+  EXPECT_EQ(mEngine.mContours[number].firstVertex, nullptr);
+  EXPECT_EQ(mEngine.mContours[2].firstVertex, nullptr);
 }
 
 TEST_F(ChainTest, InsertedVertexGrowsItsContourBox) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
-  owned = {a};
-  ClipVertex* inserted = engine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, -4, 9, 0.5, 0,
-                                          VertexSide::kOnBoundary, 0, -1, -1);
+  mOwned = {a};
+  ClipVertex* inserted = mEngine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, -4, 9, 0.5, 0,
+                                           VertexSide::kOnBoundary, 0, -1, -1);
   EXPECT_EQ(inserted->contourNumber, 1u);
   EXPECT_EQ(inserted->contourId, -1);
-  EXPECT_EQ(engine.contours[1].minX, -4);
-  EXPECT_EQ(engine.contours[1].maxY, 9);
+  EXPECT_EQ(mEngine.mContours[1].minX, -4);
+  EXPECT_EQ(mEngine.mContours[1].maxY, 9);
   EXPECT_EQ(a->next, inserted);
   EXPECT_EQ(inserted->next->prev, inserted);
 }
 
 TEST_F(ChainTest, ChainBuiltBackwardsIsLinkedBothWays) {
-  ClipVertex* head = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0, 0,
-                                      VertexSide::kInside, 0, -1, 0);
-  head =
-      engine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, VertexSide::kInside, 0, -1, 1);
-  head =
-      engine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0, VertexSide::kInside, 0, -1, 1);
-  owned = {head};
+  ClipVertex* head = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0, 0,
+                                       VertexSide::kInside, 0, -1, 0);
+  head = mEngine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, VertexSide::kInside, 0, -1,
+                           1);
+  head = mEngine.NewVertex(head, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0, VertexSide::kInside, 0, -1,
+                           1);
+  mOwned = {head};
   EXPECT_EQ(Positions(head), "(0,0)(1,0)(2,0)");
   EXPECT_EQ(head->next->next->prev->prev, head);
 }
 
 TEST_F(ChainTest, ContourNumberBeyondTheTableThrows) {
-  EXPECT_THROW(engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0,
-                                VertexSide::kInside, 0, -1, 7),
+  EXPECT_THROW(mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, 0, 0, 0, 0,
+                                 VertexSide::kInside, 0, -1, 7),
                std::out_of_range);
 }
 
 TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
   ClipVertex* a = Contour({{0, 0}, {10, 0}, {10, 10}});
-  owned = {a};
+  mOwned = {a};
   ClipVertex* end = a->next;
   auto insert = [&](double x, double alpha) {
-    ClipVertex* v = engine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, 0, alpha, 0,
-                                     VertexSide::kOnBoundary, 0, -1, -1);
+    ClipVertex* v = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, 0, alpha, 0,
+                                      VertexSide::kOnBoundary, 0, -1, -1);
     InsertVertexByAlpha(v, a, end);
     return v;
   };
@@ -129,13 +129,13 @@ TEST_F(ChainTest, InsertByAlphaPutsEqualAlphasLast) {
 
 TEST_F(ChainTest, ReversingKeepsFirstAndLastAndTogglesDirection) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  owned = {a};
-  engine.contours[1].direction = ContourDirection::kCounterClockwise;
-  engine.ReverseContour(a);
+  mOwned = {a};
+  mEngine.mContours[1].direction = ContourDirection::kCounterClockwise;
+  mEngine.ReverseContour(a);
   EXPECT_EQ(Positions(a), "(0,0)(0,1)(1,1)(1,0)(0,0)");
-  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kClockwise);
-  engine.ReverseContour(a);
-  EXPECT_EQ(engine.contours[1].direction, ContourDirection::kCounterClockwise);
+  EXPECT_EQ(mEngine.mContours[1].direction, ContourDirection::kClockwise);
+  mEngine.ReverseContour(a);
+  EXPECT_EQ(mEngine.mContours[1].direction, ContourDirection::kCounterClockwise);
 }
 
 // Chains of every short length, open and as rings: the vertices between the first and
@@ -149,7 +149,7 @@ TEST_F(ChainTest, ReversalRelinksBothWaysOnChainsAndRings) {
       std::vector<ClipVertex*> before;
       for (ClipVertex* v = a; v != nullptr; v = v->next) before.push_back(v);
       if (ring && length > 1) before.back()->next = a, a->prev = before.back();
-      engine.ReverseContour(a);
+      mEngine.ReverseContour(a);
       std::vector<ClipVertex*> expected = before;
       if (length >= 3) std::reverse(expected.begin() + 1, expected.end() - 1);
       std::vector<ClipVertex*> after;
@@ -166,7 +166,7 @@ TEST_F(ChainTest, ReversalRelinksBothWaysOnChainsAndRings) {
         EXPECT_EQ(after.back()->next, nullptr) << length << (ring ? " ring" : "");
       }
       if (ring && length > 1 && length < 3) before.back()->next = nullptr, a->prev = nullptr;
-      owned.push_back(a);
+      mOwned.push_back(a);
     }
   }
 }
@@ -175,8 +175,8 @@ TEST_F(ChainTest, RemoveDuplicateVerticesDropsTwoPointContour) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 0}, {1, 1}});
   ClipVertex* b = Contour({{5, 5}, {5, 5}}, false);
   a->nextContour = b;
-  ClipVertex* path = engine.RemoveDuplicateVertices(a);
-  owned = {path};
+  ClipVertex* path = mEngine.RemoveDuplicateVertices(a);
+  mOwned = {path};
   EXPECT_EQ(path, a);
   EXPECT_EQ(a->nextContour, nullptr);
   EXPECT_EQ(Positions(a), "(0,0)(1,0)(1,1)(0,0)");
@@ -184,12 +184,12 @@ TEST_F(ChainTest, RemoveDuplicateVerticesDropsTwoPointContour) {
 }
 
 TEST_F(ChainTest, CleanContourRemovesCollinearVertexAndFreesDegenerates) {
-  ClipVertex* square = engine.RemoveContourDuplicates(Contour({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}), true);
-  square = engine.CleanContour(square);
-  owned = {square};
+  ClipVertex* square = mEngine.RemoveContourDuplicates(Contour({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}), true);
+  square = mEngine.CleanContour(square);
+  mOwned = {square};
   EXPECT_EQ(Positions(square), "(10,0)(10,10)(0,10)(0,0)");
   ClipVertex* flat = Contour({{0, 0}, {5, 0}, {10, 0}}, false);
-  EXPECT_EQ(engine.CleanContour(flat), nullptr);
+  EXPECT_EQ(mEngine.CleanContour(flat), nullptr);
 }
 
 // The watch's verdict on a chain made vertex by vertex is exactly whether the clean-up
@@ -207,13 +207,13 @@ TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
     for (int k = 0; k < count; ++k) {
       ClipVertex* const last = made.Last();
       const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      made.Add(engine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, pick(3), pick(3), 0, 0,
-                                VertexSide::kInside, 0, pick(2) - 1, pick(4) == 0 ? -number : number));
+      made.Add(mEngine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, pick(3), pick(3), 0, 0,
+                                 VertexSide::kInside, 0, pick(2) - 1, pick(4) == 0 ? -number : number));
     }
     const bool clean = made.Clean();
     const double sum = clean ? made.ClosedSum() : 0;
     ClipVertex* const first = made.First();
-    ClipVertex* const cleaned = engine.CleanContour(engine.RemoveContourDuplicates(first, true));
+    ClipVertex* const cleaned = mEngine.CleanContour(mEngine.RemoveContourDuplicates(first, true));
     const size_t left = cleaned != nullptr ? ContourLength(cleaned) : 0;
     ASSERT_EQ(clean, cleaned == first && left == static_cast<size_t>(count)) << "round " << round;
     if (clean) {
@@ -221,7 +221,7 @@ TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
       EXPECT_EQ(sum, TrapezoidSum(cleaned) + (cleaned->y + end->y) * (cleaned->x - end->x)) << "round " << round;
     }
     (clean ? kept : changed) += 1;
-    if (cleaned != nullptr) engine.FreeContour(cleaned);
+    if (cleaned != nullptr) mEngine.FreeContour(cleaned);
   }
   // Both answers are common among such chains.
   EXPECT_GT(kept, 500u);
@@ -231,11 +231,11 @@ TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
 TEST_F(ChainTest, DuplicatesOfDifferentContoursStayDistinct) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
   ClipVertex* second = a->next;
-  engine.NewVertex(second->next, second, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, VertexSide::kInside, 0, -1,
-                   -1);
+  mEngine.NewVertex(second->next, second, nullptr, nullptr, VertexLabel::kPlain, 1, 0, 0, 0, VertexSide::kInside, 0, -1,
+                    -1);
   // The repeat of the first point goes (it coincides), the inserted twin stays.
-  ClipVertex* chain = engine.RemoveContourDuplicates(a, true);
-  owned = {chain};
+  ClipVertex* chain = mEngine.RemoveContourDuplicates(a, true);
+  mOwned = {chain};
   EXPECT_EQ(chain, second);
   EXPECT_EQ(Positions(chain), "(1,0)(1,0)(1,1)(0,0)");
   EXPECT_EQ(chain->prev, nullptr);
@@ -243,19 +243,19 @@ TEST_F(ChainTest, DuplicatesOfDifferentContoursStayDistinct) {
 
 TEST_F(ChainTest, CircularFormRoundTrips) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
-  owned = {a};
-  engine.MakeContoursCircular(a);
+  mOwned = {a};
+  mEngine.MakeContoursCircular(a);
   EXPECT_EQ(a->prev->next, a);
   EXPECT_EQ(a->prev->x, 1);
   EXPECT_EQ(a->prev->y, 1);
-  engine.OpenContours(a);
+  mEngine.OpenContours(a);
   EXPECT_EQ(Positions(a), "(0,0)(1,0)(1,1)");
 }
 
 TEST_F(ChainTest, CopyContourStartsAtTheSecondVertex) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}});
-  ClipVertex* copy = engine.CopyContour(a);
-  owned = {a, copy};
+  ClipVertex* copy = mEngine.CopyContour(a);
+  mOwned = {a, copy};
   EXPECT_EQ(Positions(copy), "(1,0)(1,1)(0,0)");
   EXPECT_NE(copy->contourNumber, a->contourNumber);
   EXPECT_EQ(copy->label, VertexLabel::kPlain);
@@ -263,11 +263,11 @@ TEST_F(ChainTest, CopyContourStartsAtTheSecondVertex) {
 
 TEST_F(ChainTest, ChainQueries) {
   ClipVertex* a = Contour({{0, 0}, {4, 0}, {4, 4}});
-  ClipVertex* inserted =
-      engine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0.5, 0, VertexSide::kInside, 0, -1, -1);
+  ClipVertex* inserted = mEngine.NewVertex(a->next, a, nullptr, nullptr, VertexLabel::kPlain, 2, 0, 0.5, 0,
+                                           VertexSide::kInside, 0, -1, -1);
   ClipVertex* b = Contour({{9, 9}, {10, 9}, {10, 10}});
   a->nextContour = b;
-  owned = {a};
+  mOwned = {a};
   // Parsed vertices: the inserted one is passed over.
   EXPECT_EQ(FirstParsedVertex(a), a);
   EXPECT_EQ(FirstParsedVertex(inserted), inserted->next);
@@ -276,10 +276,10 @@ TEST_F(ChainTest, ChainQueries) {
   ClipVertex lone;
   lone.contourId = -2;
   EXPECT_EQ(FirstParsedVertex(&lone), nullptr);
-  EXPECT_EQ(engine.ContourSecondVertex(LastVertex(b)), b->next);
-  EXPECT_EQ(engine.ContourSecondVertex(inserted), inserted);
+  EXPECT_EQ(mEngine.ContourSecondVertex(LastVertex(b)), b->next);
+  EXPECT_EQ(mEngine.ContourSecondVertex(inserted), inserted);
   lone.contourNumber = 99;
-  EXPECT_THROW(engine.ContourSecondVertex(&lone), std::out_of_range);
+  EXPECT_THROW(mEngine.ContourSecondVertex(&lone), std::out_of_range);
 
   // Visiting a range stops before its end.
   MarkVisitedRange(a, a->next->next->next);
@@ -308,7 +308,7 @@ TEST_F(ChainTest, ChainQueries) {
 
 TEST_F(ChainTest, DirectionQueriesAndReversal) {
   ClipVertex* a = Contour({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  owned = {a};
+  mOwned = {a};
   struct Case {
     ContourDirection direction;
     bool positive;
@@ -322,12 +322,12 @@ TEST_F(ChainTest, DirectionQueriesAndReversal) {
   };
   for (const Case& c : cases) {
     const int code = static_cast<int>(c.direction);
-    engine.contours[1].direction = c.direction;
-    EXPECT_EQ(engine.IsPositiveDirection(a->next), c.positive) << code;
-    engine.ReverseIfPositive(a);
+    mEngine.mContours[1].direction = c.direction;
+    EXPECT_EQ(mEngine.IsPositiveDirection(a->next), c.positive) << code;
+    mEngine.ReverseIfPositive(a);
     EXPECT_EQ(Positions(a), c.after) << code;
-    EXPECT_EQ(engine.contours[1].direction, c.directionAfter) << code;
-    if (c.positive) engine.ReverseContour(a);  // back to the start for the next case
+    EXPECT_EQ(mEngine.mContours[1].direction, c.directionAfter) << code;
+    if (c.positive) mEngine.ReverseContour(a);  // back to the start for the next case
   }
 }
 
@@ -339,7 +339,7 @@ TEST_F(ChainTest, PathCleanUpLinksSurvivorsInReverse) {
   ClipVertex* c = Contour({{7, 7}, {8, 7}, {8, 8}});
   a->nextContour = gone;
   gone->nextContour = c;
-  ClipVertex* path = engine.RemovePathDuplicates(a);
+  ClipVertex* path = mEngine.RemovePathDuplicates(a);
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(Positions(path), "(8,7)(8,8)(7,7)");
   ASSERT_NE(path->nextContour, nullptr);
@@ -352,20 +352,20 @@ TEST_F(ChainTest, PathCleanUpLinksSurvivorsInReverse) {
   ClipVertex* triangle = Contour({{20, 0}, {30, 0}, {20, 10}}, false);
   square->nextContour = flat;
   flat->nextContour = triangle;
-  ClipVertex* cleaned = engine.CleanPath(square);
-  owned = {path, cleaned};
+  ClipVertex* cleaned = mEngine.CleanPath(square);
+  mOwned = {path, cleaned};
   ASSERT_NE(cleaned, nullptr);
   EXPECT_EQ(Positions(cleaned), "(20,0)(30,0)(20,10)");
   ASSERT_NE(cleaned->nextContour, nullptr);
   EXPECT_EQ(Positions(cleaned->nextContour), "(0,0)(10,0)(10,10)(0,10)");
   EXPECT_EQ(cleaned->nextContour->nextContour, nullptr);
-  EXPECT_EQ(engine.CleanPath(nullptr), nullptr);
+  EXPECT_EQ(mEngine.CleanPath(nullptr), nullptr);
 }
 
 TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   ClipVertex* a = Contour({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   ClipVertex* b = Contour({{2, -2}, {6, -2}, {2, 2}});
-  owned = {a, b};
+  mOwned = {a, b};
   auto link = [](ClipVertex* p, ClipVertex* q) {
     p->partner = q, q->partner = p;
     p->label = VertexLabel::kInside, q->label = VertexLabel::kOutside;

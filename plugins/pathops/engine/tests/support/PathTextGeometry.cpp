@@ -338,11 +338,13 @@ std::string ShapeMaker::TangledPolygon(double x0, double y0, double size, int ve
 }
 
 double ShapeMaker::Uniform(double lo, double hi) {
-  const double unit = static_cast<double>(random_()) / 4294967296.0;
+  const double unit = static_cast<double>(mRandom()) / 4294967296.0;
   return lo + (hi - lo) * unit;
 }
 
-int ShapeMaker::Integer(int lo, int hi) { return lo + static_cast<int>(random_() % static_cast<uint32_t>(hi - lo + 1)); }
+int ShapeMaker::Integer(int lo, int hi) {
+  return lo + static_cast<int>(mRandom() % static_cast<uint32_t>(hi - lo + 1));
+}
 
 std::string Number(double v) {
   std::ostringstream s;

@@ -64,7 +64,7 @@ std::string TransformPathText(const std::string& text, double scale, double angl
 // numbers come from the raw engine).
 class ShapeMaker {
  public:
-  explicit ShapeMaker(uint32_t seed) : random_(seed) {}
+  explicit ShapeMaker(uint32_t seed) : mRandom(seed) {}
   double Uniform(double lo, double hi);
   int Integer(int lo, int hi);
   std::string StarPolygon(double cx, double cy, double radius, int vertices);
@@ -76,7 +76,7 @@ class ShapeMaker {
   std::string TangledPolygon(double x0, double y0, double size, int vertices);
 
  private:
-  std::mt19937 random_;
+  std::mt19937 mRandom;
 };
 
 }  // namespace engine_test

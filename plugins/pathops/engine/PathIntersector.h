@@ -1,0 +1,61 @@
+// The linking step of the intersection sweep: a SweepRun (IntersectionSweep.h) hands it
+// every pair of edges that may meet; it decides exactly whether and where they do, puts
+// a linked pair of vertices at each meeting point and, with the engine's tolerance,
+// links vertices that pass within it of the other path's edges (PathIntersector.cpp).
+// It owns which pairs count: in the closed-contour operation only those of different
+// operands, in open clipping only those of a line and a region, and the snaps it made.
+// The vertices, the tables and the tolerance are the engine's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "PathEngineRecords.h"
+
+class PathBooleanEngine;
+struct IntersectionPair;
+struct SweepSegment;
+
+class PathIntersector {
+ public:
+  explicit PathIntersector(PathBooleanEngine& engine);
+  PathIntersector(const PathIntersector&) = delete;
+  PathIntersector& operator=(const PathIntersector&) = delete;
+
+  // Links where the two paths meet (and, with a tolerance, where they pass each other
+  // closely). With `onlyNearOther`, for an exact operation between two operands, only the
+  // edges whose boxes come near the other path's box take part: no other edge can meet it.
+  bool IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther = false);
+  // IntersectPaths for the two operands of the closed-contour operation, each already
+  // loops that cross neither themselves nor each other: only pairs from different
+  // operands are linked, and the snaps are counted from zero.
+  void IntersectOperands(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther);
+  // Near misses snapped since IntersectOperands started.
+  size_t SnapsMade() const { return mSnapsMade; }
+  // While set, only pairs of one open and one closed contour are linked: open clipping
+  // cuts lines against a region and leaves the region and other lines alone.
+  void SetClippingSweep(bool clipping) { mClippingSweep = clipping; }
+
+ private:
+  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
+  void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
+  void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
+  bool FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2);
+  ClipVertex* VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
+                                   double alpha, bool& created);
+  void DetachIntersection(ClipVertex* vertex);
+  void ClearIntersection(ClipVertex* vertex);
+  void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
+  void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
+                    bool onSecond);
+  void Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2, int count);
+  void DropIfNew(ClipVertex* v, bool created);
+
+  PathBooleanEngine& mEngine;
+  bool mClippingSweep = false;
+  // While IntersectOperands runs, the operand of each contour by its number (1 for
+  // pathA's, 2 for pathB's); empty otherwise. Kept for its room.
+  std::vector<uint8_t> mOperandOfContour;
+  size_t mSnapsMade = 0;
+};

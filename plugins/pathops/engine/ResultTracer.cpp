@@ -1,0 +1,122 @@
+// The result tracer: walks along the labelled rings from each start the traversal
+// decisions give, changing rings at intersection vertices, and gathers the contours it
+// traces with the ones the operation keeps untouched.
+#include "ResultTracer.h"
+
+#include "PathBooleanEngine.h"
+#include "VertexChain.h"
+
+ResultTracer::ResultTracer(PathBooleanEngine& engine, VertexLabel traceValue, VertexLabel oppositeValue,
+                           ClipVertex* result)
+    : mEngine(engine), mTrace(traceValue), mOpposite(oppositeValue), mResult(result) {}
+
+void ResultTracer::Add(ClipVertex* contour) {
+  contour = mEngine.CleanContour(mEngine.RemoveContourDuplicates(contour, true));
+  if (contour != nullptr && ContourLength(contour) >= 3) {
+    contour->nextContour = mResult;
+    mResult = contour;
+    ++mTraced;
+  }
+}
+
+void ResultTracer::TraceFrom(ClipVertex* c) {
+  TraversalScan scan;
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade); guard > 0; --guard) {
+    bool wrapped = false;
+    ClipVertex* start = FindTraversalStart(c, mTrace, wrapped, &scan);
+    if (start == nullptr) break;
+    if (wrapped) {
+      ClipVertex* q = start->partner;
+      const bool counterClockwise = mEngine.RecordOf(start).direction == ContourDirection::kCounterClockwise;
+      if (q != nullptr && counterClockwise == (mEngine.RecordOf(q).direction == ContourDirection::kCounterClockwise)) {
+        ClipVertex* copy = nullptr;
+        ClipVertex* walk = start;
+        size_t steps = WalkLimit(mEngine.mVerticesMade);
+        do {
+          copy = mEngine.NewVertex(copy, nullptr, nullptr, nullptr, VertexLabel::kPlain, walk->x, walk->y,
+                                   walk->contourId < 0 ? walk->contourId : 0, walk->curveT, VertexSide::kOutside, 0,
+                                   walk->curveIndex, copy != nullptr ? static_cast<int32_t>(copy->contourNumber) : 0);
+          copy->partnerT = walk->partnerT;
+          walk->visited = 1;
+          walk = walk->next;
+        } while (walk != nullptr && walk != start && walk != q && --steps > 0);
+        ClipVertex* stoppedPartner = walk != nullptr ? walk->partner : nullptr;
+        if (stoppedPartner != nullptr) {
+          ClipVertex* r = stoppedPartner;
+          size_t ringSteps = WalkLimit(mEngine.mVerticesMade);
+          do {
+            r->visited = 1;
+            r = r->next;
+          } while (r != nullptr && r != stoppedPartner && --ringSteps > 0);
+        }
+        Add(copy);
+      }
+      break;
+    }
+    // A trace that can change nothing would be offered the same start again.
+    ClipVertex* q = start->partner;
+    const bool switches = q != nullptr && q->label == mTrace && start->label != mTrace;
+    const bool marksPartner = !switches && q != nullptr && start->label == VertexLabel::kAlong &&
+                              q->label == VertexLabel::kAlong && !q->visited;
+    if ((switches ? q : start)->visited && !marksPartner) break;
+    if (ClipVertex* contour = TraceResultContour(start, mTrace, mOpposite)) Add(contour);
+  }
+}
+
+void ResultTracer::TraceOverlapLoops(ClipVertex* c) {
+  for (ClipVertex* q = FindOverlapLoop(c, mOpposite); q != nullptr; q = FindOverlapLoop(q, mOpposite))
+    if (ClipVertex* contour = TraceResultContour(q, mTrace, mOpposite)) Add(contour);
+}
+
+ClipVertex* ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue) {
+  ClipVertex* p = start;
+  ClipVertex* q = start->partner;
+  if (q != nullptr && q->label == traceValue && start->label != traceValue) {
+    p = q;
+  } else if (q != nullptr && start->label == VertexLabel::kAlong && q->label == VertexLabel::kAlong) {
+    q->visited = 1;
+  }
+  if (p->visited) return nullptr;
+  ClipVertex* emitted = nullptr;
+  ClipVertex* switchedFrom = nullptr;
+  for (size_t guard = WalkLimit(mEngine.mVerticesMade); p != nullptr && !p->visited && guard > 0; --guard) {
+    if (ClipVertex* partner = p->partner) {
+      const VertexLabel d = partner->label;
+      bool moveToPartner = false;
+      if (p->label == traceValue) {
+        if (d != traceValue && d != VertexLabel::kAlong) partner->visited = 1;
+      } else if (p->label == oppositeValue) {
+        if (d == traceValue) {
+          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
+        } else if (d == VertexLabel::kAlong) {
+          moveToPartner = true;
+        } else if (d == oppositeValue) {
+          p->visited = partner->visited = 1;
+          break;
+        }
+      } else if (p->label == VertexLabel::kAlong) {
+        if (d == traceValue) {
+          moveToPartner = CrossesVisitedRun(p, start, traceValue) != 1;
+        } else if (d == VertexLabel::kAlong && p->exact) {
+          moveToPartner = CheckOverlapRun(p, traceValue, oppositeValue, start);
+        }
+      }
+      // Switching straight back to the vertex the tracer has just left would end the
+      // contour there, at a vertex it marked but never emitted, and lose the rest of it.
+      if (moveToPartner && partner != switchedFrom) {
+        p->visited = 1;
+        switchedFrom = p;
+        p = partner;
+        continue;
+      }
+    }
+    emitted = mEngine.NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
+                                p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0, p->curveIndex,
+                                emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
+    emitted->partnerT = p->partnerT;
+    p->visited = 1;
+    p = p->next;
+    switchedFrom = nullptr;
+  }
+  return emitted;
+}

@@ -1,0 +1,53 @@
+// The tracing step of the closed-contour operation: once the operands' rings are linked
+// at their meeting points, labelled and made circular, the result's contours are walked
+// out of them, changing rings at intersection vertices (ResultTracer.cpp; where a walk
+// starts and whether it changes rings: TraversalDecisions.cpp). It owns the result being
+// gathered; the rings, the vertices and the tables are the engine's.
+#pragma once
+
+#include <cstddef>
+
+#include "PathEngineRecords.h"
+
+class PathBooleanEngine;
+
+class ResultTracer {
+ public:
+  // traceValue: the label of the edges the result runs along (oppositeValue the other
+  // side's); result: the contours the operation keeps untouched, which the traced ones
+  // join.
+  ResultTracer(PathBooleanEngine& engine, VertexLabel traceValue, VertexLabel oppositeValue, ClipVertex* result);
+  ResultTracer(const ResultTracer&) = delete;
+  ResultTracer& operator=(const ResultTracer&) = delete;
+
+  // Traces every result contour that a walk from the ring of c reaches.
+  void TraceFrom(ClipVertex* c);
+  // Traces the loops that runs of overlapping edges of c's ring close on their own.
+  void TraceOverlapLoops(ClipVertex* c);
+  ClipVertex* Result() const { return mResult; }
+  // How many contours were traced (not kept untouched).
+  size_t TracedCount() const { return mTraced; }
+
+ private:
+  friend class PathEngineForTests;
+
+  // Where the last walk for a start from one vertex stopped, so that the next walk from
+  // it (while the tracer only marks vertices visited) goes on from there.
+  struct TraversalScan {
+    ClipVertex* stoppedAt = nullptr;
+    bool clean = true;  // whether the ring seen up to there was all unvisited boundary
+  };
+  ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped, TraversalScan* scan = nullptr);
+  ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
+  int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
+  bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);
+  ClipVertex* TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue);
+  // Keeps a traced contour, cleaned, when at least three vertices are left of it.
+  void Add(ClipVertex* contour);
+
+  PathBooleanEngine& mEngine;
+  const VertexLabel mTrace;
+  const VertexLabel mOpposite;
+  ClipVertex* mResult;
+  size_t mTraced = 0;
+};
