@@ -66,7 +66,7 @@ void ReplaceEntityLinks(SQLite::Database& db, int32_t canvasId, const google::pr
 }  // namespace
 
 std::vector<int64_t> LocalDataUtil::GetAllCanvasIDs() {
-  TraceScope trace(logName, "GetAllCanvasIDs");
+  TraceScope trace(mLogName, "GetAllCanvasIDs");
   SQLite::Statement select(Database(), "SELECT " + Canvas::Columns::CanvasID.name + " FROM " + Canvas::TableName);
   std::vector<int64_t> ids;
   while (select.executeStep()) ids.push_back(select.getColumn(0).getInt());
@@ -74,7 +74,7 @@ std::vector<int64_t> LocalDataUtil::GetAllCanvasIDs() {
 }
 
 std::vector<NativeLocalData::PBOfflineCanvasData> LocalDataUtil::GetCanvasData(const std::vector<int64_t>& canvasIds) {
-  TraceScope trace(logName, "GetCanvasData");
+  TraceScope trace(mLogName, "GetCanvasData");
   std::vector<NativeLocalData::PBOfflineCanvasData> canvases;
   for (const int64_t canvasId : canvasIds) {
     SQLite::Statement select(Database(), "SELECT " + Canvas::Columns::PathToCanvasDirectory.name + " FROM " +
@@ -102,7 +102,7 @@ std::vector<NativeLocalData::PBOfflineCanvasData> LocalDataUtil::GetCanvasData(c
 }
 
 int32_t LocalDataUtil::SetCanvasData(const NativeLocalData::PBOfflineCanvasData& canvas) {
-  TraceScope trace(logName, "SetCanvasData");
+  TraceScope trace(mLogName, "SetCanvasData");
   int32_t canvasId = RequireCanvasId32(canvas.canvas_id());
   SQLite::Database& db = Database();
   StoreTransaction transaction(db, UserFolder());
@@ -112,7 +112,7 @@ int32_t LocalDataUtil::SetCanvasData(const NativeLocalData::PBOfflineCanvasData&
   SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Canvas::TableName + " VALUES " + "( " +
                                    kCanvasIdParameter + " , :" + Canvas::Columns::PathToCanvasDirectory.name + " )");
   upsert.bind(kCanvasIdParameter, canvasId);
-  upsert.bind(":" + Canvas::Columns::PathToCanvasDirectory.name, PathUtil::CombinePath(userDirectory, folder));
+  upsert.bind(":" + Canvas::Columns::PathToCanvasDirectory.name, PathUtil::CombinePath(mUserDirectory, folder));
   upsert.exec();
 
   transaction.StageFile(PathUtil::CombinePath(folder, Files::Canvas::JSONFileName), canvas.canvas_json());
@@ -124,7 +124,7 @@ int32_t LocalDataUtil::SetCanvasData(const NativeLocalData::PBOfflineCanvasData&
 }
 
 void LocalDataUtil::DeleteCanvasesByIDs(const std::vector<int64_t>& canvasIds) {
-  TraceScope trace(logName, "DeleteCanvasesByIDs");
+  TraceScope trace(mLogName, "DeleteCanvasesByIDs");
   SQLite::Database& db = Database();
   StoreTransaction transaction(db, UserFolder());
   if (canvasIds.empty()) {
@@ -145,7 +145,7 @@ void LocalDataUtil::DeleteCanvasesByIDs(const std::vector<int64_t>& canvasIds) {
 }
 
 int64_t LocalDataUtil::CommitByTimestamp(int64_t timestamp) {
-  TraceScope trace(logName, "CommitByTimestamp");
+  TraceScope trace(mLogName, "CommitByTimestamp");
   SQLite::Database& db = Database();
   SQLite::Transaction transaction(db);
   int64_t changed = 0;
@@ -161,7 +161,7 @@ int64_t LocalDataUtil::CommitByTimestamp(int64_t timestamp) {
 
 std::vector<NativeLocalData::PBEntityIDToCanvasesData> LocalDataUtil::GetCanvasesForEntityIDs(
     const std::vector<uint32_t>& entityIds) {
-  TraceScope trace(logName, "GetCanvasesForEntityIDs");
+  TraceScope trace(mLogName, "GetCanvasesForEntityIDs");
   std::vector<NativeLocalData::PBEntityIDToCanvasesData> answers;
   for (const uint32_t entityId : entityIds) {
     SQLite::Statement select(Database(), "SELECT " + Links::Columns::CanvasID.name + " FROM " + Links::TableName +
@@ -177,7 +177,7 @@ std::vector<NativeLocalData::PBEntityIDToCanvasesData> LocalDataUtil::GetCanvase
 }
 
 void LocalDataUtil::SetEntityIDsByCanvasID(const std::vector<NativeLocalData::PBCanvasIDToEntityIDsData>& links) {
-  TraceScope trace(logName, "SetEntityIDsByCanvasID");
+  TraceScope trace(mLogName, "SetEntityIDsByCanvasID");
   SQLite::Database& db = Database();
   SQLite::Transaction transaction(db);
   for (const auto& link : links) ReplaceEntityLinks(db, RequireCanvasId32(link.canvas_id()), link.entity_ids());
@@ -186,7 +186,7 @@ void LocalDataUtil::SetEntityIDsByCanvasID(const std::vector<NativeLocalData::PB
 
 std::vector<NativeLocalData::PBCanvasDetailsFileData> LocalDataUtil::GetCanvasDetailsAndSize(
     const std::vector<int64_t>& canvasIds) {
-  TraceScope trace(logName, "GetCanvasDetailsAndSize");
+  TraceScope trace(mLogName, "GetCanvasDetailsAndSize");
   std::vector<NativeLocalData::PBCanvasDetailsFileData> answers;
   for (const int64_t canvasId : canvasIds) {
     SQLite::Statement select(Database(), "SELECT " + Canvas::Columns::PathToCanvasDirectory.name + " FROM " +

@@ -16,7 +16,7 @@ constexpr int kSqliteGeneralError = 1;
 }  // namespace
 
 void LocalDataUtil::CreateTableIfNotExist(const std::string& table, const std::string& columnsText) {
-  TraceScope trace(logName, "CreateTableIfNotExist");
+  TraceScope trace(mLogName, "CreateTableIfNotExist");
   SQLite::Database& db = Database();
   try {
     // Only a table that is missing makes the statement write.
@@ -30,12 +30,12 @@ void LocalDataUtil::CreateTableIfNotExist(const std::string& table, const std::s
 
 void LocalDataUtil::CreateTableIfNotExistWithPrimaryKey(const std::string& table, const Tables::DatabaseColumn& key,
                                                         const std::string& clause) {
-  TraceScope trace(logName, "CreateTableIfNotExistWithPrimaryKey");
+  TraceScope trace(mLogName, "CreateTableIfNotExistWithPrimaryKey");
   CreateTableIfNotExist(table, key.name + " " + key.type + " PRIMARY KEY " + clause);
 }
 
 bool LocalDataUtil::ColumnExistsInTable(const std::string& column, const std::string& table) {
-  TraceScope trace(logName, "ColumnExistsInTable");
+  TraceScope trace(mLogName, "ColumnExistsInTable");
   try {
     SQLite::Statement probe(Database(), "SELECT " + column + " FROM " + table);
     probe.executeStep();
@@ -48,7 +48,7 @@ bool LocalDataUtil::ColumnExistsInTable(const std::string& column, const std::st
 }
 
 void LocalDataUtil::AddColumnToTable(const std::string& table, const Tables::DatabaseColumn& column) {
-  TraceScope trace(logName, "AddColumnToTable");
+  TraceScope trace(mLogName, "AddColumnToTable");
   if (ColumnExistsInTable(column.name, table)) return;
   SQLite::Database& db = Database();
   try {

@@ -83,8 +83,7 @@ void LocalDataUtil::RebuildFontImageRows(uint32_t fontId, const std::string& fam
                                                " = :" + Columns::FontID.name + ", " + Columns::FontFamilyName.name +
                                                " = :" + Columns::FontFamilyName.name + " WHERE " +
                                                Columns::ImageID.name + " = :" + Columns::ImageID.name);
-      update.bind(":" + Columns::PathToImageDirectory.name,
-                  PathUtil::CombinePath({userDirectory, folder, name}));
+      update.bind(":" + Columns::PathToImageDirectory.name, PathUtil::CombinePath({mUserDirectory, folder, name}));
       update.bind(":" + Columns::FontID.name, fontId);
       update.bind(":" + Columns::FontFamilyName.name, familyName);
       update.bind(":" + Columns::ImageID.name, name);
@@ -96,7 +95,7 @@ void LocalDataUtil::RebuildFontImageRows(uint32_t fontId, const std::string& fam
 }
 
 std::vector<NativeLocalData::PBFontFamilyData> LocalDataUtil::GetAllFontFamilies(bool includeCanvasCache) {
-  TraceScope trace(logName, "GetAllFontFamilies");
+  TraceScope trace(mLogName, "GetAllFontFamilies");
   namespace Columns = Fonts::Columns;
   std::string sql = "SELECT " + Columns::FontFamilyName.name + ", " + Columns::PathToFontFamilyDirectory.name +
                     " FROM " + Fonts::TableName;
@@ -153,19 +152,19 @@ void StageFontDocuments(StoreTransaction& transaction, const std::string& family
 void LocalDataUtil::SetFontFamily(const NativeLocalData::PBFontFamilyData& family,
                                   const std::vector<NativeLocalData::PBSingleFontData>& fonts,
                                   uint32_t canvasCacheTimestamp) {
-  TraceScope trace(logName, "SetFontFamily");
+  TraceScope trace(mLogName, "SetFontFamily");
   const std::string& name = family.font_family_name();
   path_checks::RequireSingleComponent(name, "font family name");
   StoreTransaction transaction(Database(), UserFolder());
-  StageFamily(Database(), transaction, userDirectory, family, canvasCacheTimestamp);
+  StageFamily(Database(), transaction, mUserDirectory, family, canvasCacheTimestamp);
   for (const NativeLocalData::PBSingleFontData& font : fonts) {
     StageFontDocuments(transaction, name, font.font_id(), font.metrics(), font.all_characters());
     for (const NativeLocalData::PBCanvasImageData& image : font.images()) {
       const std::string folder = PathUtil::CombinePath(FontImagesFolder(font.font_id()), std::to_string(image.image_id()));
       StageImageFiles(transaction, folder, image);
       const uint32_t fontId = font.font_id();
-      WriteImageRow(image.image_id(), PathUtil::CombinePath(userDirectory, folder), &fontId, &name,
-                    image.is_pattern(), canvasCacheTimestamp, image.entity_id());
+      WriteImageRow(image.image_id(), PathUtil::CombinePath(mUserDirectory, folder), &fontId, &name, image.is_pattern(),
+                    canvasCacheTimestamp, image.entity_id());
     }
   }
   transaction.Commit();
@@ -174,11 +173,11 @@ void LocalDataUtil::SetFontFamily(const NativeLocalData::PBFontFamilyData& famil
 void LocalDataUtil::SetFontFamilyOTF(const NativeLocalData::PBFontFamilyData& family,
                                      const std::vector<NativeLocalData::PBSingleFontDataOTF>& fonts,
                                      uint32_t canvasCacheTimestamp) {
-  TraceScope trace(logName, "SetFontFamilyOTF");
+  TraceScope trace(mLogName, "SetFontFamilyOTF");
   const std::string& name = family.font_family_name();
   path_checks::RequireSingleComponent(name, "font family name");
   StoreTransaction transaction(Database(), UserFolder());
-  StageFamily(Database(), transaction, userDirectory, family, canvasCacheTimestamp);
+  StageFamily(Database(), transaction, mUserDirectory, family, canvasCacheTimestamp);
   for (const NativeLocalData::PBSingleFontDataOTF& font : fonts) {
     StageFontDocuments(transaction, name, font.font_id(), font.metrics(), font.all_characters());
     transaction.StageFile(PathUtil::CombinePath({FamilyFolder(name), Files::Fonts::FontFilesDirectoryName,
@@ -189,7 +188,7 @@ void LocalDataUtil::SetFontFamilyOTF(const NativeLocalData::PBFontFamilyData& fa
 }
 
 void LocalDataUtil::DeleteFontFamiliesByFontFamilyNames(const std::vector<std::string>& familyNames) {
-  TraceScope trace(logName, "DeleteFontFamiliesByFontFamilyNames");
+  TraceScope trace(mLogName, "DeleteFontFamiliesByFontFamilyNames");
   for (const std::string& name : familyNames) path_checks::RequireSingleComponent(name, "font family name");
   StoreTransaction transaction(Database(), UserFolder());
   for (const std::string& name : familyNames) RemoveFontFamily(transaction, name);
@@ -197,7 +196,7 @@ void LocalDataUtil::DeleteFontFamiliesByFontFamilyNames(const std::vector<std::s
 }
 
 void LocalDataUtil::LinkFontFamilyToFontIDs(const std::vector<NativeLocalData::PBFontFamilyLinkData>& links) {
-  TraceScope trace(logName, "LinkFontFamilyToFontIDs");
+  TraceScope trace(mLogName, "LinkFontFamilyToFontIDs");
   for (const auto& link : links) path_checks::RequireSingleComponent(link.font_family_name(), "font family name");
   StoreTransaction transaction(Database(), UserFolder());
   for (const auto& link : links) {
@@ -216,7 +215,7 @@ void LocalDataUtil::LinkFontFamilyToFontIDs(const std::vector<NativeLocalData::P
 
 std::map<std::string, std::vector<std::string>> LocalDataUtil::GetOTFFontFilePaths(
     const std::vector<std::string>& familyNames) {
-  TraceScope trace(logName, "GetOTFFontFilePaths");
+  TraceScope trace(mLogName, "GetOTFFontFilePaths");
   std::map<std::string, std::vector<std::string>> paths;
   for (const std::string& name : familyNames) {
     path_checks::RequireSingleComponent(name, "font family name");
@@ -232,21 +231,21 @@ std::map<std::string, std::vector<std::string>> LocalDataUtil::GetOTFFontFilePat
 }
 
 std::string LocalDataUtil::GetFontMetrics(uint32_t fontId) {
-  TraceScope trace(logName, "GetFontMetrics");
+  TraceScope trace(mLogName, "GetFontMetrics");
   return GetRawFileWithDirectoryCheck(FontFolder(fontId), Files::Fonts::MetricsFileName, UserRelative);
 }
 
 void LocalDataUtil::SetFontMetrics(uint32_t fontId, const std::string& bytes) {
-  TraceScope trace(logName, "SetFontMetrics");
+  TraceScope trace(mLogName, "SetFontMetrics");
   PutRawFileWithDirectoryCheck(FontFolder(fontId), Files::Fonts::MetricsFileName, bytes, UserRelative);
 }
 
 std::string LocalDataUtil::GetFontCharacters(uint32_t fontId) {
-  TraceScope trace(logName, "GetFontCharacters");
+  TraceScope trace(mLogName, "GetFontCharacters");
   return GetRawFileWithDirectoryCheck(FontFolder(fontId), Files::Fonts::CharactersFileName, UserRelative);
 }
 
 void LocalDataUtil::SetFontCharacters(uint32_t fontId, const std::string& bytes) {
-  TraceScope trace(logName, "SetFontCharacters");
+  TraceScope trace(mLogName, "SetFontCharacters");
   PutRawFileWithDirectoryCheck(FontFolder(fontId), Files::Fonts::CharactersFileName, bytes, UserRelative);
 }

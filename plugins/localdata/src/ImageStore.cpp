@@ -88,7 +88,7 @@ void LocalDataUtil::RemoveImageRowAndFiles(StoreTransaction& transaction, const 
 }
 
 std::vector<uint32_t> LocalDataUtil::GetAllImageIDs(bool includeFontImages, bool onlyPatternImages) {
-  TraceScope trace(logName, "GetAllImageIDs");
+  TraceScope trace(mLogName, "GetAllImageIDs");
   namespace Columns = Images::Columns;
   std::string sql = "SELECT " + Columns::ImageID.name + " FROM " + Images::TableName + " WHERE (" +
                     Columns::CanvasCacheTimestamp.name + " IS NULL OR " + Columns::CanvasCacheTimestamp.name +
@@ -105,7 +105,7 @@ std::vector<uint32_t> LocalDataUtil::GetAllImageIDs(bool includeFontImages, bool
 }
 
 std::vector<NativeLocalData::PBCanvasImageData> LocalDataUtil::GetImagesByIDs(const std::vector<uint32_t>& imageIds) {
-  TraceScope trace(logName, "GetImagesByIDs");
+  TraceScope trace(mLogName, "GetImagesByIDs");
   namespace Columns = Images::Columns;
   std::vector<NativeLocalData::PBCanvasImageData> images;
   for (const uint32_t imageId : imageIds) {
@@ -135,19 +135,19 @@ std::vector<NativeLocalData::PBCanvasImageData> LocalDataUtil::GetImagesByIDs(co
 
 void LocalDataUtil::SetImagesByIDs(const std::vector<NativeLocalData::PBCanvasImageData>& images,
                                    uint32_t canvasCacheTimestamp) {
-  TraceScope trace(logName, "SetImagesByIDs");
+  TraceScope trace(mLogName, "SetImagesByIDs");
   StoreTransaction transaction(Database(), UserFolder());
   for (const NativeLocalData::PBCanvasImageData& image : images) {
     const std::string folder = ImageFolder(image.image_id());
     StageImageFiles(transaction, folder, image);
-    WriteImageRow(image.image_id(), PathUtil::CombinePath(userDirectory, folder), nullptr, nullptr, image.is_pattern(),
+    WriteImageRow(image.image_id(), PathUtil::CombinePath(mUserDirectory, folder), nullptr, nullptr, image.is_pattern(),
                   canvasCacheTimestamp, image.entity_id());
   }
   transaction.Commit();
 }
 
 void LocalDataUtil::DeleteImagesByIDs(const std::vector<uint32_t>& imageIds) {
-  TraceScope trace(logName, "DeleteImagesByIDs");
+  TraceScope trace(mLogName, "DeleteImagesByIDs");
   StoreTransaction transaction(Database(), UserFolder());
   for (const uint32_t imageId : imageIds) {
     RemoveImageRowAndFiles(transaction, std::to_string(imageId));
@@ -157,7 +157,7 @@ void LocalDataUtil::DeleteImagesByIDs(const std::vector<uint32_t>& imageIds) {
 }
 
 void LocalDataUtil::SetEntityIDsByImageIDs(const std::vector<NativeLocalData::PBCanvasImageData>& images) {
-  TraceScope trace(logName, "SetEntityIDsByImageIDs");
+  TraceScope trace(mLogName, "SetEntityIDsByImageIDs");
   namespace Columns = Images::Columns;
   SQLite::Transaction transaction(Database());
   for (const NativeLocalData::PBCanvasImageData& image : images) {
@@ -172,7 +172,7 @@ void LocalDataUtil::SetEntityIDsByImageIDs(const std::vector<NativeLocalData::PB
 }
 
 void LocalDataUtil::UpdateImagesArePatternImages(const std::vector<NativeLocalData::PBImageIsPattern>& images) {
-  TraceScope trace(logName, "UpdateImagesArePatternImages");
+  TraceScope trace(mLogName, "UpdateImagesArePatternImages");
   namespace Columns = Images::Columns;
   SQLite::Transaction transaction(Database());
   for (const NativeLocalData::PBImageIsPattern& image : images) {
@@ -187,7 +187,7 @@ void LocalDataUtil::UpdateImagesArePatternImages(const std::vector<NativeLocalDa
 }
 
 std::string LocalDataUtil::GetBitmapFillById(uint32_t imageId, const std::string& fillId) {
-  TraceScope trace(logName, "GetBitmapFillById");
+  TraceScope trace(mLogName, "GetBitmapFillById");
   path_checks::RequireSingleComponent(fillId, "bitmap fill id");
   SQLite::Statement select(Database(), "SELECT " + Images::Columns::PathToImageDirectory.name + " FROM " +
                                            Images::TableName + " WHERE " + Images::Columns::ImageID.name + " = " +
@@ -205,7 +205,7 @@ std::string LocalDataUtil::GetBitmapFillById(uint32_t imageId, const std::string
 }
 
 std::vector<uint32_t> LocalDataUtil::ClearCanvasCache() {
-  TraceScope trace(logName, "ClearCanvasCache");
+  TraceScope trace(mLogName, "ClearCanvasCache");
   namespace Columns = Images::Columns;
   SQLite::Database& db = Database();
   StoreTransaction transaction(db, UserFolder());

@@ -29,7 +29,7 @@ void SetError(NativeLocalData::PBLocalDataInteractionMessage& envelope, const st
 LocalDataInteraction::LocalDataInteraction(uint32_t userId, const std::string& logName, const std::string& sharedKey,
                                            const std::string& appDataPath, const std::string& localDataDirectoryName,
                                            bool rebuild)
-    : logName(logName), store(userId, logName, appDataPath, localDataDirectoryName, sharedKey, rebuild) {}
+    : mLogName(logName), mStore(userId, logName, appDataPath, localDataDirectoryName, sharedKey, rebuild) {}
 
 bool LocalDataInteraction::ReadMessage(std::string logName, NativeLocalData::PBLocalDataInteractionMessage& envelope) {
   try {
@@ -67,9 +67,9 @@ void LocalDataInteraction::RunMessageLoop() {
       // Read into a fresh message: a frame that does not parse leaves the previous
       // envelope, ids and all, to carry the error.
       NativeLocalData::PBLocalDataInteractionMessage incoming;
-      if (!ReadMessage(logName, incoming)) return;
+      if (!ReadMessage(mLogName, incoming)) return;
       envelope = std::move(incoming);
-      keepGoing = DispatchRequest(store, envelope);
+      keepGoing = DispatchRequest(mStore, envelope);
       envelope.clear_request();
     } catch (const BrokenFrameError&) {
       throw;
@@ -83,6 +83,6 @@ void LocalDataInteraction::RunMessageLoop() {
     } catch (...) {
       SetError(envelope, "UNKNOWN ERROR OCCURRED", kExceptionErrorNumber);
     }
-    WriteMessage(envelope, logName);
+    WriteMessage(envelope, mLogName);
   }
 }

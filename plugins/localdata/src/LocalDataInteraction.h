@@ -37,11 +37,11 @@ class LocalDataInteraction {
   // Serves requests until the stop request has been answered or input ends.
   void RunMessageLoop();
 
-  LocalDataUtil& Store() { return store; }
+  LocalDataUtil& Store() { return mStore; }
 
  private:
-  std::string logName;
-  LocalDataUtil store;
+  std::string mLogName;
+  LocalDataUtil mStore;
 };
 
 // Runs the request in `envelope` on the store and sets its response member. False

@@ -24,12 +24,12 @@ constexpr unsigned kUnbiasedLimit = 256 - 256 % kKeyAlphabetSize;
 
 LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const std::string& appDataPath,
                              const std::string& localDataDirectoryName, const std::string& sharedKey, bool rebuild)
-    : userId(userId),
-      sharedKey(sharedKey),
-      logName(logName),
-      userDirectory(PathUtil::CombinePath(localDataDirectoryName, std::to_string(userId))),
-      appDataPath(appDataPath) {
-  TraceScope trace(this->logName, "LocalDataUtil");
+    : mUserId(userId),
+      mSharedKey(sharedKey),
+      mLogName(logName),
+      mUserDirectory(PathUtil::CombinePath(localDataDirectoryName, std::to_string(userId))),
+      mAppDataPath(appDataPath) {
+  TraceScope trace(mLogName, "LocalDataUtil");
   if (rebuild) {
     RefreshDatabase();
   } else {
@@ -40,9 +40,9 @@ LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const 
 LocalDataUtil::~LocalDataUtil() {
   // The last transaction's move list and the files it put aside are no longer needed;
   // should tidying fail, the next start does it.
-  if (database) {
+  if (mDatabase) {
     try {
-      StoreTransaction::Recover(*database, UserFolder());
+      StoreTransaction::Recover(*mDatabase, UserFolder());
     } catch (CommonError* error) {
       delete error;
     } catch (const std::exception&) {
@@ -51,7 +51,7 @@ LocalDataUtil::~LocalDataUtil() {
   CloseDatabase();
 }
 
-std::string LocalDataUtil::UserFolder() const { return PathUtil::CombinePath(appDataPath, userDirectory); }
+std::string LocalDataUtil::UserFolder() const { return PathUtil::CombinePath(mAppDataPath, mUserDirectory); }
 
 std::string LocalDataUtil::ResolveUserRelative(const std::string& relativePath) const {
   return relativePath.empty() ? UserFolder() : PathUtil::CombinePath(UserFolder(), relativePath);
@@ -60,41 +60,41 @@ std::string LocalDataUtil::ResolveUserRelative(const std::string& relativePath) 
 std::string LocalDataUtil::ResolveStoredPath(const std::string& storedPath) const {
   // Rows hold paths relative to {app-data}; the working directory never takes part.
   if (!storedPath.empty() && storedPath[0] == '/') return storedPath;
-  return PathUtil::CombinePath(appDataPath, storedPath);
+  return PathUtil::CombinePath(mAppDataPath, storedPath);
 }
 
 std::string LocalDataUtil::UserRelativeFromStored(const std::string& storedPath) const {
-  const std::string prefix = userDirectory + "/";
+  const std::string prefix = mUserDirectory + "/";
   if (storedPath.compare(0, prefix.size(), prefix) != 0) return std::string();
   return storedPath.substr(prefix.size());
 }
 
 SQLite::Database& LocalDataUtil::Database() {
-  if (!database) common_throw_error(kCommonStatusObjectMissing, "The user's database is not open", "");
-  return *database;
+  if (!mDatabase) common_throw_error(kCommonStatusObjectMissing, "The user's database is not open", "");
+  return *mDatabase;
 }
 
 void LocalDataUtil::StartDatabase() {
-  TraceScope trace(logName, "StartDatabase");
+  TraceScope trace(mLogName, "StartDatabase");
   const std::string packetPath =
       PathUtil::CombinePath({UserFolder(), Files::UserSession::DirectoryName, Files::UserSession::UserPacketFileName});
   if (PathUtil::Exists(packetPath)) {
     const NativeLocalData::PBUserReturnPacket stored = GetStoredUserPacket();
-    localDataVersion = stored.local_data_version();
-    if (sharedKey.empty()) sharedKey = stored.shared_base64_key();
+    mLocalDataVersion = stored.local_data_version();
+    if (mSharedKey.empty()) mSharedKey = stored.shared_base64_key();
     ValidateUserKey(stored.user_key());
     // The packet is rewritten only when what it records changes: every rewrite of
     // the only copy of the key is a chance to lose it.
-    const bool current = stored.local_data_version() == StaticValues::LocalDataVersion &&
-                         stored.shared_base64_key() == sharedKey;
+    const bool current =
+        stored.local_data_version() == StaticValues::LocalDataVersion && stored.shared_base64_key() == mSharedKey;
     if (!current) PutUserKeyPacket(stored.user_key());
   } else {
-    if (sharedKey.empty()) {
+    if (mSharedKey.empty()) {
       common_throw_error(static_cast<CommonStatus>(kLocalDataStatusEmptySharedKey), "Shared Key is empty.", "");
     }
     const std::string newKey = GenerateUserKey(StaticValues::UserKeyLength);
     ValidateUserKey(newKey);
-    localDataVersion = StaticValues::LocalDataVersion;
+    mLocalDataVersion = StaticValues::LocalDataVersion;
     PutUserKeyPacket(newKey);
   }
 
@@ -102,9 +102,9 @@ void LocalDataUtil::StartDatabase() {
   ValidateUserKey(userKey);
 
   const std::string databasePath = GetDefaultDatabasePathForUser(UserFolder());
-  database.reset();
+  mDatabase.reset();
   if (!PathUtil::Exists(databasePath)) BeforeDatabaseStep("create database");
-  database = std::make_unique<SQLite::Database>(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
+  mDatabase = std::make_unique<SQLite::Database>(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
   KeyAndValidateDatabase(userKey);
 
   BuildImagesTable();
@@ -112,7 +112,7 @@ void LocalDataUtil::StartDatabase() {
   BuildCanvasesTable();
   BuildCanvasEntityIDsTable();
   BuildPendingFileMovesTable();
-  StoreTransaction::Recover(*database, UserFolder());
+  StoreTransaction::Recover(*mDatabase, UserFolder());
 }
 
 std::string LocalDataUtil::GenerateUserKey(uint32_t length) {
@@ -138,7 +138,7 @@ void LocalDataUtil::ValidateUserKey(const std::string& key) const {
 }
 
 void LocalDataUtil::KeyAndValidateDatabase(const std::string& userKey) {
-  TraceScope trace(logName, "KeyAndValidateDatabase");
+  TraceScope trace(mLogName, "KeyAndValidateDatabase");
   SQLite::Database& db = Database();
   const std::string fileName = db.getFilename();
   if (!PathUtil::Exists(fileName)) {
@@ -162,7 +162,7 @@ std::string LocalDataUtil::GetDefaultDatabasePathForUser(const std::string& fold
 }
 
 void LocalDataUtil::BuildImagesTable() {
-  TraceScope trace(logName, "BuildImagesTable");
+  TraceScope trace(mLogName, "BuildImagesTable");
   namespace Images = Tables::Images;
   CreateTableIfNotExistWithPrimaryKey(Images::TableName, Images::Columns::ImageID, "");
   for (const Tables::DatabaseColumn* column :
@@ -173,7 +173,7 @@ void LocalDataUtil::BuildImagesTable() {
 }
 
 void LocalDataUtil::BuildFontsTable() {
-  TraceScope trace(logName, "BuildFontsTable");
+  TraceScope trace(mLogName, "BuildFontsTable");
   namespace Fonts = Tables::Fonts;
   CreateTableIfNotExistWithPrimaryKey(Fonts::TableName, Fonts::Columns::FontFamilyName, "");
   AddColumnToTable(Fonts::TableName, Fonts::Columns::PathToFontFamilyDirectory);
@@ -181,21 +181,21 @@ void LocalDataUtil::BuildFontsTable() {
 }
 
 void LocalDataUtil::BuildCanvasesTable() {
-  TraceScope trace(logName, "BuildCanvasesTable");
+  TraceScope trace(mLogName, "BuildCanvasesTable");
   namespace Canvas = Tables::Canvas;
   CreateTableIfNotExistWithPrimaryKey(Canvas::TableName, Canvas::Columns::CanvasID, "");
   AddColumnToTable(Canvas::TableName, Canvas::Columns::PathToCanvasDirectory);
 }
 
 void LocalDataUtil::BuildCanvasEntityIDsTable() {
-  TraceScope trace(logName, "BuildCanvasEntityIDsTable");
+  TraceScope trace(mLogName, "BuildCanvasEntityIDsTable");
   namespace Links = Tables::CanvasEntityIDs;
   CreateTableIfNotExist(Links::TableName, Links::Columns::CanvasID.name + " " + Links::Columns::CanvasID.type);
   AddColumnToTable(Links::TableName, Links::Columns::EntityID);
 }
 
 void LocalDataUtil::BuildPendingFileMovesTable() {
-  TraceScope trace(logName, "BuildPendingFileMovesTable");
+  TraceScope trace(mLogName, "BuildPendingFileMovesTable");
   namespace Journal = Tables::PendingFileMoves;
   CreateTableIfNotExistWithPrimaryKey(Journal::TableName, Journal::Columns::Sequence, "");
   AddColumnToTable(Journal::TableName, Journal::Columns::StagedPath);
@@ -203,12 +203,12 @@ void LocalDataUtil::BuildPendingFileMovesTable() {
 }
 
 void LocalDataUtil::CloseDatabase() {
-  TraceScope trace(logName, "CloseDatabase");
-  database.reset();
+  TraceScope trace(mLogName, "CloseDatabase");
+  mDatabase.reset();
 }
 
 void LocalDataUtil::DeleteDatabase() {
-  TraceScope trace(logName, "DeleteDatabase");
+  TraceScope trace(mLogName, "DeleteDatabase");
   CloseDatabase();
   DeleteFileOrDirectoryInLocalData(Files::DefaultDatabaseFilename);
   // A rollback journal left by a crashed session would otherwise be played back into
@@ -217,16 +217,16 @@ void LocalDataUtil::DeleteDatabase() {
 }
 
 void LocalDataUtil::RefreshDatabase() {
-  TraceScope trace(logName, "RefreshDatabase");
+  TraceScope trace(mLogName, "RefreshDatabase");
   // The rebuilt store needs a new key sealed under the shared key: refused before
   // anything is deleted, rather than after the database and its key are gone.
-  if (sharedKey.empty()) {
+  if (mSharedKey.empty()) {
     common_throw_error(static_cast<CommonStatus>(kLocalDataStatusEmptySharedKey), "Shared Key is empty.", "");
   }
   // Whether a transaction cut short by a crash committed is known only to the database
   // about to be deleted; it settles which files the rebuild reads. A store that does
   // not open is what a rebuild is for, so that failure is no reason to stop.
-  if (!database && PathUtil::Exists(ResolveUserRelative(Files::DefaultDatabaseFilename)) &&
+  if (!mDatabase && PathUtil::Exists(ResolveUserRelative(Files::DefaultDatabaseFilename)) &&
       PathUtil::Exists(ResolveUserRelative(
           PathUtil::CombinePath(Files::UserSession::DirectoryName, Files::UserSession::UserPacketFileName)))) {
     try {
@@ -238,7 +238,7 @@ void LocalDataUtil::RefreshDatabase() {
       CloseDatabase();
     }
   }
-  if (database) StoreTransaction::Recover(*database, UserFolder());
+  if (mDatabase) StoreTransaction::Recover(*mDatabase, UserFolder());
   DeleteDatabase();
   DeleteFileOrDirectoryInLocalData(Files::UserSession::DirectoryName);
   if (PathUtil::Exists(ResolveUserRelative(Files::DefaultDatabaseFilename))) {

@@ -67,8 +67,8 @@ class LocalDataUtil {
   void DeleteDatabase();
   void RefreshDatabase();
   void RebuildDatabaseFromFiles();
-  bool VersionsCompatible() const { return localDataVersion < 3; }
-  bool VersionsMatch() const { return localDataVersion == StaticValues::LocalDataVersion; }
+  bool VersionsCompatible() const { return mLocalDataVersion < 3; }
+  bool VersionsMatch() const { return mLocalDataVersion == StaticValues::LocalDataVersion; }
 
   // --- User packet ---
   NativeLocalData::PBUserReturnPacket GetStoredUserPacket();
@@ -187,11 +187,11 @@ class LocalDataUtil {
   std::vector<uint32_t> LinkedFontIDs(const std::string& familyName) const;
   void RebuildFontImageRows(uint32_t fontId, const std::string& familyName, bool strictNames);
 
-  std::unique_ptr<SQLite::Database> database;
-  uint32_t localDataVersion = StaticValues::LocalDataVersion;
-  uint32_t userId = 0;
-  std::string sharedKey;
-  std::string logName;
-  std::string userDirectory;  // LocalData/{id}, relative to {app-data}
-  std::string appDataPath;
+  std::unique_ptr<SQLite::Database> mDatabase;
+  uint32_t mLocalDataVersion = StaticValues::LocalDataVersion;
+  uint32_t mUserId = 0;
+  std::string mSharedKey;
+  std::string mLogName;
+  std::string mUserDirectory;  // LocalData/{id}, relative to {app-data}
+  std::string mAppDataPath;
 };

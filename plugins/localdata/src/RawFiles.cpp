@@ -35,7 +35,7 @@ std::string LocalDataUtil::CheckedWritableFolder(const std::string& directory, c
 
 void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
                                                  const std::string& content, DirectoryPathType type) {
-  TraceScope trace(logName, "PutRawFileWithDirectoryCheck");
+  TraceScope trace(mLogName, "PutRawFileWithDirectoryCheck");
   const std::string folder = CheckedWritableFolder(directory, fileName, type);
   if (!PathUtil::WriteFileContents(PathUtil::CombinePath(folder, fileName), content)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
@@ -45,7 +45,7 @@ void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, c
 
 void LocalDataUtil::AppendToFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
                                                    const std::string& content, DirectoryPathType type) {
-  TraceScope trace(logName, "AppendToFileWithDirectoryCheck");
+  TraceScope trace(mLogName, "AppendToFileWithDirectoryCheck");
   const std::string folder = CheckedWritableFolder(directory, fileName, type);
   if (!PathUtil::AppendFileContents(PathUtil::CombinePath(folder, fileName), content)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
@@ -55,7 +55,7 @@ void LocalDataUtil::AppendToFileWithDirectoryCheck(const std::string& directory,
 
 std::string LocalDataUtil::GetRawFileWithDirectoryCheck(const std::string& directory, const std::string& fileName,
                                                         DirectoryPathType type) {
-  TraceScope trace(logName, "GetRawFileWithDirectoryCheck");
+  TraceScope trace(mLogName, "GetRawFileWithDirectoryCheck");
   std::string path;
   if (type == FullPath) {
     path = PathUtil::CombinePath(directory, fileName);
@@ -71,7 +71,7 @@ std::string LocalDataUtil::GetRawFileWithDirectoryCheck(const std::string& direc
 }
 
 void LocalDataUtil::DeleteFileOrDirectoryInLocalData(const std::string& relativePath) {
-  TraceScope trace(logName, "DeleteFileOrDirectoryInLocalData");
+  TraceScope trace(mLogName, "DeleteFileOrDirectoryInLocalData");
   path_checks::RequireUserRelativePath(relativePath, "relative path");
   unsigned int errorCode = 0;
   if (!PathUtil::TryDeleteFile(ResolveUserRelative(relativePath), false, errorCode)) {
@@ -81,7 +81,7 @@ void LocalDataUtil::DeleteFileOrDirectoryInLocalData(const std::string& relative
 }
 
 void LocalDataUtil::PutRawFile(const std::string& relativePath, const std::vector<unsigned char>& bytes) {
-  TraceScope trace(logName, "PutRawFile");
+  TraceScope trace(mLogName, "PutRawFile");
   path_checks::RequireNotStoreOwned(relativePath, "relative path");
   if (!PathUtil::WriteFileContents(ResolveUserRelative(relativePath), bytes)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File:", relativePath);
@@ -89,7 +89,7 @@ void LocalDataUtil::PutRawFile(const std::string& relativePath, const std::vecto
 }
 
 void LocalDataUtil::GetRawFile(const std::string& relativePath, std::vector<unsigned char>& bytes) {
-  TraceScope trace(logName, "GetRawFile");
+  TraceScope trace(mLogName, "GetRawFile");
   path_checks::RequireUserRelativePath(relativePath, "relative path");
   if (!PathUtil::ReadFileContents(ResolveUserRelative(relativePath), bytes)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Read Local File:", relativePath);

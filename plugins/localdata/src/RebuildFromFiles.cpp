@@ -11,7 +11,7 @@
 #include "util/PathUtil.h"
 
 void LocalDataUtil::RebuildDatabaseFromFiles() {
-  TraceScope trace(logName, "RebuildDatabaseFromFiles");
+  TraceScope trace(mLogName, "RebuildDatabaseFromFiles");
   SQLite::Database& db = Database();
   SQLite::Transaction transaction(db);
 
@@ -24,7 +24,7 @@ void LocalDataUtil::RebuildDatabaseFromFiles() {
                                      Canvas::Columns::PathToCanvasDirectory.name + " )");
     upsert.bind(":" + Canvas::Columns::CanvasID.name, canvasId);
     upsert.bind(":" + Canvas::Columns::PathToCanvasDirectory.name,
-                PathUtil::CombinePath({userDirectory, Files::Canvas::DirectoryName, name}));
+                PathUtil::CombinePath({mUserDirectory, Files::Canvas::DirectoryName, name}));
     upsert.exec();
   }
 
@@ -39,7 +39,7 @@ void LocalDataUtil::RebuildDatabaseFromFiles() {
                                      Fonts::Columns::PathToFontFamilyDirectory.name + ", 0 )");
     upsert.bind(":" + Fonts::Columns::FontFamilyName.name, family);
     upsert.bind(":" + Fonts::Columns::PathToFontFamilyDirectory.name,
-                PathUtil::CombinePath({userDirectory, families, family}));
+                PathUtil::CombinePath({mUserDirectory, families, family}));
     upsert.exec();
     for (const uint32_t fontId : LinkedFontIDs(family)) RebuildFontImageRows(fontId, family, false);
   }
@@ -47,7 +47,7 @@ void LocalDataUtil::RebuildDatabaseFromFiles() {
   for (const std::string& name : path_checks::ListEntryNames(ResolveUserRelative(Files::Images::DirectoryName))) {
     uint32_t imageId = 0;
     if (!path_checks::ParseCanonicalUInt32(name, imageId)) continue;
-    WriteImageRow(imageId, PathUtil::CombinePath({userDirectory, Files::Images::DirectoryName, name}), nullptr,
+    WriteImageRow(imageId, PathUtil::CombinePath({mUserDirectory, Files::Images::DirectoryName, name}), nullptr,
                   nullptr, false, 0, 0);
   }
   transaction.commit();

@@ -22,14 +22,14 @@ std::string MachineFolder(const std::string& machineSerial) {
 
 }  // namespace
 
-#define BRIVEX_SESSION_DOCUMENT(Getter, Setter, FileName)                                   \
-  std::string LocalDataUtil::Getter() {                                                     \
-    TraceScope trace(logName, #Getter);                                                     \
-    return GetRawFileWithDirectoryCheck(SessionFolder(), FileName, UserRelative);           \
-  }                                                                                         \
-  void LocalDataUtil::Setter(const std::string& bytes) {                                    \
-    TraceScope trace(logName, #Setter);                                                     \
-    PutRawFileWithDirectoryCheck(SessionFolder(), FileName, bytes, UserRelative);           \
+#define BRIVEX_SESSION_DOCUMENT(Getter, Setter, FileName)                         \
+  std::string LocalDataUtil::Getter() {                                           \
+    TraceScope trace(mLogName, #Getter);                                          \
+    return GetRawFileWithDirectoryCheck(SessionFolder(), FileName, UserRelative); \
+  }                                                                               \
+  void LocalDataUtil::Setter(const std::string& bytes) {                          \
+    TraceScope trace(mLogName, #Setter);                                          \
+    PutRawFileWithDirectoryCheck(SessionFolder(), FileName, bytes, UserRelative); \
   }
 
 BRIVEX_SESSION_DOCUMENT(GetSessionData, SetSessionData, Files::UserSession::SessionDataFileName)
@@ -46,54 +46,54 @@ BRIVEX_SESSION_DOCUMENT(GetCountriesData, SetCountriesData, Files::UserSession::
 #undef BRIVEX_SESSION_DOCUMENT
 
 std::string LocalDataUtil::GetProfileByID(uint32_t profileId) {
-  TraceScope trace(logName, "GetProfileByID");
+  TraceScope trace(mLogName, "GetProfileByID");
   return GetRawFileWithDirectoryCheck(ProfilesFolder(), std::to_string(profileId), UserRelative);
 }
 
 void LocalDataUtil::SetProfileByID(uint32_t profileId, const std::string& bytes) {
-  TraceScope trace(logName, "SetProfileByID");
+  TraceScope trace(mLogName, "SetProfileByID");
   PutRawFileWithDirectoryCheck(ProfilesFolder(), std::to_string(profileId), bytes, UserRelative);
 }
 
 std::string LocalDataUtil::GetMaterialSizes() {
-  TraceScope trace(logName, "GetMaterialSizes");
+  TraceScope trace(mLogName, "GetMaterialSizes");
   return GetRawFileWithDirectoryCheck(Files::Materials::DirectoryName, Files::Materials::MaterialSizesFileName,
                                       UserRelative);
 }
 
 void LocalDataUtil::SetMaterialSizes(const std::string& bytes) {
-  TraceScope trace(logName, "SetMaterialSizes");
+  TraceScope trace(mLogName, "SetMaterialSizes");
   PutRawFileWithDirectoryCheck(Files::Materials::DirectoryName, Files::Materials::MaterialSizesFileName, bytes,
                                UserRelative);
 }
 
 std::string LocalDataUtil::GetMaterialSettings(const std::string& machineSerial) {
-  TraceScope trace(logName, "GetMaterialSettings");
+  TraceScope trace(mLogName, "GetMaterialSettings");
   return GetRawFileWithDirectoryCheck(MachineFolder(machineSerial), Files::Materials::MaterialSettingsFileName,
                                       UserRelative);
 }
 
 void LocalDataUtil::SetMaterialSettings(const std::string& machineSerial, const std::string& bytes) {
-  TraceScope trace(logName, "SetMaterialSettings");
+  TraceScope trace(mLogName, "SetMaterialSettings");
   PutRawFileWithDirectoryCheck(MachineFolder(machineSerial), Files::Materials::MaterialSettingsFileName, bytes,
                                UserRelative);
 }
 
 std::string LocalDataUtil::GetMachinePressureSettings(const std::string& machineSerial) {
-  TraceScope trace(logName, "GetMachinePressureSettings");
+  TraceScope trace(mLogName, "GetMachinePressureSettings");
   return GetRawFileWithDirectoryCheck(MachineFolder(machineSerial), Files::Materials::PressureSettingsFileName,
                                       UserRelative);
 }
 
 void LocalDataUtil::SetMachinePressureSettings(const std::string& machineSerial, const std::string& bytes) {
-  TraceScope trace(logName, "SetMachinePressureSettings");
+  TraceScope trace(mLogName, "SetMachinePressureSettings");
   PutRawFileWithDirectoryCheck(MachineFolder(machineSerial), Files::Materials::PressureSettingsFileName, bytes,
                                UserRelative);
 }
 
 std::string LocalDataUtil::GetCalibrationMaterialSettings(const std::string& machineSerial,
                                                           const std::string& toolType) {
-  TraceScope trace(logName, "GetCalibrationMaterialSettings");
+  TraceScope trace(mLogName, "GetCalibrationMaterialSettings");
   const std::string folder =
       PathUtil::CombinePath(MachineFolder(machineSerial), Files::Materials::CalibrationSettingsDirectoryName);
   path_checks::RequireSingleComponent(toolType, "tool type");
@@ -102,7 +102,7 @@ std::string LocalDataUtil::GetCalibrationMaterialSettings(const std::string& mac
 
 void LocalDataUtil::SetCalibrationMaterialSettings(const std::string& machineSerial, const std::string& toolType,
                                                    const std::string& bytes) {
-  TraceScope trace(logName, "SetCalibrationMaterialSettings");
+  TraceScope trace(mLogName, "SetCalibrationMaterialSettings");
   const std::string folder =
       PathUtil::CombinePath(MachineFolder(machineSerial), Files::Materials::CalibrationSettingsDirectoryName);
   path_checks::RequireSingleComponent(toolType, "tool type");
@@ -110,33 +110,33 @@ void LocalDataUtil::SetCalibrationMaterialSettings(const std::string& machineSer
 }
 
 std::string LocalDataUtil::GetTagsByType(const std::string& tagType) {
-  TraceScope trace(logName, "GetTagsByType");
+  TraceScope trace(mLogName, "GetTagsByType");
   path_checks::RequireSingleComponent(tagType, "tag type");
   return GetRawFileWithDirectoryCheck(Files::Tags::DirectoryName, tagType, UserRelative);
 }
 
 void LocalDataUtil::SetTagsByType(const std::string& tagType, const std::string& bytes) {
-  TraceScope trace(logName, "SetTagsByType");
+  TraceScope trace(mLogName, "SetTagsByType");
   path_checks::RequireSingleComponent(tagType, "tag type");
   PutRawFileWithDirectoryCheck(Files::Tags::DirectoryName, tagType, bytes, UserRelative);
 }
 
 void LocalDataUtil::AppendEventData(const std::string& text) {
-  TraceScope trace(logName, "AppendEventData");
+  TraceScope trace(mLogName, "AppendEventData");
   AppendToFileWithDirectoryCheck(SessionFolder(), Files::UserSession::UserEventsFileName, text, UserRelative);
 }
 
 std::string LocalDataUtil::GetEventData() {
-  TraceScope trace(logName, "GetEventData");
+  TraceScope trace(mLogName, "GetEventData");
   return GetRawFileWithDirectoryCheck(SessionFolder(), Files::UserSession::UserEventsFileName, UserRelative);
 }
 
 void LocalDataUtil::DeleteEventData() {
-  TraceScope trace(logName, "DeleteEventData");
+  TraceScope trace(mLogName, "DeleteEventData");
   DeleteFileOrDirectoryInLocalData(PathUtil::CombinePath(SessionFolder(), Files::UserSession::UserEventsFileName));
 }
 
 void LocalDataUtil::DeleteUserInfo() {
-  TraceScope trace(logName, "DeleteUserInfo");
+  TraceScope trace(mLogName, "DeleteUserInfo");
   DeleteFileOrDirectoryInLocalData("");
 }

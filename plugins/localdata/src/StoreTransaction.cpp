@@ -123,31 +123,31 @@ std::string EncodeMoveList(const std::vector<Move>& moves, const std::vector<std
 
 class MoveListReader {
  public:
-  explicit MoveListReader(const std::string& text) : text_(text) {}
+  explicit MoveListReader(const std::string& text) : mText(text) {}
 
   bool Literal(const std::string& expected) {
-    if (text_.compare(at_, expected.size(), expected) != 0) return false;
-    at_ += expected.size();
+    if (mText.compare(mAt, expected.size(), expected) != 0) return false;
+    mAt += expected.size();
     return true;
   }
   bool Field(std::string& out) {
-    const size_t colon = text_.find(':', at_);
-    if (colon == std::string::npos || colon == at_ || colon - at_ > 9) return false;
+    const size_t colon = mText.find(':', mAt);
+    if (colon == std::string::npos || colon == mAt || colon - mAt > 9) return false;
     size_t length = 0;
-    for (size_t i = at_; i < colon; ++i) {
-      if (text_[i] < '0' || text_[i] > '9') return false;
-      length = length * 10 + static_cast<size_t>(text_[i] - '0');
+    for (size_t i = mAt; i < colon; ++i) {
+      if (mText[i] < '0' || mText[i] > '9') return false;
+      length = length * 10 + static_cast<size_t>(mText[i] - '0');
     }
-    if (text_.size() - (colon + 1) < length) return false;
-    out = text_.substr(colon + 1, length);
-    at_ = colon + 1 + length;
+    if (mText.size() - (colon + 1) < length) return false;
+    out = mText.substr(colon + 1, length);
+    mAt = colon + 1 + length;
     return true;
   }
-  bool AtEnd() const { return at_ == text_.size(); }
+  bool AtEnd() const { return mAt == mText.size(); }
 
  private:
-  const std::string& text_;
-  size_t at_ = 0;
+  const std::string& mText;
+  size_t mAt = 0;
 };
 
 // The list, or nothing when it is incomplete: a list cut short by a crash was never
@@ -262,7 +262,7 @@ void InsertJournalRow(SQLite::Database& database, const std::string& stagedPath,
 }  // namespace
 
 StoreTransaction::StoreTransaction(SQLite::Database& database, const std::string& userFolder)
-    : database_(database), userFolder_(userFolder), transaction_(Recovered(database, userFolder)) {}
+    : mDatabase(database), mUserFolder(userFolder), mTransaction(Recovered(database, userFolder)) {}
 
 SQLite::Database& StoreTransaction::Recovered(SQLite::Database& database, const std::string& userFolder) {
   Recover(database, userFolder);
@@ -270,11 +270,11 @@ SQLite::Database& StoreTransaction::Recovered(SQLite::Database& database, const 
 }
 
 StoreTransaction::~StoreTransaction() {
-  if (committed_) return;
-  // The rows roll back with transaction_ once this body is done.
+  if (mCommitted) return;
+  // The rows roll back with mTransaction once this body is done.
   try {
-    if (!moveListPath_.empty()) PutBack(userFolder_, moves_, newFolders_);
-    ClearStaging(userFolder_);
+    if (!mMoveListPath.empty()) PutBack(mUserFolder, mMoves, mNewFolders);
+    ClearStaging(mUserFolder);
   } catch (CommonError* error) {
     // The move list stays behind, and the next Recover finishes putting back.
     delete error;
@@ -283,54 +283,54 @@ StoreTransaction::~StoreTransaction() {
 }
 
 void StoreTransaction::StageFile(const std::string& finalPath, const std::string& content) {
-  const std::string staging = StagingFolder(userFolder_);
+  const std::string staging = StagingFolder(mUserFolder);
   if (!PathUtil::CreateFolder(staging)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + staging + "'", finalPath);
   }
   Move move{NewStagedName(), finalPath, NewStagedName()};
   // Recorded first, so that a failed write still has its partial file deleted.
-  moves_.push_back(move);
-  WriteNewFile(InUserFolder(userFolder_, move.stagedPath), content, "create staged file", "write staged file",
+  mMoves.push_back(move);
+  WriteNewFile(InUserFolder(mUserFolder, move.stagedPath), content, "create staged file", "write staged file",
                "sync staged file");
 }
 
 void StoreTransaction::StageRemoval(const std::string& finalPath) {
-  moves_.push_back(Move{"", finalPath, NewStagedName()});
+  mMoves.push_back(Move{"", finalPath, NewStagedName()});
 }
 
 void StoreTransaction::Commit() {
   // Folders the moves will need, outermost first, so that putting back can remove them.
   std::set<std::string> planned;
-  for (const Move& move : moves_) {
+  for (const Move& move : mMoves) {
     if (move.stagedPath.empty()) continue;
     std::vector<std::string> missing;
     for (std::string folder = ParentOf(move.finalPath); !folder.empty(); folder = ParentOf(folder)) {
-      if (planned.count(folder) || PathUtil::Exists(InUserFolder(userFolder_, folder))) break;
+      if (planned.count(folder) || PathUtil::Exists(InUserFolder(mUserFolder, folder))) break;
       missing.push_back(folder);
     }
     for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
       planned.insert(*folder);
-      newFolders_.push_back(*folder);
+      mNewFolders.push_back(*folder);
     }
   }
 
-  const std::string staging = StagingFolder(userFolder_);
+  const std::string staging = StagingFolder(mUserFolder);
   if (!PathUtil::CreateFolder(staging)) {
     common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + staging + "'", "");
   }
   // From here on the destructor puts back whatever the list says was moved.
-  moveListPath_ = NewStagedName() + kMoveListSuffix;
-  WriteNewFile(InUserFolder(userFolder_, moveListPath_), EncodeMoveList(moves_, newFolders_), "create move list",
+  mMoveListPath = NewStagedName() + kMoveListSuffix;
+  WriteNewFile(InUserFolder(mUserFolder, mMoveListPath), EncodeMoveList(mMoves, mNewFolders), "create move list",
                "write move list", "sync move list");
   // The staged files and the list must be on disk before anything they replace moves.
   SyncFolder(staging);
 
   std::set<std::string> changedFolders{staging};
-  for (const std::string& folder : newFolders_) changedFolders.insert(ParentOf(InUserFolder(userFolder_, folder)));
-  for (const Move& move : moves_) {
-    const std::string target = InUserFolder(userFolder_, move.finalPath);
+  for (const std::string& folder : mNewFolders) changedFolders.insert(ParentOf(InUserFolder(mUserFolder, folder)));
+  for (const Move& move : mMoves) {
+    const std::string target = InUserFolder(mUserFolder, move.finalPath);
     if (Present(target)) {
-      Rename("rename aside", target, InUserFolder(userFolder_, move.asidePath));
+      Rename("rename aside", target, InUserFolder(mUserFolder, move.asidePath));
       changedFolders.insert(ParentOf(target));
     }
     if (move.stagedPath.empty()) continue;
@@ -338,16 +338,16 @@ void StoreTransaction::Commit() {
     if (!parent.empty() && !PathUtil::CreateFolder(parent)) {
       common_throw_error(kCommonStatusNativeOSCall, "Unable To Create Directory '" + parent + "'", move.finalPath);
     }
-    Rename("rename into place", InUserFolder(userFolder_, move.stagedPath), target);
+    Rename("rename into place", InUserFolder(mUserFolder, move.stagedPath), target);
     changedFolders.insert(parent);
   }
-  for (const std::string& folder : changedFolders) SyncFolder(folder.empty() ? userFolder_ : folder);
+  for (const std::string& folder : changedFolders) SyncFolder(folder.empty() ? mUserFolder : folder);
 
   BeforeDatabaseStep("insert journal row");
-  InsertJournalRow(database_, moveListPath_, "");
+  InsertJournalRow(mDatabase, mMoveListPath, "");
   BeforeDatabaseStep("commit");
-  transaction_.commit();
-  committed_ = true;
+  mTransaction.commit();
+  mCommitted = true;
 }
 
 void StoreTransaction::Recover(SQLite::Database& database, const std::string& userFolder) {

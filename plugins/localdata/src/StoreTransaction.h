@@ -57,11 +57,11 @@ class StoreTransaction {
   // Finishes an earlier transaction's business before this one begins.
   static SQLite::Database& Recovered(SQLite::Database& database, const std::string& userFolder);
 
-  SQLite::Database& database_;
-  std::string userFolder_;
-  SQLite::Transaction transaction_;
-  std::vector<Move> moves_;
-  std::vector<std::string> newFolders_;  // created for the moves, outermost first
-  std::string moveListPath_;             // set once the move list is on disk
-  bool committed_ = false;
+  SQLite::Database& mDatabase;
+  std::string mUserFolder;
+  SQLite::Transaction mTransaction;
+  std::vector<Move> mMoves;
+  std::vector<std::string> mNewFolders;  // created for the moves, outermost first
+  std::string mMoveListPath;             // set once the move list is on disk
+  bool mCommitted = false;
 };

@@ -7,16 +7,16 @@
 
 class TraceScope {
  public:
-  TraceScope(const std::string& logName, const char* operation) : logName_(logName), operation_(operation) {
-    if (!logName_.empty()) KELVO_LOG(logName_, TRACE) << "--> " << operation_;
+  TraceScope(const std::string& logName, const char* operation) : mLogName(logName), mOperation(operation) {
+    if (!mLogName.empty()) KELVO_LOG(mLogName, TRACE) << "--> " << mOperation;
   }
   ~TraceScope() {
-    if (!logName_.empty()) KELVO_LOG(logName_, TRACE) << "<-- " << operation_;
+    if (!mLogName.empty()) KELVO_LOG(mLogName, TRACE) << "<-- " << mOperation;
   }
   TraceScope(const TraceScope&) = delete;
   TraceScope& operator=(const TraceScope&) = delete;
 
  private:
-  const std::string& logName_;
-  const char* operation_;
+  const std::string& mLogName;
+  const char* mOperation;
 };

@@ -112,11 +112,11 @@ std::string UserPacketDirectory() { return Files::UserSession::DirectoryName; }
 }  // namespace
 
 NativeLocalData::PBUserReturnPacket LocalDataUtil::GetStoredUserPacket() {
-  TraceScope trace(logName, "GetStoredUserPacket");
+  TraceScope trace(mLogName, "GetStoredUserPacket");
   const std::string content =
       GetRawFileWithDirectoryCheck(UserPacketDirectory(), Files::UserSession::UserPacketFileName, UserRelative);
   NativeLocalData::PBUserReturnPacket packet = user_packet::Decode(content, StaticValues::IDFileKeyBytes());
-  if (packet.brivex_id() != userId) {
+  if (packet.brivex_id() != mUserId) {
     common_throw_error(kCommonStatusInvalidParameter,
                        "Invalid user " + std::to_string(packet.brivex_id()) +
                            ", doesn't match currently logged in user",
@@ -126,13 +126,13 @@ NativeLocalData::PBUserReturnPacket LocalDataUtil::GetStoredUserPacket() {
 }
 
 void LocalDataUtil::PutUserKeyPacket(const std::string& userKey) {
-  TraceScope trace(logName, "PutUserKeyPacket");
-  if (sharedKey.empty()) common_throw_error(kCommonStatusObjectMissing, "Default Key is invalid or empty.", "");
+  TraceScope trace(mLogName, "PutUserKeyPacket");
+  if (mSharedKey.empty()) common_throw_error(kCommonStatusObjectMissing, "Default Key is invalid or empty.", "");
   NativeLocalData::PBUserReturnPacket packet;
-  packet.set_brivex_id(userId);
+  packet.set_brivex_id(mUserId);
   packet.set_user_key(userKey);
   packet.set_local_data_version(StaticValues::LocalDataVersion);
-  packet.set_shared_base64_key(sharedKey);
+  packet.set_shared_base64_key(mSharedKey);
   // The file holds the only copy of the database key: PathUtil writes it under a
   // temporary name in the same folder, flushes it and renames it over the old one.
   PutRawFileWithDirectoryCheck(UserPacketDirectory(), Files::UserSession::UserPacketFileName,

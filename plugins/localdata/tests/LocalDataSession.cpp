@@ -21,12 +21,12 @@ Sandbox::Sandbox() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/localdata-test-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  mRoot = pattern;
 }
 
 Sandbox::~Sandbox() {
   std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  fs::remove_all(mRoot, ignored);
 }
 
 Envelope StartRequest(const std::string& appData, uint32_t userId, const std::string& sharedKey,

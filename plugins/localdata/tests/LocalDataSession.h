@@ -25,13 +25,13 @@ class Sandbox {
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return mRoot; }
   // The application-data folder handed to the program: root()/AppData.
-  std::string appData() const { return root_ + "/AppData"; }
+  std::string appData() const { return mRoot + "/AppData"; }
   std::string userFolder(uint32_t userId) const { return appData() + "/LocalData/" + std::to_string(userId); }
 
  private:
-  std::string root_;
+  std::string mRoot;
 };
 
 Envelope StartRequest(const std::string& appData, uint32_t userId, const std::string& sharedKey,

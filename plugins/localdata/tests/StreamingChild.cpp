@@ -43,14 +43,14 @@ StreamingChild::StreamingChild(const std::string& path, const std::map<std::stri
   std::vector<char*> envp;
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  const int error = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int error = ::posix_spawn(&mPid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
-  toChild_ = in[1];
-  fromChild_ = out[0];
+  mToChild = in[1];
+  mFromChild = out[0];
   if (error != 0) {
-    pid_ = -1;
+    mPid = -1;
     throw std::runtime_error("cannot start " + path + ": " + std::strerror(error));
   }
   // A killed child must not take the test down with SIGPIPE on our next write.
@@ -59,15 +59,15 @@ StreamingChild::StreamingChild(const std::string& path, const std::map<std::stri
 
 StreamingChild::~StreamingChild() {
   Kill();
-  if (toChild_ >= 0) ::close(toChild_);
-  if (fromChild_ >= 0) ::close(fromChild_);
+  if (mToChild >= 0) ::close(mToChild);
+  if (mFromChild >= 0) ::close(mFromChild);
 }
 
 void StreamingChild::SendFrame(const std::string& body) {
   const std::string frame = testkit::Frame(body);
   size_t written = 0;
   while (written < frame.size()) {
-    const ssize_t n = ::write(toChild_, frame.data() + written, frame.size() - written);
+    const ssize_t n = ::write(mToChild, frame.data() + written, frame.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the child is gone; its missing answer tells the test
     written += static_cast<size_t>(n);
@@ -80,11 +80,11 @@ bool StreamingChild::ReadExactly(char* buffer, size_t count, std::chrono::steady
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
-    pollfd fd{fromChild_, POLLIN, 0};
+    pollfd fd{mFromChild, POLLIN, 0};
     const int ready = ::poll(&fd, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
-    const ssize_t n = ::read(fromChild_, buffer + got, count - got);
+    const ssize_t n = ::read(mFromChild, buffer + got, count - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
@@ -104,25 +104,25 @@ std::optional<std::string> StreamingChild::ReceiveFrame(std::chrono::millisecond
 }
 
 int StreamingChild::WaitForExit() {
-  if (toChild_ >= 0) {
-    ::close(toChild_);
-    toChild_ = -1;
+  if (mToChild >= 0) {
+    ::close(mToChild);
+    mToChild = -1;
   }
-  if (pid_ < 0) return -1;
+  if (mPid < 0) return -1;
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
   }
-  pid_ = -1;
+  mPid = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void StreamingChild::Kill() {
-  if (pid_ < 0) return;
-  ::kill(pid_, SIGKILL);
+  if (mPid < 0) return;
+  ::kill(mPid, SIGKILL);
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
   }
-  pid_ = -1;
+  mPid = -1;
 }
 
 }  // namespace localdata_test

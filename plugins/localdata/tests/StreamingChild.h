@@ -35,9 +35,9 @@ class StreamingChild {
  private:
   bool ReadExactly(char* buffer, size_t count, std::chrono::steady_clock::time_point deadline);
 
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  int fromChild_ = -1;
+  pid_t mPid = -1;
+  int mToChild = -1;
+  int mFromChild = -1;
 };
 
 }  // namespace localdata_test
