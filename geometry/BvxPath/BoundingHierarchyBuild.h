@@ -46,16 +46,38 @@ struct LeafKeys {
 
 // Sorts order[lo, hi) stably by one edge. Short runs, most of them, are ordered by insertion
 // on a copy of their keys, without taking memory; both sorts are stable, so they give the
-// same order.
+// same order. With finite keys, `finite`, a longer run already in order, as the half of a
+// run sorted by the same edge is, stays as it is without a sort.
 inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t hi,
-                      std::span<const LeafEdges> edges, double LeafEdges::*key) {
+                      std::span<const LeafEdges> edges, double LeafEdges::*key, bool finite) {
   constexpr std::size_t shortRun = 32;
   if (hi - lo > shortRun) {
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
-                     order.begin() + static_cast<std::ptrdiff_t>(hi),
-                     [&edges, key](std::size_t a, std::size_t b) {
-                       return edges[a].*key < edges[b].*key;
-                     });
+    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(hi);
+    const auto less = [&edges, key](std::size_t a, std::size_t b) {
+      return edges[a].*key < edges[b].*key;
+    };
+    if (!finite) {
+      std::stable_sort(begin, end, less);
+      return;
+    }
+    // Without NaN the keys are ordered strictly and weakly, so no neighbours out of order
+    // means no pair out of order: a stable sort would move nothing.
+    if (std::is_sorted(begin, end, less)) return;
+    // Keys tied by their place in the run are all distinct: any sort puts them in the one
+    // order the stable sort gives, and one over the keys themselves reads no leaf's edges.
+    struct Keyed {
+      double key;
+      std::size_t place;
+    };
+    std::vector<Keyed> keyed(hi - lo);
+    for (std::size_t k = 0; k < keyed.size(); ++k) keyed[k] = {edges[order[lo + k]].*key, k};
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      return a.key < b.key || (!(b.key < a.key) && a.place < b.place);
+    });
+    std::vector<std::size_t> sorted(keyed.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) sorted[k] = order[lo + keyed[k].place];
+    std::copy(sorted.begin(), sorted.end(), begin);
     return;
   }
   double keys[shortRun];
@@ -173,7 +195,7 @@ typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
     typename Layout::Node second = layout.leaf(secondLeaf);
     return layout.group(std::move(first), std::move(second));
   }
-  sortRange(order, lo, hi, keys.edges, key);
+  sortRange(order, lo, hi, keys.edges, key, keys.allFinite);
   const std::size_t middle = lo + (hi - lo) / 2;
   // A lone leaf has no sides to choose between.
   const bool firstWide = middle - lo > 1 && isWide(layout, keys, order, lo, middle);

@@ -276,5 +276,34 @@ TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
   }
 }
 
+// The builder orders each run of leaves along one edge as a stable sort would: leaves with
+// equal edges, -0 and 0 among them, keep the order the run had. Long runs with many ties,
+// runs already in order and runs in reverse are compared with std::stable_sort.
+TEST(ContourHierarchyTest, RunsAreOrderedAsAStableSortOrdersThem) {
+  std::mt19937_64 random(0x5041);
+  const double values[] = {-0.0, 0.0, 1.5, -2.25, 1e300, -std::numeric_limits<double>::infinity()};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(values) - 1);
+  for (const std::size_t count : {33, 34, 64, 200, 1000}) {
+    for (const int shape : {0, 1, 2}) {
+      std::vector<detail::LeafEdges> edges(count);
+      for (std::size_t k = 0; k < count; ++k) {
+        const double key = shape == 0 ? values[pick(random)]
+                                      : static_cast<double>(shape == 1 ? k / 3 : (count - k) / 3);
+        edges[k] = {key, -key, key + 1, 1 - key};
+      }
+      for (double detail::LeafEdges::*key : {&detail::LeafEdges::minX, &detail::LeafEdges::minY}) {
+        std::vector<std::size_t> order(count + 2);
+        for (std::size_t k = 0; k < count; ++k) order[k + 1] = (k * 7) % count;
+        order.front() = order.back() = count;  // outside the run: never read, never moved
+        std::vector<std::size_t> expected = order;
+        std::stable_sort(expected.begin() + 1, expected.end() - 1,
+                         [&](std::size_t a, std::size_t b) { return edges[a].*key < edges[b].*key; });
+        detail::sortRange(order, 1, count + 1, edges, key, true);
+        EXPECT_EQ(order, expected) << count << " shape " << shape;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bvx
