@@ -305,12 +305,14 @@ typename Layout::Node layOutOver(Layout& layout, std::size_t count, std::span<Le
   const std::span<std::size_t> all4(lists);
   LeafKeys keys{edges, true, all4.subspan(0, count), all4.subspan(count, count),
                 all4.subspan(2 * count, count), all4.subspan(3 * count, count)};
+  // Ties may come out in any order here: each run puts its own in order.
+  std::vector<std::pair<double, std::size_t>> keyed(count);
   for (double LeafEdges::*key : {&LeafEdges::minX, &LeafEdges::minY}) {
+    for (std::size_t k = 0; k < count; ++k) keyed[k] = {edges[k].*key, k};
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::span<std::size_t> list = key == &LeafEdges::minX ? keys.byMinX : keys.byMinY;
-    for (std::size_t k = 0; k < count; ++k) list[k] = k;
-    std::sort(list.begin(), list.end(), [&edges, key](std::size_t a, std::size_t b) {
-      return edges[a].*key < edges[b].*key;
-    });
+    for (std::size_t k = 0; k < count; ++k) list[k] = keyed[k].second;
   }
   for (std::size_t k = 0; k < count; ++k) keys.place[k] = k;
   return buildRange(layout, keys, order, 0, count, wide);
