@@ -42,20 +42,53 @@ struct LeafEdges {
 struct LeafKeys {
   std::span<const LeafEdges> edges;
   bool allFinite = true;
+  // For many leaves with finite edges, the leaves ordered by each low edge once for the
+  // whole build: for every run being laid out, byMinX and byMinY at the run's own positions
+  // hold its leaves in the order of that edge (ties in any order), `place` holds each leaf's
+  // position in the run's order, and `scratch` is room for splitting a list in two. Empty
+  // otherwise: each run is then sorted by itself.
+  std::span<std::size_t> byMinX;
+  std::span<std::size_t> byMinY;
+  std::span<std::size_t> place;
+  std::span<std::size_t> scratch;
+
+  bool presorted() const { return !byMinX.empty(); }
 };
 
 // Sorts order[lo, hi) stably by one edge. Short runs, most of them, are ordered by insertion
 // on a copy of their keys, without taking memory; both sorts are stable, so they give the
-// same order.
+// same order. With finite keys, `finite`, a longer run already in order, as the half of a
+// run sorted by the same edge is, stays as it is without a sort.
 inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t hi,
-                      std::span<const LeafEdges> edges, double LeafEdges::*key) {
+                      std::span<const LeafEdges> edges, double LeafEdges::*key, bool finite) {
   constexpr std::size_t shortRun = 32;
   if (hi - lo > shortRun) {
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
-                     order.begin() + static_cast<std::ptrdiff_t>(hi),
-                     [&edges, key](std::size_t a, std::size_t b) {
-                       return edges[a].*key < edges[b].*key;
-                     });
+    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(hi);
+    const auto less = [&edges, key](std::size_t a, std::size_t b) {
+      return edges[a].*key < edges[b].*key;
+    };
+    if (!finite) {
+      std::stable_sort(begin, end, less);
+      return;
+    }
+    // Without NaN the keys are ordered strictly and weakly, so no neighbours out of order
+    // means no pair out of order: a stable sort would move nothing.
+    if (std::is_sorted(begin, end, less)) return;
+    // Keys tied by their place in the run are all distinct: any sort puts them in the one
+    // order the stable sort gives, and one over the keys themselves reads no leaf's edges.
+    struct Keyed {
+      double key;
+      std::size_t place;
+    };
+    std::vector<Keyed> keyed(hi - lo);
+    for (std::size_t k = 0; k < keyed.size(); ++k) keyed[k] = {edges[order[lo + k]].*key, k};
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      return a.key < b.key || (!(b.key < a.key) && a.place < b.place);
+    });
+    std::vector<std::size_t> sorted(keyed.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) sorted[k] = order[lo + keyed[k].place];
+    std::copy(sorted.begin(), sorted.end(), begin);
     return;
   }
   double keys[shortRun];
@@ -73,6 +106,54 @@ inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t 
     keys[j] = itemKey;
     items[j] = item;
   }
+}
+
+// Puts order[lo, hi) in the stable order of one edge from the run's list of its leaves by
+// that edge: only leaves with equal edges are put in the order the run has, so the run comes
+// out as the stable sort would leave it, without a sort. The list then holds the run's new
+// order, and `place` each leaf's position in it.
+inline void orderRangeFromList(std::span<std::size_t> order, std::size_t lo, std::size_t hi,
+                               const LeafKeys& keys, double LeafEdges::*key,
+                               std::span<std::size_t> list) {
+  for (std::size_t k = lo; k < hi;) {
+    // The list is in order of the edge, and the edges are finite: an edge not less than the
+    // one before it is equal to it.
+    const double value = keys.edges[list[k]].*key;
+    std::size_t end = k + 1;
+    while (end < hi && !(value < keys.edges[list[end]].*key)) ++end;
+    for (std::size_t i = k + 1; i < end; ++i) {
+      const std::size_t item = list[i];
+      std::size_t j = i;
+      while (j > k && keys.place[list[j - 1]] > keys.place[item]) {
+        list[j] = list[j - 1];
+        --j;
+      }
+      list[j] = item;
+    }
+    k = end;
+  }
+  for (std::size_t k = lo; k < hi; ++k) {
+    order[k] = list[k];
+    keys.place[list[k]] = k;
+  }
+}
+
+// Splits the run's list by the other edge, list[lo, hi), into the lists of its halves: the
+// leaves placed before `middle` first, each half keeping the list's order.
+inline void splitList(std::span<std::size_t> list, std::size_t lo, std::size_t middle,
+                      std::size_t hi, const LeafKeys& keys) {
+  std::size_t front = lo;
+  std::size_t back = 0;
+  for (std::size_t k = lo; k < hi; ++k) {
+    const std::size_t leaf = list[k];
+    if (keys.place[leaf] < middle) {
+      list[front++] = leaf;
+    } else {
+      keys.scratch[back++] = leaf;
+    }
+  }
+  std::copy(keys.scratch.begin(), keys.scratch.begin() + static_cast<std::ptrdiff_t>(back),
+            list.begin() + static_cast<std::ptrdiff_t>(front));
 }
 
 // The box from the least to the greatest edges of the finite leaves order[from, to). It can
@@ -173,8 +254,13 @@ typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
     typename Layout::Node second = layout.leaf(secondLeaf);
     return layout.group(std::move(first), std::move(second));
   }
-  sortRange(order, lo, hi, keys.edges, key);
   const std::size_t middle = lo + (hi - lo) / 2;
+  if (keys.presorted()) {
+    orderRangeFromList(order, lo, hi, keys, key, wide ? keys.byMinX : keys.byMinY);
+    splitList(wide ? keys.byMinY : keys.byMinX, lo, middle, hi, keys);
+  } else {
+    sortRange(order, lo, hi, keys.edges, key, keys.allFinite);
+  }
   // A lone leaf has no sides to choose between.
   const bool firstWide = middle - lo > 1 && isWide(layout, keys, order, lo, middle);
   const bool secondWide = isWide(layout, keys, order, middle, hi);
@@ -208,8 +294,28 @@ typename Layout::Node layOutOver(Layout& layout, std::size_t count, std::span<Le
   if (count == 1) return layout.leaf(0);
   Rectangle all = layout.boxOf(0);
   for (std::size_t k = 1; k < count; ++k) all = all.unionWith(layout.boxOf(k));
-  return buildRange(layout, LeafKeys{edges, allFinite}, order, 0, count,
-                    all.width() > all.height());
+  const bool wide = all.width() > all.height();
+  // Sorting every run of a large tree by itself costs a sort at each of its levels; ordering
+  // the leaves by each edge once, and splitting those lists as the runs are split, costs one.
+  constexpr std::size_t presortedLeaves = 64;
+  if (!allFinite || count <= presortedLeaves) {
+    return buildRange(layout, LeafKeys{edges, allFinite, {}, {}, {}, {}}, order, 0, count, wide);
+  }
+  std::vector<std::size_t> lists(4 * count);
+  const std::span<std::size_t> all4(lists);
+  LeafKeys keys{edges, true, all4.subspan(0, count), all4.subspan(count, count),
+                all4.subspan(2 * count, count), all4.subspan(3 * count, count)};
+  // Ties may come out in any order here: each run puts its own in order.
+  std::vector<std::pair<double, std::size_t>> keyed(count);
+  for (double LeafEdges::*key : {&LeafEdges::minX, &LeafEdges::minY}) {
+    for (std::size_t k = 0; k < count; ++k) keyed[k] = {edges[k].*key, k};
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::span<std::size_t> list = key == &LeafEdges::minX ? keys.byMinX : keys.byMinY;
+    for (std::size_t k = 0; k < count; ++k) list[k] = keyed[k].second;
+  }
+  for (std::size_t k = 0; k < count; ++k) keys.place[k] = k;
+  return buildRange(layout, keys, order, 0, count, wide);
 }
 
 // Nearly every tree is over this many leaves or fewer: its scratch stays in the builder's

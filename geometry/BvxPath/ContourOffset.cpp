@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "BvxPrimitive/Tolerance.h"
@@ -45,6 +46,11 @@ bool turnedOver(const Point& start, const Point& offsetStart, const Point& end,
 }
 
 Contour::Component lineTo(const Point& point) { return Contour::Component(point); }
+
+// The curve moved by delta along the given unit normals at its ends, as offsetCurve moves it
+// along the normals it finds there.
+Curve offsetAlongNormals(const Curve& curve, double delta, const Vector& startNormal,
+                         const Vector& endNormal);
 
 // Acts on the first curve from `from` on that needs it and returns its index; none when no
 // curve does. The curves before the one acted on are left as they were, so a new search
@@ -190,23 +196,38 @@ Contour simplifyCurves(const Contour& input) {
 }
 
 Curve offsetCurve(const Curve& curve, double delta) {
-  std::vector<double> samples;
+  static constexpr double lineSamples[] = {0.0, 1.0};
+  static constexpr double quadraticSamples[] = {0.0, 0.5, 1.0};
+  static constexpr double cubicSamples[] = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0};
+  std::span<const double> samples;
   switch (curve.kind()) {
-    case Curve::Kind::linear: samples = {0.0, 1.0}; break;
-    case Curve::Kind::quadratic: samples = {0.0, 0.5, 1.0}; break;
-    case Curve::Kind::cubic: samples = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}; break;
+    case Curve::Kind::linear: samples = lineSamples; break;
+    case Curve::Kind::quadratic: samples = quadraticSamples; break;
+    case Curve::Kind::cubic: samples = cubicSamples; break;
     case Curve::Kind::invalid: return Curve::nan;
   }
+  // The first normal from the start and the first from the end: those between are asked
+  // for only when an end has none.
   std::optional<Vector> n0;
-  std::optional<Vector> n1;
-  for (double t : samples) {
-    const std::optional<Vector> normal = curve.normalUnitVector(t);
-    if (!normal) continue;
-    if (!n0) n0 = normal;
-    n1 = normal;
+  std::size_t first = 0;
+  for (; first < samples.size(); ++first) {
+    n0 = curve.normalUnitVector(samples[first]);
+    if (n0) break;
   }
-  const Vector startNormal = n0.value_or(Vector::zero);
-  const Vector endNormal = n1.value_or(Vector::zero);
+  std::optional<Vector> n1 = n0;
+  for (std::size_t k = samples.size() - 1; n0 && k > first; --k) {
+    if (const std::optional<Vector> normal = curve.normalUnitVector(samples[k])) {
+      n1 = normal;
+      break;
+    }
+  }
+  return offsetAlongNormals(curve, delta, n0.value_or(Vector::zero), n1.value_or(Vector::zero));
+}
+
+namespace {
+
+Curve offsetAlongNormals(const Curve& curve, double delta, const Vector& startNormal,
+                         const Vector& endNormal) {
   const Point p0 = curve.p0.offsetBy(startNormal.scaled(delta));
   const Point p1 = curve.p1.offsetBy(endNormal.scaled(delta));
   if (!curve.c0) return Curve(p0, p1);
@@ -222,6 +243,8 @@ Curve offsetCurve(const Curve& curve, double delta) {
   const Point fromEnd = p1.offsetBy(endArm.scaled(r));
   return Curve(p0, fromStart.interpolate(fromEnd, 0.5), p1);
 }
+
+}  // namespace
 
 std::vector<OffsetPiece> offsetArc(const Point& p0, const Vector& n0, const Point& p1,
                                    const Vector& n1, double delta) {
@@ -256,8 +279,14 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
     stack.push_back({second, work.halvings + 1});
     stack.push_back({first, work.halvings + 1});
   };
-  const auto offsetDirectly = [&pieces, delta](const Curve& curve) {
-    const Curve offset = offsetCurve(curve, delta);
+  // With `ownTangents`, the unit tangents at the ends, t0 and t1, are the curve's own, whose
+  // turns are the normals offsetCurve would measure there again.
+  const auto offsetDirectly = [&pieces, delta](const Curve& curve, bool ownTangents,
+                                               const Vector& t0, const Vector& t1) {
+    const Curve offset =
+        ownTangents && curve.kind() != Curve::Kind::invalid
+            ? offsetAlongNormals(curve, delta, Vector(-t0.y, t0.x), Vector(-t1.y, t1.x))
+            : offsetCurve(curve, delta);
     if (turnedOver(curve.p0, offset.p0, curve.p1, offset.p1)) {
       pieces.push_back({Curve(offset.p0, offset.p1), curve.p1});
     } else {
@@ -271,8 +300,9 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
     const Curve& c = work.curve;
 
     std::optional<Vector> t0 = c.tangentUnitVector(0);
-    if (!t0) t0 = unitSecondDerivative(c, 0);
     std::optional<Vector> t1 = c.tangentUnitVector(1);
+    const bool ownTangents = t0 && t1;
+    if (!t0) t0 = unitSecondDerivative(c, 0);
     if (!t1) {
       if (const std::optional<Vector> second = unitSecondDerivative(c, 1)) t1 = second->scaled(-1);
     }
@@ -286,7 +316,7 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
     const double s = endSimilarity < middleSimilarity ? endSimilarity : middleSimilarity;
 
     if (s >= normalSimilarityThreshold || work.halvings >= maximumHalvings) {
-      offsetDirectly(c);
+      offsetDirectly(c, ownTangents, *t0, *t1);
     } else if (s < arcApproximationSimilarityThreshold) {
       halve(work);
     } else if (c.overEstimatedLength() > arcApproximationLengthThreshold) {

@@ -312,6 +312,35 @@ inline constexpr Curve Curve::infinity{Point::infinity, Point::infinity, Point::
                                        Point::infinity};
 inline constexpr Curve Curve::nan{Point::nan, Point::nan, Point::nan, Point::nan};
 
+// Cut many times in every search: defined here, so that it costs no call.
+inline std::pair<Curve, Curve> Curve::split(double t) const {
+  const auto lerp = [](const Point& a, const Point& b, double at) { return a.interpolate(b, at); };
+  switch (kind()) {
+    case Kind::linear: {
+      const Point m = lerp(p0, p1, t);
+      return {Curve(p0, m), Curve(m, p1)};
+    }
+    case Kind::quadratic: {
+      const Point q0 = lerp(p0, *c0, t);
+      const Point q1 = lerp(*c0, p1, t);
+      const Point m = lerp(q0, q1, t);
+      return {Curve(p0, q0, m), Curve(m, q1, p1)};
+    }
+    case Kind::cubic: {
+      const Point a = lerp(p0, *c0, t);
+      const Point b = lerp(*c0, *c1, t);
+      const Point c = lerp(*c1, p1, t);
+      const Point d = lerp(a, b, t);
+      const Point e = lerp(b, c, t);
+      const Point m = lerp(d, e, t);
+      return {Curve(p0, a, d, m), Curve(m, e, c, p1)};
+    }
+    case Kind::invalid:
+      break;
+  }
+  return {Curve::nan, Curve::nan};
+}
+
 }  // namespace bvx
 
 template <>

@@ -199,14 +199,27 @@ Piece pieceOf(const Curve::SearchingCurve& searching) {
 // units in the last place of the largest edge cover that rounding; a wider allowance would
 // split every pair near a crossing many times over.
 bool boxesOverlap(const Rectangle& a, const Rectangle& b) {
+  // Boxes that overlap as they are overlap with any allowance: most pairs a search tries
+  // do, and need no measure of their magnitude.
+  const double aMinX = a.minX();
+  const double aMaxX = a.maxX();
+  const double aMinY = a.minY();
+  const double aMaxY = a.maxY();
+  const double bMinX = b.minX();
+  const double bMaxX = b.maxX();
+  const double bMinY = b.minY();
+  const double bMaxY = b.maxY();
+  if (aMinX <= bMaxX && bMinX <= aMaxX && aMinY <= bMaxY && bMinY <= aMaxY) return true;
+  // A NaN edge fails its own comparison below whatever the allowance, so a plain maximum,
+  // which may pass a NaN on where fmax would not, gives the same answer.
   const double magnitude =
-      std::fmax(std::fmax(std::fmax(std::fabs(a.minX()), std::fabs(a.maxX())),
-                          std::fmax(std::fabs(a.minY()), std::fabs(a.maxY()))),
-                std::fmax(std::fmax(std::fabs(b.minX()), std::fabs(b.maxX())),
-                          std::fmax(std::fabs(b.minY()), std::fabs(b.maxY()))));
+      larger(larger(larger(std::fabs(aMinX), std::fabs(aMaxX)),
+                    larger(std::fabs(aMinY), std::fabs(aMaxY))),
+             larger(larger(std::fabs(bMinX), std::fabs(bMaxX)),
+                    larger(std::fabs(bMinY), std::fabs(bMaxY))));
   const double slack = magnitude * 0x1p-50;
-  return a.minX() <= b.maxX() + slack && b.minX() <= a.maxX() + slack &&
-         a.minY() <= b.maxY() + slack && b.minY() <= a.maxY() + slack;
+  return aMinX <= bMaxX + slack && bMinX <= aMaxX + slack && aMinY <= bMaxY + slack &&
+         bMinY <= aMaxY + slack;
 }
 
 // Crosses the chords of two pieces and maps the crossing back to the parameters of the

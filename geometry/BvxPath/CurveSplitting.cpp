@@ -1,5 +1,5 @@
-// Cutting a curve at a parameter (de Casteljau subdivision) and merging two adjoining
-// curves into one by a size-weighted blend of their control points.
+// Merging two adjoining curves into one by a size-weighted blend of their control points;
+// the cut at a parameter (de Casteljau subdivision) is defined in Curve.h.
 #include <cmath>
 
 #include "BvxPath/Curve.h"
@@ -22,33 +22,6 @@ double blendWeight(const Curve& first, const Curve& second) {
 }
 
 }  // namespace
-
-std::pair<Curve, Curve> Curve::split(double t) const {
-  switch (kind()) {
-    case Kind::linear: {
-      const Point m = lerp(p0, p1, t);
-      return {Curve(p0, m), Curve(m, p1)};
-    }
-    case Kind::quadratic: {
-      const Point q0 = lerp(p0, *c0, t);
-      const Point q1 = lerp(*c0, p1, t);
-      const Point m = lerp(q0, q1, t);
-      return {Curve(p0, q0, m), Curve(m, q1, p1)};
-    }
-    case Kind::cubic: {
-      const Point a = lerp(p0, *c0, t);
-      const Point b = lerp(*c0, *c1, t);
-      const Point c = lerp(*c1, p1, t);
-      const Point d = lerp(a, b, t);
-      const Point e = lerp(b, c, t);
-      const Point m = lerp(d, e, t);
-      return {Curve(p0, a, d, m), Curve(m, e, c, p1)};
-    }
-    case Kind::invalid:
-      break;
-  }
-  return {Curve::nan, Curve::nan};
-}
 
 Curve Curve::combined(const Curve& other) const {
   // The pair is ordered by the smaller gap; the result runs from first.p0 to second.p1.

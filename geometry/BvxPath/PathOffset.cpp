@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BvxPath/ContourOffset.h"
+#include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
@@ -108,8 +109,12 @@ void appendCurves(const Contour& contour, std::vector<Curve>& to) {
 }
 
 // The region tree of the contours as they are: crossings re-tied, zero-area regions kept.
-RegionCollection regionsOf(std::vector<Contour> contours, double tolerance) {
-  return RegionCollection(Path(std::move(contours)), false, false, tolerance);
+// The re-tying searches the curve hierarchies laid out flat, as the booleans do, rather
+// than the tree of nodes RegionCollection's own search builds and then lays out again: the
+// same boxes, visited in the same order, at a fraction of the building.
+RegionCollection regionsOf(const Path& path, double tolerance) {
+  MeetingFreeContours known(tolerance);
+  return retiedRegions(path, false, tolerance, known);
 }
 
 // The union of everything covered once or more: only boundaries between winding numbers 0
@@ -121,7 +126,7 @@ std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
   };
-  return regionsOf(std::move(contours), tolerance)
+  return regionsOf(Path(std::move(contours)), tolerance)
       .filterBoundariesByWinding(ambientWindingNumber, debug, keep)
       .contours();
 }
@@ -214,7 +219,7 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
   }
 
   const std::vector<Contour> boundaries =
-      RegionCollection(closed, false, false, measures.windingTolerance).normalized(nullptr).contours();
+      regionsOf(closed, measures.windingTolerance).normalized(nullptr).contours();
   std::vector<Contour> result;
   std::size_t offsetBoundaries = 0;
   bool offsetOuter = false;

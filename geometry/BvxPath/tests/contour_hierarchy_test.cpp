@@ -276,5 +276,95 @@ TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
   }
 }
 
+// The builder orders each run of leaves along one edge as a stable sort would: leaves with
+// equal edges, -0 and 0 among them, keep the order the run had. Long runs with many ties,
+// runs already in order and runs in reverse are compared with std::stable_sort.
+TEST(ContourHierarchyTest, RunsAreOrderedAsAStableSortOrdersThem) {
+  std::mt19937_64 random(0x5041);
+  const double values[] = {-0.0, 0.0, 1.5, -2.25, 1e300, -std::numeric_limits<double>::infinity()};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(values) - 1);
+  for (const std::size_t count : {33, 34, 64, 200, 1000}) {
+    for (const int shape : {0, 1, 2}) {
+      std::vector<detail::LeafEdges> edges(count);
+      for (std::size_t k = 0; k < count; ++k) {
+        const double key = shape == 0 ? values[pick(random)]
+                                      : static_cast<double>(shape == 1 ? k / 3 : (count - k) / 3);
+        edges[k] = {key, -key, key + 1, 1 - key};
+      }
+      for (double detail::LeafEdges::*key : {&detail::LeafEdges::minX, &detail::LeafEdges::minY}) {
+        std::vector<std::size_t> order(count + 2);
+        for (std::size_t k = 0; k < count; ++k) order[k + 1] = (k * 7) % count;
+        order.front() = order.back() = count;  // outside the run: never read, never moved
+        std::vector<std::size_t> expected = order;
+        std::stable_sort(expected.begin() + 1, expected.end() - 1,
+                         [&](std::size_t a, std::size_t b) { return edges[a].*key < edges[b].*key; });
+        detail::sortRange(order, 1, count + 1, edges, key, true);
+        EXPECT_EQ(order, expected) << count << " shape " << shape;
+      }
+    }
+  }
+}
+
+// The leaves of the tree over boxes, first child first, as the builder is meant to shape it:
+// each run sorted stably along the longer side of its box and cut in two halves.
+void expectedLeafOrder(const std::vector<Rectangle>& boxes, std::vector<std::size_t>& order,
+                       std::size_t lo, std::size_t hi, bool wide, std::vector<int>& leaves) {
+  const auto low = [&](std::size_t k) { return wide ? boxes[k].minX() : boxes[k].minY(); };
+  if (hi - lo > 1) {
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
+                     order.begin() + static_cast<std::ptrdiff_t>(hi),
+                     [&](std::size_t a, std::size_t b) { return low(a) < low(b); });
+  }
+  if (hi - lo <= 2) {
+    for (std::size_t k = lo; k < hi; ++k) leaves.push_back(static_cast<int>(order[k]));
+    return;
+  }
+  const std::size_t middle = lo + (hi - lo) / 2;
+  const auto isWide = [&](std::size_t from, std::size_t to) {
+    double minX = boxes[order[from]].minX(), maxX = boxes[order[from]].maxX();
+    double minY = boxes[order[from]].minY(), maxY = boxes[order[from]].maxY();
+    for (std::size_t k = from + 1; k < to; ++k) {
+      minX = std::min(minX, boxes[order[k]].minX());
+      maxX = std::max(maxX, boxes[order[k]].maxX());
+      minY = std::min(minY, boxes[order[k]].minY());
+      maxY = std::max(maxY, boxes[order[k]].maxY());
+    }
+    return maxX - minX > maxY - minY;
+  };
+  const bool firstWide = middle - lo > 1 && isWide(lo, middle);
+  const bool secondWide = isWide(middle, hi);
+  expectedLeafOrder(boxes, order, lo, middle, firstWide, leaves);
+  expectedLeafOrder(boxes, order, middle, hi, secondWide, leaves);
+}
+
+// Lines on a coarse grid share most of their edges, so nearly every run the builder orders
+// has ties, which must keep the order the run had. Large trees order their runs from lists
+// made once for the whole tree, small ones sort each run: both give the stable sorts' tree.
+TEST(ContourHierarchyTest, TreesOverTiedEdgesAreShapedByStableSorts) {
+  std::mt19937_64 random(0x71ed);
+  std::uniform_int_distribution<int> step(-1, 1);
+  for (const int curves : {20, 64, 65, 100, 333, 1000}) {
+    std::vector<Point> points{Point::zero};
+    for (int k = 0; k < curves; ++k) {
+      const Point& last = points.back();
+      points.emplace_back(last.x + step(random), last.y + step(random) * (k % 3 == 0 ? 0 : 1));
+    }
+    const Contour contour = lines(points);
+    std::vector<Rectangle> boxes;
+    Rectangle all = contour.curve(0).bounds();
+    for (int k = 0; k < curves; ++k) {
+      boxes.push_back(contour.curve(k).bounds());
+      all = all.unionWith(boxes.back());
+    }
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::vector<int> expected;
+    expectedLeafOrder(boxes, order, 0, order.size(), all.width() > all.height(), expected);
+    std::vector<int> leaves;
+    for (const auto& [path, curve] : contour.boundingHierarchy().curves()) leaves.push_back(curve);
+    EXPECT_EQ(leaves, expected) << curves << " curves";
+  }
+}
+
 }  // namespace
 }  // namespace bvx
