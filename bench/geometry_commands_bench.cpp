@@ -61,14 +61,13 @@ void parseOurs(benchmark::State& state) {
 // subcommand, and every value goes through the declaration's own reader into it.
 class CLI11Table {
  public:
-  CLI11Table() : app_("Brivex Geometry Command Line Interface", "bvxgeo-cli") {
-    app_.set_version_flag("--version", "0.5.11");
-    app_.require_subcommand(1);
+  CLI11Table() : mApp("Brivex Geometry Command Line Interface", "bvxgeo-cli") {
+    mApp.set_version_flag("--version", "0.5.11");
+    mApp.require_subcommand(1);
     for (const bvx::CommandConfiguration* configuration :
          bvx::Commands::configuration().subcommands) {
-      CLI::App* subcommand = app_.add_subcommand(configuration->commandName, configuration->abstract);
-      subcommand->preparse_callback(
-          [this, configuration](std::size_t) { record_ = configuration->make(); });
+      CLI::App* subcommand = mApp.add_subcommand(configuration->commandName, configuration->abstract);
+      subcommand->preparse_callback([this, configuration](std::size_t) { mRecord = configuration->make(); });
       for (const bvx::ArgumentDeclaration& argument : configuration->arguments) declare(*subcommand, argument);
     }
   }
@@ -76,8 +75,8 @@ class CLI11Table {
   void parse(const Words& words) {
     // CLI11 takes the words last first.
     std::vector<std::string> reversed(words.rbegin(), words.rend());
-    app_.clear();
-    app_.parse(reversed);
+    mApp.clear();
+    mApp.parse(reversed);
   }
 
  private:
@@ -86,12 +85,12 @@ class CLI11Table {
     if (argument.shortName != 0) names = std::string("-") + argument.shortName;
     if (!argument.longName.empty()) names += (names.empty() ? "--" : ",--") + argument.longName;
     const auto store = [this, &argument](const std::string& text) {
-      if (!argument.assign(*record_, text)) throw CLI::ValidationError(argument.name, text);
+      if (!argument.assign(*mRecord, text)) throw CLI::ValidationError(argument.name, text);
     };
     switch (argument.kind) {
       case bvx::ArgumentDeclaration::Kind::flag:
-        subcommand.add_flag_callback(names, [this, &argument] { argument.assign(*record_, {}); },
-                                     argument.help);
+        subcommand.add_flag_callback(
+            names, [this, &argument] { argument.assign(*mRecord, {}); }, argument.help);
         break;
       case bvx::ArgumentDeclaration::Kind::option:
         subcommand.add_option_function<std::string>(names, store, argument.help);
@@ -113,8 +112,8 @@ class CLI11Table {
     }
   }
 
-  CLI::App app_;
-  std::unique_ptr<bvx::ParsableCommand> record_;
+  CLI::App mApp;
+  std::unique_ptr<bvx::ParsableCommand> mRecord;
 };
 
 void parseCLI11(benchmark::State& state) {

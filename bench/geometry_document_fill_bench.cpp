@@ -71,7 +71,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
       const auto strips = run.counters.find("strips");
       if (strips == run.counters.end()) continue;
       const std::string name = run.run_name.str();
-      Size& size = sizes_[name.substr(0, name.rfind('/'))][name];
+      Size& size = mSizes[name.substr(0, name.rfind('/'))][name];
       if (size.fromMedian && !median) continue;
       size = {strips->second.value, run.GetAdjustedRealTime(), median};
     }
@@ -79,7 +79,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [kind, sizes] : sizes_) {
+    for (const auto& [kind, sizes] : mSizes) {
       // The names sort by their kerf texts, not by size: the steps go by strips.
       std::vector<std::pair<std::string, Size>> ordered(sizes.begin(), sizes.end());
       std::sort(ordered.begin(), ordered.end(),
@@ -103,7 +103,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
     double time = 0;
     bool fromMedian = false;
   };
-  std::map<std::string, std::map<std::string, Size>> sizes_;
+  std::map<std::string, std::map<std::string, Size>> mSizes;
 };
 
 }  // namespace

@@ -153,28 +153,27 @@ class PlacedCountReporter : public bvx::bench::RatioReporter {
     RatioReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto found = run.counters.find("placed");
-      if (!run.error_occurred && found != run.counters.end())
-        placed_[run.benchmark_name()] = found->second.value;
+      if (!run.error_occurred && found != run.counters.end()) mPlaced[run.benchmark_name()] = found->second.value;
     }
   }
 
   void Finalize() override {
     RatioReporter::Finalize();
     const std::string ours = "/ours/";
-    for (const auto& [name, count] : placed_) {
+    for (const auto& [name, count] : mPlaced) {
       const std::string::size_type at = name.find(ours);
       if (at == std::string::npos) continue;
       const std::string reference =
           name.substr(0, at) + "/libnest2d/" + name.substr(at + ours.size());
-      const auto found = placed_.find(reference);
-      if (found == placed_.end()) continue;
+      const auto found = mPlaced.find(reference);
+      if (found == mPlaced.end()) continue;
       std::printf("%s: placed ours %.0f, libnest2d %.0f%s\n", name.c_str(), count,
                   found->second, count == found->second ? "" : " (counts differ)");
     }
   }
 
  private:
-  std::map<std::string, double> placed_;
+  std::map<std::string, double> mPlaced;
 };
 
 }  // namespace

@@ -68,19 +68,18 @@ class RefusalReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      times_.emplace_back(run.benchmark_name(),
-                          run.real_accumulated_time / static_cast<double>(run.iterations));
+      mTimes.emplace_back(run.benchmark_name(), run.real_accumulated_time / static_cast<double>(run.iterations));
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [name, seconds] : times_) {
+    for (const auto& [name, seconds] : mTimes) {
       std::printf("%s: refused after %.3f s\n", name.c_str(), seconds);
     }
   }
 
  private:
-  std::vector<std::pair<std::string, double>> times_;
+  std::vector<std::pair<std::string, double>> mTimes;
 };
 
 }  // namespace

@@ -55,34 +55,32 @@ struct Libnest2dNester::Prepared {
   NestBox bin;
 };
 
-Libnest2dNester::Libnest2dNester(const std::vector<ReferencePolygon>& items,
-                                 const std::vector<ReferencePolygon>& fixed,
-                                 const std::vector<ReferencePolygon>& keepClear,
-                                 long long binSide)
-    : prepared_(std::make_unique<Prepared>()) {
-  for (const ReferencePolygon& item : items) prepared_->items.push_back(nestItem(item));
-  prepared_->freeItems = items.size();
+Libnest2dNester::Libnest2dNester(const std::vector<ReferencePolygon>& items, const std::vector<ReferencePolygon>& fixed,
+                                 const std::vector<ReferencePolygon>& keepClear, long long binSide)
+    : mPrepared(std::make_unique<Prepared>()) {
+  for (const ReferencePolygon& item : items) mPrepared->items.push_back(nestItem(item));
+  mPrepared->freeItems = items.size();
   for (const ReferencePolygon& zone : keepClear) {
-    prepared_->keepClear.push_back({clipperPath(zone.contour, false)});
+    mPrepared->keepClear.push_back({clipperPath(zone.contour, false)});
   }
   for (const ReferencePolygon& item : fixed) {
-    prepared_->items.push_back(nestItem(item));
-    prepared_->items.back().markAsFixedInBin(0);
+    mPrepared->items.push_back(nestItem(item));
+    mPrepared->items.back().markAsFixedInBin(0);
   }
-  prepared_->bin = NestBox({0, 0}, {binSide, binSide});
+  mPrepared->bin = NestBox({0, 0}, {binSide, binSide});
 }
 
 Libnest2dNester::~Libnest2dNester() = default;
 
 std::size_t Libnest2dNester::nestIntoFirstBin() const {
-  std::vector<NestItem> items = prepared_->items;
-  nest::_Nester<Placer, Selector> nester(prepared_->bin, 0);
+  std::vector<NestItem> items = mPrepared->items;
+  nest::_Nester<Placer, Selector> nester(mPrepared->bin, 0);
   nester.execute(items.begin(), items.end());
   std::size_t placed = 0;
-  for (std::size_t i = 0; i < prepared_->freeItems; ++i) {
+  for (std::size_t i = 0; i < mPrepared->freeItems; ++i) {
     if (items[i].binId() != 0) continue;
     const ClipperLib::Path shape = items[i].transformedShape().Contour;
-    if (std::none_of(prepared_->keepClear.begin(), prepared_->keepClear.end(),
+    if (std::none_of(mPrepared->keepClear.begin(), mPrepared->keepClear.end(),
                      [&](const ClipperLib::Paths& zone) { return sharesArea(shape, zone); })) {
       ++placed;
     }

@@ -33,7 +33,7 @@ class Libnest2dNester {
 
  private:
   struct Prepared;
-  std::unique_ptr<Prepared> prepared_;
+  std::unique_ptr<Prepared> mPrepared;
 };
 
 }  // namespace bvx::bench

@@ -21,19 +21,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // too; without, only plain runs. Ratios are printed with the given decimals.
   RatioReporter(std::vector<std::string> references, int decimals, bool aggregates = true,
                 std::vector<std::string> counters = {})
-      : references_(std::move(references)),
-        decimals_(decimals),
-        aggregates_(aggregates),
-        counterNames_(std::move(counters)) {}
+      : mReferences(std::move(references)),
+        mDecimals(decimals),
+        mAggregates(aggregates),
+        mCounterNames(std::move(counters)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      for (const std::string& counter : counterNames_) {
+      mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+      for (const std::string& counter : mCounterNames) {
         if (const auto found = run.counters.find(counter); found != run.counters.end()) {
-          counters_[{run.benchmark_name(), counter}] = found->second.value;
+          mCounters[{run.benchmark_name(), counter}] = found->second.value;
         }
       }
     }
@@ -42,38 +42,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     const std::string ours = "/ours";
-    for (const auto& [name, time] : times_) {
+    for (const auto& [name, time] : mTimes) {
       const std::string::size_type at = name.find(ours);
       if (at == std::string::npos) continue;
       const std::string suffix = name.substr(at + ours.size());
-      if (!aggregates_ && !suffix.empty()) continue;
+      if (!mAggregates && !suffix.empty()) continue;
       // Spreads have no ratio (manual-time runs put "/manual_time" before the suffix).
       if (suffix.ends_with("_stddev") || suffix.ends_with("_cv")) continue;
-      if (suffix.empty() && aggregates_ && times_.contains(name + "_median")) continue;
-      for (const std::string& referenceName : references_) {
+      if (suffix.empty() && mAggregates && mTimes.contains(name + "_median")) continue;
+      for (const std::string& referenceName : mReferences) {
         const std::string reference = name.substr(0, at + 1) + referenceName + suffix;
-        const auto found = times_.find(reference);
-        if (found == times_.end() || found->second <= 0) continue;
-        std::printf("%s: ours / %s = %.*f\n", name.c_str(), referenceName.c_str(), decimals_,
-                    time / found->second);
-        for (const std::string& counter : counterNames_) {
-          const auto own = counters_.find({name, counter});
-          const auto theirs = counters_.find({reference, counter});
-          if (own == counters_.end() || theirs == counters_.end() || theirs->second <= 0) continue;
-          std::printf("%s: ours / %s %s = %.*f\n", name.c_str(), referenceName.c_str(), counter.c_str(),
-                      decimals_, own->second / theirs->second);
+        const auto found = mTimes.find(reference);
+        if (found == mTimes.end() || found->second <= 0) continue;
+        std::printf("%s: ours / %s = %.*f\n", name.c_str(), referenceName.c_str(), mDecimals, time / found->second);
+        for (const std::string& counter : mCounterNames) {
+          const auto own = mCounters.find({name, counter});
+          const auto theirs = mCounters.find({reference, counter});
+          if (own == mCounters.end() || theirs == mCounters.end() || theirs->second <= 0) continue;
+          std::printf("%s: ours / %s %s = %.*f\n", name.c_str(), referenceName.c_str(), counter.c_str(), mDecimals,
+                      own->second / theirs->second);
         }
       }
     }
   }
 
  private:
-  std::vector<std::string> references_;
-  int decimals_;
-  bool aggregates_;
-  std::vector<std::string> counterNames_;
-  std::map<std::string, double> times_;
-  std::map<std::pair<std::string, std::string>, double> counters_;
+  std::vector<std::string> mReferences;
+  int mDecimals;
+  bool mAggregates;
+  std::vector<std::string> mCounterNames;
+  std::map<std::string, double> mTimes;
+  std::map<std::pair<std::string, std::string>, double> mCounters;
 };
 
 // Runs the registered benchmarks with the command line's options, reporting to the

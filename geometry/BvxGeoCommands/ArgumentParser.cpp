@@ -54,10 +54,10 @@ std::string hyphenatedWords(std::string_view name) {
 class LeafParser {
  public:
   LeafParser(std::span<const CommandConfiguration* const> commandPath, ParsableCommand& command)
-      : commandPath_(commandPath), configuration_(*commandPath.back()), command_(command) {
-    for (const ArgumentDeclaration& argument : configuration_.arguments) {
-      if (argument.isHidden) hidesValues_ = true;
-      if (argument.kind == ArgumentDeclaration::Kind::positional) positionals_.push_back(&argument);
+      : mCommandPath(commandPath), mConfiguration(*commandPath.back()), mCommand(command) {
+    for (const ArgumentDeclaration& argument : mConfiguration.arguments) {
+      if (argument.isHidden) mHidesValues = true;
+      if (argument.kind == ArgumentDeclaration::Kind::positional) mPositionals.push_back(&argument);
     }
   }
 
@@ -78,10 +78,10 @@ class LeafParser {
         versionAsked = true;
       } else if (const ArgumentDeclaration* named = findNamed(word)) {
         if (named->kind == ArgumentDeclaration::Kind::flag) {
-          named->assign(command_, {});
+          named->assign(mCommand, {});
         } else if (i + 1 < words.size()) {
           ++i;
-          if (!named->assign(command_, words[i])) rejectValue(*named, words[i]);
+          if (!named->assign(mCommand, words[i])) rejectValue(*named, words[i]);
         } else {
           fail("Missing value for '" + named->displayName() + "'", named);
         }
@@ -90,11 +90,11 @@ class LeafParser {
       }
     }
     if (helpAsked) {
-      throw CommandLineFailure(CommandLineFailure::Kind::helpRequest, helpText(commandPath_));
+      throw CommandLineFailure(CommandLineFailure::Kind::helpRequest, helpText(mCommandPath));
     }
     if (versionAsked) throw CommandLineFailure(CommandLineFailure::Kind::versionRequest, version());
-    if (!firstFault_) checkEveryPositionalGiven();
-    if (firstFault_) throw *firstFault_;
+    if (!mFirstFault) checkEveryPositionalGiven();
+    if (mFirstFault) throw *mFirstFault;
   }
 
  private:
@@ -102,7 +102,7 @@ class LeafParser {
 
   const ArgumentDeclaration* findNamed(const std::string& word) const {
     const bool isLong = word.starts_with("--");
-    for (const ArgumentDeclaration& argument : configuration_.arguments) {
+    for (const ArgumentDeclaration& argument : mConfiguration.arguments) {
       if (argument.kind == ArgumentDeclaration::Kind::positional) continue;
       if (isLong ? (!argument.longName.empty() && word.compare(2, std::string::npos, argument.longName) == 0)
                  : (argument.shortName != 0 && word.size() == 2 && word[1] == argument.shortName)) {
@@ -113,62 +113,65 @@ class LeafParser {
   }
 
   void takePositional(const std::string& word) {
-    if (nextPositional_ >= positionals_.size()) {
+    if (mNextPositional >= mPositionals.size()) {
       fail("Unexpected argument '" + echoed(word) + "'", nullptr);
       return;
     }
-    const ArgumentDeclaration& argument = *positionals_[nextPositional_];
-    if (!argument.assign(command_, word)) rejectValue(argument, word);
+    const ArgumentDeclaration& argument = *mPositionals[mNextPositional];
+    if (!argument.assign(mCommand, word)) rejectValue(argument, word);
     if (argument.takesRemaining) {
-      tookAny_ = true;
+      mTookAny = true;
     } else {
-      ++nextPositional_;
+      ++mNextPositional;
     }
   }
 
   void checkEveryPositionalGiven() {
-    for (std::size_t k = nextPositional_; k < positionals_.size(); ++k) {
-      const ArgumentDeclaration& argument = *positionals_[k];
-      if (argument.isOptional || (argument.takesRemaining && tookAny_)) continue;
+    for (std::size_t k = mNextPositional; k < mPositionals.size(); ++k) {
+      const ArgumentDeclaration& argument = *mPositionals[k];
+      if (argument.isOptional || (argument.takesRemaining && mTookAny)) continue;
       fail("Missing expected argument '" + argument.displayName() + "'", &argument);
       return;
     }
   }
 
   void rejectValue(const ArgumentDeclaration& argument, const std::string& word) {
-    const std::string shown = argument.isHidden || hidesValues_ ? "" : "'" + quotedPrefix(word) + "' ";
+    const std::string shown =
+        argument.isHidden || mHidesValues ? "" : "'" + quotedPrefix(word) + "' ";
     fail("The value " + shown + "is invalid for '" + argument.displayName() + "'", &argument);
   }
 
   // A command with a hidden argument may be handed a secret in any position: its words are
   // never repeated in a message.
-  std::string echoed(const std::string& word) const { return hidesValues_ ? "…" : quotedPrefix(word); }
+  std::string echoed(const std::string& word) const {
+    return mHidesValues ? "…" : quotedPrefix(word);
+  }
 
   void fail(const std::string& message, const ArgumentDeclaration* argument) {
-    if (firstFault_) return;
+    if (mFirstFault) return;
     std::string full = "Error: " + message + "\n";
     if (argument && !argument->isHidden && !argument->help.empty()) {
       full += "Help:  " + argument->help + "\n";
     }
-    full += usageText(commandPath_);
-    firstFault_.emplace(CommandLineFailure::Kind::parseError, std::move(full));
+    full += usageText(mCommandPath);
+    mFirstFault.emplace(CommandLineFailure::Kind::parseError, std::move(full));
   }
 
   std::string version() const {
-    for (auto command = commandPath_.rbegin(); command != commandPath_.rend(); ++command) {
+    for (auto command = mCommandPath.rbegin(); command != mCommandPath.rend(); ++command) {
       if (!(*command)->version.empty()) return (*command)->version;
     }
     return {};
   }
 
-  std::span<const CommandConfiguration* const> commandPath_;
-  const CommandConfiguration& configuration_;
-  ParsableCommand& command_;
-  std::vector<const ArgumentDeclaration*> positionals_;
-  std::size_t nextPositional_ = 0;
-  bool tookAny_ = false;
-  bool hidesValues_ = false;
-  std::optional<CommandLineFailure> firstFault_;
+  std::span<const CommandConfiguration* const> mCommandPath;
+  const CommandConfiguration& mConfiguration;
+  ParsableCommand& mCommand;
+  std::vector<const ArgumentDeclaration*> mPositionals;
+  std::size_t mNextPositional = 0;
+  bool mTookAny = false;
+  bool mHidesValues = false;
+  std::optional<CommandLineFailure> mFirstFault;
 };
 
 CommandLineFailure validationFailure(const ValidationError& error,
@@ -232,7 +235,7 @@ std::string ArgumentDeclaration::displayName() const {
 }
 
 int CommandLineFailure::exitStatus() const {
-  switch (kind_) {
+  switch (mKind) {
     case Kind::helpRequest:
     case Kind::versionRequest:
       return 0;

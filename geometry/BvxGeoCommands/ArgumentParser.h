@@ -115,18 +115,18 @@ class CommandLineFailure : public std::exception {
   enum class Kind { helpRequest, versionRequest, parseError, validationError, runError };
 
   CommandLineFailure(Kind kind, std::string fullMessage)
-      : kind_(kind), fullMessage_(std::move(fullMessage)) {}
+      : mKind(kind), mFullMessage(std::move(fullMessage)) {}
 
-  Kind kind() const { return kind_; }
-  const std::string& fullMessage() const { return fullMessage_; }
-  const char* what() const noexcept override { return fullMessage_.c_str(); }
+  Kind kind() const { return mKind; }
+  const std::string& fullMessage() const { return mFullMessage; }
+  const char* what() const noexcept override { return mFullMessage.c_str(); }
   // What a program ends with: 0 for help and version, 64 for words the command does not
   // take, 1 for a run that failed.
   int exitStatus() const;
 
  private:
-  Kind kind_;
-  std::string fullMessage_;
+  Kind mKind;
+  std::string mFullMessage;
 };
 
 // A parsed command line: the chain of commands from the root to the one selected, and the

@@ -18,95 +18,98 @@ constexpr std::size_t indentStep = 2;
 }  // namespace
 
 CanvasTextWriter::CanvasTextWriter(std::string& out, bool pretty, int depth)
-    : out_(out), pretty_(pretty), baseDepth_(static_cast<std::size_t>(depth)) {}
+    : mOut(out), mPretty(pretty), mBaseDepth(static_cast<std::size_t>(depth)) {}
 
 void CanvasTextWriter::newLine(std::size_t depth) {
-  out_ += '\n';
-  out_.append((baseDepth_ + depth) * indentStep, ' ');
+  mOut += '\n';
+  mOut.append((mBaseDepth + depth) * indentStep, ' ');
 }
 
 void CanvasTextWriter::beforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
+  if (mAfterKey) {
+    mAfterKey = false;
     return;
   }
-  if (filled_.empty()) return;
-  if (filled_.back()) out_ += ',';
-  filled_.back() = true;
-  if (pretty_) newLine(filled_.size());
+  if (mFilled.empty()) return;
+  if (mFilled.back()) mOut += ',';
+  mFilled.back() = true;
+  if (mPretty) newLine(mFilled.size());
 }
 
 void CanvasTextWriter::beginObject() {
   beforeValue();
-  out_ += '{';
-  filled_.push_back(false);
+  mOut += '{';
+  mFilled.push_back(false);
 }
 
 void CanvasTextWriter::endObject() {
-  const bool filled = filled_.back();
-  filled_.pop_back();
-  if (filled && pretty_) newLine(filled_.size());
-  out_ += '}';
+  const bool filled = mFilled.back();
+  mFilled.pop_back();
+  if (filled && mPretty) newLine(mFilled.size());
+  mOut += '}';
 }
 
 void CanvasTextWriter::beginArray() {
   beforeValue();
-  out_ += '[';
-  filled_.push_back(false);
+  mOut += '[';
+  mFilled.push_back(false);
 }
 
-void CanvasTextWriter::endArray() { endObject(); out_.back() = ']'; }
+void CanvasTextWriter::endArray() {
+  endObject();
+  mOut.back() = ']';
+}
 
 void CanvasTextWriter::key(std::string_view name) {
-  if (filled_.back()) out_ += ',';
-  filled_.back() = true;
-  if (pretty_) newLine(filled_.size());
-  out_ += '"';
-  out_ += name;  // the writer's own keys, plain ASCII
-  out_ += pretty_ ? "\": " : "\":";
-  afterKey_ = true;
+  if (mFilled.back()) mOut += ',';
+  mFilled.back() = true;
+  if (mPretty) newLine(mFilled.size());
+  mOut += '"';
+  mOut += name;  // the writer's own keys, plain ASCII
+  mOut += mPretty ? "\": " : "\":";
+  mAfterKey = true;
 }
 
 void CanvasTextWriter::value(double number) {
   beforeValue();
   if (!std::isfinite(number)) {
-    nonFinite_ = true;
+    mNonFinite = true;
     return;
   }
-  out_ += nlohmann::json(number).dump();
+  mOut += nlohmann::json(number).dump();
 }
 
 void CanvasTextWriter::value(std::int64_t number) {
   beforeValue();
-  out_ += std::to_string(number);
+  mOut += std::to_string(number);
 }
 
 void CanvasTextWriter::value(bool truth) {
   beforeValue();
-  out_ += truth ? "true" : "false";
+  mOut += truth ? "true" : "false";
 }
 
 void CanvasTextWriter::value(std::string_view text) {
   beforeValue();
   try {
-    out_ += nlohmann::json(text).dump();
+    mOut += nlohmann::json(text).dump();
   } catch (...) {
-    if (!textFailure_) textFailure_ = std::current_exception();
+    if (!mTextFailure) mTextFailure = std::current_exception();
   }
 }
 
 void CanvasTextWriter::raw(std::string_view text) {
   beforeValue();
-  out_ += text;
+  mOut += text;
 }
 
 void CanvasTextWriter::finish() const {
-  if (nonFinite_) {
+  if (mNonFinite) {
     throw CommandError(
         "The canvas holds a number that is not finite (a transform or size out of range), "
         "which JSON cannot carry");
   }
-  if (textFailure_) std::rethrow_exception(textFailure_);
+  if (mTextFailure) std::rethrow_exception(mTextFailure);
 }
 
 }  // namespace bvx::canvas_json

@@ -47,14 +47,14 @@ class CanvasTextWriter {
   void beforeValue();
   void newLine(std::size_t depth);
 
-  std::string& out_;
-  bool pretty_;
-  std::size_t baseDepth_;
+  std::string& mOut;
+  bool mPretty;
+  std::size_t mBaseDepth;
   // For each open object or array: whether it has a member yet.
-  std::vector<bool> filled_;
-  bool afterKey_ = false;
-  bool nonFinite_ = false;
-  std::exception_ptr textFailure_;
+  std::vector<bool> mFilled;
+  bool mAfterKey = false;
+  bool mNonFinite = false;
+  std::exception_ptr mTextFailure;
 };
 
 }  // namespace bvx::canvas_json

@@ -20,21 +20,21 @@ std::optional<Commands::Stream> currentErrorStream;
 class CapturedStreams {
  public:
   CapturedStreams()
-      : savedOutput_(std::move(Commands::outputStream())),
-        savedError_(std::move(Commands::errorStream())) {
+      : mSavedOutput(std::move(Commands::outputStream())),
+        mSavedError(std::move(Commands::errorStream())) {
     currentOutputStream.emplace(Commands::Stream::Target::historyOnly);
     currentErrorStream.emplace(Commands::Stream::Target::historyOnly);
   }
   ~CapturedStreams() {
-    currentOutputStream = std::move(savedOutput_);
-    currentErrorStream = std::move(savedError_);
+    currentOutputStream = std::move(mSavedOutput);
+    currentErrorStream = std::move(mSavedError);
   }
   CapturedStreams(const CapturedStreams&) = delete;
   CapturedStreams& operator=(const CapturedStreams&) = delete;
 
  private:
-  Commands::Stream savedOutput_;
-  Commands::Stream savedError_;
+  Commands::Stream mSavedOutput;
+  Commands::Stream mSavedError;
 };
 
 // The process's own arguments after the program name, as the kernel recorded them.
@@ -60,22 +60,22 @@ void writeTo(std::FILE* file, std::string_view text) {
 }  // namespace
 
 void Commands::Stream::write(std::string_view text) {
-  history_.append(text);
+  mHistory.append(text);
   echo(text);
 }
 
 void Commands::Stream::take(std::string&& text) {
-  if (!history_.empty()) {
+  if (!mHistory.empty()) {
     write(std::string_view(text));
     return;
   }
   // The first text written becomes the history itself: a large result is not held twice.
   echo(text);
-  history_ = std::move(text);
+  mHistory = std::move(text);
 }
 
 void Commands::Stream::echo(std::string_view text) const {
-  switch (target_) {
+  switch (mTarget) {
     case Target::historyOnly:
       break;
     case Target::standardOut:

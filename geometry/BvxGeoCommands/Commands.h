@@ -28,10 +28,10 @@ class Commands {
    public:
     enum class Target { historyOnly, standardOut, standardError };
 
-    explicit Stream(Target target) : target_(target) {}
+    explicit Stream(Target target) : mTarget(target) {}
 
-    Target target() const { return target_; }
-    const std::string& history() const { return history_; }
+    Target target() const { return mTarget; }
+    const std::string& history() const { return mHistory; }
 
     void write(std::string_view text);
     // The same, taking the text over where nothing has been written yet.
@@ -43,14 +43,14 @@ class Commands {
     // Hands over everything written so far and forgets it. A long-running shell whose
     // history nobody reads drops it after each command line, so it does not grow without
     // end.
-    std::string takeHistory() { return std::exchange(history_, std::string()); }
+    std::string takeHistory() { return std::exchange(mHistory, std::string()); }
 
    private:
     // The text to the stream's target, if it has one besides the history.
     void echo(std::string_view text) const;
 
-    Target target_;
-    std::string history_;
+    Target mTarget;
+    std::string mHistory;
   };
 
   // What one command line printed: its output text, and its error text, which is empty

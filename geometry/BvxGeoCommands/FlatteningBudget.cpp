@@ -15,27 +15,29 @@ namespace {
 // Counts the points a curved piece adds (all but its first); false once past the budget.
 class PointCounter {
  public:
-  PointCounter(double flatness, std::size_t budget) : flatness_(flatness), budget_(budget) {}
+  PointCounter(double flatness, std::size_t budget) : mFlatness(flatness), mBudget(budget) {}
 
-  std::size_t count() const { return count_; }
+  std::size_t count() const { return mCount; }
 
   bool add(std::size_t points) {
-    count_ += points;
-    return count_ <= budget_;
+    mCount += points;
+    return mCount <= mBudget;
   }
 
   bool addQuadratic(const Point& a, const Point& c, const Point& b) {
-    return curve_halving::halveQuadratic(a, c, b, flatness_, [this](const Point&) { return add(1); });
+    return curve_halving::halveQuadratic(a, c, b, mFlatness,
+                                         [this](const Point&) { return add(1); });
   }
 
   bool addCubic(const Point& a, const Point& c, const Point& d, const Point& b) {
-    return curve_halving::halveCubic(a, c, d, b, flatness_, [this](const Point&) { return add(1); });
+    return curve_halving::halveCubic(a, c, d, b, mFlatness,
+                                     [this](const Point&) { return add(1); });
   }
 
  private:
-  double flatness_;
-  std::size_t budget_;
-  std::size_t count_ = 0;
+  double mFlatness;
+  std::size_t mBudget;
+  std::size_t mCount = 0;
 };
 
 bool countContour(const Contour& contour, PointCounter& counter) {

@@ -76,13 +76,13 @@ class Messages {
       message.pop_back();
     }
     if (message.empty()) return;
-    if (!text_.empty()) text_ += '\n';
-    text_ += message;
+    if (!mText.empty()) mText += '\n';
+    mText += message;
   }
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return mText; }
 
  private:
-  std::string text_;
+  std::string mText;
 };
 
 // For its lifetime, this thread's libxml2 messages go to `messages` and the entity loader
@@ -90,30 +90,30 @@ class Messages {
 class LibxmlCall {
  public:
   LibxmlCall(Messages& messages, Loading allowed)
-      : structuredBefore_(xmlStructuredError),
-        structuredContextBefore_(xmlStructuredErrorContext),
-        genericBefore_(xmlGenericError),
-        genericContextBefore_(xmlGenericErrorContext),
-        loadingBefore_(loading) {
+      : mStructuredBefore(xmlStructuredError),
+        mStructuredContextBefore(xmlStructuredErrorContext),
+        mGenericBefore(xmlGenericError),
+        mGenericContextBefore(xmlGenericErrorContext),
+        mLoadingBefore(loading) {
     installEntityLoader();
     xmlSetStructuredErrorFunc(&messages, Messages::structured);
     xmlSetGenericErrorFunc(&messages, Messages::generic);
     loading = allowed;
   }
   ~LibxmlCall() {
-    loading = loadingBefore_;
-    xmlSetGenericErrorFunc(genericContextBefore_, genericBefore_);
-    xmlSetStructuredErrorFunc(structuredContextBefore_, structuredBefore_);
+    loading = mLoadingBefore;
+    xmlSetGenericErrorFunc(mGenericContextBefore, mGenericBefore);
+    xmlSetStructuredErrorFunc(mStructuredContextBefore, mStructuredBefore);
   }
   LibxmlCall(const LibxmlCall&) = delete;
   LibxmlCall& operator=(const LibxmlCall&) = delete;
 
  private:
-  xmlStructuredErrorFunc structuredBefore_;
-  void* structuredContextBefore_;
-  xmlGenericErrorFunc genericBefore_;
-  void* genericContextBefore_;
-  Loading loadingBefore_;
+  xmlStructuredErrorFunc mStructuredBefore;
+  void* mStructuredContextBefore;
+  xmlGenericErrorFunc mGenericBefore;
+  void* mGenericContextBefore;
+  Loading mLoadingBefore;
 };
 
 struct CompiledSchema {

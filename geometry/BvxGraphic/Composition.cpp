@@ -9,29 +9,29 @@
 namespace bvx {
 
 void SimpleComposition::checkMatIndex(std::size_t matIndex, bool endAllowed) const {
-  const std::size_t limit = endAllowed ? mats_.size() + 1 : mats_.size();
+  const std::size_t limit = endAllowed ? mMats.size() + 1 : mMats.size();
   if (matIndex >= limit) {
     throw PreconditionError("Mat " + std::to_string(matIndex) +
-                            " does not exist in a composition of " + std::to_string(mats_.size()) +
+                            " does not exist in a composition of " + std::to_string(mMats.size()) +
                             " mats.");
   }
 }
 
-void SimpleComposition::add(SimpleMat mat) { insert(std::move(mat), mats_.size()); }
+void SimpleComposition::add(SimpleMat mat) { insert(std::move(mat), mMats.size()); }
 
 void SimpleComposition::insert(SimpleMat mat, std::size_t index) {
   checkMatIndex(index, true);
-  mats_.insert(mats_.begin() + static_cast<std::ptrdiff_t>(index), std::move(mat));
+  mMats.insert(mMats.begin() + static_cast<std::ptrdiff_t>(index), std::move(mat));
 }
 
 void SimpleComposition::remove(std::size_t matIndex) {
   checkMatIndex(matIndex);
-  mats_.erase(mats_.begin() + static_cast<std::ptrdiff_t>(matIndex));
+  mMats.erase(mMats.begin() + static_cast<std::ptrdiff_t>(matIndex));
 }
 
 void SimpleComposition::replace(std::size_t matIndex, SimpleMat mat) {
   checkMatIndex(matIndex);
-  mats_[matIndex] = std::move(mat);
+  mMats[matIndex] = std::move(mat);
 }
 
 void SimpleComposition::move(std::size_t matIndex, std::size_t to) {
@@ -40,29 +40,29 @@ void SimpleComposition::move(std::size_t matIndex, std::size_t to) {
 }
 
 void SimpleComposition::move(const PositionRange& matRange, std::size_t to) {
-  const std::optional<PositionRange::Bounds> bounds = matRange.within(mats_.size());
+  const std::optional<PositionRange::Bounds> bounds = matRange.within(mMats.size());
   if (!bounds) {
     throw PreconditionError("Mats in " + matRange.description() +
-                            " do not exist in a composition of " + std::to_string(mats_.size()) +
+                            " do not exist in a composition of " + std::to_string(mMats.size()) +
                             " mats.");
   }
-  const std::size_t remaining = mats_.size() - (bounds->end - bounds->first);
+  const std::size_t remaining = mMats.size() - (bounds->end - bounds->first);
   if (to > remaining) {
     throw PreconditionError("Position " + std::to_string(to) + " is outside 0..." +
                             std::to_string(remaining) + " of the mats left after taking " +
                             matRange.description() + " out.");
   }
-  const auto first = mats_.begin() + static_cast<std::ptrdiff_t>(bounds->first);
-  const auto end = mats_.begin() + static_cast<std::ptrdiff_t>(bounds->end);
+  const auto first = mMats.begin() + static_cast<std::ptrdiff_t>(bounds->first);
+  const auto end = mMats.begin() + static_cast<std::ptrdiff_t>(bounds->end);
   std::vector<SimpleMat> block(std::make_move_iterator(first), std::make_move_iterator(end));
-  mats_.erase(first, end);
-  mats_.insert(mats_.begin() + static_cast<std::ptrdiff_t>(to),
+  mMats.erase(first, end);
+  mMats.insert(mMats.begin() + static_cast<std::ptrdiff_t>(to),
                std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
 }
 
 void SimpleComposition::traverse(const Visitor& visitor) const {
-  for (std::size_t m = 0; m < mats_.size(); ++m) {
-    mats_[m].traverse([&](const IndexPath& indexPath, const Graphic& graphic) {
+  for (std::size_t m = 0; m < mMats.size(); ++m) {
+    mMats[m].traverse([&](const IndexPath& indexPath, const Graphic& graphic) {
       visitor(m, indexPath, graphic);
     });
   }
@@ -70,14 +70,14 @@ void SimpleComposition::traverse(const Visitor& visitor) const {
 
 std::vector<std::vector<Graphic>> SimpleComposition::graphics() const {
   std::vector<std::vector<Graphic>> all;
-  all.reserve(mats_.size());
-  for (const SimpleMat& mat : mats_) all.push_back(mat.graphics());
+  all.reserve(mMats.size());
+  for (const SimpleMat& mat : mMats) all.push_back(mat.graphics());
   return all;
 }
 
 Graphic SimpleComposition::graphic(std::size_t matIndex, IndexPathView indexPath) const {
   checkMatIndex(matIndex);
-  return mats_[matIndex].graphic(indexPath);
+  return mMats[matIndex].graphic(indexPath);
 }
 
 // The mat operations change nothing when they fail, so each edit works on the mat in place.
@@ -85,24 +85,24 @@ Graphic SimpleComposition::graphic(std::size_t matIndex, IndexPathView indexPath
 void SimpleComposition::add(std::vector<Graphic> graphics, std::size_t matIndex,
                             IndexPathView toGraphicAt) {
   checkMatIndex(matIndex);
-  mats_[matIndex].add(std::move(graphics), toGraphicAt);
+  mMats[matIndex].add(std::move(graphics), toGraphicAt);
 }
 
 void SimpleComposition::insert(std::vector<Graphic> graphics, std::size_t matIndex,
                                IndexPathView intoGraphicAt, std::int64_t position) {
   checkMatIndex(matIndex);
-  mats_[matIndex].insert(std::move(graphics), intoGraphicAt, position);
+  mMats[matIndex].insert(std::move(graphics), intoGraphicAt, position);
 }
 
 void SimpleComposition::removeGraphics(std::size_t matIndex, IndexPathView fromGraphicAt,
                                        const PositionRange& range) {
   checkMatIndex(matIndex);
-  mats_[matIndex].removeSubrange(range, fromGraphicAt);
+  mMats[matIndex].removeSubrange(range, fromGraphicAt);
 }
 
 void SimpleComposition::replace(std::size_t matIndex, IndexPathView indexPath, Graphic graphic) {
   checkMatIndex(matIndex);
-  mats_[matIndex].replace(indexPath, std::move(graphic));
+  mMats[matIndex].replace(indexPath, std::move(graphic));
 }
 
 void SimpleComposition::add(Graphic graphic, std::size_t matIndex) {
@@ -145,8 +145,8 @@ void SimpleComposition::remove(std::size_t matIndex, IndexPathView fromGraphicAt
 }
 
 std::optional<std::size_t> SimpleComposition::matIndex(const MatID& id) const {
-  for (std::size_t i = 0; i < mats_.size(); ++i) {
-    if (mats_[i].id() == id.value) return i;
+  for (std::size_t i = 0; i < mMats.size(); ++i) {
+    if (mMats[i].id() == id.value) return i;
   }
   return std::nullopt;
 }
@@ -154,7 +154,7 @@ std::optional<std::size_t> SimpleComposition::matIndex(const MatID& id) const {
 std::optional<SimpleMat> SimpleComposition::mat(const MatID& id) const {
   const std::optional<std::size_t> index = matIndex(id);
   if (!index) return std::nullopt;
-  return mats_[*index];
+  return mMats[*index];
 }
 
 void SimpleComposition::remove(const MatID& id) {

@@ -51,7 +51,7 @@ class SimpleComposition {
  public:
   using Visitor = std::function<void(std::size_t matIndex, const IndexPath&, const Graphic&)>;
 
-  explicit SimpleComposition(std::vector<SimpleMat> mats = {}) : mats_(std::move(mats)) {}
+  explicit SimpleComposition(std::vector<SimpleMat> mats = {}) : mMats(std::move(mats)) {}
   // The graphics spread over mats cut from the templates, in order; none as soon as one
   // graphic fits on none of them.
   static std::optional<SimpleComposition> placing(std::vector<Graphic> graphics,
@@ -59,7 +59,7 @@ class SimpleComposition {
                                                   const PlacementAdjuster& adjuster = {});
 
   // --- Mats (Composition.cpp) ---------------------------------------------------------------
-  const std::vector<SimpleMat>& mats() const { return mats_; }
+  const std::vector<SimpleMat>& mats() const { return mMats; }
   void add(SimpleMat mat);
   // Before the index; the count appends.
   void insert(SimpleMat mat, std::size_t index);
@@ -174,7 +174,7 @@ class SimpleComposition {
   // Throws unless the index names a mat (or, with `end` allowed, the position after the last).
   void checkMatIndex(std::size_t matIndex, bool endAllowed = false) const;
 
-  std::vector<SimpleMat> mats_;
+  std::vector<SimpleMat> mMats;
 };
 
 }  // namespace bvx

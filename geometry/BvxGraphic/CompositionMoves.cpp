@@ -47,8 +47,8 @@ void SimpleComposition::moveGraphics(std::size_t from, const GraphicSelection& s
   // Onto itself every graphic would be tested against a copy of itself and the source's
   // write-back would undo the target's: there is nothing sensible to change.
   if (from == to) return;
-  SimpleMat source = mats_[from];
-  SimpleMat target = mats_[to];
+  SimpleMat source = mMats[from];
+  SimpleMat target = mMats[to];
   std::vector<Graphic> kept;
   for (std::size_t i = 0; i < source.graphics().size(); ++i) {
     Graphic graphic = source.graphics()[i];
@@ -81,7 +81,7 @@ void SimpleComposition::moveGraphicsToNewMat(std::size_t from, const GraphicSele
                                              const MatDimensions& dimensions,
                                              bool removeSourceMat) {
   checkMatIndex(from);
-  insert(matFrom(mats_[from], dimensions), from + 1);
+  insert(matFrom(mMats[from], dimensions), from + 1);
   moveGraphics(from, selection, from + 1, removeSourceMat);
 }
 
@@ -110,7 +110,7 @@ void SimpleComposition::resizeToBackingSize(std::size_t matIndex, const Size& si
                                             const std::optional<Inset>& padding) {
   checkMatIndex(matIndex);
   resize(matIndex,
-         resizedDimensions(mats_[matIndex], forBackingSize, size, margin, border, padding));
+         resizedDimensions(mMats[matIndex], forBackingSize, size, margin, border, padding));
 }
 
 void SimpleComposition::resizeToMaterialSize(std::size_t matIndex, const Size& size,
@@ -118,7 +118,7 @@ void SimpleComposition::resizeToMaterialSize(std::size_t matIndex, const Size& s
                                              const std::optional<Inset>& border,
                                              const std::optional<Inset>& padding) {
   checkMatIndex(matIndex);
-  resize(matIndex, resizedDimensions(mats_[matIndex], &MatDimensions::forMaterialSize, size, margin,
+  resize(matIndex, resizedDimensions(mMats[matIndex], &MatDimensions::forMaterialSize, size, margin,
                                      border, padding));
 }
 
@@ -127,7 +127,7 @@ void SimpleComposition::resizeToPlotSize(std::size_t matIndex, const Size& size,
                                          const std::optional<Inset>& border,
                                          const std::optional<Inset>& padding) {
   checkMatIndex(matIndex);
-  resize(matIndex, resizedDimensions(mats_[matIndex], &MatDimensions::forPlotSize, size, margin,
+  resize(matIndex, resizedDimensions(mMats[matIndex], &MatDimensions::forPlotSize, size, margin,
                                      border, padding));
 }
 
@@ -136,7 +136,7 @@ void SimpleComposition::resizeToContentSize(std::size_t matIndex, const Size& si
                                             const std::optional<Inset>& border,
                                             const std::optional<Inset>& padding) {
   checkMatIndex(matIndex);
-  resize(matIndex, resizedDimensions(mats_[matIndex], &MatDimensions::forContentSize, size, margin,
+  resize(matIndex, resizedDimensions(mMats[matIndex], &MatDimensions::forContentSize, size, margin,
                                      border, padding));
 }
 

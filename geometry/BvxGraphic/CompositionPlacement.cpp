@@ -121,7 +121,7 @@ std::optional<SimpleComposition> SimpleComposition::placing(std::vector<Graphic>
 
 void SimpleComposition::layout(Graphic graphic, std::size_t matIndex) {
   checkMatIndex(matIndex);
-  SimpleMat mat = mats_[matIndex];
+  SimpleMat mat = mMats[matIndex];
   place(std::move(graphic), mat, {});
   replace(matIndex, std::move(mat));
 }

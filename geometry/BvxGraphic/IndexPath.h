@@ -53,11 +53,11 @@ class PositionRange {
  private:
   PositionRange(std::optional<std::int64_t> lower, std::optional<std::int64_t> upper,
                 bool closedAbove)
-      : lower_(lower), upper_(upper), closedAbove_(closedAbove) {}
+      : mLower(lower), mUpper(upper), mClosedAbove(closedAbove) {}
 
-  std::optional<std::int64_t> lower_;
-  std::optional<std::int64_t> upper_;
-  bool closedAbove_;
+  std::optional<std::int64_t> mLower;
+  std::optional<std::int64_t> mUpper;
+  bool mClosedAbove;
 };
 
 }  // namespace bvx

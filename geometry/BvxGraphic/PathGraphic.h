@@ -15,25 +15,25 @@ namespace bvx {
 class PathGraphic : public GraphicGeometry<PathGraphic> {
  public:
   PathGraphic(Path path, const Transform& transform)
-      : transform(transform), path_(std::move(path)) {}
+      : transform(transform), mPath(std::move(path)) {}
 
-  const Path& path() const { return path_; }
+  const Path& path() const { return mPath; }
   // The path's cached bounds, untransformed.
-  const Rectangle& bounds() const { return path_.bounds(); }
+  const Rectangle& bounds() const { return mPath.bounds(); }
 
   // Maps the path's coordinates into those of the graphic's parent.
   Transform transform;
 
   friend bool operator==(const PathGraphic& a, const PathGraphic& b) {
-    return a.path_ == b.path_ && a.transform == b.transform;
+    return a.mPath == b.mPath && a.transform == b.transform;
   }
   void hashInto(Hasher& hasher) const {
-    path_.hashInto(hasher);
+    mPath.hashInto(hasher);
     transform.hashInto(hasher);
   }
 
  private:
-  Path path_;
+  Path mPath;
 };
 
 }  // namespace bvx

@@ -42,11 +42,11 @@ std::string generatedMatID() {
 
 SimpleMat::SimpleMat(std::optional<std::string> id, const MatDimensions& dimensions,
                      std::vector<Graphic> graphics)
-    : id_(id ? std::move(*id) : generatedMatID()),
-      insets_{dimensions.margin, dimensions.border, dimensions.padding},
-      backingRectangle_(Point::zero, dimensions.backingSize),
-      rootGraphic_({}, Transform::identity) {
-  rootGraphic_.add(std::move(graphics), IndexPathView());
+    : mId(id ? std::move(*id) : generatedMatID()),
+      mInsets{dimensions.margin, dimensions.border, dimensions.padding},
+      mBackingRectangle(Point::zero, dimensions.backingSize),
+      mRootGraphic({}, Transform::identity) {
+  mRootGraphic.add(std::move(graphics), IndexPathView());
 }
 
 SimpleMat SimpleMat::withBackingSize(std::optional<std::string> id, const Size& size,
@@ -88,17 +88,17 @@ SimpleMat SimpleMat::withBackingSize(std::optional<std::string> id, const Size& 
 }
 
 MatDimensions SimpleMat::dimensions() const {
-  return {backingRectangle_.size, insets_.margin, insets_.border, insets_.padding};
+  return {mBackingRectangle.size, mInsets.margin, mInsets.border, mInsets.padding};
 }
 
 Rectangle SimpleMat::rectangle(MatCoordinateSpace space) const {
   switch (space) {
-    case MatCoordinateSpace::backingCoordinates: return backingRectangle_;
+    case MatCoordinateSpace::backingCoordinates: return mBackingRectangle;
     case MatCoordinateSpace::materialCoordinates: return materialRectangle();
     case MatCoordinateSpace::plotCoordinates: return plotRectangle();
     case MatCoordinateSpace::contentCoordinates: return contentRectangle();
   }
-  return backingRectangle_;
+  return mBackingRectangle;
 }
 
 Point SimpleMat::convert(const Point& point, MatCoordinateSpace in, MatCoordinateSpace to) const {
@@ -144,7 +144,7 @@ Rectangle SimpleMat::graphicOccupiedRectangle() const {
 }
 
 void SimpleMat::replace(std::int64_t position, Graphic graphic) {
-  rootGraphic_.replaceSubrange(PositionRange::closed(position, position),
+  mRootGraphic.replaceSubrange(PositionRange::closed(position, position),
                                singleGraphicList(std::move(graphic)));
 }
 

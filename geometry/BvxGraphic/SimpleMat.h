@@ -41,18 +41,18 @@ class SimpleMat {
                                    std::vector<Graphic> graphics = {});
 
   // --- Measures (SimpleMat.cpp) ---------------------------------------------------------------
-  const std::string& id() const { return id_; }
-  const MatInsets& insets() const { return insets_; }
-  const Rectangle& backingRectangle() const { return backingRectangle_; }
+  const std::string& id() const { return mId; }
+  const MatInsets& insets() const { return mInsets; }
+  const Rectangle& backingRectangle() const { return mBackingRectangle; }
   MatDimensions dimensions() const;
   // Every rectangle is cut from the backing rectangle by the summed insets, without
   // clamping: insets larger than the backing give negative stored sizes.
-  Inset materialInsets() const { return insets_.margin; }
-  Inset plotInsets() const { return sum(insets_.margin, insets_.border); }
-  Inset contentInsets() const { return sum(plotInsets(), insets_.padding); }
-  Rectangle materialRectangle() const { return backingRectangle_.insetBy(materialInsets()); }
-  Rectangle plotRectangle() const { return backingRectangle_.insetBy(plotInsets()); }
-  Rectangle contentRectangle() const { return backingRectangle_.insetBy(contentInsets()); }
+  Inset materialInsets() const { return mInsets.margin; }
+  Inset plotInsets() const { return sum(mInsets.margin, mInsets.border); }
+  Inset contentInsets() const { return sum(plotInsets(), mInsets.padding); }
+  Rectangle materialRectangle() const { return mBackingRectangle.insetBy(materialInsets()); }
+  Rectangle plotRectangle() const { return mBackingRectangle.insetBy(plotInsets()); }
+  Rectangle contentRectangle() const { return mBackingRectangle.insetBy(contentInsets()); }
   Size materialSize() const { return materialRectangle().size; }
   Size plotSize() const { return plotRectangle().size; }
   Size contentSize() const { return contentRectangle().size; }
@@ -68,8 +68,8 @@ class SimpleMat {
   Transform cumulativeTransform(MatCoordinateSpace from, MatCoordinateSpace to) const;
 
   // --- Top-level graphics ------------------------------------------------------------------
-  const GroupGraphic& rootGraphic() const { return rootGraphic_; }
-  const std::vector<Graphic>& graphics() const { return rootGraphic_.graphics; }
+  const GroupGraphic& rootGraphic() const { return mRootGraphic; }
+  const std::vector<Graphic>& graphics() const { return mRootGraphic.graphics; }
   // The smallest (largest) frame width and height of the top-level graphics, each on its
   // own; a NaN never replaces a number. Zero without graphics.
   Size graphicSizeMinimum() const;
@@ -80,69 +80,69 @@ class SimpleMat {
   // --- The graphic tree, through the root group ------------------------------------------------
   // Broken index paths and ranges throw PreconditionError with the root group's texts and
   // leave the mat unchanged.
-  Graphic graphic(IndexPathView indexPath) const { return rootGraphic_.graphic(indexPath); }
+  Graphic graphic(IndexPathView indexPath) const { return mRootGraphic.graphic(indexPath); }
   Graphic graphic(std::initializer_list<std::int64_t> indexPath) const {
-    return rootGraphic_.graphic(indexPath);
+    return mRootGraphic.graphic(indexPath);
   }
   void modifyGraphic(IndexPathView indexPath, const std::function<void(Graphic&)>& change) {
-    rootGraphic_.modifyGraphic(indexPath, change);
+    mRootGraphic.modifyGraphic(indexPath, change);
   }
   // Every graphic below the root, depth first; never the root itself.
   void traverse(const GroupGraphic::Visitor& visitor) const {
-    rootGraphic_.traverse(false, visitor);
+    mRootGraphic.traverse(false, visitor);
   }
-  void add(Graphic graphic) { rootGraphic_.add(std::move(graphic)); }
-  void add(std::vector<Graphic> list) { rootGraphic_.add(std::move(list)); }
+  void add(Graphic graphic) { mRootGraphic.add(std::move(graphic)); }
+  void add(std::vector<Graphic> list) { mRootGraphic.add(std::move(list)); }
   void insert(Graphic graphic, std::int64_t position) {
-    rootGraphic_.insert(std::move(graphic), position);
+    mRootGraphic.insert(std::move(graphic), position);
   }
   void insert(std::vector<Graphic> list, std::int64_t position) {
-    rootGraphic_.insert(std::move(list), position);
+    mRootGraphic.insert(std::move(list), position);
   }
-  void remove(std::int64_t position) { rootGraphic_.remove(position); }
-  void removeSubrange(const PositionRange& range) { rootGraphic_.removeSubrange(range); }
+  void remove(std::int64_t position) { mRootGraphic.remove(position); }
+  void removeSubrange(const PositionRange& range) { mRootGraphic.removeSubrange(range); }
   void replace(std::int64_t position, Graphic graphic);
   void replaceSubrange(const PositionRange& range, std::vector<Graphic> list) {
-    rootGraphic_.replaceSubrange(range, std::move(list));
+    mRootGraphic.replaceSubrange(range, std::move(list));
   }
   void add(Graphic graphic, IndexPathView toGraphicAt) {
-    rootGraphic_.add(std::move(graphic), toGraphicAt);
+    mRootGraphic.add(std::move(graphic), toGraphicAt);
   }
   void add(std::vector<Graphic> list, IndexPathView toGraphicAt) {
-    rootGraphic_.add(std::move(list), toGraphicAt);
+    mRootGraphic.add(std::move(list), toGraphicAt);
   }
   void insert(Graphic graphic, IndexPathView indexPath) {
-    rootGraphic_.insert(std::move(graphic), indexPath);
+    mRootGraphic.insert(std::move(graphic), indexPath);
   }
   void insert(std::vector<Graphic> list, IndexPathView intoGraphicAt, std::int64_t position) {
-    rootGraphic_.insert(std::move(list), intoGraphicAt, position);
+    mRootGraphic.insert(std::move(list), intoGraphicAt, position);
   }
-  void remove(IndexPathView indexPath) { rootGraphic_.remove(indexPath); }
+  void remove(IndexPathView indexPath) { mRootGraphic.remove(indexPath); }
   void removeSubrange(const PositionRange& range, IndexPathView fromGraphicAt) {
-    rootGraphic_.removeSubrange(range, fromGraphicAt);
+    mRootGraphic.removeSubrange(range, fromGraphicAt);
   }
   void replace(IndexPathView indexPath, Graphic graphic) {
-    rootGraphic_.replace(indexPath, std::move(graphic));
+    mRootGraphic.replace(indexPath, std::move(graphic));
   }
   void replace(std::initializer_list<std::int64_t> indexPath, Graphic graphic) {
-    rootGraphic_.replace(indexPath, std::move(graphic));
+    mRootGraphic.replace(indexPath, std::move(graphic));
   }
   void replaceSubrange(const PositionRange& range, IndexPathView inGraphicAt,
                        std::vector<Graphic> list) {
-    rootGraphic_.replaceSubrange(range, inGraphicAt, std::move(list));
+    mRootGraphic.replaceSubrange(range, inGraphicAt, std::move(list));
   }
 
   // The paths of the tree in the mat's top-level coordinates, and the pairs that meet.
-  std::map<IndexPath, Path> paths() const { return rootGraphic_.paths(); }
+  std::map<IndexPath, Path> paths() const { return mRootGraphic.paths(); }
   std::vector<IntersectingPath> intersectingPaths() const {
-    return rootGraphic_.intersectingPaths();
+    return mRootGraphic.intersectingPaths();
   }
 
  private:
-  std::string id_;
-  MatInsets insets_;
-  Rectangle backingRectangle_;
-  GroupGraphic rootGraphic_;
+  std::string mId;
+  MatInsets mInsets;
+  Rectangle mBackingRectangle;
+  GroupGraphic mRootGraphic;
 };
 
 // A new mat id: 20 characters, each drawn uniformly from "A" to "Z" and "0" to "9".

@@ -108,11 +108,11 @@ class Strategy {
   // identity, rows, columns, grid: the strategy option's values.
   static const std::array<Strategy, 4> allCases;
 
-  constexpr explicit Strategy(Case kind) : case_(kind) {}
+  constexpr explicit Strategy(Case kind) : mCase(kind) {}
   // The case named by its text exactly, case included.
   static std::optional<Strategy> fromDescription(std::string_view text);
 
-  constexpr Case kind() const { return case_; }
+  constexpr Case kind() const { return mCase; }
   // "identity", "rows", "columns" or "grid".
   std::string_view description() const;
 
@@ -120,7 +120,7 @@ class Strategy {
   void hashInto(Hasher& hasher) const;
 
  private:
-  Case case_;
+  Case mCase;
 };
 
 inline constexpr Strategy Strategy::identity{Strategy::Case::identity};

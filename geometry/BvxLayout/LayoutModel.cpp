@@ -37,7 +37,7 @@ void Fiducial::hashInto(Hasher& hasher) const {
 }
 
 std::string_view Strategy::description() const {
-  switch (case_) {
+  switch (mCase) {
     case Case::identity: return "identity";
     case Case::rows: return "rows";
     case Case::columns: return "columns";

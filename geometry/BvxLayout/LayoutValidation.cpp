@@ -100,34 +100,34 @@ bool liesWithin(const Path& path, const Path& area, const Path::Hierarchy& areaH
 
 PlacementCheck::PlacementCheck(const Path& regionPath, const Rectangle& regionBounds,
                                std::span<const Path> paddedFiducials)
-    : region_(regionPath),
-      regionHierarchy_(regionPath.boundingHierarchy()),
-      fiducials_(paddedFiducials.begin(), paddedFiducials.end()) {
+    : mRegion(regionPath),
+      mRegionHierarchy(regionPath.boundingHierarchy()),
+      mFiducials(paddedFiducials.begin(), paddedFiducials.end()) {
   const Path grown = grownRegion(regionPath, regionBounds);
   if (!grown.contours().empty()) {
-    grownBoundary_ = Path(grown.contours().front().closed());
-    grownHierarchy_ = grownBoundary_->boundingHierarchy();
+    mGrownBoundary = Path(grown.contours().front().closed());
+    mGrownHierarchy = mGrownBoundary->boundingHierarchy();
   }
 }
 
 bool PlacementCheck::admits(const Path& placed) const {
-  if (!grownBoundary_ || !placed.bounds().isFinite()) return false;
-  if (!overlaps(placed, *grownBoundary_, nullptr, &*grownHierarchy_) ||
-      placed.intersects(*grownBoundary_, &*grownHierarchy_)) {
+  if (!mGrownBoundary || !placed.bounds().isFinite()) return false;
+  if (!overlaps(placed, *mGrownBoundary, nullptr, &*mGrownHierarchy) ||
+      placed.intersects(*mGrownBoundary, &*mGrownHierarchy)) {
     return false;
   }
-  if (!liesWithin(placed, region_, regionHierarchy_)) return false;
-  for (const Path& fiducial : fiducials_) {
+  if (!liesWithin(placed, mRegion, mRegionHierarchy)) return false;
+  for (const Path& fiducial : mFiducials) {
     if (overlaps(placed, fiducial)) return false;
   }
   const Path::Hierarchy hierarchy = placed.boundingHierarchy();
-  for (const Path& other : accepted_) {
+  for (const Path& other : mAccepted) {
     if (liesOn(placed, other, &hierarchy)) return false;
   }
   return true;
 }
 
-void PlacementCheck::accept(Path placed) { accepted_.push_back(std::move(placed)); }
+void PlacementCheck::accept(Path placed) { mAccepted.push_back(std::move(placed)); }
 
 void checkItemsWhereTheyStand(std::span<const Item> items, const Path& regionPath,
                               const Rectangle& regionBounds, std::span<const Path> paddedFiducials,

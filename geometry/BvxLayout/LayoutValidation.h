@@ -39,14 +39,14 @@ class PlacementCheck {
   void accept(Path placed);
 
  private:
-  Path region_;
-  Path::Hierarchy regionHierarchy_;
+  Path mRegion;
+  Path::Hierarchy mRegionHierarchy;
   // The containment boundary of the check of items where they stand; none when the region
   // grows into nothing.
-  std::optional<Path> grownBoundary_;
-  std::optional<Path::Hierarchy> grownHierarchy_;
-  std::vector<Path> fiducials_;
-  std::vector<Path> accepted_;
+  std::optional<Path> mGrownBoundary;
+  std::optional<Path::Hierarchy> mGrownHierarchy;
+  std::vector<Path> mFiducials;
+  std::vector<Path> mAccepted;
 };
 
 // Every item either violating (in input order) or kept where it stands (the identity

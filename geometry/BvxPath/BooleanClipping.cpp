@@ -24,17 +24,17 @@ class CrossingsByContour {
  public:
   CrossingsByContour(const std::vector<Path::ContourIntersection>& crossings,
                      std::size_t contourCount)
-      : first_(contourCount + 1, 0), ordered_(crossings.size()) {
-    for (const Path::ContourIntersection& crossing : crossings) ++first_[slot(crossing) + 1];
-    for (std::size_t i = 0; i < contourCount; ++i) first_[i + 1] += first_[i];
-    std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
+      : mFirst(contourCount + 1, 0), mOrdered(crossings.size()) {
+    for (const Path::ContourIntersection& crossing : crossings) ++mFirst[slot(crossing) + 1];
+    for (std::size_t i = 0; i < contourCount; ++i) mFirst[i + 1] += mFirst[i];
+    std::vector<std::size_t> next(mFirst.begin(), mFirst.end() - 1);
     for (const Path::ContourIntersection& crossing : crossings) {
-      ordered_[next[slot(crossing)]++] = &crossing;
+      mOrdered[next[slot(crossing)]++] = &crossing;
     }
   }
 
   std::span<const Path::ContourIntersection* const> of(std::size_t contour) const {
-    return std::span(ordered_).subspan(first_[contour], first_[contour + 1] - first_[contour]);
+    return std::span(mOrdered).subspan(mFirst[contour], mFirst[contour + 1] - mFirst[contour]);
   }
 
  private:
@@ -42,9 +42,9 @@ class CrossingsByContour {
     return static_cast<std::size_t>(crossing.contourIndex);
   }
 
-  // first_[i] is where contour i's crossings start in ordered_; first_[count] is the end.
-  std::vector<std::size_t> first_;
-  std::vector<const Path::ContourIntersection*> ordered_;
+  // mFirst[i] is where contour i's crossings start in mOrdered; mFirst[count] is the end.
+  std::vector<std::size_t> mFirst;
+  std::vector<const Path::ContourIntersection*> mOrdered;
 };
 
 // Every curve counted is in memory, so that its product with a curve allowance fits.

@@ -68,18 +68,18 @@ std::size_t boundaryCount(const RegionCollection& tree) {
 // on the stack for the few boundaries most trees have.
 class BoundaryDecisions {
  public:
-  explicit BoundaryDecisions(const RegionCollection& tree) : count_(boundaryCount(tree)) {
-    if (count_ > few_.size()) many_ = std::make_unique<bool[]>(count_);
+  explicit BoundaryDecisions(const RegionCollection& tree) : mCount(boundaryCount(tree)) {
+    if (mCount > mFew.size()) mMany = std::make_unique<bool[]>(mCount);
   }
 
-  bool* begin() { return many_ ? many_.get() : few_.data(); }
-  bool* end() { return begin() + count_; }
-  bool operator[](std::size_t k) const { return many_ ? many_[k] : few_[k]; }
+  bool* begin() { return mMany ? mMany.get() : mFew.data(); }
+  bool* end() { return begin() + mCount; }
+  bool operator[](std::size_t k) const { return mMany ? mMany[k] : mFew[k]; }
 
  private:
-  std::size_t count_;
-  std::array<bool, 32> few_{};
-  std::unique_ptr<bool[]> many_;
+  std::size_t mCount;
+  std::array<bool, 32> mFew{};
+  std::unique_ptr<bool[]> mMany;
 };
 
 void appendBoundaries(Region&& region, std::vector<Boundary>& boundaries) {
@@ -156,7 +156,7 @@ Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedL
 // the bounds each operand's path would have.
 class CombinedOperands {
  public:
-  explicit CombinedOperands(std::size_t contourRoom) { contours_.reserve(contourRoom); }
+  explicit CombinedOperands(std::size_t contourRoom) { mContours.reserve(contourRoom); }
 
   // Takes the contours of an operand's boundaries, turned around when `turned` (the path's
   // bounds stay those of its contours as they were).
@@ -171,19 +171,19 @@ class CombinedOperands {
             operandBounds ? operandBounds->unionWith(boundary.bounds) : boundary.bounds;
       }
       if (turned) boundary.contour.reverse();
-      contours_.push_back(std::move(boundary.contour));
+      mContours.push_back(std::move(boundary.contour));
     }
     const Rectangle measured = operandBounds ? *operandBounds : Rectangle(lastEnd, Size::zero);
-    bounds_ = bounds_ ? bounds_->unionWith(measured) : measured;
+    mBounds = mBounds ? mBounds->unionWith(measured) : measured;
   }
 
   Path path() && {
-    return Path::withMeasuredBounds(std::move(contours_), bounds_.value_or(Rectangle::zero));
+    return Path::withMeasuredBounds(std::move(mContours), mBounds.value_or(Rectangle::zero));
   }
 
  private:
-  std::vector<Contour> contours_;
-  std::optional<Rectangle> bounds_;
+  std::vector<Contour> mContours;
+  std::optional<Rectangle> mBounds;
 };
 
 // How many closed contours the operands have together.

@@ -207,12 +207,12 @@ bool controlPointsBeyond(const Contour& contour, int index, const Point& point, 
 
 std::optional<CurveRuns> CurveRuns::of(const Contour& contour) {
   CurveRuns runs;
-  runs.curveCount_ = contour.components.size();
+  runs.mCurveCount = contour.components.size();
   std::vector<Box> boxes;
-  boxes.reserve((runs.curveCount_ + fanOut - 1) / fanOut);
+  boxes.reserve((runs.mCurveCount + fanOut - 1) / fanOut);
   bool finite = contour.start.isFinite();
   Point previous = contour.start;
-  for (std::size_t i = 0; i < runs.curveCount_; ++i) {
+  for (std::size_t i = 0; i < runs.mCurveCount; ++i) {
     const Contour::Component& component = contour.components[i];
     // The box of the curve's control points, read in place.
     Box box{std::min(previous.x, component.p.x), std::min(previous.y, component.p.y),
@@ -237,9 +237,9 @@ std::optional<CurveRuns> CurveRuns::of(const Contour& contour) {
     previous = component.p;
   }
   if (!finite || boxes.empty()) return std::nullopt;
-  runs.levels_.push_back(std::move(boxes));
-  while (runs.levels_.back().size() > fanOut) {
-    const std::vector<Box>& below = runs.levels_.back();
+  runs.mLevels.push_back(std::move(boxes));
+  while (runs.mLevels.back().size() > fanOut) {
+    const std::vector<Box>& below = runs.mLevels.back();
     std::vector<Box> above;
     above.reserve((below.size() + fanOut - 1) / fanOut);
     for (std::size_t i = 0; i < below.size(); ++i) {
@@ -252,22 +252,22 @@ std::optional<CurveRuns> CurveRuns::of(const Contour& contour) {
       run = {std::min(run.minX, box.minX), std::min(run.minY, box.minY),
              std::max(run.maxX, box.maxX), std::max(run.maxY, box.maxY)};
     }
-    runs.levels_.push_back(std::move(above));
+    runs.mLevels.push_back(std::move(above));
   }
   // The curves' own tests measure their boxes as rectangles, each step rounded to the
   // coordinates' last bits: a margin of 2^-40 of the largest coordinate covers them all.
   double magnitude = 0;
-  for (const Box& box : runs.levels_.back()) {
+  for (const Box& box : runs.mLevels.back()) {
     magnitude = std::max({magnitude, std::fabs(box.minX), std::fabs(box.maxX),
                           std::fabs(box.minY), std::fabs(box.maxY)});
   }
-  runs.slack_ = magnitude * 0x1p-40;
+  runs.mSlack = magnitude * 0x1p-40;
   return runs;
 }
 
 bool CurveRuns::reachesArea(std::size_t level, std::size_t first, const Box& area,
                             double within) const {
-  const std::vector<Box>& boxes = levels_[level];
+  const std::vector<Box>& boxes = mLevels[level];
   const std::size_t end = std::min(boxes.size(), first + fanOut);
   for (std::size_t i = first; i < end; ++i) {
     const Box& box = boxes[i];
@@ -292,72 +292,72 @@ std::optional<QuietCells> QuietCells::over(const Rectangle& bounds, std::size_t 
   QuietCells cells;
   const double side = std::clamp(std::ceil(std::sqrt(cellsPerCurve * static_cast<double>(curveCount))),
                                  1.0, mostCellsPerSide);
-  cells.minX_ = bounds.minX();
-  cells.minY_ = bounds.minY();
-  cells.columns_ = static_cast<std::size_t>(side);
-  cells.rows_ = static_cast<std::size_t>(side);
-  cells.cellWidth_ = width / side;
-  cells.cellHeight_ = height / side;
-  cells.tolerance_ = tolerance;
+  cells.mMinX = bounds.minX();
+  cells.mMinY = bounds.minY();
+  cells.mColumns = static_cast<std::size_t>(side);
+  cells.mRows = static_cast<std::size_t>(side);
+  cells.mCellWidth = width / side;
+  cells.mCellHeight = height / side;
+  cells.mTolerance = tolerance;
   const double magnitude = std::max({std::fabs(bounds.minX()), std::fabs(bounds.maxX()),
                                      std::fabs(bounds.minY()), std::fabs(bounds.maxY())});
-  cells.slack_ = magnitude * 0x1p-40;
-  cells.states_.assign(cells.columns_ * cells.rows_, State::unknown);
+  cells.mSlack = magnitude * 0x1p-40;
+  cells.mStates.assign(cells.mColumns * cells.mRows, State::unknown);
   return cells;
 }
 
 std::optional<std::size_t> QuietCells::cellOf(const Point& point) const {
-  const double column = (point.x - minX_) / cellWidth_;
-  const double row = (point.y - minY_) / cellHeight_;
-  if (!(column >= 0 && column < static_cast<double>(columns_) && row >= 0 &&
-        row < static_cast<double>(rows_))) {
+  const double column = (point.x - mMinX) / mCellWidth;
+  const double row = (point.y - mMinY) / mCellHeight;
+  if (!(column >= 0 && column < static_cast<double>(mColumns) && row >= 0 &&
+        row < static_cast<double>(mRows))) {
     return std::nullopt;
   }
   // Not negative: truncation is the floor.
-  return static_cast<std::size_t>(row) * columns_ + static_cast<std::size_t>(column);
+  return static_cast<std::size_t>(row) * mColumns + static_cast<std::size_t>(column);
 }
 
 std::optional<QuietCells::State> QuietCells::neighbouringSide(std::size_t cell) const {
-  const std::size_t column = cell % columns_;
-  const std::size_t row = cell / columns_;
+  const std::size_t column = cell % mColumns;
+  const std::size_t row = cell / mColumns;
   std::optional<State> side;
   const auto consider = [&](std::size_t neighbour) {
-    const State state = states_[neighbour];
+    const State state = mStates[neighbour];
     if (state != State::inside && state != State::outside) return true;
     if (side && *side != state) return false;
     side = state;
     return true;
   };
   const bool agree = (column == 0 || consider(cell - 1)) &&
-                     (column + 1 == columns_ || consider(cell + 1)) &&
-                     (row == 0 || consider(cell - columns_)) &&
-                     (row + 1 == rows_ || consider(cell + columns_));
+                     (column + 1 == mColumns || consider(cell + 1)) &&
+                     (row == 0 || consider(cell - mColumns)) &&
+                     (row + 1 == mRows || consider(cell + mColumns));
   if (!agree) return std::nullopt;
   return side;
 }
 
 CurveRuns::Box QuietCells::areaOf(std::size_t cell) const {
-  const auto column = static_cast<double>(cell % columns_);
-  const auto row = static_cast<double>(cell / columns_);
-  return {minX_ + column * cellWidth_ - slack_, minY_ + row * cellHeight_ - slack_,
-          minX_ + (column + 1) * cellWidth_ + slack_, minY_ + (row + 1) * cellHeight_ + slack_};
+  const auto column = static_cast<double>(cell % mColumns);
+  const auto row = static_cast<double>(cell / mColumns);
+  return {mMinX + column * mCellWidth - mSlack, mMinY + row * mCellHeight - mSlack,
+          mMinX + (column + 1) * mCellWidth + mSlack, mMinY + (row + 1) * mCellHeight + mSlack};
 }
 
 // --- PreparedBoundary -------------------------------------------------------------------------
 
 const CurveRuns* PreparedBoundary::index() {
-  if (boundary_->curveCount() <= curvesWorthAnIndex) return nullptr;
-  if (!index_) index_.emplace(CurveRuns::of(*boundary_));
-  return *index_ ? &**index_ : nullptr;
+  if (mBoundary->curveCount() <= curvesWorthAnIndex) return nullptr;
+  if (!mIndex) mIndex.emplace(CurveRuns::of(*mBoundary));
+  return *mIndex ? &**mIndex : nullptr;
 }
 
 const Rectangle& PreparedBoundary::measuredBounds() {
-  if (!measuredBounds_) {
+  if (!mMeasuredBounds) {
     // As Path(boundary).bounds measures it: a collapsed contour stands at its end point.
-    measuredBounds_ = isCollapsed(*boundary_) ? Rectangle(boundary_->end(), Size::zero)
-                                              : boundary_->bounds();
+    mMeasuredBounds = isCollapsed(*mBoundary) ? Rectangle(mBoundary->end(), Size::zero)
+                                              : mBoundary->bounds();
   }
-  return *measuredBounds_;
+  return *mMeasuredBounds;
 }
 
 const PreparedBoundary::Reaches& PreparedBoundary::measureReaches(double tolerance) {
@@ -365,17 +365,17 @@ const PreparedBoundary::Reaches& PreparedBoundary::measureReaches(double toleran
   const auto edges = [](const Rectangle& r) {
     return Edges{r.minX(), r.minY(), r.maxX(), r.maxY()};
   };
-  reaches_ = Reaches{edges(bounds_), edges(bounds_.insetBy(tolerance, tolerance)),
+  mReaches = Reaches{edges(mBounds), edges(mBounds.insetBy(tolerance, tolerance)),
                      edges(measuredBounds().outsetBy(tolerance, tolerance))};
-  reachesTolerance_ = tolerance;
-  return *reaches_;
+  mReachesTolerance = tolerance;
+  return *mReaches;
 }
 
 std::optional<Point> PreparedBoundary::testPoint(std::size_t k) {
   // Most tests end at the first point, which is found without sorting the curves.
-  if (k == 0 && !testPoints_) {
-    if (!firstTestPoint_) firstTestPoint_ = longestCurveMidpoint();
-    if (*firstTestPoint_) return *firstTestPoint_;
+  if (k == 0 && !mTestPoints) {
+    if (!mFirstTestPoint) mFirstTestPoint = longestCurveMidpoint();
+    if (*mFirstTestPoint) return *mFirstTestPoint;
   }
   const std::vector<Point>& points = testPoints();
   return k < points.size() ? std::optional<Point>(points[k]) : std::nullopt;
@@ -384,25 +384,25 @@ std::optional<Point> PreparedBoundary::testPoint(std::size_t k) {
 std::optional<Point> PreparedBoundary::longestCurveMidpoint() const {
   std::optional<int> longest;
   double longestLength = 0;
-  for (int i = 0; i < boundary_->curveCount(); ++i) {
-    const double length = boundary_->curve(i).overEstimatedLength();
+  for (int i = 0; i < mBoundary->curveCount(); ++i) {
+    const double length = mBoundary->curve(i).overEstimatedLength();
     if (!std::isnan(length) && (!longest || length > longestLength)) {
       longest = i;
       longestLength = length;
     }
   }
-  if (!longest && boundary_->curveCount() > 0) longest = 0;
+  if (!longest && mBoundary->curveCount() > 0) longest = 0;
   if (!longest) return std::nullopt;
-  return midpoint(boundary_->curve(*longest));
+  return midpoint(mBoundary->curve(*longest));
 }
 
 const std::vector<Point>& PreparedBoundary::testPoints() {
-  if (testPoints_) return *testPoints_;
-  const int count = boundary_->curveCount();
+  if (mTestPoints) return *mTestPoints;
+  const int count = mBoundary->curveCount();
   std::vector<double> lengths(static_cast<std::size_t>(count));
   std::vector<int> order(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    lengths[static_cast<std::size_t>(i)] = boundary_->curve(i).overEstimatedLength();
+    lengths[static_cast<std::size_t>(i)] = mBoundary->curve(i).overEstimatedLength();
     order[static_cast<std::size_t>(i)] = i;
   }
   // NaN lengths last, so that the order stays strict and weak.
@@ -414,14 +414,14 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
   });
   std::vector<Point> points;
   points.reserve(order.size() * 2 + 2);
-  for (const int i : order) points.push_back(midpoint(boundary_->curve(i)));
-  for (const Point& vertex : boundary_->connectionPolygon()) points.push_back(vertex);
-  testPoints_ = std::move(points);
-  return *testPoints_;
+  for (const int i : order) points.push_back(midpoint(mBoundary->curve(i)));
+  for (const Point& vertex : mBoundary->connectionPolygon()) points.push_back(vertex);
+  mTestPoints = std::move(points);
+  return *mTestPoints;
 }
 
 std::optional<double> PreparedBoundary::boxSlack() {
-  if (!boxSlack_) {
+  if (!mBoxSlack) {
     double magnitude = 0;
     // x - x is 0 for every finite x and NaN for any other: the sum stays 0 exactly when
     // every coordinate is finite, told without a branch per point.
@@ -430,37 +430,37 @@ std::optional<double> PreparedBoundary::boxSlack() {
       nonFinite += (point.x - point.x) + (point.y - point.y);
       magnitude = std::max(magnitude, std::max(std::fabs(point.x), std::fabs(point.y)));
     };
-    widen(boundary_->start);
-    for (const Contour::Component& component : boundary_->components) {
+    widen(mBoundary->start);
+    for (const Contour::Component& component : mBoundary->components) {
       if (component.c0) widen(*component.c0);
       if (component.c1) widen(*component.c1);
       widen(component.p);
     }
-    boxSlack_ = nonFinite == 0 ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
+    mBoxSlack = nonFinite == 0 ? std::optional<double>(magnitude * 0x1p-40) : std::nullopt;
   }
-  return *boxSlack_;
+  return *mBoxSlack;
 }
 
 bool PreparedBoundary::closedAndFinite() {
   // The box slack is had only when every point is finite, which it tells in one pass.
-  if (!closedAndFinite_) closedAndFinite_ = isClosedAndWellFormed(*boundary_) && boxSlack().has_value();
-  return *closedAndFinite_;
+  if (!mClosedAndFinite) mClosedAndFinite = isClosedAndWellFormed(*mBoundary) && boxSlack().has_value();
+  return *mClosedAndFinite;
 }
 
 bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   const CurveRuns* filed = index();
   if (filed == nullptr) {
     const std::optional<double> slack = boxSlack();
-    if (!slack || boundary_->components.empty()) {
-      return boundedDistance(*boundary_, point, tolerance, tolerance * 0.5) < tolerance;
+    if (!slack || mBoundary->components.empty()) {
+      return boundedDistance(*mBoundary, point, tolerance, tolerance * 0.5) < tolerance;
     }
     // The nearest curve is nearer than the tolerance exactly when some curve is: curves
     // whose control points lie beyond the distance's own box test are passed over before
     // they are made curves.
     const double reach = tolerance + *slack;
-    for (int i = 0; i < boundary_->curveCount(); ++i) {
-      if (controlPointsBeyond(*boundary_, i, point, reach)) continue;
-      if (boundedCurveDistance(boundary_->curve(i), point, tolerance, tolerance * 0.5) <
+    for (int i = 0; i < mBoundary->curveCount(); ++i) {
+      if (controlPointsBeyond(*mBoundary, i, point, reach)) continue;
+      if (boundedCurveDistance(mBoundary->curve(i), point, tolerance, tolerance * 0.5) <
           tolerance) {
         return true;
       }
@@ -472,8 +472,8 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   // curve beyond a little more than that is passed over before it is made a curve.
   const double reach = tolerance + filed->slack();
   filed->forEachCurveNear(point, tolerance, [&](int index) {
-    if (controlPointsBeyond(*boundary_, index, point, reach)) return false;
-    near = boundedCurveDistance(curveAt(*boundary_, index), point, tolerance,
+    if (controlPointsBeyond(*mBoundary, index, point, reach)) return false;
+    near = boundedCurveDistance(curveAt(*mBoundary, index), point, tolerance,
                                 tolerance * 0.5) < tolerance;
     return near;
   });
@@ -485,12 +485,12 @@ std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
   std::optional<long> winding;
   const double slack = boxSlack().value_or(plusInfinity);
   if (const CurveRuns* filed = index()) {
-    winding = crossingWinding(*boundary_, point, slack, [&](auto&& visit) {
+    winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
       filed->forEachCurveAtHeight(point.y, visit);
     });
   } else {
-    winding = crossingWinding(*boundary_, point, slack, [&](auto&& visit) {
-      for (int i = 0; i < boundary_->curveCount(); ++i) {
+    winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
+      for (int i = 0; i < mBoundary->curveCount(); ++i) {
         if (visit(i)) break;
       }
     });
@@ -501,20 +501,20 @@ std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
 
 bool PreparedBoundary::contains(const Point& point) {
   if (const std::optional<bool> counted = countedContains(point)) return *counted;
-  if (!path_) path_.emplace(*boundary_);
-  return path_->contains(point, false);
+  if (!mPath) mPath.emplace(*mBoundary);
+  return mPath->contains(point, false);
 }
 
 QuietCells* PreparedBoundary::quietCells(double tolerance) {
-  if (!quietCells_) {
+  if (!mQuietCells) {
     if (closedAndFinite() && index() != nullptr) {
-      quietCells_.emplace(QuietCells::over(measuredBounds(), boundary_->components.size(), tolerance));
+      mQuietCells.emplace(QuietCells::over(measuredBounds(), mBoundary->components.size(), tolerance));
     } else {
-      quietCells_.emplace(std::nullopt);
+      mQuietCells.emplace(std::nullopt);
     }
   }
-  if (!*quietCells_ || !((*quietCells_)->tolerance() == tolerance)) return nullptr;
-  return &**quietCells_;
+  if (!*mQuietCells || !((*mQuietCells)->tolerance() == tolerance)) return nullptr;
+  return &**mQuietCells;
 }
 
 PreparedBoundary::Side PreparedBoundary::scannedSideOf(const Point& point, double tolerance) {
@@ -522,17 +522,17 @@ PreparedBoundary::Side PreparedBoundary::scannedSideOf(const Point& point, doubl
   const double reach = tolerance + slack;
   long winding = 0;
   bool decided = true;
-  for (int i = 0; i < boundary_->curveCount(); ++i) {
+  for (int i = 0; i < mBoundary->curveCount(); ++i) {
     const auto k = static_cast<std::size_t>(i);
-    const Point& start = k == 0 ? boundary_->start : boundary_->components[k - 1].p;
-    const ControlBox box = controlBoxOf(start, boundary_->components[k]);
+    const Point& start = k == 0 ? mBoundary->start : mBoundary->components[k - 1].p;
+    const ControlBox box = controlBoxOf(start, mBoundary->components[k]);
     // As isNear passes over curves and measures the others.
     if (!beyondBox(box, point, reach) &&
-        boundedCurveDistance(boundary_->curve(i), point, tolerance, tolerance * 0.5) < tolerance) {
+        boundedCurveDistance(mBoundary->curve(i), point, tolerance, tolerance * 0.5) < tolerance) {
       return Side::near;
     }
     // As the crossing count visits the curves, up to the first it cannot decide.
-    if (decided) decided = addCurveCrossings(*boundary_, i, point, slack, winding, &box);
+    if (decided) decided = addCurveCrossings(*mBoundary, i, point, slack, winding, &box);
   }
   if (!decided) return contains(point) ? Side::inside : Side::outside;
   return winding != 0 ? Side::inside : Side::outside;
@@ -540,7 +540,7 @@ PreparedBoundary::Side PreparedBoundary::scannedSideOf(const Point& point, doubl
 
 PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double tolerance) {
   const auto generally = [&] {
-    if (index() == nullptr && closedAndFinite() && !boundary_->components.empty()) {
+    if (index() == nullptr && closedAndFinite() && !mBoundary->components.empty()) {
       return scannedSideOf(point, tolerance);
     }
     if (isNear(point, tolerance)) return Side::near;

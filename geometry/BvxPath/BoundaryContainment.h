@@ -39,9 +39,9 @@ class CurveRuns {
   // may hold the point, and perhaps for others, until a visit answers true.
   template <class Visit>
   void forEachCurveNear(const Point& point, double reach, Visit&& visit) const {
-    const double within = reach + slack_;
+    const double within = reach + mSlack;
     descend(
-        levels_.size() - 1, 0,
+        mLevels.size() - 1, 0,
         [&](const Box& box) {
           return point.x >= box.minX - within && point.x <= box.maxX + within &&
                  point.y >= box.minY - within && point.y <= box.maxY + within;
@@ -54,17 +54,17 @@ class CurveRuns {
   template <class Visit>
   void forEachCurveAtHeight(double y, Visit&& visit) const {
     descend(
-        levels_.size() - 1, 0,
-        [&](const Box& box) { return y >= box.minY - slack_ && y <= box.maxY + slack_; },
+        mLevels.size() - 1, 0,
+        [&](const Box& box) { return y >= box.minY - mSlack && y <= box.maxY + mSlack; },
         visit);
   }
 
   // A margin far above the rounding of any box measured from the curves' points.
-  double slack() const { return slack_; }
+  double slack() const { return mSlack; }
 
   // Whether the box of some run of curves, outset by `reach`, meets the area.
   bool reachesArea(const Box& area, double reach) const {
-    return reachesArea(levels_.size() - 1, 0, area, reach + slack_);
+    return reachesArea(mLevels.size() - 1, 0, area, reach + mSlack);
   }
 
  private:
@@ -77,7 +77,7 @@ class CurveRuns {
   // true once a visit has answered true.
   template <class Reaches, class Visit>
   bool descend(std::size_t level, std::size_t first, const Reaches& reaches, Visit& visit) const {
-    const std::vector<Box>& boxes = levels_[level];
+    const std::vector<Box>& boxes = mLevels[level];
     const std::size_t end = std::min(boxes.size(), first + fanOut);
     for (std::size_t i = first; i < end; ++i) {
       if (!reaches(boxes[i])) continue;
@@ -85,7 +85,7 @@ class CurveRuns {
         if (descend(level - 1, i * fanOut, reaches, visit)) return true;
         continue;
       }
-      const std::size_t last = std::min(curveCount_, (i + 1) * fanOut);
+      const std::size_t last = std::min(mCurveCount, (i + 1) * fanOut);
       for (std::size_t curve = i * fanOut; curve < last; ++curve) {
         if (visit(static_cast<int>(curve))) return true;
       }
@@ -95,11 +95,11 @@ class CurveRuns {
 
   bool reachesArea(std::size_t level, std::size_t first, const Box& area, double within) const;
 
-  std::size_t curveCount_ = 0;
-  // levels_[0] boxes the runs of curves, each further level the runs of boxes below it;
+  std::size_t mCurveCount = 0;
+  // mLevels[0] boxes the runs of curves, each further level the runs of boxes below it;
   // the last holds at most fanOut boxes.
-  std::vector<std::vector<Box>> levels_;
-  double slack_ = 0;
+  std::vector<std::vector<Box>> mLevels;
+  double mSlack = 0;
 };
 
 // A grid over a long boundary's bounds whose cells learn, on first use, whether the box of
@@ -117,7 +117,7 @@ class QuietCells {
   static std::optional<QuietCells> over(const Rectangle& bounds, std::size_t curveCount,
                                         double tolerance);
 
-  double tolerance() const { return tolerance_; }
+  double tolerance() const { return mTolerance; }
   // The cell that holds the point; none off the grid.
   std::optional<std::size_t> cellOf(const Point& point) const;
   // The side learnt for the quiet cells beside the cell, left, right, below and above;
@@ -125,7 +125,7 @@ class QuietCells {
   std::optional<State> neighbouringSide(std::size_t cell) const;
   // The cell's area, widened by far more than the rounding of cellOf.
   CurveRuns::Box areaOf(std::size_t cell) const;
-  State& state(std::size_t cell) { return states_[cell]; }
+  State& state(std::size_t cell) { return mStates[cell]; }
 
  private:
   // Fine enough that nested boundaries a few dozen apart in a dense arrangement find each
@@ -136,15 +136,15 @@ class QuietCells {
 
   QuietCells() = default;
 
-  double minX_ = 0;
-  double minY_ = 0;
-  double cellWidth_ = 0;
-  double cellHeight_ = 0;
-  std::size_t columns_ = 0;
-  std::size_t rows_ = 0;
-  double tolerance_ = 0;
-  double slack_ = 0;
-  std::vector<State> states_;
+  double mMinX = 0;
+  double mMinY = 0;
+  double mCellWidth = 0;
+  double mCellHeight = 0;
+  std::size_t mColumns = 0;
+  std::size_t mRows = 0;
+  double mTolerance = 0;
+  double mSlack = 0;
+  std::vector<State> mStates;
 };
 
 // A boundary as the containment test sees it.
@@ -152,13 +152,13 @@ class PreparedBoundary {
  public:
   // `boundsMeasured` tells that the stored bounds are the boundary's own measured bounds.
   PreparedBoundary(const Contour& boundary, const Rectangle& bounds, bool boundsMeasured = false)
-      : boundary_(&boundary), bounds_(bounds) {
-    if (boundsMeasured && !isCollapsed(boundary)) measuredBounds_ = bounds;
+      : mBoundary(&boundary), mBounds(bounds) {
+    if (boundsMeasured && !isCollapsed(boundary)) mMeasuredBounds = bounds;
   }
 
-  const Contour& boundary() const { return *boundary_; }
+  const Contour& boundary() const { return *mBoundary; }
   // The bounds the region stores.
-  const Rectangle& bounds() const { return bounds_; }
+  const Rectangle& bounds() const { return mBounds; }
   // The bounds the boundary alone measures as a path.
   const Rectangle& measuredBounds();
 
@@ -174,7 +174,7 @@ class PreparedBoundary {
     Edges grown;
   };
   const Reaches& reaches(double tolerance) {
-    if (reaches_ && reachesTolerance_ == tolerance) return *reaches_;
+    if (mReaches && mReachesTolerance == tolerance) return *mReaches;
     return measureReaches(tolerance);
   }
   // The k-th test point, none past the last: the midpoints of the curves, longest curves
@@ -214,19 +214,19 @@ class PreparedBoundary {
   // it; none when a coordinate is not finite, where no curve may be passed over unasked.
   std::optional<double> boxSlack();
 
-  const Contour* boundary_;
-  Rectangle bounds_;
-  std::optional<Path> path_;
-  std::optional<Rectangle> measuredBounds_;
-  std::optional<Reaches> reaches_;
-  double reachesTolerance_ = 0;
+  const Contour* mBoundary;
+  Rectangle mBounds;
+  std::optional<Path> mPath;
+  std::optional<Rectangle> mMeasuredBounds;
+  std::optional<Reaches> mReaches;
+  double mReachesTolerance = 0;
   // Made on first use; holds none when the boundary has no usable boxes.
-  std::optional<std::optional<CurveRuns>> index_;
-  std::optional<std::optional<QuietCells>> quietCells_;
-  std::optional<bool> closedAndFinite_;
-  std::optional<std::optional<double>> boxSlack_;
-  std::optional<std::optional<Point>> firstTestPoint_;
-  std::optional<std::vector<Point>> testPoints_;
+  std::optional<std::optional<CurveRuns>> mIndex;
+  std::optional<std::optional<QuietCells>> mQuietCells;
+  std::optional<bool> mClosedAndFinite;
+  std::optional<std::optional<double>> mBoxSlack;
+  std::optional<std::optional<Point>> mFirstTestPoint;
+  std::optional<std::vector<Point>> mTestPoints;
 };
 
 // Where the boundary of `other` lies relative to the boundary of `region`: outside when its

@@ -17,46 +17,46 @@ constexpr std::uint32_t leafItems = 8;
 
 }  // namespace
 
-BoxIndex::BoxIndex(const std::vector<Box>& boxes) : boxes_(boxes) {
+BoxIndex::BoxIndex(const std::vector<Box>& boxes) : mBoxes(boxes) {
   if (boxes.size() >= std::numeric_limits<std::uint32_t>::max() / 2) {
     throw PreconditionError("too many boxes for a box index");
   }
-  order_.reserve(boxes.size());
+  mOrder.reserve(boxes.size());
   for (std::size_t k = 0; k < boxes.size(); ++k) {
-    if (!boxes[k].hasNaN()) order_.push_back(static_cast<std::uint32_t>(k));
+    if (!boxes[k].hasNaN()) mOrder.push_back(static_cast<std::uint32_t>(k));
   }
-  if (order_.empty()) return;
-  nodes_.reserve(2 * (order_.size() / leafItems + 1));
-  build(0, static_cast<std::uint32_t>(order_.size()), boxes_);
+  if (mOrder.empty()) return;
+  mNodes.reserve(2 * (mOrder.size() / leafItems + 1));
+  build(0, static_cast<std::uint32_t>(mOrder.size()), mBoxes);
 }
 
 std::uint32_t BoxIndex::build(std::uint32_t from, std::uint32_t to,
                               const std::vector<Box>& boxes) {
-  Box bounds = boxes[order_[from]];
+  Box bounds = boxes[mOrder[from]];
   for (std::uint32_t k = from + 1; k < to; ++k) {
-    const Box& box = boxes[order_[k]];
+    const Box& box = boxes[mOrder[k]];
     bounds.minX = std::min(bounds.minX, box.minX);
     bounds.minY = std::min(bounds.minY, box.minY);
     bounds.maxX = std::max(bounds.maxX, box.maxX);
     bounds.maxY = std::max(bounds.maxY, box.maxY);
   }
-  const auto at = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.push_back({bounds, from, to, true});
+  const auto at = static_cast<std::uint32_t>(mNodes.size());
+  mNodes.push_back({bounds, from, to, true});
   if (to - from <= leafItems) return at;
 
   // An infinite side is the longer one; two infinite sides compare as equal, and x is taken.
   const bool alongX = !(bounds.maxY - bounds.minY > bounds.maxX - bounds.minX);
   const double Box::*key = alongX ? &Box::minX : &Box::minY;
   const std::uint32_t middle = from + (to - from) / 2;
-  std::nth_element(order_.begin() + from, order_.begin() + middle, order_.begin() + to,
+  std::nth_element(mOrder.begin() + from, mOrder.begin() + middle, mOrder.begin() + to,
                    [&boxes, key](std::uint32_t a, std::uint32_t b) {
                      return boxes[a].*key < boxes[b].*key;
                    });
   const std::uint32_t low = build(from, middle, boxes);
   const std::uint32_t high = build(middle, to, boxes);
-  nodes_[at].first = low;
-  nodes_[at].last = high;
-  nodes_[at].leaf = false;
+  mNodes[at].first = low;
+  mNodes[at].last = high;
+  mNodes[at].leaf = false;
   return at;
 }
 

@@ -40,7 +40,7 @@ class BoxIndex {
  private:
   struct Node {
     Box bounds;
-    // Items order_[first, last) for a leaf; children `first` and `last` otherwise.
+    // Items mOrder[first, last) for a leaf; children `first` and `last` otherwise.
     std::uint32_t first;
     std::uint32_t last;
     bool leaf;
@@ -48,18 +48,18 @@ class BoxIndex {
 
   std::uint32_t build(std::uint32_t from, std::uint32_t to, const std::vector<Box>& boxes);
 
-  std::vector<Node> nodes_;
-  std::vector<std::uint32_t> order_;
-  std::vector<Box> boxes_;
+  std::vector<Node> mNodes;
+  std::vector<std::uint32_t> mOrder;
+  std::vector<Box> mBoxes;
 };
 
 template <class Visit>
 void BoxIndex::visitOverlapping(const Box& query, Visit&& visit) const {
-  if (nodes_.empty()) return;
+  if (mNodes.empty()) return;
   // The tree is balanced: its depth is about the logarithm of the item count.
   std::vector<std::uint32_t> pending{0};
   while (!pending.empty()) {
-    const Node& node = nodes_[pending.back()];
+    const Node& node = mNodes[pending.back()];
     pending.pop_back();
     if (!node.bounds.overlaps(query)) continue;
     if (!node.leaf) {
@@ -68,8 +68,8 @@ void BoxIndex::visitOverlapping(const Box& query, Visit&& visit) const {
       continue;
     }
     for (std::uint32_t k = node.first; k < node.last; ++k) {
-      const std::uint32_t item = order_[k];
-      if (boxes_[item].overlaps(query)) visit(static_cast<int>(item));
+      const std::uint32_t item = mOrder[k];
+      if (mBoxes[item].overlaps(query)) visit(static_cast<int>(item));
     }
   }
 }

@@ -51,24 +51,24 @@ class RowCrossings {
       }
     }
     std::sort(crossings.begin(), crossings.end());
-    positions_.reserve(crossings.size());
-    windingsFrom_.assign(crossings.size() + 1, 0);
-    for (const auto& [u, winding] : crossings) positions_.push_back(u);
+    mPositions.reserve(crossings.size());
+    mWindingsFrom.assign(crossings.size() + 1, 0);
+    for (const auto& [u, winding] : crossings) mPositions.push_back(u);
     for (std::size_t k = crossings.size(); k-- > 0;) {
-      windingsFrom_[k] = windingsFrom_[k + 1] + crossings[k].second;
+      mWindingsFrom[k] = mWindingsFrom[k + 1] + crossings[k].second;
     }
   }
 
   // The sum over the crossings at or beyond position s; none before the line's start.
   long windingFrom(double s) const {
     if (!(s >= 0)) return 0;
-    const auto first = std::lower_bound(positions_.begin(), positions_.end(), s);
-    return windingsFrom_[static_cast<std::size_t>(first - positions_.begin())];
+    const auto first = std::lower_bound(mPositions.begin(), mPositions.end(), s);
+    return mWindingsFrom[static_cast<std::size_t>(first - mPositions.begin())];
   }
 
  private:
-  std::vector<double> positions_;
-  std::vector<long> windingsFrom_;
+  std::vector<double> mPositions;
+  std::vector<long> mWindingsFrom;
 };
 
 }  // namespace

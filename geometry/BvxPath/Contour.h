@@ -307,43 +307,43 @@ class Contour::Curves {
     using difference_type = std::ptrdiff_t;
 
     Iterator() = default;
-    Iterator(const Contour* contour, difference_type index) : contour_(contour), index_(index) {}
+    Iterator(const Contour* contour, difference_type index) : mContour(contour), mIndex(index) {}
 
-    Curve operator*() const { return contour_->curve(static_cast<int>(index_)); }
+    Curve operator*() const { return mContour->curve(static_cast<int>(mIndex)); }
     Curve operator[](difference_type n) const { return *(*this + n); }
-    Iterator& operator++() { ++index_; return *this; }
-    Iterator operator++(int) { Iterator old = *this; ++index_; return old; }
-    Iterator& operator--() { --index_; return *this; }
-    Iterator operator--(int) { Iterator old = *this; --index_; return old; }
-    Iterator& operator+=(difference_type n) { index_ += n; return *this; }
-    Iterator& operator-=(difference_type n) { index_ -= n; return *this; }
+    Iterator& operator++() { ++mIndex; return *this; }
+    Iterator operator++(int) { Iterator old = *this; ++mIndex; return old; }
+    Iterator& operator--() { --mIndex; return *this; }
+    Iterator operator--(int) { Iterator old = *this; --mIndex; return old; }
+    Iterator& operator+=(difference_type n) { mIndex += n; return *this; }
+    Iterator& operator-=(difference_type n) { mIndex -= n; return *this; }
     friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
     friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
     friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
     friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return a.index_ - b.index_;
+      return a.mIndex - b.mIndex;
     }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
-    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.index_ <=> b.index_; }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.mIndex == b.mIndex; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.mIndex <=> b.mIndex; }
 
    private:
-    const Contour* contour_ = nullptr;
-    difference_type index_ = 0;
+    const Contour* mContour = nullptr;
+    difference_type mIndex = 0;
   };
 
-  explicit Curves(const Contour& contour) : contour_(&contour) {}
+  explicit Curves(const Contour& contour) : mContour(&contour) {}
 
-  const Contour& contour() const { return *contour_; }
+  const Contour& contour() const { return *mContour; }
   int startIndex() const { return 0; }
-  int endIndex() const { return contour_->curveCount(); }
-  std::size_t size() const { return contour_->components.size(); }
-  bool empty() const { return contour_->components.empty(); }
-  Curve operator[](int index) const { return contour_->curve(index); }
-  Iterator begin() const { return {contour_, 0}; }
-  Iterator end() const { return {contour_, static_cast<std::ptrdiff_t>(size())}; }
+  int endIndex() const { return mContour->curveCount(); }
+  std::size_t size() const { return mContour->components.size(); }
+  bool empty() const { return mContour->components.empty(); }
+  Curve operator[](int index) const { return mContour->curve(index); }
+  Iterator begin() const { return {mContour, 0}; }
+  Iterator end() const { return {mContour, static_cast<std::ptrdiff_t>(size())}; }
 
  private:
-  const Contour* contour_;
+  const Contour* mContour;
 };
 
 inline Contour::Curves Contour::curves() const { return Curves(*this); }

@@ -35,7 +35,7 @@ std::optional<Contour::Hierarchy> Contour::Hierarchy::operator[](
 void Contour::Hierarchy::Content::hashInto(Hasher& hasher) const {
   hasher.combine(static_cast<std::uint64_t>(isCurve() ? 0 : 1));
   if (isCurve()) {
-    hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(index_)));
+    hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(mIndex)));
   } else {
     for (const Hierarchy& child : hierarchies()) child.hashInto(hasher);
   }

@@ -32,14 +32,14 @@ struct Contour::Hierarchy {
       return Content(Case::group, 0, std::move(hierarchies));
     }
 
-    Case kind() const { return case_; }
-    bool isCurve() const { return case_ == Case::curve; }
+    Case kind() const { return mCase; }
+    bool isCurve() const { return mCase == Case::curve; }
     // The leaf's curve index; none for a group.
     std::optional<int> index() const {
-      return isCurve() ? std::optional<int>(index_) : std::nullopt;
+      return isCurve() ? std::optional<int>(mIndex) : std::nullopt;
     }
     // The group's children; empty for a leaf.
-    std::span<const Hierarchy> hierarchies() const { return hierarchies_.view(); }
+    std::span<const Hierarchy> hierarchies() const { return mHierarchies.view(); }
 
     friend bool operator==(const Content& a, const Content& b);
     // The case number (0 leaf, 1 group), then the index or the children.
@@ -47,11 +47,11 @@ struct Contour::Hierarchy {
 
    private:
     Content(Case kind, int index, detail::HierarchyChildren<Hierarchy> hierarchies)
-        : case_(kind), index_(index), hierarchies_(std::move(hierarchies)) {}
+        : mCase(kind), mIndex(index), mHierarchies(std::move(hierarchies)) {}
 
-    Case case_;
-    int index_;
-    detail::HierarchyChildren<Hierarchy> hierarchies_;
+    Case mCase;
+    int mIndex;
+    detail::HierarchyChildren<Hierarchy> mHierarchies;
   };
 
   Content content;
@@ -89,8 +89,8 @@ struct Contour::Hierarchy {
 
 inline bool operator==(const Contour::Hierarchy::Content& a,
                        const Contour::Hierarchy::Content& b) {
-  if (a.case_ != b.case_) return false;
-  return a.isCurve() ? a.index_ == b.index_ : a.hierarchies_ == b.hierarchies_;
+  if (a.mCase != b.mCase) return false;
+  return a.isCurve() ? a.mIndex == b.mIndex : a.mHierarchies == b.mHierarchies;
 }
 
 }  // namespace bvx

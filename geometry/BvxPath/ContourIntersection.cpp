@@ -57,8 +57,8 @@ class CurvesOf {
     const Contour::Curves view = contour.curves();
     const auto count = static_cast<std::size_t>(contour.curveCount());
     if (count > inlineCurves) {
-      overflow_.assign(view.begin(), view.end());
-      curves_ = overflow_;
+      mOverflow.assign(view.begin(), view.end());
+      mCurves = mOverflow;
       return;
     }
     // Each curve made from its component and the end before it, as Contour::curve makes
@@ -69,22 +69,22 @@ class CurvesOf {
       std::construct_at(at++, *from, component.c0, component.c1, component.p);
       from = &component.p;
     }
-    curves_ = std::span<const Curve>(inlineStart(), count);
+    mCurves = std::span<const Curve>(inlineStart(), count);
   }
   CurvesOf(const CurvesOf&) = delete;
   CurvesOf& operator=(const CurvesOf&) = delete;
 
-  std::span<const Curve> curves() const { return curves_; }
+  std::span<const Curve> curves() const { return mCurves; }
 
  private:
   static constexpr std::size_t inlineCurves = 32;
   static_assert(std::is_trivially_destructible_v<Curve>);
 
-  Curve* inlineStart() { return reinterpret_cast<Curve*>(inline_); }
+  Curve* inlineStart() { return reinterpret_cast<Curve*>(mInline); }
 
-  alignas(Curve) std::byte inline_[inlineCurves * sizeof(Curve)];
-  std::vector<Curve> overflow_;
-  std::span<const Curve> curves_;
+  alignas(Curve) std::byte mInline[inlineCurves * sizeof(Curve)];
+  std::vector<Curve> mOverflow;
+  std::span<const Curve> mCurves;
 };
 
 // The curves a search compares against, from a contour's bounding hierarchy laid out (see
@@ -96,22 +96,22 @@ class CandidateCurves {
   using Node = LaidOutCurveHierarchy::Node;
 
   CandidateCurves(const Contour::Hierarchy* hierarchy, std::size_t curveCount)
-      : hasHierarchy_(hierarchy != nullptr), curveCount_(curveCount) {
+      : mHasHierarchy(hierarchy != nullptr), mCurveCount(curveCount) {
     if (hierarchy == nullptr) return;
     // A balanced tree over n curves has 2n - 1 nodes; a larger tree moves to the heap.
-    onHeap_ = 2 * curveCount > inlineNodes;
-    if (onHeap_) overflow_.reserve(2 * curveCount);
+    mOnHeap = 2 * curveCount > inlineNodes;
+    if (mOnHeap) mOverflow.reserve(2 * curveCount);
     lay(*hierarchy);
-    nodes_ = onHeap_ ? overflow_.data() : inline_;
+    mNodes = mOnHeap ? mOverflow.data() : mInline;
   }
   CandidateCurves(const LaidOutCurveHierarchy& hierarchy, std::size_t curveCount)
-      : hasHierarchy_(true),
-        curveCount_(curveCount),
-        allFinite_(hierarchy.allFinite()),
+      : mHasHierarchy(true),
+        mCurveCount(curveCount),
+        mAllFinite(hierarchy.allFinite()),
         // A layout names the curves 0 to n - 1 of the n boxes it was laid out over.
-        namesOnlyCurvesHeld_(hierarchy.curveBounds().size() <= curveCount),
-        nodes_(hierarchy.nodes().data()),
-        count_(hierarchy.nodes().size()) {}
+        mNamesOnlyCurvesHeld(hierarchy.curveBounds().size() <= curveCount),
+        mNodes(hierarchy.nodes().data()),
+        mCount(hierarchy.nodes().size()) {}
   CandidateCurves(const CandidateCurves&) = delete;
   CandidateCurves& operator=(const CandidateCurves&) = delete;
 
@@ -120,8 +120,8 @@ class CandidateCurves {
   template <class Visit>
   void forEach(const Rectangle& curveBounds, double tolerance, std::size_t firstIndex,
                Visit&& visit) const {
-    if (!hasHierarchy_) {
-      for (std::size_t j = firstIndex; j < curveCount_; ++j) visit(static_cast<int>(j));
+    if (!mHasHierarchy) {
+      for (std::size_t j = firstIndex; j < mCurveCount; ++j) visit(static_cast<int>(j));
       return;
     }
     const Rectangle query = curveBounds.outsetBy(tolerance, tolerance);
@@ -129,12 +129,12 @@ class CandidateCurves {
     // Nearly always: every box finite, and the leaves known to name curves held. Then
     // subtrees of curves before the first wanted are passed over: only the search of a
     // contour against itself asks from a later curve on.
-    if (!(finiteQuery && allFinite_ && namesOnlyCurvesHeld_)) {
+    if (!(finiteQuery && mAllFinite && mNamesOnlyCurvesHeld)) {
       walk<false, false>(query, finiteQuery, 0, visit);
     } else if (firstIndex == 0) {
       walk<true, false>(query, true, 0, visit);
     } else {
-      walk<true, true>(query, true, static_cast<int>(std::min(firstIndex, curveCount_)), visit);
+      walk<true, true>(query, true, static_cast<int>(std::min(firstIndex, mCurveCount)), visit);
     }
   }
 
@@ -143,7 +143,7 @@ class CandidateCurves {
   // curves held is checked before it is visited.
   template <bool plain, bool fromFirst, class Visit>
   void walk(const Rectangle& query, bool finiteQuery, int first, Visit& visit) const {
-    const std::span<const Node> nodes(nodes_, count_);
+    const std::span<const Node> nodes(mNodes, mCount);
     if constexpr (plain) {
       walkLaidOut<true, fromFirst>(nodes, query, true, first, visit);
     } else {
@@ -156,55 +156,55 @@ class CandidateCurves {
   static constexpr std::size_t inlineNodes = 64;
 
   void append(const Node& node) {
-    if (!onHeap_ && count_ == inlineNodes) {
-      overflow_.assign(inline_, inline_ + count_);
-      onHeap_ = true;
+    if (!mOnHeap && mCount == inlineNodes) {
+      mOverflow.assign(mInline, mInline + mCount);
+      mOnHeap = true;
     }
-    if (onHeap_) {
-      overflow_.push_back(node);
+    if (mOnHeap) {
+      mOverflow.push_back(node);
     } else {
-      inline_[count_] = node;
+      mInline[mCount] = node;
     }
-    ++count_;
+    ++mCount;
   }
 
-  Node& at(std::size_t k) { return onHeap_ ? overflow_[k] : inline_[k]; }
+  Node& at(std::size_t k) { return mOnHeap ? mOverflow[k] : mInline[k]; }
 
   void lay(const Contour::Hierarchy& node) {
-    const std::size_t at = count_;
+    const std::size_t at = mCount;
     const Rectangle& b = node.bounds;
     // The walk of a tree given as such passes nothing over by curve: lastCurve is not used.
     const int curve = node.content.isCurve() ? *node.content.index() : -1;
     append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(), curve, curve, 0});
-    allFinite_ = allFinite_ && b.isFinite();
+    mAllFinite = mAllFinite && b.isFinite();
     const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);
-    this->at(at).next = count_;
+    this->at(at).next = mCount;
   }
 
   template <class Visit>
   void checked(int j, Visit& visit) const {
     // A tree built over another contour would name curves this one does not have.
-    if (j < 0 || static_cast<std::size_t>(j) >= curveCount_) {
+    if (j < 0 || static_cast<std::size_t>(j) >= mCurveCount) {
       throw PreconditionError("the bounding hierarchy names curve " + std::to_string(j) +
-                              " of a contour with " + std::to_string(curveCount_) + " curves");
+                              " of a contour with " + std::to_string(mCurveCount) + " curves");
     }
     visit(j);
   }
 
-  bool hasHierarchy_;
-  std::size_t curveCount_;
+  bool mHasHierarchy;
+  std::size_t mCurveCount;
   // Whether every node's box is finite.
-  bool allFinite_ = true;
+  bool mAllFinite = true;
   // Whether every leaf is known to name one of the curves: a tree given as such is checked
   // leaf by leaf as it is walked.
-  bool namesOnlyCurvesHeld_ = false;
-  Node inline_[inlineNodes];
-  // All nodes instead, for a tree too large for inline_.
-  std::vector<Node> overflow_;
-  bool onHeap_ = false;
-  const Node* nodes_ = nullptr;
-  std::size_t count_ = 0;
+  bool mNamesOnlyCurvesHeld = false;
+  Node mInline[inlineNodes];
+  // All nodes instead, for a tree too large for mInline.
+  std::vector<Node> mOverflow;
+  bool mOnHeap = false;
+  const Node* mNodes = nullptr;
+  std::size_t mCount = 0;
 };
 
 // Whether a curve is plainly no cubic with a loop, as canonicalType would tell, decided

@@ -40,16 +40,16 @@ Vector unitNormal(const Vector& tangent) {
 class Joiner {
  public:
   Joiner(Join join, JoinDirection direction, OffsetDebug* debug)
-      : join_(join), direction_(direction), debug_(debug) {}
+      : mJoin(join), mDirection(direction), mDebug(debug) {}
 
   void bridge(const Contour::JoinRecord& record, const Curve& next, std::vector<Curve>& out) {
     const Point e = record.curve.p1;
     const Point s = next.p0;
-    if (debug_) {
-      debug_->connectionPoints.push_back(e);
-      debug_->connectionPoints.push_back(s);
+    if (mDebug) {
+      mDebug->connectionPoints.push_back(e);
+      mDebug->connectionPoints.push_back(s);
     }
-    switch (join_) {
+    switch (mJoin) {
       case Join::bevel:
         out.emplace_back(e, s);
         break;
@@ -70,7 +70,7 @@ class Joiner {
     if (record.connectionEnd) {
       const Vector a(*record.connectionEnd, e);
       const Vector b(*record.connectionEnd, s);
-      if (direction_ == JoinDirection::clockwise) {
+      if (mDirection == JoinDirection::clockwise) {
         d1 = {-a.y, a.x};
         d2 = {b.y, -b.x};
       } else {
@@ -88,7 +88,7 @@ class Joiner {
       out.emplace_back(e, s);
       return;
     }
-    if (debug_) debug_->connectionPoints.push_back(*apex);
+    if (mDebug) mDebug->connectionPoints.push_back(*apex);
     const Point middle = e.interpolate(s, 0.5);
     const double apexDistance = apex->distance(middle);
     const double gap = 2 * e.distance(middle);
@@ -115,14 +115,14 @@ class Joiner {
         center = *crossing;
       }
     }
-    if (debug_) debug_->connectionCenters.push_back(center);
-    const Contour arc = Contour::arc(center, e, s, direction_);
+    if (mDebug) mDebug->connectionCenters.push_back(center);
+    const Contour arc = Contour::arc(center, e, s, mDirection);
     for (const Curve& curve : arc.curves()) out.push_back(curve);
   }
 
-  Join join_;
-  JoinDirection direction_;
-  OffsetDebug* debug_;
+  Join mJoin;
+  JoinDirection mDirection;
+  OffsetDebug* mDebug;
 };
 
 std::vector<Contour::JoinRecord> recordsOf(const std::vector<Curve>& curves) {

@@ -46,15 +46,15 @@ BoxIndex::Box pointExtent(const Contour& contour) {
 
 ContourPairCandidates::ContourPairCandidates(const std::vector<Contour>& contours,
                                              std::optional<double> absoluteTolerance)
-    : count_(contours.size()) {
+    : mCount(contours.size()) {
   // A negative or non-finite tolerance widens no box in a way the pair test is bound by.
   if (absoluteTolerance && !(*absoluteTolerance >= 0 && std::isfinite(*absoluteTolerance))) {
-    everyPair_ = true;
+    mEveryPair = true;
     return;
   }
-  isUnbounded_.assign(count_, 0);
-  boxes_.reserve(count_);
-  for (std::size_t i = 0; i < count_; ++i) {
+  mIsUnbounded.assign(mCount, 0);
+  mBoxes.reserve(mCount);
+  for (std::size_t i = 0; i < mCount; ++i) {
     const Contour& contour = contours[i];
     BoxIndex::Box box = pointExtent(contour);
     const double tolerance =
@@ -67,30 +67,30 @@ ContourPairCandidates::ContourPairCandidates(const std::vector<Contour>& contour
     box = {box.minX - reach, box.minY - reach, box.maxX + reach, box.maxY + reach};
     if (!(std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
           std::isfinite(box.maxY))) {
-      isUnbounded_[i] = 1;
-      unbounded_.push_back(static_cast<int>(i));
+      mIsUnbounded[i] = 1;
+      mUnbounded.push_back(static_cast<int>(i));
       box.minX = std::numeric_limits<double>::quiet_NaN();  // kept out of the index
     }
-    boxes_.push_back(box);
+    mBoxes.push_back(box);
   }
-  index_.emplace(boxes_);
+  mIndex.emplace(mBoxes);
 }
 
 const std::vector<int>& ContourPairCandidates::after(int i) {
-  found_.clear();
+  mFound.clear();
   const auto from = static_cast<std::size_t>(i) + 1;
-  if (everyPair_ || isUnbounded_[static_cast<std::size_t>(i)]) {
-    for (std::size_t j = from; j < count_; ++j) found_.push_back(static_cast<int>(j));
-    return found_;
+  if (mEveryPair || mIsUnbounded[static_cast<std::size_t>(i)]) {
+    for (std::size_t j = from; j < mCount; ++j) mFound.push_back(static_cast<int>(j));
+    return mFound;
   }
-  index_->visitOverlapping(boxes_[static_cast<std::size_t>(i)], [this, i](int j) {
-    if (j > i) found_.push_back(j);
+  mIndex->visitOverlapping(mBoxes[static_cast<std::size_t>(i)], [this, i](int j) {
+    if (j > i) mFound.push_back(j);
   });
-  for (const int j : unbounded_) {
-    if (j > i) found_.push_back(j);
+  for (const int j : mUnbounded) {
+    if (j > i) mFound.push_back(j);
   }
-  std::sort(found_.begin(), found_.end());
-  return found_;
+  std::sort(mFound.begin(), mFound.end());
+  return mFound;
 }
 
 }  // namespace bvx

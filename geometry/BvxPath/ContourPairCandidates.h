@@ -24,15 +24,15 @@ class ContourPairCandidates {
   const std::vector<int>& after(int i);
 
  private:
-  std::size_t count_;
+  std::size_t mCount;
   // Every pair is a candidate: a tolerance that widens no box soundly.
-  bool everyPair_ = false;
+  bool mEveryPair = false;
   // Contours whose widened box is not finite: candidates of every other contour.
-  std::vector<int> unbounded_;
-  std::vector<char> isUnbounded_;
-  std::vector<BoxIndex::Box> boxes_;
-  std::optional<BoxIndex> index_;
-  std::vector<int> found_;
+  std::vector<int> mUnbounded;
+  std::vector<char> mIsUnbounded;
+  std::vector<BoxIndex::Box> mBoxes;
+  std::optional<BoxIndex> mIndex;
+  std::vector<int> mFound;
 };
 
 }  // namespace bvx

@@ -39,36 +39,36 @@ constexpr double bundleAngle = std::numbers::pi / 8;
 class PieceBlock {
  public:
   void reserve(std::size_t components) {
-    points_.reserve(components);
-    tags_.reserve(components);
+    mPoints.reserve(components);
+    mTags.reserve(components);
   }
 
-  std::size_t size() const { return points_.size(); }
+  std::size_t size() const { return mPoints.size(); }
 
   void append(std::span<const Contour::Component> components) {
     for (const Contour::Component& component : components) {
-      tags_.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
-      if (component.c0 || component.c1) hasControlPoints_ = true;
+      mTags.push_back((component.c0 ? hasC0 : 0) | (component.c1 ? hasC1 : 0));
+      if (component.c0 || component.c1) mHasControlPoints = true;
       // The tag sits on the component's first point; its other points take none.
       if (component.c0) {
-        points_.push_back(*component.c0);
-        tags_.push_back(0);
+        mPoints.push_back(*component.c0);
+        mTags.push_back(0);
       }
       if (component.c1) {
-        points_.push_back(*component.c1);
-        tags_.push_back(0);
+        mPoints.push_back(*component.c1);
+        mTags.push_back(0);
       }
-      points_.push_back(component.p);
+      mPoints.push_back(component.p);
     }
   }
 
   // The number of components kept at points [first, end): one to a point when no component
   // has control points, as on dense input, which is mostly lines.
   std::size_t componentCount(std::size_t first, std::size_t end) const {
-    if (!hasControlPoints_) return end - first;
+    if (!mHasControlPoints) return end - first;
     std::size_t count = 0;
     for (std::size_t k = first; k < end; ++count) {
-      const std::uint8_t tag = tags_[k];
+      const std::uint8_t tag = mTags[k];
       k += 1 + ((tag & hasC0) != 0 ? 1 : 0) + ((tag & hasC1) != 0 ? 1 : 0);
     }
     return count;
@@ -80,12 +80,12 @@ class PieceBlock {
   void forEachCurve(const Point& start, std::size_t first, std::size_t end, Visit&& visit) const {
     Point from = start;
     for (std::size_t k = first; k < end;) {
-      const std::uint8_t tag = tags_[k];
+      const std::uint8_t tag = mTags[k];
       std::optional<Point> c0;
       std::optional<Point> c1;
-      if ((tag & hasC0) != 0) c0 = points_[k++];
-      if ((tag & hasC1) != 0) c1 = points_[k++];
-      const Point& to = points_[k++];
+      if ((tag & hasC0) != 0) c0 = mPoints[k++];
+      if ((tag & hasC1) != 0) c1 = mPoints[k++];
+      const Point& to = mPoints[k++];
       visit(Curve(from, c0, c1, to));
       from = to;
     }
@@ -93,19 +93,19 @@ class PieceBlock {
 
   // The points kept at [first, end), read in place.
   std::span<const Point> pointsOf(std::size_t first, std::size_t end) const {
-    return std::span<const Point>(points_).subspan(first, end - first);
+    return std::span<const Point>(mPoints).subspan(first, end - first);
   }
 
   // Appends the components kept at points [first, end) to `out`.
   void appendComponents(std::size_t first, std::size_t end,
                         std::vector<Contour::Component>& out) const {
     for (std::size_t k = first; k < end;) {
-      const std::uint8_t tag = tags_[k];
+      const std::uint8_t tag = mTags[k];
       // Made in place: a component copied in is most of the cost of a joined contour.
       Contour::Component& component = out.emplace_back();
-      if ((tag & hasC0) != 0) component.c0 = points_[k++];
-      if ((tag & hasC1) != 0) component.c1 = points_[k++];
-      component.p = points_[k++];
+      if ((tag & hasC0) != 0) component.c0 = mPoints[k++];
+      if ((tag & hasC1) != 0) component.c1 = mPoints[k++];
+      component.p = mPoints[k++];
     }
   }
 
@@ -113,10 +113,10 @@ class PieceBlock {
   static constexpr std::uint8_t hasC0 = 1;
   static constexpr std::uint8_t hasC1 = 2;
 
-  std::vector<Point> points_;
+  std::vector<Point> mPoints;
   // On a component's first point: which control points it has; 0 on every other point.
-  std::vector<std::uint8_t> tags_;
-  bool hasControlPoints_ = false;
+  std::vector<std::uint8_t> mTags;
+  bool mHasControlPoints = false;
 };
 
 struct Edge {
@@ -726,18 +726,18 @@ Contour joinedContour(const Graph& graph, std::span<const int> edges) {
 // the entries are taken over from the graph.
 class WalkView {
  public:
-  explicit WalkView(Graph& graph) : entries_(std::move(graph.entries)) {
-    ends_.reserve(graph.edges.size());
-    for (const Edge& edge : graph.edges) ends_.push_back({edge.startNodeIndex, edge.endNodeIndex});
-    lists_.reserve(graph.nodes.size());
+  explicit WalkView(Graph& graph) : mEntries(std::move(graph.entries)) {
+    mEnds.reserve(graph.edges.size());
+    for (const Edge& edge : graph.edges) mEnds.push_back({edge.startNodeIndex, edge.endNodeIndex});
+    mLists.reserve(graph.nodes.size());
     for (const Node& node : graph.nodes) {
-      lists_.push_back({static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
+      mLists.push_back({static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
     }
   }
 
-  std::size_t nodeCount() const { return lists_.size(); }
-  int startNode(int edge) const { return ends_[static_cast<std::size_t>(edge)].start; }
-  int endNode(int edge) const { return ends_[static_cast<std::size_t>(edge)].end; }
+  std::size_t nodeCount() const { return mLists.size(); }
+  int startNode(int edge) const { return mEnds[static_cast<std::size_t>(edge)].start; }
+  int endNode(int edge) const { return mEnds[static_cast<std::size_t>(edge)].end; }
 
   // The first outgoing edge of the node at or after position `from` of its entries, in
   // circular order.
@@ -762,8 +762,8 @@ class WalkView {
 
   // Removes the node's entries of the edge, both ways, keeping the others in order.
   void removeEntries(int node, int edge) {
-    List& list = lists_[static_cast<std::size_t>(node)];
-    const std::span<Entry> entries(entries_.data() + list.first, list.count);
+    List& list = mLists[static_cast<std::size_t>(node)];
+    const std::span<Entry> entries(mEntries.data() + list.first, list.count);
     const auto kept = std::remove_if(entries.begin(), entries.end(),
                                      [edge](const Entry& entry) { return entry.edge() == edge; });
     list.count = static_cast<std::uint32_t>(kept - entries.begin());
@@ -782,13 +782,13 @@ class WalkView {
   };
 
   std::span<const Entry> entriesOf(int node) const {
-    const List& list = lists_[static_cast<std::size_t>(node)];
-    return {entries_.data() + list.first, list.count};
+    const List& list = mLists[static_cast<std::size_t>(node)];
+    return {mEntries.data() + list.first, list.count};
   }
 
-  std::vector<Entry> entries_;
-  std::vector<Ends> ends_;
-  std::vector<List> lists_;
+  std::vector<Entry> mEntries;
+  std::vector<Ends> mEnds;
+  std::vector<List> mLists;
 };
 
 // Walks the graph into closed contours (and, for open input, open chains).

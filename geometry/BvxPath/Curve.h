@@ -250,18 +250,18 @@ public:
   }
   static CanonicalType cubicCusp(double t) { return CanonicalType(Case::cubicCusp, t); }
 
-  Case kind() const { return case_; }
+  Case kind() const { return mCase; }
   // The payload: t for the four cubic cases with features, u for the two-parameter ones;
   // 0 where the case carries none.
-  double t() const { return t_; }
-  double u() const { return u_; }
+  double t() const { return mT; }
+  double u() const { return mU; }
   // How many payload values the case carries (0, 1 or 2).
   int payloadCount() const;
 
-  bool isInvalid() const { return case_ == Case::invalid; }
-  bool isPoint() const { return case_ == Case::point; }
-  bool isLinear() const { return case_ == Case::linear; }
-  bool isQuadratic() const { return case_ == Case::quadratic; }
+  bool isInvalid() const { return mCase == Case::invalid; }
+  bool isPoint() const { return mCase == Case::point; }
+  bool isLinear() const { return mCase == Case::linear; }
+  bool isQuadratic() const { return mCase == Case::quadratic; }
   bool isCubic() const;
   bool isSimple() const;
   // [t] for a single inflection and also for a cusp, [t, u] for a double inflection.
@@ -275,11 +275,11 @@ public:
   void hashInto(Hasher& hasher) const;
 
 private:
-  explicit CanonicalType(Case kind, double t = 0, double u = 0) : case_(kind), t_(t), u_(u) {}
+  explicit CanonicalType(Case kind, double t = 0, double u = 0) : mCase(kind), mT(t), mU(u) {}
 
-  Case case_;
-  double t_;
-  double u_;
+  Case mCase;
+  double mT;
+  double mU;
 };
 
 inline Point Curve::value(double t) const {

@@ -125,7 +125,7 @@ Curve::CanonicalType Curve::canonicalType(double absoluteTolerance) const {
 }
 
 int Curve::CanonicalType::payloadCount() const {
-  switch (case_) {
+  switch (mCase) {
     case Case::cubicSingleInflection:
     case Case::cubicCusp:
       return 1;
@@ -138,7 +138,7 @@ int Curve::CanonicalType::payloadCount() const {
 }
 
 bool Curve::CanonicalType::isCubic() const {
-  switch (case_) {
+  switch (mCase) {
     case Case::cubicSimple:
     case Case::cubicSingleInflection:
     case Case::cubicDoubleInflection:
@@ -151,45 +151,45 @@ bool Curve::CanonicalType::isCubic() const {
 }
 
 bool Curve::CanonicalType::isSimple() const {
-  return case_ == Case::point || case_ == Case::linear || case_ == Case::quadratic ||
-         case_ == Case::cubicSimple;
+  return mCase == Case::point || mCase == Case::linear || mCase == Case::quadratic ||
+         mCase == Case::cubicSimple;
 }
 
 std::vector<double> Curve::CanonicalType::inflections() const {
-  switch (case_) {
+  switch (mCase) {
     case Case::cubicSingleInflection:
     case Case::cubicCusp:
-      return {t_};
+      return {mT};
     case Case::cubicDoubleInflection:
-      return {t_, u_};
+      return {mT, mU};
     default:
       return {};
   }
 }
 
 std::vector<Intersection> Curve::CanonicalType::loops() const {
-  if (case_ != Case::cubicLoop) return {};
-  return {Intersection{t_, u_}};
+  if (mCase != Case::cubicLoop) return {};
+  return {Intersection{mT, mU}};
 }
 
 std::vector<double> Curve::CanonicalType::cusps() const {
-  if (case_ != Case::cubicCusp) return {};
-  return {t_};
+  if (mCase != Case::cubicCusp) return {};
+  return {mT};
 }
 
 bool Curve::CanonicalType::isApproximatelyEqual(const CanonicalType& other,
                                                 double absoluteTolerance) const {
-  if (case_ != other.case_) return false;
+  if (mCase != other.mCase) return false;
   const int count = payloadCount();
-  return (count < 1 || bvx::isApproximatelyEqual(t_, other.t_, absoluteTolerance)) &&
-         (count < 2 || bvx::isApproximatelyEqual(u_, other.u_, absoluteTolerance));
+  return (count < 1 || bvx::isApproximatelyEqual(mT, other.mT, absoluteTolerance)) &&
+         (count < 2 || bvx::isApproximatelyEqual(mU, other.mU, absoluteTolerance));
 }
 
 void Curve::CanonicalType::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(case_));
+  hasher.combine(static_cast<std::uint64_t>(mCase));
   const int count = payloadCount();
-  if (count >= 1) hasher.combine(t_);
-  if (count >= 2) hasher.combine(u_);
+  if (count >= 1) hasher.combine(mT);
+  if (count >= 2) hasher.combine(mU);
 }
 
 }  // namespace bvx

@@ -529,7 +529,7 @@ namespace {
 class SubdivisionSearch {
 public:
   SubdivisionSearch(const SearchState& search, const Curve& curveA, const Curve& curveB)
-      : search_(search), ends_{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
+      : mSearch(search), mEnds{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
 
   void visit(const Piece& a, const Piece& b, int depth, bool apartTested = false) {
     if (depth >= maxRecursionDepth) {
@@ -544,7 +544,7 @@ public:
       const Piece& first = splitA ? *half : a;
       const Piece& second = splitA ? b : *half;
       if (isStuck(*half, *larger)) {
-        recordByBaselines(first, second, search_);
+        recordByBaselines(first, second, mSearch);
       } else {
         visit(first, second, depth + 1);
       }
@@ -572,19 +572,19 @@ private:
     if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
     if (!apartTested) {
       if (hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
-                     hitlessGap * search_.absoluteTolerance)) {
+                     hitlessGap * mSearch.absoluteTolerance)) {
         return nullptr;
       }
-      if (search_.sharedEnd && meetOnlyAtSharedEnd(a, b, *search_.sharedEnd)) return nullptr;
+      if (mSearch.sharedEnd && meetOnlyAtSharedEnd(a, b, *mSearch.sharedEnd)) return nullptr;
     }
-    if (search_.debug != nullptr) {
-      search_.debug->splitCurves.push_back(a.curve);
-      search_.debug->splitCurves.push_back(b.curve);
+    if (mSearch.debug != nullptr) {
+      mSearch.debug->splitCurves.push_back(a.curve);
+      mSearch.debug->splitCurves.push_back(b.curve);
     }
-    const double tolerance = search_.absoluteTolerance;
+    const double tolerance = mSearch.absoluteTolerance;
     if (recordTransversalCrossing(a, b)) return nullptr;
     if (!(a.bounds.diagonal() > tolerance) && !(b.bounds.diagonal() > tolerance)) {
-      recordByBaselines(a, b, search_);
+      recordByBaselines(a, b, mSearch);
       return nullptr;
     }
     return a.bounds.maxDimension() > b.bounds.maxDimension() ? &a : &b;
@@ -597,8 +597,8 @@ private:
   // itself is closer than any of them.
   bool recordTransversalCrossing(const Piece& a, const Piece& b) {
     // Such pieces meet at the shared end, which is no crossing to report.
-    if (search_.sharedEnd && bothHoldSharedEnd(a, b, *search_.sharedEnd)) return false;
-    const double tolerance = search_.absoluteTolerance;
+    if (mSearch.sharedEnd && bothHoldSharedEnd(a, b, *mSearch.sharedEnd)) return false;
+    const double tolerance = mSearch.absoluteTolerance;
     const std::optional<TangentCone>& coneA = a.tangentCone();
     if (!coneA) return false;
     // Without a direction b has no cone; and a's cone alone may leave too little angle.
@@ -611,10 +611,10 @@ private:
     if (!crossing) return false;
     const Point point = a.curve.value(crossing->t);
     const double clearance = endClearanceFactor * tolerance;
-    for (const Point& end : ends_) {
+    for (const Point& end : mEnds) {
       if (point.isApproximatelyEqual(end, clearance)) return false;
     }
-    search_.intersections.push_back(
+    mSearch.intersections.push_back(
         {a.lower * (1 - crossing->t) + a.upper * crossing->t,
          b.lower * (1 - crossing->u) + b.upper * crossing->u});
     return true;
@@ -631,7 +631,7 @@ private:
       const Task task = std::move(pending.back());
       pending.pop_back();
       if (task.recordOnly) {
-        recordByBaselines(task.a, task.b, search_);
+        recordByBaselines(task.a, task.b, mSearch);
         continue;
       }
       const Piece* larger = pieceToSplit(task.a, task.b);
@@ -649,9 +649,9 @@ private:
   // Twice the distance within which hits are grouped, in tolerances.
   static constexpr double endClearanceFactor = 2 * hitGroupingFactor;
 
-  const SearchState& search_;
+  const SearchState& mSearch;
   // The end points of the two curves the search began with.
-  Point ends_[4];
+  Point mEnds[4];
 };
 
 void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested) {

@@ -43,32 +43,32 @@ bool holds(const BoxIndex::Box& box, const Point& point) {
 }  // namespace
 
 EnclosureForest::EnclosureForest(const std::vector<Contour>& contours)
-    : contours_(contours), count_(contours.size()) {
-  paths_.reserve(count_);
-  reaches_.reserve(count_);
-  for (const Contour& contour : contours) reaches_.push_back(reachOf(paths_.emplace_back(contour)));
-  index_.emplace(reaches_);
+    : mContours(contours), mCount(contours.size()) {
+  mPaths.reserve(mCount);
+  mReaches.reserve(mCount);
+  for (const Contour& contour : contours) mReaches.push_back(reachOf(mPaths.emplace_back(contour)));
+  mIndex.emplace(mReaches);
   const double inf = std::numeric_limits<double>::infinity();
-  subtreeReaches_.assign(count_, BoxIndex::Box{inf, inf, -inf, -inf});
-  parent_.assign(count_, notPlaced);
-  rootPosition_.assign(count_, 0);
-  children_.resize(count_);
+  mSubtreeReaches.assign(mCount, BoxIndex::Box{inf, inf, -inf, -inf});
+  mParent.assign(mCount, notPlaced);
+  mRootPosition.assign(mCount, 0);
+  mChildren.resize(mCount);
 }
 
 void EnclosureForest::place(int index) {
   const auto at = static_cast<std::size_t>(index);
-  const int encloser = deepestEncloser(contours_[at]);
-  parent_[at] = encloser;
+  const int encloser = deepestEncloser(mContours[at]);
+  mParent[at] = encloser;
   if (encloser == noContour) {
-    rootPosition_[at] = roots_.size();
-    roots_.push_back(index);
+    mRootPosition[at] = mRoots.size();
+    mRoots.push_back(index);
   } else {
-    children_[static_cast<std::size_t>(encloser)].push_back(index);
+    mChildren[static_cast<std::size_t>(encloser)].push_back(index);
   }
-  const BoxIndex::Box& reach = reaches_[at];
+  const BoxIndex::Box& reach = mReaches[at];
   if (reach.hasNaN()) return;
-  for (int above = index; above >= 0; above = parent_[static_cast<std::size_t>(above)]) {
-    BoxIndex::Box& box = subtreeReaches_[static_cast<std::size_t>(above)];
+  for (int above = index; above >= 0; above = mParent[static_cast<std::size_t>(above)]) {
+    BoxIndex::Box& box = mSubtreeReaches[static_cast<std::size_t>(above)];
     box.minX = std::min(box.minX, reach.minX);
     box.minY = std::min(box.minY, reach.minY);
     box.maxX = std::max(box.maxX, reach.maxX);
@@ -78,8 +78,8 @@ void EnclosureForest::place(int index) {
 
 std::map<int, std::set<int>> EnclosureForest::enclosed() const {
   std::map<int, std::set<int>> result;
-  for (std::size_t k = 0; k < count_; ++k) {
-    result.emplace(static_cast<int>(k), std::set<int>(children_[k].begin(), children_[k].end()));
+  for (std::size_t k = 0; k < mCount; ++k) {
+    result.emplace(static_cast<int>(k), std::set<int>(mChildren[k].begin(), mChildren[k].end()));
   }
   return result;
 }
@@ -88,16 +88,16 @@ int EnclosureForest::deepestEncloser(const Contour& contour) const {
   const Point& start = contour.start;
   // The trees holding a placed contour whose reach holds the start, in placement order.
   std::vector<std::size_t> trees;
-  index_->visitOverlapping({start.x, start.y, start.x, start.y}, [&](int candidate) {
-    if (parent_[static_cast<std::size_t>(candidate)] == notPlaced) return;
+  mIndex->visitOverlapping({start.x, start.y, start.x, start.y}, [&](int candidate) {
+    if (mParent[static_cast<std::size_t>(candidate)] == notPlaced) return;
     int root = candidate;
-    while (parent_[static_cast<std::size_t>(root)] >= 0) root = parent_[static_cast<std::size_t>(root)];
-    trees.push_back(rootPosition_[static_cast<std::size_t>(root)]);
+    while (mParent[static_cast<std::size_t>(root)] >= 0) root = mParent[static_cast<std::size_t>(root)];
+    trees.push_back(mRootPosition[static_cast<std::size_t>(root)]);
   });
   std::sort(trees.begin(), trees.end());
   trees.erase(std::unique(trees.begin(), trees.end()), trees.end());
   for (const std::size_t position : trees) {
-    const int found = deepestEncloserBelow(roots_[position], contour);
+    const int found = deepestEncloserBelow(mRoots[position], contour);
     if (found != noContour) return found;
   }
   return noContour;
@@ -109,19 +109,19 @@ int EnclosureForest::deepestEncloserBelow(int root, const Contour& contour) cons
     int node;
     std::size_t nextChild;
   };
-  if (!holds(subtreeReaches_[static_cast<std::size_t>(root)], start)) return noContour;
+  if (!holds(mSubtreeReaches[static_cast<std::size_t>(root)], start)) return noContour;
   std::vector<Frame> stack{{root, 0}};
   while (!stack.empty()) {
     Frame& top = stack.back();
-    const std::vector<int>& children = children_[static_cast<std::size_t>(top.node)];
+    const std::vector<int>& children = mChildren[static_cast<std::size_t>(top.node)];
     if (top.nextChild < children.size()) {
       const int child = children[top.nextChild++];
-      if (holds(subtreeReaches_[static_cast<std::size_t>(child)], start)) stack.push_back({child, 0});
+      if (holds(mSubtreeReaches[static_cast<std::size_t>(child)], start)) stack.push_back({child, 0});
       continue;
     }
     const auto node = static_cast<std::size_t>(top.node);
     stack.pop_back();
-    if (holds(reaches_[node], start) && encloses(paths_[node], contour)) return static_cast<int>(node);
+    if (holds(mReaches[node], start) && encloses(mPaths[node], contour)) return static_cast<int>(node);
   }
   return noContour;
 }

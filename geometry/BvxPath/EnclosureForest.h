@@ -32,18 +32,18 @@ class EnclosureForest {
   int deepestEncloser(const Contour& contour) const;
   int deepestEncloserBelow(int root, const Contour& contour) const;
 
-  const std::vector<Contour>& contours_;
-  std::size_t count_;
-  std::vector<Path> paths_;
+  const std::vector<Contour>& mContours;
+  std::size_t mCount;
+  std::vector<Path> mPaths;
   // The box outside which a contour encloses nothing.
-  std::vector<BoxIndex::Box> reaches_;
-  std::optional<BoxIndex> index_;
+  std::vector<BoxIndex::Box> mReaches;
+  std::optional<BoxIndex> mIndex;
   // The union of the reaches of a placed contour and of every contour below it.
-  std::vector<BoxIndex::Box> subtreeReaches_;
-  std::vector<int> parent_;
-  std::vector<std::size_t> rootPosition_;
-  std::vector<std::vector<int>> children_;
-  std::vector<int> roots_;
+  std::vector<BoxIndex::Box> mSubtreeReaches;
+  std::vector<int> mParent;
+  std::vector<std::size_t> mRootPosition;
+  std::vector<std::vector<int>> mChildren;
+  std::vector<int> mRoots;
 };
 
 }  // namespace bvx

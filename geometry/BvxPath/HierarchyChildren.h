@@ -18,38 +18,38 @@ class HierarchyChildren {
  public:
   HierarchyChildren() = default;
   // Owns the children.
-  explicit HierarchyChildren(std::vector<Hierarchy> children) : block_(std::move(children)) {}
+  explicit HierarchyChildren(std::vector<Hierarchy> children) : mBlock(std::move(children)) {}
   // Owns the block and has its two children at block[first] and block[first + 1].
   HierarchyChildren(std::vector<Hierarchy> block, std::size_t first)
-      : block_(std::move(block)), pair_(block_.data() + first) {}
+      : mBlock(std::move(block)), mPair(mBlock.data() + first) {}
   // Two children that live next to each other in a block another node owns; that block
   // must not move while they are seen.
   static HierarchyChildren pairAt(const Hierarchy* first) {
     HierarchyChildren seen;
-    seen.pair_ = first;
+    seen.mPair = first;
     return seen;
   }
 
   // A copy owns its children, wherever the original's lived.
   HierarchyChildren(const HierarchyChildren& other)
-      : block_(other.view().begin(), other.view().end()) {}
+      : mBlock(other.view().begin(), other.view().end()) {}
   // Moving a vector keeps its elements where they are, so a pair seen in it stays valid.
   HierarchyChildren(HierarchyChildren&& other) noexcept
-      : block_(std::move(other.block_)), pair_(std::exchange(other.pair_, nullptr)) {}
+      : mBlock(std::move(other.mBlock)), mPair(std::exchange(other.mPair, nullptr)) {}
   HierarchyChildren& operator=(const HierarchyChildren& other) {
     if (this != &other) *this = HierarchyChildren(other);
     return *this;
   }
   HierarchyChildren& operator=(HierarchyChildren&& other) noexcept {
-    block_ = std::move(other.block_);
-    pair_ = std::exchange(other.pair_, nullptr);
+    mBlock = std::move(other.mBlock);
+    mPair = std::exchange(other.mPair, nullptr);
     return *this;
   }
   ~HierarchyChildren() = default;
 
   std::span<const Hierarchy> view() const {
-    return pair_ != nullptr ? std::span<const Hierarchy>(pair_, 2)
-                            : std::span<const Hierarchy>(block_);
+    return mPair != nullptr ? std::span<const Hierarchy>(mPair, 2)
+                            : std::span<const Hierarchy>(mBlock);
   }
 
   friend bool operator==(const HierarchyChildren& a, const HierarchyChildren& b) {
@@ -57,11 +57,11 @@ class HierarchyChildren {
   }
 
  private:
-  std::vector<Hierarchy> block_;
+  std::vector<Hierarchy> mBlock;
   // The two children of a laid-out node, or null when the children are the whole block.
   // Nodes stay small this way, and the block of a tree over a few curves fits the
   // allocator's fastest size classes.
-  const Hierarchy* pair_ = nullptr;
+  const Hierarchy* mPair = nullptr;
 };
 
 }  // namespace bvx::detail

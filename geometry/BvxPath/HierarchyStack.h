@@ -15,34 +15,34 @@ class HierarchyStack {
  public:
   explicit HierarchyStack(const Node* root) { push(root); }
 
-  bool empty() const { return size_ == 0; }
+  bool empty() const { return mSize == 0; }
 
   void push(const Node* node) {
-    if (size_ < inlineCapacity) {
-      inline_[size_] = node;
+    if (mSize < inlineCapacity) {
+      mInline[mSize] = node;
     } else {
-      overflow_.push_back(node);
+      mOverflow.push_back(node);
     }
-    ++size_;
+    ++mSize;
   }
 
   const Node* pop() {
     // A walk pops only what it pushed; popping an empty stack would read the block below it.
-    assert(size_ > 0);
-    --size_;
-    if (size_ < inlineCapacity) return inline_[size_];
-    const Node* node = overflow_.back();
-    overflow_.pop_back();
+    assert(mSize > 0);
+    --mSize;
+    if (mSize < inlineCapacity) return mInline[mSize];
+    const Node* node = mOverflow.back();
+    mOverflow.pop_back();
     return node;
   }
 
  private:
   static constexpr std::size_t inlineCapacity = 64;
 
-  const Node* inline_[inlineCapacity];
-  std::size_t size_ = 0;
+  const Node* mInline[inlineCapacity];
+  std::size_t mSize = 0;
   // The entries above the first inlineCapacity, in order.
-  std::vector<const Node*> overflow_;
+  std::vector<const Node*> mOverflow;
 };
 
 }  // namespace bvx

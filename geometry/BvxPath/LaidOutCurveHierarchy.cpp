@@ -72,33 +72,33 @@ LaidOutCurveHierarchy LaidOutCurveHierarchy::of(const Contour& contour) {
   if (contour.components.empty()) {
     // The tree of a contour without curves is one group without children.
     LaidOutCurveHierarchy laidOut;
-    laidOut.nodes_.push_back(laidOutNode(contour.bounds(), -1));
-    laidOut.nodes_.back().next = 1;
-    laidOut.allFinite_ = laidOut.nodes_.back().finite;
+    laidOut.mNodes.push_back(laidOutNode(contour.bounds(), -1));
+    laidOut.mNodes.back().next = 1;
+    laidOut.mAllFinite = laidOut.mNodes.back().finite;
     return laidOut;
   }
   LaidOutCurveHierarchy laidOut;
-  laidOut.curveBounds_ = curveBoundsOf(contour);
+  laidOut.mCurveBounds = curveBoundsOf(contour);
   laidOut.layOut();
   return laidOut;
 }
 
 LaidOutCurveHierarchy LaidOutCurveHierarchy::over(std::vector<Rectangle> boxes) {
   LaidOutCurveHierarchy laidOut;
-  laidOut.curveBounds_ = std::move(boxes);
+  laidOut.mCurveBounds = std::move(boxes);
   laidOut.layOut();
   return laidOut;
 }
 
 void LaidOutCurveHierarchy::layOut() {
-  const std::size_t count = curveBounds_.size();
+  const std::size_t count = mCurveBounds.size();
   // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
-  nodes_.resize(2 * count - 1);
+  mNodes.resize(2 * count - 1);
   detail::withLeafKeys(count, [this, count](std::span<detail::LeafEdges> edges,
                                             std::span<std::size_t> order) {
-    WalkOrderLayout layout{curveBounds_, nodes_.data(), nodes_.size(), edges, true};
+    WalkOrderLayout layout{mCurveBounds, mNodes.data(), mNodes.size(), edges, true};
     detail::layOutOver(layout, count, edges, order);
-    allFinite_ = layout.allFinite;
+    mAllFinite = layout.allFinite;
   });
 }
 

@@ -38,12 +38,12 @@ class LaidOutCurveHierarchy {
   static LaidOutCurveHierarchy over(std::vector<Rectangle> boxes);
 
   // The top node's box: the bounds of contour.boundingHierarchy().
-  const Rectangle& bounds() const { return nodes_.front().bounds; }
-  std::span<const Node> nodes() const { return nodes_; }
+  const Rectangle& bounds() const { return mNodes.front().bounds; }
+  std::span<const Node> nodes() const { return mNodes; }
   // Whether every node's box is finite.
-  bool allFinite() const { return allFinite_; }
+  bool allFinite() const { return mAllFinite; }
   // Each curve's box, in the contour's order: the leaves' boxes.
-  std::span<const Rectangle> curveBounds() const { return curveBounds_; }
+  std::span<const Rectangle> curveBounds() const { return mCurveBounds; }
 
   // Calls visit(curve) for the leaf of every curve whose box, with those of the nodes above
   // it, overlaps the query, in the order a walk of the tree meets them.
@@ -51,12 +51,12 @@ class LaidOutCurveHierarchy {
   void visitLeaves(const Rectangle& query, Visit&& visit) const;
 
  private:
-  // Lays the nodes out over the boxes in curveBounds_, one or more.
+  // Lays the nodes out over the boxes in mCurveBounds, one or more.
   void layOut();
 
-  std::vector<Node> nodes_;
-  std::vector<Rectangle> curveBounds_;
-  bool allFinite_ = true;
+  std::vector<Node> mNodes;
+  std::vector<Rectangle> mCurveBounds;
+  bool mAllFinite = true;
 };
 
 // The walk down laid-out nodes: visit(curve) for every leaf whose box, with those of the
@@ -93,10 +93,10 @@ void walkLaidOut(std::span<const LaidOutCurveHierarchy::Node> nodes, const Recta
 template <class Visit>
 void LaidOutCurveHierarchy::visitLeaves(const Rectangle& query, Visit&& visit) const {
   const bool finiteQuery = query.isFinite();
-  if (finiteQuery && allFinite_) {
-    walkLaidOut<true, false>(nodes_, query, true, 0, visit);
+  if (finiteQuery && mAllFinite) {
+    walkLaidOut<true, false>(mNodes, query, true, 0, visit);
   } else {
-    walkLaidOut<false, false>(nodes_, query, finiteQuery, 0, visit);
+    walkLaidOut<false, false>(mNodes, query, finiteQuery, 0, visit);
   }
 }
 

@@ -94,64 +94,64 @@ std::uint64_t MeetingFreeContours::directionFreeHash(const Contour& contour) {
 }
 
 int MeetingFreeContours::find(const Key& key) const {
-  if (key.id_ >= 0 || key.missedAmong_ == kept_.size()) return key.id_;
+  if (key.mId >= 0 || key.mMissedAmong == mKept.size()) return key.mId;
   const Contour& contour = key.contour();
   // Bit for bit first, as contours mostly come back: then one pass tells both whether the
   // contour is the kept one and whether it may share its tree.
   const auto matches = [&](int id) {
-    const Contour& kept = kept_[static_cast<std::size_t>(id)].contour;
+    const Contour& kept = mKept[static_cast<std::size_t>(id)].contour;
     if (sameBits(contour, kept)) {
-      key.likeness_ = Key::Likeness::sameBits;
+      key.mLikeness = Key::Likeness::sameBits;
     } else if (isReversalOf(contour, kept, sameBitsOf)) {
-      key.likeness_ = Key::Likeness::turnedBits;
+      key.mLikeness = Key::Likeness::turnedBits;
     } else if (kept == contour || isReversalOf(contour, kept, equal)) {
-      key.likeness_ = Key::Likeness::equal;
+      key.mLikeness = Key::Likeness::equal;
     } else {
       return false;
     }
     return true;
   };
-  if (byHash_.empty()) {
-    for (std::size_t id = 0; id < kept_.size(); ++id) {
-      if (kept_[id].hash == key.hash() && matches(static_cast<int>(id))) {
-        return key.id_ = static_cast<int>(id);
+  if (mByHash.empty()) {
+    for (std::size_t id = 0; id < mKept.size(); ++id) {
+      if (mKept[id].hash == key.hash() && matches(static_cast<int>(id))) {
+        return key.mId = static_cast<int>(id);
       }
     }
   } else {
-    const auto [first, last] = byHash_.equal_range(key.hash());
+    const auto [first, last] = mByHash.equal_range(key.hash());
     for (auto it = first; it != last; ++it) {
-      if (matches(it->second)) return key.id_ = it->second;
+      if (matches(it->second)) return key.mId = it->second;
     }
   }
-  key.missedAmong_ = kept_.size();
+  key.mMissedAmong = mKept.size();
   return -1;
 }
 
 int MeetingFreeContours::add(const Key& key) {
   const int found = find(key);
   if (found >= 0) return found;
-  const int added = static_cast<int>(kept_.size());
+  const int added = static_cast<int>(mKept.size());
   // Room for an operation's usual few contours at once.
-  if (kept_.empty()) kept_.reserve(4);
-  kept_.push_back({key.contour(), key.hash()});
-  key.likeness_ = Key::Likeness::sameBits;
-  if (!byHash_.empty()) {
-    byHash_.emplace(key.hash(), added);
-  } else if (kept_.size() > lookedThroughInTurn) {
-    for (std::size_t id = 0; id < kept_.size(); ++id) {
-      byHash_.emplace(kept_[id].hash, static_cast<int>(id));
+  if (mKept.empty()) mKept.reserve(4);
+  mKept.push_back({key.contour(), key.hash()});
+  key.mLikeness = Key::Likeness::sameBits;
+  if (!mByHash.empty()) {
+    mByHash.emplace(key.hash(), added);
+  } else if (mKept.size() > lookedThroughInTurn) {
+    for (std::size_t id = 0; id < mKept.size(); ++id) {
+      mByHash.emplace(mKept[id].hash, static_cast<int>(id));
     }
   }
-  return key.id_ = added;
+  return key.mId = added;
 }
 
 bool MeetingFreeContours::meetsNothingOfItself(const Key& contour) const {
   const int id = find(contour);
-  return id >= 0 && kept_[static_cast<std::size_t>(id)].meetsNothingOfItself;
+  return id >= 0 && mKept[static_cast<std::size_t>(id)].meetsNothingOfItself;
 }
 
 void MeetingFreeContours::rememberMeetsNothingOfItself(const Key& contour) {
-  kept_[static_cast<std::size_t>(add(contour))].meetsNothingOfItself = true;
+  mKept[static_cast<std::size_t>(add(contour))].meetsNothingOfItself = true;
 }
 
 bool MeetingFreeContours::meetNothingOfEachOther(const Key& a, const Key& b) const {
@@ -159,46 +159,46 @@ bool MeetingFreeContours::meetNothingOfEachOther(const Key& a, const Key& b) con
   const int ib = find(b);
   if (ia < 0 || ib < 0) return false;
   const std::uint64_t pair = pairKey(ia, ib);
-  if (!freePairs_.empty()) return freePairs_.contains(pair);
-  return std::find(freePairList_.begin(), freePairList_.end(), pair) != freePairList_.end();
+  if (!mFreePairs.empty()) return mFreePairs.contains(pair);
+  return std::find(mFreePairList.begin(), mFreePairList.end(), pair) != mFreePairList.end();
 }
 
 void MeetingFreeContours::rememberMeetNothingOfEachOther(const Key& a, const Key& b) {
   const int ia = add(a);
   const int ib = add(b);
   const std::uint64_t pair = pairKey(ia, ib);
-  if (!freePairs_.empty()) {
-    freePairs_.insert(pair);
+  if (!mFreePairs.empty()) {
+    mFreePairs.insert(pair);
     return;
   }
-  if (std::find(freePairList_.begin(), freePairList_.end(), pair) != freePairList_.end()) return;
-  if (freePairList_.size() < lookedThroughInTurn) {
-    freePairList_.push_back(pair);
+  if (std::find(mFreePairList.begin(), mFreePairList.end(), pair) != mFreePairList.end()) return;
+  if (mFreePairList.size() < lookedThroughInTurn) {
+    mFreePairList.push_back(pair);
     return;
   }
-  freePairs_.insert(freePairList_.begin(), freePairList_.end());
-  freePairs_.insert(pair);
-  freePairList_ = std::vector<std::uint64_t>();
+  mFreePairs.insert(mFreePairList.begin(), mFreePairList.end());
+  mFreePairs.insert(pair);
+  mFreePairList = std::vector<std::uint64_t>();
 }
 
 const LaidOutCurveHierarchy* MeetingFreeContours::treeOf(const Key& contour) const {
   const int id = find(contour);
-  if (id < 0 || static_cast<std::size_t>(id) >= trees_.size()) return nullptr;
-  if (contour.likeness_ == Key::Likeness::equal) return nullptr;
-  const Trees& trees = trees_[static_cast<std::size_t>(id)];
+  if (id < 0 || static_cast<std::size_t>(id) >= mTrees.size()) return nullptr;
+  if (contour.mLikeness == Key::Likeness::equal) return nullptr;
+  const Trees& trees = mTrees[static_cast<std::size_t>(id)];
   const std::optional<LaidOutCurveHierarchy>& tree =
-      contour.likeness_ == Key::Likeness::sameBits ? trees.asKept : trees.turned;
+      contour.mLikeness == Key::Likeness::sameBits ? trees.asKept : trees.turned;
   return tree ? &*tree : nullptr;
 }
 
 void MeetingFreeContours::keepTree(const Key& contour, LaidOutCurveHierarchy&& tree) {
   const int id = find(contour);
-  if (id < 0 || contour.likeness_ == Key::Likeness::equal) return;
+  if (id < 0 || contour.mLikeness == Key::Likeness::equal) return;
   const auto at = static_cast<std::size_t>(id);
   // Grown only here, between searches: a search holds on to the trees it was given.
-  if (trees_.size() <= at) trees_.resize(std::max(kept_.size(), std::size_t{4}));
+  if (mTrees.size() <= at) mTrees.resize(std::max(mKept.size(), std::size_t{4}));
   std::optional<LaidOutCurveHierarchy>& slot =
-      contour.likeness_ == Key::Likeness::sameBits ? trees_[at].asKept : trees_[at].turned;
+      contour.mLikeness == Key::Likeness::sameBits ? mTrees[at].asKept : mTrees[at].turned;
   if (!slot) slot = std::move(tree);
 }
 

@@ -24,7 +24,7 @@ namespace bvx {
 
 class MeetingFreeContours {
  public:
-  explicit MeetingFreeContours(double tolerance) : tolerance_(tolerance) {}
+  explicit MeetingFreeContours(double tolerance) : mTolerance(tolerance) {}
 
   // A contour with the hash it is filed under, worked out once for all the questions one
   // search asks about it, and where it was found: its number once it is kept, or how many
@@ -33,9 +33,9 @@ class MeetingFreeContours {
   class Key {
    public:
     explicit Key(const Contour& contour)
-        : contour_(&contour), hash_(directionFreeHash(contour)) {}
-    const Contour& contour() const { return *contour_; }
-    std::uint64_t hash() const { return hash_; }
+        : mContour(&contour), mHash(directionFreeHash(contour)) {}
+    const Contour& contour() const { return *mContour; }
+    std::uint64_t hash() const { return mHash; }
 
    private:
     friend class MeetingFreeContours;
@@ -44,15 +44,15 @@ class MeetingFreeContours {
     // around bit for bit, or equal either way only as == compares points (-0 for +0).
     enum class Likeness { sameBits, turnedBits, equal };
 
-    const Contour* contour_;
-    std::uint64_t hash_;
-    mutable int id_ = -1;
-    mutable std::size_t missedAmong_ = neverLookedFor;
+    const Contour* mContour;
+    std::uint64_t mHash;
+    mutable int mId = -1;
+    mutable std::size_t mMissedAmong = neverLookedFor;
     // Once found: how the contour stands to the kept one.
-    mutable Likeness likeness_ = Likeness::equal;
+    mutable Likeness mLikeness = Likeness::equal;
   };
 
-  double tolerance() const { return tolerance_; }
+  double tolerance() const { return mTolerance; }
 
   // Whether the contour, in either direction, was found not to meet itself.
   bool meetsNothingOfItself(const Key& contour) const;
@@ -98,16 +98,16 @@ class MeetingFreeContours {
   // looked through in turn, and only larger sets are filed in hash tables.
   static constexpr std::size_t lookedThroughInTurn = 16;
 
-  double tolerance_;
-  std::vector<Kept> kept_;
+  double mTolerance;
+  std::vector<Kept> mKept;
   // Contour numbers by hash, once there are more than lookedThroughInTurn.
-  std::unordered_multimap<std::uint64_t, int> byHash_;
-  // Pairs of contour numbers, the smaller in the high half: in turn in freePairList_ while
-  // few, then in freePairs_.
-  std::vector<std::uint64_t> freePairList_;
-  std::unordered_set<std::uint64_t> freePairs_;
+  std::unordered_multimap<std::uint64_t, int> mByHash;
+  // Pairs of contour numbers, the smaller in the high half: in turn in mFreePairList while
+  // few, then in mFreePairs.
+  std::vector<std::uint64_t> mFreePairList;
+  std::unordered_set<std::uint64_t> mFreePairs;
   // By contour number, as far as any was kept.
-  std::vector<Trees> trees_;
+  std::vector<Trees> mTrees;
 };
 
 // The self-intersections of a path as Path::selfIntersections finds them with the path's

@@ -75,20 +75,20 @@ OperandScale::OperandScale(const Path& self, std::span<const Path> others,
   }
   int exponent = 0;
   std::frexp(largest, &exponent);
-  if (exponent > largestUnscaledExponent) exponent_ = scaledExponent - exponent;
+  if (exponent > largestUnscaledExponent) mExponent = scaledExponent - exponent;
 }
 
 Path OperandScale::down(const Path& path) const {
-  return isIdentity() ? path : scaledPath(path, exponent_);
+  return isIdentity() ? path : scaledPath(path, mExponent);
 }
 
 std::optional<double> OperandScale::down(std::optional<double> absoluteTolerance) const {
   if (!absoluteTolerance || isIdentity()) return absoluteTolerance;
-  return std::ldexp(*absoluteTolerance, exponent_);
+  return std::ldexp(*absoluteTolerance, mExponent);
 }
 
 Path OperandScale::up(const Path& path) const {
-  return isIdentity() ? path : scaledPath(path, -exponent_);
+  return isIdentity() ? path : scaledPath(path, -mExponent);
 }
 
 }  // namespace bvx

@@ -19,13 +19,13 @@ class OperandScale {
                std::optional<double> absoluteTolerance);
 
   // Whether the operands are used as they are: all but drawings near the ends of the range.
-  bool isIdentity() const { return exponent_ == 0; }
+  bool isIdentity() const { return mExponent == 0; }
   Path down(const Path& path) const;
   std::optional<double> down(std::optional<double> absoluteTolerance) const;
   Path up(const Path& path) const;
 
  private:
-  int exponent_ = 0;
+  int mExponent = 0;
 };
 
 }  // namespace bvx

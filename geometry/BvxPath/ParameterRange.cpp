@@ -7,7 +7,7 @@
 
 namespace bvx {
 
-ParameterRange::ParameterRange(double lower, double upper) : lower_(lower), upper_(upper) {
+ParameterRange::ParameterRange(double lower, double upper) : mLower(lower), mUpper(upper) {
   if (!(lower <= upper)) {
     throw PreconditionError("Range requires lowerBound <= upperBound");
   }

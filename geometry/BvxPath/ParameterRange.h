@@ -9,15 +9,15 @@ public:
   // Throws PreconditionError unless lower <= upper (so neither bound is NaN).
   ParameterRange(double lower, double upper);
 
-  double lower() const { return lower_; }
-  double upper() const { return upper_; }
-  bool contains(double value) const { return lower_ <= value && value <= upper_; }
+  double lower() const { return mLower; }
+  double upper() const { return mUpper; }
+  bool contains(double value) const { return mLower <= value && value <= mUpper; }
 
   friend bool operator==(const ParameterRange&, const ParameterRange&) = default;
 
 private:
-  double lower_;
-  double upper_;
+  double mLower;
+  double mUpper;
 };
 
 }  // namespace bvx

@@ -34,21 +34,21 @@ bool isCollapsed(const Contour& contour) {
 }
 
 Path::Path(Contour contour) {
-  contours_.push_back(std::move(contour));
+  mContours.push_back(std::move(contour));
   measureBounds();
 }
 
-Path::Path(std::vector<Contour> contours) : contours_(std::move(contours)) { measureBounds(); }
+Path::Path(std::vector<Contour> contours) : mContours(std::move(contours)) { measureBounds(); }
 
 Path Path::fromPaths(std::span<const Path> paths) {
   Path result;
   std::optional<Rectangle> bounds;
   for (const Path& path : paths) {
-    if (path.contours_.empty()) continue;
-    result.contours_.insert(result.contours_.end(), path.contours_.begin(), path.contours_.end());
-    bounds = bounds ? bounds->unionWith(path.bounds_) : path.bounds_;
+    if (path.mContours.empty()) continue;
+    result.mContours.insert(result.mContours.end(), path.mContours.begin(), path.mContours.end());
+    bounds = bounds ? bounds->unionWith(path.mBounds) : path.mBounds;
   }
-  result.bounds_ = bounds.value_or(Rectangle::zero);
+  result.mBounds = bounds.value_or(Rectangle::zero);
   return result;
 }
 
@@ -56,39 +56,39 @@ Path Path::fromPaths(std::vector<Path>&& paths) {
   Path result;
   std::optional<Rectangle> bounds;
   for (Path& path : paths) {
-    if (path.contours_.empty()) continue;
-    if (result.contours_.empty()) {
-      result.contours_ = std::move(path.contours_);
+    if (path.mContours.empty()) continue;
+    if (result.mContours.empty()) {
+      result.mContours = std::move(path.mContours);
     } else {
-      result.contours_.insert(result.contours_.end(),
-                              std::make_move_iterator(path.contours_.begin()),
-                              std::make_move_iterator(path.contours_.end()));
+      result.mContours.insert(result.mContours.end(),
+                              std::make_move_iterator(path.mContours.begin()),
+                              std::make_move_iterator(path.mContours.end()));
     }
-    bounds = bounds ? bounds->unionWith(path.bounds_) : path.bounds_;
+    bounds = bounds ? bounds->unionWith(path.mBounds) : path.mBounds;
   }
-  result.bounds_ = bounds.value_or(Rectangle::zero);
+  result.mBounds = bounds.value_or(Rectangle::zero);
   return result;
 }
 
 Path Path::withMeasuredBounds(std::vector<Contour> contours, const Rectangle& bounds) {
   Path result;
-  result.contours_ = std::move(contours);
-  result.bounds_ = bounds;
+  result.mContours = std::move(contours);
+  result.mBounds = bounds;
   return result;
 }
 
 Point Path::currentPoint() const {
-  return contours_.empty() ? Point::zero : contours_.back().end();
+  return mContours.empty() ? Point::zero : mContours.back().end();
 }
 
 std::optional<Contour> Path::currentContour() const {
-  if (contours_.empty()) return std::nullopt;
-  return contours_.back();
+  if (mContours.empty()) return std::nullopt;
+  return mContours.back();
 }
 
 std::vector<Contour> Path::openContours() const {
   std::vector<Contour> result;
-  for (const Contour& contour : contours_) {
+  for (const Contour& contour : mContours) {
     if (!contour.isClosed()) result.push_back(contour);
   }
   return result;
@@ -96,7 +96,7 @@ std::vector<Contour> Path::openContours() const {
 
 std::vector<Contour> Path::closedContours() const {
   std::vector<Contour> result;
-  for (const Contour& contour : contours_) {
+  for (const Contour& contour : mContours) {
     if (contour.isClosed()) result.push_back(contour);
   }
   return result;
@@ -108,12 +108,12 @@ Path Path::closedContourPath() const { return Path(closedContours()); }
 
 void Path::addCurve(const Curve& curve) {
   const Contour::Component component(curve);
-  if (contours_.empty()) {
-    contours_.emplace_back(curve.p0, std::vector<Contour::Component>{component});
-    bounds_ = curve.bounds();
+  if (mContours.empty()) {
+    mContours.emplace_back(curve.p0, std::vector<Contour::Component>{component});
+    mBounds = curve.bounds();
     return;
   }
-  Contour& last = contours_.back();
+  Contour& last = mContours.back();
   if (isCollapsed(last)) {
     last = Contour(curve.p0, {component});
   } else if (last.end() == curve.p0) {
@@ -125,27 +125,27 @@ void Path::addCurve(const Curve& curve) {
       last.components.push_back(component);
     }
   } else {
-    contours_.emplace_back(curve.p0, std::vector<Contour::Component>{component});
+    mContours.emplace_back(curve.p0, std::vector<Contour::Component>{component});
   }
 
   // The union only grows: a replaced lone move leaves its point inside the bounds until
   // they are next measured. Callers compare paths with these bounds, so keep it that way.
-  if (contours_.size() == 1 && isCollapsed(contours_.back())) {
-    bounds_ = contours_.back().bounds();
-  } else if (!isCollapsed(contours_.back())) {
-    bounds_ = curve.bounds().unionWith(bounds_);
+  if (mContours.size() == 1 && isCollapsed(mContours.back())) {
+    mBounds = mContours.back().bounds();
+  } else if (!isCollapsed(mContours.back())) {
+    mBounds = curve.bounds().unionWith(mBounds);
   }
 }
 
 std::optional<Curve> Path::removeCurve() {
-  if (contours_.empty()) return std::nullopt;
-  Contour& last = contours_.back();
+  if (mContours.empty()) return std::nullopt;
+  Contour& last = mContours.back();
   if (last.components.empty()) {
     throw PreconditionError("the last contour of the path has no curve to remove");
   }
   const Curve removed = last.curve(last.curveCount() - 1);
   last.components.pop_back();
-  if (isCollapsed(last)) contours_.pop_back();
+  if (isCollapsed(last)) mContours.pop_back();
   measureBounds();
   return removed;
 }
@@ -153,7 +153,7 @@ std::optional<Curve> Path::removeCurve() {
 Rectangle Path::bounds(const Transform& transform) const {
   const bool identity = transform.isIdentity();
   std::optional<Rectangle> result;
-  for (const Contour& contour : contours_) {
+  for (const Contour& contour : mContours) {
     if (isCollapsed(contour)) continue;
     const Rectangle box = identity ? contour.bounds() : contour.transformed(transform).bounds();
     result = result ? result->unionWith(box) : box;
@@ -166,7 +166,7 @@ Rectangle Path::bounds(const Transform& transform) const {
 
 void Path::transform(const Transform& transform) {
   if (transform == Transform::identity) return;
-  for (Contour& contour : contours_) contour.transform(transform);
+  for (Contour& contour : mContours) contour.transform(transform);
   measureBounds();
 }
 
@@ -177,7 +177,7 @@ Path Path::transformed(const Transform& transform) const {
 }
 
 void Path::reverse() {
-  for (Contour& contour : contours_) contour.reverse();
+  for (Contour& contour : mContours) contour.reverse();
 }
 
 Path Path::reversed() const {
@@ -187,11 +187,11 @@ Path Path::reversed() const {
 }
 
 std::optional<Path::NearestContour> Path::nearestContour(const Point& point) const {
-  if (contours_.empty()) return std::nullopt;
+  if (mContours.empty()) return std::nullopt;
   NearestContour best{0, 0};
-  double bestDistance = contours_.front().start.distance(point);
-  for (std::size_t i = 0; i < contours_.size(); ++i) {
-    const Contour& contour = contours_[i];
+  double bestDistance = mContours.front().start.distance(point);
+  for (std::size_t i = 0; i < mContours.size(); ++i) {
+    const Contour& contour = mContours[i];
     const double t = contour.nearestParameter(point);
     const double d = pointAtParameter(contour, t).distance(point);
     if (d < bestDistance) {
@@ -205,22 +205,22 @@ std::optional<Path::NearestContour> Path::nearestContour(const Point& point) con
 double Path::distance(const Point& point) const {
   const std::optional<NearestContour> nearest = nearestContour(point);
   if (!nearest) return currentPoint().distance(point);
-  const Contour& contour = contours_[static_cast<std::size_t>(nearest->contourIndex)];
+  const Contour& contour = mContours[static_cast<std::size_t>(nearest->contourIndex)];
   return pointAtParameter(contour, nearest->t).distance(point);
 }
 
 bool Path::isApproximatelyEqual(const Path& other, double absoluteTolerance) const {
-  if (contours_.size() != other.contours_.size()) return false;
-  for (std::size_t i = 0; i < contours_.size(); ++i) {
-    if (!contours_[i].isApproximatelyEqual(other.contours_[i], absoluteTolerance)) return false;
+  if (mContours.size() != other.mContours.size()) return false;
+  for (std::size_t i = 0; i < mContours.size(); ++i) {
+    if (!mContours[i].isApproximatelyEqual(other.mContours[i], absoluteTolerance)) return false;
   }
   return true;
 }
 
 void Path::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(contours_.size()));
-  for (const Contour& contour : contours_) contour.hashInto(hasher);
-  bounds_.hashInto(hasher);
+  hasher.combine(static_cast<std::uint64_t>(mContours.size()));
+  for (const Contour& contour : mContours) contour.hashInto(hasher);
+  mBounds.hashInto(hasher);
 }
 
 }  // namespace bvx

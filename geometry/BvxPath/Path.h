@@ -77,13 +77,13 @@ class Path {
   // The path the commands draw, applied in order to an empty path (PathCommand.cpp).
   static Path fromCommands(std::span<const Command> commands);
 
-  const std::vector<Contour>& contours() const { return contours_; }
+  const std::vector<Contour>& contours() const { return mContours; }
   // The cached bounds. addCurve keeps them by a union that never shrinks, so they can be
   // larger than the measured bounds until an operation measures them again.
-  const Rectangle& bounds() const { return bounds_; }
+  const Rectangle& bounds() const { return mBounds; }
 
   // True when there are no contours; a path of collapsed contours is not empty.
-  bool isEmpty() const { return contours_.empty(); }
+  bool isEmpty() const { return mContours.empty(); }
   // The end point of the last contour; the origin for a path without contours.
   Point currentPoint() const;
   std::optional<Contour> currentContour() const;
@@ -206,13 +206,13 @@ class Path {
   // Small against the drawing whatever its scale: five significant digits.
   static constexpr double intersectionToleranceScale = 1e-5;
   static double largerDimension(double largest, const Path& path) {
-    const double dimension = path.bounds_.maxDimension();
+    const double dimension = path.mBounds.maxDimension();
     return dimension > largest ? dimension : largest;
   }
-  void measureBounds() { bounds_ = bounds(Transform::identity); }
+  void measureBounds() { mBounds = bounds(Transform::identity); }
 
-  std::vector<Contour> contours_;
-  Rectangle bounds_ = Rectangle::zero;
+  std::vector<Contour> mContours;
+  Rectangle mBounds = Rectangle::zero;
 };
 
 // No components, or every control point and end point exactly at the start: a lone move.

@@ -9,7 +9,7 @@
 namespace bvx {
 
 int Path::Command::pointCount() const {
-  switch (case_) {
+  switch (mCase) {
     case Case::move:
     case Case::addLine:
       return 1;
@@ -24,19 +24,19 @@ int Path::Command::pointCount() const {
 }
 
 bool Path::Command::isApproximatelyEqual(const Command& other, double absoluteTolerance) const {
-  if (case_ != other.case_) return false;
+  if (mCase != other.mCase) return false;
   const int count = pointCount();
-  return (count < 1 || to_.isApproximatelyEqual(other.to_, absoluteTolerance)) &&
-         (count < 2 || controlA_.isApproximatelyEqual(other.controlA_, absoluteTolerance)) &&
-         (count < 3 || controlB_.isApproximatelyEqual(other.controlB_, absoluteTolerance));
+  return (count < 1 || mTo.isApproximatelyEqual(other.mTo, absoluteTolerance)) &&
+         (count < 2 || mControlA.isApproximatelyEqual(other.mControlA, absoluteTolerance)) &&
+         (count < 3 || mControlB.isApproximatelyEqual(other.mControlB, absoluteTolerance));
 }
 
 void Path::Command::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(case_));
+  hasher.combine(static_cast<std::uint64_t>(mCase));
   const int count = pointCount();
-  if (count >= 1) to_.hashInto(hasher);
-  if (count >= 2) controlA_.hashInto(hasher);
-  if (count >= 3) controlB_.hashInto(hasher);
+  if (count >= 1) mTo.hashInto(hasher);
+  if (count >= 2) mControlA.hashInto(hasher);
+  if (count >= 3) mControlB.hashInto(hasher);
 }
 
 void Path::move(const Point& to) { addCurve(Curve(to, to)); }
@@ -54,8 +54,8 @@ void Path::addCubicCurve(const Point& to, const Point& controlA, const Point& co
 // There is no closed flag: a contour is closed when it ends at its start, so a line or
 // curve drawn after close() without a move continues, and reopens, the same contour.
 void Path::close() {
-  if (contours_.empty()) return;
-  const Contour& last = contours_.back();
+  if (mContours.empty()) return;
+  const Contour& last = mContours.back();
   if (last.end() == last.start) return;
   addCurve(Curve(last.end(), last.start));
 }
@@ -87,8 +87,8 @@ Path Path::fromCommands(std::span<const Command> commands) {
 std::vector<Path::Command> Path::commands() const {
   std::vector<Command> result;
   Point written = Point::zero;
-  for (std::size_t i = 0; i < contours_.size(); ++i) {
-    const Contour& contour = contours_[i];
+  for (std::size_t i = 0; i < mContours.size(); ++i) {
+    const Contour& contour = mContours[i];
     // A contour that starts where the previous one stopped is drawn on without a move,
     // which is how addCurve would have joined them anyway.
     if (i == 0 || contour.start != written) {

@@ -26,13 +26,13 @@ class Path::Command {
   }
   static Command close() { return Command(Case::close, {}, {}, {}); }
 
-  Case kind() const { return case_; }
+  Case kind() const { return mCase; }
   // The points a case does not carry read as the origin.
-  const Point& to() const { return to_; }
+  const Point& to() const { return mTo; }
   // The quadratic's control point, or the cubic's first one.
-  const Point& control() const { return controlA_; }
-  const Point& controlA() const { return controlA_; }
-  const Point& controlB() const { return controlB_; }
+  const Point& control() const { return mControlA; }
+  const Point& controlA() const { return mControlA; }
+  const Point& controlB() const { return mControlB; }
 
   // Same case and every point it carries within the tolerance; two closes always agree.
   bool isApproximatelyEqual(const Command& other,
@@ -45,14 +45,14 @@ class Path::Command {
 
  private:
   Command(Case kind, const Point& to, const Point& controlA, const Point& controlB)
-      : case_(kind), to_(to), controlA_(controlA), controlB_(controlB) {}
+      : mCase(kind), mTo(to), mControlA(controlA), mControlB(controlB) {}
 
   int pointCount() const;
 
-  Case case_;
-  Point to_;
-  Point controlA_;
-  Point controlB_;
+  Case mCase;
+  Point mTo;
+  Point mControlA;
+  Point mControlB;
 };
 
 }  // namespace bvx

@@ -9,11 +9,11 @@
 namespace bvx {
 
 Path::Hierarchy Path::boundingHierarchy() const {
-  if (contours_.empty()) return {Hierarchy::Content::group({}), bounds_};
+  if (mContours.empty()) return {Hierarchy::Content::group({}), mBounds};
   std::vector<Hierarchy> leaves;
-  leaves.reserve(contours_.size());
-  for (std::size_t i = 0; i < contours_.size(); ++i) {
-    Contour::Hierarchy contourHierarchy = contours_[i].boundingHierarchy();
+  leaves.reserve(mContours.size());
+  for (std::size_t i = 0; i < mContours.size(); ++i) {
+    Contour::Hierarchy contourHierarchy = mContours[i].boundingHierarchy();
     const Rectangle leafBounds = contourHierarchy.bounds;
     leaves.push_back({Hierarchy::Content::contour(static_cast<int>(i), std::move(contourHierarchy)),
                       leafBounds});
@@ -34,10 +34,10 @@ std::optional<Path::Hierarchy> Path::Hierarchy::operator[](std::span<const int> 
 }
 
 void Path::Hierarchy::Content::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(case_));
+  hasher.combine(static_cast<std::uint64_t>(mCase));
   if (isContour()) {
-    hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(index_)));
-    contourHierarchy_->hashInto(hasher);
+    hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(mIndex)));
+    mContourHierarchy->hashInto(hasher);
   } else {
     hasher.combine(static_cast<std::uint64_t>(hierarchies().size()));
     for (const Hierarchy& child : hierarchies()) child.hashInto(hasher);

@@ -36,18 +36,18 @@ struct Path::Hierarchy {
       return Content(Case::group, 0, std::nullopt, std::move(hierarchies));
     }
 
-    Case kind() const { return case_; }
-    bool isContour() const { return case_ == Case::contour; }
+    Case kind() const { return mCase; }
+    bool isContour() const { return mCase == Case::contour; }
     // The leaf's contour index; none for a group.
     std::optional<int> index() const {
-      return isContour() ? std::optional<int>(index_) : std::nullopt;
+      return isContour() ? std::optional<int>(mIndex) : std::nullopt;
     }
     // The leaf's curve hierarchy; null for a group.
     const Contour::Hierarchy* contourHierarchy() const {
-      return contourHierarchy_ ? &*contourHierarchy_ : nullptr;
+      return mContourHierarchy ? &*mContourHierarchy : nullptr;
     }
     // The group's children; empty for a leaf.
-    std::span<const Hierarchy> hierarchies() const { return hierarchies_.view(); }
+    std::span<const Hierarchy> hierarchies() const { return mHierarchies.view(); }
 
     friend bool operator==(const Content&, const Content&) = default;
     // The case number (0 leaf, 1 group), then the index and curve hierarchy or the children.
@@ -56,15 +56,15 @@ struct Path::Hierarchy {
    private:
     Content(Case kind, int index, std::optional<Contour::Hierarchy> contourHierarchy,
             detail::HierarchyChildren<Hierarchy> hierarchies)
-        : case_(kind),
-          index_(index),
-          contourHierarchy_(std::move(contourHierarchy)),
-          hierarchies_(std::move(hierarchies)) {}
+        : mCase(kind),
+          mIndex(index),
+          mContourHierarchy(std::move(contourHierarchy)),
+          mHierarchies(std::move(hierarchies)) {}
 
-    Case case_;
-    int index_;
-    std::optional<Contour::Hierarchy> contourHierarchy_;
-    detail::HierarchyChildren<Hierarchy> hierarchies_;
+    Case mCase;
+    int mIndex;
+    std::optional<Contour::Hierarchy> mContourHierarchy;
+    detail::HierarchyChildren<Hierarchy> mHierarchies;
   };
 
   Content content;

@@ -44,17 +44,17 @@ std::vector<Path::ContourIntersection> Path::intersections(
   const double searchTolerance =
       absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this, other});
   std::vector<ContourIntersection> result;
-  for (std::size_t i = 0; i < contours_.size(); ++i) {
-    const Contour& contour = contours_[i];
+  for (std::size_t i = 0; i < mContours.size(); ++i) {
+    const Contour& contour = mContours[i];
     const auto compare = [&](int j, const Contour::Hierarchy* contourHierarchy) {
-      const Contour& otherContour = contourAt(other.contours_, j);
+      const Contour& otherContour = contourAt(other.mContours, j);
       for (const Intersection& hit :
            contour.intersections(otherContour, contourHierarchy, absoluteTolerance)) {
         result.push_back({static_cast<int>(i), hit.t, j, hit.u});
       }
     };
     if (otherHierarchy == nullptr) {
-      for (std::size_t j = 0; j < other.contours_.size(); ++j)
+      for (std::size_t j = 0; j < other.mContours.size(); ++j)
         compare(static_cast<int>(j), nullptr);
     } else {
       otherHierarchy->visitContours(widened(contour.bounds(), searchTolerance),
@@ -78,16 +78,16 @@ std::vector<Path::SelfIntersection> Path::selfIntersections(
       absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this});
   // Every pair in index order, as if all were tested; the pairs whose boxes keep them
   // apart would report nothing and are passed over.
-  ContourPairCandidates candidates(contours_, absoluteTolerance);
+  ContourPairCandidates candidates(mContours, absoluteTolerance);
   std::vector<SelfIntersection> result;
-  for (std::size_t i = 0; i < contours_.size(); ++i) {
+  for (std::size_t i = 0; i < mContours.size(); ++i) {
     const int ci = static_cast<int>(i);
-    for (const Intersection& hit : contours_[i].selfIntersections(nullptr, tolerance)) {
+    for (const Intersection& hit : mContours[i].selfIntersections(nullptr, tolerance)) {
       result.push_back({ci, hit.t, ci, hit.u});
     }
     for (const int cj : candidates.after(ci)) {
-      for (const Intersection& hit : contours_[i].intersections(
-               contours_[static_cast<std::size_t>(cj)], nullptr, absoluteTolerance)) {
+      for (const Intersection& hit : mContours[i].intersections(
+               mContours[static_cast<std::size_t>(cj)], nullptr, absoluteTolerance)) {
         result.push_back({ci, hit.t, cj, hit.u});
       }
     }
@@ -102,17 +102,17 @@ namespace {
 class ContourKeys {
  public:
   ContourKeys(const std::vector<Contour>& contours, bool wanted)
-      : contours_(contours), keys_(wanted ? contours.size() : 0) {}
+      : mContours(contours), mKeys(wanted ? contours.size() : 0) {}
 
   const MeetingFreeContours::Key& operator[](int j) {
-    std::optional<MeetingFreeContours::Key>& key = keys_[static_cast<std::size_t>(j)];
-    if (!key) key.emplace(contourAt(contours_, j));
+    std::optional<MeetingFreeContours::Key>& key = mKeys[static_cast<std::size_t>(j)];
+    if (!key) key.emplace(contourAt(mContours, j));
     return *key;
   }
 
  private:
-  const std::vector<Contour>& contours_;
-  std::vector<std::optional<MeetingFreeContours::Key>> keys_;
+  const std::vector<Contour>& mContours;
+  std::vector<std::optional<MeetingFreeContours::Key>> mKeys;
 };
 
 // Room for `more` items beyond the vector's own, taken at once and at least doubling, so
@@ -214,28 +214,28 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
    public:
     LeafSearch(const std::vector<Contour>& contours, const Path::Hierarchy& hierarchy,
                bool keyed)
-        : contours_(contours), keys_(contours, keyed), leafBounds_(contours.size()) {
+        : mContours(contours), mKeys(contours, keyed), mLeafBounds(contours.size()) {
       hierarchy.visitContours(Rectangle::infinity, [this](int j, const Contour::Hierarchy& leaf) {
-        if (j >= 0 && static_cast<std::size_t>(j) < contours_.size() && leaf.bounds.isFinite()) {
-          leafBounds_[static_cast<std::size_t>(j)] = leaf.bounds;
+        if (j >= 0 && static_cast<std::size_t>(j) < mContours.size() && leaf.bounds.isFinite()) {
+          mLeafBounds[static_cast<std::size_t>(j)] = leaf.bounds;
         }
       });
     }
-    const MeetingFreeContours::Key& key(int j) { return keys_[j]; }
-    const std::optional<Rectangle>& leafBounds(std::size_t i) const { return leafBounds_[i]; }
+    const MeetingFreeContours::Key& key(int j) { return mKeys[j]; }
+    const std::optional<Rectangle>& leafBounds(std::size_t i) const { return mLeafBounds[i]; }
     std::vector<Intersection> self(int i, const Contour::Hierarchy& leaf, double tolerance) const {
-      return contours_[static_cast<std::size_t>(i)].selfIntersections(&leaf, tolerance);
+      return mContours[static_cast<std::size_t>(i)].selfIntersections(&leaf, tolerance);
     }
     std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy& leaf,
                                    std::optional<double> tolerance) const {
-      return contours_[static_cast<std::size_t>(i)].intersections(contourAt(contours_, j), &leaf,
+      return mContours[static_cast<std::size_t>(i)].intersections(contourAt(mContours, j), &leaf,
                                                                   tolerance);
     }
 
    private:
-    const std::vector<Contour>& contours_;
-    ContourKeys keys_;
-    std::vector<std::optional<Rectangle>> leafBounds_;
+    const std::vector<Contour>& mContours;
+    ContourKeys mKeys;
+    std::vector<std::optional<Rectangle>> mLeafBounds;
   };
   LeafSearch search(path.contours(), hierarchy, known != nullptr);
   return searchedSelfIntersections(path, hierarchy, absoluteTolerance, known, search);
@@ -289,28 +289,28 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   class LaidOutSearch {
    public:
     LaidOutSearch(const std::vector<Contour>& contours, const std::vector<Slot>& slots)
-        : contours_(contours), slots_(slots) {}
+        : mContours(contours), mSlots(slots) {}
     const MeetingFreeContours::Key& key(int j) const {
-      return *slots_[static_cast<std::size_t>(j)].key;
+      return *mSlots[static_cast<std::size_t>(j)].key;
     }
     const std::optional<Rectangle>& leafBounds(std::size_t i) const {
-      return slots_[i].leafBounds;
+      return mSlots[i].leafBounds;
     }
     std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
       const auto at = static_cast<std::size_t>(i);
-      return selfIntersectionsLaidOut(contours_[at], *slots_[at].tree, tolerance);
+      return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance);
     }
     std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy&,
                                    std::optional<double> tolerance) const {
       const auto at = static_cast<std::size_t>(j);
       const auto searching = static_cast<std::size_t>(i);
-      return intersectionsLaidOut(contours_[searching], slots_[searching].curveBoxes(),
-                                  contours_[at], *slots_[at].tree, tolerance);
+      return intersectionsLaidOut(mContours[searching], mSlots[searching].curveBoxes(),
+                                  mContours[at], *mSlots[at].tree, tolerance);
     }
 
    private:
-    const std::vector<Contour>& contours_;
-    const std::vector<Slot>& slots_;
+    const std::vector<Contour>& mContours;
+    const std::vector<Slot>& mSlots;
   };
   LaidOutSearch search(contours, slots);
   std::vector<Path::SelfIntersection> result;
@@ -351,14 +351,14 @@ std::vector<Path::DirectedIntersection> Path::directedIntersections(
   const double tolerance = absoluteTolerance.value_or(intersectionDefaultTolerance({*this}));
   std::vector<DirectedIntersection> result;
   const auto visit = [&](int i, const Contour::Hierarchy* contourHierarchy) {
-    const Contour& contour = contourAt(contours_, i);
+    const Contour& contour = contourAt(mContours, i);
     for (const Contour::DirectedIntersection& hit :
          contour.directedIntersections(curve, contourHierarchy, tolerance)) {
       result.push_back({i, hit.t, hit.u, hit.p, hit.in, hit.out, hit.winding});
     }
   };
   if (hierarchy == nullptr) {
-    for (std::size_t i = 0; i < contours_.size(); ++i) visit(static_cast<int>(i), nullptr);
+    for (std::size_t i = 0; i < mContours.size(); ++i) visit(static_cast<int>(i), nullptr);
   } else {
     hierarchy->visitContours(
         widened(curve.bounds(), tolerance),

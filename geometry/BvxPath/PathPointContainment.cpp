@@ -55,14 +55,14 @@ double rayAngle(const Path& path, const Point& point) {
 }  // namespace
 
 bool Path::contains(const Point& point, bool ignoreWinding, const Hierarchy* hierarchy) const {
-  if (contours_.empty() || !bounds_.contains(point)) return false;
+  if (mContours.empty() || !mBounds.contains(point)) return false;
   const double angle = rayAngle(*this, point);
-  const double length = 2 * bounds_.maxDimension() + 1;
+  const double length = 2 * mBounds.maxDimension() + 1;
   const Curve ray(point, point.offsetBy(std::cos(angle) * length, std::sin(angle) * length));
   long winding = 0;
   for (const DirectedIntersection& crossing : directedIntersections(ray, hierarchy, rayTolerance)) {
     // Open contours bound nothing.
-    if (contours_[static_cast<std::size_t>(crossing.contourIndex)].isClosed()) {
+    if (mContours[static_cast<std::size_t>(crossing.contourIndex)].isClosed()) {
       winding += crossing.winding;
     }
   }

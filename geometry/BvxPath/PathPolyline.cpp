@@ -6,8 +6,8 @@ namespace bvx {
 
 std::vector<std::vector<Point>> Path::polylines(std::optional<double> flatness) const {
   std::vector<std::vector<Point>> result;
-  result.reserve(contours_.size());
-  for (const Contour& contour : contours_) result.push_back(contour.polyline(flatness));
+  result.reserve(mContours.size());
+  for (const Contour& contour : mContours) result.push_back(contour.polyline(flatness));
   return result;
 }
 

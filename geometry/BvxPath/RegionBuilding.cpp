@@ -63,7 +63,7 @@ struct LevelGrid {
 class RegionGrids {
  public:
   RegionGrids(const std::vector<Region>& leaves, double tolerance)
-      : tolerance_(tolerance), searchStamp_(leaves.size(), 0) {
+      : mTolerance(tolerance), mSearchStamp(leaves.size(), 0) {
     std::vector<double> sizes;
     double magnitude = 0;
     for (const Region& leaf : leaves) {
@@ -81,8 +81,8 @@ class RegionGrids {
     }
     // Never so fine that cell numbers leave the range where they are exact.
     cell = std::fmax(cell, 2 * tolerance);
-    cell_ = std::fmax(cell, magnitude * 0x1p-40);
-    if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
+    mCell = std::fmax(cell, magnitude * 0x1p-40);
+    if (!(mCell > 0) || !std::isfinite(mCell)) mCell = 1;
   }
 
   void file(LevelGrid& grid, std::size_t leaf, const Rectangle& bounds) const {
@@ -100,16 +100,16 @@ class RegionGrids {
   // Appends to `found` the regions of the grid whose bounds may come within the tolerance
   // of the rectangle, each once, in no particular order.
   void near(const LevelGrid& grid, const Rectangle& bounds, std::vector<std::size_t>& found) {
-    ++stamp_;
+    ++mStamp;
     const auto take = [&](std::size_t leaf) {
-      if (searchStamp_[leaf] == stamp_) return;
-      searchStamp_[leaf] = stamp_;
+      if (mSearchStamp[leaf] == mStamp) return;
+      mSearchStamp[leaf] = mStamp;
       found.push_back(leaf);
     };
     for (const std::size_t leaf : grid.everywhere) take(leaf);
     if (bounds.isNaN()) return;
     Span span;
-    if (!spanOf(bounds.outsetBy(tolerance_, tolerance_), span)) {
+    if (!spanOf(bounds.outsetBy(mTolerance, mTolerance), span)) {
       for (const auto& [cell, leaves] : grid.cells) {
         for (const std::size_t leaf : leaves) take(leaf);
       }
@@ -138,10 +138,10 @@ class RegionGrids {
 
   // The cells the rectangle covers; false when there are too many or they have no numbers.
   bool spanOf(const Rectangle& r, Span& span) const {
-    const double x0 = std::floor(r.minX() / cell_);
-    const double x1 = std::floor(r.maxX() / cell_);
-    const double y0 = std::floor(r.minY() / cell_);
-    const double y1 = std::floor(r.maxY() / cell_);
+    const double x0 = std::floor(r.minX() / mCell);
+    const double x1 = std::floor(r.maxX() / mCell);
+    const double y0 = std::floor(r.minY() / mCell);
+    const double y1 = std::floor(r.maxY() / mCell);
     constexpr double limit = 0x1p52;
     if (!(std::fabs(x0) < limit && std::fabs(x1) < limit && std::fabs(y0) < limit &&
           std::fabs(y1) < limit)) {
@@ -153,10 +153,10 @@ class RegionGrids {
     return true;
   }
 
-  double tolerance_;
-  double cell_;
-  std::vector<std::uint64_t> searchStamp_;
-  std::uint64_t stamp_ = 0;
+  double mTolerance;
+  double mCell;
+  std::vector<std::uint64_t> mSearchStamp;
+  std::uint64_t mStamp = 0;
 };
 
 // The tree under construction, over leaf indices. Every placed leaf knows the leaf it lies
@@ -164,46 +164,46 @@ class RegionGrids {
 // can be searched through the placed-regions index and still be walked in list order.
 class Builder {
  public:
-  Builder(std::vector<Contour> contours, double tolerance) : tolerance_(tolerance) {
-    leaves_.reserve(contours.size());
-    prepared_.reserve(contours.size());
-    keys_.reserve(contours.size());
+  Builder(std::vector<Contour> contours, double tolerance) : mTolerance(tolerance) {
+    mLeaves.reserve(contours.size());
+    mPrepared.reserve(contours.size());
+    mKeys.reserve(contours.size());
     // One measuring gives a leaf its bounds, its winding and the area the order sorts by.
     for (Contour& contour : contours) {
       const BoundaryMeasures measures = measuredBoundary(contour);
       const Contour::Winding winding = measures.signedArea < 0 ? Contour::Winding::clockwise
                                                                : Contour::Winding::counterClockwise;
-      leaves_.emplace_back(std::move(contour), measures.bounds, winding);
+      mLeaves.emplace_back(std::move(contour), measures.bounds, winding);
       const Rectangle& bounds = measures.bounds;
-      keys_.push_back({bounds.minX(), bounds.minY(), measures.signedArea});
+      mKeys.push_back({bounds.minX(), bounds.minY(), measures.signedArea});
     }
     // The leaves' bounds are measured from their boundaries.
-    for (const Region& leaf : leaves_) {
-      prepared_.emplace_back(leaf.outerBoundary, leaf.outerBounds, true);
+    for (const Region& leaf : mLeaves) {
+      mPrepared.emplace_back(leaf.outerBoundary, leaf.outerBounds, true);
     }
-    nodes_.resize(leaves_.size());
-    if (leaves_.size() > levelsWorthAnIndex) grids_.emplace(leaves_, tolerance);
+    mNodes.resize(mLeaves.size());
+    if (mLeaves.size() > levelsWorthAnIndex) mGrids.emplace(mLeaves, tolerance);
   }
 
   // `signedAreas` (may be null) receives the boundaries' signed areas in the tree's
   // preorder: a region's before those inside it.
   std::vector<Region> build(std::vector<double>* signedAreas = nullptr) {
-    std::vector<std::size_t> order(leaves_.size());
+    std::vector<std::size_t> order(mLeaves.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Of leaves equal in the order, the earlier stays first: as a stable sort would keep
     // them, without the buffer one takes.
     std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-      if (takenLater(keys_[a], keys_[b])) return true;
-      return !takenLater(keys_[b], keys_[a]) && a < b;
+      if (takenLater(mKeys[a], mKeys[b])) return true;
+      return !takenLater(mKeys[b], mKeys[a]) && a < b;
     });
 
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
       if (!offer(topLevel, *next)) append(*next, topLevel);
     }
     std::vector<Region> regions;
-    regions.reserve(top_.size());
-    if (signedAreas != nullptr) signedAreas->reserve(leaves_.size());
-    for (const std::size_t leaf : top_) regions.push_back(materialize(leaf, signedAreas));
+    regions.reserve(mTop.size());
+    if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
+    for (const std::size_t leaf : mTop) regions.push_back(materialize(leaf, signedAreas));
     return regions;
   }
 
@@ -219,28 +219,28 @@ class Builder {
   };
 
   std::vector<std::size_t>& level(std::size_t owner) {
-    return owner == topLevel ? top_ : nodes_[owner].children;
+    return owner == topLevel ? mTop : mNodes[owner].children;
   }
 
   Containment containmentOf(std::size_t enclosed, std::size_t enclosing) {
-    return boundaryContainment(prepared_[enclosing], prepared_[enclosed], tolerance_);
+    return boundaryContainment(mPrepared[enclosing], mPrepared[enclosed], mTolerance);
   }
 
   // Files a region that has just been placed in the level of `owner`, when that level is
   // searched through a grid.
   void fileInGrid(std::size_t owner, std::size_t leaf) {
-    const auto grid = levelGrids_.find(owner);
-    if (grid != levelGrids_.end()) grids_->file(grid->second, leaf, leaves_[leaf].outerBounds);
+    const auto grid = mLevelGrids.find(owner);
+    if (grid != mLevelGrids.end()) mGrids->file(grid->second, leaf, mLeaves[leaf].outerBounds);
   }
 
   // The grid of a level that has grown large enough to be searched through one, made on
   // first use; none for smaller levels.
   LevelGrid* gridOf(std::size_t owner) {
-    if (!grids_ || level(owner).size() <= levelsWorthAnIndex) return nullptr;
-    const auto [grid, made] = levelGrids_.try_emplace(owner);
+    if (!mGrids || level(owner).size() <= levelsWorthAnIndex) return nullptr;
+    const auto [grid, made] = mLevelGrids.try_emplace(owner);
     if (made) {
       for (const std::size_t leaf : level(owner)) {
-        grids_->file(grid->second, leaf, leaves_[leaf].outerBounds);
+        mGrids->file(grid->second, leaf, mLeaves[leaf].outerBounds);
       }
     }
     return &grid->second;
@@ -248,8 +248,8 @@ class Builder {
 
   void append(std::size_t added, std::size_t owner) {
     std::vector<std::size_t>& members = level(owner);
-    nodes_[added].parent = owner;
-    nodes_[added].slot = members.size();
+    mNodes[added].parent = owner;
+    mNodes[added].slot = members.size();
     members.push_back(added);
     fileInGrid(owner, added);
   }
@@ -260,20 +260,20 @@ class Builder {
     if (LevelGrid* grid = gridOf(owner)) {
       // Offers nest: each depth searches with a list of its own, kept for the next offer
       // at that depth, since dense input makes millions of them.
-      if (!candidateLists_) candidateLists_.emplace();
-      if (candidateLists_->size() <= offerDepth_) candidateLists_->emplace_back();
-      std::vector<std::size_t>& candidates = (*candidateLists_)[offerDepth_];
+      if (!mCandidateLists) mCandidateLists.emplace();
+      if (mCandidateLists->size() <= mOfferDepth) mCandidateLists->emplace_back();
+      std::vector<std::size_t>& candidates = (*mCandidateLists)[mOfferDepth];
       candidates.clear();
-      grids_->near(*grid, leaves_[added].outerBounds, candidates);
+      mGrids->near(*grid, mLeaves[added].outerBounds, candidates);
       // A region that has moved down a level since it was filed is no longer a member.
-      std::erase_if(candidates, [&](std::size_t leaf) { return nodes_[leaf].parent != owner; });
+      std::erase_if(candidates, [&](std::size_t leaf) { return mNodes[leaf].parent != owner; });
       std::sort(candidates.begin(), candidates.end(), [this](std::size_t a, std::size_t b) {
-        return nodes_[a].slot < nodes_[b].slot;
+        return mNodes[a].slot < mNodes[b].slot;
       });
-      ++offerDepth_;
+      ++mOfferDepth;
       const bool taken = std::any_of(candidates.begin(), candidates.end(),
                                      [&](std::size_t existing) { return merge(existing, added); });
-      --offerDepth_;
+      --mOfferDepth;
       return taken;
     }
     // Small levels are asked in place: nested input offers every region to every level
@@ -290,8 +290,8 @@ class Builder {
   bool merge(std::size_t existing, std::size_t added) {
     const Containment existingInAdded = containmentOf(existing, added);
     if (existingInAdded == Containment::inside) {
-      Node& was = nodes_[existing];
-      Node& now = nodes_[added];
+      Node& was = mNodes[existing];
+      Node& now = mNodes[added];
       now.parent = was.parent;
       now.slot = was.slot;
       level(was.parent)[was.slot] = added;
@@ -311,9 +311,9 @@ class Builder {
   }
 
   Region materialize(std::size_t leaf, std::vector<double>* signedAreas) {
-    Region region = std::move(leaves_[leaf]);
-    if (signedAreas != nullptr) signedAreas->push_back(keys_[leaf].signedArea);
-    const std::vector<std::size_t>& children = nodes_[leaf].children;
+    Region region = std::move(mLeaves[leaf]);
+    if (signedAreas != nullptr) signedAreas->push_back(mKeys[leaf].signedArea);
+    const std::vector<std::size_t>& children = mNodes[leaf].children;
     region.innerBoundary.regions.reserve(children.size());
     for (const std::size_t child : children) {
       region.innerBoundary.regions.push_back(materialize(child, signedAreas));
@@ -321,21 +321,21 @@ class Builder {
     return region;
   }
 
-  double tolerance_;
-  std::vector<Region> leaves_;
+  double mTolerance;
+  std::vector<Region> mLeaves;
   // Each leaf's place in the order it is taken in: its bounds' corner and its area.
-  std::vector<SortKey> keys_;
-  // Point into leaves_, which does not move while the tree is built.
-  std::vector<PreparedBoundary> prepared_;
-  std::vector<Node> nodes_;
-  std::vector<std::size_t> top_;
-  std::optional<RegionGrids> grids_;
-  std::unordered_map<std::size_t, LevelGrid> levelGrids_;
+  std::vector<SortKey> mKeys;
+  // Point into mLeaves, which does not move while the tree is built.
+  std::vector<PreparedBoundary> mPrepared;
+  std::vector<Node> mNodes;
+  std::vector<std::size_t> mTop;
+  std::optional<RegionGrids> mGrids;
+  std::unordered_map<std::size_t, LevelGrid> mLevelGrids;
   // The candidate lists of the offers under way, one for each depth of nesting; a deque,
   // so that deeper offers adding theirs do not move those in use. Made on first use: most
   // trees have no level large enough for a grid, and even an empty deque takes memory.
-  std::optional<std::deque<std::vector<std::size_t>>> candidateLists_;
-  std::size_t offerDepth_ = 0;
+  std::optional<std::deque<std::vector<std::size_t>>> mCandidateLists;
+  std::size_t mOfferDepth = 0;
 };
 
 }  // namespace

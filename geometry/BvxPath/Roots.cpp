@@ -111,21 +111,21 @@ Curve::Roots Curve::polynomialRoots(double constantTerm, double linearTerm,
 }
 
 Curve::Roots::Roots(std::optional<double> a, std::optional<double> b, std::optional<double> c)
-    : slots_{notARoot, notARoot, notARoot} {
+    : mSlots{notARoot, notARoot, notARoot} {
   for (const std::optional<double>& value : {a, b, c}) {
-    if (value) slots_[endIndex_++] = *value;
+    if (value) mSlots[mEndIndex++] = *value;
   }
 }
 
 double Curve::Roots::operator[](int index) const {
   if (index < 0 || index > 2) throw PreconditionError("Index out of bounds");
-  return slots_[index];
+  return mSlots[index];
 }
 
 int Curve::Roots::index(int index, int offsetBy) const {
   // Plain integer arithmetic, kept within startIndex ... endIndex without overflowing.
   const long long result = static_cast<long long>(index) + offsetBy;
-  if (index < 0 || index > endIndex_ || result < 0 || result > endIndex_) {
+  if (index < 0 || index > mEndIndex || result < 0 || result > mEndIndex) {
     throw PreconditionError("Index out of bounds");
   }
   return static_cast<int>(result);
@@ -136,21 +136,21 @@ int Curve::Roots::indexAfter(int index) const { return this->index(index, 1); }
 int Curve::Roots::indexBefore(int index) const { return this->index(index, -1); }
 
 int Curve::Roots::distance(int from, int to) const {
-  if (from < 0 || from > endIndex_ || to < 0 || to > endIndex_) {
+  if (from < 0 || from > mEndIndex || to < 0 || to > mEndIndex) {
     throw PreconditionError("Index out of bounds");
   }
   return to - from;
 }
 
 bool operator==(const Curve::Roots& lhs, const Curve::Roots& rhs) {
-  return lhs.slots_[0] == rhs.slots_[0] && lhs.slots_[1] == rhs.slots_[1] &&
-         lhs.slots_[2] == rhs.slots_[2] && lhs.endIndex_ == rhs.endIndex_;
+  return lhs.mSlots[0] == rhs.mSlots[0] && lhs.mSlots[1] == rhs.mSlots[1] &&
+         lhs.mSlots[2] == rhs.mSlots[2] && lhs.mEndIndex == rhs.mEndIndex;
 }
 
 void Curve::Roots::hashInto(Hasher& hasher) const {
-  for (double slot : slots_) hasher.combine(slot);
+  for (double slot : mSlots) hasher.combine(slot);
   hasher.combine(std::uint64_t{0});
-  hasher.combine(static_cast<std::uint64_t>(endIndex_));
+  hasher.combine(static_cast<std::uint64_t>(mEndIndex));
 }
 
 }  // namespace bvx

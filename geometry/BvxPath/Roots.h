@@ -22,9 +22,9 @@ public:
         std::optional<double> c = std::nullopt);
 
   int startIndex() const { return 0; }
-  int endIndex() const { return endIndex_; }
-  int count() const { return endIndex_; }
-  bool isEmpty() const { return endIndex_ == 0; }
+  int endIndex() const { return mEndIndex; }
+  int count() const { return mEndIndex; }
+  bool isEmpty() const { return mEndIndex == 0; }
 
   // Indices 0 to 2 always read their slot (NaN beyond the roots); any other index throws
   // PreconditionError "Index out of bounds".
@@ -36,16 +36,16 @@ public:
   int distance(int from, int to) const;
 
   // Iterates the roots present, startIndex to endIndex.
-  const double* begin() const { return slots_; }
-  const double* end() const { return slots_ + endIndex_; }
+  const double* begin() const { return mSlots; }
+  const double* end() const { return mSlots + mEndIndex; }
 
   // Exact on every slot, so NaN slots make two values unequal.
   friend bool operator==(const Roots& lhs, const Roots& rhs);
   void hashInto(Hasher& hasher) const;
 
 private:
-  double slots_[3];
-  int endIndex_ = 0;
+  double mSlots[3];
+  int mEndIndex = 0;
 };
 
 // Curve::polynomialRoots without the collection: the roots, in the same order, written to

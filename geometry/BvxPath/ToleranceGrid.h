@@ -23,11 +23,11 @@ class ToleranceGrid {
   // cell arithmetic; and at least magnitude · 2^-40, so that cell numbers stay far inside
   // the 64-bit range.
   ToleranceGrid(double tolerance, double magnitude) {
-    cell_ = 4 * tolerance;
+    mCell = 4 * tolerance;
     const double finest = std::fabs(magnitude) * 0x1p-40;
-    if (finest > cell_) cell_ = finest;
+    if (finest > mCell) mCell = finest;
     // A NaN or non-positive tolerance finds nothing; any cell size serves.
-    if (!(cell_ > 0)) cell_ = 0x1p-1022;
+    if (!(mCell > 0)) mCell = 0x1p-1022;
   }
 
   // Makes room for ids below `count`, in as many cells: dense input files hundreds of
@@ -35,27 +35,27 @@ class ToleranceGrid {
   // again.
   void reserve(std::size_t count) {
     if (count == 0) return;
-    if (next_.size() < count) next_.resize(count, -1);
-    std::size_t slots = slots_.empty() ? 64 : slots_.size();
+    if (mNext.size() < count) mNext.resize(count, -1);
+    std::size_t slots = mSlots.empty() ? 64 : mSlots.size();
     while (!fits(count, slots)) slots *= 2;
-    if (slots > slots_.size()) rehash(slots);
+    if (slots > mSlots.size()) rehash(slots);
   }
 
   void insert(const Point& point, int id) {
-    if (static_cast<std::size_t>(id) >= next_.size()) next_.resize(static_cast<std::size_t>(id) + 1, -1);
+    if (static_cast<std::size_t>(id) >= mNext.size()) mNext.resize(static_cast<std::size_t>(id) + 1, -1);
     Key key;
     if (!keyOf(point, key)) {
-      unindexed_.push_back(id);
+      mUnindexed.push_back(id);
       return;
     }
-    if (!fits(cellCount_ + 1, slots_.size())) grow();
+    if (!fits(mCellCount + 1, mSlots.size())) grow();
     const std::uint64_t hash = hashOf(key);
     Slot& slot = slotFor(hash);
     if (slot.head < 0) {
       slot.hash = hash;
-      ++cellCount_;
+      ++mCellCount;
     }
-    next_[static_cast<std::size_t>(id)] = slot.head;
+    mNext[static_cast<std::size_t>(id)] = slot.head;
     slot.head = id;
   }
 
@@ -64,23 +64,23 @@ class ToleranceGrid {
   // or beyond the expected magnitude), which the caller's own test then rejects or accepts.
   // Gives back the table's memory; the grid is empty afterwards.
   void release() {
-    slots_ = std::vector<Slot>();
-    next_ = std::vector<int>();
-    unindexed_ = std::vector<int>();
-    cellCount_ = 0;
+    mSlots = std::vector<Slot>();
+    mNext = std::vector<int>();
+    mUnindexed = std::vector<int>();
+    mCellCount = 0;
   }
 
   template <class Visit>
   void forEachCandidate(const Point& point, Visit&& visit) const {
-    for (const int id : unindexed_) visit(id);
-    if (cellCount_ == 0) return;
+    for (const int id : mUnindexed) visit(id);
+    if (mCellCount == 0) return;
     Key key;
     if (!keyOf(point, key)) {
-      for (const Slot& slot : slots_) visitChain(slot.head, visit);
+      for (const Slot& slot : mSlots) visitChain(slot.head, visit);
       return;
     }
-    const std::int64_t otherX = point.x / cell_ - static_cast<double>(key.x) < 0.5 ? -1 : 1;
-    const std::int64_t otherY = point.y / cell_ - static_cast<double>(key.y) < 0.5 ? -1 : 1;
+    const std::int64_t otherX = point.x / mCell - static_cast<double>(key.x) < 0.5 ? -1 : 1;
+    const std::int64_t otherY = point.y / mCell - static_cast<double>(key.y) < 0.5 ? -1 : 1;
     for (const std::int64_t dx : {std::int64_t{0}, otherX}) {
       for (const std::int64_t dy : {std::int64_t{0}, otherY}) {
         visitChain(find({key.x + dx, key.y + dy}), visit);
@@ -94,7 +94,7 @@ class ToleranceGrid {
     std::int64_t y;
   };
   // One cell of the open-addressed table: the hash of its key and the newest id filed there
-  // (-1 for an empty slot); older ids follow through next_. Cells are told apart by the
+  // (-1 for an empty slot); older ids follow through mNext. Cells are told apart by the
   // hash alone, which keeps the table small for dense input: two cells that hash alike
   // share one chain, and their ids are only more candidates, which every caller tests.
   struct Slot {
@@ -109,8 +109,8 @@ class ToleranceGrid {
   static constexpr double largestCell = 0x1p52;
 
   bool keyOf(const Point& point, Key& key) const {
-    const double cx = std::floor(point.x / cell_);
-    const double cy = std::floor(point.y / cell_);
+    const double cx = std::floor(point.x / mCell);
+    const double cy = std::floor(point.y / mCell);
     if (!(std::fabs(cx) < largestCell && std::fabs(cy) < largestCell)) return false;
     key = {static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy)};
     return true;
@@ -129,26 +129,26 @@ class ToleranceGrid {
   }
 
   Slot& slotFor(std::uint64_t hash) {
-    std::size_t at = static_cast<std::size_t>(hash) & (slots_.size() - 1);
-    while (slots_[at].head >= 0 && slots_[at].hash != hash) at = (at + 1) & (slots_.size() - 1);
-    return slots_[at];
+    std::size_t at = static_cast<std::size_t>(hash) & (mSlots.size() - 1);
+    while (mSlots[at].head >= 0 && mSlots[at].hash != hash) at = (at + 1) & (mSlots.size() - 1);
+    return mSlots[at];
   }
 
   int find(const Key& key) const {
     const std::uint64_t hash = hashOf(key);
-    std::size_t at = static_cast<std::size_t>(hash) & (slots_.size() - 1);
-    while (slots_[at].head >= 0) {
-      if (slots_[at].hash == hash) return slots_[at].head;
-      at = (at + 1) & (slots_.size() - 1);
+    std::size_t at = static_cast<std::size_t>(hash) & (mSlots.size() - 1);
+    while (mSlots[at].head >= 0) {
+      if (mSlots[at].hash == hash) return mSlots[at].head;
+      at = (at + 1) & (mSlots.size() - 1);
     }
     return -1;
   }
 
-  void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+  void grow() { rehash(mSlots.empty() ? 64 : mSlots.size() * 2); }
 
   void rehash(std::size_t slotCount) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(slotCount, Slot{});
+    std::vector<Slot> old = std::move(mSlots);
+    mSlots.assign(slotCount, Slot{});
     for (const Slot& slot : old) {
       if (slot.head >= 0) slotFor(slot.hash) = slot;
     }
@@ -158,16 +158,16 @@ class ToleranceGrid {
   void visitChain(int id, Visit& visit) const {
     while (id >= 0) {
       visit(id);
-      id = next_[static_cast<std::size_t>(id)];
+      id = mNext[static_cast<std::size_t>(id)];
     }
   }
 
-  double cell_;
-  std::vector<Slot> slots_;
-  std::size_t cellCount_ = 0;
+  double mCell;
+  std::vector<Slot> mSlots;
+  std::size_t mCellCount = 0;
   // The next older id in the same cell, by id; -1 ends a chain.
-  std::vector<int> next_;
-  std::vector<int> unindexed_;
+  std::vector<int> mNext;
+  std::vector<int> mUnindexed;
 };
 
 }  // namespace bvx

@@ -17,9 +17,9 @@ class Hasher {
   }
   void combine(bool value) { combine(static_cast<std::uint64_t>(value ? 1 : 0)); }
   void combine(std::uint64_t value) {
-    state_ ^= mix(value) + 0x9e3779b97f4a7c15ULL + (state_ << 6) + (state_ >> 2);
+    mState ^= mix(value) + 0x9e3779b97f4a7c15ULL + (mState << 6) + (mState >> 2);
   }
-  std::size_t finalize() const { return static_cast<std::size_t>(mix(state_)); }
+  std::size_t finalize() const { return static_cast<std::size_t>(mix(mState)); }
 
  private:
   // The splitmix64 finaliser: spreads every input bit over the whole word.
@@ -29,7 +29,7 @@ class Hasher {
     return z ^ (z >> 31);
   }
 
-  std::uint64_t state_ = 0x243f6a8885a308d3ULL;
+  std::uint64_t mState = 0x243f6a8885a308d3ULL;
 };
 
 // A type that feeds its fields to a Hasher.

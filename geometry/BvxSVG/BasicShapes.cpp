@@ -26,59 +26,61 @@ class PathDataText {
  public:
   void piece(char command, std::initializer_list<double> numbers) {
     separate();
-    *end_++ = command;
-    *end_++ = ' ';
+    *mEnd++ = command;
+    *mEnd++ = ' ';
     bool first = true;
     for (const double number : numbers) {
-      if (!first) *end_++ = ',';
+      if (!first) *mEnd++ = ',';
       first = false;
-      end_ = writePlainNumberText(end_, number);
+      mEnd = writePlainNumberText(mEnd, number);
     }
   }
   // An arc of radii (rx, ry) to (x, y): no rotation, the small arc, positive sweep.
   void arc(double rx, double ry, double x, double y) {
     separate();
     literal("A ");
-    end_ = writePlainNumberText(end_, rx);
-    *end_++ = ',';
-    end_ = writePlainNumberText(end_, ry);
+    mEnd = writePlainNumberText(mEnd, rx);
+    *mEnd++ = ',';
+    mEnd = writePlainNumberText(mEnd, ry);
     literal(",0,0,1,");
-    end_ = writePlainNumberText(end_, x);
-    *end_++ = ',';
-    end_ = writePlainNumberText(end_, y);
+    mEnd = writePlainNumberText(mEnd, x);
+    *mEnd++ = ',';
+    mEnd = writePlainNumberText(mEnd, y);
   }
   void close() { literal(" Z"); }
-  std::string text() const { return std::string(buffer_, static_cast<std::size_t>(end_ - buffer_)); }
+  std::string text() const {
+    return std::string(mBuffer, static_cast<std::size_t>(mEnd - mBuffer));
+  }
 
  private:
   void separate() {
-    if (end_ != buffer_) *end_++ = ' ';
+    if (mEnd != mBuffer) *mEnd++ = ' ';
   }
-  void literal(std::string_view text) { end_ = std::copy(text.begin(), text.end(), end_); }
+  void literal(std::string_view text) { mEnd = std::copy(text.begin(), text.end(), mEnd); }
 
-  char buffer_[shapeTextCapacity];
-  char* end_ = buffer_;
+  char mBuffer[shapeTextCapacity];
+  char* mEnd = mBuffer;
 };
 
 class ShapeLengths {
  public:
   ShapeLengths(const KnownAttributes& attributes, const LengthFrame& frame)
-      : attributes_(attributes), frame_(frame) {}
+      : mAttributes(attributes), mFrame(frame) {}
 
-  bool has(AttributeName name) const { return attributes_.has(name); }
+  bool has(AttributeName name) const { return mAttributes.has(name); }
 
   // The attribute in user units; 0 when it is missing or no length.
   double operator()(AttributeName name, Relative relative) const {
-    const auto text = attributes_[name];
+    const auto text = mAttributes[name];
     if (!text) return 0;
     const auto length = Length::read(*text);
     if (!length) return 0;
-    return length->inUserUnits(frame_.conversion(relative));
+    return length->inUserUnits(mFrame.conversion(relative));
   }
 
  private:
-  const KnownAttributes& attributes_;
-  const LengthFrame& frame_;
+  const KnownAttributes& mAttributes;
+  const LengthFrame& mFrame;
 };
 
 std::string rectangle(const ShapeLengths& length) {

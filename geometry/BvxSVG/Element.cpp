@@ -15,35 +15,35 @@ void hashLabelAndTool(Hasher& hasher, const std::optional<UnicodeText>& label,
 
 }  // namespace
 
-ElementList::ElementList(std::initializer_list<Element> elements) : items_(elements) {}
+ElementList::ElementList(std::initializer_list<Element> elements) : mItems(elements) {}
 
-ElementList::ElementList(std::vector<Element> elements) : items_(std::move(elements)) {}
+ElementList::ElementList(std::vector<Element> elements) : mItems(std::move(elements)) {}
 
-std::size_t ElementList::size() const { return items_.size(); }
+std::size_t ElementList::size() const { return mItems.size(); }
 
-bool ElementList::empty() const { return items_.empty(); }
+bool ElementList::empty() const { return mItems.empty(); }
 
-const Element& ElementList::operator[](std::size_t index) const { return items_[index]; }
+const Element& ElementList::operator[](std::size_t index) const { return mItems[index]; }
 
-const Element* ElementList::begin() const { return items_.data(); }
+const Element* ElementList::begin() const { return mItems.data(); }
 
-const Element* ElementList::end() const { return items_.data() + items_.size(); }
+const Element* ElementList::end() const { return mItems.data() + mItems.size(); }
 
-Element& ElementList::mutableAt(std::size_t index) { return items_[index]; }
+Element& ElementList::mutableAt(std::size_t index) { return mItems[index]; }
 
 void ElementList::insert(std::size_t index, Element element) {
-  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(element));
+  mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(index), std::move(element));
 }
 
-void ElementList::pushBack(Element element) { items_.push_back(std::move(element)); }
+void ElementList::pushBack(Element element) { mItems.push_back(std::move(element)); }
 
 Element ElementList::erase(std::size_t index) {
-  Element taken = items_[index];
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  Element taken = mItems[index];
+  mItems.erase(mItems.begin() + static_cast<std::ptrdiff_t>(index));
   return taken;
 }
 
-bool operator==(const ElementList& a, const ElementList& b) { return a.items_ == b.items_; }
+bool operator==(const ElementList& a, const ElementList& b) { return a.mItems == b.mItems; }
 
 void ElementList::hashInto(Hasher& hasher) const {
   hasher.combine(static_cast<std::uint64_t>(size()));
@@ -53,10 +53,10 @@ void ElementList::hashInto(Hasher& hasher) const {
 void Element::makeOwn() {
   // The only owner may change the payload where it stands; a shared one is copied, its
   // child list with it, the subtrees below still shared.
-  if (node_->references.load(std::memory_order_acquire) == 1) return;
+  if (mNode->references.load(std::memory_order_acquire) == 1) return;
   Node* const copy = visit([](const auto& payload) { return makeNode(payload); });
-  release(node_);
-  node_ = copy;
+  release(mNode);
+  mNode = copy;
 }
 
 void Element::destroy(Node* node) {
@@ -80,7 +80,7 @@ void Element::destroy(Node* node) {
 }
 
 bool operator==(const Element& a, const Element& b) {
-  if (a.node_ == b.node_) return true;
+  if (a.mNode == b.mNode) return true;
   if (a.kind() != b.kind()) return false;
   return a.visit([&](const auto& payload) {
     return payload == *b.as<std::decay_t<decltype(payload)>>();

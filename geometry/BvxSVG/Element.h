@@ -61,7 +61,7 @@ class ElementList {
   const Element& operator[](std::size_t index) const;
   const Element* begin() const;
   const Element* end() const;
-  const std::vector<Element>& vector() const { return items_; }
+  const std::vector<Element>& vector() const { return mItems; }
 
   Element& mutableAt(std::size_t index);
   void insert(std::size_t index, Element element);
@@ -72,7 +72,7 @@ class ElementList {
   void hashInto(Hasher& hasher) const;
 
  private:
-  std::vector<Element> items_;
+  std::vector<Element> mItems;
 };
 
 class Element {
@@ -254,26 +254,26 @@ class Element {
   // The state an element inherits during a walk (ElementEnvironment.h).
   struct Environment;
 
-  Element(SVG svg) : node_(makeNode(std::move(svg))) {}
-  Element(Group group) : node_(makeNode(std::move(group))) {}
-  Element(Definitions definitions) : node_(makeNode(std::move(definitions))) {}
-  Element(Pattern pattern) : node_(makeNode(std::move(pattern))) {}
-  Element(Path path) : node_(makeNode(std::move(path))) {}
-  Element(Text text) : node_(makeNode(std::move(text))) {}
-  Element(Image image) : node_(makeNode(std::move(image))) {}
+  Element(SVG svg) : mNode(makeNode(std::move(svg))) {}
+  Element(Group group) : mNode(makeNode(std::move(group))) {}
+  Element(Definitions definitions) : mNode(makeNode(std::move(definitions))) {}
+  Element(Pattern pattern) : mNode(makeNode(std::move(pattern))) {}
+  Element(Path path) : mNode(makeNode(std::move(path))) {}
+  Element(Text text) : mNode(makeNode(std::move(text))) {}
+  Element(Image image) : mNode(makeNode(std::move(image))) {}
   // Copying shares the payload. Moving copies too, so that an element moved from stays a
   // valid element.
-  Element(const Element& other) noexcept : node_(other.node_) { retain(node_); }
+  Element(const Element& other) noexcept : mNode(other.mNode) { retain(mNode); }
   Element& operator=(const Element& other) noexcept {
-    Node* const previous = node_;
-    node_ = other.node_;
-    retain(node_);
+    Node* const previous = mNode;
+    mNode = other.mNode;
+    retain(mNode);
     release(previous);
     return *this;
   }
-  ~Element() { release(node_); }
+  ~Element() { release(mNode); }
 
-  Kind kind() const { return node_->kind; }
+  Kind kind() const { return mNode->kind; }
   bool isContainer() const { return kind() <= Kind::pattern; }
   // Calls `visitor` with the payload of the element's kind and returns what it returns.
   template <class Visitor>
@@ -419,14 +419,14 @@ class Element {
     explicit NodeOf(Arguments&&... arguments) : Node(kindOf<P>()), payload(std::forward<Arguments>(arguments)...) {}
     P payload;
   };
-  explicit Element(Node* node) : node_(node) {}
+  explicit Element(Node* node) : mNode(node) {}
   template <class P>
   static Node* makeNode(P payload) {
     return new NodeOf<P>(std::move(payload));
   }
   template <class P>
   const P& payloadOf() const {
-    return static_cast<const NodeOf<P>*>(node_)->payload;
+    return static_cast<const NodeOf<P>*>(mNode)->payload;
   }
   static void retain(Node* node) { node->references.fetch_add(1, std::memory_order_relaxed); }
   static void release(Node* node) {
@@ -437,7 +437,7 @@ class Element {
   void makeOwn();
   // A container's own list, to change; null for a leaf.
   ElementList* containerElements();
-  Node* node_;  // never null
+  Node* mNode;  // never null
 };
 
 }  // namespace bvx::svg

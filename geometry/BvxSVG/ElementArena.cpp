@@ -28,30 +28,30 @@ constexpr std::int64_t unretiredBias = std::int64_t{1} << 62;
 class KeptBlocks {
  public:
   void* take() {
-    std::lock_guard lock(mutex_);
-    if (blocks_.empty()) return nullptr;
-    void* block = blocks_.back();
-    blocks_.pop_back();
+    std::lock_guard lock(mMutex);
+    if (mBlocks.empty()) return nullptr;
+    void* block = mBlocks.back();
+    mBlocks.pop_back();
     return block;
   }
   void give(void* block) {
     {
-      std::lock_guard lock(mutex_);
-      if (blocks_.size() < keptBlockLimit) {
-        blocks_.push_back(block);
+      std::lock_guard lock(mMutex);
+      if (mBlocks.size() < keptBlockLimit) {
+        mBlocks.push_back(block);
         return;
       }
     }
     std::free(block);
   }
   std::size_t count() {
-    std::lock_guard lock(mutex_);
-    return blocks_.size();
+    std::lock_guard lock(mMutex);
+    return mBlocks.size();
   }
 
  private:
-  std::mutex mutex_;
-  std::vector<void*> blocks_;
+  std::mutex mMutex;
+  std::vector<void*> mBlocks;
 };
 
 // Never destroyed: payloads may be freed by static destructors after main returns.
@@ -74,20 +74,20 @@ std::size_t ElementArena::keptBytes() { return keptBlocks().count() * blockSize;
 
 void* ElementArena::allocate(std::size_t bytes) {
   const std::size_t needed = allocationHeader + (bytes + pieceAlignment - 1) / pieceAlignment * pieceAlignment;
-  if (current_ == nullptr || static_cast<std::size_t>(end_ - next_) < needed) {
+  if (mCurrent == nullptr || static_cast<std::size_t>(mEnd - mNext) < needed) {
     if (needed > blockSize - allocationHeader) throw std::bad_alloc();
     retireCurrentBlock();
     void* memory = keptBlocks().take();
     if (memory == nullptr) memory = std::malloc(blockSize);
     if (memory == nullptr) throw std::bad_alloc();
-    current_ = new (memory) Block;
-    next_ = static_cast<std::byte*>(memory) + allocationHeader;
-    end_ = static_cast<std::byte*>(memory) + blockSize;
+    mCurrent = new (memory) Block;
+    mNext = static_cast<std::byte*>(memory) + allocationHeader;
+    mEnd = static_cast<std::byte*>(memory) + blockSize;
   }
-  std::byte* const allocation = next_;
-  next_ += needed;
-  ++cutFromCurrent_;
-  *reinterpret_cast<Block**>(allocation) = current_;
+  std::byte* const allocation = mNext;
+  mNext += needed;
+  ++mCutFromCurrent;
+  *reinterpret_cast<Block**>(allocation) = mCurrent;
   return allocation + allocationHeader;
 }
 
@@ -101,11 +101,11 @@ void ElementArena::deallocate(void* pointer) {
 }
 
 void ElementArena::retireCurrentBlock() {
-  if (current_ == nullptr) return;
-  Block* const block = current_;
-  current_ = nullptr;
-  const std::int64_t bias = unretiredBias - cutFromCurrent_;
-  cutFromCurrent_ = 0;
+  if (mCurrent == nullptr) return;
+  Block* const block = mCurrent;
+  mCurrent = nullptr;
+  const std::int64_t bias = unretiredBias - mCutFromCurrent;
+  mCutFromCurrent = 0;
   if (block->live.fetch_sub(bias, std::memory_order_acq_rel) == bias) {
     block->~Block();
     keptBlocks().give(block);

@@ -79,10 +79,10 @@ class ElementArena {
   // Ends cutting from the current block: its count of live payloads becomes exact.
   void retireCurrentBlock();
 
-  Block* current_ = nullptr;
-  std::byte* next_ = nullptr;
-  std::byte* end_ = nullptr;
-  std::int64_t cutFromCurrent_ = 0;
+  Block* mCurrent = nullptr;
+  std::byte* mNext = nullptr;
+  std::byte* mEnd = nullptr;
+  std::int64_t mCutFromCurrent = 0;
 };
 
 }  // namespace bvx::svg

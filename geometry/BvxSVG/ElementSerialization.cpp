@@ -103,21 +103,21 @@ void appendEscaped(std::string& out, std::string_view text, Where where) {
 // Receives the lines of a tree one by one: joined into one text, or kept as a list.
 class LineSink {
  public:
-  explicit LineSink(std::string& joined) : joined_(&joined) {}
-  explicit LineSink(std::vector<std::string>& lines) : lines_(&lines) {}
+  explicit LineSink(std::string& joined) : mJoined(&joined) {}
+  explicit LineSink(std::vector<std::string>& lines) : mLines(&lines) {}
 
   // The text to append the next line to.
   std::string& newLine() {
-    if (lines_ != nullptr) return lines_->emplace_back();
-    if (!first_) *joined_ += '\n';
-    first_ = false;
-    return *joined_;
+    if (mLines != nullptr) return mLines->emplace_back();
+    if (!mFirst) *mJoined += '\n';
+    mFirst = false;
+    return *mJoined;
   }
 
  private:
-  std::string* joined_ = nullptr;
-  std::vector<std::string>* lines_ = nullptr;
-  bool first_ = true;
+  std::string* mJoined = nullptr;
+  std::vector<std::string>* mLines = nullptr;
+  bool mFirst = true;
 };
 
 void appendIndentation(std::string& line, int level) {

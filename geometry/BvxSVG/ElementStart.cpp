@@ -178,19 +178,19 @@ std::optional<ParserDelegate::Shape> ParserDelegate::shapeName(std::string_view 
 
 template <class Kind>
 Kind& ParserDelegate::start(const KnownAttributes& attributes) {
-  Element element = arena_.make<Kind>();
+  Element element = mArena.make<Kind>();
   // The element is this parse's alone, so its payload is written where it stands.
   Kind& payload = *element.as<Kind>();
-  readShared(attributes, arena_, payload);
+  readShared(attributes, mArena, payload);
   if constexpr (requires { payload.presentation; }) payload.presentation = sharedPresentation(attributes);
-  readOwn(attributes, arena_, payload);
+  readOwn(attributes, mArena, payload);
   place(std::move(element));
   return payload;
 }
 
 template <class Kind>
 const Element& ParserDelegate::bare() {
-  std::optional<Element>& shared = bareElements_[static_cast<int>(Element::kindOf<Kind>())];
+  std::optional<Element>& shared = mBareElements[static_cast<int>(Element::kindOf<Kind>())];
   if (!shared) shared = Element(Kind{});
   return *shared;
 }
@@ -198,7 +198,7 @@ const Element& ParserDelegate::bare() {
 template <class Kind>
 void ParserDelegate::startContainer(const KnownAttributes& attributes, const LengthFrame& outer, Recognised kind) {
   // The root always has a payload of its own: the result hands it over.
-  if (attributes.none() && root_) {
+  if (attributes.none() && mRoot) {
     const Element& shared = bare<Kind>();
     place(shared);
     open(nullptr, outer.inside(*shared.as<Kind>()), kind);
@@ -211,22 +211,23 @@ void ParserDelegate::startContainer(const KnownAttributes& attributes, const Len
 void ParserDelegate::startElement(std::string_view name, AttributeTable attributeList) {
   const auto kind = recognisedName(name);
   if (!kind) return;
-  if (!root_ && kind != Recognised::svg) {
+  if (!mRoot && kind != Recognised::svg) {
     fail();
     return;
   }
   // Far above any real drawing; the tree of a document beyond it would take gigabytes.
   constexpr std::size_t mostElements = 10'000'000;
-  if (++elementCount_ > mostElements) {
-    reader_->recordMessage("The document has more than " + std::to_string(mostElements) + " elements");
+  if (++mElementCount > mostElements) {
+    mReader->recordMessage("The document has more than " + std::to_string(mostElements) +
+                           " elements");
     fail();
     return;
   }
   const KnownAttributes attributes(attributeList);
-  openText_ = nullptr;
+  mOpenText = nullptr;
   // A container's frame: the one it stands in, or, for the root, the frame of a walk's
   // start (an empty viewport, the default font size).
-  const LengthFrame outer = open_.empty() ? LengthFrame{} : open_.back().frame;
+  const LengthFrame outer = mOpen.empty() ? LengthFrame{} : mOpen.back().frame;
   switch (*kind) {
     case Recognised::svg: startContainer<Element::SVG>(attributes, outer, *kind); return;
     case Recognised::group: startContainer<Element::Group>(attributes, outer, *kind); return;
@@ -243,12 +244,12 @@ void ParserDelegate::startElement(std::string_view name, AttributeTable attribut
       // The shape's lengths resolve in the frame the tree gives it where it stands: its
       // container's, with the shape's own font size.
       Element::Path& path = start<Element::Path>(attributes);
-      path.d = arena_.text(shapePathData(*shapeName(name), attributes, outer.inside(path)));
+      path.d = mArena.text(shapePathData(*shapeName(name), attributes, outer.inside(path)));
       return;
     }
     case Recognised::text:
-      openText_ = &start<Element::Text>(attributes);
-      textContent_.clear();
+      mOpenText = &start<Element::Text>(attributes);
+      mTextContent.clear();
       return;
     case Recognised::image:
       if (attributes.none()) {

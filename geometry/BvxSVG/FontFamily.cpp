@@ -45,16 +45,16 @@ std::string FontFamily::listDescription(const std::vector<FontFamily>& families)
 }
 
 std::string FontFamily::description() const {
-  if (const auto* family = std::get_if<Generic>(&value_)) return svg::description(*family);
-  return std::get<UnicodeText>(value_).str();
+  if (const auto* family = std::get_if<Generic>(&mValue)) return svg::description(*family);
+  return std::get<UnicodeText>(mValue).str();
 }
 
 void FontFamily::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(value_.index()));
-  if (const auto* family = std::get_if<Generic>(&value_)) {
+  hasher.combine(static_cast<std::uint64_t>(mValue.index()));
+  if (const auto* family = std::get_if<Generic>(&mValue)) {
     hashKeyword(hasher, *family);
   } else {
-    std::get<UnicodeText>(value_).hashInto(hasher);
+    std::get<UnicodeText>(mValue).hashInto(hasher);
   }
 }
 

@@ -31,15 +31,15 @@ class FontFamily {
   // The families' texts joined by "," with no blank; empty for an empty list.
   static std::string listDescription(const std::vector<FontFamily>& families);
 
-  const Value& value() const { return value_; }
+  const Value& value() const { return mValue; }
   std::string description() const;
 
-  friend bool operator==(const FontFamily& a, const FontFamily& b) { return a.value_ == b.value_; }
+  friend bool operator==(const FontFamily& a, const FontFamily& b) { return a.mValue == b.mValue; }
   void hashInto(Hasher& hasher) const;
 
  private:
-  explicit FontFamily(Value value) : value_(std::move(value)) {}
-  Value value_;
+  explicit FontFamily(Value value) : mValue(std::move(value)) {}
+  Value mValue;
 };
 
 template <>

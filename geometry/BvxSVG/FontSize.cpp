@@ -52,20 +52,20 @@ std::optional<FontSize> FontSize::read(std::string_view text) {
 }
 
 std::string FontSize::description() const {
-  if (const auto* keyword = std::get_if<Absolute>(&value_)) return svg::description(*keyword);
-  if (const auto* keyword = std::get_if<Relative>(&value_)) return svg::description(*keyword);
-  return std::get<Length>(value_).description();
+  if (const auto* keyword = std::get_if<Absolute>(&mValue)) return svg::description(*keyword);
+  if (const auto* keyword = std::get_if<Relative>(&mValue)) return svg::description(*keyword);
+  return std::get<Length>(mValue).description();
 }
 
 double FontSize::inUserUnits(const Length::Conversion& conversion) const {
   const double f = conversion.fontSize;
   double ems = 0;
-  if (const auto* keyword = std::get_if<Absolute>(&value_)) {
+  if (const auto* keyword = std::get_if<Absolute>(&mValue)) {
     ems = absoluteFontSizeInEms(*keyword);
-  } else if (const auto* keyword = std::get_if<Relative>(&value_)) {
+  } else if (const auto* keyword = std::get_if<Relative>(&mValue)) {
     ems = relativeStepInEms(*keyword);
   } else {
-    ems = lengthInEmsOf(std::get<Length>(value_), f);
+    ems = lengthInEmsOf(std::get<Length>(mValue), f);
   }
   return ems * f;
 }
@@ -104,13 +104,13 @@ double FontSize::lengthFontSizeInEms(const Length& length, const Length::Convers
 }
 
 void FontSize::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(value_.index()));
-  if (const auto* keyword = std::get_if<Absolute>(&value_)) {
+  hasher.combine(static_cast<std::uint64_t>(mValue.index()));
+  if (const auto* keyword = std::get_if<Absolute>(&mValue)) {
     hashKeyword(hasher, *keyword);
-  } else if (const auto* keyword = std::get_if<Relative>(&value_)) {
+  } else if (const auto* keyword = std::get_if<Relative>(&mValue)) {
     hashKeyword(hasher, *keyword);
   } else {
-    std::get<Length>(value_).hashInto(hasher);
+    std::get<Length>(mValue).hashInto(hasher);
   }
 }
 

@@ -32,7 +32,7 @@ class FontSize {
   // A keyword in any letter case, whole ("Medium", not " medium"), else a length.
   static std::optional<FontSize> read(std::string_view text);
 
-  const Value& value() const { return value_; }
+  const Value& value() const { return mValue; }
   // The keyword's text, or the length's.
   std::string description() const;
 
@@ -52,12 +52,12 @@ class FontSize {
                                       const Length::Conversion& conversion);
   static double lengthFontSizeInEms(const Length& length, const Length::Conversion& conversion);
 
-  friend bool operator==(const FontSize& a, const FontSize& b) { return a.value_ == b.value_; }
+  friend bool operator==(const FontSize& a, const FontSize& b) { return a.mValue == b.mValue; }
   void hashInto(Hasher& hasher) const;
 
  private:
-  explicit FontSize(Value value) : value_(value) {}
-  Value value_;
+  explicit FontSize(Value value) : mValue(value) {}
+  Value mValue;
 };
 
 template <>

@@ -57,15 +57,15 @@ std::optional<IRI> IRI::read(std::string_view text) {
 }
 
 std::string IRI::description() const {
-  if (const auto* absolute = std::get_if<Absolute>(&value_)) {
+  if (const auto* absolute = std::get_if<Absolute>(&mValue)) {
     return absolute->scheme + absolute->host + absolute->port + absolute->path + absolute->query +
            absolute->fragment;
   }
-  if (const auto* relative = std::get_if<Relative>(&value_)) {
+  if (const auto* relative = std::get_if<Relative>(&mValue)) {
     return relative->path + relative->query + relative->fragment;
   }
-  if (const auto* reference = std::get_if<Local>(&value_)) return "#" + reference->id;
-  const Data& data = std::get<Data>(value_);
+  if (const auto* reference = std::get_if<Local>(&mValue)) return "#" + reference->id;
+  const Data& data = std::get<Data>(mValue);
   std::string text = "data:" + data.type + "/" + data.subtype;
   for (const auto& [key, value] : data.parameters) text += ";" + key + "=" + value;
   if (data.base64) text += ";base64";
@@ -75,20 +75,20 @@ std::string IRI::description() const {
 }
 
 void IRI::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(value_.index()));
-  if (const auto* absolute = std::get_if<Absolute>(&value_)) {
+  hasher.combine(static_cast<std::uint64_t>(mValue.index()));
+  if (const auto* absolute = std::get_if<Absolute>(&mValue)) {
     for (const std::string* field : {&absolute->scheme, &absolute->host, &absolute->port,
                                      &absolute->path, &absolute->query, &absolute->fragment}) {
       hashBytes(hasher, *field);
     }
-  } else if (const auto* relative = std::get_if<Relative>(&value_)) {
+  } else if (const auto* relative = std::get_if<Relative>(&mValue)) {
     for (const std::string* field : {&relative->path, &relative->query, &relative->fragment}) {
       hashBytes(hasher, *field);
     }
-  } else if (const auto* reference = std::get_if<Local>(&value_)) {
+  } else if (const auto* reference = std::get_if<Local>(&mValue)) {
     hashBytes(hasher, reference->id);
   } else {
-    const Data& data = std::get<Data>(value_);
+    const Data& data = std::get<Data>(mValue);
     hashBytes(hasher, data.type);
     hashBytes(hasher, data.subtype);
     hasher.combine(static_cast<std::uint64_t>(data.parameters.size()));

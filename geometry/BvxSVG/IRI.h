@@ -38,7 +38,7 @@ class IRI {
   };
   using Value = std::variant<Absolute, Relative, Local, Data>;
 
-  IRI(Value value) : value_(std::move(value)) {}
+  IRI(Value value) : mValue(std::move(value)) {}
   static IRI local(std::string id) { return IRI(Local{std::move(id)}); }
 
   // "#id" (the id is what follows the last "#"), or a data reference; anything else,
@@ -48,16 +48,16 @@ class IRI {
   // inside taken exactly), or a bare reference as fromHref reads it.
   static std::optional<IRI> read(std::string_view text);
 
-  const Value& value() const { return value_; }
+  const Value& value() const { return mValue; }
   // The attribute text. A data reference writes its parameters in key order, and always
   // a ";" after the subtype, so that the reader reads every written reference back.
   std::string description() const;
 
-  friend bool operator==(const IRI& a, const IRI& b) { return a.value_ == b.value_; }
+  friend bool operator==(const IRI& a, const IRI& b) { return a.mValue == b.mValue; }
   void hashInto(Hasher& hasher) const;
 
  private:
-  Value value_;
+  Value mValue;
 };
 
 }  // namespace bvx::svg

@@ -86,8 +86,8 @@ KnownAttributes::KnownAttributes(std::span<const XMLAttribute> attributes) {
   for (const XMLAttribute& attribute : attributes) {
     const std::optional<AttributeName> name = attributeName(attribute.name);
     if (!name || has(*name)) continue;
-    present_ |= bit(*name);
-    values_[static_cast<std::size_t>(*name)] = {attribute.value.data(), attribute.value.size()};
+    mPresent |= bit(*name);
+    mValues[static_cast<std::size_t>(*name)] = {attribute.value.data(), attribute.value.size()};
   }
 }
 

@@ -50,14 +50,14 @@ class KnownAttributes {
 
   std::optional<std::string_view> operator[](AttributeName name) const {
     if (!has(name)) return std::nullopt;
-    const Value& value = values_[static_cast<std::size_t>(name)];
+    const Value& value = mValues[static_cast<std::size_t>(name)];
     return std::string_view(value.data, value.size);
   }
-  bool has(AttributeName name) const { return (present_ & bit(name)) != 0; }
+  bool has(AttributeName name) const { return (mPresent & bit(name)) != 0; }
   // Whether the element has none of the attributes any kind reads.
-  bool none() const { return present_ == 0; }
+  bool none() const { return mPresent == 0; }
   // Whether any of the names (a mask of bit(name)) is present.
-  bool hasAny(std::uint64_t names) const { return (present_ & names) != 0; }
+  bool hasAny(std::uint64_t names) const { return (mPresent & names) != 0; }
 
   static constexpr std::uint64_t bit(AttributeName name) {
     return std::uint64_t{1} << static_cast<unsigned>(name);
@@ -69,8 +69,8 @@ class KnownAttributes {
     const char* data;
     std::size_t size;
   };
-  std::uint64_t present_ = 0;
-  std::array<Value, attributeNameCount> values_;
+  std::uint64_t mPresent = 0;
+  std::array<Value, attributeNameCount> mValues;
 };
 
 static_assert(attributeNameCount <= 64, "the presence mask holds one bit per name");

@@ -71,13 +71,13 @@ std::optional<Length> Length::read(std::string_view text) {
 }
 
 std::string Length::description() const {
-  if (const auto* absolute = std::get_if<Absolute>(&value_)) {
+  if (const auto* absolute = std::get_if<Absolute>(&mValue)) {
     return plainNumberText(absolute->value) + std::string(rawValue(absolute->unit));
   }
-  if (const auto* relative = std::get_if<Relative>(&value_)) {
+  if (const auto* relative = std::get_if<Relative>(&mValue)) {
     return plainNumberText(relative->value) + std::string(rawValue(relative->unit));
   }
-  return plainNumberText(std::get<User>(value_).value);
+  return plainNumberText(std::get<User>(mValue).value);
 }
 
 double Length::absoluteLengthInUserUnits(double value, AbsoluteUnit unit) {
@@ -166,14 +166,14 @@ double Length::percentReference(const Conversion& conversion) {
 }
 
 double Length::inUserUnits(const Conversion& conversion) const {
-  if (const auto* absolute = std::get_if<Absolute>(&value_)) {
+  if (const auto* absolute = std::get_if<Absolute>(&mValue)) {
     return absoluteLengthInUserUnits(absolute->value, absolute->unit);
   }
-  if (const auto* relative = std::get_if<Relative>(&value_)) {
+  if (const auto* relative = std::get_if<Relative>(&mValue)) {
     return relativeLengthInUserUnits(relative->value, relative->unit, conversion.fontXHeight,
                                      conversion.fontSize, percentReference(conversion));
   }
-  return std::get<User>(value_).value;
+  return std::get<User>(mValue).value;
 }
 
 double Length::inUnit(AbsoluteUnit unit, const Conversion& conversion) const {
@@ -186,28 +186,28 @@ double Length::inUnit(RelativeUnit unit, const Conversion& conversion) const {
 }
 
 bool operator==(const Length& a, const Length& b) {
-  if (a.value_.index() != b.value_.index()) return false;
-  if (const auto* absolute = std::get_if<Length::Absolute>(&a.value_)) {
-    const auto& other = std::get<Length::Absolute>(b.value_);
+  if (a.mValue.index() != b.mValue.index()) return false;
+  if (const auto* absolute = std::get_if<Length::Absolute>(&a.mValue)) {
+    const auto& other = std::get<Length::Absolute>(b.mValue);
     return absolute->unit == other.unit && absolute->value == other.value;
   }
-  if (const auto* relative = std::get_if<Length::Relative>(&a.value_)) {
-    const auto& other = std::get<Length::Relative>(b.value_);
+  if (const auto* relative = std::get_if<Length::Relative>(&a.mValue)) {
+    const auto& other = std::get<Length::Relative>(b.mValue);
     return relative->unit == other.unit && relative->value == other.value;
   }
-  return std::get<Length::User>(a.value_).value == std::get<Length::User>(b.value_).value;
+  return std::get<Length::User>(a.mValue).value == std::get<Length::User>(b.mValue).value;
 }
 
 void Length::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(value_.index()));
-  if (const auto* absolute = std::get_if<Absolute>(&value_)) {
+  hasher.combine(static_cast<std::uint64_t>(mValue.index()));
+  if (const auto* absolute = std::get_if<Absolute>(&mValue)) {
     hasher.combine(absolute->value);
     hashKeyword(hasher, absolute->unit);
-  } else if (const auto* relative = std::get_if<Relative>(&value_)) {
+  } else if (const auto* relative = std::get_if<Relative>(&mValue)) {
     hasher.combine(relative->value);
     hashKeyword(hasher, relative->unit);
   } else {
-    hasher.combine(std::get<User>(value_).value);
+    hasher.combine(std::get<User>(mValue).value);
   }
 }
 

@@ -63,7 +63,7 @@ class Length {
   // may stand between number and unit, and no blank may lead or trail.
   static std::optional<Length> read(std::string_view text);
 
-  const Value& value() const { return value_; }
+  const Value& value() const { return mValue; }
   // The number and its unit text with no separator ("10.0px", "50.0%", user units "12.0").
   std::string description() const;
 
@@ -98,8 +98,8 @@ class Length {
   void hashInto(Hasher& hasher) const;
 
  private:
-  explicit Length(Value value) : value_(value) {}
-  Value value_;
+  explicit Length(Value value) : mValue(value) {}
+  Value mValue;
 };
 
 template <>

@@ -18,18 +18,18 @@ std::optional<Paint> Paint::read(std::string_view text) {
 }
 
 std::string Paint::description() const {
-  if (const auto* colour = std::get_if<Color>(&value_)) return colour->description();
-  if (const auto* reference = std::get_if<Pattern>(&value_))
+  if (const auto* colour = std::get_if<Color>(&mValue)) return colour->description();
+  if (const auto* reference = std::get_if<Pattern>(&mValue))
     return "url(#" + reference->id.str() + ")";
-  if (std::holds_alternative<None>(value_)) return "none";
+  if (std::holds_alternative<None>(mValue)) return "none";
   return "currentColor";
 }
 
 void Paint::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(value_.index()));
-  if (const auto* colour = std::get_if<Color>(&value_)) {
+  hasher.combine(static_cast<std::uint64_t>(mValue.index()));
+  if (const auto* colour = std::get_if<Color>(&mValue)) {
     colour->hashInto(hasher);
-  } else if (const auto* reference = std::get_if<Pattern>(&value_)) {
+  } else if (const auto* reference = std::get_if<Pattern>(&mValue)) {
     reference->id.hashInto(hasher);
   }
 }

@@ -37,16 +37,16 @@ class Paint {
   // colour, since colours are tried first.
   static std::optional<Paint> read(std::string_view text);
 
-  const Value& value() const { return value_; }
+  const Value& value() const { return mValue; }
   // "none", "currentColor", the colour's text, or "url(#" id ")".
   std::string description() const;
 
-  friend bool operator==(const Paint& a, const Paint& b) { return a.value_ == b.value_; }
+  friend bool operator==(const Paint& a, const Paint& b) { return a.mValue == b.mValue; }
   void hashInto(Hasher& hasher) const;
 
  private:
-  explicit Paint(Value value) : value_(std::move(value)) {}
-  Value value_;
+  explicit Paint(Value value) : mValue(std::move(value)) {}
+  Value mValue;
 };
 
 }  // namespace bvx::svg

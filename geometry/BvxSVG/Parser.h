@@ -37,11 +37,11 @@ class Parser {
 class ParseFailure : public std::runtime_error {
  public:
   explicit ParseFailure(Parser::Error error)
-      : std::runtime_error(std::string(Parser::errorName(error))), error_(error) {}
-  Parser::Error error() const { return error_; }
+      : std::runtime_error(std::string(Parser::errorName(error))), mError(error) {}
+  Parser::Error error() const { return mError; }
 
  private:
-  Parser::Error error_;
+  Parser::Error mError;
 };
 
 }  // namespace bvx::svg

@@ -17,61 +17,61 @@ std::optional<std::string_view> attributeText(AttributeTable attributes, std::st
 }
 
 Parser::Result ParserDelegate::result(const XMLEventReader::Outcome& reading) {
-  if (reading.wellFormed && root_ && root_->kind() == Element::Kind::svg) {
-    while (!open_.empty()) close();
-    return std::move(*root_->as<Element::SVG>());
+  if (reading.wellFormed && mRoot && mRoot->kind() == Element::Kind::svg) {
+    while (!mOpen.empty()) close();
+    return std::move(*mRoot->as<Element::SVG>());
   }
-  return parseError_.value_or(Parser::Error::invalidSVGData);
+  return mParseError.value_or(Parser::Error::invalidSVGData);
 }
 
 void ParserDelegate::fail() {
-  parseError_ = Parser::Error::invalidSVGData;
-  reader_->abort();
+  mParseError = Parser::Error::invalidSVGData;
+  mReader->abort();
 }
 
 void ParserDelegate::startDocument() {
-  root_.reset();
-  open_.clear();
-  openText_ = nullptr;
-  textContent_.clear();
+  mRoot.reset();
+  mOpen.clear();
+  mOpenText = nullptr;
+  mTextContent.clear();
 }
 
 void ParserDelegate::place(Element element) {
-  if (!root_) {
-    root_ = std::move(element);
+  if (!mRoot) {
+    mRoot = std::move(element);
     return;
   }
   // The root is an svg element, and the last open container is closed only once the
   // parse is over, so every later element has a container to go into.
-  assert(!open_.empty());
-  open_.back().children.push_back(std::move(element));
+  assert(!mOpen.empty());
+  mOpen.back().children.push_back(std::move(element));
 }
 
 void ParserDelegate::open(ElementList* elements, const LengthFrame& frame, Recognised kind) {
   // A container's list keeps the room made for it: a generous guess wastes memory in
   // the tree, so it is bounded.
   constexpr std::size_t mostChildrenExpected = 64;
-  const std::size_t depth = open_.size();
+  const std::size_t depth = mOpen.size();
   std::vector<Element> children;
-  if (depth < childCountsByDepth_.size()) {
-    children.reserve(std::min(childCountsByDepth_[depth], mostChildrenExpected));
+  if (depth < mChildCountsByDepth.size()) {
+    children.reserve(std::min(mChildCountsByDepth[depth], mostChildrenExpected));
   }
-  open_.push_back({elements, frame, std::move(children), kind});
+  mOpen.push_back({elements, frame, std::move(children), kind});
 }
 
 void ParserDelegate::close() {
-  OpenContainer& innermost = open_.back();
-  const std::size_t depth = open_.size() - 1;
-  if (childCountsByDepth_.size() <= depth) childCountsByDepth_.resize(depth + 1);
-  childCountsByDepth_[depth] = innermost.children.size();
+  OpenContainer& innermost = mOpen.back();
+  const std::size_t depth = mOpen.size() - 1;
+  if (mChildCountsByDepth.size() <= depth) mChildCountsByDepth.resize(depth + 1);
+  mChildCountsByDepth[depth] = innermost.children.size();
   if (innermost.elements != nullptr) {
     *innermost.elements = ElementList(std::move(innermost.children));
   } else if (!innermost.children.empty()) {
     // A bare container with children gets its payload now, in its place in its parent.
     Element made = makeBareContainer(innermost.kind, std::move(innermost.children));
-    open_[open_.size() - 2].children.back() = std::move(made);
+    mOpen[mOpen.size() - 2].children.back() = std::move(made);
   }
-  open_.pop_back();
+  mOpen.pop_back();
 }
 
 Element ParserDelegate::makeBareContainer(Recognised kind, std::vector<Element> children) {
@@ -80,35 +80,35 @@ Element ParserDelegate::makeBareContainer(Recognised kind, std::vector<Element> 
     return element;
   };
   switch (kind) {
-    case Recognised::svg: return made.operator()<Element::SVG>(arena_.make<Element::SVG>());
-    case Recognised::group: return made.operator()<Element::Group>(arena_.make<Element::Group>());
+    case Recognised::svg: return made.operator()<Element::SVG>(mArena.make<Element::SVG>());
+    case Recognised::group: return made.operator()<Element::Group>(mArena.make<Element::Group>());
     case Recognised::definitions:
-      return made.operator()<Element::Definitions>(arena_.make<Element::Definitions>());
-    default: return made.operator()<Element::Pattern>(arena_.make<Element::Pattern>());
+      return made.operator()<Element::Definitions>(mArena.make<Element::Definitions>());
+    default: return made.operator()<Element::Pattern>(mArena.make<Element::Pattern>());
   }
 }
 
 void ParserDelegate::endElement(std::string_view name) {
   const auto element = recognisedName(name);
   if (element && isContainer(*element)) {
-    if (open_.size() > 1) close();
+    if (mOpen.size() > 1) close();
   } else if (element == Recognised::text) {
-    if (openText_ == nullptr) {
+    if (mOpenText == nullptr) {
       // A child element of the text has ended, or another element started inside it.
       fail();
       return;
     }
-    openText_->text = arena_.text(normalisedText(textContent_));
+    mOpenText->text = mArena.text(normalisedText(mTextContent));
   }
-  openText_ = nullptr;
+  mOpenText = nullptr;
 }
 
 void ParserDelegate::characters(std::string_view text) {
-  if (!root_) {
+  if (!mRoot) {
     fail();
     return;
   }
-  if (openText_ != nullptr) textContent_.append(text);
+  if (mOpenText != nullptr) mTextContent.append(text);
 }
 
 std::string ParserDelegate::normalisedText(std::string_view text) {

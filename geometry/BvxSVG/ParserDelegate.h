@@ -32,7 +32,7 @@ class ParserDelegate final : public XMLEventHandler {
   enum class Shape { rect, circle, ellipse, line, polyline, polygon };
 
   // The reader that reports to this delegate, and that it aborts on a fault.
-  void attach(XMLEventReader& reader) { reader_ = &reader; }
+  void attach(XMLEventReader& reader) { mReader = &reader; }
 
   // The parse's result once the reader has finished; the tree is handed over.
   Parser::Result result(const XMLEventReader::Outcome& reading);
@@ -42,7 +42,7 @@ class ParserDelegate final : public XMLEventHandler {
   void startElement(std::string_view name, AttributeTable attributes) override;
   void endElement(std::string_view name) override;
   void characters(std::string_view text) override;
-  void parseError() override { parseError_ = Parser::Error::invalidSVGData; }
+  void parseError() override { mParseError = Parser::Error::invalidSVGData; }
 
   // What a lower-cased element name stands for; other names are transparent.
   enum class Recognised { svg, group, definitions, pattern, path, shape, text, image };
@@ -104,25 +104,25 @@ class ParserDelegate final : public XMLEventHandler {
   // Gives the innermost open container its child list.
   void close();
 
-  XMLEventReader* reader_ = nullptr;
-  std::size_t elementCount_ = 0;
-  ElementArena arena_;
-  std::optional<Element> root_;  // always the svg kind once present
-  std::optional<Parser::Error> parseError_;
+  XMLEventReader* mReader = nullptr;
+  std::size_t mElementCount = 0;
+  ElementArena mArena;
+  std::optional<Element> mRoot;  // always the svg kind once present
+  std::optional<Parser::Error> mParseError;
   // The root stays open to the end of the document: elements after its end join it.
-  std::vector<OpenContainer> open_;
+  std::vector<OpenContainer> mOpen;
   // How many elements the container closed last at each depth held: room made for as many
   // in the next one there saves growing its list, documents being regular.
-  std::vector<std::size_t> childCountsByDepth_;
+  std::vector<std::size_t> mChildCountsByDepth;
   // The text element placed last, while no recognised element has started and no element
-  // has ended since: the one characters belong to. They collect in textContent_ until it
+  // has ended since: the one characters belong to. They collect in mTextContent until it
   // ends; any other element inside a text makes the text's end fail the parse.
-  Element::Text* openText_ = nullptr;
-  std::string textContent_;
+  Element::Text* mOpenText = nullptr;
+  std::string mTextContent;
   // The presentation records made so far, by the texts they were read from.
-  std::unordered_map<std::string, std::shared_ptr<const PresentationAttributes>> presentations_;
-  std::string presentationKey_;
-  std::optional<Element> bareElements_[static_cast<int>(Element::Kind::image) + 1];
+  std::unordered_map<std::string, std::shared_ptr<const PresentationAttributes>> mPresentations;
+  std::string mPresentationKey;
+  std::optional<Element> mBareElements[static_cast<int>(Element::Kind::image) + 1];
 };
 
 // Reads a document and reports what reading it did; Parser::parse keeps the result.

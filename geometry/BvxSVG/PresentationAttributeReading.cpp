@@ -46,26 +46,27 @@ SharedValue<PresentationAttributes> ParserDelegate::sharedPresentation(const Kno
   // gets a record per element beyond it, as it would without sharing.
   constexpr std::size_t mostSharedRecords = 4096;
   constexpr std::size_t longestSharedKey = 512;
-  presentationKey_.clear();
+  mPresentationKey.clear();
   for (auto name = static_cast<unsigned>(Name::visibility); name <= static_cast<unsigned>(Name::fontSize); ++name) {
     const auto text = attributes[static_cast<Name>(name)];
     if (!text) continue;
     // The name and the text's length keep "a" + "bc" apart from "ab" + "c".
-    presentationKey_ += static_cast<char>(name);
-    presentationKey_ += std::to_string(text->size());
-    presentationKey_ += ':';
-    presentationKey_ += *text;
+    mPresentationKey += static_cast<char>(name);
+    mPresentationKey += std::to_string(text->size());
+    mPresentationKey += ':';
+    mPresentationKey += *text;
   }
-  const bool shareable = presentationKey_.size() <= longestSharedKey;
+  const bool shareable = mPresentationKey.size() <= longestSharedKey;
   if (shareable) {
-    if (const auto found = presentations_.find(presentationKey_); found != presentations_.end()) {
+    if (const auto found = mPresentations.find(mPresentationKey); found != mPresentations.end()) {
       return SharedValue<PresentationAttributes>(found->second);
     }
   }
   PresentationAttributes read;
   readPresentationAttributes(attributes, read);
   auto record = std::make_shared<const PresentationAttributes>(std::move(read));
-  if (shareable && presentations_.size() < mostSharedRecords) presentations_.emplace(presentationKey_, record);
+  if (shareable && mPresentations.size() < mostSharedRecords)
+    mPresentations.emplace(mPresentationKey, record);
   return SharedValue<PresentationAttributes>(std::move(record));
 }
 

@@ -144,15 +144,15 @@ Color Color::asRGB(Keyword keyword) {
 }
 
 std::string Color::description() const {
-  if (const auto* keyword = std::get_if<Keyword>(&value_)) return std::string(rawValue(*keyword));
-  const RGB& components = std::get<RGB>(value_);
+  if (const auto* keyword = std::get_if<Keyword>(&mValue)) return std::string(rawValue(*keyword));
+  const RGB& components = std::get<RGB>(mValue);
   return "rgb(" + std::to_string(components.r) + "," + std::to_string(components.g) + "," +
          std::to_string(components.b) + ")";
 }
 
 std::uint32_t Color::xrgb() const {
-  if (const auto* keyword = std::get_if<Keyword>(&value_)) return asRGB(*keyword).xrgb();
-  const RGB& components = std::get<RGB>(value_);
+  if (const auto* keyword = std::get_if<Keyword>(&mValue)) return asRGB(*keyword).xrgb();
+  const RGB& components = std::get<RGB>(mValue);
   // Unsigned arithmetic: components outside 0...255, which only a caller can build,
   // wrap instead of overflowing.
   return static_cast<std::uint32_t>(components.r) * 65536u +
@@ -160,11 +160,11 @@ std::uint32_t Color::xrgb() const {
 }
 
 void Color::hashInto(Hasher& hasher) const {
-  hasher.combine(static_cast<std::uint64_t>(value_.index()));
-  if (const auto* keyword = std::get_if<Keyword>(&value_)) {
+  hasher.combine(static_cast<std::uint64_t>(mValue.index()));
+  if (const auto* keyword = std::get_if<Keyword>(&mValue)) {
     hashKeyword(hasher, *keyword);
   } else {
-    const RGB& components = std::get<RGB>(value_);
+    const RGB& components = std::get<RGB>(mValue);
     hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(components.r)));
     hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(components.g)));
     hasher.combine(static_cast<std::uint64_t>(static_cast<std::int64_t>(components.b)));

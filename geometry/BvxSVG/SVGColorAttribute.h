@@ -58,7 +58,7 @@ class Color {
   // The rgb colour with the keyword's components.
   static Color asRGB(Keyword keyword);
 
-  const Value& value() const { return value_; }
+  const Value& value() const { return mValue; }
   // The keyword's text ("aliceblue"), or "rgb(r,g,b)" without blanks.
   std::string description() const;
 
@@ -68,12 +68,12 @@ class Color {
   std::uint8_t xxgx() const { return static_cast<std::uint8_t>(xrgb() >> 8); }
   std::uint8_t xxxb() const { return static_cast<std::uint8_t>(xrgb()); }
 
-  friend bool operator==(const Color& a, const Color& b) { return a.value_ == b.value_; }
+  friend bool operator==(const Color& a, const Color& b) { return a.mValue == b.mValue; }
   void hashInto(Hasher& hasher) const;
 
  private:
-  explicit Color(Value value) : value_(value) {}
-  Value value_;
+  explicit Color(Value value) : mValue(value) {}
+  Value mValue;
 };
 
 template <>

@@ -168,12 +168,12 @@ std::optional<Transform> Transform::from(const std::optional<std::vector<Transfo
 }
 
 Transform::Matrix Transform::asMatrix() const {
-  if (const auto* m = std::get_if<Matrix>(&function_)) return *m;
-  if (const auto* t = std::get_if<Translate>(&function_))
+  if (const auto* m = std::get_if<Matrix>(&mFunction)) return *m;
+  if (const auto* t = std::get_if<Translate>(&mFunction))
     return {1, 0, 0, 1, t->tx, t->ty.value_or(0)};
-  if (const auto* s = std::get_if<Scale>(&function_))
+  if (const auto* s = std::get_if<Scale>(&mFunction))
     return {s->sx, 0, 0, s->sy.value_or(s->sx), 0, 0};
-  if (const auto* r = std::get_if<Rotate>(&function_)) {
+  if (const auto* r = std::get_if<Rotate>(&mFunction)) {
     const double theta = radians(r->angle);
     const Transform plain =
         matrix(std::cos(theta), std::sin(theta), -std::sin(theta), std::cos(theta), 0, 0);
@@ -184,9 +184,9 @@ Transform::Matrix Transform::asMatrix() const {
         .concatenating(translate(*r->cx, *r->cy))
         .asMatrix();
   }
-  if (const auto* x = std::get_if<SkewX>(&function_))
+  if (const auto* x = std::get_if<SkewX>(&mFunction))
     return {1, 0, std::tan(radians(x->angle)), 1, 0, 0};
-  if (const auto* y = std::get_if<SkewY>(&function_))
+  if (const auto* y = std::get_if<SkewY>(&mFunction))
     return {1, std::tan(radians(y->angle)), 0, 1, 0, 0};
   return {};
 }
@@ -202,23 +202,23 @@ Transform Transform::concatenating(const Transform& then) const {
 bool Transform::isIdentity() const { return asMatrix() == Matrix{}; }
 
 std::string Transform::description() const {
-  if (const auto* m = std::get_if<Matrix>(&function_)) {
+  if (const auto* m = std::get_if<Matrix>(&mFunction)) {
     return "matrix(" + numbersText({m->a, m->b, m->c, m->d, m->e, m->f}) + ")";
   }
-  if (const auto* t = std::get_if<Translate>(&function_)) {
+  if (const auto* t = std::get_if<Translate>(&mFunction)) {
     return "translate(" + (t->ty ? numbersText({t->tx, *t->ty}) : numbersText({t->tx})) + ")";
   }
-  if (const auto* s = std::get_if<Scale>(&function_)) {
+  if (const auto* s = std::get_if<Scale>(&mFunction)) {
     return "scale(" + (s->sy ? numbersText({s->sx, *s->sy}) : numbersText({s->sx})) + ")";
   }
-  if (const auto* r = std::get_if<Rotate>(&function_)) {
+  if (const auto* r = std::get_if<Rotate>(&mFunction)) {
     return "rotate(" +
            (r->cx && r->cy ? numbersText({r->angle, *r->cx, *r->cy}) : numbersText({r->angle})) +
            ")";
   }
-  if (const auto* x = std::get_if<SkewX>(&function_))
+  if (const auto* x = std::get_if<SkewX>(&mFunction))
     return "skewX(" + numbersText({x->angle}) + ")";
-  if (const auto* y = std::get_if<SkewY>(&function_))
+  if (const auto* y = std::get_if<SkewY>(&mFunction))
     return "skewY(" + numbersText({y->angle}) + ")";
   return "translate(0,0)";
 }

@@ -48,8 +48,8 @@ class Transform {
   // The names of the transform functions.
   enum class Kind { matrix, translate, scale, rotate, skewX, skewY };
 
-  Transform() : function_(Identity{}) {}
-  Transform(Function function) : function_(function) {}
+  Transform() : mFunction(Identity{}) {}
+  Transform(Function function) : mFunction(function) {}
   static Transform identity() { return Transform(); }
   static Transform matrix(double a, double b, double c, double d, double e, double f) {
     return Transform(Matrix{a, b, c, d, e, f});
@@ -79,7 +79,7 @@ class Transform {
   static std::optional<Transform> from(const std::optional<std::vector<Transform>>& list);
   static std::optional<Transform> from(std::string_view text);
 
-  const Function& function() const { return function_; }
+  const Function& function() const { return mFunction; }
   Matrix asMatrix() const;
   // Applies this transform first and then `then`; always a matrix transform.
   Transform concatenating(const Transform& then) const;
@@ -97,7 +97,7 @@ class Transform {
   void hashInto(Hasher& hasher) const { asMatrix().hashInto(hasher); }
 
  private:
-  Function function_;
+  Function mFunction;
 };
 
 template <>

@@ -113,11 +113,11 @@ std::string fontSizePattern() {
 class SchemaText {
  public:
   void line(int level, const std::string& text) {
-    text_.append(4 * static_cast<std::size_t>(level), ' ');
-    text_ += text;
-    text_ += '\n';
+    mText.append(4 * static_cast<std::size_t>(level), ' ');
+    mText += text;
+    mText += '\n';
   }
-  void blank() { text_ += '\n'; }
+  void blank() { mText += '\n'; }
   void comment(const std::string& title) {
     line(1, "<!-- " + title + " -->");
     blank();
@@ -125,12 +125,12 @@ class SchemaText {
   // The schema's start tag, its attributes one per line; the namespace is both the
   // default and the target.
   void open(std::string_view targetNamespace) {
-    text_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    text_ += "<xsd:schema xmlns=\"" + std::string(targetNamespace) + "\"\n";
+    mText += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    mText += "<xsd:schema xmlns=\"" + std::string(targetNamespace) + "\"\n";
     attributeLine("xmlns:xsd", Schema::xsdNamespaceURI);
     attributeLine("xmlns:brivex", Schema::brivexSVGNamespaceURI);
     attributeLine("targetNamespace", targetNamespace);
-    text_ += "        elementFormDefault=\"qualified\">\n";
+    mText += "        elementFormDefault=\"qualified\">\n";
     blank();
   }
   void documentation(const std::string& text) {
@@ -148,15 +148,15 @@ class SchemaText {
     blank();
   }
   std::string close() {
-    text_ += "</xsd:schema>\n";
-    return std::move(text_);
+    mText += "</xsd:schema>\n";
+    return std::move(mText);
   }
 
  private:
   void attributeLine(std::string_view name, std::string_view value) {
-    text_ += "        " + std::string(name) + "=\"" + std::string(value) + "\"\n";
+    mText += "        " + std::string(name) + "=\"" + std::string(value) + "\"\n";
   }
-  std::string text_;
+  std::string mText;
 };
 
 std::string attribute(const std::string& name, const std::string& type) {

@@ -18,31 +18,32 @@ class SharedValue {
  public:
   SharedValue() = default;
   SharedValue(T value) {
-    if (!(value == defaultValue())) shared_ = std::make_shared<T>(std::move(value));
+    if (!(value == defaultValue())) mShared = std::make_shared<T>(std::move(value));
   }
   // A value already shared by others (a parse hands the same record to many elements).
   explicit SharedValue(std::shared_ptr<const T> shared) {
-    if (shared && !(*shared == defaultValue())) shared_ = std::const_pointer_cast<T>(std::move(shared));
+    if (shared && !(*shared == defaultValue()))
+      mShared = std::const_pointer_cast<T>(std::move(shared));
   }
 
-  const T& get() const { return shared_ ? *shared_ : defaultValue(); }
+  const T& get() const { return mShared ? *mShared : defaultValue(); }
   operator const T&() const { return get(); }
   const T& operator*() const { return get(); }
   const T* operator->() const { return &get(); }
-  bool isDefault() const { return shared_ == nullptr; }
+  bool isDefault() const { return mShared == nullptr; }
 
   // The value to change in place, this holder's alone.
   T& edit() {
-    if (!shared_) {
-      shared_ = std::make_shared<T>();
-    } else if (shared_.use_count() > 1) {
-      shared_ = std::make_shared<T>(*shared_);
+    if (!mShared) {
+      mShared = std::make_shared<T>();
+    } else if (mShared.use_count() > 1) {
+      mShared = std::make_shared<T>(*mShared);
     }
-    return *shared_;
+    return *mShared;
   }
 
   friend bool operator==(const SharedValue& a, const SharedValue& b) {
-    return a.shared_ == b.shared_ || a.get() == b.get();
+    return a.mShared == b.mShared || a.get() == b.get();
   }
   friend bool operator==(const SharedValue& a, const T& b) { return a.get() == b; }
   void hashInto(Hasher& hasher) const { get().hashInto(hasher); }
@@ -53,7 +54,7 @@ class SharedValue {
     return value;
   }
   // Never changed while shared; null for the default value.
-  std::shared_ptr<T> shared_;
+  std::shared_ptr<T> mShared;
 };
 
 }  // namespace bvx::svg

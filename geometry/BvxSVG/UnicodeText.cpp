@@ -13,9 +13,9 @@ namespace bvx::svg {
 UnicodeText::UnicodeText(std::string_view text) {
   if (text.empty()) return;
   void* const memory = ::operator new(sizeof(Bytes) + text.size());
-  bytes_ = new (memory) Bytes;
-  bytes_->size = text.size();
-  std::memcpy(bytes_->characters(), text.data(), text.size());
+  mBytes = new (memory) Bytes;
+  mBytes->size = text.size();
+  std::memcpy(mBytes->characters(), text.data(), text.size());
 }
 
 void UnicodeText::destroy(Bytes* bytes) {
@@ -36,7 +36,7 @@ void UnicodeText::append(std::string_view more) {
 }
 
 bool operator==(const UnicodeText& a, const UnicodeText& b) {
-  if (a.bytes_ == b.bytes_) return true;
+  if (a.mBytes == b.mBytes) return true;
   return canonicallyEquivalent(a.view(), b.view());
 }
 

@@ -26,31 +26,31 @@ class UnicodeText {
   UnicodeText(std::string_view text);
   UnicodeText(const std::string& text) : UnicodeText(std::string_view(text)) {}
   UnicodeText(const char* text) : UnicodeText(std::string_view(text)) {}
-  UnicodeText(const UnicodeText& other) noexcept : bytes_(other.bytes_) { retain(bytes_); }
-  UnicodeText(UnicodeText&& other) noexcept : bytes_(other.bytes_) { other.bytes_ = nullptr; }
+  UnicodeText(const UnicodeText& other) noexcept : mBytes(other.mBytes) { retain(mBytes); }
+  UnicodeText(UnicodeText&& other) noexcept : mBytes(other.mBytes) { other.mBytes = nullptr; }
   UnicodeText& operator=(const UnicodeText& other) noexcept {
-    Bytes* const previous = bytes_;
-    bytes_ = other.bytes_;
-    retain(bytes_);
+    Bytes* const previous = mBytes;
+    mBytes = other.mBytes;
+    retain(mBytes);
     release(previous);
     return *this;
   }
   UnicodeText& operator=(UnicodeText&& other) noexcept {
     if (this != &other) {
-      release(bytes_);
-      bytes_ = other.bytes_;
-      other.bytes_ = nullptr;
+      release(mBytes);
+      mBytes = other.mBytes;
+      other.mBytes = nullptr;
     }
     return *this;
   }
-  ~UnicodeText() { release(bytes_); }
+  ~UnicodeText() { release(mBytes); }
 
   std::string str() const { return std::string(view()); }
   std::string_view view() const {
-    return bytes_ ? std::string_view(bytes_->characters(), bytes_->size) : std::string_view();
+    return mBytes ? std::string_view(mBytes->characters(), mBytes->size) : std::string_view();
   }
-  bool empty() const { return bytes_ == nullptr; }
-  std::size_t size() const { return bytes_ ? bytes_->size : 0; }
+  bool empty() const { return mBytes == nullptr; }
+  std::size_t size() const { return mBytes ? mBytes->size : 0; }
 
   void append(std::string_view more);
 
@@ -68,7 +68,7 @@ class UnicodeText {
     const char* characters() const { return reinterpret_cast<const char*>(this + 1); }
   };
   // Takes over bytes made elsewhere (a parse's arena); never empty.
-  explicit UnicodeText(Bytes* bytes) : bytes_(bytes) {}
+  explicit UnicodeText(Bytes* bytes) : mBytes(bytes) {}
   static void retain(Bytes* bytes) {
     if (bytes != nullptr) bytes->references.fetch_add(1, std::memory_order_relaxed);
   }
@@ -77,7 +77,7 @@ class UnicodeText {
   }
   static void destroy(Bytes* bytes);
 
-  Bytes* bytes_ = nullptr;  // null for the empty text; never changed while shared
+  Bytes* mBytes = nullptr;  // null for the empty text; never changed while shared
 };
 
 // Feeds a text's bytes and length.

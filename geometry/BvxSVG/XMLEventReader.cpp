@@ -137,11 +137,11 @@ struct XMLEventReaderCallbacks {
   static void startElement(void* userData, const xmlChar* name, const xmlChar** attributes) {
     XMLEventReader& self = reader(userData);
     guarded(userData, [&](XMLEventHandler& handler) {
-      self.attributes_.clear();
+      self.mAttributes.clear();
       for (const xmlChar** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2) {
-        self.attributes_.push_back({view(pair[0]), view(pair[1])});
+        self.mAttributes.push_back({view(pair[0]), view(pair[1])});
       }
-      handler.startElement(view(name), self.attributes_);
+      handler.startElement(view(name), self.mAttributes);
     });
   }
 
@@ -172,7 +172,7 @@ struct XMLEventReaderCallbacks {
   static xmlEntityPtr getEntity(void* userData, const xmlChar* name) {
     XMLEventReader& self = reader(userData);
     if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name)) return predefined;
-    const auto* context = static_cast<xmlParserCtxtPtr>(self.context_);
+    const auto* context = static_cast<xmlParserCtxtPtr>(self.mContext);
     xmlEntityPtr entity = context->myDoc != nullptr ? xmlGetDocEntity(context->myDoc, name) : nullptr;
     if (entity != nullptr && entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
       self.recordMessage("Entity '" + std::string(view(name)) + "' is external and is not loaded");
@@ -255,20 +255,20 @@ struct XMLEventReaderCallbacks {
 
 XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
   initialiseLibxml2();
-  outcome_ = Outcome();
-  if (document.empty()) return outcome_;
+  mOutcome = Outcome();
+  if (document.empty()) return mOutcome;
   static_assert(kLargestDocument <= static_cast<std::size_t>(INT_MAX), "libxml2 reads an int's worth");
   if (document.size() > kLargestDocument) {
     recordMessage("The document is larger than " + std::to_string(kLargestDocument) + " bytes");
-    return std::move(outcome_);
+    return std::move(mOutcome);
   }
   if (mostAttributesOfATag(document) > kMostAttributesOfAnElement) {
     recordMessage("An element has more than " + std::to_string(kMostAttributesOfAnElement) + " attributes");
-    return std::move(outcome_);
+    return std::move(mOutcome);
   }
 
   xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
-  if (context == nullptr) return outcome_;
+  if (context == nullptr) return mOutcome;
   // No network, and none of the options that load DTDs or lift the size and depth limits.
   // Entities are replaced, in text and in attribute values, as the document's own
   // declarations say; getEntity keeps that to the internal subset, and libxml2's own
@@ -277,7 +277,7 @@ XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
   const xmlSAXHandler sax = XMLEventReaderCallbacks::handler();
   std::memcpy(context->sax, &sax, sizeof sax);
   context->userData = this;
-  context_ = context;
+  mContext = context;
 
   // libxml2's error channels are per thread: capture them for this read only.
   const xmlStructuredErrorFunc structuredBefore = xmlStructuredError;
@@ -295,19 +295,19 @@ XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
   xmlSetGenericErrorFunc(genericContextBefore, genericBefore);
   xmlSetStructuredErrorFunc(structuredContextBefore, structuredBefore);
 
-  outcome_.wellFormed = result == 0 && context->wellFormed != 0 && !outcome_.aborted;
-  context_ = nullptr;
+  mOutcome.wellFormed = result == 0 && context->wellFormed != 0 && !mOutcome.aborted;
+  mContext = nullptr;
   // In SAX mode libxml2 still records the entity declarations of an internal subset in
   // a document of its own, which the parser context does not free.
   if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
   context->myDoc = nullptr;
   xmlFreeParserCtxt(context);
-  return std::move(outcome_);
+  return std::move(mOutcome);
 }
 
 void XMLEventReader::abort() {
-  outcome_.aborted = true;
-  if (context_ != nullptr) xmlStopParser(static_cast<xmlParserCtxtPtr>(context_));
+  mOutcome.aborted = true;
+  if (mContext != nullptr) xmlStopParser(static_cast<xmlParserCtxtPtr>(mContext));
 }
 
 }  // namespace bvx::svg

@@ -56,7 +56,7 @@ class XMLEventReader {
     int refusedLoads = 0;
   };
 
-  explicit XMLEventReader(XMLEventHandler& handler) : handler_(handler) {}
+  explicit XMLEventReader(XMLEventHandler& handler) : mHandler(handler) {}
 
   // Reads a whole document synchronously, reporting to the handler.
   Outcome read(std::string_view document);
@@ -65,15 +65,15 @@ class XMLEventReader {
   void abort();
 
   // Internal to the libxml2 callbacks.
-  XMLEventHandler& handler() { return handler_; }
-  void recordMessage(std::string message) { outcome_.messages.push_back(std::move(message)); }
-  void recordRefusedLoad() { ++outcome_.refusedLoads; }
+  XMLEventHandler& handler() { return mHandler; }
+  void recordMessage(std::string message) { mOutcome.messages.push_back(std::move(message)); }
+  void recordRefusedLoad() { ++mOutcome.refusedLoads; }
 
  private:
-  XMLEventHandler& handler_;
-  void* context_ = nullptr;  // the libxml2 parser context while reading
-  Outcome outcome_;
-  std::vector<XMLAttribute> attributes_;
+  XMLEventHandler& mHandler;
+  void* mContext = nullptr;  // the libxml2 parser context while reading
+  Outcome mOutcome;
+  std::vector<XMLAttribute> mAttributes;
 
   friend struct XMLEventReaderCallbacks;
 };

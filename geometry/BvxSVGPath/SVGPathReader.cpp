@@ -54,63 +54,63 @@ Point reflected(const Point& control, const Point& about) {
 
 class PathDataReader {
  public:
-  explicit PathDataReader(std::string_view text) : text_(text) {}
+  explicit PathDataReader(std::string_view text) : mText(text) {}
 
   Path read() {
-    while (position_ < text_.size()) {
-      const std::size_t before = position_;
+    while (mPosition < mText.size()) {
+      const std::size_t before = mPosition;
       if (!step()) break;
       // Every rule taken consumes a character: that is what ends the one pass.
-      assert(position_ > before);
+      assert(mPosition > before);
     }
     finishContour();
-    return Path(std::move(finished_));
+    return Path(std::move(mFinished));
   }
 
  private:
   // Takes one rule at the current position; false when reading ends here.
   bool step() {
-    const char c = text_[position_];
+    const char c = mText[mPosition];
     if (isSeparator(c)) {
-      ++position_;
+      ++mPosition;
       return true;
     }
     if (const std::optional<std::size_t> count = argumentCount(c)) {
       // A command letter that interrupts an incomplete list of numbers is a fault.
-      if (numberCount_ != 0) return false;
-      command_ = c;
-      argumentCount_ = *count;
-      ++position_;
+      if (mNumberCount != 0) return false;
+      mCommand = c;
+      mArgumentCount = *count;
+      ++mPosition;
       return true;
     }
     if (c == 'Z' || c == 'z') {
-      if (numberCount_ != 0) return false;
+      if (mNumberCount != 0) return false;
       closeContour();
-      ++position_;
+      ++mPosition;
       return true;
     }
-    if (command_ == '\0') return false;
+    if (mCommand == '\0') return false;
     const std::optional<double> number = isArcFlagNext() ? readArcFlag() : readNumber();
     if (!number) return false;
     // A full list of numbers is executed at once, so a slot for the next one is free.
-    assert(numberCount_ < argumentCount_ && argumentCount_ <= maximumArgumentCount);
-    numbers_[numberCount_++] = *number;
-    if (numberCount_ == argumentCount_) {
+    assert(mNumberCount < mArgumentCount && mArgumentCount <= maximumArgumentCount);
+    mNumbers[mNumberCount++] = *number;
+    if (mNumberCount == mArgumentCount) {
       execute();
-      numberCount_ = 0;
+      mNumberCount = 0;
     }
     return true;
   }
 
   bool isArcFlagNext() const {
-    return (command_ == 'A' || command_ == 'a') && (numberCount_ == 3 || numberCount_ == 4);
+    return (mCommand == 'A' || mCommand == 'a') && (mNumberCount == 3 || mNumberCount == 4);
   }
 
   // A flag is exactly one character, so flags may be written without separators.
   std::optional<double> readArcFlag() {
-    const char c = text_[position_];
+    const char c = mText[mPosition];
     if (c != '0' && c != '1') return std::nullopt;
-    ++position_;
+    ++mPosition;
     return c == '0' ? 0.0 : 1.0;
   }
 
@@ -118,86 +118,86 @@ class PathDataReader {
   // possibly empty, converted as a whole; a token the conversion refuses (empty, a lone
   // sign or point, an exponent without digits) is a fault.
   std::optional<double> readNumber() {
-    std::size_t end = position_;
+    std::size_t end = mPosition;
     const auto skipDigits = [&] {
-      while (end < text_.size() && isDigit(text_[end])) ++end;
+      while (end < mText.size() && isDigit(mText[end])) ++end;
     };
-    if (end < text_.size() && isSign(text_[end])) ++end;
+    if (end < mText.size() && isSign(mText[end])) ++end;
     skipDigits();
-    if (end < text_.size() && text_[end] == '.') {
+    if (end < mText.size() && mText[end] == '.') {
       ++end;
       skipDigits();
     }
-    if (end < text_.size() && (text_[end] == 'e' || text_[end] == 'E')) {
+    if (end < mText.size() && (mText[end] == 'e' || mText[end] == 'E')) {
       ++end;
-      if (end < text_.size() && isSign(text_[end])) ++end;
+      if (end < mText.size() && isSign(mText[end])) ++end;
       skipDigits();
     }
     const std::optional<double> number =
-        numberFromSVGString(text_.substr(position_, end - position_));
-    if (number) position_ = end;
+        numberFromSVGString(mText.substr(mPosition, end - mPosition));
+    if (number) mPosition = end;
     return number;
   }
 
   void execute() {
-    std::array<double, maximumArgumentCount>& n = numbers_;
-    if (isRelative(command_)) makeAbsolute(n);
-    if (command_ == 'M' || command_ == 'm') {
+    std::array<double, maximumArgumentCount>& n = mNumbers;
+    if (isRelative(mCommand)) makeAbsolute(n);
+    if (mCommand == 'M' || mCommand == 'm') {
       finishContour();
-      current_ = {n[0], n[1]};
-      contour_ = Contour(current_, {});
+      mCurrent = {n[0], n[1]};
+      mContour = Contour(mCurrent, {});
       // Further pairs after a move draw lines.
-      command_ = command_ == 'M' ? 'L' : 'l';
+      mCommand = mCommand == 'M' ? 'L' : 'l';
       return;
     }
-    if (!contour_) contour_ = Contour(current_, {});
-    std::vector<Contour::Component>& components = contour_->components;
-    switch (command_) {
+    if (!mContour) mContour = Contour(mCurrent, {});
+    std::vector<Contour::Component>& components = mContour->components;
+    switch (mCommand) {
       case 'L': case 'l':
-        current_ = {n[0], n[1]};
-        components.emplace_back(current_);
+        mCurrent = {n[0], n[1]};
+        components.emplace_back(mCurrent);
         break;
       case 'H': case 'h':
-        current_ = {n[0], current_.y};
-        components.emplace_back(current_);
+        mCurrent = {n[0], mCurrent.y};
+        components.emplace_back(mCurrent);
         break;
       case 'V': case 'v':
-        current_ = {current_.x, n[0]};
-        components.emplace_back(current_);
+        mCurrent = {mCurrent.x, n[0]};
+        components.emplace_back(mCurrent);
         break;
       case 'Q': case 'q':
-        current_ = {n[2], n[3]};
-        components.emplace_back(Point(n[0], n[1]), current_);
+        mCurrent = {n[2], n[3]};
+        components.emplace_back(Point(n[0], n[1]), mCurrent);
         break;
       case 'T': case 't': {
         // Only a quadratic last segment has a control point to reflect.
-        Point control = current_;
+        Point control = mCurrent;
         if (!components.empty() && components.back().c0 && !components.back().c1) {
-          control = reflected(*components.back().c0, current_);
+          control = reflected(*components.back().c0, mCurrent);
         }
-        current_ = {n[0], n[1]};
-        components.emplace_back(control, current_);
+        mCurrent = {n[0], n[1]};
+        components.emplace_back(control, mCurrent);
         break;
       }
       case 'C': case 'c':
-        current_ = {n[4], n[5]};
-        components.emplace_back(Point(n[0], n[1]), Point(n[2], n[3]), current_);
+        mCurrent = {n[4], n[5]};
+        components.emplace_back(Point(n[0], n[1]), Point(n[2], n[3]), mCurrent);
         break;
       case 'S': case 's': {
         // Any cubic last segment is reflected, also the last piece of an arc.
-        Point control = current_;
+        Point control = mCurrent;
         if (!components.empty() && components.back().c1) {
-          control = reflected(*components.back().c1, current_);
+          control = reflected(*components.back().c1, mCurrent);
         }
-        current_ = {n[2], n[3]};
-        components.emplace_back(control, Point(n[0], n[1]), current_);
+        mCurrent = {n[2], n[3]};
+        components.emplace_back(control, Point(n[0], n[1]), mCurrent);
         break;
       }
       case 'A': case 'a': {
         const Point end(n[5], n[6]);
         appendCubicCurvesApproximatingEllipseArc(end, n[0], n[1], (n[2] / 180) * pi, n[3] != 0,
-                                                 n[4] != 0, *contour_);
-        current_ = end;
+                                                 n[4] != 0, *mContour);
+        mCurrent = end;
         break;
       }
       default:
@@ -209,20 +209,16 @@ class PathDataReader {
   void makeAbsolute(std::array<double, maximumArgumentCount>& n) const {
     const auto shiftPairs = [&](std::size_t first, std::size_t pairs) {
       for (std::size_t k = 0; k < pairs; ++k) {
-        n[first + 2 * k] += current_.x;
-        n[first + 2 * k + 1] += current_.y;
+        n[first + 2 * k] += mCurrent.x;
+        n[first + 2 * k + 1] += mCurrent.y;
       }
     };
-    switch (command_) {
+    switch (mCommand) {
       case 'm': case 'l': case 't':
         shiftPairs(0, 1);
         break;
-      case 'h':
-        n[0] += current_.x;
-        break;
-      case 'v':
-        n[0] += current_.y;
-        break;
+      case 'h': n[0] += mCurrent.x; break;
+      case 'v': n[0] += mCurrent.y; break;
       case 'q': case 's':
         shiftPairs(0, 2);
         break;
@@ -240,30 +236,30 @@ class PathDataReader {
   // Z keeps the current command: numbers after it repeat that command from the closed
   // contour's start.
   void closeContour() {
-    if (!contour_) return;
-    contour_->close();
-    current_ = contour_->start;
-    finished_.push_back(std::move(*contour_));
-    contour_.reset();
+    if (!mContour) return;
+    mContour->close();
+    mCurrent = mContour->start;
+    mFinished.push_back(std::move(*mContour));
+    mContour.reset();
   }
 
   // A contour under construction is kept as it is, not closed.
   void finishContour() {
-    if (!contour_) return;
-    finished_.push_back(std::move(*contour_));
-    contour_.reset();
+    if (!mContour) return;
+    mFinished.push_back(std::move(*mContour));
+    mContour.reset();
   }
 
-  std::string_view text_;
-  std::size_t position_ = 0;
-  Point current_ = Point::zero;
-  std::optional<Contour> contour_;
-  std::vector<Contour> finished_;
-  char command_ = '\0';
-  std::size_t argumentCount_ = 0;
-  // The current command's numbers read so far: the first numberCount_ entries.
-  std::array<double, maximumArgumentCount> numbers_{};
-  std::size_t numberCount_ = 0;
+  std::string_view mText;
+  std::size_t mPosition = 0;
+  Point mCurrent = Point::zero;
+  std::optional<Contour> mContour;
+  std::vector<Contour> mFinished;
+  char mCommand = '\0';
+  std::size_t mArgumentCount = 0;
+  // The current command's numbers read so far: the first mNumberCount entries.
+  std::array<double, maximumArgumentCount> mNumbers{};
+  std::size_t mNumberCount = 0;
 };
 
 }  // namespace

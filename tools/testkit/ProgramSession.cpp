@@ -35,16 +35,15 @@ ProgramSession::ProgramSession(const std::string& path, const std::vector<std::s
   std::vector<char*> argv;
   for (std::string& argument : argStrings) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const int spawnError =
-      ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawnError = ::posix_spawn(&mPid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
-  input_ = in[1];
-  output_ = out[0];
+  mInput = in[1];
+  mOutput = out[0];
   if (spawnError != 0) {
-    ::close(input_);
-    ::close(output_);
+    ::close(mInput);
+    ::close(mOutput);
     throw std::runtime_error("cannot start " + path + ": " + std::strerror(spawnError));
   }
   // A program that ends early must not end us with SIGPIPE.
@@ -55,7 +54,7 @@ ProgramSession::~ProgramSession() { Finish(); }
 
 bool ProgramSession::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(input_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(mInput, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(written));
@@ -67,7 +66,7 @@ std::optional<std::string> ProgramSession::Read(size_t count) {
   std::string bytes(count, '\0');
   size_t filled = 0;
   while (filled < count) {
-    const ssize_t got = ::read(output_, bytes.data() + filled, count - filled);
+    const ssize_t got = ::read(mOutput, bytes.data() + filled, count - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
     filled += static_cast<size_t>(got);
@@ -82,20 +81,20 @@ std::optional<std::string> ProgramSession::ReadFrame() {
 }
 
 void ProgramSession::CloseInput() {
-  if (input_ < 0) return;
-  ::close(input_);
-  input_ = -1;
+  if (mInput < 0) return;
+  ::close(mInput);
+  mInput = -1;
 }
 
 int ProgramSession::Finish() {
-  if (status_) return *status_;
+  if (mStatus) return *mStatus;
   CloseInput();
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
   }
-  ::close(output_);
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return *status_;
+  ::close(mOutput);
+  mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return *mStatus;
 }
 
 }  // namespace testkit

@@ -104,61 +104,57 @@ bool ReadNumberRun(const std::string& text, unsigned long pos, double& value, un
 // everything.
 class ModelContours {
  public:
-  explicit ModelContours(std::vector<_SVGContour*>& contours) : contours_(contours) {}
+  explicit ModelContours(std::vector<_SVGContour*>& contours) : mContours(contours) {}
 
   void Add(const _SVGPathDataNode& node) {
     switch (node.action) {
-      case 'M':
-        pending_.push_back(std::make_unique<_SVGNodeMoveTo>(node.start, node.end));
-        break;
-      case 'L':
-        pending_.push_back(std::make_unique<_SVGNodeLineTo>(node.start, node.end));
-        break;
+      case 'M': mPending.push_back(std::make_unique<_SVGNodeMoveTo>(node.start, node.end)); break;
+      case 'L': mPending.push_back(std::make_unique<_SVGNodeLineTo>(node.start, node.end)); break;
       case 'C':
-        pending_.push_back(std::make_unique<_SVGNodeCurveTo>(node.start, node.end, node.control1, node.control2));
+        mPending.push_back(std::make_unique<_SVGNodeCurveTo>(node.start, node.end, node.control1, node.control2));
         break;
       default:  // 'Z'
-        pending_.push_back(std::make_unique<_SVGNodeClosePath>(node.start, node.end));
+        mPending.push_back(std::make_unique<_SVGNodeClosePath>(node.start, node.end));
         break;
     }
   }
 
   void EmitContour() {
     // Room first, so that the push_back below cannot throw once the contour owns the nodes.
-    if (contours_.size() == contours_.capacity()) contours_.reserve(contours_.size() * 2 + 1);
+    if (mContours.size() == mContours.capacity()) mContours.reserve(mContours.size() * 2 + 1);
     std::vector<_SVGNode*> nodes;
-    nodes.reserve(pending_.size());
-    for (const auto& node : pending_) nodes.push_back(node.get());
+    nodes.reserve(mPending.size());
+    for (const auto& node : mPending) nodes.push_back(node.get());
     auto* contour = new _SVGContour(std::move(nodes));
-    for (auto& node : pending_) node.release();
-    pending_.clear();
-    contours_.push_back(contour);
+    for (auto& node : mPending) node.release();
+    mPending.clear();
+    mContours.push_back(contour);
   }
 
-  bool HasPending() const { return !pending_.empty(); }
+  bool HasPending() const { return !mPending.empty(); }
 
  private:
-  std::vector<_SVGContour*>& contours_;
-  std::vector<std::unique_ptr<_SVGNode>> pending_;
+  std::vector<_SVGContour*>& mContours;
+  std::vector<std::unique_ptr<_SVGNode>> mPending;
 };
 
 // The same contours as plain nodes: those of the contour being read are kept back until
 // it is complete.
 class PlainContours {
  public:
-  explicit PlainContours(std::vector<_SVGPathDataNode>& nodes) : nodes_(nodes), firstPending_(nodes.size()) {}
-  ~PlainContours() { nodes_.resize(firstPending_); }
+  explicit PlainContours(std::vector<_SVGPathDataNode>& nodes) : mNodes(nodes), mFirstPending(nodes.size()) {}
+  ~PlainContours() { mNodes.resize(mFirstPending); }
 
-  void Add(const _SVGPathDataNode& node) { nodes_.push_back(node); }
+  void Add(const _SVGPathDataNode& node) { mNodes.push_back(node); }
   void EmitContour() {
-    nodes_[firstPending_].firstOfContour = true;
-    firstPending_ = nodes_.size();
+    mNodes[mFirstPending].firstOfContour = true;
+    mFirstPending = mNodes.size();
   }
-  bool HasPending() const { return nodes_.size() > firstPending_; }
+  bool HasPending() const { return mNodes.size() > mFirstPending; }
 
  private:
-  std::vector<_SVGPathDataNode>& nodes_;
-  size_t firstPending_;
+  std::vector<_SVGPathDataNode>& mNodes;
+  size_t mFirstPending;
 };
 
 template <typename Contours>

@@ -30,31 +30,31 @@ class TempFolder {
  public:
   TempFolder() {
     char pattern[] = "/tmp/pathutil-test-XXXXXX";
-    if (::mkdtemp(pattern)) path_ = pattern;
+    if (::mkdtemp(pattern)) mPath = pattern;
   }
   ~TempFolder() {
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    if (!mPath.empty()) fs::remove_all(mPath, ignored);
   }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return mPath; }
+  std::string operator/(const std::string& name) const { return mPath + "/" + name; }
 
  private:
-  std::string path_;
+  std::string mPath;
 };
 
 // Sets or clears an environment variable for one test and puts it back afterwards.
 class EnvironmentOverride {
  public:
-  EnvironmentOverride(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
+  EnvironmentOverride(const char* name, const char* value) : mName(name) {
+    if (const char* old = std::getenv(name)) mOld = old;
     value ? ::setenv(name, value, 1) : ::unsetenv(name);
   }
-  ~EnvironmentOverride() { old_ ? ::setenv(name_.c_str(), old_->c_str(), 1) : ::unsetenv(name_.c_str()); }
+  ~EnvironmentOverride() { mOld ? ::setenv(mName.c_str(), mOld->c_str(), 1) : ::unsetenv(mName.c_str()); }
 
  private:
-  std::string name_;
-  std::optional<std::string> old_;
+  std::string mName;
+  std::optional<std::string> mOld;
 };
 
 std::string FileText(const std::string& path) {

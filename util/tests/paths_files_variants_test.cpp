@@ -33,17 +33,17 @@ class VariantTempFolder {
  public:
   VariantTempFolder() {
     char pattern[] = "/tmp/pathutil-variants-XXXXXX";
-    if (::mkdtemp(pattern)) path_ = pattern;
+    if (::mkdtemp(pattern)) mPath = pattern;
   }
   ~VariantTempFolder() {
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    if (!mPath.empty()) fs::remove_all(mPath, ignored);
   }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+  const std::string& path() const { return mPath; }
 
  private:
-  std::string path_;
+  std::string mPath;
 };
 
 std::vector<std::string> ListFolder(const std::string& folder) {

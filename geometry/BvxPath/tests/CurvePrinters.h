@@ -38,16 +38,16 @@ inline void PrintTo(const Curve::CanonicalType& type, std::ostream* out) {
 // Points with coordinates drawn uniformly from [-scale, scale].
 class RandomPoints {
 public:
-  RandomPoints(unsigned seed, double scale) : engine_(seed), coordinate_(-scale, scale) {}
-  Point next() { return {coordinate_(engine_), coordinate_(engine_)}; }
-  double unit() { return std::uniform_real_distribution<double>(0, 1)(engine_); }
+  RandomPoints(unsigned seed, double scale) : mEngine(seed), mCoordinate(-scale, scale) {}
+  Point next() { return {mCoordinate(mEngine), mCoordinate(mEngine)}; }
+  double unit() { return std::uniform_real_distribution<double>(0, 1)(mEngine); }
   Curve cubic() { return Curve(next(), next(), next(), next()); }
   Curve quadratic() { return Curve(next(), next(), next()); }
   Curve line() { return Curve(next(), next()); }
 
 private:
-  std::mt19937_64 engine_;
-  std::uniform_real_distribution<double> coordinate_;
+  std::mt19937_64 mEngine;
+  std::uniform_real_distribution<double> mCoordinate;
 };
 
 }  // namespace bvx

@@ -52,31 +52,31 @@ class SVGParseDumpSchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access("/usr/bin/xmllint", X_OK) != 0) GTEST_SKIP() << "xmllint is not installed";
-    folder_ = std::filesystem::temp_directory_path() / ("svg-parse-dump-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
+    mFolder = std::filesystem::temp_directory_path() / ("svg-parse-dump-" + std::to_string(getpid()));
+    std::filesystem::create_directories(mFolder);
   }
   void TearDown() override {
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    if (!mFolder.empty()) std::filesystem::remove_all(mFolder);
   }
 
   // xmllint's verdict on a document against the written SVG schema.
   int xmllint(const std::string& document) {
-    const std::filesystem::path file = folder_ / "document.svg";
+    const std::filesystem::path file = mFolder / "document.svg";
     std::ofstream(file) << document;
     testkit::ProgramRun run;
     run.path = "/usr/bin/xmllint";
-    run.arguments = {"--noout", "--nonet", "--schema", (folder_ / "brivex-svg.xsd").string(), file.string()};
+    run.arguments = {"--noout", "--nonet", "--schema", (mFolder / "brivex-svg.xsd").string(), file.string()};
     return testkit::RunProgram(run).exitStatus;
   }
 
-  std::filesystem::path folder_;
+  std::filesystem::path mFolder;
 };
 
 TEST_F(SVGParseDumpSchemaTest, WrittenSchemasValidateWithXmllint) {
-  const auto written = dump({"--schemas", folder_.string()});
+  const auto written = dump({"--schemas", mFolder.string()});
   ASSERT_EQ(written.exitStatus, 0) << written.err;
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "brivex-svg.xsd"));
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "brivex-svg-extensions.xsd"));
+  EXPECT_TRUE(std::filesystem::exists(mFolder / "brivex-svg.xsd"));
+  EXPECT_TRUE(std::filesystem::exists(mFolder / "brivex-svg-extensions.xsd"));
 
   // A document the parser reads, and the tree it prints, are both valid.
   const std::string document =
@@ -94,20 +94,20 @@ TEST_F(SVGParseDumpSchemaTest, WrittenSchemasValidateWithXmllint) {
 }
 
 TEST_F(SVGParseDumpSchemaTest, XmllintAgreesWithEveryCase) {
-  ASSERT_EQ(dump({"--schemas", folder_.string()}).exitStatus, 0);
+  ASSERT_EQ(dump({"--schemas", mFolder.string()}).exitStatus, 0);
   const std::vector<bvx::svg::test::SchemaCase> cases = bvx::svg::test::schemaCases();
   // One xmllint run over every case, each in its own file; it names each file's verdict.
   testkit::ProgramRun run;
   run.path = "/usr/bin/xmllint";
-  run.arguments = {"--noout", "--nonet", "--schema", (folder_ / "brivex-svg.xsd").string()};
+  run.arguments = {"--noout", "--nonet", "--schema", (mFolder / "brivex-svg.xsd").string()};
   for (std::size_t index = 0; index < cases.size(); ++index) {
-    const std::filesystem::path file = folder_ / ("case" + std::to_string(index) + ".svg");
+    const std::filesystem::path file = mFolder / ("case" + std::to_string(index) + ".svg");
     std::ofstream(file) << cases[index].document;
     run.arguments.push_back(file.string());
   }
   const testkit::ProgramResult result = testkit::RunProgram(run);
   for (std::size_t index = 0; index < cases.size(); ++index) {
-    const std::string file = (folder_ / ("case" + std::to_string(index) + ".svg")).string();
+    const std::string file = (mFolder / ("case" + std::to_string(index) + ".svg")).string();
     const bool validates = result.err.find(file + " validates") != std::string::npos;
     const bool fails = result.err.find(file + " fails to validate") != std::string::npos;
     EXPECT_NE(validates, fails) << file;

@@ -32,10 +32,10 @@ class ProgramSession {
   int Finish();
 
  private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  std::optional<int> status_;
+  pid_t mPid = -1;
+  int mInput = -1;
+  int mOutput = -1;
+  std::optional<int> mStatus;
 };
 
 }  // namespace testkit

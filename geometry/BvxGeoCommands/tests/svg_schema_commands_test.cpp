@@ -27,16 +27,16 @@ class TemporaryFolder {
  public:
   TemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "svg-schema-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    mPath = mkdtemp(pattern.data());
   }
-  ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
+  ~TemporaryFolder() { std::filesystem::remove_all(mPath); }
+  const std::filesystem::path& path() const { return mPath; }
   void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
+    std::ofstream(mPath / name, std::ios::binary) << text;
   }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path mPath;
 };
 
 // What a shell command prints on its standard output.

@@ -114,20 +114,21 @@ TEST(SchemaTest, TextsFollowTheirLayout) {
 class SchemaValidationTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+    mFolder = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                         ("svg-schema-test-" + std::to_string(getpid())));
-    std::filesystem::create_directories(*folder_);
-    std::ofstream(*folder_ / std::string(Schema::schemaLocation)) << Schema::svgSchema();
-    std::ofstream(*folder_ / std::string(Schema::brivexSVGSchemaLocation)) << Schema::brivexSVGSchema();
+    std::filesystem::create_directories(*mFolder);
+    std::ofstream(*mFolder / std::string(Schema::schemaLocation)) << Schema::svgSchema();
+    std::ofstream(*mFolder / std::string(Schema::brivexSVGSchemaLocation))
+        << Schema::brivexSVGSchema();
     xmlSchemaParserCtxtPtr parser =
-        xmlSchemaNewParserCtxt((*folder_ / std::string(Schema::schemaLocation)).c_str());
-    schema_ = xmlSchemaParse(parser);
+        xmlSchemaNewParserCtxt((*mFolder / std::string(Schema::schemaLocation)).c_str());
+    mSchema = xmlSchemaParse(parser);
     xmlSchemaFreeParserCtxt(parser);
   }
   static void TearDownTestSuite() {
-    xmlSchemaFree(schema_);
-    std::filesystem::remove_all(*folder_);
-    delete folder_;
+    xmlSchemaFree(mSchema);
+    std::filesystem::remove_all(*mFolder);
+    delete mFolder;
   }
 
   static bool valid(const std::string& document) {
@@ -136,7 +137,7 @@ class SchemaValidationTest : public ::testing::Test {
                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
         xmlFreeDoc);
     if (!doc) return false;
-    xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(schema_);
+    xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(mSchema);
     xmlSchemaSetValidStructuredErrors(
         validation, [](void*, xmlErrorPtr) {}, nullptr);
     const int result = xmlSchemaValidateDoc(validation, doc.get());
@@ -144,15 +145,15 @@ class SchemaValidationTest : public ::testing::Test {
     return result == 0;
   }
 
-  static std::filesystem::path* folder_;
-  static xmlSchemaPtr schema_;
+  static std::filesystem::path* mFolder;
+  static xmlSchemaPtr mSchema;
 };
 
-std::filesystem::path* SchemaValidationTest::folder_ = nullptr;
-xmlSchemaPtr SchemaValidationTest::schema_ = nullptr;
+std::filesystem::path* SchemaValidationTest::mFolder = nullptr;
+xmlSchemaPtr SchemaValidationTest::mSchema = nullptr;
 
 TEST_F(SchemaValidationTest, AcceptsAndRejectsEveryCase) {
-  ASSERT_NE(schema_, nullptr);
+  ASSERT_NE(mSchema, nullptr);
   for (const test::SchemaCase& c : test::schemaCases()) EXPECT_EQ(valid(c.document), c.valid) << c.document;
 }
 

@@ -40,7 +40,7 @@ struct RandomLayout {
 
 class LayoutSource {
  public:
-  explicit LayoutSource(std::uint64_t seed) : engine_(seed) {}
+  explicit LayoutSource(std::uint64_t seed) : mEngine(seed) {}
 
   RandomLayout next() {
     RandomLayout layout;
@@ -74,11 +74,11 @@ class LayoutSource {
 
  private:
   double uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(engine_);
+    return std::uniform_real_distribution<double>(low, high)(mEngine);
   }
   double pick(std::initializer_list<double> values) {
     std::uniform_int_distribution<std::size_t> index(0, values.size() - 1);
-    return values.begin()[index(engine_)];
+    return values.begin()[index(mEngine)];
   }
 
   static Path lShape(double side, double arm) {
@@ -121,7 +121,7 @@ class LayoutSource {
     }
   }
 
-  std::mt19937_64 engine_;
+  std::mt19937_64 mEngine;
 };
 
 // The faults of one layout, empty when it holds.

@@ -23,15 +23,15 @@ class Input {
   explicit Input(const std::string& bytes) {
     int fds[2];
     EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    read_ = fds[0];
+    mRead = fds[0];
     EXPECT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(fds[1]);
   }
-  ~Input() { ::close(read_); }
-  int fd() const { return read_; }
+  ~Input() { ::close(mRead); }
+  int fd() const { return mRead; }
 
  private:
-  int read_ = -1;
+  int mRead = -1;
 };
 
 // Everything written to a pipe, collected once the writer is done.

@@ -18,13 +18,13 @@ using document_test::withNumberedIds;
 
 class RandomDocuments {
  public:
-  explicit RandomDocuments(unsigned seed) : random_(seed) {}
+  explicit RandomDocuments(unsigned seed) : mRandom(seed) {}
 
   // A number of the given scale: its magnitude between 1e-2 and the scale, often far from
   // zero, sometimes exactly an integer.
   double value(double scale) {
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    double value = unit(random_) * scale;
+    double value = unit(mRandom) * scale;
     if (std::abs(value) < 1e-2) value = 0;
     if (chance(0.2)) value = std::round(value);
     return value;
@@ -36,15 +36,15 @@ class RandomDocuments {
   }
 
   std::string pathData() {
-    const double scale = std::pow(10.0, std::uniform_int_distribution<int>(-1, 7)(random_));
+    const double scale = std::pow(10.0, std::uniform_int_distribution<int>(-1, 7)(mRandom));
     const double offset = chance(0.3) ? 1e6 : 0;
     std::string d;
-    const int contours = std::uniform_int_distribution<int>(0, 3)(random_);
+    const int contours = std::uniform_int_distribution<int>(0, 3)(mRandom);
     for (int c = 0; c < contours; ++c) {
       d += "M" + point(scale, offset);
-      const int segments = std::uniform_int_distribution<int>(1, 4)(random_);
+      const int segments = std::uniform_int_distribution<int>(1, 4)(mRandom);
       for (int s = 0; s < segments; ++s) {
-        switch (std::uniform_int_distribution<int>(0, 3)(random_)) {
+        switch (std::uniform_int_distribution<int>(0, 3)(mRandom)) {
           case 0: d += " L" + point(scale, offset); break;
           case 1: d += " Q" + point(scale, offset) + " " + point(scale, offset); break;
           case 2:
@@ -59,7 +59,7 @@ class RandomDocuments {
   }
 
   std::string transform() {
-    switch (std::uniform_int_distribution<int>(0, 5)(random_)) {
+    switch (std::uniform_int_distribution<int>(0, 5)(mRandom)) {
       case 0: return "translate(" + number(1e5) + " " + number(1e5) + ")";
       case 1: return "scale(" + number(10) + ")";
       case 2: return "rotate(" + number(180) + " " + number(100) + " " + number(100) + ")";
@@ -74,7 +74,7 @@ class RandomDocuments {
   // Groups and paths only: the elements Canvas JSON carries both ways.
   std::string content(int depth) {
     std::string text;
-    const int elements = std::uniform_int_distribution<int>(1, 3)(random_);
+    const int elements = std::uniform_int_distribution<int>(1, 3)(mRandom);
     for (int i = 0; i < elements; ++i) {
       const std::string transformAttribute =
           chance(0.6) ? " transform=\"" + transform() + "\"" : "";
@@ -95,14 +95,14 @@ class RandomDocuments {
   }
 
  private:
-  bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
+  bool chance(double p) { return std::bernoulli_distribution(p)(mRandom); }
   static std::string text(double value) {
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
   }
 
-  std::mt19937 random_;
+  std::mt19937 mRandom;
 };
 
 TEST(DocumentRoundTrip, CanvasJSONKeepsThePathDataOfGroupsAndPaths) {

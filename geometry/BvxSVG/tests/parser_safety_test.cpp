@@ -23,19 +23,20 @@ using namespace test;
 class ParserSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("svg-parser-safety-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-    secret_ = folder_ / "secret.txt";
-    std::ofstream(secret_) << "SECRET-CONTENT";
+    mFolder =
+        std::filesystem::temp_directory_path() /
+        ("svg-parser-safety-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(mFolder);
+    mSecret = mFolder / "secret.txt";
+    std::ofstream(mSecret) << "SECRET-CONTENT";
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { std::filesystem::remove_all(mFolder); }
 
-  std::string secretURL() const { return "file://" + secret_.string(); }
+  std::string secretURL() const { return "file://" + mSecret.string(); }
 
-  std::filesystem::path folder_;
-  std::filesystem::path secret_;
+  std::filesystem::path mFolder;
+  std::filesystem::path mSecret;
 };
 
 TEST_F(ParserSafetyTest, ExternalEntitiesAndDTDsAreNeverLoaded) {
