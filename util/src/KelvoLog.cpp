@@ -52,16 +52,16 @@ std::string KelvoLog<OutputPolicy>::ToString(TLogLevel level) {
 template <typename OutputPolicy>
 std::ostringstream& KelvoLog<OutputPolicy>::Get(const std::string& name, TLogLevel level) {
   mName = name;
-  os << " : " << ThreadUtil::GetCurrentThreadID() << " : " << DateUtil::GetTimeStampString() << " : " << ToString(level)
-     << " : " << kelvo_form::TextIndent(level);
-  return os;
+  mLine << " : " << ThreadUtil::GetCurrentThreadID() << " : " << DateUtil::GetTimeStampString() << " : "
+        << ToString(level) << " : " << kelvo_form::TextIndent(level);
+  return mLine;
 }
 
 template <typename OutputPolicy>
 KelvoLog<OutputPolicy>::~KelvoLog() {
-  os << '\n';
-  os.flush();
-  kelvo_form::WriteLine(mName, os.str());
+  mLine << '\n';
+  mLine.flush();
+  kelvo_form::WriteLine(mName, mLine.str());
 }
 
 template <typename OutputPolicy>

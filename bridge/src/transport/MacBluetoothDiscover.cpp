@@ -42,7 +42,7 @@ void WaitStep() {
 MacBluetoothDiscover::MacBluetoothDiscover() {
   std::promise<platform::RunLoop*> started;
   std::future<platform::RunLoop*> loopReady = started.get_future();
-  worker = std::thread(&MacBluetoothDiscover::startBluetoothThread, this, std::move(started));
+  mWorker = std::thread(&MacBluetoothDiscover::startBluetoothThread, this, std::move(started));
   mLoop = loopReady.get();
 }
 
@@ -85,9 +85,9 @@ bool MacBluetoothDiscover::adapterAvailable() {
 void MacBluetoothDiscover::startDiscovery() {
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    foundDevices.clear();
-    pairFinishedInt = false;
-    inquiryFinished = false;
+    mFoundDevices.clear();
+    mPairFinished = false;
+    mInquiryFinished = false;
   }
   mLoop->PerformAndWait([this] { startDiscoveryTask(); });
 }
@@ -104,13 +104,13 @@ void MacBluetoothDiscover::stopDiscovery() {
 
 bool MacBluetoothDiscover::discoveryFinished() {
   std::lock_guard<std::mutex> lock(mMutex);
-  return inquiryFinished;
+  return mInquiryFinished;
 }
 
 void MacBluetoothDiscover::updateDiscoveryResult(std::vector<IODeviceInfo>& list) {
   std::lock_guard<std::mutex> lock(mMutex);
   list.clear();
-  for (const platform::FoundBluetoothDevice& device : foundDevices) {
+  for (const platform::FoundBluetoothDevice& device : mFoundDevices) {
     IODeviceInfo info;
     info.key = device.name.value_or("");
     info.kind = kBluetoothTransport;
@@ -121,22 +121,22 @@ void MacBluetoothDiscover::updateDiscoveryResult(std::vector<IODeviceInfo>& list
 void MacBluetoothDiscover::deviceInquiryDeviceFound(const platform::FoundBluetoothDevice& device) {
   if (!device.name || !IsListableName(*device.name)) return;
   std::lock_guard<std::mutex> lock(mMutex);
-  foundDevices.push_back(device);
+  mFoundDevices.push_back(device);
 }
 
 void MacBluetoothDiscover::deviceInquiryComplete() {
   std::lock_guard<std::mutex> lock(mMutex);
-  inquiryFinished = true;
+  mInquiryFinished = true;
 }
 
 bool MacBluetoothDiscover::pairDevice(const std::string& name) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    const auto picked = std::find_if(foundDevices.rbegin(), foundDevices.rend(),
+    const auto picked = std::find_if(mFoundDevices.rbegin(), mFoundDevices.rend(),
                                      [&](const platform::FoundBluetoothDevice& found) { return found.name == name; });
-    if (picked == foundDevices.rend()) return false;
-    deviceToStart = *picked;
-    pairFinishedInt = false;
+    if (picked == mFoundDevices.rend()) return false;
+    mDeviceToStart = *picked;
+    mPairFinished = false;
     mPaired = false;
   }
   mLoop->PerformAndWait([this] { pairTask(); });
@@ -147,20 +147,20 @@ void MacBluetoothDiscover::pairTask() {
   platform::FoundBluetoothDevice device;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    device = deviceToStart;
+    device = mDeviceToStart;
   }
   backend().StartPairing(device, bridge_secrets::PairingPin(), [this](bool paired) { devicePairingFinished(paired); });
 }
 
 void MacBluetoothDiscover::devicePairingFinished(bool paired) {
   std::lock_guard<std::mutex> lock(mMutex);
-  pairFinishedInt = true;
+  mPairFinished = true;
   mPaired = paired;
 }
 
 bool MacBluetoothDiscover::pairFinished() {
   std::lock_guard<std::mutex> lock(mMutex);
-  return pairFinishedInt;
+  return mPairFinished;
 }
 
 bool MacBluetoothDiscover::pairSucceeded() {

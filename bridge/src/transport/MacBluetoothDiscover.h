@@ -58,13 +58,13 @@ class MacBluetoothDiscover {
   void devicePairingFinished(bool paired);
 
   std::mutex mMutex;
-  bool pairFinishedInt = true;
-  bool inquiryFinished = true;
+  bool mPairFinished = true;
+  bool mInquiryFinished = true;
   bool mPaired = false;
-  std::vector<platform::FoundBluetoothDevice> foundDevices;
-  platform::FoundBluetoothDevice deviceToStart;
+  std::vector<platform::FoundBluetoothDevice> mFoundDevices;
+  platform::FoundBluetoothDevice mDeviceToStart;
 
-  std::thread worker;
+  std::thread mWorker;
   platform::RunLoop* mLoop = nullptr;
   // Used only on the object's thread.
   std::unique_ptr<platform::BluetoothInquiryBackend> mBackend;

@@ -80,7 +80,7 @@ IODeviceInfo mac_bluetooth_worker::open(const std::string& name) {
   IODeviceInfo result;
   {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (bluetoothChannel.fd >= 0) {
+    if (mBluetoothChannel.fd >= 0) {
       mStatus = nb::kSuccess;
       result.status = mStatus;
       return result;
@@ -116,8 +116,8 @@ void mac_bluetooth_worker::openTask(const std::string& name) {
     }
     const timeval frameLimit{kFrameSendSeconds, 0};
     ::setsockopt(socket.fd, SOL_SOCKET, SO_SNDTIMEO, &frameLimit, sizeof frameLimit);
-    bluetoothChannel = socket;
-    if (bluetoothChannel.mtu == 0) bluetoothChannel.mtu = 1;
+    mBluetoothChannel = socket;
+    if (mBluetoothChannel.mtu == 0) mBluetoothChannel.mtu = 1;
     mChannelDevice = device;
     mChannelSource = DeviceThread().AddSource(socket.fd, POLLIN, [this](short) { onChannelReadable(); });
     mStatus = nb::kSuccess;
@@ -127,7 +127,7 @@ void mac_bluetooth_worker::openTask(const std::string& name) {
 
 void mac_bluetooth_worker::onChannelReadable() {
   uint8_t arrival[kArrivalChunk];
-  const ssize_t got = ::recv(bluetoothChannel.fd, arrival, sizeof arrival, MSG_DONTWAIT);
+  const ssize_t got = ::recv(mBluetoothChannel.fd, arrival, sizeof arrival, MSG_DONTWAIT);
   if (got > 0) {
     rfcommChannelData(arrival, static_cast<size_t>(got));
   } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
@@ -177,7 +177,7 @@ int32_t mac_bluetooth_worker::writeBuffer(const uint8_t* bytes, int32_t length) 
 int32_t mac_bluetooth_worker::writeBufferTask(const uint8_t* data, int32_t length) {
   {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (bluetoothChannel.fd < 0) {
+    if (mBluetoothChannel.fd < 0) {
       mStatus = nb::kDeviceNotOpen;
       return mStatus;
     }
@@ -185,9 +185,9 @@ int32_t mac_bluetooth_worker::writeBufferTask(const uint8_t* data, int32_t lengt
   }
   size_t remaining = static_cast<size_t>(length);
   while (remaining > 0) {
-    const size_t frame = std::min(remaining, bluetoothChannel.mtu);
-    writeResult = SendFrame(bluetoothChannel.fd, data, frame) ? 0 : -1;
-    if (writeResult != 0) {
+    const size_t frame = std::min(remaining, mBluetoothChannel.mtu);
+    mWriteResult = SendFrame(mBluetoothChannel.fd, data, frame) ? 0 : -1;
+    if (mWriteResult != 0) {
       std::lock_guard<std::recursive_mutex> lock(mMutex);
       mStatus = nb::kDeviceNotOpen;
       return mStatus;
@@ -208,11 +208,11 @@ int mac_bluetooth_worker::close() {
 
 void mac_bluetooth_worker::closeTask() {
   std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (bluetoothChannel.fd >= 0) {
+  if (mBluetoothChannel.fd >= 0) {
     backend().CloseBaseband(mChannelDevice);
     DeviceThread().RemoveSource(mChannelSource);
-    ::close(bluetoothChannel.fd);
-    bluetoothChannel = {};
+    ::close(mBluetoothChannel.fd);
+    mBluetoothChannel = {};
     mChannelDevice = {};
   }
   mStatus = nb::kDeviceNotOpen;

@@ -71,10 +71,10 @@ class mac_bluetooth_worker {
   // 1 while the channel is usable, -10 otherwise.
   int32_t mStatus = 1;
   // The platform result of the last frame written (0 when it went out).
-  int32_t writeResult = 0;
+  int32_t mWriteResult = 0;
 
   // The open channel (fd -1 when closed), its device and its run-loop source.
-  platform::RfcommSocket bluetoothChannel;
+  platform::RfcommSocket mBluetoothChannel;
   platform::PairedBluetoothDevice mChannelDevice;
   platform::RunLoop::SourceId mChannelSource = 0;
 

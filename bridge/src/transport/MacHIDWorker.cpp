@@ -40,30 +40,30 @@ void mac_hid_worker::setConnectionMaker(ConnectionMaker maker) {
 
 void mac_hid_worker::setUseOffset(bool offset) {
   std::lock_guard<std::mutex> lock(mMutex);
-  useOffset = offset;
+  mUseOffset = offset;
 }
 
 IODeviceInfo mac_hid_worker::openHID(const IODeviceInfo& info) {
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    outResultInternal = info;
+    mOutResultInternal = info;
   }
   DeviceThread().PerformAndWait([this, &info] { openTaskWithVendorId(info.vendorId); });
   std::lock_guard<std::mutex> lock(mMutex);
-  return outResultInternal;
+  return mOutResultInternal;
 }
 
 void mac_hid_worker::openTaskWithVendorId(int32_t vendorId) {
   // Listing talks to udev; it is done before the lock is taken.
   const std::vector<platform::HidDeviceInfo> devices = HidDevicesOfVendor(vendorId);
   std::lock_guard<std::mutex> lock(mMutex);
-  outResultInternal.status = nb::kDeviceInUse;
+  mOutResultInternal.status = nb::kDeviceInUse;
   if (mHIDDeviceRef) mHIDDeviceRef->Close();
   mHIDDeviceRef.reset();
   // Reports of an earlier device must not answer this one's requests.
-  hidMessages.clear();
+  mHidMessages.clear();
   const auto device = std::find_if(devices.begin(), devices.end(), [&](const platform::HidDeviceInfo& listed) {
-    return listed.locationId && *listed.locationId == outResultInternal.port;
+    return listed.locationId && *listed.locationId == mOutResultInternal.port;
   });
   if (device == devices.end()) return;
   std::unique_ptr<platform::HidConnection> connection = mMakeConnection();
@@ -72,7 +72,7 @@ void mac_hid_worker::openTaskWithVendorId(int32_t vendorId) {
   });
   if (result != platform::HidConnection::OpenResult::kOpened) return;
   mHIDDeviceRef = std::move(connection);
-  outResultInternal.status = nb::kSuccess;
+  mOutResultInternal.status = nb::kSuccess;
 }
 
 void mac_hid_worker::closeHID() { DeviceThread().PerformAndWait([this] { closeTask(); }); }
@@ -81,19 +81,19 @@ void mac_hid_worker::closeTask() {
   std::lock_guard<std::mutex> lock(mMutex);
   if (mHIDDeviceRef) mHIDDeviceRef->Close();
   mHIDDeviceRef.reset();
-  outResultInternal.status = nb::kSuccess;
+  mOutResultInternal.status = nb::kSuccess;
 }
 
 void mac_hid_worker::clearHID() {
   std::lock_guard<std::mutex> lock(mMutex);
-  hidMessages.clear();
+  mHidMessages.clear();
 }
 
 int32_t mac_hid_worker::writeHID(const uint8_t* bytes, int32_t length, int /*timeoutSeconds*/) {
   bool offset;
   {
     std::lock_guard<std::mutex> lock(mMutex);
-    offset = useOffset;
+    offset = mUseOffset;
   }
   const int32_t dataLength = offset ? length - 1 : length;
   if (dataLength < 0 || (bytes == nullptr && length > 0)) return nb::kUnableToWriteData;
@@ -101,7 +101,7 @@ int32_t mac_hid_worker::writeHID(const uint8_t* bytes, int32_t length, int /*tim
   int32_t result = nb::kUnableToWriteData;
   DeviceThread().PerformAndWait([&] {
     writeTask(data, static_cast<size_t>(dataLength));
-    result = outResultInt;
+    result = mOutResultInt;
   });
   return result;
 }
@@ -109,18 +109,18 @@ int32_t mac_hid_worker::writeHID(const uint8_t* bytes, int32_t length, int /*tim
 void mac_hid_worker::writeTask(const uint8_t* data, size_t length) {
   // The device is only ever swapped on this thread, so it needs no lock here.
   const bool sent = mHIDDeviceRef && mHIDDeviceRef->WriteOutputReport(kOutputReportId, data, length);
-  outResultInt = sent ? nb::kSuccess : nb::kUnableToWriteData;
+  mOutResultInt = sent ? nb::kSuccess : nb::kUnableToWriteData;
 }
 
 int mac_hid_worker::addMessage(const uint8_t* bytes, size_t length) {
   std::lock_guard<std::mutex> lock(mMutex);
-  hidMessages.emplace_back(bytes, bytes + length);
+  mHidMessages.emplace_back(bytes, bytes + length);
   return 1;
 }
 
 bool mac_hid_worker::queueEmpty() {
   std::lock_guard<std::mutex> lock(mMutex);
-  return hidMessages.empty();
+  return mHidMessages.empty();
 }
 
 int32_t mac_hid_worker::readHID(uint8_t* buffer, uint32_t length, int timeoutSeconds) {
@@ -132,11 +132,11 @@ int32_t mac_hid_worker::readHID(uint8_t* buffer, uint32_t length, int timeoutSec
     if (!Running()) return 0;
   }
   std::lock_guard<std::mutex> lock(mMutex);
-  if (hidMessages.empty()) return 0;
-  const std::vector<uint8_t>& report = hidMessages.front();
+  if (mHidMessages.empty()) return 0;
+  const std::vector<uint8_t>& report = mHidMessages.front();
   const size_t copied = buffer == nullptr ? 0 : std::min<size_t>(report.size(), length);
   if (copied > 0) std::memcpy(buffer, report.data(), copied);
-  hidMessages.pop_front();
+  mHidMessages.pop_front();
   return static_cast<int32_t>(copied);
 }
 

@@ -60,12 +60,12 @@ class mac_hid_worker {
   // The open device (none when closed).
   std::unique_ptr<platform::HidConnection> mHIDDeviceRef;
   // Input reports not yet read, oldest first.
-  std::deque<std::vector<uint8_t>> hidMessages;
+  std::deque<std::vector<uint8_t>> mHidMessages;
   // The info of the last open, with its status.
-  IODeviceInfo outResultInternal;
+  IODeviceInfo mOutResultInternal;
   // The status of the last write.
-  int32_t outResultInt = 1;
-  bool useOffset = true;
+  int32_t mOutResultInt = 1;
+  bool mUseOffset = true;
   ConnectionMaker mMakeConnection;
 };
 

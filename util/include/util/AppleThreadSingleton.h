@@ -35,6 +35,6 @@ class AppleThreadSingleton {
   void loop(std::promise<platform::RunLoop*> started);
 
   std::once_flag mStartOnce;
-  std::thread worker;
+  std::thread mWorker;
   platform::RunLoop* mWorkerLoop = nullptr;
 };

@@ -88,7 +88,7 @@ class KelvoLog {
   static void InitReportingLevel(const std::string& folder);
 
  protected:
-  std::ostringstream os;
+  std::ostringstream mLine;
   std::string mName;
 };
 

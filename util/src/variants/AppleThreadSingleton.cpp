@@ -12,7 +12,7 @@ platform::RunLoop& AppleThreadSingleton::thread() {
   std::call_once(mStartOnce, [this] {
     std::promise<platform::RunLoop*> started;
     std::future<platform::RunLoop*> loopReady = started.get_future();
-    worker = std::thread(&AppleThreadSingleton::loop, this, std::move(started));
+    mWorker = std::thread(&AppleThreadSingleton::loop, this, std::move(started));
     mWorkerLoop = loopReady.get();
   });
   return *mWorkerLoop;
