@@ -111,6 +111,12 @@ void BoxIndex::Build(const std::vector<Box>& boxes) {
   BuildNodes();
 }
 
+void BoxIndex::BuildInGivenOrder(const Box* boxes, size_t count) {
+  mBoxes.assign(boxes, boxes + count);
+  mNodes.clear();
+  if (count > 0) BuildNodes();
+}
+
 void BoxIndex::BuildNodes() {
   // Made at their number, so that the nodes are written once, in one block.
   mNodes.reserve(NodeCount(static_cast<uint32_t>(mBoxes.size())));

@@ -4,6 +4,7 @@
 // those questions cost the size of their answer rather than the size of the path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <type_traits>
@@ -21,6 +22,9 @@ class BoxIndex {
 
   // The boxes are read in the index's order into its own lists.
   void Build(const std::vector<Box>& boxes);
+  // The boxes kept in the order given, which must already keep near boxes together (the
+  // edges of one contour along it): no sort, where the index is made for a few queries.
+  void BuildInGivenOrder(const Box* boxes, size_t count);
   bool Empty() const { return mBoxes.empty(); }
   // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
   bool Meets(double minX, double minY, double maxX, double maxY) const {

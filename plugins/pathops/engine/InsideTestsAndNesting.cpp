@@ -493,7 +493,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     std::unique_ptr<BoxIndex>& tree = edgeTrees[contour];
     if (tree == nullptr) {
       tree = std::make_unique<BoxIndex>();
-      tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
+      tree->BuildInGivenOrder(&index.BoxOf(first), last - first);
     }
     tree->Query(minX, minY, maxX, maxY, visit);
   };
