@@ -133,7 +133,7 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : mPath(path) {
 
 const BoxIndex& PathEdgeIndex::Tree() const {
   if (!mIndexed) {
-    mIndex.Build(mBoxes);
+    mIndex.BuildByRuns(mBoxes, mContourStart);
     mIndexed = true;
   }
   return mIndex;
