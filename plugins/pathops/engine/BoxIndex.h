@@ -25,10 +25,10 @@ class BoxIndex {
   // The boxes kept in the order given, which must already keep near boxes together (the
   // edges of one contour along it): no sort, where the index is made for a few queries.
   void BuildInGivenOrder(const Box* boxes, size_t count);
-  // Boxes in runs that each keep near boxes together (the edges of each contour of a
-  // path along it, run r from runStart[r] to runStart[r + 1]): the runs in the index's
-  // order of their own boxes, each run's boxes in their order. Sorting the runs rather
-  // than the boxes costs a sort of the contours, not of the edges.
+  // Boxes in runs that each keep near boxes together (consecutive edges of one contour;
+  // run r from runStart[r] to runStart[r + 1]): the runs in the index's order of their
+  // own boxes, each run's boxes in their order, so that the sort is of one item per run
+  // rather than one per box.
   void BuildByRuns(const std::vector<Box>& boxes, const std::vector<uint32_t>& runStart);
   bool Empty() const { return mBoxes.empty(); }
   // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
