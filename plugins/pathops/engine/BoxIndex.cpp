@@ -111,6 +111,39 @@ void BoxIndex::Build(const std::vector<Box>& boxes) {
   BuildNodes();
 }
 
+void BoxIndex::BuildInGivenOrder(const Box* boxes, size_t count) {
+  mBoxes.assign(boxes, boxes + count);
+  mNodes.clear();
+  if (count > 0) BuildNodes();
+}
+
+void BoxIndex::BuildByRuns(const std::vector<Box>& boxes, const std::vector<uint32_t>& runStart) {
+  mBoxes.clear();
+  mNodes.clear();
+  if (boxes.empty()) return;
+  std::vector<Box> runs;
+  runs.reserve(runStart.size());
+  for (uint32_t r = 0; r + 1 < runStart.size(); ++r) {
+    const uint32_t first = runStart[r], last = runStart[r + 1];
+    if (first == last) continue;
+    Box run = boxes[first];
+    for (uint32_t i = first + 1; i < last; ++i) {
+      const Box& b = boxes[i];
+      run.minX = std::min(run.minX, b.minX), run.minY = std::min(run.minY, b.minY);
+      run.maxX = std::max(run.maxX, b.maxX), run.maxY = std::max(run.maxY, b.maxY);
+    }
+    run.id = r;
+    runs.push_back(run);
+  }
+  const std::pmr::vector<KeyedItem> order = Order(runs);
+  mBoxes.reserve(boxes.size());
+  for (const KeyedItem& item : order) {
+    const uint32_t r = runs[item.second].id;
+    mBoxes.insert(mBoxes.end(), boxes.begin() + runStart[r], boxes.begin() + runStart[r + 1]);
+  }
+  BuildNodes();
+}
+
 void BoxIndex::BuildNodes() {
   // Made at their number, so that the nodes are written once, in one block.
   mNodes.reserve(NodeCount(static_cast<uint32_t>(mBoxes.size())));

@@ -4,6 +4,7 @@
 // those questions cost the size of their answer rather than the size of the path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <type_traits>
@@ -21,6 +22,14 @@ class BoxIndex {
 
   // The boxes are read in the index's order into its own lists.
   void Build(const std::vector<Box>& boxes);
+  // The boxes kept in the order given, which must already keep near boxes together (the
+  // edges of one contour along it): no sort, where the index is made for a few queries.
+  void BuildInGivenOrder(const Box* boxes, size_t count);
+  // Boxes in runs that each keep near boxes together (consecutive edges of one contour;
+  // run r from runStart[r] to runStart[r + 1]): the runs in the index's order of their
+  // own boxes, each run's boxes in their order, so that the sort is of one item per run
+  // rather than one per box.
+  void BuildByRuns(const std::vector<Box>& boxes, const std::vector<uint32_t>& runStart);
   bool Empty() const { return mBoxes.empty(); }
   // Whether any box meets [minX, maxX] x [minY, maxY] (closed).
   bool Meets(double minX, double minY, double maxX, double maxY) const {

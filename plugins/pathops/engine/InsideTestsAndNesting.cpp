@@ -72,6 +72,10 @@ constexpr size_t kMostContoursAround = 4;
 // are asked apart from the tree over the contours' boxes, when they are this few.
 constexpr double kWideShare = 4;
 constexpr size_t kMostWideContours = 8;
+// The edge tree places runs of this many consecutive edges of a contour as wholes: few
+// enough that a run stays within a small part of a wandering contour, many enough that
+// placing the runs costs a small part of sorting the edges.
+constexpr uint32_t kEdgesPerRun = 16;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from,
@@ -133,7 +137,15 @@ PathEdgeIndex::PathEdgeIndex(const ClipVertex* path) : mPath(path) {
 
 const BoxIndex& PathEdgeIndex::Tree() const {
   if (!mIndexed) {
-    mIndex.Build(mBoxes);
+    // Runs of a contour's consecutive edges, placed as wholes: a long contour may wander
+    // over the whole path, and kept as one run its tree nodes would span much of it.
+    std::vector<uint32_t> runStart;
+    runStart.reserve(mContourStart.size() + mEdges.size() / kEdgesPerRun + 1);
+    for (uint32_t c = 0; c < mContourCount; ++c)
+      for (uint32_t first = mContourStart[c]; first < mContourStart[c + 1]; first += kEdgesPerRun)
+        runStart.push_back(first);
+    runStart.push_back(static_cast<uint32_t>(mEdges.size()));
+    mIndex.BuildByRuns(mBoxes, runStart);
     mIndexed = true;
   }
   return mIndex;
@@ -493,7 +505,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     std::unique_ptr<BoxIndex>& tree = edgeTrees[contour];
     if (tree == nullptr) {
       tree = std::make_unique<BoxIndex>();
-      tree->Build(std::vector<BoxIndex::Box>(&index.BoxOf(first), &index.BoxOf(first) + (last - first)));
+      tree->BuildInGivenOrder(&index.BoxOf(first), last - first);
     }
     tree->Query(minX, minY, maxX, maxY, visit);
   };

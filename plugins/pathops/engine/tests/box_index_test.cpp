@@ -1,11 +1,13 @@
 // The box index against a plain scan: every query answers exactly the boxes that meet
 // it, on indexes large enough that their boxes are ordered by dealing rather than by
-// comparison, with many boxes of one centre (equal keys) among them.
+// comparison, with many boxes of one centre (equal keys) among them; built from the
+// boxes sorted, as given, and in runs (empty ones and runs of one among them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "BoxIndex.h"
@@ -34,16 +36,28 @@ TEST(BoxIndex, QueriesAnswerWhatAPlainScanFinds) {
       const double x = uniform(-1e4, 1e4), y = uniform(-1e4, 1e4);
       boxes.push_back({x, y, x + uniform(0, 300), y + uniform(0, 300), i});
     }
-    BoxIndex index;
-    index.Build(boxes);
-    for (int k = 0; k < 200; ++k) {
-      const double x = uniform(-1.1e4, 1.1e4), y = uniform(-1.1e4, 1.1e4);
-      const BoxIndex::Box q{x, y, x + uniform(0, 2000), y + uniform(0, 2000), 0};
-      std::vector<uint32_t> found;
-      index.Query(q.minX, q.minY, q.maxX, q.maxY, [&](uint32_t id) { found.push_back(id); });
-      std::sort(found.begin(), found.end());
-      ASSERT_EQ(found, Scan(boxes, q)) << count << " boxes, query " << k;
-      ASSERT_EQ(index.Meets(q.minX, q.minY, q.maxX, q.maxY), !found.empty());
+    std::vector<uint32_t> runStart{0};
+    while (runStart.back() < count) {
+      const uint32_t length = random() % 4 == 0 ? 0 : 1 + random() % 40;
+      runStart.push_back(std::min(count, runStart.back() + length));
+    }
+    runStart.push_back(count);
+    BoxIndex sorted, given, runs;
+    sorted.Build(boxes);
+    given.BuildInGivenOrder(boxes.data(), boxes.size());
+    runs.BuildByRuns(boxes, runStart);
+    const std::pair<const char*, const BoxIndex*> builds[] = {{"sorted", &sorted}, {"given", &given}, {"runs", &runs}};
+    for (const auto& [build, built] : builds) {
+      const BoxIndex& index = *built;
+      for (int k = 0; k < 200; ++k) {
+        const double x = uniform(-1.1e4, 1.1e4), y = uniform(-1.1e4, 1.1e4);
+        const BoxIndex::Box q{x, y, x + uniform(0, 2000), y + uniform(0, 2000), 0};
+        std::vector<uint32_t> found;
+        index.Query(q.minX, q.minY, q.maxX, q.maxY, [&](uint32_t id) { found.push_back(id); });
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, Scan(boxes, q)) << count << " boxes, " << build << ", query " << k;
+        ASSERT_EQ(index.Meets(q.minX, q.minY, q.maxX, q.maxY), !found.empty());
+      }
     }
   }
 }
