@@ -263,76 +263,55 @@ bool OneOf(const StoreState& state, const std::vector<StoreState>& allowed) {
   return false;
 }
 
-// The fault at step k of one case, in a sandbox of its own that starts as `baseline`:
-// how the first start is swept, since each try needs a store that does not exist yet.
-// False once k is past the last step.
-bool SweepStep(const SweepCase& sweepCase, const std::string& kind, int k, const std::string& baseline) {
+// The fault at step k of the user's first start, in a sandbox of its own that starts as
+// `baseline`, since each try needs a store that does not exist yet. False once k is past
+// the last step.
+bool SweepFirstStartStep(const std::string& kind, int k, const std::string& baseline) {
   Sandbox sandbox;
   ReplaceTree(baseline, sandbox.appData());
-  const StoreState before = sweepCase.existingStore ? kBefore : StoreState{};
-  // A store that exists is started as the host starts its last user again.
-  const uint32_t startId = sweepCase.existingStore ? 0 : kUser;
-  // The session goes on after the request, so that a failed step's store is read back
-  // while the program still runs.
-  std::vector<Envelope> session{StartRequest(sandbox.appData(), startId, kSharedKey)};
-  if (sweepCase.request) session.push_back(*sweepCase.request);
-  const size_t probes = session.size();
-  session.push_back(ListCanvases());
-  session.push_back(GetNotes());
-  session.push_back(StopRequest());
-
+  const StoreState empty;
+  // The session goes on after the start, so that a store that started is read back while
+  // the program still runs.
+  const std::vector<Envelope> session{StartRequest(sandbox.appData(), kUser, kSharedKey), ListCanvases(), GetNotes(),
+                                      StopRequest()};
   const ProgramOutcome run = RunProgram(session, std::to_string(k) + ":" + kind);
-  SCOPED_TRACE(std::string(sweepCase.name) + ", " + kind + " at step " + std::to_string(k) + " (" + run.FirstStep() +
-               ")");
+  SCOPED_TRACE("first start, " + kind + " at step " + std::to_string(k) + " (" + run.FirstStep() + ")");
   const bool started = !run.answers.empty() && run.answers[0].has_response_start_interaction();
-  const Envelope* reply = sweepCase.request && started && run.answers.size() >= 2 ? &run.answers[1] : nullptr;
-  const bool answeredSuccess = sweepCase.request ? reply && !reply->has_response_error() : started;
   // Each start after a crash is cut short too, at its first, second or third step, as
   // in the chains below; after a failed step the program itself put things back.
   const int recoveryCrash = kind == "exit" ? 1 + k % 3 : 0;
 
   if (run.fired.empty()) {
-    // k is past the last step: the run is the request's plain success.
-    EXPECT_TRUE(answeredSuccess);
+    // k is past the last step: the run is the start's plain success.
+    EXPECT_TRUE(started);
     EXPECT_EQ(run.exitStatus, 0);
-    const std::optional<StoreState> state = RestartAfterFault(sandbox, startId, recoveryCrash);
+    const std::optional<StoreState> state = RestartAfterFault(sandbox, kUser, recoveryCrash);
     if (state) {
-      EXPECT_EQ(*state, sweepCase.after) << Describe(*state);
+      EXPECT_EQ(*state, empty) << Describe(*state);
     }
-    EXPECT_GT(k, 1) << "the request changed nothing on disk";
+    EXPECT_GT(k, 1) << "the start changed nothing on disk";
     return false;
   }
   EXPECT_EQ(run.fired.front().kind, kind);
-  // The start's answer comes first, the request's second.
-  const size_t answersUpToRequest = sweepCase.request ? 2 : 1;
-  std::vector<StoreState> allowed;
-  if (run.fired.front().answersBefore >= answersUpToRequest) {
-    // The step came after the request was answered: tidying at the end of the session.
-    EXPECT_TRUE(answeredSuccess);
-    allowed = {sweepCase.after};
+  if (run.fired.front().answersBefore >= 1) {
+    // The step came after the start was answered: tidying at the end of the session.
+    EXPECT_TRUE(started);
   } else if (kind == "exit") {
     EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
-    allowed = {before, sweepCase.after};
-  } else if (run.FirstStep() == kAdvisoryStep) {
-    // The new file is in place before this sync, so its failure cannot take the
-    // write back; the write stands and is answered as done.
-    allowed = {answeredSuccess ? sweepCase.after : before};
-  } else {
-    // A failed step is answered with an error, and the store, still running, is as it
-    // was before the request.
-    EXPECT_FALSE(answeredSuccess) << "a failed step was answered as success";
-    allowed = {before};
+  } else if (run.FirstStep() != kAdvisoryStep) {
+    // A failed step is answered with an error. (A failed sync after the rename of a whole
+    // file cannot take the new file back, so the start may stand.)
+    EXPECT_FALSE(started) << "a failed step was answered as success";
     if (started) {
-      const std::optional<StoreState> running = StateFromAnswers(run, probes, sandbox.userFolder(kUser), false);
-      EXPECT_TRUE(running && *running == before) << "the running store after the failure: "
-                                                 << (running ? Describe(*running) : std::string("unreadable"));
+      const std::optional<StoreState> running = StateFromAnswers(run, 1, sandbox.userFolder(kUser), false);
+      EXPECT_TRUE(running && *running == empty)
+          << "the running store after the failure: " << (running ? Describe(*running) : std::string("unreadable"));
     }
   }
-  const std::optional<StoreState> state = RestartAfterFault(sandbox, startId, recoveryCrash);
+  // Started or not, a first start leaves a store the next start opens, and empty.
+  const std::optional<StoreState> state = RestartAfterFault(sandbox, kUser, recoveryCrash);
   if (state) {
-    EXPECT_TRUE(OneOf(*state, allowed)) << "store after the fault: " << Describe(*state)
-                                        << "; before: " << Describe(before)
-                                        << "; after: " << Describe(sweepCase.after);
+    EXPECT_EQ(*state, empty) << "store after the fault: " << Describe(*state);
   }
   return true;
 }
@@ -509,7 +488,7 @@ void SweepExistingStore(const SweepCase& sweepCase) {
 
 // The user's first start, every k, one kind of fault; each try needs a store that does
 // not exist yet, so each k starts from an empty sandbox.
-void SweepFirstStart(const SweepCase& sweepCase, const std::string& kind) {
+void SweepFirstStart(const std::string& kind) {
   Sandbox sandbox;
   // A new user on an installation whose programs have run before: the host's log
   // folder is there, the local store is not.
@@ -519,7 +498,7 @@ void SweepFirstStart(const SweepCase& sweepCase, const std::string& kind) {
   std::atomic<int> nextStep{1};
   auto work = [&] {
     for (int k = nextStep++; k < pastLastStep; k = nextStep++) {
-      if (!SweepStep(sweepCase, kind, k, baseline)) {
+      if (!SweepFirstStartStep(kind, k, baseline)) {
         int known = pastLastStep;
         while (k < known && !pastLastStep.compare_exchange_weak(known, k)) {
         }
@@ -619,7 +598,7 @@ TEST_P(LocalDataFaultSweep, EveryStepFailedOrCutShortLeavesAWholeStore) {
   if (sweepCase.existingStore) {
     SweepExistingStore(sweepCase);
   } else {
-    SweepFirstStart(sweepCase, GetParam().kind);
+    SweepFirstStart(GetParam().kind);
   }
 }
 
