@@ -7,6 +7,7 @@
 // odd number of them exactly when the contour's even-odd rule fills it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory_resource>
@@ -93,6 +94,65 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
   }
   contacts.swap(dealt);
 }
+
+// The moves of vertices to their slivers, found by the place each moved to through a
+// hash of the places: an answer looks up its vertices among every move of the operation,
+// far fewer than the moves, which sorting would all put in order. Build answers false,
+// and the moves are looked up in the sorted list as before, where the place alone does
+// not tell which move that finds: two moves to one place from different places (the
+// sort's choice among them decides) or a place that is not a number.
+template <typename Move>
+class MovesByPlace {
+ public:
+  explicit MovesByPlace(std::pmr::memory_resource* memory) : mSlots(memory) {}
+
+  bool Build(const std::pmr::vector<Move>& moves) {
+    const size_t n = moves.size();
+    if (n >= kEmpty) return false;
+    size_t slots = 16;
+    while (slots < 2 * n) slots *= 2;
+    mSlots.assign(slots, kEmpty);
+    mMoves = moves.data();
+    // Places made to collide in the hash would make the probing quadratic.
+    const size_t probeLimit = kProbesPerMove * n;
+    size_t probes = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const Move& move = moves[i];
+      if (std::isnan(move.x) || std::isnan(move.y)) return false;
+      for (size_t slot = HashOfPlace(move.x, move.y) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+        if (++probes > probeLimit) return false;
+        const uint32_t held = mSlots[slot];
+        if (held == kEmpty) {
+          mSlots[slot] = i;
+          break;
+        }
+        const Move& other = moves[held];
+        if (other.x != move.x || other.y != move.y) continue;
+        if (std::bit_cast<uint64_t>(other.fromX) != std::bit_cast<uint64_t>(move.fromX) ||
+            std::bit_cast<uint64_t>(other.fromY) != std::bit_cast<uint64_t>(move.fromY))
+          return false;
+        break;
+      }
+    }
+    return true;
+  }
+
+  // The move to (x, y), or null.
+  const Move* Find(double x, double y) const {
+    const size_t mask = mSlots.size() - 1;
+    for (size_t slot = HashOfPlace(x, y) & mask;; slot = (slot + 1) & mask) {
+      const uint32_t held = mSlots[slot];
+      if (held == kEmpty) return nullptr;
+      if (mMoves[held].x == x && mMoves[held].y == y) return &mMoves[held];
+    }
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = ~uint32_t{0};
+  static constexpr size_t kProbesPerMove = 8;
+  const Move* mMoves = nullptr;
+  std::pmr::vector<uint32_t> mSlots;
+};
 
 }  // namespace
 
@@ -740,19 +800,26 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
 }
 
 void SelfCrossingResolver::RestoreSeparatedPlaces(ClipVertex* chain) {
-  if (mSeparatedPlaces.empty()) return;
+  if (mSeparatedPlaces.empty() || chain == nullptr) return;
+  MovesByPlace<SeparatedPlace> byPlace(mEngine.Scratch());
+  const bool hashed = byPlace.Build(mSeparatedPlaces);
   auto before = [](const SeparatedPlace& a, const SeparatedPlace& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
   // (An answer restores its closed and its open contours in turn: the list is sorted once.)
-  if (!std::is_sorted(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), before))
+  if (!hashed && !std::is_sorted(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), before))
     std::sort(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), before);
+  auto movedTo = [&](double x, double y) -> const SeparatedPlace* {
+    if (hashed) return byPlace.Find(x, y);
+    const SeparatedPlace probe{x, y, 0, 0};
+    const auto at = std::lower_bound(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), probe, before);
+    return at == mSeparatedPlaces.end() || at->x != x || at->y != y ? nullptr : &*at;
+  };
   // Where a vertex at (x, y) was first moved from: a place moved from may have been
   // moved again by a later union of the same operation.
   auto origin = [&](double& x, double& y) {
     bool moved = false;
     for (size_t steps = mSeparatedPlaces.size(); steps > 0; --steps) {
-      const SeparatedPlace probe{x, y, 0, 0};
-      const auto at = std::lower_bound(mSeparatedPlaces.begin(), mSeparatedPlaces.end(), probe, before);
-      if (at == mSeparatedPlaces.end() || at->x != x || at->y != y) break;
+      const SeparatedPlace* const at = movedTo(x, y);
+      if (at == nullptr) break;
       x = at->fromX, y = at->fromY;
       moved = true;
     }

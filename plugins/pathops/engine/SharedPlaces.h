@@ -13,6 +13,16 @@
 
 #include "PathEngineRecords.h"
 
+// A hash of a place for tables keyed by coordinates compared with ==.
+inline uint64_t HashOfPlace(double x, double y) {
+  // Adding zero makes -0 and +0, which compare equal, hash alike.
+  uint64_t h = std::bit_cast<uint64_t>(x + 0.0) * 0x9e3779b97f4a7c15ull;
+  h ^= std::bit_cast<uint64_t>(y + 0.0) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ull;
+  return h ^ (h >> 29);
+}
+
 class SharedPlaces {
  public:
   // Past `probesPerItem` probes of the hash per item on average, the items are grouped
@@ -41,7 +51,7 @@ class SharedPlaces {
     mShared.assign(n, 0);
     for (uint32_t i = 0; i < n; ++i) {
       const auto& v = *vertexOf(items[i]);
-      for (size_t slot = Hash(v.x, v.y) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      for (size_t slot = HashOfPlace(v.x, v.y) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
         if (++probes > probeLimit) {
           ForEachBySorting(items, vertexOf, visit);
           return;
@@ -101,15 +111,6 @@ class SharedPlaces {
   static constexpr size_t kProbesPerItem = 8;
   // Positions are 32-bit: four billion vertices would outgrow any memory long before.
   static constexpr uint32_t kNone = ~uint32_t{0};
-
-  static uint64_t Hash(double x, double y) {
-    // Adding zero makes -0 and +0, which compare equal, hash alike.
-    uint64_t h = std::bit_cast<uint64_t>(x + 0.0) * 0x9e3779b97f4a7c15ull;
-    h ^= std::bit_cast<uint64_t>(y + 0.0) + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
-    h ^= h >> 31;
-    h *= 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 29);
-  }
 
   std::pmr::vector<uint32_t> mFirstAt;    // per slot: the first item at the slot's place
   std::pmr::vector<uint32_t> mFollowing;  // per item: the next item at its place
