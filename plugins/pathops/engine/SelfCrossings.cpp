@@ -49,6 +49,26 @@ bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y
 constexpr size_t kFewContacts = 2048;
 constexpr size_t kContactsPerEdgeDealt = 16;
 
+// Sorts one edge's contacts along it, as a stable sort by alpha does. The sweep tends to
+// find an edge's crossings in their order along the sweep, so that the run comes in
+// order already, or reversed where the edge runs against the sweep: one pass tells
+// (equal alphas are then in the order found, and none is not a number, for whose order
+// only the sort itself answers).
+template <typename Iterator>
+void SortRunAlongEdge(Iterator begin, Iterator end) {
+  bool ascending = true, descending = true;
+  for (Iterator i = begin; i != end && i + 1 != end && (ascending || descending); ++i) {
+    ascending = ascending && i->alpha <= (i + 1)->alpha;
+    descending = descending && (i + 1)->alpha < i->alpha;
+  }
+  if (ascending) return;
+  if (descending) {
+    std::reverse(begin, end);
+    return;
+  }
+  std::stable_sort(begin, end, [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; });
+}
+
 // Sorts contacts by the edge they lie on (by the address of its start), then along it,
 // contacts that compare equal in the order found: as a stable sort by both does, but with
 // many contacts on each of `edges` edges they are first dealt into one run per edge, so
@@ -88,8 +108,7 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
   size_t from = 0;
   for (const uint32_t k : byAddress) {
     const size_t to = at[k];
-    std::stable_sort(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to),
-                     alongEdge);
+    SortRunAlongEdge(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to));
     from = to;
   }
   contacts.swap(dealt);
