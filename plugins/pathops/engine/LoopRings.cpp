@@ -1,6 +1,8 @@
 #include "LoopRings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "BracketPairs.h"
 #include "ExactPredicates.h"
@@ -11,6 +13,37 @@ namespace {
 // Half-edges of this many or fewer are put in angular order by insertion, without the
 // buffer a library stable sort takes; nearly every meeting point has two passes.
 constexpr size_t kFewHalfEdges = 32;
+
+// Coordinates between these magnitudes (or 0) have orientations whose products neither
+// overflow nor underflow.
+constexpr double kSmallestExactlyOriented = 0x1p-400;
+constexpr double kLargestExactlyOriented = 0x1p400;
+
+// Whether the two passes through the origin cross there, as sorting their four ends
+// around it and reading the ends' positions tells, without the sort: each position
+// needed is one comparison. Equal directions keep the order the sort keeps (the first
+// pass's arriving and leaving ends, then the second's). Where an end stands at the
+// origin the comparisons are not an order, and the sort is left to answer (no answer
+// here). (The places orient exactly: each comparison gives the same answer whichever
+// way round it is asked.)
+std::optional<bool> TwoPassesCross(const Place& origin, const std::vector<Pass>& passes) {
+  const Place* const ends[4] = {passes[0].from, passes[0].to, passes[1].from, passes[1].to};
+  for (const Place* end : ends)
+    if (*end == origin) return std::nullopt;
+  auto upper = [&](const Place& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
+  auto precedes = [&](int i, int j) {
+    const Place &a = *ends[i], &b = *ends[j];
+    const bool ua = upper(a), ub = upper(b);
+    if (ua != ub) return ua;
+    const int turn = Orient2D(origin, a, b);
+    return turn != 0 ? turn > 0 : i < j;
+  };
+  // Strictly between the first pass's arriving end (0) and its leaving end (1),
+  // counter-clockwise.
+  const bool wraps = precedes(1, 0);
+  auto between = [&](int k) { return wraps ? precedes(0, k) || precedes(k, 1) : precedes(0, k) && precedes(k, 1); };
+  return between(2) != between(3);
+}
 
 }  // namespace
 
@@ -29,6 +62,19 @@ RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_res
   return places;
 }
 
+bool RingsOrientExactly(const std::vector<RingEntry>& ring) {
+  // (One pass without branches, not a number counted out: nearly every ring does.)
+  bool outside = false;
+  for (const RingEntry& entry : ring) {
+    for (const double v : {entry.at.x, entry.at.y}) {
+      const double magnitude = std::fabs(v);
+      outside |= !(magnitude <= kLargestExactlyOriented);
+      outside |= magnitude < kSmallestExactlyOriented && magnitude != 0;
+    }
+  }
+  return !outside;
+}
+
 bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   auto upper = [&](const Place& p) {
     return p.y > origin.y || (p.y == origin.y && p.x > origin.x);
@@ -38,7 +84,17 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
   return Orient2D(origin, a, b) > 0;
 }
 
-void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch) {
+void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch, bool orientExactly) {
+  std::vector<size_t>& leavingFor = scratch.leavingFor;
+  // Two passes either keep their own pairing or, where it crosses, exchange their
+  // leaving edges (the only pairing left that does not cross).
+  auto joinTwo = [&](bool crossing) {
+    leavingFor.assign({crossing ? size_t{1} : size_t{0}, crossing ? size_t{0} : size_t{1}});
+  };
+  // (Nearly every meeting point has two passes.)
+  if (passes.size() == 2 && orientExactly) {
+    if (const std::optional<bool> crossing = TwoPassesCross(origin, passes)) return joinTwo(*crossing);
+  }
   std::vector<HalfEdge>& around = scratch.around;
   around.clear();
   for (size_t i = 0; i < passes.size(); ++i) {
@@ -61,15 +117,10 @@ void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratc
   auto between = [&](size_t from, size_t to, size_t k) {
     return from < to ? (k > from && k < to) : (k > from || k < to);
   };
-  std::vector<size_t>& leavingFor = scratch.leavingFor;
   if (passes.size() == 2) {
-    // Two passes either keep their own pairing or, where it crosses, exchange their
-    // leaving edges (the only pairing left that does not cross).
     size_t ends[4];
     for (size_t k = 0; k < n; ++k) ends[2 * around[k].pass + (around[k].leaving ? 1 : 0)] = k;
-    const bool crossing = between(ends[0], ends[1], ends[2]) != between(ends[0], ends[1], ends[3]);
-    leavingFor.assign({crossing ? size_t{1} : size_t{0}, crossing ? size_t{0} : size_t{1}});
-    return;
+    return joinTwo(between(ends[0], ends[1], ends[2]) != between(ends[0], ends[1], ends[3]));
   }
   std::vector<size_t>& at = scratch.at;
   at.resize(n);

@@ -87,6 +87,12 @@ struct JoinScratch {
   std::vector<size_t> leavingFor;
 };
 
+// Whether every coordinate of the rings' places lies where orientations are exact
+// whichever point they turn about (their products neither overflow nor underflow).
+bool RingsOrientExactly(const std::vector<RingEntry>& ring);
+
 // The leaving pass for each arriving pass at one meeting point (indices into passes), in
-// scratch.leavingFor.
-void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch);
+// scratch.leavingFor. `orientExactly`: whether the places the passes come from and go to
+// are known to be such (RingsOrientExactly); two passes are then joined without sorting
+// their ends.
+void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch, bool orientExactly);

@@ -85,6 +85,7 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   std::vector<Pass> around;
   std::vector<size_t> halves;
   JoinScratch scratch;
+  const bool orientExactly = RingsOrientExactly(ring);
   bool unpaired = false;
   places.ForEach([&](const std::vector<size_t>& passing) {
     mEngine.ChargeWork(passing.size());
@@ -97,7 +98,7 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
     if (halves.size() == 2 * passing.size()) {
       around.clear();
       for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
-      JoinPasses(origin, around, scratch);
+      JoinPasses(origin, around, scratch, orientExactly);
       for (size_t p = 0; p < passing.size(); ++p)
         join(2 * previous[passing[p]] + 1, 2 * passing[scratch.leavingFor[p]]);
       return;

@@ -587,18 +587,19 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
 
   // Places passed more than once, and the joins there.
   std::vector<size_t> joined = next;
-  std::vector<bool> rejoined(contours.size(), false);
+  std::vector<uint8_t> rejoined(contours.size(), 0);
   std::vector<Pass> around;
   JoinScratch scratch;
+  const bool orientExactly = RingsOrientExactly(ring);
   places.ForEach([&](const std::vector<size_t>& passing) {
     mEngine.ChargeWork(passing.size());
     around.clear();
     for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
-    JoinPasses(ring[passing.front()].at, around, scratch);
+    JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
     for (size_t p = 0; p < around.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
-      if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = true;
+      if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = 1;
     }
   });
 
@@ -629,14 +630,14 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     for (ClipVertex* v = contours[k]; v != nullptr; v = v->next) old.push_back(v);
     contours[k]->nextContour = nullptr;
   }
-  std::vector<bool> taken(n, false);
+  std::vector<uint8_t> taken(n, 0);
   size_t begin = 0;
   for (size_t k = 0; k < contours.size(); ++k) {
     ClipVertex* const c = contours[k];
     size_t end = begin;
     while (end < n && ringOf[end] == k) ++end;
     if (!rejoined[k]) {
-      for (size_t i = begin; i < end; ++i) taken[i] = true;
+      for (size_t i = begin; i < end; ++i) taken[i] = 1;
       append(c);
     } else {
       const int32_t source = mEngine.RecordOf(c).source;
@@ -646,7 +647,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
         ClipVertex* first = nullptr;
         ClipVertex* last = nullptr;
         for (size_t i = s; !taken[i]; i = joined[i]) {
-          taken[i] = true;
+          taken[i] = 1;
           ClipVertex* v = ring[i].vertex;
           if (v == nullptr) {
             v = contactVertex(ring[i]);
