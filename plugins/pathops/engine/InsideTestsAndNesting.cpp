@@ -565,7 +565,10 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       }
     };
     for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);
+    // (No midpoint is made once a test point is found: on the loops of a dense crossing
+    // the first vertex nearly always is one, and the loops are long.)
     ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
+      if (found) return;
       ClipVertex middle;
       middle.x = s.x / 2 + e.x / 2;
       middle.y = s.y / 2 + e.y / 2;
