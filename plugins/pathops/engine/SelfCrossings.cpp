@@ -718,10 +718,13 @@ namespace {
 // Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
 // from direction a to direction b.
 // (`turn` is Orient2D(origin, a, b), the same for every d asked about one sweep.)
-bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, int turn, const ClipVertex& d) {
-  if (turn > 0) return Orient2D(origin, a, d) > 0 && Orient2D(origin, d, b) > 0;
+bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, int turn, double dx, double dy) {
+  auto orient = [](const ClipVertex& p, double qx, double qy, double rx, double ry) {
+    return Orient2D(p.x, p.y, qx, qy, rx, ry);
+  };
+  if (turn > 0) return orient(origin, a.x, a.y, dx, dy) > 0 && orient(origin, dx, dy, b.x, b.y) > 0;
   // A sweep of half a turn or more: inside unless within the other side.
-  return !(Orient2D(origin, b, d) >= 0 && Orient2D(origin, d, a) >= 0);
+  return !(orient(origin, b.x, b.y, dx, dy) >= 0 && orient(origin, dx, dy, a.x, a.y) >= 0);
 }
 
 }  // namespace
@@ -778,13 +781,13 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               const ClipVertex& from = counterClockwise ? *after : *before;
               const ClipVertex& to = counterClockwise ? *before : *after;
               const int turn = Orient2D(*v, from, to);
+              auto enters = [&](const ClipVertex* n) {
+                return n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, n->x, n->y);
+              };
               bool clear = true;
-              for (auto o = begin; o != end; ++o) {
+              for (auto o = begin; o != end && clear; ++o) {
                 ClipVertex* const other = *o;
-                if (other == v || !clear) continue;
-                for (const ClipVertex* n : {other->prev, other->next}) {
-                  if (n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, *n)) clear = false;
-                }
+                clear = other == v || (!enters(other->prev) && !enters(other->next));
               }
               if (!clear) continue;
               // Into the inside, along the middle of the two edges, by a sliver far below any
@@ -792,11 +795,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
               const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
               double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
-              ClipVertex probe = *v;
-              probe.x = v->x + dx, probe.y = v->y + dy;
               double length = std::hypot(dx, dy);  // the same after turning round
               const bool straight = length < 1e-12;
-              if (straight || !InsideSweep(*v, from, to, turn, probe)) {
+              if (straight || !InsideSweep(*v, from, to, turn, v->x + dx, v->y + dy)) {
                 if (straight) {
                   dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
                   length = std::hypot(dx, dy);
