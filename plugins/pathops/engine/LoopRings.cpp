@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory_resource>
 #include <optional>
 
 #include "BracketPairs.h"
@@ -13,6 +15,12 @@ namespace {
 // Half-edges of this many or fewer are put in angular order by insertion, without the
 // buffer a library stable sort takes; nearly every meeting point has two passes.
 constexpr size_t kFewHalfEdges = 32;
+
+// Positions of the rings are 32-bit in the table of their places (four billion would
+// outgrow any memory long before); past this many probes of it per position on average,
+// the places are grouped by SharedPlaces instead.
+constexpr uint32_t kNoPosition = ~uint32_t{0};
+constexpr size_t kProbesPerPosition = 8;
 
 // Coordinates between these magnitudes (or 0) have orientations whose products neither
 // overflow nor underflow.
@@ -45,13 +53,53 @@ std::optional<bool> TwoPassesCross(const Place& origin, const std::vector<Pass>&
   return between(2) != between(3);
 }
 
+// RingPlacesOf's pass: each position joins the ring of the first position at its place,
+// as its last member. Answers false, the rings half made, past kProbesPerPosition probes
+// of the hash per position on average (places made to collide would make it quadratic).
+bool LinkRingPlaces(const std::vector<RingEntry>& ring, RingPlaces& places, std::pmr::memory_resource* memory) {
+  const size_t n = ring.size();
+  if (n >= kNoPosition) return false;
+  struct Slot {
+    uint32_t first, last;
+  };
+  size_t slots = 16;
+  while (slots < 2 * n) slots *= 2;
+  std::pmr::vector<Slot> table(slots, Slot{kNoPosition, kNoPosition}, memory);
+  const size_t probeLimit = kProbesPerPosition * n;
+  size_t probes = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Place& at = ring[i].at;
+    for (size_t k = HashOfPlace(at.x, at.y) & (slots - 1);; k = (k + 1) & (slots - 1)) {
+      if (++probes > probeLimit) return false;
+      Slot& slot = table[k];
+      if (slot.first == kNoPosition) {
+        slot = {i, i};
+        places.placeOf[i] = i;
+        break;
+      }
+      if (!(ring[slot.first].at == at)) continue;
+      places.placeOf[i] = slot.first;
+      places.samePlaceNext[slot.last] = i;
+      places.samePlaceNext[i] = slot.first;
+      slot.last = i;
+      break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_resource* memory) {
   const size_t n = ring.size();
   RingPlaces places;
   places.placeOf.resize(n);
-  for (size_t i = 0; i < n; ++i) places.placeOf[i] = i;
+  places.samePlaceNext.assign(n, RingPlaces::kAlone);
+  // The positions are linked to their places' first and last positions as they are met,
+  // through a hash of the places: one pass, where grouping them first and linking the
+  // groups afterwards takes three. (Where places collide in the hash too often, they
+  // are grouped as SharedPlaces groups them, which falls back on sorting.)
+  if (LinkRingPlaces(ring, places, memory)) return places;
   places.samePlaceNext.assign(n, RingPlaces::kAlone);
   SharedPlaces(memory).ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
     for (size_t p = 0; p < passing.size(); ++p) {
@@ -59,6 +107,8 @@ RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_res
       places.samePlaceNext[passing[p]] = passing[p + 1 < passing.size() ? p + 1 : 0];
     }
   });
+  for (size_t i = 0; i < n; ++i)
+    if (!places.Shared(i)) places.placeOf[i] = i;
   return places;
 }
 

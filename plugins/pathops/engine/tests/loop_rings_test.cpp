@@ -2,14 +2,21 @@
 // that sorting them gives, over every choice of the four ends among directions that
 // repeat (the same direction at two distances), lie opposite, run along the axes or
 // stand at the meeting point itself, near the origin and far from it. Rings with a
-// coordinate beyond the exact orientations' range, or not a number, are told.
+// coordinate beyond the exact orientations' range, or not a number, are told. The
+// places the rings share are those that comparing every pair of positions finds, with
+// -0 and +0 one place and no place that is not a number shared, also where the places
+// collide in the hash until it gives up.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory_resource>
+#include <random>
 #include <vector>
 
 #include "LoopRings.h"
+#include "SharedPlaces.h"
 
 namespace {
 
@@ -50,6 +57,72 @@ TEST(LoopRings, RingsOrientExactlyOnlyWithinTheExactRange) {
     const std::vector<RingEntry> ring = {{{1, 2}, nullptr, nullptr, 0}, {{c.x, c.y}, nullptr, nullptr, 0}};
     EXPECT_EQ(RingsOrientExactly(ring), c.exact) << c.x << "," << c.y;
   }
+}
+
+// The rings of places by comparing every pair: each position's first position at its
+// place, and the positions at a place in a ring, ascending.
+RingPlaces PlacesComparedPairwise(const std::vector<RingEntry>& ring) {
+  RingPlaces places;
+  const size_t n = ring.size();
+  places.placeOf.resize(n);
+  places.samePlaceNext.assign(n, RingPlaces::kAlone);
+  for (size_t i = 0; i < n; ++i) {
+    size_t first = i;
+    for (size_t k = 0; k < i && first == i; ++k)
+      if (ring[k].at == ring[i].at) first = k;
+    places.placeOf[i] = first;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (places.placeOf[i] != i) continue;
+    std::vector<size_t> members;
+    for (size_t k = i; k < n; ++k)
+      if (places.placeOf[k] == i) members.push_back(k);
+    if (members.size() < 2) continue;
+    for (size_t m = 0; m < members.size(); ++m) places.samePlaceNext[members[m]] = members[(m + 1) % members.size()];
+  }
+  return places;
+}
+
+std::vector<RingEntry> RingThrough(const std::vector<Place>& at) {
+  std::vector<RingEntry> ring;
+  for (const Place& p : at) ring.push_back({p, nullptr, nullptr, 0});
+  return ring;
+}
+
+void ExpectPlacesAsComparedPairwise(const std::vector<RingEntry>& ring) {
+  const RingPlaces found = RingPlacesOf(ring, std::pmr::get_default_resource());
+  const RingPlaces expected = PlacesComparedPairwise(ring);
+  EXPECT_EQ(found.placeOf, expected.placeOf);
+  EXPECT_EQ(found.samePlaceNext, expected.samePlaceNext);
+}
+
+TEST(LoopRings, RingPlacesAreThePlacesPositionsShare) {
+  std::mt19937 random(99);
+  std::vector<Place> at;
+  for (int i = 0; i < 2000; ++i) {
+    // A small grid, so that places repeat three and four times; its zero line written as
+    // -0 or +0, and now and then a place that is not a number.
+    Place p{static_cast<double>(random() % 30) - 15, static_cast<double>(random() % 20) * 1e6};
+    if (p.x == 0 && random() % 2 == 0) p.x = -0.0;
+    if (random() % 97 == 0) p.y = std::numeric_limits<double>::quiet_NaN();
+    at.push_back(p);
+  }
+  ExpectPlacesAsComparedPairwise(RingThrough(at));
+  ExpectPlacesAsComparedPairwise(RingThrough({}));
+}
+
+TEST(LoopRings, RingPlacesOfPlacesCollidingInTheHash) {
+  // 32 places that all take the same slot of the table for 64 positions (128 slots),
+  // each passed twice: the probes run far past their limit.
+  std::mt19937 random(7);
+  std::vector<Place> colliding;
+  while (colliding.size() < 32) {
+    const Place p{static_cast<double>(random() % 100000), static_cast<double>(random() % 100000)};
+    if ((HashOfPlace(p.x, p.y) & 127) == 5) colliding.push_back(p);
+  }
+  std::vector<Place> at = colliding;
+  for (size_t i = colliding.size(); i-- > 0;) at.push_back(colliding[i]);
+  ExpectPlacesAsComparedPairwise(RingThrough(at));
 }
 
 }  // namespace
