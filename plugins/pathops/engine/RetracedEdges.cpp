@@ -44,7 +44,7 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
     do {
       for (const size_t j : {at, previous[at]}) {
         const size_t far = j == at ? next[j] : j;
-        if (j != i && ringOf[j] == ringOf[i] && placeOf[far] == b && mayRunAgain(j)) return true;
+        if (j != i && placeOf[far] == b && ringOf[j] == ringOf[i] && mayRunAgain(j)) return true;
       }
       at = places.samePlaceNext[at];
     } while (at != RingPlaces::kAlone && at != i);
