@@ -248,8 +248,17 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
         for (int k = 0; k < 2; ++k)
           if (ends1[j] == ends2[k] && Orient2D(places1[j], places1[1 - j], places2[1 - k]) != 0) return;
       bool same[2][2];
+      // Only the last vertex of a chain (which has no next) stands for another one, its
+      // contour's first. Where no end is such, the same vertex is the same address, and
+      // those pairs passed the test above on the segments' copies of their places.
+      const bool endsAtLast = ends1[0]->next == nullptr || ends1[1]->next == nullptr || ends2[0]->next == nullptr ||
+                              ends2[1]->next == nullptr;
       for (int j = 0; j < 2; ++j) {
         for (int k = 0; k < 2; ++k) {
+          if (!endsAtLast) {
+            same[j][k] = ends1[j] == ends2[k];
+            continue;
+          }
           same[j][k] = sameVertex(ends1[j], ends2[k]);
           if (same[j][k] && Orient2D(*ends1[j], *ends1[1 - j], *ends2[1 - k]) != 0) return;
         }
