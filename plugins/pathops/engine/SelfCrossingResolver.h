@@ -35,6 +35,7 @@ class SelfCrossingResolver {
   ClipVertex* SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges = false);
   ClipVertex* ResolveSelfCrossings(ClipVertex* path);
   static bool LoopHasNoArea(const ClipVertex* first);
+  static bool SumHasNoArea(double trapezoidSum);
   // Puts a vertex (an inserted one) on each edge of the chain wherever another edge of
   // it touches, crosses or overlaps that edge, except at the vertex two neighbouring
   // edges share; answers the vertices put in, and in `met` whether anything met at all.
@@ -98,6 +99,10 @@ class SelfCrossingResolver {
   // the sources of such contours (a weld of many shapes may split thousands).
   bool mOperandsSplit = false;
   std::unordered_set<int32_t> mSplitSources;
+  // The trapezoid sums of the loops the last SplitIntoLoops closed, by their contour
+  // numbers from mFirstLoopClosed on (the loops are numbered one by one as they close).
+  uint32_t mFirstLoopClosed = 0;
+  std::vector<double> mLoopSums;
   // Where SeparateTouchingPlaces moved vertices in this operation (from ResetTables on):
   // to and from.
   struct SeparatedPlace {

@@ -473,6 +473,8 @@ std::vector<ClipVertex*> SelfCrossingResolver::PutInContacts(const ContactList& 
 }
 
 ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges) {
+  mLoopSums.clear();
+  mFirstLoopClosed = mEngine.mContourCounter + 1;
   if (path == nullptr) return nullptr;
   ContactList found(mEngine.Scratch());
   FindContacts(path, false, nullptr, found);
@@ -700,8 +702,11 @@ ClipVertex* SelfCrossingResolver::ResolveSelfCrossings(ClipVertex* path) {
     {
       loop->nextContour = nullptr;
       // Loops are dropped by their own area: a contour that crosses itself may enclose
-      // area with none in its net sum.
-      if (LoopHasNoArea(loop)) {
+      // area with none in its net sum. (A loop the split closed has its sum from then:
+      // summed again, each loop would be walked once more, long after it was made.)
+      const uint32_t number = loop->contourNumber;
+      const bool closed = number >= mFirstLoopClosed && number - mFirstLoopClosed < mLoopSums.size();
+      if (closed ? SumHasNoArea(mLoopSums[number - mFirstLoopClosed]) : LoopHasNoArea(loop)) {
         mEngine.FreeContour(loop);
       } else {
         if (tail == nullptr) {
@@ -717,9 +722,11 @@ ClipVertex* SelfCrossingResolver::ResolveSelfCrossings(ClipVertex* path) {
   return head;
 }
 
-bool SelfCrossingResolver::LoopHasNoArea(const ClipVertex* first) {
+bool SelfCrossingResolver::LoopHasNoArea(const ClipVertex* first) { return SumHasNoArea(TrapezoidSum(first)); }
+
+bool SelfCrossingResolver::SumHasNoArea(double trapezoidSum) {
   // A simple loop without area is degenerate; the bound is the parser's for contours.
-  return std::fabs(TrapezoidSum(first)) < path_engine::kDoubleEpsilon;
+  return std::fabs(trapezoidSum) < path_engine::kDoubleEpsilon;
 }
 
 namespace {
@@ -926,7 +933,9 @@ ClipVertex* SelfCrossingResolver::CloseLoop(ClipVertex* first, ClipVertex* last,
                         first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
   repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
   ContourRecord& record = mEngine.RecordOf(first);
-  record.direction = DirectionOfTrapezoidSum(TrapezoidSum(first));
+  const double sum = TrapezoidSum(first);
+  record.direction = DirectionOfTrapezoidSum(sum);
   record.source = source;
+  if (number == mFirstLoopClosed + mLoopSums.size()) mLoopSums.push_back(sum);
   return first;
 }
