@@ -39,6 +39,20 @@ std::size_t BlockSize(std::size_t bytes) {
 bool Small(std::size_t bytes, std::size_t alignment) {
   return bytes < ScratchMemory::kSmallestBlock || alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 }
+
+// A small list of ordinary alignment goes to the plain allocation: the general memory
+// resource asks for every block aligned, and an aligned request takes the allocator's
+// slow path, several times the cost of a plain one (a weld makes dozens of small lists).
+void* AllocateSmall(std::size_t bytes, std::size_t alignment) {
+  if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+  return ::operator new(bytes);
+}
+
+void DeallocateSmall(void* pointer, std::size_t bytes, std::size_t alignment) {
+  if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+    return std::pmr::new_delete_resource()->deallocate(pointer, bytes, alignment);
+  ::operator delete(pointer);
+}
 }  // namespace
 
 ScratchMemory::~ScratchMemory() {
@@ -96,7 +110,7 @@ void ScratchMemory::ReleaseSpares() noexcept {
 }
 
 void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
-  if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+  if (Small(bytes, alignment)) return AllocateSmall(bytes, alignment);
   // Room for the block in both lists first, so that giving it back never allocates.
   mLent.reserve(mLent.size() + 1);
   mSpare.reserve(mLent.size() + mSpare.size() + 1);
@@ -121,7 +135,7 @@ void* ScratchMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
 }
 
 void ScratchMemory::do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) {
-  if (Small(bytes, alignment)) return std::pmr::new_delete_resource()->deallocate(pointer, bytes, alignment);
+  if (Small(bytes, alignment)) return DeallocateSmall(pointer, bytes, alignment);
   for (std::size_t i = 0; i < mLent.size(); ++i) {
     if (mLent[i].at != pointer) continue;
     SCRATCH_POISON(mLent[i]);
