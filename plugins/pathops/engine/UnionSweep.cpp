@@ -74,8 +74,8 @@ bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
 }
 
 // Whether the piece of `lower` lies strictly below p and that of `upper` strictly above
-// (either may be missing: the end of the status).
-bool ClearlyBetween(const PieceOrder::Node* lower, const PieceOrder::Node* upper, const Place& p) {
+// (either may be missing: the end of the status). (Inline: asked at nearly every place.)
+[[gnu::always_inline]] inline bool ClearlyBetween(const PieceOrder::Node* lower, const PieceOrder::Node* upper, const Place& p) {
   if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
   return upper == nullptr || Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) < 0;
 }
