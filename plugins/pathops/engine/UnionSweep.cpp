@@ -178,7 +178,9 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
           pieces[kept - 1].rightPlace == pieces[i].rightPlace) {
         pieces[kept - 1].winding += pieces[i].winding;
       } else {
-        pieces[kept++] = pieces[i];
+        // (Until two pieces merge, each is in its place already.)
+        if (kept != i) pieces[kept] = pieces[i];
+        ++kept;
       }
       mergedInto[pieces[i].made] = static_cast<uint32_t>(kept - 1);
     }
