@@ -529,7 +529,12 @@ namespace {
 class SubdivisionSearch {
 public:
   SubdivisionSearch(const SearchState& search, const Curve& curveA, const Curve& curveB)
-      : mSearch(search), mEnds{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
+      : mSearch(search), mEnds{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {
+    const double largest = larger(largestCoordinate(curveA), largestCoordinate(curveB));
+    mNearEndsReach = reachBeyondRounding(hitlessGap * search.absoluteTolerance / 4, largest);
+    mEndClearanceReach =
+        reachBeyondRounding(endClearanceFactor * search.absoluteTolerance / 2, largest);
+  }
 
   void visit(const Piece& a, const Piece& b, int depth, bool apartTested = false) {
     if (depth >= maxRecursionDepth) {
@@ -571,7 +576,8 @@ private:
   const Piece* pieceToSplit(const Piece& a, const Piece& b, bool apartTested = false) {
     if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
     if (!apartTested) {
-      if (hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
+      if (!endsNearlyMeet(a.curve, b.curve) &&
+          hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
                      hitlessGap * mSearch.absoluteTolerance)) {
         return nullptr;
       }
@@ -598,6 +604,7 @@ private:
   bool recordTransversalCrossing(const Piece& a, const Piece& b) {
     // Such pieces meet at the shared end, which is no crossing to report.
     if (mSearch.sharedEnd && bothHoldSharedEnd(a, b, *mSearch.sharedEnd)) return false;
+    if (heldBesideAnEnd(a.curve)) return false;
     const double tolerance = mSearch.absoluteTolerance;
     const std::optional<TangentCone>& coneA = a.tangentCone();
     if (!coneA) return false;
@@ -649,9 +656,60 @@ private:
   // Twice the distance within which hits are grouped, in tolerances.
   static constexpr double endClearanceFactor = 2 * hitGroupingFactor;
 
+  // The largest magnitude of a control point's coordinate. The pieces are halved at their
+  // middles, each new point the exact half of a sum of two, so none lies farther out.
+  static double largestCoordinate(const Curve& c) {
+    double largest = larger(larger(std::fabs(c.p0.x), std::fabs(c.p0.y)),
+                            larger(std::fabs(c.p1.x), std::fabs(c.p1.y)));
+    if (c.c0) largest = larger(largest, larger(std::fabs(c.c0->x), std::fabs(c.c0->y)));
+    if (c.c1) largest = larger(largest, larger(std::fabs(c.c1->x), std::fabs(c.c1->y)));
+    return largest;
+  }
+
+  // `reach` when the rounding of the coordinates (of magnitude up to `largest`) is far below
+  // it, so that the tests it stands in for cannot come out otherwise for rounding; -1, which
+  // no distance is within, otherwise (a NaN or an infinity among them too).
+  static double reachBeyondRounding(double reach, double largest) {
+    return std::isfinite(reach) && std::isfinite(largest) && largest * 0x1p-44 <= reach ? reach
+                                                                                         : -1;
+  }
+
+  // Whether an end of one piece lies within a quarter of the hull test's gap of an end of
+  // the other. Both ends lie on both pieces' hulls, so across either chord the hulls then
+  // come within less than the gap of each other (their extents, each rounded by a few units
+  // in the last place of the coordinates, differ by at most √2 times that distance): the
+  // hull test cannot set them apart, and need not be measured. Pieces that narrow down on
+  // the near-joint of two neighbours are such pairs at every step.
+  bool endsNearlyMeet(const Curve& a, const Curve& b) const {
+    const auto near = [this](const Point& p, const Point& q) {
+      return p.isApproximatelyEqual(q, mNearEndsReach);
+    };
+    return near(a.p1, b.p0) || near(a.p0, b.p1) || near(a.p0, b.p0) || near(a.p1, b.p1);
+  }
+
+  // Whether every control point of the piece lies within half the end clearance of one end
+  // of the curves the search began with. A crossing on the piece lies in their hull (up to
+  // the rounding of its evaluation and the slack of its parameter, both far below the other
+  // half), so within the clearance of that end, where none is recorded.
+  bool heldBesideAnEnd(const Curve& c) const {
+    for (const Point& end : mEnds) {
+      const auto near = [&](const Point& p) {
+        return p.isApproximatelyEqual(end, mEndClearanceReach);
+      };
+      if (near(c.p0) && near(c.p1) && (!c.c0 || near(*c.c0)) && (!c.c1 || near(*c.c1))) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   const SearchState& mSearch;
   // The end points of the two curves the search began with.
   Point mEnds[4];
+  // The distances endsNearlyMeet and heldBesideAnEnd test, or -1 where rounding would
+  // decide the tests they stand in for.
+  double mNearEndsReach;
+  double mEndClearanceReach;
 };
 
 void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested) {
