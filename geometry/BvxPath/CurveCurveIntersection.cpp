@@ -536,6 +536,8 @@ public:
         reachBeyondRounding(endClearanceFactor * search.absoluteTolerance / 2, largest);
   }
 
+  // Searches two pieces whose boxes overlap. About half the halves a split makes fall
+  // outside the other piece's box: they are dropped before a visit of their own.
   void visit(const Piece& a, const Piece& b, int depth, bool apartTested = false) {
     if (depth >= maxRecursionDepth) {
       visitIteratively(a, b);
@@ -550,7 +552,7 @@ public:
       const Piece& second = splitA ? b : *half;
       if (isStuck(*half, *larger)) {
         recordByBaselines(first, second, mSearch);
-      } else {
+      } else if (boxesOverlap(first.bounds, second.bounds)) {
         visit(first, second, depth + 1);
       }
     }
@@ -570,11 +572,11 @@ private:
            half.curve == parent.curve;
   }
 
-  // Settles a pair that needs no split and answers null; otherwise answers the larger
-  // piece, the one to split, so that both shrink at a similar rate. With `apartTested` the
-  // hulls and the cones at a shared end are known not to set the pair apart.
+  // Settles a pair of overlapping boxes that needs no split and answers null; otherwise
+  // answers the larger piece, the one to split, so that both shrink at a similar rate. With
+  // `apartTested` the hulls and the cones at a shared end are known not to set the pair
+  // apart.
   const Piece* pieceToSplit(const Piece& a, const Piece& b, bool apartTested = false) {
-    if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
     if (!apartTested) {
       if (!endsNearlyMeet(a.curve, b.curve) &&
           hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
@@ -641,6 +643,7 @@ private:
         recordByBaselines(task.a, task.b, mSearch);
         continue;
       }
+      if (!boxesOverlap(task.a.bounds, task.b.bounds)) continue;
       const Piece* larger = pieceToSplit(task.a, task.b);
       if (larger == nullptr) continue;
       const bool splitA = larger == &task.a;
@@ -713,6 +716,7 @@ private:
 };
 
 void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested) {
+  if (!boxesOverlap(a.bounds, b.bounds)) return;
   SubdivisionSearch(search, a.curve, b.curve).visit(a, b, 0, apartTested);
 }
 
