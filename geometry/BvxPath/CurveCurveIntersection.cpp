@@ -608,11 +608,16 @@ private:
     if (mSearch.sharedEnd && bothHoldSharedEnd(a, b, *mSearch.sharedEnd)) return false;
     if (heldBesideAnEnd(a.curve)) return false;
     const double tolerance = mSearch.absoluteTolerance;
-    const std::optional<TangentCone>& coneA = a.tangentCone();
-    if (!coneA) return false;
-    // Without a direction b has no cone; and a's cone alone may leave too little angle.
+    // Without a direction a piece has no cone; chords nearly along each other leave too
+    // little angle whatever the cones, and a's cone alone may leave too little.
+    const ChordFrame& frameA = a.chordFrame();
     const ChordFrame& frameB = b.chordFrame();
-    if (!frameB.hasDirection || surelyNotTransversal(*coneA, frameB.axis)) return false;
+    if (!frameA.hasDirection || !frameB.hasDirection ||
+        surelyNotTransversal(frameA.axis, frameB.axis)) {
+      return false;
+    }
+    const std::optional<TangentCone>& coneA = a.tangentCone();
+    if (!coneA || surelyNotTransversal(*coneA, frameB.axis)) return false;
     const std::optional<TangentCone>& coneB = b.tangentCone();
     if (!coneB) return false;
     const std::optional<Intersection> crossing =
