@@ -683,11 +683,11 @@ private:
   }
 
   // Whether an end of one piece lies within a quarter of the hull test's gap of an end of
-  // the other. Both ends lie on both pieces' hulls, so across either chord the hulls then
-  // come within less than the gap of each other (their extents, each rounded by a few units
-  // in the last place of the coordinates, differ by at most √2 times that distance): the
-  // hull test cannot set them apart, and need not be measured. Pieces that narrow down on
-  // the near-joint of two neighbours are such pairs at every step.
+  // the other. Each end is a control point of its piece, so across either chord the two
+  // hulls then come within √2 times that distance of each other, give or take the rounding
+  // of their extents (a few units in the last place of the coordinates): less than the gap,
+  // and the hull test cannot set them apart. Pieces that narrow down on the near-joint of
+  // two neighbours are such pairs at every step.
   bool endsNearlyMeet(const Curve& a, const Curve& b) const {
     const auto near = [this](const Point& p, const Point& q) {
       return p.isApproximatelyEqual(q, mNearEndsReach);
