@@ -175,7 +175,7 @@ class CandidateCurves {
     const Rectangle& b = node.bounds;
     // The walk of a tree given as such passes nothing over by curve: lastCurve is not used.
     const int curve = node.content.isCurve() ? *node.content.index() : -1;
-    append({b, b.minX(), b.minY(), b.maxX(), b.maxY(), b.isFinite(), curve, curve, 0});
+    append({b.minX(), b.minY(), b.maxX(), b.maxY(), curve, curve, 0, b.isFinite(), b});
     mAllFinite = mAllFinite && b.isFinite();
     const std::span<const Contour::Hierarchy> children = node.content.hierarchies();
     for (auto child = children.rbegin(); child != children.rend(); ++child) lay(*child);

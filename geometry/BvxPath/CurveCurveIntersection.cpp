@@ -529,8 +529,15 @@ namespace {
 class SubdivisionSearch {
 public:
   SubdivisionSearch(const SearchState& search, const Curve& curveA, const Curve& curveB)
-      : mSearch(search), mEnds{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {}
+      : mSearch(search), mEnds{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {
+    const double largest = larger(largestCoordinate(curveA), largestCoordinate(curveB));
+    mNearEndsReach = reachBeyondRounding(hitlessGap * search.absoluteTolerance / 4, largest);
+    mEndClearanceReach =
+        reachBeyondRounding(endClearanceFactor * search.absoluteTolerance / 2, largest);
+  }
 
+  // Searches two pieces whose boxes overlap. About half the halves a split makes fall
+  // outside the other piece's box: they are dropped before a visit of their own.
   void visit(const Piece& a, const Piece& b, int depth, bool apartTested = false) {
     if (depth >= maxRecursionDepth) {
       visitIteratively(a, b);
@@ -545,7 +552,7 @@ public:
       const Piece& second = splitA ? b : *half;
       if (isStuck(*half, *larger)) {
         recordByBaselines(first, second, mSearch);
-      } else {
+      } else if (boxesOverlap(first.bounds, second.bounds)) {
         visit(first, second, depth + 1);
       }
     }
@@ -565,13 +572,14 @@ private:
            half.curve == parent.curve;
   }
 
-  // Settles a pair that needs no split and answers null; otherwise answers the larger
-  // piece, the one to split, so that both shrink at a similar rate. With `apartTested` the
-  // hulls and the cones at a shared end are known not to set the pair apart.
+  // Settles a pair of overlapping boxes that needs no split and answers null; otherwise
+  // answers the larger piece, the one to split, so that both shrink at a similar rate. With
+  // `apartTested` the hulls and the cones at a shared end are known not to set the pair
+  // apart.
   const Piece* pieceToSplit(const Piece& a, const Piece& b, bool apartTested = false) {
-    if (!boxesOverlap(a.bounds, b.bounds)) return nullptr;
     if (!apartTested) {
-      if (hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
+      if (!endsNearlyMeet(a.curve, b.curve) &&
+          hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
                      hitlessGap * mSearch.absoluteTolerance)) {
         return nullptr;
       }
@@ -598,12 +606,18 @@ private:
   bool recordTransversalCrossing(const Piece& a, const Piece& b) {
     // Such pieces meet at the shared end, which is no crossing to report.
     if (mSearch.sharedEnd && bothHoldSharedEnd(a, b, *mSearch.sharedEnd)) return false;
+    if (heldBesideAnEnd(a.curve)) return false;
     const double tolerance = mSearch.absoluteTolerance;
-    const std::optional<TangentCone>& coneA = a.tangentCone();
-    if (!coneA) return false;
-    // Without a direction b has no cone; and a's cone alone may leave too little angle.
+    // Without a direction a piece has no cone; chords nearly along each other leave too
+    // little angle whatever the cones, and a's cone alone may leave too little.
+    const ChordFrame& frameA = a.chordFrame();
     const ChordFrame& frameB = b.chordFrame();
-    if (!frameB.hasDirection || surelyNotTransversal(*coneA, frameB.axis)) return false;
+    if (!frameA.hasDirection || !frameB.hasDirection ||
+        surelyNotTransversal(frameA.axis, frameB.axis)) {
+      return false;
+    }
+    const std::optional<TangentCone>& coneA = a.tangentCone();
+    if (!coneA || surelyNotTransversal(*coneA, frameB.axis)) return false;
     const std::optional<TangentCone>& coneB = b.tangentCone();
     if (!coneB) return false;
     const std::optional<Intersection> crossing =
@@ -634,6 +648,7 @@ private:
         recordByBaselines(task.a, task.b, mSearch);
         continue;
       }
+      if (!boxesOverlap(task.a.bounds, task.b.bounds)) continue;
       const Piece* larger = pieceToSplit(task.a, task.b);
       if (larger == nullptr) continue;
       const bool splitA = larger == &task.a;
@@ -649,12 +664,64 @@ private:
   // Twice the distance within which hits are grouped, in tolerances.
   static constexpr double endClearanceFactor = 2 * hitGroupingFactor;
 
+  // The largest magnitude of a control point's coordinate. The pieces are halved at their
+  // middles, each new point the exact half of a sum of two, so none lies farther out.
+  static double largestCoordinate(const Curve& c) {
+    double largest = larger(larger(std::fabs(c.p0.x), std::fabs(c.p0.y)),
+                            larger(std::fabs(c.p1.x), std::fabs(c.p1.y)));
+    if (c.c0) largest = larger(largest, larger(std::fabs(c.c0->x), std::fabs(c.c0->y)));
+    if (c.c1) largest = larger(largest, larger(std::fabs(c.c1->x), std::fabs(c.c1->y)));
+    return largest;
+  }
+
+  // `reach` when the rounding of the coordinates (of magnitude up to `largest`) is far below
+  // it, so that the tests it stands in for cannot come out otherwise for rounding; -1, which
+  // no distance is within, otherwise (a NaN or an infinity among them too).
+  static double reachBeyondRounding(double reach, double largest) {
+    return std::isfinite(reach) && std::isfinite(largest) && largest * 0x1p-44 <= reach ? reach
+                                                                                         : -1;
+  }
+
+  // Whether an end of one piece lies within a quarter of the hull test's gap of an end of
+  // the other. Each end is a control point of its piece, so across either chord the two
+  // hulls then come within √2 times that distance of each other, give or take the rounding
+  // of their extents (a few units in the last place of the coordinates): less than the gap,
+  // and the hull test cannot set them apart. Pieces that narrow down on the near-joint of
+  // two neighbours are such pairs at every step.
+  bool endsNearlyMeet(const Curve& a, const Curve& b) const {
+    const auto near = [this](const Point& p, const Point& q) {
+      return p.isApproximatelyEqual(q, mNearEndsReach);
+    };
+    return near(a.p1, b.p0) || near(a.p0, b.p1) || near(a.p0, b.p0) || near(a.p1, b.p1);
+  }
+
+  // Whether every control point of the piece lies within half the end clearance of one end
+  // of the curves the search began with. A crossing on the piece lies in their hull (up to
+  // the rounding of its evaluation and the slack of its parameter, both far below the other
+  // half), so within the clearance of that end, where none is recorded.
+  bool heldBesideAnEnd(const Curve& c) const {
+    for (const Point& end : mEnds) {
+      const auto near = [&](const Point& p) {
+        return p.isApproximatelyEqual(end, mEndClearanceReach);
+      };
+      if (near(c.p0) && near(c.p1) && (!c.c0 || near(*c.c0)) && (!c.c1 || near(*c.c1))) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   const SearchState& mSearch;
   // The end points of the two curves the search began with.
   Point mEnds[4];
+  // The distances endsNearlyMeet and heldBesideAnEnd test, or -1 where rounding would
+  // decide the tests they stand in for.
+  double mNearEndsReach;
+  double mEndClearanceReach;
 };
 
 void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested) {
+  if (!boxesOverlap(a.bounds, b.bounds)) return;
   SubdivisionSearch(search, a.curve, b.curve).visit(a, b, 0, apartTested);
 }
 

@@ -15,8 +15,8 @@ namespace bvx {
 namespace {
 
 LaidOutCurveHierarchy::Node laidOutNode(const Rectangle& bounds, int curve) {
-  return {bounds, bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY(), bounds.isFinite(),
-          curve, curve, 0};
+  return {bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY(), curve, curve, 0,
+          bounds.isFinite(), bounds};
 }
 
 // The builder makes a group after both its subtrees, first then second. Read backwards,
@@ -38,8 +38,8 @@ struct WalkOrderLayout {
     const std::size_t at = --free;
     const Rectangle& box = boxes[k];
     const detail::LeafEdges& edge = edges[k];
-    out[at] = {box, edge.minX, edge.minY, edge.maxX, edge.maxY, box.isFinite(),
-               static_cast<int>(k), static_cast<int>(k), at + 1};
+    out[at] = {edge.minX, edge.minY, edge.maxX, edge.maxY, static_cast<int>(k),
+               static_cast<int>(k), at + 1, box.isFinite(), box};
     allFinite = allFinite && out[at].finite;
     return at;
   }

@@ -19,16 +19,18 @@ namespace bvx {
 
 class LaidOutCurveHierarchy {
  public:
+  // What a walk reads of every node it passes comes first, in the first 48 bytes: most
+  // nodes are passed over, and the box is read only where an edge is not finite.
   struct Node {
-    Rectangle bounds;
     double minX, minY, maxX, maxY;
-    bool finite;
     // The curve of a leaf, -1 for a group.
     int curve;
     // The greatest curve below and at this node, -1 for none.
     int lastCurve;
     // The position just past this node's subtree.
     std::size_t next;
+    bool finite;
+    Rectangle bounds;
   };
 
   // The layout of contour.boundingHierarchy(), node for node.

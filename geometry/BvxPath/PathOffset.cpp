@@ -165,17 +165,18 @@ bool isOuterBoundary(const Contour& boundary) {
 }
 
 // A boundary too narrow for the distance disappears: an outer boundary shrunk, or a hole
-// grown, by at least half its smaller side.
-bool vanishes(const Contour& boundary, bool outer, double delta) {
-  const double narrowest = boundary.bounds().minDimension();
+// grown, by at least half its smaller side, `narrowest`.
+bool vanishes(double narrowest, bool outer, double delta) {
   const double reach = 2 * std::fabs(delta);
   return ((delta < 0 && outer) || (delta > 0 && !outer)) && narrowest < reach;
 }
 
-void offsetBoundary(const Contour& boundary, bool outer, const OffsetMeasures& offset,
-                    Contour::Join join, OffsetDebug* debug, std::vector<Contour>& result) {
+// `smallerSide` is the smaller side of the boundary's bounds.
+void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
+                    const OffsetMeasures& offset, Contour::Join join, OffsetDebug* debug,
+                    std::vector<Contour>& result) {
   const double delta = offset.delta;
-  const BoundaryMeasures measures{offset, boundary.bounds().minDimension()};
+  const BoundaryMeasures measures{offset, smallerSide};
   Contour cleaned = contour_offset::smoothCurves(boundary, measures.smoothingCandidateLength(),
                                                  spliceDissimilarity, neighborSimilarity, debug);
   cleaned = contour_offset::straightenCusps(cleaned, cuspFractionOfLength);
@@ -225,11 +226,13 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
   bool offsetOuter = false;
   for (const Contour& boundary : boundaries) {
     const bool outer = isOuterBoundary(boundary);
-    if (vanishes(boundary, outer, delta)) {
+    // Measured once: a boundary of many curves takes a while.
+    const double smallerSide = boundary.bounds().minDimension();
+    if (vanishes(smallerSide, outer, delta)) {
       if (debug) appendCurves(boundary, debug->small);
       continue;
     }
-    offsetBoundary(boundary, outer, measures, join, debug, result);
+    offsetBoundary(boundary, smallerSide, outer, measures, join, debug, result);
     ++offsetBoundaries;
     offsetOuter = outer;
   }

@@ -25,6 +25,10 @@ constexpr int maximumSteps = 12;
 // minimumAngle before the other cone is known not to matter: far beyond the rounding of a
 // few products of unit vectors.
 constexpr double surelyShortSine = 1e-9;
+// How far, as the sine of an angle, the angle between two axes must fall short of
+// minimumAngle before neither cone is known to matter: far beyond the rounding of turning
+// one unit vector back by another.
+constexpr double surelyShortAxesSine = 1e-3;
 // How far a found point may lie from both pieces, in tolerances.
 constexpr double acceptedGapFactor = 1e-3;
 // How far outside a piece's range, in its own parameter, a crossing still counts as on it:
@@ -97,6 +101,13 @@ bool surelyNotTransversal(const TangentCone& coneA, const Vector& axisB) {
   // product with minimumDirection is negative. A second half angle, in [0, π/2), only
   // turns it further back, never past -π.
   return cross(minimumDirection, angleLeftBy(coneA, axisB)) < -surelyShortSine;
+}
+
+bool surelyNotTransversal(const Vector& axisA, const Vector& axisB) {
+  // The axes' angle as lines lies in [0, π/2]; each half angle, in [0, π/2), turns what is
+  // left of it back, and a sine below -surelyShortAxesSine stays below -surelyShortSine.
+  const Vector axesAngle(std::fabs(axisA.dot(axisB)), std::fabs(cross(axisA, axisB)));
+  return cross(minimumDirection, axesAngle) < -surelyShortAxesSine;
 }
 
 std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCone& coneA,

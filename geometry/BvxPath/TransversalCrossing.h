@@ -41,5 +41,9 @@ std::optional<Intersection> transversalCrossing(const Curve& a, const TangentCon
 // that cone can only narrow the angle left between the two. So a caller need not measure
 // it. False when the answer is not clear by a wide margin over rounding.
 bool surelyNotTransversal(const TangentCone& coneA, const Vector& axisB);
+// The same for pieces whose chords run along the unit axes, whatever either cone: a cone
+// holds its axis, and its half angle only narrows the angle the axes leave. So a caller
+// need measure neither cone of pieces that run nearly along each other.
+bool surelyNotTransversal(const Vector& axisA, const Vector& axisB);
 
 }  // namespace bvx

@@ -178,7 +178,7 @@ bool sameBits(const Rectangle& a, const Rectangle& b) {
 void layOut(const Hierarchy& node, std::vector<LaidOutCurveHierarchy::Node>& nodes) {
   const std::size_t at = nodes.size();
   const int curve = node.content.isCurve() ? *node.content.index() : -1;
-  nodes.push_back({node.bounds, 0, 0, 0, 0, false, curve, curve, 0});
+  nodes.push_back({0, 0, 0, 0, curve, curve, 0, false, node.bounds});
   const auto children = node.content.hierarchies();
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     const std::size_t childAt = nodes.size();

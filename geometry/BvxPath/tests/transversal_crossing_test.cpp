@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <string>
@@ -98,6 +100,38 @@ TEST(TransversalCrossingTest, OneConeRulesOutOnlyPairsTheSolutionRejects) {
   const Curve across(Point(1, 2), Point(1.3, 1), Point(1.6, 0), Point(2, -1));
   EXPECT_TRUE(surelyNotTransversal(*TangentCone::of(gentleRise), TangentCone::of(alongside)->axis));
   EXPECT_FALSE(surelyNotTransversal(*TangentCone::of(gentleRise), TangentCone::of(across)->axis));
+}
+
+// Searches skip measuring either cone when the chords' axes alone settle the pair: whatever
+// the cones, from none to nearly a right angle wide, the axes must rule out only pairs the
+// first cone rules out, and must rule out chords nearly along each other.
+TEST(TransversalCrossingTest, AxesAloneRuleOutOnlyPairsOneConeRulesOut) {
+  const auto unit = [](double angle) { return Vector(std::cos(angle), std::sin(angle)); };
+  const double halfAngles[] = {0, 1e-9, 0.1, 0.7, 1.5, 1.5707963};
+  int ruledOut = 0;
+  for (int a = 0; a < 64; ++a) {
+    const double angleA = 0.1 * a;
+    for (int k = 0; k <= 100; ++k) {
+      // Up to a right angle off either direction of the axis, densest near the directions.
+      const double off = std::numbers::pi / 2 * k * k / 10000.0;
+      for (const double apart : {off, -off, std::numbers::pi - off, std::numbers::pi + off}) {
+        const Vector axisA = unit(angleA);
+        const Vector axisB = unit(angleA + apart);
+        if (!surelyNotTransversal(axisA, axisB)) continue;
+        ++ruledOut;
+        for (const double half : halfAngles) {
+          const TangentCone cone{axisA, unit(half)};
+          ASSERT_TRUE(surelyNotTransversal(cone, axisB))
+              << "axis at " << angleA << ", apart " << apart << ", half angle " << half;
+        }
+      }
+    }
+  }
+  EXPECT_GT(ruledOut, 1000);
+  EXPECT_TRUE(surelyNotTransversal(unit(1), unit(1.1)));
+  EXPECT_TRUE(surelyNotTransversal(unit(1), unit(1 + std::numbers::pi - 0.1)));
+  EXPECT_FALSE(surelyNotTransversal(unit(1), unit(1.3)));
+  EXPECT_FALSE(surelyNotTransversal(unit(1), unit(2.5)));
 }
 
 }  // namespace
