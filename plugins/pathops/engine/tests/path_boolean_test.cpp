@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PathEngineForTests.h"
 #include "PathStringEntries.h"
@@ -73,6 +74,28 @@ TEST(CombinePaths, CaseTable) {
        "Z "},
   };
   for (const CombineCase& c : cases) EXPECT_EQ(Combine(c.a, c.b, c.operation), c.expected) << c.name;
+}
+
+TEST(CombinePaths, OneEngineAnswersEachOperationInTurnAsAFreshOne) {
+  // An operation hands every vertex back at once when it owned them all: the next one on
+  // the same engine (a two-path operation, a weld, one with lines left over) must find
+  // nothing of it behind.
+  const char* const stars = "M 0 0 L 10 6 L 0 6 L 10 0 L 5 9 Z";
+  const char* const crossed = "M 2 -1 L 8 -1 L 8 8 L 2 8 Z M -1 3 L 11 3";
+  PathBooleanEngine shared;
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t operation = 0; operation < 3; ++operation) {
+      std::string reused;
+      shared.CombinePaths(reused, stars, crossed, operation);
+      EXPECT_EQ(reused, Combine(stars, crossed, operation)) << round << " " << operation;
+      EXPECT_FALSE(reused.empty()) << operation;
+    }
+    const std::vector<std::string> texts = {stars, crossed, kSquare};
+    std::string welded, fresh;
+    shared.WeldPaths(welded, texts);
+    PathBooleanEngine().WeldPaths(fresh, texts);
+    EXPECT_EQ(welded, fresh) << round;
+  }
 }
 
 TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
