@@ -72,6 +72,10 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
       ClipVertex* v = c;
       for (; v->next != nullptr; v = v->next) {
+        // The vertex after next is asked for while this one's inside test runs: the
+        // sweep made the vertices in the order it met the crossings, so a chain runs all
+        // over memory, and each step along it would otherwise wait for a miss of its own.
+        if (v->next->next != nullptr) __builtin_prefetch(v->next->next);
         if (v->partner == nullptr) continue;
         const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
         ClipVertex* after = v->next->next != nullptr ? v->next : c;
