@@ -117,7 +117,7 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   // from the first operand's rings (contours linked only to their own operand, holes
   // that touch the other operand at one vertex) start walks of their own; otherwise
   // they would be lost.
-  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
+  tracer.TraceFromEach(mPathB);
   for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceOverlapLoops(c);
   result = tracer.Result();
   OpenContours(mPathA);

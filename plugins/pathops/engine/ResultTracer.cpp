@@ -63,6 +63,20 @@ void ResultTracer::TraceFrom(ClipVertex* c) {
   }
 }
 
+void ResultTracer::TraceFromEach(ClipVertex* path) {
+  std::vector<ClipVertex*> rings;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) rings.push_back(c);
+  const std::vector<uint8_t> without = RingsWithoutStart(rings, mTrace);
+  // A ring without a start is passed over by TraceFrom without a change: until one is
+  // traced from, the rings searched stay as they were searched.
+  bool unchanged = true;
+  for (size_t i = 0; i < rings.size(); ++i) {
+    if (unchanged && without[i] != 0) continue;
+    TraceFrom(rings[i]);
+    unchanged = false;
+  }
+}
+
 void ResultTracer::TraceOverlapLoops(ClipVertex* c) {
   for (ClipVertex* q = FindOverlapLoop(c, mOpposite); q != nullptr; q = FindOverlapLoop(q, mOpposite))
     if (ClipVertex* contour = TraceResultContour(q, mTrace, mOpposite)) Add(contour);

@@ -156,6 +156,25 @@ TEST(CombinePaths, ContoursOfTheSecondOperandLinkedOnlyToEachOtherAreKept) {
   EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)), 250, 1e-6);
 }
 
+TEST(CombinePaths, RingsOfTheSecondOperandLeftToTraceAreFoundWhereverTheyStand) {
+  // The second operand's rings are searched for starts the first operand's walks left:
+  // a hole touching its outer at one vertex needs a walk of its own, squares crossing
+  // the first operand's squares are walked from there; in any order.
+  const std::string a = "M 11.67046577 18.43355759 L -22.71791298 21.07673617 L -17.32834589 -5.563705252 Z "
+                        "M 100 0 L 110 0 L 110 10 L 100 10 Z M 200 0 L 210 0 L 210 10 L 200 10 Z";
+  const std::string hole = "M 11.67046577 18.43355759 L -20.87298204 19.87530557 L -15.4304613 4.617078752 Z";
+  const std::string crossing = "M 105 5 L 115 5 L 115 15 L 105 15 Z";
+  const std::string crossingToo = "M 205 5 L 215 5 L 215 15 L 205 15 Z";
+  const auto flatA = engine_test::FlattenPathText(a);
+  for (const std::string& b : {hole + " " + crossing, crossing + " " + hole, crossing + " " + hole + " " + crossingToo,
+                               crossing + " " + crossingToo + " " + hole}) {
+    const std::string out = Combine(a.c_str(), b.c_str(), 2);
+    EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)),
+                engine_test::ReferenceArea(flatA, engine_test::FlattenPathText(b), 2), 1e-3)
+        << b << "\n" << out;
+  }
+}
+
 TEST(CombinePaths, CubicsComeBackAsPiecesOfTheSameCubics) {
   const char* blob = "M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z";
   const std::string out = Combine(blob, "M 10 -30 L 40 -30 L 40 30 L 10 30 Z", 1);
