@@ -13,6 +13,60 @@
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
+namespace {
+
+// How many vertices ahead of the one being labelled the labelling asks for: an inside
+// test takes about as long as a cache miss, so a few ahead arrive in time.
+constexpr size_t kLabelledAhead = 4;
+
+// The vertices of the path's open chains (first to the one without a successor) chain
+// after chain, each in its order; `starts` gets where each chain begins, and one more
+// entry at the end. The chains are walked a step of each in turn, so that the cache
+// misses of chains running all over memory overlap. False (and the lists empty) when a
+// chain does not end within `limit` steps.
+bool ChainsInOrder(ClipVertex* path, size_t limit, std::vector<ClipVertex*>& order, std::vector<size_t>& starts) {
+  struct Step {
+    uint32_t chain;
+    ClipVertex* vertex;
+  };
+  struct Cursor {
+    uint32_t chain;
+    ClipVertex* at;
+    size_t guard;
+  };
+  std::vector<Step> steps;
+  std::vector<Cursor> cursors;
+  uint32_t chains = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) cursors.push_back({chains++, c, limit});
+  while (!cursors.empty()) {
+    for (size_t k = 0; k < cursors.size();) {
+      Cursor& cursor = cursors[k];
+      steps.push_back({cursor.chain, cursor.at});
+      cursor.at = cursor.at->next;
+      if (cursor.at != nullptr && --cursor.guard == 0) {
+        order.clear();
+        starts.clear();
+        return false;
+      }
+      if (cursor.at != nullptr) {
+        ++k;
+        continue;
+      }
+      cursor = cursors.back();
+      cursors.pop_back();
+    }
+  }
+  starts.assign(chains + 1, 0);
+  for (const Step& step : steps) ++starts[step.chain + 1];
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  order.resize(steps.size());
+  std::vector<size_t> place(starts.begin(), starts.end() - 1);
+  for (const Step& step : steps) order[place[step.chain]++] = step.vertex;
+  return true;
+}
+
+}  // namespace
+
 ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   if (mPathA == nullptr || mPathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
@@ -67,24 +121,38 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
 
   // (The walk also notes each contour's last vertex, where its ring is closed below.)
   std::vector<ClipVertex*> lastsA, lastsB;
+  // The sweep made the vertices in the order it met the crossings, so that a chain runs
+  // all over memory: the chains' vertices are listed first (ChainsInOrder), and those a
+  // few ahead are asked for while a vertex's inside test runs.
+  std::vector<ClipVertex*> order;
+  std::vector<size_t> starts;
   auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX,
                           std::vector<ClipVertex*>& lasts) {
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      ClipVertex* v = c;
-      for (; v->next != nullptr; v = v->next) {
-        // The vertex after next is asked for while this one's inside test runs: the
-        // sweep made the vertices in the order it met the crossings, so a chain runs all
-        // over memory, and each step along it would otherwise wait for a miss of its own.
-        if (v->next->next != nullptr) __builtin_prefetch(v->next->next);
-        if (v->partner == nullptr) continue;
-        const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
-        ClipVertex* after = v->next->next != nullptr ? v->next : c;
-        v->label = label == VertexLabel::kAlong && after->partner == nullptr
-                       ? LabelVertex(after, other, true, minX, maxX)
-                       : label;
+    auto labelAt = [&](ClipVertex* c, ClipVertex* v) {
+      if (v->partner == nullptr) return;
+      const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
+      ClipVertex* after = v->next->next != nullptr ? v->next : c;
+      v->label = label == VertexLabel::kAlong && after->partner == nullptr ? LabelVertex(after, other, true, minX, maxX)
+                                                                           : label;
+    };
+    if (!ChainsInOrder(path, WalkLimit(mVerticesMade), order, starts)) {
+      for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+        ClipVertex* v = c;
+        for (; v->next != nullptr; v = v->next) labelAt(c, v);
+        v->label = c->label;
+        lasts.push_back(v);
       }
-      v->label = c->label;
-      lasts.push_back(v);
+      return;
+    }
+    for (size_t chain = 0; chain + 1 < starts.size(); ++chain) {
+      ClipVertex* const c = order[starts[chain]];
+      const size_t last = starts[chain + 1] - 1;
+      for (size_t k = starts[chain]; k < last; ++k) {
+        if (k + kLabelledAhead < order.size()) __builtin_prefetch(order[k + kLabelledAhead]);
+        labelAt(c, order[k]);
+      }
+      order[last]->label = c->label;
+      lasts.push_back(order[last]);
     }
   };
   ClipVertex* result = nullptr;
