@@ -126,8 +126,11 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   // few ahead are asked for while a vertex's inside test runs.
   std::vector<ClipVertex*> order;
   std::vector<size_t> starts;
+  // Per contour of the first operand, whether its ring has a vertex along the other
+  // operand's boundary: only such a ring can close a loop of overlapping edges.
+  std::vector<uint8_t> alongInA;
   auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX,
-                          std::vector<ClipVertex*>& lasts) {
+                          std::vector<ClipVertex*>& lasts, std::vector<uint8_t>* along) {
     auto labelAt = [&](ClipVertex* c, ClipVertex* v) {
       if (v->partner == nullptr) return;
       const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
@@ -141,25 +144,31 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
         for (; v->next != nullptr; v = v->next) labelAt(c, v);
         v->label = c->label;
         lasts.push_back(v);
+        if (along != nullptr) along->push_back(1);
       }
       return;
     }
     for (size_t chain = 0; chain + 1 < starts.size(); ++chain) {
       ClipVertex* const c = order[starts[chain]];
       const size_t last = starts[chain + 1] - 1;
+      // (A chain of one vertex is a ring of it alone.)
+      bool alongOther = last == starts[chain] && c->label == VertexLabel::kAlong;
       for (size_t k = starts[chain]; k < last; ++k) {
         if (k + kLabelledAhead < order.size()) __builtin_prefetch(order[k + kLabelledAhead]);
         labelAt(c, order[k]);
+        alongOther |= order[k]->label == VertexLabel::kAlong;
       }
+      // (The last vertex, a closing repeat, leaves the ring when it is closed.)
       order[last]->label = c->label;
       lasts.push_back(order[last]);
+      if (along != nullptr) along->push_back(alongOther ? 1 : 0);
     }
   };
   ClipVertex* result = nullptr;
   {
     const ContainmentScope containment(*this, mPathA, mPathB, std::move(indexA), std::move(indexB));
-    labelOperand(mPathA, mPathB, bMinX, bMaxX, lastsA);
-    labelOperand(mPathB, mPathA, aMinX, aMaxX, lastsB);
+    labelOperand(mPathA, mPathB, bMinX, bMaxX, lastsA, &alongInA);
+    labelOperand(mPathB, mPathA, aMinX, aMaxX, lastsB, nullptr);
     result = CollectUntouchedContours(operation, mPathA, mPathB);
   }
   auto hasIntersectionVertex = [](ClipVertex* path) {
@@ -186,7 +195,9 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   // that touch the other operand at one vertex) start walks of their own; otherwise
   // they would be lost.
   tracer.TraceFromEach(mPathB);
-  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceOverlapLoops(c);
+  size_t ring = 0;
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour, ++ring)
+    if (alongInA[ring] != 0) tracer.TraceOverlapLoops(c);
   result = tracer.Result();
   OpenContours(mPathA);
   OpenContours(mPathB);

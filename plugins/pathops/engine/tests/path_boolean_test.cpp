@@ -175,6 +175,27 @@ TEST(CombinePaths, RingsOfTheSecondOperandLeftToTraceAreFoundWhereverTheyStand) 
   }
 }
 
+TEST(CombinePaths, LoopsClosedByOverlappingEdgesAreTraced) {
+  // Operands running along each other's edges, where part of the answer is a loop that
+  // runs of overlapping edges close on their own: without it the answer fails its check.
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {
+      {"M 2 2 L 0 2 L 0 0 L 1 1 L 0 2 L 2 2 L 0 0 Z M 2 0 L 1 2 L 1 1 Z", "M 2 0 L 1 0 L 1 1 L 0 0 L 0 2 Z"},
+      {"M 1 1 L 3 2 L 2 2 L 2 2 L 2 0 L 2 3 L 3 3 Z", "M 1 2 L 2 2 L 2 3 L 3 3 L 0 0 L 0 0 Z"},
+      {"M 0 1 L 2 0 L 0 0 L 2 2 L 1 2 L 1 1 L 0 2 Z", "M 0 2 L 0 1 L 0 1 L 1 2 L 1 0 L 1 1 L 2 2 Z"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Combine(c.a, c.b, 1);
+    EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)),
+                engine_test::ReferenceArea(engine_test::FlattenPathText(c.a), engine_test::FlattenPathText(c.b), 1),
+                1e-9)
+        << c.a << " / " << c.b << "\n" << out;
+  }
+}
+
 TEST(CombinePaths, CubicsComeBackAsPiecesOfTheSameCubics) {
   const char* blob = "M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z";
   const std::string out = Combine(blob, "M 10 -30 L 40 -30 L 40 30 L 10 30 Z", 1);
