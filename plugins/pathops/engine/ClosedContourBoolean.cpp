@@ -194,7 +194,8 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   // from the first operand's rings (contours linked only to their own operand, holes
   // that touch the other operand at one vertex) start walks of their own; otherwise
   // they would be lost.
-  tracer.TraceFromEach(mPathB);
+  // (The labelling listed the second operand's chains last.)
+  tracer.TraceFromEach(mPathB, &order, &starts);
   size_t ring = 0;
   for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour, ++ring)
     if (alongInA[ring] != 0) tracer.TraceOverlapLoops(c);

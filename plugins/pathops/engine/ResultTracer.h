@@ -25,9 +25,12 @@ class ResultTracer {
   // Traces every result contour that a walk from the ring of c reaches.
   void TraceFrom(ClipVertex* c);
   // TraceFrom for each contour of the path in turn, for a path whose rings are mostly
-  // walked already: the rings are first searched for starts side by side, and those
-  // without one are passed over while nothing has been traced since.
-  void TraceFromEach(ClipVertex* path);
+  // walked already: the rings are first searched for starts, and those without one are
+  // passed over while nothing has been traced since. With `listed`, the vertices of the
+  // rings' chains as they were before the rings were closed (chain i from starts[i], its
+  // closing repeat last), which the search then reads ahead.
+  void TraceFromEach(ClipVertex* path, const std::vector<ClipVertex*>* listed = nullptr,
+                     const std::vector<size_t>* starts = nullptr);
   // Traces the loops that runs of overlapping edges of c's ring close on their own.
   void TraceOverlapLoops(ClipVertex* c);
   ClipVertex* Result() const { return mResult; }
@@ -52,6 +55,11 @@ class ResultTracer {
   bool StartsHere(const ClipVertex* c, VertexLabel wanted);
   // Per ring, whether FindTraversalStart would find no start on it now (1) or one (0).
   std::vector<uint8_t> RingsWithoutStart(const std::vector<ClipVertex*>& rings, VertexLabel wanted);
+  // The same for one ring whose vertices are listed in ring order from `from` to `end`
+  // (the chain's closing repeat, which left it), read ahead; a ring that no longer
+  // follows the list is searched along its links.
+  bool ListedRingWithoutStart(ClipVertex* first, const std::vector<ClipVertex*>& listed, size_t from, size_t end,
+                              VertexLabel wanted);
   ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
   int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
   bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);

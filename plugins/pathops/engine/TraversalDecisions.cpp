@@ -8,6 +8,14 @@
 #include "ResultTracer.h"
 #include "SegmentGeometry.h"
 
+namespace {
+
+// How many listed vertices ahead of the one it reads the search for a start asks for:
+// its steps are short, and the misses of a ring lying all over memory take long.
+constexpr size_t kSearchedAhead = 16;
+
+}  // namespace
+
 ClipVertex* ResultTracer::StartAtFirst(ClipVertex* vertex, VertexLabel wanted) {
   if (vertex->label == VertexLabel::kPlain) return nullptr;
   if (vertex->label == wanted && !vertex->visited) return vertex;
@@ -120,6 +128,27 @@ std::vector<uint8_t> ResultTracer::RingsWithoutStart(const std::vector<ClipVerte
     }
   }
   return without;
+}
+
+bool ResultTracer::ListedRingWithoutStart(ClipVertex* first, const std::vector<ClipVertex*>& listed, size_t from,
+                                          size_t end, VertexLabel wanted) {
+  if (StartAtFirst(first, wanted) != nullptr) return false;
+  bool found = false;
+  bool clean = true;
+  ClipVertex* at = first;
+  for (size_t k = from, guard = WalkLimit(mEngine.mVerticesMade);; --guard) {
+    // (The partners a step asks about are fetched half as far ahead, from vertices
+    // fetched already.)
+    if (k + kSearchedAhead < end) __builtin_prefetch(listed[k + kSearchedAhead]);
+    if (k + kSearchedAhead / 2 < end) __builtin_prefetch(listed[k + kSearchedAhead / 2]->partner);
+    NoteRingVertex(at, found, clean);
+    ClipVertex* const expected = ++k < end ? listed[k] : first;
+    if (at->next != expected) return RingsWithoutStart({first}, wanted)[0] != 0;
+    at = expected;
+    if (at == first) return !(found && clean);
+    if (StartsHere(at, wanted)) return false;
+    if (guard == 1) return true;
+  }
 }
 
 ClipVertex* ResultTracer::FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted) {
