@@ -13,6 +13,74 @@
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
+namespace {
+
+// How many vertices ahead of the one being labelled the labelling asks for: an inside
+// test takes about as long as a cache miss, so a few ahead arrive in time.
+constexpr size_t kLabelledAhead = 4;
+
+// Chains walked side by side at a time: enough that their cache misses overlap as far
+// as the memory takes them, few enough that their steps stay in the nearest cache.
+constexpr size_t kChainsSideBySide = 64;
+
+// The vertices of the path's open chains (first to the one without a successor) chain
+// after chain, each in its order; `starts` gets where each chain begins, and one more
+// entry at the end. The chains are walked in groups, a step of each chain of a group in
+// turn, so that the cache misses of chains running all over memory overlap. False (and
+// the lists empty) when a chain does not end within `limit` steps.
+bool ChainsInOrder(ClipVertex* path, size_t limit, std::vector<ClipVertex*>& order, std::vector<size_t>& starts) {
+  struct Step {
+    uint32_t chain;  // within the group
+    ClipVertex* vertex;
+  };
+  struct Cursor {
+    uint32_t chain;
+    ClipVertex* at;
+    size_t guard;
+  };
+  order.clear();
+  starts.assign(1, 0);
+  std::vector<Step> steps;
+  std::vector<Cursor> cursors;
+  std::vector<size_t> place;
+  for (ClipVertex* group = path; group != nullptr;) {
+    cursors.clear();
+    for (; group != nullptr && cursors.size() < kChainsSideBySide; group = group->nextContour)
+      cursors.push_back({static_cast<uint32_t>(cursors.size()), group, limit});
+    const size_t chains = cursors.size();
+    steps.clear();
+    while (!cursors.empty()) {
+      for (size_t k = 0; k < cursors.size();) {
+        Cursor& cursor = cursors[k];
+        steps.push_back({cursor.chain, cursor.at});
+        cursor.at = cursor.at->next;
+        if (cursor.at != nullptr && --cursor.guard == 0) {
+          order.clear();
+          starts.clear();
+          return false;
+        }
+        if (cursor.at != nullptr) {
+          ++k;
+          continue;
+        }
+        cursor = cursors.back();
+        cursors.pop_back();
+      }
+    }
+    // The group's vertices chain by chain, after those of the groups before.
+    const size_t base = starts.size() - 1;
+    starts.resize(base + chains + 1, 0);
+    for (const Step& step : steps) ++starts[base + step.chain + 1];
+    for (size_t i = base + 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    place.assign(starts.begin() + static_cast<std::ptrdiff_t>(base), starts.end() - 1);
+    order.resize(order.size() + steps.size());
+    for (const Step& step : steps) order[place[step.chain]++] = step.vertex;
+  }
+  return true;
+}
+
+}  // namespace
+
 ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   if (mPathA == nullptr || mPathB == nullptr) {
     // Copied whole, an operand that crosses itself still leaves as its simple loops.
@@ -67,27 +135,54 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
 
   // (The walk also notes each contour's last vertex, where its ring is closed below.)
   std::vector<ClipVertex*> lastsA, lastsB;
+  // The sweep made the vertices in the order it met the crossings, so that a chain runs
+  // all over memory: the chains' vertices are listed first (ChainsInOrder), and those a
+  // few ahead are asked for while a vertex's inside test runs.
+  std::vector<ClipVertex*> order;
+  std::vector<size_t> starts;
+  // Per contour of the first operand, whether its ring has a vertex along the other
+  // operand's boundary: only such a ring can close a loop of overlapping edges.
+  std::vector<uint8_t> alongInA;
   auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX,
-                          std::vector<ClipVertex*>& lasts) {
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      ClipVertex* v = c;
-      for (; v->next != nullptr; v = v->next) {
-        if (v->partner == nullptr) continue;
-        const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
-        ClipVertex* after = v->next->next != nullptr ? v->next : c;
-        v->label = label == VertexLabel::kAlong && after->partner == nullptr
-                       ? LabelVertex(after, other, true, minX, maxX)
-                       : label;
+                          std::vector<ClipVertex*>& lasts, std::vector<uint8_t>* along) {
+    auto labelAt = [&](ClipVertex* c, ClipVertex* v) {
+      if (v->partner == nullptr) return;
+      const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
+      ClipVertex* after = v->next->next != nullptr ? v->next : c;
+      v->label = label == VertexLabel::kAlong && after->partner == nullptr ? LabelVertex(after, other, true, minX, maxX)
+                                                                           : label;
+    };
+    if (!ChainsInOrder(path, WalkLimit(mVerticesMade), order, starts)) {
+      for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+        ClipVertex* v = c;
+        for (; v->next != nullptr; v = v->next) labelAt(c, v);
+        v->label = c->label;
+        lasts.push_back(v);
+        if (along != nullptr) along->push_back(1);
       }
-      v->label = c->label;
-      lasts.push_back(v);
+      return;
+    }
+    for (size_t chain = 0; chain + 1 < starts.size(); ++chain) {
+      ClipVertex* const c = order[starts[chain]];
+      const size_t last = starts[chain + 1] - 1;
+      // (A chain of one vertex is a ring of it alone.)
+      bool alongOther = last == starts[chain] && c->label == VertexLabel::kAlong;
+      for (size_t k = starts[chain]; k < last; ++k) {
+        if (k + kLabelledAhead < order.size()) __builtin_prefetch(order[k + kLabelledAhead]);
+        labelAt(c, order[k]);
+        alongOther |= order[k]->label == VertexLabel::kAlong;
+      }
+      // (The last vertex, a closing repeat, leaves the ring when it is closed.)
+      order[last]->label = c->label;
+      lasts.push_back(order[last]);
+      if (along != nullptr) along->push_back(alongOther ? 1 : 0);
     }
   };
   ClipVertex* result = nullptr;
   {
     const ContainmentScope containment(*this, mPathA, mPathB, std::move(indexA), std::move(indexB));
-    labelOperand(mPathA, mPathB, bMinX, bMaxX, lastsA);
-    labelOperand(mPathB, mPathA, aMinX, aMaxX, lastsB);
+    labelOperand(mPathA, mPathB, bMinX, bMaxX, lastsA, &alongInA);
+    labelOperand(mPathB, mPathA, aMinX, aMaxX, lastsB, nullptr);
     result = CollectUntouchedContours(operation, mPathA, mPathB);
   }
   auto hasIntersectionVertex = [](ClipVertex* path) {
@@ -113,8 +208,11 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   // from the first operand's rings (contours linked only to their own operand, holes
   // that touch the other operand at one vertex) start walks of their own; otherwise
   // they would be lost.
-  for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
-  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceOverlapLoops(c);
+  // (The labelling listed the second operand's chains last.)
+  tracer.TraceFromEach(mPathB, &order, &starts);
+  size_t ring = 0;
+  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour, ++ring)
+    if (alongInA[ring] != 0) tracer.TraceOverlapLoops(c);
   result = tracer.Result();
   OpenContours(mPathA);
   OpenContours(mPathB);

@@ -48,6 +48,11 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
   ClipVertex* openB = nullptr;
   ClipVertex* result = nullptr;
   ClipVertex* lines = nullptr;
+  // Once the answer is written every vertex is garbage. When none was out before the
+  // operation they are all its own, and go back at once: walked one by one along their
+  // chains, the operands' vertices (put in as the sweep met them, so their chains run
+  // all over memory) would cost a cache miss each.
+  const bool ownsEveryVertex = mVertexPool.Live() == 0;
   try {
     mText.SetSplitZeroSumContours(true);
     ++mSourceCounter;
@@ -96,5 +101,10 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     ReleaseChains(result, lines);
     throw;
   }
-  ReleaseChains(result, lines);
+  if (!ownsEveryVertex) {
+    ReleaseChains(result, lines);
+    return;
+  }
+  mPathA = mPathB = nullptr;
+  mVertexPool.ReleaseAll();
 }

@@ -98,14 +98,22 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   const int decimals = digits - 1 - exponent;
   const double scale = kExactPowersOfTen[decimals];
   const double product = magnitude * scale;
-  const double error = std::fma(magnitude, scale, -product);  // magnitude * scale == product + error exactly
   // product lies near [10^(digits-1), 10^digits), at least about 1 and below 2^53: the
   // truncation is its floor, and its fraction and that fraction's distance from one half
   // are exact.
   const auto whole = static_cast<int64_t>(product);
   const double aboveHalf = (product - static_cast<double>(whole)) - 0.5;
-  if (aboveHalf == -error) return nullptr;  // a tie: left to the library's rule
-  const int64_t rounded = whole + (aboveHalf > -error ? 1 : 0);
+  // The product's rounding error is at most half a unit in its last place, below
+  // product * 2^-53: a fraction farther than twice that from one half rounds the way its
+  // side says, and only one nearer needs the error itself (a call, with no fused
+  // multiply-add among the instructions the build may use).
+  bool up = aboveHalf > 0;
+  if (!(std::fabs(aboveHalf) > product * 0x1p-52)) {
+    const double error = std::fma(magnitude, scale, -product);  // magnitude * scale == product + error exactly
+    if (aboveHalf == -error) return nullptr;                    // a tie: left to the library's rule
+    up = aboveHalf > -error;
+  }
+  const int64_t rounded = whole + (up ? 1 : 0);
   const auto lowest = static_cast<int64_t>(kExactPowersOfTen[digits - 1]);
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
   // The digits of the rounded integer with the point put among them (or "0." and zeros

@@ -63,6 +63,30 @@ void ResultTracer::TraceFrom(ClipVertex* c) {
   }
 }
 
+void ResultTracer::TraceFromEach(ClipVertex* path, const std::vector<ClipVertex*>* listed,
+                                 const std::vector<size_t>* starts) {
+  std::vector<ClipVertex*> rings;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) rings.push_back(c);
+  bool asListed = listed != nullptr && starts != nullptr && starts->size() == rings.size() + 1;
+  for (size_t i = 0; asListed && i < rings.size(); ++i)
+    asListed = (*starts)[i] < (*starts)[i + 1] && (*listed)[(*starts)[i]] == rings[i];
+  std::vector<uint8_t> without;
+  if (asListed) {
+    for (size_t i = 0; i < rings.size(); ++i)
+      without.push_back(ListedRingWithoutStart(rings[i], *listed, (*starts)[i], (*starts)[i + 1] - 1, mTrace) ? 1 : 0);
+  } else {
+    without = RingsWithoutStart(rings, mTrace);
+  }
+  // A ring without a start is passed over by TraceFrom without a change: until one is
+  // traced from, the rings searched stay as they were searched.
+  bool unchanged = true;
+  for (size_t i = 0; i < rings.size(); ++i) {
+    if (unchanged && without[i] != 0) continue;
+    TraceFrom(rings[i]);
+    unchanged = false;
+  }
+}
+
 void ResultTracer::TraceOverlapLoops(ClipVertex* c) {
   for (ClipVertex* q = FindOverlapLoop(c, mOpposite); q != nullptr; q = FindOverlapLoop(q, mOpposite))
     if (ClipVertex* contour = TraceResultContour(q, mTrace, mOpposite)) Add(contour);

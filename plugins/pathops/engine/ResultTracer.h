@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "PathEngineRecords.h"
 
@@ -22,6 +24,13 @@ class ResultTracer {
 
   // Traces every result contour that a walk from the ring of c reaches.
   void TraceFrom(ClipVertex* c);
+  // TraceFrom for each contour of the path in turn, for a path whose rings are mostly
+  // walked already: the rings are first searched for starts, and those without one are
+  // passed over while nothing has been traced since. With `listed`, the vertices of the
+  // rings' chains as they were before the rings were closed (chain i from starts[i], its
+  // closing repeat last), which the search then reads ahead.
+  void TraceFromEach(ClipVertex* path, const std::vector<ClipVertex*>* listed = nullptr,
+                     const std::vector<size_t>* starts = nullptr);
   // Traces the loops that runs of overlapping edges of c's ring close on their own.
   void TraceOverlapLoops(ClipVertex* c);
   ClipVertex* Result() const { return mResult; }
@@ -38,6 +47,19 @@ class ResultTracer {
     bool clean = true;  // whether the ring seen up to there was all unvisited boundary
   };
   ClipVertex* FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped, TraversalScan* scan = nullptr);
+  // The steps of that search: the start it takes at the ring's first vertex itself; what
+  // a vertex passed over tells of whether the ring is all unvisited boundary (`clean`)
+  // with a pair of unvisited boundary vertices (`found`); whether it stops at c.
+  ClipVertex* StartAtFirst(ClipVertex* vertex, VertexLabel wanted);
+  static void NoteRingVertex(const ClipVertex* c, bool& found, bool& clean);
+  bool StartsHere(const ClipVertex* c, VertexLabel wanted);
+  // Per ring, whether FindTraversalStart would find no start on it now (1) or one (0).
+  std::vector<uint8_t> RingsWithoutStart(const std::vector<ClipVertex*>& rings, VertexLabel wanted);
+  // The same for one ring whose vertices are listed in ring order from `from` to `end`
+  // (the chain's closing repeat, which left it), read ahead; a ring that no longer
+  // follows the list is searched along its links.
+  bool ListedRingWithoutStart(ClipVertex* first, const std::vector<ClipVertex*>& listed, size_t from, size_t end,
+                              VertexLabel wanted);
   ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
   int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
   bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);

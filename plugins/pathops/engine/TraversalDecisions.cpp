@@ -8,17 +8,52 @@
 #include "ResultTracer.h"
 #include "SegmentGeometry.h"
 
+namespace {
+
+// How many listed vertices ahead of the one it reads the search for a start asks for:
+// its steps are short, and the misses of a ring lying all over memory take long.
+constexpr size_t kSearchedAhead = 16;
+
+}  // namespace
+
+ClipVertex* ResultTracer::StartAtFirst(ClipVertex* vertex, VertexLabel wanted) {
+  if (vertex->label == VertexLabel::kPlain) return nullptr;
+  if (vertex->label == wanted && !vertex->visited) return vertex;
+  ClipVertex* p = vertex->partner;
+  if (p != nullptr && p->label == wanted && !p->visited) {
+    if (!vertex->visited) return vertex;
+    if (mEngine.RecordOf(p).direction == ContourDirection::kClockwise) return p;
+  }
+  return nullptr;
+}
+
+void ResultTracer::NoteRingVertex(const ClipVertex* c, bool& found, bool& clean) {
+  const VertexLabel label = c->label;
+  if (!found && label == VertexLabel::kAlong) {
+    if (!c->visited) {
+      if (c->partner != nullptr && c->partner->label == VertexLabel::kAlong && !c->partner->visited) found = true;
+    } else {
+      clean = false;
+    }
+  } else if (label != VertexLabel::kAlong && label != VertexLabel::kPlain) {
+    clean = false;
+  } else if (c->visited) {
+    clean = false;
+  }
+}
+
+bool ResultTracer::StartsHere(const ClipVertex* c, VertexLabel wanted) {
+  if (c->label == VertexLabel::kPlain) return false;
+  const ClipVertex* p = c->partner;
+  return (c->label == wanted && !c->visited) ||
+         (p != nullptr && p->label == wanted && mEngine.RecordOf(p).direction != ContourDirection::kCounterClockwise &&
+          !p->visited);
+}
+
 ClipVertex* ResultTracer::FindTraversalStart(ClipVertex* vertex, VertexLabel wanted, bool& wrapped,
                                              TraversalScan* scan) {
   wrapped = false;
-  if (vertex->label != VertexLabel::kPlain) {
-    if (vertex->label == wanted && !vertex->visited) return vertex;
-    ClipVertex* p = vertex->partner;
-    if (p != nullptr && p->label == wanted && !p->visited) {
-      if (!vertex->visited) return vertex;
-      if (mEngine.RecordOf(p).direction == ContourDirection::kClockwise) return p;
-    }
-  }
+  if (ClipVertex* first = StartAtFirst(vertex, wanted)) return first;
   bool found = false;
   bool clean = true;
   ClipVertex* c = vertex;
@@ -32,18 +67,7 @@ ClipVertex* ResultTracer::FindTraversalStart(ClipVertex* vertex, VertexLabel wan
   }
   for (size_t guard = WalkLimit(mEngine.mVerticesMade); guard > 0; --guard) {
     if (!resumed) {
-      const VertexLabel label = c->label;
-      if (!found && label == VertexLabel::kAlong) {
-        if (!c->visited) {
-          if (c->partner != nullptr && c->partner->label == VertexLabel::kAlong && !c->partner->visited) found = true;
-        } else {
-          clean = false;
-        }
-      } else if (label != VertexLabel::kAlong && label != VertexLabel::kPlain) {
-        clean = false;
-      } else if (c->visited) {
-        clean = false;
-      }
+      NoteRingVertex(c, found, clean);
       c = c->next;
       if (c == nullptr) return nullptr;
       if (c == vertex) {
@@ -58,18 +82,73 @@ ClipVertex* ResultTracer::FindTraversalStart(ClipVertex* vertex, VertexLabel wan
       }
     }
     resumed = false;
-    if (c->label != VertexLabel::kPlain) {
-      ClipVertex* p = c->partner;
-      const bool stop = (c->label == wanted && !c->visited) ||
-                        (p != nullptr && p->label == wanted &&
-                         mEngine.RecordOf(p).direction != ContourDirection::kCounterClockwise && !p->visited);
-      if (stop) {
-        if (scan != nullptr) *scan = {c, clean};
-        return c->visited ? p : c;
-      }
+    if (StartsHere(c, wanted)) {
+      if (scan != nullptr) *scan = {c, clean};
+      return c->visited ? c->partner : c;
     }
   }
   return nullptr;
+}
+
+std::vector<uint8_t> ResultTracer::RingsWithoutStart(const std::vector<ClipVertex*>& rings, VertexLabel wanted) {
+  // Each ring is searched as FindTraversalStart searches it afresh, but a step of each
+  // in turn: the steps only read, and the cache misses of rings that run all over memory
+  // overlap instead of coming one after another.
+  std::vector<uint8_t> without(rings.size(), 0);
+  struct Search {
+    uint32_t ring;
+    ClipVertex* at;
+    bool found, clean;
+    size_t guard;
+  };
+  std::vector<Search> searches;
+  for (uint32_t i = 0; i < rings.size(); ++i)
+    if (StartAtFirst(rings[i], wanted) == nullptr)
+      searches.push_back({i, rings[i], false, true, WalkLimit(mEngine.mVerticesMade)});
+  while (!searches.empty()) {
+    for (size_t k = 0; k < searches.size();) {
+      Search& s = searches[k];
+      NoteRingVertex(s.at, s.found, s.clean);
+      s.at = s.at->next;
+      bool settled = true;
+      if (s.at == nullptr) {
+        without[s.ring] = 1;
+      } else if (s.at == rings[s.ring]) {
+        without[s.ring] = !(s.found && s.clean);
+      } else if (!StartsHere(s.at, wanted)) {
+        settled = --s.guard == 0;
+        without[s.ring] = settled;
+      }
+      if (!settled) {
+        ++k;
+        continue;
+      }
+      s = searches.back();
+      searches.pop_back();
+    }
+  }
+  return without;
+}
+
+bool ResultTracer::ListedRingWithoutStart(ClipVertex* first, const std::vector<ClipVertex*>& listed, size_t from,
+                                          size_t end, VertexLabel wanted) {
+  if (StartAtFirst(first, wanted) != nullptr) return false;
+  bool found = false;
+  bool clean = true;
+  ClipVertex* at = first;
+  for (size_t k = from, guard = WalkLimit(mEngine.mVerticesMade);; --guard) {
+    // (The partners a step asks about are fetched half as far ahead, from vertices
+    // fetched already.)
+    if (k + kSearchedAhead < end) __builtin_prefetch(listed[k + kSearchedAhead]);
+    if (k + kSearchedAhead / 2 < end) __builtin_prefetch(listed[k + kSearchedAhead / 2]->partner);
+    NoteRingVertex(at, found, clean);
+    ClipVertex* const expected = ++k < end ? listed[k] : first;
+    if (at->next != expected) return RingsWithoutStart({first}, wanted)[0] != 0;
+    at = expected;
+    if (at == first) return !(found && clean);
+    if (StartsHere(at, wanted)) return false;
+    if (guard == 1) return true;
+  }
 }
 
 ClipVertex* ResultTracer::FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PathEngineForTests.h"
 #include "PathStringEntries.h"
@@ -75,6 +76,28 @@ TEST(CombinePaths, CaseTable) {
   for (const CombineCase& c : cases) EXPECT_EQ(Combine(c.a, c.b, c.operation), c.expected) << c.name;
 }
 
+TEST(CombinePaths, OneEngineAnswersEachOperationInTurnAsAFreshOne) {
+  // An operation hands every vertex back at once when it owned them all: the next one on
+  // the same engine (a two-path operation, a weld, one with lines left over) must find
+  // nothing of it behind.
+  const char* const stars = "M 0 0 L 10 6 L 0 6 L 10 0 L 5 9 Z";
+  const char* const crossed = "M 2 -1 L 8 -1 L 8 8 L 2 8 Z M -1 3 L 11 3";
+  PathBooleanEngine shared;
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t operation = 0; operation < 3; ++operation) {
+      std::string reused;
+      shared.CombinePaths(reused, stars, crossed, operation);
+      EXPECT_EQ(reused, Combine(stars, crossed, operation)) << round << " " << operation;
+      EXPECT_FALSE(reused.empty()) << operation;
+    }
+    const std::vector<std::string> texts = {stars, crossed, kSquare};
+    std::string welded, fresh;
+    shared.WeldPaths(welded, texts);
+    PathBooleanEngine().WeldPaths(fresh, texts);
+    EXPECT_EQ(welded, fresh) << round;
+  }
+}
+
 TEST(CombinePaths, ContourOnTheBoundaryByItsFirstVertexIsNotLost) {
   // The triangle's first vertex lies 0.3 inside the square's right edge, and that edge
   // is never the sweep's neighbour of the triangle's edges: the sweep links nothing, and
@@ -131,6 +154,46 @@ TEST(CombinePaths, ContoursOfTheSecondOperandLinkedOnlyToEachOtherAreKept) {
   const std::string out = Combine("M 100 100 L 110 100 L 110 110 Z",
                                   "M 0 0 L 10 0 L 10 10 L 0 10 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", 0);
   EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)), 250, 1e-6);
+}
+
+TEST(CombinePaths, RingsOfTheSecondOperandLeftToTraceAreFoundWhereverTheyStand) {
+  // The second operand's rings are searched for starts the first operand's walks left:
+  // a hole touching its outer at one vertex needs a walk of its own, squares crossing
+  // the first operand's squares are walked from there; in any order.
+  const std::string a = "M 11.67046577 18.43355759 L -22.71791298 21.07673617 L -17.32834589 -5.563705252 Z "
+                        "M 100 0 L 110 0 L 110 10 L 100 10 Z M 200 0 L 210 0 L 210 10 L 200 10 Z";
+  const std::string hole = "M 11.67046577 18.43355759 L -20.87298204 19.87530557 L -15.4304613 4.617078752 Z";
+  const std::string crossing = "M 105 5 L 115 5 L 115 15 L 105 15 Z";
+  const std::string crossingToo = "M 205 5 L 215 5 L 215 15 L 205 15 Z";
+  const auto flatA = engine_test::FlattenPathText(a);
+  for (const std::string& b : {hole + " " + crossing, crossing + " " + hole, crossing + " " + hole + " " + crossingToo,
+                               crossing + " " + crossingToo + " " + hole}) {
+    const std::string out = Combine(a.c_str(), b.c_str(), 2);
+    EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)),
+                engine_test::ReferenceArea(flatA, engine_test::FlattenPathText(b), 2), 1e-3)
+        << b << "\n" << out;
+  }
+}
+
+TEST(CombinePaths, LoopsClosedByOverlappingEdgesAreTraced) {
+  // Operands running along each other's edges, where part of the answer is a loop that
+  // runs of overlapping edges close on their own: without it the answer fails its check.
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {
+      {"M 2 2 L 0 2 L 0 0 L 1 1 L 0 2 L 2 2 L 0 0 Z M 2 0 L 1 2 L 1 1 Z", "M 2 0 L 1 0 L 1 1 L 0 0 L 0 2 Z"},
+      {"M 1 1 L 3 2 L 2 2 L 2 2 L 2 0 L 2 3 L 3 3 Z", "M 1 2 L 2 2 L 2 3 L 3 3 L 0 0 L 0 0 Z"},
+      {"M 0 1 L 2 0 L 0 0 L 2 2 L 1 2 L 1 1 L 0 2 Z", "M 0 2 L 0 1 L 0 1 L 1 2 L 1 0 L 1 1 L 2 2 Z"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = Combine(c.a, c.b, 1);
+    EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)),
+                engine_test::ReferenceArea(engine_test::FlattenPathText(c.a), engine_test::FlattenPathText(c.b), 1),
+                1e-9)
+        << c.a << " / " << c.b << "\n" << out;
+  }
 }
 
 TEST(CombinePaths, CubicsComeBackAsPiecesOfTheSameCubics) {
