@@ -482,16 +482,22 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
   // index. (Only the starts that could be scanned are searched for the window's end.)
-  while (mNextStartAhead < mStartsAhead.size() && mStartsAhead[mNextStartAhead].end < mNextEnd) ++mNextStartAhead;
-  const auto windowStart = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(mNextStartAhead);
-  const size_t scannableEnd = std::min(mStartsAhead.size(), mNextStartAhead + kScannedWindow + 1);
+  // (The list's size and the ends' count are read once: the walks below run at every
+  // event.)
+  const size_t startCount = mStartsAhead.size();
+  const size_t endsPassed = mNextEnd;
+  size_t firstAhead = mNextStartAhead;
+  while (firstAhead < startCount && mStartsAhead[firstAhead].end < endsPassed) ++firstAhead;
+  mNextStartAhead = firstAhead;
+  const auto windowStart = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(firstAhead);
+  const size_t scannableEnd = std::min(startCount, firstAhead + kScannedWindow + 1);
   const auto scannable = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
   const double reachX = p.x + mNearDistance;
   auto windowEnd = scannable;
   if (mStartsInOrderOfX && reachX >= mWindowReachX) {
     // The events come in the order of x as the starts do: the window's end only moves
     // on, from where the last event's window ended.
-    size_t end = std::max(mWindowEnd, mNextStartAhead);
+    size_t end = std::max(mWindowEnd, firstAhead);
     while (end < scannableEnd && !(reachX < mStartsAhead[end].x)) ++end;
     mWindowEnd = end;
     mWindowReachX = reachX;
@@ -506,6 +512,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
   auto offerStartsAhead = [&](SweepSegment* s) {
+    // (Most windows are empty: then there is nothing to look at, nor to charge.)
+    if (scan && windowStart == windowEnd) return;
     const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - mNearDistance;
     const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + mNearDistance;
     const int32_t source = s->source;
