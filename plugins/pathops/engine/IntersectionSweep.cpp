@@ -445,8 +445,8 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 
 // The segments lying along a neighbour (on its line, overlapping it) form its bundle:
 // visit sees the neighbour, then those along it below, then those along it above.
-// (Inlined into its one caller: most bundles are the neighbour alone, and a call's own
-// cost was most of theirs.)
+// (Inlined: most bundles are the neighbour alone, and a call's own cost was most of
+// theirs.)
 template <typename Visit>
 [[gnu::always_inline]] inline void SweepRun::ForEachInBundle(SweepSegment* neighbour, const Visit& visit) const {
   if (neighbour == nullptr) return;
