@@ -443,12 +443,14 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
   if (mNearHandler != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
 }
 
-// The segments lying along a neighbour (on its line, overlapping it) form its bundle.
-// (Inlined into its one caller: most bundles are the neighbour alone, and a call's own
-// cost was most of theirs.)
-[[gnu::always_inline]] inline void SweepRun::AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const {
+// The segments lying along a neighbour (on its line, overlapping it) form its bundle:
+// visit sees the neighbour, then those along it below, then those along it above.
+// (Inlined: most bundles are the neighbour alone, and a call's own cost was most of
+// theirs.)
+template <typename Visit>
+[[gnu::always_inline]] inline void SweepRun::ForEachInBundle(SweepSegment* neighbour, const Visit& visit) const {
   if (neighbour == nullptr) return;
-  candidates.push_back(neighbour);
+  visit(neighbour);
   const SweepStatus::Node* const node = neighbour->node;
   if (node == nullptr) return;
   const Place from = neighbour->leftPlace, to = neighbour->rightPlace;
@@ -458,9 +460,17 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
            Orient2D(from, to, n->segment->rightPlace) == 0;
   };
-  for (SweepStatus::Node* n = mStatus.Previous(node); alongside(n); n = mStatus.Previous(n))
-    candidates.push_back(n->segment);
-  for (SweepStatus::Node* n = mStatus.Next(node); alongside(n); n = mStatus.Next(n)) candidates.push_back(n->segment);
+  for (SweepStatus::Node* n = mStatus.Previous(node); alongside(n); n = mStatus.Previous(n)) visit(n->segment);
+  for (SweepStatus::Node* n = mStatus.Next(node); alongside(n); n = mStatus.Next(n)) visit(n->segment);
+}
+
+// A member of a neighbour's bundle, offered with a segment starting at the event.
+[[gnu::always_inline]] inline void SweepRun::OfferBundleMember(SweepSegment* s, SweepSegment* member) {
+  if (member->source == s->source) return;  // the neighbours' bundles may be of any source
+  mEngine.ChargeWork(1);
+  // Most neighbours lie far from the new segment across the sweep line.
+  if (BoxesApart(*s, *member, mNearDistance)) return;
+  (*mNearHandler)(s, member);
 }
 
 // Near misses of the segments starting at p: the bundles of the neighbours of p's place
@@ -472,16 +482,22 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
   // index. (Only the starts that could be scanned are searched for the window's end.)
-  while (mNextStartAhead < mStartsAhead.size() && mStartsAhead[mNextStartAhead].end < mNextEnd) ++mNextStartAhead;
-  const auto windowStart = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(mNextStartAhead);
-  const size_t scannableEnd = std::min(mStartsAhead.size(), mNextStartAhead + kScannedWindow + 1);
+  // (The list's size and the ends' count are read once: the walks below run at every
+  // event.)
+  const size_t startCount = mStartsAhead.size();
+  const size_t endsPassed = mNextEnd;
+  size_t firstAhead = mNextStartAhead;
+  while (firstAhead < startCount && mStartsAhead[firstAhead].end < endsPassed) ++firstAhead;
+  mNextStartAhead = firstAhead;
+  const auto windowStart = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(firstAhead);
+  const size_t scannableEnd = std::min(startCount, firstAhead + kScannedWindow + 1);
   const auto scannable = mStartsAhead.begin() + static_cast<std::ptrdiff_t>(scannableEnd);
   const double reachX = p.x + mNearDistance;
   auto windowEnd = scannable;
   if (mStartsInOrderOfX && reachX >= mWindowReachX) {
     // The events come in the order of x as the starts do: the window's end only moves
     // on, from where the last event's window ended.
-    size_t end = std::max(mWindowEnd, mNextStartAhead);
+    size_t end = std::max(mWindowEnd, firstAhead);
     while (end < scannableEnd && !(reachX < mStartsAhead[end].x)) ++end;
     mWindowEnd = end;
     mWindowReachX = reachX;
@@ -490,56 +506,17 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     windowEnd = std::upper_bound(windowStart, scannable, reachX, [](double x, const StartAhead& e) { return x < e.x; });
   }
   const bool scan = windowEnd - windowStart <= static_cast<std::ptrdiff_t>(kScannedWindow);
-  if (!scan && mStarts.empty()) {
-    // One index per source: near misses are only ever between different sources. Many
-    // sources (a weld of many paths) share one index, asked with the source filtered.
-    std::vector<int32_t> sources;
-    for (const EndPoint& e : mEnds) {
-      if (!e.starting) continue;
-      const int32_t source = e.segment->source;
-      if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
-      if (sources.size() > kMostSourceIndexes) break;
-    }
-    mSharedStarts = sources.size() > kMostSourceIndexes;
-    std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
-    if (mSharedStarts)
-      bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(mEnds.size() / 2);
-    for (size_t i = 0; i < mEnds.size(); ++i) {
-      const EndPoint& e = mEnds[i];
-      if (!e.starting) continue;
-      const int32_t source = mSharedStarts ? kAllSources : e.segment->source;
-      auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
-      if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
-      // At the segment's left x, spanning its extent in y.
-      const double low = std::min(e.segment->leftPlace.y, e.segment->rightPlace.y);
-      const double high = std::max(e.segment->leftPlace.y, e.segment->rightPlace.y);
-      group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
-    }
-    for (auto& [source, boxes] : bySource) {
-      mStarts.emplace_back(source, BoxIndex{});
-      mStarts.back().second.Build(std::move(boxes));
-    }
-  }
+  if (!scan && mStarts.empty()) BuildStartIndexes();
   // A candidate whose extent in y stays farther than the near distance from the
   // segment's has no end near the segment, nor the segment an end near it: of the
   // segments starting ahead within the near distance in x, only those starting near
   // the segment's extent in y are asked (the others would answer no).
-  // The neighbours' bundles are the same for every segment starting here.
-  std::vector<SweepSegment*>& bundles = mBundles;
-  bundles.clear();
-  AddBundle(lower, bundles);
-  AddBundle(upper, bundles);
-  for (SweepSegment* s : event.starting) {
+  auto offerStartsAhead = [&](SweepSegment* s) {
+    // (Most windows are empty: then there is nothing to look at, nor to charge.)
+    if (scan && windowStart == windowEnd) return;
     const double sLow = std::min(s->leftPlace.y, s->rightPlace.y) - mNearDistance;
     const double sHigh = std::max(s->leftPlace.y, s->rightPlace.y) + mNearDistance;
     const int32_t source = s->source;
-    for (SweepSegment* c : bundles) {
-      if (c->source == source) continue;  // the neighbours' bundles may be of any source
-      mEngine.ChargeWork(1);
-      // Most neighbours lie far from the new segment across the sweep line.
-      if (BoxesApart(*s, *c, mNearDistance)) continue;
-      (*mNearHandler)(s, c);
-    }
     candidates.clear();
     // (Every start looked at is charged, those let go as well: a crowd of starts at one
     // x, none of them near, would otherwise be searched for free at every event.)
@@ -563,6 +540,56 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
       mEngine.ChargeWork(1);
       (*mNearHandler)(s, c);
     }
+  };
+  if (event.starting.size() == 1) {
+    // (Most events start one segment: its neighbours' bundles are offered as they are
+    // walked, without being gathered first.)
+    SweepSegment* const s = event.starting.front();
+    ForEachInBundle(lower, [&](SweepSegment* member) { OfferBundleMember(s, member); });
+    ForEachInBundle(upper, [&](SweepSegment* member) { OfferBundleMember(s, member); });
+    offerStartsAhead(s);
+    return;
+  }
+  // The neighbours' bundles are the same for every segment starting here.
+  std::vector<SweepSegment*>& bundles = mBundles;
+  bundles.clear();
+  auto gather = [&](SweepSegment* member) { bundles.push_back(member); };
+  ForEachInBundle(lower, gather);
+  ForEachInBundle(upper, gather);
+  for (SweepSegment* s : event.starting) {
+    for (SweepSegment* member : bundles) OfferBundleMember(s, member);
+    offerStartsAhead(s);
+  }
+}
+
+// One index per source: near misses are only ever between different sources. Many
+// sources (a weld of many paths) share one index, asked with the source filtered.
+void SweepRun::BuildStartIndexes() {
+  std::vector<int32_t> sources;
+  for (const EndPoint& e : mEnds) {
+    if (!e.starting) continue;
+    const int32_t source = e.segment->source;
+    if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+    if (sources.size() > kMostSourceIndexes) break;
+  }
+  mSharedStarts = sources.size() > kMostSourceIndexes;
+  std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
+  if (mSharedStarts)
+    bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(mEnds.size() / 2);
+  for (size_t i = 0; i < mEnds.size(); ++i) {
+    const EndPoint& e = mEnds[i];
+    if (!e.starting) continue;
+    const int32_t source = mSharedStarts ? kAllSources : e.segment->source;
+    auto group = std::find_if(bySource.begin(), bySource.end(), [&](const auto& g) { return g.first == source; });
+    if (group == bySource.end()) group = bySource.insert(bySource.end(), {source, {}});
+    // At the segment's left x, spanning its extent in y.
+    const double low = std::min(e.segment->leftPlace.y, e.segment->rightPlace.y);
+    const double high = std::max(e.segment->leftPlace.y, e.segment->rightPlace.y);
+    group->second.push_back({e.at.x, low, e.at.x, high, static_cast<uint32_t>(i)});
+  }
+  for (auto& [source, boxes] : bySource) {
+    mStarts.emplace_back(source, BoxIndex{});
+    mStarts.back().second.Build(std::move(boxes));
   }
 }
 

@@ -147,8 +147,13 @@ class SweepRun {
   // Process for an event where two neighbours cross and nothing else happens; false (and
   // nothing done) where the full search is needed.
   bool CrossInPlace(const PointKey& at, const SweepEvent& event);
-  void AddBundle(SweepSegment* neighbour, std::vector<SweepSegment*>& candidates) const;
+  template <typename Visit>
+  void ForEachInBundle(SweepSegment* neighbour, const Visit& visit) const;
+  void OfferBundleMember(SweepSegment* s, SweepSegment* member);
   void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
+  // The indexes of the starts (one per source, or one for all), for the events whose
+  // window of starts ahead is too wide to scan; built at the first such event.
+  void BuildStartIndexes();
   void RunWith(const PairCall& handler, const PairCall* nearHandler, double nearDistance);
 
   PathBooleanEngine& mEngine;
@@ -162,7 +167,7 @@ class SweepRun {
   std::vector<SweepSegment*> mThrough;  // scratch of Process
   std::vector<SweepSegment*> mBack;
   std::vector<SweepSegment*> mCandidates;
-  std::vector<SweepSegment*> mBundles;        // the neighbours' bundles at the current event
+  std::vector<SweepSegment*> mBundles;        // the neighbours' bundles where several segments start
   std::pmr::vector<StartAhead> mStartsAhead;  // built when a run looks for near misses
   size_t mNextStartAhead = 0;                 // the first whose end is not yet passed
   // Where the last window of starts ahead ended, and the x it reached; kept only while
