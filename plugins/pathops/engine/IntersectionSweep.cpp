@@ -301,6 +301,14 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
                       b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);
   if (LexicographicallyAfter(x, y, p.x, p.y)) {
+    // Two neighbours parted by a third and neighbours again are scheduled once: the
+    // point is the same (the same arithmetic on the same places, a below b until they
+    // cross), and it is still ahead, for the sweep never reaches it before they cross.
+    // A copy would only make the crossing an event of many entries that asks the full
+    // search.
+    if (a->scheduledAbove == b->sequence || b->scheduledBelow == a->sequence) return;
+    a->scheduledAbove = b->sequence;
+    b->scheduledBelow = a->sequence;
     mCrossings.push({{x, y}, a, b});
     return;
   }
