@@ -41,15 +41,14 @@ bool ApartInY(const SweepSegment& a, const SweepSegment& b) {
          std::max(b.leftPlace.y, b.rightPlace.y) < std::min(a.leftPlace.y, a.rightPlace.y);
 }
 
-// Both segments cross inside both (no end of either lies on the other); with the side
-// of a's line on which b's right end lies.
-bool CrossProperly(const SweepSegment& a, const SweepSegment& b, int& bRightSide) {
-  const int o1 = Orient2D(a.leftPlace, a.rightPlace, b.leftPlace);
-  const int o2 = Orient2D(a.leftPlace, a.rightPlace, b.rightPlace);
-  if (o1 * o2 >= 0) return false;
+// Both segments cross inside both (no end of either lies on the other), b passing from
+// above a's line to below it. (b's right end is asked first: a pair where it lies above
+// is let go before b's line is asked anything.)
+bool CrossDownwardProperly(const SweepSegment& a, const SweepSegment& b) {
+  if (Orient2D(a.leftPlace, a.rightPlace, b.rightPlace) >= 0) return false;
+  if (Orient2D(a.leftPlace, a.rightPlace, b.leftPlace) <= 0) return false;
   const int o3 = Orient2D(b.leftPlace, b.rightPlace, a.leftPlace);
   const int o4 = Orient2D(b.leftPlace, b.rightPlace, a.rightPlace);
-  bRightSide = o2;
   return o3 * o4 < 0;
 }
 
@@ -287,10 +286,9 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
   // Neighbours along the sweep line overlap in x; most lie apart in y, and such a pair
   // is let go here, before the call that asks orientations.
   if (ApartInY(*a, *b)) return;
-  int bRightSide = 0;
-  if (!CrossProperly(*a, *b, bRightSide)) return;
-  // After the crossing, a lies below b exactly when b's right end is above a's line.
-  if (bRightSide > 0) return;
+  // After a crossing, a lies below b exactly when b's right end is above a's line: then
+  // the two are in their order after it already.
+  if (!CrossDownwardProperly(*a, *b)) return;
   OrderCrossingNeighbours(lower, upper, p, depth);
 }
 
@@ -301,6 +299,14 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
                       b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);
   if (LexicographicallyAfter(x, y, p.x, p.y)) {
+    // Two neighbours parted by a third and neighbours again are scheduled once: the
+    // point is the same (the same arithmetic on the same places, a below b until they
+    // cross), and it is still ahead, for the sweep never reaches it before they cross.
+    // A copy would only make the crossing an event of many entries that asks the full
+    // search.
+    if (a->scheduledAbove == b->sequence || b->scheduledBelow == a->sequence) return;
+    a->scheduledAbove = b->sequence;
+    b->scheduledBelow = a->sequence;
     mCrossings.push({{x, y}, a, b});
     return;
   }
