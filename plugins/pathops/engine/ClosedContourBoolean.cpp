@@ -19,66 +19,6 @@ namespace {
 // test takes about as long as a cache miss, so a few ahead arrive in time.
 constexpr size_t kLabelledAhead = 4;
 
-// Chains walked side by side at a time: enough that their cache misses overlap as far
-// as the memory takes them, few enough that their steps stay in the nearest cache.
-constexpr size_t kChainsSideBySide = 64;
-
-// The vertices of the path's open chains (first to the one without a successor) chain
-// after chain, each in its order; `starts` gets where each chain begins, and one more
-// entry at the end. The chains are walked in groups, a step of each chain of a group in
-// turn, so that the cache misses of chains running all over memory overlap. False (and
-// the lists empty) when a chain does not end within `limit` steps.
-bool ChainsInOrder(ClipVertex* path, size_t limit, std::vector<ClipVertex*>& order, std::vector<size_t>& starts) {
-  struct Step {
-    uint32_t chain;  // within the group
-    ClipVertex* vertex;
-  };
-  struct Cursor {
-    uint32_t chain;
-    ClipVertex* at;
-    size_t guard;
-  };
-  order.clear();
-  starts.assign(1, 0);
-  std::vector<Step> steps;
-  std::vector<Cursor> cursors;
-  std::vector<size_t> place;
-  for (ClipVertex* group = path; group != nullptr;) {
-    cursors.clear();
-    for (; group != nullptr && cursors.size() < kChainsSideBySide; group = group->nextContour)
-      cursors.push_back({static_cast<uint32_t>(cursors.size()), group, limit});
-    const size_t chains = cursors.size();
-    steps.clear();
-    while (!cursors.empty()) {
-      for (size_t k = 0; k < cursors.size();) {
-        Cursor& cursor = cursors[k];
-        steps.push_back({cursor.chain, cursor.at});
-        cursor.at = cursor.at->next;
-        if (cursor.at != nullptr && --cursor.guard == 0) {
-          order.clear();
-          starts.clear();
-          return false;
-        }
-        if (cursor.at != nullptr) {
-          ++k;
-          continue;
-        }
-        cursor = cursors.back();
-        cursors.pop_back();
-      }
-    }
-    // The group's vertices chain by chain, after those of the groups before.
-    const size_t base = starts.size() - 1;
-    starts.resize(base + chains + 1, 0);
-    for (const Step& step : steps) ++starts[base + step.chain + 1];
-    for (size_t i = base + 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-    place.assign(starts.begin() + static_cast<std::ptrdiff_t>(base), starts.end() - 1);
-    order.resize(order.size() + steps.size());
-    for (const Step& step : steps) order[place[step.chain]++] = step.vertex;
-  }
-  return true;
-}
-
 }  // namespace
 
 ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {

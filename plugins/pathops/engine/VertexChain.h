@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "PathEngineRecords.h"
 #include "SegmentGeometry.h"
@@ -36,6 +37,13 @@ bool PathAllInside(const ClipVertex* path);
 // Turns an intersection vertex and its partner back into plain vertices, each taking the
 // inside answer of the vertex before it; a chain's closing repeat follows its first.
 void DissolveIntersection(ClipVertex* vertex);
+
+// The vertices of the path's open chains (first to the one without a successor) chain
+// after chain, each in its order; `starts` gets where each chain begins, and one more
+// entry at the end. The chains are walked in groups, a step of each chain of a group in
+// turn, so that the cache misses of chains running all over memory overlap. False (and
+// the lists empty) when a chain does not end within `limit` steps.
+bool ChainsInOrder(ClipVertex* path, size_t limit, std::vector<ClipVertex*>& order, std::vector<size_t>& starts);
 
 // An open chain as its vertices are made one after another, each linked after the last,
 // watched for anything PathBooleanEngine::RemoveContourDuplicates (dropping small
