@@ -16,10 +16,8 @@ namespace {
 // buffer a library stable sort takes; nearly every meeting point has two passes.
 constexpr size_t kFewHalfEdges = 32;
 
-// Positions of the rings are 32-bit in the table of their places (four billion would
-// outgrow any memory long before); past this many probes of it per position on average,
-// the places are grouped by SharedPlaces instead.
-constexpr uint32_t kNoPosition = ~uint32_t{0};
+// Past this many probes of the places' table per position on average, the places are
+// grouped by SharedPlaces instead.
 constexpr size_t kProbesPerPosition = 8;
 
 // Coordinates between these magnitudes (or 0) have orientations whose products neither
@@ -55,35 +53,28 @@ std::optional<bool> TwoPassesCross(const Place& origin, const std::vector<Pass>&
 
 // RingPlacesOf's pass: each position joins the ring of the first position at its place,
 // as its last member. Answers false, the rings half made, past kProbesPerPosition probes
-// of the hash per position on average (places made to collide would make it quadratic).
+// of the table per position on average.
 bool LinkRingPlaces(const std::vector<RingEntry>& ring, RingPlaces& places, std::pmr::memory_resource* memory) {
   const size_t n = ring.size();
-  if (n >= kNoPosition) return false;
-  struct Slot {
-    uint32_t first, last;
-  };
-  size_t slots = 16;
-  while (slots < 2 * n) slots *= 2;
-  std::pmr::vector<Slot> table(slots, Slot{kNoPosition, kNoPosition}, memory);
-  const size_t probeLimit = kProbesPerPosition * n;
-  size_t probes = 0;
+  // (Positions are 32-bit in the table: four billion would outgrow any memory long before.)
+  if (n >= PlaceSlots::kEmpty) return false;
+  PlaceSlots firstAt(memory);
+  firstAt.Reset(n, kProbesPerPosition);
+  std::pmr::vector<uint32_t> lastAt(n, 0, memory);  // per first position: the last at its place so far
   for (uint32_t i = 0; i < n; ++i) {
     const Place& at = ring[i].at;
-    for (size_t k = HashOfPlace(at.x, at.y) & (slots - 1);; k = (k + 1) & (slots - 1)) {
-      if (++probes > probeLimit) return false;
-      Slot& slot = table[k];
-      if (slot.first == kNoPosition) {
-        slot = {i, i};
-        places.placeOf[i] = i;
-        break;
-      }
-      if (!(ring[slot.first].at == at)) continue;
-      places.placeOf[i] = slot.first;
-      places.samePlaceNext[slot.last] = i;
-      places.samePlaceNext[i] = slot.first;
-      slot.last = i;
-      break;
+    uint32_t* const slot = firstAt.SlotFor(at.x, at.y, [&](uint32_t first) { return ring[first].at == at; });
+    if (slot == nullptr) return false;
+    const uint32_t first = *slot;
+    if (first == PlaceSlots::kEmpty) {
+      *slot = lastAt[i] = i;
+      places.placeOf[i] = i;
+      continue;
     }
+    places.placeOf[i] = first;
+    places.samePlaceNext[lastAt[first]] = i;
+    places.samePlaceNext[i] = first;
+    lastAt[first] = i;
   }
   return true;
 }

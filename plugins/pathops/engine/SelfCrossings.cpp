@@ -123,54 +123,43 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
 template <typename Move>
 class MovesByPlace {
  public:
-  explicit MovesByPlace(std::pmr::memory_resource* memory) : mSlots(memory) {}
+  explicit MovesByPlace(std::pmr::memory_resource* memory) : mFirstTo(memory) {}
 
   bool Build(const std::pmr::vector<Move>& moves) {
     const size_t n = moves.size();
-    if (n >= kEmpty) return false;
-    size_t slots = 16;
-    while (slots < 2 * n) slots *= 2;
-    mSlots.assign(slots, kEmpty);
+    if (n >= PlaceSlots::kEmpty) return false;
+    mFirstTo.Reset(n, kProbesPerMove);
     mMoves = moves.data();
-    // Places made to collide in the hash would make the probing quadratic.
-    const size_t probeLimit = kProbesPerMove * n;
-    size_t probes = 0;
     for (uint32_t i = 0; i < n; ++i) {
       const Move& move = moves[i];
       if (std::isnan(move.x) || std::isnan(move.y)) return false;
-      for (size_t slot = HashOfPlace(move.x, move.y) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
-        if (++probes > probeLimit) return false;
-        const uint32_t held = mSlots[slot];
-        if (held == kEmpty) {
-          mSlots[slot] = i;
-          break;
-        }
-        const Move& other = moves[held];
-        if (other.x != move.x || other.y != move.y) continue;
-        if (std::bit_cast<uint64_t>(other.fromX) != std::bit_cast<uint64_t>(move.fromX) ||
-            std::bit_cast<uint64_t>(other.fromY) != std::bit_cast<uint64_t>(move.fromY))
-          return false;
-        break;
+      auto isAt = [&](uint32_t held) { return MovedTo(held, move.x, move.y); };
+      uint32_t* const slot = mFirstTo.SlotFor(move.x, move.y, isAt);
+      if (slot == nullptr) return false;
+      if (*slot == PlaceSlots::kEmpty) {
+        *slot = i;
+        continue;
       }
+      const Move& other = moves[*slot];
+      if (std::bit_cast<uint64_t>(other.fromX) != std::bit_cast<uint64_t>(move.fromX) ||
+          std::bit_cast<uint64_t>(other.fromY) != std::bit_cast<uint64_t>(move.fromY))
+        return false;
     }
     return true;
   }
 
   // The move to (x, y), or null.
   const Move* Find(double x, double y) const {
-    const size_t mask = mSlots.size() - 1;
-    for (size_t slot = HashOfPlace(x, y) & mask;; slot = (slot + 1) & mask) {
-      const uint32_t held = mSlots[slot];
-      if (held == kEmpty) return nullptr;
-      if (mMoves[held].x == x && mMoves[held].y == y) return &mMoves[held];
-    }
+    const uint32_t held = mFirstTo.Find(x, y, [&](uint32_t i) { return MovedTo(i, x, y); });
+    return held == PlaceSlots::kEmpty ? nullptr : &mMoves[held];
   }
 
  private:
-  static constexpr uint32_t kEmpty = ~uint32_t{0};
+  bool MovedTo(uint32_t i, double x, double y) const { return mMoves[i].x == x && mMoves[i].y == y; }
+
   static constexpr size_t kProbesPerMove = 8;
   const Move* mMoves = nullptr;
-  std::pmr::vector<uint32_t> mSlots;
+  PlaceSlots mFirstTo;
 };
 
 }  // namespace

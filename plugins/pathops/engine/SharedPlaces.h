@@ -23,6 +23,53 @@ inline uint64_t HashOfPlace(double x, double y) {
   return h ^ (h >> 29);
 }
 
+// An open-addressed table of item positions keyed by place: the slot of the first item
+// at a place, found by probing from the place's hash. Places made to collide in the hash
+// would make the probing quadratic, so finding a slot for insertion gives up past
+// `probesPerItem` probes per item on average (the callers then fall back on sorting).
+class PlaceSlots {
+ public:
+  static constexpr uint32_t kEmpty = ~uint32_t{0};
+
+  explicit PlaceSlots(std::pmr::memory_resource* memory) : mSlots(memory) {}
+
+  // Empties the table for up to `items` items.
+  void Reset(size_t items, size_t probesPerItem) {
+    size_t slots = 16;
+    while (slots < 2 * items) slots *= 2;
+    mSlots.assign(slots, kEmpty);
+    mProbeLimit = probesPerItem * items;
+    mProbes = 0;
+  }
+
+  // The slot of the first item at (x, y), as isAt(item) tells, or the empty slot where it
+  // would go; null once the probes run out.
+  template <typename IsAt>
+  uint32_t* SlotFor(double x, double y, IsAt&& isAt) {
+    const size_t mask = mSlots.size() - 1;
+    for (size_t slot = HashOfPlace(x, y) & mask;; slot = (slot + 1) & mask) {
+      if (++mProbes > mProbeLimit) return nullptr;
+      uint32_t& held = mSlots[slot];
+      if (held == kEmpty || isAt(held)) return &held;
+    }
+  }
+
+  // The first item at (x, y), or kEmpty; a lookup, not counted among the probes.
+  template <typename IsAt>
+  uint32_t Find(double x, double y, IsAt&& isAt) const {
+    const size_t mask = mSlots.size() - 1;
+    for (size_t slot = HashOfPlace(x, y) & mask;; slot = (slot + 1) & mask) {
+      const uint32_t held = mSlots[slot];
+      if (held == kEmpty || isAt(held)) return held;
+    }
+  }
+
+ private:
+  std::pmr::vector<uint32_t> mSlots;
+  size_t mProbeLimit = 0;
+  size_t mProbes = 0;
+};
+
 class SharedPlaces {
  public:
   // Past `probesPerItem` probes of the hash per item on average, the items are grouped
@@ -40,36 +87,29 @@ class SharedPlaces {
   template <typename Item, typename VertexOf, typename Visit>
   void ForEach(const std::vector<Item>& items, VertexOf&& vertexOf, Visit&& visit) {
     const uint32_t n = static_cast<uint32_t>(items.size());
-    size_t slots = 16;
-    while (slots < 2 * size_t{n}) slots *= 2;
-    // Places made to collide in the hash would make the probing quadratic.
-    const size_t probeLimit = mProbesPerItem * size_t{n};
-    size_t probes = 0;
-    mFirstAt.assign(slots, kNone);
+    mFirstAt.Reset(n, mProbesPerItem);
     mFollowing.assign(n, kNone);
     mLast.resize(n);
     mShared.assign(n, 0);
     for (uint32_t i = 0; i < n; ++i) {
       const auto& v = *vertexOf(items[i]);
-      for (size_t slot = HashOfPlace(v.x, v.y) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
-        if (++probes > probeLimit) {
-          ForEachBySorting(items, vertexOf, visit);
-          return;
-        }
-        const uint32_t first = mFirstAt[slot];
-        if (first == kNone) {
-          mFirstAt[slot] = i;
-          mLast[i] = i;
-          break;
-        }
+      uint32_t* const slot = mFirstAt.SlotFor(v.x, v.y, [&](uint32_t first) {
         const auto& w = *vertexOf(items[first]);
-        if (w.x == v.x && w.y == v.y) {
-          mFollowing[mLast[first]] = i;
-          mLast[first] = i;
-          mShared[first] = 1;
-          break;
-        }
+        return w.x == v.x && w.y == v.y;
+      });
+      if (slot == nullptr) {
+        ForEachBySorting(items, vertexOf, visit);
+        return;
       }
+      const uint32_t first = *slot;
+      if (first == PlaceSlots::kEmpty) {
+        *slot = i;
+        mLast[i] = i;
+        continue;
+      }
+      mFollowing[mLast[first]] = i;
+      mLast[first] = i;
+      mShared[first] = 1;
     }
     for (uint32_t i = 0; i < n; ++i) {
       if (mShared[i] == 0) continue;
@@ -112,7 +152,7 @@ class SharedPlaces {
   // Positions are 32-bit: four billion vertices would outgrow any memory long before.
   static constexpr uint32_t kNone = ~uint32_t{0};
 
-  std::pmr::vector<uint32_t> mFirstAt;    // per slot: the first item at the slot's place
+  PlaceSlots mFirstAt;                    // the first item at each place
   std::pmr::vector<uint32_t> mFollowing;  // per item: the next item at its place
   std::pmr::vector<uint32_t> mLast;       // per first item: the last item at its place so far
   std::pmr::vector<uint8_t> mShared;      // per first item: whether another stands at its place
