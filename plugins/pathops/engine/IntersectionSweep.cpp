@@ -263,11 +263,11 @@ SweepStatus::Node* SweepRun::Locate(const Place& p, std::vector<SweepSegment*>& 
 }
 
 // (Inline: asked for every pair at every event.)
-[[gnu::always_inline]] inline void SweepRun::Candidate(SweepSegment* a, SweepSegment* b) {
+[[gnu::always_inline]] inline void SweepRun::Candidate(SweepSegment* a, SweepSegment* b, bool crossProperly) {
   if (a == b) return;
   mEngine.ChargeWork(4);
   if (b->sequence < a->sequence) std::swap(a, b);
-  (*mHandler)(a, b);
+  (*mHandler)(a, b, crossProperly);
 }
 
 // Tests two segments that have just become neighbours (lower below upper). A crossing
@@ -311,7 +311,8 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
     return;
   }
   if (depth > 64 || !mSwappedPairs.insert(PairKey(a, b)).second) return;
-  Candidate(a, b);
+  // (Only neighbours that cross properly come here.)
+  Candidate(a, b, true);
   SweepStatus::SwapSegments(lower, upper);
   lower->segment->node = lower;
   upper->segment->node = upper;
@@ -372,7 +373,8 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
   SweepStatus::Node* const upper = mStatus.Next(upperNode);
   if (lower != nullptr && SideOf(*lower->segment, p) <= 0) return false;
   if (upper != nullptr && SideOf(*upper->segment, p) >= 0) return false;
-  Candidate(low, high);
+  // (A crossing is scheduled only for neighbours that cross properly.)
+  Candidate(low, high, true);
   mEngine.ChargeWork(2);
   if (LeavesBelow(p, *high, *low)) {
     SweepStatus::SwapSegments(lowerNode, upperNode);

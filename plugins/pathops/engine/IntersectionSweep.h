@@ -8,6 +8,7 @@
 #include <memory>
 #include <memory_resource>
 #include <queue>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -65,7 +66,10 @@ class SweepRun {
   // segments of other sources near its place (the status neighbours' bundles and those
   // starting within nearDistance ahead in x), for snapping; never with one whose box
   // lies clearly farther than nearDistance from its own. The handlers are callables
-  // taking (SweepSegment* s1, SweepSegment* s2).
+  // taking (SweepSegment* s1, SweepSegment* s2). A pair handler may take a third
+  // argument, `bool crossProperly`: true when the sweep has found already that each of
+  // the two crosses the other's line strictly between its ends (as a crossing it
+  // scheduled does), so that the handler need not ask the orientations again.
   template <typename Handler, typename NearHandler = Handler>
   void Run(const Handler& handler, const NearHandler* nearHandler = nullptr, double nearDistance = 0) {
     const PairCall call = PairCall::Of(handler);
@@ -87,13 +91,20 @@ class SweepRun {
   // second indirection to every pair the sweep meets).
   struct PairCall {
     const void* handler;
-    void (*call)(const void* handler, SweepSegment* s1, SweepSegment* s2);
+    void (*call)(const void* handler, SweepSegment* s1, SweepSegment* s2, bool crossProperly);
 
-    void operator()(SweepSegment* s1, SweepSegment* s2) const { call(handler, s1, s2); }
+    void operator()(SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) const {
+      call(handler, s1, s2, crossProperly);
+    }
     template <typename Handler>
     static PairCall Of(const Handler& handler) {
-      return {&handler, [](const void* h, SweepSegment* s1, SweepSegment* s2) {
-                (*static_cast<const Handler*>(h))(s1, s2);
+      return {&handler, [](const void* h, SweepSegment* s1, SweepSegment* s2, bool crossProperly) {
+                const Handler& own = *static_cast<const Handler*>(h);
+                if constexpr (std::is_invocable_v<const Handler&, SweepSegment*, SweepSegment*, bool>) {
+                  own(s1, s2, crossProperly);
+                } else {
+                  own(s1, s2);
+                }
               }};
     }
   };
@@ -139,7 +150,8 @@ class SweepRun {
   // SideOf, asked for the first time in the current locating.
   int SideAnew(SweepSegment& s, const Place& p);
   SweepStatus::Node* Locate(const Place& p, std::vector<SweepSegment*>& near);
-  void Candidate(SweepSegment* a, SweepSegment* b);
+  // The pair handler on a and b, the one built first as s1 (crossProperly as Run tells).
+  void Candidate(SweepSegment* a, SweepSegment* b, bool crossProperly = false);
   void CheckNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
   // The rest of CheckNeighbours, for two neighbours that cross with lower above upper
   // after the crossing.

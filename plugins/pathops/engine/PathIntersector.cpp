@@ -95,13 +95,15 @@ bool PathIntersector::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool 
   const int32_t next = run.BuildSweepEvents(pathA, pathB, 0, mEngine.mTolerance, nearB.Empty() ? nullptr : &nearB);
   run.BuildSweepEvents(pathB, pathA, next + 1, mEngine.mTolerance, nearA.Empty() ? nullptr : &nearA);
   bool found = false;
-  const auto link = [&](SweepSegment* s1, SweepSegment* s2) { found |= TestSegmentPair(s1, s2); };
+  const auto link = [&](SweepSegment* s1, SweepSegment* s2, bool crossProperly) {
+    found |= TestSegmentPair(s1, s2, crossProperly);
+  };
   const auto snap = [&](SweepSegment* s1, SweepSegment* s2) { SnapSegmentPair(s1, s2); };
   run.Run(link, mEngine.mTolerance != 0 ? &snap : nullptr, mEngine.mTolerance);
   return found;
 }
 
-bool PathIntersector::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
+bool PathIntersector::TestSegmentPair(SweepSegment* s1, SweepSegment* s2, bool crossProperly) {
   if (s1->left->contourNumber == s2->left->contourNumber) return false;
   // Operands resolved into loops that cross neither themselves nor each other: where two
   // loops of one operand touch is no meeting of the operands.
@@ -114,8 +116,12 @@ bool PathIntersector::TestSegmentPair(SweepSegment* s1, SweepSegment* s2) {
   if (s2->sequence < s1->sequence) std::swap(s1, s2);
   if (mClippingSweep && mEngine.RecordOf(s1->left).open == mEngine.RecordOf(s2->left).open) return false;
   IntersectionPair pair;
-  IntersectSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
-  if (pair.count == 0) return false;
+  if (crossProperly) {
+    IntersectProperlyCrossingSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
+  } else {
+    IntersectSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
+    if (pair.count == 0) return false;
+  }
   LinkIntersections(s1, s2, pair);
   return true;
 }

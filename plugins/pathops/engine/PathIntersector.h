@@ -38,7 +38,8 @@ class PathIntersector {
   void SetClippingSweep(bool clipping) { mClippingSweep = clipping; }
 
  private:
-  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2);
+  // (crossProperly: the sweep knows the two cross properly.)
+  bool TestSegmentPair(SweepSegment* s1, SweepSegment* s2, bool crossProperly);
   void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
   void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
   bool FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2);

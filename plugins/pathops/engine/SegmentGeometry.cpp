@@ -29,6 +29,16 @@ void SetPoint(IntersectionPair& out, int index, double x, double y, const ClipVe
   out.alphaOnSecond[index] = DistanceRatio(x, y, b1, bLength2);
 }
 
+// The one point of segments that cross properly (aLength2 and bLength2 the squares of
+// their lengths).
+void SetProperCrossing(IntersectionPair& out, const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1,
+                       const ClipVertex& b2, double aLength2, double bLength2) {
+  double x, y;
+  ProperCrossingPoint(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, x, y);
+  SetPoint(out, 0, x, y, a1, aLength2, b1, bLength2);
+  out.count = 1;
+}
+
 // Within the axis-aligned box of the segment s1-s2.
 bool WithinBox(const ClipVertex& p, const ClipVertex& s1, const ClipVertex& s2) {
   return p.x >= std::min(s1.x, s2.x) && p.x <= std::max(s1.x, s2.x) && p.y >= std::min(s1.y, s2.y) &&
@@ -57,19 +67,13 @@ bool MeetSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& 
   if (!(o1 == 0 && o2 == 0 && o3 == 0 && o4 == 0) && !aIsPoint && !bIsPoint) {
     if (o1 * o2 > 0 || o3 * o4 > 0) return false;
     if constexpr (!kPoints) return true;
-    double x, y;
-    if (o1 == 0) {
-      x = b1.x, y = b1.y;
-    } else if (o2 == 0) {
-      x = b2.x, y = b2.y;
-    } else if (o3 == 0) {
-      x = a1.x, y = a1.y;
-    } else if (o4 == 0) {
-      x = a2.x, y = a2.y;
-    } else {
-      ProperCrossingPoint(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, x, y);
+    if (o1 != 0 && o2 != 0 && o3 != 0 && o4 != 0) {
+      SetProperCrossing(*out, a1, a2, b1, b2, aLength2, bLength2);
+      return true;
     }
-    SetPoint(*out, 0, x, y, a1, aLength2, b1, bLength2);
+    // An end of one lies on the other: that end is the point.
+    const ClipVertex& end = o1 == 0 ? b1 : o2 == 0 ? b2 : o3 == 0 ? a1 : a2;
+    SetPoint(*out, 0, end.x, end.y, a1, aLength2, b1, bLength2);
     out->count = 1;
     return true;
   }
@@ -114,6 +118,13 @@ bool MeetSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& 
 void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
                        IntersectionPair& out) {
   MeetSegments<true>(a1, a2, b1, b2, &out);
+}
+
+void IntersectProperlyCrossingSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1,
+                                       const ClipVertex& b2, IntersectionPair& out) {
+  const double ax = a2.x - a1.x, ay = a2.y - a1.y;
+  const double bx = b2.x - b1.x, by = b2.y - b1.y;
+  SetProperCrossing(out, a1, a2, b1, b2, ax * ax + ay * ay, bx * bx + by * by);
 }
 
 bool SegmentsMeet(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2) {

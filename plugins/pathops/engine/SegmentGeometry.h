@@ -28,6 +28,10 @@ inline double Cross(double ux, double uy, double vx, double vy) { return ux * vy
 
 void IntersectSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2,
                        IntersectionPair& out);
+// IntersectSegments for segments known to cross properly (each crosses the other's line
+// strictly between its ends): the same one point, without asking the orientations again.
+void IntersectProperlyCrossingSegments(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1,
+                                       const ClipVertex& b2, IntersectionPair& out);
 // Whether IntersectSegments finds any point, without placing it.
 bool SegmentsMeet(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2);
 // Where segments a1-a2 and b1-b2 meet when each crosses the other's line strictly between

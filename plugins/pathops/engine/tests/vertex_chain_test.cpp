@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ExactPredicates.h"
 #include "PathEngineForTests.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -509,6 +511,54 @@ TEST(IntersectSegments, MeetingAloneAnswersAsTheFullTest) {
   // The draws reach both answers and the overlaps.
   EXPECT_GT(met, 1000);
   EXPECT_GT(collinear, 100);
+}
+
+// Segments known to cross properly are placed exactly as the full test places them, bit
+// for bit: long and nearly parallel pairs, upright and level second segments, at scales
+// from a hundredth to ten million, off the origin too.
+TEST(IntersectSegments, KnownProperCrossingsArePlacedAsTheFullTestPlacesThem) {
+  std::mt19937 random(20261219);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double scales[] = {0.01, 1, 1e7};
+  const double offsets[] = {0, 1e7, -3.25};
+  int proper = 0;
+  for (const double scale : scales) {
+    for (const double offset : offsets) {
+      auto at = [&](double x, double y) { return VertexAt(offset + scale * x, offset + scale * y); };
+      for (int k = 0; k < 3000; ++k) {
+        const ClipVertex a1 = at(unit(random), unit(random)), a2 = at(unit(random), unit(random));
+        ClipVertex b1 = at(unit(random), unit(random)), b2 = at(unit(random), unit(random));
+        switch (k % 4) {
+          case 1:  // upright
+            b2.x = b1.x;
+            break;
+          case 2:  // level
+            b2.y = b1.y;
+            break;
+          case 3:  // nearly along a1-a2, crossing it near its middle
+            b1 = at((a1.x - offset) / scale + 1e-9 * unit(random), (a1.y - offset) / scale + 1e-9 * unit(random));
+            b2 = at((a2.x - offset) / scale + 1e-9 * unit(random), (a2.y - offset) / scale + 1e-9 * unit(random));
+            break;
+          default:
+            break;
+        }
+        const int o1 = Orient2D(a1, a2, b1), o2 = Orient2D(a1, a2, b2);
+        const int o3 = Orient2D(b1, b2, a1), o4 = Orient2D(b1, b2, a2);
+        if (!(o1 * o2 < 0 && o3 * o4 < 0)) continue;
+        ++proper;
+        IntersectionPair full, known;
+        IntersectSegments(a1, a2, b1, b2, full);
+        IntersectProperlyCrossingSegments(a1, a2, b1, b2, known);
+        ASSERT_EQ(full.count, 1);
+        ASSERT_EQ(known.count, 1);
+        // Compared as bits: a point a unit in the last place away is another place.
+        EXPECT_EQ(std::memcmp(&full.points[0], &known.points[0], sizeof full.points[0]), 0);
+        EXPECT_EQ(std::memcmp(&full.alphaOnSecond[0], &known.alphaOnSecond[0], sizeof(double)), 0);
+      }
+    }
+  }
+  // Every kind of pair is drawn crossing often.
+  EXPECT_GT(proper, 3000);
 }
 
 TEST(SegmentPrimitives, DistancesLinesAndSides) {
