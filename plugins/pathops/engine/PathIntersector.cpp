@@ -131,9 +131,9 @@ void PathIntersector::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVerte
   const VertexLabel kind = pair.count == 1 ? VertexLabel::kCrossing : VertexLabel::kOverlapOrSnap;
   for (int i = 0; i < pair.count; ++i) {
     const double alpha = onSecond ? pair.alphaOnSecond[i] : pair.points[i].alpha;
-    bool created = false;
-    ClipVertex* v =
-        VertexAtIntersection(start->contourNumber, pair.points[i].x, pair.points[i].y, start, end, alpha, created);
+    const EdgeMeeting meeting =
+        VertexAtIntersection(start->contourNumber, pair.points[i].x, pair.points[i].y, start, end, alpha);
+    ClipVertex* const v = meeting.vertex;
     if (v->partner != nullptr) {
       if (pair.count == 2) v->label = VertexLabel::kOverlapOrSnap;
       continue;
@@ -142,16 +142,32 @@ void PathIntersector::LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVerte
     v->label = kind;
     v->exact = 1;
     mEngine.RecordOf(v).hasIntersections = 1;
-    if (created) {
+    if (meeting.created) {
       size_t walked = 0;
-      InsertVertexByAlpha(v, start, end, &walked);
+      InsertMeetingVertex(meeting, start, end, walked);
       mEngine.ChargeWork(walked);
     }
   }
 }
 
-void PathIntersector::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2,
+void PathIntersector::InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex* start, ClipVertex* end,
+                                          size_t& walked) {
+  if (meeting.after == nullptr) return InsertVertexByAlpha(meeting.vertex, start, end, &walked);
+  // (The walk that found the place is charged again, as a walk to it anew would be: the
+  // work counted, which decides where an operation is cut short, stays the same.)
+  walked += meeting.walked;
+  ClipVertex* const v = meeting.vertex;
+  ClipVertex* const at = meeting.after->next;
+  v->prev = meeting.after;
+  v->next = at;
+  meeting.after->next = v;
+  if (at != nullptr) at->prev = v;
+}
+
+void PathIntersector::Link(const EdgeMeeting& atA, const EdgeMeeting& atB, SweepSegment* s1, SweepSegment* s2,
                            int count) {
+  ClipVertex* const a = atA.vertex;
+  ClipVertex* const b = atB.vertex;
   mEngine.RecordOf(a).hasIntersections = 1;
   mEngine.RecordOf(b).hasIntersections = 1;
   a->label = b->label = count == 1 ? VertexLabel::kCrossing : VertexLabel::kOverlapOrSnap;
@@ -164,8 +180,8 @@ void PathIntersector::Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, S
   // (The walks along edges met many times are charged: each crossing of such an edge
   // steps over those put on it before.)
   size_t walked = 0;
-  if (aNew) InsertVertexByAlpha(a, s1->OwnStart(), s1->OwnEnd(), &walked);
-  if (bNew) InsertVertexByAlpha(b, s2->OwnStart(), s2->OwnEnd(), &walked);
+  if (atA.created) InsertMeetingVertex(atA, s1->OwnStart(), s1->OwnEnd(), walked);
+  if (atB.created) InsertMeetingVertex(atB, s2->OwnStart(), s2->OwnEnd(), walked);
   mEngine.ChargeWork(walked);
 }
 
@@ -187,17 +203,26 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
   for (int i = 0; i < pair.count; ++i) {
     mEngine.ChargeWork(mEngine.kMeetingPointWork);
     const double x = pair.points[i].x, y = pair.points[i].y;
-    bool aNew = false, bNew = false;
-    ClipVertex* A = VertexAtIntersection(p1->contourNumber, x, y, p1, q1, pair.points[i].alpha, aNew);
-    ClipVertex* B = VertexAtIntersection(p2->contourNumber, x, y, p2, q2, pair.alphaOnSecond[i], bNew);
+    EdgeMeeting atA = VertexAtIntersection(p1->contourNumber, x, y, p1, q1, pair.points[i].alpha);
+    EdgeMeeting atB = VertexAtIntersection(p2->contourNumber, x, y, p2, q2, pair.alphaOnSecond[i]);
+    ClipVertex* const A = atA.vertex;
+    ClipVertex* const B = atB.vertex;
+    const bool aNew = atA.created, bNew = atB.created;
     ClipVertex* const a = A->partner;
     ClipVertex* const b = B->partner;
+    // Where the places found hold still: the vertices of both edges are as they were.
+    auto link = [&]() { Link(atA, atB, s1, s2, pair.count); };
+    // Where a vertex was let go or deleted on the way, perhaps one of the places found.
+    auto linkAfresh = [&]() {
+      atA.after = atB.after = nullptr;
+      Link(atA, atB, s1, s2, pair.count);
+    };
     auto partnerOfBOnly = [&]() {  // A's side free to link, B held elsewhere
       if (b->exact) {
         DropIfNew(A, aNew);
       } else {
         DetachIntersection(B);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
+        linkAfresh();
       }
     };
     auto partnerOfAOnly = [&]() {
@@ -205,17 +230,17 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
         DropIfNew(B, bNew);
       } else {
         DetachIntersection(A);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
+        linkAfresh();
       }
     };
     if (a == nullptr && b == nullptr) {
-      Link(A, aNew, B, bNew, s1, s2, pair.count);
+      link();
     } else if (a == nullptr) {
       partnerOfBOnly();
     } else if (b == nullptr) {
       partnerOfAOnly();
     } else if (a == B && b == A) {
-      Link(A, aNew, B, bNew, s1, s2, pair.count);
+      link();
     } else if (a == B) {
       partnerOfBOnly();
     } else if (b == A) {
@@ -230,7 +255,7 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
         if (a->partner == A || a->partner == B) a->partner = nullptr;
         A->partner = B->partner = nullptr;
         ClearIntersection(a);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
+        linkAfresh();
       }
     } else if (a->exact) {
       DropIfNew(B, bNew);
@@ -240,15 +265,14 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
         DropIfNew(A, aNew);
       } else {
         DetachIntersection(B);
-        Link(A, aNew, B, bNew, s1, s2, pair.count);
+        linkAfresh();
       }
     }
   }
 }
 
-ClipVertex* PathIntersector::VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start,
-                                                  ClipVertex* end, double alpha, bool& created) {
-  created = false;
+PathIntersector::EdgeMeeting PathIntersector::VertexAtIntersection(uint32_t contourNumber, double x, double y,
+                                                                   ClipVertex* start, ClipVertex* end, double alpha) {
   const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(mEngine.mVerticesMade));
   // A closing repeat stands for its contour's first vertex on a closed contour.
   auto standIn = [&](ClipVertex* v, uint32_t number) -> ClipVertex* {
@@ -256,17 +280,18 @@ ClipVertex* PathIntersector::VertexAtIntersection(uint32_t contourNumber, double
     const ContourRecord& record = mEngine.mContours.at(number);
     return record.open == 0 && record.firstVertex != nullptr ? record.firstVertex : v;
   };
-  if (std::fabs(alpha) < kDoubleEpsilon) return start;
-  if (std::fabs(alpha - 1) < kDoubleEpsilon) return standIn(end, contourNumber);
+  if (std::fabs(alpha) < kDoubleEpsilon) return {start};
+  if (std::fabs(alpha - 1) < kDoubleEpsilon) return {standIn(end, contourNumber)};
   auto here = [&](const ClipVertex& v) {
     return std::fabs(v.x - x) < kDoubleEpsilon && std::fabs(v.y - y) < kDoubleEpsilon;
   };
-  if (here(*start)) return standIn(start, start->contourNumber);
+  if (here(*start)) return {standIn(start, start->contourNumber)};
   // The vertices inserted on the edge are in the order of their alphas, and one at this
   // very place has this alpha but for rounding: only those with alphas close by are
   // looked at, so that an edge crossed many times is not walked whole at every crossing.
   size_t walked = 0;
-  ClipVertex* from = PlaceByAlpha(alpha, start, end, &walked);
+  ClipVertex* const place = PlaceByAlpha(alpha, start, end, &walked);
+  ClipVertex* from = place;
   const size_t limit = WalkLimit(mEngine.mVerticesMade);
   size_t guard = limit;
   while (from != start && from->prev != nullptr && !(from->alpha < alpha - kAlphaRounding) && guard-- > 0)
@@ -275,14 +300,15 @@ ClipVertex* PathIntersector::VertexAtIntersection(uint32_t contourNumber, double
     if (v->alpha > alpha + kAlphaRounding) break;
     if (here(*v)) {
       mEngine.ChargeWork(walked + (limit - guard));
-      return standIn(v, v->contourNumber);
+      return {standIn(v, v->contourNumber)};
     }
   }
   mEngine.ChargeWork(walked + (limit - guard));
-  if (end != start && here(*end)) return standIn(end, end->contourNumber);
-  created = true;
-  return mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
-                           VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+  if (end != start && here(*end)) return {standIn(end, end->contourNumber)};
+  ClipVertex* const made =
+      mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
+                        VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+  return {made, true, place, walked};
 }
 
 void PathIntersector::DetachIntersection(ClipVertex* vertex) {

@@ -43,14 +43,25 @@ class PathIntersector {
   void LinkIntersections(SweepSegment* s1, SweepSegment* s2, const IntersectionPair& pair);
   void SnapSegmentPair(SweepSegment* s1, SweepSegment* s2);
   bool FindNearSegment(SweepSegment* segment, ClipVertex* vertex, double& distance2);
-  ClipVertex* VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
-                                   double alpha, bool& created);
+  // The vertex at a meeting point on an edge: one standing there already, or one made
+  // for it (`created`), which goes in after `after`, as a walk of `walked` steps along
+  // the edge found (null once the edge may have changed since).
+  struct EdgeMeeting {
+    ClipVertex* vertex = nullptr;
+    bool created = false;
+    ClipVertex* after = nullptr;
+    size_t walked = 0;
+  };
+  EdgeMeeting VertexAtIntersection(uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end,
+                                   double alpha);
+  // Puts a created meeting vertex into its edge from start to end.
+  void InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex* start, ClipVertex* end, size_t& walked);
   void DetachIntersection(ClipVertex* vertex);
   void ClearIntersection(ClipVertex* vertex);
   void SnapVertexToSegment(ClipVertex* vertex, double distance2, ClipVertex* start, ClipVertex* end);
   void LinkOpenSide(ClipVertex* start, ClipVertex* end, ClipVertex* partner, const IntersectionPair& pair,
                     bool onSecond);
-  void Link(ClipVertex* a, bool aNew, ClipVertex* b, bool bNew, SweepSegment* s1, SweepSegment* s2, int count);
+  void Link(const EdgeMeeting& atA, const EdgeMeeting& atB, SweepSegment* s1, SweepSegment* s2, int count);
   void DropIfNew(ClipVertex* v, bool created);
 
   PathBooleanEngine& mEngine;
