@@ -273,7 +273,6 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
 
 PathIntersector::EdgeMeeting PathIntersector::VertexAtIntersection(uint32_t contourNumber, double x, double y,
                                                                    ClipVertex* start, ClipVertex* end, double alpha) {
-  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(mEngine.mVerticesMade));
   // A closing repeat stands for its contour's first vertex on a closed contour.
   auto standIn = [&](ClipVertex* v, uint32_t number) -> ClipVertex* {
     if (v->next != nullptr) return v;
@@ -305,6 +304,7 @@ PathIntersector::EdgeMeeting PathIntersector::VertexAtIntersection(uint32_t cont
   }
   mEngine.ChargeWork(walked + (limit - guard));
   if (end != start && here(*end)) return {standIn(end, end->contourNumber)};
+  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(mEngine.mVerticesMade));
   ClipVertex* const made =
       mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
                         VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));

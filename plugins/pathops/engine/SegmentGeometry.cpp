@@ -226,7 +226,7 @@ double ParameterWhereRunStops(const ClipVertex* from, const ClipVertex& referenc
 }
 }  // namespace
 
-double InterpolateCurveT(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit) {
+double InterpolateCurveTOnCurve(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit) {
   double tS = start.curveT, tE = end.curveT;
   if (start.curveIndex < 0) {
     if (end.curveIndex < 0) return 0;

@@ -88,7 +88,15 @@ inline int SideOfSegmentLine(const ClipVertex& left, const ClipVertex& right, do
   return SideOfSegmentLine(left.x, left.y, right.x, right.y, x, y);
 }
 bool StrictlySameSide(const ClipVertex& o, const ClipVertex& a, const ClipVertex& p1, const ClipVertex& p2);
-double InterpolateCurveT(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit);
+// The curve parameter at `alpha` along the edge from start to end (0 on an edge between
+// straight pieces), interpolated between the ends' parameters on their cubic.
+double InterpolateCurveTOnCurve(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit);
+// The same, with the edges between straight pieces answered inline: it is asked at every
+// crossing, and most edges are such.
+inline double InterpolateCurveT(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit) {
+  if (start.curveIndex < 0 && end.curveIndex < 0) return 0;
+  return InterpolateCurveTOnCurve(start, end, alpha, walkLimit);
+}
 
 // Both coordinates within the double epsilon and the same contour id.
 bool VerticesCoincide(const ClipVertex& a, const ClipVertex& b);
