@@ -58,10 +58,11 @@ class EdgeSlices {
   size_t Count() const { return mCounts.size(); }
   bool Listed() const { return !mStart.empty(); }
   // The slice v falls in; values outside [low, high] fall in the end slices.
+  // (The value converted lies in [0, last slice], so that a conversion to 32 bits, cheaper
+  // than to size_t, gives the same slice.)
   size_t SliceOf(double v) const {
     const double at = (v - mLow) * mScale;
-    const double last = static_cast<double>(mCounts.size() - 1);
-    return at >= 0 ? static_cast<size_t>(at < last ? at : last) : 0;
+    return at >= 0 ? static_cast<uint32_t>(at < mLastSlice ? at : mLastSlice) : 0;
   }
   uint32_t EdgesOver(size_t slice) const { return mCounts[slice]; }
   template <typename Visit>
@@ -71,6 +72,7 @@ class EdgeSlices {
 
  private:
   double mLow = 0, mScale = 0;
+  double mLastSlice = 0;  // the last slice's number
   std::vector<uint32_t> mCounts;
   std::vector<uint32_t> mStart;  // per slice, where its edges begin in mIds; one more at the end
   std::vector<uint32_t> mIds;

@@ -83,6 +83,7 @@ void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex:
   const size_t slices = std::max<size_t>(1, std::min(boxes.size(), kMostSlices));
   mLow = low;
   mScale = high > low ? static_cast<double>(slices) / (high - low) : 0;
+  mLastSlice = static_cast<double>(slices - 1);
   mCounts.assign(slices, 0);
   mStart.clear();
   mIds.clear();
