@@ -214,22 +214,17 @@ void PathEdgeIndex::ForgetRays() {
   mRows = EdgeSlices();
 }
 
-RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings) const {
-  if (expectedCrossings != nullptr) *expectedCrossings = HUGE_VAL;
-  if (mEdges.empty()) return RayDirection::kRight;
-  if (mRows.Count() == 0) {
-    if (++mRaysAsked < std::max(kFewestRaysSliced, mEdges.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
-    Slice();
-  }
+inline RayDirection PathEdgeIndex::FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at,
+                                                        double* expectedCrossings) const {
   // The edges over p's row (column) spread evenly along it: a ray meets the share of them
   // on its side of p.
-  auto over = [](const EdgeSlices& slices, double low, double high, double v) -> double {
-    return v >= low && v <= high ? slices.EdgesOver(slices.SliceOf(v)) : 0;
+  auto over = [](const EdgeSlices& slices, double low, double high, double v, size_t slice) -> double {
+    return v >= low && v <= high ? slices.EdgesOver(slice) : 0;
   };
   auto share = [](double low, double high, double from, double to) {
     return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
   };
-  const double row = over(mRows, mMinY, mMaxY, p.y), column = over(mColumns, mMinX, mMaxX, p.x);
+  const double row = over(mRows, mMinY, mMaxY, p.y, at.row), column = over(mColumns, mMinX, mMaxX, p.x, at.column);
   const double expected[4] = {row * share(mMinX, mMaxX, p.x, mMaxX), row * share(mMinX, mMaxX, mMinX, p.x),
                               column * share(mMinY, mMaxY, p.y, mMaxY), column * share(mMinY, mMaxY, mMinY, p.y)};
   // The rightward ray unless another is expected to meet fewer edges.
@@ -238,6 +233,16 @@ RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expe
     if (expected[k] < expected[best]) best = k;
   if (expectedCrossings != nullptr) *expectedCrossings = expected[best];
   return static_cast<RayDirection>(best);
+}
+
+RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings) const {
+  if (expectedCrossings != nullptr) *expectedCrossings = HUGE_VAL;
+  if (mEdges.empty()) return RayDirection::kRight;
+  if (mRows.Count() == 0) {
+    if (++mRaysAsked < std::max(kFewestRaysSliced, mEdges.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
+    Slice();
+  }
+  return FewestCrossingsRayAt(p, SlicesOf(p), expectedCrossings);
 }
 
 void PathBooleanEngine::PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY,
@@ -369,7 +374,7 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   int crossings = 0;
   bool on = false;
   RayDirection direction = RayDirection::kRight;
-  auto count = [&](const PathEdgeIndex::Edge& edge) {
+  auto count = [&] [[gnu::always_inline]] (const PathEdgeIndex::Edge& edge) {
     ++met;
     const ClipVertex& s = *edge.start;
     const ClipVertex& e = *edge.end;
@@ -383,12 +388,13 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   };
   const bool sliced = index.Sliced();
   double expected = HUGE_VAL;
-  const RayDirection best = sliced ? index.FewestCrossingsRay(point, &expected) : RayDirection::kRight;
+  const PathEdgeIndex::SlicesAt at = index.SlicesOf(point);
+  const RayDirection best = sliced ? index.FewestCrossingsRayAt(point, at, &expected) : RayDirection::kRight;
   size_t holders = 0;
   const bool counted = expected > kRayCrossingsAskedAlong && index.AlongRayOfHolders(point, count, holders);
   if (!counted) {
     direction = best;
-    index.AlongRay(point, count, direction);
+    index.AlongRayAt(point, at, count, direction);
   }
   if (on) {
     ChargeWork(holding);
