@@ -64,6 +64,9 @@ class EdgeSlices {
     const double at = (v - mLow) * mScale;
     return at >= 0 ? static_cast<uint32_t>(at < mLastSlice ? at : mLastSlice) : 0;
   }
+  // The slice of a value beyond the box on either side (of -HUGE_VAL or HUGE_VAL), where
+  // a ray along the axis ends.
+  size_t SliceBeyond(bool below) const { return below ? mSliceBelow : mSliceAbove; }
   uint32_t EdgesOver(size_t slice) const { return mCounts[slice]; }
   template <typename Visit>
   void ForEachOver(size_t slice, Visit&& visit) const {
@@ -73,6 +76,7 @@ class EdgeSlices {
  private:
   double mLow = 0, mScale = 0;
   double mLastSlice = 0;  // the last slice's number
+  size_t mSliceBelow = 0, mSliceAbove = 0;
   std::vector<uint32_t> mCounts;
   std::vector<uint32_t> mStart;  // per slice, where its edges begin in mIds; one more at the end
   std::vector<uint32_t> mIds;
@@ -128,7 +132,7 @@ class PathEdgeIndex {
     const double beyond = backwards ? -HUGE_VAL : HUGE_VAL;
     const double from = horizontal ? p.x : p.y;
     const size_t fromSlice = horizontal ? at.column : at.row;
-    const size_t beyondSlice = horizontal ? mColumns.SliceOf(beyond) : mRows.SliceOf(beyond);
+    const size_t beyondSlice = (horizontal ? mColumns : mRows).SliceBeyond(backwards);
     const double low = backwards ? beyond : from, high = backwards ? from : beyond;
     const size_t lowSlice = backwards ? beyondSlice : fromSlice, highSlice = backwards ? fromSlice : beyondSlice;
     if (horizontal) {

@@ -84,6 +84,8 @@ void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex:
   mLow = low;
   mScale = high > low ? static_cast<double>(slices) / (high - low) : 0;
   mLastSlice = static_cast<double>(slices - 1);
+  mSliceBelow = SliceOf(-HUGE_VAL);
+  mSliceAbove = SliceOf(HUGE_VAL);
   mCounts.assign(slices, 0);
   mStart.clear();
   mIds.clear();
