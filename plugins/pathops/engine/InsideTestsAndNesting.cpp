@@ -22,9 +22,9 @@ bool WithinEdgeBox(const ClipVertex& p, const ClipVertex& s, const ClipVertex& e
          p.y <= std::max(s.y, e.y);
 }
 
-}  // namespace
-
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, RayDirection direction) {
+// RayCrossing, kept within the inside test that asks it for every edge along every ray.
+[[gnu::always_inline]] inline int RayCrossingWithin(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p,
+                                                    RayDirection direction) {
   const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
   // Along the ray and across it: a vertical ray is a horizontal one with the axes
   // swapped, which mirrors the plane and so turns every orientation round.
@@ -39,6 +39,12 @@ int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, R
   const bool pLeftOfEdge = eAcross > sAcross ? o > 0 : o < 0;
   const bool backwards = direction == RayDirection::kLeft || direction == RayDirection::kDown;
   return pLeftOfEdge != backwards && o != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, RayDirection direction) {
+  return RayCrossingWithin(s, e, p, direction);
 }
 
 namespace {
@@ -384,7 +390,7 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
                        point.y <= std::max(s.y, e.y)
                    ? 1
                    : 0;
-    const int c = RayCrossing(s, e, point, direction);
+    const int c = RayCrossingWithin(s, e, point, direction);
     if (c < 0) on = true;
     crossings += std::max(c, 0);
   };
