@@ -3,6 +3,7 @@
 // rather than the whole path.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -170,7 +171,7 @@ class PathEdgeIndex {
   // while the rays are not yet chosen from slices).
   RayDirection FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings = nullptr) const;
   // FewestCrossingsRay from a point whose slices are known, once the edges are sliced.
-  // (Kept within the inside test that asks it for every point it is given.)
+  // (Kept within the inside test that asks it for every point it is given; defined below.)
   [[gnu::always_inline]] RayDirection FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at,
                                                            double* expectedCrossings) const;
   // Whether the rays are chosen from slices already (asking for one then changes nothing),
@@ -266,3 +267,24 @@ class PathEdgeIndex {
   // Points asked for their holders, and those that had too many or long ones.
   mutable size_t mHolderTries = 0, mHolderMisses = 0;
 };
+
+inline RayDirection PathEdgeIndex::FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at,
+                                                        double* expectedCrossings) const {
+  // The edges over p's row (column) spread evenly along it: a ray meets the share of them
+  // on its side of p.
+  auto over = [](const EdgeSlices& slices, double low, double high, double v, size_t slice) -> double {
+    return v >= low && v <= high ? slices.EdgesOver(slice) : 0;
+  };
+  auto share = [](double low, double high, double from, double to) {
+    return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
+  };
+  const double row = over(mRows, mMinY, mMaxY, p.y, at.row), column = over(mColumns, mMinX, mMaxX, p.x, at.column);
+  const double expected[4] = {row * share(mMinX, mMaxX, p.x, mMaxX), row * share(mMinX, mMaxX, mMinX, p.x),
+                              column * share(mMinY, mMaxY, p.y, mMaxY), column * share(mMinY, mMaxY, mMinY, p.y)};
+  // The rightward ray unless another is expected to meet fewer edges.
+  size_t best = 0;
+  for (size_t k = 1; k < 4; ++k)
+    if (expected[k] < expected[best]) best = k;
+  if (expectedCrossings != nullptr) *expectedCrossings = expected[best];
+  return static_cast<RayDirection>(best);
+}

@@ -222,27 +222,6 @@ void PathEdgeIndex::ForgetRays() {
   mRows = EdgeSlices();
 }
 
-inline RayDirection PathEdgeIndex::FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at,
-                                                        double* expectedCrossings) const {
-  // The edges over p's row (column) spread evenly along it: a ray meets the share of them
-  // on its side of p.
-  auto over = [](const EdgeSlices& slices, double low, double high, double v, size_t slice) -> double {
-    return v >= low && v <= high ? slices.EdgesOver(slice) : 0;
-  };
-  auto share = [](double low, double high, double from, double to) {
-    return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
-  };
-  const double row = over(mRows, mMinY, mMaxY, p.y, at.row), column = over(mColumns, mMinX, mMaxX, p.x, at.column);
-  const double expected[4] = {row * share(mMinX, mMaxX, p.x, mMaxX), row * share(mMinX, mMaxX, mMinX, p.x),
-                              column * share(mMinY, mMaxY, p.y, mMaxY), column * share(mMinY, mMaxY, mMinY, p.y)};
-  // The rightward ray unless another is expected to meet fewer edges.
-  size_t best = 0;
-  for (size_t k = 1; k < 4; ++k)
-    if (expected[k] < expected[best]) best = k;
-  if (expectedCrossings != nullptr) *expectedCrossings = expected[best];
-  return static_cast<RayDirection>(best);
-}
-
 RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings) const {
   if (expectedCrossings != nullptr) *expectedCrossings = HUGE_VAL;
   if (mEdges.empty()) return RayDirection::kRight;
