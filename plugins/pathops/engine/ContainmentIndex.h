@@ -172,8 +172,7 @@ class PathEdgeIndex {
   RayDirection FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings = nullptr) const;
   // FewestCrossingsRay from a point whose slices are known, once the edges are sliced.
   // (Kept within the inside test that asks it for every point it is given; defined below.)
-  [[gnu::always_inline]] RayDirection FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at,
-                                                           double* expectedCrossings) const;
+  RayDirection FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at, double* expectedCrossings) const;
   // Whether the rays are chosen from slices already (asking for one then changes nothing),
   // and whether the next ray asked for makes them.
   bool Sliced() const { return mRows.Count() != 0; }
