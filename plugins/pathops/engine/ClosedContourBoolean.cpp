@@ -212,14 +212,13 @@ void PathBooleanEngine::ReverseRing(ClipVertex* first) {
 
 VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
                                            double maxX) {
-  ClipVertex* first = ContourFirstVertex(vertex);
-  ClipVertex* following;
-  if (vertex->next != nullptr && vertex->next->next != nullptr) {
-    following = vertex->next;
-  } else if (vertex->next != nullptr) {
-    following = first;
-  } else {
-    following = first != nullptr ? first->next : nullptr;
+  // Where the edge leaving the vertex ends: the next vertex, or at the closing repeat and
+  // the vertex before it, the contour's first vertex and the one after it stand in. (The
+  // first vertex is looked up only for those two.)
+  ClipVertex* following = vertex->next;
+  if (following == nullptr || following->next == nullptr) {
+    ClipVertex* first = ContourFirstVertex(vertex);
+    following = following != nullptr ? first : first != nullptr ? first->next : nullptr;
   }
   if (following == nullptr) following = vertex;
   ClipVertex* q = vertex->partner;

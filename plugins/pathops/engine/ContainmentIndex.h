@@ -3,6 +3,7 @@
 // rather than the whole path.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,11 +59,15 @@ class EdgeSlices {
   size_t Count() const { return mCounts.size(); }
   bool Listed() const { return !mStart.empty(); }
   // The slice v falls in; values outside [low, high] fall in the end slices.
+  // (The value converted lies in [0, last slice], so that a conversion to 32 bits, cheaper
+  // than to size_t, gives the same slice.)
   size_t SliceOf(double v) const {
     const double at = (v - mLow) * mScale;
-    const double last = static_cast<double>(mCounts.size() - 1);
-    return at >= 0 ? static_cast<size_t>(at < last ? at : last) : 0;
+    return at >= 0 ? static_cast<uint32_t>(at < mLastSlice ? at : mLastSlice) : 0;
   }
+  // The slice of a value beyond the box on either side (of -HUGE_VAL or HUGE_VAL), where
+  // a ray along the axis ends.
+  size_t SliceBeyond(bool below) const { return below ? mSliceBelow : mSliceAbove; }
   uint32_t EdgesOver(size_t slice) const { return mCounts[slice]; }
   template <typename Visit>
   void ForEachOver(size_t slice, Visit&& visit) const {
@@ -71,6 +76,8 @@ class EdgeSlices {
 
  private:
   double mLow = 0, mScale = 0;
+  double mLastSlice = 0;  // the last slice's number
+  size_t mSliceBelow = 0, mSliceAbove = 0;
   std::vector<uint32_t> mCounts;
   std::vector<uint32_t> mStart;  // per slice, where its edges begin in mIds; one more at the end
   std::vector<uint32_t> mIds;
@@ -109,6 +116,32 @@ class PathEdgeIndex {
     const double maxY = direction == RayDirection::kUp ? HUGE_VAL : p.y;
     Query(minX, minY, maxX, maxY, visit);
   }
+  // The row and the column of the slices p falls in: found once, they serve both the
+  // choice of p's ray and the ray's query. (Both 0 while the edges are not sliced.)
+  struct SlicesAt {
+    size_t row, column;
+  };
+  SlicesAt SlicesOf(const ClipVertex& p) const {
+    return Sliced() ? SlicesAt{mRows.SliceOf(p.y), mColumns.SliceOf(p.x)} : SlicesAt{0, 0};
+  }
+  // AlongRay from a point whose slices are known. (A ray's ends across its axis are p's
+  // own; along it, one end is p's and the other lies beyond the box.)
+  template <typename Visit>
+  void AlongRayAt(const ClipVertex& p, SlicesAt at, Visit&& visit, RayDirection direction) const {
+    const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
+    const bool backwards = direction == RayDirection::kLeft || direction == RayDirection::kDown;
+    const double beyond = backwards ? -HUGE_VAL : HUGE_VAL;
+    const double from = horizontal ? p.x : p.y;
+    const size_t fromSlice = horizontal ? at.column : at.row;
+    const size_t beyondSlice = (horizontal ? mColumns : mRows).SliceBeyond(backwards);
+    const double low = backwards ? beyond : from, high = backwards ? from : beyond;
+    const size_t lowSlice = backwards ? beyondSlice : fromSlice, highSlice = backwards ? fromSlice : beyondSlice;
+    if (horizontal) {
+      QueryWithin(low, p.y, high, p.y, {at.row, at.row, lowSlice, highSlice}, visit);
+    } else {
+      QueryWithin(p.x, low, p.x, high, {lowSlice, highSlice, at.column, at.column}, visit);
+    }
+  }
   // Edges whose boxes meet the ray from p towards larger x, of the contours whose boxes
   // hold p only: a contour whose box does not hold p neither holds it nor passes through
   // it, and the ray crosses it an even number of times, so that the parity of the
@@ -137,6 +170,9 @@ class PathEdgeIndex {
   // With `expectedCrossings`, how many edges that ray is expected to meet (HUGE_VAL
   // while the rays are not yet chosen from slices).
   RayDirection FewestCrossingsRay(const ClipVertex& p, double* expectedCrossings = nullptr) const;
+  // FewestCrossingsRay from a point whose slices are known, once the edges are sliced.
+  // (Kept within the inside test that asks it for every point it is given; defined below.)
+  RayDirection FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at, double* expectedCrossings) const;
   // Whether the rays are chosen from slices already (asking for one then changes nothing),
   // and whether the next ray asked for makes them.
   bool Sliced() const { return mRows.Count() != 0; }
@@ -153,12 +189,26 @@ class PathEdgeIndex {
   // list is short (the shorter list when both are), else from the tree.
   template <typename Visit>
   void Query(double minX, double minY, double maxX, double maxY, Visit& visit) const {
+    const bool listed = mRows.Listed() || mColumns.Listed();
+    QueryWithin(minX, minY, maxX, maxY,
+                {listed ? mRows.SliceOf(minY) : 0, listed ? mRows.SliceOf(maxY) : 0,
+                 listed ? mColumns.SliceOf(minX) : 0, listed ? mColumns.SliceOf(maxX) : 0},
+                visit);
+  }
+  // The slices the ends of a query's box fall in (unread while neither axis is listed).
+  struct SliceSpan {
+    size_t rowLow, rowHigh, columnLow, columnHigh;
+  };
+  // Query for a box whose slices are known. (Kept within its callers: it is asked once or
+  // twice for every inside test.)
+  template <typename Visit>
+  [[gnu::always_inline]] void QueryWithin(double minX, double minY, double maxX, double maxY, SliceSpan span,
+                                          Visit& visit) const {
     if (mEdges.empty()) return;
     if (mRows.Listed() || mColumns.Listed()) {
-      const size_t row = mRows.SliceOf(minY), column = mColumns.SliceOf(minX);
-      const bool byRow = mRows.Listed() && row == mRows.SliceOf(maxY) && mRows.EdgesOver(row) <= kShortList;
-      const bool byColumn =
-          mColumns.Listed() && column == mColumns.SliceOf(maxX) && mColumns.EdgesOver(column) <= kShortList;
+      const size_t row = span.rowLow, column = span.columnLow;
+      const bool byRow = mRows.Listed() && row == span.rowHigh && mRows.EdgesOver(row) <= kShortList;
+      const bool byColumn = mColumns.Listed() && column == span.columnHigh && mColumns.EdgesOver(column) <= kShortList;
       if (!byRow && !byColumn) {
         Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(mEdges[id]); });
         return;
@@ -216,3 +266,24 @@ class PathEdgeIndex {
   // Points asked for their holders, and those that had too many or long ones.
   mutable size_t mHolderTries = 0, mHolderMisses = 0;
 };
+
+inline RayDirection PathEdgeIndex::FewestCrossingsRayAt(const ClipVertex& p, SlicesAt at,
+                                                        double* expectedCrossings) const {
+  // The edges over p's row (column) spread evenly along it: a ray meets the share of them
+  // on its side of p.
+  auto over = [](const EdgeSlices& slices, double low, double high, double v, size_t slice) -> double {
+    return v >= low && v <= high ? slices.EdgesOver(slice) : 0;
+  };
+  auto share = [](double low, double high, double from, double to) {
+    return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
+  };
+  const double row = over(mRows, mMinY, mMaxY, p.y, at.row), column = over(mColumns, mMinX, mMaxX, p.x, at.column);
+  const double expected[4] = {row * share(mMinX, mMaxX, p.x, mMaxX), row * share(mMinX, mMaxX, mMinX, p.x),
+                              column * share(mMinY, mMaxY, p.y, mMaxY), column * share(mMinY, mMaxY, mMinY, p.y)};
+  // The rightward ray unless another is expected to meet fewer edges.
+  size_t best = 0;
+  for (size_t k = 1; k < 4; ++k)
+    if (expected[k] < expected[best]) best = k;
+  if (expectedCrossings != nullptr) *expectedCrossings = expected[best];
+  return static_cast<RayDirection>(best);
+}

@@ -22,9 +22,9 @@ bool WithinEdgeBox(const ClipVertex& p, const ClipVertex& s, const ClipVertex& e
          p.y <= std::max(s.y, e.y);
 }
 
-}  // namespace
-
-int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, RayDirection direction) {
+// RayCrossing, kept within the inside test that asks it for every edge along every ray.
+[[gnu::always_inline]] inline int RayCrossingWithin(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p,
+                                                    RayDirection direction) {
   const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
   // Along the ray and across it: a vertical ray is a horizontal one with the axes
   // swapped, which mirrors the plane and so turns every orientation round.
@@ -39,6 +39,12 @@ int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, R
   const bool pLeftOfEdge = eAcross > sAcross ? o > 0 : o < 0;
   const bool backwards = direction == RayDirection::kLeft || direction == RayDirection::kDown;
   return pLeftOfEdge != backwards && o != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int RayCrossing(const ClipVertex& s, const ClipVertex& e, const ClipVertex& p, RayDirection direction) {
+  return RayCrossingWithin(s, e, p, direction);
 }
 
 namespace {
@@ -83,6 +89,9 @@ void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex:
   const size_t slices = std::max<size_t>(1, std::min(boxes.size(), kMostSlices));
   mLow = low;
   mScale = high > low ? static_cast<double>(slices) / (high - low) : 0;
+  mLastSlice = static_cast<double>(slices - 1);
+  mSliceBelow = SliceOf(-HUGE_VAL);
+  mSliceAbove = SliceOf(HUGE_VAL);
   mCounts.assign(slices, 0);
   mStart.clear();
   mIds.clear();
@@ -220,23 +229,7 @@ RayDirection PathEdgeIndex::FewestCrossingsRay(const ClipVertex& p, double* expe
     if (++mRaysAsked < std::max(kFewestRaysSliced, mEdges.size() / kEdgesPerRaySliced)) return RayDirection::kRight;
     Slice();
   }
-  // The edges over p's row (column) spread evenly along it: a ray meets the share of them
-  // on its side of p.
-  auto over = [](const EdgeSlices& slices, double low, double high, double v) -> double {
-    return v >= low && v <= high ? slices.EdgesOver(slices.SliceOf(v)) : 0;
-  };
-  auto share = [](double low, double high, double from, double to) {
-    return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
-  };
-  const double row = over(mRows, mMinY, mMaxY, p.y), column = over(mColumns, mMinX, mMaxX, p.x);
-  const double expected[4] = {row * share(mMinX, mMaxX, p.x, mMaxX), row * share(mMinX, mMaxX, mMinX, p.x),
-                              column * share(mMinY, mMaxY, p.y, mMaxY), column * share(mMinY, mMaxY, mMinY, p.y)};
-  // The rightward ray unless another is expected to meet fewer edges.
-  size_t best = 0;
-  for (size_t k = 1; k < 4; ++k)
-    if (expected[k] < expected[best]) best = k;
-  if (expectedCrossings != nullptr) *expectedCrossings = expected[best];
-  return static_cast<RayDirection>(best);
+  return FewestCrossingsRayAt(p, SlicesOf(p), expectedCrossings);
 }
 
 void PathBooleanEngine::PathBounds(ClipVertex* path, double& minX, double& maxX, double& minY, double& maxY,
@@ -368,7 +361,7 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   int crossings = 0;
   bool on = false;
   RayDirection direction = RayDirection::kRight;
-  auto count = [&](const PathEdgeIndex::Edge& edge) {
+  auto count = [&] [[gnu::always_inline]] (const PathEdgeIndex::Edge& edge) {
     ++met;
     const ClipVertex& s = *edge.start;
     const ClipVertex& e = *edge.end;
@@ -376,18 +369,19 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
                        point.y <= std::max(s.y, e.y)
                    ? 1
                    : 0;
-    const int c = RayCrossing(s, e, point, direction);
+    const int c = RayCrossingWithin(s, e, point, direction);
     if (c < 0) on = true;
     crossings += std::max(c, 0);
   };
   const bool sliced = index.Sliced();
   double expected = HUGE_VAL;
-  const RayDirection best = sliced ? index.FewestCrossingsRay(point, &expected) : RayDirection::kRight;
+  const PathEdgeIndex::SlicesAt at = index.SlicesOf(point);
+  const RayDirection best = sliced ? index.FewestCrossingsRayAt(point, at, &expected) : RayDirection::kRight;
   size_t holders = 0;
   const bool counted = expected > kRayCrossingsAskedAlong && index.AlongRayOfHolders(point, count, holders);
   if (!counted) {
     direction = best;
-    index.AlongRay(point, count, direction);
+    index.AlongRayAt(point, at, count, direction);
   }
   if (on) {
     ChargeWork(holding);

@@ -161,7 +161,7 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
 // test answers -1 for a point on one), and the edge
 // index hands out exactly the edges whose boxes meet a ray or a small box, whether it
 // answers from its slices' lists (made once enough rays have been asked for) or from
-// its tree. Points are taken on the vertices' own lines, where half-open counting
+// its tree, and whether it finds the point's slices itself or is handed them. Points are taken on the vertices' own lines, where half-open counting
 // decides; the comb's long teeth (all over each row, few over each column) put both
 // routes to work.
 TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
@@ -201,9 +201,15 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
             expected.push_back(s);
         }
         index.AlongRay(p, [&](const PathEdgeIndex::Edge& edge) { visited.push_back(edge.start); }, directions[d]);
+        std::vector<const ClipVertex*> visitedAt;
+        index.AlongRayAt(
+            p, index.SlicesOf(p), [&](const PathEdgeIndex::Edge& edge) { visitedAt.push_back(edge.start); },
+            directions[d]);
         std::sort(expected.begin(), expected.end());
         std::sort(visited.begin(), visited.end());
+        std::sort(visitedAt.begin(), visitedAt.end());
         EXPECT_EQ(visited, expected) << "ray " << d << " from " << x << "," << y;
+        EXPECT_EQ(visitedAt, expected) << "ray from known slices " << d << " from " << x << "," << y;
       }
       if (!onEdge) {
         EXPECT_EQ(parities[1], parities[0]) << x << "," << y;
