@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "BoxGrid.h"
 #include "ContainmentIndex.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
@@ -480,15 +481,23 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       contourBoxes.resize(kept);
     }
   }
+  // The many small holes of a large result are listed over a grid; boxes of sizes too
+  // unlike for one go to a tree.
+  BoxGrid narrowGrid(&ScratchMemory::OfThread());
   BoxIndex narrow;
-  narrow.Build(std::move(contourBoxes));
+  const bool gridded = narrowGrid.Build(contourBoxes);
+  if (!gridded) narrow.Build(contourBoxes);
   // Every contour whose box meets [minX, maxX] x [minY, maxY] (closed), until `visit`
   // answers false.
   auto holders = [&](double minX, double minY, double maxX, double maxY, auto&& visit) {
     for (const BoxIndex::Box& b : wide) {
       if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY && !visit(b.id)) return;
     }
-    narrow.Query(minX, minY, maxX, maxY, visit);
+    if (gridded) {
+      narrowGrid.Query(minX, minY, maxX, maxY, visit);
+    } else {
+      narrow.Query(minX, minY, maxX, maxY, visit);
+    }
   };
   std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
   // The edges of one contour whose boxes meet a box: each edge of a short contour
