@@ -11,6 +11,7 @@
 
 #include "BoxGrid.h"
 #include "ContainmentIndex.h"
+#include "ContourEdgeLookup.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
@@ -499,9 +500,14 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       narrow.Query(minX, minY, maxX, maxY, visit);
     }
   };
-  std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
+  std::vector<std::unique_ptr<ContourEdgeLookup>> edgeLookups(index.ContourCount());
+  auto lookupOf = [&](uint32_t contour) -> ContourEdgeLookup& {
+    std::unique_ptr<ContourEdgeLookup>& lookup = edgeLookups[contour];
+    if (lookup == nullptr) lookup = std::make_unique<ContourEdgeLookup>(index, contour);
+    return *lookup;
+  };
   // The edges of one contour whose boxes meet a box: each edge of a short contour
-  // asked, a long one's from a tree of its own.
+  // asked, a long one's from a lookup of its own.
   auto forEdgesMeeting = [&](uint32_t contour, double minX, double minY, double maxX, double maxY, auto&& visit) {
     const auto [first, last] = index.EdgesOf(contour);
     if (last - first <= kDirectlyCountedEdges) {
@@ -511,12 +517,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       }
       return;
     }
-    std::unique_ptr<BoxIndex>& tree = edgeTrees[contour];
-    if (tree == nullptr) {
-      tree = std::make_unique<BoxIndex>();
-      tree->BuildInGivenOrder(&index.BoxOf(first), last - first);
-    }
-    tree->Query(minX, minY, maxX, maxY, visit);
+    lookupOf(contour).Meeting(minX, minY, maxX, maxY, visit);
   };
   std::vector<uint32_t> around;
   std::vector<uint8_t> parity(index.ContourCount(), 0);
@@ -631,10 +632,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         if (last - first <= kDirectlyCountedEdges) {
           for (uint32_t id = first; id < last; ++id) count(id);
         } else {
-          const bool left = direction == RayDirection::kLeft, right = direction == RayDirection::kRight;
-          const bool down = direction == RayDirection::kDown, up = direction == RayDirection::kUp;
-          forEdgesMeeting(holder, left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
-                          up ? HUGE_VAL : test.y, count);
+          lookupOf(holder).AlongRay(test, direction, count);
         }
         if ((crossings & 1) == 0) continue;
         touched.push_back(holder);

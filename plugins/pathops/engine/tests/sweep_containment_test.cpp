@@ -313,6 +313,40 @@ TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongOutline) {
   EXPECT_EQ(mEngine.NestingDepths(mA), expected);
 }
 
+TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongComb) {
+  // A comb of 40 triangular teeth, its tips on y = 0, around 400 holes (some with an
+  // island), and squares between its teeth, outside it, two on the line of its tips.
+  auto square = [](double x, double y, double side) {
+    return " M " + std::to_string(x) + " " + std::to_string(y) + " L " + std::to_string(x + side) + " " +
+           std::to_string(y) + " L " + std::to_string(x + side) + " " + std::to_string(y + side) + " L " +
+           std::to_string(x) + " " + std::to_string(y + side) + " Z";
+  };
+  std::string text = "M 0 30";
+  for (int k = 0; k <= 40; ++k) text += " L " + std::to_string(k) + (k % 2 == 1 ? " 0" : " 10");
+  text += " L 40 30 Z";
+  std::vector<int> expected{0};
+  for (int i = 0; i < 40; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      text += square(i + 0.25, 12 + 1.5 * j, 0.5);
+      expected.push_back(1);
+      if (i % 10 == 0 && j == 0) {
+        text += square(i + 0.35, 12.1, 0.2);
+        expected.push_back(2);
+      }
+    }
+  }
+  for (const double x : {1.9, 21.9}) {
+    for (const double y : {0.0, 1.5}) {
+      text += square(x, y, 0.2);
+      expected.push_back(0);
+    }
+  }
+  Parse(text.c_str(), "");
+  ASSERT_NE(mA, nullptr);
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(mEngine.NestingDepths(mA), expected);
+}
+
 TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z");
   EXPECT_TRUE(mEngine.IntersectPaths(mA, mB));
