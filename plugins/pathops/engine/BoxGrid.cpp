@@ -37,6 +37,7 @@ bool BoxGrid::Build(const std::vector<BoxIndex::Box>& boxes) {
   mMinX = minX, mMinY = minY;
   mColumnScale = width > 0 ? mColumns / width : 0;
   mRowScale = height > 0 ? mRows / height : 0;
+  mLastColumn = mColumns - 1, mLastRow = mRows - 1;
   const size_t cells = size_t{mColumns} * mRows;
   const size_t mostListed = kListedPerBox * boxes.size() + cells;
   size_t listed = 0;
@@ -45,15 +46,23 @@ bool BoxGrid::Build(const std::vector<BoxIndex::Box>& boxes) {
     if (listed > mostListed) return false;
   }
   mStart.assign(cells + 1, 0);
-  for (const BoxIndex::Box& b : boxes)
-    for (uint32_t row = RowOf(b.minY); row <= RowOf(b.maxY); ++row)
-      for (uint32_t column = ColumnOf(b.minX); column <= ColumnOf(b.maxX); ++column) ++mStart[row * mColumns + column + 1];
+  // Each box's cells, worked out once for both passes.
+  std::pmr::vector<CellSpan> spans(boxes.size(), mStart.get_allocator());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const BoxIndex::Box& b = boxes[i];
+    const CellSpan span{ColumnOf(b.minX), ColumnOf(b.maxX), RowOf(b.minY), RowOf(b.maxY)};
+    spans[i] = span;
+    for (uint32_t row = span.firstRow; row <= span.lastRow; ++row)
+      for (uint32_t column = span.firstColumn; column <= span.lastColumn; ++column) ++mStart[row * mColumns + column + 1];
+  }
   for (size_t cell = 0; cell < cells; ++cell) mStart[cell + 1] += mStart[cell];
   mBoxes.resize(listed);
   std::pmr::vector<uint32_t> filled(mStart.begin(), mStart.end() - 1, mStart.get_allocator());
-  for (const BoxIndex::Box& b : boxes)
-    for (uint32_t row = RowOf(b.minY); row <= RowOf(b.maxY); ++row)
-      for (uint32_t column = ColumnOf(b.minX); column <= ColumnOf(b.maxX); ++column)
-        mBoxes[filled[row * mColumns + column]++] = b;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const CellSpan& span = spans[i];
+    for (uint32_t row = span.firstRow; row <= span.lastRow; ++row)
+      for (uint32_t column = span.firstColumn; column <= span.lastColumn; ++column)
+        mBoxes[filled[row * mColumns + column]++] = boxes[i];
+  }
   return true;
 }

@@ -49,17 +49,20 @@ class BoxGrid {
   }
 
  private:
-  uint32_t ColumnOf(double x) const { return CellOf(x, mMinX, mColumnScale, mColumns); }
-  uint32_t RowOf(double y) const { return CellOf(y, mMinY, mRowScale, mRows); }
+  struct CellSpan {
+    uint32_t firstColumn, lastColumn, firstRow, lastRow;
+  };
+  uint32_t ColumnOf(double x) const { return CellOf(x, mMinX, mColumnScale, mLastColumn); }
+  uint32_t RowOf(double y) const { return CellOf(y, mMinY, mRowScale, mLastRow); }
   // The cell v falls in along one axis; values outside the boxes' span fall in the end
   // cells. Monotone in v, so that a box and a query that share a value share its cell.
-  static uint32_t CellOf(double v, double low, double scale, uint32_t cells) {
+  static uint32_t CellOf(double v, double low, double scale, double last) {
     const double at = (v - low) * scale;
-    const double last = static_cast<double>(cells - 1);
     return at >= 0 ? static_cast<uint32_t>(at < last ? at : last) : 0;
   }
 
   double mMinX = 0, mMinY = 0, mColumnScale = 0, mRowScale = 0;
+  double mLastColumn = 0, mLastRow = 0;  // the last cell along each axis
   uint32_t mColumns = 0, mRows = 0;
   std::pmr::vector<uint32_t> mStart;       // per cell, row by row, where its boxes begin; one more at the end
   std::pmr::vector<BoxIndex::Box> mBoxes;  // the boxes over each cell, cell by cell
