@@ -30,6 +30,9 @@ class ContourEdgeLookup {
     }
   }
 
+  // Whether the edges are listed over the grid and over slices along both axes.
+  bool Listed() const { return mGridded && mRows.Listed() && mColumns.Listed(); }
+
   // The same for the box of the ray from p in the given direction.
   template <typename Visit>
   void AlongRay(const ClipVertex& p, RayDirection direction, Visit&& visit) {

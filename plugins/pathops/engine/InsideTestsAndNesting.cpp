@@ -586,9 +586,6 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     });
     if (!found) test = best;
     touched.clear();
-    // A contour the test point lies on is told by the test below whichever way the ray
-    // runs; for the others every ray counts crossings of the same parity.
-    const RayDirection direction = index.FewestCrossingsRay(test);
     holding.clear();
     size_t holdingEdges = 0;
     auto hold = [&](uint32_t holder) {
@@ -608,8 +605,12 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         return true;
       });
     }
+    // A contour the test point lies on is told by the test below whichever way the ray
+    // runs; for the others every ray counts crossings of the same parity (exactly, on
+    // finite coordinates): the ray is chosen for the fewest edges to ask.
     if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
+      const RayDirection direction = index.FewestCrossingsRay(test);
       index.AlongRay(
           test,
           [&](const PathEdgeIndex::Edge& edge) {
@@ -621,6 +622,24 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
           },
           direction);
     } else {
+      // The holders are asked one by one, the short ones edge by edge and the long ones
+      // listed over slices along both axes: there one ray costs about what another does.
+      // (A listed contour's edges have finite boxes, and so finite ends: each end starts
+      // an edge of the closed contour.)
+      bool anyRayAlike = std::isfinite(test.x) && std::isfinite(test.y);
+      for (const uint32_t holder : holding) {
+        if (!anyRayAlike) break;
+        const auto [first, last] = index.EdgesOf(holder);
+        if (last - first > kDirectlyCountedEdges) {
+          anyRayAlike = lookupOf(holder).Listed();
+          continue;
+        }
+        for (uint32_t id = first; id < last && anyRayAlike; ++id) {
+          const BoxIndex::Box& b = index.BoxOf(id);
+          anyRayAlike = std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) && std::isfinite(b.maxY);
+        }
+      }
+      const RayDirection direction = anyRayAlike ? RayDirection::kRight : index.FewestCrossingsRay(test);
       for (const uint32_t holder : holding) {
         int crossings = 0;
         auto count = [&](uint32_t id) {
