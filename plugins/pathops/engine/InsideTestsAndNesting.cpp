@@ -12,6 +12,7 @@
 #include "BoxGrid.h"
 #include "ContainmentIndex.h"
 #include "ContourEdgeLookup.h"
+#include "EdgeStartPlaces.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
@@ -78,6 +79,11 @@ constexpr size_t kMostWideContours = 8;
 // enough that a run stays within a small part of a wandering contour, many enough that
 // placing the runs costs a small part of sorting the edges.
 constexpr uint32_t kEdgesPerRun = 16;
+// Hashing where a path's edges start costs about a search for the edges near a point
+// per this many edges: it is done once that many points (and at least
+// kFewestShortBeforeHashing) have been found short of clearance.
+constexpr size_t kEdgesHashedPerShortPoint = 64;
+constexpr size_t kFewestShortBeforeHashing = 64;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from,
@@ -519,6 +525,14 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     }
     lookupOf(contour).Meeting(minX, minY, maxX, maxY, visit);
   };
+  // The loops of a dense crossing start and end at its crossing points, where other
+  // loops pass: most of their vertices stand where other contours' edges start. Once
+  // many points have been found short of clearance, those places are hashed, and a
+  // point at one of them is known to lie on another contour without a search.
+  EdgeStartPlaces edgeStarts(&ScratchMemory::OfThread());
+  const size_t shortBeforeHashing = std::max(kFewestShortBeforeHashing, index.EdgeCount() / kEdgesHashedPerShortPoint);
+  size_t pointsShort = 0;
+  bool startsHashed = false;
   std::vector<uint32_t> around;
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched, holding;
@@ -533,6 +547,11 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     // theirs, which hold every edge whose box does; else from the tree over all edges.)
     auto clearance = [&](const ClipVertex& t, double reach) {
       double nearest2 = reach * reach;
+      // (Only while a clearance of nothing falls short of the reach: a point taken for
+      // clear reads `around` as its search left it.)
+      if (startsHashed && nearest2 > 0 && std::isfinite(t.x) && std::isfinite(t.y) &&
+          edgeStarts.OtherContourStartsAt(t, ordinal))
+        return 0.0;
       auto near = [&](const PathEdgeIndex::Edge& edge) {
         ChargeWork(1);
         if (edge.contour == ordinal) return;
@@ -569,9 +588,12 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         found = true;
         aroundTest = around.size() <= kMostContoursAround;
         offOthers = c > 0;
-      } else if (c > bestClearance) {
-        best = t;
-        bestClearance = c;
+      } else {
+        if (c > bestClearance) {
+          best = t;
+          bestClearance = c;
+        }
+        if (++pointsShort == shortBeforeHashing) startsHashed = edgeStarts.Build(index);
       }
     };
     for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);

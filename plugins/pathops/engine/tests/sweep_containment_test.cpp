@@ -347,6 +347,34 @@ TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongComb) {
   EXPECT_EQ(mEngine.NestingDepths(mA), expected);
 }
 
+TEST_F(EngineFixture, NestingDepthsOfSquaresMeetingAtTheirCorners) {
+  // A checkerboard of 72 squares in an outline, each square's corners shared with its
+  // neighbours' (so that the test points are taken off the corners), an island in one
+  // square, and two copies of one square, each lying on the other all round.
+  auto square = [](double x, double y, double side) {
+    return " M " + std::to_string(x) + " " + std::to_string(y) + " L " + std::to_string(x + side) + " " +
+           std::to_string(y) + " L " + std::to_string(x + side) + " " + std::to_string(y + side) + " L " +
+           std::to_string(x) + " " + std::to_string(y + side) + " Z";
+  };
+  std::string text = "M -1 -1 L 13 -1 L 13 13 L -1 13 Z";
+  std::vector<int> expected{0};
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 12; ++j) {
+      if ((i + j) % 2 != 0) continue;
+      text += square(i, j, 1);
+      expected.push_back(1);
+    }
+  }
+  text += square(4.25, 4.25, 0.5) + square(5, 20, 1) + square(5, 20, 1);
+  expected.push_back(2);
+  expected.push_back(1);
+  expected.push_back(1);
+  Parse(text.c_str(), "");
+  ASSERT_NE(mA, nullptr);
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(mEngine.NestingDepths(mA), expected);
+}
+
 TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z");
   EXPECT_TRUE(mEngine.IntersectPaths(mA, mB));
