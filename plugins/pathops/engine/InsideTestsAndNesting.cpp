@@ -569,8 +569,10 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         index.Near(t, reach, near);
         return nearest2;
       }
+      // (The point's own contour is listed among them, but its edges say nothing.)
       for (const uint32_t contour : around)
-        forEdgesMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(index.At(id)); });
+        if (contour != ordinal)
+          forEdgesMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(index.At(id)); });
       return nearest2;
     };
     const double reach = RoundingReach(*p);
