@@ -26,9 +26,14 @@ void ContourEdgeLookup::List() {
     return;
   }
   double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+  mWithinExactRange = true;
   for (const BoxIndex::Box& b : mBoxes) {
     minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
     maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
+    // (Each end of an edge is a corner of its box.)
+    mWithinExactRange = mWithinExactRange && WithinExactOrientationRange(b.minX) &&
+                        WithinExactOrientationRange(b.minY) && WithinExactOrientationRange(b.maxX) &&
+                        WithinExactOrientationRange(b.maxY);
   }
   mRows.Build(mBoxes, &BoxIndex::Box::minY, &BoxIndex::Box::maxY, minY, maxY);
   mColumns.Build(mBoxes, &BoxIndex::Box::minX, &BoxIndex::Box::maxX, minX, maxX);

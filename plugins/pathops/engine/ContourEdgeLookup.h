@@ -14,6 +14,14 @@
 #include "ContainmentIndex.h"
 #include "ScratchMemory.h"
 
+// Whether v lies where the orientation of any three points with such coordinates is
+// decided exactly: zero, or of a magnitude whose products and differences neither
+// overflow nor fall below the normal numbers.
+inline bool WithinExactOrientationRange(double v) {
+  const double magnitude = std::fabs(v);
+  return magnitude == 0 || (magnitude >= 0x1p-400 && magnitude <= 0x1p400);
+}
+
 class ContourEdgeLookup {
  public:
   ContourEdgeLookup(const PathEdgeIndex& index, uint32_t contour);
@@ -30,8 +38,10 @@ class ContourEdgeLookup {
     }
   }
 
-  // Whether the edges are listed over the grid and over slices along both axes.
-  bool Listed() const { return mGridded && mRows.Listed() && mColumns.Listed(); }
+  // Whether rays along either axis ask about as many edges (listed over slices along
+  // both) and count crossings of the same parity for a point off the contour (every
+  // coordinate within the exact orientation range).
+  bool AnyRayAlike() const { return mGridded && mRows.Listed() && mColumns.Listed() && mWithinExactRange; }
 
   // The same for the box of the ray from p in the given direction.
   template <typename Visit>
@@ -65,6 +75,7 @@ class ContourEdgeLookup {
   BoxIndex mTree;
   size_t mAsked = 0, mAskedBeforeListing;
   bool mGridded = false;
+  bool mWithinExactRange = false;
   BoxGrid mGrid{&ScratchMemory::OfThread()};
   std::vector<BoxIndex::Box> mBoxes;  // the contour's edges' boxes, ids the index's
   EdgeSlices mRows, mColumns;         // list positions in mBoxes

@@ -630,8 +630,8 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       });
     }
     // A contour the test point lies on is told by the test below whichever way the ray
-    // runs; for the others every ray counts crossings of the same parity (exactly, on
-    // finite coordinates): the ray is chosen for the fewest edges to ask.
+    // runs; for the others every ray counts crossings of the same parity (where the
+    // orientations are exact): the ray is chosen for the fewest edges to ask.
     if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
       const RayDirection direction = index.FewestCrossingsRay(test);
@@ -648,19 +648,19 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     } else {
       // The holders are asked one by one, the short ones edge by edge and the long ones
       // listed over slices along both axes: there one ray costs about what another does.
-      // (A listed contour's edges have finite boxes, and so finite ends: each end starts
-      // an edge of the closed contour.)
-      bool anyRayAlike = std::isfinite(test.x) && std::isfinite(test.y);
+      // (Each end of an edge is a corner of its box.)
+      bool anyRayAlike = WithinExactOrientationRange(test.x) && WithinExactOrientationRange(test.y);
       for (const uint32_t holder : holding) {
         if (!anyRayAlike) break;
         const auto [first, last] = index.EdgesOf(holder);
         if (last - first > kDirectlyCountedEdges) {
-          anyRayAlike = lookupOf(holder).Listed();
+          anyRayAlike = lookupOf(holder).AnyRayAlike();
           continue;
         }
         for (uint32_t id = first; id < last && anyRayAlike; ++id) {
           const BoxIndex::Box& b = index.BoxOf(id);
-          anyRayAlike = std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) && std::isfinite(b.maxY);
+          anyRayAlike = WithinExactOrientationRange(b.minX) && WithinExactOrientationRange(b.minY) &&
+                        WithinExactOrientationRange(b.maxX) && WithinExactOrientationRange(b.maxY);
         }
       }
       const RayDirection direction = anyRayAlike ? RayDirection::kRight : index.FewestCrossingsRay(test);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -315,36 +316,50 @@ TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongOutline) {
 
 TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongComb) {
   // A comb of 40 triangular teeth, its tips on y = 0, around 400 holes (some with an
-  // island), and squares between its teeth, outside it, two on the line of its tips.
-  auto square = [](double x, double y, double side) {
-    return " M " + std::to_string(x) + " " + std::to_string(y) + " L " + std::to_string(x + side) + " " +
-           std::to_string(y) + " L " + std::to_string(x + side) + " " + std::to_string(y + side) + " L " +
-           std::to_string(x) + " " + std::to_string(y + side) + " Z";
-  };
-  std::string text = "M 0 30";
-  for (int k = 0; k <= 40; ++k) text += " L " + std::to_string(k) + (k % 2 == 1 ? " 0" : " 10");
-  text += " L 40 30 Z";
-  std::vector<int> expected{0};
-  for (int i = 0; i < 40; ++i) {
-    for (int j = 0; j < 10; ++j) {
-      text += square(i + 0.25, 12 + 1.5 * j, 0.5);
-      expected.push_back(1);
-      if (i % 10 == 0 && j == 0) {
-        text += square(i + 0.35, 12.1, 0.2);
-        expected.push_back(2);
+  // island), and squares between its teeth, outside it, two on the line of its tips; at
+  // three sizes.
+  for (const double scale : {1.0, 1e-2, 1e7}) {
+    auto number = [&](double v) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.17g", v * scale);
+      return std::string(text);
+    };
+    auto square = [&](double x, double y, double side) {
+      return " M " + number(x) + " " + number(y) + " L " + number(x + side) + " " + number(y) + " L " +
+             number(x + side) + " " + number(y + side) + " L " + number(x) + " " + number(y + side) + " Z";
+    };
+    std::string text = "M " + number(0) + " " + number(30);
+    for (int k = 0; k <= 40; ++k) text += " L " + number(k) + " " + number(k % 2 == 1 ? 0 : 10);
+    text += " L " + number(40) + " " + number(30) + " Z";
+    std::vector<int> expected{0};
+    for (int i = 0; i < 40; ++i) {
+      for (int j = 0; j < 10; ++j) {
+        text += square(i + 0.25, 12 + 1.5 * j, 0.5);
+        expected.push_back(1);
+        if (i % 10 == 0 && j == 0) {
+          text += square(i + 0.35, 12.1, 0.2);
+          expected.push_back(2);
+        }
       }
     }
-  }
-  for (const double x : {1.9, 21.9}) {
-    for (const double y : {0.0, 1.5}) {
-      text += square(x, y, 0.2);
-      expected.push_back(0);
+    for (const double x : {1.9, 21.9}) {
+      for (const double y : {0.0, 1.5}) {
+        text += square(x, y, 0.2);
+        expected.push_back(0);
+      }
     }
+    // (An engine of its own for each size: the fixture's parses one path pair.)
+    PathEngineForTests engine;
+    engine.ResetTables();
+    ++engine.mSourceCounter;
+    ClipVertex* open = nullptr;
+    ClipVertex* path = engine.ParsePathData(text.c_str(), text.size(), nullptr, &open, false);
+    ASSERT_NE(path, nullptr) << scale;
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(engine.NestingDepths(path), expected) << scale;
+    engine.FreePath(path);
+    engine.FreePath(open);
   }
-  Parse(text.c_str(), "");
-  ASSERT_NE(mA, nullptr);
-  std::reverse(expected.begin(), expected.end());
-  EXPECT_EQ(mEngine.NestingDepths(mA), expected);
 }
 
 TEST_F(EngineFixture, NestingDepthsOfSquaresMeetingAtTheirCorners) {
