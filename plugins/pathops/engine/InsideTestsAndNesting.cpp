@@ -9,7 +9,10 @@
 #include <memory>
 #include <unordered_map>
 
+#include "BoxGrid.h"
 #include "ContainmentIndex.h"
+#include "ContourEdgeLookup.h"
+#include "EdgeStartPlaces.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
@@ -82,6 +85,11 @@ constexpr size_t kMostWideContours = 8;
 // enough that a run stays within a small part of a wandering contour, many enough that
 // placing the runs costs a small part of sorting the edges.
 constexpr uint32_t kEdgesPerRun = 16;
+// Hashing where a path's edges start costs about a search for the edges near a point
+// per this many edges: it is done once that many points (and at least
+// kFewestShortBeforeHashing) have been found short of clearance.
+constexpr size_t kEdgesHashedPerShortPoint = 64;
+constexpr size_t kFewestShortBeforeHashing = 64;
 }  // namespace
 
 void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from,
@@ -474,19 +482,32 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       contourBoxes.resize(kept);
     }
   }
+  // The many small holes of a large result are listed over a grid; boxes of sizes too
+  // unlike for one go to a tree.
+  BoxGrid narrowGrid(&ScratchMemory::OfThread());
   BoxIndex narrow;
-  narrow.Build(std::move(contourBoxes));
+  const bool gridded = narrowGrid.Build(contourBoxes);
+  if (!gridded) narrow.Build(contourBoxes);
   // Every contour whose box meets [minX, maxX] x [minY, maxY] (closed), until `visit`
   // answers false.
   auto holders = [&](double minX, double minY, double maxX, double maxY, auto&& visit) {
     for (const BoxIndex::Box& b : wide) {
       if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY && !visit(b.id)) return;
     }
-    narrow.Query(minX, minY, maxX, maxY, visit);
+    if (gridded) {
+      narrowGrid.Query(minX, minY, maxX, maxY, visit);
+    } else {
+      narrow.Query(minX, minY, maxX, maxY, visit);
+    }
   };
-  std::vector<std::unique_ptr<BoxIndex>> edgeTrees(index.ContourCount());
+  std::vector<std::unique_ptr<ContourEdgeLookup>> edgeLookups(index.ContourCount());
+  auto lookupOf = [&](uint32_t contour) -> ContourEdgeLookup& {
+    std::unique_ptr<ContourEdgeLookup>& lookup = edgeLookups[contour];
+    if (lookup == nullptr) lookup = std::make_unique<ContourEdgeLookup>(index, contour);
+    return *lookup;
+  };
   // The edges of one contour whose boxes meet a box: each edge of a short contour
-  // asked, a long one's from a tree of its own.
+  // asked, a long one's from a lookup of its own.
   auto forEdgesMeeting = [&](uint32_t contour, double minX, double minY, double maxX, double maxY, auto&& visit) {
     const auto [first, last] = index.EdgesOf(contour);
     if (last - first <= kDirectlyCountedEdges) {
@@ -496,13 +517,16 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       }
       return;
     }
-    std::unique_ptr<BoxIndex>& tree = edgeTrees[contour];
-    if (tree == nullptr) {
-      tree = std::make_unique<BoxIndex>();
-      tree->BuildInGivenOrder(&index.BoxOf(first), last - first);
-    }
-    tree->Query(minX, minY, maxX, maxY, visit);
+    lookupOf(contour).Meeting(minX, minY, maxX, maxY, visit);
   };
+  // The loops of a dense crossing start and end at its crossing points, where other
+  // loops pass: most of their vertices stand where other contours' edges start. Once
+  // many points have been found short of clearance, those places are hashed, and a
+  // point at one of them is known to lie on another contour without a search.
+  EdgeStartPlaces edgeStarts(&ScratchMemory::OfThread());
+  const size_t shortBeforeHashing = std::max(kFewestShortBeforeHashing, index.EdgeCount() / kEdgesHashedPerShortPoint);
+  size_t pointsShort = 0;
+  bool startsHashed = false;
   std::vector<uint32_t> around;
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched, holding;
@@ -517,6 +541,11 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     // theirs, which hold every edge whose box does; else from the tree over all edges.)
     auto clearance = [&](const ClipVertex& t, double reach) {
       double nearest2 = reach * reach;
+      // (Only while a clearance of nothing falls short of the reach: a point taken for
+      // clear reads `around` as its search left it.)
+      if (startsHashed && nearest2 > 0 && std::isfinite(t.x) && std::isfinite(t.y) &&
+          edgeStarts.OtherContourStartsAt(t, ordinal))
+        return 0.0;
       auto near = [&](const PathEdgeIndex::Edge& edge) {
         ChargeWork(1);
         if (edge.contour == ordinal) return;
@@ -534,8 +563,10 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         index.Near(t, reach, near);
         return nearest2;
       }
+      // (The point's own contour is listed among them, but its edges say nothing.)
       for (const uint32_t contour : around)
-        forEdgesMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(index.At(id)); });
+        if (contour != ordinal)
+          forEdgesMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(index.At(id)); });
       return nearest2;
     };
     const double reach = RoundingReach(*p);
@@ -553,9 +584,12 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         found = true;
         aroundTest = around.size() <= kMostContoursAround;
         offOthers = c > 0;
-      } else if (c > bestClearance) {
-        best = t;
-        bestClearance = c;
+      } else {
+        if (c > bestClearance) {
+          best = t;
+          bestClearance = c;
+        }
+        if (++pointsShort == shortBeforeHashing) startsHashed = edgeStarts.Build(index);
       }
     };
     for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);
@@ -570,9 +604,6 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     });
     if (!found) test = best;
     touched.clear();
-    // A contour the test point lies on is told by the test below whichever way the ray
-    // runs; for the others every ray counts crossings of the same parity.
-    const RayDirection direction = index.FewestCrossingsRay(test);
     holding.clear();
     size_t holdingEdges = 0;
     auto hold = [&](uint32_t holder) {
@@ -592,8 +623,12 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         return true;
       });
     }
+    // A contour the test point lies on is told by the test below whichever way the ray
+    // runs; for the others every ray counts crossings of the same parity (where the
+    // orientations are exact): the ray is chosen for the fewest edges to ask.
     if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
       // Most edges belong to contours that may hold the point: one ray over all of them.
+      const RayDirection direction = index.FewestCrossingsRay(test);
       index.AlongRay(
           test,
           [&](const PathEdgeIndex::Edge& edge) {
@@ -605,6 +640,24 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
           },
           direction);
     } else {
+      // The holders are asked one by one, the short ones edge by edge and the long ones
+      // listed over slices along both axes: there one ray costs about what another does.
+      // (Each end of an edge is a corner of its box.)
+      bool anyRayAlike = WithinExactOrientationRange(test.x) && WithinExactOrientationRange(test.y);
+      for (const uint32_t holder : holding) {
+        if (!anyRayAlike) break;
+        const auto [first, last] = index.EdgesOf(holder);
+        if (last - first > kDirectlyCountedEdges) {
+          anyRayAlike = lookupOf(holder).AnyRayAlike();
+          continue;
+        }
+        for (uint32_t id = first; id < last && anyRayAlike; ++id) {
+          const BoxIndex::Box& b = index.BoxOf(id);
+          anyRayAlike = WithinExactOrientationRange(b.minX) && WithinExactOrientationRange(b.minY) &&
+                        WithinExactOrientationRange(b.maxX) && WithinExactOrientationRange(b.maxY);
+        }
+      }
+      const RayDirection direction = anyRayAlike ? RayDirection::kRight : index.FewestCrossingsRay(test);
       for (const uint32_t holder : holding) {
         int crossings = 0;
         auto count = [&](uint32_t id) {
@@ -616,10 +669,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         if (last - first <= kDirectlyCountedEdges) {
           for (uint32_t id = first; id < last; ++id) count(id);
         } else {
-          const bool left = direction == RayDirection::kLeft, right = direction == RayDirection::kRight;
-          const bool down = direction == RayDirection::kDown, up = direction == RayDirection::kUp;
-          forEdgesMeeting(holder, left ? -HUGE_VAL : test.x, down ? -HUGE_VAL : test.y, right ? HUGE_VAL : test.x,
-                          up ? HUGE_VAL : test.y, count);
+          lookupOf(holder).AlongRay(test, direction, count);
         }
         if ((crossings & 1) == 0) continue;
         touched.push_back(holder);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -315,6 +316,82 @@ TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongOutline) {
   Parse(text.c_str(), "");
   ASSERT_NE(mA, nullptr);
   // The chain lists the text's contours in reverse.
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(mEngine.NestingDepths(mA), expected);
+}
+
+TEST_F(EngineFixture, NestingDepthsOfManyHolesInALongComb) {
+  // A comb of 40 triangular teeth, its tips on y = 0, around 400 holes (some with an
+  // island), and squares between its teeth, outside it, two on the line of its tips; at
+  // three sizes.
+  for (const double scale : {1.0, 1e-2, 1e7}) {
+    auto number = [&](double v) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.17g", v * scale);
+      return std::string(text);
+    };
+    auto square = [&](double x, double y, double side) {
+      return " M " + number(x) + " " + number(y) + " L " + number(x + side) + " " + number(y) + " L " +
+             number(x + side) + " " + number(y + side) + " L " + number(x) + " " + number(y + side) + " Z";
+    };
+    std::string text = "M " + number(0) + " " + number(30);
+    for (int k = 0; k <= 40; ++k) text += " L " + number(k) + " " + number(k % 2 == 1 ? 0 : 10);
+    text += " L " + number(40) + " " + number(30) + " Z";
+    std::vector<int> expected{0};
+    for (int i = 0; i < 40; ++i) {
+      for (int j = 0; j < 10; ++j) {
+        text += square(i + 0.25, 12 + 1.5 * j, 0.5);
+        expected.push_back(1);
+        if (i % 10 == 0 && j == 0) {
+          text += square(i + 0.35, 12.1, 0.2);
+          expected.push_back(2);
+        }
+      }
+    }
+    for (const double x : {1.9, 21.9}) {
+      for (const double y : {0.0, 1.5}) {
+        text += square(x, y, 0.2);
+        expected.push_back(0);
+      }
+    }
+    // (An engine of its own for each size: the fixture's parses one path pair.)
+    PathEngineForTests engine;
+    engine.ResetTables();
+    ++engine.mSourceCounter;
+    ClipVertex* open = nullptr;
+    ClipVertex* path = engine.ParsePathData(text.c_str(), text.size(), nullptr, &open, false);
+    ASSERT_NE(path, nullptr) << scale;
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(engine.NestingDepths(path), expected) << scale;
+    engine.FreePath(path);
+    engine.FreePath(open);
+  }
+}
+
+TEST_F(EngineFixture, NestingDepthsOfSquaresMeetingAtTheirCorners) {
+  // A checkerboard of 72 squares in an outline, each square's corners shared with its
+  // neighbours' (so that the test points are taken off the corners), an island in one
+  // square, and two copies of one square, each lying on the other all round.
+  auto square = [](double x, double y, double side) {
+    return " M " + std::to_string(x) + " " + std::to_string(y) + " L " + std::to_string(x + side) + " " +
+           std::to_string(y) + " L " + std::to_string(x + side) + " " + std::to_string(y + side) + " L " +
+           std::to_string(x) + " " + std::to_string(y + side) + " Z";
+  };
+  std::string text = "M -1 -1 L 13 -1 L 13 13 L -1 13 Z";
+  std::vector<int> expected{0};
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 12; ++j) {
+      if ((i + j) % 2 != 0) continue;
+      text += square(i, j, 1);
+      expected.push_back(1);
+    }
+  }
+  text += square(4.25, 4.25, 0.5) + square(5, 20, 1) + square(5, 20, 1);
+  expected.push_back(2);
+  expected.push_back(1);
+  expected.push_back(1);
+  Parse(text.c_str(), "");
+  ASSERT_NE(mA, nullptr);
   std::reverse(expected.begin(), expected.end());
   EXPECT_EQ(mEngine.NestingDepths(mA), expected);
 }
