@@ -644,8 +644,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
       for (size_t s = begin; s < end; ++s) {
         if (taken[s]) continue;
         // The ring's own vertices, relinked in the loop's order under a new contour.
-        ClipVertex* first = nullptr;
-        ClipVertex* last = nullptr;
+        LoopBeingLaid loop;
         for (size_t i = s; !taken[i]; i = joined[i]) {
           taken[i] = 1;
           ClipVertex* v = ring[i].vertex;
@@ -659,9 +658,9 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
           } else {
             v->visited = 1;  // taken by a loop
           }
-          AppendToLoop(v, first, last);
+          loop.Append(v);
         }
-        append(CloseLoop(first, last, source));
+        append(CloseLoop(loop, source));
       }
     }
     begin = end;
@@ -895,36 +894,26 @@ void SelfCrossingResolver::RestoreSeparatedPlaces(ClipVertex* chain) {
   }
 }
 
-uint32_t SelfCrossingResolver::AdoptContour(ClipVertex* first) {
+ClipVertex* SelfCrossingResolver::CloseLoop(const LoopBeingLaid& loop, int32_t source) {
+  ClipVertex* const first = loop.first;
   ContourRecord record;
-  record.minX = record.maxX = first->x;
-  record.minY = record.maxY = first->y;
-  record.source = mEngine.mSourceCounter;
+  record.minX = loop.minX, record.maxX = loop.maxX;
+  record.minY = loop.minY, record.maxY = loop.maxY;
+  record.source = source;
   record.ordinal = static_cast<int32_t>(mEngine.mContourCounter);
   record.firstVertex = first;
-  for (const ClipVertex* v = first->next; v != nullptr; v = v->next) {
-    record.minX = std::min(record.minX, v->x), record.maxX = std::max(record.maxX, v->x);
-    record.minY = std::min(record.minY, v->y), record.maxY = std::max(record.maxY, v->y);
-  }
   mEngine.mContours.push_back(record);
-  ++mEngine.mContourCounter;
+  const uint32_t number = ++mEngine.mContourCounter;
   for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    v->contourId = static_cast<int32_t>(mEngine.mContourCounter);
-    v->contourNumber = mEngine.mContourCounter;
+    v->contourId = static_cast<int32_t>(number);
+    v->contourNumber = number;
   }
-  return mEngine.mContourCounter;
-}
-
-ClipVertex* SelfCrossingResolver::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {
-  const uint32_t number = AdoptContour(first);
   ClipVertex* repeat =
-      mEngine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0, first->curveT,
+      mEngine.NewVertex(nullptr, loop.last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0, first->curveT,
                         first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
   repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
-  ContourRecord& record = mEngine.RecordOf(first);
-  const double sum = TrapezoidSum(first);
-  record.direction = DirectionOfTrapezoidSum(sum);
-  record.source = source;
+  const double sum = loop.trapezoidSum + (repeat->y + loop.last->y) * (repeat->x - loop.last->x);
+  mEngine.RecordOf(first).direction = DirectionOfTrapezoidSum(sum);
   if (number == mFirstLoopClosed + mLoopSums.size()) mLoopSums.push_back(sum);
   return first;
 }
