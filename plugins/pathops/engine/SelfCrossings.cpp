@@ -735,8 +735,11 @@ bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 
 void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   // The vertices of the path (a contour's closing repeat stands at its first vertex's
-  // place by construction and is left out), and each contour's closing repeat.
+  // place by construction and is left out), and each contour's closing repeat; the
+  // vertices' places side by side, for grouping them: the vertices lie all over memory,
+  // and finding which share a place would wait on one of them at nearly every step.
   std::vector<ClipVertex*> vertices;
+  std::vector<Place> places;
   // By contour number: the contour's first vertex and its closing repeat.
   std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
@@ -749,6 +752,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
       vertices.push_back(v);
+      places.push_back(Place::Of(*v));
     }
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
@@ -761,7 +765,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   std::vector<ClipVertex*> sharing;
   SharedPlaces(mEngine.Scratch())
       .ForEach(
-          vertices, [](ClipVertex* v) { return v; },
+          places, [](const Place& at) { return &at; },
           [&](const std::vector<size_t>& members) {
             sharing.clear();
             for (size_t at : members) sharing.push_back(vertices[at]);
