@@ -588,6 +588,12 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   // Places passed more than once, and the joins there.
   std::vector<size_t> joined = next;
   std::vector<uint8_t> rejoined(contours.size(), 0);
+  // (Once every contour is rejoined, no pass needs its contour looked up: a lookup at
+  // a random place in the rings, at nearly every place of a dense outline.)
+  size_t contoursRejoined = 0;
+  auto rejoin = [&](size_t k) {
+    if (rejoined[k] == 0) rejoined[k] = 1, ++contoursRejoined;
+  };
   std::vector<Pass> around;
   JoinScratch scratch;
   const bool orientExactly = RingsOrientExactly(ring);
@@ -599,7 +605,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     for (size_t p = 0; p < around.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
-      if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = 1;
+      if (arriving != leaving && contoursRejoined < contours.size()) rejoin(ringOf[arriving]), rejoin(ringOf[leaving]);
     }
   });
 
@@ -630,23 +636,25 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     for (ClipVertex* v = contours[k]; v != nullptr; v = v->next) old.push_back(v);
     contours[k]->nextContour = nullptr;
   }
-  std::vector<uint8_t> taken(n, 0);
+  // A position a loop has taken is marked in its join (the walk reads the join there
+  // anyway); the joins of a rejoined contour's positions lead only to rejoined ones.
+  constexpr size_t kTaken = ~size_t{0};
   size_t begin = 0;
   for (size_t k = 0; k < contours.size(); ++k) {
     ClipVertex* const c = contours[k];
     size_t end = begin;
     while (end < n && ringOf[end] == k) ++end;
     if (!rejoined[k]) {
-      for (size_t i = begin; i < end; ++i) taken[i] = 1;
       append(c);
     } else {
       const int32_t source = mEngine.RecordOf(c).source;
       for (size_t s = begin; s < end; ++s) {
-        if (taken[s]) continue;
+        if (joined[s] == kTaken) continue;
         // The ring's own vertices, relinked in the loop's order under a new contour.
         LoopBeingLaid loop;
-        for (size_t i = s; !taken[i]; i = joined[i]) {
-          taken[i] = 1;
+        for (size_t i = s; joined[i] != kTaken;) {
+          const size_t following = joined[i];
+          joined[i] = kTaken;
           ClipVertex* v = ring[i].vertex;
           if (v == nullptr) {
             v = contactVertex(ring[i]);
@@ -659,6 +667,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
             v->visited = 1;  // taken by a loop
           }
           loop.Append(v);
+          i = following;
         }
         append(CloseLoop(loop, source));
       }
