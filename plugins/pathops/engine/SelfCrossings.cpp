@@ -49,31 +49,34 @@ bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y
 constexpr size_t kFewContacts = 2048;
 constexpr size_t kContactsPerEdgeDealt = 16;
 
-// Sorts one edge's contacts along it, as a stable sort by alpha does. The sweep tends to
-// find an edge's crossings in their order along the sweep, so that the run comes in
-// order already, or reversed where the edge runs against the sweep: one pass tells
-// (equal alphas are then in the order found, and none is not a number, for whose order
-// only the sort itself answers).
-template <typename Iterator>
-void SortRunAlongEdge(Iterator begin, Iterator end) {
+// Sorts one edge's contacts along it, as a stable sort by alpha does (the items stand
+// for contacts, alphaOf answers where along the edge). The sweep tends to find an edge's
+// crossings in their order along the sweep, so that the run comes in order already, or
+// reversed where the edge runs against the sweep: one pass tells (equal alphas are then
+// in the order found, and none is not a number, for whose order only the sort itself
+// answers).
+template <typename Iterator, typename AlphaOf>
+void SortRunAlongEdge(Iterator begin, Iterator end, AlphaOf&& alphaOf) {
   bool ascending = true, descending = true;
   for (Iterator i = begin; i != end && i + 1 != end && (ascending || descending); ++i) {
-    ascending = ascending && i->alpha <= (i + 1)->alpha;
-    descending = descending && (i + 1)->alpha < i->alpha;
+    ascending = ascending && alphaOf(*i) <= alphaOf(*(i + 1));
+    descending = descending && alphaOf(*(i + 1)) < alphaOf(*i);
   }
   if (ascending) return;
   if (descending) {
     std::reverse(begin, end);
     return;
   }
-  std::stable_sort(begin, end, [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; });
+  std::stable_sort(begin, end, [&](const auto& a, const auto& b) { return alphaOf(a) < alphaOf(b); });
 }
 
 // Sorts contacts by the edge they lie on (by the address of its start), then along it,
 // contacts that compare equal in the order found: as a stable sort by both does, but with
-// many contacts on each of `edges` edges they are first dealt into one run per edge, so
-// that only the contacts on one edge are compared with each other (a dense self-crossing
-// outline has hundreds on every edge).
+// many contacts on each of `edges` edges their positions are first dealt into one run
+// per edge, so that only the contacts on one edge are compared with each other (a dense
+// self-crossing outline has hundreds on every edge). (Dealt are the positions, not the
+// contacts: the runs are written all over at once, and a position is an eighth of a
+// contact; the contacts are then read in their order, written one after the other.)
 template <typename Contacts>
 void SortAlongEdges(Contacts& contacts, size_t edges) {
   auto alongEdge = [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; };
@@ -103,14 +106,19 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
     at[k] = next;
     next += count[k];
   }
-  Contacts dealt(contacts.size(), Contact{}, contacts.get_allocator());
-  for (size_t i = 0; i < contacts.size(); ++i) dealt[at[edge[i]]++] = contacts[i];
+  // (Contacts past four billion would outgrow any memory long before.)
+  std::vector<uint32_t> order(contacts.size());
+  for (size_t i = 0; i < contacts.size(); ++i) order[at[edge[i]]++] = static_cast<uint32_t>(i);
   size_t from = 0;
   for (const uint32_t k : byAddress) {
     const size_t to = at[k];
-    SortRunAlongEdge(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to));
+    SortRunAlongEdge(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
+                     [&](uint32_t i) { return contacts[i].alpha; });
     from = to;
   }
+  Contacts dealt(contacts.get_allocator());
+  dealt.reserve(contacts.size());
+  for (const uint32_t i : order) dealt.push_back(contacts[i]);
   contacts.swap(dealt);
 }
 
