@@ -897,18 +897,25 @@ void SelfCrossingResolver::RestoreSeparatedPlaces(ClipVertex* chain) {
   // Two vertices of one contour put back at one place would have it pass there twice:
   // where its passes cross there, the non-zero rule would fill it differently from the
   // even-odd one. Those stay apart; across contours a shared place is only a touch.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.contour < b.contour;
-  });
-  auto samePlaceOnOneContour = [](const Found& a, const Found& b) {
-    return a.contour == b.contour && a.x == b.x && a.y == b.y;
-  };
+  // (Grouped by place through a hash of the places, then by contour within each place:
+  // the chain's vertices are in no order of their places, and a sort of them all by
+  // place costs a logarithm more.)
+  std::pmr::vector<uint8_t> keptApart(found.size(), 0, mEngine.Scratch());
+  std::vector<std::pair<size_t, size_t>> byContour;  // one place's entries: (contour, position)
+  SharedPlaces(mEngine.Scratch())
+      .ForEach(
+          found, [](const Found& f) { return &f; },
+          [&](const std::vector<size_t>& members) {
+            byContour.clear();
+            for (const size_t at : members) byContour.emplace_back(found[at].contour, at);
+            std::sort(byContour.begin(), byContour.end());
+            for (size_t k = 0; k + 1 < byContour.size(); ++k) {
+              if (byContour[k].first == byContour[k + 1].first)
+                keptApart[byContour[k].second] = keptApart[byContour[k + 1].second] = 1;
+            }
+          });
   for (size_t i = 0; i < found.size(); ++i) {
-    if ((i > 0 && samePlaceOnOneContour(found[i - 1], found[i])) ||
-        (i + 1 < found.size() && samePlaceOnOneContour(found[i], found[i + 1])))
-      continue;
+    if (keptApart[i] != 0) continue;
     for (ClipVertex* v : {found[i].vertex, found[i].repeat}) {
       if (v != nullptr) v->x = found[i].x, v->y = found[i].y;
     }
