@@ -752,11 +752,14 @@ bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 
 void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   // The vertices of the path (a contour's closing repeat stands at its first vertex's
-  // place by construction and is left out), and each contour's closing repeat; the
-  // vertices' places side by side, for grouping them: the vertices lie all over memory,
-  // and finding which share a place would wait on one of them at nearly every step.
-  std::vector<ClipVertex*> vertices;
-  std::vector<Place> places;
+  // place by construction and is left out), each with its place, and each contour's
+  // closing repeat. (The places are grouped from the list: the vertices lie all over
+  // memory, and finding which share a place would wait on one at nearly every step.)
+  struct Standing {
+    ClipVertex* vertex;
+    Place at;
+  };
+  std::vector<Standing> vertices;
   // By contour number: the contour's first vertex and its closing repeat.
   std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
@@ -768,8 +771,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     ClipVertex* v = c;
     for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      vertices.push_back(v);
-      places.push_back(Place::Of(*v));
+      vertices.push_back({v, Place::Of(*v)});
     }
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
@@ -779,17 +781,13 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     double x, y;
   };
   std::vector<Move> moves;
-  std::vector<ClipVertex*> sharing;
   SharedPlaces(mEngine.Scratch())
       .ForEach(
-          places, [](const Place& at) { return &at; },
+          vertices, [](const Standing& standing) { return &standing.at; },
           [&](const std::vector<size_t>& members) {
-            sharing.clear();
-            for (size_t at : members) sharing.push_back(vertices[at]);
-            const auto begin = sharing.cbegin(), end = sharing.cend();
-            mEngine.ChargeWork(sharing.size() * sharing.size());
-            for (auto at = begin; at != end; ++at) {
-              ClipVertex* const v = *at;
+            mEngine.ChargeWork(members.size() * members.size());
+            for (const size_t at : members) {
+              ClipVertex* const v = vertices[at].vertex;
               // Its neighbours along its contour (past the closing repeat at either end).
               ClipVertex* const first = mEngine.RecordOf(v).firstVertex;
               ClipVertex* const repeat = repeatOf(first);
@@ -810,8 +808,8 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
                 return n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, n->x, n->y);
               };
               bool clear = true;
-              for (auto o = begin; o != end && clear; ++o) {
-                ClipVertex* const other = *o;
+              for (auto o = members.begin(); o != members.end() && clear; ++o) {
+                const ClipVertex* const other = vertices[*o].vertex;
                 clear = other == v || (!enters(other->prev) && !enters(other->next));
               }
               if (!clear) continue;
