@@ -76,7 +76,8 @@ void SortRunAlongEdge(Iterator begin, Iterator end, AlphaOf&& alphaOf) {
 // per edge, so that only the contacts on one edge are compared with each other (a dense
 // self-crossing outline has hundreds on every edge). (Dealt are the positions, not the
 // contacts: the runs are written all over at once, and a position is an eighth of a
-// contact; the contacts are then read in their order, written one after the other.)
+// contact; the contacts are then read in their order, written one after the other, and
+// each run is put in order where it lies.)
 template <typename Contacts>
 void SortAlongEdges(Contacts& contacts, size_t edges) {
   auto alongEdge = [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; };
@@ -109,16 +110,16 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
   // (Contacts past four billion would outgrow any memory long before.)
   std::vector<uint32_t> order(contacts.size());
   for (size_t i = 0; i < contacts.size(); ++i) order[at[edge[i]]++] = static_cast<uint32_t>(i);
-  size_t from = 0;
-  for (const uint32_t k : byAddress) {
-    const size_t to = at[k];
-    SortRunAlongEdge(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
-                     [&](uint32_t i) { return contacts[i].alpha; });
-    from = to;
-  }
   Contacts dealt(contacts.get_allocator());
   dealt.reserve(contacts.size());
   for (const uint32_t i : order) dealt.push_back(contacts[i]);
+  size_t from = 0;
+  for (const uint32_t k : byAddress) {
+    const size_t to = at[k];
+    SortRunAlongEdge(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to),
+                     [](const Contact& c) { return c.alpha; });
+    from = to;
+  }
   contacts.swap(dealt);
 }
 
