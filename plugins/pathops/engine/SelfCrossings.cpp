@@ -49,25 +49,24 @@ bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y
 constexpr size_t kFewContacts = 2048;
 constexpr size_t kContactsPerEdgeDealt = 16;
 
-// Sorts one edge's contacts along it, as a stable sort by alpha does (the items stand
-// for contacts, alphaOf answers where along the edge). The sweep tends to find an edge's
-// crossings in their order along the sweep, so that the run comes in order already, or
-// reversed where the edge runs against the sweep: one pass tells (equal alphas are then
-// in the order found, and none is not a number, for whose order only the sort itself
-// answers).
-template <typename Iterator, typename AlphaOf>
-void SortRunAlongEdge(Iterator begin, Iterator end, AlphaOf&& alphaOf) {
+// Sorts one edge's contacts along it, as a stable sort by alpha does. The sweep tends to
+// find an edge's crossings in their order along the sweep, so that the run comes in
+// order already, or reversed where the edge runs against the sweep: one pass tells
+// (equal alphas are then in the order found, and none is not a number, for whose order
+// only the sort itself answers).
+template <typename Iterator>
+void SortRunAlongEdge(Iterator begin, Iterator end) {
   bool ascending = true, descending = true;
   for (Iterator i = begin; i != end && i + 1 != end && (ascending || descending); ++i) {
-    ascending = ascending && alphaOf(*i) <= alphaOf(*(i + 1));
-    descending = descending && alphaOf(*(i + 1)) < alphaOf(*i);
+    ascending = ascending && i->alpha <= (i + 1)->alpha;
+    descending = descending && (i + 1)->alpha < i->alpha;
   }
   if (ascending) return;
   if (descending) {
     std::reverse(begin, end);
     return;
   }
-  std::stable_sort(begin, end, [&](const auto& a, const auto& b) { return alphaOf(a) < alphaOf(b); });
+  std::stable_sort(begin, end, [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; });
 }
 
 // Sorts contacts by the edge they lie on (by the address of its start), then along it,
@@ -116,8 +115,7 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
   size_t from = 0;
   for (const uint32_t k : byAddress) {
     const size_t to = at[k];
-    SortRunAlongEdge(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to),
-                     [](const Contact& c) { return c.alpha; });
+    SortRunAlongEdge(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to));
     from = to;
   }
   contacts.swap(dealt);
@@ -614,7 +612,10 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     for (size_t p = 0; p < around.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
-      if (arriving != leaving && contoursRejoined < contours.size()) rejoin(ringOf[arriving]), rejoin(ringOf[leaving]);
+      if (arriving != leaving && contoursRejoined < contours.size()) {
+        rejoin(ringOf[arriving]);
+        rejoin(ringOf[leaving]);
+      }
     }
   });
 
