@@ -1,6 +1,7 @@
 #include "LoopRings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory_resource>
@@ -104,13 +105,19 @@ RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_res
 }
 
 bool RingsOrientExactly(const std::vector<RingEntry>& ring) {
-  // (One pass without branches, not a number counted out: nearly every ring does.)
+  // (One pass without branches, not a number counted out: nearly every ring does.) The
+  // bits of a magnitude, read as an integer, are in the order of the magnitudes, with
+  // infinity and not-a-number above every finite one: the bounds are two integer
+  // comparisons, and zero (less one) wraps round to lie above the lower bound.
+  constexpr uint64_t kMagnitudeBits = ~uint64_t{0} >> 1;
+  constexpr uint64_t kLargest = std::bit_cast<uint64_t>(kLargestExactlyOriented);
+  constexpr uint64_t kSmallest = std::bit_cast<uint64_t>(kSmallestExactlyOriented);
   bool outside = false;
   for (const RingEntry& entry : ring) {
     for (const double v : {entry.at.x, entry.at.y}) {
-      const double magnitude = std::fabs(v);
-      outside |= !(magnitude <= kLargestExactlyOriented);
-      outside |= magnitude < kSmallestExactlyOriented && magnitude != 0;
+      const uint64_t magnitude = std::bit_cast<uint64_t>(v) & kMagnitudeBits;
+      outside |= magnitude > kLargest;
+      outside |= magnitude - 1 < kSmallest - 1;
     }
   }
   return !outside;

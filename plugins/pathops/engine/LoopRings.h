@@ -2,6 +2,7 @@
 // passes through a place that two or more of them share.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory_resource>
 #include <vector>
@@ -59,6 +60,28 @@ inline void AppendToLoop(ClipVertex* v, ClipVertex*& first, ClipVertex*& last) {
   if (first == nullptr) first = v;
   last = v;
 }
+
+// A loop laid out vertex by vertex, with what its contour's record takes gathered on the
+// way: its box and its trapezoid sum (TrapezoidSum's terms, added in its order), so that
+// closing the loop walks it only to number it.
+struct LoopBeingLaid {
+  ClipVertex* first = nullptr;
+  ClipVertex* last = nullptr;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  double trapezoidSum = 0;
+
+  void Append(ClipVertex* v) {
+    if (last == nullptr) {
+      minX = maxX = v->x;
+      minY = maxY = v->y;
+    } else {
+      minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
+      minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
+      trapezoidSum += (v->y + last->y) * (v->x - last->x);
+    }
+    AppendToLoop(v, first, last);
+  }
+};
 
 // Counter-clockwise order of directions from a common point, starting at the positive
 // x axis; exact.

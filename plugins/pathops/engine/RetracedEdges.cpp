@@ -140,8 +140,7 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   std::vector<ClipVertex*> copies;
   for (size_t start = 0; start < 2 * n; ++start) {
     if (!alive(start) || walked[start] || !touched[ringOf[start / 2]]) continue;
-    ClipVertex* first = nullptr;
-    ClipVertex* last = nullptr;
+    LoopBeingLaid loop;
     for (size_t half = start; !walked[half]; half = joinedTo[half ^ 1]) {
       walked[half] = walked[half ^ 1] = true;
       const size_t at = half % 2 == 0 ? half / 2 : next[half / 2];
@@ -157,9 +156,9 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
       }
       used[at] = true;
       v->visited = 1;  // taken by a loop
-      AppendToLoop(v, first, last);
+      loop.Append(v);
     }
-    append(CloseLoop(first, last, source));
+    append(CloseLoop(loop, source));
   }
   for (ClipVertex* v : copies) v->visited = 0;
   for (ClipVertex* v : old) {

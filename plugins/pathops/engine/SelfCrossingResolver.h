@@ -17,6 +17,7 @@
 
 class BoxIndex;
 class PathBooleanEngine;
+struct LoopBeingLaid;
 struct RingEntry;
 struct RingPlaces;
 
@@ -81,12 +82,10 @@ class SelfCrossingResolver {
                               const std::vector<size_t>& next, const std::vector<size_t>& previous,
                               const std::vector<size_t>& ringOf, const std::vector<ClipVertex*>& contours,
                               const std::function<ClipVertex*(const RingEntry&)>& contactVertex, ClipVertex*& loops);
-  // Closes the chain first..last as a loop of its own: a new contour record, its closing
-  // repeat, its direction by its area and the given source; answers its first vertex.
-  ClipVertex* CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source);
-  // Makes the chain that starts at `first` a contour of its own: a new contour record
-  // over its vertices, whose numbers it takes; answers the new number.
-  uint32_t AdoptContour(ClipVertex* first);
+  // Closes the laid loop as a contour of its own: a new contour record over its vertices,
+  // whose numbers they take, its closing repeat, its direction by its area and the given
+  // source; answers its first vertex.
+  ClipVertex* CloseLoop(const LoopBeingLaid& loop, int32_t source);
   // The places InsertContacts puts vertices at, found but not yet put in (SelfCrossings.cpp).
   struct ContactList;
   void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found);

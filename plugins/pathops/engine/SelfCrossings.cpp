@@ -71,9 +71,12 @@ void SortRunAlongEdge(Iterator begin, Iterator end) {
 
 // Sorts contacts by the edge they lie on (by the address of its start), then along it,
 // contacts that compare equal in the order found: as a stable sort by both does, but with
-// many contacts on each of `edges` edges they are first dealt into one run per edge, so
-// that only the contacts on one edge are compared with each other (a dense self-crossing
-// outline has hundreds on every edge).
+// many contacts on each of `edges` edges their positions are first dealt into one run
+// per edge, so that only the contacts on one edge are compared with each other (a dense
+// self-crossing outline has hundreds on every edge). (Dealt are the positions, not the
+// contacts: the runs are written all over at once, and a position is an eighth of a
+// contact; the contacts are then read in their order, written one after the other, and
+// each run is put in order where it lies.)
 template <typename Contacts>
 void SortAlongEdges(Contacts& contacts, size_t edges) {
   auto alongEdge = [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; };
@@ -103,8 +106,12 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
     at[k] = next;
     next += count[k];
   }
-  Contacts dealt(contacts.size(), Contact{}, contacts.get_allocator());
-  for (size_t i = 0; i < contacts.size(); ++i) dealt[at[edge[i]]++] = contacts[i];
+  // (Contacts past four billion would outgrow any memory long before.)
+  std::vector<uint32_t> order(contacts.size());
+  for (size_t i = 0; i < contacts.size(); ++i) order[at[edge[i]]++] = static_cast<uint32_t>(i);
+  Contacts dealt(contacts.get_allocator());
+  dealt.reserve(contacts.size());
+  for (const uint32_t i : order) dealt.push_back(contacts[i]);
   size_t from = 0;
   for (const uint32_t k : byAddress) {
     const size_t to = at[k];
@@ -588,6 +595,12 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   // Places passed more than once, and the joins there.
   std::vector<size_t> joined = next;
   std::vector<uint8_t> rejoined(contours.size(), 0);
+  // (Once every contour is rejoined, no pass needs its contour looked up: a lookup at
+  // a random place in the rings, at nearly every place of a dense outline.)
+  size_t contoursRejoined = 0;
+  auto rejoin = [&](size_t k) {
+    if (rejoined[k] == 0) rejoined[k] = 1, ++contoursRejoined;
+  };
   std::vector<Pass> around;
   JoinScratch scratch;
   const bool orientExactly = RingsOrientExactly(ring);
@@ -599,7 +612,10 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     for (size_t p = 0; p < around.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
-      if (arriving != leaving) rejoined[ringOf[arriving]] = rejoined[ringOf[leaving]] = 1;
+      if (arriving != leaving && contoursRejoined < contours.size()) {
+        rejoin(ringOf[arriving]);
+        rejoin(ringOf[leaving]);
+      }
     }
   });
 
@@ -630,24 +646,25 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     for (ClipVertex* v = contours[k]; v != nullptr; v = v->next) old.push_back(v);
     contours[k]->nextContour = nullptr;
   }
-  std::vector<uint8_t> taken(n, 0);
+  // A position a loop has taken is marked in its join (the walk reads the join there
+  // anyway); the joins of a rejoined contour's positions lead only to rejoined ones.
+  constexpr size_t kTaken = ~size_t{0};
   size_t begin = 0;
   for (size_t k = 0; k < contours.size(); ++k) {
     ClipVertex* const c = contours[k];
     size_t end = begin;
     while (end < n && ringOf[end] == k) ++end;
     if (!rejoined[k]) {
-      for (size_t i = begin; i < end; ++i) taken[i] = 1;
       append(c);
     } else {
       const int32_t source = mEngine.RecordOf(c).source;
       for (size_t s = begin; s < end; ++s) {
-        if (taken[s]) continue;
+        if (joined[s] == kTaken) continue;
         // The ring's own vertices, relinked in the loop's order under a new contour.
-        ClipVertex* first = nullptr;
-        ClipVertex* last = nullptr;
-        for (size_t i = s; !taken[i]; i = joined[i]) {
-          taken[i] = 1;
+        LoopBeingLaid loop;
+        for (size_t i = s; joined[i] != kTaken;) {
+          const size_t following = joined[i];
+          joined[i] = kTaken;
           ClipVertex* v = ring[i].vertex;
           if (v == nullptr) {
             v = contactVertex(ring[i]);
@@ -659,9 +676,10 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
           } else {
             v->visited = 1;  // taken by a loop
           }
-          AppendToLoop(v, first, last);
+          loop.Append(v);
+          i = following;
         }
-        append(CloseLoop(first, last, source));
+        append(CloseLoop(loop, source));
       }
     }
     begin = end;
@@ -736,8 +754,14 @@ bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex
 
 void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   // The vertices of the path (a contour's closing repeat stands at its first vertex's
-  // place by construction and is left out), and each contour's closing repeat.
-  std::vector<ClipVertex*> vertices;
+  // place by construction and is left out), each with its place, and each contour's
+  // closing repeat. (The places are grouped from the list: the vertices lie all over
+  // memory, and finding which share a place would wait on one at nearly every step.)
+  struct Standing {
+    ClipVertex* vertex;
+    Place at;
+  };
+  std::vector<Standing> vertices;
   // By contour number: the contour's first vertex and its closing repeat.
   std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
@@ -749,7 +773,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     ClipVertex* v = c;
     for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      vertices.push_back(v);
+      vertices.push_back({v, Place::Of(*v)});
     }
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
@@ -759,17 +783,13 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     double x, y;
   };
   std::vector<Move> moves;
-  std::vector<ClipVertex*> sharing;
   SharedPlaces(mEngine.Scratch())
       .ForEach(
-          vertices, [](ClipVertex* v) { return v; },
+          vertices, [](const Standing& standing) { return &standing.at; },
           [&](const std::vector<size_t>& members) {
-            sharing.clear();
-            for (size_t at : members) sharing.push_back(vertices[at]);
-            const auto begin = sharing.cbegin(), end = sharing.cend();
-            mEngine.ChargeWork(sharing.size() * sharing.size());
-            for (auto at = begin; at != end; ++at) {
-              ClipVertex* const v = *at;
+            mEngine.ChargeWork(members.size() * members.size());
+            for (const size_t at : members) {
+              ClipVertex* const v = vertices[at].vertex;
               // Its neighbours along its contour (past the closing repeat at either end).
               ClipVertex* const first = mEngine.RecordOf(v).firstVertex;
               ClipVertex* const repeat = repeatOf(first);
@@ -790,8 +810,8 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
                 return n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, n->x, n->y);
               };
               bool clear = true;
-              for (auto o = begin; o != end && clear; ++o) {
-                ClipVertex* const other = *o;
+              for (auto o = members.begin(); o != members.end() && clear; ++o) {
+                const ClipVertex* const other = vertices[*o].vertex;
                 clear = other == v || (!enters(other->prev) && !enters(other->next));
               }
               if (!clear) continue;
@@ -877,54 +897,51 @@ void SelfCrossingResolver::RestoreSeparatedPlaces(ClipVertex* chain) {
   // Two vertices of one contour put back at one place would have it pass there twice:
   // where its passes cross there, the non-zero rule would fill it differently from the
   // even-odd one. Those stay apart; across contours a shared place is only a touch.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.contour < b.contour;
-  });
-  auto samePlaceOnOneContour = [](const Found& a, const Found& b) {
-    return a.contour == b.contour && a.x == b.x && a.y == b.y;
-  };
+  // (Grouped by place through a hash of the places, then by contour within each place:
+  // the chain's vertices are in no order of their places, and a sort of them all by
+  // place costs a logarithm more.)
+  std::pmr::vector<uint8_t> keptApart(found.size(), 0, mEngine.Scratch());
+  std::vector<std::pair<size_t, size_t>> byContour;  // one place's entries: (contour, position)
+  SharedPlaces(mEngine.Scratch())
+      .ForEach(
+          found, [](const Found& f) { return &f; },
+          [&](const std::vector<size_t>& members) {
+            byContour.clear();
+            for (const size_t at : members) byContour.emplace_back(found[at].contour, at);
+            std::sort(byContour.begin(), byContour.end());
+            for (size_t k = 0; k + 1 < byContour.size(); ++k) {
+              if (byContour[k].first == byContour[k + 1].first)
+                keptApart[byContour[k].second] = keptApart[byContour[k + 1].second] = 1;
+            }
+          });
   for (size_t i = 0; i < found.size(); ++i) {
-    if ((i > 0 && samePlaceOnOneContour(found[i - 1], found[i])) ||
-        (i + 1 < found.size() && samePlaceOnOneContour(found[i], found[i + 1])))
-      continue;
+    if (keptApart[i] != 0) continue;
     for (ClipVertex* v : {found[i].vertex, found[i].repeat}) {
       if (v != nullptr) v->x = found[i].x, v->y = found[i].y;
     }
   }
 }
 
-uint32_t SelfCrossingResolver::AdoptContour(ClipVertex* first) {
+ClipVertex* SelfCrossingResolver::CloseLoop(const LoopBeingLaid& loop, int32_t source) {
+  ClipVertex* const first = loop.first;
   ContourRecord record;
-  record.minX = record.maxX = first->x;
-  record.minY = record.maxY = first->y;
-  record.source = mEngine.mSourceCounter;
+  record.minX = loop.minX, record.maxX = loop.maxX;
+  record.minY = loop.minY, record.maxY = loop.maxY;
+  record.source = source;
   record.ordinal = static_cast<int32_t>(mEngine.mContourCounter);
   record.firstVertex = first;
-  for (const ClipVertex* v = first->next; v != nullptr; v = v->next) {
-    record.minX = std::min(record.minX, v->x), record.maxX = std::max(record.maxX, v->x);
-    record.minY = std::min(record.minY, v->y), record.maxY = std::max(record.maxY, v->y);
-  }
   mEngine.mContours.push_back(record);
-  ++mEngine.mContourCounter;
+  const uint32_t number = ++mEngine.mContourCounter;
   for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    v->contourId = static_cast<int32_t>(mEngine.mContourCounter);
-    v->contourNumber = mEngine.mContourCounter;
+    v->contourId = static_cast<int32_t>(number);
+    v->contourNumber = number;
   }
-  return mEngine.mContourCounter;
-}
-
-ClipVertex* SelfCrossingResolver::CloseLoop(ClipVertex* first, ClipVertex* last, int32_t source) {
-  const uint32_t number = AdoptContour(first);
   ClipVertex* repeat =
-      mEngine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0, first->curveT,
+      mEngine.NewVertex(nullptr, loop.last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0, first->curveT,
                         first->inside, 0, first->curveIndex, static_cast<int32_t>(number));
   repeat->x0 = first->x0, repeat->y0 = first->y0, repeat->jointMark = first->jointMark;
-  ContourRecord& record = mEngine.RecordOf(first);
-  const double sum = TrapezoidSum(first);
-  record.direction = DirectionOfTrapezoidSum(sum);
-  record.source = source;
+  const double sum = loop.trapezoidSum + (repeat->y + loop.last->y) * (repeat->x - loop.last->x);
+  mEngine.RecordOf(first).direction = DirectionOfTrapezoidSum(sum);
   if (number == mFirstLoopClosed + mLoopSums.size()) mLoopSums.push_back(sum);
   return first;
 }

@@ -84,8 +84,8 @@ class SharedPlaces {
   // record with x and y, that vertexOf answers a pointer to) and
   // calls visit(members) for every place that two or more stand at, with the positions
   // of those items in ascending order; places come in the order of their first items.
-  template <typename Item, typename VertexOf, typename Visit>
-  void ForEach(const std::vector<Item>& items, VertexOf&& vertexOf, Visit&& visit) {
+  template <typename Items, typename VertexOf, typename Visit>
+  void ForEach(const Items& items, VertexOf&& vertexOf, Visit&& visit) {
     const uint32_t n = static_cast<uint32_t>(items.size());
     mFirstAt.Reset(n, mProbesPerItem);
     mFollowing.assign(n, kNone);
@@ -121,8 +121,8 @@ class SharedPlaces {
 
  private:
   // The same groups, in the same order, from the items sorted by place.
-  template <typename Item, typename VertexOf, typename Visit>
-  void ForEachBySorting(const std::vector<Item>& items, VertexOf& vertexOf, Visit& visit) {
+  template <typename Items, typename VertexOf, typename Visit>
+  void ForEachBySorting(const Items& items, VertexOf& vertexOf, Visit& visit) {
     std::vector<uint32_t> order(items.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     auto place = [&](uint32_t i) -> const auto& { return *vertexOf(items[i]); };
