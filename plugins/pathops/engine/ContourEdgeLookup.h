@@ -12,15 +12,8 @@
 #include "BoxGrid.h"
 #include "BoxIndex.h"
 #include "ContainmentIndex.h"
+#include "ExactPredicates.h"
 #include "ScratchMemory.h"
-
-// Whether v lies where the orientation of any three points with such coordinates is
-// decided exactly: zero, or of a magnitude whose products and differences neither
-// overflow nor fall below the normal numbers.
-inline bool WithinExactOrientationRange(double v) {
-  const double magnitude = std::fabs(v);
-  return magnitude == 0 || (magnitude >= 0x1p-400 && magnitude <= 0x1p400);
-}
 
 class ContourEdgeLookup {
  public:

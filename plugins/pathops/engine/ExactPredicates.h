@@ -9,6 +9,17 @@
 
 #include "PathEngineRecords.h"
 
+// Coordinates of these magnitudes (or 0) have orientations whose products and
+// differences neither overflow nor fall below the normal numbers: asked of such points,
+// an orientation gives the same answer whichever way round it is asked.
+constexpr double kSmallestExactlyOriented = 0x1p-400;
+constexpr double kLargestExactlyOriented = 0x1p400;
+
+inline bool WithinExactOrientationRange(double v) {
+  const double magnitude = std::fabs(v);
+  return magnitude == 0 || (magnitude >= kSmallestExactlyOriented && magnitude <= kLargestExactlyOriented);
+}
+
 // The exact sign, summed from error-free products: what Orient2D falls back on.
 int ExactOrient2D(double ax, double ay, double bx, double by, double cx, double cy);
 

@@ -21,11 +21,6 @@ constexpr size_t kFewHalfEdges = 32;
 // grouped by SharedPlaces instead.
 constexpr size_t kProbesPerPosition = 8;
 
-// Coordinates between these magnitudes (or 0) have orientations whose products neither
-// overflow nor underflow.
-constexpr double kSmallestExactlyOriented = 0x1p-400;
-constexpr double kLargestExactlyOriented = 0x1p400;
-
 // Whether the two passes through the origin cross there, as sorting their four ends
 // around it and reading the ends' positions tells, without the sort: each position
 // needed is one comparison. Equal directions keep the order the sort keeps (the first
