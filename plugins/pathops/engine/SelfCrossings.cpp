@@ -228,7 +228,19 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
       return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
     };
     IntersectionPair pair;
-    const auto meet = [&](SweepSegment* s1, SweepSegment* s2) {
+    auto contactAt = [&](SweepSegment* s1, SweepSegment* s2, int i) {
+      mEngine.ChargeWork(mEngine.kMeetingPointWork);
+      contacts.push_back({s1->OwnStart(), pair.points[i].alpha, pair.points[i].x, pair.points[i].y});
+      contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], pair.points[i].x, pair.points[i].y});
+    };
+    const auto meet = [&](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
+      // A crossing the sweep found proper shares no end with the other edge (each end
+      // lies off the other's line): one point, placed without the orientations again.
+      if (crossProperly) {
+        IntersectProperlyCrossingSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
+        contactAt(s1, s2, 0);
+        return;
+      }
       // Neighbouring edges meet at their shared vertex only, unless one runs back
       // along the other.
       const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
@@ -265,10 +277,7 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
         bool shared = false;
         for (int j = 0; j < 2; ++j)
           for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
-        if (shared) continue;
-        mEngine.ChargeWork(mEngine.kMeetingPointWork);
-        contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
-        contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
+        if (!shared) contactAt(s1, s2, i);
       }
     };
     auto magnitudeOf = [&](int32_t source) {
