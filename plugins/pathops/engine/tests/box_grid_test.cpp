@@ -13,15 +13,9 @@
 
 #include "BoxGrid.h"
 #include "ScratchMemory.h"
+#include "support/BoxesMeetingByScan.h"
 
 namespace {
-
-std::vector<uint32_t> BoxesMeetingByScan(const std::vector<BoxIndex::Box>& boxes, const BoxIndex::Box& q) {
-  std::vector<uint32_t> ids;
-  for (const BoxIndex::Box& b : boxes)
-    if (b.minX <= q.maxX && b.maxX >= q.minX && b.minY <= q.maxY && b.maxY >= q.minY) ids.push_back(b.id);
-  return ids;
-}
 
 struct GridBoxSet {
   const char* name;

@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "BoxIndex.h"
+#include "support/BoxesMeetingByScan.h"
 
 namespace {
-
-std::vector<uint32_t> Scan(const std::vector<BoxIndex::Box>& boxes, const BoxIndex::Box& q) {
-  std::vector<uint32_t> ids;
-  for (const BoxIndex::Box& b : boxes)
-    if (b.minX <= q.maxX && b.maxX >= q.minX && b.minY <= q.maxY && b.maxY >= q.minY) ids.push_back(b.id);
-  return ids;
-}
 
 TEST(BoxIndex, QueriesAnswerWhatAPlainScanFinds) {
   std::mt19937 random(20261218);
@@ -55,7 +49,7 @@ TEST(BoxIndex, QueriesAnswerWhatAPlainScanFinds) {
         std::vector<uint32_t> found;
         index.Query(q.minX, q.minY, q.maxX, q.maxY, [&](uint32_t id) { found.push_back(id); });
         std::sort(found.begin(), found.end());
-        ASSERT_EQ(found, Scan(boxes, q)) << count << " boxes, " << build << ", query " << k;
+        ASSERT_EQ(found, BoxesMeetingByScan(boxes, q)) << count << " boxes, " << build << ", query " << k;
         ASSERT_EQ(index.Meets(q.minX, q.minY, q.maxX, q.maxY), !found.empty());
       }
     }
