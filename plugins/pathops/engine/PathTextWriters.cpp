@@ -4,6 +4,7 @@
 #include "PathTextWriters.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,24 +54,17 @@ constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below i
 // land in the room the caller gives a number and are written over or left out.
 constexpr size_t kDigitCopy = 16;
 
-// Writes the `count` last decimal digits of number, two at a time from the last, and
-// hands back the end. (Unsigned: a division by the constant 100 is then a
-// multiplication and a shift, with no correction for the sign.)
-template <typename Unsigned>
-char* WriteDigits(char* out, Unsigned number, int count) {
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char* const end = out + count;
-  char* at = end;
-  for (; at - out >= 2; number /= 100) {
-    const auto pair = static_cast<size_t>(number % 100) * 2;
-    *--at = kDigitPairs[pair + 1];
-    *--at = kDigitPairs[pair];
-  }
-  if (at != out) *--at = static_cast<char>('0' + number % 10);
-  return end;
+// The decimal digits of number (below 10^8), zero-padded to eight, as eight characters
+// in text order: the number is split into halves, then quarters, then single digits, all
+// lanes of one word side by side (each split a multiplication and a shift that divides
+// exactly over its lane's range), with no division and no table.
+uint64_t EightDigits(uint32_t number) {
+  static_assert(std::endian::native == std::endian::little, "the first digit is the word's lowest byte");
+  const uint64_t halves = (number / 10000) | (static_cast<uint64_t>(number % 10000) << 32);
+  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+  const uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
+  const uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Full;
+  return (tens | ((quarters - tens * 10) << 8)) + 0x3030303030303030ull;
 }
 
 // Writes value as std::to_chars writes it in general form with `digits` significant
@@ -88,10 +82,13 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
     return out;
   }
   if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) return nullptr;
-  // An estimate of the decimal exponent; the digit count of the rounded integer confirms it.
+  // The decimal exponent: for a magnitude in [2^b, 2^(b+1)) it is floor(b log10 2) or
+  // one more (1233 / 2^12 stands for log10 2 over every b a magnitude below 10^15 has).
   int exponent = 0;
   if (magnitude >= 1) {
-    while (exponent + 1 < digits && magnitude >= kExactPowersOfTen[exponent + 1]) ++exponent;
+    const int binaryExponent = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1023;
+    exponent = (binaryExponent * 1233) >> 12;
+    if (magnitude >= kExactPowersOfTen[exponent + 1]) ++exponent;
   } else {
     exponent = magnitude >= 0.1 ? -1 : magnitude >= 0.01 ? -2 : magnitude >= 0.001 ? -3 : -4;
   }
@@ -119,26 +116,34 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   // The digits of the rounded integer with the point put among them (or "0." and zeros
   // before them), then the trailing zeros of the decimals are taken back, and the point
   // with them when none is left.
+  // All sixteen digits the rounded integer may have, zero-padded, and room past them for
+  // the copy: the number's own digits are the last `digits` of the sixteen.
   char digitText[2 * kDigitCopy];
-  // Nine digits or fewer fit 32 bits, whose arithmetic is the cheaper.
-  if (rounded <= static_cast<int64_t>(UINT32_MAX)) {
-    WriteDigits(digitText, static_cast<uint32_t>(rounded), digits);
+  // (Nine digits, the boolean results' own count, have a single digit above the low eight.)
+  const auto integer = static_cast<uint64_t>(rounded);
+  const auto high = static_cast<uint32_t>(integer / 100000000);
+  const uint64_t low = EightDigits(static_cast<uint32_t>(integer % 100000000));
+  if (high < 10) {
+    digitText[sizeof low - 1] = static_cast<char>('0' + high);
   } else {
-    WriteDigits(digitText, static_cast<uint64_t>(rounded), digits);
+    const uint64_t highDigits = EightDigits(high);
+    std::memcpy(digitText, &highDigits, sizeof highDigits);
   }
+  std::memcpy(digitText + sizeof low, &low, sizeof low);
+  const char* const text = digitText + kDigitCopy - digits;
   if (exponent >= 0) {
     const int whole = exponent + 1;
-    std::memcpy(out, digitText, kDigitCopy);
+    std::memcpy(out, text, kDigitCopy);
     out += whole;
     if (decimals == 0) return out;
     *out++ = '.';
-    std::memcpy(out, digitText + whole, kDigitCopy);
+    std::memcpy(out, text + whole, kDigitCopy);
     out += decimals;
   } else {
     *out++ = '0';
     *out++ = '.';
     for (int zero = exponent + 1; zero < 0; ++zero) *out++ = '0';
-    std::memcpy(out, digitText, kDigitCopy);
+    std::memcpy(out, text, kDigitCopy);
     out += digits;
   }
   while (out[-1] == '0') --out;
@@ -151,12 +156,16 @@ constexpr size_t kNumberRoom = 64;
 // A sign, the whole digits, the point and a run of copied digits.
 static_assert(kNumberRoom >= 2 + kMostFastDigits + kDigitCopy);
 
+// The library's general form, for the values AppendFixedGeneral leaves; out of line, so
+// that the common case does not pay for its frame.
+[[gnu::noinline]] char* WriteLibraryGeneral(char* out, double value, int significantDigits) {
+  return std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, significantDigits).ptr;
+}
+
 // Writes value as AppendPathNumber appends it; out has kNumberRoom bytes of room.
 char* WritePathNumber(char* out, double value, int significantDigits) {
-  char* end = AppendFixedGeneral(out, value, significantDigits);
-  if (end == nullptr)
-    end = std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, significantDigits).ptr;
-  return end;
+  char* const end = AppendFixedGeneral(out, value, significantDigits);
+  return end != nullptr ? end : WriteLibraryGeneral(out, value, significantDigits);
 }
 
 char* WriteText(char* out, const char* text) {
