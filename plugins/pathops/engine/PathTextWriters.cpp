@@ -183,6 +183,32 @@ void AppendPair(std::string& out, const char* command, double x, double y, const
   out.append(buffer, at);
 }
 
+// Powers of ten from 10^-30 to 10^30 as the nearest doubles, for FloorLog10.
+constexpr int kLeastTabledPower = -30;
+constexpr double kPowersOfTen[] = {
+    1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15,
+    1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+    1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,
+    1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30};
+// Far enough from a power of ten (relatively) that the library's logarithm, off by a few
+// units in its last place at most, cannot round across the integer.
+constexpr double kClearOfPower = 0x1p-40;
+
+// std::floor(std::log10(value)) for a positive value, without the logarithm where the
+// answer is clear: the binary exponent gives a candidate k, which stands when the value
+// lies clear of 10^k and 10^(k+1). Near a power of ten (or outside the table) the
+// library's logarithm decides, as its rounding would.
+int FloorLog10(double value) {
+  const int binaryExponent = static_cast<int>(std::bit_cast<uint64_t>(value) >> 52) - 1023;
+  if (binaryExponent > -90 && binaryExponent < 90) {
+    int k = (binaryExponent * 1233) >> 12;  // floor(binaryExponent * log10 2), or one off
+    const double* const power = kPowersOfTen - kLeastTabledPower;
+    if (value >= power[k + 1]) ++k;
+    if (value >= power[k] * (1 + kClearOfPower) && value < power[k + 1] * (1 - kClearOfPower)) return k;
+  }
+  return static_cast<int>(std::floor(std::log10(value)));
+}
+
 }  // namespace
 
 int ContourDigits(const ClipVertex* first, int fewest, size_t& length) {
@@ -198,9 +224,7 @@ int ContourDigits(const ClipVertex* first, int fewest, size_t& length) {
   const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
   if (!(extent > 0) || !(magnitude > 0) || !std::isfinite(extent) || !std::isfinite(magnitude)) return fewest;
   // Significant digits p resolve 10^(e - p + 1) at magnitude 10^e.
-  const int needed =
-      static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(extent * kContourRelativeResolution))) +
-      1;
+  const int needed = FloorLog10(magnitude) - FloorLog10(extent * kContourRelativeResolution) + 1;
   return std::clamp(needed, fewest, 17);
 }
 
