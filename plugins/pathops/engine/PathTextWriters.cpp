@@ -168,20 +168,102 @@ char* WritePathNumber(char* out, double value, int significantDigits) {
   return end != nullptr ? end : WriteLibraryGeneral(out, value, significantDigits);
 }
 
-char* WriteText(char* out, const char* text) {
-  while (*text != '\0') *out++ = *text++;
+// Copies a literal's characters: their count is known where it is written, so the copy is
+// a few moves.
+template <size_t N>
+char* WriteText(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
+}
+
+// Room a command and a point take at most, and a cubic piece.
+constexpr size_t kPairRoom = 2 * kNumberRoom + 16;
+constexpr size_t kCurveRoom = 6 * (kNumberRoom + 1) + 4;
+
+// A command and a point; out has kPairRoom bytes of room.
+template <size_t C, size_t S>
+char* WritePair(char* out, const char (&command)[C], double x, double y, const char (&separator)[S], int digits) {
+  static_assert(C + S <= kPairRoom - 2 * kNumberRoom + 2);
+  out = WriteText(out, command);
+  out = WritePathNumber(out, x, digits);
+  out = WriteText(out, separator);
+  return WritePathNumber(out, y, digits);
+}
+
+// Writes what WriteCurveSegment appends; out has kCurveRoom bytes of room.
+char* WriteCurvePiece(char* out, double t0, double t1, const double p0[2], const double p1[2], const double p2[2],
+                      const double p3[2], double& endX, double& endY, int digits) {
+  double a[2] = {p1[0], p1[1]}, b[2] = {p2[0], p2[1]}, c[2] = {p3[0], p3[1]};
+  if (t1 != 1) {
+    const double s = 1 - t1;
+    for (int k = 0; k < 2; ++k) {
+      const double p01 = p0[k] * s + p1[k] * t1;
+      const double p12 = p1[k] * s + p2[k] * t1;
+      const double p23 = p2[k] * s + p3[k] * t1;
+      const double p012 = p01 * s + p12 * t1;
+      const double p123 = p12 * s + p23 * t1;
+      a[k] = p01;
+      b[k] = p012;
+      c[k] = p012 * s + p123 * t1;
+    }
+  }
+  if (t0 != 0) {
+    // A piece that ends at parameter 0 has no length; it is kept at its start.
+    const double u = t1 != 0 ? t0 / t1 : 0;
+    for (int k = 0; k < 2; ++k) {
+      const double b2 = b[k] * (1 - u) + c[k] * u;
+      const double a2 = (a[k] * (1 - u) + b[k] * u) * (1 - u) + b2 * u;
+      a[k] = a2;
+      b[k] = b2;
+    }
+  }
+  out = WriteText(out, " C ");
+  for (double value : {a[0], a[1], b[0], b[1], c[0], c[1]}) {
+    out = WritePathNumber(out, value, digits);
+    *out++ = ' ';
+  }
+  endX = c[0];
+  endY = c[1];
   return out;
 }
 
-// A command and a point, written in one append (each append checks the room).
-void AppendPair(std::string& out, const char* command, double x, double y, const char* separator, int digits) {
-  char buffer[2 * kNumberRoom + 16];
-  char* at = WriteText(buffer, command);
-  at = WritePathNumber(at, x, digits);
-  at = WriteText(at, separator);
-  at = WritePathNumber(at, y, digits);
-  out.append(buffer, at);
-}
+// The text as it is written, gathered in a block and appended to the string a block at a
+// time: a text of many short pieces then pays one room check and one copy per block,
+// not per piece.
+class BlockWriter {
+ public:
+  explicit BlockWriter(std::string& out) : mOut(out) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Where the next piece goes, with at least `room` bytes free there; then the end of
+  // what was written.
+  char* At(size_t room) {
+    if (static_cast<size_t>(mBlock + kBlockSize - mAt) < room) Flush();
+    return mAt;
+  }
+  void WrittenTo(char* end) { mAt = end; }
+  template <size_t C, size_t S>
+  void Pair(const char (&command)[C], double x, double y, const char (&separator)[S], int digits) {
+    WrittenTo(WritePair(At(kPairRoom), command, x, y, separator, digits));
+  }
+  template <size_t N>
+  void Text(const char (&text)[N]) {
+    WrittenTo(WriteText(At(N), text));
+  }
+  // Hands what was gathered to the string; called once the text is written.
+  void Flush() {
+    mOut.append(mBlock, mAt);
+    mAt = mBlock;
+  }
+
+ private:
+  static constexpr size_t kBlockSize = 4096;
+  static_assert(kBlockSize >= kCurveRoom && kBlockSize >= kPairRoom);
+  std::string& mOut;
+  char mBlock[kBlockSize];
+  char* mAt = mBlock;
+};
 
 // Powers of ten from 10^-30 to 10^30 as the nearest doubles, for FloorLog10.
 constexpr int kLeastTabledPower = -30;
@@ -235,39 +317,8 @@ void AppendPathNumber(std::string& out, double value, int significantDigits) {
 
 std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],
                                const double p2[2], const double p3[2], double& endX, double& endY, int digits) {
-  double a[2] = {p1[0], p1[1]}, b[2] = {p2[0], p2[1]}, c[2] = {p3[0], p3[1]};
-  if (t1 != 1) {
-    const double s = 1 - t1;
-    for (int k = 0; k < 2; ++k) {
-      const double p01 = p0[k] * s + p1[k] * t1;
-      const double p12 = p1[k] * s + p2[k] * t1;
-      const double p23 = p2[k] * s + p3[k] * t1;
-      const double p012 = p01 * s + p12 * t1;
-      const double p123 = p12 * s + p23 * t1;
-      a[k] = p01;
-      b[k] = p012;
-      c[k] = p012 * s + p123 * t1;
-    }
-  }
-  if (t0 != 0) {
-    // A piece that ends at parameter 0 has no length; it is kept at its start.
-    const double u = t1 != 0 ? t0 / t1 : 0;
-    for (int k = 0; k < 2; ++k) {
-      const double b2 = b[k] * (1 - u) + c[k] * u;
-      const double a2 = (a[k] * (1 - u) + b[k] * u) * (1 - u) + b2 * u;
-      a[k] = a2;
-      b[k] = b2;
-    }
-  }
-  char buffer[6 * (kNumberRoom + 1) + 4];
-  char* at = WriteText(buffer, " C ");
-  for (double value : {a[0], a[1], b[0], b[1], c[0], c[1]}) {
-    at = WritePathNumber(at, value, digits);
-    *at++ = ' ';
-  }
-  out.append(buffer, at);
-  endX = c[0];
-  endY = c[1];
+  char buffer[kCurveRoom];
+  out.append(buffer, WriteCurvePiece(buffer, t0, t1, p0, p1, p2, p3, endX, endY, digits));
   return out;
 }
 
@@ -287,16 +338,17 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
     vertices += length;
   }
   out.reserve(out.size() + kTextPerVertex * vertices);
+  BlockWriter text(out);
   const size_t* length = mWrittenLengths.data();
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour, ++length) {
-    AppendPair(out, " M ", first->x, first->y, " ", digits);
+    text.Pair(" M ", first->x, first->y, " ", digits);
     double cx = first->x, cy = first->y;
     const ClipVertex* r = first;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
     for (size_t guard = *length + 1; v != nullptr && guard > 0; --guard) {
       if (!IsCurveVertex(v)) {
         if (v->x != cx || v->y != cy) {
-          AppendPair(out, " L ", v->x, v->y, " ", digits);
+          text.Pair(" L ", v->x, v->y, " ", digits);
           cx = v->x, cy = v->y;
         }
         r = v;
@@ -315,7 +367,7 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         w = 1;
       }
       if (runLength <= 2) {
-        AppendPair(out, " L ", e->x, e->y, " ", digits);
+        text.Pair(" L ", e->x, e->y, " ", digits);
         cx = e->x, cy = e->y;
         r = e;
         v = e->next;
@@ -328,38 +380,40 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         d = 1;
       }
       if (w > d) {
-        WriteCurveSegment(out, 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits);
+        text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits));
       } else {
-        WriteCurveSegment(out, w, d, p0, p1, p2, p3, cx, cy, digits);
+        text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), w, d, p0, p1, p2, p3, cx, cy, digits));
       }
       r = e->next;
       v = e->next;
     }
     if (closing) {
-      if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, " ", digits);
-      out += " Z ";
+      if (cx != first->x || cy != first->y) text.Pair(" L ", first->x, first->y, " ", digits);
+      text.Text(" Z ");
     }
   }
+  text.Flush();
   return out;
 }
 
 std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
+  BlockWriter text(out);
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
     if (!fitting) {
-      AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
+      text.Pair(" M ", first->x, first->y, " ", kOffsetDigits);
       for (ClipVertex* v = first->next; v != nullptr && v != first; v = v->next)
-        AppendPair(out, " L ", v->x, v->y, " ", kOffsetDigits);
-      out += " Z ";
+        text.Pair(" L ", v->x, v->y, " ", kOffsetDigits);
+      text.Text(" Z ");
       continue;
     }
     mEngine.CloseContour(first, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(first->contourNumber));
-    AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
+    text.Pair(" M ", first->x, first->y, " ", kOffsetDigits);
     double cx = first->x, cy = first->y;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
     for (size_t guard = ContourLength(first) + 1; v != nullptr && guard > 0; --guard) {
       if (!IsCurveVertex(v)) {
         if (v->x != cx || v->y != cy) {
-          AppendPair(out, " L ", v->x, v->y, " ", kOffsetDigits);
+          text.Pair(" L ", v->x, v->y, " ", kOffsetDigits);
           cx = v->x, cy = v->y;
         }
         v = v->next;
@@ -372,7 +426,7 @@ std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* ch
           !(e->next->curveIndex > 0 && e->next->curveIndex != v->curveIndex))
         f = e->next;
       if (f == v || f == v->next) {
-        AppendPair(out, " L ", f->x, f->y, " ", kOffsetDigits);
+        text.Pair(" L ", f->x, f->y, " ", kOffsetDigits);
         cx = f->x, cy = f->y;
       } else {
         if (mSubdivider == nullptr) mSubdivider = std::make_unique<CurveSubdivider>();
@@ -387,21 +441,22 @@ std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* ch
         for (size_t i = 0; i + 3 < points.size(); i += 4) {
           const auto &p1 = points[i + 1], &p2 = points[i + 2], &p3 = points[i + 3];
           if (p1.x == p2.x && p1.y == p2.y && p2.x == p3.x && p2.y == p3.y) {
-            AppendPair(out, " L ", p3.x, p3.y, ", ", kOffsetDigits);
-            out += ' ';
+            text.Pair(" L ", p3.x, p3.y, ", ", kOffsetDigits);
+            text.Text(" ");
           } else {
-            AppendPair(out, " C ", p1.x, p1.y, ", ", kOffsetDigits);
-            AppendPair(out, " ", p2.x, p2.y, ", ", kOffsetDigits);
-            AppendPair(out, " ", p3.x, p3.y, ", ", kOffsetDigits);
-            out += ' ';
+            text.Pair(" C ", p1.x, p1.y, ", ", kOffsetDigits);
+            text.Pair(" ", p2.x, p2.y, ", ", kOffsetDigits);
+            text.Pair(" ", p3.x, p3.y, ", ", kOffsetDigits);
+            text.Text(" ");
           }
           cx = p3.x, cy = p3.y;
         }
       }
       v = e->next;
     }
-    if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, ", ", kOffsetDigits);
-    out += " Z ";
+    if (cx != first->x || cy != first->y) text.Pair(" L ", first->x, first->y, ", ", kOffsetDigits);
+    text.Text(" Z ");
   }
+  text.Flush();
   return out;
 }
