@@ -16,6 +16,7 @@ void ResultTracer::Add(ClipVertex* contour) {
 }
 
 void ResultTracer::Add(const GrowingContour& traced) {
+  // Traced at its front, the chain starts at the last vertex made.
   if (traced.Clean()) {
     Keep(traced.Last());
   } else if (traced.Last() != nullptr) {
