@@ -4,6 +4,7 @@
 #include "PathTextWriters.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,24 +54,17 @@ constexpr int kMostFastDigits = 15;  // 10^15 < 2^53: every digit string below i
 // land in the room the caller gives a number and are written over or left out.
 constexpr size_t kDigitCopy = 16;
 
-// Writes the `count` last decimal digits of number, two at a time from the last, and
-// hands back the end. (Unsigned: a division by the constant 100 is then a
-// multiplication and a shift, with no correction for the sign.)
-template <typename Unsigned>
-char* WriteDigits(char* out, Unsigned number, int count) {
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char* const end = out + count;
-  char* at = end;
-  for (; at - out >= 2; number /= 100) {
-    const auto pair = static_cast<size_t>(number % 100) * 2;
-    *--at = kDigitPairs[pair + 1];
-    *--at = kDigitPairs[pair];
-  }
-  if (at != out) *--at = static_cast<char>('0' + number % 10);
-  return end;
+// The decimal digits of number (below 10^8), zero-padded to eight, as eight characters
+// in text order: the number is split into halves, then quarters, then single digits, all
+// lanes of one word side by side (each split a multiplication and a shift that divides
+// exactly over its lane's range), with no division and no table.
+uint64_t EightDigits(uint32_t number) {
+  static_assert(std::endian::native == std::endian::little, "the first digit is the word's lowest byte");
+  const uint64_t halves = (number / 10000) | (static_cast<uint64_t>(number % 10000) << 32);
+  const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+  const uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
+  const uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Full;
+  return (tens | ((quarters - tens * 10) << 8)) + 0x3030303030303030ull;
 }
 
 // Writes value as std::to_chars writes it in general form with `digits` significant
@@ -88,10 +82,13 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
     return out;
   }
   if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) return nullptr;
-  // An estimate of the decimal exponent; the digit count of the rounded integer confirms it.
+  // The decimal exponent: for a magnitude in [2^b, 2^(b+1)) it is floor(b log10 2) or
+  // one more (1233 / 2^12 stands for log10 2 over every b a magnitude below 10^15 has).
   int exponent = 0;
   if (magnitude >= 1) {
-    while (exponent + 1 < digits && magnitude >= kExactPowersOfTen[exponent + 1]) ++exponent;
+    const int binaryExponent = static_cast<int>(std::bit_cast<uint64_t>(magnitude) >> 52) - 1023;
+    exponent = (binaryExponent * 1233) >> 12;
+    if (magnitude >= kExactPowersOfTen[exponent + 1]) ++exponent;
   } else {
     exponent = magnitude >= 0.1 ? -1 : magnitude >= 0.01 ? -2 : magnitude >= 0.001 ? -3 : -4;
   }
@@ -119,26 +116,34 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   // The digits of the rounded integer with the point put among them (or "0." and zeros
   // before them), then the trailing zeros of the decimals are taken back, and the point
   // with them when none is left.
+  // All sixteen digits the rounded integer may have, zero-padded, and room past them for
+  // the copy: the number's own digits are the last `digits` of the sixteen.
   char digitText[2 * kDigitCopy];
-  // Nine digits or fewer fit 32 bits, whose arithmetic is the cheaper.
-  if (rounded <= static_cast<int64_t>(UINT32_MAX)) {
-    WriteDigits(digitText, static_cast<uint32_t>(rounded), digits);
+  // (Nine digits, the boolean results' own count, have a single digit above the low eight.)
+  const auto integer = static_cast<uint64_t>(rounded);
+  const auto high = static_cast<uint32_t>(integer / 100000000);
+  const uint64_t low = EightDigits(static_cast<uint32_t>(integer % 100000000));
+  if (high < 10) {
+    digitText[sizeof low - 1] = static_cast<char>('0' + high);
   } else {
-    WriteDigits(digitText, static_cast<uint64_t>(rounded), digits);
+    const uint64_t highDigits = EightDigits(high);
+    std::memcpy(digitText, &highDigits, sizeof highDigits);
   }
+  std::memcpy(digitText + sizeof low, &low, sizeof low);
+  const char* const text = digitText + kDigitCopy - digits;
   if (exponent >= 0) {
     const int whole = exponent + 1;
-    std::memcpy(out, digitText, kDigitCopy);
+    std::memcpy(out, text, kDigitCopy);
     out += whole;
     if (decimals == 0) return out;
     *out++ = '.';
-    std::memcpy(out, digitText + whole, kDigitCopy);
+    std::memcpy(out, text + whole, kDigitCopy);
     out += decimals;
   } else {
     *out++ = '0';
     *out++ = '.';
     for (int zero = exponent + 1; zero < 0; ++zero) *out++ = '0';
-    std::memcpy(out, digitText, kDigitCopy);
+    std::memcpy(out, text, kDigitCopy);
     out += digits;
   }
   while (out[-1] == '0') --out;
@@ -151,57 +156,43 @@ constexpr size_t kNumberRoom = 64;
 // A sign, the whole digits, the point and a run of copied digits.
 static_assert(kNumberRoom >= 2 + kMostFastDigits + kDigitCopy);
 
+// The library's general form, for the values AppendFixedGeneral leaves; out of line, so
+// that the common case does not pay for its frame.
+[[gnu::noinline]] char* WriteLibraryGeneral(char* out, double value, int significantDigits) {
+  return std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, significantDigits).ptr;
+}
+
 // Writes value as AppendPathNumber appends it; out has kNumberRoom bytes of room.
 char* WritePathNumber(char* out, double value, int significantDigits) {
-  char* end = AppendFixedGeneral(out, value, significantDigits);
-  if (end == nullptr)
-    end = std::to_chars(out, out + kNumberRoom, value, std::chars_format::general, significantDigits).ptr;
-  return end;
+  char* const end = AppendFixedGeneral(out, value, significantDigits);
+  return end != nullptr ? end : WriteLibraryGeneral(out, value, significantDigits);
 }
 
-char* WriteText(char* out, const char* text) {
-  while (*text != '\0') *out++ = *text++;
-  return out;
+// Copies a literal's characters: their count is known where it is written, so the copy is
+// a few moves.
+template <size_t N>
+char* WriteText(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
 }
 
-// A command and a point, written in one append (each append checks the room).
-void AppendPair(std::string& out, const char* command, double x, double y, const char* separator, int digits) {
-  char buffer[2 * kNumberRoom + 16];
-  char* at = WriteText(buffer, command);
-  at = WritePathNumber(at, x, digits);
-  at = WriteText(at, separator);
-  at = WritePathNumber(at, y, digits);
-  out.append(buffer, at);
+// Room a command and a point take at most, and a cubic piece.
+constexpr size_t kPairRoom = 2 * kNumberRoom + 16;
+constexpr size_t kCurveRoom = 6 * (kNumberRoom + 1) + 4;
+
+// A command and a point; out has kPairRoom bytes of room.
+template <size_t C, size_t S>
+char* WritePair(char* out, const char (&command)[C], double x, double y, const char (&separator)[S], int digits) {
+  static_assert(C + S <= kPairRoom - 2 * kNumberRoom + 2);
+  out = WriteText(out, command);
+  out = WritePathNumber(out, x, digits);
+  out = WriteText(out, separator);
+  return WritePathNumber(out, y, digits);
 }
 
-}  // namespace
-
-int ContourDigits(const ClipVertex* first, int fewest, size_t& length) {
-  double minX = first->x, maxX = first->x, minY = first->y, maxY = first->y;
-  length = 1;
-  // (The walk ends where ContourLength's does: at the chain's end or back at the first.)
-  for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next) {
-    minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
-    minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
-    ++length;
-  }
-  const double extent = std::max(maxX - minX, maxY - minY);
-  const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
-  if (!(extent > 0) || !(magnitude > 0) || !std::isfinite(extent) || !std::isfinite(magnitude)) return fewest;
-  // Significant digits p resolve 10^(e - p + 1) at magnitude 10^e.
-  const int needed =
-      static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(extent * kContourRelativeResolution))) +
-      1;
-  return std::clamp(needed, fewest, 17);
-}
-
-void AppendPathNumber(std::string& out, double value, int significantDigits) {
-  char buffer[kNumberRoom];
-  out.append(buffer, WritePathNumber(buffer, value, significantDigits));
-}
-
-std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],
-                               const double p2[2], const double p3[2], double& endX, double& endY, int digits) {
+// Writes what WriteCurveSegment appends; out has kCurveRoom bytes of room.
+char* WriteCurvePiece(char* out, double t0, double t1, const double p0[2], const double p1[2], const double p2[2],
+                      const double p3[2], double& endX, double& endY, int digits) {
   double a[2] = {p1[0], p1[1]}, b[2] = {p2[0], p2[1]}, c[2] = {p3[0], p3[1]};
   if (t1 != 1) {
     const double s = 1 - t1;
@@ -226,15 +217,108 @@ std::string& WriteCurveSegment(std::string& out, double t0, double t1, const dou
       b[k] = b2;
     }
   }
-  char buffer[6 * (kNumberRoom + 1) + 4];
-  char* at = WriteText(buffer, " C ");
+  out = WriteText(out, " C ");
   for (double value : {a[0], a[1], b[0], b[1], c[0], c[1]}) {
-    at = WritePathNumber(at, value, digits);
-    *at++ = ' ';
+    out = WritePathNumber(out, value, digits);
+    *out++ = ' ';
   }
-  out.append(buffer, at);
   endX = c[0];
   endY = c[1];
+  return out;
+}
+
+// The text as it is written, gathered in a block and appended to the string a block at a
+// time: a text of many short pieces then pays one room check and one copy per block,
+// not per piece.
+class BlockWriter {
+ public:
+  explicit BlockWriter(std::string& out) : mOut(out) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Where the next piece goes, with at least `room` bytes free there; then the end of
+  // what was written.
+  char* At(size_t room) {
+    if (static_cast<size_t>(mBlock + kBlockSize - mAt) < room) Flush();
+    return mAt;
+  }
+  void WrittenTo(char* end) { mAt = end; }
+  template <size_t C, size_t S>
+  void Pair(const char (&command)[C], double x, double y, const char (&separator)[S], int digits) {
+    WrittenTo(WritePair(At(kPairRoom), command, x, y, separator, digits));
+  }
+  template <size_t N>
+  void Text(const char (&text)[N]) {
+    WrittenTo(WriteText(At(N), text));
+  }
+  // Hands what was gathered to the string; called once the text is written.
+  void Flush() {
+    mOut.append(mBlock, mAt);
+    mAt = mBlock;
+  }
+
+ private:
+  static constexpr size_t kBlockSize = 4096;
+  static_assert(kBlockSize >= kCurveRoom && kBlockSize >= kPairRoom);
+  std::string& mOut;
+  char mBlock[kBlockSize];
+  char* mAt = mBlock;
+};
+
+// Powers of ten from 10^-30 to 10^30 as the nearest doubles, for FloorLog10.
+constexpr int kLeastTabledPower = -30;
+constexpr double kPowersOfTen[] = {
+    1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15,
+    1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+    1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,
+    1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30};
+// Far enough from a power of ten (relatively) that the library's logarithm, off by a few
+// units in its last place at most, cannot round across the integer.
+constexpr double kClearOfPower = 0x1p-40;
+
+// std::floor(std::log10(value)) for a positive value, without the logarithm where the
+// answer is clear: the binary exponent gives a candidate k, which stands when the value
+// lies clear of 10^k and 10^(k+1). Near a power of ten (or outside the table) the
+// library's logarithm decides, as its rounding would.
+int FloorLog10(double value) {
+  const int binaryExponent = static_cast<int>(std::bit_cast<uint64_t>(value) >> 52) - 1023;
+  if (binaryExponent > -90 && binaryExponent < 90) {
+    int k = (binaryExponent * 1233) >> 12;  // floor(binaryExponent * log10 2), or one off
+    const double* const power = kPowersOfTen - kLeastTabledPower;
+    if (value >= power[k + 1]) ++k;
+    if (value >= power[k] * (1 + kClearOfPower) && value < power[k + 1] * (1 - kClearOfPower)) return k;
+  }
+  return static_cast<int>(std::floor(std::log10(value)));
+}
+
+}  // namespace
+
+int ContourDigits(const ClipVertex* first, int fewest, size_t& length) {
+  double minX = first->x, maxX = first->x, minY = first->y, maxY = first->y;
+  length = 1;
+  // (The walk ends where ContourLength's does: at the chain's end or back at the first.)
+  for (const ClipVertex* v = first->next; v != nullptr && v != first; v = v->next) {
+    minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
+    minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
+    ++length;
+  }
+  const double extent = std::max(maxX - minX, maxY - minY);
+  const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
+  if (!(extent > 0) || !(magnitude > 0) || !std::isfinite(extent) || !std::isfinite(magnitude)) return fewest;
+  // Significant digits p resolve 10^(e - p + 1) at magnitude 10^e.
+  const int needed = FloorLog10(magnitude) - FloorLog10(extent * kContourRelativeResolution) + 1;
+  return std::clamp(needed, fewest, 17);
+}
+
+void AppendPathNumber(std::string& out, double value, int significantDigits) {
+  char buffer[kNumberRoom];
+  out.append(buffer, WritePathNumber(buffer, value, significantDigits));
+}
+
+std::string& WriteCurveSegment(std::string& out, double t0, double t1, const double p0[2], const double p1[2],
+                               const double p2[2], const double p3[2], double& endX, double& endY, int digits) {
+  char buffer[kCurveRoom];
+  out.append(buffer, WriteCurvePiece(buffer, t0, t1, p0, p1, p2, p3, endX, endY, digits));
   return out;
 }
 
@@ -254,16 +338,17 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
     vertices += length;
   }
   out.reserve(out.size() + kTextPerVertex * vertices);
+  BlockWriter text(out);
   const size_t* length = mWrittenLengths.data();
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour, ++length) {
-    AppendPair(out, " M ", first->x, first->y, " ", digits);
+    text.Pair(" M ", first->x, first->y, " ", digits);
     double cx = first->x, cy = first->y;
     const ClipVertex* r = first;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
     for (size_t guard = *length + 1; v != nullptr && guard > 0; --guard) {
       if (!IsCurveVertex(v)) {
         if (v->x != cx || v->y != cy) {
-          AppendPair(out, " L ", v->x, v->y, " ", digits);
+          text.Pair(" L ", v->x, v->y, " ", digits);
           cx = v->x, cy = v->y;
         }
         r = v;
@@ -282,7 +367,7 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         w = 1;
       }
       if (runLength <= 2) {
-        AppendPair(out, " L ", e->x, e->y, " ", digits);
+        text.Pair(" L ", e->x, e->y, " ", digits);
         cx = e->x, cy = e->y;
         r = e;
         v = e->next;
@@ -295,38 +380,40 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         d = 1;
       }
       if (w > d) {
-        WriteCurveSegment(out, 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits);
+        text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), 1 - w, 1 - d, p3, p2, p1, p0, cx, cy, digits));
       } else {
-        WriteCurveSegment(out, w, d, p0, p1, p2, p3, cx, cy, digits);
+        text.WrittenTo(WriteCurvePiece(text.At(kCurveRoom), w, d, p0, p1, p2, p3, cx, cy, digits));
       }
       r = e->next;
       v = e->next;
     }
     if (closing) {
-      if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, " ", digits);
-      out += " Z ";
+      if (cx != first->x || cy != first->y) text.Pair(" L ", first->x, first->y, " ", digits);
+      text.Text(" Z ");
     }
   }
+  text.Flush();
   return out;
 }
 
 std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* chain, bool fitting) {
+  BlockWriter text(out);
   for (ClipVertex* first = chain; first != nullptr; first = first->nextContour) {
     if (!fitting) {
-      AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
+      text.Pair(" M ", first->x, first->y, " ", kOffsetDigits);
       for (ClipVertex* v = first->next; v != nullptr && v != first; v = v->next)
-        AppendPair(out, " L ", v->x, v->y, " ", kOffsetDigits);
-      out += " Z ";
+        text.Pair(" L ", v->x, v->y, " ", kOffsetDigits);
+      text.Text(" Z ");
       continue;
     }
     mEngine.CloseContour(first, VertexLabel::kPlain, VertexSide::kInside, static_cast<int32_t>(first->contourNumber));
-    AppendPair(out, " M ", first->x, first->y, " ", kOffsetDigits);
+    text.Pair(" M ", first->x, first->y, " ", kOffsetDigits);
     double cx = first->x, cy = first->y;
     const ClipVertex* v = IsCurveVertex(first) ? first : first->next;
     for (size_t guard = ContourLength(first) + 1; v != nullptr && guard > 0; --guard) {
       if (!IsCurveVertex(v)) {
         if (v->x != cx || v->y != cy) {
-          AppendPair(out, " L ", v->x, v->y, " ", kOffsetDigits);
+          text.Pair(" L ", v->x, v->y, " ", kOffsetDigits);
           cx = v->x, cy = v->y;
         }
         v = v->next;
@@ -339,7 +426,7 @@ std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* ch
           !(e->next->curveIndex > 0 && e->next->curveIndex != v->curveIndex))
         f = e->next;
       if (f == v || f == v->next) {
-        AppendPair(out, " L ", f->x, f->y, " ", kOffsetDigits);
+        text.Pair(" L ", f->x, f->y, " ", kOffsetDigits);
         cx = f->x, cy = f->y;
       } else {
         if (mSubdivider == nullptr) mSubdivider = std::make_unique<CurveSubdivider>();
@@ -354,21 +441,22 @@ std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* ch
         for (size_t i = 0; i + 3 < points.size(); i += 4) {
           const auto &p1 = points[i + 1], &p2 = points[i + 2], &p3 = points[i + 3];
           if (p1.x == p2.x && p1.y == p2.y && p2.x == p3.x && p2.y == p3.y) {
-            AppendPair(out, " L ", p3.x, p3.y, ", ", kOffsetDigits);
-            out += ' ';
+            text.Pair(" L ", p3.x, p3.y, ", ", kOffsetDigits);
+            text.Text(" ");
           } else {
-            AppendPair(out, " C ", p1.x, p1.y, ", ", kOffsetDigits);
-            AppendPair(out, " ", p2.x, p2.y, ", ", kOffsetDigits);
-            AppendPair(out, " ", p3.x, p3.y, ", ", kOffsetDigits);
-            out += ' ';
+            text.Pair(" C ", p1.x, p1.y, ", ", kOffsetDigits);
+            text.Pair(" ", p2.x, p2.y, ", ", kOffsetDigits);
+            text.Pair(" ", p3.x, p3.y, ", ", kOffsetDigits);
+            text.Text(" ");
           }
           cx = p3.x, cy = p3.y;
         }
       }
       v = e->next;
     }
-    if (cx != first->x || cy != first->y) AppendPair(out, " L ", first->x, first->y, ", ", kOffsetDigits);
-    out += " Z ";
+    if (cx != first->x || cy != first->y) text.Pair(" L ", first->x, first->y, ", ", kOffsetDigits);
+    text.Text(" Z ");
   }
+  text.Flush();
   return out;
 }

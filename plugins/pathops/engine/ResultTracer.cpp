@@ -12,11 +12,22 @@ ResultTracer::ResultTracer(PathBooleanEngine& engine, VertexLabel traceValue, Ve
 
 void ResultTracer::Add(ClipVertex* contour) {
   contour = mEngine.CleanContour(mEngine.RemoveContourDuplicates(contour, true));
-  if (contour != nullptr && ContourLength(contour) >= 3) {
-    contour->nextContour = mResult;
-    mResult = contour;
-    ++mTraced;
+  if (contour != nullptr && ContourLength(contour) >= 3) Keep(contour);
+}
+
+void ResultTracer::Add(const GrowingContour& traced) {
+  // Traced at its front, the chain starts at the last vertex made.
+  if (traced.Clean()) {
+    Keep(traced.Last());
+  } else if (traced.Last() != nullptr) {
+    Add(traced.Last());
   }
+}
+
+void ResultTracer::Keep(ClipVertex* contour) {
+  contour->nextContour = mResult;
+  mResult = contour;
+  ++mTraced;
 }
 
 void ResultTracer::TraceFrom(ClipVertex* c) {
@@ -59,7 +70,7 @@ void ResultTracer::TraceFrom(ClipVertex* c) {
     const bool marksPartner = !switches && q != nullptr && start->label == VertexLabel::kAlong &&
                               q->label == VertexLabel::kAlong && !q->visited;
     if ((switches ? q : start)->visited && !marksPartner) break;
-    if (ClipVertex* contour = TraceResultContour(start, mTrace, mOpposite)) Add(contour);
+    Add(TraceResultContour(start, mTrace, mOpposite));
   }
 }
 
@@ -89,10 +100,12 @@ void ResultTracer::TraceFromEach(ClipVertex* path, const std::vector<ClipVertex*
 
 void ResultTracer::TraceOverlapLoops(ClipVertex* c) {
   for (ClipVertex* q = FindOverlapLoop(c, mOpposite); q != nullptr; q = FindOverlapLoop(q, mOpposite))
-    if (ClipVertex* contour = TraceResultContour(q, mTrace, mOpposite)) Add(contour);
+    Add(TraceResultContour(q, mTrace, mOpposite));
 }
 
-ClipVertex* ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue) {
+GrowingContour ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel traceValue,
+                                               VertexLabel oppositeValue) {
+  GrowingContour traced(GrowingContour::Growth::kAtFront);
   ClipVertex* p = start;
   ClipVertex* q = start->partner;
   if (q != nullptr && q->label == traceValue && start->label != traceValue) {
@@ -100,8 +113,7 @@ ClipVertex* ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel trac
   } else if (q != nullptr && start->label == VertexLabel::kAlong && q->label == VertexLabel::kAlong) {
     q->visited = 1;
   }
-  if (p->visited) return nullptr;
-  ClipVertex* emitted = nullptr;
+  if (p->visited) return traced;
   ClipVertex* switchedFrom = nullptr;
   for (size_t guard = WalkLimit(mEngine.mVerticesMade); p != nullptr && !p->visited && guard > 0; --guard) {
     if (ClipVertex* partner = p->partner) {
@@ -134,13 +146,16 @@ ClipVertex* ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel trac
         continue;
       }
     }
-    emitted = mEngine.NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
-                                p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0, p->curveIndex,
-                                emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
-    emitted->partnerT = p->partnerT;
+    ClipVertex* const emitted = traced.Last();
+    ClipVertex* const v = mEngine.NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
+                                            p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0,
+                                            p->curveIndex,
+                                            emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
+    v->partnerT = p->partnerT;
+    traced.Add(v);
     p->visited = 1;
     p = p->next;
     switchedFrom = nullptr;
   }
-  return emitted;
+  return traced;
 }

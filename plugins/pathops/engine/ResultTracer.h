@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PathEngineRecords.h"
+#include "VertexChain.h"
 
 class PathBooleanEngine;
 
@@ -63,9 +64,13 @@ class ResultTracer {
   ClipVertex* FindOverlapLoop(ClipVertex* vertex, VertexLabel wanted);
   int CrossesVisitedRun(ClipVertex* vertex, ClipVertex* origin, VertexLabel wanted);
   bool CheckOverlapRun(ClipVertex* vertex, VertexLabel wanted, VertexLabel second, ClipVertex* origin);
-  ClipVertex* TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue);
-  // Keeps a traced contour, cleaned, when at least three vertices are left of it.
+  // The contour traced from start, each vertex linked before the one traced before it.
+  GrowingContour TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue);
+  // Keeps a traced contour, cleaned, when at least three vertices are left of it; one the
+  // clean-up would leave as it is is kept without its passes.
   void Add(ClipVertex* contour);
+  void Add(const GrowingContour& traced);
+  void Keep(ClipVertex* contour);
 
   PathBooleanEngine& mEngine;
   const VertexLabel mTrace;

@@ -2,6 +2,7 @@
 // members of PathBooleanEngine, which keeps the contour table in step).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -45,22 +46,28 @@ void DissolveIntersection(ClipVertex* vertex);
 // the lists empty) when a chain does not end within `limit` steps.
 bool ChainsInOrder(ClipVertex* path, size_t limit, std::vector<ClipVertex*>& order, std::vector<size_t>& starts);
 
-// An open chain as its vertices are made one after another, each linked after the last,
-// watched for anything PathBooleanEngine::RemoveContourDuplicates (dropping small
-// chains) and CleanContour would change once it is closed: a vertex on its predecessor,
-// a spike (a vertex on the one two before it), three in a row on one line of one curve,
-// the same across the closing join, fewer than three vertices. Most contours a boolean
-// makes have none of these; they are then left as they are, without the passes' walks.
-// The trapezoid sum (TrapezoidSum's, with the closing edge's term) is added up on the
-// way, in the order a walk over the finished chain adds it.
+// An open chain as its vertices are made one after another, each linked after the last
+// (or, grown at its front, each before it: the chain then runs from the last made back
+// to the first), watched for anything PathBooleanEngine::RemoveContourDuplicates
+// (dropping small chains) and CleanContour would change once it is closed: a vertex on
+// its predecessor, a spike (a vertex on the one two before it), three in a row on one
+// line of one curve, the same across the closing join, fewer than three vertices. (The
+// rules read the same backwards, so the order the vertices were made in tells for either
+// growth.) Most contours a boolean makes have none of these; they are then left as they
+// are, without the passes' walks. Grown at its end, the trapezoid sum (TrapezoidSum's,
+// with the closing edge's term) is added up on the way, in the order a walk over the
+// finished chain adds it.
 class GrowingContour {
  public:
+  enum class Growth { kAtEnd, kAtFront };
+  explicit GrowingContour(Growth growth = Growth::kAtEnd) : mAtFront(growth == Growth::kAtFront) {}
+
   // To be called with each vertex as it is made, after first.
   void Add(ClipVertex* v) {
     if (mLast != nullptr) {
-      mSum += (v->y + mLast->y) * (v->x - mLast->x);
+      if (!mAtFront) mSum += (v->y + mLast->y) * (v->x - mLast->x);
       if (!mNeedsCleanUp) {
-        const ClipVertex* const beforeLast = mCount >= 2 ? mLast->prev : nullptr;
+        const ClipVertex* const beforeLast = mCount >= 2 ? MadeBefore(mLast) : nullptr;
         mNeedsCleanUp = VerticesCoincide(*v, *mLast) ||
                         (beforeLast != nullptr &&
                          (VerticesCoincide(*beforeLast, *v) || CollinearOnOneCurve(*beforeLast, *mLast, *v)));
@@ -71,21 +78,29 @@ class GrowingContour {
     mLast = v;
     ++mCount;
   }
+  // The first and the last vertex made (grown at its front, the chain starts at the last).
   ClipVertex* First() const { return mFirst; }
   ClipVertex* Last() const { return mLast; }
   // Whether the clean-up passes would leave the closed chain as it is.
   bool Clean() const {
     if (mNeedsCleanUp || mCount < 3) return false;
-    const ClipVertex* const second = mFirst->next;
-    const ClipVertex* const beforeLast = mLast->prev;
+    const ClipVertex* const second = mAtFront ? mFirst->prev : mFirst->next;
+    const ClipVertex* const beforeLast = MadeBefore(mLast);
     return !VerticesCoincide(*mLast, *mFirst) && !VerticesCoincide(*beforeLast, *mFirst) &&
            !CollinearOnOneCurve(*beforeLast, *mLast, *mFirst) && !VerticesCoincide(*mLast, *second) &&
            !CollinearOnOneCurve(*mLast, *mFirst, *second);
   }
-  // Twice the signed area of the closed chain (see TrapezoidSum).
-  double ClosedSum() const { return mSum + (mFirst->y + mLast->y) * (mFirst->x - mLast->x); }
+  // Twice the signed area of the closed chain grown at its end (see TrapezoidSum).
+  double ClosedSum() const {
+    assert(!mAtFront);
+    return mSum + (mFirst->y + mLast->y) * (mFirst->x - mLast->x);
+  }
 
  private:
+  // The vertex made just before v.
+  const ClipVertex* MadeBefore(const ClipVertex* v) const { return mAtFront ? v->next : v->prev; }
+
+  bool mAtFront;
   ClipVertex* mFirst = nullptr;
   ClipVertex* mLast = nullptr;
   size_t mCount = 0;

@@ -1,5 +1,6 @@
 // The engine's number writer against the library's general form, value by value: the
-// writer's own fixed-notation path must give exactly the library's bytes.
+// writer's own fixed-notation path must give exactly the library's bytes. And a long
+// text written at once is the texts of its contours written one by one.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PathEngineForTests.h"
 #include "PathTextWriters.h"
 
 namespace {
@@ -109,6 +111,48 @@ TEST(AppendPathNumber, AppendsToWhatIsThere) {
   out += ' ';
   AppendPathNumber(out, 1e-7, 9);
   EXPECT_EQ(out, "M -12.5 1e-07");
+}
+
+// Hundreds of contours, squares and shapes with cubic sides, give a text many times the
+// room the writer gathers its pieces in before they go to the string.
+TEST(WriteContours, WritesALongTextAsItsContoursOneByOne) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    const double x = 0.25 * i, y = 0.5 * (i % 37), s = 3.25 + 0.125 * (i % 5);
+    auto n = [](double v) { return std::to_string(v); };
+    if (i % 7 == 3) {
+      text += "M " + n(x) + " " + n(y) + " C " + n(x + s) + " " + n(y) + " " + n(x + s) + " " + n(y + s) + " " +
+              n(x) + " " + n(y + s) + " Z ";
+    } else {
+      text += "M " + n(x) + " " + n(y) + " L " + n(x + s) + " " + n(y) + " L " + n(x + s) + " " + n(y + s) + " L " +
+              n(x) + " " + n(y + s) + " Z ";
+    }
+  }
+  PathEngineForTests engine;
+  engine.ResetTables();
+  ClipVertex* open = nullptr;
+  ClipVertex* chain = engine.ParsePathData(text.c_str(), text.size(), nullptr, &open, false);
+  ASSERT_NE(chain, nullptr);
+  const std::string already = "M 1 2 ";
+  std::string whole = already;
+  engine.WriteContours(whole, chain, true);
+  std::string oneByOne = already;
+  size_t contours = 0, curves = 0;
+  for (ClipVertex* c = chain; c != nullptr; c = c->nextContour, ++contours) {
+    ClipVertex* const next = c->nextContour;
+    c->nextContour = nullptr;
+    std::string alone;
+    engine.WriteContours(alone, c, true);
+    c->nextContour = next;
+    if (alone.find(" C ") != std::string::npos) ++curves;
+    oneByOne += alone;
+  }
+  EXPECT_EQ(contours, 400u);
+  EXPECT_GT(curves, 50u);
+  EXPECT_GT(whole.size(), 20000u);
+  EXPECT_EQ(whole, oneByOne);
+  engine.FreePath(chain);
+  engine.FreePath(open);
 }
 
 }  // namespace

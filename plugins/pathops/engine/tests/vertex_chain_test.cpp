@@ -194,40 +194,45 @@ TEST_F(ChainTest, CleanContourRemovesCollinearVertexAndFreesDegenerates) {
   EXPECT_EQ(mEngine.CleanContour(flat), nullptr);
 }
 
-// The watch's verdict on a chain made vertex by vertex is exactly whether the clean-up
-// passes would change it, and where they would not, its sum is the walk's to the bit.
-// Chains of a few points on a small grid, on two curves and some marked as inserted,
-// meet every rule (repeats, spikes, points in line on one curve) inside and across the
-// closing join.
+// The watch's verdict on a chain made vertex by vertex, grown at its end or at its front,
+// is exactly whether the clean-up passes would change it, and where they would not (grown
+// at its end), its sum is the walk's to the bit. Chains of a few points on a small grid,
+// on two curves and some marked as inserted, meet every rule (repeats, spikes, points in
+// line on one curve) inside and across the closing join.
 TEST_F(ChainTest, GrowingContourTellsWhetherTheCleanUpChangesIt) {
-  std::mt19937 random(20261218);
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  size_t kept = 0, changed = 0;
-  for (int round = 0; round < 5000; ++round) {
-    GrowingContour made;
-    const int count = 1 + pick(7);
-    for (int k = 0; k < count; ++k) {
-      ClipVertex* const last = made.Last();
-      const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      made.Add(mEngine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, pick(3), pick(3), 0, 0,
-                                 VertexSide::kInside, 0, pick(2) - 1, pick(4) == 0 ? -number : number));
+  for (const auto growth : {GrowingContour::Growth::kAtEnd, GrowingContour::Growth::kAtFront}) {
+    SCOPED_TRACE(growth == GrowingContour::Growth::kAtEnd ? "grown at its end" : "grown at its front");
+    const bool atFront = growth == GrowingContour::Growth::kAtFront;
+    std::mt19937 random(20261218);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    size_t kept = 0, changed = 0;
+    for (int round = 0; round < 5000; ++round) {
+      GrowingContour made(growth);
+      const int count = 1 + pick(7);
+      for (int k = 0; k < count; ++k) {
+        ClipVertex* const last = made.Last();
+        const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
+        made.Add(mEngine.NewVertex(atFront ? last : nullptr, atFront ? nullptr : last, nullptr, nullptr,
+                                   VertexLabel::kPlain, pick(3), pick(3), 0, 0, VertexSide::kInside, 0, pick(2) - 1,
+                                   pick(4) == 0 ? -number : number));
+      }
+      const bool clean = made.Clean();
+      const double sum = clean && !atFront ? made.ClosedSum() : 0;
+      ClipVertex* const first = atFront ? made.Last() : made.First();
+      ClipVertex* const cleaned = mEngine.CleanContour(mEngine.RemoveContourDuplicates(first, true));
+      const size_t left = cleaned != nullptr ? ContourLength(cleaned) : 0;
+      ASSERT_EQ(clean, cleaned == first && left == static_cast<size_t>(count)) << "round " << round;
+      if (clean && !atFront) {
+        const ClipVertex* const end = LastVertex(cleaned);
+        EXPECT_EQ(sum, TrapezoidSum(cleaned) + (cleaned->y + end->y) * (cleaned->x - end->x)) << "round " << round;
+      }
+      (clean ? kept : changed) += 1;
+      if (cleaned != nullptr) mEngine.FreeContour(cleaned);
     }
-    const bool clean = made.Clean();
-    const double sum = clean ? made.ClosedSum() : 0;
-    ClipVertex* const first = made.First();
-    ClipVertex* const cleaned = mEngine.CleanContour(mEngine.RemoveContourDuplicates(first, true));
-    const size_t left = cleaned != nullptr ? ContourLength(cleaned) : 0;
-    ASSERT_EQ(clean, cleaned == first && left == static_cast<size_t>(count)) << "round " << round;
-    if (clean) {
-      const ClipVertex* const end = LastVertex(cleaned);
-      EXPECT_EQ(sum, TrapezoidSum(cleaned) + (cleaned->y + end->y) * (cleaned->x - end->x)) << "round " << round;
-    }
-    (clean ? kept : changed) += 1;
-    if (cleaned != nullptr) mEngine.FreeContour(cleaned);
+    // Both answers are common among such chains.
+    EXPECT_GT(kept, 500u);
+    EXPECT_GT(changed, 500u);
   }
-  // Both answers are common among such chains.
-  EXPECT_GT(kept, 500u);
-  EXPECT_GT(changed, 500u);
 }
 
 TEST_F(ChainTest, DuplicatesOfDifferentContoursStayDistinct) {
