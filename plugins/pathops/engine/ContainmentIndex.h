@@ -36,6 +36,12 @@ void ForEachContainmentEdge(const ClipVertex* contour, Visit&& visit) {
 // The four axis rays out of a point.
 enum class RayDirection : uint8_t { kRight, kLeft, kUp, kDown };
 
+// The box a ray from p covers: p's own coordinate across it, out to infinity along it.
+inline BoxIndex::Box RayBox(const ClipVertex& p, RayDirection direction) {
+  return {direction == RayDirection::kLeft ? -HUGE_VAL : p.x, direction == RayDirection::kDown ? -HUGE_VAL : p.y,
+          direction == RayDirection::kRight ? HUGE_VAL : p.x, direction == RayDirection::kUp ? HUGE_VAL : p.y, 0};
+}
+
 // Where the ray from p in the given direction meets the edge s-e: 1 for a crossing
 // (counted half-open across the ray, so that a vertex on the ray counts once), 0 for
 // none, -1 when p lies on the edge. Exact. For a point on no edge of a closed path every
@@ -110,11 +116,8 @@ class PathEdgeIndex {
   // Edges whose boxes meet the ray from p in the given direction.
   template <typename Visit>
   void AlongRay(const ClipVertex& p, Visit&& visit, RayDirection direction = RayDirection::kRight) const {
-    const double minX = direction == RayDirection::kLeft ? -HUGE_VAL : p.x;
-    const double maxX = direction == RayDirection::kRight ? HUGE_VAL : p.x;
-    const double minY = direction == RayDirection::kDown ? -HUGE_VAL : p.y;
-    const double maxY = direction == RayDirection::kUp ? HUGE_VAL : p.y;
-    Query(minX, minY, maxX, maxY, visit);
+    const BoxIndex::Box ray = RayBox(p, direction);
+    Query(ray.minX, ray.minY, ray.maxX, ray.maxY, visit);
   }
   // The row and the column of the slices p falls in: found once, they serve both the
   // choice of p's ray and the ray's query. (Both 0 while the edges are not sliced.)

@@ -30,10 +30,7 @@ void ContourEdgeLookup::List() {
   for (const BoxIndex::Box& b : mBoxes) {
     minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
     maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
-    // (Each end of an edge is a corner of its box.)
-    mWithinExactRange = mWithinExactRange && WithinExactOrientationRange(b.minX) &&
-                        WithinExactOrientationRange(b.minY) && WithinExactOrientationRange(b.maxX) &&
-                        WithinExactOrientationRange(b.maxY);
+    mWithinExactRange = mWithinExactRange && WithinExactOrientationRange(b);
   }
   mRows.Build(mBoxes, &BoxIndex::Box::minY, &BoxIndex::Box::maxY, minY, maxY);
   mColumns.Build(mBoxes, &BoxIndex::Box::minX, &BoxIndex::Box::maxX, minX, maxX);

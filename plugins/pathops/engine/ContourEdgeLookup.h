@@ -15,6 +15,13 @@
 #include "ExactPredicates.h"
 #include "ScratchMemory.h"
 
+// Whether a box's corners (an edge's ends among them) all lie in the exact orientation
+// range.
+inline bool WithinExactOrientationRange(const BoxIndex::Box& b) {
+  return WithinExactOrientationRange(b.minX) && WithinExactOrientationRange(b.minY) &&
+         WithinExactOrientationRange(b.maxX) && WithinExactOrientationRange(b.maxY);
+}
+
 class ContourEdgeLookup {
  public:
   ContourEdgeLookup(const PathEdgeIndex& index, uint32_t contour);
@@ -42,17 +49,14 @@ class ContourEdgeLookup {
     Asked();
     const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
     const EdgeSlices& across = horizontal ? mRows : mColumns;
-    const double minX = direction == RayDirection::kLeft ? -HUGE_VAL : p.x;
-    const double maxX = direction == RayDirection::kRight ? HUGE_VAL : p.x;
-    const double minY = direction == RayDirection::kDown ? -HUGE_VAL : p.y;
-    const double maxY = direction == RayDirection::kUp ? HUGE_VAL : p.y;
+    const BoxIndex::Box ray = RayBox(p, direction);
     if (!mGridded || !across.Listed()) {
-      mTree.Query(minX, minY, maxX, maxY, visit);
+      mTree.Query(ray.minX, ray.minY, ray.maxX, ray.maxY, visit);
       return;
     }
     across.ForEachOver(across.SliceOf(horizontal ? p.y : p.x), [&](uint32_t k) {
       const BoxIndex::Box& b = mBoxes[k];
-      if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(b.id);
+      if (b.minX <= ray.maxX && b.maxX >= ray.minX && b.minY <= ray.maxY && b.maxY >= ray.minY) visit(b.id);
     });
   }
 

@@ -642,7 +642,6 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
     } else {
       // The holders are asked one by one, the short ones edge by edge and the long ones
       // listed over slices along both axes: there one ray costs about what another does.
-      // (Each end of an edge is a corner of its box.)
       bool anyRayAlike = WithinExactOrientationRange(test.x) && WithinExactOrientationRange(test.y);
       for (const uint32_t holder : holding) {
         if (!anyRayAlike) break;
@@ -651,11 +650,8 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
           anyRayAlike = lookupOf(holder).AnyRayAlike();
           continue;
         }
-        for (uint32_t id = first; id < last && anyRayAlike; ++id) {
-          const BoxIndex::Box& b = index.BoxOf(id);
-          anyRayAlike = WithinExactOrientationRange(b.minX) && WithinExactOrientationRange(b.minY) &&
-                        WithinExactOrientationRange(b.maxX) && WithinExactOrientationRange(b.maxY);
-        }
+        for (uint32_t id = first; id < last && anyRayAlike; ++id)
+          anyRayAlike = WithinExactOrientationRange(index.BoxOf(id));
       }
       const RayDirection direction = anyRayAlike ? RayDirection::kRight : index.FewestCrossingsRay(test);
       for (const uint32_t holder : holding) {
