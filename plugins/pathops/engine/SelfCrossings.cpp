@@ -86,13 +86,29 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
     });
     return;
   }
-  std::unordered_map<const ClipVertex*, uint32_t> edgeOf;
+  // Each contact's edge, numbered in the order the edges first appear: looked up in an
+  // open-addressed table of the starts, which a lookup reaches by a mask where a hashed
+  // map would divide by its prime size at every contact.
   std::vector<const ClipVertex*> starts;
   std::vector<uint32_t> edge(contacts.size());
-  for (size_t i = 0; i < contacts.size(); ++i) {
-    const auto known = edgeOf.try_emplace(contacts[i].start, static_cast<uint32_t>(starts.size()));
-    if (known.second) starts.push_back(contacts[i].start);
-    edge[i] = known.first->second;
+  {
+    constexpr uint32_t kFree = ~uint32_t{0};
+    size_t slots = 16;
+    while (slots < 2 * edges) slots *= 2;
+    std::vector<uint32_t> slotEdge(slots, kFree);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+      const ClipVertex* const start = contacts[i].start;
+      size_t slot = (reinterpret_cast<uintptr_t>(start) * 0x9e3779b97f4a7c15ull >> 32) & mask;
+      while (slotEdge[slot] != kFree && starts[slotEdge[slot]] != start) slot = (slot + 1) & mask;
+      if (slotEdge[slot] == kFree) {
+        // (Every contact lies on one of the `edges` edges, so the table is never more than
+        // half full.)
+        slotEdge[slot] = static_cast<uint32_t>(starts.size());
+        starts.push_back(start);
+      }
+      edge[i] = slotEdge[slot];
+    }
   }
   // The runs in the order of their starts' addresses.
   std::vector<uint32_t> byAddress(starts.size());
@@ -750,7 +766,9 @@ namespace {
 // Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
 // from direction a to direction b.
 // (`turn` is Orient2D(origin, a, b), the same for every d asked about one sweep.)
-bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, int turn, double dx, double dy) {
+// (Inline: every vertex at a shared place asks it of each edge of the others there.)
+[[gnu::always_inline]] inline bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b,
+                                               int turn, double dx, double dy) {
   auto orient = [](const ClipVertex& p, double qx, double qy, double rx, double ry) {
     return Orient2D(p.x, p.y, qx, qy, rx, ry);
   };
@@ -789,6 +807,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   mEngine.ChargeWork(vertices.size());
   struct Move {
     ClipVertex* vertex;
+    ClipVertex* repeat;  // the closing repeat that moves with it, when it is its contour's first
     double x, y;
   };
   std::vector<Move> moves;
@@ -799,8 +818,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
             mEngine.ChargeWork(members.size() * members.size());
             for (const size_t at : members) {
               ClipVertex* const v = vertices[at].vertex;
+              const ContourRecord& record = mEngine.RecordOf(v);
               // Its neighbours along its contour (past the closing repeat at either end).
-              ClipVertex* const first = mEngine.RecordOf(v).firstVertex;
+              ClipVertex* const first = record.firstVertex;
               ClipVertex* const repeat = repeatOf(first);
               ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
               const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
@@ -811,7 +831,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
                 continue;
               // The contour's inside near v: counter-clockwise from the leaving edge to the
               // arriving one when the contour turns counter-clockwise, else the other way.
-              const bool counterClockwise = mEngine.RecordOf(v).direction == ContourDirection::kCounterClockwise;
+              const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
               const ClipVertex& from = counterClockwise ? *after : *before;
               const ClipVertex& to = counterClockwise ? *before : *after;
               const int turn = Orient2D(*v, from, to);
@@ -841,16 +861,14 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               }
               const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
               const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
-              moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});
+              moves.push_back({v, v == first && repeat != first ? repeat : nullptr, v->x + dx / length * step,
+                               v->y + dy / length * step});
             }
           });
   for (const Move& m : moves) {
-    ClipVertex* const first = mEngine.RecordOf(m.vertex).firstVertex;
     mSeparatedPlaces.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
     m.vertex->x = m.x, m.vertex->y = m.y;
-    if (m.vertex != first) continue;
-    ClipVertex* const repeat = repeatOf(first);
-    if (repeat != nullptr && repeat != first) repeat->x = m.x, repeat->y = m.y;
+    if (m.repeat != nullptr) m.repeat->x = m.x, m.repeat->y = m.y;
   }
 }
 
