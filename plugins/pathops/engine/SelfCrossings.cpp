@@ -685,8 +685,9 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
       const int32_t source = mEngine.RecordOf(c).source;
       for (size_t s = begin; s < end; ++s) {
         if (joined[s] == kTaken) continue;
-        // The ring's own vertices, relinked in the loop's order under a new contour.
-        LoopBeingLaid loop;
+        // The ring's own vertices, relinked in the loop's order under a new contour (the
+        // one CloseLoop makes next).
+        LoopBeingLaid loop(mEngine.mContourCounter + 1);
         for (size_t i = s; joined[i] != kTaken;) {
           const size_t following = joined[i];
           joined[i] = kTaken;
@@ -959,9 +960,11 @@ ClipVertex* SelfCrossingResolver::CloseLoop(const LoopBeingLaid& loop, int32_t s
   record.firstVertex = first;
   mEngine.mContours.push_back(record);
   const uint32_t number = ++mEngine.mContourCounter;
-  for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    v->contourId = static_cast<int32_t>(number);
-    v->contourNumber = number;
+  if (loop.number != number) {
+    for (ClipVertex* v = first; v != nullptr; v = v->next) {
+      v->contourId = static_cast<int32_t>(number);
+      v->contourNumber = number;
+    }
   }
   ClipVertex* repeat =
       mEngine.NewVertex(nullptr, loop.last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0, first->curveT,
