@@ -80,10 +80,13 @@ void SortRunAlongEdge(Iterator begin, Iterator end) {
 template <typename Contacts>
 void SortAlongEdges(Contacts& contacts, size_t edges) {
   auto alongEdge = [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; };
-  if (contacts.size() <= kFewContacts || contacts.size() < kContactsPerEdgeDealt * edges) {
+  auto sortWhole = [&] {
     std::stable_sort(contacts.begin(), contacts.end(), [&](const Contact& a, const Contact& b) {
       return a.start != b.start ? a.start < b.start : alongEdge(a, b);
     });
+  };
+  if (contacts.size() <= kFewContacts || contacts.size() < kContactsPerEdgeDealt * edges) {
+    sortWhole();
     return;
   }
   // Each contact's edge, numbered in the order the edges first appear: looked up in an
@@ -102,8 +105,12 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
       size_t slot = (reinterpret_cast<uintptr_t>(start) * 0x9e3779b97f4a7c15ull >> 32) & mask;
       while (slotEdge[slot] != kFree && starts[slotEdge[slot]] != start) slot = (slot + 1) & mask;
       if (slotEdge[slot] == kFree) {
-        // (Every contact lies on one of the `edges` edges, so the table is never more than
-        // half full.)
+        // (The contacts lie on the `edges` edges, which fill half the table at most; were
+        // more met, the contacts are sorted whole.)
+        if (2 * (starts.size() + 1) > slots) {
+          sortWhole();
+          return;
+        }
         slotEdge[slot] = static_cast<uint32_t>(starts.size());
         starts.push_back(start);
       }
