@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <vector>
 
@@ -63,14 +64,23 @@ inline void AppendToLoop(ClipVertex* v, ClipVertex*& first, ClipVertex*& last) {
 
 // A loop laid out vertex by vertex, with what its contour's record takes gathered on the
 // way: its box and its trapezoid sum (TrapezoidSum's terms, added in its order), so that
-// closing the loop walks it only to number it.
+// closing the loop walks it only to number it. Given the number the loop's contour will
+// take, its vertices take it as they are appended, and closing it walks it no more
+// (not where a vertex's old number is still read while the loop is laid).
 struct LoopBeingLaid {
+  explicit LoopBeingLaid(uint32_t contourNumber = 0) : number(contourNumber) {}
+
   ClipVertex* first = nullptr;
   ClipVertex* last = nullptr;
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
   double trapezoidSum = 0;
+  uint32_t number;  // 0: numbered when closed
 
   void Append(ClipVertex* v) {
+    if (number != 0) {
+      v->contourId = static_cast<int32_t>(number);
+      v->contourNumber = number;
+    }
     if (last == nullptr) {
       minX = maxX = v->x;
       minY = maxY = v->y;

@@ -80,19 +80,42 @@ void SortRunAlongEdge(Iterator begin, Iterator end) {
 template <typename Contacts>
 void SortAlongEdges(Contacts& contacts, size_t edges) {
   auto alongEdge = [](const Contact& a, const Contact& b) { return a.alpha < b.alpha; };
-  if (contacts.size() <= kFewContacts || contacts.size() < kContactsPerEdgeDealt * edges) {
+  auto sortWhole = [&] {
     std::stable_sort(contacts.begin(), contacts.end(), [&](const Contact& a, const Contact& b) {
       return a.start != b.start ? a.start < b.start : alongEdge(a, b);
     });
+  };
+  if (contacts.size() <= kFewContacts || contacts.size() < kContactsPerEdgeDealt * edges) {
+    sortWhole();
     return;
   }
-  std::unordered_map<const ClipVertex*, uint32_t> edgeOf;
+  // Each contact's edge, numbered in the order the edges first appear: looked up in an
+  // open-addressed table of the starts, which a lookup reaches by a mask where a hashed
+  // map would divide by its prime size at every contact.
   std::vector<const ClipVertex*> starts;
   std::vector<uint32_t> edge(contacts.size());
-  for (size_t i = 0; i < contacts.size(); ++i) {
-    const auto known = edgeOf.try_emplace(contacts[i].start, static_cast<uint32_t>(starts.size()));
-    if (known.second) starts.push_back(contacts[i].start);
-    edge[i] = known.first->second;
+  {
+    constexpr uint32_t kFree = ~uint32_t{0};
+    size_t slots = 16;
+    while (slots < 2 * edges) slots *= 2;
+    std::vector<uint32_t> slotEdge(slots, kFree);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+      const ClipVertex* const start = contacts[i].start;
+      size_t slot = (reinterpret_cast<uintptr_t>(start) * 0x9e3779b97f4a7c15ull >> 32) & mask;
+      while (slotEdge[slot] != kFree && starts[slotEdge[slot]] != start) slot = (slot + 1) & mask;
+      if (slotEdge[slot] == kFree) {
+        // (The contacts lie on the `edges` edges, which fill half the table at most; were
+        // more met, the contacts are sorted whole.)
+        if (2 * (starts.size() + 1) > slots) {
+          sortWhole();
+          return;
+        }
+        slotEdge[slot] = static_cast<uint32_t>(starts.size());
+        starts.push_back(start);
+      }
+      edge[i] = slotEdge[slot];
+    }
   }
   // The runs in the order of their starts' addresses.
   std::vector<uint32_t> byAddress(starts.size());
@@ -669,8 +692,9 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
       const int32_t source = mEngine.RecordOf(c).source;
       for (size_t s = begin; s < end; ++s) {
         if (joined[s] == kTaken) continue;
-        // The ring's own vertices, relinked in the loop's order under a new contour.
-        LoopBeingLaid loop;
+        // The ring's own vertices, relinked in the loop's order under a new contour (the
+        // one CloseLoop makes next).
+        LoopBeingLaid loop(mEngine.mContourCounter + 1);
         for (size_t i = s; joined[i] != kTaken;) {
           const size_t following = joined[i];
           joined[i] = kTaken;
@@ -750,7 +774,9 @@ namespace {
 // Whether direction d (from the origin) lies strictly inside the counter-clockwise sweep
 // from direction a to direction b.
 // (`turn` is Orient2D(origin, a, b), the same for every d asked about one sweep.)
-bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b, int turn, double dx, double dy) {
+// (Inline: every vertex at a shared place asks it of each edge of the others there.)
+[[gnu::always_inline]] inline bool InsideSweep(const ClipVertex& origin, const ClipVertex& a, const ClipVertex& b,
+                                               int turn, double dx, double dy) {
   auto orient = [](const ClipVertex& p, double qx, double qy, double rx, double ry) {
     return Orient2D(p.x, p.y, qx, qy, rx, ry);
   };
@@ -789,6 +815,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   mEngine.ChargeWork(vertices.size());
   struct Move {
     ClipVertex* vertex;
+    ClipVertex* repeat;  // the closing repeat that moves with it, when it is its contour's first
     double x, y;
   };
   std::vector<Move> moves;
@@ -799,8 +826,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
             mEngine.ChargeWork(members.size() * members.size());
             for (const size_t at : members) {
               ClipVertex* const v = vertices[at].vertex;
+              const ContourRecord& record = mEngine.RecordOf(v);
               // Its neighbours along its contour (past the closing repeat at either end).
-              ClipVertex* const first = mEngine.RecordOf(v).firstVertex;
+              ClipVertex* const first = record.firstVertex;
               ClipVertex* const repeat = repeatOf(first);
               ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
               const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
@@ -811,7 +839,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
                 continue;
               // The contour's inside near v: counter-clockwise from the leaving edge to the
               // arriving one when the contour turns counter-clockwise, else the other way.
-              const bool counterClockwise = mEngine.RecordOf(v).direction == ContourDirection::kCounterClockwise;
+              const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
               const ClipVertex& from = counterClockwise ? *after : *before;
               const ClipVertex& to = counterClockwise ? *before : *after;
               const int turn = Orient2D(*v, from, to);
@@ -841,16 +869,14 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               }
               const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
               const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
-              moves.push_back({v, v->x + dx / length * step, v->y + dy / length * step});
+              moves.push_back({v, v == first && repeat != first ? repeat : nullptr, v->x + dx / length * step,
+                               v->y + dy / length * step});
             }
           });
   for (const Move& m : moves) {
-    ClipVertex* const first = mEngine.RecordOf(m.vertex).firstVertex;
     mSeparatedPlaces.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
     m.vertex->x = m.x, m.vertex->y = m.y;
-    if (m.vertex != first) continue;
-    ClipVertex* const repeat = repeatOf(first);
-    if (repeat != nullptr && repeat != first) repeat->x = m.x, repeat->y = m.y;
+    if (m.repeat != nullptr) m.repeat->x = m.x, m.repeat->y = m.y;
   }
 }
 
@@ -941,9 +967,11 @@ ClipVertex* SelfCrossingResolver::CloseLoop(const LoopBeingLaid& loop, int32_t s
   record.firstVertex = first;
   mEngine.mContours.push_back(record);
   const uint32_t number = ++mEngine.mContourCounter;
-  for (ClipVertex* v = first; v != nullptr; v = v->next) {
-    v->contourId = static_cast<int32_t>(number);
-    v->contourNumber = number;
+  if (loop.number != number) {
+    for (ClipVertex* v = first; v != nullptr; v = v->next) {
+      v->contourId = static_cast<int32_t>(number);
+      v->contourNumber = number;
+    }
   }
   ClipVertex* repeat =
       mEngine.NewVertex(nullptr, loop.last, nullptr, nullptr, VertexLabel::kPlain, first->x, first->y, 0, first->curveT,
