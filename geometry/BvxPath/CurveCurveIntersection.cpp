@@ -67,14 +67,24 @@ struct ChordFrame {
   Vector normal() const { return {-axis.y, axis.x}; }
 
   static ChordFrame of(const Curve& curve) {
+    ChordFrame frame = directionOf(curve);
+    frame.measureExtent(curve);
+    return frame;
+  }
+
+  // The frame with its direction alone, the extent left at zero.
+  static ChordFrame directionOf(const Curve& curve) {
     ChordFrame frame;
     const Vector chord(curve.p0, curve.p1);
     const double length = chord.magnitude();
     if (!(length > 0) || !std::isfinite(length)) return frame;
     frame.hasDirection = true;
     frame.axis = Vector(chord.x / length, chord.y / length);
-    extentAcross(frame.normal(), curve, frame.low, frame.high);
     return frame;
+  }
+
+  void measureExtent(const Curve& curve) {
+    if (hasDirection) extentAcross(normal(), curve, low, high);
   }
 };
 
@@ -88,16 +98,29 @@ struct Piece {
   const Extremum* extrema;
   std::size_t extremaCount;
   // The piece's chord frame and tangent cone, measured when first asked for: a piece takes
-  // part in many pairs while the other curve is split.
+  // part in many pairs while the other curve is split. The frame's extent is measured apart,
+  // for the hull test alone: pieces narrowing down on a near-joint never take it, nor pieces
+  // only tested for a transversal crossing.
   mutable bool frameMeasured = false;
   mutable ChordFrame frame = {};
+  mutable bool extentMeasured = false;
   mutable bool coneMeasured = false;
   mutable std::optional<TangentCone> cone = std::nullopt;
 
+  // The frame's direction; its extent only if hullFrame() measured it.
   const ChordFrame& chordFrame() const {
     if (!frameMeasured) {
-      frame = ChordFrame::of(curve);
+      frame = ChordFrame::directionOf(curve);
       frameMeasured = true;
+    }
+    return frame;
+  }
+
+  const ChordFrame& hullFrame() const {
+    if (!extentMeasured) {
+      chordFrame();
+      frame.measureExtent(curve);
+      extentMeasured = true;
     }
     return frame;
   }
@@ -143,7 +166,7 @@ struct WholeCurve {
   }
 
   Piece piece(const ChordFrame& frame) const {
-    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame};
+    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame, true};
   }
 
   const Curve& curve;
@@ -589,7 +612,7 @@ private:
   const Piece* pieceToSplit(const Piece& a, const Piece& b, bool apartTested = false) {
     if (!apartTested) {
       if (!endsNearlyMeet(a.curve, b.curve) &&
-          hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
+          hullsApart(a.curve, a.hullFrame(), b.curve, b.hullFrame(),
                      hitlessGap * mSearch.absoluteTolerance)) {
         return nullptr;
       }
