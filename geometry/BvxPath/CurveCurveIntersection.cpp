@@ -106,6 +106,9 @@ struct Piece {
   mutable bool extentMeasured = false;
   mutable bool coneMeasured = false;
   mutable std::optional<TangentCone> cone = std::nullopt;
+  // Whether the piece lies beside an end of the curves the search began with, once asked.
+  mutable bool besideEndMeasured = false;
+  mutable bool besideEnd = false;
 
   // The frame's direction; its extent only if hullFrame() measured it.
   const ChordFrame& chordFrame() const {
@@ -639,7 +642,11 @@ private:
   bool recordTransversalCrossing(const Piece& a, const Piece& b) {
     // Such pieces meet at the shared end, which is no crossing to report.
     if (mSearch.sharedEnd && bothHoldSharedEnd(a, b, *mSearch.sharedEnd)) return false;
-    if (heldBesideAnEnd(a.curve)) return false;
+    if (!a.besideEndMeasured) {
+      a.besideEnd = heldBesideAnEnd(a.curve);
+      a.besideEndMeasured = true;
+    }
+    if (a.besideEnd) return false;
     const double tolerance = mSearch.absoluteTolerance;
     // Without a direction a piece has no cone; chords nearly along each other leave too
     // little angle whatever the cones, and a's cone alone may leave too little.
