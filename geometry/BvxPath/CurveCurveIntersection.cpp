@@ -67,14 +67,24 @@ struct ChordFrame {
   Vector normal() const { return {-axis.y, axis.x}; }
 
   static ChordFrame of(const Curve& curve) {
+    ChordFrame frame = directionOf(curve);
+    frame.measureExtent(curve);
+    return frame;
+  }
+
+  // The frame with its direction alone, the extent left at zero.
+  static ChordFrame directionOf(const Curve& curve) {
     ChordFrame frame;
     const Vector chord(curve.p0, curve.p1);
     const double length = chord.magnitude();
     if (!(length > 0) || !std::isfinite(length)) return frame;
     frame.hasDirection = true;
     frame.axis = Vector(chord.x / length, chord.y / length);
-    extentAcross(frame.normal(), curve, frame.low, frame.high);
     return frame;
+  }
+
+  void measureExtent(const Curve& curve) {
+    if (hasDirection) extentAcross(normal(), curve, low, high);
   }
 };
 
@@ -88,16 +98,32 @@ struct Piece {
   const Extremum* extrema;
   std::size_t extremaCount;
   // The piece's chord frame and tangent cone, measured when first asked for: a piece takes
-  // part in many pairs while the other curve is split.
+  // part in many pairs while the other curve is split. The frame's extent is measured apart,
+  // for the hull test alone: pieces narrowing down on a near-joint never take it, nor pieces
+  // only tested for a transversal crossing.
   mutable bool frameMeasured = false;
   mutable ChordFrame frame = {};
+  mutable bool extentMeasured = false;
   mutable bool coneMeasured = false;
   mutable std::optional<TangentCone> cone = std::nullopt;
+  // Whether the piece lies beside an end of the curves the search began with, once asked.
+  mutable bool besideEndMeasured = false;
+  mutable bool besideEnd = false;
 
+  // The frame's direction; its extent only if hullFrame() measured it.
   const ChordFrame& chordFrame() const {
     if (!frameMeasured) {
-      frame = ChordFrame::of(curve);
+      frame = ChordFrame::directionOf(curve);
       frameMeasured = true;
+    }
+    return frame;
+  }
+
+  const ChordFrame& hullFrame() const {
+    if (!extentMeasured) {
+      chordFrame();
+      frame.measureExtent(curve);
+      extentMeasured = true;
     }
     return frame;
   }
@@ -143,7 +169,7 @@ struct WholeCurve {
   }
 
   Piece piece(const ChordFrame& frame) const {
-    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame};
+    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame, true};
   }
 
   const Curve& curve;
@@ -198,7 +224,8 @@ Piece pieceOf(const Curve::SearchingCurve& searching) {
 // 0.00099999999999988987, and two curves that meet exactly there had boxes apart. A few
 // units in the last place of the largest edge cover that rounding; a wider allowance would
 // split every pair near a crossing many times over.
-bool boxesOverlap(const Rectangle& a, const Rectangle& b) {
+bool boxesOverlap(const Rectangle& a, const Rectangle& b,
+                  double widestSlack = std::numeric_limits<double>::infinity()) {
   // Boxes that overlap as they are overlap with any allowance: most pairs a search tries
   // do, and need no measure of their magnitude.
   const double aMinX = a.minX();
@@ -210,6 +237,13 @@ bool boxesOverlap(const Rectangle& a, const Rectangle& b) {
   const double bMinY = b.minY();
   const double bMaxY = b.maxY();
   if (aMinX <= bMaxX && bMinX <= aMaxX && aMinY <= bMaxY && bMinY <= aMaxY) return true;
+  // Boxes apart by more than `widestSlack`, which is no less than the allowance of any pair
+  // the caller asks about, are apart with their own allowance too (a sum grows with what is
+  // added): most boxes that miss each other are, and their magnitude is not measured.
+  if (!(aMinX <= bMaxX + widestSlack && bMinX <= aMaxX + widestSlack &&
+        aMinY <= bMaxY + widestSlack && bMinY <= aMaxY + widestSlack)) {
+    return false;
+  }
   // A NaN edge fails its own comparison below whatever the allowance, so a plain maximum,
   // which may pass a NaN on where fmax would not, gives the same answer.
   const double magnitude =
@@ -528,9 +562,11 @@ namespace {
 // the same order either way.
 class SubdivisionSearch {
 public:
-  SubdivisionSearch(const SearchState& search, const Curve& curveA, const Curve& curveB)
-      : mSearch(search), mEnds{curveA.p0, curveA.p1, curveB.p0, curveB.p1} {
-    const double largest = larger(largestCoordinate(curveA), largestCoordinate(curveB));
+  SubdivisionSearch(const SearchState& search, const Piece& rootA, const Piece& rootB)
+      : mSearch(search), mEnds{rootA.curve.p0, rootA.curve.p1, rootB.curve.p0, rootB.curve.p1} {
+    const double largest =
+        larger(largestCoordinate(rootA.curve), largestCoordinate(rootB.curve));
+    mWidestSlack = widestSlackOf(rootA, rootB, largest);
     mNearEndsReach = reachBeyondRounding(hitlessGap * search.absoluteTolerance / 4, largest);
     mEndClearanceReach =
         reachBeyondRounding(endClearanceFactor * search.absoluteTolerance / 2, largest);
@@ -552,7 +588,7 @@ public:
       const Piece& second = splitA ? b : *half;
       if (isStuck(*half, *larger)) {
         recordByBaselines(first, second, mSearch);
-      } else if (boxesOverlap(first.bounds, second.bounds)) {
+      } else if (boxesOverlap(first.bounds, second.bounds, mWidestSlack)) {
         visit(first, second, depth + 1);
       }
     }
@@ -579,7 +615,7 @@ private:
   const Piece* pieceToSplit(const Piece& a, const Piece& b, bool apartTested = false) {
     if (!apartTested) {
       if (!endsNearlyMeet(a.curve, b.curve) &&
-          hullsApart(a.curve, a.chordFrame(), b.curve, b.chordFrame(),
+          hullsApart(a.curve, a.hullFrame(), b.curve, b.hullFrame(),
                      hitlessGap * mSearch.absoluteTolerance)) {
         return nullptr;
       }
@@ -606,7 +642,11 @@ private:
   bool recordTransversalCrossing(const Piece& a, const Piece& b) {
     // Such pieces meet at the shared end, which is no crossing to report.
     if (mSearch.sharedEnd && bothHoldSharedEnd(a, b, *mSearch.sharedEnd)) return false;
-    if (heldBesideAnEnd(a.curve)) return false;
+    if (!a.besideEndMeasured) {
+      a.besideEnd = heldBesideAnEnd(a.curve);
+      a.besideEndMeasured = true;
+    }
+    if (a.besideEnd) return false;
     const double tolerance = mSearch.absoluteTolerance;
     // Without a direction a piece has no cone; chords nearly along each other leave too
     // little angle whatever the cones, and a's cone alone may leave too little.
@@ -648,7 +688,7 @@ private:
         recordByBaselines(task.a, task.b, mSearch);
         continue;
       }
-      if (!boxesOverlap(task.a.bounds, task.b.bounds)) continue;
+      if (!boxesOverlap(task.a.bounds, task.b.bounds, mWidestSlack)) continue;
       const Piece* larger = pieceToSplit(task.a, task.b);
       if (larger == nullptr) continue;
       const bool splitA = larger == &task.a;
@@ -672,6 +712,28 @@ private:
     if (c.c0) largest = larger(largest, larger(std::fabs(c.c0->x), std::fabs(c.c0->y)));
     if (c.c1) largest = larger(largest, larger(std::fabs(c.c1->x), std::fabs(c.c1->y)));
     return largest;
+  }
+
+  // A bound on the allowance boxesOverlap gives any pair of pieces of the two, which is the
+  // largest magnitude of their box edges scaled by 2^-50. Every piece is halved at its
+  // middle, so its control points lie no farther out than the starting curves' (`largest`);
+  // its box is made of those ends and of the starting curves' extrema, its far edges sums
+  // rounded a few times. Twice the largest of all these bounds every edge while nothing
+  // overflows; otherwise no bound is given.
+  static double widestSlackOf(const Piece& a, const Piece& b, double largest) {
+    double magnitude = largest;
+    for (const Piece* piece : {&a, &b}) {
+      const Rectangle& box = piece->bounds;
+      magnitude = larger(magnitude, larger(larger(std::fabs(box.minX()), std::fabs(box.maxX())),
+                                           larger(std::fabs(box.minY()), std::fabs(box.maxY()))));
+      for (std::size_t k = 0; k < piece->extremaCount; ++k) {
+        const Point& p = piece->extrema[k].p;
+        magnitude = larger(magnitude, larger(std::fabs(p.x), std::fabs(p.y)));
+      }
+    }
+    // Within a quarter of the largest double, no edge or width overflows.
+    if (!(magnitude <= 0x1p1020)) return std::numeric_limits<double>::infinity();
+    return magnitude * 0x1p-49;
   }
 
   // `reach` when the rounding of the coordinates (of magnitude up to `largest`) is far below
@@ -718,11 +780,13 @@ private:
   // decide the tests they stand in for.
   double mNearEndsReach;
   double mEndClearanceReach;
+  // No less than the allowance boxesOverlap gives any pair of pieces of this search.
+  double mWidestSlack;
 };
 
 void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested) {
   if (!boxesOverlap(a.bounds, b.bounds)) return;
-  SubdivisionSearch(search, a.curve, b.curve).visit(a, b, 0, apartTested);
+  SubdivisionSearch(search, a, b).visit(a, b, 0, apartTested);
 }
 
 }  // namespace
