@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -162,7 +163,7 @@ class PathEdgeIndex {
       const auto [first, last] = EdgesOf(contour);
       for (uint32_t id = first; id < last; ++id) {
         const BoxIndex::Box& b = mBoxes[id];
-        if (b.maxX >= p.x && b.minY <= p.y && b.maxY >= p.y) visit(mEdges[id]);
+        if (b.maxX >= p.x && b.minY <= p.y && b.maxY >= p.y) Visited(visit, id);
       }
     }
     return true;
@@ -213,13 +214,13 @@ class PathEdgeIndex {
       const bool byRow = mRows.Listed() && row == span.rowHigh && mRows.EdgesOver(row) <= kShortList;
       const bool byColumn = mColumns.Listed() && column == span.columnHigh && mColumns.EdgesOver(column) <= kShortList;
       if (!byRow && !byColumn) {
-        Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(mEdges[id]); });
+        Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { Visited(visit, id); });
         return;
       }
       const bool rowShorter = byRow && (!byColumn || mRows.EdgesOver(row) <= mColumns.EdgesOver(column));
       auto meets = [&](uint32_t id) {
         const BoxIndex::Box& b = mBoxes[id];
-        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(mEdges[id]);
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) Visited(visit, id);
       };
       if (rowShorter) {
         mRows.ForEachOver(row, meets);
@@ -228,7 +229,16 @@ class PathEdgeIndex {
       }
       return;
     }
-    Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(mEdges[id]); });
+    Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { Visited(visit, id); });
+  }
+  // Hands the edge to a visit, with its box when the visit takes one.
+  template <typename Visit>
+  [[gnu::always_inline]] void Visited(Visit& visit, uint32_t id) const {
+    if constexpr (std::is_invocable_v<Visit&, const Edge&, const BoxIndex::Box&>) {
+      visit(mEdges[id], mBoxes[id]);
+    } else {
+      visit(mEdges[id]);
+    }
   }
   void Slice() const;
   // Lists in mHolders the contours whose boxes hold p; false when there are more than

@@ -292,9 +292,19 @@ int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const Clip
 int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX) {
   ChargeWork(1);
   if (minX > point.x + mTolerance || maxX < point.x - mTolerance) return 0;
-  for (const auto& index : mContainmentIndexes) {
-    if (index == nullptr || index->Path() != path) continue;
-    if (!mSweepRunning && mTolerance == 0 && !index->SlicesNextRay()) return InsideTestUnbanded(point, *index);
+  const PathEdgeIndex* index = nullptr;
+  for (const auto& held : mContainmentIndexes)
+    if (held != nullptr && held->Path() == path) {
+      index = held.get();
+      break;
+    }
+  if (index != nullptr && !mSweepRunning && mTolerance == 0 && !index->SlicesNextRay())
+    return InsideTestUnbanded(point, *index);
+  return InsideTestBanded(point, path, index);
+}
+
+int PathBooleanEngine::InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index) {
+  if (index != nullptr) {
     const double band2 = mTolerance * mTolerance;
     bool boundary = false;
     if (!mSweepRunning) {
@@ -369,19 +379,16 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   int crossings = 0;
   bool on = false;
   RayDirection direction = RayDirection::kRight;
-  auto count = [&] [[gnu::always_inline]] (const PathEdgeIndex::Edge& edge) {
+  const bool sliced = index.Sliced();
+  auto count = [&] [[gnu::always_inline]] (const PathEdgeIndex::Edge& edge, const BoxIndex::Box& b) {
     ++met;
-    const ClipVertex& s = *edge.start;
-    const ClipVertex& e = *edge.end;
-    holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
-                       point.y <= std::max(s.y, e.y)
-                   ? 1
-                   : 0;
-    const int c = RayCrossingWithin(s, e, point, direction);
+    // (Read from the box the query has at hand: its sides are the edge's ends'
+    // coordinates, all finite, whichever way round the edge now runs.)
+    holding += point.x >= b.minX && point.x <= b.maxX && point.y >= b.minY && point.y <= b.maxY ? 1 : 0;
+    const int c = RayCrossingWithin(*edge.start, *edge.end, point, direction);
     if (c < 0) on = true;
     crossings += std::max(c, 0);
   };
-  const bool sliced = index.Sliced();
   double expected = HUGE_VAL;
   const PathEdgeIndex::SlicesAt at = index.SlicesOf(point);
   const RayDirection best = sliced ? index.FewestCrossingsRayAt(point, at, &expected) : RayDirection::kRight;

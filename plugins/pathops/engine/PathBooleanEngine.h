@@ -130,6 +130,9 @@ class PathBooleanEngine {
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
   // InsideTest from an index when the boundary band is empty.
   int InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index);
+  // InsideTest with the boundary band, from the path's index when it has one. (Kept out
+  // of InsideTest, whose common case, the unbanded one, then sets up no room for it.)
+  [[gnu::noinline]] int InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index);
   // InsideTest against other for every vertex of path without an intersection label that
   // starts an edge (each chain's last vertex keeps its answer).
   void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);
