@@ -392,6 +392,9 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   double expected = HUGE_VAL;
   const PathEdgeIndex::SlicesAt at = index.SlicesOf(point);
   const RayDirection best = sliced ? index.FewestCrossingsRayAt(point, at, &expected) : RayDirection::kRight;
+  std::pair<const uint32_t*, const uint32_t*> listed;
+  if (!(expected > kRayCrossingsAskedAlong) && index.ListedAlongRayAt(at, best, listed))
+    return InsideTestAlongListedRay(point, index, best, listed.first, listed.second);
   size_t holders = 0;
   const bool counted = expected > kRayCrossingsAskedAlong && index.AlongRayOfHolders(point, count, holders);
   if (!counted) {
@@ -405,6 +408,33 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   }
   ChargeWork(holding + met + holders);
   if (!sliced) index.FewestCrossingsRay(point);
+  return crossings & 1;
+}
+
+int PathBooleanEngine::InsideTestAlongListedRay(const ClipVertex& point, const PathEdgeIndex& index,
+                                                RayDirection direction, const uint32_t* first, const uint32_t* last) {
+  // InsideTestUnbanded's pass along the ray where one slice's list answers it: its counts
+  // kept as plain locals, since nothing outside sees them until the end.
+  const BoxIndex::Box ray = RayBox(point, direction);
+  size_t holding = 0, met = 0;
+  int crossings = 0;
+  bool on = false;
+  for (const uint32_t* k = first; k != last; ++k) {
+    const BoxIndex::Box& b = index.BoxOf(*k);
+    if (!(b.minX <= ray.maxX && b.maxX >= ray.minX && b.minY <= ray.maxY && b.maxY >= ray.minY)) continue;
+    ++met;
+    holding += point.x >= b.minX && point.x <= b.maxX && point.y >= b.minY && point.y <= b.maxY ? 1 : 0;
+    const PathEdgeIndex::Edge& edge = index.At(*k);
+    const int c = RayCrossingWithin(*edge.start, *edge.end, point, direction);
+    on = on || c < 0;
+    crossings += std::max(c, 0);
+  }
+  if (on) {
+    ChargeWork(holding);
+    ++mNearAnswers;
+    return -1;
+  }
+  ChargeWork(holding + met);
   return crossings & 1;
 }
 

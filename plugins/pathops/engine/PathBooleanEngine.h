@@ -24,6 +24,7 @@
 struct IntersectionPair;
 struct SweepSegment;
 class PathEdgeIndex;
+enum class RayDirection : uint8_t;
 
 // Thrown when an operation would exceed the engine's bounds on work or size, or when
 // neither its snapped nor its exact result passes the result check: such input fails as
@@ -130,6 +131,10 @@ class PathBooleanEngine {
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
   // InsideTest from an index when the boundary band is empty.
   int InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index);
+  // InsideTestUnbanded once the edges are sliced, along a ray whose edges one slice's
+  // list (ids first to last) holds.
+  int InsideTestAlongListedRay(const ClipVertex& point, const PathEdgeIndex& index, RayDirection direction,
+                               const uint32_t* first, const uint32_t* last);
   // InsideTest with the boundary band, from the path's index when it has one. (Kept out
   // of InsideTest, whose common case, the unbanded one, then sets up no room for it.)
   [[gnu::noinline]] int InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index);
