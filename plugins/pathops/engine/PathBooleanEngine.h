@@ -153,7 +153,10 @@ class PathBooleanEngine {
 
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
-  VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
+  // Where the edge leaving the vertex runs against other, told at its midpoint (or the
+  // vertex itself), which is written to `probe`.
+  VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
+                          ClipVertex& probe);
   ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
