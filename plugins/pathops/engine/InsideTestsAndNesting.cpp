@@ -630,20 +630,22 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       }
     };
     for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);
-    // (No midpoint is made once a test point is found: on the loops of a dense crossing
-    // the first vertex nearly always is one, and the loops are long.)
-    ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
-      if (found) return;
-      ClipVertex middle;
-      middle.x = s.x / 2 + e.x / 2;
-      middle.y = s.y / 2 + e.y / 2;
-      consider(middle);
-    });
+    // (No midpoint is made, nor the edges walked, once a test point is found: the first
+    // vertex nearly always is one, and the loops of a dense crossing are long.)
+    if (!found) {
+      ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
+        if (found) return;
+        ClipVertex middle;
+        middle.x = s.x / 2 + e.x / 2;
+        middle.y = s.y / 2 + e.y / 2;
+        consider(middle);
+      });
+    }
     if (!found) test = best;
     touched.clear();
     holding.clear();
     size_t holdingEdges = 0;
-    auto hold = [&](uint32_t holder) {
+    auto hold = [&] [[gnu::always_inline]] (uint32_t holder) {
       if (holder == ordinal) return;
       holding.push_back(holder);
       const auto [first, last] = index.EdgesOf(holder);
