@@ -85,12 +85,15 @@ ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
   std::vector<uint8_t> alongInA;
   auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX,
                           std::vector<ClipVertex*>& lasts, std::vector<uint8_t>* along) {
+    // (One probe for all the inside tests: a vertex is a hundred and twenty bytes to clear.)
+    ClipVertex probe;
     auto labelAt = [&](ClipVertex* c, ClipVertex* v) {
       if (v->partner == nullptr) return;
-      const VertexLabel label = LabelVertex(v, other, true, minX, maxX);
+      const VertexLabel label = LabelVertex(v, other, true, minX, maxX, probe);
       ClipVertex* after = v->next->next != nullptr ? v->next : c;
-      v->label = label == VertexLabel::kAlong && after->partner == nullptr ? LabelVertex(after, other, true, minX, maxX)
-                                                                           : label;
+      v->label = label == VertexLabel::kAlong && after->partner == nullptr
+                     ? LabelVertex(after, other, true, minX, maxX, probe)
+                     : label;
     };
     if (!ChainsInOrder(path, WalkLimit(mVerticesMade), order, starts)) {
       for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
@@ -211,7 +214,7 @@ void PathBooleanEngine::ReverseRing(ClipVertex* first) {
 }
 
 VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX,
-                                           double maxX) {
+                                           double maxX, ClipVertex& probe) {
   // Where the edge leaving the vertex ends: the next vertex, or at the closing repeat and
   // the vertex before it, the contour's first vertex and the one after it stand in. (The
   // first vertex is looked up only for those two.)
@@ -231,7 +234,6 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
       (vertex->next == nullptr || vertex->curveIndex >= 0 || vertex->next->curveIndex > 0 ||
        vertex->next->partner == q->next))
     return VertexLabel::kAlong;
-  ClipVertex probe;
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;
   const int answer = InsideTest(probe, other, minX, maxX);

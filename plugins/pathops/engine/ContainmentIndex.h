@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,10 @@ class EdgeSlices {
   void ForEachOver(size_t slice, Visit&& visit) const {
     for (uint32_t k = mStart[slice]; k < mStart[slice + 1]; ++k) visit(mIds[k]);
   }
+  // The ids listed over a slice, first to last.
+  std::pair<const uint32_t*, const uint32_t*> Over(size_t slice) const {
+    return {mIds.data() + mStart[slice], mIds.data() + mStart[slice + 1]};
+  }
 
  private:
   double mLow = 0, mScale = 0;
@@ -127,23 +132,20 @@ class PathEdgeIndex {
   SlicesAt SlicesOf(const ClipVertex& p) const {
     return Sliced() ? SlicesAt{mRows.SliceOf(p.y), mColumns.SliceOf(p.x)} : SlicesAt{0, 0};
   }
-  // AlongRay from a point whose slices are known. (A ray's ends across its axis are p's
-  // own; along it, one end is p's and the other lies beyond the box.)
+  // AlongRay from a point whose slices are known.
   template <typename Visit>
   void AlongRayAt(const ClipVertex& p, SlicesAt at, Visit&& visit, RayDirection direction) const {
-    const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
-    const bool backwards = direction == RayDirection::kLeft || direction == RayDirection::kDown;
-    const double beyond = backwards ? -HUGE_VAL : HUGE_VAL;
-    const double from = horizontal ? p.x : p.y;
-    const size_t fromSlice = horizontal ? at.column : at.row;
-    const size_t beyondSlice = (horizontal ? mColumns : mRows).SliceBeyond(backwards);
-    const double low = backwards ? beyond : from, high = backwards ? from : beyond;
-    const size_t lowSlice = backwards ? beyondSlice : fromSlice, highSlice = backwards ? fromSlice : beyondSlice;
-    if (horizontal) {
-      QueryWithin(low, p.y, high, p.y, {at.row, at.row, lowSlice, highSlice}, visit);
-    } else {
-      QueryWithin(p.x, low, p.x, high, {lowSlice, highSlice, at.column, at.column}, visit);
+    const BoxIndex::Box ray = RayBox(p, direction);
+    QueryWithin(ray.minX, ray.minY, ray.maxX, ray.maxY, RaySpanAt(at, direction), visit);
+  }
+  // The edge ids over the one slice whose list answers AlongRayAt (it visits those of
+  // them whose boxes meet the ray), when a list does; false when the tree answers.
+  bool ListedAlongRayAt(SlicesAt at, RayDirection direction, std::pair<const uint32_t*, const uint32_t*>& ids) const {
+    if (mEdges.empty()) {
+      ids = {nullptr, nullptr};
+      return true;
     }
+    return ListAnswering(RaySpanAt(at, direction), ids);
   }
   // Edges whose boxes meet the ray from p towards larger x, of the contours whose boxes
   // hold p only: a contour whose box does not hold p neither holds it nor passes through
@@ -162,7 +164,7 @@ class PathEdgeIndex {
       const auto [first, last] = EdgesOf(contour);
       for (uint32_t id = first; id < last; ++id) {
         const BoxIndex::Box& b = mBoxes[id];
-        if (b.maxX >= p.x && b.minY <= p.y && b.maxY >= p.y) visit(mEdges[id]);
+        if (b.maxX >= p.x && b.minY <= p.y && b.maxY >= p.y) Visited(visit, id);
       }
     }
     return true;
@@ -202,33 +204,53 @@ class PathEdgeIndex {
   struct SliceSpan {
     size_t rowLow, rowHigh, columnLow, columnHigh;
   };
+  // The slices a ray from a point in these slices spans: across its axis the point's own;
+  // along it, from the point's to where the ray ends beyond the box.
+  SliceSpan RaySpanAt(SlicesAt at, RayDirection direction) const {
+    const bool horizontal = direction == RayDirection::kRight || direction == RayDirection::kLeft;
+    const bool backwards = direction == RayDirection::kLeft || direction == RayDirection::kDown;
+    const size_t fromSlice = horizontal ? at.column : at.row;
+    const size_t beyondSlice = (horizontal ? mColumns : mRows).SliceBeyond(backwards);
+    const size_t lowSlice = backwards ? beyondSlice : fromSlice, highSlice = backwards ? fromSlice : beyondSlice;
+    return horizontal ? SliceSpan{at.row, at.row, lowSlice, highSlice} : SliceSpan{lowSlice, highSlice, at.column, at.column};
+  }
+  // Whether a query over these slices is answered from the list over one slice (`ids`,
+  // the shorter list where both axes have one) or from the tree: a list answers when the
+  // query lies within one slice of a listed axis and the list is short.
+  bool ListAnswering(SliceSpan span, std::pair<const uint32_t*, const uint32_t*>& ids) const {
+    if (!mRows.Listed() && !mColumns.Listed()) return false;
+    const size_t row = span.rowLow, column = span.columnLow;
+    const bool byRow = mRows.Listed() && row == span.rowHigh && mRows.EdgesOver(row) <= kShortList;
+    const bool byColumn = mColumns.Listed() && column == span.columnHigh && mColumns.EdgesOver(column) <= kShortList;
+    if (!byRow && !byColumn) return false;
+    const bool rowShorter = byRow && (!byColumn || mRows.EdgesOver(row) <= mColumns.EdgesOver(column));
+    ids = rowShorter ? mRows.Over(row) : mColumns.Over(column);
+    return true;
+  }
   // Query for a box whose slices are known. (Kept within its callers: it is asked once or
   // twice for every inside test.)
   template <typename Visit>
   [[gnu::always_inline]] void QueryWithin(double minX, double minY, double maxX, double maxY, SliceSpan span,
                                           Visit& visit) const {
     if (mEdges.empty()) return;
-    if (mRows.Listed() || mColumns.Listed()) {
-      const size_t row = span.rowLow, column = span.columnLow;
-      const bool byRow = mRows.Listed() && row == span.rowHigh && mRows.EdgesOver(row) <= kShortList;
-      const bool byColumn = mColumns.Listed() && column == span.columnHigh && mColumns.EdgesOver(column) <= kShortList;
-      if (!byRow && !byColumn) {
-        Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(mEdges[id]); });
-        return;
-      }
-      const bool rowShorter = byRow && (!byColumn || mRows.EdgesOver(row) <= mColumns.EdgesOver(column));
-      auto meets = [&](uint32_t id) {
-        const BoxIndex::Box& b = mBoxes[id];
-        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(mEdges[id]);
-      };
-      if (rowShorter) {
-        mRows.ForEachOver(row, meets);
-      } else {
-        mColumns.ForEachOver(column, meets);
-      }
+    std::pair<const uint32_t*, const uint32_t*> ids;
+    if (!ListAnswering(span, ids)) {
+      Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { Visited(visit, id); });
       return;
     }
-    Tree().Query(minX, minY, maxX, maxY, [&](uint32_t id) { visit(mEdges[id]); });
+    for (const uint32_t* k = ids.first; k != ids.second; ++k) {
+      const BoxIndex::Box& b = mBoxes[*k];
+      if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) Visited(visit, *k);
+    }
+  }
+  // Hands the edge to a visit, with its box when the visit takes one.
+  template <typename Visit>
+  [[gnu::always_inline]] void Visited(Visit& visit, uint32_t id) const {
+    if constexpr (std::is_invocable_v<Visit&, const Edge&, const BoxIndex::Box&>) {
+      visit(mEdges[id], mBoxes[id]);
+    } else {
+      visit(mEdges[id]);
+    }
   }
   void Slice() const;
   // Lists in mHolders the contours whose boxes hold p; false when there are more than

@@ -292,9 +292,19 @@ int PathBooleanEngine::CountRayCrossingsNear(const ClipVertex& point, const Clip
 int PathBooleanEngine::InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX) {
   ChargeWork(1);
   if (minX > point.x + mTolerance || maxX < point.x - mTolerance) return 0;
-  for (const auto& index : mContainmentIndexes) {
-    if (index == nullptr || index->Path() != path) continue;
-    if (!mSweepRunning && mTolerance == 0 && !index->SlicesNextRay()) return InsideTestUnbanded(point, *index);
+  const PathEdgeIndex* index = nullptr;
+  for (const auto& held : mContainmentIndexes)
+    if (held != nullptr && held->Path() == path) {
+      index = held.get();
+      break;
+    }
+  if (index != nullptr && !mSweepRunning && mTolerance == 0 && !index->SlicesNextRay())
+    return InsideTestUnbanded(point, *index);
+  return InsideTestBanded(point, path, index);
+}
+
+int PathBooleanEngine::InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index) {
+  if (index != nullptr) {
     const double band2 = mTolerance * mTolerance;
     bool boundary = false;
     if (!mSweepRunning) {
@@ -369,22 +379,22 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   int crossings = 0;
   bool on = false;
   RayDirection direction = RayDirection::kRight;
-  auto count = [&] [[gnu::always_inline]] (const PathEdgeIndex::Edge& edge) {
+  const bool sliced = index.Sliced();
+  auto count = [&] [[gnu::always_inline]] (const PathEdgeIndex::Edge& edge, const BoxIndex::Box& b) {
     ++met;
-    const ClipVertex& s = *edge.start;
-    const ClipVertex& e = *edge.end;
-    holding += point.x >= std::min(s.x, e.x) && point.x <= std::max(s.x, e.x) && point.y >= std::min(s.y, e.y) &&
-                       point.y <= std::max(s.y, e.y)
-                   ? 1
-                   : 0;
-    const int c = RayCrossingWithin(s, e, point, direction);
+    // (Read from the box the query has at hand: its sides are the edge's ends'
+    // coordinates, all finite, whichever way round the edge now runs.)
+    holding += point.x >= b.minX && point.x <= b.maxX && point.y >= b.minY && point.y <= b.maxY ? 1 : 0;
+    const int c = RayCrossingWithin(*edge.start, *edge.end, point, direction);
     if (c < 0) on = true;
     crossings += std::max(c, 0);
   };
-  const bool sliced = index.Sliced();
   double expected = HUGE_VAL;
   const PathEdgeIndex::SlicesAt at = index.SlicesOf(point);
   const RayDirection best = sliced ? index.FewestCrossingsRayAt(point, at, &expected) : RayDirection::kRight;
+  std::pair<const uint32_t*, const uint32_t*> listed;
+  if (!(expected > kRayCrossingsAskedAlong) && index.ListedAlongRayAt(at, best, listed))
+    return InsideTestAlongListedRay(point, index, best, listed.first, listed.second);
   size_t holders = 0;
   const bool counted = expected > kRayCrossingsAskedAlong && index.AlongRayOfHolders(point, count, holders);
   if (!counted) {
@@ -398,6 +408,33 @@ int PathBooleanEngine::InsideTestUnbanded(const ClipVertex& point, const PathEdg
   }
   ChargeWork(holding + met + holders);
   if (!sliced) index.FewestCrossingsRay(point);
+  return crossings & 1;
+}
+
+int PathBooleanEngine::InsideTestAlongListedRay(const ClipVertex& point, const PathEdgeIndex& index,
+                                                RayDirection direction, const uint32_t* first, const uint32_t* last) {
+  // InsideTestUnbanded's pass along the ray where one slice's list answers it: its counts
+  // kept as plain locals, since nothing outside sees them until the end.
+  const BoxIndex::Box ray = RayBox(point, direction);
+  size_t holding = 0, met = 0;
+  int crossings = 0;
+  bool on = false;
+  for (const uint32_t* k = first; k != last; ++k) {
+    const BoxIndex::Box& b = index.BoxOf(*k);
+    if (!(b.minX <= ray.maxX && b.maxX >= ray.minX && b.minY <= ray.maxY && b.maxY >= ray.minY)) continue;
+    ++met;
+    holding += point.x >= b.minX && point.x <= b.maxX && point.y >= b.minY && point.y <= b.maxY ? 1 : 0;
+    const PathEdgeIndex::Edge& edge = index.At(*k);
+    const int c = RayCrossingWithin(*edge.start, *edge.end, point, direction);
+    on = on || c < 0;
+    crossings += std::max(c, 0);
+  }
+  if (on) {
+    ChargeWork(holding);
+    ++mNearAnswers;
+    return -1;
+  }
+  ChargeWork(holding + met);
   return crossings & 1;
 }
 
@@ -593,20 +630,22 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       }
     };
     for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);
-    // (No midpoint is made once a test point is found: on the loops of a dense crossing
-    // the first vertex nearly always is one, and the loops are long.)
-    ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
-      if (found) return;
-      ClipVertex middle;
-      middle.x = s.x / 2 + e.x / 2;
-      middle.y = s.y / 2 + e.y / 2;
-      consider(middle);
-    });
+    // (No midpoint is made, nor the edges walked, once a test point is found: the first
+    // vertex nearly always is one, and the loops of a dense crossing are long.)
+    if (!found) {
+      ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
+        if (found) return;
+        ClipVertex middle;
+        middle.x = s.x / 2 + e.x / 2;
+        middle.y = s.y / 2 + e.y / 2;
+        consider(middle);
+      });
+    }
     if (!found) test = best;
     touched.clear();
     holding.clear();
     size_t holdingEdges = 0;
-    auto hold = [&](uint32_t holder) {
+    auto hold = [&] [[gnu::always_inline]] (uint32_t holder) {
       if (holder == ordinal) return;
       holding.push_back(holder);
       const auto [first, last] = index.EdgesOf(holder);

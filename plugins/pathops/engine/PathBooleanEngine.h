@@ -24,6 +24,7 @@
 struct IntersectionPair;
 struct SweepSegment;
 class PathEdgeIndex;
+enum class RayDirection : uint8_t;
 
 // Thrown when an operation would exceed the engine's bounds on work or size, or when
 // neither its snapped nor its exact result passes the result check: such input fails as
@@ -130,6 +131,13 @@ class PathBooleanEngine {
   int InsideTest(const ClipVertex& point, ClipVertex* path, double minX, double maxX);
   // InsideTest from an index when the boundary band is empty.
   int InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index);
+  // InsideTestUnbanded once the edges are sliced, along a ray whose edges one slice's
+  // list (ids first to last) holds. (Kept within InsideTestUnbanded.)
+  [[gnu::always_inline]] inline int InsideTestAlongListedRay(const ClipVertex& point, const PathEdgeIndex& index, RayDirection direction,
+                               const uint32_t* first, const uint32_t* last);
+  // InsideTest with the boundary band, from the path's index when it has one. (Kept out
+  // of InsideTest, whose common case, the unbanded one, then sets up no room for it.)
+  [[gnu::noinline]] int InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index);
   // InsideTest against other for every vertex of path without an intersection label that
   // starts an edge (each chain's last vertex keeps its answer).
   void MarkInside(ClipVertex* path, ClipVertex* other, double minX, double maxX);
@@ -145,7 +153,10 @@ class PathBooleanEngine {
 
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
-  VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX);
+  // Where the edge leaving the vertex runs against other, told at its midpoint (or the
+  // vertex itself), which is written to `probe`.
+  VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
+                          ClipVertex& probe);
   ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it

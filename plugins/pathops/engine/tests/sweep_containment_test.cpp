@@ -162,7 +162,8 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
 // test answers -1 for a point on one), and the edge
 // index hands out exactly the edges whose boxes meet a ray or a small box, whether it
 // answers from its slices' lists (made once enough rays have been asked for) or from
-// its tree, and whether it finds the point's slices itself or is handed them. Points are taken on the vertices' own lines, where half-open counting
+// its tree, and whether it finds the point's slices itself or is handed them; a slice's
+// list it names for a ray holds every edge whose box meets the ray. Points are taken on the vertices' own lines, where half-open counting
 // decides; the comb's long teeth (all over each row, few over each column) put both
 // routes to work.
 TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
@@ -182,7 +183,7 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
     return std::min(s.x, e.x) <= x1 && std::max(s.x, e.x) >= x0 && std::min(s.y, e.y) <= y1 && std::max(s.y, e.y) >= y0;
   };
   const RayDirection directions[] = {RayDirection::kRight, RayDirection::kLeft, RayDirection::kUp, RayDirection::kDown};
-  int checked = 0;
+  int checked = 0, listedRays = 0;
   for (double x = -5; x <= 125; x += 2.5) {
     for (double y = -5; y <= 105; y += 2.5) {
       const ClipVertex p = At(x, y);
@@ -211,6 +212,18 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
         std::sort(visitedAt.begin(), visitedAt.end());
         EXPECT_EQ(visited, expected) << "ray " << d << " from " << x << "," << y;
         EXPECT_EQ(visitedAt, expected) << "ray from known slices " << d << " from " << x << "," << y;
+        std::pair<const uint32_t*, const uint32_t*> ids;
+        if (index.ListedAlongRayAt(index.SlicesOf(p), directions[d], ids)) {
+          std::vector<const ClipVertex*> listed;
+          const BoxIndex::Box ray = RayBox(p, directions[d]);
+          for (const uint32_t* k = ids.first; k != ids.second; ++k) {
+            const PathEdgeIndex::Edge& edge = index.At(*k);
+            if (meets(*edge.start, *edge.end, ray.minX, ray.minY, ray.maxX, ray.maxY)) listed.push_back(edge.start);
+          }
+          std::sort(listed.begin(), listed.end());
+          EXPECT_EQ(listed, expected) << "ray along a listed slice " << d << " from " << x << "," << y;
+          ++listedRays;
+        }
       }
       if (!onEdge) {
         EXPECT_EQ(parities[1], parities[0]) << x << "," << y;
@@ -232,6 +245,7 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
     }
   }
   EXPECT_GT(checked, 1000);
+  EXPECT_GT(listedRays, 1000);
 }
 
 TEST_F(EngineFixture, MarkInsideAnswersForPlainVerticesThatStartAnEdge) {
