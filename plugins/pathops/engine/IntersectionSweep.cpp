@@ -348,7 +348,12 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   CheckNeighbours(lower, node, p, 0);
   // The first check may have moved segments; the place after the node is asked anew.
   CheckNeighbours(node, mStatus.Next(node), p, 0);
-  if (mNearHandler != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  // (The next edge starts at p, which the sides asked above put off both neighbours'
+  // lines, exactly: nothing along either neighbour lies on the next edge's side of it,
+  // and their bundles end at its node, unless a crossing the checks found behind p
+  // moved segments.)
+  if (mNearHandler != nullptr)
+    OfferNearMisses(at, event, lowerNeighbour, upperNeighbour, node->segment == starting ? node : nullptr);
   return true;
 }
 
@@ -456,14 +461,15 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 // (Inlined: most bundles are the neighbour alone, and a call's own cost was most of
 // theirs.)
 template <typename Visit>
-[[gnu::always_inline]] inline void SweepRun::ForEachInBundle(SweepSegment* neighbour, const Visit& visit) const {
+[[gnu::always_inline]] inline void SweepRun::ForEachInBundle(SweepSegment* neighbour, const Visit& visit,
+                                                             const SweepStatus::Node* offLine) const {
   if (neighbour == nullptr) return;
   visit(neighbour);
   const SweepStatus::Node* const node = neighbour->node;
   if (node == nullptr) return;
   const Place from = neighbour->leftPlace, to = neighbour->rightPlace;
   auto alongside = [&](const SweepStatus::Node* n) {
-    if (n == nullptr) return false;
+    if (n == nullptr || n == offLine) return false;
     const Place& left = n->segment->leftPlace;
     return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
            Orient2D(from, to, n->segment->rightPlace) == 0;
@@ -485,7 +491,7 @@ template <typename Visit>
 // and the segments that start within the near distance ahead in x. (A neighbour whose box
 // lies clearly farther than the near distance from the segment's is not offered.)
 void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
-                               SweepSegment* upper) {
+                               SweepSegment* upper, const SweepStatus::Node* handedOver) {
   std::vector<SweepSegment*>& candidates = mCandidates;
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
@@ -553,8 +559,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     // (Most events start one segment: its neighbours' bundles are offered as they are
     // walked, without being gathered first.)
     SweepSegment* const s = event.starting.front();
-    ForEachInBundle(lower, [&](SweepSegment* member) { OfferBundleMember(s, member); });
-    ForEachInBundle(upper, [&](SweepSegment* member) { OfferBundleMember(s, member); });
+    ForEachInBundle(lower, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
+    ForEachInBundle(upper, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
     offerStartsAhead(s);
     return;
   }
@@ -562,8 +568,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   std::vector<SweepSegment*>& bundles = mBundles;
   bundles.clear();
   auto gather = [&](SweepSegment* member) { bundles.push_back(member); };
-  ForEachInBundle(lower, gather);
-  ForEachInBundle(upper, gather);
+  ForEachInBundle(lower, gather, handedOver);
+  ForEachInBundle(upper, gather, handedOver);
   for (SweepSegment* s : event.starting) {
     for (SweepSegment* member : bundles) OfferBundleMember(s, member);
     offerStartsAhead(s);
