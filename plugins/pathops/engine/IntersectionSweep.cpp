@@ -362,10 +362,9 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
 // below and above it, a search would find the two alone and put them back between the
 // same neighbours in the order they leave the point, so they are put in that order in
 // their own places. The pair and the new neighbours are tested as at any other event.
-bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
-  if (!event.starting.empty() || !event.ending.empty() || event.crossing.size() != 2) return false;
-  SweepStatus::Node* lowerNode = event.crossing[0]->node;
-  SweepStatus::Node* upperNode = event.crossing[1]->node;
+bool SweepRun::CrossInPlace(const PointKey& at, const Crossing& crossing) {
+  SweepStatus::Node* lowerNode = crossing.a->node;
+  SweepStatus::Node* upperNode = crossing.b->node;
   if (lowerNode == nullptr || upperNode == nullptr) return false;
   if (mStatus.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
   if (mStatus.Next(lowerNode) != upperNode) return false;
@@ -393,7 +392,6 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
 }
 
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
-  if (CrossInPlace(at, event)) return;
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
@@ -664,11 +662,20 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
     // (Crossings are scheduled only while an event is processed.)
     const bool haveCrossing = !mCrossings.empty();
     if (!haveEnd && !haveCrossing) break;
-    const PointKey at =
-        !haveEnd || (haveCrossing && mCrossings.top().at < ends[mNextEnd].at) ? mCrossings.top().at : ends[mNextEnd].at;
+    const bool crossingFirst = !haveEnd || (haveCrossing && mCrossings.top().at < ends[mNextEnd].at);
+    const PointKey at = crossingFirst ? mCrossings.top().at : ends[mNextEnd].at;
     mEvent.starting.clear();
     mEvent.ending.clear();
     mEvent.crossing.clear();
+    if (crossingFirst) {
+      // (A crossing where no end lies is mostly the event's only one: it is taken from
+      // the queue and tried in place before any list is filled.)
+      const Crossing crossing = mCrossings.top();
+      mCrossings.pop();
+      if ((mCrossings.empty() || at < mCrossings.top().at) && CrossInPlace(at, crossing)) continue;
+      mEvent.crossing.push_back(crossing.a);
+      mEvent.crossing.push_back(crossing.b);
+    }
     size_t next = mNextEnd;
     for (; next < endCount && !(at < ends[next].at); ++next)
       (ends[next].starting ? mEvent.starting : mEvent.ending).push_back(ends[next].segment);
