@@ -198,6 +198,9 @@ inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
       SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, dx, dy, dx * dx + dy * dy, s.endsMagnitude, p.x, p.y);
   if (side != 0) [[likely]]
     return side;
+  // (A crossing point, asked of its own two segments at its event, lies within their
+  // extent in y: that answer is given here, without the call.)
+  if (p.y >= std::min(s.leftPlace.y, s.rightPlace.y) && p.y <= std::max(s.leftPlace.y, s.rightPlace.y)) return 0;
   return SideOfPointNearLine(s, p);
 }
 
