@@ -206,8 +206,9 @@ void PathIntersector::InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex
   if (at != nullptr) at->prev = v;
 }
 
-void PathIntersector::Link(const EdgeMeeting& atA, const EdgeMeeting& atB, SweepSegment* s1, SweepSegment* s2,
-                           int count) {
+// (Inline: once at every crossing linked.)
+[[gnu::always_inline]] inline void PathIntersector::Link(const EdgeMeeting& atA, const EdgeMeeting& atB,
+                                                         SweepSegment* s1, SweepSegment* s2, int count) {
   ClipVertex* const a = atA.vertex;
   ClipVertex* const b = atB.vertex;
   mEngine.RecordOf(a).hasIntersections = 1;
