@@ -43,8 +43,9 @@ bool ApartInY(const SweepSegment& a, const SweepSegment& b) {
 
 // Both segments cross inside both (no end of either lies on the other), b passing from
 // above a's line to below it. (b's right end is asked first: a pair where it lies above
-// is let go before b's line is asked anything.)
-bool CrossDownwardProperly(const SweepSegment& a, const SweepSegment& b) {
+// is let go before b's line is asked anything. Inline: asked of every pair of new
+// neighbours.)
+[[gnu::always_inline]] inline bool CrossDownwardProperly(const SweepSegment& a, const SweepSegment& b) {
   if (Orient2D(a.leftPlace, a.rightPlace, b.rightPlace) >= 0) return false;
   if (Orient2D(a.leftPlace, a.rightPlace, b.leftPlace) <= 0) return false;
   const int o3 = Orient2D(b.leftPlace, b.rightPlace, a.leftPlace);
