@@ -43,8 +43,9 @@ bool ApartInY(const SweepSegment& a, const SweepSegment& b) {
 
 // Both segments cross inside both (no end of either lies on the other), b passing from
 // above a's line to below it. (b's right end is asked first: a pair where it lies above
-// is let go before b's line is asked anything.)
-bool CrossDownwardProperly(const SweepSegment& a, const SweepSegment& b) {
+// is let go before b's line is asked anything. Inline: asked of every pair of new
+// neighbours.)
+[[gnu::always_inline]] inline bool CrossDownwardProperly(const SweepSegment& a, const SweepSegment& b) {
   if (Orient2D(a.leftPlace, a.rightPlace, b.rightPlace) >= 0) return false;
   if (Orient2D(a.leftPlace, a.rightPlace, b.leftPlace) <= 0) return false;
   const int o3 = Orient2D(b.leftPlace, b.rightPlace, a.leftPlace);
@@ -198,6 +199,9 @@ inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
       SideOfSegmentLine(s.leftPlace.x, s.leftPlace.y, dx, dy, dx * dx + dy * dy, s.endsMagnitude, p.x, p.y);
   if (side != 0) [[likely]]
     return side;
+  // (A crossing point, asked of its own two segments at its event, lies within their
+  // extent in y: that answer is given here, without the call.)
+  if (p.y >= std::min(s.leftPlace.y, s.rightPlace.y) && p.y <= std::max(s.leftPlace.y, s.rightPlace.y)) return 0;
   return SideOfPointNearLine(s, p);
 }
 
@@ -348,7 +352,12 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   CheckNeighbours(lower, node, p, 0);
   // The first check may have moved segments; the place after the node is asked anew.
   CheckNeighbours(node, mStatus.Next(node), p, 0);
-  if (mNearHandler != nullptr) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  // (The next edge starts at p, which the sides asked above put off both neighbours'
+  // lines, exactly: nothing along either neighbour lies on the next edge's side of it,
+  // and their bundles end at its node, unless a crossing the checks found behind p
+  // moved segments.)
+  if (mNearHandler != nullptr)
+    OfferNearMisses(at, event, lowerNeighbour, upperNeighbour, node->segment == starting ? node : nullptr);
   return true;
 }
 
@@ -357,10 +366,9 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
 // below and above it, a search would find the two alone and put them back between the
 // same neighbours in the order they leave the point, so they are put in that order in
 // their own places. The pair and the new neighbours are tested as at any other event.
-bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
-  if (!event.starting.empty() || !event.ending.empty() || event.crossing.size() != 2) return false;
-  SweepStatus::Node* lowerNode = event.crossing[0]->node;
-  SweepStatus::Node* upperNode = event.crossing[1]->node;
+bool SweepRun::CrossInPlace(const PointKey& at, const Crossing& crossing) {
+  SweepStatus::Node* lowerNode = crossing.a->node;
+  SweepStatus::Node* upperNode = crossing.b->node;
   if (lowerNode == nullptr || upperNode == nullptr) return false;
   if (mStatus.Next(lowerNode) != upperNode) std::swap(lowerNode, upperNode);
   if (mStatus.Next(lowerNode) != upperNode) return false;
@@ -388,7 +396,6 @@ bool SweepRun::CrossInPlace(const PointKey& at, const SweepEvent& event) {
 }
 
 void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
-  if (CrossInPlace(at, event)) return;
   const Place p{at.x, at.y};
   // The segments through p in their order along the sweep line, then any that rounding
   // kept the search from (the ones ending here and the crossings scheduled here).
@@ -456,14 +463,15 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
 // (Inlined: most bundles are the neighbour alone, and a call's own cost was most of
 // theirs.)
 template <typename Visit>
-[[gnu::always_inline]] inline void SweepRun::ForEachInBundle(SweepSegment* neighbour, const Visit& visit) const {
+[[gnu::always_inline]] inline void SweepRun::ForEachInBundle(SweepSegment* neighbour, const Visit& visit,
+                                                             const SweepStatus::Node* offLine) const {
   if (neighbour == nullptr) return;
   visit(neighbour);
   const SweepStatus::Node* const node = neighbour->node;
   if (node == nullptr) return;
   const Place from = neighbour->leftPlace, to = neighbour->rightPlace;
   auto alongside = [&](const SweepStatus::Node* n) {
-    if (n == nullptr) return false;
+    if (n == nullptr || n == offLine) return false;
     const Place& left = n->segment->leftPlace;
     return !SurelyOffLine(from.x, from.y, to.x, to.y, left.x, left.y) && Orient2D(from, to, left) == 0 &&
            Orient2D(from, to, n->segment->rightPlace) == 0;
@@ -485,7 +493,7 @@ template <typename Visit>
 // and the segments that start within the near distance ahead in x. (A neighbour whose box
 // lies clearly farther than the near distance from the segment's is not offered.)
 void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
-                               SweepSegment* upper) {
+                               SweepSegment* upper, const SweepStatus::Node* handedOver) {
   std::vector<SweepSegment*>& candidates = mCandidates;
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
@@ -553,8 +561,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     // (Most events start one segment: its neighbours' bundles are offered as they are
     // walked, without being gathered first.)
     SweepSegment* const s = event.starting.front();
-    ForEachInBundle(lower, [&](SweepSegment* member) { OfferBundleMember(s, member); });
-    ForEachInBundle(upper, [&](SweepSegment* member) { OfferBundleMember(s, member); });
+    ForEachInBundle(lower, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
+    ForEachInBundle(upper, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
     offerStartsAhead(s);
     return;
   }
@@ -562,8 +570,8 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
   std::vector<SweepSegment*>& bundles = mBundles;
   bundles.clear();
   auto gather = [&](SweepSegment* member) { bundles.push_back(member); };
-  ForEachInBundle(lower, gather);
-  ForEachInBundle(upper, gather);
+  ForEachInBundle(lower, gather, handedOver);
+  ForEachInBundle(upper, gather, handedOver);
   for (SweepSegment* s : event.starting) {
     for (SweepSegment* member : bundles) OfferBundleMember(s, member);
     offerStartsAhead(s);
@@ -658,11 +666,20 @@ void SweepRun::RunWith(const PairCall& handler, const PairCall* nearHandler, dou
     // (Crossings are scheduled only while an event is processed.)
     const bool haveCrossing = !mCrossings.empty();
     if (!haveEnd && !haveCrossing) break;
-    const PointKey at =
-        !haveEnd || (haveCrossing && mCrossings.top().at < ends[mNextEnd].at) ? mCrossings.top().at : ends[mNextEnd].at;
+    const bool crossingFirst = !haveEnd || (haveCrossing && mCrossings.top().at < ends[mNextEnd].at);
+    const PointKey at = crossingFirst ? mCrossings.top().at : ends[mNextEnd].at;
     mEvent.starting.clear();
     mEvent.ending.clear();
     mEvent.crossing.clear();
+    if (crossingFirst) {
+      // (A crossing where no end lies is mostly the event's only one: it is taken from
+      // the queue and tried in place before any list is filled.)
+      const Crossing crossing = mCrossings.top();
+      mCrossings.pop();
+      if ((mCrossings.empty() || at < mCrossings.top().at) && CrossInPlace(at, crossing)) continue;
+      mEvent.crossing.push_back(crossing.a);
+      mEvent.crossing.push_back(crossing.b);
+    }
     size_t next = mNextEnd;
     for (; next < endCount && !(at < ends[next].at); ++next)
       (ends[next].starting ? mEvent.starting : mEvent.ending).push_back(ends[next].segment);

@@ -156,18 +156,24 @@ class SweepRun {
   // The rest of CheckNeighbours, for two neighbours that cross with lower above upper
   // after the crossing.
   void OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::Node* upper, const Place& p, int depth);
-  // Processes an event that is not a hand-over in place (HandOverInPlace answered false).
+  // Processes an event that is neither a hand-over nor a crossing in place
+  // (HandOverInPlace and CrossInPlace answered false).
   void Process(const PointKey& at, const SweepEvent& event);
   // Processes an event where one edge of a contour ends and the next starts and nothing
   // else happens; false (and nothing done) where Process is needed.
   bool HandOverInPlace(const PointKey& at, const SweepEvent& event);
-  // Process for an event where two neighbours cross and nothing else happens; false (and
-  // nothing done) where the full search is needed.
-  bool CrossInPlace(const PointKey& at, const SweepEvent& event);
+  // Process for an event where two neighbours cross (their one crossing) and nothing
+  // else happens; false (and nothing done) where the full search is needed.
+  bool CrossInPlace(const PointKey& at, const Crossing& crossing);
+  // (offLine: a node next to the neighbour whose segment is known to lie off its line,
+  // where the walk ends without asking; null when none is known.)
   template <typename Visit>
-  void ForEachInBundle(SweepSegment* neighbour, const Visit& visit) const;
+  void ForEachInBundle(SweepSegment* neighbour, const Visit& visit, const SweepStatus::Node* offLine) const;
   void OfferBundleMember(SweepSegment* s, SweepSegment* member);
-  void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper);
+  // (handedOver: the node where the one segment starting at p took the place of the one
+  // ending there, between the two neighbours and off both their lines; null elsewhere.)
+  void OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper,
+                       const SweepStatus::Node* handedOver = nullptr);
   // The indexes of the starts (one per source, or one for all), for the events whose
   // window of starts ahead is too wide to scan; built at the first such event.
   void BuildStartIndexes();

@@ -32,6 +32,48 @@ inline void PathIntersector::DropIfNew(ClipVertex* v, bool created) {
   if (created) mEngine.FreeVertex(v);
 }
 
+// (Inline: asked twice at every crossing linked, and its result is handed back in
+// registers rather than through memory.)
+[[gnu::always_inline]] inline PathIntersector::EdgeMeeting PathIntersector::VertexAtIntersection(
+    uint32_t contourNumber, double x, double y, ClipVertex* start, ClipVertex* end, double alpha) {
+  // A closing repeat stands for its contour's first vertex on a closed contour.
+  auto standIn = [&](ClipVertex* v, uint32_t number) -> ClipVertex* {
+    if (v->next != nullptr) return v;
+    const ContourRecord& record = mEngine.mContours.at(number);
+    return record.open == 0 && record.firstVertex != nullptr ? record.firstVertex : v;
+  };
+  if (std::fabs(alpha) < kDoubleEpsilon) return {start};
+  if (std::fabs(alpha - 1) < kDoubleEpsilon) return {standIn(end, contourNumber)};
+  auto here = [&](const ClipVertex& v) {
+    return std::fabs(v.x - x) < kDoubleEpsilon && std::fabs(v.y - y) < kDoubleEpsilon;
+  };
+  if (here(*start)) return {standIn(start, start->contourNumber)};
+  // The vertices inserted on the edge are in the order of their alphas, and one at this
+  // very place has this alpha but for rounding: only those with alphas close by are
+  // looked at, so that an edge crossed many times is not walked whole at every crossing.
+  size_t walked = 0;
+  ClipVertex* const place = PlaceByAlpha(alpha, start, end, &walked);
+  ClipVertex* from = place;
+  const size_t limit = WalkLimit(mEngine.mVerticesMade);
+  size_t guard = limit;
+  while (from != start && from->prev != nullptr && !(from->alpha < alpha - kAlphaRounding) && guard-- > 0)
+    from = from->prev;
+  for (ClipVertex* v = from->next; v != nullptr && v != end && v != start && guard-- > 0; v = v->next) {
+    if (v->alpha > alpha + kAlphaRounding) break;
+    if (here(*v)) {
+      mEngine.ChargeWork(walked + (limit - guard));
+      return {standIn(v, v->contourNumber)};
+    }
+  }
+  mEngine.ChargeWork(walked + (limit - guard));
+  if (end != start && here(*end)) return {standIn(end, end->contourNumber)};
+  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(mEngine.mVerticesMade));
+  ClipVertex* const made =
+      mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
+                        VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+  return {made, true, place, walked};
+}
+
 void PathIntersector::IntersectOperands(ClipVertex* pathA, ClipVertex* pathB, bool onlyNearOther) {
   mSnapsMade = 0;
   mOperandOfContour.assign(mEngine.mContours.size(), 0);
@@ -164,8 +206,9 @@ void PathIntersector::InsertMeetingVertex(const EdgeMeeting& meeting, ClipVertex
   if (at != nullptr) at->prev = v;
 }
 
-void PathIntersector::Link(const EdgeMeeting& atA, const EdgeMeeting& atB, SweepSegment* s1, SweepSegment* s2,
-                           int count) {
+// (Inline: once at every crossing linked.)
+[[gnu::always_inline]] inline void PathIntersector::Link(const EdgeMeeting& atA, const EdgeMeeting& atB,
+                                                         SweepSegment* s1, SweepSegment* s2, int count) {
   ClipVertex* const a = atA.vertex;
   ClipVertex* const b = atB.vertex;
   mEngine.RecordOf(a).hasIntersections = 1;
@@ -269,46 +312,6 @@ void PathIntersector::LinkIntersections(SweepSegment* s1, SweepSegment* s2, cons
       }
     }
   }
-}
-
-PathIntersector::EdgeMeeting PathIntersector::VertexAtIntersection(uint32_t contourNumber, double x, double y,
-                                                                   ClipVertex* start, ClipVertex* end, double alpha) {
-  // A closing repeat stands for its contour's first vertex on a closed contour.
-  auto standIn = [&](ClipVertex* v, uint32_t number) -> ClipVertex* {
-    if (v->next != nullptr) return v;
-    const ContourRecord& record = mEngine.mContours.at(number);
-    return record.open == 0 && record.firstVertex != nullptr ? record.firstVertex : v;
-  };
-  if (std::fabs(alpha) < kDoubleEpsilon) return {start};
-  if (std::fabs(alpha - 1) < kDoubleEpsilon) return {standIn(end, contourNumber)};
-  auto here = [&](const ClipVertex& v) {
-    return std::fabs(v.x - x) < kDoubleEpsilon && std::fabs(v.y - y) < kDoubleEpsilon;
-  };
-  if (here(*start)) return {standIn(start, start->contourNumber)};
-  // The vertices inserted on the edge are in the order of their alphas, and one at this
-  // very place has this alpha but for rounding: only those with alphas close by are
-  // looked at, so that an edge crossed many times is not walked whole at every crossing.
-  size_t walked = 0;
-  ClipVertex* const place = PlaceByAlpha(alpha, start, end, &walked);
-  ClipVertex* from = place;
-  const size_t limit = WalkLimit(mEngine.mVerticesMade);
-  size_t guard = limit;
-  while (from != start && from->prev != nullptr && !(from->alpha < alpha - kAlphaRounding) && guard-- > 0)
-    from = from->prev;
-  for (ClipVertex* v = from->next; v != nullptr && v != end && v != start && guard-- > 0; v = v->next) {
-    if (v->alpha > alpha + kAlphaRounding) break;
-    if (here(*v)) {
-      mEngine.ChargeWork(walked + (limit - guard));
-      return {standIn(v, v->contourNumber)};
-    }
-  }
-  mEngine.ChargeWork(walked + (limit - guard));
-  if (end != start && here(*end)) return {standIn(end, end->contourNumber)};
-  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(mEngine.mVerticesMade));
-  ClipVertex* const made =
-      mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
-                        VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
-  return {made, true, place, walked};
 }
 
 void PathIntersector::DetachIntersection(ClipVertex* vertex) {

@@ -12,12 +12,6 @@ using path_engine::kDoubleEpsilon;
 
 namespace {
 
-double SnapUnit(double v) {
-  if (std::fabs(v) < kDoubleEpsilon) return 0;
-  if (std::fabs(v - 1) < kDoubleEpsilon) return 1;
-  return v;
-}
-
 double DistanceRatio(double px, double py, const ClipVertex& from, double lengthSquared) {
   if (!(lengthSquared > 0)) return 0;
   return PointDistance(from.x, from.y, px, py) / std::sqrt(lengthSquared);
@@ -129,32 +123,6 @@ void IntersectProperlyCrossingSegments(const ClipVertex& a1, const ClipVertex& a
 
 bool SegmentsMeet(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2) {
   return MeetSegments<false>(a1, a2, b1, b2, nullptr);
-}
-
-void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y, double b2x, double b2y,
-                         double& x, double& y) {
-  const double ax = a2x - a1x, ay = a2y - a1y;
-  const double bx = b2x - b1x, by = b2y - b1y;
-  const double den = Cross(ax, ay, bx, by);
-  const double wx = b1x - a1x, wy = b1y - a1y;
-  const double ratio = Cross(wx, wy, bx, by) / den;
-  if (std::isfinite(ratio)) {
-    // The segments cross inside both: rounding must not carry a position outside.
-    const double s = std::clamp(SnapUnit(ratio), 0.0, 1.0);
-    // A vertical or horizontal second segment gives its own coordinate exactly.
-    x = std::fabs(bx) < kDoubleEpsilon ? b2x : a1x + ax * s;
-    y = std::fabs(by) < kDoubleEpsilon ? b2y : a1y + s * ay;
-    return;
-  }
-  // So nearly parallel that the denominator rounded to 0: along the stretch where the two
-  // overlap they lie within rounding of each other, and its middle (on the second
-  // segment) stands for the crossing.
-  const double bLength2 = bx * bx + by * by;
-  const double p1 = ((a1x - b1x) * bx + (a1y - b1y) * by) / bLength2;
-  const double p2 = ((a2x - b1x) * bx + (a2y - b1y) * by) / bLength2;
-  const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
-  x = b1x + bx * t;
-  y = b1y + by * t;
 }
 
 double PointSegmentDistance2(double s1x, double s1y, double s2x, double s2y, double px, double py) {

@@ -34,11 +34,43 @@ void IntersectProperlyCrossingSegments(const ClipVertex& a1, const ClipVertex& a
                                        const ClipVertex& b2, IntersectionPair& out);
 // Whether IntersectSegments finds any point, without placing it.
 bool SegmentsMeet(const ClipVertex& a1, const ClipVertex& a2, const ClipVertex& b1, const ClipVertex& b2);
+// A ratio within the double epsilon of 0 or 1 as that end.
+inline double SnapToUnitEnds(double v) {
+  if (std::fabs(v) < path_engine::kDoubleEpsilon) return 0;
+  if (std::fabs(v - 1) < path_engine::kDoubleEpsilon) return 1;
+  return v;
+}
 // Where segments a1-a2 and b1-b2 meet when each crosses the other's line strictly between
 // its ends (no end of either on the other's line), placed as IntersectSegments places it:
-// for a sweep that needs the point alone.
-void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y, double b2x, double b2y,
-                         double& x, double& y);
+// for a sweep that needs the point alone. (Inline: worked out for every crossing a sweep
+// schedules, and again where it is linked.)
+inline void ProperCrossingPoint(double a1x, double a1y, double a2x, double a2y, double b1x, double b1y, double b2x,
+                                double b2y, double& x, double& y) {
+  using path_engine::kDoubleEpsilon;
+  const double ax = a2x - a1x, ay = a2y - a1y;
+  const double bx = b2x - b1x, by = b2y - b1y;
+  const double den = Cross(ax, ay, bx, by);
+  const double wx = b1x - a1x, wy = b1y - a1y;
+  const double ratio = Cross(wx, wy, bx, by) / den;
+  if (std::isfinite(ratio)) {
+    // The segments cross inside both: rounding must not carry a position outside.
+    const double s = std::clamp(SnapToUnitEnds(ratio), 0.0, 1.0);
+    // A vertical or horizontal second segment gives its own coordinate exactly.
+    x = std::fabs(bx) < kDoubleEpsilon ? b2x : a1x + ax * s;
+    y = std::fabs(by) < kDoubleEpsilon ? b2y : a1y + s * ay;
+    return;
+  }
+  // So nearly parallel that the denominator rounded to 0: along the stretch where the two
+  // overlap they lie within rounding of each other, and its middle (on the second
+  // segment) stands for the crossing.
+  const double bLength2 = bx * bx + by * by;
+  const double p1 = ((a1x - b1x) * bx + (a1y - b1y) * by) / bLength2;
+  const double p2 = ((a2x - b1x) * bx + (a2y - b1y) * by) / bLength2;
+  const double t = (std::clamp(std::min(p1, p2), 0.0, 1.0) + std::clamp(std::max(p1, p2), 0.0, 1.0)) / 2;
+  x = b1x + bx * t;
+  y = b1y + by * t;
+}
+
 double PointSegmentDistance2(const ClipVertex& s1, const ClipVertex& s2, const ClipVertex& p);
 // The same on bare coordinates: for a caller that holds the places and would otherwise
 // read three vertices for them.
