@@ -120,16 +120,16 @@ struct ContourBox {
 };
 
 // The contour's edges as the union makes its pieces, if they close on themselves as a
-// loop of three or more, each with two places of its own and none undefined; empty if not.
-std::vector<ClipVertex*> LoopVertices(ClipVertex* c) {
-  std::vector<ClipVertex*> vertices{c};
+// loop of three or more, each with two places of its own and none undefined. (Into a
+// list kept from contour to contour for its room.)
+bool LoopVertices(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
+  vertices.assign(1, c);
   for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
     ClipVertex* const w = v->next;
-    if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) return {};
+    if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) return false;
     vertices.push_back(w);
   }
-  if (vertices.size() < 4 || !Same(*vertices.front(), *vertices.back())) return {};
-  return vertices;
+  return vertices.size() >= 4 && Same(*vertices.front(), *vertices.back());
 }
 
 // The outline of a simple contour that lies apart, as the sweep would give it: its first
@@ -140,10 +140,9 @@ struct ApartOutline {
   Place first;
   std::vector<OutlineEdge> edges;
 };
-ApartOutline OutlineApart(ClipVertex* c) {
+ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
   ApartOutline outline{};
-  const std::vector<ClipVertex*> vertices = LoopVertices(c);
-  if (vertices.empty()) return outline;
+  if (!LoopVertices(c, vertices)) return outline;
   const size_t count = vertices.size() - 1;  // edges; the last vertex stands where the first does
   size_t lowest = 0;
   for (size_t i = 1; i < count; ++i)
@@ -231,9 +230,10 @@ ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simp
     }
   }
   std::vector<ClipVertex*> lone;
+  std::vector<ClipVertex*> vertices;
   for (const ContourBox& box : boxes) {
     if (!box.simple || box.meetsAnother) continue;
-    ApartOutline outline = OutlineApart(box.contour);
+    ApartOutline outline = OutlineApart(box.contour, vertices);
     if (outline.edges.empty()) continue;
     lone.push_back(box.contour);
     outlines.push_back(std::move(outline));
