@@ -195,8 +195,10 @@ class PathBooleanEngine {
   // without closing repeats, outer ones of direction 1 and holes of direction 2. The
   // chain gets vertices inserted where its contours meet (and, when snapping, where they
   // pass each other closely); it is released once the outline is found, before the
-  // result's vertices are made (which then reuse its memory).
-  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses);
+  // result's vertices are made (which then reuse its memory). `simpleContours` lists
+  // contours of the chain known to be simple (star-shaped about a point); those that lie
+  // apart from every other contour are their own outline and skip both sweeps.
+  ClipVertex* UniteOriented(ClipVertex* path, bool snapNearMisses, const std::vector<ClipVertex*>& simpleContours = {});
 
   double mTolerance = 0.6;
   int32_t mSourceCounter = 0;

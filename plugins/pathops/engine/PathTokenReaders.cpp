@@ -17,6 +17,8 @@ char ReadPathCommand(const char* text, size_t& position, size_t end) {
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The digit a byte stands for; above 9 for every other byte, so one test tells both.
+unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
 
 // The scale of each fractional digit: the single-precision 0.1 divided by ten once per
 // digit before it, rounded at every step as the running division rounds. Looked up, the
@@ -32,6 +34,16 @@ constexpr std::array<double, kTabledFractionDigits> FractionScales() {
   return scales;
 }
 constexpr std::array<double, kTabledFractionDigits> kFractionScales = FractionScales();
+// Each fractional digit's share of the number, d times its scale, as the reader would
+// multiply it (a digit and its product are exact inputs to one rounding either way):
+// looked up, the conversion and the product leave the loop over a number's digits.
+constexpr std::array<std::array<double, 10>, kTabledFractionDigits> FractionShares() {
+  std::array<std::array<double, 10>, kTabledFractionDigits> shares{};
+  for (size_t k = 0; k < kTabledFractionDigits; ++k)
+    for (int d = 0; d < 10; ++d) shares[k][static_cast<size_t>(d)] = d * kFractionScales[k];
+  return shares;
+}
+constexpr std::array<std::array<double, 10>, kTabledFractionDigits> kFractionShares = FractionShares();
 // Whole numbers of up to 15 digits are below 2^53: a double holds each exactly.
 constexpr size_t kExactWholeDigits = 15;
 
@@ -52,7 +64,11 @@ constexpr size_t kExactWholeDigits = 15;
   const size_t wholeStart = p;
   const size_t wholeLimit = std::min(end, wholeStart + kExactWholeDigits);
   uint64_t whole = 0;
-  for (; p < wholeLimit && IsDigit(text[p]); ++p) whole = whole * 10 + static_cast<uint64_t>(text[p] - '0');
+  for (; p < wholeLimit; ++p) {
+    const unsigned digit = DigitValue(text[p]);
+    if (digit > 9) break;
+    whole = whole * 10 + digit;
+  }
   double value = static_cast<double>(whole);
   bool inFraction = false;
   size_t fractionDigits = 0;
@@ -60,7 +76,11 @@ constexpr size_t kExactWholeDigits = 15;
     inFraction = true;
     const size_t fractionStart = ++p;
     const size_t fractionLimit = std::min(end, fractionStart + (kTabledFractionDigits - 1));
-    for (; p < fractionLimit && IsDigit(text[p]); ++p) value += (text[p] - '0') * kFractionScales[p - fractionStart];
+    for (; p < fractionLimit; ++p) {
+      const unsigned digit = DigitValue(text[p]);
+      if (digit > 9) break;
+      value += kFractionShares[p - fractionStart][digit];
+    }
     fractionDigits = p - fractionStart;
   }
   double scale = kFractionScales[fractionDigits];

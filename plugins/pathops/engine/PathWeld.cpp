@@ -124,6 +124,7 @@ struct PathBooleanEngine::WeldOperand {
   ClipVertex* closed = nullptr;
   ClipVertex* open = nullptr;
   Box box;
+  bool starShaped = false;  // closed is one contour, star-shaped about its mean
 };
 
 void PathBooleanEngine::PrepareOperand(ClipVertex* chain) {
@@ -303,6 +304,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         } else if (SelfCrossingResolver::LoopHasNoArea(o.closed)) {
           FreeContour(o.closed);
           o.closed = nullptr;
+        } else {
+          o.starShaped = true;
         }
       } else if (shape == ParsedShape::kOther) {
         o.closed = mCrossings.ResolveSelfCrossings(o.closed);
@@ -310,6 +313,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         // (LoopHasNoArea's test, on the parser's sum of the same chain.)
         FreeContour(o.closed);
         o.closed = nullptr;
+      } else {
+        o.starShaped = true;
       }
       for (ClipVertex* c : {o.closed, o.open}) {
         for (; c != nullptr; c = c->nextContour) {
@@ -326,10 +331,14 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       // One pass: every operand turned to the engine's orientation, all united at once.
       ClipVertex* all = nullptr;
       ClipVertex* tail = nullptr;
+      // Star-shaped contours are simple: where one lies apart from the others it is its
+      // own outline.
+      std::vector<ClipVertex*> simple;
       for (WeldOperand& o : operands) {
         ClipVertex* first = NestOrient(NormalizeDirections(o.closed));
         o.closed = nullptr;
         if (first == nullptr) continue;
+        if (o.starShaped && first->nextContour == nullptr) simple.push_back(first);
         if (tail == nullptr) {
           all = first;
         } else {
@@ -339,7 +348,7 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
         while (tail->nextContour != nullptr) tail = tail->nextContour;
       }
       // (On failure the chain goes with the engine's vertices.)
-      ClipVertex* united = UniteOriented(all, mSnapping && !mCrossings.OperandsSplit());
+      ClipVertex* united = UniteOriented(all, mSnapping && !mCrossings.OperandsSplit(), simple);
       mText.WriteContours(out, united, true);
       if (!ownsEveryVertex) FreePath(united);
       releaseWritten();

@@ -21,10 +21,11 @@
 
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
-#include "PathBooleanEngine.h"
 #include "OrderedTree.h"
 #include "OutlineLinks.h"
+#include "PathBooleanEngine.h"
 #include "PlaceOrder.h"
+#include "SegmentGeometry.h"
 #include "VertexChain.h"
 
 namespace {
@@ -105,13 +106,182 @@ bool LeaveSideBySide(const PieceOrder& status, const std::vector<PieceOrder::Nod
   return true;
 }
 
+// Contours that lie apart. A simple contour (star-shaped about a point: no two of its
+// places coincide and no vertex lies on another edge) whose box, widened beyond any
+// snapping reach, meets no other contour's box is met by nothing and lies around
+// nothing and inside nothing: its outline is the contour itself, and neither sweep need
+// look at it. (The sweeps' answer for the other contours is the same without it: its
+// pieces add nothing to the windings beside them.)
+struct ContourBox {
+  double minX, maxX, minY, maxY;
+  ClipVertex* contour;
+  bool simple;
+  bool meetsAnother;
+};
+
+// The contour's edges as the union makes its pieces, if they close on themselves as a
+// loop of three or more, each with two places of its own and none undefined. (Into a
+// list kept from contour to contour for its room.)
+bool LoopVertices(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
+  vertices.assign(1, c);
+  for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+    ClipVertex* const w = v->next;
+    if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) return false;
+    vertices.push_back(w);
+  }
+  return vertices.size() >= 4 && Same(*vertices.front(), *vertices.back());
+}
+
+// The outline of a simple contour that lies apart, as the sweep would give it: its first
+// piece in the sweep's order is the lower of the two that start at its first place in
+// (x, y) order, directed away from it, and the others follow round the contour. Empty
+// when the two pieces there run the same way (which no simple contour gives).
+struct ApartOutline {
+  Place first;
+  std::vector<OutlineEdge> edges;
+};
+ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
+  ApartOutline outline{};
+  if (!LoopVertices(c, vertices)) return outline;
+  const size_t count = vertices.size() - 1;  // edges; the last vertex stands where the first does
+  size_t lowest = 0;
+  for (size_t i = 1; i < count; ++i)
+    if (Place::Of(*vertices[i]) < Place::Of(*vertices[lowest])) lowest = i;
+  const Place first = Place::Of(*vertices[lowest]);
+  const ClipVertex* const ahead = vertices[lowest + 1];
+  const ClipVertex* const behind = vertices[lowest == 0 ? count - 1 : lowest - 1];
+  const int turn = Orient2D(first, Place::Of(*ahead), Place::Of(*behind));
+  if (turn == 0) return outline;
+  outline.first = first;
+  outline.edges.reserve(count);
+  if (turn > 0) {
+    // The piece ahead is the lower: round the contour the way it runs.
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = (lowest + k) % count;
+      outline.edges.push_back({OutlineEnd::Of(*vertices[i]), OutlineEnd::Of(*vertices[i + 1])});
+    }
+  } else {
+    // Against the way it runs, from the vertex at the first place that ends the piece
+    // behind (the last one when that place is the contour's start).
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = (lowest + count - 1 - k) % count;
+      outline.edges.push_back({OutlineEnd::Of(*vertices[i + 1]), OutlineEnd::Of(*vertices[i])});
+    }
+  }
+  return outline;
+}
+
+// Takes the simple contours that lie apart out of the chain (into `apart`, in its order,
+// and their outlines into `outlines`, in the order of their first places) and answers
+// the chain of the others. None is taken out where a box is not finite, nor
+// where the boxes overlap along x too often to be compared in a few steps each.
+template <typename RecordOf>
+ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simple, RecordOf&& recordOf,
+                                 std::vector<ClipVertex*>& apart, std::vector<ApartOutline>& outlines) {
+  apart.clear();
+  outlines.clear();
+  if (simple.empty()) return path;
+  std::sort(simple.begin(), simple.end(), std::less<ClipVertex*>());
+  std::vector<ContourBox> boxes;
+  double magnitude = 0;
+  size_t candidates = 0;  // simple contours not yet known to meet another
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    ContourBox box{c->x, c->x, c->y, c->y, c, false, false};
+    box.simple = std::binary_search(simple.begin(), simple.end(), c, std::less<ClipVertex*>());
+    if (box.simple) {
+      // (A star-shaped contour is still the chain the text made, or that chain with
+      // repeated places taken out: the parser's box holds it.)
+      const ContourRecord& r = recordOf(c);
+      box.minX = r.minX, box.maxX = r.maxX, box.minY = r.minY, box.maxY = r.maxY;
+      ++candidates;
+    } else {
+      // From the contour's own places: the steps before may have split or moved vertices
+      // without widening a record's box.
+      for (const ClipVertex* v = c; v != nullptr; v = v->next) {
+        box.minX = std::min(box.minX, v->x), box.maxX = std::max(box.maxX, v->x);
+        box.minY = std::min(box.minY, v->y), box.maxY = std::max(box.maxY, v->y);
+        if (v->next == c) break;
+      }
+    }
+    if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) || !std::isfinite(box.maxY))
+      return path;
+    magnitude =
+        std::max({magnitude, std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+    boxes.push_back(box);
+  }
+  if (candidates == 0) return path;
+  // Beyond any snapping reach (never above the everyday tolerance) and the room the
+  // contact sweep adds for rounding.
+  const double margin = 2 * kEverydayTolerance + 1e-9 * magnitude;
+  std::sort(boxes.begin(), boxes.end(), [](const ContourBox& a, const ContourBox& b) { return a.minX < b.minX; });
+  const size_t mostComparisons = 64 * boxes.size() + 1024;
+  size_t comparisons = 0;
+  auto meets = [&](ContourBox& box) {
+    if (box.simple && !box.meetsAnother) --candidates;
+    box.meetsAnother = true;
+  };
+  for (size_t i = 0; i < boxes.size() && candidates > 0; ++i) {
+    for (size_t j = i + 1; j < boxes.size() && boxes[j].minX <= boxes[i].maxX + margin; ++j) {
+      if (++comparisons > mostComparisons) return path;
+      if (boxes[j].minY <= boxes[i].maxY + margin && boxes[i].minY <= boxes[j].maxY + margin) {
+        meets(boxes[i]);
+        meets(boxes[j]);
+      }
+    }
+  }
+  std::vector<ClipVertex*> lone;
+  std::vector<ClipVertex*> vertices;
+  for (const ContourBox& box : boxes) {
+    if (!box.simple || box.meetsAnother) continue;
+    ApartOutline outline = OutlineApart(box.contour, vertices);
+    if (outline.edges.empty()) continue;
+    lone.push_back(box.contour);
+    outlines.push_back(std::move(outline));
+  }
+  if (lone.empty()) return path;
+  std::sort(lone.begin(), lone.end(), std::less<ClipVertex*>());
+  ClipVertex* rest = nullptr;
+  ClipVertex* tail = nullptr;
+  for (ClipVertex* c = path; c != nullptr;) {
+    ClipVertex* const following = c->nextContour;
+    c->nextContour = nullptr;
+    if (std::binary_search(lone.begin(), lone.end(), c, std::less<ClipVertex*>())) {
+      apart.push_back(c);
+    } else {
+      (tail == nullptr ? rest : tail->nextContour) = c;
+      tail = c;
+    }
+    c = following;
+  }
+  std::sort(outlines.begin(), outlines.end(),
+            [](const ApartOutline& a, const ApartOutline& b) { return a.first < b.first; });
+  return rest;
+}
+
+// Whether two of the pieces, sorted by their two places, have the same two.
+template <typename Pieces>
+bool HasRepeatedPiece(const Pieces& pieces) {
+  for (size_t i = 1; i < pieces.size(); ++i)
+    if (pieces[i - 1].leftPlace == pieces[i].leftPlace && pieces[i - 1].rightPlace == pieces[i].rightPlace) return true;
+  return false;
+}
+
 }  // namespace
 
-ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses) {
+ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses,
+                                             const std::vector<ClipVertex*>& simpleContours) {
   if (path == nullptr) return nullptr;
   // The contact sweep's lists and the union's take turns in the same blocks.
   const ScratchMemory::Stage stage(mScratch);
-  mCrossings.InsertContacts(path, nullptr, snapNearMisses);
+  // Simple contours that lie apart are their own outline: the sweeps take the others.
+  std::vector<ClipVertex*> everyContour;  // in the chain's order, should all be swept after all
+  if (!simpleContours.empty())
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) everyContour.push_back(c);
+  std::vector<ClipVertex*> apart;
+  std::vector<ApartOutline> apartOutlines;
+  path = TakeOutContoursApart(
+      path, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return RecordOf(c); }, apart, apartOutlines);
+  if (path != nullptr) mCrossings.InsertContacts(path, nullptr, snapNearMisses);
 
   // The outline, from a sweep over the pieces; the sweep's lists are given back before
   // the outline is joined, which then works in their memory.
@@ -119,57 +289,73 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   {
     // The pieces, merged where two contours run along each other (same two ends).
     std::pmr::vector<Piece> pieces(Scratch());
-    // Made to size: grown by doubling, the list would be copied over and over into
-    // fresh memory.
-    size_t edges = 0;
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
-    pieces.reserve(edges);
     // Where a contour runs on through a vertex (the vertex is the right end of one of its
     // two pieces and the left end of the other), the piece that ends there is found from
     // the one that starts there: the sweep then sorts only the other endings. By the
     // pieces' numbers as made.
-    std::pmr::vector<uint32_t> endingWhereStarts(edges, kNoPiece, Scratch());
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      bool runsOn = false;  // whether the contour's last piece made ends at v
-      bool lastReversed = false;
-      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
-        ClipVertex* w = v->next;
-        // (A piece without a defined place, which no sound input gives, is left out
-        // rather than let it break the orders below.)
-        if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) {
-          runsOn = false;
-          continue;
-        }
-        ChargeWork(1);
-        const bool reversed = Before(*w, *v);
-        const uint32_t made = static_cast<uint32_t>(pieces.size());
-        if (runsOn && reversed == lastReversed) {
-          if (reversed) {
-            endingWhereStarts[made - 1] = made;
-          } else {
-            endingWhereStarts[made] = made - 1;
+    std::pmr::vector<uint32_t> endingWhereStarts(Scratch());
+    auto makePieces = [&]() {
+      pieces.clear();
+      // Made to size: grown by doubling, the list would be copied over and over into
+      // fresh memory.
+      size_t edges = 0;
+      for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+        for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
+      pieces.reserve(edges);
+      endingWhereStarts.assign(edges, kNoPiece);
+      for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+        bool runsOn = false;  // whether the contour's last piece made ends at v
+        bool lastReversed = false;
+        for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+          ClipVertex* w = v->next;
+          // (A piece without a defined place, which no sound input gives, is left out
+          // rather than let it break the orders below.)
+          if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) {
+            runsOn = false;
+            continue;
           }
+          ChargeWork(1);
+          const bool reversed = Before(*w, *v);
+          const uint32_t made = static_cast<uint32_t>(pieces.size());
+          if (runsOn && reversed == lastReversed) {
+            if (reversed) {
+              endingWhereStarts[made - 1] = made;
+            } else {
+              endingWhereStarts[made] = made - 1;
+            }
+          }
+          runsOn = true;
+          lastReversed = reversed;
+          ClipVertex* const left = reversed ? w : v;
+          ClipVertex* const right = reversed ? v : w;
+          // (Filled in place: a whole record built aside and copied in costs a stall on
+          // every piece, its halves read back from where they were just written.)
+          Piece& piece = pieces.emplace_back();
+          piece.leftPlace = Place::Of(*left);
+          piece.rightPlace = Place::Of(*right);
+          piece.left = left;
+          piece.right = right;
+          piece.winding = reversed ? -1 : 1;
+          piece.made = made;
+          piece.node = nullptr;
         }
-        runsOn = true;
-        lastReversed = reversed;
-        ClipVertex* const left = reversed ? w : v;
-        ClipVertex* const right = reversed ? v : w;
-        // (Filled in place: a whole record built aside and copied in costs a stall on
-        // every piece, its halves read back from where they were just written.)
-        Piece& piece = pieces.emplace_back();
-        piece.leftPlace = Place::Of(*left);
-        piece.rightPlace = Place::Of(*right);
-        piece.left = left;
-        piece.right = right;
-        piece.winding = reversed ? -1 : 1;
-        piece.made = made;
-        piece.node = nullptr;
       }
+      // Of pieces with the same two ends, the first in this order gives the merged piece
+      // its vertices.
+      SortByTwoPlaces(pieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+    };
+    makePieces();
+    // Among pieces with the same two ends the sort's choice depends on every piece it
+    // sorts: where there are such, the contours apart are swept with the others after
+    // all, so that the choice is the one made over them all.
+    if (!apart.empty() && HasRepeatedPiece(pieces)) {
+      for (size_t i = 0; i < everyContour.size(); ++i)
+        everyContour[i]->nextContour = i + 1 < everyContour.size() ? everyContour[i + 1] : nullptr;
+      path = everyContour.front();
+      apart.clear();
+      apartOutlines.clear();
+      makePieces();
     }
-    // Of pieces with the same two ends, the first in this order gives the merged piece
-    // its vertices.
-    SortByTwoPlaces(pieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
     // Which merged piece each piece as made went into.
     std::pmr::vector<uint32_t> mergedInto(pieces.size(), kNoPiece, Scratch());
     size_t kept = 0;
@@ -365,13 +551,13 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
   ChargeWork(2 * outline.size());
   std::pmr::vector<size_t> following(outline.size(), SIZE_MAX, Scratch());
   outline_links::LinkThroughVertices(links, AngleBefore, Scratch(), following);
+  ChargeWork(apartOutlines.size());
+  for (const ApartOutline& o : apartOutlines) ChargeWork(o.edges.size());
   FreePath(path);
+  for (ClipVertex* c : apart) FreePath(c);
 
-  // Contours in the order the sweep met them: an outer contour before its holes.
-  ClipVertex* result = nullptr;
-  ClipVertex* resultTail = nullptr;
-  for (size_t s = 0; s < outline.size(); ++s) {
-    if (outline[s].used) continue;
+  // A contour from each outline piece not yet used, on through the pieces that follow.
+  auto trace = [&](auto& edges, auto&& following, size_t s) -> ClipVertex* {
     GrowingContour made;
     auto emit = [&](const OutlineEnd& v, bool ending) {
       // A piece's end emitted beside the next piece's start (same place, another curve)
@@ -387,17 +573,17 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       return end.vertex != start.vertex && end.curveIndex != start.curveIndex;
     };
     size_t i = s, lastEdge = s;
-    for (; i != SIZE_MAX && !outline[i].used; i = following[i]) {
-      outline[i].used = true;
+    for (; i != SIZE_MAX && !edges[i].used; i = following(i)) {
+      edges[i].used = true;
       lastEdge = i;
-      emit(outline[i].from, false);
-      const size_t n = following[i];
-      if (n != SIZE_MAX && n != s && !outline[n].used && onAnotherCurve(outline[i].to, outline[n].from))
-        emit(outline[i].to, true);
+      emit(edges[i].from, false);
+      const size_t n = following(i);
+      if (n != SIZE_MAX && n != s && !edges[n].used && onAnotherCurve(edges[i].to, edges[n].from))
+        emit(edges[i].to, true);
     }
     if (made.First() != nullptr && i == s) {
       // Back at the start: the last piece's end beside the first piece's start.
-      if (onAnotherCurve(outline[lastEdge].to, outline[s].from)) emit(outline[lastEdge].to, true);
+      if (onAnotherCurve(edges[lastEdge].to, edges[s].from)) emit(edges[lastEdge].to, true);
     }
     // The union lies on the left of every piece: outer contours turn one way (direction
     // 1), holes the other.
@@ -407,18 +593,42 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
       sum = made.ClosedSum();
     } else {
       contour = CleanContour(RemoveContourDuplicates(contour, true));
-      if (contour == nullptr) continue;
+      if (contour == nullptr) return nullptr;
       const ClipVertex* const end = LastVertex(contour);
       sum = TrapezoidSum(contour) + (contour->y + end->y) * (contour->x - end->x);
     }
     RecordOf(contour).direction = DirectionOfTrapezoidSum(sum);
     contour->nextContour = nullptr;
-    if (resultTail == nullptr) {
-      result = contour;
-    } else {
-      resultTail->nextContour = contour;
-    }
+    return contour;
+  };
+
+  // Contours in the order the sweep met them: an outer contour before its holes. Those
+  // apart come where the sweep would have met their first places.
+  ClipVertex* result = nullptr;
+  ClipVertex* resultTail = nullptr;
+  auto append = [&](ClipVertex* contour) {
+    if (contour == nullptr) return;
+    (resultTail == nullptr ? result : resultTail->nextContour) = contour;
     resultTail = contour;
+  };
+  size_t nextApart = 0;
+  auto appendApartBefore = [&](const Place* limit) {
+    for (; nextApart < apartOutlines.size() && (limit == nullptr || apartOutlines[nextApart].first < *limit);
+         ++nextApart) {
+      std::vector<OutlineEdge>& edges = apartOutlines[nextApart].edges;
+      const size_t count = edges.size();
+      append(trace(
+          edges, [count](size_t i) { return (i + 1) % count; }, 0));
+    }
+  };
+  for (size_t s = 0; s < outline.size(); ++s) {
+    if (outline[s].used) continue;
+    // (The sweep notes a piece at its left end.)
+    const Place noted = std::min(outline[s].from.at, outline[s].to.at);
+    appendApartBefore(&noted);
+    append(trace(
+        outline, [&](size_t i) { return following[i]; }, s));
   }
+  appendApartBefore(nullptr);
   return result;
 }

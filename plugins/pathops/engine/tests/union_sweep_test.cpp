@@ -105,4 +105,43 @@ TEST(UnionSweep, ArrangementsWithManyEndsAtOnePlaceGiveTheUnion) {
   }
 }
 
+// A simple input that lies apart from the others is its own outline and skips the
+// sweeps; the same shape written into another input's text (an input of two contours,
+// which the sweeps take) must give the very same answer: its place among the result's
+// contours, its first vertex, its direction and its curves' points.
+TEST(UnionSweep, ShapesApartAreWrittenAsTheSweepWritesThem) {
+  const char kStar[] = "M -200 0 L -180 40 L -220 40 Z";
+  const char kFarBlob[] =
+      "M 390 50 C 390 80 370 95 350 95 C 325 95 305 75 305 50 C 305 20 330 10 350 10 C 375 10 390 25 390 50 Z";
+  // (The apart shape first; it is joined into the last input's text. Three inputs or more
+  // stay, so that both welds unite in one pass.)
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"a triangle left of a blob and a square, a blob right of them", {kStar, kBlob, Square(60, 60, 50), kFarBlob}},
+      {"a blob right of squares sharing an edge",
+       {kFarBlob, Square(0, 0, 10), Square(10, 0, 10), Square(100, 0, 10, true)}},
+      {"squares above and below overlapping ones",
+       {Square(200, 300, 10), Square(0, 0, 10), Square(5, 5, 10), Square(-100, -50, 10, true), kStar}},
+      {"a square just beyond snapping reach of another",
+       {Square(11.3, 0, 10), Square(0, 0, 10), Square(5, -5, 3), kBlobMoved}},
+      {"a clockwise blob among crossing spokes",
+       {kFarBlob, Spoke(50, 50, 0.3, 40, 2), Spoke(50, 50, 1.9, 40, 2), kBlob}},
+      {"squares far from the origin",
+       {Square(3e7 + 500, -2e7, 100, true), Square(3e7, -2e7, 100), Square(3e7 + 50, -2e7 + 50, 100),
+        Square(3e7 - 200, -2e7 - 200, 50)}},
+  };
+  for (const auto& c : cases) {
+    std::string apart;
+    PathBooleanEngine().WeldPaths(apart, c.texts);
+    std::vector<std::string> joined(c.texts.begin() + 1, c.texts.end());
+    joined.back() += " " + c.texts.front();
+    std::string swept;
+    PathBooleanEngine().WeldPaths(swept, joined);
+    EXPECT_EQ(apart, swept) << c.name;
+    EXPECT_FALSE(apart.empty()) << c.name;
+  }
+}
+
 }  // namespace
