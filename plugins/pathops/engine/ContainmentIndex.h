@@ -212,7 +212,8 @@ class PathEdgeIndex {
     const size_t fromSlice = horizontal ? at.column : at.row;
     const size_t beyondSlice = (horizontal ? mColumns : mRows).SliceBeyond(backwards);
     const size_t lowSlice = backwards ? beyondSlice : fromSlice, highSlice = backwards ? fromSlice : beyondSlice;
-    return horizontal ? SliceSpan{at.row, at.row, lowSlice, highSlice} : SliceSpan{lowSlice, highSlice, at.column, at.column};
+    return horizontal ? SliceSpan{at.row, at.row, lowSlice, highSlice}
+                      : SliceSpan{lowSlice, highSlice, at.column, at.column};
   }
   // Whether a query over these slices is answered from the list over one slice (`ids`,
   // the shorter list where both axes have one) or from the tree: a list answers when the

@@ -492,8 +492,8 @@ template <typename Visit>
 // Near misses of the segments starting at p: the bundles of the neighbours of p's place
 // and the segments that start within the near distance ahead in x. (A neighbour whose box
 // lies clearly farther than the near distance from the segment's is not offered.)
-void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower,
-                               SweepSegment* upper, const SweepStatus::Node* handedOver) {
+void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, SweepSegment* lower, SweepSegment* upper,
+                               const SweepStatus::Node* handedOver) {
   std::vector<SweepSegment*>& candidates = mCandidates;
   // The starts ahead within the near distance in x follow the current event in the
   // sorted list; when they are few they are looked at one by one, else through the
@@ -561,8 +561,10 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     // (Most events start one segment: its neighbours' bundles are offered as they are
     // walked, without being gathered first.)
     SweepSegment* const s = event.starting.front();
-    ForEachInBundle(lower, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
-    ForEachInBundle(upper, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
+    ForEachInBundle(
+        lower, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
+    ForEachInBundle(
+        upper, [&](SweepSegment* member) { OfferBundleMember(s, member); }, handedOver);
     offerStartsAhead(s);
     return;
   }

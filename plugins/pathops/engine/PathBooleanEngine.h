@@ -133,8 +133,9 @@ class PathBooleanEngine {
   int InsideTestUnbanded(const ClipVertex& point, const PathEdgeIndex& index);
   // InsideTestUnbanded once the edges are sliced, along a ray whose edges one slice's
   // list (ids first to last) holds. (Kept within InsideTestUnbanded.)
-  [[gnu::always_inline]] inline int InsideTestAlongListedRay(const ClipVertex& point, const PathEdgeIndex& index, RayDirection direction,
-                               const uint32_t* first, const uint32_t* last);
+  [[gnu::always_inline]] inline int InsideTestAlongListedRay(const ClipVertex& point, const PathEdgeIndex& index,
+                                                             RayDirection direction, const uint32_t* first,
+                                                             const uint32_t* last);
   // InsideTest with the boundary band, from the path's index when it has one. (Kept out
   // of InsideTest, whose common case, the unbanded one, then sets up no room for it.)
   [[gnu::noinline]] int InsideTestBanded(const ClipVertex& point, ClipVertex* path, const PathEdgeIndex* index);

@@ -163,9 +163,8 @@ TEST_F(EngineFixture, InsideTestNearTheBoundary) {
 // index hands out exactly the edges whose boxes meet a ray or a small box, whether it
 // answers from its slices' lists (made once enough rays have been asked for) or from
 // its tree, and whether it finds the point's slices itself or is handed them; a slice's
-// list it names for a ray holds every edge whose box meets the ray. Points are taken on the vertices' own lines, where half-open counting
-// decides; the comb's long teeth (all over each row, few over each column) put both
-// routes to work.
+// list it names for a ray holds every edge whose box meets the ray. Points are taken on the vertices' own lines, where
+// half-open counting decides; the comb's long teeth (all over each row, few over each column) put both routes to work.
 TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
   std::string comb = "M 0 0";
   for (int k = 1; k <= 12; ++k) comb += " L " + std::to_string(k * 10) + " " + std::to_string(k % 2 == 1 ? 100 : 0);
