@@ -175,10 +175,8 @@ namespace {
 // passes within rounding of points far beyond its ends; such a point is not on the
 // segment but above or below it, and taking the segment out there would put it back on
 // the wrong side of the segments in between. (The sweep asks only about points within
-// the segment's extent in x.)
-int SideOfPointNearLine(const SweepSegment& s, const Place& p) {
-  const double lowY = std::min(s.leftPlace.y, s.rightPlace.y), highY = std::max(s.leftPlace.y, s.rightPlace.y);
-  if (p.y >= lowY && p.y <= highY) return 0;
+// the segment's extent in x; lowY and highY are its extent in y, which p lies outside.)
+int SideOfPointNearLine(const SweepSegment& s, const Place& p, double lowY, double highY) {
   const double reach = kOnLineRelative * std::max({s.endsMagnitude, std::fabs(p.x), std::fabs(p.y)});
   if (p.y >= lowY - reach && p.y <= highY + reach) return 0;
   const int exact = Orient2D(s.leftPlace, s.rightPlace, p);
@@ -201,8 +199,9 @@ inline int SweepRun::SideOf(const SweepSegment& s, const Place& p) const {
     return side;
   // (A crossing point, asked of its own two segments at its event, lies within their
   // extent in y: that answer is given here, without the call.)
-  if (p.y >= std::min(s.leftPlace.y, s.rightPlace.y) && p.y <= std::max(s.leftPlace.y, s.rightPlace.y)) return 0;
-  return SideOfPointNearLine(s, p);
+  const double lowY = std::min(s.leftPlace.y, s.rightPlace.y), highY = std::max(s.leftPlace.y, s.rightPlace.y);
+  if (p.y >= lowY && p.y <= highY) return 0;
+  return SideOfPointNearLine(s, p, lowY, highY);
 }
 
 int SweepRun::SideWhileLocating(SweepSegment& s, const Place& p) {

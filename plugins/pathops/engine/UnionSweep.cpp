@@ -119,6 +119,12 @@ struct ContourBox {
   bool meetsAnother;
 };
 
+// Whether the edge from v to w makes no piece: one without a defined place, which no
+// sound input gives, is left out rather than let it break the sweep's orders.
+bool MakesNoPiece(const ClipVertex& v, const ClipVertex& w) {
+  return Same(v, w) || !std::isfinite(v.x + v.y + w.x + w.y);
+}
+
 // The contour's edges as the union makes its pieces, if they close on themselves as a
 // loop of three or more, each with two places of its own and none undefined. (Into a
 // list kept from contour to contour for its room.)
@@ -126,7 +132,7 @@ bool LoopVertices(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
   vertices.assign(1, c);
   for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
     ClipVertex* const w = v->next;
-    if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) return false;
+    if (MakesNoPiece(*v, *w)) return false;
     vertices.push_back(w);
   }
   return vertices.size() >= 4 && Same(*vertices.front(), *vertices.back());
@@ -308,9 +314,7 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
         bool lastReversed = false;
         for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
           ClipVertex* w = v->next;
-          // (A piece without a defined place, which no sound input gives, is left out
-          // rather than let it break the orders below.)
-          if (Same(*v, *w) || !std::isfinite(v->x + v->y + w->x + w->y)) {
+          if (MakesNoPiece(*v, *w)) {
             runsOn = false;
             continue;
           }
