@@ -10,7 +10,9 @@ function(brivex_proto_library target)
                     PROTOC_OUT_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}")
   target_link_libraries(${target} PUBLIC protobuf::libprotobuf)
-  # Generated code is not ours to warn about.
+  # Generated code is not ours to warn about, and each generated file keeps tables of
+  # the same names at file scope, so the files cannot be compiled as one.
   target_compile_options(${target} PRIVATE -w)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   brivex_compile_as_scaffolding(${target})
 endfunction()

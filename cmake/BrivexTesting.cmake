@@ -17,11 +17,6 @@ function(brivex_add_gtest target)
   # half the compiler time at -O0 (the test command must fit a 2-core machine).
   target_compile_options(${target} PRIVATE -O0)
   brivex_compile_as_scaffolding(${target})
-  # Eight test files are compiled as one: each file alone spends most of its time on the
-  # same headers and the same instantiations. So a file's helpers, even in an anonymous
-  # namespace, must not share a name with another test file's or a support header's: a
-  # clash may not be a compile error, but the nearer name winning.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${target}

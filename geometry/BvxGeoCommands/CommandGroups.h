@@ -10,6 +10,9 @@ namespace bvx::command_groups {
 
 using Group = std::vector<const CommandConfiguration*>;
 
+// The help of a point argument, alike in every group that takes one.
+inline constexpr const char* pointHelp = "Point of interest, as \"x,y\"";
+
 Group curveCommands();                  // curve-value … curve-intersections
 Group contourCommands();                // contour-curve-count … contour-intersections
 Group pathStructureCommands();          // path-contour-count … path-intersections-self

@@ -16,7 +16,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-constexpr const char* pointHelp = "Point of interest, as \"x,y\"";
 constexpr const char* separateHelp = "Emit split contours separately, each on their own line";
 
 // The pieces of a split: one line of path data joined by blanks, or one line each.

@@ -13,8 +13,6 @@ namespace bvx::command_groups {
 
 namespace {
 
-constexpr const char* pointHelp = "Point of interest, as \"x,y\"";
-
 struct CurveValue final : ParsableCommand {
   double t = 0;
   Curve curve = Curve::nan;

@@ -99,8 +99,10 @@ class Element {
     ViewBoxMapping preserveAspectRatio;
     Length x = Length::user(0);
     Length y = Length::user(0);
-    Length width = Length::relative(100, Length::RelativeUnit::percent);
-    Length height = Length::relative(100, Length::RelativeUnit::percent);
+    // What width and height are where the element gives none.
+    static inline const Length defaultSize = Length::relative(100, Length::RelativeUnit::percent);
+    Length width = defaultSize;
+    Length height = defaultSize;
     std::optional<UnicodeText> label;
     std::optional<Tool> tool;
     ElementList elements;

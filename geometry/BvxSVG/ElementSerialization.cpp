@@ -50,7 +50,6 @@ std::optional<std::string> unitsText(PatternUnits units, PatternUnits unset) {
 }
 
 const Length zeroUserUnits = Length::user(0);
-const Length fullPercent = Length::relative(100, Length::RelativeUnit::percent);
 
 AttributeList coreAndPresentation(const CoreAttributes& core,
                                   const PresentationAttributes* presentation,
@@ -193,8 +192,8 @@ AttributeList Element::SVG::attributes() const {
   list.push_back({preserveAspectRatioName, mappingText(preserveAspectRatio)});
   list.push_back({xName, lengthText(x, zeroUserUnits)});
   list.push_back({yName, lengthText(y, zeroUserUnits)});
-  list.push_back({widthName, lengthText(width, fullPercent)});
-  list.push_back({heightName, lengthText(height, fullPercent)});
+  list.push_back({widthName, lengthText(width, defaultSize)});
+  list.push_back({heightName, lengthText(height, defaultSize)});
   list.push_back({labelName, labelText(label)});
   list.push_back({toolName, toolText(tool)});
   return list;

@@ -58,7 +58,6 @@ PatternUnits unitsOf(const KnownAttributes& attributes, Name name, PatternUnits 
 }
 
 const Length zero = Length::user(0);
-const Length fullPercent = Length::relative(100, Length::RelativeUnit::percent);
 
 // The attributes the kinds share, each read where the payload has its field: core,
 // transform, label and tool (the presentation attributes are the delegate's, which shares
@@ -81,8 +80,8 @@ void readOwn(const KnownAttributes& attributes, ElementArena&, Element::SVG& svg
   svg.preserveAspectRatio = mappingOf(attributes);
   svg.x = lengthOr(attributes, Name::x, zero);
   svg.y = lengthOr(attributes, Name::y, zero);
-  svg.width = lengthOr(attributes, Name::width, fullPercent);
-  svg.height = lengthOr(attributes, Name::height, fullPercent);
+  svg.width = lengthOr(attributes, Name::width, Element::SVG::defaultSize);
+  svg.height = lengthOr(attributes, Name::height, Element::SVG::defaultSize);
 }
 
 void readOwn(const KnownAttributes&, ElementArena&, Element::Group&) {}

@@ -5,17 +5,10 @@
 #include "BluezObjects.h"
 
 namespace platform {
-namespace {
-
-// A daemon that does not answer within this long counts as absent: listing machines
-// must not hang on a stuck Bluetooth stack.
-constexpr uint64_t kCallTimeoutMicroseconds = 2'000'000;
-
-}  // namespace
 
 std::vector<PairedBluetoothDevice> ListPairedBluetoothDevices() {
   std::vector<PairedBluetoothDevice> devices;
-  sdbus::SystemBus bus(kCallTimeoutMicroseconds);
+  sdbus::SystemBus bus(bluez::kCallTimeoutMicroseconds);
   for (const bluez::BluezObject& object : bluez::ManagedObjects(bus).value_or(std::vector<bluez::BluezObject>{})) {
     if (!object.isDevice || !object.device.paired.value_or(false) || !object.device.name) continue;
     devices.push_back({*object.device.name, object.device.address.value_or("")});

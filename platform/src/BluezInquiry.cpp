@@ -18,8 +18,6 @@
 namespace platform {
 namespace {
 
-// A daemon that does not answer within this long counts as absent.
-constexpr uint64_t kCallTimeoutMicroseconds = 2'000'000;
 // Pairing may wait for the machine for a long time; the caller's own limit ends it
 // sooner.
 constexpr uint64_t kPairCallMicroseconds = 180'000'000;
@@ -132,7 +130,7 @@ class BluezInquiryBackend final : public BluetoothInquiryBackend {
  private:
   bool Connect() {
     if (!mApi.EventsLoaded()) return false;
-    if (!mBus || mBus->get() == nullptr) mBus = std::make_unique<sdbus::SystemBus>(kCallTimeoutMicroseconds);
+    if (!mBus || mBus->get() == nullptr) mBus = std::make_unique<sdbus::SystemBus>(bluez::kCallTimeoutMicroseconds);
     return mBus->get() != nullptr;
   }
 

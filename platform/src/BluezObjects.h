@@ -3,6 +3,7 @@
 // PropertiesChanged carry. Shared by the paired-device listing and discovery.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "SdBus.h"
 
 namespace platform::bluez {
+
+// A daemon that does not answer within this long counts as absent: listing or finding
+// machines must not hang on a stuck Bluetooth stack.
+inline constexpr uint64_t kCallTimeoutMicroseconds = 2'000'000;
 
 inline constexpr const char* kService = "org.bluez";
 inline constexpr const char* kAdapterInterface = "org.bluez.Adapter1";

@@ -19,6 +19,8 @@ struct InteractionTime {
 InteractionClockType::time_point InteractionNow();
 // Sleeps on the installed clock.
 void PauseInteraction(std::chrono::milliseconds duration);
+// The pause between two looks of a waiting loop at a busy machine.
+inline constexpr auto kInteractionCycle = std::chrono::milliseconds(100);
 // Replaces the clock; a member left empty keeps the real one for that member, and an
 // empty InteractionTime puts the real clock back whole.
 void SetInteractionTime(InteractionTime time);

@@ -5,6 +5,7 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "base/BridgeRunning.h"
+#include "base/PointsPerInch.h"
 #include "cutpath/DrawVectorSender.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
@@ -22,7 +23,6 @@ constexpr int kOrientBladeCommandId = 30;
 constexpr _POINTDOUBLE kSoftwareOrientationPoint{9.0, 9.0};
 // ... over 1.6 mm, as single precision gives it in points.
 constexpr double kSoftwareOrientationReach = 4.535433292388916;
-constexpr double kPointsPerInch = 72.0;
 
 nb::PBDrawVector Vector(nb::PBDrawVectorType kind, const _POINTDOUBLE& p) {
   nb::PBDrawVector vector;

@@ -17,6 +17,7 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineCommandIds.h"
 #include "device/RunningJob.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/BridgeNotice.h"
@@ -27,8 +28,6 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr int kMachineStatusCommandId = 9;
-constexpr int kClearButtonStateCommandId = 16;
 constexpr int kSingleDrawVectorCommandId = 29;
 constexpr int kMultiDrawVectorCommandId = 31;
 
@@ -45,8 +44,6 @@ constexpr milliseconds kUnitDevicePause{100};
 constexpr int kUnitDevicePauses = 3;
 constexpr milliseconds kOrientationPause{1000};
 constexpr int kMatButtonMask = 4;  // DB_MAT
-// The last machine error once a command failed for good.
-constexpr int32_t kCommandFailedForGood = -1;
 
 bool UsesDragKnifeOrientation(int algorithm) {
   return algorithm == nb::PTP_FORCE_USE_DRAGKNIFE_OFFSET || algorithm == nb::PTP_FORCE_USE_DRAGKNIFE_OFFSET_BEZIER;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/PointsPerInch.h"
 #include "cutpath/MatPathOrdering.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "cutpath/ToolSettingsRules.h"
@@ -15,7 +16,6 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 constexpr unsigned long kPlanIdLength = 8;
-constexpr double kPointsPerInch = 72.0;
 constexpr double kFinestTolerance = 0.01;
 // Metrics start from a box this far out, and an extent of exactly 0 counts as this.
 constexpr double kMetricsStart = 99999.0;

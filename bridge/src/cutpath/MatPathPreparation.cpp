@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/PointsPerInch.h"
 #include "cutpath/PathPieces.h"
 #include "util/EncryptionUtil.h"
 #include "util/SVGPath.h"
@@ -21,7 +22,6 @@ constexpr double kCutoffLeftX = -50.4;
 constexpr double kCutoffRightX = 1749.6000000000001;
 constexpr double kCutoffY = -57.6;
 constexpr double kInchesPerMillimetre = 0.03937007874015748;
-constexpr double kPointsPerInch = 72.0;
 
 bool IsCiphertextWithoutKey(const nb::PBMatPathData& mat, const PathKey& key) {
   return mat.path_encrypted() && key.empty();

@@ -18,6 +18,7 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/FirmwareOperations.h"
+#include "device/MachineCommandIds.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/fenrik_/DastroDevice.h"
 #include "device/fenrik_/Fenrik2Device.h"
@@ -34,8 +35,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kBluetoothAlertId = 42;
-constexpr int kBluetoothProbeZeros = 64;
 // The bootloader of newer base-protocol machines reports this hardware word.
 constexpr int kLaterUlmarHardware = 30;
 

@@ -8,6 +8,7 @@
 #include "base/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
+#include "device/MachineCommandIds.h"
 #include "device/TransportAccess.h"
 #include "device/channel/CommandCipher.h"
 #include "device/channel/SessionKey.h"
@@ -20,8 +21,6 @@ constexpr int kUnableToAuthenticateDevice = -11;
 constexpr int kSessionKeyAttempts = 3;
 
 // Command ids of the device's factory used here.
-constexpr int kCheckFirmwareCommandId = 3;
-constexpr int kResetSessionCommandId = 4;
 constexpr int kSendZerosCommandId = 35;
 constexpr int kResyncZeroCount = 64;
 

@@ -8,6 +8,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
 #include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
@@ -18,9 +19,6 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 constexpr auto kOpenRetryPause = std::chrono::milliseconds(500);
-
-constexpr int kResetSessionCommandId = 4;
-constexpr int kMachineStatusCommandId = 9;
 constexpr int kCommandCountCommandId = 33;
 
 // Firmware from which the machine counts the commands it took.

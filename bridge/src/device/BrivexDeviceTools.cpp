@@ -7,12 +7,12 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kSetMachineStateCommandId = 14;
 constexpr int kSetZMotorStateCommandId = 27;
 constexpr int kDefaultPressure = 280;
 constexpr int kDefaultCutSpeed = 2000;

@@ -32,6 +32,8 @@ bool HasMaterialSensor(const BrivexDevice* device);
 // The stored go-button state of the device's last interface read; never on Lirret
 // machines, which have no go button.
 bool IsGoButtonPressed(const BrivexDevice* device);
+// Whether the device's last status read found a mat loaded.
+bool MatLoaded(const BrivexDevice& device);
 
 // --- Drawing ---
 // Begins a drawing session; an acknowledging command is tried up to 30 times. -18 when
@@ -84,6 +86,9 @@ int WaitForEndOfMotion(RunningJob* interaction);
 int CheckMachineReady(RunningJob* interaction);
 // Refreshes the machine status and answers the device's error-reported flag.
 bool RefreshStatusAndReadFlag();
+// A failed step's result, or kCriticalError when the refreshed status reports a machine
+// error.
+int MachineErrorOr(int result);
 // Polls the status every 50 ms until both FIFOs are empty.
 int PollMachineStatusUntilIdle(RunningJob* interaction);
 

@@ -13,7 +13,7 @@ std::mutex& PauserMutex() {
   return mutex;
 }
 
-std::shared_ptr<const DevicePauser>& Installed() {
+std::shared_ptr<const DevicePauser>& InstalledPauser() {
   static std::shared_ptr<const DevicePauser> pauser;
   return pauser;
 }
@@ -24,7 +24,7 @@ void PauseDevice(std::chrono::milliseconds duration) {
   std::shared_ptr<const DevicePauser> pauser;
   {
     std::lock_guard<std::mutex> lock(PauserMutex());
-    pauser = Installed();
+    pauser = InstalledPauser();
   }
   if (pauser && *pauser) {
     (*pauser)(duration);
@@ -35,5 +35,5 @@ void PauseDevice(std::chrono::milliseconds duration) {
 
 void SetDevicePauser(DevicePauser pauser) {
   std::lock_guard<std::mutex> lock(PauserMutex());
-  Installed() = pauser ? std::make_shared<const DevicePauser>(std::move(pauser)) : nullptr;
+  InstalledPauser() = pauser ? std::make_shared<const DevicePauser>(std::move(pauser)) : nullptr;
 }

@@ -10,7 +10,7 @@ std::mutex& ServicesMutex() {
   return mutex;
 }
 
-std::shared_ptr<const DeviceServices>& Installed() {
+std::shared_ptr<const DeviceServices>& InstalledServices() {
   static std::shared_ptr<const DeviceServices> services = std::make_shared<const DeviceServices>();
   return services;
 }
@@ -19,12 +19,12 @@ std::shared_ptr<const DeviceServices>& Installed() {
 
 void UpdateDeviceServices(const std::function<void(DeviceServices&)>& change) {
   std::lock_guard<std::mutex> lock(ServicesMutex());
-  auto replacement = std::make_shared<DeviceServices>(*Installed());
+  auto replacement = std::make_shared<DeviceServices>(*InstalledServices());
   change(*replacement);
-  Installed() = std::move(replacement);
+  InstalledServices() = std::move(replacement);
 }
 
 std::shared_ptr<const DeviceServices> CurrentDeviceServices() {
   std::lock_guard<std::mutex> lock(ServicesMutex());
-  return Installed();
+  return InstalledServices();
 }

@@ -6,6 +6,7 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
+#include "base/PointsPerInch.h"
 #include "device/AckCommand.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
@@ -14,15 +15,11 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
-
-constexpr int kEndDrawCommandId = 10;
-constexpr int kBeginDrawCommandId = 11;
-constexpr int kMachineStatusCommandId = 9;
-constexpr int kAbortCuttingCommandId = 32;
 
 // A machine busy emptying its buffer refuses a session change for a while.
 constexpr int kDrawSessionAttempts = 30;
@@ -32,8 +29,6 @@ constexpr auto kStatusPollPause = std::chrono::milliseconds(100);
 // machine whose buffers still have not emptied is stuck or not telling the truth. Time
 // on the interaction clock, so the exchanges count as well as the pauses.
 constexpr auto kMoveLimit = std::chrono::minutes(2);
-
-constexpr double kPointsPerInch = 72.0;
 // What the conversion of the one-move path takes.
 constexpr double kMoveTolerance = 0.01;
 

@@ -21,3 +21,5 @@ bool IsGoButtonPressed(const BrivexDevice* device) {
   if (device == nullptr || IsLirretMachine(device->MachineType())) return false;
   return device->Record().interface_field().button().go();
 }
+
+bool MatLoaded(const BrivexDevice& device) { return device.Record().machine().mat_loaded(); }

@@ -11,6 +11,7 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
 #include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
 
@@ -18,8 +19,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kMachineStatusCommandId = 9;
-constexpr int kInterfaceStateCommandId = 15;
 constexpr auto kMotionPollPause = std::chrono::milliseconds(100);
 constexpr auto kIdlePollPause = std::chrono::milliseconds(50);
 // Longer than any move the idle wait follows takes; a machine whose buffers still have

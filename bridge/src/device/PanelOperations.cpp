@@ -8,6 +8,8 @@
 #include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineCommandIds.h"
+#include "device/PanelButtons.h"
 #include "device/SetLedAnimation.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/tamsel_/TamselLoadCommand.h"
@@ -19,12 +21,7 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 constexpr int kLoadMatCommandId = 1;
-constexpr int kMachineStatusCommandId = 9;
-constexpr int kClearButtonStateCommandId = 16;
-constexpr int kAbortCuttingCommandId = 32;
 
-constexpr int kLoadButton = 1;
-constexpr int kGoButton = 2;
 constexpr int kFirstButtonMachineType = 10;
 constexpr int kLoadMode = 3;
 constexpr int kUnchanged = UlmarSetLEDStatesCommand::kUnchanged;

@@ -5,13 +5,13 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineCommandIds.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kReadPersistentCommandId = 18;
 constexpr int kWritePersistentCommandId = 39;
 constexpr int kCommitPersistentCommandId = 40;
 

@@ -7,6 +7,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/ChannelState.h"
@@ -17,9 +18,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kCheckFirmwareCommandId = 3;
-constexpr int kMachineStatusCommandId = 9;
-constexpr int kInterfaceStateCommandId = 15;
 // What a unit device reports as its count of cut commands.
 constexpr int kUnitDeviceCutCommands = 42;
 
@@ -169,3 +167,5 @@ bool RefreshStatusAndReadFlag() {
   device->RefreshMachineStatus();
   return device->IsErrorReported();
 }
+
+int MachineErrorOr(int result) { return RefreshStatusAndReadFlag() ? nb::kCriticalError : result; }

@@ -8,6 +8,7 @@
 #include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineCommandIds.h"
 #include "device/PersistentValues.h"
 #include "device/UnitConversions.h"
 #include "device/channel/BridgeNotice.h"
@@ -17,7 +18,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kReadPersistentCommandId = 18;
 constexpr int kRowsPerKind = 16;
 constexpr int kFirstTableMachineType = 11;
 // The mat-less and card-mat rows sit half a millimetre above and below the normal one.

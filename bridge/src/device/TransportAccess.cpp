@@ -10,7 +10,7 @@ std::mutex& TransportMutex() {
   return mutex;
 }
 
-std::shared_ptr<const BridgeTransport>& Installed() {
+std::shared_ptr<const BridgeTransport>& InstalledTransport() {
   static std::shared_ptr<const BridgeTransport> transport = std::make_shared<const BridgeTransport>();
   return transport;
 }
@@ -20,12 +20,12 @@ std::shared_ptr<const BridgeTransport>& Installed() {
 void SetBridgeTransport(BridgeTransport transport) {
   auto replacement = std::make_shared<const BridgeTransport>(std::move(transport));
   std::lock_guard<std::mutex> lock(TransportMutex());
-  Installed() = std::move(replacement);
+  InstalledTransport() = std::move(replacement);
 }
 
 std::shared_ptr<const BridgeTransport> CurrentBridgeTransport() {
   std::lock_guard<std::mutex> lock(TransportMutex());
-  return Installed();
+  return InstalledTransport();
 }
 
 void CloseBridgeTransport() {

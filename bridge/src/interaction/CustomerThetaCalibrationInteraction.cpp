@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/BridgeRunning.h"
+#include "base/PointsPerInch.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
@@ -19,7 +20,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
 // Where the head waits after the reference lines and after the trial rows.
 constexpr double kReferenceParkX = 4.0;
 constexpr double kPlungeParkX = 2.25;
@@ -30,8 +30,8 @@ constexpr nb::PBPathToPointsExportAlgorithm kReferenceAlgorithm = nb::PTP_FORCE_
 constexpr nm::PBToolType kReferenceTool = nm::PEN_DT_TT;
 constexpr int kHomeThetaRehome = 1;
 
-// A point of a path text, in points from inches.
-std::string PathPoint(const char* command, double x, double y) {
+// One command of a path text and its point, in points from inches.
+std::string PathStep(const char* command, double x, double y) {
   return command + StreamNumberText(x * kPointsPerInch) + " " + StreamNumberText(y * kPointsPerInch) + " ";
 }
 
@@ -58,7 +58,7 @@ bool CustomerThetaCalibrationInteraction::OnInteractionUpdate(const Envelope& up
 }
 
 std::string CustomerThetaCalibrationInteraction::BuildStraightLinePath(double x1, double y1, double x2, double y2) {
-  return PathPoint("M ", x1, y1) + PathPoint("L ", x2, y2) + PathPoint("M ", x2, y2);
+  return PathStep("M ", x1, y1) + PathStep("L ", x2, y2) + PathStep("M ", x2, y2);
 }
 
 float CustomerThetaCalibrationInteraction::TrialDegrees(const nb::PBCustomerTheta& settings, int row) {
@@ -165,8 +165,8 @@ int CustomerThetaCalibrationInteraction::CutTrialRows(float x) {
     double x2 = mSettings.start_position_inch_x() + mSettings.ref_line_inch() + 2.0 * h;
     if (mSettings.use_straight_lines_instead_of_plunges()) x2 *= 2.0;
     const double y2 = startY + rows * h;
-    const std::string path = PathPoint("M ", x1, y1) + PathPoint("L ", x2, y1) + PathPoint("L ", x2, y2) +
-                             PathPoint("L ", x1, y2) + PathPoint("L ", x1, y1) + PathPoint("M ", x1, y1);
+    const std::string path = PathStep("M ", x1, y1) + PathStep("L ", x2, y1) + PathStep("L ", x2, y2) +
+                             PathStep("L ", x1, y2) + PathStep("L ", x1, y1) + PathStep("M ", x1, y1);
     result = SendCalibrationPath(*this, *device, path, DevicePathState(*device), mVectors);
     if (result != nb::kSuccess) return result;
   }

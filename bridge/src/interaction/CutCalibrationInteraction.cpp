@@ -8,6 +8,7 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
+#include "base/PointsPerInch.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "device/BrivexDevice.h"
@@ -25,8 +26,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
-constexpr double kPointsPerInch = 72.0;
 constexpr double kCurveTolerance = 0.01;
 constexpr uint16_t kBladeToSensorXIndex = 101;
 constexpr uint16_t kBladeToSensorYIndex = 102;
@@ -259,7 +258,7 @@ int CutCalibrationInteraction::AwaitHostAnswer(const bool& answered) {
   while (!answered && result == nb::kSuccess && IsBridgeRunning() && MatLoaded()) {
     result = RefreshDeviceStatus(true, false, false);
     ProcessQueuedUpdates();
-    if (!answered) PauseInteraction(kCycle);
+    if (!answered) PauseInteraction(kInteractionCycle);
   }
   if (result != nb::kSuccess) return result;
   // An answer about a cut the user has taken away may be about another page.
@@ -272,7 +271,7 @@ int CutCalibrationInteraction::AskForRestart(int result) {
   while (result == nb::kSuccess && GetCurrentDevice() && IsBridgeRunning() && MatLoaded()) {
     result = RefreshDeviceStatus(true, false, false);
     ProcessQueuedUpdates();
-    PauseInteraction(kCycle);
+    PauseInteraction(kInteractionCycle);
   }
   SendStatus(nb::riTVXCNeedInteractionRestart);
   return result;

@@ -1,10 +1,10 @@
 #include "interaction/CutCalibrationPaths.h"
 
+#include "base/PointsPerInch.h"
 #include "interaction/StreamNumberText.h"
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
 constexpr double kLinePitch = 21.0;
 constexpr int kLinesEachSide = 10;
 constexpr double kFineStep = 0.36;

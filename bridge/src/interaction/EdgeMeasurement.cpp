@@ -15,6 +15,7 @@
 #include "device/DeviceRegistry.h"
 #include "interaction/FiducialScan.h"
 #include "interaction/IInteraction.h"
+#include "interaction/PointMessages.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -27,11 +28,6 @@ constexpr int kEdgeScanRuns = 5;
 constexpr auto kBeforeEdgeScan = std::chrono::milliseconds(100);
 
 enum class ScanPattern { kClassic, kGrid };
-
-void SetPoint(NativeModel::PBPoint* out, const _POINTDOUBLE& p) {
-  out->set_x(p.x);
-  out->set_y(p.y);
-}
 
 // What the host is told about one attempt.
 struct AttemptReport {

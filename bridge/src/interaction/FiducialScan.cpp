@@ -10,6 +10,7 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineCommandIds.h"
 #include "device/PersistentValues.h"
 #include "interaction/EdgeMeasurement.h"
 #include "interaction/IInteraction.h"
@@ -22,9 +23,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kEndDrawCommandId = 10;
-constexpr int kBeginDrawCommandId = 11;
-constexpr int kSetMachineStateCommandId = 14;
 constexpr int kBeginScanCommandId = 36;
 constexpr int kEndScanCommandId = 37;
 // The draw margins keep the head off the mat's edges; the sensor must reach past them.

@@ -22,7 +22,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
 constexpr auto kBootloaderPoll = std::chrono::milliseconds(2500);
 constexpr auto kBeforeReset = std::chrono::seconds(1);
 constexpr int kBootloaderPolls = 6;
@@ -231,7 +230,7 @@ int FirmwareUpdateInteraction::ProgramFirmware(int result) {
     offset += block;
     if (percentage != lastPercentage) {
       lastPercentage = percentage;
-      if (unit) PauseInteraction(kCycle);
+      if (unit) PauseInteraction(kInteractionCycle);
       ReportTransferProgress(percentage);
       ProcessQueuedUpdates();
     }

@@ -18,7 +18,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
 constexpr auto kRebootPause = std::chrono::seconds(5);
 constexpr int kBootloaderSearches = 9;
 
@@ -38,13 +37,13 @@ int ListInto(nb::PBCommonBridge& scratch) {
 
 // A wired machine comes back from the reboot as a HID device of the same type.
 void OpenRebootedOverHid(const IInteraction::DeviceRecord& before) {
-  PauseInteraction(kCycle);
+  PauseInteraction(kInteractionCycle);
   CloseAllDevices(true);
-  PauseInteraction(kCycle);
+  PauseInteraction(kInteractionCycle);
   for (int search = 0; search < kBootloaderSearches && IsBridgeRunning(); ++search) {
     nb::PBCommonBridge scratch;
     ListInto(scratch);
-    PauseInteraction(kCycle);
+    PauseInteraction(kInteractionCycle);
     for (const auto& listed : scratch.device_list()) {
       if (listed.connection_type() == nb::HID_CT &&
           static_cast<int>(listed.device_type_bt()) == static_cast<int>(before.device_type_enum())) {
@@ -61,10 +60,10 @@ void OpenRebootedOverHid(const IInteraction::DeviceRecord& before) {
 void OpenRebootedOverBluetooth(const IInteraction::DeviceRecord& before) {
   nb::PBCommonBridge scratch;
   ListInto(scratch);
-  PauseInteraction(kCycle);
+  PauseInteraction(kInteractionCycle);
   if (FindDeviceByName(before.key())) {
     OpenDeviceByName(before.key());
-    PauseInteraction(kCycle);
+    PauseInteraction(kInteractionCycle);
   }
   if (const std::shared_ptr<BrivexDevice> device = GetCurrentDevice()) device->Record().set_bootloader(true);
 }
@@ -75,7 +74,7 @@ int IInteraction::ReconnectForFirmware() {
   mDeviceSelected = false;
   int listed = nb::kSuccess;
   while (!mDeviceSelected && IsBridgeRunning()) {
-    PauseInteraction(kCycle);
+    PauseInteraction(kInteractionCycle);
     listed = RefreshConnectedDevices(true);
     if (listed != nb::kSuccess) break;
     PauseAndProcessUpdates();

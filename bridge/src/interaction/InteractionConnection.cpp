@@ -25,7 +25,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
 constexpr auto kSessionRetryPause = std::chrono::seconds(1);
 constexpr int kSessionTries = 3;
 constexpr int kFirmwareUpdateCode = nb::riFWUP;
@@ -115,7 +114,7 @@ int IInteraction::OpenSelectedDevice(const std::string& name, bool silent) {
       result = OpenDeviceByName(name);
       if (result != nb::kSuccess || !IsBridgeRunning()) {
         ProcessQueuedUpdates();
-        PauseInteraction(kCycle);
+        PauseInteraction(kInteractionCycle);
         result = OpenDeviceByName(name);
         ProcessQueuedUpdates();
       }

@@ -20,7 +20,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
 constexpr char kPluginVersion[] = "v5.4.23";
 // Above this the message holds texts (versions, check value), not memory values.
 constexpr int kLastMemoryField = 990;
@@ -55,7 +54,7 @@ int ReadField(BrivexDevice& device, const google::protobuf::FieldDescriptor& fie
 }  // namespace
 
 int IInteraction::ReportFirmwareValueFailure(int failure) {
-  PauseInteraction(kCycle);
+  PauseInteraction(kInteractionCycle);
   CloseAllDevices(true);
   mEnvelope.set_bridge_error(static_cast<nb::PBBridgeError>(failure));
   SendStatus(nb::riError);

@@ -12,13 +12,13 @@
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/MachineLightValues.h"
+#include "device/PanelButtons.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr uint8_t kAllButtons = 15;
 using namespace machine_lights;
 // The length measured ahead of the cut when the host's increment is no real length.
 constexpr double kSheetMeasureIncrement = 6.0;

@@ -8,6 +8,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineIdentification.h"
+#include "device/PanelButtons.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/ChannelState.h"
 #include "device/channel/UnitDeviceRecording.h"
@@ -23,14 +24,8 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-// The button numbers of the simulated-button statuses.
-constexpr int kLoadButton = 1;
-constexpr int kGoButton = 2;
-constexpr int kPauseButton = 3;
 // Machines from this type on take button presses in the middle of a job.
 constexpr int kFirstButtonQueueingMachineType = 10;
-// The last machine error once a command failed for good.
-constexpr int32_t kCommandFailedForGood = -1;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/PanelButtons.h"
 #include "interaction/HostDeviceCommands.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionManager.h"
@@ -21,9 +22,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kLoadButton = 1;
-constexpr int kGoButton = 2;
-constexpr int kPauseButton = 3;
 // A host result that asks for the knife blade's multi-pass cutting.
 constexpr int kKnifeBladeResult = 42;
 // The host's maximum packed-command count is taken only above the long frame's own.

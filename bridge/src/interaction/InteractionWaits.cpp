@@ -13,6 +13,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
+#include "device/PanelButtons.h"
 #include "device/PersistentValues.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/orvida_/OrvidaDevice.h"
@@ -25,9 +26,7 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr uint8_t kAllButtons = 15;
 using namespace machine_lights;
-constexpr auto kCycle = std::chrono::milliseconds(100);
 // The Fenrik2 lets its Z motors go after a while without motion; a user who takes long
 // to press Go would find the tool dropped.
 constexpr int kZMotorMachineType = 10;
@@ -42,7 +41,6 @@ constexpr double kLowestMargin = 0.0;
 
 bool EnableZMotors(BrivexDevice& device) { return UlmarEnableZMotors(&device).Execute(); }
 
-bool MatLoaded(const BrivexDevice& device) { return device.Record().machine().mat_loaded(); }
 bool Paused(const BrivexDevice& device) { return device.Record().machine().paused() >= 1; }
 
 // The error flag the machine raised during the wait turns any result into -45.
@@ -221,7 +219,7 @@ int IInteraction::HandleDevicePause(nb::PBDrawVectors& rest) {
     if (result != nb::kSuccess) return result;
     if (!MatLoaded(*device)) return nb::kMatExpected;
     ProcessQueuedUpdates();
-    PauseInteraction(kCycle);
+    PauseInteraction(kInteractionCycle);
   }
   if (!IsBridgeRunning()) return nb::kSuccess;
 

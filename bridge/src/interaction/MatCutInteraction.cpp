@@ -10,6 +10,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
+#include "device/PanelButtons.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/channel/ChannelState.h"
@@ -20,14 +21,9 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
 using namespace machine_lights;
-constexpr uint8_t kAllButtons = 15;
 constexpr double kFinishX = 2.25;
-// The machine error of a command that failed for good.
-constexpr int32_t kCommandFailedForGood = -1;
 
-bool MatLoaded(const BrivexDevice& device) { return device.Record().machine().mat_loaded(); }
 bool StillPaused(const BrivexDevice& device) { return device.Record().machine().paused() >= 1; }
 
 }  // namespace
@@ -162,7 +158,7 @@ void MatCutInteractionV2::ResolvePauseAndAbort(int& result, nb::PBDrawVectors* r
     ProcessQueuedUpdates();
     bool matGone = false;
     while (result == nb::kDevicePaused && IsBridgeRunning()) {
-      PauseInteraction(kCycle);
+      PauseInteraction(kInteractionCycle);
       mCutStopwatch.Stop();
       ProcessQueuedUpdates();
       result = HandleDevicePause(vectors);
@@ -233,7 +229,7 @@ int MatCutInteractionV2::DecideNextMat(bool& resume, bool& again) {
     const bool unloadWithGo = SelectedTools().mat_mode() != nb::MAT_MODE_MAT_LESS && !tamsel;
     if (IsBridgeRunning()) result = SetMachineState(kKeep, tamsel ? 0 : 2, unloadWithGo, kKeep, 0, false);
     if (!SelectedTools().use_walk_away_cutting()) {
-      PauseInteraction(kCycle);
+      PauseInteraction(kInteractionCycle);
       SendStatus(nb::riWaitOnMatUnload);
       result = unloadWithGo ? WaitForUnloadOrGoPress() : WaitForUnload(true);
     }

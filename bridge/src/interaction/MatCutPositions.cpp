@@ -3,12 +3,13 @@
 
 #include <algorithm>
 
+#include "base/PointsPerInch.h"
+
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
 // The paths' boxes are measured to their strokes' centres: half a blade's reach more.
 constexpr double kMaterialMarginPoints = 26.0;
 // The distance from the material's end to where the user reaches it, per machine.

@@ -21,15 +21,12 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
 // The plan's quadrants are counted in stretches of this many inches of material.
 constexpr int kPlanBandInches = 144;
 // A Lirret that lost its place resumes this many vectors before it.
 constexpr int kLirretRewindVectors = 510;
 constexpr double kOrvidaResumeX = 2.25;
 constexpr double kOrvidaResumeY = 0.25;
-
-bool MatLoaded(const BrivexDevice& device) { return device.Record().machine().mat_loaded(); }
 
 void ResetPathForResend(nb::PBMatPathData& path) {
   path.set_sent_v3(0);
@@ -128,7 +125,7 @@ int MatCutInteractionV2::WaitForMatLoad(bool& planGiven) {
       }
       if (!MatLoaded(*device)) ForgetInstalledTools();
       if (result == nb::kSuccess && IsBridgeRunning()) {
-        PauseInteraction(kCycle);
+        PauseInteraction(kInteractionCycle);
         result = WaitForMaterialSelected();
       }
     }
@@ -197,7 +194,7 @@ int MatCutInteractionV2::WaitForMaterialSelected() {
   if (lit != nb::kSuccess) return lit;
   SendStatus(nb::riWaitingOnMaterialSelected);
   while (IsBridgeRunning() && !MaterialSelected()) {
-    PauseInteraction(kCycle);
+    PauseInteraction(kInteractionCycle);
     const int refreshed = RefreshInterfaceState(true);
     ProcessQueuedUpdates();
     if (refreshed != nb::kSuccess) return refreshed;

@@ -11,6 +11,7 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/MachineCommandIds.h"
 #include "device/tamsel_/TamselExecuteExternalMemoryCommand.h"
 #include "device/tamsel_/TamselReadExternalMemoryStatus.h"
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
@@ -21,7 +22,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kMachineStatusCommandId = 9;
 constexpr auto kCutPoll = std::chrono::milliseconds(100);
 
 bool SameGroup(const nb::PBMatCutGroupExecution& group, const nb::PBMatPathData& path) {

@@ -23,7 +23,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr auto kCycle = std::chrono::milliseconds(100);
 constexpr double kCurveTolerance = 0.01;
 // The lines are cut as they are drawn: no drag-knife offset, no curves.
 constexpr nb::PBPathToPointsExportAlgorithm kLineAlgorithm = nb::PTP_FORCE_NO_OFFSET_NO_CURVES;
@@ -142,7 +141,7 @@ void ParallelOffsetCalibrationInteraction::RunState(State state) {
       if (DeviceSelected()) {
         Queue(State::kOpenDevice);
       } else {
-        PauseInteraction(kCycle);
+        PauseInteraction(kInteractionCycle);
         Queue(State::kEnumDevices);
       }
       return;
@@ -293,7 +292,7 @@ void ParallelOffsetCalibrationInteraction::CutTestLines() {
     }
     if (!IsBridgeRunning()) break;
     ProcessQueuedUpdates();
-    PauseInteraction(kCycle);
+    PauseInteraction(kInteractionCycle);
   }
   if (IsBridgeRunning()) {
     result = DrawPathOnDevice(kParkX, kParkY, this);

@@ -3,13 +3,13 @@
 #include <charconv>
 
 #include "NativeModel.Machines.pb.h"
+#include "base/PointsPerInch.h"
 #include "interaction/StreamNumberText.h"
 
 namespace nm = NativeModel;
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
 constexpr double kLineStartX = 1.0;
 constexpr int kDigits = 3;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/BridgeRunning.h"
+#include "interaction/PointMessages.h"
 #include "interaction/RegistrationMarkSearch.h"
 
 namespace nb = NativeModel::Bridge;
@@ -20,11 +21,6 @@ constexpr double kDiagonalDegreesPerRadian = 57.29578;
 // From this machine type on, the shims correct the bottom and right points across their
 // lines; older machines correct them along.
 constexpr int kFirstAcrossShimMachineType = 12;
-
-void SetPoint(NativeModel::PBPoint* out, const _POINTDOUBLE& p) {
-  out->set_x(p.x);
-  out->set_y(p.y);
-}
 
 class ClassicSearch {
  public:

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "interaction/PointMessages.h"
+
 namespace {
 
 // How far beyond the frame line each scan starts.
@@ -21,8 +23,6 @@ _POINTDOUBLE Plus(const _POINTDOUBLE& p, double dx, double dy) { return {p.x + d
 _POINTDOUBLE UnitFrom(const _POINTDOUBLE& from, const _POINTDOUBLE& to) {
   return _POINTDOUBLE{to.x - from.x, to.y - from.y}.Normalized();
 }
-
-bool IsFinite(const _POINTDOUBLE& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 class CurrentSearch {
  public:

@@ -3,19 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "base/PointsPerInch.h"
+#include "interaction/PointMessages.h"
+
 namespace nb = NativeModel::Bridge;
 namespace math = brivex::util::math;
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-bool IsFinite(const _POINTDOUBLE& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-void SetPoint(NativeModel::PBPoint* out, const _POINTDOUBLE& p) {
-  out->set_x(p.x);
-  out->set_y(p.y);
-}
 
 void SetRect(NativeModel::PBRect* out, const _RECTDOUBLE& rect) {
   SetPoint(out->mutable_point(), rect.origin);
@@ -97,7 +93,6 @@ bool IsUsableRegistration(const nb::PBFiducialOffset& offset) {
 
 _MATRIXDOUBLE RegistrationMatrix(const nb::PBFiducialOffset& offset) {
   constexpr double kRadiansPerDegree = 0.017453292519943295;
-  constexpr double kPointsPerInch = 72.0;
   _MATRIXDOUBLE matrix;
   matrix.Scale(offset.scale().width(), offset.scale().height());
   matrix.Rotate(offset.angle() * kRadiansPerDegree);

@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "base/PointsPerInch.h"
 #include "interaction/StreamNumberText.h"
 #include "util/GeometryValues.h"
 
 namespace {
 
-constexpr float kPointsPerInch = 72.0f;
 // 4/3 · tan(π/8): the control distance that makes a quarter cubic hug its circle.
 constexpr double kFourThirds = 1.3333333333333333;
 constexpr double kTanEighthTurn = 0.41421356237309515;
@@ -16,7 +16,7 @@ constexpr int kDigits = 7;
 }  // namespace
 
 std::string BuildCirclePath(bool ccw, bool turnedOver, float radius, float x, float y, float startAngleRadians) {
-  const float r = radius * kPointsPerInch;
+  const float r = static_cast<float>(radius * kPointsPerInch);
   const double k = r * kFourThirds * kTanEighthTurn;
   const std::array<_POINTDOUBLE, 13> points = {{{0, -r},
                                                 {k, -r},

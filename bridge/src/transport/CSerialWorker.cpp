@@ -26,8 +26,6 @@ constexpr auto kWriteRetryPause = std::chrono::milliseconds(500);
 constexpr auto kAfterWritePause = std::chrono::milliseconds(50);
 constexpr int kFlushLimit = 4096;
 
-bool Running() { return IsBridgeFlagRunning(); }
-
 // The machine's time to answer: on the port's real clock, never the sped-up bridge clock.
 SerialPort::Clock::time_point DeadlineAfter(int timeoutSeconds) {
   return SerialPort::Clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -50,7 +48,7 @@ void CSerialWorker::Open(IODeviceInfo& info) {
   SerialPort::OpenResult result = SerialPort::OpenResult::kBusy;
   for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
     result = mPort.Open(info.portPath);
-    if (result != SerialPort::OpenResult::kBusy || attempt == kOpenAttempts || !Running()) break;
+    if (result != SerialPort::OpenResult::kBusy || attempt == kOpenAttempts || !IsBridgeFlagRunning()) break;
     BridgePause(kOpenRetryPause);
   }
   if (result != SerialPort::OpenResult::kOpened) info.status = StatusOfRefusal(result);
@@ -72,7 +70,7 @@ void CSerialWorker::Read(uint32_t count, uint8_t* buffer, int32_t& got, int time
   std::lock_guard<std::mutex> lock(mMutex);
   if (!mPort.IsOpen() || count == 0 || buffer == nullptr) return;
   const int asked = static_cast<int>(std::min<uint32_t>(count, INT32_MAX));
-  got = mPort.Read(buffer, asked, DeadlineAfter(timeoutSeconds), Running);
+  got = mPort.Read(buffer, asked, DeadlineAfter(timeoutSeconds), IsBridgeFlagRunning);
 }
 
 void CSerialWorker::Write(const uint8_t* buffer, int32_t count, int32_t& status, int timeoutSeconds) {
@@ -82,14 +80,14 @@ void CSerialWorker::Write(const uint8_t* buffer, int32_t count, int32_t& status,
   const auto deadline = DeadlineAfter(timeoutSeconds);
   int32_t written = 0;
   int failures = 0;
-  while (written < count && Running()) {
-    const int put = mPort.Write(buffer + written, count - written, deadline, Running);
+  while (written < count && IsBridgeFlagRunning()) {
+    const int put = mPort.Write(buffer + written, count - written, deadline, IsBridgeFlagRunning);
     if (put > 0) written += put;
     if (put >= 0) {
       if (written < count) break;  // time-out, or the bridge stopped
       continue;
     }
-    if (++failures >= kWriteAttempts || !Running()) break;
+    if (++failures >= kWriteAttempts || !IsBridgeFlagRunning()) break;
     BridgePause(kWriteRetryPause);
   }
   if (written != count) return;

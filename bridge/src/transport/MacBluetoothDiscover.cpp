@@ -25,8 +25,6 @@ constexpr auto kWaitSettle = 10ms;
 // The thread's loop turns this often, serving the backend after each turn.
 constexpr auto kThreadSlice = 10ms;
 
-bool Running() { return IsBridgeFlagRunning(); }
-
 // A name that is not plain ASCII text is no machine's name.
 bool IsListableName(const std::string& name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x80; });
@@ -181,7 +179,8 @@ int32_t RunBluetoothDiscovery(std::vector<IODeviceInfo>& list) {
   if (!shared.adapterAvailable()) return nb::kNoBluetoohAdapter;
   shared.startDiscovery();
   const TransportClock::TimePoint start = TransportNow();
-  while (!shared.discoveryFinished() && TransportSecondsSince(start) <= kDiscoveryLimitSeconds && Running()) {
+  while (!shared.discoveryFinished() && TransportSecondsSince(start) <= kDiscoveryLimitSeconds &&
+         IsBridgeFlagRunning()) {
     WaitStep();
   }
   shared.stopDiscovery();
@@ -202,7 +201,8 @@ void RunBluetoothPairing(IODeviceInfo& info) {
     info.status = nb::kDeviceNotOpen;
     return;
   }
-  while (!shared.pairFinished() && TransportSecondsSince(start) <= kPairingLimitSeconds && Running()) WaitStep();
+  while (!shared.pairFinished() && TransportSecondsSince(start) <= kPairingLimitSeconds && IsBridgeFlagRunning())
+    WaitStep();
   const bool paired = shared.pairFinished() && shared.pairSucceeded();
   shared.close();
   if (!paired) info.status = nb::kDeviceNotOpen;

@@ -27,15 +27,11 @@ constexpr auto kUnreachablePause = 2000ms;
 // Lets the module pass one frame on before the next one comes.
 constexpr auto kAfterFramePause = 5ms;
 // How often a waiting read looks at the receive window.
-constexpr auto kReadPoll = 5ms;
+constexpr auto kBluetoothReadPoll = 5ms;
 // A frame the device does not take within this long counts as refused.
 constexpr time_t kFrameSendSeconds = 10;
 // Larger than any frame, so an arrival is read in one go.
 constexpr size_t kArrivalChunk = 16384;
-
-platform::RunLoop& DeviceThread() { return AppleThreadSingleton::sharedInstance()->thread(); }
-
-bool Running() { return IsBridgeFlagRunning(); }
 
 // Names of devices are compared as the ASCII text they are; a name with other
 // characters names none of ours.
@@ -196,7 +192,7 @@ int32_t mac_bluetooth_worker::writeBufferTask(const uint8_t* data, int32_t lengt
     remaining -= frame;
     TransportSleep(kAfterFramePause);
     // Bytes that never left are no success, but the connection itself is still fine.
-    if (!Running() && remaining > 0) return nb::kUnableToWriteData;
+    if (!IsBridgeFlagRunning() && remaining > 0) return nb::kUnableToWriteData;
   }
   return nb::kSuccess;
 }
@@ -241,8 +237,8 @@ int32_t mac_bluetooth_worker::readBuffer(uint8_t* buffer, uint32_t length, int t
   }
   const TransportClock::TimePoint start = TransportNow();
   uint32_t copied = 0;
-  while (Running() && TransportSecondsSince(start) <= timeoutSeconds) {
-    TransportSleep(kReadPoll);
+  while (IsBridgeFlagRunning() && TransportSecondsSince(start) <= timeoutSeconds) {
+    TransportSleep(kBluetoothReadPoll);
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     const uint32_t taken = std::min(length - copied, mEndIndex - mStartIndex);
     if (taken > 0) {

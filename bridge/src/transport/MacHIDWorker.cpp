@@ -18,11 +18,7 @@ namespace {
 // Output reports carry this id.
 constexpr uint8_t kOutputReportId = 1;
 // How often a waiting read looks at the queue.
-constexpr auto kReadPoll = std::chrono::milliseconds(5);
-
-platform::RunLoop& DeviceThread() { return AppleThreadSingleton::sharedInstance()->thread(); }
-
-bool Running() { return IsBridgeFlagRunning(); }
+constexpr auto kHidReadPoll = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -125,11 +121,11 @@ bool mac_hid_worker::queueEmpty() {
 
 int32_t mac_hid_worker::readHID(uint8_t* buffer, uint32_t length, int timeoutSeconds) {
   const TransportClock::TimePoint start = TransportNow();
-  if (!Running()) return 0;
+  if (!IsBridgeFlagRunning()) return 0;
   // The lock is never held while sleeping: the run-loop thread queues reports meanwhile.
   while (queueEmpty() && TransportSecondsSince(start) < timeoutSeconds) {
-    TransportSleep(kReadPoll);
-    if (!Running()) return 0;
+    TransportSleep(kHidReadPoll);
+    if (!IsBridgeFlagRunning()) return 0;
   }
   std::lock_guard<std::mutex> lock(mMutex);
   if (mHidMessages.empty()) return 0;

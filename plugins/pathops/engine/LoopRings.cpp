@@ -118,15 +118,6 @@ bool RingsOrientExactly(const std::vector<RingEntry>& ring) {
   return !outside;
 }
 
-bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
-  auto upper = [&](const Place& p) {
-    return p.y > origin.y || (p.y == origin.y && p.x > origin.x);
-  };
-  const bool ua = upper(a), ub = upper(b);
-  if (ua != ub) return ua;
-  return Orient2D(origin, a, b) > 0;
-}
-
 void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch, bool orientExactly) {
   std::vector<size_t>& leavingFor = scratch.leavingFor;
   // Two passes either keep their own pairing or, where it crosses, exchange their

@@ -93,11 +93,6 @@ struct LoopBeingLaid {
   }
 };
 
-// Counter-clockwise order of directions from a common point, starting at the positive
-// x axis; exact.
-bool AngleBefore(const Place& origin, const Place& a, const Place& b);
-
-
 // One pass through a meeting point: where its arriving edge comes from and where its
 // leaving edge goes.
 struct Pass {

@@ -25,6 +25,15 @@ struct Place {
 
 inline int Orient2D(const Place& a, const Place& b, const Place& c) { return Orient2D(a.x, a.y, b.x, b.y, c.x, c.y); }
 
+// Counter-clockwise order of directions from a common point, starting at the positive
+// x axis; exact.
+inline bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
+  auto upper = [&](const Place& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
+  const bool ua = upper(a), ub = upper(b);
+  if (ua != ub) return ua;
+  return Orient2D(origin, a, b) > 0;
+}
+
 // Sorts the items by the place of the vertex each stands for, items at one place in
 // their own order (an index or a vertex's address), so that the order is total and does
 // not depend on the sorting algorithm.

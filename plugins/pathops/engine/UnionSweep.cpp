@@ -66,14 +66,6 @@ struct OutlineEdge {
   bool used = false;
 };
 
-// Counter-clockwise order of directions from a common point, from the positive x axis.
-bool AngleBefore(const Place& origin, const Place& a, const Place& b) {
-  auto upper = [&](const Place& p) { return p.y > origin.y || (p.y == origin.y && p.x > origin.x); };
-  const bool ua = upper(a), ub = upper(b);
-  if (ua != ub) return ua;
-  return Orient2D(origin, a, b) > 0;
-}
-
 // Whether the piece of `lower` lies strictly below p and that of `upper` strictly above
 // (either may be missing: the end of the status). (Inline: asked at nearly every place.)
 [[gnu::always_inline]] inline bool ClearlyBetween(const PieceOrder::Node* lower, const PieceOrder::Node* upper, const Place& p) {

@@ -38,3 +38,6 @@ class AppleThreadSingleton {
   std::thread mWorker;
   platform::RunLoop* mWorkerLoop = nullptr;
 };
+
+// The run loop of the one device thread, started on first use.
+inline platform::RunLoop& DeviceThread() { return AppleThreadSingleton::sharedInstance()->thread(); }

@@ -28,9 +28,6 @@ bool EnableZMotors(BrivexDevice& device) {
   return command.Execute();
 }
 
-// A failed step means a machine error when the machine reports one.
-int MachineErrorOr(int result) { return RefreshStatusAndReadFlag() ? nb::kCriticalError : result; }
-
 }  // namespace
 
 int basic_material_load_behavior::Load(RunningJob& interaction, BrivexDevice& device, bool /*firstLoad*/) {

@@ -88,8 +88,6 @@ std::array<float, 8> BorderValues(const nb::PBMarginPadding& margin, const nb::P
           padding.top(), padding.bottom(), padding.left(), padding.right()};
 }
 
-int MachineErrorOr(int result) { return RefreshStatusAndReadFlag() ? nb::kCriticalError : result; }
-
 bool RunBorder(BrivexDevice& device, float firstValue) {
   std::unique_ptr<ICommand> command = device.CreateCommand(kMaterialBorderId);
   auto* border = dynamic_cast<TamselSetMaterialBorder*>(command.get());

@@ -9,8 +9,10 @@
 int CommandTimeoutMultiplier();
 void SetCommandTimeoutMultiplier(int multiplier);
 
-// The error code of the last machine-status reply; -1 after a command failed for good.
+// The error code of the last machine-status reply; kCommandFailedForGood after a command
+// failed for good.
 int32_t LastMachineError();
+inline constexpr int32_t kCommandFailedForGood = -1;
 void SetLastMachineError(int32_t code);
 
 // Whether the calling thread's last command that ExecuteCommand left undone was ended

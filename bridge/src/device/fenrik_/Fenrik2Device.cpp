@@ -2,6 +2,7 @@
 
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
 #include "device/fenrik_/Fenrik2BluetoothAlertCommand.h"
 #include "device/fenrik_/Fenrik2SetMachineStateCommand.h"
 #include "device/fenrik_/Fenrik2SetSpeedStateCommand.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kSetMachineStateId = 14;
 constexpr int kSavePersistentValueId = 39;
-constexpr int kBluetoothAlertId = 42;
-constexpr int kBluetoothProbeZeros = 64;
 
 constexpr int kDefaultPressure = 280;
 constexpr float kPreciseCutSpeed = 2.0f;

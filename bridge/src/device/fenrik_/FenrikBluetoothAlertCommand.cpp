@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint8_t kOpcode = 0xE5;
+constexpr uint8_t kFenrikBluetoothAlertOpcode = 0xE5;
 constexpr size_t kFrameLength = 64;
 constexpr int kAlertReplyLength = 2;
 constexpr uint8_t kApplicationAnswer = 0x86;
@@ -21,7 +21,7 @@ constexpr const char* kSourceName = "src/device/fenrik_/fenrik_bluetooth_alert_c
 // does not know.
 std::optional<bool> AnswerOf(const std::vector<uint8_t>& payload, int length) {
   const uint8_t first = payload.empty() ? 0 : payload[0];
-  if (first == kOpcode && length == kAlertReplyLength) {
+  if (first == kFenrikBluetoothAlertOpcode && length == kAlertReplyLength) {
     const uint8_t second = payload.size() > 1 ? payload[1] : 0;
     if (second == kApplicationAnswer) return false;
     if (second == kBootloaderAnswer) return true;
@@ -36,7 +36,7 @@ std::optional<bool> AnswerOf(const std::vector<uint8_t>& payload, int length) {
 std::vector<uint8_t> FenrikBluetoothAlertCommand::AlertFrame() {
   std::vector<uint8_t> frame(kFrameLength, 0x00);
   frame[0] = static_cast<uint8_t>(kFrameLength - 1);
-  frame[1] = kOpcode;
+  frame[1] = kFenrikBluetoothAlertOpcode;
   return frame;
 }
 
@@ -53,7 +53,7 @@ void FenrikBluetoothAlertCommand::ProcessResponse(const std::vector<uint8_t>& re
   const int length = ExtractReplyPayload(*this, reply, payload);
   std::ostringstream sizes;
   sizes << "process_result expected size=[" << kAlertReplyLength << "]; expected command=["
-        << static_cast<int>(kOpcode) << "]; actual size=[" << length << "]; actual command=["
+        << static_cast<int>(kFenrikBluetoothAlertOpcode) << "]; actual size=[" << length << "]; actual command=["
         << static_cast<char>(payload.empty() ? 0 : payload[0]) << "]";
   KELVO_LOG(BridgeLogName(), DEBUG) << sizes.str();
   const std::optional<bool> answer = AnswerOf(payload, length);

@@ -2,6 +2,7 @@
 
 #include "device/CapabilityInterfaces.h"
 #include "device/FirmwareOperations.h"
+#include "device/MachineCommandIds.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
 
 namespace nb = NativeModel::Bridge;
@@ -9,8 +10,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kBluetoothAlertId = 42;
-constexpr int kBluetoothProbeZeros = 64;
 // Serials of genuine Fenrik machines start with this letter.
 constexpr char kFenrikSerialLetter = 'A';
 

@@ -7,6 +7,7 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
+#include "base/PointsPerInch.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
@@ -30,7 +31,6 @@ constexpr auto kMeasurementPoll = std::chrono::milliseconds(100);
 constexpr double kMaterialLeadInches = 0.3611111111111111;
 // A needed length this close to the whole material measures the whole material.
 constexpr double kWholeMaterialShare = 0.85;
-constexpr double kPointsPerInch = 72.0;
 // Measuring moves the pen; the carriage stands this far in while the material feeds.
 constexpr double kMeasuringWidth = 4.0;
 constexpr double kCarriageX = 4.0;

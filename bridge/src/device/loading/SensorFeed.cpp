@@ -28,8 +28,6 @@ constexpr double kExtraMatlessRequest = 7.0;
 
 using namespace machine_lights;
 
-bool MatLoaded(const BrivexDevice& device) { return device.Record().machine().mat_loaded(); }
-
 bool MachineErrorAllowsFeed() {
   const int32_t error = LastMachineError();
   return error == 0 || error == kToleratedFeedError;

@@ -50,6 +50,9 @@ struct FeedRules {
   double endOfMaterialStep = 0.0;
 };
 
+// Before the feed, a unit device (which measures nothing) counts as holding an inch.
+inline constexpr double kUnitDeviceStartReading = 1.0;
+
 struct FeedState {
   double reading = 0.0;
   // Large-format: the length measured when the feed finished (0 when it did not).

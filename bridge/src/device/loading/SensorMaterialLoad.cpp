@@ -18,8 +18,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-// Before the feed, a unit device (which measures nothing) counts as holding an inch.
-constexpr double kUnitDeviceStartReading = 1.0;
 constexpr double kCarriageX = 4.0;
 constexpr double kCarriageHomeY = 0.25;
 

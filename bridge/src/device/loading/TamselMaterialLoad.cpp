@@ -16,7 +16,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr double kUnitDeviceStartReading = 1.0;
 // Stalls are judged more patiently than on the single-clamp machines: the roll is heavy.
 constexpr int kStallReadings = 21;
 using namespace machine_lights;

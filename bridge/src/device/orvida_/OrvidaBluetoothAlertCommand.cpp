@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint8_t kOpcode = 0xE5;
+constexpr uint8_t kOrvidaBluetoothAlertOpcode = 0xE5;
 constexpr size_t kFrameLength = 64;
 constexpr int kApplicationReplyLength = 62;
 constexpr uint8_t kBootloaderEcho = 0x65;  // "e"
@@ -28,7 +28,7 @@ std::optional<bool> BootloaderAnswer(uint8_t byte) {
 std::vector<uint8_t> OrvidaBluetoothAlertCommand::BuildRequest() {
   std::vector<uint8_t> frame(kFrameLength, 0x00);
   frame[1] = static_cast<uint8_t>(kFrameLength - 2);
-  frame[2] = kOpcode;
+  frame[2] = kOrvidaBluetoothAlertOpcode;
   return frame;
 }
 
@@ -40,11 +40,11 @@ void OrvidaBluetoothAlertCommand::ProcessResponse(const std::vector<uint8_t>& re
   const uint8_t echo = reader.Byte();
   std::ostringstream sizes;
   sizes << "process_result expected size=[" << kApplicationReplyLength << "]; expected command=["
-        << static_cast<int>(kOpcode) << "]; actual size=[" << length << "]; actual command=[" << static_cast<char>(echo)
-        << "]";
+        << static_cast<int>(kOrvidaBluetoothAlertOpcode) << "]; actual size=[" << length << "]; actual command=["
+        << static_cast<char>(echo) << "]";
   KELVO_LOG(BridgeLogName(), DEBUG) << sizes.str();
 
-  const bool shapeFits = (echo == kOpcode && length == kApplicationReplyLength) ||
+  const bool shapeFits = (echo == kOrvidaBluetoothAlertOpcode && length == kApplicationReplyLength) ||
                          (echo == kBootloaderEcho && length == kBootloaderReplyLength);
   const std::optional<bool> answer = shapeFits && payload.size() > 1 ? BootloaderAnswer(payload[1]) : std::nullopt;
   if (!answer) {

@@ -8,6 +8,7 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
 #include "device/DeviceOperations.h"
+#include "device/MachineCommandIds.h"
 #include "device/MaterialSensing.h"
 #include "device/StoredPressures.h"
 #include "device/channel/ChannelState.h"
@@ -38,12 +39,10 @@ namespace {
 
 constexpr int kMaxPackedCommands = 56;
 constexpr int kHeaderLength = 2;
-constexpr int kBluetoothProbeZeros = 64;
 constexpr int kMachineStatusId = 9;
 constexpr int kReadPersistentValueId = 18;
 constexpr int kSendZerosId = 35;
 constexpr int kSavePersistentValueId = 39;
-constexpr int kBluetoothAlertId = 42;
 constexpr int kErrorSeverityId = 45;
 // Drag-knife errors are graded by the machine from this firmware on.
 constexpr double kFirstSeverityFirmware = 4.153;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint8_t kOpcode = 0x60;
+constexpr uint8_t kOrvidaGetMachineStatusOpcode = 0x60;
 constexpr int kMinimumLength = 9;
 // Machine types from this one on measure their material.
 constexpr int kFirstMeasuringMachineType = 12;
@@ -27,7 +27,8 @@ void OrvidaGetMachineStatusCommand::ProcessResponse(const std::vector<uint8_t>& 
   // A reply of another command, or one cut short, says nothing about this machine's
   // state: taken as all zeros it would read as a machine without a mat whose buffers
   // never empty.
-  if (reader.Byte() != kOpcode || length < kMinimumLength || payload.size() < static_cast<size_t>(kMinimumLength)) {
+  if (reader.Byte() != kOrvidaGetMachineStatusOpcode || length < kMinimumLength ||
+      payload.size() < static_cast<size_t>(kMinimumLength)) {
     throw CommandError(kUnexpectedReplyText);
   }
   mStatus1 = reader.Byte();

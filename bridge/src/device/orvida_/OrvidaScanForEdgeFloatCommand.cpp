@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint8_t kOpcode = 0xE2;
+constexpr uint8_t kOrvidaScanForEdgeFloatOpcode = 0xE2;
 constexpr int kMinimumLength = 4;
 
 }  // namespace
@@ -14,7 +14,8 @@ void OrvidaScanForEdgeFloatCommand::ProcessResponse(const std::vector<uint8_t>& 
   std::vector<uint8_t> payload;
   const int length = ExtractReplyPayload(*this, reply, payload);
   PayloadReader reader(payload);
-  if (payload.empty() || reader.Byte() != kOpcode || length < kMinimumLength) throw CommandError(kUnexpectedReplyText);
+  if (payload.empty() || reader.Byte() != kOrvidaScanForEdgeFloatOpcode || length < kMinimumLength)
+    throw CommandError(kUnexpectedReplyText);
   const uint8_t scanStatus = reader.Byte();
   const uint8_t foundCount = reader.Byte();
   KeepCounts(foundCount, reader.Byte());

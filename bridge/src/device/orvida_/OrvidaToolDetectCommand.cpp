@@ -9,7 +9,7 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr uint8_t kOpcode = 0xEA;
+constexpr uint8_t kOrvidaToolDetectOpcode = 0xEA;
 constexpr uint8_t kMeasuredToolCode = 255;
 // A signature byte is sent 72 below the value the table holds.
 constexpr int32_t kSignatureOffset = 72;
@@ -60,7 +60,7 @@ void OrvidaToolDetectCommand::ProcessResponse(const std::vector<uint8_t>& reply)
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
   PayloadReader reader(payload);
-  if (reader.Byte() != kOpcode) throw CommandError(kUnexpectedReplyText);
+  if (reader.Byte() != kOrvidaToolDetectOpcode) throw CommandError(kUnexpectedReplyText);
   mToolCode = reader.Byte();
   mKeptReply.push_back(mToolCode);
   for (uint8_t& byte : mSignatureBytes) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr size_t kReplyLength = 29;
+constexpr size_t kTamselFindPinchArmsReplyLength = 29;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ std::vector<uint8_t> TamselFindPinchArms::BuildRequest() {
 void TamselFindPinchArms::ProcessResponse(const std::vector<uint8_t>& reply) {
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
-  if (payload.size() < kReplyLength || !EchoesOpcode(payload, 0xC6)) return;
+  if (payload.size() < kTamselFindPinchArmsReplyLength || !EchoesOpcode(payload, 0xC6)) return;
   PayloadReader reader(payload);
   reader.Skip(1 + 4);
   first = static_cast<int32_t>(reader.BigEndian32());

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr size_t kReplyLength = 8;
+constexpr size_t kTamselGetFanSettingsReplyLength = 8;
 
 int64_t TakeDuration(PayloadReader& reader) {
   const int64_t hours = reader.Byte();
@@ -19,7 +19,7 @@ int64_t TakeDuration(PayloadReader& reader) {
 void TamselGetFanSettingsCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
-  if (payload.size() < kReplyLength || !EchoesOpcode(payload, 0x8A)) return;
+  if (payload.size() < kTamselGetFanSettingsReplyLength || !EchoesOpcode(payload, 0x8A)) return;
   PayloadReader reader(payload);
   reader.Skip(1);
   speed = static_cast<float>(reader.Byte()) / 100.0f;

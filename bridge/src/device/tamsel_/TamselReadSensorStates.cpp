@@ -8,7 +8,7 @@ namespace {
 constexpr size_t kValueRecord = 7;
 // The one record whose sensor is analog.
 constexpr size_t kAnalogRecord = 6;
-constexpr size_t kReplyLength = 51;
+constexpr size_t kTamselReadSensorStatesReplyLength = 51;
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void TamselReadSensorStates::ProcessResponse(const std::vector<uint8_t>& reply) 
   valid = false;
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
-  if (!EchoesOpcode(payload, 0xE1) || payload.size() < kReplyLength) return;
+  if (!EchoesOpcode(payload, 0xE1) || payload.size() < kTamselReadSensorStatesReplyLength) return;
   PayloadReader reader(payload);
   reader.Skip(1);
   size_t state = 0;

@@ -1,11 +1,11 @@
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
 
+#include "base/PointsPerInch.h"
 #include "device/RequestBytes.h"
 
 namespace {
 
 constexpr uint8_t kEndRecordType = 255;
-constexpr float kPointsPerInch = 72.0f;
 
 }  // namespace
 

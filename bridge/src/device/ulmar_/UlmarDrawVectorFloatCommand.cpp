@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "base/PointsPerInch.h"
 #include "device/CommandError.h"
 #include "device/RequestBytes.h"
 
-namespace {
-constexpr double kPointsPerInch = 72.0;
-}
+namespace {}
 
 UlmarDrawVectorFloatCommand::UlmarDrawVectorFloatCommand(BrivexDevice* device)
     : ICommand(device), IDrawVector(device), ACKCommand(device) {

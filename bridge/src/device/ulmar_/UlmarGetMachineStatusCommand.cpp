@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kMinimumLength = 9;
-constexpr uint8_t kOpcode = 0x60;
+constexpr uint8_t kUlmarGetMachineStatusOpcode = 0x60;
 
 NativeModel::Bridge::PBMachineInformationBridge Simulation() { return SimulatedMachineInformation(); }
 
@@ -18,7 +18,8 @@ void UlmarGetMachineStatusCommand::ProcessResponse(const std::vector<uint8_t>& r
   std::vector<uint8_t> payload;
   const int length = ExtractReplyPayload(*this, reply, payload);
   PayloadReader reader(payload);
-  if (reader.Byte() != kOpcode || length < kMinimumLength) throw CommandError(kUnexpectedReplyText);
+  if (reader.Byte() != kUlmarGetMachineStatusOpcode || length < kMinimumLength)
+    throw CommandError(kUnexpectedReplyText);
   mStatus1 = reader.Byte();
   mStatus2 = reader.Byte();
   reader.Skip(2);

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "base/PointsPerInch.h"
 #include "device/BrivexDevice.h"
 #include "device/CommandError.h"
 #include "device/RequestBytes.h"
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
 constexpr int kFirstLongFrameMachineType = 11;
 
 const char* TypeText(int type) {
