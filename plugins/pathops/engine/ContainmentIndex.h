@@ -297,15 +297,17 @@ inline RayDirection PathEdgeIndex::FewestCrossingsRayAt(const ClipVertex& p, Sli
                                                         double* expectedCrossings) const {
   // The edges over p's row (column) spread evenly along it: a ray meets the share of them
   // on its side of p.
-  auto over = [](const EdgeSlices& slices, double low, double high, double v, size_t slice) -> double {
-    return v >= low && v <= high ? slices.EdgesOver(slice) : 0;
-  };
-  auto share = [](double low, double high, double from, double to) {
+  const bool withinX = p.x >= mMinX && p.x <= mMaxX, withinY = p.y >= mMinY && p.y <= mMaxY;
+  // (Within a box of some width a share lies in [0, 1] as divided, and the clamp changes
+  // nothing.)
+  auto share = [](bool within, double low, double high, double from, double to) {
+    if (within && high > low) return (to - from) / (high - low);
     return high > low ? std::clamp((to - from) / (high - low), 0.0, 1.0) : 1.0;
   };
-  const double row = over(mRows, mMinY, mMaxY, p.y, at.row), column = over(mColumns, mMinX, mMaxX, p.x, at.column);
-  const double expected[4] = {row * share(mMinX, mMaxX, p.x, mMaxX), row * share(mMinX, mMaxX, mMinX, p.x),
-                              column * share(mMinY, mMaxY, p.y, mMaxY), column * share(mMinY, mMaxY, mMinY, p.y)};
+  const double row = withinY ? mRows.EdgesOver(at.row) : 0, column = withinX ? mColumns.EdgesOver(at.column) : 0;
+  const double expected[4] = {
+      row * share(withinX, mMinX, mMaxX, p.x, mMaxX), row * share(withinX, mMinX, mMaxX, mMinX, p.x),
+      column * share(withinY, mMinY, mMaxY, p.y, mMaxY), column * share(withinY, mMinY, mMaxY, mMinY, p.y)};
   // The rightward ray unless another is expected to meet fewer edges.
   size_t best = 0;
   for (size_t k = 1; k < 4; ++k)

@@ -567,6 +567,8 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
   std::vector<uint32_t> around;
   std::vector<uint8_t> parity(index.ContourCount(), 0);
   std::vector<uint32_t> touched, holding;
+  // Each contour's test point, and the best one while none is clear.
+  ClipVertex test, best;
   uint32_t ordinal = 0;
   for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
     // A point of p clear of every other contour decides; with touching contours the
@@ -607,8 +609,9 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       return nearest2;
     };
     const double reach = RoundingReach(*p);
-    ClipVertex test = *p;
-    ClipVertex best = *p;
+    // (Only the places are read: the points are made once for all contours.)
+    test.x = best.x = p->x;
+    test.y = best.y = p->y;
     double bestClearance = -1;
     bool found = false;
     bool offOthers = false;  // whether the test point is known to lie on no other contour
@@ -617,13 +620,13 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
       if (found) return;
       const double c = clearance(t, reach);
       if (c >= reach * reach) {
-        test = t;
+        test.x = t.x, test.y = t.y;
         found = true;
         aroundTest = around.size() <= kMostContoursAround;
         offOthers = c > 0;
       } else {
         if (c > bestClearance) {
-          best = t;
+          best.x = t.x, best.y = t.y;
           bestClearance = c;
         }
         if (++pointsShort == shortBeforeHashing) startsHashed = edgeStarts.Build(index);
@@ -641,7 +644,7 @@ std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_
         consider(middle);
       });
     }
-    if (!found) test = best;
+    if (!found) test.x = best.x, test.y = best.y;
     touched.clear();
     holding.clear();
     size_t holdingEdges = 0;

@@ -69,19 +69,21 @@ uint64_t EightDigits(uint32_t number) {
 
 // Writes value as std::to_chars writes it in general form with `digits` significant
 // digits, for the common case that form is fixed notation: the value times a power of
-// ten is rounded to an integer of exactly `digits` digits by exact arithmetic (the
-// product's rounding error is recovered with a fused multiply-add). Hands back null,
-// having written nothing of use, whenever that case cannot be decided exactly here: a
-// tie at the last digit, scientific notation, too many digits, non-finite values.
+// ten is rounded to an integer of exactly `digits` digits by exact arithmetic. Hands back
+// null, having written nothing of use, whenever that case cannot be decided here: a
+// fraction too near one half for the product's rounding to tell, scientific notation,
+// too many digits, non-finite values. (It makes no call, so that it needs no registers
+// kept for one: the rare cases are the library's.)
 char* AppendFixedGeneral(char* out, double value, int digits) {
-  if (digits < 1 || digits > kMostFastDigits || !std::isfinite(value)) return nullptr;
+  if (digits < 1 || digits > kMostFastDigits) return nullptr;
   if (std::signbit(value)) *out++ = '-';
   const double magnitude = std::fabs(value);
-  if (magnitude == 0) {
+  // (Not finite, a magnitude fails both bounds.)
+  if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) {
+    if (magnitude != 0) return nullptr;
     *out++ = '0';
     return out;
   }
-  if (!(magnitude >= 1e-4) || !(magnitude < kExactPowersOfTen[digits])) return nullptr;
   // The decimal exponent: for a magnitude in [2^b, 2^(b+1)) it is floor(b log10 2) or
   // one more (1233 / 2^12 stands for log10 2 over every b a magnitude below 10^15 has).
   int exponent = 0;
@@ -102,15 +104,9 @@ char* AppendFixedGeneral(char* out, double value, int digits) {
   const double aboveHalf = (product - static_cast<double>(whole)) - 0.5;
   // The product's rounding error is at most half a unit in its last place, below
   // product * 2^-53: a fraction farther than twice that from one half rounds the way its
-  // side says, and only one nearer needs the error itself (a call, with no fused
-  // multiply-add among the instructions the build may use).
-  bool up = aboveHalf > 0;
-  if (!(std::fabs(aboveHalf) > product * 0x1p-52)) {
-    const double error = std::fma(magnitude, scale, -product);  // magnitude * scale == product + error exactly
-    if (aboveHalf == -error) return nullptr;                    // a tie: left to the library's rule
-    up = aboveHalf > -error;
-  }
-  const int64_t rounded = whole + (up ? 1 : 0);
+  // side says. One nearer (about one value in ten million) is left to the library.
+  if (!(std::fabs(aboveHalf) > product * 0x1p-52)) return nullptr;
+  const int64_t rounded = whole + (aboveHalf > 0 ? 1 : 0);
   const auto lowest = static_cast<int64_t>(kExactPowersOfTen[digits - 1]);
   if (rounded < lowest || rounded >= lowest * 10) return nullptr;
   // The digits of the rounded integer with the point put among them (or "0." and zeros
