@@ -168,6 +168,10 @@ TEST(UnionSweep, EdgesBeyondEveryOverlapAreLeftAsTheSearchLeavesThem) {
         ring(200, 0, 30, 100, 0.5)}},
       {"blobs overlapping a ring at its sides, one touching another at a corner",
        {ring(0, 0, 40, 200, 0.0), kBlob, Square(-60, -10, 25), Square(-85, -35, 25), ring(20, -50, 15, 24, 0.7)}},
+      // Contacts on the very edges of the boxes' overlaps: a shared stretch of edge, a
+      // corner on another's edge.
+      {"squares sharing part of an edge, a triangle's corner on an edge, a ring across",
+       {ring(-10, 5, 12, 200, 0.0), Square(0, 0, 10), Square(10, 3, 5), "M 15 5.5 L 20 2 L 20 9 Z"}},
       {"rings far from the origin, one through another's corner",
        {ring(3e6, -2e6, 30, 120, 0.1), ring(3e6 + 45, -2e6 + 10, 30, 120, 0.2), Square(3e6 + 60, -2e6, 40),
         ring(3e6 - 40, -2e6 + 40, 20, 80, 0.3)}},
