@@ -188,11 +188,3 @@ void BoxIndex::Nearby::Gather(const BoxIndex& index, double minX, double minY, d
   });
   mMany = mBoxes.size() > kMost;
 }
-
-bool BoxIndex::Nearby::Meets(double minX, double minY, double maxX, double maxY) const {
-  if (mMany || minX < mMinX || maxX > mMaxX || minY < mMinY || maxY > mMaxY)
-    return mIndex->Meets(minX, minY, maxX, maxY);
-  for (const Box& b : mBoxes)
-    if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) return true;
-  return false;
-}

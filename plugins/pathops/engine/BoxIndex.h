@@ -46,8 +46,15 @@ class BoxIndex {
    public:
     void Gather(const BoxIndex& index, double minX, double minY, double maxX, double maxY);
     bool Empty() const { return mMany ? false : mBoxes.empty(); }
-    // Whether any box of the index meets [minX, maxX] x [minY, maxY] (closed).
-    bool Meets(double minX, double minY, double maxX, double maxY) const;
+    // Whether any box of the index meets [minX, maxX] x [minY, maxY] (closed). (Inline:
+    // asked at every edge.)
+    bool Meets(double minX, double minY, double maxX, double maxY) const {
+      if (mMany || minX < mMinX || maxX > mMaxX || minY < mMinY || maxY > mMaxY)
+        return mIndex->Meets(minX, minY, maxX, maxY);
+      for (const Box& b : mBoxes)
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) return true;
+      return false;
+    }
 
    private:
     static constexpr size_t kMost = 16;
