@@ -177,3 +177,14 @@ void BoxIndex::BuildNode(uint32_t slot, uint32_t begin, uint32_t end, int depth)
                       children,
                       0};
 }
+
+void BoxIndex::Nearby::Gather(const BoxIndex& index, double minX, double minY, double maxX, double maxY) {
+  mIndex = &index;
+  mMinX = minX, mMinY = minY, mMaxX = maxX, mMaxY = maxY;
+  mBoxes.clear();
+  index.QueryBoxes(minX, minY, maxX, maxY, [&](const Box& b) {
+    mBoxes.push_back(b);
+    return mBoxes.size() <= kMost;
+  });
+  mMany = mBoxes.size() > kMost;
+}

@@ -38,10 +38,43 @@ class BoxIndex {
     return meets;
   }
 
+  // The boxes that meet one region, gathered once to answer whether any meets a box
+  // inside it, as for the edges of one contour inside its box: asked of these few rather
+  // than of the whole index. (Boxes reaching out of the region, or a region met by many
+  // boxes, are asked of the index.)
+  class Nearby {
+   public:
+    void Gather(const BoxIndex& index, double minX, double minY, double maxX, double maxY);
+    bool Empty() const { return mMany ? false : mBoxes.empty(); }
+    // Whether any box of the index meets [minX, maxX] x [minY, maxY] (closed). (Inline:
+    // asked at every edge.)
+    bool Meets(double minX, double minY, double maxX, double maxY) const {
+      if (mMany || minX < mMinX || maxX > mMaxX || minY < mMinY || maxY > mMaxY)
+        return mIndex->Meets(minX, minY, maxX, maxY);
+      for (const Box& b : mBoxes)
+        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) return true;
+      return false;
+    }
+
+   private:
+    static constexpr size_t kMost = 16;
+    const BoxIndex* mIndex = nullptr;
+    double mMinX = 0, mMinY = 0, mMaxX = 0, mMaxY = 0;
+    bool mMany = false;
+    std::vector<Box> mBoxes;
+  };
+
   // Calls visit(id) for every box that meets [minX, maxX] x [minY, maxY] (closed), until
   // visit answers false when it answers at all.
   template <typename Visit>
   void Query(double minX, double minY, double maxX, double maxY, Visit&& visit) const {
+    QueryBoxes(minX, minY, maxX, maxY, [&](const Box& b) { return visit(b.id); });
+  }
+
+ private:
+  // The same, with each box that meets it handed to visit whole.
+  template <typename Visit>
+  void QueryBoxes(double minX, double minY, double maxX, double maxY, Visit&& visit) const {
     if (mNodes.empty()) return;
     uint32_t stack[128];
     int top = 0;
@@ -53,10 +86,10 @@ class BoxIndex {
         for (uint32_t i = node.first; i < node.first + node.count; ++i) {
           const Box& b = mBoxes[i];
           if (!(b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY)) continue;
-          if constexpr (std::is_same_v<decltype(visit(b.id)), bool>) {
-            if (!visit(b.id)) return;
+          if constexpr (std::is_same_v<decltype(visit(b)), bool>) {
+            if (!visit(b)) return;
           } else {
-            visit(b.id);
+            visit(b);
           }
         }
       } else {
@@ -66,7 +99,6 @@ class BoxIndex {
     }
   }
 
- private:
   struct Node {
     double minX, minY, maxX, maxY;
     uint32_t first;  // leaf: first box; inner node: first of its two children

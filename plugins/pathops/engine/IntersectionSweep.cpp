@@ -105,20 +105,21 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     int32_t sequence;
   };
   std::pmr::vector<Taken> taken(mEngine.Scratch());
+  BoxIndex::Nearby nearContour;  // within's boxes that meet the contour's
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
     const ContourRecord& box = mEngine.RecordOf(c);
     if (apart(box)) continue;
     // A contour whose box meets none of within's boxes has no edge that does.
-    const bool contourWithin = within == nullptr || within->Meets(box.minX, box.minY, box.maxX, box.maxY);
+    if (within != nullptr) nearContour.Gather(*within, box.minX, box.minY, box.maxX, box.maxY);
+    const bool contourWithin = within == nullptr || !nearContour.Empty();
     // (Charged for the whole contour once it is walked: nothing else is charged meanwhile.)
     size_t edges = 0;
     for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
       ClipVertex* w = v->next;
       if (v->x == w->x && v->y == w->y) continue;
       ++edges;
-      if (within != nullptr &&
-          (!contourWithin ||
-           !within->Meets(std::min(v->x, w->x), std::min(v->y, w->y), std::max(v->x, w->x), std::max(v->y, w->y)))) {
+      if (within != nullptr && (!contourWithin || !nearContour.Meets(std::min(v->x, w->x), std::min(v->y, w->y),
+                                                                     std::max(v->x, w->x), std::max(v->y, w->y)))) {
         ++sequence;
         continue;
       }

@@ -47,6 +47,10 @@ class SelfCrossingResolver {
   // boxes meet one of its boxes take part.
   std::vector<ClipVertex*> InsertContacts(ClipVertex* path, bool* met = nullptr, bool snapNearMisses = false,
                                           const BoxIndex* within = nullptr);
+  // Up to this many edges taking part, the pairs are tested directly: cheaper than a
+  // sweep's set-up. (The two ways need not find the same near misses: a caller that
+  // leaves edges out keeps the count on the same side of it.)
+  static constexpr size_t kFewSegments = 160;
   // Where an operand's contours touch (or where its loops were split), each contour that
   // can leaves the shared place by a sliver into its own inside: a place held by two
   // vertices of one operand could be linked to only one of them where the other operand

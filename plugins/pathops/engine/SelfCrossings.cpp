@@ -28,8 +28,6 @@
 
 namespace {
 
-// Up to this many edges the pairs are tested directly: cheaper than a sweep's set-up.
-constexpr size_t kFewSegments = 160;
 // Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
 // two pass each other closely.
 constexpr size_t kGapWindow = 8;

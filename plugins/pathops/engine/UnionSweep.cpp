@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoxIndex.h"
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
 #include "OrderedTree.h"
@@ -169,15 +170,30 @@ ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
   return outline;
 }
 
+// Where the contours that stay may meet, for the contact sweep: edges of a simple contour
+// meet only edges of other contours, within the overlap of the two contours' boxes; an
+// edge that lies beyond snapping reach of every such overlap meets nothing and needs no
+// sweeping. (The sweep's pairs are each found and placed on their own, and its edges keep
+// their numbers when some are left out: the contacts are the very ones the whole sweep
+// finds.) The edges of the other contours are all swept. Not known (`known` false) where
+// the boxes could not all be compared.
+struct ContactRegions {
+  bool known = false;
+  std::vector<BoxIndex::Box> boxes;
+};
+
 // Takes the simple contours that lie apart out of the chain (into `apart`, in its order,
 // and their outlines into `outlines`, in the order of their first places) and answers
-// the chain of the others. None is taken out where a box is not finite, nor
-// where the boxes overlap along x too often to be compared in a few steps each.
+// the chain of the others, with the regions where they may meet. None is taken out where
+// a box is not finite, nor where the boxes overlap along x too often to be compared in
+// a few steps each.
 template <typename RecordOf>
 ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simple, RecordOf&& recordOf,
-                                 std::vector<ClipVertex*>& apart, std::vector<ApartOutline>& outlines) {
+                                 std::vector<ClipVertex*>& apart, std::vector<ApartOutline>& outlines,
+                                 ContactRegions& regions) {
   apart.clear();
   outlines.clear();
+  regions = ContactRegions{};
   if (simple.empty()) return path;
   std::sort(simple.begin(), simple.end(), std::less<ClipVertex*>());
   std::vector<ContourBox> boxes;
@@ -200,6 +216,11 @@ ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simp
         box.minY = std::min(box.minY, v->y), box.maxY = std::max(box.maxY, v->y);
         if (v->next == c) break;
       }
+      // Every edge swept: the region holds the places and the record's box, which the
+      // sweep asks first.
+      const ContourRecord& r = recordOf(c);
+      regions.boxes.push_back({std::min(box.minX, r.minX), std::min(box.minY, r.minY), std::max(box.maxX, r.maxX),
+                               std::max(box.maxY, r.maxY), 0});
     }
     if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) || !std::isfinite(box.maxY))
       return path;
@@ -218,15 +239,34 @@ ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simp
     if (box.simple && !box.meetsAnother) --candidates;
     box.meetsAnother = true;
   };
-  for (size_t i = 0; i < boxes.size() && candidates > 0; ++i) {
+  // Where the regions cover as much as the contours' boxes (as where every contour meets
+  // many), they leave few edges out and the sweep asks them at every edge: the whole is
+  // swept then.
+  double boxArea = 0, regionArea = 0;
+  for (const ContourBox& box : boxes) boxArea += (box.maxX - box.minX) * (box.maxY - box.minY);
+  for (const BoxIndex::Box& region : regions.boxes)
+    regionArea += (region.maxX - region.minX) * (region.maxY - region.minY);
+  bool regionsPay = regionArea < boxArea;
+  for (size_t i = 0; i < boxes.size() && (candidates > 0 || regionsPay); ++i) {
     for (size_t j = i + 1; j < boxes.size() && boxes[j].minX <= boxes[i].maxX + margin; ++j) {
       if (++comparisons > mostComparisons) return path;
-      if (boxes[j].minY <= boxes[i].maxY + margin && boxes[i].minY <= boxes[j].maxY + margin) {
+      const ContourBox& a = boxes[i];
+      const ContourBox& b = boxes[j];
+      if (b.minY <= a.maxY + margin && a.minY <= b.maxY + margin) {
         meets(boxes[i]);
         meets(boxes[j]);
+        // (Within the margin, far beyond any snapping reach, of both boxes.)
+        if (regionsPay && (a.simple || b.simple)) {
+          const BoxIndex::Box region{std::max(a.minX, b.minX) - margin, std::max(a.minY, b.minY) - margin,
+                                     std::min(a.maxX, b.maxX) + margin, std::min(a.maxY, b.maxY) + margin, 0};
+          regions.boxes.push_back(region);
+          regionArea += (region.maxX - region.minX) * (region.maxY - region.minY);
+          regionsPay = regionArea < boxArea;
+        }
       }
     }
   }
+  regions.known = regionsPay;
   std::vector<ClipVertex*> lone;
   std::vector<ClipVertex*> vertices;
   for (const ContourBox& box : boxes) {
@@ -256,6 +296,28 @@ ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simp
   return rest;
 }
 
+// Over few edges the contact search tests pairs directly rather than sweep, and the two
+// ways need not find the same near misses: the first contours of the chain are swept
+// whole until the edges taken are more than that, and where the chain has no more, the
+// regions are not used.
+template <typename RecordOf>
+void SweepWholeContours(ClipVertex* path, RecordOf&& recordOf, ContactRegions& regions) {
+  size_t taken = 0;
+  for (ClipVertex* c = path; c != nullptr && taken <= SelfCrossingResolver::kFewSegments; c = c->nextContour) {
+    const ContourRecord& r = recordOf(c);
+    BoxIndex::Box box{std::min(r.minX, c->x), std::min(r.minY, c->y), std::max(r.maxX, c->x), std::max(r.maxY, c->y),
+                      0};
+    for (const ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+      const ClipVertex* const w = v->next;
+      box.minX = std::min(box.minX, w->x), box.maxX = std::max(box.maxX, w->x);
+      box.minY = std::min(box.minY, w->y), box.maxY = std::max(box.maxY, w->y);
+      if (!Same(*v, *w)) ++taken;
+    }
+    regions.boxes.push_back(box);
+  }
+  if (taken <= SelfCrossingResolver::kFewSegments) regions.known = false;
+}
+
 // Whether two of the pieces, sorted by their two places, have the same two.
 template <typename Pieces>
 bool HasRepeatedPiece(const Pieces& pieces) {
@@ -277,9 +339,18 @@ ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMiss
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour) everyContour.push_back(c);
   std::vector<ClipVertex*> apart;
   std::vector<ApartOutline> apartOutlines;
+  ContactRegions regions;
   path = TakeOutContoursApart(
-      path, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return RecordOf(c); }, apart, apartOutlines);
-  if (path != nullptr) mCrossings.InsertContacts(path, nullptr, snapNearMisses);
+      path, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return RecordOf(c); }, apart, apartOutlines,
+      regions);
+  if (path != nullptr) {
+    if (regions.known)
+      SweepWholeContours(
+          path, [&](ClipVertex* c) -> const ContourRecord& { return RecordOf(c); }, regions);
+    BoxIndex regionIndex;
+    if (regions.known) regionIndex.Build(regions.boxes);
+    mCrossings.InsertContacts(path, nullptr, snapNearMisses, regions.known ? &regionIndex : nullptr);
+  }
 
   // The outline, from a sweep over the pieces; the sweep's lists are given back before
   // the outline is joined, which then works in their memory.

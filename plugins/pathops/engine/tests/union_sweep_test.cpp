@@ -144,4 +144,52 @@ TEST(UnionSweep, ShapesApartAreWrittenAsTheSweepWritesThem) {
   }
 }
 
+// A star-shaped input that overlaps only some others has its edges beyond every overlap
+// left out of the search for contacts; the answer must be the one the search over every
+// edge gives. Each input written with a small square far from everything (an input of
+// two contours, which nothing leaves out) must give the very same contours, the squares
+// apart, which are written as the sweep writes them.
+TEST(UnionSweep, EdgesBeyondEveryOverlapAreLeftAsTheSearchLeavesThem) {
+  auto ring = [](double cx, double cy, double radius, int corners, double turn) {
+    std::string text;
+    for (int k = 0; k < corners; ++k) {
+      const double a = turn + 6.283185307179586 * k / corners;
+      text += (k == 0 ? "M " : " L ") + std::to_string(cx + radius * std::cos(a)) + " " +
+              std::to_string(cy + radius * std::sin(a));
+    }
+    return text + " Z";
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"a row of rings, each overlapping the next",
+       {ring(0, 0, 30, 100, 0.1), ring(50, 5, 30, 100, 0.2), ring(100, 0, 30, 100, 0.3), ring(150, -5, 30, 100, 0.4),
+        ring(200, 0, 30, 100, 0.5)}},
+      {"blobs overlapping a ring at its sides, one touching another at a corner",
+       {ring(0, 0, 40, 200, 0.0), kBlob, Square(-60, -10, 25), Square(-85, -35, 25), ring(20, -50, 15, 24, 0.7)}},
+      // Contacts on the very edges of the boxes' overlaps: a shared stretch of edge, a
+      // corner on another's edge.
+      {"squares sharing part of an edge, a triangle's corner on an edge, a ring across",
+       {ring(-10, 5, 12, 200, 0.0), Square(0, 0, 10), Square(10, 3, 5), "M 15 5.5 L 20 2 L 20 9 Z"}},
+      {"rings far from the origin, one through another's corner",
+       {ring(3e6, -2e6, 30, 120, 0.1), ring(3e6 + 45, -2e6 + 10, 30, 120, 0.2), Square(3e6 + 60, -2e6, 40),
+        ring(3e6 - 40, -2e6 + 40, 20, 80, 0.3)}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> alone = c.texts;
+    std::vector<std::string> withSquares;
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      const std::string square = Square(-1e5 - 100.0 * static_cast<double>(i), 1e5, 10);
+      alone.push_back(square);
+      withSquares.push_back(c.texts[i] + " " + square);
+    }
+    std::string left, whole;
+    PathBooleanEngine().WeldPaths(left, alone);
+    PathBooleanEngine().WeldPaths(whole, withSquares);
+    EXPECT_EQ(left, whole) << c.name;
+    EXPECT_FALSE(left.empty()) << c.name;
+  }
+}
+
 }  // namespace
