@@ -529,6 +529,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   if (!straight) {
     inserted = PutInContacts(found);
   } else {
+    pending.reserve(contacts.size());
     for (size_t i = 0; i < contacts.size();) {
       const ClipVertex* const start = contacts[i].start;
       const ClipVertex* const end = start->next;
@@ -797,6 +798,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     Place at;
   };
   std::vector<Standing> vertices;
+  // (The path's vertices are among those out of the pool: reserved, the list is written
+  // once, never copied as it grows.)
+  vertices.reserve(mEngine.mVertexPool.Live());
   // By contour number: the contour's first vertex and its closing repeat.
   std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
@@ -813,12 +817,15 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
   mEngine.ChargeWork(vertices.size());
+  // Each move is listed among the separated places as it is found (where it goes and
+  // where from), the vertex moved only once all are found: each vertex's test reads the
+  // others where they stand.
   struct Move {
     ClipVertex* vertex;
     ClipVertex* repeat;  // the closing repeat that moves with it, when it is its contour's first
-    double x, y;
   };
   std::vector<Move> moves;
+  const size_t firstMove = mSeparatedPlaces.size();
   SharedPlaces(mEngine.Scratch())
       .ForEach(
           vertices, [](const Standing& standing) { return &standing.at; },
@@ -869,14 +876,15 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               }
               const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
               const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
-              moves.push_back({v, v == first && repeat != first ? repeat : nullptr, v->x + dx / length * step,
-                               v->y + dy / length * step});
+              mSeparatedPlaces.push_back({v->x + dx / length * step, v->y + dy / length * step, v->x, v->y});
+              moves.push_back({v, v == first && repeat != first ? repeat : nullptr});
             }
           });
-  for (const Move& m : moves) {
-    mSeparatedPlaces.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
-    m.vertex->x = m.x, m.vertex->y = m.y;
-    if (m.repeat != nullptr) m.repeat->x = m.x, m.repeat->y = m.y;
+  for (size_t k = 0; k < moves.size(); ++k) {
+    const SeparatedPlace& to = mSeparatedPlaces[firstMove + k];
+    const Move& m = moves[k];
+    m.vertex->x = to.x, m.vertex->y = to.y;
+    if (m.repeat != nullptr) m.repeat->x = to.x, m.repeat->y = to.y;
   }
 }
 
