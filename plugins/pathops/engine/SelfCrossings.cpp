@@ -793,9 +793,14 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   // place by construction and is left out), each with its place, and each contour's
   // closing repeat. (The places are grouped from the list: the vertices lie all over
   // memory, and finding which share a place would wait on one at nearly every step.)
+  // A vertex numbered as its chain's first is listed with the chain's position among
+  // the path's chains, whose record and ends are then looked up once for all of them
+  // (the loops of a dense outline touch others at nearly every vertex).
+  constexpr uint32_t kOwnRecord = ~uint32_t{0};
   struct Standing {
     ClipVertex* vertex;
     Place at;
+    uint32_t chain;  // kOwnRecord: looked up through the vertex
   };
   std::vector<Standing> vertices;
   // (The path's vertices are among those out of the pool: reserved, the list is written
@@ -808,15 +813,34 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     const auto& entry = repeats.at(first->contourNumber);
     return entry.first == first ? entry.second : nullptr;
   };
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+  uint32_t chains = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour, ++chains) {
     ClipVertex* v = c;
     for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      vertices.push_back({v, Place::Of(*v)});
+      vertices.push_back({v, Place::Of(*v), v->contourNumber == c->contourNumber ? chains : kOwnRecord});
     }
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
   mEngine.ChargeWork(vertices.size());
+  // A vertex's record and the first vertex and closing repeat of its contour (looked up
+  // at the first of the chain's vertices asked about, once every repeat is known).
+  struct ContourEnds {
+    const ContourRecord* record;
+    ClipVertex* first;
+    ClipVertex* repeat;
+  };
+  auto endsThrough = [&](const ClipVertex* v) -> ContourEnds {
+    const ContourRecord& record = mEngine.RecordOf(v);
+    return {&record, record.firstVertex, repeatOf(record.firstVertex)};
+  };
+  std::vector<ContourEnds> endsOfChain(chains, {nullptr, nullptr, nullptr});
+  auto endsOf = [&](const Standing& standing) -> ContourEnds {
+    if (standing.chain == kOwnRecord) return endsThrough(standing.vertex);
+    ContourEnds& ends = endsOfChain[standing.chain];
+    if (ends.record == nullptr) ends = endsThrough(standing.vertex);
+    return ends;
+  };
   // Each move is listed among the separated places as it is found (where it goes and
   // where from), the vertex moved only once all are found: each vertex's test reads the
   // others where they stand.
@@ -833,10 +857,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
             mEngine.ChargeWork(members.size() * members.size());
             for (const size_t at : members) {
               ClipVertex* const v = vertices[at].vertex;
-              const ContourRecord& record = mEngine.RecordOf(v);
+              const auto [recordOfV, first, repeat] = endsOf(vertices[at]);
+              const ContourRecord& record = *recordOfV;
               // Its neighbours along its contour (past the closing repeat at either end).
-              ClipVertex* const first = record.firstVertex;
-              ClipVertex* const repeat = repeatOf(first);
               ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
               const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
               const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
