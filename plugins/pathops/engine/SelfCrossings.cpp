@@ -618,8 +618,10 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   const size_t n = ring.size();
   previous.resize(n);
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
+  const bool orientExactly = RingsOrientExactly(ring);
+  const RingPasses passes{next, previous};
+  const RingPlaces places = RingPlacesOf(ring, mEngine.Scratch(), orientExactly ? &passes : nullptr);
   // Edges run over more than once take a pairing of their own, in the even-odd sense.
-  const RingPlaces places = RingPlacesOf(ring, mEngine.Scratch());
   ClipVertex* loops = nullptr;
   if (cancelRetracedEdges &&
       SplitRetracedIntoLoops(ring, places, next, previous, ringOf, contours, contactVertex, loops))
@@ -636,13 +638,18 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   };
   std::vector<Pass> around;
   JoinScratch scratch;
-  const bool orientExactly = RingsOrientExactly(ring);
   places.ForEach([&](const std::vector<size_t>& passing) {
     mEngine.ChargeWork(passing.size());
-    around.clear();
-    for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
-    JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
-    for (size_t p = 0; p < around.size(); ++p) {
+    // (Whether two passes cross was mostly told as their place was found.)
+    const int twoCross = passing.size() == 2 ? places.TwoPassesCrossAt(passing.front()) : -1;
+    if (twoCross >= 0) {
+      scratch.leavingFor.assign({twoCross != 0 ? size_t{1} : size_t{0}, twoCross != 0 ? size_t{0} : size_t{1}});
+    } else {
+      around.clear();
+      for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
+      JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
+    }
+    for (size_t p = 0; p < passing.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
       if (arriving != leaving && contoursRejoined < contours.size()) {
