@@ -28,7 +28,7 @@ constexpr size_t kProbesPerPosition = 8;
 // origin the comparisons are not an order, and the sort is left to answer (no answer
 // here). (The places orient exactly: each comparison gives the same answer whichever
 // way round it is asked.)
-std::optional<bool> TwoPassesCross(const Place& origin, const std::vector<Pass>& passes) {
+std::optional<bool> TwoPassesCross(const Place& origin, const Pass* passes) {
   const Place* const ends[4] = {passes[0].from, passes[0].to, passes[1].from, passes[1].to};
   for (const Place* end : ends)
     if (*end == origin) return std::nullopt;
@@ -50,7 +50,8 @@ std::optional<bool> TwoPassesCross(const Place& origin, const std::vector<Pass>&
 // RingPlacesOf's pass: each position joins the ring of the first position at its place,
 // as its last member. Answers false, the rings half made, past kProbesPerPosition probes
 // of the table per position on average.
-bool LinkRingPlaces(const std::vector<RingEntry>& ring, RingPlaces& places, std::pmr::memory_resource* memory) {
+bool LinkRingPlaces(const std::vector<RingEntry>& ring, RingPlaces& places, std::pmr::memory_resource* memory,
+                    const RingPasses* passes) {
   const size_t n = ring.size();
   // (Positions are 32-bit in the table: four billion would outgrow any memory long before.)
   if (n >= PlaceSlots::kEmpty) return false;
@@ -68,6 +69,12 @@ bool LinkRingPlaces(const std::vector<RingEntry>& ring, RingPlaces& places, std:
       continue;
     }
     places.placeOf[i] = first;
+    if (passes != nullptr && lastAt[first] == first) {
+      auto passAt = [&](size_t k) { return Pass{&ring[passes->previous[k]].at, &ring[passes->next[k]].at}; };
+      const Pass two[2] = {passAt(first), passAt(i)};
+      const std::optional<bool> crossing = TwoPassesCross(ring[first].at, two);
+      places.twoPassesCross[first] = crossing ? static_cast<int8_t>(*crossing) : int8_t{-1};
+    }
     places.samePlaceNext[lastAt[first]] = i;
     places.samePlaceNext[i] = first;
     lastAt[first] = i;
@@ -77,17 +84,20 @@ bool LinkRingPlaces(const std::vector<RingEntry>& ring, RingPlaces& places, std:
 
 }  // namespace
 
-RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_resource* memory) {
+RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_resource* memory,
+                        const RingPasses* passes) {
   const size_t n = ring.size();
   RingPlaces places;
   places.placeOf.resize(n);
   places.samePlaceNext.assign(n, RingPlaces::kAlone);
+  if (passes != nullptr) places.twoPassesCross.assign(n, -1);
   // The positions are linked to their places' first and last positions as they are met,
   // through a hash of the places: one pass, where grouping them first and linking the
   // groups afterwards takes three. (Where places collide in the hash too often, they
   // are grouped as SharedPlaces groups them, which falls back on sorting.)
-  if (LinkRingPlaces(ring, places, memory)) return places;
+  if (LinkRingPlaces(ring, places, memory, passes)) return places;
   places.samePlaceNext.assign(n, RingPlaces::kAlone);
+  places.twoPassesCross.clear();
   SharedPlaces(memory).ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
     for (size_t p = 0; p < passing.size(); ++p) {
       places.placeOf[passing[p]] = passing.front();
@@ -127,7 +137,7 @@ void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratc
   };
   // (Nearly every meeting point has two passes.)
   if (passes.size() == 2 && orientExactly) {
-    if (const std::optional<bool> crossing = TwoPassesCross(origin, passes)) return joinTwo(*crossing);
+    if (const std::optional<bool> crossing = TwoPassesCross(origin, passes.data())) return joinTwo(*crossing);
   }
   std::vector<HalfEdge>& around = scratch.around;
   around.clear();

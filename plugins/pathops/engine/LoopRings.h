@@ -28,8 +28,13 @@ struct RingEntry {
 struct RingPlaces {
   static constexpr size_t kAlone = ~size_t{0};
   std::vector<size_t> placeOf, samePlaceNext;
+  // By a place's first position, where the place was found shared by two positions:
+  // whether the passes through the two cross there, as JoinPasses answers it (1 or 0;
+  // -1 where not told). Told only when RingPlacesOf is handed the rings' passes.
+  std::vector<int8_t> twoPassesCross;
 
   bool Shared(size_t i) const { return samePlaceNext[i] != kAlone; }
+  int TwoPassesCrossAt(size_t first) const { return twoPassesCross.empty() ? -1 : twoPassesCross[first]; }
 
   // visit(members) for every shared place, as SharedPlaces hands them: places in the
   // order of their first positions, members ascending.
@@ -49,8 +54,19 @@ struct RingPlaces {
   }
 };
 
+// Each position's neighbours along its ring.
+struct RingPasses {
+  const std::vector<size_t>& next;
+  const std::vector<size_t>& previous;
+};
+
 // The places the rings share, found by their coordinates; work lists from `memory`.
-RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_resource* memory);
+// With `passes` (only where the rings' places orient exactly, RingsOrientExactly), it
+// tells of the places found shared by two positions whether their passes cross, asked
+// as the second is found: both passes' places are then at hand, where joining the
+// passes afterwards would wait on memory for the second pass at nearly every place.
+RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_resource* memory,
+                        const RingPasses* passes = nullptr);
 
 // Puts `v` after `last` as the new end of the loop that starts at `first`.
 inline void AppendToLoop(ClipVertex* v, ClipVertex*& first, ClipVertex*& last) {

@@ -24,6 +24,40 @@ namespace {
 // apart: far beyond rounding, far below the spacing of distinct places.
 constexpr double kAlphaRounding = 1e-6;
 
+// A walk over the edges of a path's contours (from each vertex whose next is neither
+// null nor its contour's first), one edge a step.
+class EdgeWalk {
+ public:
+  explicit EdgeWalk(const ClipVertex* path) : mContour(path), mAt(path) { SkipContoursWalked(); }
+
+  bool Done() const { return mContour == nullptr; }
+  void Step() {
+    mAt = mAt->next;
+    SkipContoursWalked();
+  }
+
+ private:
+  void SkipContoursWalked() {
+    while (mContour != nullptr && (mAt->next == nullptr || mAt->next == mContour))
+      mAt = mContour = mContour->nextContour;
+  }
+
+  const ClipVertex* mContour;
+  const ClipVertex* mAt;
+};
+
+// Whether path a has as many edges as path b or more: the two are walked side by side,
+// only as far as the one with fewer edges (a large operand is not walked whole to be
+// weighed against a small one).
+bool HasAtLeastAsManyEdges(const ClipVertex* a, const ClipVertex* b) {
+  EdgeWalk onA(a), onB(b);
+  while (!onA.Done() && !onB.Done()) {
+    onA.Step();
+    onB.Step();
+  }
+  return onB.Done();
+}
+
 }  // namespace
 
 PathIntersector::PathIntersector(PathBooleanEngine& engine) : mEngine(engine) {}
@@ -118,17 +152,11 @@ bool PathIntersector::IntersectPaths(ClipVertex* pathA, ClipVertex* pathB, bool 
     index.Build(std::move(boxes));
     return index;
   };
-  auto edgeCount = [](ClipVertex* path) {
-    size_t count = 0;
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-      for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++count;
-    return count;
-  };
   BoxIndex nearA, nearB;
   if (onlyNearOther && pathA != nullptr && pathB != nullptr) {
     // The larger path keeps only its edges near an edge of the smaller one; the smaller
     // path, whose edges are few, those within the larger one's box.
-    if (edgeCount(pathA) >= edgeCount(pathB)) {
+    if (HasAtLeastAsManyEdges(pathA, pathB)) {
       nearA = grownBox(pathA), nearB = grownEdgeBoxes(pathB);
     } else {
       nearA = grownEdgeBoxes(pathA), nearB = grownBox(pathB);

@@ -527,6 +527,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   if (!straight) {
     inserted = PutInContacts(found);
   } else {
+    pending.reserve(contacts.size());
     for (size_t i = 0; i < contacts.size();) {
       const ClipVertex* const start = contacts[i].start;
       const ClipVertex* const end = start->next;
@@ -615,8 +616,10 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   const size_t n = ring.size();
   previous.resize(n);
   for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
+  const bool orientExactly = RingsOrientExactly(ring);
+  const RingPasses passes{next, previous};
+  const RingPlaces places = RingPlacesOf(ring, mEngine.Scratch(), orientExactly ? &passes : nullptr);
   // Edges run over more than once take a pairing of their own, in the even-odd sense.
-  const RingPlaces places = RingPlacesOf(ring, mEngine.Scratch());
   ClipVertex* loops = nullptr;
   if (cancelRetracedEdges &&
       SplitRetracedIntoLoops(ring, places, next, previous, ringOf, contours, contactVertex, loops))
@@ -633,13 +636,18 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   };
   std::vector<Pass> around;
   JoinScratch scratch;
-  const bool orientExactly = RingsOrientExactly(ring);
   places.ForEach([&](const std::vector<size_t>& passing) {
     mEngine.ChargeWork(passing.size());
-    around.clear();
-    for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
-    JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
-    for (size_t p = 0; p < around.size(); ++p) {
+    // (Whether two passes cross was mostly told as their place was found.)
+    const int twoCross = passing.size() == 2 ? places.TwoPassesCrossAt(passing.front()) : -1;
+    if (twoCross >= 0) {
+      scratch.leavingFor.assign({twoCross != 0 ? size_t{1} : size_t{0}, twoCross != 0 ? size_t{0} : size_t{1}});
+    } else {
+      around.clear();
+      for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
+      JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
+    }
+    for (size_t p = 0; p < passing.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
       if (arriving != leaving && contoursRejoined < contours.size()) {
@@ -790,11 +798,19 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
   // place by construction and is left out), each with its place, and each contour's
   // closing repeat. (The places are grouped from the list: the vertices lie all over
   // memory, and finding which share a place would wait on one at nearly every step.)
+  // A vertex numbered as its chain's first is listed with the chain's position among
+  // the path's chains, whose record and ends are then looked up once for all of them
+  // (the loops of a dense outline touch others at nearly every vertex).
+  constexpr uint32_t kOwnRecord = ~uint32_t{0};
   struct Standing {
     ClipVertex* vertex;
     Place at;
+    uint32_t chain;  // kOwnRecord: looked up through the vertex
   };
   std::vector<Standing> vertices;
+  // (The path's vertices are among those out of the pool: reserved, the list is written
+  // once, never copied as it grows.)
+  vertices.reserve(mEngine.mVertexPool.Live());
   // By contour number: the contour's first vertex and its closing repeat.
   std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
   auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
@@ -802,21 +818,43 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
     const auto& entry = repeats.at(first->contourNumber);
     return entry.first == first ? entry.second : nullptr;
   };
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+  uint32_t chains = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour, ++chains) {
     ClipVertex* v = c;
     for (; v != nullptr; v = v->next) {
       if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      vertices.push_back({v, Place::Of(*v)});
+      vertices.push_back({v, Place::Of(*v), v->contourNumber == c->contourNumber ? chains : kOwnRecord});
     }
     if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
   }
   mEngine.ChargeWork(vertices.size());
+  // A vertex's record and the first vertex and closing repeat of its contour (looked up
+  // at the first of the chain's vertices asked about, once every repeat is known).
+  struct ContourEnds {
+    const ContourRecord* record;
+    ClipVertex* first;
+    ClipVertex* repeat;
+  };
+  auto endsThrough = [&](const ClipVertex* v) -> ContourEnds {
+    const ContourRecord& record = mEngine.RecordOf(v);
+    return {&record, record.firstVertex, repeatOf(record.firstVertex)};
+  };
+  std::vector<ContourEnds> endsOfChain(chains, {nullptr, nullptr, nullptr});
+  auto endsOf = [&](const Standing& standing) -> ContourEnds {
+    if (standing.chain == kOwnRecord) return endsThrough(standing.vertex);
+    ContourEnds& ends = endsOfChain[standing.chain];
+    if (ends.record == nullptr) ends = endsThrough(standing.vertex);
+    return ends;
+  };
+  // Each move is listed among the separated places as it is found (where it goes and
+  // where from), the vertex moved only once all are found: each vertex's test reads the
+  // others where they stand.
   struct Move {
     ClipVertex* vertex;
     ClipVertex* repeat;  // the closing repeat that moves with it, when it is its contour's first
-    double x, y;
   };
   std::vector<Move> moves;
+  const size_t firstMove = mSeparatedPlaces.size();
   SharedPlaces(mEngine.Scratch())
       .ForEach(
           vertices, [](const Standing& standing) { return &standing.at; },
@@ -824,10 +862,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
             mEngine.ChargeWork(members.size() * members.size());
             for (const size_t at : members) {
               ClipVertex* const v = vertices[at].vertex;
-              const ContourRecord& record = mEngine.RecordOf(v);
+              const auto [recordOfV, first, repeat] = endsOf(vertices[at]);
+              const ContourRecord& record = *recordOfV;
               // Its neighbours along its contour (past the closing repeat at either end).
-              ClipVertex* const first = record.firstVertex;
-              ClipVertex* const repeat = repeatOf(first);
               ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
               const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
               const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
@@ -867,14 +904,15 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               }
               const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
               const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
-              moves.push_back({v, v == first && repeat != first ? repeat : nullptr, v->x + dx / length * step,
-                               v->y + dy / length * step});
+              mSeparatedPlaces.push_back({v->x + dx / length * step, v->y + dy / length * step, v->x, v->y});
+              moves.push_back({v, v == first && repeat != first ? repeat : nullptr});
             }
           });
-  for (const Move& m : moves) {
-    mSeparatedPlaces.push_back({m.x, m.y, m.vertex->x, m.vertex->y});
-    m.vertex->x = m.x, m.vertex->y = m.y;
-    if (m.repeat != nullptr) m.repeat->x = m.x, m.repeat->y = m.y;
+  for (size_t k = 0; k < moves.size(); ++k) {
+    const SeparatedPlace& to = mSeparatedPlaces[firstMove + k];
+    const Move& m = moves[k];
+    m.vertex->x = to.x, m.vertex->y = to.y;
+    if (m.repeat != nullptr) m.repeat->x = to.x, m.repeat->y = to.y;
   }
 }
 

@@ -5,7 +5,8 @@
 // coordinate beyond the exact orientations' range, or not a number, are told. The
 // places the rings share are those that comparing every pair of positions finds, with
 // -0 and +0 one place and no place that is not a number shared, also where the places
-// collide in the hash until it gives up.
+// collide in the hash until it gives up. Whether two passes sharing a place cross, told
+// as the place is found, is JoinPasses' answer there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +112,42 @@ TEST(LoopRings, RingPlacesAreThePlacesPositionsShare) {
   ExpectPlacesAsComparedPairwise(RingThrough({}));
 }
 
+TEST(LoopRings, TwoPassesToldAsTheirPlaceIsFoundJoinAsJoinPassesJoinsThem) {
+  // One ring through a small grid: places passed once, twice (most) and more often, some
+  // passes coming from or going to their own place. Where two passes share a place, the
+  // answer told while the places are found is JoinPasses' own.
+  std::mt19937 random(31);
+  std::vector<Place> at;
+  for (int i = 0; i < 3000; ++i)
+    at.push_back({static_cast<double>(random() % 40) * 0.5 + 1e6, static_cast<double>(random() % 40) * 0.25});
+  const std::vector<RingEntry> ring = RingThrough(at);
+  const size_t n = ring.size();
+  std::vector<size_t> next(n), previous(n);
+  for (size_t i = 0; i < n; ++i) next[i] = (i + 1) % n, previous[(i + 1) % n] = i;
+  ASSERT_TRUE(RingsOrientExactly(ring));
+  const RingPasses passes{next, previous};
+  const RingPlaces told = RingPlacesOf(ring, std::pmr::get_default_resource(), &passes);
+  const RingPlaces expected = PlacesComparedPairwise(ring);
+  EXPECT_EQ(told.placeOf, expected.placeOf);
+  EXPECT_EQ(told.samePlaceNext, expected.samePlaceNext);
+  size_t toldPlaces = 0, twoPassPlaces = 0;
+  JoinScratch scratch;
+  told.ForEach([&](const std::vector<size_t>& passing) {
+    if (passing.size() != 2) return;
+    ++twoPassPlaces;
+    const int crossing = told.TwoPassesCrossAt(passing.front());
+    if (crossing < 0) return;
+    ++toldPlaces;
+    std::vector<Pass> around;
+    for (size_t k : passing) around.push_back({&ring[previous[k]].at, &ring[next[k]].at});
+    JoinPasses(ring[passing.front()].at, around, scratch, false);
+    EXPECT_EQ(scratch.leavingFor[0], crossing != 0 ? 1u : 0u) << "at " << passing[0] << " and " << passing[1];
+  });
+  EXPECT_GT(toldPlaces, twoPassPlaces / 2);
+  // Without the passes, nothing is told.
+  EXPECT_EQ(RingPlacesOf(ring, std::pmr::get_default_resource()).TwoPassesCrossAt(0), -1);
+}
+
 TEST(LoopRings, RingPlacesOfPlacesCollidingInTheHash) {
   // 32 places that all take the same slot of the table for 64 positions (128 slots),
   // each passed twice: the probes run far past their limit.
@@ -123,6 +160,13 @@ TEST(LoopRings, RingPlacesOfPlacesCollidingInTheHash) {
   std::vector<Place> at = colliding;
   for (size_t i = colliding.size(); i-- > 0;) at.push_back(colliding[i]);
   ExpectPlacesAsComparedPairwise(RingThrough(at));
+  // Grouped by the fallback, the places tell nothing of their passes.
+  const std::vector<RingEntry> ring = RingThrough(at);
+  std::vector<size_t> next(ring.size()), previous(ring.size());
+  for (size_t i = 0; i < ring.size(); ++i) next[i] = (i + 1) % ring.size(), previous[(i + 1) % ring.size()] = i;
+  const RingPasses passes{next, previous};
+  const RingPlaces places = RingPlacesOf(ring, std::pmr::get_default_resource(), &passes);
+  for (size_t i = 0; i < ring.size(); ++i) EXPECT_EQ(places.TwoPassesCrossAt(i), -1) << i;
 }
 
 }  // namespace
