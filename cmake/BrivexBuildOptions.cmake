@@ -19,14 +19,6 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
-# Eight source files of a target are compiled as one: each file alone spends most of its
-# compile time on the same headers and the same template instantiations, and the test
-# command must build on a 2-core machine. So a file's helpers and constants, even in an
-# anonymous namespace, must not share a name with another file's of the same target: a
-# clash may not be a compile error, but the nearer name winning.
-set(CMAKE_UNITY_BUILD ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
-
 # Printed numbers and golden vectors depend on unfused, unreordered arithmetic.
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
 

@@ -8,6 +8,14 @@ kind="${1:-test}"
 jobs="${BRIVEX_JOBS:-$(nproc)}"
 # One cache serves every clone of the project: paths are made relative to the clone.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# The test builds compile eight source files of a target as one: each file alone spends
+# most of its compile time on the same headers and the same template instantiations, and
+# the test command must build on a 2-core machine. So a file's helpers and constants, even
+# in an anonymous namespace, must not share a name with another file's of the same target:
+# a clash may not be a compile error, but the nearer name winning. The optimised builds,
+# whose speed is measured and shipped, compile file by file: in larger units the compiler
+# inlines differently, and the path engine ran 8 % more instructions.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 case "$kind" in
   test)
     # -O1 with line tables: sanitizer reports keep their lines, and a 2-core machine
@@ -15,7 +23,7 @@ case "$kind" in
     # code states with assert are checked wherever the tests run.
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON
+      -DBRIVEX_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON -DBRIVEX_BUILD_BENCH=ON "${unity[@]}"
     cmake --build build -j "$jobs"
     ;;
   tsan)
@@ -23,7 +31,7 @@ case "$kind" in
     # race, and the test command must build on a 2-core machine.
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DBRIVEX_THREAD_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON
+      -DBRIVEX_THREAD_SANITIZE=ON -DBRIVEX_BUILD_TESTS=ON "${unity[@]}"
     cmake --build build-tsan -j "$jobs" --target bridge_threads_tests
     ;;
   release)
