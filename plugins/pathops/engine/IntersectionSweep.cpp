@@ -455,7 +455,13 @@ void SweepRun::Process(const PointKey& at, const SweepEvent& event) {
     // The first check may have moved segments; the last one's place is asked anew.
     CheckNeighbours(last, mStatus.Next(last), p, 0);
   }
-  if (mNearHandler != nullptr && !event.starting.empty()) OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  if (mNearHandler != nullptr && !event.starting.empty()) {
+    // The segments through p pass within rounding of the new segments' start: the
+    // nearest near misses of all, and no neighbour's bundle holds them.
+    for (SweepSegment* s : event.starting)
+      for (SweepSegment* t : through) OfferBundleMember(s, t);
+    OfferNearMisses(at, event, lowerNeighbour, upperNeighbour);
+  }
 }
 
 // The segments lying along a neighbour (on its line, overlapping it) form its bundle:
@@ -480,7 +486,8 @@ template <typename Visit>
   for (SweepStatus::Node* n = mStatus.Next(node); alongside(n); n = mStatus.Next(n)) visit(n->segment);
 }
 
-// A member of a neighbour's bundle, offered with a segment starting at the event.
+// A segment near the event (a member of a neighbour's bundle, or one through the event's
+// place), offered with a segment starting there.
 [[gnu::always_inline]] inline void SweepRun::OfferBundleMember(SweepSegment* s, SweepSegment* member) {
   if (member->source == s->source) return;  // the neighbours' bundles may be of any source
   mEngine.ChargeWork(1);

@@ -63,13 +63,14 @@ class SweepRun {
   int32_t BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t sequence, double margin,
                            const BoxIndex* within = nullptr);
   // With a near handler, each segment starting at an event is also offered with the
-  // segments of other sources near its place (the status neighbours' bundles and those
-  // starting within nearDistance ahead in x), for snapping; never with one whose box
-  // lies clearly farther than nearDistance from its own. The handlers are callables
-  // taking (SweepSegment* s1, SweepSegment* s2). A pair handler may take a third
-  // argument, `bool crossProperly`: true when the sweep has found already that each of
-  // the two crosses the other's line strictly between its ends (as a crossing it
-  // scheduled does), so that the handler need not ask the orientations again.
+  // segments of other sources near its place (those passing through it within rounding,
+  // the status neighbours' bundles and those starting within nearDistance ahead in x),
+  // for snapping; never with one whose box lies clearly farther than nearDistance from
+  // its own. The handlers are callables taking (SweepSegment* s1, SweepSegment* s2). A
+  // pair handler may take a third argument, `bool crossProperly`: true when the sweep
+  // has found already that each of the two crosses the other's line strictly between
+  // its ends (as a crossing it scheduled does), so that the handler need not ask the
+  // orientations again.
   template <typename Handler, typename NearHandler = Handler>
   void Run(const Handler& handler, const NearHandler* nearHandler = nullptr, double nearDistance = 0) {
     const PairCall call = PairCall::Of(handler);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <set>
@@ -95,6 +97,75 @@ TEST(ContactSweep, HandsEveryPairThatMeetsToTheHandler) {
         }
       }
     }
+    engine.FreePath(path);
+    engine.FreePath(open);
+  }
+}
+
+// A vertex where two edges start, off another source's edge by less than the rounding
+// of a computed crossing point: the sweep takes that edge out of its status there as
+// passing through the vertex, so it is neither neighbour of the vertex's place, and it
+// must still reach the near handler with the new edges (snapping would close the gap).
+TEST(ContactSweep, OffersAnEdgePassingWithinRoundingOfAStartToTheNearHandler) {
+  const struct {
+    const char* name;
+    double centre, half;  // the edge runs from (c - h, c - h) to (c + h, c + h)
+    bool below;           // the vertex's edges run off below the edge rather than above
+  } cases[] = {
+      {"at the origin", 0, 10, false},
+      {"a small shape", 0, 0.01, true},
+      {"far from the origin", -1.5e7, 300, false},
+      {"a large shape far out", 3e6, 1e4, true},
+  };
+  auto text = [](const double (&corners)[3][2]) {
+    std::string t;
+    char number[64];
+    for (int k = 0; k < 3; ++k) {
+      std::snprintf(number, sizeof number, "%s%.17g %.17g", k == 0 ? "M " : " L ", corners[k][0], corners[k][1]);
+      t += number;
+    }
+    return t + " Z";
+  };
+  for (const auto& c : cases) {
+    const double lo = c.centre - c.half, hi = c.centre + c.half;
+    const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+    const double reach = SnappingDistance(magnitude, magnitude);
+    // Off the edge's line by 0.4 of the reach, on the side away from the third corner.
+    const double side = c.below ? 1 : -1;
+    const double off = side * 0.4 * reach / std::sqrt(2.0);
+    const double vx = c.centre + off, vy = c.centre - off;
+    const double edge[3][2] = {{lo, lo}, {hi, hi}, {c.below ? lo : hi, c.below ? hi : lo}};
+    const double fan[3][2] = {
+        {vx, vy}, {vx + c.half, vy - side * 2 * c.half}, {vx + c.half / 2, vy - side * 2 * c.half}};
+    PathEngineForTests engine;
+    engine.ResetTables();
+    ClipVertex* open = nullptr;
+    ++engine.mSourceCounter;
+    const std::string first = text(edge), second = text(fan);
+    ClipVertex* path = engine.ParsePathData(first.c_str(), first.size(), nullptr, &open, false);
+    ++engine.mSourceCounter;
+    path = engine.ParsePathData(second.c_str(), second.size(), path, &open, false);
+    ASSERT_NE(path, nullptr) << c.name;
+    bool offered = false;
+    {
+      SweepRun run(engine);
+      run.BuildSweepEvents(path, nullptr, 0, 0);
+      // (The one edge that runs from below left of the centre to above right of it; a
+      // start as near the vertex as the text's numbers put it.)
+      const double half = c.half / 2;
+      auto isEdge = [&](const SweepSegment* s) {
+        return s->leftPlace.x < c.centre - half && s->leftPlace.y < c.centre - half &&
+               s->rightPlace.x > c.centre + half && s->rightPlace.y > c.centre + half;
+      };
+      auto startsAtVertex = [&](const SweepSegment* s) {
+        return std::fabs(s->leftPlace.x - vx) < half && std::fabs(s->leftPlace.y - vy) < half;
+      };
+      const auto near = [&](SweepSegment* s1, SweepSegment* s2) {
+        offered = offered || (isEdge(s1) && startsAtVertex(s2)) || (isEdge(s2) && startsAtVertex(s1));
+      };
+      run.Run([](SweepSegment*, SweepSegment*) {}, &near, reach);
+    }
+    EXPECT_TRUE(offered) << c.name << ": " << first << " / " << second;
     engine.FreePath(path);
     engine.FreePath(open);
   }

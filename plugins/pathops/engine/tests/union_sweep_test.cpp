@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PathBooleanEngine.h"
 #include "PathTextGeometry.h"
+#include "SegmentGeometry.h"
 
 namespace {
 
@@ -189,6 +192,47 @@ TEST(UnionSweep, EdgesBeyondEveryOverlapAreLeftAsTheSearchLeavesThem) {
     PathBooleanEngine().WeldPaths(whole, withSquares);
     EXPECT_EQ(left, whole) << c.name;
     EXPECT_FALSE(left.empty()) << c.name;
+  }
+}
+
+// A triangle whose corner lies off another's edge by less than the rounding of a computed
+// crossing point (within snapping reach), the two edges leaving the corner away from the
+// other triangle: the weld snaps the corner onto the edge whether the contact search
+// tests the few edges pairwise or, with a ring of many edges in the same boxes (apart
+// from the rest), sweeps them. The outline of the three shapes must be the same.
+TEST(UnionSweep, ACornerWithinRoundingOfAnEdgeWeldsAsAmongManyEdges) {
+  auto number = [](double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return std::string(text);
+  };
+  auto polygon = [&](const std::vector<std::pair<double, double>>& corners) {
+    std::string text;
+    for (size_t k = 0; k < corners.size(); ++k)
+      text += (k == 0 ? "M " : " L ") + number(corners[k].first) + " " + number(corners[k].second);
+    return text + " Z";
+  };
+  for (const double centre : {0.0, -1.5e7}) {
+    const double half = 300, lo = centre - half, hi = centre + half;
+    const double reach = SnappingDistance(std::fabs(lo), std::fabs(lo));
+    const double off = 0.4 * reach / std::sqrt(2.0);
+    const double vx = centre - off, vy = centre + off;
+    const std::vector<std::string> shapes = {
+        polygon({{lo, lo}, {hi, hi}, {hi, lo}}),
+        polygon({{vx, vy}, {vx + half, vy + 2 * half}, {vx + half / 2, vy + 2 * half}}),
+        polygon({{lo + 10, lo + 20}, {lo + 30, lo + 20}, {lo + 30, lo + 40}, {lo + 10, lo + 40}})};
+    std::vector<std::pair<double, double>> ring;
+    for (int k = 0; k < 200; ++k) {
+      const double a = 6.283185307179586 * k / 200;
+      ring.emplace_back(centre - 0.5 * half + 0.3 * half * std::cos(a), centre + 0.1 * half + 0.3 * half * std::sin(a));
+    }
+    std::vector<std::string> withRing = shapes;
+    withRing.push_back(polygon(ring));
+    std::string few, many;
+    PathBooleanEngine().WeldPaths(few, shapes);
+    PathBooleanEngine().WeldPaths(many, withRing);
+    ASSERT_FALSE(few.empty()) << centre;
+    EXPECT_EQ(many.substr(0, few.size()), few) << centre;
   }
 }
 
