@@ -117,7 +117,7 @@ TEST(ContactSweep, OffersAnEdgePassingWithinRoundingOfAStartToTheNearHandler) {
       {"far from the origin", -1.5e7, 300, false},
       {"a large shape far out", 3e6, 1e4, true},
   };
-  auto text = [](const double (&corners)[3][2]) {
+  auto text = [](const double(&corners)[3][2]) {
     std::string t;
     char number[64];
     for (int k = 0; k < 3; ++k) {
