@@ -45,7 +45,7 @@ class BoxIndex {
   class Nearby {
    public:
     void Gather(const BoxIndex& index, double minX, double minY, double maxX, double maxY);
-    bool Empty() const { return mMany ? false : mBoxes.empty(); }
+    bool Empty() const { return !mMany && mBoxes.empty(); }
     // Whether any box of the index meets [minX, maxX] x [minY, maxY] (closed). (Inline:
     // asked at every edge.)
     bool Meets(double minX, double minY, double maxX, double maxY) const {

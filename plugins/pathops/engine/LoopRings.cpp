@@ -130,11 +130,7 @@ bool RingsOrientExactly(const std::vector<RingEntry>& ring) {
 
 void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch, bool orientExactly) {
   std::vector<size_t>& leavingFor = scratch.leavingFor;
-  // Two passes either keep their own pairing or, where it crosses, exchange their
-  // leaving edges (the only pairing left that does not cross).
-  auto joinTwo = [&](bool crossing) {
-    leavingFor.assign({crossing ? size_t{1} : size_t{0}, crossing ? size_t{0} : size_t{1}});
-  };
+  auto joinTwo = [&](bool crossing) { JoinTwoPasses(crossing, scratch); };
   // (Nearly every meeting point has two passes.)
   if (passes.size() == 2 && orientExactly) {
     if (const std::optional<bool> crossing = TwoPassesCross(origin, passes.data())) return joinTwo(*crossing);

@@ -140,3 +140,9 @@ bool RingsOrientExactly(const std::vector<RingEntry>& ring);
 // are known to be such (RingsOrientExactly); two passes are then joined without sorting
 // their ends.
 void JoinPasses(const Place& origin, const std::vector<Pass>& passes, JoinScratch& scratch, bool orientExactly);
+
+// JoinPasses's answer for two passes: each keeps its own leaving edge or, where the two
+// cross, they exchange theirs (the only pairing left that does not cross).
+inline void JoinTwoPasses(bool crossing, JoinScratch& scratch) {
+  scratch.leavingFor.assign({crossing ? size_t{1} : size_t{0}, crossing ? size_t{0} : size_t{1}});
+}

@@ -641,7 +641,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     // (Whether two passes cross was mostly told as their place was found.)
     const int twoCross = passing.size() == 2 ? places.TwoPassesCrossAt(passing.front()) : -1;
     if (twoCross >= 0) {
-      scratch.leavingFor.assign({twoCross != 0 ? size_t{1} : size_t{0}, twoCross != 0 ? size_t{0} : size_t{1}});
+      JoinTwoPasses(twoCross != 0, scratch);
     } else {
       around.clear();
       for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
