@@ -183,8 +183,9 @@ struct Halves {
 };
 
 // One de Casteljau step; each half's box is the box of its end points grown by the
-// starting curve's extrema that fall in its range, which makes it exact.
-Halves splitPiece(const Piece& piece, double x) {
+// starting curve's extrema that fall in its range, which makes it exact. Made in place in
+// every level of a search: a call for each would cost more than the boxes.
+[[gnu::always_inline]] inline Halves splitPiece(const Piece& piece, double x) {
   const double mid = piece.lower * (1 - x) + piece.upper * x;
   auto [c1, c2] = piece.curve.split(x);
   // Curve::underEstimatedBounds() without a call for each half.
@@ -581,20 +582,30 @@ public:
     }
     const Piece* larger = pieceToSplit(a, b, apartTested);
     if (larger == nullptr) return;
-    const bool splitA = larger == &a;
     const Halves halves = splitPiece(*larger, 0.5);
-    for (const Piece* half : {&halves.first, &halves.second}) {
-      const Piece& first = splitA ? *half : a;
-      const Piece& second = splitA ? b : *half;
-      if (isStuck(*half, *larger)) {
-        recordByBaselines(first, second, mSearch);
-      } else if (boxesOverlap(first.bounds, second.bounds, mWidestSlack)) {
-        visit(first, second, depth + 1);
-      }
+    if (larger == &a) {
+      visitHalf<true>(halves.first, a, b, depth);
+      visitHalf<true>(halves.second, a, b, depth);
+    } else {
+      visitHalf<false>(halves.first, b, a, depth);
+      visitHalf<false>(halves.second, b, a, depth);
     }
   }
 
 private:
+  // Visits a half of `parent` with the other curve's piece `other`; with `ofFirst`, the
+  // half is of the first curve's piece.
+  template <bool ofFirst>
+  void visitHalf(const Piece& half, const Piece& parent, const Piece& other, int depth) {
+    const Piece& first = ofFirst ? half : other;
+    const Piece& second = ofFirst ? other : half;
+    if (isStuck(half, parent)) {
+      recordByBaselines(first, second, mSearch);
+    } else if (boxesOverlap(first.bounds, second.bounds, mWidestSlack)) {
+      visit(first, second, depth + 1);
+    }
+  }
+
   // Deep enough for any sensible tolerance, shallow enough for a small thread stack.
   static constexpr int maxRecursionDepth = 200;
 
