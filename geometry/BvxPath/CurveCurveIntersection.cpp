@@ -196,8 +196,22 @@ struct Halves {
     if (piece.lower <= extremum.t && extremum.t <= mid) bounds1.extendToContain(extremum.p);
     if (mid <= extremum.t && extremum.t <= piece.upper) bounds2.extendToContain(extremum.p);
   }
-  return {Piece{std::move(c1), bounds1, piece.lower, mid, piece.extrema, piece.extremaCount},
-          Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
+  Halves halves{
+      Piece{std::move(c1), bounds1, piece.lower, mid, piece.extrema, piece.extremaCount},
+      Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
+  // Each point a halving makes is the rounded mean of two points of the piece: between
+  // them on both axes, or a unit of the least subnormal beyond where half a coordinate is
+  // not exact. So the halves of a piece held beside an end of the starting curves lie
+  // beside it too, but for that rounding, far below the margin heldBesideAnEnd leaves: a
+  // crossing on them still lies within the clearance of that end, where none is recorded.
+  // They need not be measured.
+  if (piece.besideEndMeasured && piece.besideEnd) {
+    for (const Piece* half : {&halves.first, &halves.second}) {
+      half->besideEndMeasured = true;
+      half->besideEnd = true;
+    }
+  }
+  return halves;
 }
 
 // What one subdivision search reads, as Curve::Context holds it, and the list it appends its
@@ -613,10 +627,12 @@ private:
   // its chord is all there is left to cross. So does a half whose parameter range no
   // longer narrows: its hits cannot get more precise, and since such ranges keep an
   // extremum inside, every further piece would keep overlapping the other curve,
-  // doubling the work at each level.
+  // doubling the work at each level. The ends are compared first: a half that moved
+  // differs from its piece at one of them.
   static bool isStuck(const Piece& half, const Piece& parent) {
     return (half.lower == parent.lower && half.upper == parent.upper) ||
-           half.curve == parent.curve;
+           (half.curve.p0 == parent.curve.p0 && half.curve.p1 == parent.curve.p1 &&
+            half.curve == parent.curve);
   }
 
   // Settles a pair of overlapping boxes that needs no split and answers null; otherwise
