@@ -196,9 +196,8 @@ struct Halves {
     if (piece.lower <= extremum.t && extremum.t <= mid) bounds1.extendToContain(extremum.p);
     if (mid <= extremum.t && extremum.t <= piece.upper) bounds2.extendToContain(extremum.p);
   }
-  Halves halves{
-      Piece{std::move(c1), bounds1, piece.lower, mid, piece.extrema, piece.extremaCount},
-      Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
+  Halves halves{Piece{std::move(c1), bounds1, piece.lower, mid, piece.extrema, piece.extremaCount},
+                Piece{std::move(c2), bounds2, mid, piece.upper, piece.extrema, piece.extremaCount}};
   // Each point a halving makes is the rounded mean of two points of the piece: between
   // them on both axes, or a unit of the least subnormal beyond where half a coordinate is
   // not exact. So the halves of a piece held beside an end of the starting curves lie
@@ -238,9 +237,11 @@ Piece pieceOf(const Curve::SearchingCurve& searching) {
 // rounded sums: the box of a curve ending at y = 0.001 reaches only to
 // 0.00099999999999988987, and two curves that meet exactly there had boxes apart. A few
 // units in the last place of the largest edge cover that rounding; a wider allowance would
-// split every pair near a crossing many times over.
-bool boxesOverlap(const Rectangle& a, const Rectangle& b,
-                  double widestSlack = std::numeric_limits<double>::infinity()) {
+// split every pair near a crossing many times over. Made in place: every half a search
+// makes is tested.
+[[gnu::always_inline]] inline bool boxesOverlap(
+    const Rectangle& a, const Rectangle& b,
+    double widestSlack = std::numeric_limits<double>::infinity()) {
   // Boxes that overlap as they are overlap with any allowance: most pairs a search tries
   // do, and need no measure of their magnitude.
   const double aMinX = a.minX();
