@@ -115,12 +115,14 @@ inline void sortRange(std::span<std::size_t> order, std::size_t lo, std::size_t 
 inline void orderRangeFromList(std::span<std::size_t> order, std::size_t lo, std::size_t hi,
                                const LeafKeys& keys, double LeafEdges::*key,
                                std::span<std::size_t> list) {
+  // The list is in order of the edge, and the edges are finite: an edge not less than the
+  // one before it is equal to it. Each edge is read once, the first of a stretch of equal
+  // ones where the stretch before it ends.
+  double value = keys.edges[list[lo]].*key;
   for (std::size_t k = lo; k < hi;) {
-    // The list is in order of the edge, and the edges are finite: an edge not less than the
-    // one before it is equal to it.
-    const double value = keys.edges[list[k]].*key;
     std::size_t end = k + 1;
-    while (end < hi && !(value < keys.edges[list[end]].*key)) ++end;
+    double next = value;
+    while (end < hi && !(value < (next = keys.edges[list[end]].*key))) ++end;
     for (std::size_t i = k + 1; i < end; ++i) {
       const std::size_t item = list[i];
       std::size_t j = i;
@@ -131,6 +133,7 @@ inline void orderRangeFromList(std::span<std::size_t> order, std::size_t lo, std
       list[j] = item;
     }
     k = end;
+    value = next;
   }
   for (std::size_t k = lo; k < hi; ++k) {
     order[k] = list[k];
@@ -215,7 +218,8 @@ struct BoundsLayout {
 };
 
 // Whether the union of the leaves order[from, to)'s boxes, folded in order, is wider than it
-// is high; the longer side of a group is all its layout asks of that box.
+// is high; the longer side of a group is all its layout asks of that box. Presorted keys
+// must hold the run's lists, as buildRange leaves them for the halves of a run.
 template <class Layout>
 bool isWide(const Layout& layout, const LeafKeys& keys, std::span<const std::size_t> order,
             std::size_t from, std::size_t to) {
@@ -224,7 +228,22 @@ bool isWide(const Layout& layout, const LeafKeys& keys, std::span<const std::siz
     for (std::size_t k = from + 1; k < to; ++k) box = box.unionWith(layout.boxOf(order[k]));
     return box.width() > box.height();
   }
-  const Rectangle box = finiteBoundsOf(keys.edges, order, from, to);
+  if (!keys.presorted()) {
+    const Rectangle box = finiteBoundsOf(keys.edges, order, from, to);
+    return box.width() > box.height();
+  }
+  // The run's lists by each low edge start with its least edges. finiteBoundsOf may take
+  // another of equal least edges, -0 for 0, which gives the same extent.
+  const double minX = keys.edges[keys.byMinX[from]].minX;
+  const double minY = keys.edges[keys.byMinY[from]].minY;
+  double maxX = keys.edges[order[from]].maxX;
+  double maxY = keys.edges[order[from]].maxY;
+  for (std::size_t k = from + 1; k < to; ++k) {
+    const LeafEdges& leaf = keys.edges[order[k]];
+    maxX = maxX <= leaf.maxX ? leaf.maxX : maxX;
+    maxY = maxY <= leaf.maxY ? leaf.maxY : maxY;
+  }
+  const Rectangle box(minX, minY, maxX - minX, maxY - minY);
   return box.width() > box.height();
 }
 

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/Contour.h"
@@ -52,11 +55,31 @@ class LaidOutCurveHierarchy {
   template <class Visit>
   void visitLeaves(const Rectangle& query, Visit&& visit) const;
 
- private:
+  // Every node is written once by the layout before it is read: making the nodes leaves
+  // them as default-initialised, not zeroed.
+  template <class T>
+  struct UnzeroedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UnzeroedAllocator<U>;
+    };
+    UnzeroedAllocator() = default;
+    template <class U>
+    explicit UnzeroedAllocator(const UnzeroedAllocator<U>&) {}
+    template <class U>
+    void construct(U* at) {
+      ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  };
+
   // Lays the nodes out over the boxes in mCurveBounds, one or more.
   void layOut();
 
-  std::vector<Node> mNodes;
+  std::vector<Node, UnzeroedAllocator<Node>> mNodes;
   std::vector<Rectangle> mCurveBounds;
   bool mAllFinite = true;
 };

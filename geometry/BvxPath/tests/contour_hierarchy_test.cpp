@@ -337,32 +337,51 @@ void expectedLeafOrder(const std::vector<Rectangle>& boxes, std::vector<std::siz
   expectedLeafOrder(boxes, order, middle, hi, secondWide, leaves);
 }
 
+// The tree over a contour's curves has the leaves the stable sorts' tree has, in order.
+void expectShapedByStableSorts(const Contour& contour, bool signedZeros) {
+  const int curves = contour.curveCount();
+  std::vector<Rectangle> boxes;
+  Rectangle all = contour.curve(0).bounds();
+  for (int k = 0; k < curves; ++k) {
+    boxes.push_back(contour.curve(k).bounds());
+    all = all.unionWith(boxes.back());
+  }
+  std::vector<std::size_t> order(boxes.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::vector<int> expected;
+  expectedLeafOrder(boxes, order, 0, order.size(), all.width() > all.height(), expected);
+  std::vector<int> leaves;
+  for (const auto& [path, curve] : contour.boundingHierarchy().curves()) leaves.push_back(curve);
+  EXPECT_EQ(leaves, expected) << curves << " curves" << (signedZeros ? ", signed zeros" : "");
+  std::vector<int> laidOutLeaves;
+  const LaidOutCurveHierarchy laidOut = LaidOutCurveHierarchy::of(contour);
+  for (const LaidOutCurveHierarchy::Node& node : laidOut.nodes()) {
+    if (node.curve >= 0) laidOutLeaves.push_back(node.curve);
+  }
+  std::reverse(laidOutLeaves.begin(), laidOutLeaves.end());
+  EXPECT_EQ(laidOutLeaves, expected) << curves << " curves laid out";
+}
+
 // Lines on a coarse grid share most of their edges, so nearly every run the builder orders
 // has ties, which must keep the order the run had. Large trees order their runs from lists
 // made once for the whole tree, small ones sort each run: both give the stable sorts' tree.
+// Edges of -0 and 0 are equal to the sorts, and to the sides of a run's box.
 TEST(ContourHierarchyTest, TreesOverTiedEdgesAreShapedByStableSorts) {
   std::mt19937_64 random(0x71ed);
   std::uniform_int_distribution<int> step(-1, 1);
-  for (const int curves : {20, 64, 65, 100, 333, 1000}) {
-    std::vector<Point> points{Point::zero};
-    for (int k = 0; k < curves; ++k) {
-      const Point& last = points.back();
-      points.emplace_back(last.x + step(random), last.y + step(random) * (k % 3 == 0 ? 0 : 1));
+  for (const bool signedZeros : {false, true}) {
+    for (const int curves : {20, 64, 65, 100, 333, 1000}) {
+      std::vector<Point> points{Point::zero};
+      for (int k = 0; k < curves; ++k) {
+        const Point& last = points.back();
+        Point next(last.x + step(random), last.y + step(random) * (k % 3 == 0 ? 0 : 1));
+        if (signedZeros && k % 2 == 1) {
+          next = Point(next.x == 0 ? -0.0 : next.x, next.y == 0 ? -0.0 : next.y);
+        }
+        points.push_back(next);
+      }
+      expectShapedByStableSorts(lines(points), signedZeros);
     }
-    const Contour contour = lines(points);
-    std::vector<Rectangle> boxes;
-    Rectangle all = contour.curve(0).bounds();
-    for (int k = 0; k < curves; ++k) {
-      boxes.push_back(contour.curve(k).bounds());
-      all = all.unionWith(boxes.back());
-    }
-    std::vector<std::size_t> order(boxes.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::vector<int> expected;
-    expectedLeafOrder(boxes, order, 0, order.size(), all.width() > all.height(), expected);
-    std::vector<int> leaves;
-    for (const auto& [path, curve] : contour.boundingHierarchy().curves()) leaves.push_back(curve);
-    EXPECT_EQ(leaves, expected) << curves << " curves";
   }
 }
 
