@@ -55,6 +55,7 @@ class LaidOutCurveHierarchy {
   template <class Visit>
   void visitLeaves(const Rectangle& query, Visit&& visit) const;
 
+ private:
   // Every node is written once by the layout before it is read: making the nodes leaves
   // them as default-initialised, not zeroed.
   template <class T>
