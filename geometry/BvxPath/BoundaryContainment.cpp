@@ -485,9 +485,11 @@ std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
   std::optional<long> winding;
   const double slack = boxSlack().value_or(plusInfinity);
   if (const CurveRuns* filed = index()) {
-    winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
-      filed->forEachCurveAtHeight(point.y, visit);
-    });
+    // A curve left of the point by more than the slack counts nothing and is decided: a
+    // curve's own box test passes it over, and a line that far off lies plainly on one side
+    // of the point, far beyond the rounding its side test allows for.
+    winding = crossingWinding(*mBoundary, point, slack,
+                              [&](auto&& visit) { filed->forEachCurveAlongRay(point, visit); });
   } else {
     winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
       for (int i = 0; i < mBoundary->curveCount(); ++i) {
