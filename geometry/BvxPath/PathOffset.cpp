@@ -117,6 +117,26 @@ RegionCollection regionsOf(const Path& path, double tolerance) {
   return retiedRegions(path, false, tolerance, known);
 }
 
+// A boundary of the normalised drawing, with the bounds its region holds: measured from the
+// boundary as it stands when the tree was built or turned, they are its own bounds exactly.
+struct Boundary {
+  Contour contour;
+  Rectangle bounds;
+};
+
+// The boundaries of a tree that is used up, in its preorder: a region's before those inside.
+void takeBoundaries(Region&& region, std::vector<Boundary>& into) {
+  into.push_back({std::move(region.outerBoundary), region.outerBounds});
+  for (Region& inner : region.innerBoundary.regions) takeBoundaries(std::move(inner), into);
+}
+
+std::vector<Boundary> normalizedBoundaries(const Path& closed, double tolerance) {
+  RegionCollection normalized = regionsOf(closed, tolerance).normalized(nullptr);
+  std::vector<Boundary> boundaries;
+  for (Region& region : normalized.regions) takeBoundaries(std::move(region), boundaries);
+  return boundaries;
+}
+
 // The union of everything covered once or more: only boundaries between winding numbers 0
 // and 1 survive, so parts the offset turned inside out disappear.
 std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
@@ -219,15 +239,13 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
         "the offset distance is finer than the coordinates resolve where the drawing lies");
   }
 
-  const std::vector<Contour> boundaries =
-      regionsOf(closed, measures.windingTolerance).normalized(nullptr).contours();
+  const std::vector<Boundary> boundaries = normalizedBoundaries(closed, measures.windingTolerance);
   std::vector<Contour> result;
   std::size_t offsetBoundaries = 0;
   bool offsetOuter = false;
-  for (const Contour& boundary : boundaries) {
+  for (const auto& [boundary, bounds] : boundaries) {
     const bool outer = isOuterBoundary(boundary);
-    // Measured once: a boundary of many curves takes a while.
-    const double smallerSide = boundary.bounds().minDimension();
+    const double smallerSide = bounds.minDimension();
     if (vanishes(smallerSide, outer, delta)) {
       if (debug) appendCurves(boundary, debug->small);
       continue;
@@ -250,7 +268,8 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
   // coordinates can resolve where they lie (a needle reaching far from the origin), and an
   // empty answer would silently lose them.
   if (delta > 0 && grown.isEmpty() && closed.bounds().isFinite() &&
-      std::any_of(boundaries.begin(), boundaries.end(), isOuterBoundary)) {
+      std::any_of(boundaries.begin(), boundaries.end(),
+                  [](const Boundary& boundary) { return isOuterBoundary(boundary.contour); })) {
     throw PreconditionError(
         "growing the drawing lost every shape: they are too thin for the precision of their "
         "coordinates");
