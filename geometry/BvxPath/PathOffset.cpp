@@ -8,17 +8,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "BvxPath/ContourOffset.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Rectangle.h"
-#include "BvxPrimitive/Transform.h"
 #include "BvxPrimitive/Tolerance.h"
+#include "BvxPrimitive/Transform.h"
 
 namespace bvx {
 
@@ -108,12 +110,47 @@ void appendCurves(const Contour& contour, std::vector<Curve>& to) {
   for (const Curve& curve : contour.curves()) to.push_back(curve);
 }
 
+// Contours with the curve hierarchies their winding pass searches them with, laid out
+// ahead: the hierarchies' curve boxes fold into the bounds the path would measure, so that
+// no curve is measured twice. Without trees, the path measured its bounds itself.
+struct LaidOutContours {
+  Path path;
+  std::vector<LaidOutCurveHierarchy> trees;
+};
+
+// Passes of more contours than this measure them as a path would: the hierarchies laid out
+// ahead are all kept to the pass's end, which dense input would pay for in memory.
+constexpr std::size_t fewContours = 16;
+
+LaidOutContours laidOut(std::vector<Contour> contours) {
+  if (contours.size() > fewContours) return {Path(std::move(contours)), {}};
+  std::vector<LaidOutCurveHierarchy> trees;
+  trees.reserve(contours.size());
+  std::optional<Rectangle> bounds;
+  for (const Contour& contour : contours) {
+    trees.push_back(LaidOutCurveHierarchy::of(contour));
+    // As Path measures its bounds: collapsed contours left out, the others' boxes folded in
+    // order, each contour's own from its curves' boxes in order.
+    if (isCollapsed(contour)) continue;
+    const Rectangle box = *Rectangle::unionOf(trees.back().curveBounds());
+    bounds = bounds ? bounds->unionWith(box) : box;
+  }
+  // A path without a contour of extent measures its bounds otherwise.
+  if (!bounds) return {Path(std::move(contours)), {}};
+  return {Path::withMeasuredBounds(std::move(contours), *bounds), std::move(trees)};
+}
+
 // The region tree of the contours as they are: crossings re-tied, zero-area regions kept.
 // The re-tying searches the curve hierarchies laid out flat, as the booleans do, rather
 // than the tree of nodes RegionCollection's own search builds and then lays out again: the
 // same boxes, visited in the same order, at a fraction of the building.
-RegionCollection regionsOf(const Path& path, double tolerance) {
+// `trees` are the contours' own hierarchies, laid out ahead, or none.
+RegionCollection regionsOf(const Path& path, std::vector<LaidOutCurveHierarchy>&& trees,
+                           double tolerance) {
   MeetingFreeContours known(tolerance);
+  for (std::size_t k = 0; k < trees.size(); ++k) {
+    known.keepTreeAhead(MeetingFreeContours::Key(path.contours()[k]), std::move(trees[k]));
+  }
   return retiedRegions(path, false, tolerance, known);
 }
 
@@ -130,8 +167,10 @@ void takeBoundaries(Region&& region, std::vector<Boundary>& into) {
   for (Region& inner : region.innerBoundary.regions) takeBoundaries(std::move(inner), into);
 }
 
-std::vector<Boundary> normalizedBoundaries(const Path& closed, double tolerance) {
-  RegionCollection normalized = regionsOf(closed, tolerance).normalized(nullptr);
+std::vector<Boundary> normalizedBoundaries(const Path& closed,
+                                           std::vector<LaidOutCurveHierarchy>&& trees,
+                                           double tolerance) {
+  RegionCollection normalized = regionsOf(closed, std::move(trees), tolerance).normalized(nullptr);
   std::vector<Boundary> boundaries;
   for (Region& region : normalized.regions) takeBoundaries(std::move(region), boundaries);
   return boundaries;
@@ -146,7 +185,8 @@ std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
   };
-  return regionsOf(Path(std::move(contours)), tolerance)
+  LaidOutContours laidOutContours = laidOut(std::move(contours));
+  return regionsOf(laidOutContours.path, std::move(laidOutContours.trees), tolerance)
       .filterBoundariesByWinding(ambientWindingNumber, debug, keep)
       .contours();
 }
@@ -225,8 +265,10 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
 }
 
 // Offsets the closed contours of a drawing whose coordinates keep their squares and
-// products within the doubles' normal range.
-Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDebug* debug) {
+// products within the doubles' normal range. `trees` are the contours' own hierarchies,
+// laid out ahead, or none.
+Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, double delta,
+                  Contour::Join join, OffsetDebug* debug) {
   const OffsetMeasures measures(closed.bounds(), delta);
   // A distance that moves the coordinates, but by no more than the finest length the
   // offset resolves where the drawing lies, cannot be drawn there: growing a square far
@@ -239,7 +281,8 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
         "the offset distance is finer than the coordinates resolve where the drawing lies");
   }
 
-  const std::vector<Boundary> boundaries = normalizedBoundaries(closed, measures.windingTolerance);
+  const std::vector<Boundary> boundaries =
+      normalizedBoundaries(closed, std::move(trees), measures.windingTolerance);
   std::vector<Contour> result;
   std::size_t offsetBoundaries = 0;
   bool offsetOuter = false;
@@ -318,19 +361,20 @@ void appendScaledRecord(const OffsetDebug& record, int exponent, OffsetDebug& to
 
 Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
   const WorkLimit limit;
-  const Path closed(path.closedContours());
+  LaidOutContours laidOutClosed = laidOut(path.closedContours());
+  const Path& closed = laidOutClosed.path;
   const double magnitude = largestCoordinate(closed.bounds());
   if (!(magnitude > 0) || !std::isfinite(magnitude) ||
       (std::ilogb(magnitude) < largestWorkingExponent &&
        std::ilogb(magnitude) > smallestWorkingExponent)) {
-    return offsetClosed(closed, delta, join, debug);
+    return offsetClosed(closed, std::move(laidOutClosed.trees), delta, join, debug);
   }
   // The offset of a drawing scaled by a power of two is the offset scaled alike, and the
   // scaling loses nothing: huge and tiny drawings are offset near unit size. A distance
   // far below the coordinates' own resolution may come out as zero there, as it should.
   const int exponent = std::ilogb(magnitude);
   OffsetDebug record;
-  const Path result = offsetClosed(scaledExactly(closed, -exponent),
+  const Path result = offsetClosed(scaledExactly(closed, -exponent), {},
                                    std::scalbn(delta, -exponent), join, debug ? &record : nullptr);
   if (debug) appendScaledRecord(record, exponent, *debug);
   return scaledExactly(result, exponent);
