@@ -152,6 +152,13 @@ Contour straightenCusps(const Contour& input, double minimumFractionOfLength) {
   return contour;
 }
 
+bool hasCurveShorterThan(const Contour& contour, double length) {
+  for (int i = 0; i < contour.curveCount(); ++i) {
+    if (contour.curve(i).overEstimatedLength() < length) return true;
+  }
+  return false;
+}
+
 Contour coalesceCurves(const Contour& input, double belowLength, OffsetDebug* debug) {
   Contour contour = input;
   for (;;) {

@@ -191,27 +191,48 @@ std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
       .contours();
 }
 
-// Drops slivers: closed contours narrower than the width on average (their area, by
-// either polygon, not above a strip that wide along their length), open ones not longer
-// than it. Whether a contour is a sliver depends on its own size and the distance, never
-// on the rest of the drawing.
+// Slivers are closed contours narrower than the width on average (their area, by either
+// polygon, not above a strip that wide along their length), open ones not longer than it.
+// Whether a contour is a sliver depends on its own size and the distance, never on the
+// rest of the drawing.
+bool isSliver(const Contour& contour, double width) {
+  const double length = contour.overEstimatedLength();
+  if (!contour.isClosed()) return !(length > width);
+  const double strip = 0.5 * width * length;
+  return !(std::fabs(contour.controlPolygonSignedArea()) > strip ||
+           std::fabs(contour.connectionPolygonSignedArea()) > strip);
+}
+
+// Drops slivers.
 std::vector<Contour> sift(std::vector<Contour> contours, double width, OffsetDebug* debug) {
   std::vector<Contour> kept;
   kept.reserve(contours.size());
   for (Contour& contour : contours) {
-    const double length = contour.overEstimatedLength();
-    bool keep = false;
-    if (contour.isClosed()) {
-      const double strip = 0.5 * width * length;
-      keep = std::fabs(contour.controlPolygonSignedArea()) > strip ||
-             std::fabs(contour.connectionPolygonSignedArea()) > strip;
-    } else {
-      keep = length > width;
-    }
-    if (keep) {
+    if (!isSliver(contour, width)) {
       kept.push_back(std::move(contour));
     } else if (debug) {
       appendCurves(contour, debug->small);
+    }
+  }
+  return kept;
+}
+
+// A contour the offset of a boundary gave, and whether it stands as it was when it passed
+// the sift: then it passes again.
+struct OffsetOutcome {
+  Contour contour;
+  bool sifted;
+};
+
+// Drops slivers among the outcomes not sifted as they stand.
+std::vector<Contour> sift(std::vector<OffsetOutcome> outcomes, double width, OffsetDebug* debug) {
+  std::vector<Contour> kept;
+  kept.reserve(outcomes.size());
+  for (OffsetOutcome& outcome : outcomes) {
+    if (outcome.sifted || !isSliver(outcome.contour, width)) {
+      kept.push_back(std::move(outcome.contour));
+    } else if (debug) {
+      appendCurves(outcome.contour, debug->small);
     }
   }
   return kept;
@@ -234,7 +255,7 @@ bool vanishes(double narrowest, bool outer, double delta) {
 // `smallerSide` is the smaller side of the boundary's bounds.
 void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
                     const OffsetMeasures& offset, Contour::Join join, OffsetDebug* debug,
-                    std::vector<Contour>& result) {
+                    std::vector<OffsetOutcome>& result) {
   const double delta = offset.delta;
   const BoundaryMeasures measures{offset, smallerSide};
   Contour cleaned = contour_offset::smoothCurves(boundary, measures.smoothingCandidateLength(),
@@ -259,8 +280,13 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
   std::vector<Contour> covered = coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1,
                                                          offset.windingTolerance, debug);
   covered = sift(std::move(covered), offset.sliverWidth(), debug);
-  for (const Contour& contour : covered) {
-    result.push_back(contour_offset::coalesceCurves(contour, measures.shortCurveLength(), debug));
+  for (Contour& contour : covered) {
+    if (!contour_offset::hasCurveShorterThan(contour, measures.shortCurveLength())) {
+      result.push_back({std::move(contour), true});
+      continue;
+    }
+    result.push_back(
+        {contour_offset::coalesceCurves(contour, measures.shortCurveLength(), debug), false});
   }
 }
 
@@ -283,7 +309,7 @@ Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, 
 
   const std::vector<Boundary> boundaries =
       normalizedBoundaries(closed, std::move(trees), measures.windingTolerance);
-  std::vector<Contour> result;
+  std::vector<OffsetOutcome> outcomes;
   std::size_t offsetBoundaries = 0;
   bool offsetOuter = false;
   for (const auto& [boundary, bounds] : boundaries) {
@@ -293,11 +319,11 @@ Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, 
       if (debug) appendCurves(boundary, debug->small);
       continue;
     }
-    offsetBoundary(boundary, smallerSide, outer, measures, join, debug, result);
+    offsetBoundary(boundary, smallerSide, outer, measures, join, debug, outcomes);
     ++offsetBoundaries;
     offsetOuter = outer;
   }
-  result = sift(std::move(result), measures.sliverWidth(), debug);
+  std::vector<Contour> result = sift(std::move(outcomes), measures.sliverWidth(), debug);
   // One contour from one outer boundary came out of that boundary's own winding pass, at the
   // same tolerance and about the same ambient winding, and crosses nothing: the pass over the
   // whole answer would hand it back as it is. A hole's pass counts from inside the area, so
