@@ -154,7 +154,7 @@ RegionCollection regionsOf(const Path& path, std::vector<LaidOutCurveHierarchy>&
   return retiedRegions(path, false, tolerance, known);
 }
 
-// A boundary of the normalised drawing, with the bounds its region holds: measured from the
+// A boundary the region tree gave, with the bounds its region holds: measured from the
 // boundary as it stands when the tree was built or turned, they are its own bounds exactly.
 struct Boundary {
   Contour contour;
@@ -167,28 +167,43 @@ void takeBoundaries(Region&& region, std::vector<Boundary>& into) {
   for (Region& inner : region.innerBoundary.regions) takeBoundaries(std::move(inner), into);
 }
 
-std::vector<Boundary> normalizedBoundaries(const Path& closed,
-                                           std::vector<LaidOutCurveHierarchy>&& trees,
-                                           double tolerance) {
-  RegionCollection normalized = regionsOf(closed, std::move(trees), tolerance).normalized(nullptr);
+std::vector<Boundary> boundariesOf(RegionCollection&& regions) {
   std::vector<Boundary> boundaries;
-  for (Region& region : normalized.regions) takeBoundaries(std::move(region), boundaries);
+  for (Region& region : regions.regions) takeBoundaries(std::move(region), boundaries);
   return boundaries;
 }
 
+std::vector<Boundary> normalizedBoundaries(const Path& closed,
+                                           std::vector<LaidOutCurveHierarchy>&& trees,
+                                           double tolerance) {
+  return boundariesOf(regionsOf(closed, std::move(trees), tolerance).normalized(nullptr));
+}
+
+// A contour the offset gave: with its bounds while it stands as the winding pass that gave
+// it measured it, and whether it has passed the sift as it stands, which it would again.
+struct OffsetOutcome {
+  Contour contour;
+  std::optional<Rectangle> bounds;
+  bool sifted = false;
+};
+
 // The union of everything covered once or more: only boundaries between winding numbers 0
 // and 1 survive, so parts the offset turned inside out disappear.
-std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
-                                             std::int64_t ambientWindingNumber, double tolerance,
-                                             OffsetDebug* debug) {
+std::vector<OffsetOutcome> coalescePositiveRegions(std::vector<Contour> contours,
+                                                   std::int64_t ambientWindingNumber,
+                                                   double tolerance, OffsetDebug* debug) {
   const auto keep = [](const Contour&, WindingNumbers windings) {
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
   };
   LaidOutContours laidOutContours = laidOut(std::move(contours));
-  return regionsOf(laidOutContours.path, std::move(laidOutContours.trees), tolerance)
-      .filterBoundariesByWinding(ambientWindingNumber, debug, keep)
-      .contours();
+  std::vector<OffsetOutcome> covered;
+  for (Boundary& boundary :
+       boundariesOf(regionsOf(laidOutContours.path, std::move(laidOutContours.trees), tolerance)
+                        .filterBoundariesByWinding(ambientWindingNumber, debug, keep))) {
+    covered.push_back({std::move(boundary.contour), boundary.bounds});
+  }
+  return covered;
 }
 
 // Slivers are closed contours narrower than the width on average (their area, by either
@@ -203,39 +218,46 @@ bool isSliver(const Contour& contour, double width) {
            std::fabs(contour.connectionPolygonSignedArea()) > strip);
 }
 
-// Drops slivers.
-std::vector<Contour> sift(std::vector<Contour> contours, double width, OffsetDebug* debug) {
-  std::vector<Contour> kept;
-  kept.reserve(contours.size());
-  for (Contour& contour : contours) {
-    if (!isSliver(contour, width)) {
-      kept.push_back(std::move(contour));
-    } else if (debug) {
-      appendCurves(contour, debug->small);
-    }
-  }
-  return kept;
-}
-
-// A contour the offset of a boundary gave, and whether it stands as it was when it passed
-// the sift: then it passes again.
-struct OffsetOutcome {
-  Contour contour;
-  bool sifted;
-};
-
 // Drops slivers among the outcomes not sifted as they stand.
-std::vector<Contour> sift(std::vector<OffsetOutcome> outcomes, double width, OffsetDebug* debug) {
-  std::vector<Contour> kept;
+std::vector<OffsetOutcome> sift(std::vector<OffsetOutcome> outcomes, double width,
+                                OffsetDebug* debug) {
+  std::vector<OffsetOutcome> kept;
   kept.reserve(outcomes.size());
   for (OffsetOutcome& outcome : outcomes) {
     if (outcome.sifted || !isSliver(outcome.contour, width)) {
-      kept.push_back(std::move(outcome.contour));
+      outcome.sifted = true;
+      kept.push_back(std::move(outcome));
     } else if (debug) {
       appendCurves(outcome.contour, debug->small);
     }
   }
   return kept;
+}
+
+std::vector<Contour> contoursOf(std::vector<OffsetOutcome> outcomes) {
+  std::vector<Contour> contours;
+  contours.reserve(outcomes.size());
+  for (OffsetOutcome& outcome : outcomes) contours.push_back(std::move(outcome.contour));
+  return contours;
+}
+
+// The path of the outcomes, its bounds folded from theirs as the path would measure them
+// when every outcome has its own.
+Path pathOf(std::vector<OffsetOutcome> outcomes) {
+  std::optional<Rectangle> bounds;
+  bool measured = true;
+  for (const OffsetOutcome& outcome : outcomes) {
+    if (!outcome.bounds) {
+      measured = false;
+      break;
+    }
+    if (isCollapsed(outcome.contour)) continue;
+    bounds = bounds ? bounds->unionWith(*outcome.bounds) : *outcome.bounds;
+  }
+  std::vector<Contour> contours = contoursOf(std::move(outcomes));
+  // A path without a contour of extent measures its bounds otherwise.
+  if (!measured || !bounds) return Path(std::move(contours));
+  return Path::withMeasuredBounds(std::move(contours), *bounds);
 }
 
 // An outer boundary encloses the area (counter-clockwise, or without a measurable sense);
@@ -277,16 +299,17 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
   const Contour::JoinDirection direction = delta > 0 ? Contour::JoinDirection::counterClockwise
                                                      : Contour::JoinDirection::clockwise;
   Contour joined(pieces, join, true, direction, measures.fuseTolerance(), debug);
-  std::vector<Contour> covered = coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1,
-                                                         offset.windingTolerance, debug);
+  std::vector<OffsetOutcome> covered =
+      coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1, offset.windingTolerance, debug);
   covered = sift(std::move(covered), offset.sliverWidth(), debug);
-  for (Contour& contour : covered) {
-    if (!contour_offset::hasCurveShorterThan(contour, measures.shortCurveLength())) {
-      result.push_back({std::move(contour), true});
+  for (OffsetOutcome& outcome : covered) {
+    // A contour without short curves comes out of the coalescing as it went in.
+    if (!contour_offset::hasCurveShorterThan(outcome.contour, measures.shortCurveLength())) {
+      result.push_back(std::move(outcome));
       continue;
     }
     result.push_back(
-        {contour_offset::coalesceCurves(contour, measures.shortCurveLength(), debug), false});
+        {contour_offset::coalesceCurves(outcome.contour, measures.shortCurveLength(), debug)});
   }
 }
 
@@ -323,7 +346,7 @@ Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, 
     ++offsetBoundaries;
     offsetOuter = outer;
   }
-  std::vector<Contour> result = sift(std::move(outcomes), measures.sliverWidth(), debug);
+  std::vector<OffsetOutcome> result = sift(std::move(outcomes), measures.sliverWidth(), debug);
   // One contour from one outer boundary came out of that boundary's own winding pass, at the
   // same tolerance and about the same ambient winding, and crosses nothing: the pass over the
   // whole answer would hand it back as it is. A hole's pass counts from inside the area, so
@@ -331,8 +354,9 @@ Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, 
   // that pass notes.
   const bool alone =
       offsetBoundaries == 1 && offsetOuter && result.size() == 1 && debug == nullptr;
-  Path grown(alone ? std::move(result)
-                   : coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
+  Path grown = pathOf(alone ? std::move(result)
+                            : coalescePositiveRegions(contoursOf(std::move(result)), 0,
+                                                      measures.windingTolerance, debug));
   // Growing keeps every area: nothing left means the shapes were thinner than the
   // coordinates can resolve where they lie (a needle reaching far from the origin), and an
   // empty answer would silently lose them.
