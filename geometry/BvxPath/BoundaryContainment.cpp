@@ -421,6 +421,12 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
 }
 
 std::optional<double> PreparedBoundary::boxSlack() {
+  if (!mBoxSlack && mBoundary->curveCount() > curvesWorthAnIndex) {
+    // The index of a long boundary, which its tests take anyway, measures the same margin
+    // over the same points, and has none when one of them is not finite.
+    const CurveRuns* filed = index();
+    mBoxSlack.emplace(filed != nullptr ? std::optional<double>(filed->slack()) : std::nullopt);
+  }
   if (!mBoxSlack) {
     double magnitude = 0;
     // x - x is 0 for every finite x and NaN for any other: the sum stays 0 exactly when
