@@ -308,8 +308,10 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
       result.push_back(std::move(outcome));
       continue;
     }
+    // Coalesced, it is measured and sifted again with the whole answer.
     result.push_back(
-        {contour_offset::coalesceCurves(outcome.contour, measures.shortCurveLength(), debug)});
+        {contour_offset::coalesceCurves(outcome.contour, measures.shortCurveLength(), debug),
+         std::nullopt, false});
   }
 }
 
