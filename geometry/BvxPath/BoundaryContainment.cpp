@@ -421,6 +421,12 @@ const std::vector<Point>& PreparedBoundary::testPoints() {
 }
 
 std::optional<double> PreparedBoundary::boxSlack() {
+  if (!mBoxSlack && mBoundary->curveCount() > curvesWorthAnIndex) {
+    // The index of a long boundary, which its tests take anyway, measures the same margin
+    // over the same points, and has none when one of them is not finite.
+    const CurveRuns* filed = index();
+    mBoxSlack.emplace(filed != nullptr ? std::optional<double>(filed->slack()) : std::nullopt);
+  }
   if (!mBoxSlack) {
     double magnitude = 0;
     // x - x is 0 for every finite x and NaN for any other: the sum stays 0 exactly when
@@ -485,9 +491,11 @@ std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
   std::optional<long> winding;
   const double slack = boxSlack().value_or(plusInfinity);
   if (const CurveRuns* filed = index()) {
-    winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
-      filed->forEachCurveAtHeight(point.y, visit);
-    });
+    // A curve left of the point by more than the slack counts nothing and is decided: a
+    // curve's own box test passes it over, and a line that far off lies plainly on one side
+    // of the point, far beyond the rounding its side test allows for.
+    winding = crossingWinding(*mBoundary, point, slack,
+                              [&](auto&& visit) { filed->forEachCurveAlongRay(point, visit); });
   } else {
     winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
       for (int i = 0; i < mBoundary->curveCount(); ++i) {

@@ -49,13 +49,18 @@ class CurveRuns {
         visit);
   }
 
-  // Calls visit(curveIndex) for every curve whose control points' box may reach the height
-  // y, and perhaps for others, until a visit answers true.
+  // Calls visit(curveIndex) for every curve whose control points' box may reach the ray
+  // from the point towards +x, and perhaps for others, until a visit answers true. A box
+  // is passed over only when it lies left of the point by more than the slack: a point
+  // with a NaN coordinate passes over none that its height reaches.
   template <class Visit>
-  void forEachCurveAtHeight(double y, Visit&& visit) const {
+  void forEachCurveAlongRay(const Point& point, Visit&& visit) const {
     descend(
         mLevels.size() - 1, 0,
-        [&](const Box& box) { return y >= box.minY - mSlack && y <= box.maxY + mSlack; },
+        [&](const Box& box) {
+          return point.y >= box.minY - mSlack && point.y <= box.maxY + mSlack &&
+                 !(box.maxX + mSlack < point.x);
+        },
         visit);
   }
 

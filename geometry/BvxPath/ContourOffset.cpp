@@ -52,40 +52,32 @@ Contour::Component lineTo(const Point& point) { return Contour::Component(point)
 Curve offsetAlongNormals(const Curve& curve, double delta, const Vector& startNormal,
                          const Vector& endNormal);
 
-// Acts on the first curve from `from` on that needs it and returns its index; none when no
-// curve does. The curves before the one acted on are left as they were, so a new search
-// may start at that index instead of the first curve and still find the same curve.
-std::optional<int> simplifyFirstCurve(Contour& contour, int from) {
+// Acts on the window's first curve when it needs it, splitting it in two or straightening
+// it in place; false when it needs nothing.
+bool simplifyFirstCurve(Contour& window) {
   using Case = Curve::CanonicalType::Case;
-  for (int i = from; i < contour.curveCount(); ++i) {
-    const Curve curve = contour.curve(i);
-    const Curve::CanonicalType type = curve.canonicalType(defaultAbsoluteTolerance);
-    switch (type.kind()) {
-      case Case::point:
-      case Case::linear:
-      case Case::quadratic:
-      case Case::cubicSimple:
-        break;
-      case Case::cubicSingleInflection:
-      case Case::cubicDoubleInflection:
-      case Case::cubicCusp:
-        contour.splitCurve({i, type.t()});
-        return i;
-      case Case::cubicLoop:
-        contour.splitCurve({i, (type.t() + type.u()) * 0.5});
-        return i;
-      case Case::invalid: {
-        Contour::Component& component = contour.components[static_cast<std::size_t>(i)];
-        const bool toStart = curve.p1.isNaN();
-        // A line that would stay what it is (its end kept, or a NaN start it cannot
-        // leave) is as straight as it gets; acting on it again would never end.
-        if (!component.c0 && !component.c1 && (!toStart || curve.p0.isNaN())) break;
-        component = lineTo(toStart ? curve.p0 : curve.p1);
-        return i;
-      }
+  const Curve curve = window.curve(0);
+  const Curve::CanonicalType type = curve.canonicalType(defaultAbsoluteTolerance);
+  switch (type.kind()) {
+    case Case::point:
+    case Case::linear:
+    case Case::quadratic:
+    case Case::cubicSimple: return false;
+    case Case::cubicSingleInflection:
+    case Case::cubicDoubleInflection:
+    case Case::cubicCusp: window.splitCurve({0, type.t()}); return true;
+    case Case::cubicLoop: window.splitCurve({0, (type.t() + type.u()) * 0.5}); return true;
+    case Case::invalid: {
+      Contour::Component& component = window.components.front();
+      const bool toStart = curve.p1.isNaN();
+      // A line that would stay what it is (its end kept, or a NaN start it cannot
+      // leave) is as straight as it gets; acting on it again would never end.
+      if (!component.c0 && !component.c1 && (!toStart || curve.p0.isNaN())) return false;
+      component = lineTo(toStart ? curve.p0 : curve.p1);
+      return true;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
@@ -160,6 +152,13 @@ Contour straightenCusps(const Contour& input, double minimumFractionOfLength) {
   return contour;
 }
 
+bool hasCurveShorterThan(const Contour& contour, double length) {
+  for (int i = 0; i < contour.curveCount(); ++i) {
+    if (contour.curve(i).overEstimatedLength() < length) return true;
+  }
+  return false;
+}
+
 Contour coalesceCurves(const Contour& input, double belowLength, OffsetDebug* debug) {
   Contour contour = input;
   for (;;) {
@@ -184,13 +183,33 @@ Contour coalesceCurves(const Contour& input, double belowLength, OffsetDebug* de
 }
 
 Contour simplifyCurves(const Contour& input) {
-  Contour contour = input;
-  const int budget = simplifyActionsPerCurve * (contour.curveCount() + 1);
-  int from = 0;
-  for (int action = 0; action < budget; ++action) {
-    const std::optional<int> acted = simplifyFirstCurve(contour, from);
-    if (!acted) break;
-    from = *acted;
+  // The curves are settled in order, each acted on until it needs nothing: an action leaves
+  // the curves before it as they are. The pieces of the curve being settled wait in a
+  // window of their own, so that a split does not move every curve after it.
+  Contour contour(input.start, {});
+  contour.components.reserve(input.components.size());
+  Contour window(input.start, {});
+  int actionsLeft = simplifyActionsPerCurve * (input.curveCount() + 1);
+  for (std::size_t next = 0; next < input.components.size(); ++next) {
+    window.components.push_back(input.components[next]);
+    while (!window.components.empty() && actionsLeft > 0) {
+      if (simplifyFirstCurve(window)) {
+        --actionsLeft;
+        continue;
+      }
+      contour.components.push_back(window.components.front());
+      window.start = window.components.front().p;
+      window.components.erase(window.components.begin());
+    }
+    if (actionsLeft == 0) {
+      // Out of actions: the rest stays as it is.
+      contour.components.insert(contour.components.end(), window.components.begin(),
+                                window.components.end());
+      contour.components.insert(contour.components.end(),
+                                input.components.begin() + static_cast<std::ptrdiff_t>(next + 1),
+                                input.components.end());
+      break;
+    }
   }
   return contour;
 }

@@ -31,6 +31,9 @@ Contour straightenCusps(const Contour& contour, double minimumFractionOfLength);
 // Merges curves shorter than the length into their shorter neighbour, one at a time; the
 // contour counts as closed for the merge, and a lone short curve disappears.
 Contour coalesceCurves(const Contour& contour, double belowLength, OffsetDebug* debug);
+// Whether some curve is shorter than the length, as coalesceCurves measures it: a contour
+// without one comes out of coalesceCurves as it went in.
+bool hasCurveShorterThan(const Contour& contour, double length);
 
 // Splits cubics at their inflections, cusps and loop midpoints, and straightens invalid
 // curves, until every curve is a point, line, quadratic or simple cubic.

@@ -91,6 +91,29 @@ class PieceBlock {
     }
   }
 
+  // Where each component kept at points [first, end) begins, in order, written to `starts`.
+  void componentStarts(std::size_t first, std::size_t end,
+                       std::vector<std::uint32_t>& starts) const {
+    starts.clear();
+    for (std::size_t k = first; k < end;) {
+      starts.push_back(static_cast<std::uint32_t>(k));
+      const std::uint8_t tag = mTags[k];
+      k += 1 + ((tag & hasC0) != 0 ? 1 : 0) + ((tag & hasC1) != 0 ? 1 : 0);
+    }
+  }
+
+  // The curve of the component that begins at point k, from `from`, as forEachCurve makes it.
+  Curve curveAt(const Point& from, std::size_t k) const {
+    const std::uint8_t tag = mTags[k];
+    std::optional<Point> c0;
+    std::optional<Point> c1;
+    if ((tag & hasC0) != 0) c0 = mPoints[k++];
+    if ((tag & hasC1) != 0) c1 = mPoints[k++];
+    return Curve(from, c0, c1, mPoints[k]);
+  }
+
+  const Point& pointAt(std::size_t k) const { return mPoints[k]; }
+
   // The points kept at [first, end), read in place.
   std::span<const Point> pointsOf(std::size_t first, std::size_t end) const {
     return std::span<const Point>(mPoints).subspan(first, end - first);
@@ -595,18 +618,26 @@ bool closeDirections(double a, double b) {
 
 // The first curve of the entry's edge, as it leaves the node, that is longer than the
 // tolerance (else its first curve). An edge without curves leaves as a point. An incoming
-// edge leaves the node backwards: its curves from the last, each reversed. `contour` is
-// room for the edge's curves.
-Curve leadingCurve(const Graph& graph, const Entry& entry, Contour& contour) {
-  graph.loadContour(graph.edges[static_cast<std::size_t>(entry.edge())], contour);
-  const int count = contour.curveCount();
-  if (count == 0) return Curve(contour.start, contour.start);
-  const auto leaving = [&](int k) {
-    return entry.incoming() ? contour.curve(count - 1 - k).reversed() : contour.curve(k);
+// edge leaves the node backwards: its curves from the last, each reversed. The curves are
+// read where the graph keeps them, not copied out with the whole edge; `starts` is room
+// for where the edge's components begin.
+Curve leadingCurve(const Graph& graph, const Entry& entry, std::vector<std::uint32_t>& starts) {
+  const Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge())];
+  const PieceBlock& points = graph.piecePoints;
+  const Point& start = graph.startOf(edge);
+  points.componentStarts(edge.first, edge.end, starts);
+  const std::size_t count = starts.size();
+  if (count == 0) return Curve(start, start);
+  // Curve i of the edge starts where component i - 1 ends, at the point before its own.
+  const auto curve = [&](std::size_t i) {
+    return points.curveAt(i == 0 ? start : points.pointAt(starts[i] - 1), starts[i]);
   };
-  for (int k = 0; k < count; ++k) {
-    const Curve curve = leaving(k);
-    if (curve.overEstimatedLength() > graph.tolerance) return curve;
+  const auto leaving = [&](std::size_t k) {
+    return entry.incoming() ? curve(count - 1 - k).reversed() : curve(k);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    const Curve candidate = leaving(k);
+    if (candidate.overEstimatedLength() > graph.tolerance) return candidate;
   }
   return leaving(0);
 }
@@ -639,6 +670,7 @@ struct OrderingRoom {
   std::vector<Heading> headings;
   std::vector<std::pair<Heading, Curve>> led;
   Contour edge{Point(0, 0), {}};
+  std::vector<std::uint32_t> componentStarts;
 };
 
 // Orders a bundle of entries whose directions nearly agree by how their curves diverge.
@@ -646,7 +678,7 @@ void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& ro
   std::vector<std::pair<Heading, Curve>>& led = room.led;
   led.clear();
   for (const Heading& heading : bundle) {
-    led.emplace_back(heading, leadingCurve(graph, heading.entry, room.edge));
+    led.emplace_back(heading, leadingCurve(graph, heading.entry, room.componentStarts));
   }
   insertionSort(std::span(led), [&graph](const auto& a, const auto& b) {
     return divergesCounterClockwise(a.second, b.second, graph.tolerance);

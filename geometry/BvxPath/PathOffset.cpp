@@ -8,17 +8,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "BvxPath/ContourOffset.h"
+#include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPath/WorkLimit.h"
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/Rectangle.h"
-#include "BvxPrimitive/Transform.h"
 #include "BvxPrimitive/Tolerance.h"
+#include "BvxPrimitive/Transform.h"
 
 namespace bvx {
 
@@ -108,53 +110,154 @@ void appendCurves(const Contour& contour, std::vector<Curve>& to) {
   for (const Curve& curve : contour.curves()) to.push_back(curve);
 }
 
+// Contours with the curve hierarchies their winding pass searches them with, laid out
+// ahead: the hierarchies' curve boxes fold into the bounds the path would measure, so that
+// no curve is measured twice. Without trees, the path measured its bounds itself.
+struct LaidOutContours {
+  Path path;
+  std::vector<LaidOutCurveHierarchy> trees;
+};
+
+// Passes of more contours than this measure them as a path would: the hierarchies laid out
+// ahead are all kept to the pass's end, which dense input would pay for in memory.
+constexpr std::size_t fewContours = 16;
+
+LaidOutContours laidOut(std::vector<Contour> contours) {
+  if (contours.size() > fewContours) return {Path(std::move(contours)), {}};
+  std::vector<LaidOutCurveHierarchy> trees;
+  trees.reserve(contours.size());
+  std::optional<Rectangle> bounds;
+  for (const Contour& contour : contours) {
+    trees.push_back(LaidOutCurveHierarchy::of(contour));
+    // As Path measures its bounds: collapsed contours left out, the others' boxes folded in
+    // order, each contour's own from its curves' boxes in order.
+    if (isCollapsed(contour)) continue;
+    const Rectangle box = *Rectangle::unionOf(trees.back().curveBounds());
+    bounds = bounds ? bounds->unionWith(box) : box;
+  }
+  // A path without a contour of extent measures its bounds otherwise.
+  if (!bounds) return {Path(std::move(contours)), {}};
+  return {Path::withMeasuredBounds(std::move(contours), *bounds), std::move(trees)};
+}
+
 // The region tree of the contours as they are: crossings re-tied, zero-area regions kept.
 // The re-tying searches the curve hierarchies laid out flat, as the booleans do, rather
 // than the tree of nodes RegionCollection's own search builds and then lays out again: the
 // same boxes, visited in the same order, at a fraction of the building.
-RegionCollection regionsOf(const Path& path, double tolerance) {
+// `trees` are the contours' own hierarchies, laid out ahead, or none.
+RegionCollection regionsOf(const Path& path, std::vector<LaidOutCurveHierarchy>&& trees,
+                           double tolerance) {
   MeetingFreeContours known(tolerance);
+  for (std::size_t k = 0; k < trees.size(); ++k) {
+    known.keepTreeAhead(MeetingFreeContours::Key(path.contours()[k]), std::move(trees[k]));
+  }
   return retiedRegions(path, false, tolerance, known);
 }
 
+// A boundary the region tree gave, with the bounds its region holds: measured from the
+// boundary as it stands when the tree was built or turned, they are its own bounds exactly.
+struct Boundary {
+  Contour contour;
+  Rectangle bounds;
+};
+
+// The boundaries of a tree that is used up, in its preorder: a region's before those inside.
+void takeBoundaries(Region&& region, std::vector<Boundary>& into) {
+  into.push_back({std::move(region.outerBoundary), region.outerBounds});
+  for (Region& inner : region.innerBoundary.regions) takeBoundaries(std::move(inner), into);
+}
+
+std::vector<Boundary> boundariesOf(RegionCollection&& regions) {
+  std::vector<Boundary> boundaries;
+  for (Region& region : regions.regions) takeBoundaries(std::move(region), boundaries);
+  return boundaries;
+}
+
+std::vector<Boundary> normalizedBoundaries(const Path& closed,
+                                           std::vector<LaidOutCurveHierarchy>&& trees,
+                                           double tolerance) {
+  return boundariesOf(regionsOf(closed, std::move(trees), tolerance).normalized(nullptr));
+}
+
+// A contour the offset gave: with its bounds while it stands as the winding pass that gave
+// it measured it, and whether it has passed the sift as it stands, which it would again.
+struct OffsetOutcome {
+  Contour contour;
+  std::optional<Rectangle> bounds;
+  bool sifted = false;
+};
+
 // The union of everything covered once or more: only boundaries between winding numbers 0
 // and 1 survive, so parts the offset turned inside out disappear.
-std::vector<Contour> coalescePositiveRegions(std::vector<Contour> contours,
-                                             std::int64_t ambientWindingNumber, double tolerance,
-                                             OffsetDebug* debug) {
+std::vector<OffsetOutcome> coalescePositiveRegions(std::vector<Contour> contours,
+                                                   std::int64_t ambientWindingNumber,
+                                                   double tolerance, OffsetDebug* debug) {
   const auto keep = [](const Contour&, WindingNumbers windings) {
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
   };
-  return regionsOf(Path(std::move(contours)), tolerance)
-      .filterBoundariesByWinding(ambientWindingNumber, debug, keep)
-      .contours();
+  LaidOutContours laidOutContours = laidOut(std::move(contours));
+  std::vector<OffsetOutcome> covered;
+  for (Boundary& boundary :
+       boundariesOf(regionsOf(laidOutContours.path, std::move(laidOutContours.trees), tolerance)
+                        .filterBoundariesByWinding(ambientWindingNumber, debug, keep))) {
+    covered.push_back({std::move(boundary.contour), boundary.bounds});
+  }
+  return covered;
 }
 
-// Drops slivers: closed contours narrower than the width on average (their area, by
-// either polygon, not above a strip that wide along their length), open ones not longer
-// than it. Whether a contour is a sliver depends on its own size and the distance, never
-// on the rest of the drawing.
-std::vector<Contour> sift(std::vector<Contour> contours, double width, OffsetDebug* debug) {
-  std::vector<Contour> kept;
-  kept.reserve(contours.size());
-  for (Contour& contour : contours) {
-    const double length = contour.overEstimatedLength();
-    bool keep = false;
-    if (contour.isClosed()) {
-      const double strip = 0.5 * width * length;
-      keep = std::fabs(contour.controlPolygonSignedArea()) > strip ||
-             std::fabs(contour.connectionPolygonSignedArea()) > strip;
-    } else {
-      keep = length > width;
-    }
-    if (keep) {
-      kept.push_back(std::move(contour));
+// Slivers are closed contours narrower than the width on average (their area, by either
+// polygon, not above a strip that wide along their length), open ones not longer than it.
+// Whether a contour is a sliver depends on its own size and the distance, never on the
+// rest of the drawing.
+bool isSliver(const Contour& contour, double width) {
+  const double length = contour.overEstimatedLength();
+  if (!contour.isClosed()) return !(length > width);
+  const double strip = 0.5 * width * length;
+  return !(std::fabs(contour.controlPolygonSignedArea()) > strip ||
+           std::fabs(contour.connectionPolygonSignedArea()) > strip);
+}
+
+// Drops slivers among the outcomes not sifted as they stand.
+std::vector<OffsetOutcome> sift(std::vector<OffsetOutcome> outcomes, double width,
+                                OffsetDebug* debug) {
+  std::vector<OffsetOutcome> kept;
+  kept.reserve(outcomes.size());
+  for (OffsetOutcome& outcome : outcomes) {
+    if (outcome.sifted || !isSliver(outcome.contour, width)) {
+      outcome.sifted = true;
+      kept.push_back(std::move(outcome));
     } else if (debug) {
-      appendCurves(contour, debug->small);
+      appendCurves(outcome.contour, debug->small);
     }
   }
   return kept;
+}
+
+std::vector<Contour> contoursOf(std::vector<OffsetOutcome> outcomes) {
+  std::vector<Contour> contours;
+  contours.reserve(outcomes.size());
+  for (OffsetOutcome& outcome : outcomes) contours.push_back(std::move(outcome.contour));
+  return contours;
+}
+
+// The path of the outcomes, its bounds folded from theirs as the path would measure them
+// when every outcome has its own.
+Path pathOf(std::vector<OffsetOutcome> outcomes) {
+  std::optional<Rectangle> bounds;
+  bool measured = true;
+  for (const OffsetOutcome& outcome : outcomes) {
+    if (!outcome.bounds) {
+      measured = false;
+      break;
+    }
+    if (isCollapsed(outcome.contour)) continue;
+    bounds = bounds ? bounds->unionWith(*outcome.bounds) : *outcome.bounds;
+  }
+  std::vector<Contour> contours = contoursOf(std::move(outcomes));
+  // A path without a contour of extent measures its bounds otherwise.
+  if (!measured || !bounds) return Path(std::move(contours));
+  return Path::withMeasuredBounds(std::move(contours), *bounds);
 }
 
 // An outer boundary encloses the area (counter-clockwise, or without a measurable sense);
@@ -174,7 +277,7 @@ bool vanishes(double narrowest, bool outer, double delta) {
 // `smallerSide` is the smaller side of the boundary's bounds.
 void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
                     const OffsetMeasures& offset, Contour::Join join, OffsetDebug* debug,
-                    std::vector<Contour>& result) {
+                    std::vector<OffsetOutcome>& result) {
   const double delta = offset.delta;
   const BoundaryMeasures measures{offset, smallerSide};
   Contour cleaned = contour_offset::smoothCurves(boundary, measures.smoothingCandidateLength(),
@@ -196,17 +299,27 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
   const Contour::JoinDirection direction = delta > 0 ? Contour::JoinDirection::counterClockwise
                                                      : Contour::JoinDirection::clockwise;
   Contour joined(pieces, join, true, direction, measures.fuseTolerance(), debug);
-  std::vector<Contour> covered = coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1,
-                                                         offset.windingTolerance, debug);
+  std::vector<OffsetOutcome> covered =
+      coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1, offset.windingTolerance, debug);
   covered = sift(std::move(covered), offset.sliverWidth(), debug);
-  for (const Contour& contour : covered) {
-    result.push_back(contour_offset::coalesceCurves(contour, measures.shortCurveLength(), debug));
+  for (OffsetOutcome& outcome : covered) {
+    // A contour without short curves comes out of the coalescing as it went in.
+    if (!contour_offset::hasCurveShorterThan(outcome.contour, measures.shortCurveLength())) {
+      result.push_back(std::move(outcome));
+      continue;
+    }
+    // Coalesced, it is measured and sifted again with the whole answer.
+    result.push_back(
+        {contour_offset::coalesceCurves(outcome.contour, measures.shortCurveLength(), debug),
+         std::nullopt, false});
   }
 }
 
 // Offsets the closed contours of a drawing whose coordinates keep their squares and
-// products within the doubles' normal range.
-Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDebug* debug) {
+// products within the doubles' normal range. `trees` are the contours' own hierarchies,
+// laid out ahead, or none.
+Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, double delta,
+                  Contour::Join join, OffsetDebug* debug) {
   const OffsetMeasures measures(closed.bounds(), delta);
   // A distance that moves the coordinates, but by no more than the finest length the
   // offset resolves where the drawing lies, cannot be drawn there: growing a square far
@@ -219,24 +332,23 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
         "the offset distance is finer than the coordinates resolve where the drawing lies");
   }
 
-  const std::vector<Contour> boundaries =
-      regionsOf(closed, measures.windingTolerance).normalized(nullptr).contours();
-  std::vector<Contour> result;
+  const std::vector<Boundary> boundaries =
+      normalizedBoundaries(closed, std::move(trees), measures.windingTolerance);
+  std::vector<OffsetOutcome> outcomes;
   std::size_t offsetBoundaries = 0;
   bool offsetOuter = false;
-  for (const Contour& boundary : boundaries) {
+  for (const auto& [boundary, bounds] : boundaries) {
     const bool outer = isOuterBoundary(boundary);
-    // Measured once: a boundary of many curves takes a while.
-    const double smallerSide = boundary.bounds().minDimension();
+    const double smallerSide = bounds.minDimension();
     if (vanishes(smallerSide, outer, delta)) {
       if (debug) appendCurves(boundary, debug->small);
       continue;
     }
-    offsetBoundary(boundary, smallerSide, outer, measures, join, debug, result);
+    offsetBoundary(boundary, smallerSide, outer, measures, join, debug, outcomes);
     ++offsetBoundaries;
     offsetOuter = outer;
   }
-  result = sift(std::move(result), measures.sliverWidth(), debug);
+  std::vector<OffsetOutcome> result = sift(std::move(outcomes), measures.sliverWidth(), debug);
   // One contour from one outer boundary came out of that boundary's own winding pass, at the
   // same tolerance and about the same ambient winding, and crosses nothing: the pass over the
   // whole answer would hand it back as it is. A hole's pass counts from inside the area, so
@@ -244,13 +356,15 @@ Path offsetClosed(const Path& closed, double delta, Contour::Join join, OffsetDe
   // that pass notes.
   const bool alone =
       offsetBoundaries == 1 && offsetOuter && result.size() == 1 && debug == nullptr;
-  Path grown(alone ? std::move(result)
-                   : coalescePositiveRegions(std::move(result), 0, measures.windingTolerance, debug));
+  Path grown = pathOf(alone ? std::move(result)
+                            : coalescePositiveRegions(contoursOf(std::move(result)), 0,
+                                                      measures.windingTolerance, debug));
   // Growing keeps every area: nothing left means the shapes were thinner than the
   // coordinates can resolve where they lie (a needle reaching far from the origin), and an
   // empty answer would silently lose them.
   if (delta > 0 && grown.isEmpty() && closed.bounds().isFinite() &&
-      std::any_of(boundaries.begin(), boundaries.end(), isOuterBoundary)) {
+      std::any_of(boundaries.begin(), boundaries.end(),
+                  [](const Boundary& boundary) { return isOuterBoundary(boundary.contour); })) {
     throw PreconditionError(
         "growing the drawing lost every shape: they are too thin for the precision of their "
         "coordinates");
@@ -299,19 +413,20 @@ void appendScaledRecord(const OffsetDebug& record, int exponent, OffsetDebug& to
 
 Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* debug) {
   const WorkLimit limit;
-  const Path closed(path.closedContours());
+  LaidOutContours laidOutClosed = laidOut(path.closedContours());
+  const Path& closed = laidOutClosed.path;
   const double magnitude = largestCoordinate(closed.bounds());
   if (!(magnitude > 0) || !std::isfinite(magnitude) ||
       (std::ilogb(magnitude) < largestWorkingExponent &&
        std::ilogb(magnitude) > smallestWorkingExponent)) {
-    return offsetClosed(closed, delta, join, debug);
+    return offsetClosed(closed, std::move(laidOutClosed.trees), delta, join, debug);
   }
   // The offset of a drawing scaled by a power of two is the offset scaled alike, and the
   // scaling loses nothing: huge and tiny drawings are offset near unit size. A distance
   // far below the coordinates' own resolution may come out as zero there, as it should.
   const int exponent = std::ilogb(magnitude);
   OffsetDebug record;
-  const Path result = offsetClosed(scaledExactly(closed, -exponent),
+  const Path result = offsetClosed(scaledExactly(closed, -exponent), {},
                                    std::scalbn(delta, -exponent), join, debug ? &record : nullptr);
   if (debug) appendScaledRecord(record, exponent, *debug);
   return scaledExactly(result, exponent);

@@ -245,6 +245,32 @@ TEST(PathOffset, DebugCollectorChangesNothing) {
   EXPECT_TRUE(joins.contained.empty());
 }
 
+// The answer's bounds are taken over from the measures of its making, not measured again:
+// they must be the ones the answer's contours measure, through one boundary's pass alone,
+// the pass over several, and contours the final coalescing shortens.
+TEST(PathOffset, AnswersHoldTheBoundsTheirContoursMeasure) {
+  Contour bumpy(Point(10, 0), {});
+  for (int k = 1; k <= 12; ++k) {
+    const double angle = 2 * std::numbers::pi * k / 12;
+    const double radius = k % 2 == 0 ? 10 : 7;
+    const Point to =
+        k == 12 ? bumpy.start : Point(radius * std::cos(angle), radius * std::sin(angle));
+    bumpy.components.emplace_back(Point(to.x * 0.5 + 1, to.y * 0.5 - 1), to);
+  }
+  const std::vector<Path> paths = {
+      squareRing(10, 2),
+      Path::circle(Point(1e6, -3), 3),
+      Path(std::vector<Contour>{contour_test::square(10), contour_test::square(10, Point(11, 0))}),
+      Path(bumpy),
+  };
+  for (const Path& path : paths) {
+    for (double delta : {-1.5, 0.01, 0.75, 2.0}) {
+      const Path answer = offset(path, delta, Join::round);
+      EXPECT_EQ(answer.bounds(), Path(answer.contours()).bounds());
+    }
+  }
+}
+
 // Fixed-seed star contours of mixed curve kinds: growing never loses area and shrinking
 // never gains any, every result contour is closed, and the collector changes nothing.
 TEST(PathOffset, RandomStarsGrowAndShrinkConsistently) {
