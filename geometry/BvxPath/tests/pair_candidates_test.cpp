@@ -269,7 +269,9 @@ TEST(PairCandidates, SelfIntersectionsAreThoseOfEveryPairInTheirOrder) {
       EXPECT_EQ(records(path.selfIntersections(nullptr, tolerance)), records(expected))
           << "scale " << s.scale << " tolerance " << (tolerance ? *tolerance : -2);
       EXPECT_EQ(path.selfIntersects(nullptr, tolerance), !expected.empty());
-      if (!tolerance) EXPECT_GT(expected.size(), 20u);
+      if (!tolerance) {
+        EXPECT_GT(expected.size(), 20u);
+      }
     }
   }
 }
