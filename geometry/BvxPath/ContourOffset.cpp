@@ -80,6 +80,14 @@ bool simplifyFirstCurve(Contour& window) {
   return false;
 }
 
+// The first curve shorter than the length, -1 for none.
+int firstCurveShorterThan(const Contour& contour, double length) {
+  for (int i = 0; i < contour.curveCount(); ++i) {
+    if (contour.curve(i).overEstimatedLength() < length) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 Contour smoothCurves(const Contour& input, double candidateMaximumLength,
@@ -153,20 +161,14 @@ Contour straightenCusps(const Contour& input, double minimumFractionOfLength) {
 }
 
 bool hasCurveShorterThan(const Contour& contour, double length) {
-  for (int i = 0; i < contour.curveCount(); ++i) {
-    if (contour.curve(i).overEstimatedLength() < length) return true;
-  }
-  return false;
+  return firstCurveShorterThan(contour, length) >= 0;
 }
 
 Contour coalesceCurves(const Contour& input, double belowLength, OffsetDebug* debug) {
   Contour contour = input;
   for (;;) {
     const int n = contour.curveCount();
-    int shortIndex = -1;
-    for (int i = 0; i < n && shortIndex < 0; ++i) {
-      if (contour.curve(i).overEstimatedLength() < belowLength) shortIndex = i;
-    }
+    const int shortIndex = firstCurveShorterThan(contour, belowLength);
     if (shortIndex < 0) return contour;
 
     const auto neighborLength = [&contour](std::optional<CurvePosition> neighbor) {
