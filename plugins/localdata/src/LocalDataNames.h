@@ -8,6 +8,9 @@
 namespace Files {
 inline const std::string LocalDataDirectoryName = "LocalData";
 inline const std::string LastLoggedInUserFileName = "LastLoggedInUser";
+// Beside each user folder: the file LocalData/{id}.lock whose lock the sessions of that
+// user take around every change (see StoreLock.h).
+inline const std::string StoreLockFileSuffix = ".lock";
 inline const std::string DefaultDatabaseFilename = "metadata.db";
 // Files staged by a store transaction wait here, inside the user folder (and so on
 // its file system, where a rename is atomic), until their rows have committed.
