@@ -123,6 +123,9 @@ namespace Columns {
 inline const DatabaseColumn CanvasID{"CanvasID", IntegerFieldValueName};
 inline const DatabaseColumn EntityID{"EntityID", IntegerFieldValueName};
 }  // namespace Columns
+// The links are looked up by either column; without these every lookup reads them all.
+inline const std::string CanvasIDIndexName = "CanvasEntityIDsByCanvasID";
+inline const std::string EntityIDIndexName = "CanvasEntityIDsByEntityID";
 }  // namespace CanvasEntityIDs
 
 // The store transaction's journal: file moves that must happen once the rows of the

@@ -223,6 +223,8 @@ void LocalDataUtil::BuildCanvasEntityIDsTable() {
   namespace Links = Tables::CanvasEntityIDs;
   CreateTableIfNotExist(Links::TableName, Links::Columns::CanvasID.name + " " + Links::Columns::CanvasID.type);
   AddColumnToTable(Links::TableName, Links::Columns::EntityID);
+  CreateIndexIfNotExist(Links::CanvasIDIndexName, Links::TableName, Links::Columns::CanvasID);
+  CreateIndexIfNotExist(Links::EntityIDIndexName, Links::TableName, Links::Columns::EntityID);
 }
 
 void LocalDataUtil::BuildPendingFileMovesTable() {

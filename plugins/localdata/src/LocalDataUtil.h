@@ -65,6 +65,9 @@ class LocalDataUtil {
   void CreateTableIfNotExistWithPrimaryKey(const std::string& table, const Tables::DatabaseColumn& key,
                                            const std::string& clause);
   void AddColumnToTable(const std::string& table, const Tables::DatabaseColumn& column);
+  // An index changes nothing a statement answers, and sessions of earlier builds keep
+  // it up to date as they write.
+  void CreateIndexIfNotExist(const std::string& index, const std::string& table, const Tables::DatabaseColumn& column);
   bool ColumnExistsInTable(const std::string& column, const std::string& table);
   void CloseDatabase();
   void DeleteDatabase();
