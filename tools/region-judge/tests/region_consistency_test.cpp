@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ExactPredicates.h"
 #include "region_judge/PathText.h"
 #include "region_judge/RegionComparison.h"
 
@@ -91,6 +92,32 @@ TEST(RegionConsistency, AMoveByAPowerOfTwoOnlyScales) {
     EXPECT_NEAR(after.evenOdd.area, before.evenOdd.area * scale, 1e-12 * before.expectedArea * scale) << i;
     EXPECT_NEAR(after.nonZero.area, before.nonZero.area * scale, 1e-12 * before.expectedArea * scale) << i;
   }
+}
+
+TEST(RegionConsistency, SlabWidthsHoldWhereAResultEdgeHugsAnOperandEdge) {
+  // A triangle answered as itself, but for its bottom edge, which the answer bends through
+  // two points a rounding off it: p1 below it by far less than a long double's rounding of
+  // the orientation, p2 above it. The bent edge crosses the bottom edge just right of p1,
+  // at a place the estimate bounds only coarsely, perhaps left of p1: the slabs there must
+  // take their widths from the exact places, or the sliver between the two edges (of an
+  // area far below 1e-20) counts the width of the estimate's error.
+  const Point a{0.1234567890123, 0.0987654321}, b{3.3210987654321, 1.2345678901234}, c{0.5, 2.5};
+  Point p1{}, p2{};
+  bool found = false;
+  for (int k = 1; k < 100000 && !found; ++k) {
+    const double x = 1 + k * 0x1p-30;
+    const long double t = (static_cast<long double>(x) - a.x) / (static_cast<long double>(b.x) - a.x);
+    p1 = Point{x, static_cast<double>(a.y + t * (static_cast<long double>(b.y) - a.y))};
+    const mpq_class below = -ExactOrientationValue(a, b, p1);
+    found = below > 0 && below < 1e-21;
+  }
+  ASSERT_TRUE(found);
+  p2 = Point{p1.x + 1, std::nextafter(a.y + (p1.x + 1 - a.x) * ((b.y - a.y) / (b.x - a.x)), 2.0)};
+  ASSERT_GT(Orientation(a, b, p2), 0);
+  const RegionOperand triangle{Rings{Ring{{a, b, c}}}, FillRule::kNonZero};
+  const RegionMismatch mismatch = CompareRegions({triangle}, RegionOperation::kUnion, Rings{Ring{{a, p1, p2, b, c}}});
+  EXPECT_LT(mismatch.nonZero.area, 1e-15);
+  EXPECT_LT(mismatch.evenOdd.area, 1e-15);
 }
 
 }  // namespace
