@@ -1,0 +1,56 @@
+// The accurate points: differences of the inputs exact, products and the quotient in
+// double-double, one rounding at the end.
+#include "CrossingPoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DoubleDouble.h"
+
+namespace polygon {
+
+double LineXAtY(const Point& bottom, const Point& top, double y) {
+  if (y == bottom.y) return bottom.x;
+  if (y == top.y) return top.x;
+  const DoubleDouble run = DifferenceOf(top.x, bottom.x);
+  const DoubleDouble rise = DifferenceOf(top.y, bottom.y);
+  const DoubleDouble up = DifferenceOf(y, bottom.y);
+  const DoubleDouble x = FromDouble(bottom.x) + up * run / rise;
+  const double rounded = x.hi + x.lo;
+  return std::clamp(rounded, std::min(bottom.x, top.x), std::max(bottom.x, top.x));
+}
+
+Point CrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
+                 const CrossingBox& box) {
+  const DoubleDouble ax = DifferenceOf(aTop.x, aBottom.x);
+  const DoubleDouble ay = DifferenceOf(aTop.y, aBottom.y);
+  const DoubleDouble bx = DifferenceOf(bTop.x, bBottom.x);
+  const DoubleDouble by = DifferenceOf(bTop.y, bBottom.y);
+  const DoubleDouble wx = DifferenceOf(bBottom.x, aBottom.x);
+  const DoubleDouble wy = DifferenceOf(bBottom.y, aBottom.y);
+  const DoubleDouble denominator = ax * by - ay * bx;
+  Point p;
+  if (denominator.hi == 0) {
+    // Parallel within double-double: the crossing is anywhere on a sliver; the middle of
+    // the box stands for it.
+    p = {0.5 * (box.xLow + box.xHigh), 0.5 * (box.yLow + box.yHigh)};
+  } else {
+    const DoubleDouble t = (wx * by - wy * bx) / denominator;
+    const DoubleDouble x = FromDouble(aBottom.x) + t * ax;
+    const DoubleDouble y = FromDouble(aBottom.y) + t * ay;
+    p = {x.hi + x.lo, y.hi + y.lo};
+  }
+  if (box.xLow <= box.xHigh) p.x = std::clamp(p.x, box.xLow, box.xHigh);
+  p.y = std::clamp(p.y, box.yLow, box.yHigh);
+  return p;
+}
+
+double ParameterAlong(const Point& from, const Point& to, const Point& p) {
+  if (p == from) return 0;
+  if (p == to) return 1;
+  const bool alongX = std::fabs(to.x - from.x) >= std::fabs(to.y - from.y);
+  const double t = alongX ? (p.x - from.x) / (to.x - from.x) : (p.y - from.y) / (to.y - from.y);
+  return std::clamp(t, 0.0, 1.0);
+}
+
+}  // namespace polygon

@@ -1,0 +1,156 @@
+// Chains of points, their joins, and the closed rings with their nesting.
+#include "OutputChains.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "RingCleanup.h"
+
+namespace polygon {
+
+namespace {
+
+// Two sources of one point: the arrival of the first, the departure of the second, and
+// whichever names an input vertex.
+VertexSource MergedSource(const VertexSource& first, const VertexSource& second) {
+  VertexSource merged = first;
+  merged.leaving = second.leaving;
+  if (!merged.IsInputVertex()) {
+    merged.ring = second.ring;
+    merged.vertex = second.vertex;
+  }
+  return merged;
+}
+
+}  // namespace
+
+int OutputChains::NewPoint(const Point& p, const VertexSource& source) {
+  mPoints.push_back({p, source, -1});
+  return static_cast<int>(mPoints.size()) - 1;
+}
+
+int OutputChains::Start(const Point& p, const VertexSource& source) {
+  const int point = NewPoint(p, source);
+  Chain chain;
+  chain.head = chain.tail = point;
+  chain.lowest = static_cast<int>(mChains.size());
+  mChains.push_back(chain);
+  ++mOpenChains;
+  return chain.lowest;
+}
+
+int OutputChains::Find(int chain) {
+  int root = chain;
+  while (mChains[root].mergedInto >= 0) root = mChains[root].mergedInto;
+  while (mChains[chain].mergedInto >= 0) {
+    const int next = mChains[chain].mergedInto;
+    mChains[chain].mergedInto = root;
+    chain = next;
+  }
+  return root;
+}
+
+void OutputChains::Append(int chain, const Point& p, const VertexSource& source) {
+  Chain& c = mChains[chain];
+  OutPoint& tail = mPoints[c.tail];
+  if (tail.point == p) {
+    tail.source = MergedSource(tail.source, source);
+    return;
+  }
+  const int point = NewPoint(p, source);
+  mPoints[c.tail].next = point;
+  c.tail = point;
+}
+
+void OutputChains::Prepend(int chain, const Point& p, const VertexSource& source) {
+  Chain& c = mChains[chain];
+  OutPoint& head = mPoints[c.head];
+  if (head.point == p) {
+    head.source = MergedSource(source, head.source);
+    return;
+  }
+  const int point = NewPoint(p, source);
+  mPoints[point].next = c.head;
+  c.head = point;
+}
+
+void OutputChains::Join(int tailChain, int headChain, const Point& p, const VertexSource& source) {
+  const int first = Find(tailChain);
+  const int second = Find(headChain);
+  Append(first, p, source);
+  if (first == second) {
+    Close(first);
+    return;
+  }
+  Chain& a = mChains[first];
+  Chain& b = mChains[second];
+  int bHead = b.head;
+  if (mPoints[a.tail].point == mPoints[bHead].point) {
+    // p again at b's head: one point, arriving as a's and leaving as b's.
+    mPoints[a.tail].source = MergedSource(mPoints[a.tail].source, mPoints[bHead].source);
+    bHead = mPoints[bHead].next;
+  }
+  if (bHead >= 0) {
+    mPoints[a.tail].next = bHead;
+    a.tail = b.tail;
+  }
+  a.lowest = std::min(a.lowest, b.lowest);
+  b.mergedInto = first;
+  --mOpenChains;
+}
+
+void OutputChains::Close(int chain) {
+  Chain& c = mChains[chain];
+  --mOpenChains;
+  OutputRing ring;
+  for (int i = c.head; i >= 0; i = mPoints[i].next) {
+    ring.points.push_back(mPoints[i].point);
+    ring.sources.push_back(mPoints[i].source);
+  }
+  // The head may repeat the tail: the ring closed where it began.
+  if (ring.points.size() > 1 && ring.points.front() == ring.points.back()) {
+    ring.sources.front() = MergedSource(ring.sources.back(), ring.sources.front());
+    ring.points.pop_back();
+    ring.sources.pop_back();
+  }
+  if (!CleanRing(ring.points, ring.sources) || TwiceSignedArea(ring.points) == 0) {
+    c.ring = kDropped;
+    return;
+  }
+  c.ring = static_cast<int>(mRings.size());
+  mRings.push_back(std::move(ring));
+  mRingLowest.push_back(c.lowest);
+}
+
+std::vector<OutputRing> OutputChains::TakeRings() {
+  Nest();
+  return std::move(mRings);
+}
+
+void OutputChains::Nest() {
+  // A ring's lowest point is where its first chain started; the nearest boundary to the
+  // left of it then belonged to a ring started before. That ring holds this one when one
+  // is a hole and the other an outer boundary; otherwise they are side by side, and share
+  // a parent. Rings dropped as slivers are seen through.
+  std::vector<int> order(mRings.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return mRingLowest[a] < mRingLowest[b]; });
+  std::vector<char> hole(mRings.size());
+  for (size_t r = 0; r < mRings.size(); ++r) hole[r] = TwiceSignedArea(mRings[r].points) < 0;
+  for (const int r : order) {
+    int left = mChains[mRingLowest[r]].leftChain;
+    int leftRing = -1;
+    while (left >= 0) {
+      const int holder = Find(left);
+      if (mChains[holder].ring >= 0) {
+        leftRing = mChains[holder].ring;
+        break;
+      }
+      left = mChains[mChains[holder].lowest].leftChain;
+    }
+    if (leftRing < 0) continue;
+    mRings[r].parent = hole[leftRing] != hole[r] ? leftRing : mRings[leftRing].parent;
+  }
+}
+
+}  // namespace polygon

@@ -1,0 +1,65 @@
+// The answer as the sweep grows it: open chains of points, each ending at two active
+// edges (or at a stretch of scanline being walked), extended as the edges rise, joined
+// where two ends meet, and closed into a ring when a chain's own two ends meet.
+//
+// A chain runs in the direction of its ring, the answer's inside on its left: points are
+// appended at its tail and put before its head. When two chains join, the second is merged
+// into the first; an end still carries the number of the chain it was given, and Find
+// follows the merges to the chain that holds it now.
+#pragma once
+
+#include <vector>
+
+#include "polygon/PolygonTypes.h"
+
+namespace polygon {
+
+class OutputChains {
+ public:
+  // A new chain of one point; returns its number.
+  int Start(const Point& p, const VertexSource& source);
+  void Append(int chain, const Point& p, const VertexSource& source);
+  void Prepend(int chain, const Point& p, const VertexSource& source);
+  // The tail of `tailChain` reaches p, where the head of `headChain` begins: with one chain
+  // the ring closes, else the two become one.
+  void Join(int tailChain, int headChain, const Point& p, const VertexSource& source);
+  int Find(int chain);
+
+  // For the rings' nesting: the chain whose edge was the nearest boundary to the left of
+  // the new chain's lowest point, when it started.
+  void SetLeftNeighbour(int chain, int leftChain) { mChains[chain].leftChain = leftChain; }
+
+  // Whether every chain has closed.
+  bool AllClosed() const { return mOpenChains == 0; }
+
+  // The closed rings, cleaned, with their nesting.
+  std::vector<OutputRing> TakeRings();
+
+ private:
+  struct OutPoint {
+    Point point;
+    VertexSource source;
+    int next = -1;
+  };
+  struct Chain {
+    int head = -1;
+    int tail = -1;
+    int mergedInto = -1;
+    int ring = -1;       // the closed ring it became (an index into mRings), or kDropped
+    int lowest = -1;     // the first-started chain merged into it: its start is the ring's lowest point
+    int leftChain = -1;  // see SetLeftNeighbour
+  };
+  static constexpr int kDropped = -2;
+
+  int NewPoint(const Point& p, const VertexSource& source);
+  void Close(int chain);
+  void Nest();
+
+  std::vector<OutPoint> mPoints;
+  std::vector<Chain> mChains;
+  std::vector<OutputRing> mRings;
+  std::vector<int> mRingLowest;  // per ring, its lowest chain
+  int mOpenChains = 0;
+};
+
+}  // namespace polygon

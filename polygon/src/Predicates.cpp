@@ -1,0 +1,132 @@
+// The filtered predicates and their exact stages. The filters' bounds follow the error
+// analysis of a few roundings on each term (Shewchuk's first-stage bounds for the
+// two-by-two determinants, a direct count for the x of a line at y).
+#include "Predicates.h"
+
+#include <cmath>
+
+#include "Expansion.h"
+
+namespace polygon {
+
+namespace {
+
+using exact::DifferenceExpansion;
+using exact::ExpansionSign;
+using exact::ExpansionSum;
+using exact::NegateExpansion;
+using exact::ScaleExpansion;
+
+// The bound for a two-by-two determinant of differences, (3 + 16 eps) eps times the sum
+// of the terms' magnitudes.
+constexpr double kDeterminantBound = (3.0 + 16.0 * kRoundoff) * kRoundoff;
+
+// (a1 - a0) * (b1 - b0) exactly, up to 8 components; returns the length.
+int ProductOfDifferences(double a1, double a0, double b1, double b0, double* h) {
+  double a[2], b[2], partial[4];
+  const int aLength = DifferenceExpansion(a1, a0, a);
+  const int bLength = DifferenceExpansion(b1, b0, b);
+  int length = ScaleExpansion(a, aLength, b[0], h);
+  if (bLength == 2) {
+    const int partialLength = ScaleExpansion(a, aLength, b[1], partial);
+    double sum[8];
+    length = ExpansionSum(h, length, partial, partialLength, sum);
+    for (int i = 0; i < length; ++i) h[i] = sum[i];
+  }
+  return length;
+}
+
+// The sign of p * q - r * s, each a difference given by its two doubles, exactly.
+int DeterminantSignExactly(const double (&p)[2], const double (&q)[2], const double (&r)[2], const double (&s)[2]) {
+  double left[8], right[8], total[16];
+  const int leftLength = ProductOfDifferences(p[0], p[1], q[0], q[1], left);
+  const int rightLength = ProductOfDifferences(r[0], r[1], s[0], s[1], right);
+  NegateExpansion(right, rightLength);
+  return ExpansionSign(total, ExpansionSum(left, leftLength, right, rightLength, total));
+}
+
+int SignOf(double value) { return (value > 0) - (value < 0); }
+
+// x(y) of a line times its height, x0 y1 - y0 x1 + y (x1 - x0), exactly: up to 8 components.
+int ScaledLineX(const Point& bottom, const Point& top, double y, double* h) {
+  double t1[2], t2[2], t3[2], t4[2], sum1[4], sum2[4];
+  const int l1 = exact::ProductExpansion(bottom.x, top.y, t1);
+  const int l2 = exact::ProductExpansion(-bottom.y, top.x, t2);
+  const int l3 = exact::ProductExpansion(y, top.x, t3);
+  const int l4 = exact::ProductExpansion(-y, bottom.x, t4);
+  const int s1 = ExpansionSum(t1, l1, t2, l2, sum1);
+  const int s2 = ExpansionSum(t3, l3, t4, l4, sum2);
+  return ExpansionSum(sum1, s1, sum2, s2, h);
+}
+
+// e * (b1 - b0) exactly, for an expansion e of up to 8 components: up to 32.
+int ScaleByDifference(const double* e, int length, double b1, double b0, double* h) {
+  double difference[2], first[16], second[16];
+  const int differenceLength = DifferenceExpansion(b1, b0, difference);
+  const int firstLength = ScaleExpansion(e, length, difference[0], first);
+  if (differenceLength == 1) {
+    for (int i = 0; i < firstLength; ++i) h[i] = first[i];
+    return firstLength;
+  }
+  const int secondLength = ScaleExpansion(e, length, difference[1], second);
+  return ExpansionSum(first, firstLength, second, secondLength, h);
+}
+
+}  // namespace
+
+int Orient(const Point& a, const Point& b, const Point& c) {
+  const double left = (b.x - a.x) * (c.y - a.y);
+  const double right = (b.y - a.y) * (c.x - a.x);
+  const double determinant = left - right;
+  const double bound = kDeterminantBound * (std::fabs(left) + std::fabs(right));
+  if (determinant > bound || -determinant > bound) return SignOf(determinant);
+  return DeterminantSignExactly({b.x, a.x}, {c.y, a.y}, {b.y, a.y}, {c.x, a.x});
+}
+
+int CompareLineToX(const Point& bottom, const Point& top, double y, double x) {
+  // x(y) - x has the sign of (top - bottom) x ((x, y) - bottom), the height being positive.
+  return Orient(bottom, top, Point{x, y});
+}
+
+int CompareDirections(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop) {
+  // dx_a / dy_a - dx_b / dy_b has the sign of dx_a dy_b - dx_b dy_a.
+  const double left = (aTop.x - aBottom.x) * (bTop.y - bBottom.y);
+  const double right = (bTop.x - bBottom.x) * (aTop.y - aBottom.y);
+  const double determinant = left - right;
+  const double bound = kDeterminantBound * (std::fabs(left) + std::fabs(right));
+  if (determinant > bound || -determinant > bound) return SignOf(determinant);
+  return DeterminantSignExactly({aTop.x, aBottom.x}, {bTop.y, bBottom.y}, {bTop.x, bBottom.x}, {aTop.y, aBottom.y});
+}
+
+int CompareLinesAtYExactly(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, double y) {
+  // An end at y makes that side a plain double: one orientation decides.
+  if (y == aBottom.y) return -CompareLineToX(bBottom, bTop, y, aBottom.x);
+  if (y == aTop.y) return -CompareLineToX(bBottom, bTop, y, aTop.x);
+  if (y == bBottom.y) return CompareLineToX(aBottom, aTop, y, bBottom.x);
+  if (y == bTop.y) return CompareLineToX(aBottom, aTop, y, bTop.x);
+  // x_a(y) - x_b(y) = X_a / H_a - X_b / H_b with positive heights H: the sign of
+  // X_a H_b - X_b H_a.
+  double aScaled[8], bScaled[8], left[32], right[32], total[64];
+  const int aLength = ScaledLineX(aBottom, aTop, y, aScaled);
+  const int bLength = ScaledLineX(bBottom, bTop, y, bScaled);
+  const int leftLength = ScaleByDifference(aScaled, aLength, bTop.y, bBottom.y, left);
+  const int rightLength = ScaleByDifference(bScaled, bLength, aTop.y, aBottom.y, right);
+  NegateExpansion(right, rightLength);
+  return ExpansionSign(total, ExpansionSum(left, leftLength, right, rightLength, total));
+}
+
+int CompareLinesAtY(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, double y) {
+  const auto estimate = [y](const Point& bottom, const Point& top, double& error) {
+    const double run = top.x - bottom.x;
+    const double x = bottom.x + (y - bottom.y) * (run / (top.y - bottom.y));
+    error = 3 * kRoundoff * std::fabs(x) + 8 * kRoundoff * std::fabs(run);
+    return x;
+  };
+  double aError, bError;
+  const double difference = estimate(aBottom, aTop, aError) - estimate(bBottom, bTop, bError);
+  const double bound = (aError + bError) * (1 + 4 * kRoundoff);
+  if (difference > bound || -difference > bound) return SignOf(difference);
+  return CompareLinesAtYExactly(aBottom, aTop, bBottom, bTop, y);
+}
+
+}  // namespace polygon

@@ -1,0 +1,121 @@
+// The sweep's driver: beams and scanlines from the lowest vertex to the highest, and the
+// helpers the beam and the scanline share.
+#include "Sweep.h"
+
+#include <cmath>
+#include <string>
+
+#include "Predicates.h"
+
+namespace polygon {
+
+Sweep::Sweep(std::span<const InputRing> rings, std::span<const FillRule> rules, Operation operation,
+             const BooleanLimits& limits)
+    : mInput(ReadSweepInput(rings, static_cast<int>(rules.size()))),
+      mRule(rules, operation),
+      mMaxWork(limits.maxWork),
+      mLastWind(rules.size(), 0),
+      mLastWindStamp(rules.size(), 0) {}
+
+BooleanResult Sweep::Run() {
+  const std::vector<double>& scanlines = mInput.scanlines;
+  for (size_t k = 0; k < scanlines.size(); ++k) {
+    if (k > 0 && mBeamHasCrossings) ProcessBeam(scanlines[k - 1], scanlines[k]);
+    mBeamHasCrossings = false;
+    const bool hasNext = k + 1 < scanlines.size();
+    ProcessScanline(scanlines[k], hasNext, hasNext ? scanlines[k + 1] : 0);
+  }
+  if (!mActive.empty() || !mChains.AllClosed()) {
+    throw PolygonInternalError("the sweep ended with edges or output chains still open");
+  }
+  BooleanResult result;
+  result.rings = mChains.TakeRings();
+  result.work = mWork;
+  return result;
+}
+
+void Sweep::AddWork(std::uint64_t units) {
+  mWork += units;
+  if (mWork > mMaxWork) {
+    throw PolygonWorkLimitError("the polygon operation needs more than its work limit of " + std::to_string(mMaxWork) +
+                                " units");
+  }
+}
+
+double Sweep::XAt(const ActiveEdge& e, double y) const {
+  const SweepEdge& edge = mInput.edges[e.edge];
+  if (y == edge.top.y) return edge.top.x;
+  if (y == edge.bottom.y) return edge.bottom.x;
+  return edge.bottom.x + (y - edge.bottom.y) * edge.dx;
+}
+
+double Sweep::XError(const ActiveEdge& e, double x, double y) const {
+  // x = bottom.x + (y - bottom.y) * dx with dx rounded: a few roundings of |x| and of the
+  // edge's run; none at an end.
+  const SweepEdge& edge = mInput.edges[e.edge];
+  if (y == edge.top.y || y == edge.bottom.y) return 0;
+  return 3 * kRoundoff * std::fabs(x) + 8 * kRoundoff * std::fabs(edge.top.x - edge.bottom.x);
+}
+
+int Sweep::CompareToX(int index, double y, double x) const {
+  // xTop holds the edge's x at the scanline being passed.
+  const ActiveEdge& e = mPool[index];
+  const double difference = e.xTop - x;
+  const double bound = XError(e, e.xTop, y) * (1 + 4 * kRoundoff);
+  if (difference > bound) return 1;
+  if (-difference > bound) return -1;
+  const SweepEdge& edge = EdgeOf(index);
+  return CompareLineToX(edge.bottom, edge.top, y, x);
+}
+
+bool Sweep::TieAt(int a, int b, double y) const {
+  const ActiveEdge& ea = mPool[a];
+  const ActiveEdge& eb = mPool[b];
+  const double bound = (XError(ea, ea.xTop, y) + XError(eb, eb.xTop, y)) * (1 + 4 * kRoundoff);
+  if (std::fabs(ea.xTop - eb.xTop) > bound) return false;
+  const SweepEdge& sa = EdgeOf(a);
+  const SweepEdge& sb = EdgeOf(b);
+  return CompareLinesAtYExactly(sa.bottom, sa.top, sb.bottom, sb.top, y) == 0;
+}
+
+bool Sweep::MemberEndAt(const ActiveEdge& e, double y, double& x) const {
+  const SweepEdge& edge = mInput.edges[e.edge];
+  if (edge.top.y == y) {
+    x = edge.top.x;
+    return true;
+  }
+  for (const int member : e.moreEdges) {
+    if (mInput.edges[member].top.y == y) {
+      x = mInput.edges[member].top.x;
+      return true;
+    }
+  }
+  return false;
+}
+
+int Sweep::LastWinding(int operand) const { return mLastWindStamp[operand] == mStamp ? mLastWind[operand] : 0; }
+
+void Sweep::NoteWindings(const ActiveEdge& e) {
+  mLastWind[e.own.operand] = e.own.windLeft + e.own.delta;
+  mLastWindStamp[e.own.operand] = mStamp;
+  for (const Contribution& c : e.moreOperands) {
+    mLastWind[c.operand] = c.windLeft + c.delta;
+    mLastWindStamp[c.operand] = mStamp;
+  }
+}
+
+int Sweep::VertexOfEdgeAt(const SweepEdge& e, const Point& p) const {
+  if (p == e.bottom) return e.bottomVertex;
+  if (p == e.top) return e.topVertex;
+  return -1;
+}
+
+int Sweep::NearestChainLeftOf(const std::vector<int>& list, int position) {
+  for (int k = position - 1; k >= 0; --k) {
+    const int chain = mPool[list[k]].chain;
+    if (chain >= 0) return mChains.Find(chain);
+  }
+  return -1;
+}
+
+}  // namespace polygon

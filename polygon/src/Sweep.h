@@ -1,0 +1,140 @@
+// The scanline sweep (after Vatti): the plane is cut at every vertex's y into scanbeams;
+// inside a beam the active edges only cross, and at a scanline they end, start, touch and
+// run along it.
+//
+// Words used here and in the files of the sweep:
+// - active edge: an edge (or a bundle of edges on one line) the current beam crosses, in
+//   the active list, ordered by x across the beam;
+// - scanbeam (beam): the strip between two consecutive scanlines;
+// - crossing: two active edges exchanging places inside a beam; found by sorting the list
+//   by x at the beam's top (every inversion is one) and worked in the order of their y;
+// - point (of a scanline): a place on a scanline where something happens: edges end or
+//   start there, meet there, or cross a horizontal edge lying there;
+// - state: which operands are inside, on each side of each active edge (RegionRule.h);
+// - junction: the answer's boundary pieces meeting at a crossing or a point (Junction.h);
+// - chain: an open piece of an output ring (OutputChains.h).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ActiveEdges.h"
+#include "Junction.h"
+#include "OutputChains.h"
+#include "RegionRule.h"
+#include "SweepInput.h"
+#include "polygon/PolygonBoolean.h"
+
+namespace polygon {
+
+class Sweep {
+ public:
+  Sweep(std::span<const InputRing> rings, std::span<const FillRule> rules, Operation operation,
+        const BooleanLimits& limits);
+
+  BooleanResult Run();
+
+ private:
+  // --- Crossings inside a beam (BeamCrossings.cpp) ---
+  struct Crossing {
+    Point at;
+    int left = -1;
+    int right = -1;
+  };
+  void ProcessBeam(double bottom, double top);
+  void RankAtTop(double top);
+  void PushCrossingIfInverted(int left, int right, double bottom, double top);
+  void Cross(int left, int right, const Point& at);
+  bool LessAtTop(int a, int b, double top) const;
+
+  // --- The scanline pass (ScanlinePass.cpp) ---
+  void ProcessScanline(double y, bool hasNext, double next);
+  void GatherHorizontals(double y);
+  bool FindPoint();
+  void GatherVertexPoint(double x);
+  void GatherLinePoint();
+  void PassUntouched(int index);
+  void ProcessPoint();
+  void CollectMembers();
+  void BuildAboveEdges();
+  int NewActiveEdge(std::span<const int> members);
+  void CollectPieces(int leftBelow, int leftAbove, int rightBelow, int rightAbove);
+  void UpdateCoverage();
+  void PlaceInNextList(int index);
+
+  // --- Shared helpers (Sweep.cpp) ---
+  const SweepEdge& EdgeOf(int index) const { return mInput.edges[mPool[index].edge]; }
+  double XAt(const ActiveEdge& e, double y) const;
+  double XError(const ActiveEdge& e, double x, double y) const;
+  int CompareToX(int index, double y, double x) const;
+  bool TieAt(int a, int b, double y) const;
+  bool MemberEndAt(const ActiveEdge& e, double y, double& x) const;
+  int LastWinding(int operand) const;
+  void NoteWindings(const ActiveEdge& e);
+  void AddWork(std::uint64_t units);
+  int VertexOfEdgeAt(const SweepEdge& e, const Point& p) const;
+  int NearestChainLeftOf(const std::vector<int>& list, int position);
+
+  SweepInput mInput;
+  RegionRule mRule;
+  std::uint64_t mMaxWork;
+  std::uint64_t mWork = 0;
+  ActiveEdgePool mPool;
+  std::vector<int> mActive;      // the active list of the current beam
+  std::vector<int> mNextActive;  // the list of the next beam, as the scanline pass builds it
+  OutputChains mChains;
+  size_t mNextEdge = 0;        // the next edge (by lower end) to enter
+  size_t mNextHorizontal = 0;  // the next horizontal edge
+  bool mBeamHasCrossings = false;
+
+  // Per operand, its winding just left of where the scanline pass is, above the
+  // scanline; valid for the stamp of the current pass only.
+  std::vector<int> mLastWind;
+  std::vector<std::uint32_t> mLastWindStamp;
+  std::uint32_t mStamp = 0;
+
+  // The scanline pass's walk.
+  struct Walk {
+    double y = 0;
+    bool hasNext = false;
+    double next = 0;
+    size_t old = 0;     // the next index into mActive
+    size_t hEvent = 0;  // the next horizontal end point
+    int belowState = 0;
+    int aboveState = 0;
+    std::vector<int> covering;   // the horizontal edges over the walk's place
+    int pendingChain = -1;       // the chain running along the scanline to the walk's place
+    int pendingHorizontal = -1;  // the horizontal edge it runs along
+  } mWalk;
+  struct HorizontalEnd {
+    double x = 0;
+    int horizontal = -1;
+    bool starts = false;
+  };
+  std::vector<HorizontalEnd> mHorizontalEnds;
+
+  // The point being worked.
+  struct PointAtScanline {
+    Point at;
+    bool isVertex = false;
+    std::vector<int> below;  // the active edges at it, left to right
+    size_t startsBegin = 0;  // the edges starting at it: [startsBegin, startsEnd)
+    size_t startsEnd = 0;
+    size_t hEventsEnd = 0;  // the horizontal ends at it: [mWalk.hEvent, hEventsEnd)
+    int otherRing = -1;     // an input vertex at it
+    int otherVertex = -1;
+    std::vector<int> members;  // the edges leaving it upward, left to right
+    std::vector<int> above;    // the new active edges, left to right
+    std::vector<JunctionPiece> pieces;
+    std::vector<int> pieceEdges;  // per piece, its active edge (-1 along the scanline)
+  } mPoint;
+  std::vector<StartedChain> mStarted;
+
+  // The beam's scratch.
+  std::vector<int> mSorted;
+  std::vector<int> mRank;
+  std::vector<Crossing> mHeap;
+};
+
+}  // namespace polygon
