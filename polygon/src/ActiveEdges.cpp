@@ -1,21 +1,25 @@
 // Winding updates at a crossing, and the pool.
 #include "ActiveEdges.h"
 
+#include "Predicates.h"
+
 namespace polygon {
 
 namespace {
 
-Contribution* FindOperand(ActiveEdge& e, int operand) {
+Contribution* FindOperand(ActiveEdge& e, BundleMembers* members, int operand) {
   if (e.own.operand == operand) return &e.own;
-  for (Contribution& c : e.moreOperands) {
-    if (c.operand == operand) return &c;
+  if (members != nullptr) {
+    for (Contribution& c : members->operands) {
+      if (c.operand == operand) return &c;
+    }
   }
   return nullptr;
 }
 
 }  // namespace
 
-void SwapWindings(ActiveEdge& left, ActiveEdge& right, const RegionRule& rule) {
+void Windings::Swap(ActiveEdge& left, ActiveEdge& right) const {
   // `right` moves to the left of `left`: where they share an operand, right's winding on
   // its left becomes left's, and left's grows by right's change.
   right.stateLeft = left.stateLeft;
@@ -25,37 +29,73 @@ void SwapWindings(ActiveEdge& left, ActiveEdge& right, const RegionRule& rule) {
       left.own.windLeft = right.own.windLeft + right.own.delta;
     }
   } else {
+    ActiveEdgePool& pool = const_cast<ActiveEdgePool&>(mPool);
+    BundleMembers* leftMembers = left.IsBundle() ? &pool.Bundle(left) : nullptr;
+    BundleMembers* rightMembers = right.IsBundle() ? &pool.Bundle(right) : nullptr;
     const auto moveLeft = [&](Contribution& c) {
-      if (const Contribution* other = FindOperand(left, c.operand)) c.windLeft = other->windLeft;
+      if (const Contribution* other = FindOperand(left, leftMembers, c.operand)) c.windLeft = other->windLeft;
     };
     moveLeft(right.own);
-    for (Contribution& c : right.moreOperands) moveLeft(c);
+    if (rightMembers != nullptr) {
+      for (Contribution& c : rightMembers->operands) moveLeft(c);
+    }
     const auto moveRight = [&](const Contribution& c) {
-      if (Contribution* other = FindOperand(left, c.operand)) other->windLeft += c.delta;
+      if (Contribution* other = FindOperand(left, leftMembers, c.operand)) other->windLeft += c.delta;
     };
     moveRight(right.own);
-    for (const Contribution& c : right.moreOperands) moveRight(c);
+    if (rightMembers != nullptr) {
+      for (const Contribution& c : rightMembers->operands) moveRight(c);
+    }
   }
-  left.stateLeft = StateRight(right, rule);
+  Refresh(right);
+  left.stateLeft = right.stateRight;
+  Refresh(left);
 }
 
-int ActiveEdgePool::Allocate() {
+int ActiveEdgePool::Allocate(const SweepEdge& edge, int edgeIndex) {
+  int index;
   if (!mFree.empty()) {
-    const int index = mFree.back();
+    index = mFree.back();
     mFree.pop_back();
-    return index;
+  } else {
+    index = static_cast<int>(mEdges.size());
+    mEdges.emplace_back();
   }
-  mEdges.emplace_back();
-  return static_cast<int>(mEdges.size()) - 1;
+  ActiveEdge& e = mEdges[index];
+  e = ActiveEdge{};
+  e.bottomX = edge.bottom.x;
+  e.bottomY = edge.bottom.y;
+  e.topX = edge.top.x;
+  e.topY = edge.top.y;
+  e.dx = edge.dx;
+  e.runError = 8 * kRoundoff * (edge.top.x >= edge.bottom.x ? edge.top.x - edge.bottom.x : edge.bottom.x - edge.top.x);
+  e.edge = edgeIndex;
+  return index;
 }
 
 void ActiveEdgePool::Release(int index) {
   ActiveEdge& e = mEdges[index];
-  e.moreEdges.clear();
-  e.moreOperands.clear();
-  e.chain = -1;
-  e.position = -1;
+  if (e.bundle >= 0) {
+    mBundles[e.bundle].edges.clear();
+    mBundles[e.bundle].operands.clear();
+    mFreeBundles.push_back(e.bundle);
+    e.bundle = -1;
+  }
   mFree.push_back(index);
+}
+
+BundleMembers& ActiveEdgePool::MakeBundle(int index) {
+  ActiveEdge& e = mEdges[index];
+  if (e.bundle < 0) {
+    if (!mFreeBundles.empty()) {
+      e.bundle = mFreeBundles.back();
+      mFreeBundles.pop_back();
+    } else {
+      e.bundle = static_cast<int>(mBundles.size());
+      mBundles.emplace_back();
+    }
+  }
+  return mBundles[e.bundle];
 }
 
 }  // namespace polygon

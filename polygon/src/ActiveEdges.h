@@ -4,12 +4,14 @@
 // shows in the answer; the bundle adds up its members' windings per operand.
 //
 // Each active edge knows the state on its left (see RegionRule) and, per operand it
-// carries, that operand's winding number on its left; the right side follows from them.
+// carries, that operand's winding number on its left; the right side follows from them
+// and is kept with them.
 #pragma once
 
 #include <vector>
 
 #include "RegionRule.h"
+#include "SweepInput.h"
 
 namespace polygon {
 
@@ -21,51 +23,89 @@ struct Contribution {
   int windLeft = 0;
 };
 
-struct ActiveEdge {
-  int edge = -1;                           // the representative member (a SweepEdge): its line is this edge's line
-  Contribution own;                        // the representative's operand
-  std::vector<int> moreEdges;              // a bundle's other members
-  std::vector<Contribution> moreOperands;  // a bundle's other operands
-  int stateLeft = 0;
-  int chain = -1;      // the output chain this edge is growing, or -1
-  int position = -1;   // its index in the active list
-  double xBottom = 0;  // its x at the current scanbeam's bottom and top, rounded
-  double xTop = 0;
-
-  bool IsBundle() const { return !moreEdges.empty(); }
+// What a bundle holds beyond its representative member.
+struct BundleMembers {
+  std::vector<int> edges;                   // the other members
+  std::vector<Contribution> operands;       // the other operands' parts
 };
 
-inline int StateRight(const ActiveEdge& e, const RegionRule& rule) {
-  int state = e.stateLeft + rule.StateChange(e.own.operand, e.own.windLeft, e.own.windLeft + e.own.delta);
-  for (const Contribution& c : e.moreOperands) state += rule.StateChange(c.operand, c.windLeft, c.windLeft + c.delta);
-  return state;
-}
+struct ActiveEdge {
+  // The representative member's line, copied here so that the scanline pass reads one
+  // place per edge.
+  double bottomX = 0;
+  double bottomY = 0;
+  double topX = 0;
+  double topY = 0;      // the lowest top among the members: where the first of them ends
+  double dx = 0;        // rounded: for estimates only
+  double runError = 0;  // the part of an x estimate's error bound that comes from the run
+  double xTop = 0;        // x at the current beam's top, rounded, and its error bound
+  double xTopError = 0;
+  double xBottom = 0;     // x at the beam's bottom, rounded
+  int edge = -1;          // the representative member (a SweepEdge)
+  int bundle = -1;        // its BundleMembers, for a bundle
+  Contribution own;       // the representative's operand
+  int stateLeft = 0;
+  int stateRight = 0;
+  int chain = -1;     // the output chain this edge is growing, or -1
+  int position = -1;  // its index in the active list
+
+  bool IsBundle() const { return bundle >= 0; }
+};
 
 // Which side of the edge the answer's inside lies on, if on one side only.
 enum class InsideSide { kNone, kLeft, kRight };
 
-inline InsideSide InsideSideOf(const ActiveEdge& e, const RegionRule& rule) {
-  const bool left = rule.InsideResult(e.stateLeft);
-  const bool right = rule.InsideResult(StateRight(e, rule));
-  if (left == right) return InsideSide::kNone;
-  return left ? InsideSide::kLeft : InsideSide::kRight;
-}
-
-// The windings of two neighbours, `left` immediately left of `right`, after they cross.
-void SwapWindings(ActiveEdge& left, ActiveEdge& right, const RegionRule& rule);
-
-// The active edges' storage: slots reused as edges come and go.
+// The active edges' storage: slots reused as edges come and go, and the bundles' members.
 class ActiveEdgePool {
  public:
-  int Allocate();
+  // A slot holding `edge`'s line.
+  int Allocate(const SweepEdge& edge, int edgeIndex);
   void Release(int index);
   ActiveEdge& operator[](int index) { return mEdges[index]; }
   const ActiveEdge& operator[](int index) const { return mEdges[index]; }
   int Capacity() const { return static_cast<int>(mEdges.size()); }
 
+  // The bundle of edge `index`, made one if it is not.
+  BundleMembers& MakeBundle(int index);
+  const BundleMembers& Bundle(const ActiveEdge& e) const { return mBundles[e.bundle]; }
+  BundleMembers& Bundle(const ActiveEdge& e) { return mBundles[e.bundle]; }
+
  private:
   std::vector<ActiveEdge> mEdges;
   std::vector<int> mFree;
+  std::vector<BundleMembers> mBundles;
+  std::vector<int> mFreeBundles;
+};
+
+// The states and windings of active edges under one rule.
+class Windings {
+ public:
+  Windings(const RegionRule& rule, const ActiveEdgePool& pool) : mRule(rule), mPool(pool) {}
+
+  // Sets e's right state from its left state and its parts.
+  void Refresh(ActiveEdge& e) const {
+    int state = e.stateLeft + mRule.StateChange(e.own.operand, e.own.windLeft, e.own.windLeft + e.own.delta);
+    if (e.IsBundle()) {
+      for (const Contribution& c : mPool.Bundle(e).operands) {
+        state += mRule.StateChange(c.operand, c.windLeft, c.windLeft + c.delta);
+      }
+    }
+    e.stateRight = state;
+  }
+
+  InsideSide SideOf(const ActiveEdge& e) const {
+    const bool left = mRule.InsideResult(e.stateLeft);
+    const bool right = mRule.InsideResult(e.stateRight);
+    if (left == right) return InsideSide::kNone;
+    return left ? InsideSide::kLeft : InsideSide::kRight;
+  }
+
+  // The windings of two neighbours, `left` immediately left of `right`, after they cross.
+  void Swap(ActiveEdge& left, ActiveEdge& right) const;
+
+ private:
+  const RegionRule& mRule;
+  const ActiveEdgePool& mPool;
 };
 
 }  // namespace polygon

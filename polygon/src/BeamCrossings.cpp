@@ -28,7 +28,7 @@ bool Sweep::LessAtTop(int a, int b, double top) const {
   const ActiveEdge& ea = mPool[a];
   const ActiveEdge& eb = mPool[b];
   const double difference = ea.xTop - eb.xTop;
-  const double bound = (XError(ea, ea.xTop, top) + XError(eb, eb.xTop, top)) * (1 + 4 * kRoundoff);
+  const double bound = (ea.xTopError + eb.xTopError) * (1 + 4 * kRoundoff);
   if (difference > bound) return false;
   if (-difference > bound) return true;
   const SweepEdge& sa = EdgeOf(a);
@@ -92,13 +92,13 @@ void Sweep::ProcessBeam(double bottom, double top) {
 void Sweep::Cross(int left, int right, const Point& at) {
   ActiveEdge& l = mPool[left];
   ActiveEdge& r = mPool[right];
-  const InsideSide leftBefore = InsideSideOf(l, mRule);
-  const InsideSide rightBefore = InsideSideOf(r, mRule);
-  SwapWindings(l, r, mRule);
+  const InsideSide leftBefore = mWindings.SideOf(l);
+  const InsideSide rightBefore = mWindings.SideOf(r);
+  mWindings.Swap(l, r);
   std::swap(mActive[l.position], mActive[r.position]);
   std::swap(l.position, r.position);
-  const InsideSide leftAfter = InsideSideOf(l, mRule);
-  const InsideSide rightAfter = InsideSideOf(r, mRule);
+  const InsideSide leftAfter = mWindings.SideOf(l);
+  const InsideSide rightAfter = mWindings.SideOf(r);
   if (leftBefore == InsideSide::kNone && rightBefore == InsideSide::kNone && leftAfter == InsideSide::kNone &&
       rightAfter == InsideSide::kNone) {
     return;

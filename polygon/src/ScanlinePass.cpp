@@ -10,6 +10,7 @@
 // horizontal edges need no part in them; they only say along which input edge the output
 // runs where it follows the scanline.
 #include <algorithm>
+#include <limits>
 
 #include "CrossingPoint.h"
 #include "Predicates.h"
@@ -74,14 +75,19 @@ bool Sweep::FindPoint() {
       vertexX = mHorizontalEnds[mWalk.hEvent].x;
       haveVertex = true;
     }
-    if (!haveEdge) {
+    if (haveEdge && mWalk.covering.empty()) {
+      mWalk.vertexLimit = haveVertex ? vertexX : std::numeric_limits<double>::infinity();
+      PassUntouchedRun();
+    }
+    if (mWalk.old >= mActive.size()) {
+      if (!haveVertex) return false;
       GatherVertexPoint(vertexX);
       return true;
     }
     const int index = mActive[mWalk.old];
-    double endX = 0;
-    if (MemberEndAt(mPool[index], y, endX)) {
-      GatherVertexPoint(haveVertex ? std::min(endX, vertexX) : endX);
+    const ActiveEdge& e = mPool[index];
+    if (e.topY == y) {
+      GatherVertexPoint(haveVertex ? std::min(e.topX, vertexX) : e.topX);
       return true;
     }
     if (haveVertex && CompareToX(index, y, vertexX) >= 0) {
@@ -132,10 +138,9 @@ void Sweep::GatherLinePoint() {
   while (mWalk.old < mActive.size() && TieAt(first, mActive[mWalk.old], y)) {
     const int index = mActive[mWalk.old++];
     point.below.push_back(index);
-    double endX;
-    if (!point.isVertex && MemberEndAt(mPool[index], y, endX)) {
+    if (!point.isVertex && mPool[index].topY == y) {
       point.isVertex = true;
-      x = endX;
+      x = mPool[index].topX;
     }
   }
   if (!point.isVertex) {
@@ -152,7 +157,33 @@ void Sweep::PassUntouched(int index) {
   ActiveEdge& e = mPool[index];
   e.xBottom = e.xTop;
   PlaceInNextList(index);
-  mWalk.belowState = mWalk.aboveState = StateRight(mPool[index], mRule);
+  mWalk.belowState = mWalk.aboveState = e.stateRight;
+}
+
+void Sweep::PassUntouchedRun() {
+  // The edges that surely pass the scanline alone, left of the next vertex and apart from
+  // their neighbours, decided by the estimates alone: most of the list.
+  const double y = mWalk.y;
+  const size_t count = mActive.size();
+  size_t k = mWalk.old;
+  int last = -1;
+  while (k < count) {
+    const int index = mActive[k];
+    ActiveEdge& e = mPool[index];
+    if (e.topY == y) break;
+    const double bound = e.xTopError * (1 + 4 * kRoundoff);
+    if (!(e.xTop - mWalk.vertexLimit < -bound)) break;
+    if (k + 1 < count) {
+      const ActiveEdge& next = mPool[mActive[k + 1]];
+      if (!(next.xTop - e.xTop > (next.xTopError + e.xTopError) * (1 + 4 * kRoundoff))) break;
+    }
+    e.xBottom = e.xTop;
+    PlaceInNextList(index);
+    last = index;
+    ++k;
+  }
+  mWalk.old = k;
+  if (last >= 0) mWalk.belowState = mWalk.aboveState = mPool[last].stateRight;
 }
 
 void Sweep::PlaceInNextList(int index) {
@@ -162,13 +193,13 @@ void Sweep::PlaceInNextList(int index) {
   NoteWindings(e);
   if (!mWalk.hasNext) return;
   const double next = mWalk.next;
-  e.xTop = XAt(e, next);
+  EstimateX(e, next);
   if (e.position == 0 || mBeamHasCrossings) return;
   // Whether the next beam has crossings: some neighbours out of order at its top.
   const int previous = mNextActive[e.position - 1];
   const ActiveEdge& p = mPool[previous];
   const double difference = e.xTop - p.xTop;
-  const double bound = (XError(p, p.xTop, next) + XError(e, e.xTop, next)) * (1 + 4 * kRoundoff);
+  const double bound = (p.xTopError + e.xTopError) * (1 + 4 * kRoundoff);
   if (difference > bound) return;
   if (-difference > bound) {
     mBeamHasCrossings = true;
@@ -183,7 +214,7 @@ void Sweep::ProcessPoint() {
   PointAtScanline& point = mPoint;
   const int leftBelow = mWalk.belowState;
   const int leftAbove = mWalk.aboveState;
-  const int rightBelow = point.below.empty() ? leftBelow : StateRight(mPool[point.below.back()], mRule);
+  const int rightBelow = point.below.empty() ? leftBelow : mPool[point.below.back()].stateRight;
   CollectMembers();
   UpdateCoverage();
   BuildAboveEdges();
@@ -232,7 +263,9 @@ void Sweep::CollectMembers() {
   for (auto it = point.below.rbegin(); it != point.below.rend(); ++it) {
     const ActiveEdge& e = mPool[*it];
     take(e.edge);
-    for (const int member : e.moreEdges) take(member);
+    if (e.IsBundle()) {
+      for (const int member : mPool.Bundle(e).edges) take(member);
+    }
   }
   for (size_t s = point.startsBegin; s < point.startsEnd; ++s) {
     point.members.push_back(static_cast<int>(s));
@@ -281,31 +314,37 @@ void Sweep::BuildAboveEdges() {
 }
 
 int Sweep::NewActiveEdge(std::span<const int> members) {
-  const int index = mPool.Allocate();
-  ActiveEdge& e = mPool[index];
-  const SweepEdge& first = mInput.edges[members[0]];
-  e.edge = members[0];
-  e.own = {first.operand, first.windDelta, LastWinding(first.operand)};
+  // The member that ends first stands for the bundle: its top is where the bundle next
+  // changes, and its line spans the whole beam, as every member's does.
+  int first = members[0];
   for (const int member : members.subspan(1)) {
+    if (mInput.edges[member].top.y < mInput.edges[first].top.y) first = member;
+  }
+  const SweepEdge& representative = mInput.edges[first];
+  const int index = mPool.Allocate(representative, first);
+  mPool[index].own = {representative.operand, 0, LastWinding(representative.operand)};
+  for (const int member : members) {
     const SweepEdge& edge = mInput.edges[member];
-    e.moreEdges.push_back(member);
-    if (edge.operand == e.own.operand) {
-      e.own.delta += edge.windDelta;
+    if (member != first) mPool.MakeBundle(index).edges.push_back(member);
+    if (edge.operand == mPool[index].own.operand) {
+      mPool[index].own.delta += edge.windDelta;
       continue;
     }
-    const auto same = std::find_if(e.moreOperands.begin(), e.moreOperands.end(),
+    std::vector<Contribution>& others = mPool.MakeBundle(index).operands;
+    const auto same = std::find_if(others.begin(), others.end(),
                                    [&](const Contribution& c) { return c.operand == edge.operand; });
-    if (same != e.moreOperands.end()) {
+    if (same != others.end()) {
       same->delta += edge.windDelta;
     } else {
-      e.moreOperands.push_back({edge.operand, edge.windDelta, LastWinding(edge.operand)});
+      others.push_back({edge.operand, edge.windDelta, LastWinding(edge.operand)});
     }
   }
+  ActiveEdge& e = mPool[index];
   e.stateLeft = mWalk.aboveState;
-  e.chain = -1;
+  mWindings.Refresh(e);
   e.xBottom = mPoint.at.x;
   PlaceInNextList(index);
-  mWalk.aboveState = StateRight(mPool[index], mRule);
+  mWalk.aboveState = e.stateRight;
   return index;
 }
 
@@ -347,13 +386,13 @@ void Sweep::CollectPieces(int leftBelow, int leftAbove, int rightBelow, int righ
   if (leftBoundary) {
     alongScanline(mWalk.pendingHorizontal, true, mRule.InsideResult(leftAbove), mWalk.pendingChain, -1);
   }
-  for (const int index : point.below) acrossScanline(index, true, InsideSideOf(mPool[index], mRule));
+  for (const int index : point.below) acrossScanline(index, true, mWindings.SideOf(mPool[index]));
   if (mRule.InsideResult(rightBelow) != mRule.InsideResult(rightAbove)) {
     if (mWalk.covering.empty()) throw PolygonInternalError("an output edge along a scanline has no input edge");
     alongScanline(mWalk.covering.front(), false, mRule.InsideResult(rightBelow), -1, kAlongScanline);
   }
   for (auto it = point.above.rbegin(); it != point.above.rend(); ++it) {
-    acrossScanline(*it, false, InsideSideOf(mPool[*it], mRule));
+    acrossScanline(*it, false, mWindings.SideOf(mPool[*it]));
   }
 }
 

@@ -13,6 +13,7 @@ Sweep::Sweep(std::span<const InputRing> rings, std::span<const FillRule> rules, 
              const BooleanLimits& limits)
     : mInput(ReadSweepInput(rings, static_cast<int>(rules.size()))),
       mRule(rules, operation),
+      mWindings(mRule, mPool),
       mMaxWork(limits.maxWork),
       mLastWind(rules.size(), 0),
       mLastWindStamp(rules.size(), 0) {}
@@ -37,31 +38,16 @@ BooleanResult Sweep::Run() {
 void Sweep::AddWork(std::uint64_t units) {
   mWork += units;
   if (mWork > mMaxWork) {
-    throw PolygonWorkLimitError("the polygon operation needs more than its work limit of " + std::to_string(mMaxWork) +
-                                " units");
+    throw PolygonWorkLimitError("the polygon operation needs more than its work limit of " +
+                                std::to_string(mMaxWork) + " units");
   }
-}
-
-double Sweep::XAt(const ActiveEdge& e, double y) const {
-  const SweepEdge& edge = mInput.edges[e.edge];
-  if (y == edge.top.y) return edge.top.x;
-  if (y == edge.bottom.y) return edge.bottom.x;
-  return edge.bottom.x + (y - edge.bottom.y) * edge.dx;
-}
-
-double Sweep::XError(const ActiveEdge& e, double x, double y) const {
-  // x = bottom.x + (y - bottom.y) * dx with dx rounded: a few roundings of |x| and of the
-  // edge's run; none at an end.
-  const SweepEdge& edge = mInput.edges[e.edge];
-  if (y == edge.top.y || y == edge.bottom.y) return 0;
-  return 3 * kRoundoff * std::fabs(x) + 8 * kRoundoff * std::fabs(edge.top.x - edge.bottom.x);
 }
 
 int Sweep::CompareToX(int index, double y, double x) const {
   // xTop holds the edge's x at the scanline being passed.
   const ActiveEdge& e = mPool[index];
   const double difference = e.xTop - x;
-  const double bound = XError(e, e.xTop, y) * (1 + 4 * kRoundoff);
+  const double bound = e.xTopError * (1 + 4 * kRoundoff);
   if (difference > bound) return 1;
   if (-difference > bound) return -1;
   const SweepEdge& edge = EdgeOf(index);
@@ -71,34 +57,15 @@ int Sweep::CompareToX(int index, double y, double x) const {
 bool Sweep::TieAt(int a, int b, double y) const {
   const ActiveEdge& ea = mPool[a];
   const ActiveEdge& eb = mPool[b];
-  const double bound = (XError(ea, ea.xTop, y) + XError(eb, eb.xTop, y)) * (1 + 4 * kRoundoff);
+  const double bound = (ea.xTopError + eb.xTopError) * (1 + 4 * kRoundoff);
   if (std::fabs(ea.xTop - eb.xTop) > bound) return false;
   const SweepEdge& sa = EdgeOf(a);
   const SweepEdge& sb = EdgeOf(b);
   return CompareLinesAtYExactly(sa.bottom, sa.top, sb.bottom, sb.top, y) == 0;
 }
 
-bool Sweep::MemberEndAt(const ActiveEdge& e, double y, double& x) const {
-  const SweepEdge& edge = mInput.edges[e.edge];
-  if (edge.top.y == y) {
-    x = edge.top.x;
-    return true;
-  }
-  for (const int member : e.moreEdges) {
-    if (mInput.edges[member].top.y == y) {
-      x = mInput.edges[member].top.x;
-      return true;
-    }
-  }
-  return false;
-}
-
-int Sweep::LastWinding(int operand) const { return mLastWindStamp[operand] == mStamp ? mLastWind[operand] : 0; }
-
-void Sweep::NoteWindings(const ActiveEdge& e) {
-  mLastWind[e.own.operand] = e.own.windLeft + e.own.delta;
-  mLastWindStamp[e.own.operand] = mStamp;
-  for (const Contribution& c : e.moreOperands) {
+void Sweep::NoteBundleWindings(const ActiveEdge& e) {
+  for (const Contribution& c : mPool.Bundle(e).operands) {
     mLastWind[c.operand] = c.windLeft + c.delta;
     mLastWindStamp[c.operand] = mStamp;
   }

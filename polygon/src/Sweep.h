@@ -55,6 +55,7 @@ class Sweep {
   void GatherVertexPoint(double x);
   void GatherLinePoint();
   void PassUntouched(int index);
+  void PassUntouchedRun();
   void ProcessPoint();
   void CollectMembers();
   void BuildAboveEdges();
@@ -65,22 +66,38 @@ class Sweep {
 
   // --- Shared helpers (Sweep.cpp) ---
   const SweepEdge& EdgeOf(int index) const { return mInput.edges[mPool[index].edge]; }
-  double XAt(const ActiveEdge& e, double y) const;
-  double XError(const ActiveEdge& e, double x, double y) const;
+  // The edge's x at y, rounded, and its error bound; exact at its ends.
+  static void EstimateX(ActiveEdge& e, double y) {
+    if (y == e.topY) {
+      e.xTop = e.topX;
+      e.xTopError = 0;
+    } else {
+      e.xTop = e.bottomX + (y - e.bottomY) * e.dx;
+      e.xTopError = 3 * kXRoundoff * (e.xTop >= 0 ? e.xTop : -e.xTop) + e.runError;
+    }
+  }
   int CompareToX(int index, double y, double x) const;
   bool TieAt(int a, int b, double y) const;
-  bool MemberEndAt(const ActiveEdge& e, double y, double& x) const;
-  int LastWinding(int operand) const;
-  void NoteWindings(const ActiveEdge& e);
+  int LastWinding(int operand) const {
+    return mLastWindStamp[operand] == mStamp ? mLastWind[operand] : 0;
+  }
+  void NoteWindings(const ActiveEdge& e) {
+    mLastWind[e.own.operand] = e.own.windLeft + e.own.delta;
+    mLastWindStamp[e.own.operand] = mStamp;
+    if (e.IsBundle()) NoteBundleWindings(e);
+  }
+  void NoteBundleWindings(const ActiveEdge& e);
   void AddWork(std::uint64_t units);
   int VertexOfEdgeAt(const SweepEdge& e, const Point& p) const;
   int NearestChainLeftOf(const std::vector<int>& list, int position);
+  static constexpr double kXRoundoff = 1.1102230246251565e-16;  // 2^-53
 
   SweepInput mInput;
   RegionRule mRule;
+  ActiveEdgePool mPool;
+  Windings mWindings;
   std::uint64_t mMaxWork;
   std::uint64_t mWork = 0;
-  ActiveEdgePool mPool;
   std::vector<int> mActive;      // the active list of the current beam
   std::vector<int> mNextActive;  // the list of the next beam, as the scanline pass builds it
   OutputChains mChains;
@@ -106,6 +123,7 @@ class Sweep {
     std::vector<int> covering;   // the horizontal edges over the walk's place
     int pendingChain = -1;       // the chain running along the scanline to the walk's place
     int pendingHorizontal = -1;  // the horizontal edge it runs along
+    double vertexLimit = 0;      // the x of the next vertex on the scanline (infinite for none)
   } mWalk;
   struct HorizontalEnd {
     double x = 0;
