@@ -142,6 +142,41 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
   contacts.swap(dealt);
 }
 
+// Puts each edge's run of contacts (sorted along it by alpha) in the order of their places
+// along the edge: by the coordinate the edge runs along the more, in its direction, then
+// by the other. Alphas are measured distances: two contacts closer than their rounding
+// (a crossing computed beside the vertex it nearly meets) may tie or come out swapped,
+// and the edge would then run there and back between them, crossing the contour that
+// put them there. Places on the edge's line are in the order of either coordinate, so
+// that two contours passing through the same two places take them in the same order.
+template <typename Contacts>
+void OrderRunsByPlace(Contacts& contacts) {
+  for (size_t first = 0; first < contacts.size();) {
+    const ClipVertex* const start = contacts[first].start;
+    size_t last = first + 1;
+    while (last < contacts.size() && contacts[last].start == start) ++last;
+    // (A place that is not a number has no order: such a run keeps the alphas'.)
+    const bool ordered = std::all_of(contacts.begin() + static_cast<std::ptrdiff_t>(first),
+                                     contacts.begin() + static_cast<std::ptrdiff_t>(last),
+                                     [](const Contact& c) { return !std::isnan(c.x) && !std::isnan(c.y); });
+    if (last - first > 1 && ordered) {
+      const double dx = start->next->x - start->x, dy = start->next->y - start->y;
+      const bool alongX = std::fabs(dx) >= std::fabs(dy);
+      const bool majorRises = (alongX ? dx : dy) > 0, minorFalls = (alongX ? dy : dx) < 0;
+      auto before = [&](const Contact& a, const Contact& b) {
+        const double am = alongX ? a.x : a.y, bm = alongX ? b.x : b.y;
+        if (am != bm) return majorRises ? am < bm : am > bm;
+        const double an = alongX ? a.y : a.x, bn = alongX ? b.y : b.x;
+        return minorFalls ? an > bn : an < bn;
+      };
+      const auto begin = contacts.begin() + static_cast<std::ptrdiff_t>(first);
+      const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(last);
+      if (!std::is_sorted(begin, end, before)) std::stable_sort(begin, end, before);
+    }
+    first = last;
+  }
+}
+
 // The moves of vertices to their slivers, found by the place each moved to through a
 // hash of the places: an answer looks up its vertices among every move of the operation,
 // far fewer than the moves, which sorting would all put in order. Build answers false,
@@ -460,6 +495,7 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
   }
 
   SortAlongEdges(contacts, edges);
+  OrderRunsByPlace(contacts);
 }
 
 std::vector<ClipVertex*> SelfCrossingResolver::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
