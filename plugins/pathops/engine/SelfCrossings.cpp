@@ -925,6 +925,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               if (!clear) continue;
               // Into the inside, along the middle of the two edges, by a sliver far below any
               // size that matters yet well above the rounding of the points computed near it.
+              // Those points lie on the two edges, rounded to their ends' magnitude: a vertex
+              // at the origin takes its neighbours' (by its own it would move by a denormal,
+              // which the exact orientation tests underflow on).
               const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
               const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
               double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
@@ -938,7 +941,8 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
                   dx = -dx, dy = -dy;
                 }
               }
-              const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
+              const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), std::fabs(from.x), std::fabs(from.y),
+                                                 std::fabs(to.x), std::fabs(to.y), 1e-300});
               const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
               mSeparatedPlaces.push_back({v->x + dx / length * step, v->y + dy / length * step, v->x, v->y});
               moves.push_back({v, v == first && repeat != first ? repeat : nullptr});
