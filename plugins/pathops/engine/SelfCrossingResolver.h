@@ -91,8 +91,11 @@ class SelfCrossingResolver {
   // source; answers its first vertex.
   ClipVertex* CloseLoop(const LoopBeingLaid& loop, int32_t source);
   // The places InsertContacts puts vertices at, found but not yet put in (SelfCrossings.cpp).
+  // With `crossingsToNearEnds` (the contours of one operand being split), a crossing
+  // computed within rounding of an end of its edges is put at that end.
   struct ContactList;
-  void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found);
+  void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found,
+                    bool crossingsToNearEnds = false);
   std::vector<ClipVertex*> PutInContacts(const ContactList& found);
 
   PathBooleanEngine& mEngine;

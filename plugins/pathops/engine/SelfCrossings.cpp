@@ -177,6 +177,26 @@ void OrderRunsByPlace(Contacts& contacts) {
   }
 }
 
+// Where one contour touches another at a vertex on its edge (an inner contour of a letter
+// touching the outline), the vertex may lie off the edge by a unit in the last place,
+// once the shape has been turned or scaled: its two edges then cross the other edge at
+// points closer to each other and to the vertex than their own rounding, whose computed
+// order along the edge is as likely as not reversed, and the loops split there would
+// cross. A crossing point within the rounding of a computed crossing of an end of either
+// edge is put at that end: the contours touch there, as they were meant to, and the
+// passes through the place are joined by their exact order around it.
+void MoveToNearEnd(const SweepSegment& s1, const SweepSegment& s2, double& x, double& y) {
+  const double reach = kOnLineRelative * std::max(s1.endsMagnitude, s2.endsMagnitude);
+  double nearest2 = reach * reach;
+  const Place* nearestEnd = nullptr;
+  for (const Place* end : {&s1.leftPlace, &s1.rightPlace, &s2.leftPlace, &s2.rightPlace}) {
+    const double dx = end->x - x, dy = end->y - y;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 <= nearest2) nearest2 = d2, nearestEnd = end;
+  }
+  if (nearestEnd != nullptr) x = nearestEnd->x, y = nearestEnd->y;
+}
+
 // The moves of vertices to their slivers, found by the place each moved to through a
 // hash of the places: an answer looks up its vertices among every move of the operation,
 // far fewer than the moves, which sorting would all put in order. Build answers false,
@@ -241,7 +261,7 @@ struct SelfCrossingResolver::ContactList {
 };
 
 void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
-                                        ContactList& found) {
+                                        ContactList& found, bool crossingsToNearEnds) {
   std::pmr::vector<Contact>& contacts = found.contacts;
   std::vector<BoxIndex::Box>& bent = found.bent;
   // Each source's magnitude (the largest coordinate of its contours' boxes), for the
@@ -286,8 +306,10 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
     IntersectionPair pair;
     auto contactAt = [&](SweepSegment* s1, SweepSegment* s2, int i) {
       mEngine.ChargeWork(mEngine.kMeetingPointWork);
-      contacts.push_back({s1->OwnStart(), pair.points[i].alpha, pair.points[i].x, pair.points[i].y});
-      contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], pair.points[i].x, pair.points[i].y});
+      double x = pair.points[i].x, y = pair.points[i].y;
+      if (crossingsToNearEnds) MoveToNearEnd(*s1, *s2, x, y);
+      contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
+      contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
     };
     const auto meet = [&](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
       // A crossing the sweep found proper shares no end with the other edge (each end
@@ -539,7 +561,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   mFirstLoopClosed = mEngine.mContourCounter + 1;
   if (path == nullptr) return nullptr;
   ContactList found(mEngine.Scratch());
-  FindContacts(path, false, nullptr, found);
+  FindContacts(path, false, nullptr, found, true);
   const std::pmr::vector<Contact>& contacts = found.contacts;
   // Contours that meet nowhere, the common case, stay as they are.
   if (contacts.empty()) return path;
