@@ -177,6 +177,29 @@ void OrderRunsByPlace(Contacts& contacts) {
   }
 }
 
+// Whether the edges of two passes through `origin` (each from one place to another)
+// alternate around it, arriving and leaving: the passes may then be joined either way
+// without crossing. (Exact where the places orient exactly; edges leaving in one
+// direction answer no.)
+bool PassesAlternate(const Place& origin, const Place& from1, const Place& to1, const Place& from2, const Place& to2) {
+  struct End {
+    const Place* towards;
+    bool arriving;
+  };
+  std::array<End, 4> ends{{{&from1, true}, {&to1, false}, {&from2, true}, {&to2, false}}};
+  for (const End& e : ends)
+    if (*e.towards == origin) return false;
+  auto before = [&](const End& a, const End& b) { return AngleBefore(origin, *a.towards, *b.towards); };
+  std::sort(ends.begin(), ends.end(), before);
+  for (size_t k = 0; k < ends.size(); ++k) {
+    const End& a = ends[k];
+    const End& b = ends[(k + 1) % ends.size()];
+    if (a.arriving == b.arriving) return false;
+    if (k + 1 < ends.size() && !before(a, b)) return false;
+  }
+  return true;
+}
+
 // Where one contour touches another at a vertex on its edge (an inner contour of a letter
 // touching the outline), the vertex may lie off the edge by a unit in the last place,
 // once the shape has been turned or scaled: its two edges then cross the other edge at
@@ -556,7 +579,27 @@ std::vector<ClipVertex*> SelfCrossingResolver::PutInContacts(const ContactList& 
   return inserted;
 }
 
-ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges) {
+void SelfCrossingResolver::PutInPendingContacts(const std::vector<RingEntry>& ring, size_t begin, size_t end,
+                                                const std::function<ClipVertex*(const RingEntry&)>& contactVertex) {
+  const ClipVertex* edge = nullptr;
+  ClipVertex* before = nullptr;
+  for (size_t i = begin; i < end; ++i) {
+    if (ring[i].vertex != nullptr) continue;
+    // (The ring lists an edge's contacts after its start, in their order along it.)
+    if (ring[i].edgeStart != edge) edge = ring[i].edgeStart, before = const_cast<ClipVertex*>(edge);
+    ClipVertex* const v = contactVertex(ring[i]);
+    // (A vertex of the contour from now on, as a vertex the text made: the steps after
+    // take an inserted one for a meeting point of theirs.)
+    v->contourId = static_cast<int32_t>(v->contourNumber);
+    v->prev = before;
+    v->next = before->next;
+    before->next->prev = v;
+    before->next = v;
+    before = v;
+  }
+}
+
+ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges, bool keepTouchingPlaces) {
   mLoopSums.clear();
   mFirstLoopClosed = mEngine.mContourCounter + 1;
   if (path == nullptr) return nullptr;
@@ -705,6 +748,16 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
       for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
       JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
     }
+    // A contour of an operand that touches itself there is parted into two loops where
+    // the other pairing crosses nothing either: as one, its inside would hold the other
+    // pass's edges on both sides, and the place could not be parted for the operation.
+    if (keepTouchingPlaces && passing.size() == 2 && ringOf[passing[0]] == ringOf[passing[1]] &&
+        scratch.leavingFor[0] == 0 && orientExactly) {
+      const size_t p0 = passing[0], p1 = passing[1];
+      if (PassesAlternate(ring[p0].at, ring[previous[p0]].at, ring[next[p0]].at, ring[previous[p1]].at,
+                          ring[next[p1]].at))
+        JoinTwoPasses(true, scratch);
+    }
     for (size_t p = 0; p < passing.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
@@ -751,6 +804,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     size_t end = begin;
     while (end < n && ringOf[end] == k) ++end;
     if (!rejoined[k]) {
+      if (keepTouchingPlaces && !edgesMet.empty()) PutInPendingContacts(ring, begin, end, contactVertex);
       append(c);
     } else {
       const int32_t source = mEngine.RecordOf(c).source;
@@ -785,7 +839,12 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   for (size_t k = 0; k < contours.size(); ++k) indexOfContour[contours[k]->contourNumber] = k;
   for (ClipVertex* v : inserted) {
     const auto found = indexOfContour.find(v->contourNumber);
-    if (found != indexOfContour.end() && !rejoined[found->second]) mEngine.DeleteVertex(v);
+    if (found == indexOfContour.end() || rejoined[found->second]) continue;
+    if (keepTouchingPlaces) {
+      v->contourId = static_cast<int32_t>(v->contourNumber);  // a vertex of its contour from now on
+    } else {
+      mEngine.DeleteVertex(v);
+    }
   }
   for (ClipVertex* v : old) {
     if (v->visited != 0 && !copyLoops) {
@@ -801,7 +860,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
 ClipVertex* SelfCrossingResolver::ResolveSelfCrossings(ClipVertex* path) {
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;
-  for (ClipVertex* loop = SplitIntoLoops(path, mCancelRetracedEdges); loop != nullptr;) {
+  for (ClipVertex* loop = SplitIntoLoops(path, mCancelRetracedEdges, true); loop != nullptr;) {
     ClipVertex* const following = loop->nextContour;
     {
       loop->nextContour = nullptr;
