@@ -155,11 +155,7 @@ void OrderRunsByPlace(Contacts& contacts) {
     const ClipVertex* const start = contacts[first].start;
     size_t last = first + 1;
     while (last < contacts.size() && contacts[last].start == start) ++last;
-    // (A place that is not a number has no order: such a run keeps the alphas'.)
-    const bool ordered = std::all_of(contacts.begin() + static_cast<std::ptrdiff_t>(first),
-                                     contacts.begin() + static_cast<std::ptrdiff_t>(last),
-                                     [](const Contact& c) { return !std::isnan(c.x) && !std::isnan(c.y); });
-    if (last - first > 1 && ordered) {
+    if (last - first > 1) {
       const double dx = start->next->x - start->x, dy = start->next->y - start->y;
       const bool alongX = std::fabs(dx) >= std::fabs(dy);
       const bool majorRises = (alongX ? dx : dy) > 0, minorFalls = (alongX ? dy : dx) < 0;
@@ -171,7 +167,12 @@ void OrderRunsByPlace(Contacts& contacts) {
       };
       const auto begin = contacts.begin() + static_cast<std::ptrdiff_t>(first);
       const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(last);
-      if (!std::is_sorted(begin, end, before)) std::stable_sort(begin, end, before);
+      // (Nearly always in order already. A place that is not a number has no order: such
+      // a run keeps the alphas'.)
+      bool inOrder = true;
+      for (auto c = begin; inOrder && c + 1 != end; ++c) inOrder = !before(*(c + 1), *c);
+      if (!inOrder && std::none_of(begin, end, [](const Contact& c) { return std::isnan(c.x) || std::isnan(c.y); }))
+        std::stable_sort(begin, end, before);
     }
     first = last;
   }
@@ -751,8 +752,8 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     // A contour of an operand that touches itself there is parted into two loops where
     // the other pairing crosses nothing either: as one, its inside would hold the other
     // pass's edges on both sides, and the place could not be parted for the operation.
-    if (keepTouchingPlaces && passing.size() == 2 && ringOf[passing[0]] == ringOf[passing[1]] &&
-        scratch.leavingFor[0] == 0 && orientExactly) {
+    if (keepTouchingPlaces && passing.size() == 2 && scratch.leavingFor[0] == 0 && orientExactly &&
+        ringOf[passing[0]] == ringOf[passing[1]]) {
       const size_t p0 = passing[0], p1 = passing[1];
       if (PassesAlternate(ring[p0].at, ring[previous[p0]].at, ring[next[p0]].at, ring[previous[p1]].at,
                           ring[next[p1]].at))
