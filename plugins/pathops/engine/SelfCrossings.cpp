@@ -221,6 +221,46 @@ void MoveToNearEnd(const SweepSegment& s1, const SweepSegment& s2, double& x, do
   if (nearestEnd != nullptr) x = nearestEnd->x, y = nearestEnd->y;
 }
 
+// Where a vertex of one operand's contours lies on another edge of them within the rounding
+// of a computed crossing, without either of its edges crossing that edge (an inner contour
+// of a letter touching its outline, once the shape has been turned or scaled), a contact
+// at the vertex's own place on that edge: the contours touch there, as the vertex's
+// meeting edges would have them where they cross (MoveToNearEnd), rather than passing
+// each other by less than their own rounding, which the other operand could not tell
+// apart where it passes between.
+template <typename Contacts, typename Charge>
+void FindNearTouches(const std::vector<SweepSegment*>& segments, Contacts& contacts, Charge&& charge) {
+  std::vector<BoxIndex::Box> boxes;
+  boxes.reserve(segments.size());
+  for (uint32_t i = 0; i < segments.size(); ++i) {
+    const SweepSegment& s = *segments[i];
+    const double reach = kOnLineRelative * s.endsMagnitude * 2;
+    boxes.push_back({s.leftPlace.x - reach, std::min(s.leftPlace.y, s.rightPlace.y) - reach, s.rightPlace.x + reach,
+                     std::max(s.leftPlace.y, s.rightPlace.y) + reach, i});
+  }
+  BoxIndex index;
+  index.Build(boxes);
+  for (const SweepSegment* s : segments) {
+    const ClipVertex& v = *s->OwnStart();
+    index.Query(v.x, v.y, v.x, v.y, [&](uint32_t id) {
+      charge(1);
+      const SweepSegment& e = *segments[id];
+      const Place& l = e.leftPlace;
+      const Place& r = e.rightPlace;
+      // Strictly between the edge's ends along it, and on its line within the rounding.
+      const bool alongX = r.x - l.x >= std::fabs(r.y - l.y);
+      const double at = alongX ? v.x : v.y, from = alongX ? l.x : l.y, to = alongX ? r.x : r.y;
+      if (!(std::min(from, to) < at && at < std::max(from, to))) return;
+      if (SideOfSegmentLine(l.x, l.y, r.x, r.y, v.x, v.y) != 0) return;
+      const ClipVertex& a = *e.OwnStart();
+      const ClipVertex& b = *e.OwnEnd();
+      const double ex = b.x - a.x, ey = b.y - a.y;
+      const double alpha = std::clamp(((v.x - a.x) * ex + (v.y - a.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+      contacts.push_back({e.OwnStart(), alpha, v.x, v.y});
+    });
+  }
+}
+
 // The moves of vertices to their slivers, found by the place each moved to through a
 // hash of the places: an answer looks up its vertices among every move of the operation,
 // far fewer than the moves, which sorting would all put in order. Build answers false,
@@ -538,6 +578,8 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
     } else {
       run.Run(meet, snapNearMisses ? &near : nullptr, nearDistance);
     }
+    if (crossingsToNearEnds)
+      FindNearTouches(run.AllSegments(), contacts, [&](size_t units) { mEngine.ChargeWork(units); });
   }
 
   SortAlongEdges(contacts, edges);
