@@ -6,7 +6,7 @@
 // with another operand by all four pieces of a slice, welded with it and welded with a
 // shape far away, and judged exactly against the even-odd regions, at a hundredth of
 // everyday size, at everyday size, a hundred thousand wide and ten million from the
-// origin.
+// origin, and turned.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,14 +83,19 @@ const TouchingCase kTouchingCases[] = {
 
 struct Placement {
   const char* name;
-  double scale, offset;
+  double scale, angle, offset;
 };
 
-const Placement kPlacements[] = {{"a hundredth wide", 1e-3, 0},
-                                 {"at everyday size", 1, 0},
-                                 {"a hundred thousand wide", 5e3, 0},
-                                 {"ten million from the origin", 1, 1e7},
-                                 {"far out and large", 250, 1e7}};
+// Turned, the places where contours touch lie on the other contour only to within the
+// rounding of the turned numbers.
+const Placement kPlacements[] = {{"a hundredth wide", 1e-3, 0, 0},
+                                 {"at everyday size", 1, 0, 0},
+                                 {"a hundred thousand wide", 5e3, 0, 0},
+                                 {"ten million from the origin", 1, 0, 1e7},
+                                 {"far out and large", 250, 0, 1e7},
+                                 {"turned, a hundredth wide", 1e-3, 0.7, 0},
+                                 {"turned", 1, 0.7, 0},
+                                 {"turned, far out", 1, 0.7, 1e7}};
 
 // Far from every case's shapes, for the weld with a shape that changes nothing.
 const char* const kFarSquare = "M 400 400 L 404 400 L 404 404 L 400 404 Z";
@@ -120,7 +125,7 @@ void ExpectJudgedRight(const std::string& what, std::vector<std::string> operand
 TEST(TouchingContoursOfOneOperand, AreReadAsTheirEvenOddRegion) {
   for (const Placement& at : kPlacements) {
     auto place = [&](const char* text) {
-      return engine_test::TransformPathText(text, at.scale, 0, at.offset, at.offset);
+      return engine_test::TransformPathText(text, at.scale, at.angle, at.offset, at.offset);
     };
     const double extent = 24 * at.scale, magnitude = at.offset + extent;
     const double strip = StripOf(extent, magnitude);
