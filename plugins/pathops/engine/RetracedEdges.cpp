@@ -69,11 +69,18 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   std::sort(byEnds.begin(), byEnds.end());
   std::vector<bool> cancelled(n, false);
   bool retraced = false;
+  // Whether a contour runs over an edge of its own again, or passes cross where they are
+  // joined anew: then the loops meet at crossings computed exactly, and the operation
+  // runs exact. (Contours that only share edges and touch are met as touching ones.)
+  bool crossesOrRetraces = false;
   for (size_t k = 0; k < byEnds.size();) {
     size_t end = k + 1;
     while (end < byEnds.size() && byEnds[end].first == byEnds[k].first) ++end;
     // The first pass stays when the count is odd.
     for (size_t j = k + (end - k) % 2; j < end; ++j) cancelled[byEnds[j].second] = retraced = true;
+    for (size_t j = k; j + 1 < end && !crossesOrRetraces; ++j)
+      for (size_t m = j + 1; m < end && !crossesOrRetraces; ++m)
+        crossesOrRetraces = ringOf[byEnds[j].second] == ringOf[byEnds[m].second];
     k = end;
   }
   if (!retraced) return false;
@@ -110,8 +117,10 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
       around.clear();
       for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
       JoinPasses(origin, around, scratch, orientExactly);
-      for (size_t p = 0; p < passing.size(); ++p)
+      for (size_t p = 0; p < passing.size(); ++p) {
         join(2 * previous[passing[p]] + 1, 2 * passing[scratch.leavingFor[p]]);
+        crossesOrRetraces = crossesOrRetraces || scratch.leavingFor[p] != p;
+      }
       return;
     }
     std::stable_sort(halves.begin(), halves.end(),
@@ -127,9 +136,11 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   // The loops: from a half-edge, along its edge to the far end, on through the half-edge
   // joined there. Each visit of a place takes the vertex of the position it leaves from,
   // or a copy of it when another visit took that one already.
-  mOperandsSplit = true;
-  for (size_t k = 0; k < contours.size(); ++k)
-    if (touched[k]) mSplitSources.insert(mEngine.RecordOf(contours[k]).source);
+  if (crossesOrRetraces) {
+    mOperandsSplit = true;
+    for (size_t k = 0; k < contours.size(); ++k)
+      if (touched[k]) mSplitSources.insert(mEngine.RecordOf(contours[k]).source);
+  }
   std::vector<bool> walked(2 * n, false), used(n, false);
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;

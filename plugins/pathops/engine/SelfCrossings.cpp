@@ -778,6 +778,14 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   auto rejoin = [&](size_t k) {
     if (rejoined[k] == 0) rejoined[k] = 1, ++contoursRejoined;
   };
+  // Rejoined where passes of theirs cross (not only where a contour touching itself is
+  // parted): such contours' loops meet at crossings computed exactly, which snapping the
+  // operation's near misses would contradict.
+  std::vector<uint8_t> crossed(contours.size(), 0);
+  size_t contoursCrossed = 0;
+  auto cross = [&](size_t k) {
+    if (crossed[k] == 0) crossed[k] = 1, ++contoursCrossed;
+  };
   std::vector<Pass> around;
   JoinScratch scratch;
   places.ForEach([&](const std::vector<size_t>& passing) {
@@ -794,12 +802,13 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     // A contour of an operand that touches itself there is parted into two loops where
     // the other pairing crosses nothing either: as one, its inside would hold the other
     // pass's edges on both sides, and the place could not be parted for the operation.
+    bool touchOnly = false;
     if (keepTouchingPlaces && passing.size() == 2 && scratch.leavingFor[0] == 0 && orientExactly &&
         ringOf[passing[0]] == ringOf[passing[1]]) {
       const size_t p0 = passing[0], p1 = passing[1];
-      if (PassesAlternate(ring[p0].at, ring[previous[p0]].at, ring[next[p0]].at, ring[previous[p1]].at,
-                          ring[next[p1]].at))
-        JoinTwoPasses(true, scratch);
+      touchOnly = PassesAlternate(ring[p0].at, ring[previous[p0]].at, ring[next[p0]].at, ring[previous[p1]].at,
+                                  ring[next[p1]].at);
+      if (touchOnly) JoinTwoPasses(true, scratch);
     }
     for (size_t p = 0; p < passing.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
@@ -808,11 +817,15 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
         rejoin(ringOf[arriving]);
         rejoin(ringOf[leaving]);
       }
+      if (arriving != leaving && !touchOnly && contoursCrossed < contours.size()) {
+        cross(ringOf[arriving]);
+        cross(ringOf[leaving]);
+      }
     }
   });
 
   for (size_t k = 0; k < contours.size(); ++k) {
-    if (!rejoined[k]) continue;
+    if (!crossed[k]) continue;
     mOperandsSplit = true;
     const int32_t source = mEngine.RecordOf(contours[k]).source;
     mSplitSources.insert(source);
