@@ -620,4 +620,22 @@ Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& othe
   return Containment::on;
 }
 
+Containment nearContainment(PreparedBoundary& region, PreparedBoundary& other, double tolerance) {
+  std::optional<Point> farthest;
+  double farthestDistance = 0;
+  for (std::size_t k = 0;; ++k) {
+    const std::optional<Point> point = other.testPoint(k);
+    if (!point) break;
+    const double distance = boundedDistance(region.boundary(), *point, tolerance, 0.5 * tolerance);
+    if (distance > farthestDistance) {
+      farthest = point;
+      farthestDistance = distance;
+    }
+  }
+  if (!farthest) return Containment::on;
+  const std::optional<bool> contains = region.surelyContains(*farthest);
+  if (!contains) return Containment::on;
+  return *contains ? Containment::inside : Containment::outside;
+}
+
 }  // namespace bvx

@@ -193,6 +193,11 @@ class PreparedBoundary {
   // where that cannot tell.
   bool contains(const Point& point);
 
+  // Whether the boundary's area holds the point, when a crossing count can tell it beyond
+  // rounding; none when it cannot (the point lies on the boundary, as far as rounding can
+  // tell, or the boundary is open or not finite).
+  std::optional<bool> surelyContains(const Point& point) { return countedContains(point); }
+
   enum class Side { near, inside, outside };
   // Whether the point is near the boundary, as isNear tells, and else inside or outside it,
   // as contains tells.
@@ -239,5 +244,14 @@ class PreparedBoundary {
 // point that is not within the tolerance of the region's boundary; on when there is none.
 Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& other,
                                 double tolerance);
+
+// For a boundary `other` that boundaryContainment finds `on` the boundary of `region`,
+// every test point within the tolerance of it: the side of the test point that lies
+// farthest from it, `on` only when rounding cannot tell that point's side. Boundaries that
+// do not cross lie on one side of each other, and a point off the other boundary tells
+// which, however near it is: where two such boundaries run within the tolerance of each
+// other but are not the same, one is inside or outside the other, and a tree that took it
+// for `on` where the other answers `outside` would set two overlapping regions side by side.
+Containment nearContainment(PreparedBoundary& region, PreparedBoundary& other, double tolerance);
 
 }  // namespace bvx
