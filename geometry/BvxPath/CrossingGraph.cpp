@@ -604,6 +604,51 @@ void removeZeroAreaPairs(Graph& graph) {
   }
 }
 
+// Makes every edge that runs the same way between the same two nodes as an earlier one,
+// and lies on it within the tolerance, an exact copy of that earlier one. The search
+// reports no crossings between curves it takes for one curve (their points agree within
+// the tolerance), yet two such curves may still cross each other; left as they are, the
+// walk would close contours that cross, and the region tree would set their overlapping
+// areas side by side. As one curve they only touch. Edges are examined in creation order.
+void unifyCoincidentPieces(Graph& graph) {
+  std::vector<bool> copied(graph.edges.size(), false);
+  Contour edgeContour(Point(0, 0), {});
+  Contour otherContour(Point(0, 0), {});
+  for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+    if (copied[e]) continue;
+    std::optional<PieceBox> edgeBox;
+    for (const Entry& entry : graph.entriesOf(graph.edges[e].startNodeIndex)) {
+      const auto o = static_cast<std::size_t>(entry.edge());
+      if (entry.incoming() || o <= e || copied[o]) continue;
+      const Edge& edge = graph.edges[e];
+      Edge& other = graph.edges[o];
+      if (other.endNodeIndex != edge.endNodeIndex) continue;
+      if (other.first == edge.first && other.end == edge.end) continue;
+      if (!edgeBox) edgeBox = pieceBoxOf(graph, edge);
+      if (plainlyOff(graph, *edgeBox, other) || plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
+        continue;
+      }
+      graph.loadContour(edge, edgeContour);
+      graph.loadContour(other, otherContour);
+      // Two loops at one node run the same way round unless their areas cancel: a loop
+      // and its reverse are a zero-area pair, not one curve.
+      if (edge.startNodeIndex == edge.endNodeIndex &&
+          areasCancel(edgeContour, otherContour, graph.tolerance)) {
+        continue;
+      }
+      if (!edgeContains(edgeContour, otherContour, graph.tolerance) ||
+          !edgeContains(otherContour, edgeContour, graph.tolerance)) {
+        continue;
+      }
+      other.first = edge.first;
+      other.end = edge.end;
+      other.startDirection = edge.startDirection;
+      other.endDirection = edge.endDirection;
+      copied[o] = true;
+    }
+  }
+}
+
 // The difference of two angles brought into [-π, π].
 double normalizedAngle(double angle) {
   while (angle < -std::numbers::pi) angle += 2 * std::numbers::pi;
@@ -946,6 +991,7 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   // dense input saves fetching fresh pages.
   graph.nodeGrid.release();
   graph.collectEntries();
+  unifyCoincidentPieces(graph);
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
   // Room for the busiest node's headings at once, rather than grown at the first nodes.
