@@ -386,6 +386,90 @@ Splits addCrossingNodes(Graph& graph, const Path& path, MeetingFreeContours* kno
   return splits;
 }
 
+// The direction in which the contour runs at parameter t, both ways at a vertex: the sum
+// of the unit tangents arriving at it and leaving it.
+Vector runningDirection(const Contour& contour, double t) {
+  const CurvePosition position = contour.curveParameterization(t);
+  const auto unit = [](const Vector& v) {
+    const double length = v.magnitude();
+    return length > 0 && std::isfinite(length) ? Vector(v.x / length, v.y / length) : Vector(0, 0);
+  };
+  const int count = contour.curveCount();
+  Vector direction =
+      unit(contour.curve(position.curveIndex).tangentVector(position.curveParameter));
+  const auto add = [&](const Vector& v) {
+    direction = Vector(direction.x + v.x, direction.y + v.y);
+  };
+  if (position.curveParameter <= 0 && position.curveIndex > 0) {
+    add(unit(contour.curve(position.curveIndex - 1).tangentVector(1)));
+  } else if (position.curveParameter >= 1 && position.curveIndex + 1 < count) {
+    add(unit(contour.curve(position.curveIndex + 1).tangentVector(0)));
+  }
+  return direction;
+}
+
+// Where a contour passes several nodes at one place of its own, within the tolerance, the
+// crossing order says nothing of the order in which it passes them: a vertex that another
+// contour passes within the tolerance meets it on the lines of both its curves, at two
+// nodes a little apart on the other contour and at the vertex itself on this one. Cut in the
+// wrong order, the contour would run from the first node back past the second and cross
+// the other contour between them. The nodes of each such run of passes are given to its
+// cuts in the order in which they lie along the contour's direction there.
+void orderPassesAtOnePlace(const Graph& graph, const Path& path, Splits& splits) {
+  if (splits.ranges.empty()) return;
+  std::vector<std::size_t> order;
+  std::vector<Point> places;
+  std::vector<int> nodes;
+  for (std::size_t c = 0; c < path.contours().size(); ++c) {
+    const auto [first, end] = splits.ranges[c];
+    if (end - first < 2) continue;
+    const Contour& contour = path.contours()[c];
+    order.clear();
+    for (std::size_t k = first; k < end; ++k) {
+      const double t = splits.entries[k].t;
+      if (t > 0 && t < 1) order.push_back(k);
+    }
+    // As the cutting orders them: by parameter, then in crossing order.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const double ta = splits.entries[a].t;
+      const double tb = splits.entries[b].t;
+      return ta < tb || (ta == tb && a < b);
+    });
+    places.clear();
+    for (const std::size_t k : order) places.push_back(contour.value(splits.entries[k].t));
+    for (std::size_t runStart = 0; runStart < order.size();) {
+      std::size_t runEnd = runStart + 1;
+      bool severalNodes = false;
+      while (runEnd < order.size() &&
+             places[runEnd].isApproximatelyEqual(places[runEnd - 1], graph.tolerance)) {
+        severalNodes = severalNodes || splits.entries[order[runEnd]].nodeIndex !=
+                                           splits.entries[order[runStart]].nodeIndex;
+        ++runEnd;
+      }
+      if (severalNodes) {
+        const Point& at = places[runStart];
+        const Vector ahead = runningDirection(contour, splits.entries[order[runStart]].t);
+        const Vector further = runningDirection(contour, splits.entries[order[runEnd - 1]].t);
+        const Vector direction(ahead.x + further.x, ahead.y + further.y);
+        const auto along = [&](int node) {
+          const Point& p = graph.nodes[static_cast<std::size_t>(node)].point;
+          return direction.x * (p.x - at.x) + direction.y * (p.y - at.y);
+        };
+        nodes.clear();
+        for (std::size_t k = runStart; k < runEnd; ++k) {
+          nodes.push_back(splits.entries[order[k]].nodeIndex);
+        }
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [&](int a, int b) { return along(a) < along(b); });
+        for (std::size_t k = runStart; k < runEnd; ++k) {
+          splits.entries[order[k]].nodeIndex = nodes[k - runStart];
+        }
+      }
+      runStart = runEnd;
+    }
+  }
+}
+
 // Whether the tolerance exceeds the piece's overestimated length, its control polygon
 // summed as Contour::overEstimatedLength sums it. The sum only grows, or turns NaN, which
 // no tolerance exceeds either: once it has reached the tolerance the rest is not measured.
@@ -979,12 +1063,13 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   const WorkLimit limit;
   Graph graph(absoluteTolerance, path.bounds());
   {
-    const Splits splits = addCrossingNodes(graph, path, known);
+    Splits splits = addCrossingNodes(graph, path, known);
     if (splits.passNothing()) {
       if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) {
         return std::move(*loops);
       }
     }
+    orderPassesAtOnePlace(graph, path, splits);
     addPieces(graph, path, splits);
   }
   // Every node is made: the lookup's memory goes back for what follows to use, which on
