@@ -490,6 +490,18 @@ bool shorterThan(const Point& start, std::span<const Contour::Component> compone
   return tolerance > sum;
 }
 
+// Whether every point of the piece lies within the tolerance of its start in each
+// coordinate, as a node takes in the points it stands for.
+bool staysAtStart(const Point& start, std::span<const Contour::Component> components,
+                  double tolerance) {
+  const auto near = [&](const Point& point) {
+    return point.isApproximatelyEqual(start, tolerance);
+  };
+  return std::all_of(components.begin(), components.end(), [&](const Contour::Component& c) {
+    return (!c.c0 || near(*c.c0)) && (!c.c1 || near(*c.c1)) && near(c.p);
+  });
+}
+
 // Adds the piece as an edge. The directions at its ends are measured where asked; the others
 // wait until a node that orders its entries asks for them.
 void addEdge(Graph& graph, int startNode, int endNode,
@@ -564,9 +576,13 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
       if (!components.empty()) components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
       if (startNode == endNode) {
-        // A piece that returns to its node without getting anywhere encloses nothing.
+        // A piece that returns to its node without getting anywhere encloses nothing. Nor
+        // does one that never leaves the node's reach: snapped to the node, a short piece
+        // between two meetings merged into it can come back a loop a little longer than
+        // the tolerance, which has no direction to be ordered by among the node's edges.
         if (components.empty() ? tolerance > 0
-                               : shorterThan(startPoint, components, tolerance)) {
+                               : shorterThan(startPoint, components, tolerance) ||
+                                     staysAtStart(startPoint, components, tolerance)) {
           return;
         }
       }
@@ -745,18 +761,23 @@ bool closeDirections(double a, double b) {
   return std::fabs(normalizedAngle(a - b)) < bundleAngle;
 }
 
-// The first curve of the entry's edge, as it leaves the node, that is longer than the
-// tolerance (else its first curve). An edge without curves leaves as a point. An incoming
-// edge leaves the node backwards: its curves from the last, each reversed. The curves are
-// read where the graph keeps them, not copied out with the whole edge; `starts` is room
-// for where the edge's components begin.
-Curve leadingCurve(const Graph& graph, const Entry& entry, std::vector<std::uint32_t>& starts) {
+// The curves of the entry's edge as they leave the node, from the first that is longer than
+// the tolerance (else from its first) to the edge's far end. An edge without curves leaves
+// as a point. An incoming edge leaves the node backwards: its curves from the last, each
+// reversed. The curves are read where the graph keeps them, not copied out with the whole
+// edge; `starts` is room for where the edge's components begin.
+void leadingCurves(const Graph& graph, const Entry& entry, std::vector<std::uint32_t>& starts,
+                   std::vector<Curve>& chain) {
+  chain.clear();
   const Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge())];
   const PieceBlock& points = graph.piecePoints;
   const Point& start = graph.startOf(edge);
   points.componentStarts(edge.first, edge.end, starts);
   const std::size_t count = starts.size();
-  if (count == 0) return Curve(start, start);
+  if (count == 0) {
+    chain.emplace_back(start, start);
+    return;
+  }
   // Curve i of the edge starts where component i - 1 ends, at the point before its own.
   const auto curve = [&](std::size_t i) {
     return points.curveAt(i == 0 ? start : points.pointAt(starts[i] - 1), starts[i]);
@@ -764,11 +785,10 @@ Curve leadingCurve(const Graph& graph, const Entry& entry, std::vector<std::uint
   const auto leaving = [&](std::size_t k) {
     return entry.incoming() ? curve(count - 1 - k).reversed() : curve(k);
   };
-  for (std::size_t k = 0; k < count; ++k) {
-    const Curve candidate = leaving(k);
-    if (candidate.overEstimatedLength() > graph.tolerance) return candidate;
-  }
-  return leaving(0);
+  std::size_t first = 0;
+  while (first < count && !(leaving(first).overEstimatedLength() > graph.tolerance)) ++first;
+  if (first == count) first = 0;
+  for (std::size_t k = first; k < count; ++k) chain.push_back(leaving(k));
 }
 
 // Insertion sort: stable, and safe for a comparison that, like the divergence test, need
@@ -797,20 +817,21 @@ struct Heading {
 // input does not take fresh memory for each.
 struct OrderingRoom {
   std::vector<Heading> headings;
-  std::vector<std::pair<Heading, Curve>> led;
+  std::vector<std::pair<Heading, std::vector<Curve>>> led;
   Contour edge{Point(0, 0), {}};
   std::vector<std::uint32_t> componentStarts;
 };
 
 // Orders a bundle of entries whose directions nearly agree by how their curves diverge.
 void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& room) {
-  std::vector<std::pair<Heading, Curve>>& led = room.led;
-  led.clear();
-  for (const Heading& heading : bundle) {
-    led.emplace_back(heading, leadingCurve(graph, heading.entry, room.componentStarts));
+  std::vector<std::pair<Heading, std::vector<Curve>>>& led = room.led;
+  led.resize(bundle.size());
+  for (std::size_t k = 0; k < bundle.size(); ++k) {
+    led[k].first = bundle[k];
+    leadingCurves(graph, bundle[k].entry, room.componentStarts, led[k].second);
   }
   insertionSort(std::span(led), [&graph](const auto& a, const auto& b) {
-    return divergesCounterClockwise(a.second, b.second, graph.tolerance);
+    return chainDivergesCounterClockwise(a.second, b.second, graph.tolerance);
   });
   for (std::size_t k = 0; k < bundle.size(); ++k) bundle[k] = led[k].first;
 }
@@ -827,9 +848,18 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
   }
   const std::span<Heading> entries(headings);
   // NaN directions go last, so that the sort sees a strict weak order.
-  const auto byDirection = [](const Heading& a, const Heading& b) {
+  // Copies of one piece (see unifyCoincidentPieces) leave in one direction: each is taken
+  // to lie a little to the side of the copies before it, the same side all along, which
+  // puts the later ones after the earlier ones where they leave and before them where they
+  // arrive. So the walks through them keep to their lanes and do not cross on the way.
+  const auto byDirection = [&graph](const Heading& a, const Heading& b) {
     if (std::isnan(a.direction)) return false;
-    return std::isnan(b.direction) || a.direction < b.direction;
+    if (std::isnan(b.direction) || a.direction < b.direction) return true;
+    if (b.direction < a.direction || a.entry.incoming() != b.entry.incoming()) return false;
+    const Edge& edgeA = graph.edges[static_cast<std::size_t>(a.entry.edge())];
+    const Edge& edgeB = graph.edges[static_cast<std::size_t>(b.entry.edge())];
+    if (edgeA.first != edgeB.first || edgeA.end != edgeB.end) return false;
+    return a.entry.incoming() ? a.entry.edge() > b.entry.edge() : a.entry.edge() < b.entry.edge();
   };
   // Nodes mostly have a handful of entries, which an insertion sort orders without taking
   // memory; both sorts are stable, so they give the same order.
