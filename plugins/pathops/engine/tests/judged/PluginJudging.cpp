@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "EngineCall.h"
+#include "NativePathOperation.pb.h"
+#include "PlacedInputs.h"
+#include "PlacedPathText.h"
 #include "region_judge/Flattening.h"
 #include "region_judge/PathText.h"
 #include "region_judge/Verdict.h"
@@ -134,6 +137,40 @@ void ExpectRowJudgedSound(const region_judge::TableRow& row) {
     const PluginJudgement judgement = JudgePluginOperation(row, operation);
     EXPECT_TRUE(judgement.passed) << judgement.failure;
   }
+}
+
+std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale) {
+  google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
+  for (const std::string& text : sent) {
+    NativePathOperation::PathData* data = paths.Add();
+    data->set_path(text);
+    data->mutable_transform()->set_a(scale);
+    data->mutable_transform()->set_d(scale);
+  }
+  const PlacedInputs placed = PlaceInputs(paths, {}, "Weld");
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
+  return texts;
+}
+
+std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale) {
+  const _MATRIXDOUBLE matrix(scale, 0, 0, scale, 0, 0);
+  _SVGContours placed[2];
+  const std::string* sent[2] = {&sentA, &sentB};
+  for (int i = 0; i < 2; ++i) {
+    _SVGContours transformed;
+    transformed.ParseSVGPath(*sent[i]);
+    transformed.SetContourClientData({}, matrix);
+    placed[i] = BakedActiveContours(transformed);
+  }
+  const double minX = std::min(placed[0].boundingRect.origin.x, placed[1].boundingRect.origin.x);
+  const double minY = std::min(placed[0].boundingRect.origin.y, placed[1].boundingRect.origin.y);
+  std::vector<std::string> texts;
+  for (_SVGContours& p : placed) {
+    p.SetAllContourTransform(_MATRIXDOUBLE(1, 0, 0, 1, -minX, -minY));
+    texts.push_back(PlacedPathText(p, 0, 0, PathNumberForm::kRoundTrip));
+  }
+  return texts;
 }
 
 }  // namespace pathops_judged

@@ -39,4 +39,11 @@ PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOp
 // failure added to the running test with the row's name.
 void ExpectRowJudgedSound(const region_judge::TableRow& row);
 
+// The texts the handlers hand the engine for inputs the host placed with a transform of
+// a = d = `scale`: the weld's (PlaceInputs, the group moved to the origin by the bounds of
+// the flattened inputs) and the slice's (the group moved by the corners of the two
+// placed rectangles).
+std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale);
+std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale);
+
 }  // namespace pathops_judged
