@@ -188,6 +188,9 @@ class PreparedBoundary {
   // Whether some curve comes nearer to the point than the tolerance, its distance measured
   // as Contour::distance measures it with half the tolerance.
   bool isNear(const Point& point, double tolerance);
+  // The distance from the point to the boundary, measured as isNear measures it, when it is
+  // below the tolerance; otherwise a number no smaller (infinity).
+  double distanceWithin(const Point& point, double tolerance);
   // Whether the boundary's area holds a point that lies off the boundary: by a count of
   // the boundary's crossings with a ray from it, or by the path's own point containment
   // where that cannot tell.

@@ -114,6 +114,13 @@ class PieceBlock {
 
   const Point& pointAt(std::size_t k) const { return mPoints[k]; }
 
+  // Whether the `count` points kept from `a` and from `b` carry the same tags.
+  bool sameTags(std::size_t a, std::size_t b, std::size_t count) const {
+    return std::equal(mTags.begin() + static_cast<std::ptrdiff_t>(a),
+                      mTags.begin() + static_cast<std::ptrdiff_t>(a + count),
+                      mTags.begin() + static_cast<std::ptrdiff_t>(b));
+  }
+
   // The points kept at [first, end), read in place.
   std::span<const Point> pointsOf(std::size_t first, std::size_t end) const {
     return std::span<const Point>(mPoints).subspan(first, end - first);
@@ -408,65 +415,92 @@ Vector runningDirection(const Contour& contour, double t) {
   return direction;
 }
 
+// The length of the control polygon of curve `index` of the contour, from parameter `from`
+// to `to` of the curve's own, to first order: a bound on the curve's length between them.
+double controlLengthBetween(const Contour& contour, std::size_t index, double from, double to) {
+  const Contour::Component& component = contour.components[index];
+  Point previous = index == 0 ? contour.start : contour.components[index - 1].p;
+  double length = 0;
+  const auto add = [&](const Point& point) {
+    length += previous.distance(point);
+    previous = point;
+  };
+  if (component.c0) add(*component.c0);
+  if (component.c1) add(*component.c1);
+  add(component.p);
+  return (to - from) * length;
+}
+
+// Whether the contour runs no further than the tolerance from parameter a to parameter b
+// (a ≤ b, both cuts), by the control polygons of the curves between: passes that close
+// together lie at one place of the contour.
+bool passesAtOnePlace(const Contour& contour, double a, double b, double tolerance) {
+  const auto n = static_cast<std::int64_t>(contour.components.size());
+  const auto place = [n](double t) {
+    const double s = static_cast<double>(n) * t;
+    const std::int64_t d =
+        std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
+    return std::pair<std::size_t, double>(static_cast<std::size_t>(d), s - static_cast<double>(d));
+  };
+  const auto [i, u] = place(a);
+  const auto [j, v] = place(b);
+  if (i == j) return !(controlLengthBetween(contour, i, u, v) > tolerance);
+  if (j != i + 1) return false;
+  return !(controlLengthBetween(contour, i, u, 1) + controlLengthBetween(contour, j, 0, v) >
+           tolerance);
+}
+
 // Where a contour passes several nodes at one place of its own, within the tolerance, the
 // crossing order says nothing of the order in which it passes them: a vertex that another
 // contour passes within the tolerance meets it on the lines of both its curves, at two
 // nodes a little apart on the other contour and at the vertex itself on this one. Cut in the
 // wrong order, the contour would run from the first node back past the second and cross
-// the other contour between them. The nodes of each such run of passes are given to its
-// cuts in the order in which they lie along the contour's direction there.
-void orderPassesAtOnePlace(const Graph& graph, const Path& path, Splits& splits) {
-  if (splits.ranges.empty()) return;
-  std::vector<std::size_t> order;
-  std::vector<Point> places;
-  std::vector<int> nodes;
-  for (std::size_t c = 0; c < path.contours().size(); ++c) {
-    const auto [first, end] = splits.ranges[c];
-    if (end - first < 2) continue;
-    const Contour& contour = path.contours()[c];
-    order.clear();
-    for (std::size_t k = first; k < end; ++k) {
-      const double t = splits.entries[k].t;
-      if (t > 0 && t < 1) order.push_back(k);
+// the other contour between them. The nodes of each such run of cuts (`cuts` as the cutting
+// makes them, in order) are given to them in the order in which they lie along the
+// contour's direction there.
+void orderPassesAtOnePlace(const Graph& graph, const Contour& contour,
+                           std::span<const double> parameters, std::span<const int> cuts,
+                           std::vector<int>& nodeOfCut, std::vector<int>& room) {
+  if (cuts.size() < 2) return;
+  const auto parameter = [&](std::size_t k) {
+    return parameters[static_cast<std::size_t>(cuts[k])];
+  };
+  const auto node = [&](std::size_t k) -> int& {
+    return nodeOfCut[static_cast<std::size_t>(cuts[k])];
+  };
+  // The contour runs at most this far per unit of its parameter: cuts further apart in it
+  // than the tolerance allows are not measured.
+  double longest = 0;
+  for (std::size_t i = 0; i < contour.components.size(); ++i) {
+    longest = std::fmax(longest, controlLengthBetween(contour, i, 0, 1));
+  }
+  const double reachPerParameter = static_cast<double>(contour.components.size()) * longest;
+  const auto atOnePlace = [&](double a, double b) {
+    return !((b - a) * reachPerParameter > graph.tolerance) &&
+           passesAtOnePlace(contour, a, b, graph.tolerance);
+  };
+  for (std::size_t runStart = 0; runStart + 1 < cuts.size();) {
+    std::size_t runEnd = runStart + 1;
+    bool severalNodes = false;
+    while (runEnd < cuts.size() && atOnePlace(parameter(runEnd - 1), parameter(runEnd))) {
+      severalNodes = severalNodes || node(runEnd) != node(runStart);
+      ++runEnd;
     }
-    // As the cutting orders them: by parameter, then in crossing order.
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      const double ta = splits.entries[a].t;
-      const double tb = splits.entries[b].t;
-      return ta < tb || (ta == tb && a < b);
-    });
-    places.clear();
-    for (const std::size_t k : order) places.push_back(contour.value(splits.entries[k].t));
-    for (std::size_t runStart = 0; runStart < order.size();) {
-      std::size_t runEnd = runStart + 1;
-      bool severalNodes = false;
-      while (runEnd < order.size() &&
-             places[runEnd].isApproximatelyEqual(places[runEnd - 1], graph.tolerance)) {
-        severalNodes = severalNodes || splits.entries[order[runEnd]].nodeIndex !=
-                                           splits.entries[order[runStart]].nodeIndex;
-        ++runEnd;
-      }
-      if (severalNodes) {
-        const Point& at = places[runStart];
-        const Vector ahead = runningDirection(contour, splits.entries[order[runStart]].t);
-        const Vector further = runningDirection(contour, splits.entries[order[runEnd - 1]].t);
-        const Vector direction(ahead.x + further.x, ahead.y + further.y);
-        const auto along = [&](int node) {
-          const Point& p = graph.nodes[static_cast<std::size_t>(node)].point;
-          return direction.x * (p.x - at.x) + direction.y * (p.y - at.y);
-        };
-        nodes.clear();
-        for (std::size_t k = runStart; k < runEnd; ++k) {
-          nodes.push_back(splits.entries[order[k]].nodeIndex);
-        }
-        std::stable_sort(nodes.begin(), nodes.end(),
-                         [&](int a, int b) { return along(a) < along(b); });
-        for (std::size_t k = runStart; k < runEnd; ++k) {
-          splits.entries[order[k]].nodeIndex = nodes[k - runStart];
-        }
-      }
-      runStart = runEnd;
+    if (severalNodes) {
+      const Point at = contour.value(parameter(runStart));
+      const Vector ahead = runningDirection(contour, parameter(runStart));
+      const Vector further = runningDirection(contour, parameter(runEnd - 1));
+      const Vector direction(ahead.x + further.x, ahead.y + further.y);
+      const auto along = [&](int n) {
+        const Point& p = graph.nodes[static_cast<std::size_t>(n)].point;
+        return direction.x * (p.x - at.x) + direction.y * (p.y - at.y);
+      };
+      room.clear();
+      for (std::size_t k = runStart; k < runEnd; ++k) room.push_back(node(k));
+      std::stable_sort(room.begin(), room.end(), [&](int a, int b) { return along(a) < along(b); });
+      for (std::size_t k = runStart; k < runEnd; ++k) node(k) = room[k - runStart];
     }
+    runStart = runEnd;
   }
 }
 
@@ -551,6 +585,9 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
   std::vector<double> parameters;
   parameters.reserve(mostCuts);
+  std::vector<int> nodeOfCut;
+  nodeOfCut.reserve(mostCuts);
+  std::vector<int> orderingRoom;
   ContourCutRoom room;
   room.cuts.reserve(mostCuts);
   // A piece holds at most every curve of its contour, one of them split.
@@ -559,7 +596,13 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
     const Contour& contour = path.contours()[c];
     const std::span<const SplitEntry> split = splits.of(c);
     parameters.clear();
-    for (const SplitEntry& entry : split) parameters.push_back(entry.t);
+    nodeOfCut.clear();
+    for (const SplitEntry& entry : split) {
+      parameters.push_back(entry.t);
+      nodeOfCut.push_back(entry.nodeIndex);
+    }
+    usableCutsOf(contour, parameters, room.cuts);
+    orderPassesAtOnePlace(graph, contour, parameters, room.cuts, nodeOfCut, orderingRoom);
     // The nodes of the contour's own ends, made in the order a walk along it meets them.
     const int contourStartNode = graph.nodeIndexAddingIfNeeded(contour.start);
     const int contourEndNode = graph.nodeIndexAddingIfNeeded(contour.end());
@@ -567,14 +610,15 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
     const auto addPiece = [&](const Point& start, std::vector<Contour::Component>& components,
                               std::optional<int> startIndex, std::optional<int> endIndex) {
       const int startNode =
-          startIndex ? split[static_cast<std::size_t>(*startIndex)].nodeIndex : contourStartNode;
+          startIndex ? nodeOfCut[static_cast<std::size_t>(*startIndex)] : contourStartNode;
       const int endNode =
-          endIndex ? split[static_cast<std::size_t>(*endIndex)].nodeIndex : contourEndNode;
+          endIndex ? nodeOfCut[static_cast<std::size_t>(*endIndex)] : contourEndNode;
       // Snapped, the piece starts at its start node's point: a piece without curves has
       // one node at both ends.
       if (startNode != endNode && components.empty()) components.emplace_back(start);
       const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
-      if (!components.empty()) components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
+      if (!components.empty())
+        components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
       if (startNode == endNode) {
         // A piece that returns to its node without getting anywhere encloses nothing. Nor
         // does one that never leaves the node's reach: snapped to the node, a short piece
@@ -593,7 +637,7 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       addEdge(graph, startNode, endNode, components, startIndex.has_value(),
               endIndex.has_value());
     };
-    cutContourBackwards(contour, parameters, addPiece, room);
+    cutContourBackwardsInOrder(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
@@ -710,41 +754,62 @@ void removeZeroAreaPairs(Graph& graph) {
 // the tolerance), yet two such curves may still cross each other; left as they are, the
 // walk would close contours that cross, and the region tree would set their overlapping
 // areas side by side. As one curve they only touch. Edges are examined in creation order.
+// Whether two edges between the same two nodes have the same components, point for point.
+bool samePoints(const Graph& graph, const Edge& edge, const Edge& other) {
+  if (edge.end - edge.first != other.end - other.first) return false;
+  const std::span<const Point> points = graph.piecePoints.pointsOf(edge.first, edge.end);
+  const std::span<const Point> otherPoints = graph.piecePoints.pointsOf(other.first, other.end);
+  if (!std::equal(points.begin(), points.end(), otherPoints.begin())) return false;
+  return graph.piecePoints.sameTags(edge.first, other.first, edge.end - edge.first);
+}
+
 void unifyCoincidentPieces(Graph& graph) {
   std::vector<bool> copied(graph.edges.size(), false);
   Contour edgeContour(Point(0, 0), {});
   Contour otherContour(Point(0, 0), {});
-  for (std::size_t e = 0; e < graph.edges.size(); ++e) {
-    if (copied[e]) continue;
-    std::optional<PieceBox> edgeBox;
-    for (const Entry& entry : graph.entriesOf(graph.edges[e].startNodeIndex)) {
-      const auto o = static_cast<std::size_t>(entry.edge());
-      if (entry.incoming() || o <= e || copied[o]) continue;
-      const Edge& edge = graph.edges[e];
-      Edge& other = graph.edges[o];
-      if (other.endNodeIndex != edge.endNodeIndex) continue;
-      if (other.first == edge.first && other.end == edge.end) continue;
-      if (!edgeBox) edgeBox = pieceBoxOf(graph, edge);
-      if (plainlyOff(graph, *edgeBox, other) || plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
-        continue;
+  for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
+    const std::span<Entry> entries = graph.entriesOf(static_cast<int>(node));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].incoming()) continue;
+      const auto e = static_cast<std::size_t>(entries[i].edge());
+      if (copied[e]) continue;
+      std::optional<PieceBox> edgeBox;
+      for (std::size_t k = i + 1; k < entries.size(); ++k) {
+        if (entries[k].incoming()) continue;
+        const auto o = static_cast<std::size_t>(entries[k].edge());
+        const Edge& edge = graph.edges[e];
+        Edge& other = graph.edges[o];
+        if (copied[o] || other.endNodeIndex != edge.endNodeIndex) continue;
+        if (other.first == edge.first && other.end == edge.end) continue;
+        // Pieces made of the same points, as lines between the same two nodes are once
+        // snapped, are copies already; only their lanes are to be told.
+        if (!samePoints(graph, edge, other)) {
+          if (!edgeBox) edgeBox = pieceBoxOf(graph, edge);
+          if (plainlyOff(graph, *edgeBox, other) ||
+              plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
+            continue;
+          }
+          graph.loadContour(edge, edgeContour);
+          graph.loadContour(other, otherContour);
+          // Two loops at one node run the same way round unless their areas cancel: a loop
+          // and its reverse are a zero-area pair, not one curve.
+          if (edge.startNodeIndex == edge.endNodeIndex &&
+              areasCancel(edgeContour, otherContour, graph.tolerance)) {
+            continue;
+          }
+          if (!edgeContains(edgeContour, otherContour, graph.tolerance) ||
+              !edgeContains(otherContour, edgeContour, graph.tolerance)) {
+            continue;
+          }
+        }
+        // A node lists its entries in the order the edges were made: the later edge
+        // becomes the copy of the earlier.
+        other.first = edge.first;
+        other.end = edge.end;
+        other.startDirection = edge.startDirection;
+        other.endDirection = edge.endDirection;
+        copied[o] = true;
       }
-      graph.loadContour(edge, edgeContour);
-      graph.loadContour(other, otherContour);
-      // Two loops at one node run the same way round unless their areas cancel: a loop
-      // and its reverse are a zero-area pair, not one curve.
-      if (edge.startNodeIndex == edge.endNodeIndex &&
-          areasCancel(edgeContour, otherContour, graph.tolerance)) {
-        continue;
-      }
-      if (!edgeContains(edgeContour, otherContour, graph.tolerance) ||
-          !edgeContains(otherContour, edgeContour, graph.tolerance)) {
-        continue;
-      }
-      other.first = edge.first;
-      other.end = edge.end;
-      other.startDirection = edge.startDirection;
-      other.endDirection = edge.endDirection;
-      copied[o] = true;
     }
   }
 }
@@ -817,23 +882,30 @@ struct Heading {
 // input does not take fresh memory for each.
 struct OrderingRoom {
   std::vector<Heading> headings;
-  std::vector<std::pair<Heading, std::vector<Curve>>> led;
+  // The leading curves of each entry of a bundle, and the order sorted, by position.
+  std::vector<std::vector<Curve>> chains;
+  std::vector<std::size_t> chainOrder;
+  std::vector<Heading> sortedBundle;
   Contour edge{Point(0, 0), {}};
   std::vector<std::uint32_t> componentStarts;
 };
 
 // Orders a bundle of entries whose directions nearly agree by how their curves diverge.
 void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& room) {
-  std::vector<std::pair<Heading, std::vector<Curve>>>& led = room.led;
-  led.resize(bundle.size());
+  // The chains stay where they are, their memory kept from bundle to bundle: only their
+  // positions are sorted.
+  if (room.chains.size() < bundle.size()) room.chains.resize(bundle.size());
+  room.chainOrder.clear();
   for (std::size_t k = 0; k < bundle.size(); ++k) {
-    led[k].first = bundle[k];
-    leadingCurves(graph, bundle[k].entry, room.componentStarts, led[k].second);
+    leadingCurves(graph, bundle[k].entry, room.componentStarts, room.chains[k]);
+    room.chainOrder.push_back(k);
   }
-  insertionSort(std::span(led), [&graph](const auto& a, const auto& b) {
-    return chainDivergesCounterClockwise(a.second, b.second, graph.tolerance);
+  insertionSort(std::span(room.chainOrder), [&](std::size_t a, std::size_t b) {
+    return chainDivergesCounterClockwise(room.chains[a], room.chains[b], graph.tolerance);
   });
-  for (std::size_t k = 0; k < bundle.size(); ++k) bundle[k] = led[k].first;
+  room.sortedBundle.clear();
+  for (const std::size_t k : room.chainOrder) room.sortedBundle.push_back(bundle[k]);
+  std::copy(room.sortedBundle.begin(), room.sortedBundle.end(), bundle.begin());
 }
 
 // Sorts a node's entries by direction; runs of entries whose directions lie within the
@@ -1093,13 +1165,12 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   const WorkLimit limit;
   Graph graph(absoluteTolerance, path.bounds());
   {
-    Splits splits = addCrossingNodes(graph, path, known);
+    const Splits splits = addCrossingNodes(graph, path, known);
     if (splits.passNothing()) {
       if (std::optional<std::vector<Contour>> loops = separateLoops(graph, path)) {
         return std::move(*loops);
       }
     }
-    orderPassesAtOnePlace(graph, path, splits);
     addPieces(graph, path, splits);
   }
   // Every node is made: the lookup's memory goes back for what follows to use, which on
