@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BooleanTestSupport.h"
@@ -102,6 +104,35 @@ std::vector<NearCoincidence> nearCoincidences() {
     cases.push_back({"circles 0.01 across moved by " + plainNumberText(move),
                      Path(boolean_test::circle(Point(0.005, 0.005), 0.005)),
                      Path(boolean_test::circle(Point(0.005 + move, 0.005 + move), 0.005))});
+  }
+  // A circle through the corners of an octagon moved by half the tolerance: the circle
+  // passes each corner within the tolerance and meets both its sides' lines there.
+  for (const double scale : {1.0, 1e3}) {
+    std::vector<Point> corners;
+    for (int k = 0; k < 8; ++k) {
+      const double angle = k * std::numbers::pi / 4;
+      corners.emplace_back(scale * (0.5 + 0.5 * std::cos(angle)) + 0.5e-5 * scale,
+                           scale * (0.5 - 0.5 * std::sin(angle)));
+    }
+    cases.push_back(
+        {"circle round an octagon moved by half the tolerance, size " + plainNumberText(scale),
+         Path(boolean_test::circle(Point(0.5 * scale, 0.5 * scale), 0.5 * scale)),
+         polygonPath(corners)});
+  }
+  // A circle inscribed in a square and turned by about the tolerance: it touches each side
+  // and crosses it twice within the tolerance.
+  for (const auto& [scale, shift] : {std::pair{1e3, 0.0}, std::pair{1.0, 1e7}}) {
+    const Point centre(0.5 * scale + shift, 0.5 * scale + shift);
+    const Transform turn = Transform::translation(-centre.x, -centre.y)
+                               .concatenating(Transform::rotation(2e-5))
+                               .concatenating(Transform::translation(centre.x, centre.y));
+    cases.push_back({"circle in a square, turned, size " + plainNumberText(scale) + " at " +
+                         plainNumberText(shift),
+                     polygonPath({{shift, shift},
+                                  {shift + scale, shift},
+                                  {shift + scale, shift + scale},
+                                  {shift, shift + scale}}),
+                     Path(boolean_test::circle(centre, 0.5 * scale).transformed(turn))});
   }
   return cases;
 }
