@@ -486,6 +486,33 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   return near;
 }
 
+double PreparedBoundary::distanceWithin(const Point& point, double tolerance) {
+  double nearest = plusInfinity;
+  const auto measure = [&](const Curve& curve) {
+    const double distance = boundedCurveDistance(curve, point, tolerance, tolerance * 0.5);
+    if (distance < nearest) nearest = distance;
+  };
+  const CurveRuns* filed = index();
+  if (filed == nullptr) {
+    const std::optional<double> slack = boxSlack();
+    if (!slack || mBoundary->components.empty()) {
+      return boundedDistance(*mBoundary, point, tolerance, tolerance * 0.5);
+    }
+    // As isNear passes over curves beyond the distance's own box test.
+    const double reach = tolerance + *slack;
+    for (int i = 0; i < mBoundary->curveCount(); ++i) {
+      if (!controlPointsBeyond(*mBoundary, i, point, reach)) measure(mBoundary->curve(i));
+    }
+    return nearest;
+  }
+  const double reach = tolerance + filed->slack();
+  filed->forEachCurveNear(point, tolerance, [&](int i) {
+    if (!controlPointsBeyond(*mBoundary, i, point, reach)) measure(curveAt(*mBoundary, i));
+    return false;
+  });
+  return nearest;
+}
+
 std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
   if (!closedAndFinite()) return std::nullopt;
   std::optional<long> winding;
@@ -618,6 +645,24 @@ Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& othe
     }
   }
   return Containment::on;
+}
+
+Containment nearContainment(PreparedBoundary& region, PreparedBoundary& other, double tolerance) {
+  std::optional<Point> farthest;
+  double farthestDistance = 0;
+  for (std::size_t k = 0;; ++k) {
+    const std::optional<Point> point = other.testPoint(k);
+    if (!point) break;
+    const double distance = region.distanceWithin(*point, tolerance);
+    if (distance > farthestDistance) {
+      farthest = point;
+      farthestDistance = distance;
+    }
+  }
+  if (!farthest) return Containment::on;
+  const std::optional<bool> contains = region.surelyContains(*farthest);
+  if (!contains) return Containment::on;
+  return *contains ? Containment::inside : Containment::outside;
 }
 
 }  // namespace bvx

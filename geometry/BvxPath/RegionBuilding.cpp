@@ -290,24 +290,40 @@ class Builder {
   bool merge(std::size_t existing, std::size_t added) {
     const Containment existingInAdded = containmentOf(existing, added);
     if (existingInAdded == Containment::inside) {
-      Node& was = mNodes[existing];
-      Node& now = mNodes[added];
-      now.parent = was.parent;
-      now.slot = was.slot;
-      level(was.parent)[was.slot] = added;
-      was.parent = added;
-      was.slot = 0;
-      now.children = {existing};
-      fileInGrid(now.parent, added);
+      enclose(existing, added);
       return true;
     }
     const Containment addedInExisting = containmentOf(added, existing);
+    // Two boundaries are one only when each lies on the other. Where one has a point off
+    // the other, a boundary that lies on it within the tolerance lies on one side of it,
+    // which its point farthest from it tells.
+    if (existingInAdded == Containment::on && addedInExisting == Containment::outside &&
+        nearContainment(mPrepared[added], mPrepared[existing], mTolerance) == Containment::inside) {
+      enclose(existing, added);
+      return true;
+    }
     if (addedInExisting == Containment::inside ||
-        (existingInAdded == Containment::on && addedInExisting == Containment::on)) {
+        (existingInAdded == Containment::on && addedInExisting == Containment::on) ||
+        (addedInExisting == Containment::on && existingInAdded == Containment::outside &&
+         nearContainment(mPrepared[existing], mPrepared[added], mTolerance) ==
+             Containment::inside)) {
       if (!offer(existing, added)) append(added, existing);
       return true;
     }
     return false;
+  }
+
+  // The new leaf takes the place of the region it encloses, which moves into it.
+  void enclose(std::size_t existing, std::size_t added) {
+    Node& was = mNodes[existing];
+    Node& now = mNodes[added];
+    now.parent = was.parent;
+    now.slot = was.slot;
+    level(was.parent)[was.slot] = added;
+    was.parent = added;
+    was.slot = 0;
+    now.children = {existing};
+    fileInGrid(now.parent, added);
   }
 
   Region materialize(std::size_t leaf, std::vector<double>* signedAreas) {
