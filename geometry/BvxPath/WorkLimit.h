@@ -60,6 +60,12 @@ class WorkLimit {
   // make millions of such tests, every loop tested against every loop it lies in.
   static constexpr std::size_t candidateWork = 1;
   static constexpr std::size_t containmentWork = 32;
+  // What the test of one pair of paths whose boxes meet may spend, for the overlapping
+  // pairs of many paths: a start of each placed against the other, their outlines searched
+  // for a meeting. Rays and outlines meet as a boolean's crossings do, but nothing is built
+  // on their meetings: two paths of a few curves spend 2,000 to 3,000 units, in a few
+  // microseconds.
+  static constexpr std::size_t overlapTestAllowance = 8192;
   // A curve of a long boundary that a containment test's point reaches through the
   // boundary's index: its box compared, and the curve measured against the point or its
   // crossings with a ray from it counted.

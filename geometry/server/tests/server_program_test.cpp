@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "BvxGeo.pb.h"
 #include "BvxGeoProtobuf/MessageHandling.h"
@@ -102,6 +103,42 @@ TEST(ServerProgram, ACleanEndIsSilentAndABrokenOneFailsWithoutAnAnswer) {
   const auto answers = testkit::Unframe(partial.out);
   ASSERT_TRUE(answers);
   EXPECT_EQ(answers->size(), 1u);
+}
+
+// Copies of one triangle overlap pairwise: 8,200 of them in 33.6 million pairs, whose list
+// no frame could carry, is refused at once with the command's error; 300 of them are
+// answered with all 44,850 pairs.
+TEST(ServerProgram, RefusesOverlappingPairsPastAFrameAndAnswersTheRest) {
+  const auto copies = [](int count) {
+    BvxGeo::Command command;
+    command.set_id("pairs");
+    for (int k = 0; k < count; ++k) {
+      command.mutable_path_overlapping_pairs()->add_pathdatastrings("M0 0L4 0L4 4Z");
+    }
+    return command;
+  };
+  const testkit::ProgramResult result = server({}, frame(copies(8200)) + frame(copies(300)));
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  const auto answers = testkit::Unframe(result.out);
+  ASSERT_TRUE(answers);
+  ASSERT_EQ(answers->size(), 2u);
+  BvxGeo::CommandResponse refused;
+  ASSERT_TRUE(refused.ParseFromString((*answers)[0]));
+  EXPECT_EQ(refused.id(), "pairs");
+  EXPECT_EQ(refused.error_response().code_case(),
+            BvxGeo::ErrorResponse::kPathOverlappingPairsResponseErrorCode);
+  EXPECT_EQ(refused.error_response().detail(),
+            "\nError: the overlapping pairs could take more than 268435456 bytes, the most one "
+            "answer may hold: the bounds of at least 27753635 pairs of the paths meet; ask about "
+            "fewer paths at a time");
+  BvxGeo::CommandResponse answered;
+  ASSERT_TRUE(answered.ParseFromString((*answers)[1]));
+  const auto& pairs = answered.path_overlapping_pairs_response().pairs();
+  ASSERT_EQ(pairs.size(), 300 * 299 / 2);
+  EXPECT_EQ(pairs[299].first(), 1);
+  EXPECT_EQ(pairs[299].second(), 2);
+  EXPECT_EQ(pairs[pairs.size() - 1].first(), 298);
+  EXPECT_EQ(pairs[pairs.size() - 1].second(), 299);
 }
 
 // Many commands of every kind, answers read back strictly frame by frame.
