@@ -354,7 +354,9 @@ std::optional<std::vector<int>> curvesNearOther(const LaidOutCurveHierarchy* hie
   // The tolerance on each side, and far more than the rounding of widening either box.
   const double reach = 2 * tolerance + magnitude * 0x1p-40;
   const Rectangle query = theirs.outsetBy(reach, reach);
-  if (!query.isFinite()) return std::nullopt;
+  // Each curve's own search widens its box by the tolerance: those widened boxes must be
+  // finite too, or that search is not the plain one this reckons with.
+  if (!query.isFinite() || !ours.outsetBy(tolerance, tolerance).isFinite()) return std::nullopt;
   std::vector<int> near;
   hierarchy->visitLeaves(query, [&near](int curve) { near.push_back(curve); });
   std::sort(near.begin(), near.end());
