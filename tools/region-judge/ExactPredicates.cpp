@@ -36,6 +36,9 @@ mpq_class ExactOrientationValue(const Point& a, const Point& b, const Point& c) 
 }
 
 int Orientation(const Point& a, const Point& b, const Point& c) {
+  // Shared vertices are the commonest degenerate case (c == b leaves equal products that
+  // the filter cannot tell from a near miss).
+  if (c == a || c == b || a == b) return 0;
   const OrientationEstimate e = EstimateOrientation(a, b, c);
   if (e.value > e.error) return 1;
   if (-e.value > e.error) return -1;

@@ -6,6 +6,7 @@
 #include "region_judge/RegionComparison.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -18,6 +19,21 @@ namespace region_judge {
 namespace {
 
 constexpr size_t kWrongPlacesKept = 3;
+
+// Operand insides travel as the bits of one word.
+constexpr size_t kMostOperands = 64;
+
+bool ExpectedInsideOf(RegionOperation operation, uint64_t inside, size_t operands) {
+  const int count = std::popcount(inside);
+  switch (operation) {
+    case RegionOperation::kUnion: return count > 0;
+    case RegionOperation::kIntersection: return static_cast<size_t>(count) == operands;
+    case RegionOperation::kFirstMinusSecond: return (inside & 3) == 1;
+    case RegionOperation::kSecondMinusFirst: return (inside & 3) == 2;
+    case RegionOperation::kSymmetricDifference: return count % 2 == 1;
+  }
+  return false;
+}
 
 uint64_t CrossingPairKey(uint32_t a, uint32_t b) {
   return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
@@ -119,27 +135,20 @@ class SlabWalk {
     const std::vector<EdgeCrossing> crossings = FindProperCrossings(mEdges);
     const SlabAbscissas abscissas(mEdges, crossings);
     const SlabOrder order(mEdges, crossings, abscissas);
-    // At each x, the edges that take a new place in the order: those that start there and
-    // those that cross another there. Every other open edge keeps its neighbours' order.
-    std::vector<std::vector<uint32_t>> moving(abscissas.Count());
     std::vector<uint32_t> endRank(mEdges.size());
-    for (uint32_t i = 0; i < mEdges.size(); ++i) {
-      moving[abscissas.RankOfEnd(mEdges[i].left.x)].push_back(i);
-      endRank[i] = abscissas.RankOfEnd(mEdges[i].right.x);
-    }
-    for (size_t c = 0; c < crossings.size(); ++c) {
-      moving[abscissas.RankOfCrossing(c)].push_back(crossings[c].first);
-      moving[abscissas.RankOfCrossing(c)].push_back(crossings[c].second);
-    }
+    for (uint32_t i = 0; i < mEdges.size(); ++i) endRank[i] = abscissas.RankOfEnd(mEdges[i].right.x);
+    const MovingEdges moving = MovingEdgesAt(abscissas, crossings);
     std::vector<uint8_t> isMoving(mEdges.size(), 0);
     std::vector<uint32_t> open;
     for (uint32_t j = 0; j + 1 < abscissas.Count(); ++j) {
-      for (const uint32_t e : moving[j]) isMoving[e] = 1;
+      const uint32_t* first = moving.edges.data() + moving.starts[j];
+      const uint32_t* last = moving.edges.data() + moving.starts[j + 1];
+      for (const uint32_t* e = first; e != last; ++e) isMoving[*e] = 1;
       std::erase_if(open, [&](uint32_t e) { return endRank[e] <= j || isMoving[e]; });
-      for (const uint32_t e : moving[j]) {
-        if (!isMoving[e]) continue;  // (an edge crossing several others here goes in once)
-        isMoving[e] = 0;
-        InsertInOrder(open, e, order, j);
+      for (const uint32_t* e = first; e != last; ++e) {
+        if (!isMoving[*e]) continue;  // (an edge crossing several others here goes in once)
+        isMoving[*e] = 0;
+        InsertInOrder(open, *e, order, j);
       }
       TallySlab(open, abscissas.Estimate(j) - mOrigin.x, abscissas.Estimate(j + 1) - mOrigin.x);
     }
@@ -154,6 +163,31 @@ class SlabWalk {
     long double y0;
     long double slope;
   };
+
+  // At each x, the edges that take a new place in the order: those that start there and
+  // those that cross another there (every other open edge keeps its neighbours' order);
+  // the edges of x j are edges[starts[j]] up to edges[starts[j + 1]].
+  struct MovingEdges {
+    std::vector<uint32_t> starts;
+    std::vector<uint32_t> edges;
+  };
+
+  MovingEdges MovingEdgesAt(const SlabAbscissas& abscissas, const std::vector<EdgeCrossing>& crossings) const {
+    std::vector<uint32_t> rankOf(mEdges.size() + 2 * crossings.size());
+    std::vector<uint32_t> edgeOf(rankOf.size());
+    for (uint32_t i = 0; i < mEdges.size(); ++i) rankOf[i] = abscissas.RankOfEnd(mEdges[i].left.x), edgeOf[i] = i;
+    for (size_t c = 0; c < crossings.size(); ++c) {
+      const size_t k = mEdges.size() + 2 * c;
+      rankOf[k] = rankOf[k + 1] = abscissas.RankOfCrossing(c);
+      edgeOf[k] = crossings[c].first, edgeOf[k + 1] = crossings[c].second;
+    }
+    MovingEdges moving{std::vector<uint32_t>(abscissas.Count() + 1, 0), std::vector<uint32_t>(rankOf.size())};
+    for (const uint32_t rank : rankOf) ++moving.starts[rank + 1];
+    for (size_t j = 1; j < moving.starts.size(); ++j) moving.starts[j] += moving.starts[j - 1];
+    std::vector<uint32_t> next(moving.starts.begin(), moving.starts.end() - 1);
+    for (size_t k = 0; k < rankOf.size(); ++k) moving.edges[next[rankOf[k]]++] = edgeOf[k];
+    return moving;
+  }
 
   // Binary search among the open edges, which are in order: after every edge that does
   // not lie above it.
@@ -174,7 +208,6 @@ class SlabWalk {
     if (!(width > 0) || open.size() < 2) return;
     const size_t resultSet = mOperands.size();
     mWinding.assign(resultSet + 1, 0);
-    mInside.assign(resultSet, false);
     long double lowLeft = HeightAt(open[0], left), lowRight = HeightAt(open[0], right);
     for (size_t k = 0; k + 1 < open.size(); ++k) {
       const SweptEdge& e = mEdges[open[k]];
@@ -183,11 +216,14 @@ class SlabWalk {
       const long double highRight = HeightAt(open[k + 1], right);
       const long double area = width * ((highLeft - lowLeft) + (highRight - lowRight)) / 2;
       if (area > 0) {
-        for (size_t i = 0; i < resultSet; ++i)
-          mInside[i] = mOperands[i].rule == FillRule::kNonZero ? mWinding[i] != 0 : (mWinding[i] & 1) != 0;
+        uint64_t inside = 0;
+        for (size_t i = 0; i < resultSet; ++i) {
+          const bool in = mOperands[i].rule == FillRule::kNonZero ? mWinding[i] != 0 : (mWinding[i] & 1) != 0;
+          inside |= static_cast<uint64_t>(in) << i;
+        }
         const Point middle{static_cast<double>(mOrigin.x + (left + right) / 2),
                            static_cast<double>(mOrigin.y + (lowLeft + lowRight + highLeft + highRight) / 4)};
-        mTally.Add(area, ExpectedInside(mOperation, mInside), mWinding[resultSet], middle);
+        mTally.Add(area, ExpectedInsideOf(mOperation, inside, resultSet), mWinding[resultSet], middle);
       }
       lowLeft = highLeft, lowRight = highRight;
     }
@@ -199,9 +235,8 @@ class SlabWalk {
   Point mOrigin;
   std::vector<EdgeLine> mLines;
   MismatchTally mTally;
-  // The winding numbers and insides of the trapezoid being tallied.
+  // The winding numbers of the trapezoid being tallied.
   std::vector<int> mWinding;
-  std::vector<bool> mInside;
 };
 
 Point LowestCorner(const std::vector<SweptEdge>& edges) {
@@ -217,15 +252,10 @@ Point LowestCorner(const std::vector<SweptEdge>& edges) {
 }  // namespace
 
 bool ExpectedInside(RegionOperation operation, const std::vector<bool>& inside) {
-  const size_t count = static_cast<size_t>(std::count(inside.begin(), inside.end(), true));
-  switch (operation) {
-    case RegionOperation::kUnion: return count > 0;
-    case RegionOperation::kIntersection: return count == inside.size();
-    case RegionOperation::kFirstMinusSecond: return inside[0] && !inside[1];
-    case RegionOperation::kSecondMinusFirst: return inside[1] && !inside[0];
-    case RegionOperation::kSymmetricDifference: return count % 2 == 1;
-  }
-  return false;
+  if (inside.size() > kMostOperands) throw std::invalid_argument("region judge: more than 64 operands");
+  uint64_t mask = 0;
+  for (size_t i = 0; i < inside.size(); ++i) mask |= static_cast<uint64_t>(inside[i]) << i;
+  return ExpectedInsideOf(operation, mask, inside.size());
 }
 
 RegionMismatch CompareRegions(const std::vector<RegionOperand>& operands, RegionOperation operation,
@@ -234,6 +264,7 @@ RegionMismatch CompareRegions(const std::vector<RegionOperand>& operands, Region
   const bool difference =
       operation == RegionOperation::kFirstMinusSecond || operation == RegionOperation::kSecondMinusFirst;
   if (difference && operands.size() != 2) throw std::invalid_argument("region judge: a difference takes two operands");
+  if (operands.size() > kMostOperands) throw std::invalid_argument("region judge: more than 64 operands");
   std::vector<SweptEdge> edges;
   for (size_t i = 0; i < operands.size(); ++i) AppendSweptEdges(operands[i].rings, static_cast<int>(i), edges);
   AppendSweptEdges(result, static_cast<int>(operands.size()), edges);

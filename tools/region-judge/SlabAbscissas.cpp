@@ -21,29 +21,36 @@ constexpr long double kCoarseRelative = 0x1p-50L;
 
 SlabAbscissas::SlabAbscissas(const std::vector<SweptEdge>& edges, const std::vector<EdgeCrossing>& crossings)
     : mEdges(edges), mCrossings(crossings), mCrossingRanks(crossings.size()), mExactCrossings(crossings.size()) {
-  std::vector<double> ends;
-  ends.reserve(2 * edges.size());
-  for (const SweptEdge& e : edges) ends.push_back(e.left.x), ends.push_back(e.right.x);
-  std::sort(ends.begin(), ends.end());
-  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+  mEnds.reserve(2 * edges.size());
+  for (const SweptEdge& e : edges) mEnds.push_back(e.left.x), mEnds.push_back(e.right.x);
+  std::sort(mEnds.begin(), mEnds.end());
+  mEnds.erase(std::unique(mEnds.begin(), mEnds.end()), mEnds.end());
+  mEndRanks.resize(mEnds.size());
 
-  std::vector<Value> all;
-  all.reserve(ends.size() + crossings.size());
-  for (const double x : ends) all.push_back(Value{x, 0, -1});
+  std::vector<Value> crossingValues;
+  crossingValues.reserve(crossings.size());
   for (size_t c = 0; c < crossings.size(); ++c)
-    all.push_back(Value{crossings[c].x.estimate, crossings[c].x.error, static_cast<int64_t>(c)});
-  std::sort(all.begin(), all.end(), [this](const Value& a, const Value& b) { return Less(a, b); });
+    crossingValues.push_back(Value{crossings[c].x.estimate, crossings[c].x.error, static_cast<int64_t>(c)});
+  std::sort(crossingValues.begin(), crossingValues.end(),
+            [this](const Value& a, const Value& b) { return Less(a, b); });
 
-  for (const Value& v : all) {
+  // Merge the ends (already distinct) and the crossings, each equal run becoming one value.
+  size_t nextEnd = 0, nextCrossing = 0;
+  while (nextEnd < mEnds.size() || nextCrossing < crossingValues.size()) {
+    const bool takeEnd = nextCrossing == crossingValues.size() ||
+                         (nextEnd < mEnds.size() && !Less(crossingValues[nextCrossing], Value{mEnds[nextEnd], 0, -1}));
+    const Value v = takeEnd ? Value{mEnds[nextEnd], 0, -1} : crossingValues[nextCrossing];
     if (mValues.empty() || !Equal(mValues.back(), v)) {
       mValues.push_back(v);
     } else if (mValues.back().crossing >= 0 && v.crossing < 0) {
-      // An end's x is exact: let it stand for the merged value.
-      const int64_t c = mValues.back().crossing;
-      mValues.back() = v;
-      mCrossingRanks[static_cast<size_t>(c)] = static_cast<uint32_t>(mValues.size() - 1);
+      mValues.back() = v;  // an end's x is exact: let it stand for the merged value
     }
-    if (v.crossing >= 0) mCrossingRanks[static_cast<size_t>(v.crossing)] = static_cast<uint32_t>(mValues.size() - 1);
+    const uint32_t rank = static_cast<uint32_t>(mValues.size() - 1);
+    if (takeEnd) {
+      mEndRanks[nextEnd++] = rank;
+    } else {
+      mCrossingRanks[static_cast<size_t>(crossingValues[nextCrossing++].crossing)] = rank;
+    }
   }
   // The slabs' widths are taken from the estimates: a crossing of two nearly parallel
   // edges, whose estimate may lie far from it (and beyond neighbouring values), takes the
@@ -91,12 +98,9 @@ bool SlabAbscissas::Equal(const Value& a, const Value& b) const {
 }
 
 uint32_t SlabAbscissas::RankOfEnd(double x) const {
-  const Value end{x, 0, -1};
-  const auto at = std::lower_bound(mValues.begin(), mValues.end(), end,
-                                   [this](const Value& a, const Value& b) { return Less(a, b); });
-  if (at == mValues.end() || !Equal(*at, end))
-    throw std::logic_error("region judge: an edge end missing from the slabs");
-  return static_cast<uint32_t>(at - mValues.begin());
+  const auto at = std::lower_bound(mEnds.begin(), mEnds.end(), x);
+  if (at == mEnds.end() || *at != x) throw std::logic_error("region judge: an edge end missing from the slabs");
+  return mEndRanks[static_cast<size_t>(at - mEnds.begin())];
 }
 
 }  // namespace region_judge

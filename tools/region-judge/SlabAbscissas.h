@@ -40,6 +40,9 @@ class SlabAbscissas {
   const std::vector<EdgeCrossing>& mCrossings;
   std::vector<Value> mValues;
   std::vector<uint32_t> mCrossingRanks;
+  // The distinct x of the edges' ends, ascending, and the index of the value each became.
+  std::vector<double> mEnds;
+  std::vector<uint32_t> mEndRanks;
   // Exact values made on demand: those of crossings, and one scratch value for an end.
   mutable std::vector<std::unique_ptr<mpq_class>> mExactCrossings;
   mutable mpq_class mExactEnds[2];

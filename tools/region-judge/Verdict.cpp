@@ -9,8 +9,8 @@ namespace region_judge {
 
 namespace {
 
-constexpr double kFlatteningExtentRelative = 1e-7;
-constexpr double kFlatteningStripRelative = 1e-3;
+constexpr double kFlatteningStripRelative = 1e-2;
+constexpr double kFlatteningExtentRelative = 1e-9;
 constexpr double kAreaSumRelative = 1e-12;
 
 std::string Number(double value) {

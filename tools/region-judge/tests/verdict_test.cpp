@@ -67,7 +67,7 @@ TEST(RegionVerdict, JudgesCurvesThroughTheFlattening) {
   EXPECT_TRUE(circleUnion(polygon, 0.3).passed);
   const Verdict narrow = circleUnion(polygon, 0.01);
   EXPECT_FALSE(narrow.passed) << narrow.report;
-  EXPECT_NEAR(narrow.mismatch.evenOdd.area, 314.2472 - 310.5829, 1e-3);
+  EXPECT_NEAR(narrow.mismatch.evenOdd.area, 314.2472 - 310.5829, 1e-2);  // within the flattening's 6e-3
 }
 
 TEST(RegionVerdict, NamesTheFaultyText) {

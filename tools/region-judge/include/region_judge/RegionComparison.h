@@ -51,7 +51,8 @@ struct RegionMismatch {
   ReadingMismatch nonZero;
 };
 
-// Throws std::invalid_argument for a difference of other than two operands, or no operand.
+// Throws std::invalid_argument for a difference of other than two operands, for no
+// operand or more than 64.
 RegionMismatch CompareRegions(const std::vector<RegionOperand>& operands, RegionOperation operation,
                               const Rings& result);
 

@@ -42,8 +42,9 @@ struct Verdict {
 // not path text fails the verdict.
 Verdict JudgeCase(const CaseToJudge& judged);
 
-// The chord bound the judge flattens with: 1e-7 of the operands' extent, or a thousandth
-// of the strip when that is coarser (still far below what the strip allows).
+// The chord bound the judge flattens with: 1/200 of the strip, so that its own error
+// stays near a hundredth of what the strip allows, but no finer than 1e-9 of the
+// operands' extent (the rounding of their coordinates is not far below).
 double FlatteningBound(double extent, double strip);
 
 // The operation's name as the judge prints it ("union", "a-minus-b", ...), and back;
