@@ -48,7 +48,7 @@ void Sweep::RankAtTop(double top) {
       --j;
       ++swaps;
     }
-    if (swaps > 0) AddWork(swaps);
+    if (swaps > 0) AddWork(swaps * kMeetingWork);
   }
   if (mRank.size() < static_cast<size_t>(mPool.Capacity())) mRank.resize(mPool.Capacity());
   for (size_t i = 0; i < mSorted.size(); ++i) mRank[mSorted[i]] = static_cast<int>(i);

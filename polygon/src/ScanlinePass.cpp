@@ -40,7 +40,10 @@ void Sweep::ProcessScanline(double y, bool hasNext, double next) {
   mNextActive.clear();
   GatherHorizontals(y);
   const size_t firstStart = mNextEdge;
-  while (FindPoint()) ProcessPoint();
+  while (FindPoint()) {
+    AddWork(kMeetingWork);
+    ProcessPoint();
+  }
   AddWork(mActive.size() + (mNextEdge - firstStart));
   if (mWalk.pendingChain >= 0 || !mWalk.covering.empty()) {
     throw PolygonInternalError("a scanline's pass ended inside a horizontal edge");

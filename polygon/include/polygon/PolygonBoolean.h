@@ -17,10 +17,16 @@ namespace polygon {
 // coordinates together, which must stay far from overflow.
 inline constexpr double kMaxCoordinate = 1e50;
 
+// The work units: one for every active edge at every scanline, kMeetingWork for every
+// crossing of two edges and for every place on a scanline where edges meet (a vertex, or
+// an edge crossing a horizontal one). Passing an edge along takes a few instructions; a
+// meeting is worked out exactly, rounded and put into the answer, some thirty times as long.
+inline constexpr std::uint64_t kMeetingWork = 32;
+
 struct BooleanLimits {
-  // The work allowed: one unit for every active edge at every scanline and for every
-  // crossing of two edges. Crossings are counted as they are found, before any is worked
-  // on, so an input with millions of them is refused in a fraction of the time it would take.
+  // The work allowed. Crossings inside a scanbeam are counted as they are found, before
+  // any is worked on, so an input with millions of them is refused in a fraction of the
+  // time it would take.
   std::uint64_t maxWork = 200'000'000;
 };
 
