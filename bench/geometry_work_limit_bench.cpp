@@ -10,7 +10,8 @@
 // through 1600 random points (some 280,000 crossings, closing loops nested dozens deep),
 // and the union with a unit square of a 1000-tooth comb with 40,000 small squares between
 // its teeth (no crossings, but every square tested against the comb along a ray that
-// crosses hundreds of teeth). The overlapping pairs of the two combs are refused by the
+// crosses hundreds of teeth); the square's sides are drawn as cubics there, since
+// straight-edged operands alone go to the polygon sweep, which answers both. The overlapping pairs of the two combs are refused by the
 // limit too, and path-overlapping-pairs of 8,200 copies of one triangle (33.6 million pairs
 // to list, more than one answer may hold) before any pair is tested. Without the limit the
 // combs run for minutes and the star for over ten seconds; each run here must be refused,
@@ -83,6 +84,22 @@ const bvx::Path& unitSquare() {
   return built;
 }
 
+// The unit square with sides of straight cubics: an operand with curves, which the crossing
+// graph works on.
+const bvx::Path& unitSquareOfCubics() {
+  static const bvx::Path built = [] {
+    const bvx::Point corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    bvx::Contour contour(corners[0], {});
+    for (int k = 0; k < 4; ++k) {
+      const bvx::Point a = corners[k], b = corners[k + 1];
+      contour.components.emplace_back(bvx::Point(a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3),
+                                      bvx::Point(a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3), b);
+    }
+    return bvx::Path(std::move(contour));
+  }();
+  return built;
+}
+
 const std::vector<std::string>& overlappingCopies() {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> built{"path-overlapping-pairs", "--"};
@@ -139,9 +156,9 @@ int main(int argc, char** argv) {
       {"Star2000of997/offset", byTheWorkLimit([] { return bvx::offset(star(), 1, bvx::Contour::Join::round); })},
       {"ConcentricRings2000/unionWithSquare", byTheWorkLimit([] { return bvx::unionWith(rings(), unitSquare()); })},
       {"RandomPolygon1600/intersectionWithSquare",
-       byTheWorkLimit([] { return bvx::intersection(unitSquare(), randomPolygon()); })},
+       byTheWorkLimit([] { return bvx::intersection(unitSquareOfCubics(), randomPolygon()); })},
       {"CombAmongSquares1000/unionWithSquare",
-       byTheWorkLimit([] { return bvx::unionWith(combAmongSquares(), unitSquare()); })},
+       byTheWorkLimit([] { return bvx::unionWith(combAmongSquares(), unitSquareOfCubics()); })},
       {"OverlappingCopies8200/pathOverlappingPairsCommand",
        [] {
          const bvx::Commands::Result result =

@@ -21,6 +21,7 @@
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/OperandScale.h"
+#include "BvxPath/PolygonSweepOperation.h"
 #include "BvxPath/RegionCollection.h"
 #include "BvxPath/WorkLimit.h"
 
@@ -504,41 +505,66 @@ Path symmetricDifferenceAsGiven(const Path& self, std::span<const Path> others,
 
 namespace {
 
+// The operation by the polygon sweep where the operands are straight-edged and enough of
+// them, by the crossing graph otherwise; the sweep's answer loses what fills nothing, as
+// the graph's does.
+template <class Operation>
+Path sweptOrWalked(const Path& self, std::span<const Path> others,
+                   std::optional<double> absoluteTolerance, AreaOperation kind,
+                   const Operation& operation) {
+  std::optional<std::vector<Contour>> swept = sweptPolygonBoundaries(self, others, kind);
+  if (!swept) return operation(self, others, absoluteTolerance);
+  std::vector<Boundary> boundaries;
+  boundaries.reserve(swept->size());
+  for (Contour& contour : *swept) {
+    const Rectangle bounds = contour.bounds();
+    boundaries.push_back({std::move(contour), bounds});
+  }
+  return withoutEmptyContours(std::move(boundaries),
+                              operationTolerance(self, others, absoluteTolerance));
+}
+
 // The operation on the operands as OperandScale lets them in: refused when not finite or
 // when one would be lost beside the others, moved by a power of two when huge.
 template <class Operation>
 Path onCheckedOperands(const Path& self, std::span<const Path> others,
-                       std::optional<double> absoluteTolerance, const Operation& operation) {
+                       std::optional<double> absoluteTolerance, AreaOperation kind,
+                       const Operation& operation) {
   const OperandScale scale(self, others, absoluteTolerance);
   scale.checkNoOperandLost(self, others, absoluteTolerance);
   const WorkLimit limit;
-  if (scale.isIdentity()) return operation(self, others, absoluteTolerance);
+  if (scale.isIdentity()) return sweptOrWalked(self, others, absoluteTolerance, kind, operation);
   std::vector<Path> scaledOthers;
   scaledOthers.reserve(others.size());
   for (const Path& other : others) scaledOthers.push_back(scale.down(other));
-  return scale.up(operation(scale.down(self), scaledOthers, scale.down(absoluteTolerance)));
+  return scale.up(sweptOrWalked(scale.down(self), scaledOthers, scale.down(absoluteTolerance), kind,
+                                operation));
 }
 
 }  // namespace
 
 Path unionWith(const Path& self, std::span<const Path> others,
                std::optional<double> absoluteTolerance) {
-  return onCheckedOperands(self, others, absoluteTolerance, unionWithAsGiven);
+  return onCheckedOperands(self, others, absoluteTolerance, AreaOperation::unionOf,
+                           unionWithAsGiven);
 }
 
 Path intersection(const Path& self, std::span<const Path> others,
                   std::optional<double> absoluteTolerance) {
-  return onCheckedOperands(self, others, absoluteTolerance, intersectionAsGiven);
+  return onCheckedOperands(self, others, absoluteTolerance, AreaOperation::intersection,
+                           intersectionAsGiven);
 }
 
 Path difference(const Path& self, std::span<const Path> others,
                 std::optional<double> absoluteTolerance) {
-  return onCheckedOperands(self, others, absoluteTolerance, differenceAsGiven);
+  return onCheckedOperands(self, others, absoluteTolerance, AreaOperation::difference,
+                           differenceAsGiven);
 }
 
 Path symmetricDifference(const Path& self, std::span<const Path> others,
                          std::optional<double> absoluteTolerance) {
-  return onCheckedOperands(self, others, absoluteTolerance, symmetricDifferenceAsGiven);
+  return onCheckedOperands(self, others, absoluteTolerance, AreaOperation::symmetricDifference,
+                           symmetricDifferenceAsGiven);
 }
 
 Path unionWith(const Path& self, const Path& other, std::optional<double> absoluteTolerance) {

@@ -51,11 +51,13 @@ void WorkLimit::charge(std::size_t linePairs, std::size_t curvedPairs, std::size
 void WorkLimit::chargeUnits(std::size_t units) {
   if (openLimit.depth == 0) return;
   openLimit.spent += units;
-  if (openLimit.spent > openLimit.budget) {
-    throw WorkLimitError(
-        "the path operation exceeds the geometry kernel's work limit: its contours cross or "
-        "come close to each other too many times");
-  }
+  if (openLimit.spent > openLimit.budget) refuse();
+}
+
+void WorkLimit::refuse() {
+  throw WorkLimitError(
+      "the path operation exceeds the geometry kernel's work limit: its contours cross or "
+      "come close to each other too many times");
 }
 
 }  // namespace bvx

@@ -87,6 +87,8 @@ class WorkLimit {
   // Adds units of work reckoned by the constants above to the open limit, if any; throws
   // WorkLimitError once the limit is spent.
   static void chargeUnits(std::size_t units);
+  // Throws the WorkLimitError a spent limit throws, for work bounded elsewhere.
+  [[noreturn]] static void refuse();
 };
 
 }  // namespace bvx

@@ -174,18 +174,20 @@ TEST(BooleanWorkLimit, DenseOperandsBelowTheLimitAreAnsweredAlsoAfterARefusal) {
 // Work that follows the crossing search is bounded too: the nesting of the loops a
 // self-crossing polygon closes, every loop tested against each loop it lies in, and the
 // containment tests of thousands of contours that meet nothing inside the box of a long
-// one, each crossing it hundreds of times along a ray.
+// one, each crossing it hundreds of times along a ray. The other operand is a circle:
+// straight-edged operands go to the polygon sweep, which nests its loops as it closes them
+// and has no containment tests to bound.
 TEST(BooleanWorkLimit, NestingOfManyLoopsIsRefusedWithTheWorkLimitsText) {
-  const Path square = boolean_test::squarePath(0, 0, 1);
+  const Path circle(boolean_test::circle(Point(0.5, 0.5), 0.5));
   struct Case {
     const char* name;
     std::function<Path()> run;
   };
   const Case cases[] = {
-      {"random polygon of 1600 vertices with a square",
-       [&] { return intersection(square, limitRandomPolygon(1600, 7)); }},
-      {"comb among 40,000 squares with a square",
-       [&] { return unionWith(limitCombAmongSquares(1000), square); }},
+      {"random polygon of 1600 vertices with a circle",
+       [&] { return intersection(circle, limitRandomPolygon(1600, 7)); }},
+      {"comb among 40,000 squares with a circle",
+       [&] { return unionWith(limitCombAmongSquares(1000), circle); }},
   };
   for (const Case& c : cases) {
     try {
