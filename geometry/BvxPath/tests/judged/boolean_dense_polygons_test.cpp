@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "BvxPath/BooleanOperations.h"
 #include "KernelJudging.h"
 #include "region_judge/ShapeTexts.h"
 #include "region_judge/TableRows.h"
@@ -82,6 +84,18 @@ class JudgedDensePolygons : public ::testing::TestWithParam<TableRow> {};
 TEST_P(JudgedDensePolygons, Placements) {
   for (const region_judge::RowPlacement& p : region_judge::EveryScale())
     expectRowJudgedSound(region_judge::PlacedRow(GetParam(), p.size, p.offset, p.name));
+}
+
+// The judge reads an answer under both rules, which a boundary turned the other way round
+// together with all the others passes: the kernel's outer boundaries run counter-clockwise
+// on screen, so the signed areas of a union add up to its area, a positive one.
+TEST_P(JudgedDensePolygons, UnionTurnsItsOuterBoundariesTheKernelsWay) {
+  std::vector<Path> operands;
+  for (const std::string& text : GetParam().operands) operands.push_back(pathFromText(text));
+  const Path answer = unionWith(operands.front(), std::span(operands).subspan(1));
+  double signedArea = 0;
+  for (const Contour& contour : answer.contours()) signedArea += contour.signedArea();
+  EXPECT_GT(signedArea, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedDensePolygons, ::testing::ValuesIn(DensePolygonRows()),
