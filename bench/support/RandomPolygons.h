@@ -15,8 +15,7 @@ using PolygonVertices = std::vector<std::pair<double, double>>;
 // `count` polygons of `vertices` vertices over [0, side]², each coordinate a whole number
 // of 1/grid: the texts a weld reads and the integers Clipper takes then hold the very same
 // vertices.
-inline std::vector<PolygonVertices> randomPolygons(unsigned seed, int count, int vertices, double side,
-                                                   double grid) {
+inline std::vector<PolygonVertices> randomPolygons(unsigned seed, int count, int vertices, double side, double grid) {
   std::mt19937 random(seed);
   const auto coordinate = [&] { return std::floor(side * grid * (random() / 4294967296.0)) / grid; };
   std::vector<PolygonVertices> polygons(static_cast<std::size_t>(count));
