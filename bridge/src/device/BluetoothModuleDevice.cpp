@@ -62,19 +62,19 @@ void BluetoothModuleDevice::SetSessionKey(const uint8_t* key) {
 }
 
 std::unique_ptr<ICommand> BluetoothModuleDevice::CreateCommand(int commandId) {
-  switch (commandId) {
-    case 3: return std::make_unique<UlmarCheckFirmwareCommand>(this);
-    case 4: return std::make_unique<UlmarResetAESCommand>(this);
-    case 23: return std::make_unique<UlmarHIDGetStatusCommand>(this);
-    case 35: return std::make_unique<UlmarSendZerosCommand>(this);
-    case kBluetoothAlertId: return std::make_unique<FenrikBluetoothAlertCommand>(this);
+  switch (static_cast<UlmarCommand>(commandId)) {
+    case UlmarCommand::kCheckFirmware: return std::make_unique<UlmarCheckFirmwareCommand>(this);
+    case UlmarCommand::kResetAES: return std::make_unique<UlmarResetAESCommand>(this);
+    case UlmarCommand::kHIDGetStatus: return std::make_unique<UlmarHIDGetStatusCommand>(this);
+    case UlmarCommand::kSendZeros: return std::make_unique<UlmarSendZerosCommand>(this);
+    case UlmarCommand::kBluetoothAlert: return std::make_unique<FenrikBluetoothAlertCommand>(this);
     default: return nullptr;
   }
 }
 
 void BluetoothModuleDevice::DetectBootloaderState() {
   SendZeros(kBluetoothProbeZeros);
-  std::unique_ptr<ICommand> command = CreateCommand(kBluetoothAlertId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kBluetoothAlert);
   auto* alert = dynamic_cast<FenrikBluetoothAlertCommand*>(command.get());
   if (alert != nullptr && command->Execute()) Record().set_bootloader(alert->Answer());
 }

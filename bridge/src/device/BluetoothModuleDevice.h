@@ -29,6 +29,7 @@ class BluetoothModuleDevice : public BrivexDevice, public IInnerDeviceHolder {
   int Open() override;
   int Initialize() override { return NativeModel::Bridge::kSuccess; }
   void Close(bool notify) override;
+  using BrivexDevice::CreateCommand;
   // Firmware (3), session reset (4), bootloader status (23), zeros (35) and the alert
   // (42); nothing else.
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;

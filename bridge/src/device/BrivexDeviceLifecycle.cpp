@@ -19,7 +19,6 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 constexpr auto kOpenRetryPause = std::chrono::milliseconds(500);
-constexpr int kCommandCountCommandId = 33;
 
 // Firmware from which the machine counts the commands it took.
 constexpr double kCommandCountFirmware = 1.035;
@@ -76,7 +75,7 @@ int BrivexDevice::Initialize() {
   }
 
   // A session left from an earlier connection would garble the first replies.
-  if (std::unique_ptr<ICommand> reset = CreateCommand(kResetSessionCommandId)) reset->Execute();
+  if (std::unique_ptr<ICommand> reset = CreateCommand(UlmarCommand::kResetAES)) reset->Execute();
 
   // A bridge that stopped before the firmware answered (the channel stops it when the
   // reset went unanswered) has initialised nothing: that is no success.
@@ -89,7 +88,7 @@ int BrivexDevice::Initialize() {
   const double firmware = FirmwareVersionNumber();
   if (IsBridgeRunning()) {
     if (firmware >= kCommandCountFirmware) {
-      std::unique_ptr<ICommand> command = CreateCommand(kCommandCountCommandId);
+      std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kCommandCount);
       if (auto* count = dynamic_cast<IGetCommandCount*>(command.get()); count != nullptr && command->Execute()) {
         mCommandCounter = count->GetCount() + 1;
       }
@@ -156,7 +155,7 @@ void BrivexDevice::Close(bool notify) {
 
 void BrivexDevice::RefreshMachineStatus() {
   SetErrorReported(false);
-  std::unique_ptr<ICommand> command = CreateCommand(kMachineStatusCommandId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kMachineStatus);
   auto* status = dynamic_cast<IReadMachineStatus*>(command.get());
   if (status == nullptr || !command->Execute()) return;
   const int32_t code = status->GetErrorWord();

@@ -63,7 +63,7 @@ int DeviceBeginDraw(uint8_t mode) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;
-  auto begin = CreateCapabilityCommand<IBeginDraw>(*device, kBeginDrawCommandId);
+  auto begin = CreateCapabilityCommand<IBeginDraw>(*device, UlmarCommand::kBeginDraw);
   if (!begin) return nb::kNotSupported;
   begin->SetMode(mode);
   if (auto* ack = dynamic_cast<ACKCommand*>(begin.command.get())) return RunUntilAcknowledged(*begin.command, *ack, false);
@@ -76,7 +76,7 @@ int DeviceEndDraw() {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;
-  std::unique_ptr<ICommand> end = device->CreateCommand(kEndDrawCommandId);
+  std::unique_ptr<ICommand> end = device->CreateCommand(UlmarCommand::kEndDraw);
   if (!end) return nb::kNotSupported;
   if (auto* ack = dynamic_cast<ACKCommand*>(end.get())) return RunUntilAcknowledged(*end, *ack, true);
   PauseDevice(kDrawSessionPause);
@@ -92,7 +92,7 @@ int DeviceAbortCutting() {
     return nb::kSuccess;
   }
   device->SetBladeAngle(device->CurrentBladeAngle(), false);
-  std::unique_ptr<ICommand> abort = device->CreateCommand(kAbortCuttingCommandId);
+  std::unique_ptr<ICommand> abort = device->CreateCommand(UlmarCommand::kAbortCutting);
   if (!abort) return nb::kNotSupported;
   return abort->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
@@ -103,7 +103,7 @@ int DrawPathOnDevice(double x, double y, RunningJob* interaction) {
   if (device->IsHeatPress()) return nb::kSuccess;
   const std::string path = "M " + PointsText(x) + " " + PointsText(y);
 
-  auto begin = CreateCapabilityCommand<IBeginDraw>(*device, kBeginDrawCommandId);
+  auto begin = CreateCapabilityCommand<IBeginDraw>(*device, UlmarCommand::kBeginDraw);
   if (!begin) return nb::kNotSupported;
   begin->SetMode(0);
   if (!begin.Execute()) return nb::kCutError;
@@ -126,8 +126,8 @@ int DrawPathOnDevice(double x, double y, RunningJob* interaction) {
   }
 
   if (!IsBridgeRunning()) return nb::kSuccess;
-  std::unique_ptr<ICommand> end = device->CreateCommand(kEndDrawCommandId);
-  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
+  std::unique_ptr<ICommand> end = device->CreateCommand(UlmarCommand::kEndDraw);
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
   if (!end || !status) return nb::kNotSupported;
   const int ended = end->Execute() ? nb::kSuccess : nb::kCutError;
   const auto giveUp = InteractionNow() + kMoveLimit;

@@ -17,6 +17,7 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
 #include "device/ulmar_/UlmarHIDGetStatusCommand.h"
@@ -25,12 +26,6 @@ namespace nb = NativeModel::Bridge;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr int kRebootToHidCommandId = 19;
-constexpr int kHidStatusCommandId = 23;
-constexpr int kHidEraseCommandId = 24;
-constexpr int kHidProgramCommandId = 25;
-constexpr int kHidResetCommandId = 26;
 
 // Lets the machine leave its link before the devices are closed, and settle after.
 constexpr auto kRebootSettle = 500ms;
@@ -74,7 +69,7 @@ class FirmwareBatch {
       mFrames = 0;
     }
     if (block != nullptr) {
-      auto program = CreateCapabilityCommand<IProgramFirmware>(device, kHidProgramCommandId);
+      auto program = CreateCapabilityCommand<IProgramFirmware>(device, UlmarCommand::kHIDProgram);
       if (!program) return nb::kNotSupported;
       program->SetData(block);
       program->SetLength(length);
@@ -120,10 +115,10 @@ class FirmwareBatch {
   int mBlocks = 0;
 };
 
-// Runs a command without results by id: 1, -2 when the family lacks it, -10 when its
-// run failed.
-int RunCommand(BrivexDevice& device, int commandId) {
-  const std::unique_ptr<ICommand> command = device.CreateCommand(commandId);
+// Runs a command without results: 1, -2 when the family lacks it, -10 when its run
+// failed.
+int RunCommand(BrivexDevice& device, UlmarCommand number) {
+  const std::unique_ptr<ICommand> command = device.CreateCommand(number);
   if (!command) return nb::kNotSupported;
   return command->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
@@ -149,7 +144,7 @@ int RebootToBootloader() {
   FirmwareBatch::Shared().Restart();
   int result = nb::kDeviceNotOpen;
   if (const std::shared_ptr<BrivexDevice> device = GetCurrentDevice()) {
-    result = RunCommand(*device, kRebootToHidCommandId);
+    result = RunCommand(*device, UlmarCommand::kRebootHIDMode);
   }
   PauseDevice(kRebootSettle);
   CloseAllDevices(true);
@@ -175,7 +170,7 @@ int ResetFromBootloader() {
     device->Record().set_bootloader(false);
     return nb::kSuccess;
   }
-  const std::unique_ptr<ICommand> reset = device->CreateCommand(kHidResetCommandId);
+  const std::unique_ptr<ICommand> reset = device->CreateCommand(UlmarCommand::kHIDReset);
   if (!reset) return nb::kNotSupported;
   // The machine leaves the bootloader without answering.
   reset->Execute();
@@ -187,7 +182,7 @@ int EraseFirmware() {
   FirmwareBatch::Shared().Restart();
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
-  return RunCommand(*device, kHidEraseCommandId);
+  return RunCommand(*device, UlmarCommand::kHIDErase);
 }
 
 int ProgramFirmwareBlock(const uint8_t* block, int32_t length) {
@@ -205,7 +200,7 @@ int ReadHIDStatus(BrivexDevice* device) {
   }
   record.clear_serial();
   record.clear_machine_status();
-  auto status = CreateCapabilityCommand<IGetHIDStatus>(*device, kHidStatusCommandId);
+  auto status = CreateCapabilityCommand<IGetHIDStatus>(*device, UlmarCommand::kHIDGetStatus);
   if (!status) return nb::kDeviceNotOpen;
   if (!status.Execute()) return nb::kDeviceNotOpen;
 

@@ -57,8 +57,8 @@ int WaitForEndOfMotion(RunningJob* interaction) {
   if (flushed != nb::kSuccess) return flushed;
   if (!IsBridgeRunning()) return nb::kSuccess;
 
-  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
-  auto panel = CreateCapabilityCommand<IReadInterfaceState>(*device, kInterfaceStateCommandId);
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
+  auto panel = CreateCapabilityCommand<IReadInterfaceState>(*device, UlmarCommand::kInterfaceState);
   if (!status || !panel) return nb::kSuccess;
 
   for (;;) {
@@ -115,7 +115,7 @@ int PollMachineStatusUntilIdle(RunningJob* interaction) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;
-  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
   if (!status) return nb::kSuccess;
   const auto giveUp = InteractionNow() + kIdleLimit;
   for (;;) {

@@ -20,8 +20,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kLoadMatCommandId = 1;
-
 constexpr int kFirstButtonMachineType = 10;
 constexpr int kLoadMode = 3;
 constexpr int kUnchanged = UlmarSetLEDStatesCommand::kUnchanged;
@@ -56,7 +54,7 @@ int PressLoadOnLirret(BrivexDevice& device) {
   if (machine.paused() != 0) {
     if (!device.IsHeatPress() && !IsCartAdapterMachine(device.Record().device_type_bt()) && !device.BootloaderFlag()) {
       device.SetBladeAngle(device.CurrentBladeAngle(), false);
-      std::unique_ptr<ICommand> abort = device.CreateCommand(kAbortCuttingCommandId);
+      std::unique_ptr<ICommand> abort = device.CreateCommand(UlmarCommand::kAbortCutting);
       if (!abort || !abort->Execute()) return nb::kDeviceNotOpen;
     }
     return IsBridgeRunning() ? RunSimulatedPress(device, kGoButton) : nb::kDeviceNotOpen;
@@ -70,7 +68,7 @@ int PressLoadOnLirret(BrivexDevice& device) {
 // the mode; its answer byte says whether material was taken, which an unload does not
 // care about.
 int RunLargeFormatLoad(BrivexDevice& device, int mode) {
-  std::unique_ptr<ICommand> command = device.CreateCommand(kLoadMatCommandId);
+  std::unique_ptr<ICommand> command = device.CreateCommand(UlmarCommand::kLoadMat);
   auto* load = dynamic_cast<TamselLoadCommand*>(command.get());
   if (load == nullptr) return nb::kNotSupported;
   load->SetMode(kLoadMode);
@@ -111,7 +109,7 @@ int DeviceLoadMat(int mode) {
     return nb::kSuccess;
   }
   if (IsTamselOrZubrinMachine(device->MachineType())) return RunLargeFormatLoad(*device, mode);
-  auto load = CreateCapabilityCommand<ILoadMat>(*device, kLoadMatCommandId);
+  auto load = CreateCapabilityCommand<ILoadMat>(*device, UlmarCommand::kLoadMat);
   if (!load) return nb::kNotSupported;
   load->SetMode(kLoadMode);
   if (!load.Execute()) return nb::kDeviceNotOpen;
@@ -132,7 +130,7 @@ int DeviceClearButtonState(uint8_t mask) {
     });
     return nb::kSuccess;
   }
-  auto clear = CreateCapabilityCommand<IClearButtonState>(*device, kClearButtonStateCommandId);
+  auto clear = CreateCapabilityCommand<IClearButtonState>(*device, UlmarCommand::kClearButtonState);
   if (!clear) return nb::kSuccess;  // nothing latched to clear
   clear->SetButtons(mask);
   return clear.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
@@ -186,7 +184,7 @@ int ReapplyMachineStateFromStatus() {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;
-  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
   if (!status) return nb::kNotSupported;
   if (!status.Execute()) return nb::kCriticalError;
   return SetDeviceLedStates(kUnchanged, status->IsMatLoaded() ? 1 : 0, kUnchanged, kUnchanged, kUnchanged, false);

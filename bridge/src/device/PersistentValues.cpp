@@ -12,9 +12,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kWritePersistentCommandId = 39;
-constexpr int kCommitPersistentCommandId = 40;
-
 // Machines whose accessory clamp reads its ratio from the B-side index.
 bool ReadsFirstRatioFromBSide(int machineType) { return machineType == 9 || machineType == 12 || machineType == 19; }
 
@@ -23,7 +20,7 @@ bool ReadsFirstRatioFromBSide(int machineType) { return machineType == 9 || mach
 int ReadPersistentValue(BrivexDevice* device, uint16_t index, uint32_t& firstWord, uint32_t& valueWord) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (device->IsHeatPress()) return nb::kSuccess;
-  std::unique_ptr<ICommand> command = device->CreateCommand(kReadPersistentCommandId);
+  std::unique_ptr<ICommand> command = device->CreateCommand(UlmarCommand::kReadPersistentValue);
   auto* read = dynamic_cast<IReadPersistentValue*>(command.get());
   if (read == nullptr) return nb::kNotSupported;
   read->SetIndex(index);
@@ -40,7 +37,7 @@ int ReadCurrentPersistentValue(uint16_t index, uint32_t& firstWord, uint32_t& va
 int WritePersistentValue(BrivexDevice* device, uint16_t index, uint32_t value) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (device->IsHeatPress() || device->IsUnitDevice()) return nb::kSuccess;
-  std::unique_ptr<ICommand> command = device->CreateCommand(kWritePersistentCommandId);
+  std::unique_ptr<ICommand> command = device->CreateCommand(UlmarCommand::kSavePersistentValue);
   auto* write = dynamic_cast<ISavePersistentValue*>(command.get());
   if (write == nullptr) return nb::kNotSupported;
   write->SetIndex(index);
@@ -63,7 +60,7 @@ int RestoreCurrentPersistentValue(uint16_t index, uint32_t value) {
 int CommitPersistentValues(BrivexDevice* device) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (device->IsHeatPress() || device->IsUnitDevice()) return nb::kSuccess;
-  std::unique_ptr<ICommand> command = device->CreateCommand(kCommitPersistentCommandId);
+  std::unique_ptr<ICommand> command = device->CreateCommand(UlmarCommand::kCommitPersistentValue);
   if (dynamic_cast<ICommitPersistentValue*>(command.get()) == nullptr) return nb::kNotSupported;
   return command->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }

@@ -62,7 +62,7 @@ int ReadMachineStatus(BrivexDevice* device, nb::PBBrivexDeviceSerialized& record
     const auto services = CurrentDeviceServices();
     return services->readHIDStatus ? services->readHIDStatus(device, report) : nb::kSuccess;
   }
-  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
   if (!status) return nb::kNotSupported;
   // A read that a stop ended is the job closing, which ends quietly; the record keeps
   // what it had.
@@ -108,7 +108,7 @@ int ReadInterfaceState(nb::PBMachineInterface& out) {
   // clears it, and so does a stop that comes meanwhile, and either must stand.
   const bool running = IsBridgeRunning();
   SetBridgeRunning(true);
-  auto command = CreateCapabilityCommand<IReadInterfaceState>(*device, kInterfaceStateCommandId);
+  auto command = CreateCapabilityCommand<IReadInterfaceState>(*device, UlmarCommand::kInterfaceState);
   const bool read = command && command.Execute();
   const bool stoppedMeanwhile = !IsBridgeRunning();
   if (!running && !stoppedMeanwhile) SetBridgeRunning(false);
@@ -128,7 +128,7 @@ int ReadFirmwareVersion(BrivexDevice* device) {
                                                   : nb::kNotSupported;
   }
   if (device->IsHeatPress()) return nb::kNotSupported;
-  auto firmware = CreateCapabilityCommand<IGetFirmware>(*device, kCheckFirmwareCommandId);
+  auto firmware = CreateCapabilityCommand<IGetFirmware>(*device, UlmarCommand::kCheckFirmware);
   if (!firmware) return nb::kNotSupported;
   if (!firmware.Execute()) return nb::kCriticalError;
   *device->Record().mutable_firmware()->mutable_version() = firmware->firmwareVersion;

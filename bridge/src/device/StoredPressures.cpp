@@ -108,7 +108,7 @@ int ReadPressureTableRows(BrivexDevice* device, int accessoryKind, int total, in
   const int ratios = ReadZGearRatios(device, firstRatio, secondRatio);
   nb::PBCommonBridge envelope = PressureProgressEnvelope();
 
-  std::unique_ptr<ICommand> command = device->CreateCommand(kReadPersistentCommandId);
+  std::unique_ptr<ICommand> command = device->CreateCommand(UlmarCommand::kReadPersistentValue);
   auto* read = dynamic_cast<UlmarGetPersistentMemoryCommand*>(command.get());
   if (read == nullptr) return nb::kNotSupported;
   // Without the ratios no row can be converted: that is a failed read, not an empty

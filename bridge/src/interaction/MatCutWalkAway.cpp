@@ -125,7 +125,7 @@ int MatCutInteractionV2::RunPlanBasedCut() {
 
   if (IsBridgeRunning() && !execute.Execute()) return nb::kCriticalError;
   if (IsBridgeRunning()) {
-    auto machineStatus = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
+    auto machineStatus = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
     if (machineStatus) {
       do {
         PauseInteraction(kCutPoll);
