@@ -40,10 +40,7 @@ std::shared_ptr<BrivexDevice> FromFactory(int machineType) {
 
 class AmbrixPress : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallRunningFlag(true);
-    InstallHeatPressServices();
-  }
+  void SetUp() override { InstallRunningFlag(true); }
   void TearDown() override {
     SetCurrentDevice(nullptr);
     UpdateDeviceServices([](DeviceServices& services) { services = DeviceServices{}; });

@@ -15,7 +15,6 @@
 #include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
@@ -75,7 +74,6 @@ class MaterialLoad : public ::testing::Test {
   void SetUp() override {
     InstallRunningFlag(true);
     ResetSimulatedMachineStatus();
-    InstallBehaviorServices();
     // A simulated machine of a real family, which answers its status from the
     // simulated machine status.
     device = std::make_shared<OrvidaDevice>();

@@ -157,7 +157,6 @@ TEST_F(BluetoothRepair, MachinesWithoutTheModuleOrAlreadyRepairedAreLeftAlone) {
 }
 
 TEST_F(BluetoothRepair, InitialisationRepairsOnlyUnmadeOrAfterAModuleError) {
-  InstallBluetoothModuleRepair();
   ASSERT_EQ(device->Initialize(), nb::kSuccess);
   EXPECT_EQ(Module().Lines(), kFullRepair);
   EXPECT_EQ(CommittedMarker(), std::optional<uint32_t>(0x25));

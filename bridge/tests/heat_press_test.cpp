@@ -268,7 +268,6 @@ TEST_F(HeatPressTest, AmbrixSerialsOutsideAppModeComeFromTheirType) {
 }
 
 TEST_F(HeatPressTest, DeviceOperationsAndHostCommandsReachTheExchange) {
-  InstallHeatPressServices();
   auto calvex = Press(-101);
   press.answers[4] = {0x04, 0x4C, 0x12, 0x34, 0x56, 0x49, 0x55, 0x78, 0x90, 0, 0, 0, 0, 0};
   press.answers[2] = {0x02, 0x00, 0x07};

@@ -24,7 +24,6 @@
 #include "cutpath/CutPathServices.h"
 #include "cutpath/MatCutExecutionPlan.h"
 #include "device/DeviceOperations.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/DrawingFifo.h"

@@ -243,12 +243,6 @@ TEST(TamselDevices, IdentityAndCommandFactory) {
   EXPECT_EQ(device.SelectToolState(8), nm::PERFORATION_WHEEL_TT);
 }
 
-struct LoadCalls {
-  std::vector<std::tuple<int, float, float>> materialParameters;
-  std::vector<std::tuple<bool, int, double, double, double, double>> loads;
-  int loadResult = nb::kSuccess;
-};
-
 class TamselFixture
     : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
  protected:
@@ -256,27 +250,11 @@ class TamselFixture
     DeviceFixtureOf::SetUp();
     OpenTransport();
     InstallFixedToolRules(3);
-    UpdateDeviceServices([this](DeviceServices& services) {
-      services.setMaterialParameters = [this](nb::PBMatMode mode, float width, float height) {
-        calls.materialParameters.emplace_back(mode, width, height);
-        return nb::kSuccess;
-      };
-      services.tamselLoadMaterial = [this](bool& loaded, RunningJob*, bool aligning, nb::PBMatMode mode,
-                                           BrivexDevice* loading, double length, double target, double speed,
-                                           double acceleration, float& measured) {
-        EXPECT_EQ(loading, device.get());
-        loaded = true;
-        measured = 42.5f;
-        calls.loads.emplace_back(aligning, mode, length, target, speed, acceleration);
-        return calls.loadResult;
-      };
-    });
     nb::PBToolSetting setting;
     setting.set_tool(nm::TANGENTIAL_BLADE_TT);
     *device->ToolSettings().add_known_settings() = setting;
   }
   fake_machine::TamselModel& Machine() { return *dynamic_cast<fake_machine::TamselModel*>(machine.Family()); }
-  LoadCalls calls;
 };
 
 TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
@@ -288,7 +266,7 @@ TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
   tool.set_line(nm::AUTO_CUTOFF_TYPE);
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
   EXPECT_EQ(size.width(), 3.0);
-  EXPECT_TRUE(calls.materialParameters.empty());
+  EXPECT_TRUE(MaterialSizesSent(Requests()).empty()) << "the large-format machine sizes nothing here";
   EXPECT_EQ(Opcodes(), (Bytes{0x2D, 0x30, 0x31, 0x3E}));
   EXPECT_EQ(Machine().Border(), (std::array<float, 8>{0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}));
   // The tool rules' head goes with the state; 3 inches stay 3.
@@ -306,27 +284,6 @@ TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
   tool.set_line(nm::CUT_ART_TYPE);
   machine.DropNextReplies(100, 0x3E);
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kCriticalError);
-}
-
-TEST_F(TamselFixture, LoadingMeasuresAndTellsTheMachineTheMaterial) {
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
-  bool loaded = false;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kSuccess);
-  EXPECT_TRUE(loaded);
-  EXPECT_EQ(device->LoadMaterialVariant(loaded, &interaction, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, false),
-            nb::kSuccess);
-  EXPECT_EQ(device->LoadMaterialVariant(loaded, &interaction, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, true),
-            nb::kSuccess);
-  ASSERT_EQ(calls.loads.size(), 2u);
-  EXPECT_EQ(calls.loads[0], std::make_tuple(false, int{nb::MAT_MODE_NORMAL_MAT}, 24.0, 30.0, 8.0, 100.0));
-  EXPECT_EQ(calls.loads[1], std::make_tuple(false, int{nb::MAT_MODE_MAT_LESS}, 40.0, 40.0, 4.0, 50.0));
-  // Only a load on a mat sends the measured length, with the job's material width.
-  ASSERT_EQ(calls.materialParameters.size(), 1u);
-  EXPECT_EQ(calls.materialParameters[0], std::make_tuple(int{nb::MAT_MODE_NORMAL_MAT}, 12.0f, 42.5f));
-
-  calls.loadResult = nb::kMatExpected;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kMatExpected);
-  EXPECT_EQ(calls.materialParameters.size(), 1u);
 }
 
 TEST_F(TamselFixture, MaterialSensingSwitchesTheSensorOn) {

@@ -13,6 +13,7 @@
 #include "DeviceFixture.h"
 #include "DeviceWorld.h"
 #include "ScriptedInteraction.h"
+#include "TangentialFamilyTests.h"
 #include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
 #include "device/DefaultToolTables.h"
@@ -320,32 +321,13 @@ class TwoClampOnTheMachine
   ScriptedInteraction interaction{ScriptedInteraction::kCode, {}};
 };
 
-// The real steps: the loading module's sensor load and material size, and the
-// machine's own sensor switch.
-TEST_F(TwoClampOnTheMachine, LoadsAndSensingReachTheLoadingModuleAndTheMachine) {
-  std::vector<std::tuple<bool, double, double, double, int>> loads;
-  std::vector<std::tuple<int, float, float>> parameters;
-  UpdateDeviceServices([&](DeviceServices& services) {
-    services.loadMaterialWithSensors = [&](bool& loaded, RunningJob*, bool aligning, double length, double speed,
-                                           double acceleration, nb::PBMatMode mode) {
-      loaded = true;
-      loads.emplace_back(aligning, length, speed, acceleration, mode);
-      return nb::kSuccess;
-    };
-    services.setMaterialParameters = [&](nb::PBMatMode mode, float width, float height) {
-      parameters.emplace_back(mode, width, height);
-      return nb::kSuccess;
-    };
-  });
-  bool loaded = false;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_MAT_LESS, 12), nb::kSuccess);
-  EXPECT_TRUE(loaded);
-  EXPECT_EQ(loads, (std::vector<std::tuple<bool, double, double, double, int>>{
-                       {true, 10.0, 4.0, 10.0, nb::MAT_MODE_MAT_LESS}, {false, 12.0, 4.0, 10.0, nb::MAT_MODE_MAT_LESS}}));
-
+// The real steps: the material size sent, then the machine's own sensor switch (the
+// loads themselves are the loading module's, see material_loading_test.cpp).
+TEST_F(TwoClampOnTheMachine, SensingSizesTheMaterialThenSwitchesTheSensorOn) {
   interaction.SetMaterialLength(24.5);
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kSuccess);
-  EXPECT_EQ(parameters, (std::vector<std::tuple<int, float, float>>{{nb::MAT_MODE_MAT_LESS, 12.0f, 24.5f}}));
+  EXPECT_EQ(MaterialSizesSent(Requests()), (std::vector<MaterialSizeSent>{{1, 12.0f, 24.5f}}));
+  EXPECT_EQ(Opcodes(), (Bytes{0x11, 0xED}));
   EXPECT_EQ(Machine().SensorSwitches(), Bytes{2});
 
   // A switch the machine does not answer is a critical error, not a load made ready.
@@ -353,13 +335,12 @@ TEST_F(TwoClampOnTheMachine, LoadsAndSensingReachTheLoadingModuleAndTheMachine) 
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kCriticalError);
 }
 
-// Without the loading module a load is reported as not supported, never as done, and
-// the sensor is not switched on for a load that cannot happen.
-TEST_F(TwoClampOnTheMachine, WithoutTheLoadingModuleNothingIsReportedDone) {
-  bool loaded = false;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 12), nb::kNotSupported);
-  EXPECT_FALSE(loaded);
-  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kNotSupported);
+// A material size the machine never takes ends the preparation: the sensor is not
+// switched on for a load that cannot happen.
+TEST_F(TwoClampOnTheMachine, AnUnansweredMaterialSizeSwitchesNoSensorOn) {
+  interaction.SetMaterialLength(24.5);
+  machine.DropNextReplies(100, 0x11);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kDeviceNotOpen);
   EXPECT_TRUE(Machine().SensorSwitches().empty());
 }
 

@@ -7,7 +7,6 @@
 #include "NativeModel.Machines.pb.h"
 #include "device/BrivexDevice.h"
 #include "device/DevicePause.h"
-#include "device/DeviceServices.h"
 #include "device/DeviceTextHelpers.h"
 #include "device/PersistentValues.h"
 #include "device/RawCommand.h"
@@ -157,9 +156,4 @@ int FixBluetoothModuleSettings(BrivexDevice* device, bool force) {
   result = WritePersistentValue(device, kBluetoothRepairMarkerIndex, (marker & ~kMarkerBits) | kMarkerMade);
   if (result < 0) return result;
   return CommitPersistentValues(device);
-}
-
-void InstallBluetoothModuleRepair() {
-  UpdateDeviceServices(
-      [](DeviceServices& services) { services.fixBluetoothModuleSettings = &FixBluetoothModuleSettings; });
 }

@@ -41,6 +41,3 @@ int RewriteBluetoothModuleSettings(BrivexDevice* device);
 // it was repaired and `force` is not set; writes and commits the marker after a
 // complete rewrite. Other machines and connections: 1 without traffic.
 int FixBluetoothModuleSettings(BrivexDevice* device, bool force);
-
-// Installs the repair as the device layer's (initialisation, firmware update, console).
-void InstallBluetoothModuleRepair();

@@ -3,11 +3,12 @@
 
 #include "base/BridgeRunning.h"
 #include "device/AckCommand.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
-#include "device/DeviceServices.h"
+#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
@@ -70,8 +71,7 @@ int BrivexDevice::Initialize() {
     return result == nb::kSuccess ? ReadDeviceSerial(this) : result;
   }
   if (IsInBootloader()) {
-    const auto services = CurrentDeviceServices();
-    return services->readHIDStatus ? services->readHIDStatus(this, true) : nb::kSuccess;
+    return ReadHIDStatus(this);
   }
 
   // A session left from an earlier connection would garble the first replies.
@@ -133,9 +133,7 @@ int BrivexDevice::Initialize() {
     if (result != nb::kSuccess) return result;
   }
   if (IsBridgeRunning()) {
-    const auto services = CurrentDeviceServices();
-    const bool force = IsBluetoothModuleError(LastMachineError());
-    return services->fixBluetoothModuleSettings ? services->fixBluetoothModuleSettings(this, force) : nb::kSuccess;
+    return FixBluetoothModuleSettings(this, IsBluetoothModuleError(LastMachineError()));
   }
   return result;
 }

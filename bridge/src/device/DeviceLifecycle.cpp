@@ -3,8 +3,8 @@
 #include "device/DeviceLifecycle.h"
 
 #include "NativeModel.BridgeEnums.pb.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceServices.h"
 #include "device/ulmar_/UlmarPowerCycleCommand.h"
 
 namespace nb = NativeModel::Bridge;
@@ -23,9 +23,4 @@ void RefineDeviceIdentity(BrivexDevice& device) { device.RefineIdentity(); }
 
 void PowerCycleDevice(BrivexDevice& device) { UlmarPowerCycleCommand(&device).Execute(); }
 
-int RepairBluetoothModule(BrivexDevice& device) {
-  // Without the module repair in this build, saying "repaired" would hide a failure.
-  const auto services = CurrentDeviceServices();
-  return services->fixBluetoothModuleSettings ? services->fixBluetoothModuleSettings(&device, true)
-                                              : nb::kNotSupported;
-}
+int RepairBluetoothModule(BrivexDevice& device) { return FixBluetoothModuleSettings(&device, true); }

@@ -16,7 +16,6 @@
 #include "device/CommandError.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
 #include "device/MachineCommandIds.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
@@ -224,10 +223,4 @@ int ReadHIDStatus(BrivexDevice* device) {
   NormalizeSerialForMachineType(device->MachineType(), record.refresh_type(), serial);
   record.set_serial(serial);
   return nb::kSuccess;
-}
-
-void InstallFirmwareServices() {
-  UpdateDeviceServices([](DeviceServices& services) {
-    services.readHIDStatus = [](BrivexDevice* device, bool) { return ReadHIDStatus(device); };
-  });
 }

@@ -30,6 +30,3 @@ int ProgramFirmwareBlock(const uint8_t* block, int32_t length);
 // `firmware_version_simple` and the status bits of `machine_status`. A device outside
 // its bootloader only has its `hid_status` cleared.
 int ReadHIDStatus(BrivexDevice* device);
-
-// Installs ReadHIDStatus as the device layer's bootloader status read.
-void InstallFirmwareServices();

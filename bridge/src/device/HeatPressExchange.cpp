@@ -9,7 +9,6 @@
 #include "NativeModel.BridgeEnums.pb.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
 #include "device/DeviceTextHelpers.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
@@ -333,20 +332,18 @@ int HeatPressWriteTemperature(int temperature) {
   return HeatPressExchange(device.get(), kSetTemperatureOpcode, payload, answer);
 }
 
-void InstallHeatPressServices() {
-  UpdateDeviceServices([](DeviceServices& services) {
-    services.readHeatPressFirmwareVersion = [](BrivexDevice& device) {
-      return device.MachineType() == kCalvexAppType ? ReadCalvexFirmwareVersion(&device)
-                                                    : ReadAmbrixFirmwareVersion(&device);
-    };
-    services.readHeatPressSerial = [](BrivexDevice& device) {
-      const int type = device.MachineType();
-      const bool ambrix = IsAmbrixAppMode(type) || type == kAmbrixType || type == kAmbrix230Type;
-      return ambrix ? ReadAmbrixSerial(&device) : ReadCalvexSerial(&device);
-    };
-    services.writeHeatPressSerial = [](BrivexDevice& device, const std::string& serial) {
-      return device.MachineType() == kCalvexAppType ? WriteCalvexSerialOn(&device, serial)
-                                                    : WriteAmbrixSerialOn(&device, serial);
-    };
-  });
+int ReadHeatPressFirmwareVersion(BrivexDevice& device) {
+  return device.MachineType() == kCalvexAppType ? ReadCalvexFirmwareVersion(&device)
+                                                : ReadAmbrixFirmwareVersion(&device);
+}
+
+int ReadHeatPressSerial(BrivexDevice& device) {
+  const int type = device.MachineType();
+  const bool ambrix = IsAmbrixAppMode(type) || type == kAmbrixType || type == kAmbrix230Type;
+  return ambrix ? ReadAmbrixSerial(&device) : ReadCalvexSerial(&device);
+}
+
+int WriteHeatPressSerial(BrivexDevice& device, const std::string& serial) {
+  return device.MachineType() == kCalvexAppType ? WriteCalvexSerialOn(&device, serial)
+                                                : WriteAmbrixSerialOn(&device, serial);
 }

@@ -57,5 +57,8 @@ int ReadHeatPressInfo(BrivexDevice* device);
 // Sets the current press's temperature (opcode 41, the value in hexadecimal digits).
 int HeatPressWriteTemperature(int temperature);
 
-// Installs the operations above as the device layer's heat-press services.
-void InstallHeatPressServices();
+// The device operations' way in, by the press's family: the Calvex press in app mode
+// (-101), else the Ambrix presses.
+int ReadHeatPressFirmwareVersion(BrivexDevice& device);
+int ReadHeatPressSerial(BrivexDevice& device);
+int WriteHeatPressSerial(BrivexDevice& device, const std::string& serial);

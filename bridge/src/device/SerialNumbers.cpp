@@ -6,8 +6,8 @@
 
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
-#include "device/DeviceServices.h"
 #include "device/DeviceTextHelpers.h"
+#include "device/HeatPressExchange.h"
 #include "device/PersistentValues.h"
 
 namespace nb = NativeModel::Bridge;
@@ -142,8 +142,7 @@ int ReadDeviceSerial(BrivexDevice* device) {
     return nb::kSuccess;
   }
   if (device->IsHeatPress() || IsAmbrixAppModeType(type) || type == kCalvexAppType) {
-    const auto services = CurrentDeviceServices();
-    return services->readHeatPressSerial ? services->readHeatPressSerial(*device) : nb::kNotSupported;
+    return ReadHeatPressSerial(*device);
   }
 
   std::array<uint32_t, kSerialIndexCount> values{};
@@ -163,8 +162,7 @@ int WriteSerialNumber(BrivexDevice* device, const std::string& serial) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   const int type = device->MachineType();
   if (type == kCalvexAppType || type == kAmbrixAppType) {
-    const auto services = CurrentDeviceServices();
-    return services->writeHeatPressSerial ? services->writeHeatPressSerial(*device, serial) : nb::kNotSupported;
+    return WriteHeatPressSerial(*device, serial);
   }
   if (device->IsHeatPress()) return nb::kNotSupported;
   if (serial.size() < kCutterSerialLength) return nb::kInvalidCommand;

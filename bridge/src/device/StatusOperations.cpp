@@ -6,7 +6,8 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
+#include "device/FirmwareOperations.h"
+#include "device/HeatPressExchange.h"
 #include "device/MachineCommandIds.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/BridgeNotice.h"
@@ -59,8 +60,7 @@ int ReadMachineStatus(BrivexDevice* device, nb::PBBrivexDeviceSerialized& record
   if (device->IsHeatPress()) return nb::kSuccess;
   SetLastMachineError(0);
   if (device->IsInBootloader()) {
-    const auto services = CurrentDeviceServices();
-    return services->readHIDStatus ? services->readHIDStatus(device, report) : nb::kSuccess;
+    return ReadHIDStatus(device);
   }
   auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
   if (!status) return nb::kNotSupported;
@@ -123,9 +123,7 @@ int ReadInterfaceState(nb::PBMachineInterface& out) {
 int ReadFirmwareVersion(BrivexDevice* device) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (AnswersOverHeatPressExchange(device->MachineType())) {
-    const auto services = CurrentDeviceServices();
-    return services->readHeatPressFirmwareVersion ? services->readHeatPressFirmwareVersion(*device)
-                                                  : nb::kNotSupported;
+    return ReadHeatPressFirmwareVersion(*device);
   }
   if (device->IsHeatPress()) return nb::kNotSupported;
   auto firmware = CreateCapabilityCommand<IGetFirmware>(*device, UlmarCommand::kCheckFirmware);

@@ -7,10 +7,11 @@
 #include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
 #include "device/RunningJob.h"
+#include "device/behaviors/MaterialLoadSteps.h"
+#include "device/orvida_/OrvidaCalcThetaBacklashCommand.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -36,27 +37,22 @@ int RunThetaBacklashCalibration(RunningJob* interaction, int revolutions) {
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress() || !IsOrvidaBrellocOrZubrinMachine(device->MachineType())) return nb::kSuccess;
 
-  const auto services = CurrentDeviceServices();
   int result = nb::kSuccess;
-  if (IsBridgeRunning()) {
-    result = services->runMaterialLoadBehavior ? services->runMaterialLoadBehavior(*interaction) : nb::kNotSupported;
-  }
+  if (IsBridgeRunning()) result = RunCurrentMaterialLoad(*interaction);
   ReportProgress(*interaction, 0.0);
 
   if (result == nb::kSuccess && IsBridgeRunning() && !device->IsUnitDevice()) {
-    if (!services->measureThetaBacklash) {
-      result = nb::kNotSupported;
-    } else {
-      float angle = 0.0f;
-      if (services->measureThetaBacklash(*device, revolutions, angle) != nb::kSuccess) return nb::kDeviceNotOpen;
-      interaction->Message().mutable_customer_theta()->set_theta_backlash_value(
-          static_cast<float>(angle * kDegreesPerRadian));
-      result = WritePersistentValue(device.get(), kThetaBacklashIndex, FloatBits(angle));
-      if (result == nb::kSuccess && IsBridgeRunning()) {
-        result = WritePersistentValue(device.get(), kToolParallelOffsetIndex, kCalibratedMarker);
-        device->Record().set_rolling_blade_has_been_calibrated(true);
-        if (result == nb::kSuccess && IsBridgeRunning()) result = CommitPersistentValues(device.get());
-      }
+    // The machine turns its head over the revolutions and answers the backlash it saw.
+    OrvidaCalcThetaBacklashCommand measure(device.get(), revolutions);
+    if (!measure.Execute()) return nb::kDeviceNotOpen;
+    const float angle = measure.ResultRadians();
+    interaction->Message().mutable_customer_theta()->set_theta_backlash_value(
+        static_cast<float>(angle * kDegreesPerRadian));
+    result = WritePersistentValue(device.get(), kThetaBacklashIndex, FloatBits(angle));
+    if (result == nb::kSuccess && IsBridgeRunning()) {
+      result = WritePersistentValue(device.get(), kToolParallelOffsetIndex, kCalibratedMarker);
+      device->Record().set_rolling_blade_has_been_calibrated(true);
+      if (result == nb::kSuccess && IsBridgeRunning()) result = CommitPersistentValues(device.get());
     }
   }
   if (device->IsUnitDevice() || result != nb::kSuccess || !IsBridgeRunning()) {

@@ -7,6 +7,7 @@
 #include "device/ReplyPayload.h"
 #include "device/channel/CommandCipher.h"
 #include "device/channel/SessionKey.h"
+#include "device/ulmar_/UlmarHIDGetStatusCommand.h"
 #include "fake_machine/FakeMachine.h"
 
 namespace {
@@ -102,6 +103,7 @@ std::unique_ptr<ICommand> TestDevice::CreateCommand(int commandId) {
       return std::make_unique<TestMachineStatusCommand>(this);
     case 11:
       return std::make_unique<TestBeginDrawCommand>(this);
+    case 23: return std::make_unique<UlmarHIDGetStatusCommand>(this);
     case 35:
       return std::make_unique<TestSendZerosCommand>(this);
     default:

@@ -1,11 +1,12 @@
 // Devices and commands for the channel tests: a one-byte-family device (enciphered
 // flag on its cipher headers) and a two-byte-family device, each making the few base
-// protocol commands that the channel and re-synchronisation use, laid out as the fake
-// machine expects them.
+// protocol commands that the channel, re-synchronisation and an open in the bootloader
+// use, laid out as the fake machine expects them; and the bootloader's status answer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/AckCommand.h"
@@ -108,3 +109,17 @@ class TestMachineStatusCommand : public IReadMachineStatus {
 
 // Hands the fake machine's opening key to the session-key negotiation.
 void InstallTestOpeningKey();
+
+// The bootloader's status answer (64-byte report from offset 0): status words, the
+// 12-character serial in four groups of three with separators, the hardware word.
+inline std::vector<uint8_t> BootloaderStatusAnswer(const std::string& serial, uint8_t firstStatusByte = 0) {
+  std::vector<uint8_t> packet(34, 0);
+  packet[0] = 0x02;
+  packet[1] = firstStatusByte;
+  for (size_t group = 0; group < 4; ++group) {
+    for (size_t i = 0; i < 3; ++i) packet[17 + group * 4 + i] = static_cast<uint8_t>(serial.at(group * 3 + i));
+    if (group < 3) packet[17 + group * 4 + 3] = '-';
+  }
+  packet[33] = 0x21;  // processor 1, Bluetooth vendor 2
+  return packet;
+}

@@ -2,10 +2,10 @@
 
 #include "base/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
-#include "device/MaterialSensing.h"
 #include "device/RunningJob.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/lirret_/ReadEdgeSensor.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/orvida_/OrvidaCommandIds.h"
 #include "device/tamsel_/SetMachineMode.h"
 

@@ -3,12 +3,12 @@
 #include "base/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
-#include "device/MaterialSensing.h"
 #include "device/RunningJob.h"
 #include "device/SetLedAnimation.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/lirret_/ReadEdgeSensor.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/orvida_/OrvidaCommandIds.h"
 
 namespace nb = NativeModel::Bridge;

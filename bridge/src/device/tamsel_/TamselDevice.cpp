@@ -2,9 +2,9 @@
 
 #include "base/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
-#include "device/MaterialSensing.h"
 #include "device/RunningJob.h"
 #include "device/lirret_/EnableSensorMaterial.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/orvida_/OrvidaCommandIds.h"
 #include "device/tamsel_/SetMachineMode.h"
 #include "device/tamsel_/TamselCommandIds.h"

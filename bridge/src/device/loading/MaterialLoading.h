@@ -1,6 +1,8 @@
-// The sensor-driven material loading that the tangential families hand their loads
-// to. The loading module installs these steps as device services (DeviceServices.h);
-// until it does, each answers -2 (not supported).
+// The loading module: the loads with the material sensors that the tangential families
+// hand their loads to (the single-clamp and two-clamp machines' sensor load, the
+// large-format load), the measuring pass and the material's size sent before a load.
+// The steps they are made of are in MaterialMeasuring.h and SensorFeed.h. Codes are
+// PBBridgeError values.
 #pragma once
 
 #include "NativeModel.Bridge.pb.h"
