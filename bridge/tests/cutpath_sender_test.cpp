@@ -19,8 +19,8 @@
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
-#include "device/DeviceOperations.h"
 #include "device/log/DeviceTrafficLog.h"
+#include "device/operations/DeviceOperations.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

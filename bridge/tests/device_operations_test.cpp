@@ -12,7 +12,7 @@
 #include "HostCapture.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "device/DeviceOperations.h"
+#include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 
 namespace nb = NativeModel::Bridge;

@@ -8,7 +8,7 @@
 #include "DeviceWorld.h"
 #include "base/BridgeRunning.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/MachineIdentification.h"
+#include "device/operations/MachineIdentification.h"
 #include "settings/TestSerialPorts.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/ListedSerialPorts.h"

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "DeviceFixture.h"
-#include "device/RequestBytes.h"
 #include "HostCapture.h"
 #include "base/BridgeRunning.h"
-#include "device/DeviceOperations.h"
+#include "device/RequestBytes.h"
 #include "device/channel/SessionKey.h"
+#include "device/operations/DeviceOperations.h"
 #include "interaction/HostDeviceCommands.h"
 
 namespace nb = NativeModel::Bridge;

@@ -6,13 +6,13 @@
 #include <functional>
 
 #include "DeviceFixture.h"
-#include "TangentialFamilyTests.h"
 #include "ScriptedInteraction.h"
+#include "TangentialFamilyTests.h"
 #include "device/CommandError.h"
-#include "device/DeviceOperations.h"
 #include "device/RequestBytes.h"
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/lirret_/EnableSensorMaterial.h"
+#include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "device/tamsel_/SetMachineMode.h"
 #include "device/tamsel_/TamselDevice.h"

@@ -9,7 +9,7 @@
 
 #include "DeviceFixture.h"
 #include "TangentialFamilyTests.h"
-#include "device/DeviceFactory.h"
+#include "device/operations/DeviceFactory.h"
 #include "device/tamsel_/SetMachineMode.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/zubrin_/ZubrinDevice.h"

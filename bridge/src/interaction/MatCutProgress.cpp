@@ -3,8 +3,8 @@
 // current tool values.
 #include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceRegistry.h"
 #include "device/UnitConversions.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
 #include "interaction/MatCutInteraction.h"
 

@@ -5,10 +5,10 @@
 #include "TestDevices.h"
 #include "bridge/BridgeCallbacks.h"
 #include "bridge/BridgeSetup.h"
-#include "device/DeviceFactory.h"
-#include "device/DeviceRegistry.h"
-#include "device/MachineIdentification.h"
 #include "device/channel/UnitDeviceRecording.h"
+#include "device/operations/DeviceFactory.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/MachineIdentification.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/TransportWorkers.h"
 

@@ -17,6 +17,14 @@
 
 class BrivexDevice;
 
+// The heat presses by machine type: the Calvex press in app mode, and the Ambrix
+// presses of 120 V and 230 V, in app mode and outside it.
+inline constexpr int kCalvexAppType = -101;
+inline constexpr int kAmbrixAppType = -110;
+inline constexpr int kAmbrixApp230Type = -112;
+inline constexpr int kAmbrixType = -108;
+inline constexpr int kAmbrix230Type = -114;
+
 // The report bytes before their zero padding: '#', the opcode, the payload and, with
 // `lineEnd`, CR LF.
 std::vector<uint8_t> BuildHeatPressRequest(uint8_t opcode, const std::vector<uint8_t>& payload, bool lineEnd);

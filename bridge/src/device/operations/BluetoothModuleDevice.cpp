@@ -11,19 +11,19 @@
 //     device it makes (the module itself has none);
 //  7. the inner device takes the module's record and unit flag and initialises (its
 //     result is not the opening's: the module is open either way).
-#include "device/BluetoothModuleDevice.h"
+#include "device/operations/BluetoothModuleDevice.h"
 
 #include <cmath>
 
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
-#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/fenrik_/DastroDevice.h"
 #include "device/fenrik_/Fenrik2Device.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
 #include "device/fenrik_/FenrikDevice.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/FirmwareOperations.h"
 #include "device/ulmar_/UlmarCheckFirmwareCommand.h"
 #include "device/ulmar_/UlmarDevice.h"
 #include "device/ulmar_/UlmarHIDGetStatusCommand.h"

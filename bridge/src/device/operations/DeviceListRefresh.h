@@ -4,7 +4,7 @@
 #pragma once
 
 #include "NativeModel.Bridge.pb.h"
-#include "device/DeviceFactory.h"
+#include "device/operations/DeviceFactory.h"
 
 // Appends the device list to the envelope's device_list (without clearing it). With a
 // device open, only that device is reported and nothing is enumerated or changed.

@@ -1,14 +1,14 @@
 // Reading, writing and normalising machine serial numbers.
-#include "device/SerialNumbers.h"
+#include "device/operations/SerialNumbers.h"
 
 #include <array>
 #include <string_view>
 
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
 #include "device/DeviceTextHelpers.h"
-#include "device/HeatPressExchange.h"
-#include "device/PersistentValues.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/HeatPressExchange.h"
+#include "device/operations/PersistentValues.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -20,9 +20,6 @@ constexpr int kCharactersPerIndex = 3;
 constexpr uint8_t kErasedByte = 0xFF;
 // What erased serial memory reads as.
 constexpr const char* kErasedSerial = "QYYMMDDI1234";
-
-constexpr int kCalvexAppType = -101;
-constexpr int kAmbrixAppType = -110;
 
 bool IsAmbrixAppModeType(int type) { return type == -114 || type == -112 || type == -110 || type == -108; }
 
@@ -83,8 +80,10 @@ void TemplateSerialForMachineType(int machineType, int refreshType, std::string&
     case 9: serial = "I200101I1234"; break;
     case 10: serial = "S200101I1234"; break;
     case 11:
-      serial = refreshType == 2 ? "P200101I1234" : refreshType == 3 ? "R200101I1234" : refreshType == 4 ? "T200101I1234"
-                                                                                                            : "Q200101I1234";
+      serial = refreshType == 2   ? "P200101I1234"
+               : refreshType == 3 ? "R200101I1234"
+               : refreshType == 4 ? "T200101I1234"
+                                  : "Q200101I1234";
       break;
     case 12: serial = "V200101I1234"; break;
     case 13: serial = "X200101I1234"; break;
@@ -102,7 +101,8 @@ void NormalizeCutterSerial(int machineType, int refreshType, std::string& serial
     return;
   }
   const std::string_view letters = AcceptedLeadingLetters(machineType);
-  if (!letters.empty() && !StartsWithAny(serial, letters)) TemplateSerialForMachineType(machineType, refreshType, serial);
+  if (!letters.empty() && !StartsWithAny(serial, letters))
+    TemplateSerialForMachineType(machineType, refreshType, serial);
 }
 
 void NormalizeSerialForMachineType(int machineType, int refreshType, std::string& serial) {
@@ -124,8 +124,7 @@ void NormalizeSerialForMachineType(int machineType, int refreshType, std::string
     case -101:
       if (!StartsWithAny(serial, "KHL")) serial = "H000000IU0000";
       return;
-    default:
-      NormalizeCutterSerial(machineType, refreshType, serial);
+    default: NormalizeCutterSerial(machineType, refreshType, serial);
   }
 }
 

@@ -1,5 +1,5 @@
 // Machine identification tables.
-#include "device/MachineIdentification.h"
+#include "device/operations/MachineIdentification.h"
 
 #include <map>
 #include <mutex>

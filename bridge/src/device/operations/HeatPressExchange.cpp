@@ -1,5 +1,5 @@
 // The heat presses' application-mode exchange.
-#include "device/HeatPressExchange.h"
+#include "device/operations/HeatPressExchange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,10 +8,10 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceRegistry.h"
 #include "device/DeviceTextHelpers.h"
-#include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -46,29 +46,16 @@ constexpr size_t kCalvexSerialAnswerLength = 14;
 constexpr const char* kCalvexTemplateSerial = "H000000IU0000";
 constexpr const char* kAmbrixTemplateSerial = "CMP000000I10000";
 
-constexpr int kCalvexAppType = -101;
-constexpr int kAmbrixAppType = -110;
-constexpr int kAmbrixApp230Type = -112;
-constexpr int kAmbrixType = -108;
-constexpr int kAmbrix230Type = -114;
-
 // The fixed serials of the Calvex presses outside app mode.
 const char* CalvexSerialOfType(int type) {
   switch (type) {
-    case -107:
-      return "L000000IK0000";
-    case -106:
-      return "K000000IK0000";
-    case -105:
-      return "H000000IK0000";
-    case -104:
-      return "L000000IU0000";
-    case -103:
-      return "K000000IU0000";
-    case -102:
-      return "H000000IU0000";
-    default:
-      return nullptr;
+    case -107: return "L000000IK0000";
+    case -106: return "K000000IK0000";
+    case -105: return "H000000IK0000";
+    case -104: return "L000000IU0000";
+    case -103: return "K000000IU0000";
+    case -102: return "H000000IU0000";
+    default: return nullptr;
   }
 }
 
@@ -256,7 +243,8 @@ int ReadAmbrixFirmwareVersion(BrivexDevice* device) {
   const int result = HeatPressExchange(device, kFirmwareOpcode, {}, answer);
   if (result != nb::kSuccess) return result;
   if (answer.size() >= 5) {
-    const double number = LeadingDecimal(BytesToHexString(std::vector<uint8_t>(answer.begin() + 1, answer.begin() + 5)));
+    const double number =
+        LeadingDecimal(BytesToHexString(std::vector<uint8_t>(answer.begin() + 1, answer.begin() + 5)));
     version->set_firmware_hi(static_cast<int32_t>(std::trunc(number / 100)));
     RecomputeFirmwareNumber(*device);
   }

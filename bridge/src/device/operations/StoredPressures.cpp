@@ -1,5 +1,5 @@
 // Reading the stored pressure tables and looking pressures up in them.
-#include "device/StoredPressures.h"
+#include "device/operations/StoredPressures.h"
 
 #include <cmath>
 #include <vector>
@@ -7,11 +7,11 @@
 #include "base/BridgeRunning.h"
 #include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
-#include "device/PersistentValues.h"
 #include "device/UnitConversions.h"
 #include "device/channel/BridgeNotice.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/PersistentValues.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
 
 namespace nb = NativeModel::Bridge;
@@ -28,16 +28,12 @@ std::vector<int> PressureKindsForMachineType(int machineType) {
   switch (machineType) {
     case 11:
     case 14:
-    case 16:
-      return {nb::LOW_CUT_FAT, nb::LOW_ACC_FAT, nb::HIGH_CUT_FAT};
+    case 16: return {nb::LOW_CUT_FAT, nb::LOW_ACC_FAT, nb::HIGH_CUT_FAT};
     case 13:
-    case 15:
-      return {nb::LOW_CUT_FAT, nb::LOW_ACC_FAT};
+    case 15: return {nb::LOW_CUT_FAT, nb::LOW_ACC_FAT};
     case 12:
-    case 19:
-      return {nb::LOW_CUT_FAT};
-    default:
-      return {};
+    case 19: return {nb::LOW_CUT_FAT};
+    default: return {};
   }
 }
 
@@ -91,13 +87,10 @@ std::shared_ptr<BrivexDevice> DeviceWithTables(bool reportRead) {
 
 int PressureTableBaseIndex(int accessoryKind) {
   switch (accessoryKind) {
-    case nb::HIGH_CUT_FAT:
-      return 65;
+    case nb::HIGH_CUT_FAT: return 65;
     case nb::LOW_ACC_FAT:
-    case nb::LOW_ACC_MATLESS_FAT:
-      return 33;
-    default:
-      return 1;
+    case nb::LOW_ACC_MATLESS_FAT: return 33;
+    default: return 1;
   }
 }
 

@@ -1,7 +1,7 @@
 // Drawing sessions, aborting a cut, and moving the head to a point.
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <charconv>
 #include <string>
 
 #include "base/BridgeRunning.h"
@@ -11,11 +11,11 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/MachineCommandIds.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -66,7 +66,8 @@ int DeviceBeginDraw(uint8_t mode) {
   auto begin = CreateCapabilityCommand<IBeginDraw>(*device, UlmarCommand::kBeginDraw);
   if (!begin) return nb::kNotSupported;
   begin->SetMode(mode);
-  if (auto* ack = dynamic_cast<ACKCommand*>(begin.command.get())) return RunUntilAcknowledged(*begin.command, *ack, false);
+  if (auto* ack = dynamic_cast<ACKCommand*>(begin.command.get()))
+    return RunUntilAcknowledged(*begin.command, *ack, false);
   if (begin.Execute()) return nb::kSuccess;
   PauseDevice(kDrawSessionPause);
   return nb::kDeviceTimeout;

@@ -1,26 +1,26 @@
 // The device class table and the making of device objects.
-#include "device/DeviceFactory.h"
+#include "device/operations/DeviceFactory.h"
 
 #include <mutex>
 #include <set>
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
-#include "device/BluetoothModuleDevice.h"
 #include "device/BrivexDevice.h"
 #include "device/ClassDefaults.h"
-#include "device/DeviceLifecycle.h"
-#include "device/MachineIdentification.h"
 #include "device/ambrix_/AmbrixDevice.h"
 #include "device/brelloc_/BrellocDevice.h"
 #include "device/brelloc_/QuorvinDevice.h"
-#include "device/lirret_/CalvexDevice.h"
-#include "device/lirret_/LirretDevice.h"
-#include "device/lirret_/LirretXlDevice.h"
 #include "device/fenrik_/CartAdapterDevice.h"
 #include "device/fenrik_/DastroDevice.h"
 #include "device/fenrik_/Fenrik2Device.h"
 #include "device/fenrik_/FenrikDevice.h"
+#include "device/lirret_/CalvexDevice.h"
+#include "device/lirret_/LirretDevice.h"
+#include "device/lirret_/LirretXlDevice.h"
+#include "device/operations/BluetoothModuleDevice.h"
+#include "device/operations/DeviceLifecycle.h"
+#include "device/operations/MachineIdentification.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/ulmar_/UlmarDevice.h"
@@ -78,48 +78,31 @@ DeviceClass BuiltInDeviceClass(int machineType) {
   // whose class is not in this build makes no device. A filled row reads
   // `return {&MakeDevice<UlmarDevice>};`.
   switch (machineType) {
-    case nm::ULMAR_MT:
-      return {&MakeDevice<UlmarDevice>};
-    case nm::FENRIK_MT:
-      return {&MakeDevice<FenrikDevice>};
-    case nm::DASTRO_MT:
-      return {&MakeDevice<DastroDevice>};
-    case nm::FENRIK2_MT:
-      return {&MakeDevice<Fenrik2Device>};
-    case nm::ORVIDA_MT:
-      return {&MakeDevice<OrvidaDevice>};
-    case nm::LIRRET_MT:
-      return {&MakeDevice<LirretDevice>};
-    case nm::TAMSEL_MT:
-      return {&MakeDevice<TamselDevice>};
-    case nm::BRELLOC_MT:
-      return {&MakeDevice<BrellocDevice>};
-    case nm::QUORVIN_MT:
-      return {&MakeDevice<QuorvinDevice>};
-    case nm::ZUBRIN_MT:
-      return {&MakeDevice<ZubrinDevice>};
-    case nm::LIRRETXL_MT:
-      return {&MakeDevice<LirretXlDevice>};
+    case nm::ULMAR_MT: return {&MakeDevice<UlmarDevice>};
+    case nm::FENRIK_MT: return {&MakeDevice<FenrikDevice>};
+    case nm::DASTRO_MT: return {&MakeDevice<DastroDevice>};
+    case nm::FENRIK2_MT: return {&MakeDevice<Fenrik2Device>};
+    case nm::ORVIDA_MT: return {&MakeDevice<OrvidaDevice>};
+    case nm::LIRRET_MT: return {&MakeDevice<LirretDevice>};
+    case nm::TAMSEL_MT: return {&MakeDevice<TamselDevice>};
+    case nm::BRELLOC_MT: return {&MakeDevice<BrellocDevice>};
+    case nm::QUORVIN_MT: return {&MakeDevice<QuorvinDevice>};
+    case nm::ZUBRIN_MT: return {&MakeDevice<ZubrinDevice>};
+    case nm::LIRRETXL_MT: return {&MakeDevice<LirretXlDevice>};
     case nm::AMBRIX_230_MT:
-    case nm::AMBRIX_APP_230_MT:
-      return {&MakeDevice<AmbrixDevice>, "Ambrix_230"};
+    case nm::AMBRIX_APP_230_MT: return {&MakeDevice<AmbrixDevice>, "Ambrix_230"};
     case nm::AMBRIX_APP_MT:
-    case nm::AMBRIX_MT:
-      return {&MakeDevice<AmbrixDevice>, "Ambrix_120"};
+    case nm::AMBRIX_MT: return {&MakeDevice<AmbrixDevice>, "Ambrix_120"};
     case nm::CLV_CV12_230_MT:
     case nm::CLV_CV9_230_MT:
     case nm::CLV_CV6_230_MT:
     case nm::CLV_CV12_120_MT:
     case nm::CLV_CV9_120_MT:
     case nm::CLV_CV6_120_MT:
-    case nm::CLV_APP_MODE_MT:
-      return {&MakeDevice<CalvexDevice>};
-    case nm::CART_ADAPTER_MT:
-      return {&MakeDevice<CartAdapterDevice>};
-    case nm::BLUETOOTH_MODULE_MT:
-      return {&MakeDevice<BluetoothModuleDevice>};
-    default:
-      return {};  // no machine the bridge drives
+    case nm::CLV_APP_MODE_MT: return {&MakeDevice<CalvexDevice>};
+    case nm::CART_ADAPTER_MT: return {&MakeDevice<CartAdapterDevice>};
+    case nm::BLUETOOTH_MODULE_MT: return {&MakeDevice<BluetoothModuleDevice>};
+    default: return {};  // no machine the bridge drives
   }
 }
 
