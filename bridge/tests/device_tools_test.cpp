@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceFixture.h"
-#include "HostCapture.h"
+#include "RecordingJob.h"
 #include "StandInMaterialLoad.h"
 #include "base/BridgeRunning.h"
 #include "device/RequestBytes.h"
@@ -112,18 +112,17 @@ class ThetaBacklash : public DeviceFixtureOf<LongFrameUlmarDevice, 2, fake_machi
   fake_machine::TangentialToolModel& Holder() {
     return *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
   }
-  std::vector<double> ProgressSent(const HostCapture& host) {
+  std::vector<double> ProgressSent() const {
     std::vector<double> progress;
-    for (const auto& message : host.Sent()) {
+    for (const auto& message : interaction.Sent()) {
       if (message.status() == nb::riMATCUTThetaBacklashProgress) progress.push_back(message.message_progress());
     }
     return progress;
   }
-  BareInteraction interaction;
+  RecordingJob interaction;
 };
 
 TEST_F(ThetaBacklash, MeasuredBacklashIsStoredAndCommitted) {
-  HostCapture host;
   const auto load = GiveStandInMaterialLoad(*device);
   EXPECT_EQ(RunThetaBacklashCalibration(&interaction, 3), nb::kSuccess);
   EXPECT_EQ(load->loads, 1);
@@ -133,16 +132,15 @@ TEST_F(ThetaBacklash, MeasuredBacklashIsStoredAndCommitted) {
   EXPECT_TRUE(device->Record().rolling_blade_has_been_calibrated());
   EXPECT_FLOAT_EQ(interaction.Message().customer_theta().theta_backlash_value(),
                   static_cast<float>(0.5f * 57.29577951308232));
-  EXPECT_EQ(ProgressSent(host), (std::vector<double>{0.0, 100.0}));
+  EXPECT_EQ(ProgressSent(), (std::vector<double>{0.0, 100.0}));
 }
 
 TEST_F(ThetaBacklash, SimulatedMachineReportsThePlaceholder) {
-  HostCapture host;
   GiveStandInMaterialLoad(*device);
   device->SetUnitDevice(true);
   EXPECT_EQ(RunThetaBacklashCalibration(&interaction, 3), nb::kSuccess);
   EXPECT_EQ(interaction.Message().customer_theta().theta_backlash_value(), 42.0f);
-  EXPECT_EQ(ProgressSent(host), (std::vector<double>{0.0, 100.0}));
+  EXPECT_EQ(ProgressSent(), (std::vector<double>{0.0, 100.0}));
   EXPECT_EQ(Pauses().size(), 3u);
   EXPECT_TRUE(machine.ReceivedBytes().empty());
 }

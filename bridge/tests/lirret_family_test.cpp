@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "RecordingJob.h"
 #include "TangentialFamilyTests.h"
-#include "ScriptedInteraction.h"
 #include "base/BridgeRunning.h"
 #include "device/RequestBytes.h"
 #include "device/lirret_/CalvexDevice.h"
@@ -233,8 +233,8 @@ TEST_F(LirretFixture, MaterialSensingSizesTheMaterialThenSwitchesTheSensor) {
   EXPECT_EQ(device->PrepareMaterialSensing(nullptr, nb::MAT_MODE_NORMAL_MAT), 0);
   EXPECT_TRUE(Requests().empty());
 
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
-  interaction.SetMaterialLength(20.0);
+  RecordingJob interaction;
+  interaction.materialLength = 20.0;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kSuccess);
   EXPECT_EQ(MaterialSizes(), (std::vector<MaterialSizeSent>{{1, 4.8f, 20.0f}}));
   EXPECT_EQ(Opcodes(), (Bytes{0x11, 0xED})) << "the size, then the sensor on";
@@ -248,7 +248,7 @@ TEST_F(LirretFixture, MaterialSensingSizesTheMaterialThenSwitchesTheSensor) {
 }
 
 TEST_F(LirretXlFixture, MaterialSensingUsesTheWideWidth) {
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  RecordingJob interaction;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
   ASSERT_EQ(MaterialSizes().size(), 1u);
   EXPECT_EQ(MaterialSizes()[0].width, 9.0f);

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "DeviceFixture.h"
-#include "ScriptedInteraction.h"
+#include "RecordingJob.h"
 #include "TangentialFamilyTests.h"
 #include "device/CommandError.h"
 #include "device/RequestBytes.h"
@@ -288,7 +288,7 @@ TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
 
 TEST_F(TamselFixture, MaterialSensingSwitchesTheSensorOn) {
   EXPECT_EQ(device->PrepareMaterialSensing(nullptr, nb::MAT_MODE_NORMAL_MAT), 0);
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  RecordingJob interaction;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
   EXPECT_EQ(Machine().SensorSwitches(), Bytes{2});
   machine.DropNextReplies(100, 0xED);
@@ -350,7 +350,7 @@ TYPED_TEST(LargeFormatMatLoad, UnloadsWithTheFamilysLoadCommand) {
 // The cleaning behaviour reaches the machine's modes through the family's own command:
 // start, a poll the machine answers as running, stop.
 TEST_F(TamselFixture, FullCleaningRunsTheMachinesCleaningModes) {
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  RecordingJob interaction;
   bh::full_cleaning_behavior cleaning;
   EXPECT_EQ(cleaning.StartCleaning(interaction, *device), nb::kSuccess);
   const bh::CleaningPoll poll = cleaning.PollCleaning(interaction, *device);

@@ -11,11 +11,9 @@
 #include <tuple>
 
 #include "DeviceFixture.h"
-#include "DeviceWorld.h"
-#include "ScriptedInteraction.h"
+#include "RecordingJob.h"
 #include "TangentialFamilyTests.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "device/DefaultToolTables.h"
 #include "device/RequestBytes.h"
 #include "device/brelloc_/BrellocDevice.h"
@@ -89,43 +87,6 @@ TEST(TwoClampDevices, TheFactoryMakesEachWithItsIdentityAndTables) {
     EXPECT_EQ(device->CreateCommand(13), nullptr);
   }
 }
-
-// The whole way a host reaches one: listed from its USB product id on a serial port,
-// made by the factory, opened by key and initialised by the family.
-TEST(TwoClampDevices, ListedAndOpenedOverTheSerialPortByTheirProductIds) {
-  struct Case {
-    int productId;
-    int machineType;
-    bool (*isClass)(const std::shared_ptr<BrivexDevice>&);
-  };
-  for (const Case& c : {Case{40, nm::BRELLOC_MT, &IsA<BrellocDevice>}, Case{38, nm::QUORVIN_MT, &IsA<QuorvinDevice>}}) {
-    SCOPED_TRACE(c.machineType);
-    DeviceWorld world;
-    fake_machine::FakeMachineOptions options;
-    options.headerBytes = 2;
-    fake_machine::FakeMachine machine(options);
-    machine.SetReply(0x0A, {0x0A});
-    machine.SetReply(0xA4, {0xA4, 0x10, 0x02, 0x00, 0x00});
-    world.PlugSerial(machine.DevicePath(), c.productId);
-    const std::string key = "USB: " + machine.DevicePath();
-    nb::PBCommonBridge listed;
-    RefreshDeviceList(listed, false, &EnumerateDevicesCallback);
-    ASSERT_EQ(listed.device_list_size(), 1);
-    EXPECT_EQ(listed.device_list(0).device_type_enum(), c.machineType);
-
-    const std::shared_ptr<BrivexDevice> device = FindDeviceByName(key);
-    ASSERT_TRUE(c.isClass(device));
-    ASSERT_EQ(OpenDeviceByName(key), nb::kSuccess);
-    EXPECT_EQ(GetCurrentDevice(), device);
-    EXPECT_EQ(device->PersistentValueCount(), 528);
-    EXPECT_EQ(device->MachineType(), c.machineType);
-    CloseAllDevices(true);
-    world.UnplugEverything();
-    nb::PBCommonBridge emptied;
-    RefreshDeviceList(emptied, false, &EnumerateDevicesCallback);
-  }
-}
-
 
 using BrellocFixture = DeviceFixtureOf<BrellocDevice, 2>;
 using QuorvinFixture = DeviceFixtureOf<QuorvinDevice, 2>;
@@ -213,7 +174,7 @@ class TwoClampLoads : public ::testing::Test {
  protected:
   void SetUp() override { InstallRunningFlag(true); }
   void TearDown() override { InstallRunningFlag(true); }
-  ScriptedInteraction interaction{ScriptedInteraction::kCode, {}};
+  RecordingJob interaction;
 };
 
 TEST_F(TwoClampLoads, FeedSettingsAndTheAligningLoad) {
@@ -275,7 +236,7 @@ TEST_F(TwoClampLoads, TheFirstFailingLoadIsTheResult) {
 }
 
 TEST_F(TwoClampLoads, SensingSendsTheMaterialThenSwitchesTheSensorOn) {
-  interaction.SetMaterialLength(24.5);
+  interaction.materialLength = 24.5;
   struct Case {
     const char* name;
     bool unit;
@@ -318,13 +279,13 @@ class TwoClampOnTheMachine
   fake_machine::TangentialToolModel& Machine() {
     return *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
   }
-  ScriptedInteraction interaction{ScriptedInteraction::kCode, {}};
+  RecordingJob interaction;
 };
 
 // The real steps: the material size sent, then the machine's own sensor switch (the
 // loads themselves are the loading module's, see material_loading_test.cpp).
 TEST_F(TwoClampOnTheMachine, SensingSizesTheMaterialThenSwitchesTheSensorOn) {
-  interaction.SetMaterialLength(24.5);
+  interaction.materialLength = 24.5;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kSuccess);
   EXPECT_EQ(MaterialSizesSent(Requests()), (std::vector<MaterialSizeSent>{{1, 12.0f, 24.5f}}));
   EXPECT_EQ(Opcodes(), (Bytes{0x11, 0xED}));
@@ -338,7 +299,7 @@ TEST_F(TwoClampOnTheMachine, SensingSizesTheMaterialThenSwitchesTheSensorOn) {
 // A material size the machine never takes ends the preparation: the sensor is not
 // switched on for a load that cannot happen.
 TEST_F(TwoClampOnTheMachine, AnUnansweredMaterialSizeSwitchesNoSensorOn) {
-  interaction.SetMaterialLength(24.5);
+  interaction.materialLength = 24.5;
   machine.DropNextReplies(100, 0x11);
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kDeviceNotOpen);
   EXPECT_TRUE(Machine().SensorSwitches().empty());

@@ -26,9 +26,9 @@ struct ScriptedRfcomm::State {
 
 namespace {
 
-class ScriptedBackend final : public platform::RfcommBackend {
+class ScriptedRfcommBackend final : public platform::RfcommBackend {
  public:
-  explicit ScriptedBackend(std::shared_ptr<ScriptedRfcomm::State> state) : mState(std::move(state)) {}
+  explicit ScriptedRfcommBackend(std::shared_ptr<ScriptedRfcomm::State> state) : mState(std::move(state)) {}
 
   std::vector<platform::PairedBluetoothDevice> PairedDevices() override {
     std::lock_guard<std::mutex> lock(mState->mutex);
@@ -72,7 +72,7 @@ class ScriptedBackend final : public platform::RfcommBackend {
 ScriptedRfcomm::ScriptedRfcomm(std::vector<Device> devices) : mState(std::make_shared<State>()) {
   mState->devices = std::move(devices);
   mac_bluetooth_worker::sharedInstance().close();
-  mac_bluetooth_worker::sharedInstance().setBackend(std::make_unique<ScriptedBackend>(mState));
+  mac_bluetooth_worker::sharedInstance().setBackend(std::make_unique<ScriptedRfcommBackend>(mState));
 }
 
 ScriptedRfcomm::~ScriptedRfcomm() {

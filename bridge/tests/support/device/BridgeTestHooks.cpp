@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "TestDevices.h"
-#include "base/BridgeRunning.h"
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/ChannelState.h"
 
@@ -25,8 +24,6 @@ void KeepNotice(const NativeModel::Bridge::PBCommonBridge& message) {
   Notices().push_back(message);
 }
 
-bool ReadFlag() { return BridgeRunningFlag().load(); }
-
 }  // namespace
 
 void InstallNoticeRecorder() { SetBridgeNoticeSink(&KeepNotice); }
@@ -45,11 +42,6 @@ std::vector<int> RecordedNoticeInteractions() {
   std::vector<int> interactions;
   for (const auto& notice : RecordedNotices()) interactions.push_back(notice.interaction());
   return interactions;
-}
-
-void InstallRunningFlag(bool running) {
-  SetBridgeRunningCallbacks(&SetBridgeRunningFlag, &ReadFlag);
-  SetBridgeRunningFlag(running);
 }
 
 void PrepareChannelTest() {
