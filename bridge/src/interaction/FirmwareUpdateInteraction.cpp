@@ -9,7 +9,7 @@
 #include "base/BridgeRunning.h"
 #include "base/CaughtExceptionText.h"
 #include "base/InteractionClock.h"
-#include "base/ToolSpeedLookups.h"
+#include "base/ProgressEstimate.h"
 #include "device/BrivexDevice.h"
 #include "device/operations/DeviceRegistry.h"
 #include "device/operations/FirmwareOperations.h"

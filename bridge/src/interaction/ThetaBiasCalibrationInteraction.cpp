@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "base/BridgeRunning.h"
+#include "base/ProgressEstimate.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "cutpath/ThetaBiasWriters.h"
 #include "device/BrivexDevice.h"
 #include "device/MachineLightValues.h"
 #include "device/RequestBytes.h"
-#include "device/UnitConversions.h"
 #include "device/operations/DeviceOperations.h"
 #include "device/operations/DeviceRegistry.h"
 #include "device/operations/PersistentValues.h"
