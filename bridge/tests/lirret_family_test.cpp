@@ -15,7 +15,7 @@
 #include "device/lirret_/LirretDevice.h"
 #include "device/lirret_/LirretXlDevice.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
 #include "device/lirret_/SetMaterialParams.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "fake_machine/TangentialToolModel.h"
@@ -80,7 +80,7 @@ TEST(LirretCommands, MeasurementRepliesEndOrReportProgress) {
 
 TEST(LirretCommands, EdgeSensorRecordsFollowTheEcho) {
   LirretDevice device;
-  ReadEdgeSensor read(&device);
+  ReadEdgeSensorCommand read(&device);
   nb::PBReadEdgeSensorCommand results;
 
   read.ProcessResponse(Frame({0xE1, 0x01, 0x00, 0x00, 0x00}));  // five bytes: no record
@@ -116,7 +116,7 @@ TEST(LirretDevices, IdentityAndCommandFactory) {
   EXPECT_EQ(lirret.MaxPackedCommands(), 56);  // whatever the firmware or host says
   EXPECT_EQ(lirret.CreateCommand(16), nullptr);
   EXPECT_EQ(lirret.CreateCommand(17), nullptr);
-  EXPECT_NE(dynamic_cast<ReadEdgeSensor*>(lirret.CreateCommand(48).get()), nullptr);
+  EXPECT_NE(dynamic_cast<ReadEdgeSensorCommand*>(lirret.CreateCommand(48).get()), nullptr);
   EXPECT_NE(dynamic_cast<OrvidaGetMachineStatusCommand*>(lirret.CreateCommand(9).get()), nullptr);
 
   LirretXlDevice wide;

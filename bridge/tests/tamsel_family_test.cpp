@@ -14,19 +14,19 @@
 #include "device/lirret_/EnableSensorMaterial.h"
 #include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/tamsel_/TamselExecuteExternalMemoryCommand.h"
-#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/tamsel_/TamselFindPinchArmsCommand.h"
 #include "device/tamsel_/TamselGetFanSettingsCommand.h"
 #include "device/tamsel_/TamselHomeAxisCommand.h"
 #include "device/tamsel_/TamselLoadCommand.h"
 #include "device/tamsel_/TamselReadExternalMemoryStatus.h"
-#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
-#include "device/tamsel_/TamselReadSensorStates.h"
+#include "device/tamsel_/TamselReadMinMaxCutPositionCommand.h"
+#include "device/tamsel_/TamselReadSensorStatesCommand.h"
 #include "device/tamsel_/TamselSetFanSettingsCommand.h"
-#include "device/tamsel_/TamselSetMaterialBorder.h"
-#include "device/tamsel_/TamselSetRequiredSensorStates.h"
+#include "device/tamsel_/TamselSetMaterialBorderCommand.h"
+#include "device/tamsel_/TamselSetRequiredSensorStatesCommand.h"
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
 #include "device/zubrin_/ZubrinDevice.h"
 #include "fake_machine/TamselModel.h"
@@ -55,18 +55,18 @@ TEST(TamselCommands, RequestsCarryTheirFields) {
     return command.BuildRequest();
   };
   auto mode = [&] {
-    SetMachineMode command(&device);
+    SetMachineModeCommand command(&device);
     command.mode = 4;
     command.subMode = 1;
     return command.BuildRequest();
   };
   auto border = [&] {
-    TamselSetMaterialBorder command(&device);
+    TamselSetMaterialBorderCommand command(&device);
     command.borders = {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f};
     return command.BuildRequest();
   };
   auto required = [&] {
-    TamselSetRequiredSensorStates command(&device);
+    TamselSetRequiredSensorStatesCommand command(&device);
     command.sensor = 3;
     command.required = 1;
     command.requiredState = 0;
@@ -94,9 +94,9 @@ TEST(TamselCommands, RequestsCarryTheirFields) {
       {"border of the automatic cut-off", border,
        PaddedPayload(WithFloats({0x2D, 0}, {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}))},
       {"required sensor state", required, PaddedPayload({0x2C, 3, 1, 0})},
-      {"pinch arms between 0 and 26", [&] { return TamselFindPinchArms(&device).BuildRequest(); },
+      {"pinch arms between 0 and 26", [&] { return TamselFindPinchArmsCommand(&device).BuildRequest(); },
        PaddedPayload(WithFloats({0xC6, 0, 0, 0, 0}, {0.0f, 26.0f}), 29)},
-      {"cut limits", [&] { return TamselReadMinMaxCutPosition(&device).BuildRequest(); }, PaddedPayload({0xBE})},
+      {"cut limits", [&] { return TamselReadMinMaxCutPositionCommand(&device).BuildRequest(); }, PaddedPayload({0xBE})},
       {"run the external memory", [&] { return TamselExecuteExternalMemoryCommand(&device).BuildRequest(); }, {0x46}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.build(), Frame(c.payload)) << c.name;
@@ -123,7 +123,7 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
     sensors.push_back(0xAA);  // ignored
     AppendBigEndian32(sensors, record == 7 ? 812 : record % 2);
   }
-  TamselReadSensorStates states(&device);
+  TamselReadSensorStatesCommand states(&device);
   states.ProcessResponse(Frame(Bytes(sensors.begin(), sensors.end() - 1)));  // 50 bytes
   EXPECT_FALSE(states.valid);
   nb::PBReadEdgeSensorCommand results;
@@ -139,18 +139,18 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
     EXPECT_EQ(results.results(record).is_digital_or_analog(), record == 6) << record;
   }
 
-  TamselReadMinMaxCutPosition limits(&device);
+  TamselReadMinMaxCutPositionCommand limits(&device);
   limits.ProcessResponse(Frame(WithFloats({0xBE, 15}, {1, 2, 3, 4})));
   EXPECT_FALSE(limits.valid);
   limits.ProcessResponse(Frame(WithFloats({0xBE, 16}, {1, 2, 3, 4})));
   EXPECT_TRUE(limits.valid);
   EXPECT_EQ(limits.positions, (std::array<float, 4>{1, 2, 3, 4}));
 
-  SetMachineMode modeZero(&device);
+  SetMachineModeCommand modeZero(&device);
   modeZero.ProcessResponse(Frame({0xD7}));  // only the echo
   EXPECT_TRUE(modeZero.modeAccepted);
   EXPECT_FALSE(modeZero.status);
-  SetMachineMode modeFour(&device);
+  SetMachineModeCommand modeFour(&device);
   modeFour.mode = 4;
   modeFour.ProcessResponse(Frame({0xD7, 4, 0, 1}));
   EXPECT_TRUE(modeFour.modeAccepted);
@@ -164,7 +164,7 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
   EXPECT_EQ(fans.materialAbsentSeconds, 3725);
   EXPECT_EQ(fans.inactivitySeconds, 1800);
 
-  TamselFindPinchArms arms(&device);
+  TamselFindPinchArmsCommand arms(&device);
   Bytes armsReply{0xC6, 0, 0, 0, 0};
   AppendBigEndian32(armsReply, 1200);
   AppendBigEndian32(armsReply, 23800);
@@ -182,7 +182,7 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
   EXPECT_EQ(status.status, 1);
   EXPECT_EQ(status.value, 5u);
 
-  TamselSetRequiredSensorStates required(&device);
+  TamselSetRequiredSensorStatesCommand required(&device);
   EXPECT_NO_THROW(required.ProcessResponse(Frame({0x00})));
   try {
     required.ProcessResponse(Frame({}));
@@ -303,17 +303,17 @@ TEST_F(TamselFixture, CommandsAgainstTheMachine) {
   ASSERT_EQ(results.results_size(), 10);
   EXPECT_EQ(results.results(7).result(), 812);
 
-  TamselFindPinchArms arms(device.get());
+  TamselFindPinchArmsCommand arms(device.get());
   ASSERT_TRUE(arms.Execute());
   EXPECT_EQ(arms.second, 23800);
 
-  SetMachineMode mode(device.get());
+  SetMachineModeCommand mode(device.get());
   mode.mode = 4;
   ASSERT_TRUE(mode.Execute());
   EXPECT_TRUE(mode.modeAccepted);
   EXPECT_EQ(Machine().MachineModes(), std::vector<int32_t>{4});
 
-  TamselSetRequiredSensorStates required(device.get());
+  TamselSetRequiredSensorStatesCommand required(device.get());
   EXPECT_TRUE(required.Execute());
   Machine().SetRefuseRequiredStates(true);
   EXPECT_FALSE(required.Execute());

@@ -18,12 +18,12 @@
 #include "device/RequestBytes.h"
 #include "device/brelloc_/BrellocDevice.h"
 #include "device/brelloc_/QuorvinDevice.h"
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
 #include "device/operations/DeviceFactory.h"
 #include "device/operations/DeviceListRefresh.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "device/orvida_/OrvidaHomeThetaCommand.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 #include "fake_machine/TangentialToolModel.h"
 
 namespace nb = NativeModel::Bridge;
@@ -307,10 +307,10 @@ TEST_F(TwoClampOnTheMachine, AnUnansweredMaterialSizeSwitchesNoSensorOn) {
 
 TEST_F(TwoClampOnTheMachine, ReadsItsEdgeSensors) {
   std::unique_ptr<ICommand> command = device->CreateCommand(48);
-  ASSERT_NE(dynamic_cast<ReadEdgeSensor*>(command.get()), nullptr);
+  ASSERT_NE(dynamic_cast<ReadEdgeSensorCommand*>(command.get()), nullptr);
   ASSERT_TRUE(command->Execute());
   nb::PBReadEdgeSensorCommand results;
-  dynamic_cast<ReadEdgeSensor*>(command.get())->CopyResults(results);
+  dynamic_cast<ReadEdgeSensorCommand*>(command.get())->CopyResults(results);
   EXPECT_EQ(results.results_size(), 3) << "front left, front right and rear";
 }
 
@@ -318,9 +318,9 @@ TEST(TwoClampDevices, TheirExtraCommandsAndTheFamilysOthers) {
   for (const int machineType : {nm::BRELLOC_MT, nm::QUORVIN_MT}) {
     SCOPED_TRACE(machineType);
     const std::shared_ptr<BrivexDevice> device = DeviceFromFactory(machineType);
-    EXPECT_NE(dynamic_cast<ReadEdgeSensor*>(device->CreateCommand(48).get()), nullptr);
+    EXPECT_NE(dynamic_cast<ReadEdgeSensorCommand*>(device->CreateCommand(48).get()), nullptr);
     std::unique_ptr<ICommand> command = device->CreateCommand(53);
-    auto* mode = dynamic_cast<SetMachineMode*>(command.get());
+    auto* mode = dynamic_cast<SetMachineModeCommand*>(command.get());
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->mode, 0);
     EXPECT_EQ(mode->subMode, 0);

@@ -10,7 +10,7 @@
 #include "DeviceFixture.h"
 #include "TangentialFamilyTests.h"
 #include "device/operations/DeviceFactory.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/zubrin_/ZubrinDevice.h"
 #include "fake_machine/TamselModel.h"
@@ -39,7 +39,7 @@ TEST(ZubrinDevices, TheFactoryMakesOneWithItsIdentity) {
   EXPECT_TRUE(device->AutoCutoffReversed());
   EXPECT_FALSE(TamselDevice().AutoCutoffReversed());
   // The large-format command set.
-  EXPECT_NE(dynamic_cast<SetMachineMode*>(device->CreateCommand(53).get()), nullptr);
+  EXPECT_NE(dynamic_cast<SetMachineModeCommand*>(device->CreateCommand(53).get()), nullptr);
   EXPECT_EQ(device->CreateCommand(1)->CommandId(), 0x84);
 }
 

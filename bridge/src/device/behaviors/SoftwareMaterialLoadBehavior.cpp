@@ -20,10 +20,10 @@
 #include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaCommandIds.h"
 #include "device/tamsel_/TamselCommandIds.h"
-#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/tamsel_/TamselFindPinchArmsCommand.h"
 #include "device/tamsel_/TamselHomeAxisCommand.h"
-#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
-#include "device/tamsel_/TamselSetMaterialBorder.h"
+#include "device/tamsel_/TamselReadMinMaxCutPositionCommand.h"
+#include "device/tamsel_/TamselSetMaterialBorderCommand.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -83,7 +83,7 @@ std::array<float, 8> BorderValues(const nb::PBMarginPadding& margin, const nb::P
 
 bool RunBorder(BrivexDevice& device, float firstValue) {
   std::unique_ptr<ICommand> command = device.CreateCommand(TamselCommand::kSetMaterialBorder);
-  auto* border = dynamic_cast<TamselSetMaterialBorder*>(command.get());
+  auto* border = dynamic_cast<TamselSetMaterialBorderCommand*>(command.get());
   if (border == nullptr) return false;
   border->borders[0] = firstValue;
   return command->Execute();
@@ -190,7 +190,7 @@ int software_material_load_behavior::LoadAfterButton(RunningJob& interaction, Br
   if (result != nb::kSuccess) return result;
 
   auto borderCommand = device.CreateCommand(TamselCommand::kSetMaterialBorder);
-  auto* border = dynamic_cast<TamselSetMaterialBorder*>(borderCommand.get());
+  auto* border = dynamic_cast<TamselSetMaterialBorderCommand*>(borderCommand.get());
   if (border == nullptr) return nb::kInvalidCommand;
   const auto matMode = static_cast<nb::PBMatMode>(interaction.SelectedTools().mat_mode());
   const nb::PBMaterialSelected& selection = interaction.Message().material_selected_payload();
@@ -267,7 +267,7 @@ int software_material_load_behavior::CheckLoadState(RunningJob& interaction, Bri
 int software_material_load_behavior::CheckPinchArms(RunningJob& interaction, BrivexDevice& device) {
   if (!mPinchArmJudge || ChecksSkipped(interaction, device)) return nb::kSuccess;
   std::unique_ptr<ICommand> command = device.CreateCommand(TamselCommand::kFindPinchArms);
-  auto* arms = dynamic_cast<TamselFindPinchArms*>(command.get());
+  auto* arms = dynamic_cast<TamselFindPinchArmsCommand*>(command.get());
   if (arms == nullptr || !command->Execute()) return nb::kInvalidCommand;
   MatLoadCheckInput input = ReadSensorRecord(interaction, device);
   if (input.sensorStates.results().empty()) return nb::kInvalidCommand;
@@ -292,7 +292,7 @@ int software_material_load_behavior::FinishAfterCut(RunningJob& interaction, Bri
     return DrawPathOnDevice(kParkX, kParkMatlessY, &interaction);
   }
   std::unique_ptr<ICommand> command = device.CreateCommand(TamselCommand::kReadMinMaxCutPosition);
-  auto* limits = dynamic_cast<TamselReadMinMaxCutPosition*>(command.get());
+  auto* limits = dynamic_cast<TamselReadMinMaxCutPositionCommand*>(command.get());
   if (limits == nullptr || !command->Execute() || !limits->valid) return nb::kInvalidCommand;
   if (!RunBorder(device, kAfterCutBorder)) return 0;
   // Out past the cut-off, just inside the furthest the machine can feed.

@@ -4,10 +4,10 @@
 #include "device/DefaultToolTables.h"
 #include "device/RunningJob.h"
 #include "device/lirret_/EnableSensorMaterial.h"
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
 #include "device/loading/MaterialLoading.h"
 #include "device/orvida_/OrvidaCommandIds.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -65,9 +65,9 @@ int TwoClampDevice::PrepareMaterialSensing(RunningJob* interaction, nb::PBMatMod
 
 std::unique_ptr<ICommand> TwoClampDevice::CreateCommand(int commandId) {
   switch (static_cast<OrvidaCommand>(commandId)) {
-    case OrvidaCommand::kReadSensorStates: return std::make_unique<ReadEdgeSensor>(this);
+    case OrvidaCommand::kReadSensorStates: return std::make_unique<ReadEdgeSensorCommand>(this);
     // Its defaults are the machine's own mode: mode 0, 120 s and 5 s, parameter 0.5.
-    case OrvidaCommand::kSetMachineMode: return std::make_unique<SetMachineMode>(this);
+    case OrvidaCommand::kSetMachineMode: return std::make_unique<SetMachineModeCommand>(this);
     default: return OrvidaDevice::CreateCommand(commandId);
   }
 }

@@ -7,7 +7,7 @@
 #include "device/SetLedAnimation.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/EnableSensorMaterial.h"
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
 #include "device/loading/MaterialLoading.h"
 #include "device/orvida_/OrvidaCommandIds.h"
 
@@ -41,7 +41,7 @@ LirretDevice::LirretDevice(const DeviceRecord& record) : LirretDevice() { LoadFr
 
 std::unique_ptr<ICommand> LirretDevice::CreateCommand(int commandId) {
   if (static_cast<OrvidaCommand>(commandId) == OrvidaCommand::kReadSensorStates) {
-    return std::make_unique<ReadEdgeSensor>(this);
+    return std::make_unique<ReadEdgeSensorCommand>(this);
   }
   switch (static_cast<UlmarCommand>(commandId)) {
     case UlmarCommand::kClearButtonState:  // the button state cannot be cleared

@@ -12,7 +12,7 @@
 #include "device/operations/DeviceRegistry.h"
 #include "device/operations/FirmwareOperations.h"
 #include "device/operations/HeatPressExchange.h"
-#include "device/ulmar_/UlmarGetLastCutCommandCount.h"
+#include "device/ulmar_/UlmarGetLastCutCommandCountCommand.h"
 #include "device/ulmar_/UlmarReadPositionFloatCommand.h"
 
 namespace nb = NativeModel::Bridge;
@@ -153,7 +153,7 @@ int ReadLastCutCommandCount(BrivexDevice* device) {
     return nb::kSuccess;
   }
   record.set_total_cut_commands_sent_v2(0);
-  UlmarGetLastCutCommandCount command(device);
+  UlmarGetLastCutCommandCountCommand command(device);
   if (!command.Execute()) return nb::kDeviceNotOpen;
   record.set_total_cut_commands_sent_v2(command.GetCount());
   return nb::kSuccess;

@@ -15,7 +15,7 @@
 #include "device/ulmar_/UlmarGetCommModeCommand.h"
 #include "device/ulmar_/UlmarGetCommandCountCommand.h"
 #include "device/ulmar_/UlmarGetInterfaceStateCommand.h"
-#include "device/ulmar_/UlmarGetLastCutCommandCount.h"
+#include "device/ulmar_/UlmarGetLastCutCommandCountCommand.h"
 #include "device/ulmar_/UlmarGetMachineStatusCommand.h"
 #include "device/ulmar_/UlmarGetMaterialDialCommand.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
@@ -30,14 +30,14 @@
 #include "device/ulmar_/UlmarOrientBladeCommand.h"
 #include "device/ulmar_/UlmarPaperStatusCommand.h"
 #include "device/ulmar_/UlmarRebootHIDModeCommand.h"
-#include "device/ulmar_/UlmarRepeatLastResponse.h"
+#include "device/ulmar_/UlmarRepeatLastResponseCommand.h"
 #include "device/ulmar_/UlmarResetAESCommand.h"
 #include "device/ulmar_/UlmarSendZerosCommand.h"
 #include "device/ulmar_/UlmarSetLEDStatesCommand.h"
 #include "device/ulmar_/UlmarSetMachineStateCommand.h"
 #include "device/ulmar_/UlmarSetPersistentMemoryCommand.h"
 #include "device/ulmar_/UlmarSetSpeedCommand.h"
-#include "device/ulmar_/UlmarSetZMotorState.h"
+#include "device/ulmar_/UlmarSetZMotorStateCommand.h"
 
 namespace {
 
@@ -86,18 +86,18 @@ std::unique_ptr<ICommand> UlmarDevice::CreateCommand(int commandId) {
     case UlmarCommand::kHIDErase: return Make<UlmarHIDEraseCommand>(this);
     case UlmarCommand::kHIDProgram: return Make<UlmarHIDProgramCommand>(this);
     case UlmarCommand::kHIDReset: return Make<UlmarHIDResetCommand>(this);
-    case UlmarCommand::kSetZMotorState: return Make<UlmarSetZMotorState>(this);
+    case UlmarCommand::kSetZMotorState: return Make<UlmarSetZMotorStateCommand>(this);
     case UlmarCommand::kEdgeScan: return Make<UlmarEdgeScanCommand>(this);
     case UlmarCommand::kDrawVector: return Make<UlmarDrawVectorFloatCommand>(this);
     case UlmarCommand::kOrientBlade: return Make<UlmarOrientBladeCommand>(this);
     case UlmarCommand::kMultiDrawVector: return Make<UlmarMultiDrawVectorCommand>(this);
     case UlmarCommand::kAbortCutting: return Make<UlmarAbortCuttingCommand>(this);
     case UlmarCommand::kCommandCount: return Make<UlmarGetCommandCountCommand>(this);
-    case UlmarCommand::kRepeatLastResponse: return Make<UlmarRepeatLastResponse>(this);
+    case UlmarCommand::kRepeatLastResponse: return Make<UlmarRepeatLastResponseCommand>(this);
     case UlmarCommand::kSendZeros: return Make<UlmarSendZerosCommand>(this);
     case UlmarCommand::kBeginScan: return Make<UlmarBeginScanCommand>(this);
     case UlmarCommand::kEndScan: return Make<UlmarEndScanCommand>(this);
-    case UlmarCommand::kLastCutCommandCount: return Make<UlmarGetLastCutCommandCount>(this);
+    case UlmarCommand::kLastCutCommandCount: return Make<UlmarGetLastCutCommandCountCommand>(this);
     case UlmarCommand::kSavePersistentValue: return Make<UlmarSetPersistentMemoryCommand>(this);
     case UlmarCommand::kCommitPersistentValue: return Make<UlmarCommitPersistentValueCommand>(this);
     case UlmarCommand::kHomeZAxis: return Make<UlmarHomeZAxisCommand>(this);

@@ -7,9 +7,9 @@
 #include "NativeModel.Commands.pb.h"
 #include "device/CapabilityInterfaces.h"
 
-class ReadEdgeSensor : public IReadSensorStates {
+class ReadEdgeSensorCommand : public IReadSensorStates {
  public:
-  explicit ReadEdgeSensor(BrivexDevice* device) : IReadSensorStates(device) {}
+  explicit ReadEdgeSensorCommand(BrivexDevice* device) : IReadSensorStates(device) {}
   std::vector<uint8_t> BuildRequest() override { return FrameRequest({0xE1}); }
   CommandType CommandId() const override { return 0xE1; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

@@ -5,12 +5,12 @@
 
 #include "device/behaviors/BehaviorCommands.h"
 
-class TamselSetRequiredSensorStates : public ISetRequiredSensorState {
+class TamselSetRequiredSensorStatesCommand : public ISetRequiredSensorState {
  public:
   static constexpr const char* kNotPresentText = "SET REQUIRED STATES COMMAND NOT PRESENT";
   static constexpr const char* kRefusedText = "SET REQUIRED STATES COMMAND NACKED, NOT SET UP CORRECTLY";
 
-  explicit TamselSetRequiredSensorStates(BrivexDevice* device) : ISetRequiredSensorState(device) {}
+  explicit TamselSetRequiredSensorStatesCommand(BrivexDevice* device) : ISetRequiredSensorState(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0x2C; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

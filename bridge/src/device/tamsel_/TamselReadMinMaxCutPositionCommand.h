@@ -7,9 +7,9 @@
 
 #include "device/ICommand.h"
 
-class TamselReadMinMaxCutPosition : public ICommand {
+class TamselReadMinMaxCutPositionCommand : public ICommand {
  public:
-  explicit TamselReadMinMaxCutPosition(BrivexDevice* device) : ICommand(device) {}
+  explicit TamselReadMinMaxCutPositionCommand(BrivexDevice* device) : ICommand(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0xBE; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

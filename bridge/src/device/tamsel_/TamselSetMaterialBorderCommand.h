@@ -7,9 +7,9 @@
 
 #include "device/ICommand.h"
 
-class TamselSetMaterialBorder : public ICommand {
+class TamselSetMaterialBorderCommand : public ICommand {
  public:
-  explicit TamselSetMaterialBorder(BrivexDevice* device) : ICommand(device) {}
+  explicit TamselSetMaterialBorderCommand(BrivexDevice* device) : ICommand(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0x2D; }
 

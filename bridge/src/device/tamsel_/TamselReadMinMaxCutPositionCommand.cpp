@@ -1,4 +1,4 @@
-#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
+#include "device/tamsel_/TamselReadMinMaxCutPositionCommand.h"
 
 #include "device/ReplyPayload.h"
 #include "device/tamsel_/TamselRequestFields.h"
@@ -9,13 +9,13 @@ constexpr uint8_t kFourFloats = 16;
 
 }  // namespace
 
-std::vector<uint8_t> TamselReadMinMaxCutPosition::BuildRequest() {
+std::vector<uint8_t> TamselReadMinMaxCutPositionCommand::BuildRequest() {
   std::vector<uint8_t> payload{0xBE};
   AppendZeros(payload, 61);
   return FrameRequest(payload);
 }
 
-void TamselReadMinMaxCutPosition::ProcessResponse(const std::vector<uint8_t>& reply) {
+void TamselReadMinMaxCutPositionCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   valid = false;
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);

@@ -5,12 +5,12 @@
 
 #include "device/ICommand.h"
 
-class TamselFindPinchArms : public ICommand {
+class TamselFindPinchArmsCommand : public ICommand {
  public:
   static constexpr float min_pinch_arm_position = 0.0f;
   static constexpr float max_pinch_arm_position = 26.0f;
 
-  explicit TamselFindPinchArms(BrivexDevice* device) : ICommand(device) {}
+  explicit TamselFindPinchArmsCommand(BrivexDevice* device) : ICommand(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0xC6; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

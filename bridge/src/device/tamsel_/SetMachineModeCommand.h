@@ -8,9 +8,9 @@
 
 #include "device/behaviors/BehaviorCommands.h"
 
-class SetMachineMode : public ISetMachineMode {
+class SetMachineModeCommand : public ISetMachineMode {
  public:
-  explicit SetMachineMode(BrivexDevice* device) : ISetMachineMode(device) {}
+  explicit SetMachineModeCommand(BrivexDevice* device) : ISetMachineMode(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0xD7; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

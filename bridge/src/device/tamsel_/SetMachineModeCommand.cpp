@@ -1,10 +1,10 @@
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 
 #include "device/ReplyPayload.h"
 #include "device/RequestBytes.h"
 #include "device/tamsel_/TamselRequestFields.h"
 
-std::vector<uint8_t> SetMachineMode::BuildRequest() {
+std::vector<uint8_t> SetMachineModeCommand::BuildRequest() {
   std::vector<uint8_t> payload{0xD7, static_cast<uint8_t>(mode), subMode, 0x00};
   AppendDuration(payload, firstSeconds);
   AppendBigEndianFloat(payload, parameter);
@@ -13,7 +13,7 @@ std::vector<uint8_t> SetMachineMode::BuildRequest() {
   return FrameRequest(payload);
 }
 
-void SetMachineMode::ProcessResponse(const std::vector<uint8_t>& reply) {
+void SetMachineModeCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
   if (!EchoesOpcode(payload, 0xD7)) return;

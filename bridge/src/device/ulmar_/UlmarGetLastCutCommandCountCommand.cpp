@@ -1,8 +1,8 @@
-#include "device/ulmar_/UlmarGetLastCutCommandCount.h"
+#include "device/ulmar_/UlmarGetLastCutCommandCountCommand.h"
 
 #include "device/ReplyPayload.h"
 
-void UlmarGetLastCutCommandCount::ProcessResponse(const std::vector<uint8_t>& reply) {
+void UlmarGetLastCutCommandCountCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   std::vector<uint8_t> payload;
   const int length = ExtractReplyPayload(*this, reply, payload);
   PayloadReader reader(payload);

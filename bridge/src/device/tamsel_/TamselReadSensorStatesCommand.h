@@ -8,11 +8,11 @@
 
 #include "device/CapabilityInterfaces.h"
 
-class TamselReadSensorStates : public IReadSensorStates {
+class TamselReadSensorStatesCommand : public IReadSensorStates {
  public:
   static constexpr size_t kRecords = 10;
 
-  explicit TamselReadSensorStates(BrivexDevice* device) : IReadSensorStates(device) {}
+  explicit TamselReadSensorStatesCommand(BrivexDevice* device) : IReadSensorStates(device) {}
   std::vector<uint8_t> BuildRequest() override { return FrameRequest({0xE1}); }
   CommandType CommandId() const override { return 0xE1; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

@@ -5,12 +5,12 @@
 
 #include "device/CapabilityInterfaces.h"
 
-class UlmarRepeatLastResponse : public IGetLastResponse {
+class UlmarRepeatLastResponseCommand : public IGetLastResponse {
  public:
   static constexpr const char* kUnexpectedReplyText =
       "Repeat Last Response - Unexpected response received from device!";
 
-  explicit UlmarRepeatLastResponse(BrivexDevice* device) : IGetLastResponse(device) {}
+  explicit UlmarRepeatLastResponseCommand(BrivexDevice* device) : IGetLastResponse(device) {}
   std::vector<uint8_t> BuildRequest() override { return FrameRequest({0x02}); }
   CommandType CommandId() const override { return 0x02; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

@@ -1,11 +1,11 @@
-#include "device/ulmar_/UlmarRepeatLastResponse.h"
+#include "device/ulmar_/UlmarRepeatLastResponseCommand.h"
 
 #include <algorithm>
 
 #include "device/CommandError.h"
 #include "device/ReplyPayload.h"
 
-void UlmarRepeatLastResponse::ProcessResponse(const std::vector<uint8_t>& reply) {
+void UlmarRepeatLastResponseCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   std::vector<uint8_t> payload;
   const int length = ExtractReplyPayload(*this, reply, payload);
   PayloadReader reader(payload);
@@ -16,7 +16,7 @@ void UlmarRepeatLastResponse::ProcessResponse(const std::vector<uint8_t>& reply)
   mKeptSize = length - 6;
 }
 
-std::vector<uint8_t> UlmarRepeatLastResponse::CopyKeptBytes() const {
+std::vector<uint8_t> UlmarRepeatLastResponseCommand::CopyKeptBytes() const {
   // A frame cut short holds fewer bytes than its header promised.
   const size_t size = std::min(mKept.size(), static_cast<size_t>(std::max(mKeptSize, 0)));
   return std::vector<uint8_t>(mKept.begin(), mKept.begin() + static_cast<std::ptrdiff_t>(size));

@@ -4,9 +4,9 @@
 
 #include "device/CapabilityInterfaces.h"
 
-class UlmarGetLastCutCommandCount : public IReadInt {
+class UlmarGetLastCutCommandCountCommand : public IReadInt {
  public:
-  explicit UlmarGetLastCutCommandCount(BrivexDevice* device) : IReadInt(device) {}
+  explicit UlmarGetLastCutCommandCountCommand(BrivexDevice* device) : IReadInt(device) {}
   std::vector<uint8_t> BuildRequest() override { return FrameRequest({0x03}); }
   CommandType CommandId() const override { return 0x03; }
   void ProcessResponse(const std::vector<uint8_t>& reply) override;

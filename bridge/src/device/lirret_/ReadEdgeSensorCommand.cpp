@@ -1,4 +1,4 @@
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
 
 #include "device/ReplyPayload.h"
 
@@ -8,7 +8,7 @@ constexpr size_t kRecordLength = 5;
 
 }  // namespace
 
-void ReadEdgeSensor::ProcessResponse(const std::vector<uint8_t>& reply) {
+void ReadEdgeSensorCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   mResults.Clear();
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);

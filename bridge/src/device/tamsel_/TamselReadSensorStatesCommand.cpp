@@ -1,4 +1,4 @@
-#include "device/tamsel_/TamselReadSensorStates.h"
+#include "device/tamsel_/TamselReadSensorStatesCommand.h"
 
 #include "device/ReplyPayload.h"
 #include "device/tamsel_/TamselRequestFields.h"
@@ -12,7 +12,7 @@ constexpr size_t kTamselReadSensorStatesReplyLength = 51;
 
 }  // namespace
 
-void TamselReadSensorStates::ProcessResponse(const std::vector<uint8_t>& reply) {
+void TamselReadSensorStatesCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   valid = false;
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
@@ -32,7 +32,7 @@ void TamselReadSensorStates::ProcessResponse(const std::vector<uint8_t>& reply) 
   valid = true;
 }
 
-void TamselReadSensorStates::CopyResults(NativeModel::Bridge::PBReadEdgeSensorCommand& results) const {
+void TamselReadSensorStatesCommand::CopyResults(NativeModel::Bridge::PBReadEdgeSensorCommand& results) const {
   if (!valid) return;
   results.Clear();
   size_t state = 0;

@@ -1,4 +1,4 @@
-#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/tamsel_/TamselFindPinchArmsCommand.h"
 
 #include "device/ReplyPayload.h"
 #include "device/RequestBytes.h"
@@ -10,7 +10,7 @@ constexpr size_t kTamselFindPinchArmsReplyLength = 29;
 
 }  // namespace
 
-std::vector<uint8_t> TamselFindPinchArms::BuildRequest() {
+std::vector<uint8_t> TamselFindPinchArmsCommand::BuildRequest() {
   std::vector<uint8_t> payload{0xC6};
   AppendBigEndian32(payload, 0);
   AppendBigEndianFloat(payload, min_pinch_arm_position);
@@ -19,7 +19,7 @@ std::vector<uint8_t> TamselFindPinchArms::BuildRequest() {
   return FrameRequest(payload);
 }
 
-void TamselFindPinchArms::ProcessResponse(const std::vector<uint8_t>& reply) {
+void TamselFindPinchArmsCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
   if (payload.size() < kTamselFindPinchArmsReplyLength || !EchoesOpcode(payload, 0xC6)) return;

@@ -4,9 +4,9 @@
 
 #include "device/CapabilityInterfaces.h"
 
-class UlmarSetZMotorState : public ISetZMotorState {
+class UlmarSetZMotorStateCommand : public ISetZMotorState {
  public:
-  explicit UlmarSetZMotorState(BrivexDevice* device) : ISetZMotorState(device) {}
+  explicit UlmarSetZMotorStateCommand(BrivexDevice* device) : ISetZMotorState(device) {}
   std::vector<uint8_t> BuildRequest() override;
   CommandType CommandId() const override { return 0x33; }
   uint16_t GetSpeedA() const override { return mSpeedA; }
