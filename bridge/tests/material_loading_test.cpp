@@ -581,9 +581,8 @@ TEST(MaterialMeasuringTest, ASingleClampMachineWaitsTheFeedsTime) {
 TEST(MaterialMeasuringTest, AUnitDeviceSimulatesTheFeed) {
   InstallRunningFlag(true);
   ResetSimulatedMachineStatus();
-  UpdateSimulatedMachineStatus([](nb::PBMachineInterface&, nb::PBMachineInformationBridge& machine) {
-    machine.set_mat_loaded(true);
-  });
+  UpdateSimulatedMachineStatus(
+      [](nb::PBMachineInterface&, nb::PBMachineInformationBridge& machine) { machine.set_mat_loaded(true); });
   InstallCutPathServices();
   InteractionTime time;
   time.pause = [](std::chrono::milliseconds) {};

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "BridgeTestHooks.h"
-#include "device/channel/ChannelState.h"
-#include "fake_machine/FakeMachine.h"
 #include "TestDevices.h"
 #include "TtyTransport.h"
+#include "device/channel/ChannelState.h"
+#include "fake_machine/FakeMachine.h"
 #include "testkit/TestTime.h"
 
 template <typename Device, int HeaderBytes>
