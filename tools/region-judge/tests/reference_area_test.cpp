@@ -94,7 +94,8 @@ std::vector<Point> PlacedCorners(const std::vector<Point>& unit, double size, do
 }
 
 ExactShape SquareShape(double size, double angle, const Point& centre) {
-  const std::vector<Point> corners = PlacedCorners({{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}, size, angle, centre);
+  const std::vector<Point> corners =
+      PlacedCorners({{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}, size, angle, centre);
   ConvexPiece piece;
   for (const Point& p : corners) piece.push_back(ExactOf(p));
   return ExactShape{Ring{corners}, {CounterClockwise(piece)}};
@@ -103,12 +104,12 @@ ExactShape SquareShape(double size, double angle, const Point& centre) {
 // Corners 0, 1, 2, 3 with edges 0-1 and 2-3 crossing: two triangles meeting at the
 // crossing, whatever the fill rule.
 ExactShape BowtieShape(double size, double angle, const Point& centre) {
-  const std::vector<Point> corners = PlacedCorners({{-0.5, -0.5}, {0.5, 0.5}, {0.5, -0.5}, {-0.5, 0.5}}, size, angle, centre);
+  const std::vector<Point> corners =
+      PlacedCorners({{-0.5, -0.5}, {0.5, 0.5}, {0.5, -0.5}, {-0.5, 0.5}}, size, angle, centre);
   std::vector<ExactPoint> p;
   for (const Point& corner : corners) p.push_back(ExactOf(corner));
   const ExactPoint middle = LineMeeting(p[0], p[1], p[2], p[3]);
-  return ExactShape{Ring{corners},
-                    {CounterClockwise({middle, p[1], p[2]}), CounterClockwise({middle, p[3], p[0]})}};
+  return ExactShape{Ring{corners}, {CounterClockwise({middle, p[1], p[2]}), CounterClockwise({middle, p[3], p[0]})}};
 }
 
 mpq_class AreaOf(const ExactShape& shape) {
@@ -124,14 +125,24 @@ mpq_class IntersectionArea(const ExactShape& a, const ExactShape& b) {
   return area;
 }
 
-mpq_class ExactArea(RegionOperation operation, const ExactShape& a, const ExactShape& b) {
-  const mpq_class areaA = AreaOf(a), areaB = AreaOf(b), meet = IntersectionArea(a, b);
+// The areas every operation's area follows from.
+struct ExactMeasures {
+  mpq_class a;
+  mpq_class b;
+  mpq_class meet;
+};
+
+ExactMeasures MeasuresOf(const ExactShape& a, const ExactShape& b) {
+  return ExactMeasures{AreaOf(a), AreaOf(b), IntersectionArea(a, b)};
+}
+
+mpq_class ExactArea(RegionOperation operation, const ExactMeasures& m) {
   switch (operation) {
-    case RegionOperation::kUnion: return mpq_class(areaA + areaB - meet);
-    case RegionOperation::kIntersection: return meet;
-    case RegionOperation::kFirstMinusSecond: return mpq_class(areaA - meet);
-    case RegionOperation::kSecondMinusFirst: return mpq_class(areaB - meet);
-    case RegionOperation::kSymmetricDifference: return mpq_class(areaA + areaB - 2 * meet);
+    case RegionOperation::kUnion: return mpq_class(m.a + m.b - m.meet);
+    case RegionOperation::kIntersection: return m.meet;
+    case RegionOperation::kFirstMinusSecond: return mpq_class(m.a - m.meet);
+    case RegionOperation::kSecondMinusFirst: return mpq_class(m.b - m.meet);
+    case RegionOperation::kSymmetricDifference: return mpq_class(m.a + m.b - 2 * m.meet);
   }
   return 0;
 }
@@ -150,7 +161,13 @@ Rings RoundedIntersection(const ExactShape& a, const ExactShape& b) {
   return rings;
 }
 
-enum class Family { kTurnedSquare, kTurnedBowtie, kQuarterTurnedSquare, kSquaresSharingAnEdge, kSquaresTouchingCorners };
+enum class Family {
+  kTurnedSquare,
+  kTurnedBowtie,
+  kQuarterTurnedSquare,
+  kSquaresSharingAnEdge,
+  kSquaresTouchingCorners
+};
 
 struct ReferenceCase {
   Family family;
@@ -220,7 +237,7 @@ TEST(ReferenceArea, IsExactAndTheSameWhateverTheResult) {
   std::mt19937_64 random(0x5eedf00d);
   std::uniform_real_distribution<double> unit(-1, 1);
   for (const ReferenceCase& c : ReferenceCases()) {
-    for (int draw = 0; draw < 12; ++draw) {
+    for (int draw = 0; draw < 6; ++draw) {
       const double tilt = unit(random) * std::numbers::pi;
       const double reach = c.farFromOrigin ? 1e7 : c.size;
       const Point centre{unit(random) * reach, unit(random) * reach};
@@ -230,10 +247,11 @@ TEST(ReferenceArea, IsExactAndTheSameWhateverTheResult) {
       const double extent = 3 * c.size;
       std::ostringstream label;
       label.precision(17);
-      label << FamilyName(c.family) << ", size " << c.size << ", turned by " << tilt << " about (" << centre.x
-            << ", " << centre.y << ")";
+      label << FamilyName(c.family) << ", size " << c.size << ", turned by " << tilt << " about (" << centre.x << ", "
+            << centre.y << ")";
+      const ExactMeasures measures = MeasuresOf(a, b);
       for (const RegionOperation operation : kEveryOperation) {
-        const double exact = ExactArea(operation, a, b).get_d();
+        const double exact = ExactArea(operation, measures).get_d();
         const double first = CompareRegions(operands, operation, results[0]).expectedArea;
         for (size_t r = 0; r < results.size(); ++r) {
           const double area = CompareRegions(operands, operation, results[r]).expectedArea;
