@@ -159,6 +159,9 @@ class PathBooleanEngine {
   // vertex itself), which is written to `probe`.
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
                           ClipVertex& probe);
+  // Whether the edge from the vertex to `following` runs exactly along an edge of the
+  // other operand that leaves the vertex's partner, the two standing at one place.
+  bool RunsAlongPartnerEdge(ClipVertex* vertex, const ClipVertex& following);
   ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
