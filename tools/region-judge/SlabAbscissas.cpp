@@ -6,20 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <numeric>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
 
 namespace region_judge {
-
-namespace {
-
-// An estimate whose error bound passes this share of its magnitude is made exact.
-constexpr long double kCoarseRelative = 0x1p-50L;
-
-}  // namespace
 
 SlabAbscissas::SlabAbscissas(const std::vector<SweptEdge>& edges, size_t operandEdges,
                              const std::vector<EdgeCrossing>& crossings)
@@ -66,17 +57,6 @@ SlabAbscissas::SlabAbscissas(const std::vector<SweptEdge>& edges, size_t operand
     } else {
       mCrossingRanks[static_cast<size_t>(crossingValues[nextCrossing++].crossing)] = rank;
     }
-  }
-  // The slabs' widths are taken from the estimates: a crossing of two nearly parallel
-  // edges, whose estimate may lie far from it (and beyond neighbouring values), takes the
-  // nearest long double of its exact value instead.
-  for (Value& v : mValues) {
-    if (v.crossing < 0 || v.error <= kCoarseRelative * std::fabs(v.estimate)) continue;
-    const mpq_class& exact = Exact(v);
-    const double high = exact.get_d();
-    const double low = mpq_class(exact - mpq_class(high)).get_d();
-    v.estimate = static_cast<long double>(high) + low;
-    v.error = 0x1p-62L * std::fabs(v.estimate) + std::numeric_limits<long double>::denorm_min();
   }
 }
 
