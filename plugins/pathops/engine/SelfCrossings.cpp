@@ -489,9 +489,10 @@ std::vector<ClipVertex*> SelfCrossingResolver::PutInContacts(const ContactList& 
     for (; i < contacts.size() && contacts[i].start == start; ++i) {
       const Contact& c = contacts[i];
       if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
-      before = mEngine.NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha,
-                                 InterpolateCurveT(*start, *end, c.alpha, WalkLimit(mEngine.mVerticesMade)),
-                                 start->inside, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+      const CurvePlace on =
+          CurvePlaceOnEdge(*start, *end, c.alpha, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
+      before = mEngine.NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha, on.curveT,
+                                 start->inside, 0, on.curveIndex, -static_cast<int32_t>(start->contourNumber));
       inserted.push_back(before);
     }
   }
