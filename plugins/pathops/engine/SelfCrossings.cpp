@@ -716,6 +716,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
           } else {
             v->visited = 1;  // taken by a loop
           }
+          if (following != next[i]) LeaveCurveAtSwitch(*v, CurveIndexOf(ring[following]));
           loop.Append(v);
           i = following;
         }
