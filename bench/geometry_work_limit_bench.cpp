@@ -5,10 +5,17 @@
 // radius 1000 (each of its edges crosses almost every other: about 2 million crossings),
 // and the union with a unit square of 2000 concentric circles of four cubics each, radii
 // 100 to 1100 (no crossings, but the boxes of all their quarters overlap: tens of millions
-// of pairs of cubics to test, growing with the square of the rings). Without the limit the
-// combs run for minutes and the star for over ten seconds; each run here must end in
-// WorkLimitError, and its time is the time to the refusal. After the runs it prints each
-// refusal's mean time.
+// of pairs of cubics to test, growing with the square of the rings). Two more are refused
+// only after their crossings are found: the intersection of a unit square with a polygon
+// through 1600 random points (some 280,000 crossings, closing loops nested dozens deep),
+// and the union with a unit square of a 1000-tooth comb with 40,000 small squares between
+// its teeth (no crossings, but every square tested against the comb along a ray that
+// crosses hundreds of teeth). The overlapping pairs of the two combs are refused by the
+// limit too, and path-overlapping-pairs of 8,200 copies of one triangle (33.6 million pairs
+// to list, more than one answer may hold) before any pair is tested. Without the limit the
+// combs run for minutes and the star for over ten seconds; each run here must be refused,
+// by WorkLimitError or the command's error, and its time is the time to the refusal. After
+// the runs it prints each refusal's mean time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +24,9 @@
 #include <utility>
 #include <vector>
 
+#include "BvxGeoCommands/Commands.h"
 #include "BvxPath/BooleanOperations.h"
+#include "BvxPath/Containment.h"
 #include "BvxPath/PathOffset.h"
 #include "BvxPrimitive/Error.h"
 #include "support/BenchShapes.h"
@@ -26,8 +35,22 @@ namespace {
 
 struct Refusal {
   std::string name;
-  std::function<bvx::Path()> run;
+  // Whether the run was refused.
+  std::function<bool()> refused;
 };
+
+// A kernel operation, refused when it throws WorkLimitError.
+template <class Operation>
+std::function<bool()> byTheWorkLimit(Operation operation) {
+  return [operation] {
+    try {
+      benchmark::DoNotOptimize(operation());
+      return false;
+    } catch (const bvx::WorkLimitError&) {
+      return true;
+    }
+  };
+}
 
 const bvx::bench::CrossingCombs& combs() {
   static const bvx::bench::CrossingCombs built = bvx::bench::crossingCombs(1000);
@@ -44,19 +67,36 @@ const bvx::Path& rings() {
   return built;
 }
 
+const bvx::Path& randomPolygon() {
+  static const bvx::Path built(bvx::bench::randomPolygon(1600, 7));
+  return built;
+}
+
+const bvx::Path& combAmongSquares() {
+  static const bvx::Path built(bvx::bench::combAmongSquares(1000));
+  return built;
+}
+
 const bvx::Path& unitSquare() {
   static const bvx::Path built(bvx::Contour::fromPolyLinearPoints(
       bvx::Point(0, 0), std::vector<bvx::Point>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}));
   return built;
 }
 
+const std::vector<std::string>& overlappingCopies() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> built{"path-overlapping-pairs", "--"};
+    built.insert(built.end(), 8200, "M0,0 L4,0 L4,4 Z");
+    return built;
+  }();
+  return words;
+}
+
 void timeRefusal(benchmark::State& state, const Refusal& refusal) {
   for (auto _ : state) {
-    try {
-      benchmark::DoNotOptimize(refusal.run());
+    if (!refusal.refused()) {
       state.SkipWithError("answered instead of refused");
       return;
-    } catch (const bvx::WorkLimitError&) {
     }
   }
 }
@@ -88,13 +128,26 @@ int main(int argc, char** argv) {
   const bvx::Path upright(combs().upright);
   const bvx::Path across(combs().across);
   static const std::vector<Refusal> refusals = {
-      {"CrossingCombs1000/intersection", [=] { return bvx::intersection(upright, across); }},
-      {"CrossingCombs1000/union", [=] { return bvx::unionWith(upright, across); }},
-      {"CrossingCombs1000/clip", [=] { return bvx::clipped(upright, across, false); }},
-      {"Star2000of997/unionWithSquare", [] { return bvx::unionWith(star(), unitSquare()); }},
-      {"Star2000of997/normalized", [] { return bvx::normalized(star()); }},
-      {"Star2000of997/offset", [] { return bvx::offset(star(), 1, bvx::Contour::Join::round); }},
-      {"ConcentricRings2000/unionWithSquare", [] { return bvx::unionWith(rings(), unitSquare()); }},
+      {"CrossingCombs1000/intersection", byTheWorkLimit([=] { return bvx::intersection(upright, across); })},
+      {"CrossingCombs1000/union", byTheWorkLimit([=] { return bvx::unionWith(upright, across); })},
+      {"CrossingCombs1000/clip", byTheWorkLimit([=] { return bvx::clipped(upright, across, false); })},
+      {"CrossingCombs1000/overlappingPairs", byTheWorkLimit([=] {
+         return bvx::overlappingPairs(std::vector<bvx::Path>{upright, across});
+       })},
+      {"Star2000of997/unionWithSquare", byTheWorkLimit([] { return bvx::unionWith(star(), unitSquare()); })},
+      {"Star2000of997/normalized", byTheWorkLimit([] { return bvx::normalized(star()); })},
+      {"Star2000of997/offset", byTheWorkLimit([] { return bvx::offset(star(), 1, bvx::Contour::Join::round); })},
+      {"ConcentricRings2000/unionWithSquare", byTheWorkLimit([] { return bvx::unionWith(rings(), unitSquare()); })},
+      {"RandomPolygon1600/intersectionWithSquare",
+       byTheWorkLimit([] { return bvx::intersection(unitSquare(), randomPolygon()); })},
+      {"CombAmongSquares1000/unionWithSquare",
+       byTheWorkLimit([] { return bvx::unionWith(combAmongSquares(), unitSquare()); })},
+      {"OverlappingCopies8200/pathOverlappingPairsCommand",
+       [] {
+         const bvx::Commands::Result result =
+             bvx::Commands::execute(bvx::Commands::configuration(), overlappingCopies());
+         return result.error.find("could take more than") != std::string::npos;
+       }},
   };
   for (const Refusal& refusal : refusals) {
     benchmark::RegisterBenchmark(("WorkLimitRefusal/" + refusal.name).c_str(), timeRefusal,

@@ -2,6 +2,7 @@
 # build.sh test    : the sanitized build the tests run against, in build/
 # build.sh tsan    : the bridge's thread tests under ThreadSanitizer, in build-tsan/
 # build.sh release : the plain optimised build the demo runs, in build-release/
+# build.sh bench   : the benchmark programs with the release flags, in build-bench/
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 kind="${1:-test}"
@@ -38,8 +39,15 @@ case "$kind" in
     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVEX_SANITIZE=OFF -DBRIVEX_BUILD_TESTS=OFF
     cmake --build build-release -j "$jobs"
     ;;
+  bench)
+    # The flags of what ships, file by file as in the release build: the figures the
+    # benchmarks print are those of the programs the host runs.
+    cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVEX_SANITIZE=OFF -DBRIVEX_BUILD_TESTS=OFF \
+      -DBRIVEX_BUILD_BENCH=ON
+    cmake --build build-bench -j "$jobs"
+    ;;
   *)
-    echo "usage: build.sh [test|tsan|release]" >&2
+    echo "usage: build.sh [test|tsan|release|bench]" >&2
     exit 2
     ;;
 esac

@@ -9,8 +9,8 @@
 #   scripts/run-fuzz.sh --build-only <target>
 #
 # The targets are built in build/fuzz-build, a clang build of this project with only the
-# fuzz targets (configured once, then kept up to date). Installs clang and its libFuzzer
-# runtime when they are missing (as root, on Debian 12). For open-ended fuzzing of one
+# fuzz targets (configured once, then kept up to date). Runs the set-up first and installs
+# clang and its libFuzzer runtime when they are missing (as root, on Debian 12). For open-ended fuzzing of one
 # target use scripts/fuzz-explore.sh.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,10 +23,14 @@ if [[ "${1:-}" == "--build-only" ]]; then
   [[ $# -eq 1 ]] || { echo "usage: run-fuzz.sh --build-only <target>" >&2; exit 2; }
 fi
 
+# The fuzz build is the project's own build: it needs what the test command installs and
+# fetches (Clipper's sources among them), then clang and its libFuzzer runtime.
+bash "$source_dir/scripts/setup.sh"
 if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
    || ! command -v clang++ >/dev/null 2>&1; then
   echo "run-fuzz.sh: installing clang and libclang-rt-14-dev"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang libclang-rt-14-dev
+  source "$source_dir/scripts/apt-get-waiting.sh"
+  DEBIAN_FRONTEND=noninteractive apt_get_waiting install -y --no-install-recommends clang libclang-rt-14-dev
 fi
 
 mkdir -p "$fuzz_build"

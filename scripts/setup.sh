@@ -3,6 +3,11 @@
 # Run as root on Debian 12; a second run with nothing missing changes nothing.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/apt-get-waiting.sh"
+# Two set-ups at once (two clones, or the test command beside the demo) take turns: they
+# would install the same packages, and in one clone fill the same third_party/ folder.
+exec 9>/tmp/brivex-setup.lock
+flock 9
 
 mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "$here/debian-packages.txt")
 missing=()
@@ -20,8 +25,8 @@ fi
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+  apt_get_waiting update
+  apt_get_waiting install -y --no-install-recommends "${missing[@]}"
 fi
 
 # The locale tests prove that numbers never follow the process locale.

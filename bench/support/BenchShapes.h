@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <utility>
@@ -92,6 +93,39 @@ inline std::vector<Contour> concentricRings(int rings) {
     contour.components.emplace_back(Point(k, -r), Point(r, -k), Point(r, 0));
     contours.push_back(std::move(contour));
   }
+  return contours;
+}
+
+// A closed polygon through `vertices` random points of a 1000-unit square: its edges cross
+// each other about vertices² / 9 times, and the loops its crossings close nest dozens deep.
+inline Contour randomPolygon(int vertices, std::uint64_t seed) {
+  std::mt19937_64 engine(seed);
+  std::uniform_real_distribution<double> coordinate(0, 1000);
+  std::vector<Point> points;
+  for (int k = 0; k < vertices; ++k) points.emplace_back(coordinate(engine), coordinate(engine));
+  points.push_back(points.front());
+  return Contour::fromPolyLinearPoints(points.front(), points);
+}
+
+// A comb of `teeth` teeth 2 wide, 2 apart and 1000 long, and between its teeth columns of
+// 40 unit squares that meet nothing: the comb's box holds every square, and a ray from a
+// square crosses every tooth to its right.
+inline std::vector<Contour> combAmongSquares(int teeth) {
+  std::vector<Contour> contours;
+  for (int i = 0; i < teeth; ++i) {
+    for (int j = 0; j < 40; ++j) {
+      const Point corner(4.0 * i + 2.5, 10 + 24.0 * j);
+      contours.push_back(Contour::fromPolyLinearPoints(
+          corner, std::vector<Point>{corner.offsetBy(1, 0), corner.offsetBy(1, 1), corner.offsetBy(0, 1), corner}));
+    }
+  }
+  std::vector<Point> points{{4.0 * teeth, -2}};
+  for (int i = teeth - 1; i >= 0; --i) {
+    const double left = 4.0 * i;
+    points.insert(points.end(), {{left + 2, -2}, {left + 2, 1000}, {left, 1000}, {left, -2}});
+  }
+  points.emplace_back(0, -2);
+  contours.push_back(Contour::fromPolyLinearPoints(Point(0, -2), points));
   return contours;
 }
 

@@ -11,6 +11,7 @@
 #include "BvxGeoCommands/Commands.h"
 #include "BvxGeoProtobuf/CommandDispatch.h"
 #include "BvxGeoProtobuf/MessageHandling.h"
+#include "BvxGeoProtobuf/ResponseEncoding.h"
 #include "BvxSVG/TextRules.h"
 
 namespace bvx::geoc {
@@ -109,8 +110,7 @@ char* allocatedText(std::string_view text) noexcept {
   return block;
 }
 
-BvxGeo::CommandResponse protobufResponse(const std::uint8_t* commandBytes,
-                                         std::int32_t commandLength) {
+std::string encodedProtobufResponse(const std::uint8_t* commandBytes, std::int32_t commandLength) {
   const int size = commandBytes != nullptr && commandLength > 0 ? commandLength : 0;
   BvxGeo::Command command;
   bool decoded = false;
@@ -121,14 +121,14 @@ BvxGeo::CommandResponse protobufResponse(const std::uint8_t* commandBytes,
     decoded = command.ParseFromArray(commandBytes, size);
   }
   if (decoded && command.type_case() != BvxGeo::Command::TYPE_NOT_SET) {
-    return bvx::executeCommand(command);
+    return encodedResponse(command);
   }
   BvxGeo::CommandResponse response;
   *response.mutable_error_response() = genericErrorResponse(
       BvxGeo::ErrorResponse::COMMAND_INVALID,
       "Command data could not be parsed to a valid command. Claimed length was: " +
           std::to_string(commandLength));
-  return response;
+  return serialized(response);
 }
 
 void executeCommand(std::int32_t argumentCount, const char* const* arguments, char* output,
@@ -152,16 +152,14 @@ void deallocateExecuteCommandResult(char* output, char* error) noexcept {
 
 void executeProtobufCommand(const std::uint8_t* commandBytes, std::int32_t commandLength,
                             std::uint8_t* response, std::int32_t* responseLength) {
-  deliverEncoded(serialized(protobufResponse(commandBytes, commandLength)), response,
-                 responseLength);
+  deliverEncoded(encodedProtobufResponse(commandBytes, commandLength), response, responseLength);
 }
 
 void executeProtobufCommandWithAllocatedResponse(const std::uint8_t* commandBytes,
                                                  std::int32_t commandLength,
                                                  std::uint8_t** response,
                                                  std::int32_t* responseLength) {
-  deliverAllocated(serialized(protobufResponse(commandBytes, commandLength)), response,
-                   responseLength);
+  deliverAllocated(encodedProtobufResponse(commandBytes, commandLength), response, responseLength);
 }
 
 void deallocateExecuteProtobufCommandResponse(std::uint8_t* response) noexcept {

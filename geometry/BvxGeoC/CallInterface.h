@@ -23,10 +23,9 @@ void copyText(std::string_view text, char* buffer, std::int32_t capacity) noexce
 // A block of the process heap holding the text and a zero byte; null when the heap has none.
 char* allocatedText(std::string_view text) noexcept;
 
-// The answer to command bytes: the command's response, or COMMAND_INVALID when the bytes
-// are no Command with a case.
-BvxGeo::CommandResponse protobufResponse(const std::uint8_t* commandBytes,
-                                         std::int32_t commandLength);
+// The encoded answer to command bytes: the command's response, or COMMAND_INVALID when the
+// bytes are no Command with a case.
+std::string encodedProtobufResponse(const std::uint8_t* commandBytes, std::int32_t commandLength);
 
 void executeCommand(std::int32_t argumentCount, const char* const* arguments, char* output,
                     std::int32_t outputCapacity, char* error, std::int32_t errorCapacity);

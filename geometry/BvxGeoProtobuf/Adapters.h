@@ -5,7 +5,9 @@
 // rows are in the *Adapters.cpp file of their group.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "BvxGeo.pb.h"
 #include "BvxGeoProtobuf/AdapterPattern.h"
@@ -162,6 +164,9 @@ AdapterResult<BvxGeo::PathOverlapsResponse> executeCommandPathOverlaps(
 AdapterResult<BvxGeo::PathOverlappingPairsResponse> executeCommandPathOverlappingPairs(
     std::string_view commandName, const BvxGeo::PathOverlappingPairs& command,
     const CommandLineRunner& run);
+// Its argument vector: the name, "--" and every path.
+std::vector<std::string> pathOverlappingPairsArguments(std::string_view commandName,
+                                                       const BvxGeo::PathOverlappingPairs& command);
 
 // --- Boolean operations: one path of SVG path data each, path-slice three.
 AdapterResult<BvxGeo::PathClipResponse> executeCommandPathClip(std::string_view commandName,

@@ -43,6 +43,18 @@ std::vector<std::string_view> resultLines(std::string_view text) {
   return lines;
 }
 
+bool forEachResultLine(std::string_view text, const std::function<bool(std::string_view)>& visit) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (!isWhiteSpaceOnly(line) && !visit(line)) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::optional<double> readNumber(std::string_view text) {
   return ArgumentResultConvertable<double>::fromArgument(text);
 }
@@ -58,6 +70,26 @@ std::optional<std::int32_t> readInt32(std::string_view text) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(*value);
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> readIndexPair(std::string_view line) {
+  std::int32_t read[2] = {0, 0};
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(',', start);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view piece = line.substr(start, end - start);
+    if (!piece.empty()) {
+      if (const std::optional<std::int32_t> index = readInt32(piece)) {
+        if (count == 2) return std::nullopt;
+        read[count++] = *index;
+      }
+    }
+    start = end + 1;
+  }
+  if (count != 2) return std::nullopt;
+  return std::pair(read[0], read[1]);
 }
 
 std::optional<Point> readPoint(std::string_view text) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BvxGeo.pb.h"
@@ -27,6 +29,9 @@ std::vector<std::string_view> linesKeepingEmpty(std::string_view text);
 // The lines of a result list: the pieces between line feeds, empty pieces and pieces of
 // white space only dropped, the others as they stand (not trimmed).
 std::vector<std::string_view> resultLines(std::string_view text);
+// Calls visit(line) for each of those lines in order until a call answers false; false
+// then. A result of millions of lines is read without a list of them.
+bool forEachResultLine(std::string_view text, const std::function<bool(std::string_view)>& visit);
 
 // A number in the command line's number text (the whole text, no white space).
 std::optional<double> readNumber(std::string_view text);
@@ -34,6 +39,9 @@ std::optional<double> readNumber(std::string_view text);
 std::optional<std::int64_t> readInteger(std::string_view text);
 // The same within the 32-bit range.
 std::optional<std::int32_t> readInt32(std::string_view text);
+// A line of index pairs "i,j": its pieces between commas, empty ones dropped, read as
+// 32-bit integers, those that do not read skipped; a pair when exactly two read.
+std::optional<std::pair<std::int32_t, std::int32_t>> readIndexPair(std::string_view line);
 
 // "x,y" and "x,y,width,height".
 std::optional<Point> readPoint(std::string_view text);

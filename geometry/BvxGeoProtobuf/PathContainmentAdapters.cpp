@@ -162,26 +162,29 @@ AdapterResult<PathOverlapsResponse> executeCommandPathOverlaps(std::string_view 
                   [](auto& response, std::int64_t value) { response.set_overlapped(value != 0); }));
 }
 
+std::vector<std::string> pathOverlappingPairsArguments(std::string_view commandName,
+                                                       const PathOverlappingPairs& command) {
+  std::vector<std::string> arguments{std::string(commandName), "--"};
+  appendAll(arguments, command.pathdatastrings());
+  return arguments;
+}
+
 // One pair "i,j" per line; a line that does not give exactly two integers fails the
 // whole output.
 AdapterResult<PathOverlappingPairsResponse> executeCommandPathOverlappingPairs(
     std::string_view commandName, const PathOverlappingPairs& command,
     const CommandLineRunner& run) {
-  std::vector<std::string> arguments{std::string(commandName), "--"};
-  appendAll(arguments, command.pathdatastrings());
   return runAndRead<PathOverlappingPairsResponse>(
-      run, arguments, [](std::string_view output, PathOverlappingPairsResponse& response) {
-        for (const std::string_view line : resultLines(output)) {
-          std::vector<std::int32_t> pair;
-          for (const std::string_view piece : piecesBetweenCommas(line)) {
-            if (const std::optional<std::int32_t> index = readInt32(piece)) pair.push_back(*index);
-          }
-          if (pair.size() != 2) return false;
+      run, pathOverlappingPairsArguments(commandName, command),
+      [](std::string_view output, PathOverlappingPairsResponse& response) {
+        return forEachResultLine(output, [&response](std::string_view line) {
+          const std::optional<std::pair<std::int32_t, std::int32_t>> pair = readIndexPair(line);
+          if (!pair) return false;
           IndexPair& added = *response.add_pairs();
-          added.set_first(pair[0]);
-          added.set_second(pair[1]);
-        }
-        return true;
+          added.set_first(pair->first);
+          added.set_second(pair->second);
+          return true;
+        });
       });
 }
 

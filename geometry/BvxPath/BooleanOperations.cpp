@@ -504,12 +504,13 @@ Path symmetricDifferenceAsGiven(const Path& self, std::span<const Path> others,
 
 namespace {
 
-// The operation on the operands as OperandScale lets them in: refused when not finite,
-// moved by a power of two when huge.
+// The operation on the operands as OperandScale lets them in: refused when not finite or
+// when one would be lost beside the others, moved by a power of two when huge.
 template <class Operation>
 Path onCheckedOperands(const Path& self, std::span<const Path> others,
                        std::optional<double> absoluteTolerance, const Operation& operation) {
   const OperandScale scale(self, others, absoluteTolerance);
+  scale.checkNoOperandLost(self, others, absoluteTolerance);
   const WorkLimit limit;
   if (scale.isIdentity()) return operation(self, others, absoluteTolerance);
   std::vector<Path> scaledOthers;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "BvxPath/CrossingGraph.h"
+#include "BvxPath/WorkLimit.h"
 
 namespace bvx {
 
@@ -477,13 +478,43 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   // The distance's own test outsets the curve's control box by the tolerance, rounded: a
   // curve beyond a little more than that is passed over before it is made a curve.
   const double reach = tolerance + filed->slack();
+  std::size_t visited = 0;
   filed->forEachCurveNear(point, tolerance, [&](int index) {
+    ++visited;
     if (controlPointsBeyond(*mBoundary, index, point, reach)) return false;
     near = boundedCurveDistance(curveAt(*mBoundary, index), point, tolerance,
                                 tolerance * 0.5) < tolerance;
     return near;
   });
+  WorkLimit::chargeUnits(visited * WorkLimit::curveVisitWork);
   return near;
+}
+
+double PreparedBoundary::distanceWithin(const Point& point, double tolerance) {
+  double nearest = plusInfinity;
+  const auto measure = [&](const Curve& curve) {
+    const double distance = boundedCurveDistance(curve, point, tolerance, tolerance * 0.5);
+    if (distance < nearest) nearest = distance;
+  };
+  const CurveRuns* filed = index();
+  if (filed == nullptr) {
+    const std::optional<double> slack = boxSlack();
+    if (!slack || mBoundary->components.empty()) {
+      return boundedDistance(*mBoundary, point, tolerance, tolerance * 0.5);
+    }
+    // As isNear passes over curves beyond the distance's own box test.
+    const double reach = tolerance + *slack;
+    for (int i = 0; i < mBoundary->curveCount(); ++i) {
+      if (!controlPointsBeyond(*mBoundary, i, point, reach)) measure(mBoundary->curve(i));
+    }
+    return nearest;
+  }
+  const double reach = tolerance + filed->slack();
+  filed->forEachCurveNear(point, tolerance, [&](int i) {
+    if (!controlPointsBeyond(*mBoundary, i, point, reach)) measure(curveAt(*mBoundary, i));
+    return false;
+  });
+  return nearest;
 }
 
 std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
@@ -494,8 +525,15 @@ std::optional<bool> PreparedBoundary::countedContains(const Point& point) {
     // A curve left of the point by more than the slack counts nothing and is decided: a
     // curve's own box test passes it over, and a line that far off lies plainly on one side
     // of the point, far beyond the rounding its side test allows for.
-    winding = crossingWinding(*mBoundary, point, slack,
-                              [&](auto&& visit) { filed->forEachCurveAlongRay(point, visit); });
+    // A ray from a point among the teeth of a long comb crosses hundreds of its curves.
+    std::size_t visited = 0;
+    winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
+      filed->forEachCurveAlongRay(point, [&](int index) {
+        ++visited;
+        return visit(index);
+      });
+    });
+    WorkLimit::chargeUnits(visited * WorkLimit::curveVisitWork);
   } else {
     winding = crossingWinding(*mBoundary, point, slack, [&](auto&& visit) {
       for (int i = 0; i < mBoundary->curveCount(); ++i) {
@@ -600,6 +638,7 @@ Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& othe
         inner.maxY <= outer.maxY)) {
     return Containment::outside;
   }
+  WorkLimit::chargeUnits(WorkLimit::containmentWork);
   const PreparedBoundary::Edges& reach = regionReaches.grown;
   for (std::size_t k = 0;; ++k) {
     const std::optional<Point> point = other.testPoint(k);
@@ -618,6 +657,24 @@ Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& othe
     }
   }
   return Containment::on;
+}
+
+Containment nearContainment(PreparedBoundary& region, PreparedBoundary& other, double tolerance) {
+  std::optional<Point> farthest;
+  double farthestDistance = 0;
+  for (std::size_t k = 0;; ++k) {
+    const std::optional<Point> point = other.testPoint(k);
+    if (!point) break;
+    const double distance = region.distanceWithin(*point, tolerance);
+    if (distance > farthestDistance) {
+      farthest = point;
+      farthestDistance = distance;
+    }
+  }
+  if (!farthest) return Containment::on;
+  const std::optional<bool> contains = region.surelyContains(*farthest);
+  if (!contains) return Containment::on;
+  return *contains ? Containment::inside : Containment::outside;
 }
 
 }  // namespace bvx

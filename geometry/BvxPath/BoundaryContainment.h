@@ -188,10 +188,18 @@ class PreparedBoundary {
   // Whether some curve comes nearer to the point than the tolerance, its distance measured
   // as Contour::distance measures it with half the tolerance.
   bool isNear(const Point& point, double tolerance);
+  // The distance from the point to the boundary, measured as isNear measures it, when it is
+  // below the tolerance; otherwise a number no smaller (infinity).
+  double distanceWithin(const Point& point, double tolerance);
   // Whether the boundary's area holds a point that lies off the boundary: by a count of
   // the boundary's crossings with a ray from it, or by the path's own point containment
   // where that cannot tell.
   bool contains(const Point& point);
+
+  // Whether the boundary's area holds the point, when a crossing count can tell it beyond
+  // rounding; none when it cannot (the point lies on the boundary, as far as rounding can
+  // tell, or the boundary is open or not finite).
+  std::optional<bool> surelyContains(const Point& point) { return countedContains(point); }
 
   enum class Side { near, inside, outside };
   // Whether the point is near the boundary, as isNear tells, and else inside or outside it,
@@ -239,5 +247,14 @@ class PreparedBoundary {
 // point that is not within the tolerance of the region's boundary; on when there is none.
 Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& other,
                                 double tolerance);
+
+// For a boundary `other` that boundaryContainment finds `on` the boundary of `region`,
+// every test point within the tolerance of it: the side of the test point that lies
+// farthest from it, `on` only when rounding cannot tell that point's side. Boundaries that
+// do not cross lie on one side of each other, and a point off the other boundary tells
+// which, however near it is: where two such boundaries run within the tolerance of each
+// other but are not the same, one is inside or outside the other, and a tree that took it
+// for `on` where the other answers `outside` would set two overlapping regions side by side.
+Containment nearContainment(PreparedBoundary& region, PreparedBoundary& other, double tolerance);
 
 }  // namespace bvx

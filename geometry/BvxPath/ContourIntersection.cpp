@@ -50,13 +50,18 @@ std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw,
 // The curves of one contour, built once for all the pairs they take part in. Those of a
 // contour of a few dozen curves, nearly every contour, live in the search's frame: every
 // contour pair of an operation asks for them, and fresh memory each time cost more than
-// the building.
+// the building. With `onlyAsked`, those of a longer contour are not built at all but made
+// one at a time as the search reaches them (curve()): a long outline whose box holds
+// thousands of small loops that touch it is searched against once for each, and building
+// all its curves every time made that grow with the product of the two counts.
 class CurvesOf {
  public:
-  explicit CurvesOf(const Contour& contour) {
-    const Contour::Curves view = contour.curves();
+  explicit CurvesOf(const Contour& contour, bool onlyAsked = false) : mContour(contour) {
     const auto count = static_cast<std::size_t>(contour.curveCount());
+    mCount = count;
     if (count > inlineCurves) {
+      if (onlyAsked) return;
+      const Contour::Curves view = contour.curves();
       mOverflow.assign(view.begin(), view.end());
       mCurves = mOverflow;
       return;
@@ -74,7 +79,16 @@ class CurvesOf {
   CurvesOf(const CurvesOf&) = delete;
   CurvesOf& operator=(const CurvesOf&) = delete;
 
+  // Every curve; empty when they are made only as asked.
   std::span<const Curve> curves() const { return mCurves; }
+  std::size_t size() const { return mCount; }
+  // Curve j, held or made, for an index below size().
+  Curve curve(std::size_t j) const {
+    if (!mCurves.empty()) return mCurves[j];
+    const Contour::Component& component = mContour.components[j];
+    const Point& start = j == 0 ? mContour.start : mContour.components[j - 1].p;
+    return Curve(start, component.c0, component.c1, component.p);
+  }
 
  private:
   static constexpr std::size_t inlineCurves = 32;
@@ -82,6 +96,8 @@ class CurvesOf {
 
   Curve* inlineStart() { return reinterpret_cast<Curve*>(mInline); }
 
+  const Contour& mContour;
+  std::size_t mCount = 0;
   alignas(Curve) std::byte mInline[inlineCurves * sizeof(Curve)];
   std::vector<Curve> mOverflow;
   std::span<const Curve> mCurves;
@@ -274,36 +290,77 @@ double pairTolerance(const Contour& contour, const Contour& other,
                                                           other.overEstimatedBounds().maxDimension());
 }
 
-// The search over the contour's curves; boundsOf(i, curve) gives curve i's box.
+// The search over the contour's curves; boundsOf(i, curve) gives curve i's box. With
+// `nearOther`, only those curves are searched, in ascending order: every curve whose box,
+// widened by the tolerance, reaches the other's hierarchy, and perhaps others.
 template <class BoundsOf>
 std::vector<Intersection> searchedIntersections(const Contour& contour, const BoundsOf& boundsOf,
-                                                const Contour& other,
-                                                std::span<const Curve> theirs,
-                                                const CandidateCurves& candidates,
-                                                double tolerance) {
-  const CurvesOf myCurves(contour);
-  const std::span<const Curve> mine = myCurves.curves();
+                                                const Contour& other, const CurvesOf& theirs,
+                                                const CandidateCurves& candidates, double tolerance,
+                                                const std::vector<int>* nearOther = nullptr) {
+  const CurvesOf mine(contour, nearOther != nullptr);
   const double n = static_cast<double>(mine.size());
   const double m = static_cast<double>(theirs.size());
   std::vector<Intersection> raw;
-  for (std::size_t i = 0; i < mine.size(); ++i) {
-    const std::size_t rowStart = raw.size();
+  const auto search = [&](std::size_t i) {
+    const Curve myCurve = mine.curve(i);
     std::size_t linePairs = 0;
     std::size_t curvedPairs = 0;
-    candidates.forEach(boundsOf(i, mine[i]), tolerance, 0, [&](int j) {
+    std::size_t lineMeetings = 0;
+    std::size_t curvedMeetings = 0;
+    candidates.forEach(boundsOf(i, myCurve), tolerance, 0, [&](int j) {
       const std::size_t first = raw.size();
-      mine[i].intersections(theirs[static_cast<std::size_t>(j)], tolerance, raw);
+      const Curve theirCurve = theirs.curve(static_cast<std::size_t>(j));
+      myCurve.intersections(theirCurve, tolerance, raw);
       for (std::size_t k = first; k < raw.size(); ++k) {
         raw[k] = {(raw[k].t + static_cast<double>(i)) / n, (raw[k].u + j) / m};
       }
-      const bool straight =
-          drawnStraight(mine[i]) && drawnStraight(theirs[static_cast<std::size_t>(j)]);
+      const bool straight = drawnStraight(myCurve) && drawnStraight(theirCurve);
       ++(straight ? linePairs : curvedPairs);
+      (straight ? lineMeetings : curvedMeetings) += raw.size() - first;
     });
     // Charged a curve at a time: one curve's pairs are at most the other contour's curves.
-    WorkLimit::charge(linePairs, curvedPairs, raw.size() - rowStart);
+    WorkLimit::charge(linePairs, curvedPairs, lineMeetings, curvedMeetings);
+  };
+  if (nearOther != nullptr) {
+    for (const int i : *nearOther) search(static_cast<std::size_t>(i));
+  } else {
+    for (std::size_t i = 0; i < mine.size(); ++i) search(i);
   }
   return uniqueMeetings(raw, contour, other, tolerance, false);
+}
+
+// The curves of a long contour whose boxes, widened by the tolerance, may reach the box of
+// the other's hierarchy, in ascending order, found through the contour's own hierarchy;
+// none (search them all) where that cannot be told plainly. The search of any other curve
+// would end at the other's top box. A long outline is searched against each of thousands
+// of small loops inside its box that touch it or lie near it: asking every one of its
+// curves each time made that grow with the product of the two counts.
+std::optional<std::vector<int>> curvesNearOther(const LaidOutCurveHierarchy* hierarchy,
+                                                const LaidOutCurveHierarchy& otherHierarchy,
+                                                double tolerance) {
+  constexpr std::size_t curvesWorthASearch = 32;
+  if (hierarchy == nullptr || hierarchy->curveBounds().size() <= curvesWorthASearch ||
+      otherHierarchy.nodes().empty() || !hierarchy->allFinite() || !otherHierarchy.allFinite() ||
+      !(tolerance >= 0) || !std::isfinite(tolerance)) {
+    return std::nullopt;
+  }
+  const Rectangle& theirs = otherHierarchy.bounds();
+  const Rectangle& ours = hierarchy->bounds();
+  const double magnitude =
+      std::max({std::fabs(theirs.minX()), std::fabs(theirs.maxX()), std::fabs(theirs.minY()),
+                std::fabs(theirs.maxY()), std::fabs(ours.minX()), std::fabs(ours.maxX()),
+                std::fabs(ours.minY()), std::fabs(ours.maxY())});
+  // The tolerance on each side, and far more than the rounding of widening either box.
+  const double reach = 2 * tolerance + magnitude * 0x1p-40;
+  const Rectangle query = theirs.outsetBy(reach, reach);
+  // Each curve's own search widens its box by the tolerance: those widened boxes must be
+  // finite too, or that search is not the plain one this reckons with.
+  if (!query.isFinite() || !ours.outsetBy(tolerance, tolerance).isFinite()) return std::nullopt;
+  std::vector<int> near;
+  hierarchy->visitLeaves(query, [&near](int curve) { near.push_back(curve); });
+  std::sort(near.begin(), near.end());
+  return near;
 }
 
 }  // namespace
@@ -312,8 +369,7 @@ std::vector<Intersection> Contour::intersections(const Contour& other,
                                                  const Hierarchy* otherHierarchy,
                                                  std::optional<double> absoluteTolerance) const {
   const double tolerance = pairTolerance(*this, other, absoluteTolerance);
-  const CurvesOf theirCurves(other);
-  const std::span<const Curve> theirs = theirCurves.curves();
+  const CurvesOf theirs(other, otherHierarchy != nullptr);
   const CandidateCurves candidates(otherHierarchy, theirs.size());
   return searchedIntersections(
       *this, [](std::size_t, const Curve& curve) { return curve.bounds(); }, other, theirs,
@@ -324,14 +380,16 @@ std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
                                                std::span<const Rectangle> curveBounds,
                                                const Contour& other,
                                                const LaidOutCurveHierarchy& otherHierarchy,
-                                               std::optional<double> absoluteTolerance) {
+                                               std::optional<double> absoluteTolerance,
+                                               const LaidOutCurveHierarchy* hierarchy) {
   const double tolerance = pairTolerance(contour, other, absoluteTolerance);
-  const CurvesOf theirCurves(other);
-  const std::span<const Curve> theirs = theirCurves.curves();
+  const CurvesOf theirs(other, true);
   const CandidateCurves candidates(otherHierarchy, theirs.size());
+  const std::optional<std::vector<int>> near =
+      curvesNearOther(hierarchy, otherHierarchy, tolerance);
   return searchedIntersections(
-      contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, other,
-      theirs, candidates, tolerance);
+      contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, other, theirs,
+      candidates, tolerance, near ? &*near : nullptr);
 }
 
 bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
@@ -359,9 +417,10 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
   std::vector<Intersection> found;
   for (int i = 0; i < count; ++i) {
     const Curve& curveI = all[static_cast<std::size_t>(i)];
-    const std::size_t rowStart = raw.size();
     std::size_t linePairs = 0;
     std::size_t curvedPairs = 0;
+    std::size_t lineMeetings = 0;
+    std::size_t curvedMeetings = 0;
     candidates.forEach(boundsOf(static_cast<std::size_t>(i), curveI), tolerance,
                        static_cast<std::size_t>(i), [&](int j) {
       if (j == i) {
@@ -369,6 +428,7 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
         const Curve::CanonicalType type = curveI.canonicalType(tolerance);
         if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {
           raw.push_back(ordered((type.t() + i) / n, (type.u() + i) / n));
+          ++curvedMeetings;
         }
         return;
       }
@@ -377,7 +437,9 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
       // meetings of the first again, at the same parameters (exactly so for two lines),
       // and the de-duplication would drop them: it is not computed.
       if (j < i) return;
-      ++(drawnStraight(curveI) && drawnStraight(curveJ) ? linePairs : curvedPairs);
+      const bool straight = drawnStraight(curveI) && drawnStraight(curveJ);
+      ++(straight ? linePairs : curvedPairs);
+      const std::size_t first = raw.size();
       found.clear();
       // Neighbours share an end, where every meeting they have is dropped below: the search
       // need not narrow down on it.
@@ -401,8 +463,9 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
         }
         raw.push_back(ordered((hit.t + i) / n, (hit.u + j) / n));
       }
+      (straight ? lineMeetings : curvedMeetings) += raw.size() - first;
     });
-    WorkLimit::charge(linePairs, curvedPairs, raw.size() - rowStart);
+    WorkLimit::charge(linePairs, curvedPairs, lineMeetings, curvedMeetings);
   }
   return uniqueMeetings(raw, contour, contour, tolerance, true);
 }

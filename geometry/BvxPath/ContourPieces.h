@@ -45,18 +45,36 @@ void usableCutsInOrder(std::span<const double> parameters, std::size_t curveCoun
 // left. A template, so that the crossing graph's visitor, asked once for every piece of
 // every contour, is made part of the cutting.
 template <class Visit>
+void cutContourBackwardsInOrder(const Contour& contour, std::span<const double> parameters,
+                                Visit&& visit, ContourCutRoom& room);
+
+// The cuts cutContourBackwards makes, as positions in the parameter list, in the order it
+// makes them from the last back: those strictly inside (0, 1), by parameter, equal ones in
+// list order. None for a contour without curves, which is its own single piece.
+inline void usableCutsOf(const Contour& contour, std::span<const double> parameters,
+                         std::vector<int>& cuts) {
+  if (contour.components.empty()) {
+    cuts.clear();
+  } else {
+    detail::usableCutsInOrder(parameters, contour.components.size(), cuts);
+  }
+}
+
+template <class Visit>
 void cutContourBackwards(const Contour& contour, std::span<const double> parameters, Visit&& visit,
                          ContourCutRoom& room) {
+  usableCutsOf(contour, parameters, room.cuts);
+  cutContourBackwardsInOrder(contour, parameters, visit, room);
+}
+
+// The same with room.cuts already holding what usableCutsOf gives.
+template <class Visit>
+void cutContourBackwardsInOrder(const Contour& contour, std::span<const double> parameters,
+                                Visit&& visit, ContourCutRoom& room) {
   using Component = Contour::Component;
   const Point& start = contour.start;
   const std::vector<Component>& components = contour.components;
-  // A contour without curves has nothing to cut: it is its own single piece.
-  std::vector<int>& kept = room.cuts;
-  if (components.empty()) {
-    kept.clear();
-  } else {
-    detail::usableCutsInOrder(parameters, components.size(), kept);
-  }
+  const std::vector<int>& kept = room.cuts;
 
   const std::int64_t n = static_cast<std::int64_t>(components.size());
   // The remainder is this contour's start and its first `kept` components, the last of

@@ -114,6 +114,13 @@ class PieceBlock {
 
   const Point& pointAt(std::size_t k) const { return mPoints[k]; }
 
+  // Whether the `count` points kept from `a` and from `b` carry the same tags.
+  bool sameTags(std::size_t a, std::size_t b, std::size_t count) const {
+    return std::equal(mTags.begin() + static_cast<std::ptrdiff_t>(a),
+                      mTags.begin() + static_cast<std::ptrdiff_t>(a + count),
+                      mTags.begin() + static_cast<std::ptrdiff_t>(b));
+  }
+
   // The points kept at [first, end), read in place.
   std::span<const Point> pointsOf(std::size_t first, std::size_t end) const {
     return std::span<const Point>(mPoints).subspan(first, end - first);
@@ -386,6 +393,117 @@ Splits addCrossingNodes(Graph& graph, const Path& path, MeetingFreeContours* kno
   return splits;
 }
 
+// The direction in which the contour runs at parameter t, both ways at a vertex: the sum
+// of the unit tangents arriving at it and leaving it.
+Vector runningDirection(const Contour& contour, double t) {
+  const CurvePosition position = contour.curveParameterization(t);
+  const auto unit = [](const Vector& v) {
+    const double length = v.magnitude();
+    return length > 0 && std::isfinite(length) ? Vector(v.x / length, v.y / length) : Vector(0, 0);
+  };
+  const int count = contour.curveCount();
+  Vector direction =
+      unit(contour.curve(position.curveIndex).tangentVector(position.curveParameter));
+  const auto add = [&](const Vector& v) {
+    direction = Vector(direction.x + v.x, direction.y + v.y);
+  };
+  if (position.curveParameter <= 0 && position.curveIndex > 0) {
+    add(unit(contour.curve(position.curveIndex - 1).tangentVector(1)));
+  } else if (position.curveParameter >= 1 && position.curveIndex + 1 < count) {
+    add(unit(contour.curve(position.curveIndex + 1).tangentVector(0)));
+  }
+  return direction;
+}
+
+// The length of the control polygon of curve `index` of the contour, from parameter `from`
+// to `to` of the curve's own, to first order: a bound on the curve's length between them.
+double controlLengthBetween(const Contour& contour, std::size_t index, double from, double to) {
+  const Contour::Component& component = contour.components[index];
+  Point previous = index == 0 ? contour.start : contour.components[index - 1].p;
+  double length = 0;
+  const auto add = [&](const Point& point) {
+    length += previous.distance(point);
+    previous = point;
+  };
+  if (component.c0) add(*component.c0);
+  if (component.c1) add(*component.c1);
+  add(component.p);
+  return (to - from) * length;
+}
+
+// Whether the contour runs no further than the tolerance from parameter a to parameter b
+// (a ≤ b, both cuts), by the control polygons of the curves between: passes that close
+// together lie at one place of the contour.
+bool passesAtOnePlace(const Contour& contour, double a, double b, double tolerance) {
+  const auto n = static_cast<std::int64_t>(contour.components.size());
+  const auto place = [n](double t) {
+    const double s = static_cast<double>(n) * t;
+    const std::int64_t d =
+        std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
+    return std::pair<std::size_t, double>(static_cast<std::size_t>(d), s - static_cast<double>(d));
+  };
+  const auto [i, u] = place(a);
+  const auto [j, v] = place(b);
+  if (i == j) return !(controlLengthBetween(contour, i, u, v) > tolerance);
+  if (j != i + 1) return false;
+  return !(controlLengthBetween(contour, i, u, 1) + controlLengthBetween(contour, j, 0, v) >
+           tolerance);
+}
+
+// Where a contour passes several nodes at one place of its own, within the tolerance, the
+// crossing order says nothing of the order in which it passes them: a vertex that another
+// contour passes within the tolerance meets it on the lines of both its curves, at two
+// nodes a little apart on the other contour and at the vertex itself on this one. Cut in the
+// wrong order, the contour would run from the first node back past the second and cross
+// the other contour between them. The nodes of each such run of cuts (`cuts` as the cutting
+// makes them, in order) are given to them in the order in which they lie along the
+// contour's direction there.
+void orderPassesAtOnePlace(const Graph& graph, const Contour& contour,
+                           std::span<const double> parameters, std::span<const int> cuts,
+                           std::vector<int>& nodeOfCut, std::vector<int>& room) {
+  if (cuts.size() < 2) return;
+  const auto parameter = [&](std::size_t k) {
+    return parameters[static_cast<std::size_t>(cuts[k])];
+  };
+  const auto node = [&](std::size_t k) -> int& {
+    return nodeOfCut[static_cast<std::size_t>(cuts[k])];
+  };
+  // The contour runs at most this far per unit of its parameter: cuts further apart in it
+  // than the tolerance allows are not measured.
+  double longest = 0;
+  for (std::size_t i = 0; i < contour.components.size(); ++i) {
+    longest = std::fmax(longest, controlLengthBetween(contour, i, 0, 1));
+  }
+  const double reachPerParameter = static_cast<double>(contour.components.size()) * longest;
+  const auto atOnePlace = [&](double a, double b) {
+    return !((b - a) * reachPerParameter > graph.tolerance) &&
+           passesAtOnePlace(contour, a, b, graph.tolerance);
+  };
+  for (std::size_t runStart = 0; runStart + 1 < cuts.size();) {
+    std::size_t runEnd = runStart + 1;
+    bool severalNodes = false;
+    while (runEnd < cuts.size() && atOnePlace(parameter(runEnd - 1), parameter(runEnd))) {
+      severalNodes = severalNodes || node(runEnd) != node(runStart);
+      ++runEnd;
+    }
+    if (severalNodes) {
+      const Point at = contour.value(parameter(runStart));
+      const Vector ahead = runningDirection(contour, parameter(runStart));
+      const Vector further = runningDirection(contour, parameter(runEnd - 1));
+      const Vector direction(ahead.x + further.x, ahead.y + further.y);
+      const auto along = [&](int n) {
+        const Point& p = graph.nodes[static_cast<std::size_t>(n)].point;
+        return direction.x * (p.x - at.x) + direction.y * (p.y - at.y);
+      };
+      room.clear();
+      for (std::size_t k = runStart; k < runEnd; ++k) room.push_back(node(k));
+      std::stable_sort(room.begin(), room.end(), [&](int a, int b) { return along(a) < along(b); });
+      for (std::size_t k = runStart; k < runEnd; ++k) node(k) = room[k - runStart];
+    }
+    runStart = runEnd;
+  }
+}
+
 // Whether the tolerance exceeds the piece's overestimated length, its control polygon
 // summed as Contour::overEstimatedLength sums it. The sum only grows, or turns NaN, which
 // no tolerance exceeds either: once it has reached the tolerance the rest is not measured.
@@ -404,6 +522,18 @@ bool shorterThan(const Point& start, std::span<const Contour::Component> compone
     if (reached(component.p)) return false;
   }
   return tolerance > sum;
+}
+
+// Whether every point of the piece lies within the tolerance of its start in each
+// coordinate, as a node takes in the points it stands for.
+bool staysAtStart(const Point& start, std::span<const Contour::Component> components,
+                  double tolerance) {
+  const auto near = [&](const Point& point) {
+    return point.isApproximatelyEqual(start, tolerance);
+  };
+  return std::all_of(components.begin(), components.end(), [&](const Contour::Component& c) {
+    return (!c.c0 || near(*c.c0)) && (!c.c1 || near(*c.c1)) && near(c.p);
+  });
 }
 
 // Adds the piece as an edge. The directions at its ends are measured where asked; the others
@@ -455,6 +585,9 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
   graph.nodes.reserve(graph.nodes.size() + 2 * path.contours().size());
   std::vector<double> parameters;
   parameters.reserve(mostCuts);
+  std::vector<int> nodeOfCut;
+  nodeOfCut.reserve(mostCuts);
+  std::vector<int> orderingRoom;
   ContourCutRoom room;
   room.cuts.reserve(mostCuts);
   // A piece holds at most every curve of its contour, one of them split.
@@ -463,7 +596,13 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
     const Contour& contour = path.contours()[c];
     const std::span<const SplitEntry> split = splits.of(c);
     parameters.clear();
-    for (const SplitEntry& entry : split) parameters.push_back(entry.t);
+    nodeOfCut.clear();
+    for (const SplitEntry& entry : split) {
+      parameters.push_back(entry.t);
+      nodeOfCut.push_back(entry.nodeIndex);
+    }
+    usableCutsOf(contour, parameters, room.cuts);
+    orderPassesAtOnePlace(graph, contour, parameters, room.cuts, nodeOfCut, orderingRoom);
     // The nodes of the contour's own ends, made in the order a walk along it meets them.
     const int contourStartNode = graph.nodeIndexAddingIfNeeded(contour.start);
     const int contourEndNode = graph.nodeIndexAddingIfNeeded(contour.end());
@@ -471,18 +610,23 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
     const auto addPiece = [&](const Point& start, std::vector<Contour::Component>& components,
                               std::optional<int> startIndex, std::optional<int> endIndex) {
       const int startNode =
-          startIndex ? split[static_cast<std::size_t>(*startIndex)].nodeIndex : contourStartNode;
+          startIndex ? nodeOfCut[static_cast<std::size_t>(*startIndex)] : contourStartNode;
       const int endNode =
-          endIndex ? split[static_cast<std::size_t>(*endIndex)].nodeIndex : contourEndNode;
+          endIndex ? nodeOfCut[static_cast<std::size_t>(*endIndex)] : contourEndNode;
       // Snapped, the piece starts at its start node's point: a piece without curves has
       // one node at both ends.
       if (startNode != endNode && components.empty()) components.emplace_back(start);
       const Point& startPoint = graph.nodes[static_cast<std::size_t>(startNode)].point;
-      if (!components.empty()) components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
+      if (!components.empty())
+        components.back().p = graph.nodes[static_cast<std::size_t>(endNode)].point;
       if (startNode == endNode) {
-        // A piece that returns to its node without getting anywhere encloses nothing.
+        // A piece that returns to its node without getting anywhere encloses nothing. Nor
+        // does one that never leaves the node's reach: snapped to the node, a short piece
+        // between two meetings merged into it can come back a loop a little longer than
+        // the tolerance, which has no direction to be ordered by among the node's edges.
         if (components.empty() ? tolerance > 0
-                               : shorterThan(startPoint, components, tolerance)) {
+                               : shorterThan(startPoint, components, tolerance) ||
+                                     staysAtStart(startPoint, components, tolerance)) {
           return;
         }
       }
@@ -493,7 +637,7 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       addEdge(graph, startNode, endNode, components, startIndex.has_value(),
               endIndex.has_value());
     };
-    cutContourBackwards(contour, parameters, addPiece, room);
+    cutContourBackwardsInOrder(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
   }
 }
@@ -604,6 +748,72 @@ void removeZeroAreaPairs(Graph& graph) {
   }
 }
 
+// Makes every edge that runs the same way between the same two nodes as an earlier one,
+// and lies on it within the tolerance, an exact copy of that earlier one. The search
+// reports no crossings between curves it takes for one curve (their points agree within
+// the tolerance), yet two such curves may still cross each other; left as they are, the
+// walk would close contours that cross, and the region tree would set their overlapping
+// areas side by side. As one curve they only touch. Edges are examined in creation order.
+// Whether two edges between the same two nodes have the same components, point for point.
+bool samePoints(const Graph& graph, const Edge& edge, const Edge& other) {
+  if (edge.end - edge.first != other.end - other.first) return false;
+  const std::span<const Point> points = graph.piecePoints.pointsOf(edge.first, edge.end);
+  const std::span<const Point> otherPoints = graph.piecePoints.pointsOf(other.first, other.end);
+  if (!std::equal(points.begin(), points.end(), otherPoints.begin())) return false;
+  return graph.piecePoints.sameTags(edge.first, other.first, edge.end - edge.first);
+}
+
+void unifyCoincidentPieces(Graph& graph) {
+  std::vector<bool> copied(graph.edges.size(), false);
+  Contour edgeContour(Point(0, 0), {});
+  Contour otherContour(Point(0, 0), {});
+  for (std::size_t node = 0; node < graph.nodes.size(); ++node) {
+    const std::span<Entry> entries = graph.entriesOf(static_cast<int>(node));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].incoming()) continue;
+      const auto e = static_cast<std::size_t>(entries[i].edge());
+      if (copied[e]) continue;
+      std::optional<PieceBox> edgeBox;
+      for (std::size_t k = i + 1; k < entries.size(); ++k) {
+        if (entries[k].incoming()) continue;
+        const auto o = static_cast<std::size_t>(entries[k].edge());
+        const Edge& edge = graph.edges[e];
+        Edge& other = graph.edges[o];
+        if (copied[o] || other.endNodeIndex != edge.endNodeIndex) continue;
+        if (other.first == edge.first && other.end == edge.end) continue;
+        // Pieces made of the same points, as lines between the same two nodes are once
+        // snapped, are copies already; only their lanes are to be told.
+        if (!samePoints(graph, edge, other)) {
+          if (!edgeBox) edgeBox = pieceBoxOf(graph, edge);
+          if (plainlyOff(graph, *edgeBox, other) ||
+              plainlyOff(graph, pieceBoxOf(graph, other), edge)) {
+            continue;
+          }
+          graph.loadContour(edge, edgeContour);
+          graph.loadContour(other, otherContour);
+          // Two loops at one node run the same way round unless their areas cancel: a loop
+          // and its reverse are a zero-area pair, not one curve.
+          if (edge.startNodeIndex == edge.endNodeIndex &&
+              areasCancel(edgeContour, otherContour, graph.tolerance)) {
+            continue;
+          }
+          if (!edgeContains(edgeContour, otherContour, graph.tolerance) ||
+              !edgeContains(otherContour, edgeContour, graph.tolerance)) {
+            continue;
+          }
+        }
+        // A node lists its entries in the order the edges were made: the later edge
+        // becomes the copy of the earlier.
+        other.first = edge.first;
+        other.end = edge.end;
+        other.startDirection = edge.startDirection;
+        other.endDirection = edge.endDirection;
+        copied[o] = true;
+      }
+    }
+  }
+}
+
 // The difference of two angles brought into [-π, π].
 double normalizedAngle(double angle) {
   while (angle < -std::numbers::pi) angle += 2 * std::numbers::pi;
@@ -616,18 +826,23 @@ bool closeDirections(double a, double b) {
   return std::fabs(normalizedAngle(a - b)) < bundleAngle;
 }
 
-// The first curve of the entry's edge, as it leaves the node, that is longer than the
-// tolerance (else its first curve). An edge without curves leaves as a point. An incoming
-// edge leaves the node backwards: its curves from the last, each reversed. The curves are
-// read where the graph keeps them, not copied out with the whole edge; `starts` is room
-// for where the edge's components begin.
-Curve leadingCurve(const Graph& graph, const Entry& entry, std::vector<std::uint32_t>& starts) {
+// The curves of the entry's edge as they leave the node, from the first that is longer than
+// the tolerance (else from its first) to the edge's far end. An edge without curves leaves
+// as a point. An incoming edge leaves the node backwards: its curves from the last, each
+// reversed. The curves are read where the graph keeps them, not copied out with the whole
+// edge; `starts` is room for where the edge's components begin.
+void leadingCurves(const Graph& graph, const Entry& entry, std::vector<std::uint32_t>& starts,
+                   std::vector<Curve>& chain) {
+  chain.clear();
   const Edge& edge = graph.edges[static_cast<std::size_t>(entry.edge())];
   const PieceBlock& points = graph.piecePoints;
   const Point& start = graph.startOf(edge);
   points.componentStarts(edge.first, edge.end, starts);
   const std::size_t count = starts.size();
-  if (count == 0) return Curve(start, start);
+  if (count == 0) {
+    chain.emplace_back(start, start);
+    return;
+  }
   // Curve i of the edge starts where component i - 1 ends, at the point before its own.
   const auto curve = [&](std::size_t i) {
     return points.curveAt(i == 0 ? start : points.pointAt(starts[i] - 1), starts[i]);
@@ -635,11 +850,10 @@ Curve leadingCurve(const Graph& graph, const Entry& entry, std::vector<std::uint
   const auto leaving = [&](std::size_t k) {
     return entry.incoming() ? curve(count - 1 - k).reversed() : curve(k);
   };
-  for (std::size_t k = 0; k < count; ++k) {
-    const Curve candidate = leaving(k);
-    if (candidate.overEstimatedLength() > graph.tolerance) return candidate;
-  }
-  return leaving(0);
+  std::size_t first = 0;
+  while (first < count && !(leaving(first).overEstimatedLength() > graph.tolerance)) ++first;
+  if (first == count) first = 0;
+  for (std::size_t k = first; k < count; ++k) chain.push_back(leaving(k));
 }
 
 // Insertion sort: stable, and safe for a comparison that, like the divergence test, need
@@ -668,22 +882,30 @@ struct Heading {
 // input does not take fresh memory for each.
 struct OrderingRoom {
   std::vector<Heading> headings;
-  std::vector<std::pair<Heading, Curve>> led;
+  // The leading curves of each entry of a bundle, and the order sorted, by position.
+  std::vector<std::vector<Curve>> chains;
+  std::vector<std::size_t> chainOrder;
+  std::vector<Heading> sortedBundle;
   Contour edge{Point(0, 0), {}};
   std::vector<std::uint32_t> componentStarts;
 };
 
 // Orders a bundle of entries whose directions nearly agree by how their curves diverge.
 void orderBundle(const Graph& graph, std::span<Heading> bundle, OrderingRoom& room) {
-  std::vector<std::pair<Heading, Curve>>& led = room.led;
-  led.clear();
-  for (const Heading& heading : bundle) {
-    led.emplace_back(heading, leadingCurve(graph, heading.entry, room.componentStarts));
+  // The chains stay where they are, their memory kept from bundle to bundle: only their
+  // positions are sorted.
+  if (room.chains.size() < bundle.size()) room.chains.resize(bundle.size());
+  room.chainOrder.clear();
+  for (std::size_t k = 0; k < bundle.size(); ++k) {
+    leadingCurves(graph, bundle[k].entry, room.componentStarts, room.chains[k]);
+    room.chainOrder.push_back(k);
   }
-  insertionSort(std::span(led), [&graph](const auto& a, const auto& b) {
-    return divergesCounterClockwise(a.second, b.second, graph.tolerance);
+  insertionSort(std::span(room.chainOrder), [&](std::size_t a, std::size_t b) {
+    return chainDivergesCounterClockwise(room.chains[a], room.chains[b], graph.tolerance);
   });
-  for (std::size_t k = 0; k < bundle.size(); ++k) bundle[k] = led[k].first;
+  room.sortedBundle.clear();
+  for (const std::size_t k : room.chainOrder) room.sortedBundle.push_back(bundle[k]);
+  std::copy(room.sortedBundle.begin(), room.sortedBundle.end(), bundle.begin());
 }
 
 // Sorts a node's entries by direction; runs of entries whose directions lie within the
@@ -698,9 +920,18 @@ void orderEntries(Graph& graph, int node, OrderingRoom& room) {
   }
   const std::span<Heading> entries(headings);
   // NaN directions go last, so that the sort sees a strict weak order.
-  const auto byDirection = [](const Heading& a, const Heading& b) {
+  // Copies of one piece (see unifyCoincidentPieces) leave in one direction: each is taken
+  // to lie a little to the side of the copies before it, the same side all along, which
+  // puts the later ones after the earlier ones where they leave and before them where they
+  // arrive. So the walks through them keep to their lanes and do not cross on the way.
+  const auto byDirection = [&graph](const Heading& a, const Heading& b) {
     if (std::isnan(a.direction)) return false;
-    return std::isnan(b.direction) || a.direction < b.direction;
+    if (std::isnan(b.direction) || a.direction < b.direction) return true;
+    if (b.direction < a.direction || a.entry.incoming() != b.entry.incoming()) return false;
+    const Edge& edgeA = graph.edges[static_cast<std::size_t>(a.entry.edge())];
+    const Edge& edgeB = graph.edges[static_cast<std::size_t>(b.entry.edge())];
+    if (edgeA.first != edgeB.first || edgeA.end != edgeB.end) return false;
+    return a.entry.incoming() ? a.entry.edge() > b.entry.edge() : a.entry.edge() < b.entry.edge();
   };
   // Nodes mostly have a handful of entries, which an insertion sort orders without taking
   // memory; both sorts are stable, so they give the same order.
@@ -946,6 +1177,7 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
   // dense input saves fetching fresh pages.
   graph.nodeGrid.release();
   graph.collectEntries();
+  unifyCoincidentPieces(graph);
   if (filterZeroAreaRegions) removeZeroAreaPairs(graph);
   OrderingRoom room;
   // Room for the busiest node's headings at once, rather than grown at the first nodes.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "BvxPath/Contour.h"
@@ -36,6 +37,12 @@ std::vector<Contour> retiedContours(const Path& path, bool filterZeroAreaRegions
 // compared at the first pair of samples, at about equal distances from the start, that
 // lie more than the tolerance apart.
 bool divergesCounterClockwise(const Curve& curve, const Curve& other, double absoluteTolerance);
+// The same for two chains of curves leaving (nearly) one point, each sampled along its
+// curves in turn: a first curve barely longer than the tolerance, which ends before the
+// two have parted, does not decide alone. Chains of one curve each are compared as
+// divergesCounterClockwise compares them.
+bool chainDivergesCounterClockwise(std::span<const Curve> chain, std::span<const Curve> other,
+                                   double absoluteTolerance);
 
 // Whether `other`, which does not cross `contour`, lies on it within the tolerance: its
 // curve midpoints (longest curves first) and its vertices are all that close.

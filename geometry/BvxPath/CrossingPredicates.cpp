@@ -4,6 +4,7 @@
 // reported crossing really is one.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "BvxPath/CrossingGraph.h"
@@ -68,6 +69,59 @@ bool beyondChordBand(const Curve& curve, const Point& point, double limit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point of a chain of curves at about the distance `step` from its start, to first order:
+// each curve takes as much of the step as its speed at its start (its control polygon's
+// length where that speed is zero) and is sampled at the fraction of it left, as
+// divergesCounterClockwise samples one curve. Whether the sample is the chain's far end.
+struct ChainSample {
+  Point point;
+  bool atEnd;
+};
+
+ChainSample chainSample(std::span<const Curve> chain, double step) {
+  double left = step;
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    const Curve& curve = chain[k];
+    double reach = curve.tangentVector(0).magnitude();
+    if (!(reach > 0)) reach = curve.overEstimatedLength();
+    const double t = std::min(1.0, left / reach);
+    const bool last = k + 1 == chain.size();
+    if (t < 1 || last || !(t == t)) return {curve.value(t), last && !(t < 1)};
+    left -= reach;
+  }
+  return {chain.empty() ? Point(0, 0) : chain.back().p1, true};
+}
+
+}  // namespace
+
+bool chainDivergesCounterClockwise(std::span<const Curve> chain, std::span<const Curve> other,
+                                   double absoluteTolerance) {
+  if (chain.size() == 1 && other.size() == 1) {
+    return divergesCounterClockwise(chain.front(), other.front(), absoluteTolerance);
+  }
+  const Point& p0 = chain.front().p0;
+  const Point& q0 = other.front().p0;
+  const Point middle((p0.x + q0.x) * 0.5, (p0.y + q0.y) * 0.5);
+  double step = absoluteTolerance > 0 ? absoluteTolerance : minimumDivergenceStep;
+  ChainSample sample{};
+  ChainSample otherSample{};
+  for (int round = 0;; ++round) {
+    sample = chainSample(chain, step);
+    otherSample = chainSample(other, step);
+    if (sample.atEnd || otherSample.atEnd ||
+        sample.point.distance(otherSample.point) > absoluteTolerance ||
+        round == maximumDivergenceSteps) {
+      break;
+    }
+    step *= 1.5;
+  }
+  const Vector a(middle, sample.point);
+  const Vector b(middle, otherSample.point);
+  return b.x * a.y - b.y * a.x < 0;
+}
 
 bool divergesCounterClockwise(const Curve& curve, const Curve& other, double absoluteTolerance) {
   const Point middle((curve.p0.x + other.p0.x) * 0.5, (curve.p0.y + other.p0.y) * 0.5);

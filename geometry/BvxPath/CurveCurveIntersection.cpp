@@ -405,7 +405,13 @@ std::vector<Intersection> Curve::intersections(const Curve& other,
 namespace {
 
 // The same cubic or quadratic, possibly reversed, has no isolated crossings to report.
-bool sameCurve(const Curve& a, const Curve& b, double tolerance) {
+// What the search takes for one curve, the crossing graph must take for one too: it makes
+// pieces that lie on each other within the tolerance, by their distance, into one, and
+// reports no crossing between them. Control points half the tolerance apart in each
+// coordinate keep every pair of corresponding points within that distance; curves a
+// little further apart may still cross each other, and the subdivision finds where.
+bool sameCurve(const Curve& a, const Curve& b, double searchTolerance) {
+  const double tolerance = 0.5 * searchTolerance;
   if (a.kind() == Curve::Kind::quadratic && b.kind() == Curve::Kind::quadratic) {
     return sameQuadratic(a, b, tolerance);
   }

@@ -131,12 +131,15 @@ std::vector<Rectangle> curveBoundsOf(const Contour& contour);
 
 // Contour::intersections and Contour::selfIntersections with the hierarchy given laid out,
 // which must be the layout of `other`'s, or of the contour's own, hierarchy; the boxes of
-// the contour's curves, `curveBounds`, in its order, are taken as given.
+// the contour's curves, `curveBounds`, in its order, are taken as given. `hierarchy`, the
+// layout of the contour's own hierarchy when given (over the same boxes), lets a long
+// contour pass over its curves far from the other without asking them.
 std::vector<Intersection> intersectionsLaidOut(const Contour& contour,
                                                std::span<const Rectangle> curveBounds,
                                                const Contour& other,
                                                const LaidOutCurveHierarchy& otherHierarchy,
-                                               std::optional<double> absoluteTolerance);
+                                               std::optional<double> absoluteTolerance,
+                                               const LaidOutCurveHierarchy* hierarchy = nullptr);
 std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
                                                    const LaidOutCurveHierarchy& hierarchy,
                                                    double absoluteTolerance);

@@ -3,8 +3,10 @@
 // are the crossings. Each parameter gets a slack window worth the tolerance in length.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <utility>
 
 #include "BvxPath/Curve.h"
 #include "BvxPath/Roots.h"
@@ -115,7 +117,136 @@ struct ScaledDifferences {
   double unscaled(double length) const { return std::scalbn(length, exponent); }
 };
 
-void appendCrossings(const Curve::Roots& roots, const Window& curveWindow,
+// The height of the curve above the segment's line, as a polynomial in the curve's
+// parameter, c0 + c1 t + c2 t^2 + c3 t^3, and what the rounding of the frame and of its
+// evaluation may make of a zero: heights within it are the line.
+struct Height {
+  double c0, c1, c2, c3;
+  double rounding;
+
+  double value(double t) const { return ((c3 * t + c2) * t + c1) * t + c0; }
+  double slope(double t) const { return (3 * c3 * t + 2 * c2) * t + c1; }
+  double bend(double t) const { return 6 * c3 * t + 2 * c2; }
+};
+
+// Far above the rounding of the curve's points turned into the segment's frame and of the
+// height evaluated from them, both a few units in the last place of their largest
+// coordinate.
+double frameRounding(std::initializer_list<Point> rotated) {
+  double largest = 0;
+  for (const Point& p : rotated)
+    largest = std::fmax(largest, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  return largest * 0x1p-40;
+}
+
+// Newton's iteration from `t` on f, kept only while it brings f nearer zero. The closed
+// forms lose most of their digits when the leading term is small beside the others (a
+// cubic whose control point lies on its end, nearly a quadratic): a crossing they place
+// a few thousandths of the curve off was taken for no crossing at all.
+template <class F, class Slope>
+double polished(double t, const F& f, const Slope& slope) {
+  constexpr int mostSteps = 16;
+  double value = f(t);
+  for (int step = 0; step < mostSteps && value != 0; ++step) {
+    const double d = slope(t);
+    if (!(d != 0)) break;
+    const double next = t - value / d;
+    const double nextValue = f(next);
+    if (!(std::fabs(nextValue) < std::fabs(value))) break;
+    t = next;
+    value = nextValue;
+  }
+  return t;
+}
+
+// The root of f in [a, b], where f(a) and f(b) have opposite signs, by bisection down to
+// neighbouring doubles.
+template <class F>
+double bracketedRoot(double a, double b, const F& f) {
+  const bool risingAtA = f(a) < 0;
+  for (;;) {
+    const double middle = 0.5 * a + 0.5 * b;
+    if (!(middle > a && middle < b)) return middle;
+    const double value = f(middle);
+    if (value == 0) return middle;
+    if ((value < 0) == risingAtA) {
+      a = middle;
+    } else {
+      b = middle;
+    }
+  }
+}
+
+// Up to six roots: the closed forms' three, each polished, and the crossings they missed.
+struct HeightRoots {
+  double values[6];
+  std::size_t count = 0;
+
+  void add(double t) { values[count++] = t; }
+  std::span<const double> all() const { return {values, count}; }
+};
+
+// The roots of the height that the closed forms give, in their order, each polished on the
+// height itself; then, for every run between the height's turning points within the
+// window over which the height changes sign and that no root lies in, the root there. So
+// every crossing of the segment's line within the window is reported, and each where the
+// curve meets the line.
+HeightRoots heightRoots(const Curve::Roots& closedForms, const Height& height,
+                        const Window& window) {
+  const auto value = [&height](double t) { return height.value(t); };
+  const auto slope = [&height](double t) { return height.slope(t); };
+  const auto bend = [&height](double t) { return height.bend(t); };
+  HeightRoots roots;
+  // A root the rounding alone keeps off the line is kept as the closed forms gave it: it
+  // is where they put a meeting within the rounding, the line's end or a touch.
+  for (const double root : closedForms) {
+    roots.add(std::fabs(value(root)) > height.rounding ? polished(root, value, slope) : root);
+  }
+
+  // The turning points: the slope's roots by the quadratic formula in its stable form.
+  double breaks[4] = {window.lower, 0, 0, 0};
+  std::size_t breakCount = 1;
+  const auto addTurn = [&](double t) {
+    t = polished(t, slope, bend);
+    if (t > window.lower && t < window.upper) breaks[breakCount++] = t;
+  };
+  const double a = 3 * height.c3;
+  const double b = 2 * height.c2;
+  const double c = height.c1;
+  if (a == 0) {
+    if (b != 0) addTurn(-c / b);
+  } else {
+    const double discriminant = b * b - 4 * a * c;
+    if (discriminant >= 0) {
+      const double q = -0.5 * (b + std::copysign(std::sqrt(discriminant), b));
+      addTurn(q / a);
+      if (q != 0) addTurn(c / q);
+    }
+  }
+  if (breakCount == 3 && breaks[2] < breaks[1]) std::swap(breaks[1], breaks[2]);
+  breaks[breakCount++] = window.upper;
+
+  const std::size_t closedCount = roots.count;
+  for (std::size_t k = 0; k + 1 < breakCount; ++k) {
+    const double from = breaks[k];
+    const double to = breaks[k + 1];
+    // Only a change of sign beyond the rounding is a crossing of its own: one within it
+    // lies where a root at the run's end already is.
+    const double atFrom = value(from);
+    const double atTo = value(to);
+    const double r = height.rounding;
+    if (!((atFrom < -r && atTo > r) || (atFrom > r && atTo < -r))) continue;
+    const std::span<const double> found(roots.values, closedCount);
+    if (std::any_of(found.begin(), found.end(),
+                    [&](double root) { return from <= root && root <= to; })) {
+      continue;
+    }
+    roots.add(bracketedRoot(from, to, value));
+  }
+  return roots;
+}
+
+void appendCrossings(std::span<const double> roots, const Window& curveWindow,
                      const Window& segmentWindow, double segmentEndX, bool reversed,
                      const auto& rotatedX, std::vector<Intersection>& intersections) {
   for (double r : roots) {
@@ -173,13 +304,16 @@ void Curve::intersectionLinearQuadratic(const Point& p0, const Point& p1, const 
   const Point b = frame.map(qc);
   const Point c = frame.map(q1);
   const double segmentEndX = frame.map(p1).x;
-  const Roots roots = polynomialRoots(a.y, 2 * b.y - 2 * a.y, a.y - 2 * b.y + c.y, 0,
-                                      defaultAbsoluteTolerance);
+  const Height height{a.y, 2 * b.y - 2 * a.y, a.y - 2 * b.y + c.y, 0, frameRounding({a, b, c})};
+  const Roots closedForms =
+      polynomialRoots(height.c0, height.c1, height.c2, height.c3, defaultAbsoluteTolerance);
   const Window segmentWindow(absoluteTolerance, p0.distance(p1));
   const Window curveWindow(absoluteTolerance, q0.distance(qc) + qc.distance(q1));
+  const HeightRoots roots = heightRoots(closedForms, height, curveWindow);
   const Curve rotated(a, b, c);
-  appendCrossings(roots, curveWindow, segmentWindow, segmentEndX, reversed,
-                  [&rotated](double t) { return rotated.value(t).x; }, intersections);
+  appendCrossings(
+      roots.all(), curveWindow, segmentWindow, segmentEndX, reversed,
+      [&rotated](double t) { return rotated.value(t).x; }, intersections);
 }
 
 void Curve::intersectionLinearCubic(const Point& p0, const Point& p1, const Point& q0,
@@ -193,15 +327,18 @@ void Curve::intersectionLinearCubic(const Point& p0, const Point& p1, const Poin
   const Point c = frame.map(qc1);
   const Point d = frame.map(q1);
   const double segmentEndX = frame.map(p1).x;
-  const Roots roots =
-      polynomialRoots(a.y, 3 * b.y - 3 * a.y, 3 * a.y - 6 * b.y + 3 * c.y,
-                      -a.y + 3 * b.y - 3 * c.y + d.y, defaultAbsoluteTolerance);
+  const Height height{a.y, 3 * b.y - 3 * a.y, 3 * a.y - 6 * b.y + 3 * c.y,
+                      -a.y + 3 * b.y - 3 * c.y + d.y, frameRounding({a, b, c, d})};
+  const Roots closedForms =
+      polynomialRoots(height.c0, height.c1, height.c2, height.c3, defaultAbsoluteTolerance);
   const Window segmentWindow(absoluteTolerance, p0.distance(p1));
   const Window curveWindow(absoluteTolerance,
                            q0.distance(qc0) + qc0.distance(qc1) + qc1.distance(q1));
+  const HeightRoots roots = heightRoots(closedForms, height, curveWindow);
   const Curve rotated(a, b, c, d);
-  appendCrossings(roots, curveWindow, segmentWindow, segmentEndX, reversed,
-                  [&rotated](double t) { return rotated.value(t).x; }, intersections);
+  appendCrossings(
+      roots.all(), curveWindow, segmentWindow, segmentEndX, reversed,
+      [&rotated](double t) { return rotated.value(t).x; }, intersections);
 }
 
 }  // namespace bvx

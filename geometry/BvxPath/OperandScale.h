@@ -24,6 +24,14 @@ class OperandScale {
   std::optional<double> down(std::optional<double> absoluteTolerance) const;
   Path up(const Path& path) const;
 
+  // For the area operations, which answer for every operand: throws PreconditionError when
+  // an operand would be lost whole without being nothing at its own scale. The default
+  // tolerance is set by the largest operand, and within it nothing of a far smaller one can
+  // be told apart; huge operands moved into range can leave a far smaller one too small
+  // for its area to be measured. An answer without it would look complete.
+  void checkNoOperandLost(const Path& self, std::span<const Path> others,
+                          std::optional<double> absoluteTolerance) const;
+
  private:
   int mExponent = 0;
 };

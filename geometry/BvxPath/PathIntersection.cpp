@@ -305,7 +305,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
       const auto at = static_cast<std::size_t>(j);
       const auto searching = static_cast<std::size_t>(i);
       return intersectionsLaidOut(mContours[searching], mSlots[searching].curveBoxes(),
-                                  mContours[at], *mSlots[at].tree, tolerance);
+                                  mContours[at], *mSlots[at].tree, tolerance,
+                                  mSlots[searching].tree);
     }
 
    private:

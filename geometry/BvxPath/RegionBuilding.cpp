@@ -14,6 +14,8 @@
 #include "BvxPath/CrossingGraph.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPath/RegionLevelIndex.h"
+#include "BvxPath/WorkLimit.h"
 
 namespace bvx {
 
@@ -49,115 +51,20 @@ bool takenLater(const SortKey& a, const SortKey& b) {
   return false;
 }
 
-// The regions placed at one level of the tree by their bounds, so that a new region is
-// compared only with the regions of that level whose bounds come within the tolerance of
-// its own: any other answers "outside" both ways at its first step. Each region is filed
-// under the grid cells its bounds cover; one that covers very many cells is kept on a list
-// that every search looks through.
-struct LevelGrid {
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
-  std::vector<std::size_t> everywhere;
-};
-
-// The grid geometry the level grids share: cells about the size of a typical region.
-class RegionGrids {
- public:
-  RegionGrids(const std::vector<Region>& leaves, double tolerance)
-      : mTolerance(tolerance), mSearchStamp(leaves.size(), 0) {
-    std::vector<double> sizes;
-    double magnitude = 0;
-    for (const Region& leaf : leaves) {
-      const Rectangle& b = leaf.outerBounds;
-      if (!b.isFinite()) continue;
-      sizes.push_back(b.maxDimension());
-      magnitude = std::fmax(magnitude, std::fmax(std::fmax(std::fabs(b.minX()), std::fabs(b.maxX())),
-                                                 std::fmax(std::fabs(b.minY()), std::fabs(b.maxY()))));
-    }
-    double cell = 0;
-    if (!sizes.empty()) {
-      const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
-      std::nth_element(sizes.begin(), middle, sizes.end());
-      cell = *middle;
-    }
-    // Never so fine that cell numbers leave the range where they are exact.
-    cell = std::fmax(cell, 2 * tolerance);
-    mCell = std::fmax(cell, magnitude * 0x1p-40);
-    if (!(mCell > 0) || !std::isfinite(mCell)) mCell = 1;
+// The cell sizes of the level indexes of a tree over these leaves.
+RegionIndexScales indexScalesOf(const std::vector<Region>& leaves, double tolerance) {
+  std::vector<double> sizes;
+  double magnitude = 0;
+  for (const Region& leaf : leaves) {
+    const Rectangle& b = leaf.outerBounds;
+    if (!b.isFinite()) continue;
+    sizes.push_back(b.maxDimension());
+    magnitude =
+        std::fmax(magnitude, std::fmax(std::fmax(std::fabs(b.minX()), std::fabs(b.maxX())),
+                                       std::fmax(std::fabs(b.minY()), std::fabs(b.maxY()))));
   }
-
-  void file(LevelGrid& grid, std::size_t leaf, const Rectangle& bounds) const {
-    if (bounds.isNaN()) return;  // such a region is outside every other
-    Span span;
-    if (!spanOf(bounds, span)) {
-      grid.everywhere.push_back(leaf);
-      return;
-    }
-    for (std::int64_t x = span.x0; x <= span.x1; ++x) {
-      for (std::int64_t y = span.y0; y <= span.y1; ++y) grid.cells[keyOf(x, y)].push_back(leaf);
-    }
-  }
-
-  // Appends to `found` the regions of the grid whose bounds may come within the tolerance
-  // of the rectangle, each once, in no particular order.
-  void near(const LevelGrid& grid, const Rectangle& bounds, std::vector<std::size_t>& found) {
-    ++mStamp;
-    const auto take = [&](std::size_t leaf) {
-      if (mSearchStamp[leaf] == mStamp) return;
-      mSearchStamp[leaf] = mStamp;
-      found.push_back(leaf);
-    };
-    for (const std::size_t leaf : grid.everywhere) take(leaf);
-    if (bounds.isNaN()) return;
-    Span span;
-    if (!spanOf(bounds.outsetBy(mTolerance, mTolerance), span)) {
-      for (const auto& [cell, leaves] : grid.cells) {
-        for (const std::size_t leaf : leaves) take(leaf);
-      }
-      return;
-    }
-    for (std::int64_t x = span.x0; x <= span.x1; ++x) {
-      for (std::int64_t y = span.y0; y <= span.y1; ++y) {
-        const auto cell = grid.cells.find(keyOf(x, y));
-        if (cell == grid.cells.end()) continue;
-        for (const std::size_t leaf : cell->second) take(leaf);
-      }
-    }
-  }
-
- private:
-  // Regions covering more cells than this are searched always rather than filed.
-  static constexpr std::int64_t mostCellsFiled = 64;
-
-  struct Span {
-    std::int64_t x0, x1, y0, y1;
-  };
-
-  static std::uint64_t keyOf(std::int64_t x, std::int64_t y) {
-    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(y);
-  }
-
-  // The cells the rectangle covers; false when there are too many or they have no numbers.
-  bool spanOf(const Rectangle& r, Span& span) const {
-    const double x0 = std::floor(r.minX() / mCell);
-    const double x1 = std::floor(r.maxX() / mCell);
-    const double y0 = std::floor(r.minY() / mCell);
-    const double y1 = std::floor(r.maxY() / mCell);
-    constexpr double limit = 0x1p52;
-    if (!(std::fabs(x0) < limit && std::fabs(x1) < limit && std::fabs(y0) < limit &&
-          std::fabs(y1) < limit)) {
-      return false;
-    }
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<double>(mostCellsFiled)) return false;
-    span = {static_cast<std::int64_t>(x0), static_cast<std::int64_t>(x1),
-            static_cast<std::int64_t>(y0), static_cast<std::int64_t>(y1)};
-    return true;
-  }
-
-  double mTolerance;
-  double mCell;
-  std::vector<std::uint64_t> mSearchStamp;
-  std::uint64_t mStamp = 0;
-};
+  return RegionIndexScales(std::move(sizes), magnitude, tolerance);
+}
 
 // The tree under construction, over leaf indices. Every placed leaf knows the leaf it lies
 // in (none at the top level) and its slot in that leaf's list of children, so that a level
@@ -182,7 +89,7 @@ class Builder {
       mPrepared.emplace_back(leaf.outerBoundary, leaf.outerBounds, true);
     }
     mNodes.resize(mLeaves.size());
-    if (mLeaves.size() > levelsWorthAnIndex) mGrids.emplace(mLeaves, tolerance);
+    if (mLeaves.size() > levelsWorthAnIndex) mScales.emplace(indexScalesOf(mLeaves, tolerance));
   }
 
   // `signedAreas` (may be null) receives the boundaries' signed areas in the tree's
@@ -200,6 +107,7 @@ class Builder {
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
       if (!offer(topLevel, *next)) append(*next, topLevel);
     }
+    chargeWork(0, true);
     std::vector<Region> regions;
     regions.reserve(mTop.size());
     if (signedAreas != nullptr) signedAreas->reserve(mLeaves.size());
@@ -210,6 +118,8 @@ class Builder {
  private:
   // Levels with more regions than this are searched through the index.
   static constexpr std::size_t levelsWorthAnIndex = 32;
+  // Work units gathered before they are charged to the work limit.
+  static constexpr std::size_t workBatch = 1 << 12;
   static constexpr std::size_t topLevel = static_cast<std::size_t>(-1);
 
   struct Node {
@@ -223,27 +133,36 @@ class Builder {
   }
 
   Containment containmentOf(std::size_t enclosed, std::size_t enclosing) {
+    chargeWork(WorkLimit::candidateWork);
     return boundaryContainment(mPrepared[enclosing], mPrepared[enclosed], mTolerance);
   }
 
-  // Files a region that has just been placed in the level of `owner`, when that level is
-  // searched through a grid.
-  void fileInGrid(std::size_t owner, std::size_t leaf) {
-    const auto grid = mLevelGrids.find(owner);
-    if (grid != mLevelGrids.end()) mGrids->file(grid->second, leaf, mLeaves[leaf].outerBounds);
+  // The work limit is charged in batches: a charge per test would cost a good part of a
+  // test that ends at the bounds. `flush` charges what is left.
+  void chargeWork(std::size_t units, bool flush = false) {
+    mUnchargedWork += units;
+    if (mUnchargedWork >= workBatch || (flush && mUnchargedWork > 0)) {
+      WorkLimit::chargeUnits(mUnchargedWork);
+      mUnchargedWork = 0;
+    }
   }
 
-  // The grid of a level that has grown large enough to be searched through one, made on
+  // Files a region that has just been placed in the level of `owner`, when that level is
+  // searched through an index.
+  void fileInIndex(std::size_t owner, std::size_t leaf) {
+    const auto index = mLevelIndexes.find(owner);
+    if (index != mLevelIndexes.end()) index->second.file(leaf, mPrepared, *mScales);
+  }
+
+  // The index of a level that has grown large enough to be searched through one, made on
   // first use; none for smaller levels.
-  LevelGrid* gridOf(std::size_t owner) {
-    if (!mGrids || level(owner).size() <= levelsWorthAnIndex) return nullptr;
-    const auto [grid, made] = mLevelGrids.try_emplace(owner);
+  RegionLevelIndex* indexOf(std::size_t owner) {
+    if (!mScales || level(owner).size() <= levelsWorthAnIndex) return nullptr;
+    const auto [index, made] = mLevelIndexes.try_emplace(owner);
     if (made) {
-      for (const std::size_t leaf : level(owner)) {
-        mGrids->file(grid->second, leaf, mLeaves[leaf].outerBounds);
-      }
+      for (const std::size_t leaf : level(owner)) index->second.file(leaf, mPrepared, *mScales);
     }
-    return &grid->second;
+    return &index->second;
   }
 
   void append(std::size_t added, std::size_t owner) {
@@ -251,25 +170,29 @@ class Builder {
     mNodes[added].parent = owner;
     mNodes[added].slot = members.size();
     members.push_back(added);
-    fileInGrid(owner, added);
+    fileInIndex(owner, added);
   }
 
   // Offers a new leaf to the regions of one level in their order, stopping at the first
   // that takes it. Regions too far away to take it are not asked.
   bool offer(std::size_t owner, std::size_t added) {
-    if (LevelGrid* grid = gridOf(owner)) {
+    if (RegionLevelIndex* index = indexOf(owner)) {
       // Offers nest: each depth searches with a list of its own, kept for the next offer
       // at that depth, since dense input makes millions of them.
       if (!mCandidateLists) mCandidateLists.emplace();
       if (mCandidateLists->size() <= mOfferDepth) mCandidateLists->emplace_back();
       std::vector<std::size_t>& candidates = (*mCandidateLists)[mOfferDepth];
       candidates.clear();
-      mGrids->near(*grid, mLeaves[added].outerBounds, candidates);
+      chargeWork(index->candidates(added, mPrepared, *mScales, candidates) *
+                 WorkLimit::candidateWork);
       // A region that has moved down a level since it was filed is no longer a member.
       std::erase_if(candidates, [&](std::size_t leaf) { return mNodes[leaf].parent != owner; });
+      // Members of a level have slots of their own: a region found twice is found twice
+      // in a row.
       std::sort(candidates.begin(), candidates.end(), [this](std::size_t a, std::size_t b) {
         return mNodes[a].slot < mNodes[b].slot;
       });
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
       ++mOfferDepth;
       const bool taken = std::any_of(candidates.begin(), candidates.end(),
                                      [&](std::size_t existing) { return merge(existing, added); });
@@ -290,24 +213,40 @@ class Builder {
   bool merge(std::size_t existing, std::size_t added) {
     const Containment existingInAdded = containmentOf(existing, added);
     if (existingInAdded == Containment::inside) {
-      Node& was = mNodes[existing];
-      Node& now = mNodes[added];
-      now.parent = was.parent;
-      now.slot = was.slot;
-      level(was.parent)[was.slot] = added;
-      was.parent = added;
-      was.slot = 0;
-      now.children = {existing};
-      fileInGrid(now.parent, added);
+      enclose(existing, added);
       return true;
     }
     const Containment addedInExisting = containmentOf(added, existing);
+    // Two boundaries are one only when each lies on the other. Where one has a point off
+    // the other, a boundary that lies on it within the tolerance lies on one side of it,
+    // which its point farthest from it tells.
+    if (existingInAdded == Containment::on && addedInExisting == Containment::outside &&
+        nearContainment(mPrepared[added], mPrepared[existing], mTolerance) == Containment::inside) {
+      enclose(existing, added);
+      return true;
+    }
     if (addedInExisting == Containment::inside ||
-        (existingInAdded == Containment::on && addedInExisting == Containment::on)) {
+        (existingInAdded == Containment::on && addedInExisting == Containment::on) ||
+        (addedInExisting == Containment::on && existingInAdded == Containment::outside &&
+         nearContainment(mPrepared[existing], mPrepared[added], mTolerance) ==
+             Containment::inside)) {
       if (!offer(existing, added)) append(added, existing);
       return true;
     }
     return false;
+  }
+
+  // The new leaf takes the place of the region it encloses, which moves into it.
+  void enclose(std::size_t existing, std::size_t added) {
+    Node& was = mNodes[existing];
+    Node& now = mNodes[added];
+    now.parent = was.parent;
+    now.slot = was.slot;
+    level(was.parent)[was.slot] = added;
+    was.parent = added;
+    was.slot = 0;
+    now.children = {existing};
+    fileInIndex(now.parent, added);
   }
 
   Region materialize(std::size_t leaf, std::vector<double>* signedAreas) {
@@ -329,13 +268,14 @@ class Builder {
   std::vector<PreparedBoundary> mPrepared;
   std::vector<Node> mNodes;
   std::vector<std::size_t> mTop;
-  std::optional<RegionGrids> mGrids;
-  std::unordered_map<std::size_t, LevelGrid> mLevelGrids;
+  std::optional<RegionIndexScales> mScales;
+  std::unordered_map<std::size_t, RegionLevelIndex> mLevelIndexes;
   // The candidate lists of the offers under way, one for each depth of nesting; a deque,
   // so that deeper offers adding theirs do not move those in use. Made on first use: most
-  // trees have no level large enough for a grid, and even an empty deque takes memory.
+  // trees have no level large enough for an index, and even an empty deque takes memory.
   std::optional<std::deque<std::vector<std::size_t>>> mCandidateLists;
   std::size_t mOfferDepth = 0;
+  std::size_t mUnchargedWork = 0;
 };
 
 }  // namespace

@@ -42,10 +42,15 @@ WorkLimit::WorkLimit(std::size_t allowance) {
 
 WorkLimit::~WorkLimit() { --openLimit.depth; }
 
-void WorkLimit::charge(std::size_t linePairs, std::size_t curvedPairs, std::size_t meetings) {
+void WorkLimit::charge(std::size_t linePairs, std::size_t curvedPairs, std::size_t meetings,
+                       std::size_t curvedMeetings) {
+  chargeUnits(linePairs * linePairWork + curvedPairs * curvedPairWork + meetings * meetingWork +
+              curvedMeetings * curvedMeetingWork);
+}
+
+void WorkLimit::chargeUnits(std::size_t units) {
   if (openLimit.depth == 0) return;
-  openLimit.spent +=
-      linePairs * linePairWork + curvedPairs * curvedPairWork + meetings * meetingWork;
+  openLimit.spent += units;
   if (openLimit.spent > openLimit.budget) {
     throw WorkLimitError(
         "the path operation exceeds the geometry kernel's work limit: its contours cross or "

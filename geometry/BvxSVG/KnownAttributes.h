@@ -15,6 +15,7 @@
 namespace bvx::svg {
 
 // Every attribute name some element kind or basic shape reads, as the document spells it.
+// clang-format off
 enum class AttributeName : std::uint8_t {
   id, language,
   visibility, color, stroke, strokeOpacity, strokeWidth, fill, fillOpacity, fontFamily,
@@ -25,10 +26,12 @@ enum class AttributeName : std::uint8_t {
   d, href,
   rx, ry, cx, cy, r, x1, y1, x2, y2, points,
 };
+// clang-format on
 
 inline constexpr std::size_t attributeNameCount = static_cast<std::size_t>(AttributeName::points) + 1;
 
 // The names as documents spell them, in the order of AttributeName.
+// clang-format off
 inline constexpr std::array<std::string_view, attributeNameCount> attributeNameTexts{
     "id", "xml:lang",
     "visibility", "color", "stroke", "stroke-opacity", "stroke-width", "fill", "fill-opacity",
@@ -39,6 +42,7 @@ inline constexpr std::array<std::string_view, attributeNameCount> attributeNameT
     "d", "href",
     "rx", "ry", "cx", "cy", "r", "x1", "y1", "x2", "y2", "points",
 };
+// clang-format on
 
 // The name a document's attribute name is, compared exactly (case and prefix as written).
 std::optional<AttributeName> attributeName(std::string_view text);

@@ -20,6 +20,7 @@ class Color {
  public:
   // In the order of the SVG 1.1 keyword table; each keyword's text is its name in lower
   // case, its components those of the shared table in BvxSVGPath/SVGColorKeywords.h.
+  // clang-format off
   enum class Keyword {
     aliceBlue, antiqueWhite, aqua, aquamarine, azure, beige, bisque, black, blanchedAlmond, blue,
     blueViolet, brown, burlywood, cadetBlue, chartreuse, chocolate, coral, cornFlowerBlue,
@@ -40,6 +41,7 @@ class Color {
     silver, skyBlue, slateBlue, slateGray, slateGrey, snow, springGreen, steelBlue, tan, teal,
     thistle, tomato, turquoise, violet, wheat, white, whiteSmoke, yellow, yellowGreen
   };
+  // clang-format on
   struct RGB {
     int r = 0;
     int g = 0;
@@ -78,6 +80,7 @@ class Color {
 
 template <>
 struct KeywordTexts<Color::Keyword> {
+  // clang-format off
   static constexpr std::array<std::string_view, 147> texts{
       "aliceblue", "antiquewhite", "aqua", "aquamarine", "azure", "beige", "bisque", "black",
       "blanchedalmond", "blue", "blueviolet", "brown", "burlywood", "cadetblue", "chartreuse",
@@ -101,6 +104,7 @@ struct KeywordTexts<Color::Keyword> {
       "sandybrown", "seagreen", "seashell", "sienna", "silver", "skyblue", "slateblue",
       "slategray", "slategrey", "snow", "springgreen", "steelblue", "tan", "teal", "thistle",
       "tomato", "turquoise", "violet", "wheat", "white", "whitesmoke", "yellow", "yellowgreen"};
+  // clang-format on
   static constexpr bool matchesTextAsWritten = true;
 };
 

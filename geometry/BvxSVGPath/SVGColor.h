@@ -40,6 +40,7 @@ Color colorFromBytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 std::string svgDebug(const Color& color);
 
 // One name per keyword, in the table's order; the list the keyword constants are made from.
+// clang-format off
 #define BVX_SVG_COLOR_KEYWORD_NAMES(X)                                                       \
   X(aliceblue) X(antiquewhite) X(aqua) X(aquamarine) X(azure) X(beige) X(bisque) X(black)   \
   X(blanchedalmond) X(blue) X(blueviolet) X(brown) X(burlywood) X(cadetblue) X(chartreuse)   \
@@ -64,6 +65,7 @@ std::string svgDebug(const Color& color);
   X(silver) X(skyblue) X(slateblue) X(slategray) X(slategrey) X(snow) X(springgreen)         \
   X(steelblue) X(tan) X(teal) X(thistle) X(tomato) X(turquoise) X(violet) X(wheat) X(white)  \
   X(whitesmoke) X(yellow) X(yellowgreen)
+// clang-format on
 
 // The keyword colours, each with alpha 1: the table keyed by lower-case name, and one
 // constant per keyword named like it (Color::SVG::lightgoldenrodyellow).

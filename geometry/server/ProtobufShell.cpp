@@ -7,6 +7,7 @@
 
 #include "BvxGeoProtobuf/CommandDispatch.h"
 #include "BvxGeoProtobuf/MessageHandling.h"
+#include "BvxGeoProtobuf/ResponseEncoding.h"
 #include "server/ServerShells.h"
 
 namespace bvx::server {
@@ -39,14 +40,14 @@ bool processProtobufMessage(int input, int output) {
       break;
   }
   BvxGeo::Command command;
-  BvxGeo::CommandResponse response;
   // The host cannot tell which command an empty response answers; it gets one all the
   // same, so that every frame it sent is answered by exactly one frame.
+  std::string response;
   if (command.ParseFromString(read.payload) &&
       command.type_case() != BvxGeo::Command::TYPE_NOT_SET) {
-    response = executeCommand(command);
+    response = encodedResponse(command);
   }
-  if (!writeCommandResponse(response, output)) {
+  if (!writeProtobufMessage(response, output)) {
     throw CommandError("Standard output no longer takes responses");
   }
   return true;

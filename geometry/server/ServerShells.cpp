@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "BvxGeoCommands/Commands.h"
+#include "server/ProtobufLog.h"
 
 namespace bvx::server {
 
@@ -12,6 +13,7 @@ namespace {
 
 struct ProtobufShell final : ParsableCommand {
   void run() override {
+    keepProtobufMessagesBounded();
     const int frames = reserveStandardOutputForFrames();
     while (processProtobufMessage(STDIN_FILENO, frames)) {
     }

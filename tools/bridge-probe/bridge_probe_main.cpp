@@ -33,11 +33,14 @@
 
 namespace {
 
+constexpr const char kUsage[] =
+    "usage: bridge-probe [--bridge PATH] [--timeout-ms N] REQUEST...\n"
+    "       bridge-probe [--bridge PATH] [--timeout-ms N] --script FILE\n"
+    "       bridge-probe --fake-machine-session-settings\n"
+    "  REQUEST: text format of a PBCommonBridge, or - to read one from standard input\n";
+
 int Usage() {
-  std::cerr << "usage: bridge-probe [--bridge PATH] [--timeout-ms N] REQUEST...\n"
-               "       bridge-probe [--bridge PATH] [--timeout-ms N] --script FILE\n"
-               "       bridge-probe --fake-machine-session-settings\n"
-               "  REQUEST: text format of a PBCommonBridge, or - to read one from standard input\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -77,6 +80,10 @@ int RunScript(const std::string& bridgePath, const std::string& scriptPath, std:
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   testkit::ProgramRun run;
   run.path = testkit::ProgramBesideThisOne("device-bridge");
   run.timeout = std::chrono::milliseconds(10000);

@@ -31,11 +31,14 @@
 
 namespace {
 
+constexpr const char kUsage[] =
+    "usage: bvxgeo-probe [--server PATH | --library] [--timeout-ms N] COMMAND...\n"
+    "       bvxgeo-probe --library --frames\n"
+    "       bvxgeo-probe --library --command-line WORD...\n"
+    "  COMMAND: a BvxGeo.Command in text format, or - to read one from standard input\n";
+
 int usage() {
-  std::cerr << "usage: bvxgeo-probe [--server PATH | --library] [--timeout-ms N] COMMAND...\n"
-               "       bvxgeo-probe --library --frames\n"
-               "       bvxgeo-probe --library --command-line WORD...\n"
-               "  COMMAND: a BvxGeo.Command in text format, or - to read one from standard input\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -94,6 +97,10 @@ int runCommandLine(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   std::string serverPath = testkit::ProgramBesideThisOne("bvxgeo-server");
   bool library = false;
   testkit::ProgramRun run;

@@ -44,6 +44,10 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& place, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::printf("usage: %s <corpus folder or input file>...\n", argv[0]);
+    return 0;
+  }
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <corpus folder or input file>...\n", argv[0]);
     return 2;

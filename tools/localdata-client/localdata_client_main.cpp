@@ -48,14 +48,20 @@ std::vector<std::string> ReadBlocks(std::istream& input) {
   return blocks;
 }
 
+constexpr const char kUsage[] = "usage: localdata-client [--program PATH] SCRIPT|-\n";
+
 int Usage() {
-  std::cerr << "usage: localdata-client [--program PATH] SCRIPT|-\n";
+  std::cerr << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   std::string program = DefaultProgramPath(argv[0]);
   std::string scriptPath;
   for (int i = 1; i < argc; ++i) {

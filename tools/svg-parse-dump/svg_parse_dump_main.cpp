@@ -10,14 +10,20 @@
 
 namespace {
 
+constexpr const char kUsage[] = "usage: svg-parse-dump FILE|-\n       svg-parse-dump --schemas DIR\n";
+
 int usage() {
-  std::cerr << "usage: svg-parse-dump FILE|-\n       svg-parse-dump --schemas DIR\n";
+  std::cerr << kUsage;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--schemas")
     return svg_parse_dump::writeSchemas(argv[2], std::cerr);
   if (argc != 2) return usage();

@@ -101,7 +101,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     ::close(inFd);
     inFd = -1;
   }
-  bool outOpen = true, errOpen = true;
+  bool outOpen = true, errOpen = !run.standardErrorUnread;
   const auto deadline = std::chrono::steady_clock::now() + Scaled(run.timeout);
   char buffer[65536];
   while (outOpen || errOpen) {
@@ -142,11 +142,17 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   if (inFd >= 0) ::close(inFd);
   ::close(out[0]);
-  ::close(err[0]);
 
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (run.standardErrorUnread) {
+    // The program has ended: what it left in the pipe is all there is.
+    ::fcntl(err[0], F_SETFL, O_NONBLOCK);
+    ssize_t n = 0;
+    while ((n = ::read(err[0], buffer, sizeof buffer)) > 0) result.err.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(err[0]);
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

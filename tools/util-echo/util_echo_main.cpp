@@ -2,6 +2,7 @@
 // version switch as the plugins do and sends every framed message back unchanged,
 // so framing can be exercised from outside a real plugin.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "util/CommonError.h"
@@ -9,6 +10,12 @@
 #include "util_echo.pb.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs("usage: util-echo [-v|--version]\n"
+               "  echoes every framed message on standard input back on standard output\n",
+               stdout);
+    return 0;
+  }
   if (!ParseParams(argc, argv)) return 0;
   try {
     brivex::tools::EchoMessage message;

@@ -78,6 +78,42 @@ ErrorNumber ReadWholeFile(const std::string& path, std::vector<unsigned char>& o
   return ReadWholeFileAs(path, out);
 }
 
+namespace {
+
+// `data` in a fresh file beside `target`, flushed to disk; its name in `temporaryPath`.
+// `mode`, when not 0, becomes the new file's permissions.
+ErrorNumber WriteSyncedTemporary(const std::string& target, const char* data, size_t size, mode_t mode,
+                                 std::string& temporaryPath) {
+  if (const ErrorNumber refused = disk_steps::Before("create file", ENOSPC)) return refused;
+  const int fd = CreateTemporaryBeside(target, temporaryPath);
+  if (fd < 0) return errno;
+  ErrorNumber error = 0;
+  if (mode != 0 && ::fchmod(fd, mode) != 0) error = errno;
+  if (!error) error = disk_steps::Before("write file", ENOSPC);
+  if (!error) error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data), size);
+  if (!error) error = disk_steps::Before("sync file", EIO);
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (error) ::unlink(temporaryPath.c_str());
+  return error;
+}
+
+// Makes a new name in the target's folder durable. The file is in place by then and
+// cannot be taken back, so a folder that cannot be synced is no failure of the write
+// (the database library treats its folder syncs the same way).
+void SyncFolderOf(const std::string& target, const char* step) {
+  if (disk_steps::Before(step, EIO) != 0) return;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+}
+
+}  // namespace
+
 ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t size) {
   std::string target = path;
   struct stat info;
@@ -88,37 +124,33 @@ ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t siz
       std::free(resolved);
     }
   }
-  const bool replacing = ::stat(target.c_str(), &info) == 0;
-
-  if (const ErrorNumber refused = disk_steps::Before("create file", ENOSPC)) return refused;
-  std::string temporaryPath;
-  const int fd = CreateTemporaryBeside(target, temporaryPath);
-  if (fd < 0) return errno;
-  ErrorNumber error = 0;
   // A replaced file keeps its permissions: a private file must not become readable.
-  if (replacing && ::fchmod(fd, info.st_mode & 07777) != 0) error = errno;
-  if (!error) error = disk_steps::Before("write file", ENOSPC);
-  if (!error) error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data), size);
-  if (!error) error = disk_steps::Before("sync file", EIO);
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error) error = disk_steps::Before("rename file", EIO);
+  const bool replacing = ::stat(target.c_str(), &info) == 0;
+  std::string temporaryPath;
+  if (const ErrorNumber error =
+          WriteSyncedTemporary(target, data, size, replacing ? info.st_mode & 07777 : 0, temporaryPath)) {
+    return error;
+  }
+  ErrorNumber error = disk_steps::Before("rename file", EIO);
   if (!error && ::rename(temporaryPath.c_str(), target.c_str()) != 0) error = errno;
   if (error) {
     ::unlink(temporaryPath.c_str());
     return error;
   }
-  // Make the rename itself durable. The new file is in place by now and cannot be
-  // taken back, so a folder that cannot be synced is no failure of the write (the
-  // database library treats its folder syncs the same way).
-  if (disk_steps::Before("sync folder after rename", EIO) != 0) return 0;
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
+  SyncFolderOf(target, "sync folder after rename");
+  return 0;
+}
+
+ErrorNumber CreateWholeFile(const std::string& path, const char* data, size_t size) {
+  std::string temporaryPath;
+  if (const ErrorNumber error = WriteSyncedTemporary(path, data, size, 0, temporaryPath)) return error;
+  // A link, unlike a rename, refuses a name that is taken: a file someone else created
+  // meanwhile is never replaced.
+  ErrorNumber error = disk_steps::Before("link file", EIO);
+  if (!error && ::link(temporaryPath.c_str(), path.c_str()) != 0) error = errno;
+  ::unlink(temporaryPath.c_str());
+  if (error) return error;
+  SyncFolderOf(path, "sync folder after link");
   return 0;
 }
 

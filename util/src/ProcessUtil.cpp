@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -67,18 +68,28 @@ ProcessUtil::FrameRead ProcessUtil::ReadProtoFrame(google::protobuf::MessageLite
 }
 
 ProcessUtil::FrameRead ProcessUtil::ReadProtoFrame(FILE* input, google::protobuf::MessageLite& message) {
-  uint8_t lengthBytes[4];
-  const size_t lengthRead = ReadFromHandle(input, lengthBytes, sizeof lengthBytes);
-  if (lengthRead == 0) return FrameRead::EndOfInput;
-  if (lengthRead < sizeof lengthBytes) return FrameRead::CutShort;
-  const int32_t length = DecodeFrameLength(lengthBytes);
+  int32_t length = 0;
+  const FrameRead lengthRead = ReadFrameLength(input, length);
+  if (lengthRead != FrameRead::Message) return lengthRead;
   if (length < 0 || length > kMaxFrameLength) {
     common_throw_error(kCommonStatusParsingRequest, "frame length out of range",
                        "announced length " + std::to_string(length));
   }
+  return ReadFrameBody(input, length, message);
+}
 
+ProcessUtil::FrameRead ProcessUtil::ReadFrameLength(FILE* input, int32_t& length) {
+  uint8_t lengthBytes[4];
+  const size_t lengthRead = ReadFromHandle(input, lengthBytes, sizeof lengthBytes);
+  if (lengthRead == 0) return FrameRead::EndOfInput;
+  if (lengthRead < sizeof lengthBytes) return FrameRead::CutShort;
+  length = DecodeFrameLength(lengthBytes);
+  return FrameRead::Message;
+}
+
+ProcessUtil::FrameRead ProcessUtil::ReadFrameBody(FILE* input, int32_t length, google::protobuf::MessageLite& message) {
   std::vector<uint8_t> body;
-  const size_t wanted = static_cast<size_t>(length);
+  const size_t wanted = static_cast<size_t>(std::max<int32_t>(length, 0));
   while (body.size() < wanted) {
     const size_t slice = std::min(kReadSlice, wanted - body.size());
     const size_t filled = body.size();

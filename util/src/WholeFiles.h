@@ -17,6 +17,9 @@ ErrorNumber ReadWholeFile(const std::string& path, std::vector<unsigned char>& o
 // Through a temporary name beside the file, flushed and renamed over it; a replaced
 // file keeps its permissions and a symbolic link is written through.
 ErrorNumber WriteWholeFile(const std::string& path, const char* data, size_t size);
+// A new file holding `data` whole, or nothing at all: written and flushed under a
+// temporary name, then linked to `path`. EEXIST when something is there already.
+ErrorNumber CreateWholeFile(const std::string& path, const char* data, size_t size);
 // 0 when the item is gone (or was never there and that is allowed), else the failure.
 ErrorNumber DeleteItem(const std::string& path, bool failIfMissing);
 // The folder and its missing parents; true when the folder exists afterwards.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "util/CommonError.h"
+#include "util/DiskSteps.h"
 #include "util/PathUtil.h"
 
 namespace {
@@ -328,6 +329,58 @@ TEST(PathUtilFiles, AppendCreatesThenAppends) {
   EXPECT_EQ(error->status, kCommonStatusExceptionThrown);
   EXPECT_EQ(error->message, "Unable to append to file");
   EXPECT_EQ(error->detail, "");
+}
+
+// Records the disk steps of an append and, at the step named `intrudeAt`, writes the
+// file itself as a second writer would (another session appending at the same moment).
+struct AppendWatch {
+  static inline std::vector<std::string> steps;
+  static inline std::string intrudeAt;
+  static inline std::string intruderPath;
+  static int Hook(const char* step, int) {
+    steps.push_back(step);
+    if (step == intrudeAt) std::ofstream(intruderPath, std::ios::binary) << "theirs;";
+    return 0;
+  }
+};
+
+TEST(PathUtilFiles, AppendKeepsAnotherWritersTextAndIsSynced) {
+  struct Case {
+    const char* what;
+    bool fileExists;
+    std::string intrudeAt;  // where the other writer creates the file; "" for never
+    std::string expected;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {"appending to a file", true, "", "before;mine;", {"append file", "sync appended file"}},
+      {"creating the file",
+       false,
+       "",
+       "mine;",
+       {"create file", "write file", "sync file", "link file", "sync folder after link"}},
+      {"creating it as another writer does",
+       false,
+       "link file",
+       "theirs;mine;",
+       {"create file", "write file", "sync file", "link file", "append file", "sync appended file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string events = folder / "events";
+    if (c.fileExists) std::ofstream(events, std::ios::binary) << "before;";
+    AppendWatch::steps.clear();
+    AppendWatch::intrudeAt = c.intrudeAt;
+    AppendWatch::intruderPath = events;
+    disk_steps::SetHook(AppendWatch::Hook);
+    const bool appended = PathUtil::AppendFileContents(events, "mine;");
+    disk_steps::SetHook(nullptr);
+    EXPECT_TRUE(appended);
+    EXPECT_EQ(FileText(events), c.expected);
+    EXPECT_EQ(AppendWatch::steps, c.steps);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+  }
 }
 
 TEST(PathUtilFiles, TildeMeansHomeForWritesOnly) {

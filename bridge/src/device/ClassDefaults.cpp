@@ -35,6 +35,7 @@ constexpr nm::PBArtType kDraw = nm::DRAW_ART_TYPE;
 constexpr nm::PBArtType kPrint = nm::PRINT_ART_TYPE;
 constexpr nm::PBArtType kScore = nm::SCORE_ART_TYPE;
 
+// clang-format off
 const ClassDefaults kOstreler = {
     .machineClass = nm::MC_OSTRELER,
     .machineTypes = {nm::ULMAR_MT, nm::FENRIK_MT, nm::FENRIK2_MT, nm::DASTRO_MT, nm::TAMSEL_MT},
@@ -115,6 +116,7 @@ const ClassDefaults kCartAdapter = {
     .headTypes = nm::NONE_AHT,
     .allowsVirtualButtons = false, .supportsMatlessCuttingOnDevice = false,
     .hasDial = false, .supportsResumeFromBeginning = false};
+// clang-format on
 
 void Apply(const ClassDefaults& defaults, DeviceRecord& record) {
   record.set_machine_class(defaults.machineClass);

@@ -78,6 +78,24 @@ TEST(PathContainmentCommands, DecideContainmentAndOverlapByTheNonZeroRule) {
                   .starts_with("\nError: Missing expected argument '<paths>'"));
 }
 
+// Copies of one triangle overlap pairwise: 8,200 of them in 33.6 million pairs, whose lines
+// would take some 350 MB, more than one answer may hold; 300 in 44,850 pairs, answered.
+TEST(PathContainmentCommands, OverlappingPairsRefuseAnAnswerPastWhatOneMessageHolds) {
+  const std::string triangle = "M0,0 L4,0 L4,4 Z";
+  std::vector<std::string> words{"path-overlapping-pairs", "--"};
+  words.insert(words.end(), 8200, triangle);
+  EXPECT_EQ(errorOf(words),
+            "\nError: the overlapping pairs could take more than 268435456 bytes, the most one "
+            "answer may hold: the bounds of at least 27753635 pairs of the paths meet; ask about "
+            "fewer paths at a time");
+  words.resize(2 + 300);
+  const std::vector<std::string> lines = linesOf(outputOf(words));
+  ASSERT_EQ(lines.size(), 300u * 299 / 2);
+  EXPECT_EQ(lines.front(), "0,1");
+  EXPECT_EQ(lines[299], "1,2");
+  EXPECT_EQ(lines.back(), "298,299");
+}
+
 TEST(PathOperationCommands, CombineAreasWithTheFirstPathAsReceiver) {
   const Path a = pathOf(outer);
   const Path b = pathOf(overlapping);

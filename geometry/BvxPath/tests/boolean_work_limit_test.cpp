@@ -7,10 +7,12 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BooleanTestSupport.h"
 #include "BvxPath/BooleanOperations.h"
 #include "BvxPath/PathOffset.h"
 #include "BvxPath/WorkLimit.h"
@@ -68,6 +70,37 @@ Path limitRings(int rings) {
     contour.components.emplace_back(Point(k, -r), Point(r, -k), Point(r, 0));
     contours.push_back(std::move(contour));
   }
+  return Path(std::move(contours));
+}
+
+// A closed polygon through `vertices` random points of a 1000-unit square: its edges cross
+// each other about vertices² / 9 times, and its loops nest dozens deep.
+Path limitRandomPolygon(int vertices, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> coordinate(0, 1000);
+  std::vector<Point> points;
+  for (int k = 0; k < vertices; ++k) points.emplace_back(coordinate(random), coordinate(random));
+  points.push_back(points.front());
+  return Path(Contour::fromPolyLinearPoints(points.front(), points));
+}
+
+// A comb of `teeth` teeth 2 wide, 2 apart and 1000 long, and between its teeth columns of
+// 40 unit squares that meet nothing: the box of the comb holds every square, and a ray
+// from a square crosses every tooth to its right.
+Path limitCombAmongSquares(int teeth) {
+  std::vector<Contour> contours;
+  for (int i = 0; i < teeth; ++i) {
+    for (int j = 0; j < 40; ++j) {
+      contours.push_back(boolean_test::square(4.0 * i + 2.5, 10 + 24.0 * j, 1));
+    }
+  }
+  std::vector<Point> points{{4.0 * teeth, -2}};
+  for (int i = teeth - 1; i >= 0; --i) {
+    const double left = 4.0 * i;
+    points.insert(points.end(), {{left + 2, -2}, {left + 2, 1000}, {left, 1000}, {left, -2}});
+  }
+  points.emplace_back(0, -2);
+  contours.push_back(Contour::fromPolyLinearPoints(Point(0, -2), points));
   return Path(std::move(contours));
 }
 
@@ -136,6 +169,40 @@ TEST(BooleanWorkLimit, DenseOperandsBelowTheLimitAreAnsweredAlsoAfterARefusal) {
   const Path outermost = unionWith(rings, Path());
   ASSERT_EQ(outermost.contours().size(), 1u);
   EXPECT_NEAR(totalArea(outermost), rings.contours().back().area(), 1e-9 * totalArea(outermost));
+}
+
+// Work that follows the crossing search is bounded too: the nesting of the loops a
+// self-crossing polygon closes, every loop tested against each loop it lies in, and the
+// containment tests of thousands of contours that meet nothing inside the box of a long
+// one, each crossing it hundreds of times along a ray.
+TEST(BooleanWorkLimit, NestingOfManyLoopsIsRefusedWithTheWorkLimitsText) {
+  const Path square = boolean_test::squarePath(0, 0, 1);
+  struct Case {
+    const char* name;
+    std::function<Path()> run;
+  };
+  const Case cases[] = {
+      {"random polygon of 1600 vertices with a square",
+       [&] { return intersection(square, limitRandomPolygon(1600, 7)); }},
+      {"comb among 40,000 squares with a square",
+       [&] { return unionWith(limitCombAmongSquares(1000), square); }},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.name << ": answered";
+    } catch (const WorkLimitError& error) {
+      EXPECT_STREQ(error.what(),
+                   "the path operation exceeds the geometry kernel's work limit: its contours "
+                   "cross or come close to each other too many times")
+          << c.name;
+    }
+  }
+  // 800 random vertices, some 70,000 crossings, are answered: the polygon lies within the
+  // larger square, so their intersection is the polygon's own area.
+  const Path polygon = limitRandomPolygon(800, 7);
+  const Path common = intersection(boolean_test::squarePath(-1, -1, 1002), polygon);
+  EXPECT_NEAR(totalArea(common), totalArea(normalized(polygon)), 1e-6 * totalArea(common));
 }
 
 // A limit opened on its own holds the searches it encloses, and the work charged outside

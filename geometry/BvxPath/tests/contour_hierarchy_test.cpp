@@ -253,10 +253,11 @@ bool sameMeetings(const std::vector<Intersection>& a, const std::vector<Intersec
 
 // The searches over a laid-out tree pass over subtrees their visits would ignore and do not
 // tell finite nodes apart; they meet exactly what the searches over the tree itself meet,
-// in the same order, for contours crossing themselves and each other many times.
+// in the same order, for contours crossing themselves and each other many times. Given its
+// own layout too, a long contour asks only its curves near the other, and meets the same.
 TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
   std::mt19937_64 random(0x5eed);
-  for (const int curves : {1, 2, 5, 12, 33}) {
+  for (const int curves : {1, 2, 5, 12, 33, 120}) {
     for (int round = 0; round < 6; ++round) {
       const Contour contour = contour_test::randomContour(random, curves, 10);
       const Contour other = contour_test::randomContour(random, curves + 3, 10);
@@ -268,9 +269,23 @@ TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
           << curves << " " << round;
       const LaidOutCurveHierarchy otherLaidOut = LaidOutCurveHierarchy::of(other);
       const Hierarchy otherTree = other.boundingHierarchy();
+      const std::vector<Intersection> meetings = contour.intersections(other, &otherTree, tolerance);
       EXPECT_TRUE(sameMeetings(
           intersectionsLaidOut(contour, laidOut.curveBounds(), other, otherLaidOut, tolerance),
-          contour.intersections(other, &otherTree, tolerance)))
+          meetings))
+          << curves << " " << round;
+      EXPECT_TRUE(sameMeetings(intersectionsLaidOut(contour, laidOut.curveBounds(), other,
+                                                    otherLaidOut, tolerance, &laidOut),
+                               meetings))
+          << curves << " " << round;
+      // A small contour inside part of the long one's box.
+      Contour small = contour_test::randomContour(random, 4, 1);
+      small.transform(Transform::translation(3 * round - 7, 2 - round));
+      const LaidOutCurveHierarchy smallLaidOut = LaidOutCurveHierarchy::of(small);
+      const Hierarchy smallTree = small.boundingHierarchy();
+      EXPECT_TRUE(sameMeetings(intersectionsLaidOut(contour, laidOut.curveBounds(), small,
+                                                    smallLaidOut, tolerance, &laidOut),
+                               contour.intersections(small, &smallTree, tolerance)))
           << curves << " " << round;
     }
   }

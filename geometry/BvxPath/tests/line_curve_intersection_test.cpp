@@ -111,5 +111,44 @@ TEST(LineCurveIntersectionTest, CubicExamples) {
   EXPECT_EQ(vertical.size(), 3u);
 }
 
+// Curves whose cubic term is small beside the others, as one with a control point on an
+// end: the closed forms place their crossings thousandths off the curve. Each crossing
+// reported is where the segment and the curve meet, and none is missed: the curve leaves
+// the segment's line once.
+TEST(LineCurveIntersectionTest, NearlyQuadraticCubicsCrossWhereTheyMeet) {
+  const struct {
+    Point p0, p1;
+    Curve cubic;
+  } cases[] = {
+      {{31.9375, 0},
+       {35.453121185302734, 0},
+       Curve(Point(34.511409759521484, -0.11525535583496094),
+             Point(35.12338638305664, 0.5540154576301575),
+             Point(36.71843719482422, 0.8886508941650391),
+             Point(36.71843719482422, 0.8886508941650391))},
+      {{0, 0}, {10, 0}, Curve(Point(1, -1), Point(4, 2), Point(7, 2.0001), Point(7, 2.0001))},
+      {{1e7, 1e7},
+       {1e7 + 10, 1e7},
+       Curve(Point(1e7 + 1, 1e7 - 1), Point(1e7 + 1, 1e7 - 1), Point(1e7 + 4, 1e7 + 2),
+             Point(1e7 + 7, 1e7 + 2.0001))},
+  };
+  for (const auto& [p0, p1, cubic] : cases) {
+    SCOPED_TRACE(testing::Message() << p0.x << " " << cubic.p0.x);
+    for (const bool reversed : {false, true}) {
+      std::vector<Intersection> hits;
+      Curve::intersectionLinearCubic(p0, p1, cubic.p0, *cubic.c0, *cubic.c1, cubic.p1, 1e-6,
+                                     reversed, hits);
+      ASSERT_EQ(hits.size(), 1u);
+      const double onSegment = reversed ? hits[0].u : hits[0].t;
+      const double onCubic = reversed ? hits[0].t : hits[0].u;
+      const Point segmentPoint(p0.x + (p1.x - p0.x) * onSegment, p0.y + (p1.y - p0.y) * onSegment);
+      const Point cubicPoint = cubic.value(onCubic);
+      const double scale = std::fmax(1, std::fabs(p0.x));
+      EXPECT_NEAR(cubicPoint.y, p0.y, 1e-12 * scale);
+      EXPECT_NEAR(cubicPoint.x, segmentPoint.x, 1e-12 * scale);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bvx

@@ -5,6 +5,7 @@
 // scales the engine serves, with touching, nested, crossing, open, empty and NaN contours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -319,7 +320,41 @@ TEST(PairCandidates, OverlappingPairsAreThoseOfEveryPair) {
     const std::vector<std::pair<std::size_t, std::size_t>> expected = overlappingPairsOfEveryPair(paths);
     EXPECT_EQ(overlappingPairs(paths), expected) << "scale " << s.scale;
     EXPECT_GT(expected.size(), 20u);
+    // The pairs listed in advance hold every pair that overlaps, in the same order, and
+    // the listing ends when asked to.
+    std::vector<std::pair<std::size_t, std::size_t>> candidates;
+    forEachOverlappingPairCandidate(paths, [&](std::size_t i, std::size_t j) {
+      candidates.emplace_back(i, j);
+      return true;
+    });
+    EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end())) << "scale " << s.scale;
+    EXPECT_TRUE(
+        std::includes(candidates.begin(), candidates.end(), expected.begin(), expected.end()))
+        << "scale " << s.scale;
+    std::size_t listed = 0;
+    forEachOverlappingPairCandidate(paths, [&](std::size_t, std::size_t) { return ++listed < 5; });
+    EXPECT_EQ(listed, 5u);
   }
+}
+
+// Each pair of paths tested brings what testing an ordinary pair costs: two combs of a
+// thousand teeth laid across each other, whose outlines cross four million times, spend far
+// more, while 300 copies of one square, overlapping in 44,850 pairs that spend more than the
+// budget alone, do not.
+TEST(PairCandidates, OverlappingPairsAreTestedWithinTheWorkLimit) {
+  std::vector<Point> teeth{{2000, -2}, {2000, 0}};
+  for (int i = 999; i >= 0; --i) {
+    const double left = 2.0 * i;
+    teeth.insert(teeth.end(), {{left + 1, 0}, {left + 1, 2000}, {left, 2000}, {left, 0}});
+  }
+  teeth.emplace_back(0, -2);
+  std::vector<Point> across;
+  for (const Point& p : teeth) across.emplace_back(p.y, p.x);
+  const std::vector<Path> combs{Path(Contour::fromPolyLinearPoints(Point(0, -2), teeth)),
+                                Path(Contour::fromPolyLinearPoints(Point(-2, 0), across))};
+  EXPECT_THROW(overlappingPairs(combs), WorkLimitError);
+  const std::vector<Path> copies(300, Path(square(4)));
+  EXPECT_EQ(overlappingPairs(copies).size(), 300u * 299 / 2);
 }
 
 }  // namespace

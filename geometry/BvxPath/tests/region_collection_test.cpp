@@ -262,6 +262,97 @@ TEST(RegionCollectionTest, LargeLevelsAreBuiltAsThePlainWayBuildsThem) {
   }
 }
 
+// An L of arms `width` wide and `length` long from the corner (x, y): a thin region whose
+// bounds hold a large square of area it does not cover.
+Contour thinCorner(double x, double y, double length, double width) {
+  return Contour::fromPolyLinearPoints(Point(x, y), std::vector<Point>{{x, y + length},
+                                                                       {x + width, y + length},
+                                                                       {x + width, y + width},
+                                                                       {x + length, y + width},
+                                                                       {x + length, y},
+                                                                       {x, y}});
+}
+
+// Arrangements that reach each way the index finds the regions of a level that may take a
+// new one: bounds that hold others they do not enclose, regions that enclose regions taken
+// before them (their left edges within the tolerance of each other), regions smaller than
+// the tolerance, coincident boundaries, and all of it far from the origin.
+TEST(RegionCollectionTest, IndexedLevelsOfEveryKindAreBuiltAsThePlainWayBuildsThem) {
+  const double tolerance = 1e-3;
+  std::mt19937_64 random(0x5eed7);
+  std::uniform_real_distribution<double> place(0, 100);
+  std::uniform_real_distribution<double> withinTolerance(0, tolerance);
+  struct Arrangement {
+    const char* name;
+    std::function<std::vector<Contour>()> contours;
+  };
+  const Arrangement arrangements[] = {
+      {"thin corners over scattered squares",
+       [&] {
+         std::vector<Contour> contours;
+         for (int k = 0; k < 40; ++k) {
+           contours.push_back(thinCorner(2.0 * k, 2.0 * k, 120 - 2.0 * k, 1));
+         }
+         for (int k = 0; k < 150; ++k) {
+           contours.push_back(square(place(random), place(random), 0.5, k % 3 == 0));
+         }
+         return contours;
+       }},
+      {"squares enclosing squares placed before them",
+       [&] {
+         std::vector<Contour> contours;
+         for (int k = 0; k < 120; ++k) {
+           const double y = 3.0 * k;
+           // The left edges of each stack lie within the tolerance of one another, the
+           // larger ones to the right, so that the smaller are taken first.
+           contours.push_back(square(withinTolerance(random) * 0.25, y + 0.5, 1));
+           contours.push_back(square(tolerance * 0.5 + withinTolerance(random) * 0.25, y, 2));
+           if (k % 4 == 0) contours.push_back(square(tolerance * 0.9, y - 0.25, 2.5, true));
+         }
+         return contours;
+       }},
+      {"regions smaller than the tolerance",
+       [&] {
+         std::vector<Contour> contours{square(-1, -1, 0.2)};
+         for (int k = 0; k < 200; ++k) {
+           const double x = 0.05 * place(random) / 100;
+           const double y = 0.05 * place(random) / 100;
+           contours.push_back(square(x, y, tolerance * 0.25, k % 2 == 0));
+           if (k % 5 == 0) contours.push_back(square(x, y, tolerance * 3));
+         }
+         return contours;
+       }},
+      {"coincident boundaries",
+       [&] {
+         std::vector<Contour> contours;
+         for (int k = 0; k < 60; ++k) {
+           const double x = 4.0 * (k % 12);
+           const double y = 4.0 * (k / 12);
+           for (int copy = 0; copy < 3; ++copy) contours.push_back(square(x, y, 3, copy == 1));
+           contours.push_back(square(x, y, 1.5));
+         }
+         return contours;
+       }},
+      {"far from the origin and small",
+       [&] {
+         std::vector<Contour> contours{square(1e7 - 0.01, 1e7 - 0.01, 1.02)};
+         for (int k = 0; k < 150; ++k) {
+           const double x = 1e7 + place(random) / 100;
+           const double y = 1e7 + place(random) / 100;
+           contours.push_back(square(x, y, 0.01 + 0.0001 * (k % 7), k % 2 == 0));
+           if (k % 6 == 0) contours.push_back(thinCorner(x - 0.001, y - 0.001, 0.2, 0.002));
+         }
+         return contours;
+       }},
+  };
+  for (const Arrangement& arrangement : arrangements) {
+    std::vector<Contour> contours = arrangement.contours();
+    std::shuffle(contours.begin(), contours.end(), random);
+    const RegionCollection built(Path(contours), true, false, tolerance);
+    EXPECT_EQ(built, RegionCollection(plainTree(contours, tolerance))) << arrangement.name;
+  }
+}
+
 // A long boundary answers containment by a count of ray crossings through an index of its
 // curves, and nearness through the same index: both must agree with the path's own point
 // containment and the distance measured curve by curve. The side it remembers for the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "BvxGeo.pb.h"
 #include "BvxGeoProtobuf/MessageHandling.h"
@@ -102,6 +103,82 @@ TEST(ServerProgram, ACleanEndIsSilentAndABrokenOneFailsWithoutAnAnswer) {
   const auto answers = testkit::Unframe(partial.out);
   ASSERT_TRUE(answers);
   EXPECT_EQ(answers->size(), 1u);
+}
+
+// Every frame whose text is no UTF-8 makes the protocol-buffer runtime report it: a host
+// that never reads the server's standard error must still have every frame answered, and
+// finds only the first few reports there.
+TEST(ServerProgram, AnswersEveryFrameWhileItsStandardErrorIsLeftUnread) {
+  std::string notUTF8 = serialized(curveBounds("1", "M0 0L1 1"));
+  notUTF8[notUTF8.find('L')] = '\xff';
+  std::string input;
+  for (int k = 0; k < 2000; ++k) input += testkit::Frame(notUTF8);
+  input += frame(curveBounds("2", "M 0 0 L 10 5"));
+  testkit::ProgramRun run;
+  run.path = testkit::ProgramPath("bvxgeo-server");
+  run.input = input;
+  run.standardErrorUnread = true;
+  const testkit::ProgramResult result = testkit::RunProgram(run);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 0);
+  const auto answers = testkit::Unframe(result.out);
+  ASSERT_TRUE(answers);
+  ASSERT_EQ(answers->size(), 2001u);
+  EXPECT_EQ((*answers)[1999], "");
+  BvxGeo::CommandResponse last;
+  ASSERT_TRUE(last.ParseFromString(answers->back()));
+  EXPECT_EQ(last.ShortDebugString(),
+            "id: \"2\" curve_bounds_response { bounds { width: 10 height: 5 } }");
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < result.err.size();) {
+    const std::size_t end = result.err.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << result.err;
+    lines.push_back(result.err.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 9u) << result.err;
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_TRUE(lines[k].starts_with("bvxgeo-server: protocol-buffer runtime: String field "))
+        << lines[k];
+  }
+  EXPECT_EQ(lines[8],
+            "bvxgeo-server: further messages of the protocol-buffer runtime are not shown");
+}
+
+// Copies of one triangle overlap pairwise: 8,200 of them in 33.6 million pairs, whose list
+// no frame could carry, is refused at once with the command's error; 300 of them are
+// answered with all 44,850 pairs.
+TEST(ServerProgram, RefusesOverlappingPairsPastAFrameAndAnswersTheRest) {
+  const auto copies = [](int count) {
+    BvxGeo::Command command;
+    command.set_id("pairs");
+    for (int k = 0; k < count; ++k) {
+      command.mutable_path_overlapping_pairs()->add_pathdatastrings("M0 0L4 0L4 4Z");
+    }
+    return command;
+  };
+  const testkit::ProgramResult result = server({}, frame(copies(8200)) + frame(copies(300)));
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  const auto answers = testkit::Unframe(result.out);
+  ASSERT_TRUE(answers);
+  ASSERT_EQ(answers->size(), 2u);
+  BvxGeo::CommandResponse refused;
+  ASSERT_TRUE(refused.ParseFromString((*answers)[0]));
+  EXPECT_EQ(refused.id(), "pairs");
+  EXPECT_EQ(refused.error_response().code_case(),
+            BvxGeo::ErrorResponse::kPathOverlappingPairsResponseErrorCode);
+  EXPECT_EQ(refused.error_response().detail(),
+            "\nError: the overlapping pairs could take more than 268435456 bytes, the most one "
+            "answer may hold: the bounds of at least 27753635 pairs of the paths meet; ask about "
+            "fewer paths at a time");
+  BvxGeo::CommandResponse answered;
+  ASSERT_TRUE(answered.ParseFromString((*answers)[1]));
+  const auto& pairs = answered.path_overlapping_pairs_response().pairs();
+  ASSERT_EQ(pairs.size(), 300 * 299 / 2);
+  EXPECT_EQ(pairs[299].first(), 1);
+  EXPECT_EQ(pairs[299].second(), 2);
+  EXPECT_EQ(pairs[pairs.size() - 1].first(), 298);
+  EXPECT_EQ(pairs[pairs.size() - 1].second(), 299);
 }
 
 // Many commands of every kind, answers read back strictly frame by frame.

@@ -104,8 +104,9 @@ std::vector<NativeLocalData::PBOfflineCanvasData> LocalDataUtil::GetCanvasData(c
 int32_t LocalDataUtil::SetCanvasData(const NativeLocalData::PBOfflineCanvasData& canvas) {
   TraceScope trace(mLogName, "SetCanvasData");
   int32_t canvasId = RequireCanvasId32(canvas.canvas_id());
+  const ChangeScope change(*this);
   SQLite::Database& db = Database();
-  StoreTransaction transaction(db, UserFolder());
+  StoreTransaction transaction(db, mStoreLock, UserFolder());
   if (canvasId == 0) canvasId = NewLocalCanvasId(db);
   const std::string folder = CanvasFolder(canvasId);
 
@@ -125,8 +126,9 @@ int32_t LocalDataUtil::SetCanvasData(const NativeLocalData::PBOfflineCanvasData&
 
 void LocalDataUtil::DeleteCanvasesByIDs(const std::vector<int64_t>& canvasIds) {
   TraceScope trace(mLogName, "DeleteCanvasesByIDs");
+  const ChangeScope change(*this);
   SQLite::Database& db = Database();
-  StoreTransaction transaction(db, UserFolder());
+  StoreTransaction transaction(db, mStoreLock, UserFolder());
   if (canvasIds.empty()) {
     db.exec("DELETE FROM " + Canvas::TableName);
     db.exec("DELETE FROM " + Links::TableName);
@@ -146,8 +148,9 @@ void LocalDataUtil::DeleteCanvasesByIDs(const std::vector<int64_t>& canvasIds) {
 
 int64_t LocalDataUtil::CommitByTimestamp(int64_t timestamp) {
   TraceScope trace(mLogName, "CommitByTimestamp");
+  const ChangeScope change(*this);
   SQLite::Database& db = Database();
-  SQLite::Transaction transaction(db);
+  SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
   int64_t changed = 0;
   for (const auto* table : {&Tables::Images::TableName, &Tables::Fonts::TableName}) {
     const std::string& column = Tables::Images::Columns::CanvasCacheTimestamp.name;
@@ -178,8 +181,9 @@ std::vector<NativeLocalData::PBEntityIDToCanvasesData> LocalDataUtil::GetCanvase
 
 void LocalDataUtil::SetEntityIDsByCanvasID(const std::vector<NativeLocalData::PBCanvasIDToEntityIDsData>& links) {
   TraceScope trace(mLogName, "SetEntityIDsByCanvasID");
+  const ChangeScope change(*this);
   SQLite::Database& db = Database();
-  SQLite::Transaction transaction(db);
+  SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
   for (const auto& link : links) ReplaceEntityLinks(db, RequireCanvasId32(link.canvas_id()), link.entity_ids());
   transaction.commit();
 }

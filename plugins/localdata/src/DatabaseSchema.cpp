@@ -59,3 +59,20 @@ void LocalDataUtil::AddColumnToTable(const std::string& table, const Tables::Dat
                        db.getErrorMsg());
   }
 }
+
+void LocalDataUtil::CreateIndexIfNotExist(const std::string& index, const std::string& table,
+                                          const Tables::DatabaseColumn& column) {
+  TraceScope trace(mLogName, "CreateIndexIfNotExist");
+  SQLite::Database& db = Database();
+  try {
+    SQLite::Statement existing(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = :name");
+    existing.bind(":name", index);
+    if (existing.executeStep()) return;
+    existing.reset();
+    BeforeDatabaseStep("create index");
+    db.exec("CREATE INDEX IF NOT EXISTS " + index + " ON " + table + " (" + column.name + ")");
+  } catch (const SQLite::Exception& error) {
+    common_throw_error(kCommonStatusNativeLibraryCall, "Failed to index " + table + ": " + error.what(),
+                       db.getErrorMsg());
+  }
+}

@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,7 @@ std::vector<Fault> faults;
 unsigned long stepsSeen = 0;
 unsigned long stepsSinceAnswer = 0;
 unsigned long answersWritten = 0;
+unsigned long slowSyncMilliseconds = 0;
 
 void Report(const char* name, const char* kind) {
   std::fprintf(stderr, "disk step %lu: %s: %s (%lu answers written)\n", stepsSeen, name, kind, answersWritten);
@@ -36,6 +39,10 @@ void Report(const char* name, const char* kind) {
 int DecideStep(const char* step, int usualError) {
   ++stepsSeen;
   ++stepsSinceAnswer;
+  if (slowSyncMilliseconds > 0 && std::strncmp(step, "sync ", 5) == 0) {
+    Report(step, "slowed");
+    std::this_thread::sleep_for(std::chrono::milliseconds(slowSyncMilliseconds));
+  }
   for (const Fault& fault : faults) {
     const bool due = fault.afterAnswers ? fault.answers == answersWritten && fault.step == stepsSinceAnswer
                                         : fault.step == stepsSeen;
@@ -83,14 +90,20 @@ bool ParseFault(const char*& text, Fault& fault) {
   return false;
 }
 
-}  // namespace
-
-void NoteAnswerWritten() {
-  ++answersWritten;
-  stepsSinceAnswer = 0;
+// The slow-sync setting: a whole number of milliseconds.
+bool ReadSlowSyncSetting() {
+  const char* value = std::getenv(kSlowSyncVariable);
+  if (value == nullptr || *value == '\0') return true;
+  const char* text = value;
+  if (!ParseNumber(text, slowSyncMilliseconds) || *text != '\0') {
+    std::fprintf(stderr, "%s must be a whole number of milliseconds, not \"%s\"\n", kSlowSyncVariable, value);
+    return false;
+  }
+  return true;
 }
 
-bool InstallDiskFaultSetting() {
+// The fault setting's entries, when it is set.
+bool ReadFaultSetting() {
   const char* value = std::getenv(kDiskFaultVariable);
   if (value == nullptr || *value == '\0') return true;
   std::vector<Fault> parsed;
@@ -108,6 +121,18 @@ bool InstallDiskFaultSetting() {
     ++text;  // the ','
   }
   faults = std::move(parsed);
-  disk_steps::SetHook(DecideStep);
+  return true;
+}
+
+}  // namespace
+
+void NoteAnswerWritten() {
+  ++answersWritten;
+  stepsSinceAnswer = 0;
+}
+
+bool InstallDiskFaultSetting() {
+  if (!ReadFaultSetting() || !ReadSlowSyncSetting()) return false;
+  if (!faults.empty() || slowSyncMilliseconds > 0) disk_steps::SetHook(DecideStep);
   return true;
 }

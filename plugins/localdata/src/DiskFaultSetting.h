@@ -12,15 +12,23 @@
 // the error a full disk or broken device would give, or ends at once with status
 // kDiskFaultExitStatus, as a crash or a power cut would stop it. Read only from the
 // environment, never from a request.
+//
+// A second test setting, BRIVEX_LOCALDATA_SLOW_SYNC_MS=<ms>, widens the moments in
+// which a change is on its way to disk, as a slow disk would: every step that syncs
+// (its name begins with "sync ") first writes
+//   disk step <k>: <step>: slowed (<n> answers written)
+// to standard error and then waits that many milliseconds. Tests use it to let another
+// session act while one session is in the middle of a change.
 #pragma once
 
 #include <string>
 
 inline constexpr char kDiskFaultVariable[] = "BRIVEX_LOCALDATA_FAULT_AT";
+inline constexpr char kSlowSyncVariable[] = "BRIVEX_LOCALDATA_SLOW_SYNC_MS";
 inline constexpr int kDiskFaultExitStatus = 86;
 
-// Installs the seam's hook when the variable is set; false (and a line on standard
-// error) when its value is malformed.
+// Installs the seam's hook when either variable is set; false (and a line on standard
+// error) when a value is malformed.
 bool InstallDiskFaultSetting();
 
 // Counts one answer written to the host, for the line above.

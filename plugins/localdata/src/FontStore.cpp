@@ -155,7 +155,8 @@ void LocalDataUtil::SetFontFamily(const NativeLocalData::PBFontFamilyData& famil
   TraceScope trace(mLogName, "SetFontFamily");
   const std::string& name = family.font_family_name();
   path_checks::RequireSingleComponent(name, "font family name");
-  StoreTransaction transaction(Database(), UserFolder());
+  const ChangeScope change(*this);
+  StoreTransaction transaction(Database(), mStoreLock, UserFolder());
   StageFamily(Database(), transaction, mUserDirectory, family, canvasCacheTimestamp);
   for (const NativeLocalData::PBSingleFontData& font : fonts) {
     StageFontDocuments(transaction, name, font.font_id(), font.metrics(), font.all_characters());
@@ -176,7 +177,8 @@ void LocalDataUtil::SetFontFamilyOTF(const NativeLocalData::PBFontFamilyData& fa
   TraceScope trace(mLogName, "SetFontFamilyOTF");
   const std::string& name = family.font_family_name();
   path_checks::RequireSingleComponent(name, "font family name");
-  StoreTransaction transaction(Database(), UserFolder());
+  const ChangeScope change(*this);
+  StoreTransaction transaction(Database(), mStoreLock, UserFolder());
   StageFamily(Database(), transaction, mUserDirectory, family, canvasCacheTimestamp);
   for (const NativeLocalData::PBSingleFontDataOTF& font : fonts) {
     StageFontDocuments(transaction, name, font.font_id(), font.metrics(), font.all_characters());
@@ -190,7 +192,8 @@ void LocalDataUtil::SetFontFamilyOTF(const NativeLocalData::PBFontFamilyData& fa
 void LocalDataUtil::DeleteFontFamiliesByFontFamilyNames(const std::vector<std::string>& familyNames) {
   TraceScope trace(mLogName, "DeleteFontFamiliesByFontFamilyNames");
   for (const std::string& name : familyNames) path_checks::RequireSingleComponent(name, "font family name");
-  StoreTransaction transaction(Database(), UserFolder());
+  const ChangeScope change(*this);
+  StoreTransaction transaction(Database(), mStoreLock, UserFolder());
   for (const std::string& name : familyNames) RemoveFontFamily(transaction, name);
   transaction.Commit();
 }
@@ -198,7 +201,8 @@ void LocalDataUtil::DeleteFontFamiliesByFontFamilyNames(const std::vector<std::s
 void LocalDataUtil::LinkFontFamilyToFontIDs(const std::vector<NativeLocalData::PBFontFamilyLinkData>& links) {
   TraceScope trace(mLogName, "LinkFontFamilyToFontIDs");
   for (const auto& link : links) path_checks::RequireSingleComponent(link.font_family_name(), "font family name");
-  StoreTransaction transaction(Database(), UserFolder());
+  const ChangeScope change(*this);
+  StoreTransaction transaction(Database(), mStoreLock, UserFolder());
   for (const auto& link : links) {
     for (const uint32_t fontId : link.font_ids()) {
       if (!PathUtil::Exists(ResolveUserRelative(FontFolder(fontId)))) {

@@ -136,7 +136,8 @@ std::vector<NativeLocalData::PBCanvasImageData> LocalDataUtil::GetImagesByIDs(co
 void LocalDataUtil::SetImagesByIDs(const std::vector<NativeLocalData::PBCanvasImageData>& images,
                                    uint32_t canvasCacheTimestamp) {
   TraceScope trace(mLogName, "SetImagesByIDs");
-  StoreTransaction transaction(Database(), UserFolder());
+  const ChangeScope change(*this);
+  StoreTransaction transaction(Database(), mStoreLock, UserFolder());
   for (const NativeLocalData::PBCanvasImageData& image : images) {
     const std::string folder = ImageFolder(image.image_id());
     StageImageFiles(transaction, folder, image);
@@ -148,7 +149,8 @@ void LocalDataUtil::SetImagesByIDs(const std::vector<NativeLocalData::PBCanvasIm
 
 void LocalDataUtil::DeleteImagesByIDs(const std::vector<uint32_t>& imageIds) {
   TraceScope trace(mLogName, "DeleteImagesByIDs");
-  StoreTransaction transaction(Database(), UserFolder());
+  const ChangeScope change(*this);
+  StoreTransaction transaction(Database(), mStoreLock, UserFolder());
   for (const uint32_t imageId : imageIds) {
     RemoveImageRowAndFiles(transaction, std::to_string(imageId));
     transaction.StageRemoval(ImageFolder(imageId));
@@ -159,7 +161,8 @@ void LocalDataUtil::DeleteImagesByIDs(const std::vector<uint32_t>& imageIds) {
 void LocalDataUtil::SetEntityIDsByImageIDs(const std::vector<NativeLocalData::PBCanvasImageData>& images) {
   TraceScope trace(mLogName, "SetEntityIDsByImageIDs");
   namespace Columns = Images::Columns;
-  SQLite::Transaction transaction(Database());
+  const ChangeScope change(*this);
+  SQLite::Transaction transaction(Database(), SQLite::TransactionBehavior::IMMEDIATE);
   for (const NativeLocalData::PBCanvasImageData& image : images) {
     SQLite::Statement update(Database(), "UPDATE " + Images::TableName + " SET " + Columns::EntityID.name + " = :" +
                                              Columns::EntityID.name + " WHERE " + Columns::ImageID.name + " = " +
@@ -174,7 +177,8 @@ void LocalDataUtil::SetEntityIDsByImageIDs(const std::vector<NativeLocalData::PB
 void LocalDataUtil::UpdateImagesArePatternImages(const std::vector<NativeLocalData::PBImageIsPattern>& images) {
   TraceScope trace(mLogName, "UpdateImagesArePatternImages");
   namespace Columns = Images::Columns;
-  SQLite::Transaction transaction(Database());
+  const ChangeScope change(*this);
+  SQLite::Transaction transaction(Database(), SQLite::TransactionBehavior::IMMEDIATE);
   for (const NativeLocalData::PBImageIsPattern& image : images) {
     SQLite::Statement update(Database(), "UPDATE " + Images::TableName + " SET " + Columns::IsPatternImage.name +
                                              " = :" + Columns::IsPatternImage.name + " WHERE " +
@@ -207,8 +211,9 @@ std::string LocalDataUtil::GetBitmapFillById(uint32_t imageId, const std::string
 std::vector<uint32_t> LocalDataUtil::ClearCanvasCache() {
   TraceScope trace(mLogName, "ClearCanvasCache");
   namespace Columns = Images::Columns;
+  const ChangeScope change(*this);
   SQLite::Database& db = Database();
-  StoreTransaction transaction(db, UserFolder());
+  StoreTransaction transaction(db, mStoreLock, UserFolder());
 
   std::vector<uint32_t> remaining;
   SQLite::Statement unlinked(db, "SELECT " + Columns::ImageID.name + " FROM " + Images::TableName + " WHERE " +

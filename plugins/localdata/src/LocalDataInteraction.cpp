@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DiskFaultSetting.h"
+#include "OversizedRequest.h"
 #include "TraceDump.h"
 #include "util/CommonError.h"
 #include "util/DateUtil.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr char kParseFailedText[] = "outMessage.ParseFromArray FAILED";
 constexpr int32_t kDatabaseErrorNumber = 4;
 constexpr int32_t kExceptionErrorNumber = 5;
 
@@ -32,15 +32,18 @@ LocalDataInteraction::LocalDataInteraction(uint32_t userId, const std::string& l
     : mLogName(logName), mStore(userId, logName, appDataPath, localDataDirectoryName, sharedKey, rebuild) {}
 
 bool LocalDataInteraction::ReadMessage(std::string logName, NativeLocalData::PBLocalDataInteractionMessage& envelope) {
-  try {
-    if (!ProcessUtil::ReadProtoMessage(envelope)) return false;
-  } catch (CommonError* raw) {
-    std::unique_ptr<CommonError> error(raw);
-    // Any other refusal means the length itself was impossible: nothing after it
-    // can be found again.
-    if (error->message != kParseFailedText) throw BrokenFrameError(error->message);
-    throw error.release();
+  int32_t length = 0;
+  if (ProcessUtil::ReadFrameLength(stdin, length) != ProcessUtil::FrameRead::Message) return false;
+  // A negative length is no frame at all: nothing after it can be found again.
+  if (length < 0) throw BrokenFrameError("frame length out of range");
+  if (length > ProcessUtil::kMaxFrameLength) {
+    NativeLocalData::PBLocalDataInteractionMessage skimmed;
+    if (!SkimOversizedFrame(stdin, static_cast<uint32_t>(length), skimmed)) return false;
+    skimmed.set_processing_time(DateUtil::GetMSSinceLaunch());
+    if (!logName.empty()) KELVO_LOG(logName, TRACE) << "REQUEST of " << length << " bytes, refused";
+    throw OversizedRequestError(std::move(skimmed), static_cast<uint32_t>(length));
   }
+  if (ProcessUtil::ReadFrameBody(stdin, length, envelope) != ProcessUtil::FrameRead::Message) return false;
   envelope.set_processing_time(DateUtil::GetMSSinceLaunch());
   if (!logName.empty()) KELVO_LOG(logName, TRACE) << "REQUEST:\n" << DescribeEnvelope(envelope);
   return true;
@@ -73,6 +76,9 @@ void LocalDataInteraction::RunMessageLoop() {
       envelope.clear_request();
     } catch (const BrokenFrameError&) {
       throw;
+    } catch (const OversizedRequestError& refused) {
+      envelope = refused.Skimmed();
+      SetError(envelope, refused.what(), kExceptionErrorNumber);
     } catch (CommonError* raw) {
       std::unique_ptr<CommonError> error(raw);
       SetError(envelope, error->message, error->errorNumber);

@@ -11,7 +11,7 @@
 #include "LocalDataUtil.h"
 #include "NativeLocalData.pb.h"
 
-// The input stream no longer splits into frames (an impossible length was announced):
+// The input stream no longer splits into frames (a negative length was announced):
 // the session cannot go on, and the program ends with this error.
 class BrokenFrameError : public std::runtime_error {
  public:
@@ -28,7 +28,8 @@ class LocalDataInteraction {
   // Reads the next envelope from standard input and stamps its processing_time with
   // the milliseconds since launch. False at the end of input (also inside a frame).
   // Throws CommonError* status 7 for a frame that does not parse, BrokenFrameError
-  // for one whose length is impossible.
+  // for one whose length is negative, OversizedRequestError (OversizedRequest.h) for
+  // one longer than ProcessUtil::kMaxFrameLength, whose bytes it has dropped.
   static bool ReadMessage(std::string logName, NativeLocalData::PBLocalDataInteractionMessage& envelope);
   // Turns processing_time into the milliseconds spent since the read and writes the
   // envelope as one frame to standard output.

@@ -8,6 +8,9 @@
 namespace Files {
 inline const std::string LocalDataDirectoryName = "LocalData";
 inline const std::string LastLoggedInUserFileName = "LastLoggedInUser";
+// Beside each user folder: the file LocalData/{id}.lock whose lock the sessions of that
+// user take around every change (see StoreLock.h).
+inline const std::string StoreLockFileSuffix = ".lock";
 inline const std::string DefaultDatabaseFilename = "metadata.db";
 // Files staged by a store transaction wait here, inside the user folder (and so on
 // its file system, where a rename is atomic), until their rows have committed.
@@ -120,6 +123,9 @@ namespace Columns {
 inline const DatabaseColumn CanvasID{"CanvasID", IntegerFieldValueName};
 inline const DatabaseColumn EntityID{"EntityID", IntegerFieldValueName};
 }  // namespace Columns
+// The links are looked up by either column; without these every lookup reads them all.
+inline const std::string CanvasIDIndexName = "CanvasEntityIDsByCanvasID";
+inline const std::string EntityIDIndexName = "CanvasEntityIDsByEntityID";
 }  // namespace CanvasEntityIDs
 
 // The store transaction's journal: file moves that must happen once the rows of the

@@ -3,6 +3,7 @@
 #include "LocalDataUtil.h"
 
 #include <openssl/rand.h>
+#include <sys/stat.h>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -28,7 +29,8 @@ LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const 
       mSharedKey(sharedKey),
       mLogName(logName),
       mUserDirectory(PathUtil::CombinePath(localDataDirectoryName, std::to_string(userId))),
-      mAppDataPath(appDataPath) {
+      mAppDataPath(appDataPath),
+      mStoreLock(PathUtil::CombinePath(appDataPath, mUserDirectory + Files::StoreLockFileSuffix)) {
   TraceScope trace(mLogName, "LocalDataUtil");
   if (rebuild) {
     RefreshDatabase();
@@ -39,10 +41,12 @@ LocalDataUtil::LocalDataUtil(uint32_t userId, const std::string& logName, const 
 
 LocalDataUtil::~LocalDataUtil() {
   // The last transaction's move list and the files it put aside are no longer needed;
-  // should tidying fail, the next start does it.
+  // should tidying fail, the next start does it. A database another session replaced
+  // cannot tell which of the staged move lists committed: it is left alone.
   if (mDatabase) {
     try {
-      StoreTransaction::Recover(*mDatabase, UserFolder());
+      StoreLock::Held held(mStoreLock);
+      if (DatabaseIsCurrent()) StoreTransaction::Recover(*mDatabase, mStoreLock, UserFolder());
     } catch (CommonError* error) {
       delete error;
     } catch (const std::exception&) {
@@ -69,6 +73,22 @@ std::string LocalDataUtil::UserRelativeFromStored(const std::string& storedPath)
   return storedPath.substr(prefix.size());
 }
 
+LocalDataUtil::ChangeScope::ChangeScope(LocalDataUtil& store) : mHeld(store.mStoreLock) {
+  store.FollowReplacedDatabase();
+}
+
+bool LocalDataUtil::DatabaseIsCurrent() const {
+  struct stat info;
+  return mDatabase && ::stat(mDatabase->getFilename().c_str(), &info) == 0 && info.st_dev == mDatabaseDevice &&
+         info.st_ino == mDatabaseInode;
+}
+
+void LocalDataUtil::FollowReplacedDatabase() {
+  if (DatabaseIsCurrent()) return;
+  TraceScope trace(mLogName, "FollowReplacedDatabase");
+  StartDatabase();
+}
+
 SQLite::Database& LocalDataUtil::Database() {
   if (!mDatabase) common_throw_error(kCommonStatusObjectMissing, "The user's database is not open", "");
   return *mDatabase;
@@ -76,6 +96,9 @@ SQLite::Database& LocalDataUtil::Database() {
 
 void LocalDataUtil::StartDatabase() {
   TraceScope trace(mLogName, "StartDatabase");
+  // Two first starts of one user would each seal a key of their own, and one database
+  // would be left under the key the other's packet no longer holds.
+  StoreLock::Held held(mStoreLock);
   const std::string packetPath =
       PathUtil::CombinePath({UserFolder(), Files::UserSession::DirectoryName, Files::UserSession::UserPacketFileName});
   if (PathUtil::Exists(packetPath)) {
@@ -104,7 +127,15 @@ void LocalDataUtil::StartDatabase() {
   const std::string databasePath = GetDefaultDatabasePathForUser(UserFolder());
   mDatabase.reset();
   if (!PathUtil::Exists(databasePath)) BeforeDatabaseStep("create database");
-  mDatabase = std::make_unique<SQLite::Database>(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
+  // Another session's statement holds the database for moments only: wait for it
+  // rather than refuse the request.
+  mDatabase = std::make_unique<SQLite::Database>(databasePath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                 static_cast<int>(StoreLock::kOtherSessionWait.count()));
+  struct stat opened;
+  if (::stat(databasePath.c_str(), &opened) == 0) {
+    mDatabaseDevice = opened.st_dev;
+    mDatabaseInode = opened.st_ino;
+  }
   KeyAndValidateDatabase(userKey);
 
   BuildImagesTable();
@@ -112,7 +143,7 @@ void LocalDataUtil::StartDatabase() {
   BuildCanvasesTable();
   BuildCanvasEntityIDsTable();
   BuildPendingFileMovesTable();
-  StoreTransaction::Recover(*mDatabase, UserFolder());
+  StoreTransaction::Recover(*mDatabase, mStoreLock, UserFolder());
 }
 
 std::string LocalDataUtil::GenerateUserKey(uint32_t length) {
@@ -192,6 +223,8 @@ void LocalDataUtil::BuildCanvasEntityIDsTable() {
   namespace Links = Tables::CanvasEntityIDs;
   CreateTableIfNotExist(Links::TableName, Links::Columns::CanvasID.name + " " + Links::Columns::CanvasID.type);
   AddColumnToTable(Links::TableName, Links::Columns::EntityID);
+  CreateIndexIfNotExist(Links::CanvasIDIndexName, Links::TableName, Links::Columns::CanvasID);
+  CreateIndexIfNotExist(Links::EntityIDIndexName, Links::TableName, Links::Columns::EntityID);
 }
 
 void LocalDataUtil::BuildPendingFileMovesTable() {
@@ -218,6 +251,9 @@ void LocalDataUtil::DeleteDatabase() {
 
 void LocalDataUtil::RefreshDatabase() {
   TraceScope trace(mLogName, "RefreshDatabase");
+  StoreLock::Held held(mStoreLock);
+  // Only the user's database as it is now knows which staged transactions committed.
+  if (!DatabaseIsCurrent()) CloseDatabase();
   // The rebuilt store needs a new key sealed under the shared key: refused before
   // anything is deleted, rather than after the database and its key are gone.
   if (mSharedKey.empty()) {
@@ -238,7 +274,7 @@ void LocalDataUtil::RefreshDatabase() {
       CloseDatabase();
     }
   }
-  if (mDatabase) StoreTransaction::Recover(*mDatabase, UserFolder());
+  if (mDatabase) StoreTransaction::Recover(*mDatabase, mStoreLock, UserFolder());
   DeleteDatabase();
   DeleteFileOrDirectoryInLocalData(Files::UserSession::DirectoryName);
   if (PathUtil::Exists(ResolveUserRelative(Files::DefaultDatabaseFilename))) {

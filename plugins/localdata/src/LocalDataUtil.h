@@ -7,6 +7,8 @@
 // packet and shared key); the database library's exceptions pass through. Every
 // operation that changes rows and files together runs as one StoreTransaction, so a
 // failure or a crash never leaves a row without its files or files without their row.
+// Every change of rows, with or without files, holds the store lock (StoreLock.h), so
+// that other sessions of the same user wait for it instead of undoing or refusing it.
 #pragma once
 
 #include <SQLiteCpp/Database.h>
@@ -18,8 +20,9 @@
 #include <vector>
 
 #include "LocalDataNames.h"
-#include "StaticValues.h"
 #include "NativeLocalData.pb.h"
+#include "StaticValues.h"
+#include "StoreLock.h"
 
 class StoreTransaction;
 
@@ -62,11 +65,18 @@ class LocalDataUtil {
   void CreateTableIfNotExistWithPrimaryKey(const std::string& table, const Tables::DatabaseColumn& key,
                                            const std::string& clause);
   void AddColumnToTable(const std::string& table, const Tables::DatabaseColumn& column);
+  // An index changes nothing a statement answers, and sessions of earlier builds keep
+  // it up to date as they write.
+  void CreateIndexIfNotExist(const std::string& index, const std::string& table, const Tables::DatabaseColumn& column);
   bool ColumnExistsInTable(const std::string& column, const std::string& table);
   void CloseDatabase();
   void DeleteDatabase();
   void RefreshDatabase();
   void RebuildDatabaseFromFiles();
+  // When another session of the user has rebuilt or deleted the store since this one
+  // opened its database, opens the store as it is now, as a start would: otherwise this
+  // session would go on in a database file that no longer is the user's.
+  void FollowReplacedDatabase();
   bool VersionsCompatible() const { return mLocalDataVersion < 3; }
   bool VersionsMatch() const { return mLocalDataVersion == StaticValues::LocalDataVersion; }
 
@@ -163,6 +173,19 @@ class LocalDataUtil {
   void DeleteUserInfo();
 
  private:
+  // Held for one change of rows, with or without files: the store lock, and the user's
+  // database as it is now (FollowReplacedDatabase, under the lock, so that no other
+  // session can replace it before the change is done).
+  class ChangeScope {
+   public:
+    explicit ChangeScope(LocalDataUtil& store);
+
+   private:
+    StoreLock::Held mHeld;
+  };
+
+  // The open database is the file now at the user's database path.
+  bool DatabaseIsCurrent() const;
   // {app-data}/LocalData/{id}.
   std::string UserFolder() const;
   // The user folder joined with a checked user-relative path.
@@ -188,10 +211,15 @@ class LocalDataUtil {
   void RebuildFontImageRows(uint32_t fontId, const std::string& familyName, bool strictNames);
 
   std::unique_ptr<SQLite::Database> mDatabase;
+  // Which file mDatabase opened: a rebuild or deletion elsewhere puts another file, or
+  // none, at its path.
+  uint64_t mDatabaseDevice = 0;
+  uint64_t mDatabaseInode = 0;
   uint32_t mLocalDataVersion = StaticValues::LocalDataVersion;
   uint32_t mUserId = 0;
   std::string mSharedKey;
   std::string mLogName;
   std::string mUserDirectory;  // LocalData/{id}, relative to {app-data}
   std::string mAppDataPath;
+  StoreLock mStoreLock;
 };

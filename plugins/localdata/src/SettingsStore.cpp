@@ -138,5 +138,8 @@ void LocalDataUtil::DeleteEventData() {
 
 void LocalDataUtil::DeleteUserInfo() {
   TraceScope trace(mLogName, "DeleteUserInfo");
+  // Not in the middle of another session's change, whose moves would bring back parts
+  // of the folder.
+  StoreLock::Held held(mStoreLock);
   DeleteFileOrDirectoryInLocalData("");
 }

@@ -72,8 +72,8 @@ void Rename(const char* step, const std::string& from, const std::string& to) {
 
 // Makes the renames of a folder durable; a failure stops the transaction before its
 // commit, since nothing else would tell that the files may not survive a power cut.
-void SyncFolder(const std::string& folder) {
-  Step("sync folder", EIO, folder);
+void SyncFolder(const std::string& folder, const char* step = "sync folder") {
+  Step(step, EIO, folder);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return;  // gone with a removal: nothing in it to keep
@@ -261,11 +261,18 @@ void InsertJournalRow(SQLite::Database& database, const std::string& stagedPath,
 
 }  // namespace
 
-StoreTransaction::StoreTransaction(SQLite::Database& database, const std::string& userFolder)
-    : mDatabase(database), mUserFolder(userFolder), mTransaction(Recovered(database, userFolder)) {}
+// The rows' transaction takes the database's write lock at once: one that first read
+// and then wrote could meet another session's writer half-way, where the database
+// refuses at once instead of waiting.
+StoreTransaction::StoreTransaction(SQLite::Database& database, StoreLock& lock, const std::string& userFolder)
+    : mDatabase(database),
+      mUserFolder(userFolder),
+      mHeld(lock),
+      mTransaction(Recovered(database, lock, userFolder), SQLite::TransactionBehavior::IMMEDIATE) {}
 
-SQLite::Database& StoreTransaction::Recovered(SQLite::Database& database, const std::string& userFolder) {
-  Recover(database, userFolder);
+SQLite::Database& StoreTransaction::Recovered(SQLite::Database& database, StoreLock& lock,
+                                              const std::string& userFolder) {
+  Recover(database, lock, userFolder);
   return database;
 }
 
@@ -341,7 +348,9 @@ void StoreTransaction::Commit() {
     Rename("rename into place", InUserFolder(mUserFolder, move.stagedPath), target);
     changedFolders.insert(parent);
   }
-  for (const std::string& folder : changedFolders) SyncFolder(folder.empty() ? mUserFolder : folder);
+  for (const std::string& folder : changedFolders) {
+    SyncFolder(folder.empty() ? mUserFolder : folder, "sync folder after moves");
+  }
 
   BeforeDatabaseStep("insert journal row");
   InsertJournalRow(mDatabase, mMoveListPath, "");
@@ -350,7 +359,8 @@ void StoreTransaction::Commit() {
   mCommitted = true;
 }
 
-void StoreTransaction::Recover(SQLite::Database& database, const std::string& userFolder) {
+void StoreTransaction::Recover(SQLite::Database& database, StoreLock& lock, const std::string& userFolder) {
+  StoreLock::Held held(lock);
   // Rows with a final path are moves an earlier build still owes after its commit; rows
   // without one mark a move list whose transaction committed.
   std::set<std::string> committedLists;

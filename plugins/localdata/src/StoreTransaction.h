@@ -16,6 +16,11 @@
 //     put aside wait in the staging folder until the next Recover deletes them.
 // Putting a move back is safe to repeat, so recovery may be cut short and run again.
 //
+// Each transaction, and each recovery, runs while its session holds the store lock
+// (StoreLock.h): so every move list in the staging folder that lacks its journal row
+// belongs to a transaction that has ended without committing, never to the live one
+// of another session of the same user.
+//
 // Paths given here are relative to the user folder and must already be checked. Moves
 // run in the order they were staged; no removal may precede a file staged inside it.
 #pragma once
@@ -26,9 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "StoreLock.h"
+
 class StoreTransaction {
  public:
-  StoreTransaction(SQLite::Database& database, const std::string& userFolder);
+  // Waits for the store lock (see StoreLock), recovers, then begins the rows' transaction.
+  StoreTransaction(SQLite::Database& database, StoreLock& lock, const std::string& userFolder);
   // Without a completed Commit: the files go back, the rows roll back and the staged
   // files are deleted.
   ~StoreTransaction();
@@ -43,8 +51,9 @@ class StoreTransaction {
   void Commit();
 
   // Puts back the files of transactions that did not commit, completes the moves an
-  // earlier build's journal still owes, and empties the staging folder.
-  static void Recover(SQLite::Database& database, const std::string& userFolder);
+  // earlier build's journal still owes, and empties the staging folder; holds the lock
+  // meanwhile.
+  static void Recover(SQLite::Database& database, StoreLock& lock, const std::string& userFolder);
 
   // One file move; every path is relative to the user folder.
   struct Move {
@@ -55,10 +64,13 @@ class StoreTransaction {
 
  private:
   // Finishes an earlier transaction's business before this one begins.
-  static SQLite::Database& Recovered(SQLite::Database& database, const std::string& userFolder);
+  static SQLite::Database& Recovered(SQLite::Database& database, StoreLock& lock, const std::string& userFolder);
 
   SQLite::Database& mDatabase;
   std::string mUserFolder;
+  // Before the rows' transaction, so that the lock is let go only after the rows have
+  // committed or rolled back.
+  StoreLock::Held mHeld;
   SQLite::Transaction mTransaction;
   std::vector<Move> mMoves;
   std::vector<std::string> mNewFolders;  // created for the moves, outermost first

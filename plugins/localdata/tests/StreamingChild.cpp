@@ -65,9 +65,13 @@ StreamingChild::~StreamingChild() {
 
 void StreamingChild::SendFrame(const std::string& body) {
   const std::string frame = testkit::Frame(body);
+  SendBytes(frame.data(), frame.size());
+}
+
+void StreamingChild::SendBytes(const char* data, size_t size) {
   size_t written = 0;
-  while (written < frame.size()) {
-    const ssize_t n = ::write(mToChild, frame.data() + written, frame.size() - written);
+  while (written < size) {
+    const ssize_t n = ::write(mToChild, data + written, size - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // the child is gone; its missing answer tells the test
     written += static_cast<size_t>(n);

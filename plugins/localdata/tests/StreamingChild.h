@@ -24,6 +24,8 @@ class StreamingChild {
 
   // Writes one framed message body.
   void SendFrame(const std::string& body);
+  // Writes bytes as they are, for a frame sent piece by piece.
+  void SendBytes(const char* data, size_t size);
   // The next frame body, or nullopt when output ends or `timeout` passes first.
   std::optional<std::string> ReceiveFrame(std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // SIGKILL, then waits for the child to be gone.

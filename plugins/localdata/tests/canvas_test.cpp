@@ -2,6 +2,9 @@
 // links, listing, reading, committing and deleting.
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <filesystem>
 
 #include "LocalDataSession.h"
@@ -155,6 +158,62 @@ TEST(LocalDataCanvases, ReadingMissingCanvasesAndEntityLinks) {
   EXPECT_EQ(entities[1].canvas_ids_size(), 0);
   EXPECT_EQ(session.replies[4].response_get_canvases_for_entity_ids().entity_id_canvases_data_size(), 0);
   EXPECT_EQ(session.replies[5].response_get_canvas_data().canvases(0).entity_ids_size(), 2);
+}
+
+// The entity links are found through an index on each column, so that a lookup does not
+// read every link of the library; a store from a build without them gains both at its
+// next start, and every answer stays as it was, repeats and order included.
+TEST(LocalDataCanvases, LinksAreLookedUpThroughIndexesThatOlderStoresGainAtStart) {
+  Sandbox sandbox;
+  const std::string user = sandbox.userFolder(5);
+  const std::vector<Envelope> reads = {GetCanvases({5, -1}), CanvasesFor({7, 8, 9})};
+  const Session first =
+      RunSession(sandbox, 5, {SetCanvas(5, "five", {9, 7, 9}), SetCanvas(0, "local", {7}), reads[0], reads[1]});
+  ASSERT_EQ(first.replies.size(), 4u);
+  const auto indexes = [&] {
+    SQLite::Database db(user + "/metadata.db", SQLite::OPEN_READONLY);
+    db.key(ReadUserPacket(user).user_key());
+    SQLite::Statement select(
+        db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'CanvasEntityIDs' ORDER BY name");
+    std::vector<std::string> names;
+    while (select.executeStep()) names.push_back(select.getColumn(0).getString());
+    return names;
+  };
+  const std::vector<std::string> expected{"CanvasEntityIDsByCanvasID", "CanvasEntityIDsByEntityID"};
+  EXPECT_EQ(indexes(), expected);
+  {
+    SQLite::Database db(user + "/metadata.db", SQLite::OPEN_READWRITE);
+    db.key(ReadUserPacket(user).user_key());
+    db.exec("DROP INDEX CanvasEntityIDsByCanvasID");
+    db.exec("DROP INDEX CanvasEntityIDsByEntityID");
+  }
+
+  const Session reopened = RunSession(sandbox, 5, reads);
+  ASSERT_EQ(reopened.replies.size(), 2u);
+  EXPECT_EQ(reopened.replies[0].response_get_canvas_data().SerializeAsString(),
+            first.replies[2].response_get_canvas_data().SerializeAsString());
+  EXPECT_EQ(reopened.replies[1].response_get_canvases_for_entity_ids().SerializeAsString(),
+            first.replies[3].response_get_canvases_for_entity_ids().SerializeAsString());
+  const auto& five = reopened.replies[0].response_get_canvas_data().canvases(0);
+  EXPECT_EQ(std::vector<uint32_t>(five.entity_ids().begin(), five.entity_ids().end()),
+            (std::vector<uint32_t>{9, 7, 9}));
+  EXPECT_EQ(indexes(), expected);
+
+  SQLite::Database db(user + "/metadata.db", SQLite::OPEN_READONLY);
+  db.key(ReadUserPacket(user).user_key());
+  const struct {
+    const char* lookup;
+    const char* index;
+  } plans[] = {
+      {"SELECT EntityID FROM CanvasEntityIDs WHERE CanvasID = 5", "CanvasEntityIDsByCanvasID"},
+      {"SELECT CanvasID FROM CanvasEntityIDs WHERE EntityID = 7", "CanvasEntityIDsByEntityID"},
+  };
+  for (const auto& plan : plans) {
+    SQLite::Statement explain(db, std::string("EXPLAIN QUERY PLAN ") + plan.lookup);
+    std::string steps;
+    while (explain.executeStep()) steps += explain.getColumn(3).getString() + "\n";
+    EXPECT_NE(steps.find(std::string("USING INDEX ") + plan.index), std::string::npos) << plan.lookup << ":\n" << steps;
+  }
 }
 
 TEST(LocalDataCanvases, StoredPathsResolveAgainstTheAppDataFolderNotTheWorkingDirectory) {

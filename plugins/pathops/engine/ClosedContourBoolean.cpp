@@ -15,6 +15,9 @@
 
 namespace {
 
+// Whether a vertex stands elsewhere than where it was made (parted from a touching place).
+bool MovedSinceMade(const ClipVertex& v) { return v.x != v.x0 || v.y != v.y0; }
+
 // How many vertices ahead of the one being labelled the labelling asks for: an inside
 // test takes about as long as a cache miss, so a few ahead arrive in time.
 constexpr size_t kLabelledAhead = 4;
@@ -233,6 +236,15 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
       following->partner->contourNumber == q->contourNumber &&
       (vertex->next == nullptr || vertex->curveIndex >= 0 || vertex->next->curveIndex > 0 ||
        vertex->next->partner == q->next))
+    return VertexLabel::kAlong;
+  // An edge along the other operand's edge between the same two meeting points, with an
+  // end parted from a touching place by a sliver: the sliver's coordinates are long, and
+  // the edge's midpoint rounds to either side of the boundary it lies on, where the exact
+  // test would answer inside or outside. Told by the links instead.
+  if (ClipVertex* const r = following->partner; q != nullptr && r != nullptr && following != vertex &&
+                                                (q->next == r || r->next == q) && SamePosition(*q, *vertex) &&
+                                                SamePosition(*r, *following) &&
+                                                (MovedSinceMade(*vertex) || MovedSinceMade(*following)))
     return VertexLabel::kAlong;
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,21 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   const size_t n = ring.size();
   const std::vector<size_t>& placeOf = places.placeOf;
   auto shared = [&](size_t i) { return places.Shared(i); };
-  // Edge i runs from position i to next[i]. Edges of one contour between the same two
+  // Edge i runs from position i to next[i]. Edges of one source between the same two
   // places (the contacts put a vertex wherever edges overlap, so overlapping edges share
-  // both ends) are one edge that the contour runs over several times: an even number of
-  // passes over it bounds nothing, an odd number bounds as one pass does. (Contours that
-  // share an edge with each other are met as ever.)
+  // both ends) are one edge that the source's contours run over several times: an even
+  // number of passes over it bounds nothing, an odd number bounds as one pass does. That
+  // holds whether one contour runs over the edge again or two contours share it (two
+  // squares side by side, a square traced twice as two subpaths, a hole along its
+  // outline's side): the even-odd region does not tell which contour a pass belongs to.
+  // Contours are told apart by their sources' first contours, so that passes of
+  // different sources (welded inputs) never cancel.
+  std::vector<size_t> groupOf(contours.size());
+  {
+    std::unordered_map<int32_t, size_t> firstOfSource;
+    for (size_t k = 0; k < contours.size(); ++k)
+      groupOf[k] = firstOfSource.try_emplace(mEngine.RecordOf(contours[k]).source, k).first->second;
+  }
   std::vector<std::pair<std::array<size_t, 3>, size_t>> byEnds;
   auto isContact = [&](size_t i) { return ring[i].vertex == nullptr || ring[i].vertex->contourId < 0; };
   // An edge can be run over again only where both its ends are passed twice, or at the
@@ -36,7 +47,7 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
     if ((spikeFromStart && isContact(i)) || (spikeFromEnd && isContact(next[i]))) return false;
     return (shared(i) && shared(next[i])) || spikeFromStart || spikeFromEnd;
   };
-  // Whether another such edge of the contour joins the same two places: one of its ends
+  // Whether another such edge of the source joins the same two places: one of its ends
   // is a position at edge i's start.
   auto runAgain = [&](size_t i) {
     const size_t b = placeOf[next[i]];
@@ -44,7 +55,7 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
     do {
       for (const size_t j : {at, previous[at]}) {
         const size_t far = j == at ? next[j] : j;
-        if (j != i && placeOf[far] == b && ringOf[j] == ringOf[i] && mayRunAgain(j)) return true;
+        if (j != i && placeOf[far] == b && groupOf[ringOf[j]] == groupOf[ringOf[i]] && mayRunAgain(j)) return true;
       }
       at = places.samePlaceNext[at];
     } while (at != RingPlaces::kAlone && at != i);
@@ -53,16 +64,23 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   for (size_t i = 0; i < n; ++i) {
     if (!mayRunAgain(i) || !runAgain(i)) continue;
     const size_t a = placeOf[i], b = placeOf[next[i]];
-    byEnds.push_back({{ringOf[i], std::min(a, b), std::max(a, b)}, i});
+    byEnds.push_back({{groupOf[ringOf[i]], std::min(a, b), std::max(a, b)}, i});
   }
   std::sort(byEnds.begin(), byEnds.end());
   std::vector<bool> cancelled(n, false);
   bool retraced = false;
+  // Whether a contour runs over an edge of its own again, or passes cross where they are
+  // joined anew: then the loops meet at crossings computed exactly, and the operation
+  // runs exact. (Contours that only share edges and touch are met as touching ones.)
+  bool crossesOrRetraces = false;
   for (size_t k = 0; k < byEnds.size();) {
     size_t end = k + 1;
     while (end < byEnds.size() && byEnds[end].first == byEnds[k].first) ++end;
     // The first pass stays when the count is odd.
     for (size_t j = k + (end - k) % 2; j < end; ++j) cancelled[byEnds[j].second] = retraced = true;
+    for (size_t j = k; j + 1 < end && !crossesOrRetraces; ++j)
+      for (size_t m = j + 1; m < end && !crossesOrRetraces; ++m)
+        crossesOrRetraces = ringOf[byEnds[j].second] == ringOf[byEnds[m].second];
     k = end;
   }
   if (!retraced) return false;
@@ -99,8 +117,10 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
       around.clear();
       for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
       JoinPasses(origin, around, scratch, orientExactly);
-      for (size_t p = 0; p < passing.size(); ++p)
+      for (size_t p = 0; p < passing.size(); ++p) {
         join(2 * previous[passing[p]] + 1, 2 * passing[scratch.leavingFor[p]]);
+        crossesOrRetraces = crossesOrRetraces || scratch.leavingFor[p] != p;
+      }
       return;
     }
     std::stable_sort(halves.begin(), halves.end(),
@@ -116,9 +136,11 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   // The loops: from a half-edge, along its edge to the far end, on through the half-edge
   // joined there. Each visit of a place takes the vertex of the position it leaves from,
   // or a copy of it when another visit took that one already.
-  mOperandsSplit = true;
-  const int32_t source = mEngine.RecordOf(contours.front()).source;
-  mSplitSources.insert(source);
+  if (crossesOrRetraces) {
+    mOperandsSplit = true;
+    for (size_t k = 0; k < contours.size(); ++k)
+      if (touched[k]) mSplitSources.insert(mEngine.RecordOf(contours[k]).source);
+  }
   std::vector<bool> walked(2 * n, false), used(n, false);
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;
@@ -164,7 +186,7 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
       arrivedBy = half;
     }
     if (loop.first != nullptr && start != passOn(arrivedBy)) LeaveCurveAtSwitch(*loop.first, loop.last->curveIndex);
-    append(CloseLoop(loop, source));
+    append(CloseLoop(loop, mEngine.RecordOf(contours[ringOf[start / 2]]).source));
   }
   for (ClipVertex* v : copies) v->visited = 0;
   for (ClipVertex* v : old) {

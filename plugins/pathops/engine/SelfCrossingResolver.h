@@ -30,10 +30,14 @@ class SelfCrossingResolver {
   // SplitIntoLoops takes a chain of closed contours (each with its closing repeat) and
   // gives the chain of simple loops they split into at the places where they meet,
   // crossing neither themselves nor each other; a contour whose passes need no new
-  // pairing comes back as it was, in its place. ResolveSelfCrossings does so for an
-  // operand and drops the loops without area; it also has edges that are run over more
-  // than once cancel (SplitRetracedIntoLoops), unless that is turned off.
-  ClipVertex* SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges = false);
+  // pairing comes back as it was, in its place. With `keepTouchingPlaces` (an operand's
+  // loops), such a contour keeps a vertex wherever another contour or another pass of its
+  // own touches one of its edges, and a contour touching itself is parted into two loops
+  // there wherever that crosses nothing either.
+  // ResolveSelfCrossings does so for an operand, keeping the touching places, and drops
+  // the loops without area; it also has edges that are run over more than once cancel
+  // (SplitRetracedIntoLoops), unless that is turned off.
+  ClipVertex* SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges = false, bool keepTouchingPlaces = false);
   ClipVertex* ResolveSelfCrossings(ClipVertex* path);
   static bool LoopHasNoArea(const ClipVertex* first);
   static bool SumHasNoArea(double trapezoidSum);
@@ -86,13 +90,23 @@ class SelfCrossingResolver {
                               const std::vector<size_t>& next, const std::vector<size_t>& previous,
                               const std::vector<size_t>& ringOf, const std::vector<ClipVertex*>& contours,
                               const std::function<ClipVertex*(const RingEntry&)>& contactVertex, ClipVertex*& loops);
+  // Puts a vertex in its contour's chain for each contact among the ring's positions from
+  // begin to end (one contour's), whose vertex is not yet made: where the contour is
+  // touched, so that parting the operand's touching places (SeparateTouchingPlaces) finds
+  // a vertex of it there. (A vertex lying on another contour's edge would otherwise meet
+  // the other operand there alone, the edge passing through unlinked.)
+  void PutInPendingContacts(const std::vector<RingEntry>& ring, size_t begin, size_t end,
+                            const std::function<ClipVertex*(const RingEntry&)>& contactVertex);
   // Closes the laid loop as a contour of its own: a new contour record over its vertices,
   // whose numbers they take, its closing repeat, its direction by its area and the given
   // source; answers its first vertex.
   ClipVertex* CloseLoop(const LoopBeingLaid& loop, int32_t source);
   // The places InsertContacts puts vertices at, found but not yet put in (SelfCrossings.cpp).
+  // With `crossingsToNearEnds` (the contours of one operand being split), a crossing
+  // computed within rounding of an end of its edges is put at that end.
   struct ContactList;
-  void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found);
+  void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found,
+                    bool crossingsToNearEnds = false);
   std::vector<ClipVertex*> PutInContacts(const ContactList& found);
 
   PathBooleanEngine& mEngine;

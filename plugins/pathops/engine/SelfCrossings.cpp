@@ -142,6 +142,125 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
   contacts.swap(dealt);
 }
 
+// Puts each edge's run of contacts (sorted along it by alpha) in the order of their places
+// along the edge: by the coordinate the edge runs along the more, in its direction, then
+// by the other. Alphas are measured distances: two contacts closer than their rounding
+// (a crossing computed beside the vertex it nearly meets) may tie or come out swapped,
+// and the edge would then run there and back between them, crossing the contour that
+// put them there. Places on the edge's line are in the order of either coordinate, so
+// that two contours passing through the same two places take them in the same order.
+template <typename Contacts>
+void OrderRunsByPlace(Contacts& contacts) {
+  for (size_t first = 0; first < contacts.size();) {
+    const ClipVertex* const start = contacts[first].start;
+    size_t last = first + 1;
+    while (last < contacts.size() && contacts[last].start == start) ++last;
+    if (last - first > 1) {
+      const double dx = start->next->x - start->x, dy = start->next->y - start->y;
+      const bool alongX = std::fabs(dx) >= std::fabs(dy);
+      const bool majorRises = (alongX ? dx : dy) > 0, minorFalls = (alongX ? dy : dx) < 0;
+      auto before = [&](const Contact& a, const Contact& b) {
+        const double am = alongX ? a.x : a.y, bm = alongX ? b.x : b.y;
+        if (am != bm) return majorRises ? am < bm : am > bm;
+        const double an = alongX ? a.y : a.x, bn = alongX ? b.y : b.x;
+        return minorFalls ? an > bn : an < bn;
+      };
+      const auto begin = contacts.begin() + static_cast<std::ptrdiff_t>(first);
+      const auto end = contacts.begin() + static_cast<std::ptrdiff_t>(last);
+      // (Nearly always in order already. A place that is not a number has no order: such
+      // a run keeps the alphas'.)
+      bool inOrder = true;
+      for (auto c = begin; inOrder && c + 1 != end; ++c) inOrder = !before(*(c + 1), *c);
+      if (!inOrder && std::none_of(begin, end, [](const Contact& c) { return std::isnan(c.x) || std::isnan(c.y); }))
+        std::stable_sort(begin, end, before);
+    }
+    first = last;
+  }
+}
+
+// Whether the edges of two passes through `origin` (each from one place to another)
+// alternate around it, arriving and leaving: the passes may then be joined either way
+// without crossing. (Exact where the places orient exactly; edges leaving in one
+// direction answer no.)
+bool PassesAlternate(const Place& origin, const Place& from1, const Place& to1, const Place& from2, const Place& to2) {
+  struct End {
+    const Place* towards;
+    bool arriving;
+  };
+  std::array<End, 4> ends{{{&from1, true}, {&to1, false}, {&from2, true}, {&to2, false}}};
+  for (const End& e : ends)
+    if (*e.towards == origin) return false;
+  auto before = [&](const End& a, const End& b) { return AngleBefore(origin, *a.towards, *b.towards); };
+  std::sort(ends.begin(), ends.end(), before);
+  for (size_t k = 0; k < ends.size(); ++k) {
+    const End& a = ends[k];
+    const End& b = ends[(k + 1) % ends.size()];
+    if (a.arriving == b.arriving) return false;
+    if (k + 1 < ends.size() && !before(a, b)) return false;
+  }
+  return true;
+}
+
+// Where one contour touches another at a vertex on its edge (an inner contour of a letter
+// touching the outline), the vertex may lie off the edge by a unit in the last place,
+// once the shape has been turned or scaled: its two edges then cross the other edge at
+// points closer to each other and to the vertex than their own rounding, whose computed
+// order along the edge is as likely as not reversed, and the loops split there would
+// cross. A crossing point within the rounding of a computed crossing of an end of either
+// edge is put at that end: the contours touch there, as they were meant to, and the
+// passes through the place are joined by their exact order around it.
+void MoveToNearEnd(const SweepSegment& s1, const SweepSegment& s2, double& x, double& y) {
+  const double reach = kOnLineRelative * std::max(s1.endsMagnitude, s2.endsMagnitude);
+  double nearest2 = reach * reach;
+  const Place* nearestEnd = nullptr;
+  for (const Place* end : {&s1.leftPlace, &s1.rightPlace, &s2.leftPlace, &s2.rightPlace}) {
+    const double dx = end->x - x, dy = end->y - y;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 <= nearest2) nearest2 = d2, nearestEnd = end;
+  }
+  if (nearestEnd != nullptr) x = nearestEnd->x, y = nearestEnd->y;
+}
+
+// Where a vertex of one operand's contours lies on another edge of them within the rounding
+// of a computed crossing, without either of its edges crossing that edge (an inner contour
+// of a letter touching its outline, once the shape has been turned or scaled), a contact
+// at the vertex's own place on that edge: the contours touch there, as the vertex's
+// meeting edges would have them where they cross (MoveToNearEnd), rather than passing
+// each other by less than their own rounding, which the other operand could not tell
+// apart where it passes between.
+template <typename Contacts, typename Charge>
+void FindNearTouches(const std::vector<SweepSegment*>& segments, Contacts& contacts, Charge&& charge) {
+  std::vector<BoxIndex::Box> boxes;
+  boxes.reserve(segments.size());
+  for (uint32_t i = 0; i < segments.size(); ++i) {
+    const SweepSegment& s = *segments[i];
+    const double reach = kOnLineRelative * s.endsMagnitude * 2;
+    boxes.push_back({s.leftPlace.x - reach, std::min(s.leftPlace.y, s.rightPlace.y) - reach, s.rightPlace.x + reach,
+                     std::max(s.leftPlace.y, s.rightPlace.y) + reach, i});
+  }
+  BoxIndex index;
+  index.Build(boxes);
+  for (const SweepSegment* s : segments) {
+    const ClipVertex& v = *s->OwnStart();
+    index.Query(v.x, v.y, v.x, v.y, [&](uint32_t id) {
+      charge(1);
+      const SweepSegment& e = *segments[id];
+      const Place& l = e.leftPlace;
+      const Place& r = e.rightPlace;
+      // Strictly between the edge's ends along it, and on its line within the rounding.
+      const bool alongX = r.x - l.x >= std::fabs(r.y - l.y);
+      const double at = alongX ? v.x : v.y, from = alongX ? l.x : l.y, to = alongX ? r.x : r.y;
+      if (!(std::min(from, to) < at && at < std::max(from, to))) return;
+      if (SideOfSegmentLine(l.x, l.y, r.x, r.y, v.x, v.y) != 0) return;
+      const ClipVertex& a = *e.OwnStart();
+      const ClipVertex& b = *e.OwnEnd();
+      const double ex = b.x - a.x, ey = b.y - a.y;
+      const double alpha = std::clamp(((v.x - a.x) * ex + (v.y - a.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+      contacts.push_back({e.OwnStart(), alpha, v.x, v.y});
+    });
+  }
+}
+
 // The moves of vertices to their slivers, found by the place each moved to through a
 // hash of the places: an answer looks up its vertices among every move of the operation,
 // far fewer than the moves, which sorting would all put in order. Build answers false,
@@ -206,7 +325,7 @@ struct SelfCrossingResolver::ContactList {
 };
 
 void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
-                                        ContactList& found) {
+                                        ContactList& found, bool crossingsToNearEnds) {
   std::pmr::vector<Contact>& contacts = found.contacts;
   std::vector<BoxIndex::Box>& bent = found.bent;
   // Each source's magnitude (the largest coordinate of its contours' boxes), for the
@@ -251,8 +370,10 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
     IntersectionPair pair;
     auto contactAt = [&](SweepSegment* s1, SweepSegment* s2, int i) {
       mEngine.ChargeWork(mEngine.kMeetingPointWork);
-      contacts.push_back({s1->OwnStart(), pair.points[i].alpha, pair.points[i].x, pair.points[i].y});
-      contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], pair.points[i].x, pair.points[i].y});
+      double x = pair.points[i].x, y = pair.points[i].y;
+      if (crossingsToNearEnds) MoveToNearEnd(*s1, *s2, x, y);
+      contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
+      contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
     };
     const auto meet = [&](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
       // A crossing the sweep found proper shares no end with the other edge (each end
@@ -457,9 +578,12 @@ void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, c
     } else {
       run.Run(meet, snapNearMisses ? &near : nullptr, nearDistance);
     }
+    if (crossingsToNearEnds)
+      FindNearTouches(run.AllSegments(), contacts, [&](size_t units) { mEngine.ChargeWork(units); });
   }
 
   SortAlongEdges(contacts, edges);
+  OrderRunsByPlace(contacts);
 }
 
 std::vector<ClipVertex*> SelfCrossingResolver::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
@@ -499,12 +623,32 @@ std::vector<ClipVertex*> SelfCrossingResolver::PutInContacts(const ContactList& 
   return inserted;
 }
 
-ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges) {
+void SelfCrossingResolver::PutInPendingContacts(const std::vector<RingEntry>& ring, size_t begin, size_t end,
+                                                const std::function<ClipVertex*(const RingEntry&)>& contactVertex) {
+  const ClipVertex* edge = nullptr;
+  ClipVertex* before = nullptr;
+  for (size_t i = begin; i < end; ++i) {
+    if (ring[i].vertex != nullptr) continue;
+    // (The ring lists an edge's contacts after its start, in their order along it.)
+    if (ring[i].edgeStart != edge) edge = ring[i].edgeStart, before = const_cast<ClipVertex*>(edge);
+    ClipVertex* const v = contactVertex(ring[i]);
+    // (A vertex of the contour from now on, as a vertex the text made: the steps after
+    // take an inserted one for a meeting point of theirs.)
+    v->contourId = static_cast<int32_t>(v->contourNumber);
+    v->prev = before;
+    v->next = before->next;
+    before->next->prev = v;
+    before->next = v;
+    before = v;
+  }
+}
+
+ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges, bool keepTouchingPlaces) {
   mLoopSums.clear();
   mFirstLoopClosed = mEngine.mContourCounter + 1;
   if (path == nullptr) return nullptr;
   ContactList found(mEngine.Scratch());
-  FindContacts(path, false, nullptr, found);
+  FindContacts(path, false, nullptr, found, true);
   const std::pmr::vector<Contact>& contacts = found.contacts;
   // Contours that meet nowhere, the common case, stay as they are.
   if (contacts.empty()) return path;
@@ -635,6 +779,14 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   auto rejoin = [&](size_t k) {
     if (rejoined[k] == 0) rejoined[k] = 1, ++contoursRejoined;
   };
+  // Rejoined where passes of theirs cross (not only where a contour touching itself is
+  // parted): such contours' loops meet at crossings computed exactly, which snapping the
+  // operation's near misses would contradict.
+  std::vector<uint8_t> crossed(contours.size(), 0);
+  size_t contoursCrossed = 0;
+  auto cross = [&](size_t k) {
+    if (crossed[k] == 0) crossed[k] = 1, ++contoursCrossed;
+  };
   std::vector<Pass> around;
   JoinScratch scratch;
   places.ForEach([&](const std::vector<size_t>& passing) {
@@ -648,6 +800,17 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
       for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
       JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
     }
+    // A contour of an operand that touches itself there is parted into two loops where
+    // the other pairing crosses nothing either: as one, its inside would hold the other
+    // pass's edges on both sides, and the place could not be parted for the operation.
+    bool touchOnly = false;
+    if (keepTouchingPlaces && passing.size() == 2 && scratch.leavingFor[0] == 0 && orientExactly &&
+        ringOf[passing[0]] == ringOf[passing[1]]) {
+      const size_t p0 = passing[0], p1 = passing[1];
+      touchOnly = PassesAlternate(ring[p0].at, ring[previous[p0]].at, ring[next[p0]].at, ring[previous[p1]].at,
+                                  ring[next[p1]].at);
+      if (touchOnly) JoinTwoPasses(true, scratch);
+    }
     for (size_t p = 0; p < passing.size(); ++p) {
       const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
       joined[arriving] = next[leaving];
@@ -655,11 +818,15 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
         rejoin(ringOf[arriving]);
         rejoin(ringOf[leaving]);
       }
+      if (arriving != leaving && !touchOnly && contoursCrossed < contours.size()) {
+        cross(ringOf[arriving]);
+        cross(ringOf[leaving]);
+      }
     }
   });
 
   for (size_t k = 0; k < contours.size(); ++k) {
-    if (!rejoined[k]) continue;
+    if (!crossed[k]) continue;
     mOperandsSplit = true;
     const int32_t source = mEngine.RecordOf(contours[k]).source;
     mSplitSources.insert(source);
@@ -694,6 +861,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
     size_t end = begin;
     while (end < n && ringOf[end] == k) ++end;
     if (!rejoined[k]) {
+      if (keepTouchingPlaces && !edgesMet.empty()) PutInPendingContacts(ring, begin, end, contactVertex);
       append(c);
     } else {
       const int32_t source = mEngine.RecordOf(c).source;
@@ -729,7 +897,12 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
   for (size_t k = 0; k < contours.size(); ++k) indexOfContour[contours[k]->contourNumber] = k;
   for (ClipVertex* v : inserted) {
     const auto found = indexOfContour.find(v->contourNumber);
-    if (found != indexOfContour.end() && !rejoined[found->second]) mEngine.DeleteVertex(v);
+    if (found == indexOfContour.end() || rejoined[found->second]) continue;
+    if (keepTouchingPlaces) {
+      v->contourId = static_cast<int32_t>(v->contourNumber);  // a vertex of its contour from now on
+    } else {
+      mEngine.DeleteVertex(v);
+    }
   }
   for (ClipVertex* v : old) {
     if (v->visited != 0 && !copyLoops) {
@@ -745,7 +918,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
 ClipVertex* SelfCrossingResolver::ResolveSelfCrossings(ClipVertex* path) {
   ClipVertex* head = nullptr;
   ClipVertex* tail = nullptr;
-  for (ClipVertex* loop = SplitIntoLoops(path, mCancelRetracedEdges); loop != nullptr;) {
+  for (ClipVertex* loop = SplitIntoLoops(path, mCancelRetracedEdges, true); loop != nullptr;) {
     ClipVertex* const following = loop->nextContour;
     {
       loop->nextContour = nullptr;
@@ -891,6 +1064,9 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               if (!clear) continue;
               // Into the inside, along the middle of the two edges, by a sliver far below any
               // size that matters yet well above the rounding of the points computed near it.
+              // Those points lie on the two edges, rounded to their ends' magnitude: a vertex
+              // at the origin takes its neighbours' (by its own it would move by a denormal,
+              // which the exact orientation tests underflow on).
               const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
               const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
               double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
@@ -904,7 +1080,8 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
                   dx = -dx, dy = -dy;
                 }
               }
-              const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), 1e-300});
+              const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), std::fabs(from.x), std::fabs(from.y),
+                                                 std::fabs(to.x), std::fabs(to.y), 1e-300});
               const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
               mSeparatedPlaces.push_back({v->x + dx / length * step, v->y + dy / length * step, v->x, v->y});
               moves.push_back({v, v == first && repeat != first ? repeat : nullptr});

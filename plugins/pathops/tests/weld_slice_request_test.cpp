@@ -441,6 +441,59 @@ TEST(SliceRequest, DisjointAndCoveringPaths) {
   EXPECT_TRUE(inside.has_a_int_b());
 }
 
+// Paths whose contours touch or run along each other stand for their even-odd regions: a
+// square drawn twice is nothing, and two squares sharing a corner and two stretches of
+// sides are the frame between them. (Pieces are placed at their own origins; an empty
+// text stands for a piece the answer leaves out.)
+TEST(SliceRequest, PathsWithTouchingContoursAreCutAsTheirEvenOddRegions) {
+  const PathOpsProgram program;
+  const struct {
+    const char* name;
+    std::string a, b;
+    std::string aMinusB, bMinusA, aIntB;
+  } cases[] = {
+      {"two squares, one in the hole of a frame and one on it",
+       "M 0 0 L 1 0 L 1 1 L 0 1 Z M 4 4 L 5 4 L 5 5 L 4 5 Z", "M 0 0 L 2 0 L 2 2 L 0 2 Z M 0 0 L 6 0 L 6 6 L 0 6 Z",
+       "M 0 100 L 100 100 100 0 0 0 0 100 Z",
+       "M 500 400 L 500 500 400 500 400 400 500 400 ZM 200 200 L 0 200 0 600 600 600 600 0 200 0 200 200 Z",
+       "M 0 100 L 100 100 100 0 0 0 0 100 Z"},
+      {"a square drawn twice beside another square", "M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z",
+       "M 0.5 0.5 L 2 0.5 L 2 2 L 0.5 2 Z", "", "M 150 0 L 150 150 0 150 0 0 150 0 Z", ""},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = program.Run(SliceRequest(Placed(c.a, 100, 10, 20), Placed(c.b, 100, 10, 20)));
+    ASSERT_EQ(answer.run.exitStatus, 0) << c.name;
+    const auto& pieces = answer.envelope->response_path_operation_slice().paths();
+    EXPECT_EQ(pieces.a_minus_b().path(), c.aMinusB) << c.name;
+    EXPECT_EQ(pieces.b_minus_a().path(), c.bMinusA) << c.name;
+    EXPECT_EQ(pieces.a_int_b().path(), c.aIntB) << c.name;
+    EXPECT_EQ(pieces.b_int_a().path(), c.aIntB) << c.name;
+  }
+}
+
+TEST(WeldRequest, PathsWithTouchingContoursAreWeldedAsTheirEvenOddRegions) {
+  const PathOpsProgram program;
+  const struct {
+    const char* name;
+    std::string a, b;
+    double scale;
+    std::string welded;
+  } cases[] = {
+      {"a square drawn twice and another square", "M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z",
+       "M 0.5 0.5 L 2 0.5 L 2 2 L 0.5 2 Z", 100, "M 200 50 L 200 200 L 50 200 L 50 50 L 200 50 Z"},
+      // The hole of the letter touches its outline where the bar's side passes.
+      {"a letter whose hole touches its outline, and a bar over the place",
+       "M 0 0 L 16 0 L 16 16 L 0 16 Z M 8 0 L 12 8 L 8 12 L 4 8 Z", "M 8 -4 L 12 -4 L 12 20 L 8 20 Z", 10,
+       "M 0 200 L 0 40 L 80 40 L 80 0 L 120 0 L 120 40 L 160 40 L 160 200 L 120 200 L 120 240 L 80 240 L 80 200 L 0 "
+       "200 Z  M 40 120 L 80 160 L 80 40 L 40 120 Z"},
+  };
+  for (const auto& c : cases) {
+    const Answer answer = program.Run(WeldRequest({Placed(c.a, c.scale, 0, 0), Placed(c.b, c.scale, 0, 0)}));
+    ASSERT_EQ(answer.run.exitStatus, 0) << c.name;
+    EXPECT_EQ(answer.envelope->response_path_operation_weld().path().path(), c.welded) << c.name;
+  }
+}
+
 TEST(SliceRequest, ALineCutsTheOutlineWithoutAreaPieces) {
   const PathOpsProgram program;
   const Answer answer = program.Run(SliceRequest(Placed(kSquare, 1, 0, 0), Placed("M 50 -10 L 50 110", 1, 0, 0)));

@@ -18,8 +18,8 @@
 
 namespace {
 
-void Usage() {
-  std::fprintf(stderr,
+void Usage(std::FILE* to) {
+  std::fprintf(to,
                "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte]\n"
                "                    [--bluetooth-module] [--bluetooth-channel] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
                "                    [--drawing FILE]\n"
@@ -65,6 +65,10 @@ bool ParseMode(const std::string& mode, fake_machine::FakeMachineOptions& option
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    Usage(stdout);
+    return 0;
+  }
   fake_machine::FakeMachineOptions options;
   int drop = 0, corrupt = 0, truncate = 0, delay = 0;
   bool log = false;
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
       ok = false;
     }
     if (!ok) {
-      Usage();
+      Usage(stderr);
       return 2;
     }
   }

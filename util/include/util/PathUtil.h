@@ -89,8 +89,10 @@ class PathUtil {
   static bool ReadFileContents(const std::string& path, Json::Value& out);
   static bool WriteFileContents(const std::string& path, const Json::Value& value);
   // Every build but the renderer's: appends to the file at the path as given, or
-  // creates it (as WriteFileContents) when nothing is there. A failed append throws
-  // "Unable to append to file".
+  // creates it with `data` whole when nothing is there (never replacing a file another
+  // writer created meanwhile). The text is on disk when the call returns; a crash
+  // during the call may leave a part of it. A failed append throws "Unable to append
+  // to file".
   static bool AppendFileContents(const std::string& path, const std::string& data);
 
   // Creates the folder and its missing parents; true when the folder exists afterwards.

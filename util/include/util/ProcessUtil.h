@@ -39,6 +39,12 @@ class ProcessUtil {
   // the bytes do not parse or the announced length is negative or absurd.
   static FrameRead ReadProtoFrame(google::protobuf::MessageLite& message);
   static FrameRead ReadProtoFrame(FILE* input, google::protobuf::MessageLite& message);
+  // The two halves of ReadProtoFrame, for a reader that answers a length it refuses
+  // itself. ReadFrameLength gives Message once the four bytes arrived, whatever length
+  // they announce; ReadFrameBody reads and parses `length` bytes (0 to kMaxFrameLength,
+  // never allocated before they arrive) and throws as ReadProtoFrame does.
+  static FrameRead ReadFrameLength(FILE* input, int32_t& length);
+  static FrameRead ReadFrameBody(FILE* input, int32_t length, google::protobuf::MessageLite& message);
   // As ReadProtoFrame, false for either kind of end of input.
   static bool ReadProtoMessage(google::protobuf::MessageLite& message);
   static bool ReadProtoMessage(FILE* input, google::protobuf::MessageLite& message);

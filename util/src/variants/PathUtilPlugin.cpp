@@ -97,12 +97,21 @@ bool PathUtil::WriteFileContents(const std::string& path, const std::vector<unsi
 }
 
 bool PathUtil::AppendFileContents(const std::string& path, const std::string& data) {
-  if (!Exists(path)) return WriteFileContents(path, data);
+  if (!Exists(path)) {
+    // Created whole or not at all; when another writer created it first, the text is
+    // appended to theirs instead of replacing it.
+    const ErrorNumber error = whole_files::CreateWholeFile(ExpandTilde(path), data.data(), data.size());
+    if (error == 0) return true;
+    if (error != EEXIST) ThrowFileError(error);
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   ErrorNumber error = fd < 0 ? errno : disk_steps::Before("append file", ENOSPC);
   if (!error) {
     error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(data.data()), data.size());
   }
+  // An append that returned is on disk: a power cut afterwards keeps it.
+  if (!error) error = disk_steps::Before("sync appended file", EIO);
+  if (!error && ::fdatasync(fd) != 0) error = errno;
   if (fd >= 0 && ::close(fd) != 0 && !error) error = errno;
   if (error) {
     errno = error;

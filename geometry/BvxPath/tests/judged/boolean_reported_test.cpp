@@ -1,0 +1,96 @@
+// The reported cases of the kernel's area operations, each judged exactly: two thin
+// quadrilaterals that are nearly one another, a triangle against a cubic sliver, and a
+// small square united with one at 1e300.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <exception>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BvxPath/BooleanOperations.h"
+#include "KernelJudging.h"
+#include "region_judge/Verdict.h"
+
+namespace bvx::kernel_judged {
+namespace {
+
+struct ReportedBoolean {
+  const char* name;
+  std::string a;
+  std::string b;
+  std::vector<KernelOperation> operations;
+};
+
+void PrintTo(const ReportedBoolean& reported, std::ostream* out) { *out << reported.name; }
+
+std::vector<ReportedBoolean> reportedBooleans() {
+  const std::vector<KernelOperation> all{KernelOperation::unionOf, KernelOperation::intersectionOf,
+                                         KernelOperation::aMinusB,
+                                         KernelOperation::symmetricDifferenceOf};
+  return {
+      {"NearlyIdenticalThinQuadrilaterals", "M 450 -0.005 L 0 0 L 0 0.5 L 450 0.5 Z",
+       "M 0 0.5 L 0 -0.005 L 450 0 L 450 0.5 Z", all},
+      {"TriangleAgainstCubicSliver",
+       "M 34.2421875 -5.976562976837158 L 35.453121185302734 0 L 31.9375 0 Z",
+       "M 36.71843719482422 0.8886508941650391 C 36.71843719482422 0.8886508941650391 "
+       "35.12338638305664 0.5540154576301575 34.511409759521484 -0.11525535583496094 C "
+       "33.8994255065918 -0.7845261096954346 34.53484344482422 -5.677755355834961 "
+       "34.53484344482422 -5.677755355834961 Z",
+       all},
+  };
+}
+
+class JudgedBooleanReported : public ::testing::TestWithParam<ReportedBoolean> {};
+
+TEST_P(JudgedBooleanReported, AnswerIsTheRegion) {
+  const ReportedBoolean& reported = GetParam();
+  const region_judge::TableRow row{reported.name, {reported.a, reported.b}};
+  for (const KernelOperation operation : reported.operations) {
+    const KernelJudgement judgement = judgeKernelOperation(row, operation);
+    EXPECT_TRUE(judgement.passed) << judgement.failure;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JudgedBooleanReported, ::testing::ValuesIn(reportedBooleans()),
+                         [](const ::testing::TestParamInfo<ReportedBoolean>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Each square judged on its own against the answer's contours near it, with the tolerance
+// of that square alone: the kernel's tolerance for both together (1e-5 of 1e300) would
+// allow the small square to vanish unnoticed.
+region_judge::Verdict judgeContoursNear(const std::string& square, const Path& answer, double limit,
+                                        bool near) {
+  std::vector<Contour> kept;
+  for (const Contour& contour : answer.contours()) {
+    const bool isNear = std::fabs(contour.start.x) < limit && std::fabs(contour.start.y) < limit;
+    if (isNear == near) kept.push_back(contour);
+  }
+  const Path own = pathFromText(square);
+  return region_judge::JudgeCase(
+      region_judge::CaseToJudge{{{square, region_judge::FillRule::kNonZero}},
+                                region_judge::RegionOperation::kUnion,
+                                textOfPath(Path(std::move(kept))),
+                                kernelStrip({own})});
+}
+
+TEST(JudgedBooleanReported, SmallSquareUnitedWithOneAt1e300KeepsBothOrRefuses) {
+  const std::string small = "M 0 0 L 10 0 L 10 10 L 0 10 Z";
+  const std::string huge = "M 1e300 1e300 L 2e300 1e300 L 2e300 2e300 L 1e300 2e300 Z";
+  Path answer;
+  try {
+    answer = unionWith(pathFromText(small), pathFromText(huge));
+  } catch (const std::exception& error) {
+    EXPECT_STRNE(error.what(), "") << "refused without a reason";
+    return;
+  }
+  const region_judge::Verdict nearSmall = judgeContoursNear(small, answer, 1e6, true);
+  EXPECT_TRUE(nearSmall.passed) << "the small square: " << nearSmall.report << textOfPath(answer);
+  const region_judge::Verdict nearHuge = judgeContoursNear(huge, answer, 1e6, false);
+  EXPECT_TRUE(nearHuge.passed) << "the square at 1e300: " << nearHuge.report << textOfPath(answer);
+}
+
+}  // namespace
+}  // namespace bvx::kernel_judged

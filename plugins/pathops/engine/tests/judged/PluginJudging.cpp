@@ -1,0 +1,176 @@
+// The plugin's figures and the run of one operation. A refusal ("no sound result within
+// the engine's precision", the work limits) of operands the judge can read is a failure:
+// every row of the tables is a well-defined region.
+#include "PluginJudging.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "EngineCall.h"
+#include "NativePathOperation.pb.h"
+#include "PlacedInputs.h"
+#include "PlacedPathText.h"
+#include "region_judge/Flattening.h"
+#include "region_judge/PathText.h"
+#include "region_judge/Verdict.h"
+#include "util/CommonError.h"
+
+namespace pathops_judged {
+
+namespace {
+
+constexpr double kCubicStripUnits = 0.06;
+constexpr double kCubicStripRelative = 0.006;
+constexpr double kLargeCubicStripRelative = 1e-6;
+constexpr int kWrittenDigits = 9;
+constexpr double kWrittenExtentRelative = 1e-6;
+constexpr double kSnappingRelative = 0x1p-44;
+
+// Half a unit in the last place of a decimal number with `digits` significant digits at
+// `magnitude`.
+double HalfDecimalUnit(double magnitude, int digits) {
+  if (!(magnitude > 0)) return 0;
+  return 0.5 * std::pow(10.0, std::floor(std::log10(magnitude)) - (digits - 1));
+}
+
+struct OperandMeasures {
+  double cubicStrip = 0;
+  double magnitude = 0;
+  double extent = 0;
+};
+
+OperandMeasures Measure(const std::vector<std::string>& operands) {
+  OperandMeasures m;
+  std::optional<region_judge::Box> all;
+  for (const std::string& text : operands) {
+    const region_judge::PathShape shape = region_judge::ReadPathText(text);
+    if (const auto box = region_judge::ShapeBox(shape)) all = all ? region_judge::Join(*all, *box) : *box;
+    for (const region_judge::Subpath& subpath : shape) {
+      region_judge::Point pen = subpath.start;
+      for (const region_judge::Segment& s : subpath.segments) {
+        if (s.kind == region_judge::SegmentKind::kCubic) {
+          const region_judge::PathShape one{region_judge::Subpath{pen, {s}, false}};
+          const double size = region_judge::Extent(*region_judge::ShapeBox(one));
+          const double strip =
+              std::max(std::min(kCubicStripUnits, kCubicStripRelative * size), kLargeCubicStripRelative * size);
+          m.cubicStrip = std::max(m.cubicStrip, strip);
+        }
+        pen = s.end;
+      }
+    }
+  }
+  if (all) m.magnitude = region_judge::Magnitude(*all), m.extent = region_judge::Extent(*all);
+  return m;
+}
+
+std::string RunPluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
+  const std::vector<std::string>& in = row.operands;
+  switch (operation) {
+    case PluginOperation::kWeld: return engine_call::WeldPathTexts(in, "Weld");
+    case PluginOperation::kAAndB:
+      return engine_call::CombinePathTexts(in[0], in[1], BooleanOperation::kIntersection, "Slice");
+    case PluginOperation::kAMinusB:
+      return engine_call::CombinePathTexts(in[0], in[1], BooleanOperation::kDifference, "Slice");
+    case PluginOperation::kBMinusA:
+      return engine_call::CombinePathTexts(in[1], in[0], BooleanOperation::kDifference, "Slice");
+  }
+  return "";
+}
+
+region_judge::RegionOperation RegionOperationOf(PluginOperation operation) {
+  switch (operation) {
+    case PluginOperation::kWeld: return region_judge::RegionOperation::kUnion;
+    case PluginOperation::kAAndB: return region_judge::RegionOperation::kIntersection;
+    case PluginOperation::kAMinusB: return region_judge::RegionOperation::kFirstMinusSecond;
+    case PluginOperation::kBMinusA: return region_judge::RegionOperation::kSecondMinusFirst;
+  }
+  return region_judge::RegionOperation::kUnion;
+}
+
+}  // namespace
+
+const char* PluginOperationName(PluginOperation operation) {
+  switch (operation) {
+    case PluginOperation::kWeld: return "weld";
+    case PluginOperation::kAAndB: return "slice A and B";
+    case PluginOperation::kAMinusB: return "slice A minus B";
+    case PluginOperation::kBMinusA: return "slice B minus A";
+  }
+  return "?";
+}
+
+double PluginStrip(const std::vector<std::string>& operands) {
+  const OperandMeasures m = Measure(operands);
+  const double written =
+      std::min(HalfDecimalUnit(m.magnitude, kWrittenDigits), HalfDecimalUnit(kWrittenExtentRelative * m.extent, 1));
+  return m.cubicStrip + std::sqrt(2.0) * written + kSnappingRelative * m.magnitude;
+}
+
+PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation) {
+  region_judge::CaseToJudge judged;
+  for (const std::string& text : row.operands) judged.operands.push_back({text, region_judge::FillRule::kEvenOdd});
+  judged.operation = RegionOperationOf(operation);
+  judged.strip = PluginStrip(row.operands);
+  const std::string heading = row.name + ", " + PluginOperationName(operation) + ": ";
+  try {
+    judged.result = RunPluginOperation(row, operation);
+  } catch (CommonError* thrown) {
+    const std::unique_ptr<CommonError> error(thrown);
+    return PluginJudgement{false, 0,
+                           heading + "refused: " + error->message + "\n" + region_judge::DescribeCase(judged, 2000)};
+  }
+  const region_judge::Verdict verdict = region_judge::JudgeCase(judged);
+  const double mismatch = std::max(verdict.mismatch.evenOdd.area, verdict.mismatch.nonZero.area);
+  if (verdict.passed) return PluginJudgement{true, mismatch, ""};
+  return PluginJudgement{false, mismatch, heading + verdict.report + region_judge::DescribeCase(judged, 2000)};
+}
+
+void ExpectRowJudgedSound(const region_judge::TableRow& row) {
+  std::vector<PluginOperation> operations{PluginOperation::kWeld};
+  if (row.operands.size() == 2)
+    operations.insert(operations.end(),
+                      {PluginOperation::kAAndB, PluginOperation::kAMinusB, PluginOperation::kBMinusA});
+  for (const PluginOperation operation : operations) {
+    const PluginJudgement judgement = JudgePluginOperation(row, operation);
+    EXPECT_TRUE(judgement.passed) << judgement.failure;
+  }
+}
+
+std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale) {
+  google::protobuf::RepeatedPtrField<NativePathOperation::PathData> paths;
+  for (const std::string& text : sent) {
+    NativePathOperation::PathData* data = paths.Add();
+    data->set_path(text);
+    data->mutable_transform()->set_a(scale);
+    data->mutable_transform()->set_d(scale);
+  }
+  const PlacedInputs placed = PlaceInputs(paths, {}, "Weld");
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < placed.inputs.size(); ++i) texts.push_back(placed.EngineText(i));
+  return texts;
+}
+
+std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale) {
+  const _MATRIXDOUBLE matrix(scale, 0, 0, scale, 0, 0);
+  _SVGContours placed[2];
+  const std::string* sent[2] = {&sentA, &sentB};
+  for (int i = 0; i < 2; ++i) {
+    _SVGContours transformed;
+    transformed.ParseSVGPath(*sent[i]);
+    transformed.SetContourClientData({}, matrix);
+    placed[i] = BakedActiveContours(transformed);
+  }
+  const double minX = std::min(placed[0].boundingRect.origin.x, placed[1].boundingRect.origin.x);
+  const double minY = std::min(placed[0].boundingRect.origin.y, placed[1].boundingRect.origin.y);
+  std::vector<std::string> texts;
+  for (_SVGContours& p : placed) {
+    p.SetAllContourTransform(_MATRIXDOUBLE(1, 0, 0, 1, -minX, -minY));
+    texts.push_back(PlacedPathText(p, 0, 0, PathNumberForm::kRoundTrip));
+  }
+  return texts;
+}
+
+}  // namespace pathops_judged

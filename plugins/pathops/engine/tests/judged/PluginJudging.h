@@ -1,0 +1,49 @@
+// Weld and slice as the plugin runs them (engine_call, one engine per operation), each
+// answer judged exactly against its operands read under the even-odd rule, with the
+// accuracy the plugin states as the strip.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "region_judge/TableRows.h"
+
+namespace pathops_judged {
+
+enum class PluginOperation {
+  kWeld,     // the union of all operands
+  kAAndB,    // the slice's A intersect B
+  kAMinusB,  // the slice's A minus B
+  kBMinusA,  // the slice's B minus A
+};
+
+const char* PluginOperationName(PluginOperation operation);
+
+// The width the plugin's README states for its answers to these operands: per cubic the
+// finer of 0.06 units and 0.006 of its size (a millionth of its size for a cubic of tens
+// of thousands of units, which needs more than the engine's pieces for that), the
+// writing (9 significant digits of the largest coordinate, or more, to a millionth of
+// the extent), and snapping within 2^-44 of the largest coordinate.
+double PluginStrip(const std::vector<std::string>& operands);
+
+struct PluginJudgement {
+  bool passed = false;
+  double mismatch = 0;  // the larger of the two readings'
+  std::string failure;  // what failed and the case, when it did
+};
+
+// Runs the operation and judges its answer; a refusal of the operands fails.
+PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation);
+
+// Every operation of the row (weld, and the slice's three pieces for two operands), each
+// failure added to the running test with the row's name.
+void ExpectRowJudgedSound(const region_judge::TableRow& row);
+
+// The texts the handlers hand the engine for inputs the host placed with a transform of
+// a = d = `scale`: the weld's (PlaceInputs, the group moved to the origin by the bounds of
+// the flattened inputs) and the slice's (the group moved by the corners of the two
+// placed rectangles).
+std::vector<std::string> WeldEngineTexts(const std::vector<std::string>& sent, double scale);
+std::vector<std::string> SliceEngineTexts(const std::string& sentA, const std::string& sentB, double scale);
+
+}  // namespace pathops_judged

@@ -1,0 +1,77 @@
+// The filters follow Shewchuk's error analysis of the orientation determinant: with unit
+// roundoff u, the computed determinant of doubles differs from the true one by at most
+// (3u + 16u^2) times the sum of the magnitudes of its two products. Long double (u =
+// 2^-64 on x86-64) holds every product of differences of doubles without overflow or
+// underflow, so the bound holds for all finite input; the filters use 8u for margin.
+#include "ExactPredicates.h"
+
+#include <cmath>
+#include <limits>
+
+namespace region_judge {
+
+namespace {
+
+constexpr long double kLongDoubleRoundoff = 0x1p-64L;
+constexpr long double kOrientationErrorRelative = 8 * kLongDoubleRoundoff;
+
+struct OrientationEstimate {
+  long double value;
+  long double error;
+};
+
+OrientationEstimate EstimateOrientation(const Point& a, const Point& b, const Point& c) {
+  const long double left = (static_cast<long double>(b.x) - a.x) * (static_cast<long double>(c.y) - a.y);
+  const long double right = (static_cast<long double>(b.y) - a.y) * (static_cast<long double>(c.x) - a.x);
+  return OrientationEstimate{left - right, kOrientationErrorRelative * (std::fabs(left) + std::fabs(right))};
+}
+
+int SignOf(const mpq_class& value) { return sgn(value); }
+
+}  // namespace
+
+mpq_class ExactOrientationValue(const Point& a, const Point& b, const Point& c) {
+  const mpq_class ax(a.x), ay(a.y), bx(b.x), by(b.y), cx(c.x), cy(c.y);
+  return mpq_class((bx - ax) * (cy - ay) - (by - ay) * (cx - ax));
+}
+
+int Orientation(const Point& a, const Point& b, const Point& c) {
+  // Shared vertices are the commonest degenerate case (c == b leaves equal products that
+  // the filter cannot tell from a near miss).
+  if (c == a || c == b || a == b) return 0;
+  const OrientationEstimate e = EstimateOrientation(a, b, c);
+  if (e.value > e.error) return 1;
+  if (-e.value > e.error) return -1;
+  // Both products are exactly zero: a computed difference of doubles is zero only when
+  // the doubles are equal, and a long double product of nonzero ones never underflows.
+  if (e.error == 0) return 0;
+  return SignOf(ExactOrientationValue(a, b, c));
+}
+
+CrossingAbscissa EstimateCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4) {
+  // With o1, o2 the orientations of p1 and p2 against p3 p4 (of opposite signs), the
+  // crossing is p1 + t (p2 - p1) at t = o1 / (o1 - o2): no cancellation in the divisor.
+  const OrientationEstimate o1 = EstimateOrientation(p3, p4, p1);
+  const OrientationEstimate o2 = EstimateOrientation(p3, p4, p2);
+  const long double divisor = o1.value - o2.value;
+  const long double spread = o1.error + o2.error;
+  constexpr long double kUntrusted = std::numeric_limits<long double>::infinity();
+  if (!(4 * spread < std::fabs(divisor))) return CrossingAbscissa{0, kUntrusted};
+  const long double t = o1.value / divisor;
+  const long double run = static_cast<long double>(p2.x) - p1.x;
+  const long double estimate = p1.x + t * run;
+  // First-order error of t, doubled for the second order the condition above bounds, plus
+  // the roundings of the quotient, the run, the product and the sum; all times 4.
+  const long double tError = 2 * spread / std::fabs(divisor) + 4 * kLongDoubleRoundoff;
+  const long double error =
+      4 * (std::fabs(run) * tError + 4 * kLongDoubleRoundoff * (std::fabs(p1.x) + std::fabs(p2.x)));
+  return CrossingAbscissa{estimate, error};
+}
+
+mpq_class ExactCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4) {
+  const mpq_class o1 = ExactOrientationValue(p3, p4, p1);
+  const mpq_class o2 = ExactOrientationValue(p3, p4, p2);
+  return mpq_class((mpq_class(p2.x) * o1 - mpq_class(p1.x) * o2) / (o1 - o2));
+}
+
+}  // namespace region_judge
