@@ -48,9 +48,9 @@ std::vector<DrawingPlacement> DrawingPlacements() {
 // outlines: curves are flattened by the engine to within 0.06 units (or 0.6 % of a curve
 // smaller than ten units) and restored as pieces of their cubics through the flattened
 // crossings, and a quarter of that is allowed; every answer is written to a millionth
-// of its extent, and the reference strays by as much; where a contour touches itself,
-// its passes are parted by a sliver of 2^-36 of the coordinates' magnitude, which the
-// edges beside it follow.
+// of its extent, and the reference strays by as much. (Nothing for where a contour
+// touches itself: the sliver its passes are parted by there is far below that at every
+// placement, ten million units away too.)
 double AllowedStrayArea(const std::vector<const std::vector<Polyline>*>& operands, bool curved) {
   double extent = 0, perimeter = 0, magnitude = 0;
   for (const auto* o : operands) {
@@ -60,7 +60,7 @@ double AllowedStrayArea(const std::vector<const std::vector<Polyline>*>& operand
       for (const engine_test::Point& p : line.points) magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y)});
   }
   const double flattening = curved ? std::min(0.06, 0.006 * extent) : 0;
-  return (0.25 * flattening + 2e-6 * extent + 0x1p-36 * magnitude) * perimeter + 1e-12 * extent * extent;
+  return (0.25 * flattening + 2e-6 * extent) * perimeter + 1e-12 * extent * extent;
 }
 
 bool DrawingHasCurves(const std::string& text) { return text.find('C') != std::string::npos; }
