@@ -51,6 +51,24 @@ Envelope StopRequest() {
   return envelope;
 }
 
+std::string CanvasJson(int32_t id, int version, size_t padBytes) {
+  return "{\"canvas\":" + std::to_string(id) + ",\"version\":" + std::to_string(version) + ",\"pad\":\"" +
+         std::string(padBytes, static_cast<char>('a' + version % 26)) + "\"}";
+}
+std::string CanvasDetails(const std::string& json) { return "details of " + json.substr(0, 40); }
+std::string CanvasPreview(const std::string& json) { return "png " + json.substr(0, 30); }
+
+Envelope SetCanvasRequest(int32_t id, const std::string& json) {
+  Envelope envelope;
+  auto* canvas = envelope.mutable_request_set_canvas_data()->mutable_canvas_data();
+  canvas->set_canvas_id(id);
+  canvas->set_canvas_json(json);
+  canvas->set_canvas_details(CanvasDetails(json));
+  canvas->set_preview_image(CanvasPreview(json));
+  canvas->add_entity_ids(static_cast<uint32_t>(id));
+  return envelope;
+}
+
 SessionResult RunRaw(const std::string& input) {
   testkit::ProgramRun run;
   run.path = testkit::ProgramPath("BrivexPluginLocalData");

@@ -38,6 +38,15 @@ Envelope StartRequest(const std::string& appData, uint32_t userId, const std::st
                       const std::string& logId = "", bool rebuild = false);
 Envelope StopRequest();
 
+// A canvas as the write tests store it: JSON padded with `padBytes` letters of the
+// version, and details and preview made from the JSON, so that a file of one write
+// beside a file of another shows.
+std::string CanvasJson(int32_t id, int version, size_t padBytes);
+std::string CanvasDetails(const std::string& json);
+std::string CanvasPreview(const std::string& json);
+// Sets canvas `id` to `json` (details and preview made from it), linked to entity `id`.
+Envelope SetCanvasRequest(int32_t id, const std::string& json);
+
 struct SessionResult {
   std::vector<Envelope> answers;  // in the order the program wrote them
   int exitStatus = -1;

@@ -46,25 +46,9 @@ const std::string kAdvisoryStep = "sync folder after rename";
 const std::string kNotesFolder = "Notes";
 const std::string kNotesName = "today.txt";
 
-std::string CanvasJson(int32_t id, int version) {
-  // Larger than one write call moves at once in some systems, so a torn file shows.
-  return "{\"canvas\":" + std::to_string(id) + ",\"version\":" + std::to_string(version) + ",\"pad\":\"" +
-         std::string(70000, static_cast<char>('a' + version)) + "\"}";
-}
-std::string Details(const std::string& json) { return "details of " + json.substr(0, 40); }
-std::string Preview(const std::string& json) { return "png " + json.substr(0, 30); }
-
-Envelope SetCanvas(int32_t id, int version) {
-  Envelope envelope;
-  auto* canvas = envelope.mutable_request_set_canvas_data()->mutable_canvas_data();
-  const std::string json = CanvasJson(id, version);
-  canvas->set_canvas_id(id);
-  canvas->set_canvas_json(json);
-  canvas->set_canvas_details(Details(json));
-  canvas->set_preview_image(Preview(json));
-  canvas->add_entity_ids(static_cast<uint32_t>(id));
-  return envelope;
-}
+// Larger than one write call moves at once in some systems, so a torn file shows.
+std::string CanvasJson(int32_t id, int version) { return localdata_test::CanvasJson(id, version, 70000); }
+Envelope SetCanvas(int32_t id, int version) { return SetCanvasRequest(id, CanvasJson(id, version)); }
 
 Envelope DeleteCanvas(int32_t id) {
   Envelope envelope;
@@ -176,8 +160,8 @@ void CheckRowsAndFiles(const std::string& userFolder, const std::vector<int32_t>
       EXPECT_TRUE(fs::is_regular_file(folder + "/" + name)) << "row " << id << " lacks its " << name;
     }
     const std::string json = ReadFile(folder + "/JSON");
-    EXPECT_EQ(ReadFile(folder + "/Details"), Details(json)) << "canvas " << id << " mixes two writes";
-    EXPECT_EQ(ReadFile(folder + "/Preview.png"), Preview(json)) << "canvas " << id << " mixes two writes";
+    EXPECT_EQ(ReadFile(folder + "/Details"), CanvasDetails(json)) << "canvas " << id << " mixes two writes";
+    EXPECT_EQ(ReadFile(folder + "/Preview.png"), CanvasPreview(json)) << "canvas " << id << " mixes two writes";
     state.canvases[id] = json;
   }
   for (const std::string& name : path_checks::ListEntryNames(userFolder + "/Canvases")) {
@@ -567,7 +551,7 @@ TEST(LocalDataFaultRecovery, RebuildAfterACrashKeepsTheAnsweredWrite) {
   ASSERT_EQ(canvases.size(), 1);
   // The start of the text names the version; the whole must match.
   EXPECT_TRUE(canvases[0].canvas_json() == CanvasJson(1, 2)) << canvases[0].canvas_json().substr(0, 30);
-  EXPECT_TRUE(canvases[0].canvas_details() == Details(CanvasJson(1, 2))) << canvases[0].canvas_details();
+  EXPECT_TRUE(canvases[0].canvas_details() == CanvasDetails(CanvasJson(1, 2))) << canvases[0].canvas_details();
   EXPECT_FALSE(fs::exists(sandbox.userFolder(kUser) + "/.Staging"));
 }
 

@@ -32,24 +32,9 @@ constexpr uint32_t kUser = 5;
 const std::string kSlowSyncMilliseconds = "500";
 const std::string kAfterMovesLine = "sync folder after moves: slowed (1 answers written)";
 
-std::string Json(int32_t id, int version) {
-  return "{\"canvas\":" + std::to_string(id) + ",\"version\":" + std::to_string(version) + ",\"pad\":\"" +
-         std::string(5000, static_cast<char>('a' + version % 26)) + "\"}";
-}
-std::string Details(const std::string& json) { return "details of " + json.substr(0, 40); }
-std::string Preview(const std::string& json) { return "png " + json.substr(0, 30); }
-
-Envelope SetCanvas(int32_t id, int version) {
-  Envelope envelope;
-  auto* canvas = envelope.mutable_request_set_canvas_data()->mutable_canvas_data();
-  const std::string json = Json(id, version);
-  canvas->set_canvas_id(id);
-  canvas->set_canvas_json(json);
-  canvas->set_canvas_details(Details(json));
-  canvas->set_preview_image(Preview(json));
-  canvas->add_entity_ids(static_cast<uint32_t>(id));
-  return envelope;
-}
+// Canvases of a few kilobytes: a whole write takes a little while, so overlaps happen.
+std::string Json(int32_t id, int version) { return CanvasJson(id, version, 5000); }
+Envelope SetCanvas(int32_t id, int version) { return SetCanvasRequest(id, Json(id, version)); }
 
 Envelope Receive(StreamingChild& child) {
   const std::optional<std::string> frame = child.ReceiveFrame(testkit::Scaled(std::chrono::seconds(60)));
@@ -131,8 +116,8 @@ void ExpectCanvas(const std::map<int32_t, StoredCanvas>& stored, int32_t id, int
   // The head names the write; the whole text is compared without printing it.
   EXPECT_EQ(found->second.json.substr(0, 40), json.substr(0, 40));
   EXPECT_TRUE(found->second.json == json) << "JSON of " << found->second.json.size() << " bytes differs";
-  EXPECT_EQ(found->second.details, Details(json));
-  EXPECT_EQ(found->second.preview, Preview(json));
+  EXPECT_EQ(found->second.details, CanvasDetails(json));
+  EXPECT_EQ(found->second.preview, CanvasPreview(json));
 }
 
 // What the other session does while the slowed one is about to commit.

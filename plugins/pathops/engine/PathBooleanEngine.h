@@ -54,7 +54,8 @@ class PathBooleanEngine {
   // the parts of their open subpaths that the union keeps, written as CombinePaths
   // writes. Two texts give exactly CombinePaths(union); more are united in one pass
   // (with open subpaths, in pairs of neighbours in the plane, level by level), without
-  // passing through text.
+  // passing through text. A text that reads as nothing changes nothing: the answer is
+  // the weld of the others, to the byte.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
   // joinType: an OffsetJoin's code.
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
@@ -233,6 +234,8 @@ class PathBooleanEngine {
   ClipVertex* OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev);
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
   void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
+  // WeldPaths on the texts that are not blank.
+  std::string& WeldTexts(std::string& out, const std::vector<const std::string*>& texts);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   void PrepareOperand(ClipVertex* chain);
