@@ -235,6 +235,9 @@ class PathBooleanEngine {
   void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
+  // The state of long steps' phases, defined beside the steps: the nesting's searches
+  // (InsideTestsAndNesting.cpp).
+  class ContourNesting;
   void PrepareOperand(ClipVertex* chain);
   ClipVertex* DuplicatePath(const ClipVertex* path);
   ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);
