@@ -236,8 +236,9 @@ class PathBooleanEngine {
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   // The state of long steps' phases, defined beside the steps: the nesting's searches
-  // (InsideTestsAndNesting.cpp).
+  // (InsideTestsAndNesting.cpp) and the weld's union (UnionSweep.cpp).
   class ContourNesting;
+  class UnionRun;
   void PrepareOperand(ClipVertex* chain);
   ClipVertex* DuplicatePath(const ClipVertex* path);
   ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);
