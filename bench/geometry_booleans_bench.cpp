@@ -6,7 +6,9 @@
 // eight cubics each, 20 and 100 pairs, one operation per pair. Then the union of a dense
 // self-crossing star of 100, 400 and 1,000 vertices against Clipper on its exact vertices;
 // lib2geom's booleans take only the crossings between two operands, never those of a path
-// with itself, and have no operation to compare there. Every side runs once before it is
+// with itself, and have no operation to compare there; nor with the union of two random
+// self-crossing polygons of 60 vertices (fixed seed), non-zero, against Clipper on their
+// exact vertices. Every side runs once before it is
 // timed, so that no timing includes the allocator's first growth. After the runs it prints
 // our time as a ratio to each reference; each benchmark's counters hold its accuracy.
 #include <benchmark/benchmark.h>
@@ -26,9 +28,11 @@
 
 #include "BvxPath/BooleanOperations.h"
 #include "BvxPath/Path.h"
+#include "BvxPrimitive/Error.h"
 #include "support/BenchShapes.h"
 #include "support/ClipperShapes.h"
 #include "support/Lib2geomShapes.h"
+#include "support/RandomPolygons.h"
 #include "support/RatioReporter.h"
 
 namespace {
@@ -196,6 +200,25 @@ void runClipper(benchmark::State& state, const Workload& workload, const Operati
   state.counters["area"] = area / (scale * scale);
 }
 
+// Times `run` (a kernel operation answering its contour count). The kernel has refused the
+// dense star and the random polygons now and then, after other operations had run in the
+// same process: a refusal is reported as the benchmark's error, not a crash of the program.
+template <class Run>
+void timeKernel(benchmark::State& state, const Run& run) {
+  std::size_t contours = 0;
+  try {
+    benchmark::DoNotOptimize(run());
+    for (auto _ : state) {
+      contours = run();
+      benchmark::DoNotOptimize(contours);
+    }
+  } catch (const bvx::WorkLimitError& refused) {
+    state.SkipWithError(refused.what());
+    return;
+  }
+  state.counters["contours"] = static_cast<double>(contours);
+}
+
 // --- The dense star ----------------------------------------------------------------------
 
 struct Star {
@@ -218,13 +241,7 @@ const Star& star(int points) {
 
 void starOurs(benchmark::State& state, int points) {
   const Star& s = star(points);
-  benchmark::DoNotOptimize(bvx::unionWith(s.ours, bvx::Path()));
-  std::size_t contours = 0;
-  for (auto _ : state) {
-    contours = bvx::unionWith(s.ours, bvx::Path()).contours().size();
-    benchmark::DoNotOptimize(contours);
-  }
-  state.counters["contours"] = static_cast<double>(contours);
+  timeKernel(state, [&] { return bvx::unionWith(s.ours, bvx::Path()).contours().size(); });
 }
 
 void starClipper(benchmark::State& state, int points) {
@@ -235,6 +252,59 @@ void starClipper(benchmark::State& state, int points) {
     ClipperLib::Paths solution;
     clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero,
                     ClipperLib::pftNonZero);
+    return solution.size();
+  };
+  benchmark::DoNotOptimize(run());
+  std::size_t contours = 0;
+  for (auto _ : state) {
+    contours = run();
+    benchmark::DoNotOptimize(contours);
+  }
+  state.counters["contours"] = static_cast<double>(contours);
+}
+
+// --- Random polygons --------------------------------------------------------------------
+
+constexpr unsigned randomPolygonSeed = 20240616;
+
+struct PolygonPair {
+  bvx::Path a, b;
+  ClipperLib::Paths flatA, flatB;
+};
+
+// Two polygons of `vertices` vertices over a square of 100, on a grid of a millionth: the
+// vertices Clipper gets at its scale of a million are exactly ours.
+const PolygonPair& randomPair(int vertices) {
+  static std::map<int, PolygonPair> built;
+  auto found = built.find(vertices);
+  if (found == built.end()) {
+    const auto polygons = bvx::bench::randomPolygons(randomPolygonSeed, 2, vertices, 100, 1e6);
+    const auto path = [](const bvx::bench::PolygonVertices& polygon) {
+      std::vector<bvx::Point> points;
+      for (const auto& [x, y] : polygon) points.emplace_back(x, y);
+      return bvx::Path(bvx::Contour::fromPolyLinearPoints(points.back(), points));
+    };
+    PolygonPair pair{path(polygons[0]), path(polygons[1]), {}, {}};
+    pair.flatA = bvx::bench::clipperPolygons(pair.a.polylines(), 1e6);
+    pair.flatB = bvx::bench::clipperPolygons(pair.b.polylines(), 1e6);
+    found = built.emplace(vertices, std::move(pair)).first;
+  }
+  return found->second;
+}
+
+void randomOurs(benchmark::State& state, int vertices) {
+  const PolygonPair& pair = randomPair(vertices);
+  timeKernel(state, [&] { return bvx::unionWith(pair.a, pair.b).contours().size(); });
+}
+
+void randomClipper(benchmark::State& state, int vertices) {
+  const PolygonPair& pair = randomPair(vertices);
+  const auto run = [&] {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(pair.flatA, ClipperLib::ptSubject, true);
+    clipper.AddPaths(pair.flatB, ClipperLib::ptClip, true);
+    ClipperLib::Paths solution;
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return solution.size();
   };
   benchmark::DoNotOptimize(run());
@@ -279,6 +349,8 @@ int main(int argc, char** argv) {
     once(benchmark::RegisterBenchmark((prefix + "ours").c_str(), starOurs, points));
     once(benchmark::RegisterBenchmark((prefix + "clipper").c_str(), starClipper, points));
   }
+  benchmark::RegisterBenchmark("RandomPolygons/60/ours", randomOurs, 60)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("RandomPolygons/60/clipper", randomClipper, 60)->Unit(benchmark::kMicrosecond);
   bvx::bench::RatioReporter reporter({"lib2geom", "clipper"}, 3);
   return bvx::bench::runWithRatios(argc, argv, reporter);
 }

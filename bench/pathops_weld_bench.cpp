@@ -7,7 +7,8 @@
 // so most unions stay local, as on a real mat); the same shapes crowded into one square
 // (every shape overlaps the pile); and one dense star of 400 vertices crossing itself
 // about 80 000 times, united with a blob at its centre (both sides even-odd); and two
-// zigzags crossing each other about 90 000 times.
+// zigzags crossing each other about 90 000 times; and two random self-crossing polygons
+// of 60 vertices (fixed seed; both sides even-odd, as the plugin reads a path).
 // The request cases weld the same layouts as the host asks for it, through the plugin's
 // weld handler (PathOperation::Weld on a built request: placing the inputs, the engine's
 // weld, measuring the answer), beside the same Clipper union.
@@ -27,6 +28,7 @@
 #include "CurveSubdivider.h"
 #include "PathBooleanEngine.h"
 #include "PathOperation.h"
+#include "support/RandomPolygons.h"
 #include "support/RatioReporter.h"
 
 namespace {
@@ -245,6 +247,42 @@ void Zigzags300Clipper(benchmark::State& state) {
   }
 }
 
+// Polygons over a square of 1,000 on Clipper's grid: the texts and Clipper's integers hold
+// the same vertices.
+constexpr unsigned kRandomPolygonSeed = 60606;
+
+std::vector<std::string> RandomPolygonTexts(int vertices, std::vector<ClipperLib::Path>& flat) {
+  std::vector<std::string> texts;
+  for (const auto& polygon : bvx::bench::randomPolygons(kRandomPolygonSeed, 2, vertices, 1000, kClipperScale)) {
+    std::string text;
+    ClipperLib::Path& path = flat.emplace_back();
+    for (const auto& [x, y] : polygon) {
+      text += (text.empty() ? "M " : " L ") + Number(x) + " " + Number(y);
+      path.push_back(ToClipper(x, y));
+    }
+    texts.push_back(text + " Z");
+  }
+  return texts;
+}
+
+void RandomPolygonsOurs(benchmark::State& state) {
+  std::vector<ClipperLib::Path> flat;
+  Weld(state, RandomPolygonTexts(static_cast<int>(state.range(0)), flat));
+}
+
+void RandomPolygonsClipper(benchmark::State& state) {
+  std::vector<ClipperLib::Path> flat;
+  RandomPolygonTexts(static_cast<int>(state.range(0)), flat);
+  for (auto _ : state) {
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(flat[0], ClipperLib::ptSubject, true);
+    clipper.AddPath(flat[1], ClipperLib::ptClip, true);
+    ClipperLib::Paths solution;
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    benchmark::DoNotOptimize(solution);
+  }
+}
+
 BENCHMARK(ConstantDensityOurs)->Name("ConstantDensity/ours")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConstantDensityClipper)
     ->Name("ConstantDensity/clipper")
@@ -270,6 +308,8 @@ BENCHMARK(Star400Ours)->Name("Star400/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Star400Clipper)->Name("Star400/clipper")->Unit(benchmark::kMillisecond);
 BENCHMARK(Zigzags300Ours)->Name("Zigzags300/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(Zigzags300Clipper)->Name("Zigzags300/clipper")->Unit(benchmark::kMillisecond);
+BENCHMARK(RandomPolygonsOurs)->Name("RandomPolygons/ours")->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(RandomPolygonsClipper)->Name("RandomPolygons/clipper")->Arg(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

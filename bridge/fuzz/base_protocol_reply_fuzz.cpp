@@ -9,6 +9,7 @@
 
 #include "device/CapabilityInterfaces.h"
 #include "device/CommandError.h"
+#include "device/MachineCommandIds.h"
 #include "device/ulmar_/UlmarBluetoothUARTCommand.h"
 #include "device/ulmar_/UlmarDevice.h"
 #include "device/ulmar_/UlmarHIDGetStatusCommand.h"
@@ -17,8 +18,24 @@
 
 namespace {
 
-// Factory ids whose commands read a reply.
-constexpr int kReadingIds[] = {1, 3, 6, 8, 9, 10, 11, 12, 15, 18, 20, 28, 29, 31, 33, 34, 38};
+// Factory numbers whose commands read a reply.
+constexpr UlmarCommand kReadingIds[] = {UlmarCommand::kLoadMat,
+                                        UlmarCommand::kCheckFirmware,
+                                        UlmarCommand::kNewAES,
+                                        UlmarCommand::kPaperStatus,
+                                        UlmarCommand::kMachineStatus,
+                                        UlmarCommand::kEndDraw,
+                                        UlmarCommand::kBeginDraw,
+                                        UlmarCommand::kMaterialDial,
+                                        UlmarCommand::kInterfaceState,
+                                        UlmarCommand::kReadPersistentValue,
+                                        UlmarCommand::kCartridgeName,
+                                        UlmarCommand::kEdgeScan,
+                                        UlmarCommand::kDrawVector,
+                                        UlmarCommand::kMultiDrawVector,
+                                        UlmarCommand::kCommandCount,
+                                        UlmarCommand::kRepeatLastResponse,
+                                        UlmarCommand::kLastCutCommandCount};
 constexpr size_t kFactoryChoices = sizeof(kReadingIds) / sizeof(kReadingIds[0]);
 // Machine types that change how commands read or build.
 constexpr int kMachineTypes[] = {7, 11, 12, 13};

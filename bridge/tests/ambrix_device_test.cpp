@@ -7,11 +7,11 @@
 
 #include "BridgeTestHooks.h"
 #include "ScriptedPress.h"
-#include "device/DeviceFactory.h"
-#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
-#include "device/HeatPressExchange.h"
 #include "device/ambrix_/AmbrixDevice.h"
+#include "device/operations/DeviceFactory.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/HeatPressExchange.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -40,10 +40,7 @@ std::shared_ptr<BrivexDevice> FromFactory(int machineType) {
 
 class AmbrixPress : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallRunningFlag(true);
-    InstallHeatPressServices();
-  }
+  void SetUp() override { InstallRunningFlag(true); }
   void TearDown() override {
     SetCurrentDevice(nullptr);
     UpdateDeviceServices([](DeviceServices& services) { services = DeviceServices{}; });

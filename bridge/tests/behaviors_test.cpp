@@ -12,13 +12,12 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
+#include "device/operations/DeviceRegistry.h"
 #include "device/orvida_/OrvidaDevice.h"
 
 namespace nb = NativeModel::Bridge;
@@ -75,7 +74,6 @@ class MaterialLoad : public ::testing::Test {
   void SetUp() override {
     InstallRunningFlag(true);
     ResetSimulatedMachineStatus();
-    InstallBehaviorServices();
     // A simulated machine of a real family, which answers its status from the
     // simulated machine status.
     device = std::make_shared<OrvidaDevice>();

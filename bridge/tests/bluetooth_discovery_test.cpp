@@ -1,19 +1,18 @@
 // Bluetooth discovery and pairing against a scripted Bluetooth daemon, under a virtual
 // clock: devices listed as found (nameless ones left out, duplicates kept, a new
 // discovery starting empty), the limits of an inquiry that never ends and of a
-// pairing that never finishes, pairing outcomes and the PIN setting, and the
-// program's discovery and pairing entries. Without the Bluetooth daemon both entries
-// answer -36 at once.
+// pairing that never finishes, pairing outcomes and the PIN setting. The program's
+// discovery and pairing entries are tested in program_callbacks_test.cpp.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
 
-#include "BridgeTestHooks.h"
+#include "NativeModel.Bridge.pb.h"
+#include "RunningFlagHook.h"
 #include "ScriptedBluetoothInquiry.h"
 #include "VirtualClock.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "settings/BridgeSecrets.h"
 #include "transport/MacBluetoothDiscover.h"
 
@@ -145,69 +144,6 @@ TEST_F(BluetoothDiscoveryTest, ThePinRequestIsAnsweredWithThePairingPinSetting) 
     EXPECT_EQ(daemon.Pins().back(), c.pin) << (c.override ? c.override : "no override");
     ::unsetenv(bridge_secrets::kPairingPinVariable);
   }
-}
-
-TEST_F(BluetoothDiscoveryTest, TheProgramsEntriesListMachinesAndReportPairing) {
-  daemon.SetScript({true, {{"dev_1", "Ostrel3-0001"}, {"dev_2", "Headphones"}, {"dev_3", "Krennit-7"}}});
-  nb::PBCommonBridge envelope;
-  DiscoverBluetoothCallback(envelope);
-  EXPECT_EQ(envelope.result(), nb::kSuccess);
-  ASSERT_EQ(envelope.device_list_size(), 2) << "devices that are no machine are left out";
-  const nb::PBBrivexDeviceSerialized& first = envelope.device_list(0);
-  EXPECT_EQ(first.key(), "Ostrel3-0001");
-  EXPECT_EQ(first.connection_type(), nb::BLUETOOTH_CT);
-  EXPECT_EQ(first.device_type_enum(), nm::QUORVIN_MT);
-  EXPECT_EQ(first.device_type_bt(), nm::QUORVIN_MT);
-  EXPECT_EQ(envelope.device_list(1).device_type_enum(), nm::ORVIDA_MT);
-
-  daemon.SetScript({true, {{"dev_2", "Headphones"}}});
-  nb::PBCommonBridge nothing;
-  DiscoverBluetoothCallback(nothing);
-  EXPECT_EQ(nothing.device_list_size(), 0);
-  EXPECT_EQ(nothing.result(), nb::kSuccess) << "a device was found, even if no machine";
-
-  daemon.SetScript({true, {{"dev_1", "Ostrel3-0001"}}, true, Pairing::kPairs});
-  DiscoverBluetoothCallback(envelope);
-  nb::PBCommonBridge pair;
-  pair.mutable_device()->set_key("Ostrel3-0001");
-  PairBluetoothCallback(pair);
-  EXPECT_EQ(pair.result(), nb::kSuccess);
-  daemon.SetScript({true, {{"dev_1", "Ostrel3-0001"}}, true, Pairing::kFails});
-  PairBluetoothCallback(pair);
-  EXPECT_EQ(pair.result(), 0);
-}
-
-TEST_F(BluetoothDiscoveryTest, WithoutAnAdapterBothEntriesAnswerAtOnce) {
-  daemon.SetScript({false, {{"dev_1", "Ostrel3-0001"}}});
-  nb::PBCommonBridge envelope;
-  DiscoverBluetoothCallback(envelope);
-  EXPECT_EQ(envelope.result(), nb::kNoBluetoohAdapter);
-  EXPECT_EQ(envelope.device_list_size(), 0);
-  nb::PBCommonBridge pair;
-  pair.mutable_device()->set_key("Ostrel3-0001");
-  PairBluetoothCallback(pair);
-  EXPECT_EQ(pair.result(), nb::kNoBluetoohAdapter);
-  EXPECT_EQ(daemon.Inquiries(), 0);
-  EXPECT_TRUE(daemon.PairedIds().empty());
-  EXPECT_EQ(clock.Elapsed(), 0ms);
-}
-
-TEST(BluetoothOnThisComputer, DiscoveryAndPairingAnswerAtOnceWithoutTheDaemon) {
-  InstallRunningFlag(true);
-  // A bus address where no bus is: as on a computer without Bluetooth or without D-Bus.
-  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brivex-test-bus", 1);
-  const auto start = std::chrono::steady_clock::now();
-  nb::PBCommonBridge envelope;
-  DiscoverBluetoothCallback(envelope);
-  nb::PBCommonBridge pair;
-  pair.mutable_device()->set_key("Ostrel3-0001");
-  PairBluetoothCallback(pair);
-  const auto took = std::chrono::steady_clock::now() - start;
-  ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  EXPECT_EQ(envelope.result(), nb::kNoBluetoohAdapter);
-  EXPECT_EQ(envelope.device_list_size(), 0);
-  EXPECT_EQ(pair.result(), nb::kNoBluetoohAdapter);
-  EXPECT_LT(took, 1s);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "BridgeChild.h"
 #include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/BluetoothModuleRepair.h"
-#include "device/DeviceFactory.h"
+#include "device/operations/BluetoothModuleRepair.h"
+#include "device/operations/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "testkit/Frames.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "device/BluetoothModuleRepair.h"
 #include "device/DeviceServices.h"
 #include "device/channel/ChannelState.h"
+#include "device/operations/BluetoothModuleRepair.h"
 #include "device/ulmar_/UlmarBluetoothUARTCommand.h"
 
 namespace nb = NativeModel::Bridge;
@@ -157,7 +157,6 @@ TEST_F(BluetoothRepair, MachinesWithoutTheModuleOrAlreadyRepairedAreLeftAlone) {
 }
 
 TEST_F(BluetoothRepair, InitialisationRepairsOnlyUnmadeOrAfterAModuleError) {
-  InstallBluetoothModuleRepair();
   ASSERT_EQ(device->Initialize(), nb::kSuccess);
   EXPECT_EQ(Module().Lines(), kFullRepair);
   EXPECT_EQ(CommittedMarker(), std::optional<uint32_t>(0x25));

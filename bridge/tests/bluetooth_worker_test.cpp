@@ -1,21 +1,19 @@
 // The Bluetooth RFCOMM worker against scripted paired devices reached through socket
 // pairs: which device of a name it opens, frames of the channel's MTU, the receive
 // window and its overflow, partial reads under a virtual clock, the machine dropping
-// the channel, the worker chosen through the program's open-transport entry, and the
-// test Bluetooth route to a fake machine's socket. With this computer's own Bluetooth
+// the channel, and the test Bluetooth route to a fake machine's socket. With this computer's own Bluetooth
 // (none) an open fails cleanly.
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <thread>
 
-#include "BridgeTestHooks.h"
 #include "CountingBytes.h"
-#include "DeviceWorld.h"
+#include "NativeModel.Bridge.pb.h"
+#include "RunningFlagHook.h"
 #include "ScriptedRfcomm.h"
 #include "VirtualClock.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "fake_machine/FakeMachine.h"
 #include "settings/TestSerialPorts.h"
 #include "transport/MacBluetoothWorker.h"
@@ -30,7 +28,6 @@ namespace {
 using Device = ScriptedRfcomm::Device;
 
 const std::string kName = "Ostrel3-0042";
-
 
 // Waits (in real time, up to two seconds) until the worker holds `count` unread bytes.
 bool ArrivedInWorker(uint32_t count) {
@@ -232,23 +229,6 @@ TEST_F(BluetoothWorkerTest, AfterTheMachineDropsTheChannelReadsGiveNothingAndWri
   worker.Open(again);
   EXPECT_EQ(again.status, nb::kSuccess) << "until it is opened again";
   worker.Close();
-}
-
-TEST_F(BluetoothWorkerTest, TheOpenTransportEntryChoosesTheBluetoothWorker) {
-  DeviceWorld world;
-  ScriptedRfcomm devices({{kName, "A"}});
-  nb::PBCommonBridge envelope;
-  envelope.mutable_device()->set_key(kName);
-  envelope.mutable_device()->set_connection_type(nb::BLUETOOTH_CT);
-  OpenTransportCallback(envelope);
-  ASSERT_EQ(envelope.result(), nb::kSuccess);
-  int status = 0;
-  const uint8_t bytes[] = {0x31, 0x32};
-  WriteCurrentTransport(bytes, 2, status, 15);
-  EXPECT_EQ(status, nb::kSuccess);
-  EXPECT_EQ(devices.ReceiveFrame(), (std::vector<uint8_t>{0x31, 0x32}));
-  CloseCurrentTransport();
-  EXPECT_EQ(devices.ConnectedAddress(), "");
 }
 
 TEST(BluetoothWorkerOnThisComputer, OpeningAMachineFailsCleanlyWithoutBluetooth) {

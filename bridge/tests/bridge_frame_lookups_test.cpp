@@ -1,5 +1,4 @@
-// Tool and speed lookups, the progress estimate and the built-in machine default
-// states.
+// Tool and speed lookups and the built-in machine default states.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,28 +64,6 @@ TEST(SpeedGroupLookup, MatchesToolAndMatModeThenToolThenFirst) {
   EXPECT_EQ(FindSpeedGroup(out, settings, NativeModel::PEN_DT_TT, nb::MAT_MODE_NORMAL_MAT).mat_mode(),
             nb::MAT_MODE_MAT_LESS);
   EXPECT_EQ(settings.known_speed_groups_size(), 2);
-}
-
-TEST(ProgressEstimate, ExtrapolatesTheTimeLeft) {
-  static Stopwatch::Clock::time_point now{};
-  Stopwatch stopwatch([] { return now; });
-  stopwatch.Start();
-  now += 30s;
-  nb::PBCommonBridge envelope;
-  UpdateProgressEstimate(25, stopwatch, envelope);
-  EXPECT_EQ(envelope.progress().current_percentage(), 25);
-  EXPECT_EQ(envelope.progress().average_last_five_seconds(), 1);
-  EXPECT_EQ(envelope.progress().elapsed_seconds(), 30);
-  EXPECT_EQ(envelope.progress().estimated_seconds_left(), 90);
-  EXPECT_EQ(envelope.progress().estimated_time_left_display(), "1:30");
-
-  UpdateProgressEstimate(0, stopwatch, envelope);
-  EXPECT_EQ(envelope.progress().estimated_seconds_left(), 0);
-  EXPECT_EQ(envelope.progress().estimated_time_left_display(), "0:00");
-
-  now += 570s;  // 600 s for 75 %: 8 s per percent, 200 s left
-  UpdateProgressEstimate(75, stopwatch, envelope);
-  EXPECT_EQ(envelope.progress().estimated_time_left_display(), "3:20");
 }
 
 TEST(MachineDefaultStates, ListsTheSevenFamiliesInOrder) {

@@ -12,6 +12,7 @@
 
 #include "DeviceFixture.h"
 #include "DrawVectorText.h"
+#include "RecordingJob.h"
 #include "TrafficLogLines.h"
 #include "base/BridgeRunning.h"
 #include "cutpath/BladeOrientation.h"
@@ -19,9 +20,8 @@
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
-#include "device/DeviceOperations.h"
 #include "device/log/DeviceTrafficLog.h"
-#include "interaction/IInteraction.h"
+#include "device/operations/DeviceOperations.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;
@@ -30,13 +30,6 @@ namespace {
 
 SenderClock::time_point gNow{};
 SenderClock::time_point FakeNow() { return gNow; }
-
-// An interaction as the sender sees it: queued updates, the abort flag, the progress.
-class SendingInteraction : public IInteraction {
- public:
-  SendingInteraction() : IInteraction(nb::riMATCUT) {}
-  void RunInteraction() override {}
-};
 
 nb::PBDrawVectors Lines(int count, int first = 0, nb::PBDrawVectorType kind = nb::DVT_LINE_TO) {
   nb::PBDrawVectors vectors;
@@ -106,7 +99,7 @@ class SenderTest : public Fixture {
     Fixture::TearDown();
   }
 
-  int Send(nb::PBDrawVectors& vectors, bool flush = true, IInteraction* interaction = nullptr,
+  int Send(nb::PBDrawVectors& vectors, bool flush = true, RunningJob* interaction = nullptr,
            int algorithm = nb::PTP_FORCE_USE_CURVES) {
     return SendDrawVectors(this->device.get(), interaction, vectors, algorithm, false, 0, flush, 0,
                            &DefaultDrawVectorSender);
@@ -219,7 +212,7 @@ TEST_F(LongFrameSender, MachineStatesEndTheSendWithTheirCodes) {
 }
 
 TEST_F(LongFrameSender, RefusalNoticeCarriesTheMachinesAcknowledgeFields) {
-  SendingInteraction interaction;
+  RecordingJob interaction;
   machine.Model().SetMachineError(84);
   nb::PBDrawVectors vectors = Lines(10);
   ASSERT_EQ(Send(vectors, true, &interaction), nb::kCutError);
@@ -311,16 +304,16 @@ TEST_F(LongFrameSender, PauseWithinOneListResumesAfterItsLastTakenVector) {
 }
 
 TEST_F(LongFrameSender, AbortedCutLeavesNoStaleVectorsForTheNextJob) {
-  SendingInteraction aborted;
+  RecordingJob aborted;
   nb::PBDrawVectors stale = Lines(25);
   ASSERT_EQ(Send(stale, false, &aborted), nb::kSuccess);
   EXPECT_EQ(PendingDrawVectorCount(), 25u);
-  aborted.SetAbortRequested(true);
+  aborted.abortRequested = true;
   nb::PBDrawVectors rest = Lines(5, 25);
   EXPECT_EQ(Send(rest, false, &aborted), nb::kMatExpected);
   EXPECT_EQ(PendingDrawVectorCount(), 0u);
 
-  SendingInteraction next;
+  RecordingJob next;
   nb::PBDrawVectors fresh = Lines(10, 100);
   ASSERT_EQ(Send(fresh, true, &next), nb::kSuccess);
   EXPECT_EQ(DrawnIndexes(machine), Range(100, 10));

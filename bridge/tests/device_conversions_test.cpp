@@ -41,15 +41,6 @@ TEST(UnitConversions, StepsAndLengths) {
   EXPECT_DOUBLE_EQ(StepsToLength(2, 500.0f, 1000.0f, 1000.0), 50.8);
 }
 
-TEST(UnitConversions, PercentCutToTwoDecimals) {
-  EXPECT_DOUBLE_EQ(PercentOf(1, 3), 33.33);
-  EXPECT_DOUBLE_EQ(PercentOf(2, 3), 66.66);
-  EXPECT_EQ(PercentOf(0, 3), 0.0);
-  EXPECT_EQ(PercentOf(-1, 3), 0.0);
-  EXPECT_EQ(PercentOf(3, 3), 100.0);
-  EXPECT_EQ(PercentOf(1, 0), 0.0) << "nothing to measure against";
-}
-
 TEST(DeviceTextHelpers, SvgNumbersAndCommands) {
   struct NumberCase {
     std::string text;

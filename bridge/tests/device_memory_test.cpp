@@ -7,9 +7,9 @@
 
 #include "DeviceFixture.h"
 #include "device/RequestBytes.h"
-#include "device/PersistentValues.h"
-#include "device/SerialNumbers.h"
-#include "device/StoredPressures.h"
+#include "device/operations/PersistentValues.h"
+#include "device/operations/SerialNumbers.h"
+#include "device/operations/StoredPressures.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -193,7 +193,8 @@ TEST(SerialNumbers, FixedSerialsOfSimulatedMachinesAndCartAdapters) {
   UlmarDevice press;
   press.Record().set_machine_class(NativeModel::MC_CALVEX);
   press.Record().set_device_type_enum(NativeModel::CLV_CV6_120_MT);
-  EXPECT_EQ(ReadDeviceSerial(&press), nb::kNotSupported) << "the heat-press exchange is not built in";
+  EXPECT_EQ(ReadDeviceSerial(&press), nb::kSuccess) << "a press outside app mode asks nothing";
+  EXPECT_EQ(press.Record().serial(), "H000000IU0000") << "its type's fixed serial";
   EXPECT_EQ(ReadDeviceSerial(nullptr), nb::kDeviceNotOpen);
 }
 

@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "DeviceFixture.h"
-#include "HostCapture.h"
+#include "RecordingJob.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "device/DeviceOperations.h"
+#include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 
 namespace nb = NativeModel::Bridge;
@@ -289,8 +289,7 @@ TEST_F(Operations, APanelReadLeavesAStopOrAFinalFailureStanding) {
 }
 
 TEST_F(Operations, EndOfMotionWaitsWhileTheMachineCuts) {
-  HostCapture host;
-  BareInteraction interaction;
+  RecordingJob interaction;
   machine.Model().HandleControlLine("mat in");
   machine.Model().SetCutting(true);
   // The machine finishes while the third wait passes.
@@ -303,15 +302,15 @@ TEST_F(Operations, EndOfMotionWaitsWhileTheMachineCuts) {
   const auto opcodes = Opcodes();
   EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), 0x60), 2);
   EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), 0x73), 2);
-  const auto statuses = host.SentStatuses();
+  const auto statuses = interaction.SentStatuses();
   EXPECT_EQ(statuses, (std::vector<int>{nb::riWaitForEndMoveProgress, nb::riWaitForEndMoveProgress}));
   EXPECT_TRUE(device->IsMatLoaded());
   EXPECT_FALSE(device->IsPaused());
 }
 
 TEST_F(Operations, EndOfMotionStopsWhenTheHostAborts) {
-  BareInteraction interaction;
-  interaction.SetAbortRequested(true);
+  RecordingJob interaction;
+  interaction.abortRequested = true;
   machine.Model().HandleControlLine("mat in");
   machine.Model().SetCutting(true);
   ClearObservations();

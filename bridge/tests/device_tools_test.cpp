@@ -1,13 +1,15 @@
 // A tool's settings sent to the machine (motion settings, then the Z motors with the
-// pressure), and the theta backlash calibration of the tangential-tool machines, with
-// cut-path planning and the tangential families stood in for by test entries.
+// pressure), with cut-path planning's tool rules stood in for by a test entry, and the
+// theta backlash calibration of the tangential-tool machines.
 #include <gtest/gtest.h>
 
 #include "DeviceFixture.h"
-#include "HostCapture.h"
+#include "RecordingJob.h"
+#include "StandInMaterialLoad.h"
 #include "base/BridgeRunning.h"
-#include "device/DeviceOperations.h"
 #include "device/RequestBytes.h"
+#include "device/operations/DeviceOperations.h"
+#include "fake_machine/TangentialToolModel.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -98,72 +100,57 @@ TEST_F(ToolSettings, DastroMachinesAlwaysCut) {
   EXPECT_EQ(device->CuttingToolFlag(), 1);
 }
 
-// The tangential families' two steps, stood in for.
-struct TangentialStandIn {
-  int loads = 0;
-  float angle = 0.5f;
-  void Install() {
-    UpdateDeviceServices([this](DeviceServices& services) {
-      services.runMaterialLoadBehavior = [this](RunningJob&) {
-        ++loads;
-        return static_cast<int>(nb::kSuccess);
-      };
-      services.measureThetaBacklash = [this](BrivexDevice&, int revolutions, float& measured) {
-        EXPECT_EQ(revolutions, 3);
-        measured = angle;
-        return static_cast<int>(nb::kSuccess);
-      };
-    });
-  }
-};
-
-class ThetaBacklash : public LongFrameUlmarFixture {
+// The tangential machine measures the backlash; the load the calibration starts with
+// is stood in for.
+class ThetaBacklash : public DeviceFixtureOf<LongFrameUlmarDevice, 2, fake_machine::MachineFamily::kTangential, 11> {
  protected:
   void SetUp() override {
-    LongFrameUlmarFixture::SetUp();
+    DeviceFixtureOf::SetUp();
     OpenTransport();
+    Holder().SetBacklashRadians(0.5f);
   }
-  std::vector<double> ProgressSent(const HostCapture& host) {
+  fake_machine::TangentialToolModel& Holder() {
+    return *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
+  }
+  std::vector<double> ProgressSent() const {
     std::vector<double> progress;
-    for (const auto& message : host.Sent()) {
+    for (const auto& message : interaction.Sent()) {
       if (message.status() == nb::riMATCUTThetaBacklashProgress) progress.push_back(message.message_progress());
     }
     return progress;
   }
-  BareInteraction interaction;
+  RecordingJob interaction;
 };
 
 TEST_F(ThetaBacklash, MeasuredBacklashIsStoredAndCommitted) {
-  HostCapture host;
-  TangentialStandIn standIn;
-  standIn.Install();
+  const auto load = GiveStandInMaterialLoad(*device);
   EXPECT_EQ(RunThetaBacklashCalibration(&interaction, 3), nb::kSuccess);
-  EXPECT_EQ(standIn.loads, 1);
+  EXPECT_EQ(load->loads, 1);
+  EXPECT_EQ(Requests().at(0), (Bytes{0xE7, 3})) << "the machine turns the head three times";
   EXPECT_EQ(machine.Model().CommittedValue(166), FloatBits(0.5f));
   EXPECT_EQ(machine.Model().CommittedValue(212), 42u);
   EXPECT_TRUE(device->Record().rolling_blade_has_been_calibrated());
   EXPECT_FLOAT_EQ(interaction.Message().customer_theta().theta_backlash_value(),
                   static_cast<float>(0.5f * 57.29577951308232));
-  EXPECT_EQ(ProgressSent(host), (std::vector<double>{0.0, 100.0}));
+  EXPECT_EQ(ProgressSent(), (std::vector<double>{0.0, 100.0}));
 }
 
 TEST_F(ThetaBacklash, SimulatedMachineReportsThePlaceholder) {
-  HostCapture host;
-  TangentialStandIn standIn;
-  standIn.Install();
+  GiveStandInMaterialLoad(*device);
   device->SetUnitDevice(true);
   EXPECT_EQ(RunThetaBacklashCalibration(&interaction, 3), nb::kSuccess);
   EXPECT_EQ(interaction.Message().customer_theta().theta_backlash_value(), 42.0f);
-  EXPECT_EQ(ProgressSent(host), (std::vector<double>{0.0, 100.0}));
+  EXPECT_EQ(ProgressSent(), (std::vector<double>{0.0, 100.0}));
   EXPECT_EQ(Pauses().size(), 3u);
   EXPECT_TRUE(machine.ReceivedBytes().empty());
 }
 
 TEST_F(ThetaBacklash, OnlyTangentialMachinesAreCalibrated) {
   EXPECT_EQ(RunThetaBacklashCalibration(nullptr, 3), nb::kCriticalError);
-  // Without the tangential families' steps the calibration is not supported.
+  // A device without a material-load behaviour cannot be calibrated.
   EXPECT_EQ(RunThetaBacklashCalibration(&interaction, 3), nb::kNotSupported);
   EXPECT_EQ(interaction.Message().customer_theta().theta_backlash_value(), 42.0f);
+  EXPECT_TRUE(machine.ReceivedBytes().empty());
 
   device->Record().set_device_type_enum(NativeModel::LIRRET_MT);
   EXPECT_EQ(RunThetaBacklashCalibration(&interaction, 3), nb::kSuccess);

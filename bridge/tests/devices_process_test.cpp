@@ -14,7 +14,7 @@
 #include "ChildClockSpeed.h"
 #include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/DeviceFactory.h"
+#include "device/operations/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/Frames.h"

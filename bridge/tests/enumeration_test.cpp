@@ -1,14 +1,13 @@
 // Device listing over fake USB, HID and Bluetooth sources: which devices each part
-// lists under which key, the records the program's enumeration entry makes of them,
-// and the test serial ports setting.
+// lists under which key, and the test serial ports setting. The records the program's
+// enumeration entry makes of them are tested in program_callbacks_test.cpp.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "BridgeTestHooks.h"
-#include "DeviceWorld.h"
+#include "FakeComputer.h"
+#include "NativeModel.Bridge.pb.h"
+#include "RunningFlagHook.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
-#include "device/MachineIdentification.h"
 #include "settings/TestSerialPorts.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/ListedSerialPorts.h"
@@ -18,9 +17,11 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
+// Lower-case name prefixes, as the identification collects them for the machines.
+const std::vector<std::string> kBluetoothNamePrefixes = {"lirret", "krennit", "ostrel3", "quorvin"};
+
 std::vector<IODeviceInfo> Enumerate() {
-  std::vector<std::string> prefixes;
-  CollectBluetoothNamePrefixes(prefixes);
+  const std::vector<std::string> prefixes = kBluetoothNamePrefixes;
   std::vector<IODeviceInfo> list;
   EnumerateUsbHidSerialDevices(list, SerialModeUsbIds(), HidModeUsbIds(), prefixes);
   return list;
@@ -34,7 +35,7 @@ std::vector<std::string> Keys(const std::vector<IODeviceInfo>& list) {
 
 class Enumeration : public ::testing::Test {
  protected:
-  DeviceWorld world;
+  FakeComputer world;
 };
 
 TEST_F(Enumeration, SerialThenHidThenBluetoothEachUnderItsKey) {
@@ -118,42 +119,6 @@ TEST_F(Enumeration, OnlyListedSerialPortsMayBeOpened) {
   world.UnplugEverything();
   Enumerate();
   EXPECT_FALSE(IsListedSerialPort("/dev/ttyACM0"));
-}
-
-TEST_F(Enumeration, TheProgramsEntryRecordsIdentifiedMachinesWithTheirDefaults) {
-  world.PlugSerial("/dev/ttyACM0", 17);
-  world.PlugHid(BrivexUsbVendorId, 33485, 0x01200000);
-  world.Pair("Krennit-7");
-  world.Pair("ostrel-1");  // listed, but of no machine type
-  nb::PBCommonBridge envelope;
-  EnumerateDevicesCallback(envelope);
-  EXPECT_EQ(ListedKeys(envelope), (std::vector<std::string>{"USB: /dev/ttyACM0", "HID:18874368", "Krennit-7"}));
-  ASSERT_EQ(envelope.device_list_size(), 3);
-
-  const nb::PBBrivexDeviceSerialized& serial = envelope.device_list(0);
-  EXPECT_EQ(serial.connection_type(), nb::USB_CT);
-  EXPECT_EQ(serial.device_type_enum(), nm::ULMAR_MT);
-  EXPECT_EQ(serial.device_type_bt(), nm::ULMAR_MT);
-  EXPECT_EQ(serial.device_type(), "Ulmar");
-  EXPECT_EQ(serial.lib_usb_port_str(), "/dev/ttyACM0");
-  EXPECT_EQ(serial.vid(), BrivexUsbVendorId);
-  EXPECT_EQ(serial.vid_hex(), "20d3");
-  EXPECT_EQ(serial.pid(), 17);
-  EXPECT_EQ(serial.pid_hex(), "11");
-  EXPECT_EQ(serial.machine_class(), nm::MC_OSTRELER);
-  EXPECT_EQ(serial.machine_mode().machinetypes_size(), 5);
-
-  const nb::PBBrivexDeviceSerialized& press = envelope.device_list(1);
-  EXPECT_EQ(press.connection_type(), nb::HID_CT);
-  EXPECT_EQ(press.port(), 0x01200000);
-  EXPECT_EQ(press.device_type(), "Calvex");
-  EXPECT_EQ(press.machine_class(), nm::MC_CALVEX);
-
-  const nb::PBBrivexDeviceSerialized& bluetooth = envelope.device_list(2);
-  EXPECT_EQ(bluetooth.connection_type(), nb::BLUETOOTH_CT);
-  EXPECT_EQ(bluetooth.device_type_bt(), nm::ORVIDA_MT);
-  EXPECT_EQ(bluetooth.machine_class(), nm::MC_KRENNIT);
-  EXPECT_TRUE(bluetooth.supports_fast_mode());
 }
 
 TEST(TestSerialPortsSetting, EntriesOfTheRightFormOnly) {

@@ -10,7 +10,6 @@
 #include "DeviceFixture.h"
 #include "ScriptedTransport.h"
 #include "device/CommandError.h"
-#include "device/DeviceFactory.h"
 #include "device/TransportAccess.h"
 #include "device/fenrik_/CartAdapterDevice.h"
 #include "device/fenrik_/DastroDevice.h"
@@ -20,6 +19,7 @@
 #include "device/fenrik_/Fenrik2SetSpeedStateCommand.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
 #include "device/fenrik_/FenrikDevice.h"
+#include "device/operations/DeviceFactory.h"
 #include "device/ulmar_/UlmarSetMachineStateCommand.h"
 
 namespace nb = NativeModel::Bridge;

@@ -13,10 +13,10 @@
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
 #include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
-#include "device/FirmwareOperations.h"
 #include "device/HidPacketBuilder.h"
 #include "device/TransportAccess.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/FirmwareOperations.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -49,20 +49,6 @@ void ExpectProgramPacket(const uint8_t* body, uint8_t command, const Bytes& bloc
   const uint16_t crc = Crc16Arc(body, 62);
   EXPECT_EQ(body[62], crc & 0xFF);
   EXPECT_EQ(body[63], crc >> 8);
-}
-
-// Bootloader status answer from offset 0: status words, the serial in four groups of
-// three with separators, the hardware word.
-Bytes StatusAnswer(const std::string& serial, uint8_t firstStatusByte = 0) {
-  Bytes packet(34, 0);
-  packet[0] = 0x02;
-  packet[1] = firstStatusByte;
-  for (size_t group = 0; group < 4; ++group) {
-    for (size_t i = 0; i < 3; ++i) packet[17 + group * 4 + i] = static_cast<uint8_t>(serial[group * 3 + i]);
-    if (group < 3) packet[17 + group * 4 + 3] = '-';
-  }
-  packet[33] = 0x21;  // processor 1, Bluetooth vendor 2
-  return packet;
 }
 
 class FirmwareOperationsTest : public ::testing::Test {
@@ -204,12 +190,12 @@ TEST_F(FirmwareOperationsTest, TheStatusReadRetriesAnUnknownSerialOnceOnTypeTenO
     std::string serial;
     size_t requests;
   } cases[] = {
-      {10, {StatusAnswer(unknown), StatusAnswer(unknown)}, nb::kInvalidFirmware, unknown, 2},
-      {10, {StatusAnswer(unknown), StatusAnswer("SAB123456789")}, nb::kSuccess, "SAB123456789", 2},
-      {10, {StatusAnswer("SAB123456789")}, nb::kSuccess, "SAB123456789", 1},
-      {10, {StatusAnswer("QAB123456789")}, nb::kSuccess, "S200101I1234", 1},  // not a type-10 serial
+      {10, {BootloaderStatusAnswer(unknown), BootloaderStatusAnswer(unknown)}, nb::kInvalidFirmware, unknown, 2},
+      {10, {BootloaderStatusAnswer(unknown), BootloaderStatusAnswer("SAB123456789")}, nb::kSuccess, "SAB123456789", 2},
+      {10, {BootloaderStatusAnswer("SAB123456789")}, nb::kSuccess, "SAB123456789", 1},
+      {10, {BootloaderStatusAnswer("QAB123456789")}, nb::kSuccess, "S200101I1234", 1},  // not a type-10 serial
       // Other types take the unknown serial as it is, and their serial rule replaces it.
-      {7, {StatusAnswer(unknown)}, nb::kSuccess, "E200101I1234", 1},
+      {7, {BootloaderStatusAnswer(unknown)}, nb::kSuccess, "E200101I1234", 1},
   };
   for (const auto& c : cases) {
     ScriptedTransport scripted;
@@ -230,7 +216,7 @@ TEST_F(FirmwareOperationsTest, TheStatusReadFillsTheRecordFromTheBootloader) {
   auto device = Machine(11, nb::HID_CT);
   device->Record().mutable_machine_status()->set_tries(4);
   device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(4);
-  transport.Queue(StatusAnswer("QAB123456789"));
+  transport.Queue(BootloaderStatusAnswer("QAB123456789"));
   EXPECT_EQ(ReadHIDStatus(device.get()), nb::kSuccess);
   const auto& record = device->Record();
   EXPECT_EQ(record.serial(), "QAB123456789");

@@ -1,8 +1,8 @@
 // The heat presses' app-mode exchange against a scripted press behind the transport:
 // exact request reports, the packed serial text both ways, firmware versions, serials
 // and information fields from answers (short, odd and missing ones included), the
-// presses outside app mode and the unit devices, and the host commands and device
-// operations that reach the exchange.
+// presses outside app mode and the unit devices, and the device operations that reach
+// the exchange (the host's commands that do: host_device_commands_test.cpp).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,13 +11,12 @@
 #include "BridgeTestHooks.h"
 #include "ScriptedPress.h"
 #include "TestDevices.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
-#include "device/HeatPressExchange.h"
-#include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
-#include "interaction/HostDeviceCommands.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/HeatPressExchange.h"
+#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -267,8 +266,7 @@ TEST_F(HeatPressTest, AmbrixSerialsOutsideAppModeComeFromTheirType) {
   EXPECT_EQ(odd->Record().serial(), "CMP000000I20000") << "an answer that is no Ambrix serial";
 }
 
-TEST_F(HeatPressTest, DeviceOperationsAndHostCommandsReachTheExchange) {
-  InstallHeatPressServices();
+TEST_F(HeatPressTest, DeviceOperationsReachTheExchange) {
   auto calvex = Press(-101);
   press.answers[4] = {0x04, 0x4C, 0x12, 0x34, 0x56, 0x49, 0x55, 0x78, 0x90, 0, 0, 0, 0, 0};
   press.answers[2] = {0x02, 0x00, 0x07};
@@ -279,22 +277,6 @@ TEST_F(HeatPressTest, DeviceOperationsAndHostCommandsReachTheExchange) {
   SetCurrentDevice(calvex);
   EXPECT_EQ(WriteSerialNumber(calvex.get(), "H000000IU0000"), nb::kSuccess);
   EXPECT_EQ(press.requests.back(), Report({0x23, 0x03, 0x48, 0x00, 0x00, 0x00, 0x49, 0x55, 0x00, 0x00}));
-
-  auto ambrix = Press(-110);
-  SetCurrentDevice(ambrix);
-  press.requests.clear();
-  nb::PBCommand temperature;
-  temperature.mutable_clv_class()->mutable_write_press_temp()->set_temp(300);
-  ExecuteHostCommand(temperature);
-  EXPECT_TRUE(temperature.success());
-  EXPECT_EQ(press.requests.at(0), Report({0x23, 0x29, 0x31, 0x32, 0x63, 0x0D, 0x0A}));
-
-  press.answers = {{1, Text("\x01" "AP-120")}};
-  nb::PBCommand status;
-  status.mutable_ulmar()->mutable_get_full_status();
-  ExecuteHostCommand(status);
-  EXPECT_FALSE(status.success()) << "the full status always answers false";
-  EXPECT_EQ(ambrix->Record().heat_press_info().model_information(), "AP-120");
 }
 
 }  // namespace

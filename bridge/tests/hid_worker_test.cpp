@@ -1,19 +1,18 @@
 // The HID worker against an in-memory HID device: opening by location id and
 // exclusively, output reports with and without the report offset, input reports one
 // per read and oldest first, flushes, time-outs under a virtual clock, the running
-// flag, and the worker chosen through the program's open-transport entry. On this
-// computer's own HID layer (no such device) an open fails with "in use".
+// flag. On this computer's own HID layer (no such device) an open fails with "in use".
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "BridgeTestHooks.h"
 #include "CountingBytes.h"
-#include "DeviceWorld.h"
+#include "FakeComputer.h"
+#include "NativeModel.Bridge.pb.h"
+#include "RunningFlagHook.h"
 #include "ScriptedHidDevice.h"
 #include "VirtualClock.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "transport/MacHIDWorker.h"
 #include "transport/TransportWorkers.h"
 #include "transport/UsbIdTables.h"
@@ -24,7 +23,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int32_t kLocation = 0x01230000;
-
 
 class HidWorkerTest : public ::testing::Test {
  protected:
@@ -54,7 +52,7 @@ class HidWorkerTest : public ::testing::Test {
     return bytes;
   }
 
-  DeviceWorld world;
+  FakeComputer world;
   ScriptedHidDevice device;
   VirtualClock clock;
   IODeviceInfo info;
@@ -176,34 +174,6 @@ TEST_F(HidWorkerTest, ReadsEndAtOnceWhenTheBridgeStops) {
   clock.OnSleep(nullptr);
   SetBridgeRunningFlag(true);
   worker.Close();
-}
-
-TEST_F(HidWorkerTest, TheOpenTransportEntryChoosesTheHidWorkerForHidRecords) {
-  nb::PBCommonBridge envelope;
-  nb::PBBrivexDeviceSerialized* record = envelope.mutable_device();
-  record->set_key(info.key);
-  record->set_connection_type(nb::HID_CT);
-  record->set_port(kLocation);
-  record->set_vid(BrivexUsbVendorId);
-  record->set_pid(16);  // a machine in HID mode: buffers carry the report byte
-  OpenTransportCallback(envelope);
-  ASSERT_EQ(envelope.result(), nb::kSuccess);
-  EXPECT_EQ(CurrentTransportKey(), info.key);
-
-  const std::vector<uint8_t> packet = Counting(65);
-  int status = 0;
-  WriteCurrentTransport(packet.data(), 65, status, 15);
-  EXPECT_EQ(status, nb::kSuccess);
-  ASSERT_EQ(device.Written().size(), 1u);
-  EXPECT_EQ(device.Written()[0].data.size(), 64u);
-
-  device.SendInputReport({0x07, 0x08});
-  uint8_t reply[64];
-  int got = 0;
-  ReadCurrentTransport(64, reply, got, 1);
-  EXPECT_EQ(got, 2);
-  CloseCurrentTransport();
-  EXPECT_FALSE(device.IsOpen());
 }
 
 TEST(HidWorkerOnThisComputer, OpeningAMachineThatIsNotThereFailsAsInUse) {

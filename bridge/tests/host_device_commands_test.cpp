@@ -11,11 +11,13 @@
 #include <string>
 
 #include "DeviceFixture.h"
-#include "device/RequestBytes.h"
 #include "HostCapture.h"
+#include "ScriptedPress.h"
+#include "TestDevices.h"
 #include "base/BridgeRunning.h"
-#include "device/DeviceOperations.h"
+#include "device/RequestBytes.h"
 #include "device/channel/SessionKey.h"
+#include "device/operations/DeviceOperations.h"
 #include "interaction/HostDeviceCommands.h"
 
 namespace nb = NativeModel::Bridge;
@@ -24,7 +26,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-nb::PBCommand UlmarCommand(const std::function<void(nb::PBUlmarOriginCommand&)>& fill) {
+nb::PBCommand UlmarOriginCommand(const std::function<void(nb::PBUlmarOriginCommand&)>& fill) {
   nb::PBCommand command;
   fill(*command.mutable_ulmar());
   return command;
@@ -40,18 +42,18 @@ class HostCommands : public UlmarFixture {
 };
 
 TEST_F(HostCommands, SerialIsReadIntoTheRecordAndWrittenWhole) {
-  nb::PBCommand get = UlmarCommand([](auto& c) { c.mutable_get_serial(); });
+  nb::PBCommand get = UlmarOriginCommand([](auto& c) { c.mutable_get_serial(); });
   ExecuteHostCommand(get);
   EXPECT_TRUE(get.success());
   EXPECT_EQ(device->Record().serial(), kSerialOnMachine);
 
-  nb::PBCommand set = UlmarCommand([](auto& c) { c.mutable_set_serial()->set_serial("EZYXWVUTSRQP"); });
+  nb::PBCommand set = UlmarOriginCommand([](auto& c) { c.mutable_set_serial()->set_serial("EZYXWVUTSRQP"); });
   ExecuteHostCommand(set);
   EXPECT_TRUE(set.success());
   EXPECT_EQ(machine.Model().CommittedValue(81), 0x595A45u);  // E, Z, Y from the low byte up
 
   ClearObservations();
-  nb::PBCommand shortSerial = UlmarCommand([](auto& c) { c.mutable_set_serial()->set_serial("EZYXWVUTSRQ"); });
+  nb::PBCommand shortSerial = UlmarOriginCommand([](auto& c) { c.mutable_set_serial()->set_serial("EZYXWVUTSRQ"); });
   shortSerial.set_success(true);
   ExecuteHostCommand(shortSerial);
   EXPECT_FALSE(shortSerial.success());
@@ -63,7 +65,7 @@ TEST_F(HostCommands, FullStatusIsFilledAndAnsweredFalse) {
   machine.Model().SetStoredValue(163, FloatBits(2.0f));
   machine.Model().SetStoredValue(155, FloatBits(3.0f));
   device->Record().set_serial("E000000000001");
-  nb::PBCommand full = UlmarCommand([](auto& c) { c.mutable_get_full_status(); });
+  nb::PBCommand full = UlmarOriginCommand([](auto& c) { c.mutable_get_full_status(); });
   full.set_success(true);
   ExecuteHostCommand(full);
   EXPECT_FALSE(full.success());
@@ -82,7 +84,7 @@ TEST_F(HostCommands, FullStatusIsFilledAndAnsweredFalse) {
   // A simulated machine has no Z parameters to read.
   ClearObservations();
   device->SetUnitDevice(true);
-  nb::PBCommand simulated = UlmarCommand([](auto& c) { c.mutable_get_full_status(); });
+  nb::PBCommand simulated = UlmarOriginCommand([](auto& c) { c.mutable_get_full_status(); });
   ExecuteHostCommand(simulated);
   EXPECT_FALSE(simulated.success());
   EXPECT_EQ(simulated.ulmar().get_full_status().serial(), "");
@@ -95,7 +97,7 @@ TEST_F(HostCommands, WithoutADeviceEveryCommandFails) {
            [](auto& c) { c.mutable_get_serial(); },
            [](auto& c) { c.mutable_set_serial()->set_serial("EZYXWVUTSRQP"); },
            [](auto& c) { c.mutable_get_full_status(); }}) {
-    nb::PBCommand command = UlmarCommand(fill);
+    nb::PBCommand command = UlmarOriginCommand(fill);
     command.set_success(true);
     ExecuteHostCommand(command);
     EXPECT_FALSE(command.success());
@@ -194,6 +196,38 @@ class FakeMachineProgram {
   int mInput = -1;
   int mOutput = -1;
 };
+
+// The host's commands that reach the heat-press exchange: a temperature written to an
+// Ambrix press in app mode, and the full status, which fills the press's information.
+TEST(HostCommandsOnAHeatPress, TemperatureAndFullStatusReachTheExchange) {
+  InstallRunningFlag(true);
+  ScriptedPress press;
+  auto ambrix = std::make_shared<TestDevice>();
+  ambrix->Record().set_device_type_enum(static_cast<NativeModel::PBMachineType>(-110));
+  ambrix->Record().set_device_type_bt(static_cast<NativeModel::PBMachineType>(-110));
+  ambrix->Record().set_machine_class(NativeModel::MC_CALVEX);
+  ambrix->Record().set_connection_type(nb::HID_CT);
+  SetCurrentDevice(ambrix);
+  auto report = [](Bytes start) {
+    start.resize(64, 0);
+    return start;
+  };
+
+  nb::PBCommand temperature;
+  temperature.mutable_clv_class()->mutable_write_press_temp()->set_temp(300);
+  ExecuteHostCommand(temperature);
+  EXPECT_TRUE(temperature.success());
+  ASSERT_FALSE(press.requests.empty());
+  EXPECT_EQ(press.requests.at(0), report({0x23, 0x29, 0x31, 0x32, 0x63, 0x0D, 0x0A}));
+
+  const std::string model = std::string(1, '\x01') + "AP-120";
+  press.answers = {{1, Bytes(model.begin(), model.end())}};
+  nb::PBCommand status = UlmarOriginCommand([](auto& c) { c.mutable_get_full_status(); });
+  ExecuteHostCommand(status);
+  EXPECT_FALSE(status.success()) << "the full status always answers false";
+  EXPECT_EQ(ambrix->Record().heat_press_info().model_information(), "AP-120");
+  SetCurrentDevice(nullptr);
+}
 
 TEST(FakeMachineProgramTest, OpenedMachineAnswersItsSerialAndTakesControlLines) {
   FakeMachineProgram program({"--serial", "EABCDEFGHIJK"});

@@ -4,7 +4,7 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "device/ClassDefaults.h"
-#include "device/MachineIdentification.h"
+#include "device/operations/MachineIdentification.h"
 #include "transport/UsbIdTables.h"
 
 namespace nm = NativeModel;

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "RecordingJob.h"
 #include "TangentialFamilyTests.h"
-#include "ScriptedInteraction.h"
 #include "base/BridgeRunning.h"
 #include "device/RequestBytes.h"
 #include "device/lirret_/CalvexDevice.h"
@@ -15,7 +15,7 @@
 #include "device/lirret_/LirretDevice.h"
 #include "device/lirret_/LirretXlDevice.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
 #include "device/lirret_/SetMaterialParams.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "fake_machine/TangentialToolModel.h"
@@ -80,7 +80,7 @@ TEST(LirretCommands, MeasurementRepliesEndOrReportProgress) {
 
 TEST(LirretCommands, EdgeSensorRecordsFollowTheEcho) {
   LirretDevice device;
-  ReadEdgeSensor read(&device);
+  ReadEdgeSensorCommand read(&device);
   nb::PBReadEdgeSensorCommand results;
 
   read.ProcessResponse(Frame({0xE1, 0x01, 0x00, 0x00, 0x00}));  // five bytes: no record
@@ -116,7 +116,7 @@ TEST(LirretDevices, IdentityAndCommandFactory) {
   EXPECT_EQ(lirret.MaxPackedCommands(), 56);  // whatever the firmware or host says
   EXPECT_EQ(lirret.CreateCommand(16), nullptr);
   EXPECT_EQ(lirret.CreateCommand(17), nullptr);
-  EXPECT_NE(dynamic_cast<ReadEdgeSensor*>(lirret.CreateCommand(48).get()), nullptr);
+  EXPECT_NE(dynamic_cast<ReadEdgeSensorCommand*>(lirret.CreateCommand(48).get()), nullptr);
   EXPECT_NE(dynamic_cast<OrvidaGetMachineStatusCommand*>(lirret.CreateCommand(9).get()), nullptr);
 
   LirretXlDevice wide;
@@ -132,36 +132,13 @@ TEST(LirretDevices, IdentityAndCommandFactory) {
   EXPECT_FALSE(press.HasSessionKey());
 }
 
-// What the loading module's steps were asked to do.
-struct SensorCalls {
-  std::vector<std::tuple<int, float, float>> materialParameters;
-  int materialParametersResult = nb::kSuccess;
-  std::vector<std::tuple<bool, double, double, double, int>> loads;
-};
-
-void InstallSensorSteps(SensorCalls& calls) {
-  InstallFixedToolRules(3);
-  UpdateDeviceServices([&calls](DeviceServices& services) {
-    services.setMaterialParameters = [&calls](nb::PBMatMode mode, float width, float height) {
-      calls.materialParameters.emplace_back(mode, width, height);
-      return calls.materialParametersResult;
-    };
-    services.loadMaterialWithSensors = [&calls](bool& loaded, RunningJob*, bool aligning, double length,
-                                                double speed, double acceleration, nb::PBMatMode mode) {
-      loaded = true;
-      calls.loads.emplace_back(aligning, length, speed, acceleration, mode);
-      return nb::kSuccess;
-    };
-  });
-}
-
 template <typename Device, int Type>
 class SingleClampFixture : public DeviceFixtureOf<Device, 2, fake_machine::MachineFamily::kTangential, Type> {
  protected:
   void SetUp() override {
     DeviceFixtureOf<Device, 2, fake_machine::MachineFamily::kTangential, Type>::SetUp();
     this->OpenTransport();
-    InstallSensorSteps(calls);
+    InstallFixedToolRules(3);
     nb::PBToolSetting setting;
     setting.set_tool(nm::DRAG_KNIFE_TT);
     *this->device->ToolSettings().add_known_settings() = setting;
@@ -174,7 +151,7 @@ class SingleClampFixture : public DeviceFixtureOf<Device, 2, fake_machine::Machi
     this->machine.SetReply(0x12, {0x00, 0x03, static_cast<uint8_t>(lo >> 8), static_cast<uint8_t>(lo),
                                   static_cast<uint8_t>(hi >> 8), static_cast<uint8_t>(hi)});
   }
-  SensorCalls calls;
+  std::vector<MaterialSizeSent> MaterialSizes() const { return MaterialSizesSent(this->Requests()); }
 };
 
 using LirretFixture = SingleClampFixture<LirretDevice, nm::LIRRET_MT>;
@@ -207,11 +184,10 @@ TEST_F(LirretFixture, ToolSettingsWidenNarrowMaterialAndSendTheMachineState) {
   tool.set_tool(nm::DRAG_KNIFE_TT);
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_CARD_MAT, false, 0, false), nb::kSuccess);
   EXPECT_EQ(size.width(), 4.8);
-  ASSERT_EQ(calls.materialParameters.size(), 1u);
-  EXPECT_EQ(calls.materialParameters[0], std::make_tuple(int{nb::MAT_MODE_CARD_MAT}, 4.8f, 12.0f));
-  EXPECT_EQ(Opcodes(), (Bytes{0x30, 0x31, 0x3E}));
+  EXPECT_EQ(MaterialSizes(), (std::vector<MaterialSizeSent>{{2, 4.8f, 12.0f}})) << "a card mat, widened";
+  EXPECT_EQ(Opcodes(), (Bytes{0x11, 0x30, 0x31, 0x3E}));
   // Head 0 whatever the tool rules say; 4.8 inches start into the fifth.
-  const Bytes state = Requests().at(0);
+  const Bytes state = Requests().at(1);
   EXPECT_EQ(Bytes(state.begin(), state.begin() + 11), (Bytes{0x30, 0x08, 0, 0, 5, 12, 0, 0, 0, 0, 3}));
   EXPECT_EQ(device->ToolSettings().loaded_tool(), nm::DRAG_KNIFE_TT);
 }
@@ -223,9 +199,8 @@ TEST_F(LirretXlFixture, ToolSettingsWidenMaterialToNineInches) {
   nb::PBToolInfo tool;
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
   EXPECT_EQ(size.width(), 9.0);
-  ASSERT_EQ(calls.materialParameters.size(), 1u);
-  EXPECT_EQ(std::get<1>(calls.materialParameters[0]), 9.0f);
-  EXPECT_EQ(Requests().at(0).at(4), 9);
+  EXPECT_EQ(MaterialSizes(), (std::vector<MaterialSizeSent>{{0, 9.0f, 24.0f}}));
+  EXPECT_EQ(Requests().at(1).at(4), 9);
 }
 
 TEST_F(LirretFixture, ToolSettingsStopAtTheFirstFailure) {
@@ -233,11 +208,6 @@ TEST_F(LirretFixture, ToolSettingsStopAtTheFirstFailure) {
   size.set_width(6.0);
   size.set_height(12.0);
   nb::PBToolInfo tool;
-  calls.materialParametersResult = nb::kDeviceNotOpen;
-  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kDeviceNotOpen);
-  EXPECT_TRUE(Requests().empty());
-
-  calls.materialParametersResult = nb::kSuccess;
   machine.DropNextReplies(100, 0x31);
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kCriticalError);
   EXPECT_EQ(Opcodes().back(), 0x31);  // the full tool state never went out
@@ -246,15 +216,28 @@ TEST_F(LirretFixture, ToolSettingsStopAtTheFirstFailure) {
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kNotSupported);
 }
 
+// The material size comes first: one the machine never took leaves the tool settings
+// unsent.
+TEST_F(LirretFixture, AMaterialSizeTheMachineNeverTookEndsTheToolSettings) {
+  NativeModel::PBSize size;
+  size.set_width(6.0);
+  size.set_height(12.0);
+  nb::PBToolInfo tool;
+  machine.DropNextReplies(100, 0x11);
+  EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kDeviceNotOpen);
+  ASSERT_FALSE(Opcodes().empty());
+  for (const uint8_t opcode : Opcodes()) EXPECT_EQ(opcode, 0x11);
+}
+
 TEST_F(LirretFixture, MaterialSensingSizesTheMaterialThenSwitchesTheSensor) {
   EXPECT_EQ(device->PrepareMaterialSensing(nullptr, nb::MAT_MODE_NORMAL_MAT), 0);
   EXPECT_TRUE(Requests().empty());
 
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
-  interaction.SetMaterialLength(20.0);
+  RecordingJob interaction;
+  interaction.materialLength = 20.0;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kSuccess);
-  ASSERT_EQ(calls.materialParameters.size(), 1u);
-  EXPECT_EQ(calls.materialParameters[0], std::make_tuple(int{nb::MAT_MODE_MAT_LESS}, 4.8f, 20.0f));
+  EXPECT_EQ(MaterialSizes(), (std::vector<MaterialSizeSent>{{1, 4.8f, 20.0f}}));
+  EXPECT_EQ(Opcodes(), (Bytes{0x11, 0xED})) << "the size, then the sensor on";
   EXPECT_EQ(device->EndMaterialSensing(), nb::kSuccess);
   EXPECT_EQ(Machine().SensorSwitches(), (Bytes{2, 1}));
 
@@ -265,23 +248,10 @@ TEST_F(LirretFixture, MaterialSensingSizesTheMaterialThenSwitchesTheSensor) {
 }
 
 TEST_F(LirretXlFixture, MaterialSensingUsesTheWideWidth) {
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  RecordingJob interaction;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
-  ASSERT_EQ(calls.materialParameters.size(), 1u);
-  EXPECT_EQ(std::get<1>(calls.materialParameters[0]), 9.0f);
-}
-
-TEST_F(LirretFixture, LoadingHandsOverToTheSensorLoadWithDefaultFeeds) {
-  bool loaded = false;
-  EXPECT_EQ(device->LoadMaterial(loaded, nullptr, 0, 50, nb::MAT_MODE_CARD_MAT, 11.0), nb::kSuccess);
-  EXPECT_EQ(device->LoadMaterial(loaded, nullptr, 5, 20, nb::MAT_MODE_NORMAL_MAT, 12.0), nb::kSuccess);
-  EXPECT_TRUE(loaded);
-  ASSERT_EQ(calls.loads.size(), 2u);
-  EXPECT_EQ(calls.loads[0], std::make_tuple(false, 11.0, 3.0, 10.0, int{nb::MAT_MODE_CARD_MAT}));
-  EXPECT_EQ(calls.loads[1], std::make_tuple(false, 12.0, 5.0, 20.0, int{nb::MAT_MODE_NORMAL_MAT}));
-
-  UpdateDeviceServices([](DeviceServices& services) { services.loadMaterialWithSensors = nullptr; });
-  EXPECT_EQ(device->LoadMaterial(loaded, nullptr, 0, 0, nb::MAT_MODE_NORMAL_MAT, 12.0), nb::kNotSupported);
+  ASSERT_EQ(MaterialSizes().size(), 1u);
+  EXPECT_EQ(MaterialSizes()[0].width, 9.0f);
 }
 
 TEST_F(LirretFixture, EveryErrorIsGradedWhateverTheFirmwareOrTool) {

@@ -13,16 +13,15 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "TangentialCuttingMachine.h"
 #include "HostCapture.h"
+#include "TangentialCuttingMachine.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
 #include "cutpath/MatCutExecutionPlan.h"
-#include "device/DeviceOperations.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/channel/ChannelState.h"
+#include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/DrawingFifo.h"
 #include "interaction/MatCutInteraction.h"

@@ -14,11 +14,9 @@
 #include "cutpath/CutPathServices.h"
 #include "device/BrivexDevice.h"
 #include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/channel/UnitDeviceRecording.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/MatCutInteraction.h"
 #include "interaction/MatCutPositions.h"
 #include "util/Base64.h"
@@ -87,16 +85,6 @@ class MatCutOnUnitDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallCutPathServices();
-    InstallBehaviorServices();
-    // The sensor loading of the Lirret kind stands in as a load that always succeeds:
-    // these tests are about the job around it.
-    UpdateDeviceServices([](DeviceServices& services) {
-      services.setMaterialParameters = [](nb::PBMatMode, float, float) { return int(nb::kSuccess); };
-      services.loadMaterialWithSensors = [](bool& loaded, RunningJob*, bool, double, double, double, nb::PBMatMode) {
-        loaded = true;
-        return int(nb::kSuccess);
-      };
-    });
     ResetSimulatedMachineStatus();
     // The simulated machine's own pauses pass at once, as the job's do.
     SetDevicePauser([](std::chrono::milliseconds) {});
@@ -174,13 +162,15 @@ TEST_F(MatCutOnUnitDevice, CutsAnEncryptedMatToTheEndAndEndsWhenTheHostDeclinesA
   for (const nb::PBCommonBridge& message : sent) {
     EXPECT_EQ(message.handle().current_interaction(), kMatCut) << message.status();
   }
-  // Without the progress reports, the mat reports of the status reads and the waits
-  // for the end of motion, which come as the simulated machine's timing gives them.
-  const std::vector<int> statuses =
-      Without(JobStatuses(), {nb::riMATCUTSetProgress, nb::riMatLoaded, nb::riWaitForEndMoveProgress});
+  // Without the progress reports, the mat reports of the status reads, the simulated
+  // feed's readings and the waits for the end of motion, which come as the simulated
+  // machine's timing gives them.
+  const std::vector<int> statuses = Without(
+      JobStatuses(), {nb::riMATCUTSetProgress, nb::riMatLoaded, nb::riMatInMotion, nb::riWaitForEndMoveProgress});
   const std::vector<int> expected{nb::riStartSuccess,
                                   nb::riWaitingOnMaterialSelected,
                                   nb::riWaitOnMatLoad,
+                                  nb::riMatInMotionSuccess,  // the sensor load, simulated
                                   nb::riWaitClear,
                                   nb::riGoPressed,  // the loaded mat is this machine's Go
                                   nb::riWaitClear,

@@ -17,9 +17,8 @@
 #include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
 #include "cutpath/MatCutExecutionPlan.h"
-#include "device/DeviceOperations.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
+#include "device/operations/DeviceOperations.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "fake_machine/TamselModel.h"
 #include "interaction/MatCutInteraction.h"
@@ -43,7 +42,6 @@ class WalkAwayCut : public DeviceFixtureOf<TamselDevice, 2, fake_machine::Machin
     device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
     device->SetBehaviors(MakeDeviceBehaviors(nm::TAMSEL_MT));
     InstallCutPathServices();
-    InstallBehaviorServices();
     machine.Model().InsertMat();
     ASSERT_EQ(ReadMachineStatus(device.get(), device->Record(), false), nb::kSuccess);
     InteractionTime time;

@@ -11,7 +11,6 @@
 #include "HostCapture.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 
 namespace nb = NativeModel::Bridge;
@@ -32,7 +31,6 @@ class MaterialLoadOnMachine : public UlmarFixture {
     device->Record().set_device_type_enum(nm::ULMAR_MT);
     device->Record().set_device_type_bt(nm::ULMAR_MT);
     device->SetBehaviors(MakeDeviceBehaviors(nm::ULMAR_MT));
-    InstallBehaviorServices();
     InteractionTime time;
     time.pause = [this](std::chrono::milliseconds) {
       if (++cycles > 200) SetBridgeRunningFlag(false);  // a wait that never ends fails instead

@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "HostCapture.h"
 #include "DeviceWorld.h"
+#include "HostCapture.h"
+#include "TangentialFamilyTests.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
-#include "device/MaterialSensing.h"
 #include "device/SimulatedMachineStatus.h"
+#include "device/brelloc_/BrellocDevice.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/LirretDevice.h"
-#include "device/loading/MaterialLoadingServices.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "fake_machine/TangentialToolModel.h"
@@ -50,7 +51,6 @@ class LoadingFixture : public DeviceFixtureOf<Device, 2, Family, Type> {
   void SetUp() override {
     Base::SetUp();
     this->OpenTransport();
-    InstallMaterialLoadingServices();
     InstallCutPathServices();
     // From this firmware on the channel lets a status with a machine error through.
     this->device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
@@ -101,6 +101,7 @@ class LoadingFixture : public DeviceFixtureOf<Device, 2, Family, Type> {
 };
 
 using SingleClampLoad = LoadingFixture<LirretDevice, MachineFamily::kTangential, nm::LIRRET_MT>;
+using TwoClampLoad = LoadingFixture<BrellocDevice, MachineFamily::kTangential, nm::BRELLOC_MT>;
 using LargeFormatLoad = LoadingFixture<TamselDevice, MachineFamily::kTamsel, nm::TAMSEL_MT>;
 
 int LoadWithSensors(LoadingJob& job, double length, bool& loaded) {
@@ -374,6 +375,89 @@ TEST_F(LargeFormatLoad, EarlyEndsOfTheLargeFormatLoad) {
   EXPECT_FALSE(CreateDefaultMatCutInteraction()->MaterialSelected());
 }
 
+// The families' own loads hand over to the sensor loads: the single-clamp machine at
+// the caller's feed or else its own, 3 inches a second and 10 a second squared.
+TEST_F(SingleClampLoad, TheDeviceLoadFeedsAtTheCallersFeedOrItsOwn) {
+  struct Case {
+    const char* name;
+    double speed;
+    double acceleration;
+    nb::PBMatMode mode;
+    double length;
+    FeedSpeedSent feed;
+    MaterialSizeSent size;
+  };
+  const Case cases[] = {
+      {"no speed: its own feed", 0, 50, nb::MAT_MODE_CARD_MAT, 11.0, {3.0, 10.0}, {2, 4.8f, 11.0f}},
+      {"the caller's feed", 5, 20, nb::MAT_MODE_NORMAL_MAT, 12.0, {5.0, 20.0}, {0, 4.8f, 12.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearObservations();
+    Feed().SetMaterial(30.0f, 2.0f);
+    LoadingJob caseJob;
+    bool loaded = false;
+    EXPECT_EQ(device->LoadMaterial(loaded, &caseJob, c.speed, c.acceleration, c.mode, c.length), nb::kSuccess);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Feed().FeedRequests().back(), static_cast<float>(c.length));
+    EXPECT_EQ(FeedSpeedsSent(Requests()), std::vector<FeedSpeedSent>{c.feed});
+    EXPECT_EQ(MaterialSizesSent(Requests()), std::vector<MaterialSizeSent>{c.size}) << "the mode goes with the feed";
+  }
+}
+
+// The two-clamp machines draw long matless material in straight over 10 inches before
+// the whole load, both at their gentle feed unless the caller gives one.
+TEST_F(TwoClampLoad, LongMatlessMaterialIsAlignedBeforeTheLoad) {
+  Feed().SetMaterial(30.0f, 2.0f);
+  bool loaded = false;
+  EXPECT_EQ(device->LoadMaterial(loaded, &job, 0, 0, nb::MAT_MODE_MAT_LESS, 12), nb::kSuccess);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(Feed().FeedRequests(), (std::vector<float>{10.0f, 12.0f}));
+  EXPECT_EQ(FeedSpeedsSent(Requests()), (std::vector<FeedSpeedSent>{{4.0, 10.0}, {4.0, 10.0}}));
+  const std::vector<int> statuses = host.SentStatuses();
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), nb::riMatInMotionAligningSuccess), statuses.end());
+  EXPECT_EQ(statuses.back(), nb::riMatInMotionSuccess);
+}
+
+// The large-format machine measures a mat to 30 inches and tells the machine the
+// standard length it found, with the job's material width; matless material is
+// measured to its own length and sized by nobody; the variant that skips loads nothing.
+TEST_F(LargeFormatLoad, TheDeviceLoadMeasuresAndSizesOnlyAMat) {
+  Feed().SetMaterial(60.0f, 1.0f);
+  Feed().SetReportsEndOfMaterial(true);
+  bool loaded = false;
+  EXPECT_EQ(device->LoadMaterial(loaded, &job, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kSuccess);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(Feed().FeedRequests(), std::vector<float>{30.0f});
+  EXPECT_EQ(FeedSpeedsSent(Requests()), (std::vector<FeedSpeedSent>{{8.0, 100.0}})) << "its own feed";
+  const float reported = static_cast<float>(job.Message().material_selected_payload().mat_height());
+  EXPECT_EQ(MaterialSizesSent(Requests()),
+            (std::vector<MaterialSizeSent>{{0, static_cast<float>(job.MaterialWidth()), reported}}));
+
+  ClearObservations();
+  Feed().SetMaterial(100.0f, 4.0f);
+  EXPECT_EQ(device->LoadMaterialVariant(loaded, &job, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, false), nb::kSuccess);
+  EXPECT_EQ(Feed().FeedRequests().back(), 47.0f);
+  EXPECT_EQ(FeedSpeedsSent(Requests()), (std::vector<FeedSpeedSent>{{4.0, 50.0}}));
+  EXPECT_TRUE(MaterialSizesSent(Requests()).empty());
+
+  ClearObservations();
+  EXPECT_EQ(device->LoadMaterialVariant(loaded, &job, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, true), nb::kSuccess);
+  EXPECT_TRUE(Requests().empty());
+}
+
+// A mat that the load refuses is never sized.
+TEST_F(LargeFormatLoad, ARefusedMatIsNotSized) {
+  Feed().SetMaterial(20.0f, 1.0f);
+  Feed().SetReportsEndOfMaterial(true);
+  onPause = [&] {
+    if (job.LastStatusSent() == nb::riWaitOnMatUnload) machine.Model().RemoveMat();
+  };
+  bool loaded = false;
+  EXPECT_EQ(device->LoadMaterial(loaded, &job, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kInvalidMatSize);
+  EXPECT_TRUE(MaterialSizesSent(Requests()).empty());
+}
+
 TEST_F(SingleClampLoad, AMeasuringPassFeedsToTheLengthAndBack) {
   job.SetGoPressed(true);
   job.SetPausePressed(true);
@@ -497,10 +581,8 @@ TEST(MaterialMeasuringTest, ASingleClampMachineWaitsTheFeedsTime) {
 TEST(MaterialMeasuringTest, AUnitDeviceSimulatesTheFeed) {
   InstallRunningFlag(true);
   ResetSimulatedMachineStatus();
-  UpdateSimulatedMachineStatus([](nb::PBMachineInterface&, nb::PBMachineInformationBridge& machine) {
-    machine.set_mat_loaded(true);
-  });
-  InstallMaterialLoadingServices();
+  UpdateSimulatedMachineStatus(
+      [](nb::PBMachineInterface&, nb::PBMachineInformationBridge& machine) { machine.set_mat_loaded(true); });
   InstallCutPathServices();
   InteractionTime time;
   time.pause = [](std::chrono::milliseconds) {};

@@ -118,12 +118,6 @@ class OrvidaToolSettings
     DeviceFixtureOf::SetUp();
     OpenTransport();
     InstallFixedToolRules(2);
-    UpdateDeviceServices([this](DeviceServices& services) {
-      services.setMaterialParameters = [this](nb::PBMatMode mode, float width, float height) {
-        materialParameters.emplace_back(mode, width, height);
-        return nb::kSuccess;
-      };
-    });
     size.set_width(12.0);
     size.set_height(12.0);
   }
@@ -156,7 +150,6 @@ class OrvidaToolSettings
   }
   NativeModel::PBSize size;
   nb::PBToolInfo tool;
-  std::vector<std::tuple<int, float, float>> materialParameters;
 };
 
 TEST_F(OrvidaToolSettings, ATangentialBladeWithoutOffsetsGetsTheFallbacksAndTheFeedDefaults) {
@@ -171,7 +164,7 @@ TEST_F(OrvidaToolSettings, ATangentialBladeWithoutOffsetsGetsTheFallbacksAndTheF
     EXPECT_EQ(machine.Model().StoredValue(index), value) << index;
     EXPECT_NE(machine.Model().CommittedValue(index), value) << "no commit follows";
   }
-  EXPECT_TRUE(materialParameters.empty());
+  EXPECT_TRUE(MaterialSizesSent(Requests()).empty());
 }
 
 TEST_F(OrvidaToolSettings, OffsetsComeFromTheSettingThenTheMachine) {
@@ -202,9 +195,8 @@ TEST_F(OrvidaToolSettings, FeedDefaultsOnlyOnOriginalTypeElevenMachines) {
   device->Record().set_refresh_type(nb::ORIGINAL_BUILD_HRT);
   device->Record().set_device_type_enum(nm::ZUBRIN_MT);
   EXPECT_EQ(Apply(nm::DRAG_KNIFE_TT), nb::kSuccess);
-  EXPECT_EQ(Opcodes(), (Bytes{0x30, 0x31, 0x37, 0x3E, 0x3F}));
-  ASSERT_EQ(materialParameters.size(), 1u);
-  EXPECT_EQ(materialParameters[0], std::make_tuple(int{nb::MAT_MODE_NORMAL_MAT}, 12.0f, 12.0f));
+  EXPECT_EQ(Opcodes(), (Bytes{0x11, 0x30, 0x31, 0x37, 0x3E, 0x3F}));
+  EXPECT_EQ(MaterialSizesSent(Requests()), (std::vector<MaterialSizeSent>{{0, 12.0f, 12.0f}}));
 }
 
 TEST_F(OrvidaToolSettings, AFailedStepEndsTheSequence) {

@@ -12,8 +12,8 @@
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
 #include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
 #include "device/TransportAccess.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/HostDeviceCommands.h"
 #include "interaction/PlatformSequence.h"
 #include "transport/UsbIdTables.h"
@@ -94,6 +94,7 @@ TEST_F(PlatformSequenceTest, AMachineInItsBootloaderGetsTheSequenceAtOnce) {
 TEST_F(PlatformSequenceTest, AMachineOnUsbIsRebootedAndFoundAgainAsItsHidBootloader) {
   auto application = Registered(nb::USB_CT);
   world.PlugHid(BrivexUsbVendorId, 33, 0x01200000);  // a Fenrik2 (type 10) in HID mode
+  transport.Queue(BootloaderStatusAnswer("SAB123456789"));  // read when the bootloader opens
   transport.Queue(Bytes(34, 0));
   EXPECT_TRUE(RunSetPlatformSequence(Sequence(), application));
   const auto current = GetCurrentDevice();

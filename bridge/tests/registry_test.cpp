@@ -1,25 +1,20 @@
 // The device registry and the device-list refresh, with test devices as the machine
-// classes: which objects a listing keeps, re-keys, replaces and drops, opening and
-// closing by key over the real serial worker, the traffic file an open names, and the
-// Bluetooth module's inner machine as the current device.
+// classes: which objects a listing keeps, re-keys, replaces and drops, the traffic file
+// an open names, and the Bluetooth module's inner machine as the current device.
+// Opening by key through the program's entries is tested in registry_open_test.cpp.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
-
-#include "DeviceWorld.h"
+#include "TestDeviceClasses.h"
 #include "TestDevices.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
-#include "bridge/BridgeSetup.h"
-#include "device/DeviceListRefresh.h"
-#include "device/DeviceRegistry.h"
 #include "device/TransportAccess.h"
 #include "device/channel/ChannelState.h"
 #include "device/channel/UnitDeviceRecording.h"
 #include "device/log/DeviceTrafficLog.h"
+#include "device/operations/DeviceListRefresh.h"
+#include "device/operations/DeviceRegistry.h"
 #include "fake_machine/FakeMachine.h"
-#include "platform/SerialPort.h"
 #include "transport/TransportWorkers.h"
 
 namespace nm = NativeModel;
@@ -66,8 +61,8 @@ nb::PBCommonBridge Refresh(bool bluetoothOnly = false) {
 
 class DeviceListRefresh : public ::testing::Test {
  protected:
-  DeviceWorld world{{nm::ULMAR_MT, nm::ORVIDA_MT, nm::LIRRET_MT, nm::LIRRETXL_MT, nm::TAMSEL_MT, nm::BRELLOC_MT,
-                     nm::QUORVIN_MT, nm::ZUBRIN_MT, nm::CLV_APP_MODE_MT, nm::AMBRIX_APP_MT}};
+  TestDeviceClasses classes{{nm::ULMAR_MT, nm::ORVIDA_MT, nm::LIRRET_MT, nm::LIRRETXL_MT, nm::TAMSEL_MT, nm::BRELLOC_MT,
+                             nm::QUORVIN_MT, nm::ZUBRIN_MT, nm::CLV_APP_MODE_MT, nm::AMBRIX_APP_MT}};
 };
 
 TEST_F(DeviceListRefresh, AKnownMachineKeepsItsObjectAndTakesFreshConnectionValues) {
@@ -170,80 +165,12 @@ TEST(DeviceFactory, HeatPressClassesNameTheirSize) {
   EXPECT_STREQ(BuiltInDeviceClass(nm::AMBRIX_MT).deviceType, "Ambrix_120");
   EXPECT_EQ(BuiltInDeviceClass(nm::CLV_APP_MODE_MT).deviceType, nullptr);
 
-  DeviceWorld world{{nm::AMBRIX_230_MT}};
+  TestDeviceClasses classes{{nm::AMBRIX_230_MT}};
   nb::PBBrivexDeviceSerialized record = Listed("HID:5", nm::AMBRIX_230_MT, nb::HID_CT);
   const std::shared_ptr<BrivexDevice> device = CreateDeviceForRecord(record);
   ASSERT_TRUE(device);
   EXPECT_EQ(device->Record().device_type(), "Ambrix_230");
   EXPECT_TRUE(device->Record().bootloader()) << "a HID connection is the bootloader";
-}
-
-// Opening and closing by key, over the fake machine on its pty.
-class RegistryOpen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    world.PlugSerial(machine.DevicePath(), 17);
-    nb::PBCommonBridge envelope;
-    RefreshDeviceList(envelope, false, &EnumerateDevicesCallback);
-    ASSERT_EQ(ListedKeys(envelope), std::vector<std::string>{key});
-  }
-
-  DeviceWorld world;
-  fake_machine::FakeMachine machine;
-  const std::string key = "USB: " + machine.DevicePath();
-};
-
-TEST_F(RegistryOpen, OpensTheDeviceOfAKeyOverItsSerialPortAndClosesIt) {
-  const std::shared_ptr<BrivexDevice> device = FindDeviceByName(key);
-  ASSERT_TRUE(device);
-  ByteCounters().requestBytes = 99;
-  EXPECT_EQ(OpenDeviceByName("USB: /dev/nothing-here"), nb::kUnableToFindDevice);
-  EXPECT_EQ(ByteCounters().requestBytes, 0u);
-  EXPECT_FALSE(GetCurrentDevice());
-
-  ASSERT_EQ(OpenDeviceByName(key), nb::kSuccess);
-  EXPECT_EQ(GetCurrentDevice(), device);
-  EXPECT_EQ(CurrentTransportKey(), key);
-  std::unique_ptr<ICommand> firmware = device->CreateCommand(3);
-  ASSERT_TRUE(firmware);
-  EXPECT_TRUE(firmware->Execute()) << "the machine answers through the serial worker";
-
-  EXPECT_EQ(CloseAllDevices(true), 1);
-  EXPECT_FALSE(GetCurrentDevice());
-  EXPECT_EQ(CurrentTransportKey(), "");
-  EXPECT_EQ(FindDeviceByName(key), device) << "closing keeps the device known";
-}
-
-TEST_F(RegistryOpen, AFailedOpenLeavesNothingOpenAndNoTrafficFile) {
-  char pattern[] = "/tmp/registry-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  SetTrafficLogFolder(pattern);
-  platform::SerialPort holder;
-  ASSERT_EQ(holder.Open(machine.DevicePath()), platform::SerialPort::OpenResult::kOpened);
-
-  EXPECT_EQ(OpenDeviceByName(key), nb::kDeviceInUse);
-  EXPECT_FALSE(GetCurrentDevice());
-  EXPECT_EQ(DeviceTrafficLogPath(), "");
-
-  holder.Close();
-  EXPECT_EQ(OpenDeviceByName(key), nb::kSuccess);
-  EXPECT_NE(DeviceTrafficLogPath(), "");
-  SetTrafficLogFolder("");
-  std::filesystem::remove_all(pattern);
-}
-
-TEST_F(RegistryOpen, ClosingAllWithoutNotifyLeavesTheTransportToEachDevice) {
-  static int closes = 0;
-  closes = 0;
-  BridgeTransport counting;
-  counting.closeTransport = [] { ++closes; };
-  SetBridgeTransport(counting);
-  ASSERT_TRUE(FindDeviceByName(key));
-  CloseAllDevices(false);
-  EXPECT_EQ(closes, 1) << "one device, closed with notify";
-  CloseAllDevices(true);
-  EXPECT_EQ(closes, 3);
-  InstallBridgeTransport(ProgramBridgeCallbacks());
 }
 
 // A Bluetooth module in front of its machine.

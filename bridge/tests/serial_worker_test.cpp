@@ -8,9 +8,9 @@
 #include <fstream>
 #include <optional>
 
-#include "BridgeTestHooks.h"
+#include "NativeModel.Bridge.pb.h"
+#include "RunningFlagHook.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "fake_machine/FakeMachine.h"
 #include "platform/SerialPort.h"
 #include "transport/CSerialWorker.h"
@@ -165,25 +165,6 @@ TEST_F(SerialWorkerTest, TheCurrentWorkerIsReusedForItsKeyAndReplacedAfterAClose
   CloseCurrentTransport();
   EXPECT_EQ(CurrentTransportKey(), "");
   EXPECT_EQ(OpenTransportForDevice(info), nb::kSuccess);
-}
-
-TEST_F(SerialWorkerTest, TheOpenEntryTakesTheDeviceRecord) {
-  nb::PBCommonBridge envelope;
-  nb::PBBrivexDeviceSerialized* device = envelope.mutable_device();
-  device->set_key(info.key);
-  device->set_lib_usb_port_str(machine.DevicePath());
-  device->set_connection_type(nb::BLUETOOTH_CT);
-  OpenTransportCallback(envelope);
-  EXPECT_EQ(envelope.result(), nb::kDeviceNotOpen) << "the Bluetooth worker finds no paired device of that name";
-  device->set_connection_type(nb::HID_CT);
-  OpenTransportCallback(envelope);
-  EXPECT_EQ(envelope.result(), nb::kDeviceInUse) << "the HID worker finds no device at that location";
-  EXPECT_EQ(CurrentTransportKey(), "");
-
-  device->set_connection_type(nb::USB_CT);
-  OpenTransportCallback(envelope);
-  EXPECT_EQ(envelope.result(), nb::kSuccess);
-  EXPECT_EQ(CurrentTransportKey(), info.key);
 }
 
 }  // namespace

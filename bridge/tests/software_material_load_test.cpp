@@ -21,9 +21,8 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "cutpath/CutPathServices.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
-#include "device/loading/MaterialLoadingServices.h"
+#include "device/behaviors/MaterialLoadSteps.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "fake_machine/TamselModel.h"
 #include "interaction/IInteraction.h"
@@ -58,8 +57,6 @@ class SoftwareLoad
     DeviceFixtureOf::SetUp();
     OpenTransport();
     InstallCutPathServices();
-    InstallBehaviorServices();
-    InstallMaterialLoadingServices();
     device->SetBehaviors(MakeDeviceBehaviors(nm::TAMSEL_MT));
     device->Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
     for (const auto tool : {nm::PEN_DT_TT, nm::TANGENTIAL_BLADE_TT}) {
@@ -241,7 +238,7 @@ TEST_F(SoftwareLoad, AMatlessCutOffFinishFeedsTheMaterialOut) {
   tools.mutable_tool_info()->set_mat_mode(nb::MAT_MODE_MAT_LESS);
   tools.mutable_tool_info()->set_perform_auto_cutoff(true);
   job.ApplyToolInfo(tools);
-  EXPECT_EQ(CurrentDeviceServices()->finishMaterialAfterCut(job, *device), nb::kSuccess);
+  EXPECT_EQ(FinishMaterialAfterCut(job, *device), nb::kSuccess);
   EXPECT_EQ(RequestsWith(0x84), (std::vector<Bytes>{{0x84, 0x03, 0x01, 0x00}}));
   EXPECT_EQ(RequestsWith(0x68).size(), 1u);
   EXPECT_FALSE(machine.Model().MatLoaded());

@@ -6,27 +6,27 @@
 #include <functional>
 
 #include "DeviceFixture.h"
+#include "RecordingJob.h"
 #include "TangentialFamilyTests.h"
-#include "ScriptedInteraction.h"
 #include "device/CommandError.h"
-#include "device/DeviceOperations.h"
 #include "device/RequestBytes.h"
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/lirret_/EnableSensorMaterial.h"
+#include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/tamsel_/TamselExecuteExternalMemoryCommand.h"
-#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/tamsel_/TamselFindPinchArmsCommand.h"
 #include "device/tamsel_/TamselGetFanSettingsCommand.h"
 #include "device/tamsel_/TamselHomeAxisCommand.h"
 #include "device/tamsel_/TamselLoadCommand.h"
 #include "device/tamsel_/TamselReadExternalMemoryStatus.h"
-#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
-#include "device/tamsel_/TamselReadSensorStates.h"
+#include "device/tamsel_/TamselReadMinMaxCutPositionCommand.h"
+#include "device/tamsel_/TamselReadSensorStatesCommand.h"
 #include "device/tamsel_/TamselSetFanSettingsCommand.h"
-#include "device/tamsel_/TamselSetMaterialBorder.h"
-#include "device/tamsel_/TamselSetRequiredSensorStates.h"
+#include "device/tamsel_/TamselSetMaterialBorderCommand.h"
+#include "device/tamsel_/TamselSetRequiredSensorStatesCommand.h"
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
 #include "device/zubrin_/ZubrinDevice.h"
 #include "fake_machine/TamselModel.h"
@@ -55,18 +55,18 @@ TEST(TamselCommands, RequestsCarryTheirFields) {
     return command.BuildRequest();
   };
   auto mode = [&] {
-    SetMachineMode command(&device);
+    SetMachineModeCommand command(&device);
     command.mode = 4;
     command.subMode = 1;
     return command.BuildRequest();
   };
   auto border = [&] {
-    TamselSetMaterialBorder command(&device);
+    TamselSetMaterialBorderCommand command(&device);
     command.borders = {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f};
     return command.BuildRequest();
   };
   auto required = [&] {
-    TamselSetRequiredSensorStates command(&device);
+    TamselSetRequiredSensorStatesCommand command(&device);
     command.sensor = 3;
     command.required = 1;
     command.requiredState = 0;
@@ -94,9 +94,9 @@ TEST(TamselCommands, RequestsCarryTheirFields) {
       {"border of the automatic cut-off", border,
        PaddedPayload(WithFloats({0x2D, 0}, {0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}))},
       {"required sensor state", required, PaddedPayload({0x2C, 3, 1, 0})},
-      {"pinch arms between 0 and 26", [&] { return TamselFindPinchArms(&device).BuildRequest(); },
+      {"pinch arms between 0 and 26", [&] { return TamselFindPinchArmsCommand(&device).BuildRequest(); },
        PaddedPayload(WithFloats({0xC6, 0, 0, 0, 0}, {0.0f, 26.0f}), 29)},
-      {"cut limits", [&] { return TamselReadMinMaxCutPosition(&device).BuildRequest(); }, PaddedPayload({0xBE})},
+      {"cut limits", [&] { return TamselReadMinMaxCutPositionCommand(&device).BuildRequest(); }, PaddedPayload({0xBE})},
       {"run the external memory", [&] { return TamselExecuteExternalMemoryCommand(&device).BuildRequest(); }, {0x46}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.build(), Frame(c.payload)) << c.name;
@@ -123,7 +123,7 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
     sensors.push_back(0xAA);  // ignored
     AppendBigEndian32(sensors, record == 7 ? 812 : record % 2);
   }
-  TamselReadSensorStates states(&device);
+  TamselReadSensorStatesCommand states(&device);
   states.ProcessResponse(Frame(Bytes(sensors.begin(), sensors.end() - 1)));  // 50 bytes
   EXPECT_FALSE(states.valid);
   nb::PBReadEdgeSensorCommand results;
@@ -139,18 +139,18 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
     EXPECT_EQ(results.results(record).is_digital_or_analog(), record == 6) << record;
   }
 
-  TamselReadMinMaxCutPosition limits(&device);
+  TamselReadMinMaxCutPositionCommand limits(&device);
   limits.ProcessResponse(Frame(WithFloats({0xBE, 15}, {1, 2, 3, 4})));
   EXPECT_FALSE(limits.valid);
   limits.ProcessResponse(Frame(WithFloats({0xBE, 16}, {1, 2, 3, 4})));
   EXPECT_TRUE(limits.valid);
   EXPECT_EQ(limits.positions, (std::array<float, 4>{1, 2, 3, 4}));
 
-  SetMachineMode modeZero(&device);
+  SetMachineModeCommand modeZero(&device);
   modeZero.ProcessResponse(Frame({0xD7}));  // only the echo
   EXPECT_TRUE(modeZero.modeAccepted);
   EXPECT_FALSE(modeZero.status);
-  SetMachineMode modeFour(&device);
+  SetMachineModeCommand modeFour(&device);
   modeFour.mode = 4;
   modeFour.ProcessResponse(Frame({0xD7, 4, 0, 1}));
   EXPECT_TRUE(modeFour.modeAccepted);
@@ -164,7 +164,7 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
   EXPECT_EQ(fans.materialAbsentSeconds, 3725);
   EXPECT_EQ(fans.inactivitySeconds, 1800);
 
-  TamselFindPinchArms arms(&device);
+  TamselFindPinchArmsCommand arms(&device);
   Bytes armsReply{0xC6, 0, 0, 0, 0};
   AppendBigEndian32(armsReply, 1200);
   AppendBigEndian32(armsReply, 23800);
@@ -182,7 +182,7 @@ TEST(TamselCommands, RepliesAreReadOnlyWhenTheyEchoAndAreLongEnough) {
   EXPECT_EQ(status.status, 1);
   EXPECT_EQ(status.value, 5u);
 
-  TamselSetRequiredSensorStates required(&device);
+  TamselSetRequiredSensorStatesCommand required(&device);
   EXPECT_NO_THROW(required.ProcessResponse(Frame({0x00})));
   try {
     required.ProcessResponse(Frame({}));
@@ -243,12 +243,6 @@ TEST(TamselDevices, IdentityAndCommandFactory) {
   EXPECT_EQ(device.SelectToolState(8), nm::PERFORATION_WHEEL_TT);
 }
 
-struct LoadCalls {
-  std::vector<std::tuple<int, float, float>> materialParameters;
-  std::vector<std::tuple<bool, int, double, double, double, double>> loads;
-  int loadResult = nb::kSuccess;
-};
-
 class TamselFixture
     : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
  protected:
@@ -256,27 +250,11 @@ class TamselFixture
     DeviceFixtureOf::SetUp();
     OpenTransport();
     InstallFixedToolRules(3);
-    UpdateDeviceServices([this](DeviceServices& services) {
-      services.setMaterialParameters = [this](nb::PBMatMode mode, float width, float height) {
-        calls.materialParameters.emplace_back(mode, width, height);
-        return nb::kSuccess;
-      };
-      services.tamselLoadMaterial = [this](bool& loaded, RunningJob*, bool aligning, nb::PBMatMode mode,
-                                           BrivexDevice* loading, double length, double target, double speed,
-                                           double acceleration, float& measured) {
-        EXPECT_EQ(loading, device.get());
-        loaded = true;
-        measured = 42.5f;
-        calls.loads.emplace_back(aligning, mode, length, target, speed, acceleration);
-        return calls.loadResult;
-      };
-    });
     nb::PBToolSetting setting;
     setting.set_tool(nm::TANGENTIAL_BLADE_TT);
     *device->ToolSettings().add_known_settings() = setting;
   }
   fake_machine::TamselModel& Machine() { return *dynamic_cast<fake_machine::TamselModel*>(machine.Family()); }
-  LoadCalls calls;
 };
 
 TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
@@ -288,7 +266,7 @@ TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
   tool.set_line(nm::AUTO_CUTOFF_TYPE);
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
   EXPECT_EQ(size.width(), 3.0);
-  EXPECT_TRUE(calls.materialParameters.empty());
+  EXPECT_TRUE(MaterialSizesSent(Requests()).empty()) << "the large-format machine sizes nothing here";
   EXPECT_EQ(Opcodes(), (Bytes{0x2D, 0x30, 0x31, 0x3E}));
   EXPECT_EQ(Machine().Border(), (std::array<float, 8>{0, 0, 0, 0, -0.8f, 0.0f, -0.75f, -0.75f}));
   // The tool rules' head goes with the state; 3 inches stay 3.
@@ -308,30 +286,9 @@ TEST_F(TamselFixture, ToolSettingsKeepTheSizeAndSetTheCutoffBorder) {
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kCriticalError);
 }
 
-TEST_F(TamselFixture, LoadingMeasuresAndTellsTheMachineTheMaterial) {
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
-  bool loaded = false;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kSuccess);
-  EXPECT_TRUE(loaded);
-  EXPECT_EQ(device->LoadMaterialVariant(loaded, &interaction, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, false),
-            nb::kSuccess);
-  EXPECT_EQ(device->LoadMaterialVariant(loaded, &interaction, 4, 50, nb::MAT_MODE_MAT_LESS, 40.0, true),
-            nb::kSuccess);
-  ASSERT_EQ(calls.loads.size(), 2u);
-  EXPECT_EQ(calls.loads[0], std::make_tuple(false, int{nb::MAT_MODE_NORMAL_MAT}, 24.0, 30.0, 8.0, 100.0));
-  EXPECT_EQ(calls.loads[1], std::make_tuple(false, int{nb::MAT_MODE_MAT_LESS}, 40.0, 40.0, 4.0, 50.0));
-  // Only a load on a mat sends the measured length, with the job's material width.
-  ASSERT_EQ(calls.materialParameters.size(), 1u);
-  EXPECT_EQ(calls.materialParameters[0], std::make_tuple(int{nb::MAT_MODE_NORMAL_MAT}, 12.0f, 42.5f));
-
-  calls.loadResult = nb::kMatExpected;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 24.0), nb::kMatExpected);
-  EXPECT_EQ(calls.materialParameters.size(), 1u);
-}
-
 TEST_F(TamselFixture, MaterialSensingSwitchesTheSensorOn) {
   EXPECT_EQ(device->PrepareMaterialSensing(nullptr, nb::MAT_MODE_NORMAL_MAT), 0);
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  RecordingJob interaction;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
   EXPECT_EQ(Machine().SensorSwitches(), Bytes{2});
   machine.DropNextReplies(100, 0xED);
@@ -346,17 +303,17 @@ TEST_F(TamselFixture, CommandsAgainstTheMachine) {
   ASSERT_EQ(results.results_size(), 10);
   EXPECT_EQ(results.results(7).result(), 812);
 
-  TamselFindPinchArms arms(device.get());
+  TamselFindPinchArmsCommand arms(device.get());
   ASSERT_TRUE(arms.Execute());
   EXPECT_EQ(arms.second, 23800);
 
-  SetMachineMode mode(device.get());
+  SetMachineModeCommand mode(device.get());
   mode.mode = 4;
   ASSERT_TRUE(mode.Execute());
   EXPECT_TRUE(mode.modeAccepted);
   EXPECT_EQ(Machine().MachineModes(), std::vector<int32_t>{4});
 
-  TamselSetRequiredSensorStates required(device.get());
+  TamselSetRequiredSensorStatesCommand required(device.get());
   EXPECT_TRUE(required.Execute());
   Machine().SetRefuseRequiredStates(true);
   EXPECT_FALSE(required.Execute());
@@ -393,7 +350,7 @@ TYPED_TEST(LargeFormatMatLoad, UnloadsWithTheFamilysLoadCommand) {
 // The cleaning behaviour reaches the machine's modes through the family's own command:
 // start, a poll the machine answers as running, stop.
 TEST_F(TamselFixture, FullCleaningRunsTheMachinesCleaningModes) {
-  ScriptedInteraction interaction(ScriptedInteraction::kCode, {});
+  RecordingJob interaction;
   bh::full_cleaning_behavior cleaning;
   EXPECT_EQ(cleaning.StartCleaning(interaction, *device), nb::kSuccess);
   const bh::CleaningPoll poll = cleaning.PollCleaning(interaction, *device);

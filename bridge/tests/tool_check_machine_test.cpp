@@ -12,12 +12,12 @@
 
 #include "DeviceFixture.h"
 #include "HostCapture.h"
+#include "StandInMaterialLoad.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
+#include "device/operations/PersistentValues.h"
 #include "device/orvida_/OrvidaDevice.h"
-#include "device/orvida_/OrvidaThetaBacklashService.h"
 #include "fake_machine/TangentialToolModel.h"
 
 namespace nb = NativeModel::Bridge;
@@ -155,11 +155,8 @@ TEST_F(ToolCheckOnMachine, AGoWithTheWrongToolAsksAgain) {
 
 TEST_F(ToolCheckOnMachine, AChangedToolGetsItsThetaBacklashMeasuredWhenAsked) {
   Holder().SetBacklashRadians(0.25f);
-  InstallThetaBacklashService();
-  UpdateDeviceServices([](DeviceServices& services) {
-    // The mat is in already; the load the calibration starts with has nothing to do.
-    services.runMaterialLoadBehavior = [](RunningJob&) { return static_cast<int>(nb::kSuccess); };
-  });
+  // The mat is in already; the load the calibration starts with has nothing to do.
+  const auto load = GiveStandInMaterialLoad(*device);
   interaction.SetThetaCalibrationRequested(true);
   MountTheBladeAndGo(3);
   EXPECT_EQ(interaction.VerifyToolAtLocation(true, nm::CUT_ART_TYPE), nb::kSuccess);
@@ -169,6 +166,7 @@ TEST_F(ToolCheckOnMachine, AChangedToolGetsItsThetaBacklashMeasuredWhenAsked) {
   EXPECT_FLOAT_EQ(interaction.Message().customer_theta().theta_backlash_value(),
                   static_cast<float>(0.25f * 57.29577951308232));
   EXPECT_EQ(machine.Model().CommittedValue(166), FloatBits(0.25f)) << "the machine keeps what it measured";
+  EXPECT_EQ(load->loads, 1);
 
   // A tool that was right from the start is not measured.
   interaction.SetToolVerified(false);

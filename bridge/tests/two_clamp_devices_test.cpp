@@ -11,20 +11,19 @@
 #include <tuple>
 
 #include "DeviceFixture.h"
-#include "DeviceWorld.h"
-#include "ScriptedInteraction.h"
+#include "RecordingJob.h"
+#include "TangentialFamilyTests.h"
 #include "base/BridgeRunning.h"
-#include "bridge/BridgeCallbacks.h"
 #include "device/DefaultToolTables.h"
-#include "device/DeviceFactory.h"
-#include "device/DeviceListRefresh.h"
 #include "device/RequestBytes.h"
 #include "device/brelloc_/BrellocDevice.h"
 #include "device/brelloc_/QuorvinDevice.h"
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
+#include "device/operations/DeviceFactory.h"
+#include "device/operations/DeviceListRefresh.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "device/orvida_/OrvidaHomeThetaCommand.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 #include "fake_machine/TangentialToolModel.h"
 
 namespace nb = NativeModel::Bridge;
@@ -88,43 +87,6 @@ TEST(TwoClampDevices, TheFactoryMakesEachWithItsIdentityAndTables) {
     EXPECT_EQ(device->CreateCommand(13), nullptr);
   }
 }
-
-// The whole way a host reaches one: listed from its USB product id on a serial port,
-// made by the factory, opened by key and initialised by the family.
-TEST(TwoClampDevices, ListedAndOpenedOverTheSerialPortByTheirProductIds) {
-  struct Case {
-    int productId;
-    int machineType;
-    bool (*isClass)(const std::shared_ptr<BrivexDevice>&);
-  };
-  for (const Case& c : {Case{40, nm::BRELLOC_MT, &IsA<BrellocDevice>}, Case{38, nm::QUORVIN_MT, &IsA<QuorvinDevice>}}) {
-    SCOPED_TRACE(c.machineType);
-    DeviceWorld world;
-    fake_machine::FakeMachineOptions options;
-    options.headerBytes = 2;
-    fake_machine::FakeMachine machine(options);
-    machine.SetReply(0x0A, {0x0A});
-    machine.SetReply(0xA4, {0xA4, 0x10, 0x02, 0x00, 0x00});
-    world.PlugSerial(machine.DevicePath(), c.productId);
-    const std::string key = "USB: " + machine.DevicePath();
-    nb::PBCommonBridge listed;
-    RefreshDeviceList(listed, false, &EnumerateDevicesCallback);
-    ASSERT_EQ(listed.device_list_size(), 1);
-    EXPECT_EQ(listed.device_list(0).device_type_enum(), c.machineType);
-
-    const std::shared_ptr<BrivexDevice> device = FindDeviceByName(key);
-    ASSERT_TRUE(c.isClass(device));
-    ASSERT_EQ(OpenDeviceByName(key), nb::kSuccess);
-    EXPECT_EQ(GetCurrentDevice(), device);
-    EXPECT_EQ(device->PersistentValueCount(), 528);
-    EXPECT_EQ(device->MachineType(), c.machineType);
-    CloseAllDevices(true);
-    world.UnplugEverything();
-    nb::PBCommonBridge emptied;
-    RefreshDeviceList(emptied, false, &EnumerateDevicesCallback);
-  }
-}
-
 
 using BrellocFixture = DeviceFixtureOf<BrellocDevice, 2>;
 using QuorvinFixture = DeviceFixtureOf<QuorvinDevice, 2>;
@@ -212,7 +174,7 @@ class TwoClampLoads : public ::testing::Test {
  protected:
   void SetUp() override { InstallRunningFlag(true); }
   void TearDown() override { InstallRunningFlag(true); }
-  ScriptedInteraction interaction{ScriptedInteraction::kCode, {}};
+  RecordingJob interaction;
 };
 
 TEST_F(TwoClampLoads, FeedSettingsAndTheAligningLoad) {
@@ -274,7 +236,7 @@ TEST_F(TwoClampLoads, TheFirstFailingLoadIsTheResult) {
 }
 
 TEST_F(TwoClampLoads, SensingSendsTheMaterialThenSwitchesTheSensorOn) {
-  interaction.SetMaterialLength(24.5);
+  interaction.materialLength = 24.5;
   struct Case {
     const char* name;
     bool unit;
@@ -317,35 +279,16 @@ class TwoClampOnTheMachine
   fake_machine::TangentialToolModel& Machine() {
     return *dynamic_cast<fake_machine::TangentialToolModel*>(machine.Family());
   }
-  ScriptedInteraction interaction{ScriptedInteraction::kCode, {}};
+  RecordingJob interaction;
 };
 
-// The real steps: the loading module's sensor load and material size, and the
-// machine's own sensor switch.
-TEST_F(TwoClampOnTheMachine, LoadsAndSensingReachTheLoadingModuleAndTheMachine) {
-  std::vector<std::tuple<bool, double, double, double, int>> loads;
-  std::vector<std::tuple<int, float, float>> parameters;
-  UpdateDeviceServices([&](DeviceServices& services) {
-    services.loadMaterialWithSensors = [&](bool& loaded, RunningJob*, bool aligning, double length, double speed,
-                                           double acceleration, nb::PBMatMode mode) {
-      loaded = true;
-      loads.emplace_back(aligning, length, speed, acceleration, mode);
-      return nb::kSuccess;
-    };
-    services.setMaterialParameters = [&](nb::PBMatMode mode, float width, float height) {
-      parameters.emplace_back(mode, width, height);
-      return nb::kSuccess;
-    };
-  });
-  bool loaded = false;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_MAT_LESS, 12), nb::kSuccess);
-  EXPECT_TRUE(loaded);
-  EXPECT_EQ(loads, (std::vector<std::tuple<bool, double, double, double, int>>{
-                       {true, 10.0, 4.0, 10.0, nb::MAT_MODE_MAT_LESS}, {false, 12.0, 4.0, 10.0, nb::MAT_MODE_MAT_LESS}}));
-
-  interaction.SetMaterialLength(24.5);
+// The real steps: the material size sent, then the machine's own sensor switch (the
+// loads themselves are the loading module's, see material_loading_test.cpp).
+TEST_F(TwoClampOnTheMachine, SensingSizesTheMaterialThenSwitchesTheSensorOn) {
+  interaction.materialLength = 24.5;
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kSuccess);
-  EXPECT_EQ(parameters, (std::vector<std::tuple<int, float, float>>{{nb::MAT_MODE_MAT_LESS, 12.0f, 24.5f}}));
+  EXPECT_EQ(MaterialSizesSent(Requests()), (std::vector<MaterialSizeSent>{{1, 12.0f, 24.5f}}));
+  EXPECT_EQ(Opcodes(), (Bytes{0x11, 0xED}));
   EXPECT_EQ(Machine().SensorSwitches(), Bytes{2});
 
   // A switch the machine does not answer is a critical error, not a load made ready.
@@ -353,22 +296,21 @@ TEST_F(TwoClampOnTheMachine, LoadsAndSensingReachTheLoadingModuleAndTheMachine) 
   EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_MAT_LESS), nb::kCriticalError);
 }
 
-// Without the loading module a load is reported as not supported, never as done, and
-// the sensor is not switched on for a load that cannot happen.
-TEST_F(TwoClampOnTheMachine, WithoutTheLoadingModuleNothingIsReportedDone) {
-  bool loaded = false;
-  EXPECT_EQ(device->LoadMaterial(loaded, &interaction, 0, 0, nb::MAT_MODE_NORMAL_MAT, 12), nb::kNotSupported);
-  EXPECT_FALSE(loaded);
-  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kNotSupported);
+// A material size the machine never takes ends the preparation: the sensor is not
+// switched on for a load that cannot happen.
+TEST_F(TwoClampOnTheMachine, AnUnansweredMaterialSizeSwitchesNoSensorOn) {
+  interaction.materialLength = 24.5;
+  machine.DropNextReplies(100, 0x11);
+  EXPECT_EQ(device->PrepareMaterialSensing(&interaction, nb::MAT_MODE_NORMAL_MAT), nb::kDeviceNotOpen);
   EXPECT_TRUE(Machine().SensorSwitches().empty());
 }
 
 TEST_F(TwoClampOnTheMachine, ReadsItsEdgeSensors) {
   std::unique_ptr<ICommand> command = device->CreateCommand(48);
-  ASSERT_NE(dynamic_cast<ReadEdgeSensor*>(command.get()), nullptr);
+  ASSERT_NE(dynamic_cast<ReadEdgeSensorCommand*>(command.get()), nullptr);
   ASSERT_TRUE(command->Execute());
   nb::PBReadEdgeSensorCommand results;
-  dynamic_cast<ReadEdgeSensor*>(command.get())->CopyResults(results);
+  dynamic_cast<ReadEdgeSensorCommand*>(command.get())->CopyResults(results);
   EXPECT_EQ(results.results_size(), 3) << "front left, front right and rear";
 }
 
@@ -376,9 +318,9 @@ TEST(TwoClampDevices, TheirExtraCommandsAndTheFamilysOthers) {
   for (const int machineType : {nm::BRELLOC_MT, nm::QUORVIN_MT}) {
     SCOPED_TRACE(machineType);
     const std::shared_ptr<BrivexDevice> device = DeviceFromFactory(machineType);
-    EXPECT_NE(dynamic_cast<ReadEdgeSensor*>(device->CreateCommand(48).get()), nullptr);
+    EXPECT_NE(dynamic_cast<ReadEdgeSensorCommand*>(device->CreateCommand(48).get()), nullptr);
     std::unique_ptr<ICommand> command = device->CreateCommand(53);
-    auto* mode = dynamic_cast<SetMachineMode*>(command.get());
+    auto* mode = dynamic_cast<SetMachineModeCommand*>(command.get());
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->mode, 0);
     EXPECT_EQ(mode->subMode, 0);

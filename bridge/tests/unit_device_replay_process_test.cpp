@@ -13,7 +13,7 @@
 #include "DeviceBridgeRun.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/DeviceFactory.h"
+#include "device/operations/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "testkit/Frames.h"
 

@@ -9,8 +9,8 @@
 
 #include "DeviceFixture.h"
 #include "TangentialFamilyTests.h"
-#include "device/DeviceFactory.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/operations/DeviceFactory.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 #include "device/tamsel_/TamselDevice.h"
 #include "device/zubrin_/ZubrinDevice.h"
 #include "fake_machine/TamselModel.h"
@@ -39,7 +39,7 @@ TEST(ZubrinDevices, TheFactoryMakesOneWithItsIdentity) {
   EXPECT_TRUE(device->AutoCutoffReversed());
   EXPECT_FALSE(TamselDevice().AutoCutoffReversed());
   // The large-format command set.
-  EXPECT_NE(dynamic_cast<SetMachineMode*>(device->CreateCommand(53).get()), nullptr);
+  EXPECT_NE(dynamic_cast<SetMachineModeCommand*>(device->CreateCommand(53).get()), nullptr);
   EXPECT_EQ(device->CreateCommand(1)->CommandId(), 0x84);
 }
 
@@ -50,15 +50,8 @@ class ZubrinFixture
     DeviceFixtureOf::SetUp();
     OpenTransport();
     InstallFixedToolRules(3);
-    UpdateDeviceServices([this](DeviceServices& services) {
-      services.setMaterialParameters = [this](nb::PBMatMode mode, float width, float height) {
-        materialParameters.emplace_back(mode, width, height);
-        return nb::kSuccess;
-      };
-    });
   }
   fake_machine::TamselModel& Machine() { return *dynamic_cast<fake_machine::TamselModel*>(machine.Family()); }
-  std::vector<std::tuple<int, float, float>> materialParameters;
 };
 
 // The Orvida sequence: the material is sized (type 16 is not the original type 11), no
@@ -72,9 +65,8 @@ TEST_F(ZubrinFixture, ToolSettingsRunTheOrvidaSequence) {
   tool.set_tool(nm::DRAG_KNIFE_TT);
   tool.set_line(nm::AUTO_CUTOFF_TYPE);
   EXPECT_EQ(device->ApplyToolSettings(size, tool, nb::MAT_MODE_NORMAL_MAT, false, 0, false), nb::kSuccess);
-  EXPECT_EQ(Opcodes(), (Bytes{0x30, 0x31, 0x37, 0x3E, 0x3F}));
-  EXPECT_EQ(materialParameters,
-            (std::vector<std::tuple<int, float, float>>{{nb::MAT_MODE_NORMAL_MAT, 12.0f, 24.0f}}));
+  EXPECT_EQ(Opcodes(), (Bytes{0x11, 0x30, 0x31, 0x37, 0x3E, 0x3F}));
+  EXPECT_EQ(MaterialSizesSent(Requests()), (std::vector<MaterialSizeSent>{{0, 12.0f, 24.0f}}));
 
   ClearObservations();
   InstallRunningFlag(true);

@@ -360,6 +360,10 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
   return pieces;
 }
 
+// Neighbouring pieces whose ends lie within this fraction of the tolerance are joined:
+// their offset ends differ by the rounding of the normals of one input vertex alone.
+constexpr double joinedReach = 0x1p-20;
+
 std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirstLast,
                               double absoluteTolerance, OffsetDebug* debug) {
   const std::size_t n = pieces.size();
@@ -378,10 +382,18 @@ std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirst
                      b.isApproximatelyEqual(a.reversed(), absoluteTolerance))) {
       continue;
     }
-    // Curved neighbours joined exactly whose control points the joint keeps apart meet only
-    // there, where cutting them back would leave both as they are; the search would only
-    // narrow down on the joint. The collector still gets the empty ends it cuts off.
-    if (!debug && a.c0 && b.c0 && a.meetsNextOnlyAtSharedEnd(b)) continue;
+    // Curved neighbours joined, exactly or but for the rounding of their offset ends, whose
+    // control points the joint keeps apart meet only there, where cutting them back would
+    // leave both as they are, or cut off ends far below the tolerance; the search would only
+    // narrow down on the joint, many halvings deep. The collector still gets the empty ends
+    // a cut at the joint leaves.
+    if (a.c0 && b.c0 && a.meetsNextOnlyBesideJoint(b, joinedReach * absoluteTolerance)) {
+      if (debug) {
+        debug->trimmed.push_back(a.split(1).second);
+        debug->trimmed.push_back(b.split(0).first);
+      }
+      continue;
+    }
     crossings.clear();
     a.intersections(b, absoluteTolerance, crossings);
     if (crossings.empty()) continue;

@@ -177,10 +177,11 @@ struct Curve {
   void intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThisEnd,
                                     bool sharedEndIsOtherEnd, double absoluteTolerance,
                                     std::vector<Intersection>& intersections) const;
-  // Whether this curve and the next, which starts exactly where this one ends, can have no
-  // other point in common: seen from the shared end, their control points lie in cones a
-  // line through it separates. False whenever that cannot be shown cheaply.
-  [[nodiscard]] bool meetsNextOnlyAtSharedEnd(const Curve& next) const;
+  // Whether this curve and the next, which starts within `reach` of where this one ends,
+  // can meet nowhere but beside that joint: seen each from its own end there, their control
+  // points lie in cones a line separates, so that a crossing lies within a hundred reaches
+  // of the joint. False whenever that cannot be shown cheaply.
+  [[nodiscard]] bool meetsNextOnlyBesideJoint(const Curve& next, double reach) const;
   // The subdivision search for two curves of any kind; `debug` may be null.
   static void intersectionCurves(const Curve& curveA, const Curve& curveB,
                                  double absoluteTolerance,

@@ -317,10 +317,12 @@ bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b,
 // of an angle (about half a degree) on either side.
 constexpr double separatedConesSine = 0.01;
 
-// Whether the control points of two curves that both end at the vertex lie, seen from it,
-// in cones a line through it separates by `separatedConesSine`.
-bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
-  // The unit directions from the vertex to the control points, those of b turned about
+// Whether the control points of two curves that end at `vertexA` and `vertexB` lie, seen
+// each from its own, in cones a line separates by `separatedConesSine`: a point of the one
+// within a distance d of the other then lies within (d + |vertexA - vertexB|) /
+// separatedConesSine of its own vertex.
+bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
+  // The unit directions from each vertex to its curve's control points, those of b turned about
   // (negating is exact), so that every one must lie on the side of the line the sum of
   // them all points to. Up to four points for each curve.
   double directionX[8];
@@ -329,7 +331,7 @@ bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
   double sumX = 0;
   double sumY = 0;
   // Adds the direction to `point`, with `side` 1 or -1; false when it has no finite length.
-  const auto add = [&](const Point& point, double side) {
+  const auto add = [&](const Point& point, const Point& vertex, double side) {
     const double x = point.x - vertex.x;
     const double y = point.y - vertex.y;
     const double length = std::sqrt(x * x + y * y);
@@ -345,17 +347,17 @@ bool conesApartAt(const Curve& a, const Curve& b, const Point& vertex) {
     sumY = sumY + uy;
     return true;
   };
-  const auto addCurve = [&add](const Curve& c, double side) {
-    if (!add(c.p0, side)) return false;
+  const auto addCurve = [&add](const Curve& c, const Point& vertex, double side) {
+    if (!add(c.p0, vertex, side)) return false;
     if (c.c0) {
-      if (!add(*c.c0, side)) return false;
-      if (c.c1 && !add(*c.c1, side)) return false;
+      if (!add(*c.c0, vertex, side)) return false;
+      if (c.c1 && !add(*c.c1, vertex, side)) return false;
     }
-    return add(c.p1, side);
+    return add(c.p1, vertex, side);
   };
-  if (!addCurve(a, 1)) return false;
+  if (!addCurve(a, vertexA, 1)) return false;
   const std::size_t countOfA = count;
-  if (!addCurve(b, -1)) return false;
+  if (!addCurve(b, vertexB, -1)) return false;
   // Each curve reaches away from the shared end, or the pair is a point.
   const double length = std::sqrt(sumX * sumX + sumY * sumY);
   if (!(length > 0)) return false;
@@ -382,7 +384,7 @@ bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& s
 // caller then drops with it. False whenever that cannot be shown cheaply; the search then
 // goes on.
 bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
-  return bothHoldSharedEnd(a, b, shared) && conesApartAt(a.curve, b.curve, shared.vertex);
+  return bothHoldSharedEnd(a, b, shared) && conesApartAt(a.curve, shared.vertex, b.curve, shared.vertex);
 }
 
 // Consecutive hits (sorted by t) that lie close together on both curves form one group.
@@ -487,8 +489,8 @@ void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThi
                SharedEnd{vertex, sharedEndIsThisEnd, sharedEndIsOtherEnd});
 }
 
-bool Curve::meetsNextOnlyAtSharedEnd(const Curve& next) const {
-  return p1 == next.p0 && conesApartAt(*this, next, p1);
+bool Curve::meetsNextOnlyBesideJoint(const Curve& next, double reach) const {
+  return p1.isApproximatelyEqual(next.p0, reach) && conesApartAt(*this, p1, next, next.p0);
 }
 
 void Curve::intersectionCubicCubic(const Point& p0, const Point& pc0, const Point& pc1,
@@ -515,7 +517,7 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   // of them; every test here only drops the pair, so their order changes no answer. The
   // contour searches hand over curves whose boxes meet, and of those the hulls set the
   // most apart; the hull test is safe on any numbers, so it comes before the others.
-  if (sharedEnd && conesApartAt(curveA, curveB, sharedEnd->vertex)) return;
+  if (sharedEnd && conesApartAt(curveA, sharedEnd->vertex, curveB, sharedEnd->vertex)) return;
   const ChordFrame frameA = ChordFrame::of(curveA);
   const ChordFrame frameB = ChordFrame::of(curveB);
   if (hullsApart(curveA, frameA, curveB, frameB, hitlessGap * absoluteTolerance)) return;

@@ -13,10 +13,13 @@ namespace bvx {
 
 namespace {
 
-// The least angle, in radians, between any tangent of one piece and any of the other. Below
-// it the pieces run too nearly along each other for the iteration to be trusted, and near
-// misses beside the crossing would no longer lie close to it.
-constexpr double minimumAngle = 0.25;
+// The least angle, in radians, between any tangent of one piece and any of the other. Points
+// of the two within a distance d of each other then lie within d / sin(minimumAngle) of the
+// crossing: the near misses a subdivision finds beside it, within the tolerance, stay within
+// the ten tolerances its hits are grouped over, and the crossing stands for them all. Below
+// it the pieces run too nearly along each other for that, and for the iteration to be
+// trusted. Offsets of wavy outlines fold over at five to fifteen degrees, above it.
+constexpr double minimumAngle = 0.11;
 const Vector minimumDirection(std::cos(minimumAngle), std::sin(minimumAngle));
 // The iteration converges quadratically from the chords' crossing; more steps than this
 // mean it does not converge at all.

@@ -33,6 +33,10 @@ bool CrossProperly(const SweptEdge& e, const SweptEdge& f) {
   return c * d < 0;
 }
 
+bool OnOneLine(const SweptEdge& e, const SweptEdge& f) {
+  return Orientation(e.left, e.right, f.left) == 0 && Orientation(e.left, e.right, f.right) == 0;
+}
+
 std::vector<EdgeCrossing> FindProperCrossings(const std::vector<SweptEdge>& edges) {
   std::vector<uint32_t> byLeft(edges.size());
   std::iota(byLeft.begin(), byLeft.end(), 0u);
@@ -53,7 +57,7 @@ std::vector<EdgeCrossing> FindProperCrossings(const std::vector<SweptEdge>& edge
       const uint32_t first = std::min(i, j), second = std::max(i, j);
       const SweptEdge& a = edges[first];
       const SweptEdge& b = edges[second];
-      crossings.push_back(EdgeCrossing{first, second, EstimateCrossingX(a.left, a.right, b.left, b.right)});
+      crossings.push_back(EdgeCrossing{first, second, BoundedCrossingX(a.left, a.right, b.left, b.right)});
     }
     open.resize(kept);
     open.push_back(i);

@@ -20,7 +20,7 @@ struct SweptEdge {
 };
 
 // Two edges whose interiors cross at one point, neither touching the other's line with an
-// end; `first` < `second`.
+// end; `first` < `second`; `x` as BoundedCrossingX gives it.
 struct EdgeCrossing {
   uint32_t first = 0;
   uint32_t second = 0;
@@ -37,5 +37,8 @@ std::vector<EdgeCrossing> FindProperCrossings(const std::vector<SweptEdge>& edge
 
 // Whether the two edges cross properly: each strictly straddles the other's line.
 bool CrossProperly(const SweptEdge& e, const SweptEdge& f);
+
+// Whether the two edges lie on one line (where both are open, they coincide).
+bool OnOneLine(const SweptEdge& e, const SweptEdge& f);
 
 }  // namespace region_judge

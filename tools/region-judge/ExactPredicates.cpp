@@ -5,6 +5,7 @@
 // underflow, so the bound holds for all finite input; the filters use 8u for margin.
 #include "ExactPredicates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,6 +73,17 @@ mpq_class ExactCrossingX(const Point& p1, const Point& p2, const Point& p3, cons
   const mpq_class o1 = ExactOrientationValue(p3, p4, p1);
   const mpq_class o2 = ExactOrientationValue(p3, p4, p2);
   return mpq_class((mpq_class(p2.x) * o1 - mpq_class(p1.x) * o2) / (o1 - o2));
+}
+
+CrossingAbscissa BoundedCrossingX(const Point& p1, const Point& p2, const Point& p3, const Point& p4) {
+  const long double low = std::max(std::min(p1.x, p2.x), std::min(p3.x, p4.x));
+  const long double high = std::min(std::max(p1.x, p2.x), std::max(p3.x, p4.x));
+  // The computed width is within a rounding of the true one, so twice half of it covers
+  // the middle's distance from either end.
+  const long double width = high - low;
+  const CrossingAbscissa x = EstimateCrossingX(p1, p2, p3, p4);
+  if (x.error < width) return CrossingAbscissa{std::clamp(x.estimate, low, high), x.error};
+  return CrossingAbscissa{low + width / 2, width};
 }
 
 }  // namespace region_judge

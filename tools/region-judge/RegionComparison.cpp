@@ -2,7 +2,10 @@
 // and leave it at their right end's; the list is kept in bottom-to-top order: between two
 // slabs only the edges that start or cross at the common x change places, and those are
 // taken out and put back by binary search. Going up a slab, each edge adds its rise to the
-// winding number of its set; every gap between two neighbours is one trapezoid.
+// winding number of its set; every gap between two neighbours is one trapezoid, where the
+// result is weighed against the expected region. The expected region's own area is summed
+// over the gaps between operand edges instead (GapRuns.h), so that the result's edges,
+// which split the slabs further, leave it as it is.
 #include "region_judge/RegionComparison.h"
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include <unordered_map>
 
 #include "EdgeCrossings.h"
+#include "EdgeHeights.h"
+#include "GapRuns.h"
 #include "SlabAbscissas.h"
 
 namespace region_judge {
@@ -42,7 +47,8 @@ uint64_t CrossingPairKey(uint32_t a, uint32_t b) {
 // The order of two open edges inside a slab, from exact orientations: an edge that lies
 // weakly on one side of the other's line (touching it at an end at most) lies strictly
 // on that side inside every slab both span; two edges that cross properly swap at their
-// crossing's x.
+// crossing's x. Edges that coincide go in the order of their indices, so that the
+// operands' edges keep one order among themselves whatever result edges lie with them.
 class SlabOrder {
  public:
   SlabOrder(const std::vector<SweptEdge>& edges, const std::vector<EdgeCrossing>& crossings,
@@ -53,13 +59,13 @@ class SlabOrder {
       mCrossingRanks.emplace(CrossingPairKey(crossings[c].first, crossings[c].second), abscissas.RankOfCrossing(c));
   }
 
-  // +1 when edge f lies above edge e in slab j, -1 below, 0 where they coincide.
+  // +1 when edge f lies above edge e in slab j, -1 below.
   int Compare(uint32_t ei, uint32_t fi, uint32_t slab) const {
     const SweptEdge& e = mEdges[ei];
     const SweptEdge& f = mEdges[fi];
     const int fLeft = Orientation(e.left, e.right, f.left);
     const int fRight = Orientation(e.left, e.right, f.right);
-    if (fLeft == 0 && fRight == 0) return 0;
+    if (fLeft == 0 && fRight == 0) return fi > ei ? 1 : -1;
     if (fLeft >= 0 && fRight >= 0) return 1;
     if (fLeft <= 0 && fRight <= 0) return -1;
     const int eLeft = Orientation(f.left, f.right, e.left);
@@ -77,16 +83,15 @@ class SlabOrder {
   std::unordered_map<uint64_t, uint32_t> mCrossingRanks;
 };
 
+// The result's area and where it differs from the expected region, under each reading.
 class MismatchTally {
  public:
   void Add(long double area, bool expected, int resultWinding, const Point& where) {
-    if (!(area > 0)) return;
-    if (expected) mExpected += area;
     Count(mEvenOdd, area, expected, (resultWinding & 1) != 0, where);
     Count(mNonZero, area, expected, resultWinding != 0, where);
   }
-  RegionMismatch Report() const {
-    return RegionMismatch{static_cast<double>(mExpected), Reading(mEvenOdd), Reading(mNonZero)};
+  RegionMismatch Report(long double expectedArea) const {
+    return RegionMismatch{static_cast<double>(expectedArea), Reading(mEvenOdd), Reading(mNonZero)};
   }
 
  private:
@@ -99,6 +104,7 @@ class MismatchTally {
     if (actual) sums.actual += area;
     if (actual == expected) return;
     sums.wrong += area;
+    if (!(area > 0)) return;
     const WrongPlace place{static_cast<double>(area), where};
     const auto at = std::find_if(sums.largest.begin(), sums.largest.end(),
                                  [&](const WrongPlace& p) { return p.area < place.area; });
@@ -110,30 +116,25 @@ class MismatchTally {
     return ReadingMismatch{static_cast<double>(sums.wrong), static_cast<double>(sums.actual), sums.largest};
   }
 
-  long double mExpected = 0;
   Sums mEvenOdd;
   Sums mNonZero;
 };
 
-// One pass over the slabs, left to right.
+// One pass over the slabs, left to right. The operands' edges come first in `edges`.
 class SlabWalk {
  public:
   SlabWalk(const std::vector<RegionOperand>& operands, RegionOperation operation, const std::vector<SweptEdge>& edges,
-           const Point& origin)
-      : mOperands(operands), mOperation(operation), mEdges(edges), mOrigin(origin) {
-    mLines.reserve(edges.size());
-    for (const SweptEdge& e : edges) {
-      const long double x0 = static_cast<long double>(e.left.x) - origin.x;
-      const long double x1 = static_cast<long double>(e.right.x) - origin.x;
-      const long double y0 = static_cast<long double>(e.left.y) - origin.y;
-      const long double y1 = static_cast<long double>(e.right.y) - origin.y;
-      mLines.push_back(EdgeLine{x0, x1, y0, (y1 - y0) / (x1 - x0)});
-    }
-  }
+           size_t operandEdges, const Point& origin)
+      : mOperands(operands),
+        mOperation(operation),
+        mEdges(edges),
+        mHeights(edges, origin),
+        mGaps(edges, operandEdges),
+        mOperandEdges(operandEdges) {}
 
   RegionMismatch Run() {
     const std::vector<EdgeCrossing> crossings = FindProperCrossings(mEdges);
-    const SlabAbscissas abscissas(mEdges, crossings);
+    const SlabAbscissas abscissas(mEdges, mOperandEdges, crossings);
     const SlabOrder order(mEdges, crossings, abscissas);
     std::vector<uint32_t> endRank(mEdges.size());
     for (uint32_t i = 0; i < mEdges.size(); ++i) endRank[i] = abscissas.RankOfEnd(mEdges[i].right.x);
@@ -144,26 +145,23 @@ class SlabWalk {
       const uint32_t* first = moving.edges.data() + moving.starts[j];
       const uint32_t* last = moving.edges.data() + moving.starts[j + 1];
       for (const uint32_t* e = first; e != last; ++e) isMoving[*e] = 1;
-      std::erase_if(open, [&](uint32_t e) { return endRank[e] <= j || isMoving[e]; });
+      std::erase_if(open, [&](uint32_t e) {
+        if (endRank[e] > j) return isMoving[e] != 0;
+        EndEdge(e);
+        return true;
+      });
       for (const uint32_t* e = first; e != last; ++e) {
         if (!isMoving[*e]) continue;  // (an edge crossing several others here goes in once)
         isMoving[*e] = 0;
         InsertInOrder(open, *e, order, j);
       }
-      TallySlab(open, abscissas.Estimate(j) - mOrigin.x, abscissas.Estimate(j + 1) - mOrigin.x);
+      TallySlab(open, mHeights.X(abscissas.StandIn(j)), mHeights.X(abscissas.StandIn(j + 1)));
     }
-    return mTally.Report();
+    for (const uint32_t e : open) EndEdge(e);
+    return mTally.Report(mGaps.Area());
   }
 
  private:
-  // An edge's line relative to the origin.
-  struct EdgeLine {
-    long double x0;
-    long double x1;
-    long double y0;
-    long double slope;
-  };
-
   // At each x, the edges that take a new place in the order: those that start there and
   // those that cross another there (every other open edge keeps its neighbours' order);
   // the edges of x j are edges[starts[j]] up to edges[starts[j + 1]].
@@ -197,54 +195,85 @@ class SlabWalk {
     open.insert(at, e);
   }
 
-  // The edge's height above the origin at x (relative to the origin), within its ends.
-  long double HeightAt(uint32_t e, long double x) const {
-    const EdgeLine& line = mLines[e];
-    return line.y0 + line.slope * (std::clamp(x, line.x0, line.x1) - line.x0);
+  void EndEdge(uint32_t e) {
+    if (e < mOperandEdges) mGaps.End(e, mHeights.X(mEdges[e].right.x), mHeights);
+  }
+
+  bool InsideOperand(size_t i) const {
+    return mOperands[i].rule == FillRule::kNonZero ? mWinding[i] != 0 : (mWinding[i] & 1) != 0;
   }
 
   void TallySlab(const std::vector<uint32_t>& open, long double left, long double right) {
-    const long double width = right - left;
-    if (!(width > 0) || open.size() < 2) return;
+    if (open.empty()) return;
     const size_t resultSet = mOperands.size();
     mWinding.assign(resultSet + 1, 0);
-    long double lowLeft = HeightAt(open[0], left), lowRight = HeightAt(open[0], right);
-    for (size_t k = 0; k + 1 < open.size(); ++k) {
-      const SweptEdge& e = mEdges[open[k]];
-      mWinding[static_cast<size_t>(e.set)] += e.rise;
-      const long double highLeft = HeightAt(open[k + 1], left);
-      const long double highRight = HeightAt(open[k + 1], right);
-      const long double area = width * ((highLeft - lowLeft) + (highRight - lowRight)) / 2;
-      if (area > 0) {
-        uint64_t inside = 0;
-        for (size_t i = 0; i < resultSet; ++i) {
-          const bool in = mOperands[i].rule == FillRule::kNonZero ? mWinding[i] != 0 : (mWinding[i] & 1) != 0;
-          inside |= static_cast<uint64_t>(in) << i;
-        }
-        const Point middle{static_cast<double>(mOrigin.x + (left + right) / 2),
-                           static_cast<double>(mOrigin.y + (lowLeft + lowRight + highLeft + highRight) / 4)};
-        mTally.Add(area, ExpectedInsideOf(mOperation, inside, resultSet), mWinding[resultSet], middle);
+    uint64_t inside = 0;
+    bool expected = false;
+    // The operand edge met last going up, whose gap to the next one is still open.
+    uint32_t below = GapRuns::kNone;
+    Trapezoid gap{left, right, mHeights.At(open[0], left), mHeights.At(open[0], right), 0, 0};
+    for (size_t k = 0; k < open.size(); ++k) {
+      const uint32_t e = open[k];
+      const size_t set = static_cast<size_t>(mEdges[e].set);
+      mWinding[set] += mEdges[e].rise;
+      // The result's edges change neither the operands' insides nor the expected gaps.
+      if (set != resultSet) {
+        if (below != GapRuns::kNone) mGaps.Follow(below, e, expected, left, mHeights);
+        inside = (inside & ~(uint64_t{1} << set)) | (static_cast<uint64_t>(InsideOperand(set)) << set);
+        expected = ExpectedInsideOf(mOperation, inside, resultSet);
+        below = e;
       }
-      lowLeft = highLeft, lowRight = highRight;
+      if (k + 1 == open.size()) break;
+      gap.highLeft = mHeights.At(open[k + 1], left), gap.highRight = mHeights.At(open[k + 1], right);
+      TallyGap(gap, e, open[k + 1], expected);
+      gap.lowLeft = gap.highLeft, gap.lowRight = gap.highRight;
     }
+    if (below != GapRuns::kNone) mGaps.Follow(below, GapRuns::kNone, false, left, mHeights);
+  }
+
+  struct Trapezoid {
+    long double left, right;
+    long double lowLeft, lowRight;
+    long double highLeft, highRight;
+  };
+
+  // The trapezoid between neighbours e (below) and f (above).
+  void TallyGap(const Trapezoid& gap, uint32_t e, uint32_t f, bool expected) {
+    // Signed: a slab whose stand-ins lie the wrong way round counts against its neighbours.
+    const long double area =
+        (gap.right - gap.left) * ((gap.highLeft - gap.lowLeft) + (gap.highRight - gap.lowRight)) / 2;
+    if (area == 0) return;
+    const int resultWinding = mWinding[mOperands.size()];
+    const bool wrong = ((resultWinding & 1) != 0) != expected || (resultWinding != 0) != expected;
+    // Edges on one line bound no area, whatever their computed heights say.
+    if (wrong && OnOneLine(mEdges[e], mEdges[f])) return;
+    const Point& origin = mHeights.Origin();
+    const Point middle{static_cast<double>(origin.x + (gap.left + gap.right) / 2),
+                       static_cast<double>(origin.y + (gap.lowLeft + gap.lowRight + gap.highLeft + gap.highRight) / 4)};
+    mTally.Add(area, expected, resultWinding, middle);
   }
 
   const std::vector<RegionOperand>& mOperands;
   RegionOperation mOperation;
   const std::vector<SweptEdge>& mEdges;
-  Point mOrigin;
-  std::vector<EdgeLine> mLines;
+  EdgeHeights mHeights;
+  GapRuns mGaps;
+  size_t mOperandEdges;
   MismatchTally mTally;
   // The winding numbers of the trapezoid being tallied.
   std::vector<int> mWinding;
 };
 
-Point LowestCorner(const std::vector<SweptEdge>& edges) {
-  if (edges.empty()) return Point{};
-  Point low = edges.front().left;
-  for (const SweptEdge& e : edges) {
-    low.x = std::min(low.x, e.left.x);
-    low.y = std::min({low.y, e.left.y, e.right.y});
+// The lowest corner of the edges from `first` to `last`, or of those up to `end` when
+// there are none.
+Point LowestCorner(std::vector<SweptEdge>::const_iterator first, std::vector<SweptEdge>::const_iterator last,
+                   std::vector<SweptEdge>::const_iterator end) {
+  if (first == last) last = end;
+  if (first == last) return Point{};
+  Point low = first->left;
+  for (auto e = first; e != last; ++e) {
+    low.x = std::min(low.x, e->left.x);
+    low.y = std::min({low.y, e->left.y, e->right.y});
   }
   return low;
 }
@@ -267,8 +296,12 @@ RegionMismatch CompareRegions(const std::vector<RegionOperand>& operands, Region
   if (operands.size() > kMostOperands) throw std::invalid_argument("region judge: more than 64 operands");
   std::vector<SweptEdge> edges;
   for (size_t i = 0; i < operands.size(); ++i) AppendSweptEdges(operands[i].rings, static_cast<int>(i), edges);
+  const size_t operandEdges = edges.size();
   AppendSweptEdges(result, static_cast<int>(operands.size()), edges);
-  return SlabWalk(operands, operation, edges, LowestCorner(edges)).Run();
+  // The operands' corner, so that the expected area depends on them alone.
+  const Point origin = LowestCorner(edges.begin(), edges.begin() + static_cast<ptrdiff_t>(operandEdges),
+                                    edges.begin() + static_cast<ptrdiff_t>(edges.size()));
+  return SlabWalk(operands, operation, edges, operandEdges, origin).Run();
 }
 
 }  // namespace region_judge

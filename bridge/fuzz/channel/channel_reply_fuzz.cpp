@@ -26,6 +26,7 @@
 #include "device/AckCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/CommandError.h"
+#include "device/MachineCommandIds.h"
 #include "device/RawCommand.h"
 #include "device/TransportAccess.h"
 #include "device/channel/CommandChannel.h"
@@ -43,10 +44,6 @@ constexpr std::array<uint8_t, 32> kLineSessionKey = {
 constexpr std::array<uint8_t, 32> kLineOpeningKey = {
     0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x4b, 0x4c, 0x4d, 0x4e, 0x4f,
     0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5a, 0x5b, 0x5c, 0x5d, 0x5e, 0x5f};
-
-constexpr int kBeginDrawId = 11;
-constexpr int kMachineStatusId = 9;
-constexpr int kNewSessionKeyId = 6;
 
 // What the machine sends, handed out as the transport's reads ask for it.
 struct Line {
@@ -126,15 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::unique_ptr<ICommand> command;
   switch (setup & 0x03) {
-    case 0: command = device->CreateCommand(kBeginDrawId); break;
-    case 1: command = device->CreateCommand(kMachineStatusId); break;
+    case 0: command = device->CreateCommand(UlmarCommand::kBeginDraw); break;
+    case 1: command = device->CreateCommand(UlmarCommand::kMachineStatus); break;
     case 2: {
       auto raw = std::make_unique<RawCommand>(device.get());
       raw->Message().set_request_command(0x33);
       command = std::move(raw);
       break;
     }
-    default: command = device->CreateCommand(kNewSessionKeyId); break;
+    default: command = device->CreateCommand(UlmarCommand::kNewAES); break;
   }
   if (!command) return 0;
   (void)command->BuildRequest();
@@ -143,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto* newKey = dynamic_cast<INewAES*>(command.get()); newKey != nullptr && (setup & 0x03) == 3) {
     if (InstallSessionKeyFromReply(device.get(), *newKey)) {
       // The next reply is enciphered under the key just negotiated.
-      std::unique_ptr<ICommand> next = device->CreateCommand(kBeginDrawId);
+      std::unique_ptr<ICommand> next = device->CreateCommand(UlmarCommand::kBeginDraw);
       if (next && ReadReply(*next, *device)) ReadResults(*next);
     }
   }

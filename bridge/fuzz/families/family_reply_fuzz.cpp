@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/CommandError.h"
+#include "device/MachineCommandIds.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
 #include "device/orvida_/OrvidaCPRToggleCommand.h"
 #include "device/orvida_/OrvidaCalcThetaBacklashCommand.h"
@@ -41,7 +42,7 @@ std::unique_ptr<ICommand> MakeCommand(OrvidaDevice& device, int choice) {
     case 8: return std::make_unique<OrvidaReadPosition4dCommand>(&device);
     case 9: return std::make_unique<OrvidaScanForEdgeFloatCommand>(&device);
     case 10: return std::make_unique<OrvidaToolDetectCommand>(&device);
-    default: return device.CreateCommand(9);
+    default: return device.CreateCommand(UlmarCommand::kMachineStatus);
   }
 }
 

@@ -10,16 +10,16 @@
 
 #include "device/CommandError.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
-#include "device/lirret_/ReadEdgeSensor.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 #include "device/tamsel_/TamselDevice.h"
-#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/tamsel_/TamselFindPinchArmsCommand.h"
 #include "device/tamsel_/TamselGetFanSettingsCommand.h"
 #include "device/tamsel_/TamselLoadCommand.h"
 #include "device/tamsel_/TamselReadExternalMemoryStatus.h"
-#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
-#include "device/tamsel_/TamselReadSensorStates.h"
-#include "device/tamsel_/TamselSetRequiredSensorStates.h"
+#include "device/tamsel_/TamselReadMinMaxCutPositionCommand.h"
+#include "device/tamsel_/TamselReadSensorStatesCommand.h"
+#include "device/tamsel_/TamselSetRequiredSensorStatesCommand.h"
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
 
 namespace {
@@ -29,14 +29,14 @@ constexpr int kCommandChoices = 11;
 std::unique_ptr<ICommand> MakeCommand(TamselDevice& device, int choice) {
   switch (choice) {
     case 0: return std::make_unique<MeasureMaterialOrGetCurrentMeasurementCommand>(&device);
-    case 1: return std::make_unique<ReadEdgeSensor>(&device);
+    case 1: return std::make_unique<ReadEdgeSensorCommand>(&device);
     case 2: return std::make_unique<TamselLoadCommand>(&device);
-    case 3: return std::make_unique<TamselReadSensorStates>(&device);
-    case 4: return std::make_unique<TamselFindPinchArms>(&device);
+    case 3: return std::make_unique<TamselReadSensorStatesCommand>(&device);
+    case 4: return std::make_unique<TamselFindPinchArmsCommand>(&device);
     case 5: return std::make_unique<TamselGetFanSettingsCommand>(&device);
-    case 6: return std::make_unique<TamselReadMinMaxCutPosition>(&device);
-    case 7: return std::make_unique<SetMachineMode>(&device);
-    case 8: return std::make_unique<TamselSetRequiredSensorStates>(&device);
+    case 6: return std::make_unique<TamselReadMinMaxCutPositionCommand>(&device);
+    case 7: return std::make_unique<SetMachineModeCommand>(&device);
+    case 8: return std::make_unique<TamselSetRequiredSensorStatesCommand>(&device);
     case 9: return std::make_unique<TamselReadExternalMemoryStatus>(&device);
     default: return std::make_unique<TamselWriteToExternalMemoryCommand>(&device);
   }

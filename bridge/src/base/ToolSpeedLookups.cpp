@@ -1,8 +1,5 @@
-// Tool classifications, tool and speed setting lookups, and the progress estimate.
+// Tool classifications and the tool and speed setting lookups.
 #include "base/ToolSpeedLookups.h"
-
-#include <cmath>
-#include <string>
 
 namespace nb = NativeModel::Bridge;
 
@@ -84,23 +81,4 @@ nb::PBSpeedGroup& FindSpeedGroup(nb::PBSpeedGroup& out, nb::PBSpeedSettingsZTS& 
   SetDefaultAxis(*group.mutable_y_axis());
   *settings.mutable_current_speed_group() = group;
   return out = group;
-}
-
-void UpdateProgressEstimate(int percentage, const Stopwatch& stopwatch, nb::PBCommonBridge& envelope) {
-  const int64_t elapsed = stopwatch.ElapsedSeconds();
-  double perPercent = 0.0;
-  int64_t left = 0;
-  if (percentage != 0) {
-    perPercent = static_cast<double>(elapsed) / percentage;
-    left = static_cast<int64_t>(std::trunc((100 - percentage) * perPercent));
-    if (left < 0) left = 0;
-  }
-  nb::PBProgress& progress = *envelope.mutable_progress();
-  progress.set_current_percentage(percentage);
-  progress.set_average_last_five_seconds(std::trunc(perPercent));
-  progress.set_elapsed_seconds(static_cast<double>(elapsed));
-  progress.set_estimated_seconds_left(static_cast<double>(left));
-  const int64_t seconds = left % 60;
-  progress.set_estimated_time_left_display(std::to_string(left / 60) + ":" + (seconds <= 9 ? "0" : "") +
-                                           std::to_string(seconds));
 }

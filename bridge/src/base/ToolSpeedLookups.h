@@ -1,9 +1,9 @@
-// Small shared rules about tools and speeds, and the progress estimate that long
-// jobs send to the host.
+// Small shared rules about tools and speeds: which tools a machine detects and treats
+// as blades, the pressure table a tool uses, and the tool setting and speed group a
+// device's known ones give.
 #pragma once
 
 #include "NativeModel.Bridge.pb.h"
-#include "base/Stopwatch.h"
 
 // True on machine types 11 and above for the tools a machine can recognise (blades,
 // wheels and the wave, engrave and debossing tools).
@@ -23,8 +23,3 @@ NativeModel::Bridge::PBToolSetting& FindToolSetting(NativeModel::Bridge::PBToolS
 NativeModel::Bridge::PBSpeedGroup& FindSpeedGroup(NativeModel::Bridge::PBSpeedGroup& out,
                                                   NativeModel::Bridge::PBSpeedSettingsZTS& settings, int toolType,
                                                   int matMode);
-
-// Fills the envelope's progress: percentage, seconds per percent, elapsed and left
-// seconds, and the "m:ss" display of the time left. At 0 percent nothing can be
-// estimated yet: per-percent and left are 0.
-void UpdateProgressEstimate(int percentage, const Stopwatch& stopwatch, NativeModel::Bridge::PBCommonBridge& envelope);

@@ -8,7 +8,7 @@
 #include "base/BridgeRunning.h"
 #include "bridge/BridgeWriter.h"
 #include "device/ClassDefaults.h"
-#include "device/MachineIdentification.h"
+#include "device/operations/MachineIdentification.h"
 #include "transport/DeviceEnumeration.h"
 #include "transport/MacBluetoothDiscover.h"
 #include "transport/TransportWorkers.h"

@@ -8,19 +8,12 @@
 
 #include "base/BridgeRunning.h"
 #include "cutpath/CutPathServices.h"
-#include "device/BluetoothModuleRepair.h"
-#include "device/DeviceRegistry.h"
-#include "device/FirmwareOperations.h"
-#include "device/HeatPressExchange.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/UnitDeviceRecording.h"
-#include "device/loading/MaterialLoadingServices.h"
 #include "device/log/DeviceTrafficLog.h"
-#include "device/orvida_/OrvidaCalibrationProbeService.h"
-#include "device/orvida_/OrvidaThetaBacklashService.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
 #include "settings/BridgeClock.h"
 
@@ -82,13 +75,6 @@ void InitializeBridge(const BridgeCallbacks& callbacks) {
   SetBridgeNoticeSink(&PostNoticeThroughManager);
   InstallCutPathServices();
   ClearTrafficLogPaths();
-  InstallHeatPressServices();
-  InstallFirmwareServices();
-  InstallBehaviorServices();
-  InstallMaterialLoadingServices();
-  InstallBluetoothModuleRepair();
-  InstallThetaBacklashService();
-  InstallCalibrationProbeService();
 }
 
 int HandleBridgeRequest(const nb::PBCommonBridge& request) {

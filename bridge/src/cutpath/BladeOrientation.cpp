@@ -10,15 +10,15 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
+#include "device/MachineCommandIds.h"
 #include "device/log/DeviceTrafficLog.h"
+#include "device/operations/DeviceOperations.h"
 #include "util/GeometryValues.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kOrientBladeCommandId = 30;
 // The software orientation drags the blade from beside the mat's corner ...
 constexpr _POINTDOUBLE kSoftwareOrientationPoint{9.0, 9.0};
 // ... over 1.6 mm, as single precision gives it in points.
@@ -54,7 +54,7 @@ int OrientBlade(BrivexDevice* device, int bladeAlignMode, float angle) {
     if (ended != nb::kSuccess) return ended;
   }
   if (IsBridgeRunning()) {
-    auto orient = CreateCapabilityCommand<IOrientBlade>(*device, kOrientBladeCommandId);
+    auto orient = CreateCapabilityCommand<IOrientBlade>(*device, UlmarCommand::kOrientBlade);
     if (orient) {
       device->SetBladeAngle(angle, true);
       orient->SetOrientation(angle);

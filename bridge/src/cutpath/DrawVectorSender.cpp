@@ -16,20 +16,17 @@
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
 #include "device/RunningJob.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/ChannelState.h"
+#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;
 
 namespace {
-
-constexpr int kSingleDrawVectorCommandId = 29;
-constexpr int kMultiDrawVectorCommandId = 31;
 
 // However small the machine's buffer, a list waits until this many vectors are pending.
 constexpr int kFewestVectorsPerHandOver = 30;
@@ -208,10 +205,10 @@ int DefaultDrawVectorSender(BrivexDevice* device, RunningJob* interaction, nb::P
 
 int SendDrawVectorBatch(BrivexDevice* device, RunningJob* interaction, nb::PBDrawVectors& vectors) {
   if (device == nullptr) return nb::kDeviceNotOpen;
-  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
-  auto draw = CreateCapabilityCommand<IMultiDrawVector>(*device, kMultiDrawVectorCommandId);
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
+  auto draw = CreateCapabilityCommand<IMultiDrawVector>(*device, UlmarCommand::kMultiDrawVector);
   if (!status || !draw || vectors.vectors_size() == 0) return nb::kSuccess;
-  auto clearButtons = CreateCapabilityCommand<IClearButtonState>(*device, kClearButtonStateCommandId);
+  auto clearButtons = CreateCapabilityCommand<IClearButtonState>(*device, UlmarCommand::kClearButtonState);
   if (clearButtons) clearButtons->SetButtons(kMatButtonMask);
   for (const nb::PBDrawVector& vector : vectors.vectors()) draw->AddVector(vector);
 
@@ -271,7 +268,7 @@ int SendDrawVectorBatch(BrivexDevice* device, RunningJob* interaction, nb::PBDra
 
 int SendSingleDrawVector(BrivexDevice* device, const nb::PBDrawVector& vector) {
   if (device == nullptr) return nb::kDeviceNotOpen;
-  auto draw = CreateCapabilityCommand<IDrawVector>(*device, kSingleDrawVectorCommandId);
+  auto draw = CreateCapabilityCommand<IDrawVector>(*device, UlmarCommand::kDrawVector);
   const auto* ack = dynamic_cast<const ACKCommand*>(draw.command.get());
   // A family that cannot draw a single vector never acknowledges one.
   if (!draw || ack == nullptr) return 0;

@@ -21,7 +21,6 @@ constexpr int kUnableToAuthenticateDevice = -11;
 constexpr int kSessionKeyAttempts = 3;
 
 // Command ids of the device's factory used here.
-constexpr int kSendZerosCommandId = 35;
 constexpr int kResyncZeroCount = 64;
 
 bool IsCutOpcode(CommandType type) { return type == 64 || type == 66 || type == 67; }
@@ -78,7 +77,7 @@ std::vector<uint8_t> BrivexDevice::encrypt_command_bytes(const uint8_t* frame, i
 }
 
 void BrivexDevice::SendZeros(int count) {
-  std::unique_ptr<ICommand> command = CreateCommand(kSendZerosCommandId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kSendZeros);
   if (auto* zeros = dynamic_cast<ISendZeros*>(command.get())) {
     zeros->SetCount(count);
     command->Execute();
@@ -126,11 +125,11 @@ int BrivexDevice::Resync() {
   SendZeros(kResyncZeroCount);
   Pause(100);
 
-  std::unique_ptr<ICommand> reset = CreateCommand(kResetSessionCommandId);
+  std::unique_ptr<ICommand> reset = CreateCommand(UlmarCommand::kResetAES);
   if (dynamic_cast<IResetAES*>(reset.get()) == nullptr || !reset->Execute()) return kUnableToAuthenticateDevice;
 
   if (!IsBridgeRunning()) return kDeviceNotOpen;
-  std::unique_ptr<ICommand> firmware = CreateCommand(kCheckFirmwareCommandId);
+  std::unique_ptr<ICommand> firmware = CreateCommand(UlmarCommand::kCheckFirmware);
   if (dynamic_cast<IGetFirmware*>(firmware.get()) == nullptr || !firmware->Execute()) return 0;
 
   for (int attempt = 0; attempt < kSessionKeyAttempts; ++attempt) {

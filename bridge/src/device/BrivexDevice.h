@@ -22,6 +22,7 @@
 #include "NativeModel.Bridge.pb.h"
 #include "NativeModel.Commands.pb.h"
 #include "device/ICommand.h"
+#include "device/MachineCommandIds.h"
 #include "device/behaviors/DeviceBehaviors.h"
 
 class RunningJob;
@@ -213,8 +214,15 @@ class BrivexDevice {
   std::optional<std::vector<uint8_t>> read_response(bool& enciphered, bool checksum, int timeoutSeconds);
 
   // --- Commands and channel upkeep ---
-  // A new command of the family for a protocol command id, or null.
+  // A new command of the family for a protocol command id, or null. A family that
+  // overrides it says `using BrivexDevice::CreateCommand;` so that its callers keep the
+  // form below.
   virtual std::unique_ptr<ICommand> CreateCommand(int commandId) = 0;
+  // The same for a number of a family's table (MachineCommandIds.h and the families').
+  template <CommandNumbers Numbers>
+  std::unique_ptr<ICommand> CreateCommand(Numbers command) {
+    return CreateCommand(static_cast<int>(command));
+  }
   // Sends `count` zero bytes (command 35); the outcome is not reported.
   virtual void SendZeros(int count);
   // Re-establishes a broken channel: reopens the transport and negotiates a new session

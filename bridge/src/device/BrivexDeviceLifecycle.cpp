@@ -5,21 +5,21 @@
 #include "device/AckCommand.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
-#include "device/DeviceServices.h"
 #include "device/MachineCommandIds.h"
-#include "device/PersistentValues.h"
-#include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
 #include "device/channel/ChannelState.h"
+#include "device/operations/BluetoothModuleRepair.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/FirmwareOperations.h"
+#include "device/operations/PersistentValues.h"
+#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace {
 
 constexpr auto kOpenRetryPause = std::chrono::milliseconds(500);
-constexpr int kCommandCountCommandId = 33;
 
 // Firmware from which the machine counts the commands it took.
 constexpr double kCommandCountFirmware = 1.035;
@@ -71,12 +71,11 @@ int BrivexDevice::Initialize() {
     return result == nb::kSuccess ? ReadDeviceSerial(this) : result;
   }
   if (IsInBootloader()) {
-    const auto services = CurrentDeviceServices();
-    return services->readHIDStatus ? services->readHIDStatus(this, true) : nb::kSuccess;
+    return ReadHIDStatus(this);
   }
 
   // A session left from an earlier connection would garble the first replies.
-  if (std::unique_ptr<ICommand> reset = CreateCommand(kResetSessionCommandId)) reset->Execute();
+  if (std::unique_ptr<ICommand> reset = CreateCommand(UlmarCommand::kResetAES)) reset->Execute();
 
   // A bridge that stopped before the firmware answered (the channel stops it when the
   // reset went unanswered) has initialised nothing: that is no success.
@@ -89,7 +88,7 @@ int BrivexDevice::Initialize() {
   const double firmware = FirmwareVersionNumber();
   if (IsBridgeRunning()) {
     if (firmware >= kCommandCountFirmware) {
-      std::unique_ptr<ICommand> command = CreateCommand(kCommandCountCommandId);
+      std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kCommandCount);
       if (auto* count = dynamic_cast<IGetCommandCount*>(command.get()); count != nullptr && command->Execute()) {
         mCommandCounter = count->GetCount() + 1;
       }
@@ -134,9 +133,7 @@ int BrivexDevice::Initialize() {
     if (result != nb::kSuccess) return result;
   }
   if (IsBridgeRunning()) {
-    const auto services = CurrentDeviceServices();
-    const bool force = IsBluetoothModuleError(LastMachineError());
-    return services->fixBluetoothModuleSettings ? services->fixBluetoothModuleSettings(this, force) : nb::kSuccess;
+    return FixBluetoothModuleSettings(this, IsBluetoothModuleError(LastMachineError()));
   }
   return result;
 }
@@ -156,7 +153,7 @@ void BrivexDevice::Close(bool notify) {
 
 void BrivexDevice::RefreshMachineStatus() {
   SetErrorReported(false);
-  std::unique_ptr<ICommand> command = CreateCommand(kMachineStatusCommandId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kMachineStatus);
   auto* status = dynamic_cast<IReadMachineStatus*>(command.get());
   if (status == nullptr || !command->Execute()) return;
   const int32_t code = status->GetErrorWord();

@@ -13,7 +13,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kSetZMotorStateCommandId = 27;
 constexpr int kDefaultPressure = 280;
 constexpr int kDefaultCutSpeed = 2000;
 
@@ -92,7 +91,7 @@ int BrivexDevice::ApplyToolSettings(NativeModel::PBSize& materialSize, const nb:
   StoreToolMotion(settings, matMode);
   mPressures = {0, 0, 0};
 
-  std::unique_ptr<ICommand> stateCommand = CreateCommand(kSetMachineStateCommandId);
+  std::unique_ptr<ICommand> stateCommand = CreateCommand(UlmarCommand::kSetMachineState);
   auto* state = dynamic_cast<ISetMachineState*>(stateCommand.get());
   if (state == nullptr) return nb::kNotSupported;
   const bool machineSettings = tool.tool_from_api().use_machine();
@@ -108,7 +107,7 @@ int BrivexDevice::ApplyToolSettings(NativeModel::PBSize& materialSize, const nb:
   const int grams = pressureOverride ? pressure : (mode.pressure() > 0 ? mode.pressure() : kDefaultPressure);
   mPressures = {grams, 0, grams};
 
-  std::unique_ptr<ICommand> motorCommand = CreateCommand(kSetZMotorStateCommandId);
+  std::unique_ptr<ICommand> motorCommand = CreateCommand(UlmarCommand::kSetZMotorState);
   auto* motors = dynamic_cast<ISetZMotorState*>(motorCommand.get());
   if (motors == nullptr) return nb::kNotSupported;
   const int speed = mode.cutspeed() > 0 ? static_cast<int>(std::trunc(mode.cutspeed())) : kDefaultCutSpeed;

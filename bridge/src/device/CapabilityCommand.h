@@ -19,10 +19,10 @@ struct CapabilityCommand {
   bool Execute() const { return command->Execute(); }
 };
 
-template <typename Capability>
-CapabilityCommand<Capability> CreateCapabilityCommand(BrivexDevice& device, int commandId) {
+template <typename Capability, CommandNumbers Numbers>
+CapabilityCommand<Capability> CreateCapabilityCommand(BrivexDevice& device, Numbers command) {
   CapabilityCommand<Capability> made;
-  made.command = device.CreateCommand(commandId);
+  made.command = device.CreateCommand(command);
   made.capability = dynamic_cast<Capability*>(made.command.get());
   return made;
 }

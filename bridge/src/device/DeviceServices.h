@@ -1,9 +1,9 @@
-// What the device layer calls in modules that build on it: cut-path planning (tool
-// motion settings, path conversion, the draw-vector sender), the heat-press exchange,
-// the bootloader and Bluetooth-module operations, and the theta and material-load steps of the tangential families. Each
-// module installs its entries once at start (UpdateDeviceServices); until it does, the
-// device operations answer the fallback noted at each entry, so a missing module shows
-// as "not supported" and never as work done.
+// What the device layer calls in cut-path planning, the layer above it: the tool motion
+// settings of a tool, the conversion of path text to draw vectors and the draw-vector
+// sender. Cut-path planning installs its entries once at start (InstallCutPathServices,
+// through UpdateDeviceServices); until it does, the device operations answer the
+// fallback noted at each entry, so a missing module shows as "not supported" and never
+// as work done. Everything the device layer needs of its own modules it calls directly.
 #pragma once
 
 #include <functional>
@@ -49,46 +49,6 @@ struct DeviceServices {
                     bool flush, int bladeAlignRepeat, const DrawVectorSender& sender)>
       sendDrawVectors;
   DrawVectorSender defaultDrawVectorSender;
-
-  // The heat-press exchange. Fallback: -2.
-  std::function<int(BrivexDevice& device)> readHeatPressFirmwareVersion;
-  std::function<int(BrivexDevice& device)> readHeatPressSerial;
-  std::function<int(BrivexDevice& device, const std::string& serial)> writeHeatPressSerial;
-
-  // The bootloader status of a device in its bootloader, and the repair of a machine's
-  // Bluetooth-module settings. Fallback: 1 (nothing to read or repair).
-  std::function<int(BrivexDevice* device, bool report)> readHIDStatus;
-  std::function<int(BrivexDevice* device, bool force)> fixBluetoothModuleSettings;
-
-  // The material-load behaviour of the running interaction's device, and the theta
-  // backlash measurement (the angle in radians). Fallback: -2.
-  std::function<int(RunningJob& interaction)> runMaterialLoadBehavior;
-  std::function<int(BrivexDevice& device, int revolutions, float& angle)> measureThetaBacklash;
-  // The material-load behaviour's step after a cut (it unloads a mat the host cut
-  // again without one), and a measuring pass that feeds the material to a length and
-  // back. Fallback: -2.
-  std::function<int(RunningJob& interaction, BrivexDevice& device)> finishMaterialAfterCut;
-  std::function<int(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
-                    double feedAcceleration, NativeModel::Bridge::PBMatMode matMode)>
-      measureMaterialIfRequired;
-  // Whether the device's material-load behaviour loads in software (its sensors say
-  // when material is in, so a mat change is never reported). Fallback: false.
-  std::function<bool(const BrivexDevice& device)> loadsMaterialInSoftware;
-  // Reads which blades of a tangential-tool machine are calibrated into its record,
-  // after an open. Fallback: nothing is read.
-  std::function<void(BrivexDevice& device)> probeThetaCalibrationValues;
-
-  // Loading with the material sensors of the tangential families: the sensor load of
-  // the single-clamp machines, the large-format load (with the length it measured), and
-  // the material dimensions sent before a load. Fallback: -2.
-  std::function<int(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
-                    double feedAcceleration, NativeModel::Bridge::PBMatMode matMode)>
-      loadMaterialWithSensors;
-  std::function<int(bool& loaded, RunningJob* interaction, bool aligning, NativeModel::Bridge::PBMatMode matMode,
-                    BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
-                    double feedAcceleration, float& measuredLength)>
-      tamselLoadMaterial;
-  std::function<int(NativeModel::Bridge::PBMatMode matMode, float width, float height)> setMaterialParameters;
 };
 
 // Changes the installed entries; readers that took the table before keep theirs.

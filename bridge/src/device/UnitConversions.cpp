@@ -32,9 +32,3 @@ int LengthToSteps(int accessoryKind, float firstRatio, float secondRatio, double
 double StepsToLength(int accessoryKind, float firstRatio, float secondRatio, double steps) {
   return steps / RatioForKind(accessoryKind, firstRatio, secondRatio) * kMillimetersPerInch;
 }
-
-double PercentOf(double part, double whole) {
-  // Nothing to measure against: no progress rather than an infinite one.
-  if (part <= 0.0 || !(whole > 0.0)) return 0.0;
-  return std::trunc(part / whole * 10000.0) / 100.0;
-}

@@ -11,8 +11,9 @@
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
+#include "device/MachineCommandIds.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/FiducialScan.h"
 #include "interaction/IInteraction.h"
 #include "interaction/PointMessages.h"
@@ -21,7 +22,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kEdgeScanCommandId = 28;
 constexpr uint8_t kEdgeScanMode = 1;
 // A scan that throws (a garbled reply) is run again, five runs in all, each after a pause.
 constexpr int kEdgeScanRuns = 5;
@@ -78,7 +78,7 @@ int ScanAlongPattern(ScanPattern pattern, const _POINTDOUBLE& from, const _POINT
   if (!device) return nb::kDeviceNotOpen;
   if (!IsBridgeRunning()) return nb::kCutAborted;
   const ScanLine first{from, to};
-  std::unique_ptr<ICommand> command = device->CreateCommand(kEdgeScanCommandId);
+  std::unique_ptr<ICommand> command = device->CreateCommand(UlmarCommand::kEdgeScan);
   auto* scan = dynamic_cast<IEdgeScan*>(command.get());
   if (scan == nullptr) return nb::kInvalidCommand;
 

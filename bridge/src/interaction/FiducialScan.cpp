@@ -8,10 +8,10 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
-#include "device/PersistentValues.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/PersistentValues.h"
 #include "interaction/EdgeMeasurement.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionManager.h"
@@ -23,8 +23,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kBeginScanCommandId = 36;
-constexpr int kEndScanCommandId = 37;
 // The draw margins keep the head off the mat's edges; the sensor must reach past them.
 constexpr uint16_t kXDrawMarginIndex = 195;
 constexpr uint16_t kYDrawMarginIndex = 196;
@@ -53,7 +51,7 @@ int ApplySensorMotion(BrivexDevice& device, const nm::PBSize& materialSize) {
 }
 
 int SetScanMachineState(BrivexDevice& device) {
-  auto state = CreateCapabilityCommand<ISetMachineState>(device, kSetMachineStateCommandId);
+  auto state = CreateCapabilityCommand<ISetMachineState>(device, UlmarCommand::kSetMachineState);
   if (!state) return nb::kSuccess;
   state->SetHead(2);
   state->SetPressureTable(0);
@@ -62,7 +60,7 @@ int SetScanMachineState(BrivexDevice& device) {
 }
 
 int BeginDrawing(BrivexDevice& device) {
-  auto begin = CreateCapabilityCommand<IBeginDraw>(device, kBeginDrawCommandId);
+  auto begin = CreateCapabilityCommand<IBeginDraw>(device, UlmarCommand::kBeginDraw);
   if (!begin) return nb::kNotSupported;
   begin->SetMode(0);
   return begin.Execute() ? nb::kSuccess : nb::kCriticalError;
@@ -74,7 +72,7 @@ int MoveToScanStart(BrivexDevice& device, IInteraction* interaction) {
 }
 
 int BeginScanning(BrivexDevice& device) {
-  auto begin = CreateCapabilityCommand<IBeginScan>(device, kBeginScanCommandId);
+  auto begin = CreateCapabilityCommand<IBeginScan>(device, UlmarCommand::kBeginScan);
   if (!begin) return nb::kNotSupported;
   return begin.Execute() ? nb::kSuccess : nb::kCriticalError;
 }
@@ -95,8 +93,8 @@ int RunSearch(nb::PBMatFiducialData& mark, IInteraction* interaction, int repeat
   return found && IsUsableRegistration(offset) ? nb::kSuccess : nb::kCriticalError;
 }
 
-void RunIgnoringOutcome(BrivexDevice& device, int commandId) {
-  if (std::unique_ptr<ICommand> command = device.CreateCommand(commandId)) command->Execute();
+void RunIgnoringOutcome(BrivexDevice& device, UlmarCommand number) {
+  if (std::unique_ptr<ICommand> command = device.CreateCommand(number)) command->Execute();
 }
 
 }  // namespace
@@ -174,8 +172,8 @@ int SaveAndClearDrawMargins(SavedDrawMargins& saved) {
 void EndScanAndRestoreDrawMargins(const SavedDrawMargins& saved) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return;
-  RunIgnoringOutcome(*device, kEndScanCommandId);
-  RunIgnoringOutcome(*device, kEndDrawCommandId);
+  RunIgnoringOutcome(*device, UlmarCommand::kEndScan);
+  RunIgnoringOutcome(*device, UlmarCommand::kEndDraw);
   if (saved.x) WritePersistentValue(device.get(), kXDrawMarginIndex, *saved.x);
   if (saved.y) WritePersistentValue(device.get(), kYDrawMarginIndex, *saved.y);
 }

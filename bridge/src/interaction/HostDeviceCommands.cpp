@@ -7,11 +7,12 @@
 #include <memory>
 
 #include "device/BrivexDevice.h"
-#include "device/DeviceRegistry.h"
-#include "device/HeatPressExchange.h"
-#include "device/PersistentValues.h"
-#include "device/SerialNumbers.h"
-#include "device/StoredPressures.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/HeatPressExchange.h"
+#include "device/operations/PersistentValues.h"
+#include "device/operations/SerialNumbers.h"
+#include "device/operations/StoredPressures.h"
+#include "device/tamsel_/TamselCommandIds.h"
 #include "device/tamsel_/TamselGetFanSettingsCommand.h"
 #include "device/tamsel_/TamselSetFanSettingsCommand.h"
 #include "device/ulmar_/UlmarZParamReadCommand.h"
@@ -21,8 +22,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr int kSetFanSettingsCommandId = 50;
-constexpr int kGetFanSettingsCommandId = 51;
 // The stored-pressure row kinds of the two Z sides.
 constexpr int kASideRowKind = 2;
 constexpr int kBSideRowKind = 0;
@@ -77,7 +76,7 @@ bool ExecuteUlmarOriginCommand(BrivexDevice& device, nb::PBUlmarOriginCommand& c
 bool ExecuteTamsOriginCommand(BrivexDevice& device, nb::PBTamsOriginCommand& command) {
   switch (command.allowed_case()) {
     case nb::PBTamsOriginCommand::kGetFanSettings: {
-      std::unique_ptr<ICommand> created = device.CreateCommand(kGetFanSettingsCommandId);
+      std::unique_ptr<ICommand> created = device.CreateCommand(TamselCommand::kGetFanSettings);
       auto* read = dynamic_cast<TamselGetFanSettingsCommand*>(created.get());
       if (read == nullptr || !read->Execute()) return false;
       nb::PBGetFanSettings& settings = *command.mutable_get_fan_settings();
@@ -87,7 +86,7 @@ bool ExecuteTamsOriginCommand(BrivexDevice& device, nb::PBTamsOriginCommand& com
       return true;
     }
     case nb::PBTamsOriginCommand::kSetFanSettings: {
-      std::unique_ptr<ICommand> created = device.CreateCommand(kSetFanSettingsCommandId);
+      std::unique_ptr<ICommand> created = device.CreateCommand(TamselCommand::kSetFanSettings);
       auto* write = dynamic_cast<TamselSetFanSettingsCommand*>(created.get());
       if (write == nullptr) return true;
       const nb::PBSetFanSettings& settings = command.set_fan_settings();

@@ -7,10 +7,10 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceListRefresh.h"
-#include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
-#include "device/FirmwareOperations.h"
+#include "device/operations/BluetoothModuleRepair.h"
+#include "device/operations/DeviceListRefresh.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/FirmwareOperations.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/IInteraction.h"
 
@@ -95,9 +95,7 @@ int IInteraction::RebootDeviceToBootloader(int result) {
     SendStatus(nb::riFWUPRebootingToBootLoader);
     const DeviceRecord before = device->Record();
     const bool overBluetooth = device->IsBluetoothConnection();
-    const auto services = CurrentDeviceServices();
-    const int repaired =
-        services->fixBluetoothModuleSettings ? services->fixBluetoothModuleSettings(device.get(), true) : nb::kSuccess;
+    const int repaired = FixBluetoothModuleSettings(device.get(), true);
     // A module that could not be repaired would not bring the machine back: the
     // update stops here instead of rebooting into a bootloader it cannot reach.
     if (repaired != nb::kSuccess) result = repaired;

@@ -9,13 +9,13 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceListRefresh.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
-#include "device/HeatPressExchange.h"
-#include "device/SerialNumbers.h"
 #include "device/channel/SessionKey.h"
+#include "device/operations/DeviceListRefresh.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/HeatPressExchange.h"
+#include "device/operations/SerialNumbers.h"
+#include "device/orvida_/OrvidaDevice.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/FirmwareUpdateOptions.h"
 #include "interaction/IInteraction.h"
@@ -209,9 +209,9 @@ bool IInteraction::CheckOpenedDevice(int& result) {
   if (result == nb::kSuccess && device->FirmwareVersionNumber() < required && !device->IsUnitDevice()) {
     result = nb::kInvalidFirmware;
   }
+  // Only the tangential-tool device classes keep the blade offsets the probe reads.
   if (IsOrvidaBrellocOrZubrinMachine(static_cast<int>(record.device_type_bt()))) {
-    const auto services = CurrentDeviceServices();
-    if (services->probeThetaCalibrationValues) services->probeThetaCalibrationValues(*device);
+    if (auto* tangential = dynamic_cast<OrvidaDevice*>(device.get())) tangential->ProbeThetaCalibrationValues();
   }
   return result == nb::kSuccess;
 }

@@ -8,11 +8,12 @@
 #include "base/InteractionClock.h"
 #include "cutpath/ToolSettingsRules.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
 #include "device/MachineLightValues.h"
-#include "device/PanelButtons.h"
+#include "device/behaviors/MaterialLoadSteps.h"
+#include "device/loading/MaterialLoading.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/PanelButtons.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;
@@ -24,11 +25,6 @@ using namespace machine_lights;
 constexpr double kSheetMeasureIncrement = 6.0;
 constexpr double kRollMeasureIncrement = 144.0;
 constexpr double kSmallestIncrement = 1.0;
-
-bool LoadsMaterialInSoftware(const BrivexDevice& device) {
-  const auto services = CurrentDeviceServices();
-  return services->loadsMaterialInSoftware && services->loadsMaterialInSoftware(device);
-}
 
 }  // namespace
 
@@ -152,10 +148,7 @@ int IInteraction::ResolveMaterialLength(bool& changed) {
         result = device->LoadMaterial(changed, this, speed, acceleration, matMode, length);
       }
     } else {
-      const auto services = CurrentDeviceServices();
-      result = services->measureMaterialIfRequired
-                   ? services->measureMaterialIfRequired(changed, this, false, length, speed, acceleration, matMode)
-                   : nb::kNotSupported;
+      result = MeasureMaterialIfRequired(changed, this, false, length, speed, acceleration, matMode);
     }
     if (result != nb::kSuccess) return result;
   }
@@ -177,11 +170,7 @@ int IInteraction::UnloadAndReport() {
   return result;
 }
 
-int IInteraction::RunMaterialLoadBehavior() {
-  if (!GetCurrentDevice()) return nb::kDeviceNotOpen;
-  const auto services = CurrentDeviceServices();
-  return services->runMaterialLoadBehavior ? services->runMaterialLoadBehavior(*this) : nb::kNotSupported;
-}
+int IInteraction::RunMaterialLoadBehavior() { return RunCurrentMaterialLoad(*this); }
 
 void IInteraction::WaitForCalibrationUpload(int& result) {
   if (result != nb::kSuccess || !IsBridgeRunning()) return;

@@ -7,10 +7,10 @@
 #include "base/BridgeLogName.h"
 #include "base/CaughtExceptionText.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
-#include "device/DeviceServices.h"
-#include "device/PanelButtons.h"
+#include "device/behaviors/MaterialLoadSteps.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/PanelButtons.h"
 #include "interaction/HostDeviceCommands.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionManager.h"
@@ -123,8 +123,7 @@ int IInteraction::HandleCommonUpdate(const Envelope& update, bool& handled) {
       mLastStatus = nb::riMATCUTPerformMakeAgainUnloadForNoMatMaterial;
       const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
       if (!device) return nb::kSuccess;
-      const auto services = CurrentDeviceServices();
-      return services->finishMaterialAfterCut ? services->finishMaterialAfterCut(*this, *device) : nb::kNotSupported;
+      return FinishMaterialAfterCut(*this, *device);
     }
     case nb::riOPENDEVICEUpdatedFirmwareValues:
       if (const std::shared_ptr<BrivexDevice> device = GetCurrentDevice()) {

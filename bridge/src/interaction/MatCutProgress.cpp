@@ -1,10 +1,9 @@
 // The mat cut's progress: the cut metrics summed path by path, and the 710 report
 // with the per-path, per-line and mat counters, the time estimate and the machine's
 // current tool values.
-#include "base/ToolSpeedLookups.h"
+#include "base/ProgressEstimate.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceRegistry.h"
-#include "device/UnitConversions.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
 #include "interaction/MatCutInteraction.h"
 

@@ -9,9 +9,9 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
 #include "device/tamsel_/TamselExecuteExternalMemoryCommand.h"
 #include "device/tamsel_/TamselReadExternalMemoryStatus.h"
 #include "device/tamsel_/TamselWriteToExternalMemoryCommand.h"
@@ -125,7 +125,7 @@ int MatCutInteractionV2::RunPlanBasedCut() {
 
   if (IsBridgeRunning() && !execute.Execute()) return nb::kCriticalError;
   if (IsBridgeRunning()) {
-    auto machineStatus = CreateCapabilityCommand<IReadMachineStatus>(*device, kMachineStatusCommandId);
+    auto machineStatus = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
     if (machineStatus) {
       do {
         PauseInteraction(kCutPoll);

@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "base/BridgeRunning.h"
+#include "base/ProgressEstimate.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "cutpath/ThetaBiasWriters.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
-#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
-#include "device/UnitConversions.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/PersistentValues.h"
 #include "interaction/ThetaBiasCirclePath.h"
 
 namespace nb = NativeModel::Bridge;

@@ -2,7 +2,7 @@
 // searched, always in this order: USB devices of the serial id table with their serial
 // ports, USB HID devices of the HID id table, and the paired Bluetooth devices whose
 // names begin with a known prefix. Naming each entry's machine type is identification's
-// job (device/MachineIdentification.h).
+// job (device/operations/MachineIdentification.h).
 //
 // Entries: "USB: " + the serial port's path (or, without one, + the device's location
 // id in lower-case hexadecimal), kind 0, the port as portPath; "HID:" + the location id

@@ -19,12 +19,11 @@
 #include "TtyTransport.h"
 #include "cutpath/CutPathServices.h"
 #include "device/DevicePause.h"
-#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
-#include "device/behaviors/BehaviorServices.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/channel/ChannelState.h"
+#include "device/operations/DeviceRegistry.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/FakeMachine.h"
 #include "fake_machine/TangentialToolModel.h"
@@ -70,7 +69,6 @@ class CutCalibrationMachine : public ::testing::Test {
     ASSERT_TRUE(transport.Open());
     device->SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
     device->SetOpenedAndVerified(true);
-    InstallBehaviorServices();
     InstallCutPathServices();
     SetCurrentDevice(device);
 

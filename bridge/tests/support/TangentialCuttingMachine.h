@@ -10,9 +10,8 @@
 #include "DeviceFixture.h"
 #include "JobHost.h"
 #include "cutpath/CutPathServices.h"
-#include "device/behaviors/BehaviorServices.h"
-#include "device/DeviceOperations.h"
 #include "device/behaviors/DeviceBehaviors.h"
+#include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/FakeMachine.h"
 
@@ -87,7 +86,6 @@ inline void PrepareTangentialMachineToCut(OrvidaDevice& device, fake_machine::Fa
   device.Record().mutable_firmware()->mutable_version()->set_firmware_hi(8030);
   device.SetBehaviors(MakeDeviceBehaviors(nm::ORVIDA_MT));
   InstallCutPathServices();
-  InstallBehaviorServices();
   machine.Model().InsertMat();
   machine.HandleControlLine("tool tangential");
 }

@@ -136,8 +136,8 @@ TEST(Trim, CrossingNeighboursAreCutBackToTheirCrossing) {
 }
 
 TEST(Trim, CurvedNeighboursJoinedExactlyAreCutAsTheSearchCutsThem) {
-  // Without a collector, neighbours that can meet only at their joint are not searched;
-  // with one, every pair is. Both must give the same pieces, bit for bit.
+  // Neighbours that can meet only at their joint are not searched; they must come out as
+  // the search would cut them, bit for bit, with a collector or without.
   struct Case {
     const char* name;
     Curve first;
@@ -161,13 +161,70 @@ TEST(Trim, CurvedNeighboursJoinedExactlyAreCutAsTheSearchCutsThem) {
     SCOPED_TRACE(c.name);
     const std::vector<OffsetPiece> pieces{{c.first, c.first.p1}, {c.second, c.second.p1}};
     const double tolerance = 1e-3 * c.first.bounds().maxDimension();
+    const std::vector<Intersection> crossings = c.first.intersections(c.second, tolerance);
+    const Curve searchedFirst = crossings.empty() ? c.first : c.first.split(crossings[0].t).first;
+    const Curve searchedSecond =
+        crossings.empty() ? c.second : c.second.split(crossings[0].u).second;
     OffsetDebug debug;
     const std::vector<OffsetPiece> quick = trim(pieces, false, tolerance, nullptr);
-    const std::vector<OffsetPiece> searched = trim(pieces, false, tolerance, &debug);
+    const std::vector<OffsetPiece> recorded = trim(pieces, false, tolerance, &debug);
     ASSERT_EQ(quick.size(), 2u);
-    EXPECT_EQ(quick[0].curve, searched[0].curve);
-    EXPECT_EQ(quick[1].curve, searched[1].curve);
+    EXPECT_EQ(quick[0].curve, searchedFirst);
+    EXPECT_EQ(quick[1].curve, searchedSecond);
+    EXPECT_EQ(recorded[0].curve, quick[0].curve);
+    EXPECT_EQ(recorded[1].curve, quick[1].curve);
+    EXPECT_EQ(debug.trimmed.size(), 2u);
     EXPECT_EQ(quick[0].curve != c.first, c.cut);
+  }
+}
+
+TEST(Trim, NeighboursApartByTheRoundingOfTheirEndsAreCutAsTheSearchCutsThem) {
+  // Offset ends of one input vertex, measured from the normals of two curves, differ by the
+  // rounding of those normals. Such neighbours that can meet only beside the joint are not
+  // searched; the search would cut them there, so far below the tolerance that the pieces
+  // stay as they were within a millionth of it. What the search cuts is the first crossing
+  // it finds.
+  struct Case {
+    const char* name;
+    Curve first;
+    Curve second;
+    Vector gap;
+    bool cut;
+  };
+  const Point far(3e6, -2e6);
+  const Curve smoothFirst(Point(0, 0), Point(3, 1), Point(6, 1), Point(10, 0));
+  const Curve smoothSecond(Point(10, 0), Point(14, -1.33), Point(17, -1), Point(20, 0));
+  const Curve kinkedSecond(Point(10, 0), Point(11, 3), Point(12, 5), Point(12, 9));
+  const std::vector<Case> cases{
+      {"smooth, the second on", smoothFirst, smoothSecond, Vector(3e-14, -2e-14), false},
+      {"smooth, the second short", smoothFirst, smoothSecond, Vector(-3e-14, 1e-14), false},
+      {"kinked", smoothFirst, kinkedSecond, Vector(0, 4e-14), false},
+      {"far and small",
+       Curve(far, far.offsetBy(0.03, 0.01), far.offsetBy(0.06, 0.01), far.offsetBy(0.1, 0)),
+       Curve(far.offsetBy(0.1, 0), far.offsetBy(0.14, -0.01), far.offsetBy(0.17, -0.01),
+             far.offsetBy(0.2, 0)),
+       Vector(4.7e-10, -4.7e-10), false},
+      {"folding back across", smoothFirst,
+       Curve(Point(10, 0), Point(8, 3), Point(5, -3), Point(2, 2)), Vector(2e-14, 2e-14), true},
+      // Ends a tenth of the tolerance apart are no rounding: the pair is searched, and cut
+      // where the second, starting behind the first's end, crosses it.
+      {"apart by a tenth of the tolerance", smoothFirst, smoothSecond, Vector(0, 1e-3), false},
+      {"kinked, starting behind the other's end", smoothFirst, kinkedSecond,
+       Vector(-3e-3, -1e-3), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Curve second = c.second.transformed(Transform::translation(c.gap.x, c.gap.y));
+    const double tolerance = 1e-3 * c.first.bounds().maxDimension();
+    const std::vector<Intersection> crossings = c.first.intersections(second, tolerance);
+    const Curve searchedFirst = crossings.empty() ? c.first : c.first.split(crossings[0].t).first;
+    const Curve searchedSecond = crossings.empty() ? second : second.split(crossings[0].u).second;
+    const std::vector<OffsetPiece> trimmed =
+        trim({{c.first, c.first.p1}, {second, second.p1}}, false, tolerance, nullptr);
+    ASSERT_EQ(trimmed.size(), 2u);
+    EXPECT_TRUE(trimmed[0].curve.isApproximatelyEqual(searchedFirst, 1e-6 * tolerance));
+    EXPECT_TRUE(trimmed[1].curve.isApproximatelyEqual(searchedSecond, 1e-6 * tolerance));
+    EXPECT_EQ(!trimmed[0].curve.isApproximatelyEqual(c.first, 1e-6 * tolerance), c.cut);
   }
 }
 

@@ -37,6 +37,13 @@ TEST(TransversalCrossingTest, AnswersOnlyForOneClearCrossingWithinBothPieces) {
        Curve(Point(1, 2), Point(1.3, 1), Point(1.6, 0), Point(2, -1))
            .transformed(Transform::translation(1e7, -1e7)),
        true},
+      // Straight cubics across each other at about eight degrees, as the folds of an
+      // offset cross, answer; at about four they are left to the search.
+      {"eight degrees apart", Curve(Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0)),
+       Curve(Point(0, -0.209), Point(1, -0.209 / 3), Point(2, 0.209 / 3), Point(3, 0.209)),
+       true},
+      {"four degrees apart", Curve(Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0)),
+       Curve(Point(0, -0.105), Point(1, -0.035), Point(2, 0.035), Point(3, 0.105)), false},
       // The second piece stops short of the first.
       {"crossing beyond a piece", gentleRise,
        Curve(Point(1, 3), Point(1.2, 2.5), Point(1.4, 2), Point(1.5, 1.5)), false},
@@ -128,8 +135,10 @@ TEST(TransversalCrossingTest, AxesAloneRuleOutOnlyPairsOneConeRulesOut) {
     }
   }
   EXPECT_GT(ruledOut, 1000);
-  EXPECT_TRUE(surelyNotTransversal(unit(1), unit(1.1)));
-  EXPECT_TRUE(surelyNotTransversal(unit(1), unit(1 + std::numbers::pi - 0.1)));
+  EXPECT_TRUE(surelyNotTransversal(unit(1), unit(1.05)));
+  EXPECT_TRUE(surelyNotTransversal(unit(1), unit(1 + std::numbers::pi - 0.05)));
+  EXPECT_FALSE(surelyNotTransversal(unit(1), unit(1.15)));
+  EXPECT_FALSE(surelyNotTransversal(unit(1), unit(1 + std::numbers::pi - 0.15)));
   EXPECT_FALSE(surelyNotTransversal(unit(1), unit(1.3)));
   EXPECT_FALSE(surelyNotTransversal(unit(1), unit(2.5)));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContainmentIndex.h"
+#include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "ResultTracer.h"
 #include "SegmentGeometry.h"
@@ -246,10 +247,38 @@ VertexLabel PathBooleanEngine::LabelVertex(ClipVertex* vertex, ClipVertex* other
                                                 SamePosition(*r, *following) &&
                                                 (MovedSinceMade(*vertex) || MovedSinceMade(*following)))
     return VertexLabel::kAlong;
+  // An edge that runs exactly along one of the other operand's edges lies on its
+  // boundary, which the sweep has settled exactly; its midpoint, rounded, may land a
+  // unit in the last place to either side, and the exact test would then say inside or
+  // outside. Told by the links, it counts as an answer from the boundary: the tracer may
+  // still go astray along such runs, and the result is checked.
+  if (RunsAlongPartnerEdge(vertex, *following)) {
+    ++mNearAnswers;
+    return VertexLabel::kAlong;
+  }
   probe.x = midpoint ? (vertex->x + following->x) / 2 : vertex->x;
   probe.y = midpoint ? (vertex->y + following->y) / 2 : vertex->y;
   const int answer = InsideTest(probe, other, minX, maxX);
   return answer == -1 ? VertexLabel::kAlong : answer == 1 ? VertexLabel::kInside : VertexLabel::kOutside;
+}
+
+bool PathBooleanEngine::RunsAlongPartnerEdge(ClipVertex* vertex, const ClipVertex& following) {
+  ClipVertex* const q = vertex->partner;
+  if (q == nullptr || !SamePosition(*vertex, *q) || SamePosition(following, *q)) return false;
+  auto alongEdgeTo = [&](const ClipVertex* n) {
+    return n != nullptr && !SamePosition(*n, *q) && Orient2D(*q, *n, following) == 0 &&
+           following.x >= std::min(q->x, n->x) && following.x <= std::max(q->x, n->x) &&
+           following.y >= std::min(q->y, n->y) && following.y <= std::max(q->y, n->y);
+  };
+  // (The chains are not rings yet: past a closing repeat comes the contour's second
+  // vertex, and before the first vertex the one before the repeat.)
+  if (alongEdgeTo(q->next != nullptr ? q->next : ContourSecondVertex(q))) return true;
+  ClipVertex* before = q->prev;
+  if (before == nullptr) {
+    ClipVertex* const last = LastVertex(q);
+    before = last != q ? last->prev : nullptr;
+  }
+  return alongEdgeTo(before);
 }
 
 int32_t PathBooleanEngine::ClassifyUntouchedContour(ClipVertex* first, ClipVertex* other, double minX, double maxX) {

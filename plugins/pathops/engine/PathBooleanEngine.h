@@ -54,7 +54,8 @@ class PathBooleanEngine {
   // the parts of their open subpaths that the union keeps, written as CombinePaths
   // writes. Two texts give exactly CombinePaths(union); more are united in one pass
   // (with open subpaths, in pairs of neighbours in the plane, level by level), without
-  // passing through text.
+  // passing through text. A text that reads as nothing changes nothing: the answer is
+  // the weld of the others, to the byte.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
   // joinType: an OffsetJoin's code.
   std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
@@ -158,6 +159,9 @@ class PathBooleanEngine {
   // vertex itself), which is written to `probe`.
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
                           ClipVertex& probe);
+  // Whether the edge from the vertex to `following` runs exactly along an edge of the
+  // other operand that leaves the vertex's partner, the two standing at one place.
+  bool RunsAlongPartnerEdge(ClipVertex* vertex, const ClipVertex& following);
   ClipVertex* CollectUntouchedContours(BooleanOperation operation, ClipVertex* pathA, ClipVertex* pathB);
   // Whether a result's outline lies where the operation puts it, none of its contours
   // crosses another or itself, and the operands' vertices it keeps lie inside it
@@ -233,6 +237,8 @@ class PathBooleanEngine {
   ClipVertex* OpenContourRecord(ClipVertex* v, ClipVertex* next, ClipVertex* prev);
   void ReleaseChains(ClipVertex* result, ClipVertex* lines);
   void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
+  // WeldPaths on the texts that are not blank.
+  std::string& WeldTexts(std::string& out, const std::vector<const std::string*>& texts);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   // The state of long steps' phases, defined beside the steps: the nesting's searches

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CurveSubdivider.h"
+#include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "PathTextCodec.h"
 #include "PathTokenReaders.h"
@@ -33,6 +34,58 @@ bool IsStraightCubic(double u, double v, double x1, double y1, double x2, double
   const bool monotoneY = (v <= y1 && y1 <= y2 && y2 <= y) || (v >= y1 && y1 >= y2 && y2 >= y);
   return monotoneX && monotoneY && (x1 - u) * (y2 - y1) == (y1 - v) * (x2 - x1) &&
          (x2 - x1) * (y - y2) == (y2 - y1) * (x - x2);
+}
+
+// Where a cubic whose control points all lie on one line turns back along it. Such a
+// cubic runs along the line, its position there a cubic polynomial of its parameter:
+// it turns where that position's derivative changes sign, at no, one or two parameters
+// strictly between its ends. Answers whether the control points lie on one line (decided
+// exactly); the places it turns at, in parameter order, go to turns (count of them in
+// turnCount). Four coinciding control points lie on one line and turn nowhere.
+bool TurnsOfCubicOnALine(const double (&p)[8], double (&turns)[2][2], int& turnCount) {
+  turnCount = 0;
+  // The control point farthest from the start spans the line.
+  int far = 0;
+  double farthest = 0;
+  for (int i = 1; i < 4; ++i) {
+    const double dx = p[2 * i] - p[0], dy = p[2 * i + 1] - p[1];
+    const double d2 = dx * dx + dy * dy;
+    if (d2 > farthest) far = i, farthest = d2;
+  }
+  if (far == 0) return true;
+  const double lx = p[2 * far] - p[0], ly = p[2 * far + 1] - p[1];
+  for (int i = 1; i < 4; ++i) {
+    if (i != far && Orient2D(p[0], p[1], p[2 * far], p[2 * far + 1], p[2 * i], p[2 * i + 1]) != 0) return false;
+  }
+  // Positions along the line, and the derivative's Bernstein coefficients over three.
+  double along[4];
+  for (int i = 0; i < 4; ++i) along[i] = (p[2 * i] - p[0]) * lx + (p[2 * i + 1] - p[1]) * ly;
+  const double d0 = along[1] - along[0], d1 = along[2] - along[1], d2 = along[3] - along[2];
+  // The derivative over three, a t^2 + b t + c.
+  const double a = d0 - 2 * d1 + d2, b = 2 * (d1 - d0), c = d0;
+  double roots[2];
+  int rootCount = 0;
+  if (a == 0) {
+    if (b != 0) roots[rootCount++] = -c / b;
+  } else {
+    const double discriminant = b * b - 4 * a * c;
+    // (A double root touches zero without changing sign: no turn.)
+    if (discriminant > 0) {
+      const double q = -(b + std::copysign(std::sqrt(discriminant), b)) / 2;
+      roots[rootCount++] = q / a;
+      roots[rootCount++] = c / q;
+    }
+  }
+  if (rootCount == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
+  for (int k = 0; k < rootCount; ++k) {
+    const double t = roots[k], s = 1 - t;
+    if (!(t > 0 && t < 1)) continue;
+    const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
+    turns[turnCount][0] = b0 * p[0] + b1 * p[2] + b2 * p[4] + b3 * p[6];
+    turns[turnCount][1] = b0 * p[1] + b1 * p[3] + b2 * p[5] + b3 * p[7];
+    ++turnCount;
+  }
+  return true;
 }
 
 }  // namespace
@@ -66,12 +119,32 @@ ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVe
   // coordinates or points of cubics subdivided only when all their coordinates are
   // finite (and within the engine's range), so then no point needs looking at again.
   bool coordinatesFinite = true;
+  // Where in the work list cubics lying on a line turned back (see TurnsOfCubicOnALine).
+  // A line drawn out and back along itself bounds nothing: in a closed subpath, the
+  // places it turned at are taken out, and it is the straight piece from its start to
+  // its end, exactly; an open one keeps them, for it draws the line as far as it goes.
+  std::vector<size_t> turnedAt;
   auto finish = [&](bool closed) {
     if (closed) {
+      if (!turnedAt.empty()) {
+        // (The places on either side of a turn may coincide: one of them is kept.)
+        size_t kept = 0, next = 0;
+        for (size_t i = 0; i < mFlatPoints.size(); ++i) {
+          const FlatPoint point = mFlatPoints[i];
+          if (next < turnedAt.size() && turnedAt[next] == i) {
+            ++next;
+            continue;
+          }
+          if (kept > 0 && mFlatPoints[kept - 1].x == point.x && mFlatPoints[kept - 1].y == point.y) continue;
+          mFlatPoints[kept++] = point;
+        }
+        mFlatPoints.resize(kept);
+      }
       closedChain = FinishContour(closedChain, false, coordinatesFinite);
     } else {
       *openChain = FinishContour(*openChain, true, coordinatesFinite);
     }
+    turnedAt.clear();
   };
   auto append = [&](double x, double y, double t = 0, int32_t curveIndex = -1) {
     mFlatPoints.push_back({x, y, t, curveIndex});
@@ -102,6 +175,7 @@ ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVe
       case 'M': {
         if (mFlatPoints.size() >= 2) finish(sx == cx && sy == cy);
         mFlatPoints.clear();
+        turnedAt.clear();
         numbers(p, 2);
         const double x = read[0], y = read[1];
         append(x, y);
@@ -142,6 +216,26 @@ ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVe
           // dropped when it is finished.
           if (x == cx && y == cy) break;
           append(x, y);
+          cx = x, cy = y;
+          break;
+        }
+        const double control[8] = {u, v, x1, y1, x2, y2, x, y};
+        double turns[2][2];
+        int turnCount = 0;
+        if (TurnsOfCubicOnALine(control, turns, turnCount)) {
+          // Straight pieces to where it turns and on to its end, which it reaches again
+          // after turning even where it began there. (A turn computed at an end of the
+          // cubic, or where the last piece ended, is none.)
+          int turned = 0;
+          for (int k = 0; k < turnCount; ++k) {
+            const double tx = turns[k][0], ty = turns[k][1];
+            if (lastIs(tx, ty) || (tx == u && ty == v) || (tx == x && ty == y)) continue;
+            if (mFlatPoints.empty()) append(u, v);
+            turnedAt.push_back(mFlatPoints.size());
+            append(tx, ty);
+            ++turned;
+          }
+          if ((turned > 0 || x != cx || y != cy) && !lastIs(x, y)) append(x, y);
           cx = x, cy = y;
           break;
         }

@@ -357,10 +357,13 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
       size_t runLength = 0;
       const ClipVertex* e = RunEnd(v, runLength);
       double w = v->curveT;
+      bool fromPen = true;
       if ((cx == p0[0] && cy == p0[1]) || At(p0[0], p0[1], r)) {
         w = 0;
       } else if ((cx == p3[0] && cy == p3[1]) || At(p3[0], p3[1], r)) {
         w = 1;
+      } else {
+        fromPen = v->x == cx && v->y == cy;
       }
       if (runLength <= 2) {
         text.Pair(" L ", e->x, e->y, " ", digits);
@@ -368,6 +371,14 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         r = e;
         v = e->next;
         continue;
+      }
+      // The piece starts at the run's first vertex. A pen elsewhere (a meeting point put
+      // in on the straight stretch before the cubic's first vertex, or another cubic's
+      // end) reaches it by the edge between them: a cubic drawn from the pen would bend
+      // the whole piece to start there.
+      if (!fromPen) {
+        text.Pair(" L ", v->x, v->y, " ", digits);
+        cx = v->x, cy = v->y;
       }
       double d = e->curveT;
       if (At(p0[0], p0[1], e)) {

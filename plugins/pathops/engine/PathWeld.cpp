@@ -14,6 +14,7 @@
 
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
+#include "PathTokenReaders.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -251,10 +252,22 @@ PathBooleanEngine::WeldOperand PathBooleanEngine::UniteOperands(WeldOperand a, W
 }
 
 std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<std::string>& texts) {
+  // A text of separators alone is no operand, and is left out before anything is read.
+  std::vector<const std::string*> drawn;
+  drawn.reserve(texts.size());
+  for (const std::string& text : texts) {
+    size_t p = 0;
+    SkipPathSeparators(text.data(), p, text.size());
+    if (p < text.size()) drawn.push_back(&text);
+  }
+  return WeldTexts(out, drawn);
+}
+
+std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<const std::string*>& texts) {
   out.clear();
   if (texts.empty()) return out;
   if (texts.size() <= 2)
-    return CombinePaths(out, texts[0].c_str(), texts.size() == 2 ? texts[1].c_str() : "",
+    return CombinePaths(out, texts[0]->c_str(), texts.size() == 2 ? texts[1]->c_str() : "",
                         CodeOf(BooleanOperation::kUnion));
   mPathA = mPathB = nullptr;
   ResetTables();
@@ -287,10 +300,13 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
   try {
     mCrossings.ForgetSplits();
     mText.SetSplitZeroSumContours(true);
-    for (const std::string& text : texts) {
+    // The texts that hold a region or a line.
+    std::vector<const std::string*> holding;
+    holding.reserve(texts.size());
+    for (const std::string* text : texts) {
       WeldOperand& o = operands.emplace_back();
       ++mSourceCounter;
-      o.closed = mText.ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
+      o.closed = mText.ParsePathData(text->c_str(), text->size(), nullptr, &o.open, false);
       const ContourRecord* parsed = nullptr;
       if (o.closed != nullptr && o.closed->nextContour == nullptr && RecordOf(o.closed).asParsed) {
         parsed = &RecordOf(o.closed);
@@ -316,6 +332,8 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       } else {
         o.starShaped = true;
       }
+      if (o.closed == nullptr && o.open == nullptr) continue;
+      holding.push_back(text);
       for (ClipVertex* c : {o.closed, o.open}) {
         for (; c != nullptr; c = c->nextContour) {
           const ContourRecord& r = RecordOf(c);
@@ -324,6 +342,13 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
       }
     }
     mText.SetSplitZeroSumContours(false);
+    if (holding.size() < texts.size()) {
+      // A text that reads as nothing must change nothing, yet it would pair the lines'
+      // neighbours differently, and without it two texts or fewer take the two-path
+      // operation: the others are welded alone. (Rare, so read again rather than pruned.)
+      releaseWritten();
+      return WeldTexts(out, holding);
+    }
 
     bool lines = false;
     for (const WeldOperand& o : operands) lines = lines || o.open != nullptr;

@@ -317,8 +317,11 @@ ClipVertex* PathBooleanEngine::RemoveDuplicateVertices(ClipVertex* path) {
     for (ClipVertex* v = c->next; v != nullptr && v != c;) {
       ClipVertex* const next = v->next;
       if (VerticesCoincide(*v, *v->prev)) {
-        v->prev->curveIndex = -1;
-        DeleteVertex(v);
+        // At the end the one before goes: the closing repeat stays exactly where the
+        // contour began, as every later step takes it to be.
+        ClipVertex* const kept = next == nullptr && v->prev != c ? v : v->prev;
+        kept->curveIndex = -1;
+        DeleteVertex(kept == v ? v->prev : v);
       }
       v = next;
     }

@@ -17,7 +17,7 @@
 #include "ChildClockSpeed.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/DeviceFactory.h"
+#include "device/operations/DeviceFactory.h"
 #include "fake_machine/DrawingPicture.h"
 #include "fake_machine/FakeMachine.h"
 #include "fake_machine/TamselModel.h"

@@ -18,13 +18,13 @@
 #include "ChildClockSpeed.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/DeviceFactory.h"
+#include "OrvidaSerialPort.h"
+#include "device/operations/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "fake_machine/PrintedMark.h"
 #include "fake_machine/TangentialToolModel.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
-#include "OrvidaSerialPort.h"
 
 using namespace std::chrono_literals;
 

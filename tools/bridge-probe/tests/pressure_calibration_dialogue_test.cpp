@@ -14,11 +14,11 @@
 #include "ChildClockSpeed.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/DeviceFactory.h"
+#include "OrvidaSerialPort.h"
+#include "device/operations/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "settings/TestSerialPorts.h"
 #include "testkit/ProgramRun.h"
-#include "OrvidaSerialPort.h"
 
 using namespace std::chrono_literals;
 

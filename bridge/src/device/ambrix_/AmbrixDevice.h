@@ -12,6 +12,7 @@ class AmbrixDevice : public BrivexDevice {
   void RefineIdentity() override {}
   // Ignores the key: a press reads its reports plain, so every request stays plain.
   void SetSessionKey(const uint8_t* key) override;
+  using BrivexDevice::CreateCommand;
   // None for every id; the operations that ask report "not supported".
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 };

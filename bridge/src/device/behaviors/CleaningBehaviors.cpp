@@ -10,15 +10,13 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/RunningJob.h"
 #include "device/behaviors/BehaviorCommands.h"
+#include "device/orvida_/OrvidaCommandIds.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace brivex::devices::behaviors {
 
 namespace {
-
-constexpr int kSetMachineModeCommandId = 53;
-constexpr int kReadSensorStatesCommandId = 48;
 
 constexpr int kEndCleaningMode = 0;
 constexpr int kNormalCleaningMode = 1;
@@ -43,7 +41,8 @@ constexpr int kSecondCleaningSensorRecord = 9;
 // other calls keep the command's own. The command stays for its reply.
 CapabilityCommand<ISetMachineMode> RunMachineMode(BrivexDevice& device, int mode, std::optional<uint8_t> subMode,
                                                   std::optional<int64_t> firstSeconds, int& result) {
-  CapabilityCommand<ISetMachineMode> machineMode = CreateCapabilityCommand<ISetMachineMode>(device, kSetMachineModeCommandId);
+  CapabilityCommand<ISetMachineMode> machineMode =
+      CreateCapabilityCommand<ISetMachineMode>(device, OrvidaCommand::kSetMachineMode);
   if (!machineMode) {
     result = nb::kInvalidCommand;
     return machineMode;
@@ -61,7 +60,7 @@ CapabilityCommand<ISetMachineMode> RunMachineMode(BrivexDevice& device, int mode
 // The go light flashes until both of those sensors are set.
 int ShowCleaningSensors(RunningJob& interaction, BrivexDevice& device) {
   bool bothSet = false;
-  const auto sensors = CreateCapabilityCommand<IReadSensorStates>(device, kReadSensorStatesCommandId);
+  const auto sensors = CreateCapabilityCommand<IReadSensorStates>(device, OrvidaCommand::kReadSensorStates);
   if (sensors && sensors.Execute()) {
     nb::PBReadEdgeSensorCommand states;
     sensors->CopyResults(states);

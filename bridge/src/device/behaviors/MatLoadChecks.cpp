@@ -9,6 +9,7 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/behaviors/BehaviorCommands.h"
+#include "device/tamsel_/TamselCommandIds.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -60,9 +61,9 @@ void AppendEntry(nb::PBMatLoadDeviceState& state, const std::string& name, bool 
 bool IsNarrowMatless(int matMode, double width) { return matMode == kMatlessMode && width <= kNarrowestWideMaterial; }
 
 bool SendRequiredState(BrivexDevice& device, uint8_t sensor, uint8_t state) {
-  constexpr int kSetRequiredSensorStateCommandId = 55;
   constexpr uint8_t kRequired = 1;
-  const auto required = CreateCapabilityCommand<ISetRequiredSensorState>(device, kSetRequiredSensorStateCommandId);
+  const auto required =
+      CreateCapabilityCommand<ISetRequiredSensorState>(device, TamselCommand::kSetRequiredSensorStates);
   if (!required) return false;
   required->SetRequiredState(sensor, kRequired, state);
   return required.Execute();

@@ -11,32 +11,25 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
-#include "device/MaterialSensing.h"
 #include "device/RunningJob.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/channel/ChannelState.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/loading/MaterialMeasuring.h"
-#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/orvida_/OrvidaCommandIds.h"
+#include "device/tamsel_/TamselCommandIds.h"
+#include "device/tamsel_/TamselFindPinchArmsCommand.h"
 #include "device/tamsel_/TamselHomeAxisCommand.h"
-#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
-#include "device/tamsel_/TamselSetMaterialBorder.h"
+#include "device/tamsel_/TamselReadMinMaxCutPositionCommand.h"
+#include "device/tamsel_/TamselSetMaterialBorderCommand.h"
 
 namespace nb = NativeModel::Bridge;
 
 namespace brivex::devices::behaviors {
 
 namespace {
-
-constexpr int kLoadMatId = 1;
-constexpr int kClearButtonsId = 16;
-constexpr int kAbortCuttingId = 32;
-constexpr int kHomeAxisId = 43;
-constexpr int kSensorStatesId = 48;
-constexpr int kFindPinchArmsId = 49;
-constexpr int kCutLimitsId = 52;
-constexpr int kMaterialBorderId = 54;
 
 // Sensors not yet in the state loading needs: the caller waits and checks again.
 constexpr int kSensorsNotReady = 4;
@@ -71,7 +64,7 @@ MatLoadCheckInput ReadSensorRecord(RunningJob& interaction, BrivexDevice& device
   input.matMode = interaction.SelectedTools().mat_mode();
   input.materialWidth = interaction.MaterialWidth();
   input.deviceState = interaction.Message().mutable_mat_load_device_state();
-  auto sensors = CreateCapabilityCommand<IReadSensorStates>(device, kSensorStatesId);
+  auto sensors = CreateCapabilityCommand<IReadSensorStates>(device, OrvidaCommand::kReadSensorStates);
   if (sensors && sensors.Execute()) sensors->CopyResults(input.sensorStates);
   return input;
 }
@@ -89,8 +82,8 @@ std::array<float, 8> BorderValues(const nb::PBMarginPadding& margin, const nb::P
 }
 
 bool RunBorder(BrivexDevice& device, float firstValue) {
-  std::unique_ptr<ICommand> command = device.CreateCommand(kMaterialBorderId);
-  auto* border = dynamic_cast<TamselSetMaterialBorder*>(command.get());
+  std::unique_ptr<ICommand> command = device.CreateCommand(TamselCommand::kSetMaterialBorder);
+  auto* border = dynamic_cast<TamselSetMaterialBorderCommand*>(command.get());
   if (border == nullptr) return false;
   border->borders[0] = firstValue;
   return command->Execute();
@@ -140,7 +133,7 @@ int software_material_load_behavior::WaitForMaterial(RunningJob& interaction, Br
   // without end.
   if (firstLoad && device.Record().machine().mat_loaded()) return nb::kSuccess;
   interaction.SendStatus(nb::riWaitOnMatLoad);
-  auto clear = CreateCapabilityCommand<IClearButtonState>(device, kClearButtonsId);
+  auto clear = CreateCapabilityCommand<IClearButtonState>(device, UlmarCommand::kClearButtonState);
   if (!clear) return nb::kCriticalError;
   clear->SetButtons(kLoadButtonMask);
   if (!clear.Execute()) return nb::kCriticalError;
@@ -187,7 +180,7 @@ int software_material_load_behavior::LoadAfterButton(RunningJob& interaction, Br
   int result = CheckLoadState(interaction, device, &notReady);
   if (result != nb::kSuccess) return result;
 
-  auto home = device.CreateCommand(kHomeAxisId);
+  auto home = device.CreateCommand(OrvidaCommand::kHomeAxis);
   auto* homeAxis = dynamic_cast<TamselHomeAxisCommand*>(home.get());
   if (homeAxis == nullptr) return nb::kInvalidCommand;
   homeAxis->axis = kHomeFlag;
@@ -196,8 +189,8 @@ int software_material_load_behavior::LoadAfterButton(RunningJob& interaction, Br
   result = CheckPinchArms(interaction, device);
   if (result != nb::kSuccess) return result;
 
-  auto borderCommand = device.CreateCommand(kMaterialBorderId);
-  auto* border = dynamic_cast<TamselSetMaterialBorder*>(borderCommand.get());
+  auto borderCommand = device.CreateCommand(TamselCommand::kSetMaterialBorder);
+  auto* border = dynamic_cast<TamselSetMaterialBorderCommand*>(borderCommand.get());
   if (border == nullptr) return nb::kInvalidCommand;
   const auto matMode = static_cast<nb::PBMatMode>(interaction.SelectedTools().mat_mode());
   const nb::PBMaterialSelected& selection = interaction.Message().material_selected_payload();
@@ -221,7 +214,7 @@ int software_material_load_behavior::LoadAfterButton(RunningJob& interaction, Br
   if (!borderCommand->Execute()) return nb::kInvalidCommand;
   if (mRequiredStates && !mRequiredStates(device, matMode, width)) return nb::kInvalidCommand;
 
-  auto load = CreateCapabilityCommand<ILoadMat>(device, kLoadMatId);
+  auto load = CreateCapabilityCommand<ILoadMat>(device, UlmarCommand::kLoadMat);
   if (!load) return nb::kInvalidCommand;
   load->SetMode(kLoadMode);
   if (!load.Execute()) return nb::kInvalidCommand;
@@ -273,8 +266,8 @@ int software_material_load_behavior::CheckLoadState(RunningJob& interaction, Bri
 
 int software_material_load_behavior::CheckPinchArms(RunningJob& interaction, BrivexDevice& device) {
   if (!mPinchArmJudge || ChecksSkipped(interaction, device)) return nb::kSuccess;
-  std::unique_ptr<ICommand> command = device.CreateCommand(kFindPinchArmsId);
-  auto* arms = dynamic_cast<TamselFindPinchArms*>(command.get());
+  std::unique_ptr<ICommand> command = device.CreateCommand(TamselCommand::kFindPinchArms);
+  auto* arms = dynamic_cast<TamselFindPinchArmsCommand*>(command.get());
   if (arms == nullptr || !command->Execute()) return nb::kInvalidCommand;
   MatLoadCheckInput input = ReadSensorRecord(interaction, device);
   if (input.sensorStates.results().empty()) return nb::kInvalidCommand;
@@ -298,15 +291,15 @@ int software_material_load_behavior::FinishAfterCut(RunningJob& interaction, Bri
     if (!RunBorder(device, kAfterCutBorder)) return 0;
     return DrawPathOnDevice(kParkX, kParkMatlessY, &interaction);
   }
-  std::unique_ptr<ICommand> command = device.CreateCommand(kCutLimitsId);
-  auto* limits = dynamic_cast<TamselReadMinMaxCutPosition*>(command.get());
+  std::unique_ptr<ICommand> command = device.CreateCommand(TamselCommand::kReadMinMaxCutPosition);
+  auto* limits = dynamic_cast<TamselReadMinMaxCutPositionCommand*>(command.get());
   if (limits == nullptr || !command->Execute() || !limits->valid) return nb::kInvalidCommand;
   if (!RunBorder(device, kAfterCutBorder)) return 0;
   // Out past the cut-off, just inside the furthest the machine can feed.
   const double furthestY = limits->positions[3];
   int result = DrawPathOnDevice(kCutOffX, furthestY - kCutOffBeforeLimit, &interaction);
   if (result != nb::kSuccess) return result;
-  auto abort = CreateCapabilityCommand<IAbortCutting>(device, kAbortCuttingId);
+  auto abort = CreateCapabilityCommand<IAbortCutting>(device, UlmarCommand::kAbortCutting);
   if (!abort || !abort.Execute()) return nb::kInvalidCommand;
   return DeviceLoadMat(kLoadMode) == nb::kSuccess ? nb::kSuccess : nb::kInvalidCommand;
 }

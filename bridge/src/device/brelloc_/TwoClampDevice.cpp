@@ -2,11 +2,12 @@
 
 #include "base/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
-#include "device/MaterialSensing.h"
 #include "device/RunningJob.h"
 #include "device/lirret_/EnableSensorMaterial.h"
-#include "device/lirret_/ReadEdgeSensor.h"
-#include "device/tamsel_/SetMachineMode.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
+#include "device/loading/MaterialLoading.h"
+#include "device/orvida_/OrvidaCommandIds.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -22,8 +23,6 @@ constexpr double kDefaultFeedAcceleration = 10.0;
 constexpr double kAligningLength = 10.0;
 // The sensors span the machine's whole width.
 constexpr float kSensingWidth = 12.0f;
-constexpr int kReadEdgeSensorId = 48;
-constexpr int kSetMachineModeId = 53;
 
 }  // namespace
 
@@ -65,10 +64,10 @@ int TwoClampDevice::PrepareMaterialSensing(RunningJob* interaction, nb::PBMatMod
 }
 
 std::unique_ptr<ICommand> TwoClampDevice::CreateCommand(int commandId) {
-  switch (commandId) {
-    case kReadEdgeSensorId: return std::make_unique<ReadEdgeSensor>(this);
+  switch (static_cast<OrvidaCommand>(commandId)) {
+    case OrvidaCommand::kReadSensorStates: return std::make_unique<ReadEdgeSensorCommand>(this);
     // Its defaults are the machine's own mode: mode 0, 120 s and 5 s, parameter 0.5.
-    case kSetMachineModeId: return std::make_unique<SetMachineMode>(this);
+    case OrvidaCommand::kSetMachineMode: return std::make_unique<SetMachineModeCommand>(this);
     default: return OrvidaDevice::CreateCommand(commandId);
   }
 }

@@ -18,6 +18,7 @@ class TwoClampDevice : public OrvidaDevice {
   // switches the material sensor on (-45 when the machine does not take it). 0 without
   // an interaction; a unit device or a stopped bridge skips the switch.
   int PrepareMaterialSensing(RunningJob* interaction, NativeModel::Bridge::PBMatMode matMode) override;
+  using BrivexDevice::CreateCommand;
   // Adds the edge-sensor read (48) and the machine mode (53) to the family's commands.
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 

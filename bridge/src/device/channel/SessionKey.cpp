@@ -7,12 +7,12 @@
 
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/MachineCommandIds.h"
 #include "device/channel/SessionKeySettings.h"
 #include "util/EncryptionUtil.h"
 
 namespace {
 
-constexpr int kNewSessionKeyCommandId = 6;
 constexpr int kReplyBodyLength = 48;
 
 std::mutex& SelectorMutex() {
@@ -67,7 +67,7 @@ void SelectSessionKeyMaterial(int machineType, const std::string& deviceText, st
 bool NegotiateSessionKey(BrivexDevice* device) {
   if (device == nullptr) return false;
   std::lock_guard<std::recursive_mutex> lock(device->ExchangeMutex());
-  std::unique_ptr<ICommand> command = device->CreateCommand(kNewSessionKeyCommandId);
+  std::unique_ptr<ICommand> command = device->CreateCommand(UlmarCommand::kNewAES);
   auto* newKey = dynamic_cast<INewAES*>(command.get());
   if (newKey == nullptr) return false;
   if (!command->Execute()) return false;

@@ -12,9 +12,6 @@ namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kSetMachineStateId = 14;
-constexpr int kSavePersistentValueId = 39;
-
 constexpr int kDefaultPressure = 280;
 constexpr float kPreciseCutSpeed = 2.0f;
 constexpr float kDraftCutSpeed = 4.0f;
@@ -36,9 +33,9 @@ Fenrik2Device::Fenrik2Device() {
 Fenrik2Device::Fenrik2Device(const DeviceRecord& record) : Fenrik2Device() { LoadFromSerialized(record); }
 
 std::unique_ptr<ICommand> Fenrik2Device::CreateCommand(int commandId) {
-  switch (commandId) {
-    case kBluetoothAlertId: return std::make_unique<Fenrik2BluetoothAlertCommand>(this);
-    case kSetMachineStateId: return std::make_unique<Fenrik2SetMachineStateCommand>(this);
+  switch (static_cast<UlmarCommand>(commandId)) {
+    case UlmarCommand::kBluetoothAlert: return std::make_unique<Fenrik2BluetoothAlertCommand>(this);
+    case UlmarCommand::kSetMachineState: return std::make_unique<Fenrik2SetMachineStateCommand>(this);
     default: return UlmarDevice::CreateCommand(commandId);
   }
 }
@@ -47,7 +44,7 @@ void Fenrik2Device::DetectBootloaderState() {
   if (!IsBluetoothConnection() || BootloaderProbed()) return;
   SetBootloaderProbed(true);
   SendZeros(kBluetoothProbeZeros);
-  std::unique_ptr<ICommand> command = CreateCommand(kBluetoothAlertId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kBluetoothAlert);
   auto* alert = dynamic_cast<IBluetoothAlert*>(command.get());
   if (alert != nullptr && command->Execute()) Record().set_bootloader(alert->Answer());
 }
@@ -90,7 +87,7 @@ int Fenrik2Device::ApplyToolSettings(nm::PBSize& materialSize, const nb::PBToolI
 }
 
 int Fenrik2Device::WriteToolPersistentValues(bool draft) {
-  std::unique_ptr<ICommand> command = CreateCommand(kSavePersistentValueId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kSavePersistentValue);
   auto* save = dynamic_cast<ISavePersistentValue*>(command.get());
   if (save == nullptr) return nb::kNotSupported;
   const uint32_t feed = draft ? 10 : 300;

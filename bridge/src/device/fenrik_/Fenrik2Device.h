@@ -20,6 +20,7 @@ class Fenrik2Device : public UlmarDevice {
   int ApplyToolSettings(NativeModel::PBSize& materialSize, const NativeModel::Bridge::PBToolInfo& tool,
                         NativeModel::Bridge::PBMatMode matMode, bool pressureOverride, int pressure,
                         bool speedFlag) override;
+  using BrivexDevice::CreateCommand;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 
  private:

@@ -1,9 +1,9 @@
 #include "device/fenrik_/FenrikDevice.h"
 
 #include "device/CapabilityInterfaces.h"
-#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
+#include "device/operations/FirmwareOperations.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -25,7 +25,9 @@ FenrikDevice::FenrikDevice() {
 FenrikDevice::FenrikDevice(const DeviceRecord& record) : FenrikDevice() { LoadFromSerialized(record); }
 
 std::unique_ptr<ICommand> FenrikDevice::CreateCommand(int commandId) {
-  if (commandId == kBluetoothAlertId) return std::make_unique<FenrikBluetoothAlertCommand>(this);
+  if (static_cast<UlmarCommand>(commandId) == UlmarCommand::kBluetoothAlert) {
+    return std::make_unique<FenrikBluetoothAlertCommand>(this);
+  }
   return UlmarDevice::CreateCommand(commandId);
 }
 
@@ -45,7 +47,7 @@ void FenrikDevice::RefineIdentity() {
 void FenrikDevice::DetectBootloaderState() {
   if (!IsBluetoothConnection()) return;
   SendZeros(kBluetoothProbeZeros);
-  std::unique_ptr<ICommand> command = CreateCommand(kBluetoothAlertId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kBluetoothAlert);
   auto* alert = dynamic_cast<IBluetoothAlert*>(command.get());
   if (alert == nullptr) return;
   command->Execute();

@@ -19,5 +19,6 @@ class FenrikDevice : public UlmarDevice {
   // when the exchange failed.
   void DetectBootloaderState() override;
   int Initialize() override;
+  using BrivexDevice::CreateCommand;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 };

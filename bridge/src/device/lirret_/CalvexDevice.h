@@ -13,5 +13,6 @@ class CalvexDevice : public BrivexDevice {
 
   void RefineIdentity() override {}
   void SetSessionKey(const uint8_t* /*key*/) override {}
+  using BrivexDevice::CreateCommand;
   std::unique_ptr<ICommand> CreateCommand(int /*commandId*/) override { return nullptr; }
 };

@@ -3,12 +3,13 @@
 #include "base/BridgeRunning.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
-#include "device/MaterialSensing.h"
 #include "device/RunningJob.h"
 #include "device/SetLedAnimation.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/EnableSensorMaterial.h"
-#include "device/lirret_/ReadEdgeSensor.h"
+#include "device/lirret_/ReadEdgeSensorCommand.h"
+#include "device/loading/MaterialLoading.h"
+#include "device/orvida_/OrvidaCommandIds.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -17,8 +18,6 @@ namespace {
 
 // The machine takes this many packed commands whatever its firmware says.
 constexpr int kMaxPackedCommands = 56;
-constexpr int kMachineStatusId = 9;
-constexpr int kErrorSeverityId = 45;
 // The light animation a machine plays when it opens, and the firmware that has it.
 constexpr int kGreetingAnimation = 6;
 constexpr double kFirstGreetingFirmware = 8.03;
@@ -41,11 +40,13 @@ LirretDevice::LirretDevice() {
 LirretDevice::LirretDevice(const DeviceRecord& record) : LirretDevice() { LoadFromSerialized(record); }
 
 std::unique_ptr<ICommand> LirretDevice::CreateCommand(int commandId) {
-  switch (commandId) {
-    case 16:  // the button state cannot be cleared
-    case 17:  // nor the lights set: these machines have animations only
+  if (static_cast<OrvidaCommand>(commandId) == OrvidaCommand::kReadSensorStates) {
+    return std::make_unique<ReadEdgeSensorCommand>(this);
+  }
+  switch (static_cast<UlmarCommand>(commandId)) {
+    case UlmarCommand::kClearButtonState:  // the button state cannot be cleared
+    case UlmarCommand::kSetLEDStates:      // nor the lights set: these machines have animations only
       return nullptr;
-    case 48: return std::make_unique<ReadEdgeSensor>(this);
     default: return OrvidaDevice::CreateCommand(commandId);
   }
 }
@@ -53,7 +54,7 @@ std::unique_ptr<ICommand> LirretDevice::CreateCommand(int commandId) {
 int LirretDevice::MaxPackedCommands() const { return kMaxPackedCommands; }
 
 void LirretDevice::RefreshMachineStatus() {
-  std::unique_ptr<ICommand> command = CreateCommand(kMachineStatusId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kMachineStatus);
   auto* status = dynamic_cast<IReadMachineStatus*>(command.get());
   if (status == nullptr || !command->Execute()) return;
   SetMotorError(false);
@@ -64,7 +65,7 @@ void LirretDevice::RefreshMachineStatus() {
   SetLastMachineError(error);
   if (IsMotorLimitError(error)) SetMotorError(true);
   // Every error is graded, whatever the firmware or tool.
-  std::unique_ptr<ICommand> severityCommand = CreateCommand(kErrorSeverityId);
+  std::unique_ptr<ICommand> severityCommand = CreateCommand(OrvidaCommand::kReadErrorSeverity);
   auto* severity = dynamic_cast<IReadErrorSeverity*>(severityCommand.get());
   if (severity != nullptr && severityCommand->Execute()) SetErrorSeverity(severity->Severity());
 }

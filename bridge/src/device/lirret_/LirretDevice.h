@@ -22,6 +22,7 @@ class LirretDevice : public OrvidaDevice {
                    NativeModel::Bridge::PBMatMode matMode, double materialLength) override;
   int PrepareMaterialSensing(RunningJob* interaction, NativeModel::Bridge::PBMatMode matMode) override;
   int EndMaterialSensing() override;
+  using BrivexDevice::CreateCommand;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 
  protected:

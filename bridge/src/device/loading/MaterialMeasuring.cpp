@@ -9,14 +9,14 @@
 #include "base/InteractionClock.h"
 #include "base/PointsPerInch.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
 #include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/lirret_/SetMaterialParams.h"
-#include "device/loading/MaterialLoadingServices.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/loading/SensorFeed.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
@@ -33,8 +33,6 @@ constexpr double kMaterialLeadInches = 0.3611111111111111;
 constexpr double kWholeMaterialShare = 0.85;
 // Measuring moves the pen; the carriage stands this far in while the material feeds.
 constexpr double kMeasuringWidth = 4.0;
-constexpr double kCarriageX = 4.0;
-constexpr double kCarriageHomeY = 0.25;
 
 // A measurement that a stop ended is the job closing, which ends quietly; one that failed
 // for good is the machine gone.
@@ -127,8 +125,6 @@ int MeasureMaterialAtPosition(const nm::PBRect& bounds, bool tamselClass, double
   return nb::kSuccess;
 }
 
-namespace material_loading {
-
 int SetMaterialParameters(nb::PBMatMode matMode, float width, float height) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
@@ -142,6 +138,7 @@ int SetMaterialParameters(nb::PBMatMode matMode, float width, float height) {
 
 int MeasureMaterialIfRequired(bool& loaded, RunningJob* interaction, bool aligning, double length,
                               double feedSpeed, double feedAcceleration, nb::PBMatMode matMode) {
+  using namespace material_loading;
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (!ShouldMeasure(*device, interaction, length)) return nb::kSuccess;
@@ -160,5 +157,3 @@ int MeasureMaterialIfRequired(bool& loaded, RunningJob* interaction, bool aligni
   interaction->SendStatus(SuccessStatus(aligning));
   return DrawPathOnDevice(kCarriageX, kCarriageHomeY, interaction);
 }
-
-}  // namespace material_loading

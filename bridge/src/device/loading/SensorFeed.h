@@ -11,6 +11,11 @@ class RunningJob;
 
 namespace material_loading {
 
+// Where the carriage stands while the material feeds (inches in), and where a load
+// leaves it.
+inline constexpr double kCarriageX = 4.0;
+inline constexpr double kCarriageHomeY = 0.25;
+
 // A measured value as the loads compare it.
 double Reading(float measured);
 

@@ -6,27 +6,19 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
-#include "device/DeviceRegistry.h"
 #include "device/RunningJob.h"
-#include "device/loading/MaterialLoadingServices.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
 
-namespace {
-
-constexpr double kCarriageX = 4.0;
-constexpr double kCarriageHomeY = 0.25;
-
-}  // namespace
-
-namespace material_loading {
-
 int LoadMaterialWithSensors(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
                             double feedAcceleration, nb::PBMatMode matMode) {
+  using namespace material_loading;
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (!ShouldMeasure(*device, interaction, length)) return nb::kSuccess;
@@ -67,5 +59,3 @@ int LoadMaterialWithSensors(bool& loaded, RunningJob* interaction, bool aligning
   if (aligning || device->MachineType() == nm::TAMSEL_MT || waited != nb::kSuccess) return waited;
   return DrawPathOnDevice(kCarriageX, kCarriageHomeY, interaction);
 }
-
-}  // namespace material_loading

@@ -5,12 +5,12 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
 #include "device/RunningJob.h"
-#include "device/loading/MaterialLoadingServices.h"
+#include "device/loading/MaterialLoading.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
+#include "device/operations/DeviceOperations.h"
 
 namespace nb = NativeModel::Bridge;
 
@@ -102,8 +102,6 @@ int Load(bool& loaded, RunningJob& interaction, bool aligning, nb::PBMatMode mat
 
 }  // namespace
 
-namespace material_loading {
-
 int TamselLoadMaterial(bool& loaded, RunningJob* interaction, bool aligning, nb::PBMatMode matMode,
                        BrivexDevice* device, double materialLength, double targetLength, double feedSpeed,
                        double feedAcceleration, float& measuredLength) {
@@ -116,5 +114,3 @@ int TamselLoadMaterial(bool& loaded, RunningJob* interaction, bool aligning, nb:
   return Load(loaded, *interaction, aligning, matMode, *device, materialLength, targetLength, feedSpeed,
               feedAcceleration, measuredLength);
 }
-
-}  // namespace material_loading

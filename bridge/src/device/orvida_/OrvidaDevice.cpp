@@ -7,16 +7,16 @@
 #include "base/ToolSpeedLookups.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DefaultToolTables.h"
-#include "device/DeviceOperations.h"
-#include "device/MachineCommandIds.h"
-#include "device/MaterialSensing.h"
-#include "device/StoredPressures.h"
 #include "device/channel/ChannelState.h"
 #include "device/channel/CommandCipher.h"
+#include "device/loading/MaterialLoading.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/StoredPressures.h"
 #include "device/orvida_/OrvidaAbortCuttingCommand.h"
 #include "device/orvida_/OrvidaBluetoothAlertCommand.h"
 #include "device/orvida_/OrvidaCPRToggleCommand.h"
 #include "device/orvida_/OrvidaClearErrorCommand.h"
+#include "device/orvida_/OrvidaCommandIds.h"
 #include "device/orvida_/OrvidaGetInterfaceStateCommand.h"
 #include "device/orvida_/OrvidaGetMachineStatusCommand.h"
 #include "device/orvida_/OrvidaGetPersistentValueCountCommand.h"
@@ -39,11 +39,6 @@ namespace {
 
 constexpr int kMaxPackedCommands = 56;
 constexpr int kHeaderLength = 2;
-constexpr int kMachineStatusId = 9;
-constexpr int kReadPersistentValueId = 18;
-constexpr int kSendZerosId = 35;
-constexpr int kSavePersistentValueId = 39;
-constexpr int kErrorSeverityId = 45;
 // Drag-knife errors are graded by the machine from this firmware on.
 constexpr double kFirstSeverityFirmware = 4.153;
 // Offsets a tangential blade runs with when neither its setting nor the machine has one.
@@ -88,18 +83,21 @@ OrvidaDevice::OrvidaDevice() {
 OrvidaDevice::OrvidaDevice(const DeviceRecord& record) : OrvidaDevice() { LoadFromSerialized(record); }
 
 std::unique_ptr<ICommand> OrvidaDevice::CreateCommand(int commandId) {
-  switch (commandId) {
-    case 6: return std::make_unique<OrvidaNewAESCommand>(this);
-    case 9: return std::make_unique<OrvidaGetMachineStatusCommand>(this);
-    case 14: return std::make_unique<OrvidaSetMachineStateCommand>(this);
-    case 15: return std::make_unique<OrvidaGetInterfaceStateCommand>(this);
-    case 28: return std::make_unique<OrvidaScanForEdgeFloatCommand>(this);
-    case 32: return std::make_unique<OrvidaAbortCuttingCommand>(this);
-    case 35: return std::make_unique<OrvidaSendZerosCommand>(this);
-    case 42: return std::make_unique<OrvidaBluetoothAlertCommand>(this);
-    case 43: return std::make_unique<OrvidaHomeThetaCommand>(this);
-    case 45: return std::make_unique<OrvidaReadErrorSeverityCommand>(this);
-    case 47: return std::make_unique<OrvidaGetPersistentValueCountCommand>(this);
+  switch (static_cast<OrvidaCommand>(commandId)) {
+    case OrvidaCommand::kHomeAxis: return std::make_unique<OrvidaHomeThetaCommand>(this);
+    case OrvidaCommand::kReadErrorSeverity: return std::make_unique<OrvidaReadErrorSeverityCommand>(this);
+    case OrvidaCommand::kPersistentValueCount: return std::make_unique<OrvidaGetPersistentValueCountCommand>(this);
+    default: break;
+  }
+  switch (static_cast<UlmarCommand>(commandId)) {
+    case UlmarCommand::kNewAES: return std::make_unique<OrvidaNewAESCommand>(this);
+    case UlmarCommand::kMachineStatus: return std::make_unique<OrvidaGetMachineStatusCommand>(this);
+    case UlmarCommand::kSetMachineState: return std::make_unique<OrvidaSetMachineStateCommand>(this);
+    case UlmarCommand::kInterfaceState: return std::make_unique<OrvidaGetInterfaceStateCommand>(this);
+    case UlmarCommand::kEdgeScan: return std::make_unique<OrvidaScanForEdgeFloatCommand>(this);
+    case UlmarCommand::kAbortCutting: return std::make_unique<OrvidaAbortCuttingCommand>(this);
+    case UlmarCommand::kSendZeros: return std::make_unique<OrvidaSendZerosCommand>(this);
+    case UlmarCommand::kBluetoothAlert: return std::make_unique<OrvidaBluetoothAlertCommand>(this);
     default: return UlmarDevice::CreateCommand(commandId);
   }
 }
@@ -131,7 +129,7 @@ bool OrvidaDevice::IsSetPersistentValue(double value) {
 std::optional<float> OrvidaDevice::ReadStoredOffset(bool valueA) {
   const StoredOffsets* offsets = OffsetsOf(GetToolState());
   if (offsets == nullptr) return std::nullopt;
-  std::unique_ptr<ICommand> command = CreateCommand(kReadPersistentValueId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kReadPersistentValue);
   auto* read = dynamic_cast<IReadPersistentValue*>(command.get());
   if (read == nullptr) return 0.0f;
   read->SetIndex(valueA ? offsets->indexA : offsets->indexB);
@@ -171,7 +169,7 @@ void OrvidaDevice::DetectBootloaderState() {
   if (IsBluetoothConnection() && !BootloaderProbed()) {
     SetBootloaderProbed(true);
     SendZeros(kBluetoothProbeZeros);
-    std::unique_ptr<ICommand> command = CreateCommand(kBluetoothAlertId);
+    std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kBluetoothAlert);
     const bool answered = command != nullptr && command->Execute();
     if (auto* alert = dynamic_cast<IBluetoothAlert*>(command.get())) {
       Record().set_bootloader(answered && alert->Answer());
@@ -182,7 +180,7 @@ void OrvidaDevice::DetectBootloaderState() {
 }
 
 void OrvidaDevice::RefreshMachineStatus() {
-  std::unique_ptr<ICommand> command = CreateCommand(kMachineStatusId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kMachineStatus);
   auto* status = dynamic_cast<IReadMachineStatus*>(command.get());
   if (status == nullptr || !command->Execute()) return;
   SetMotorError(false);
@@ -191,7 +189,7 @@ void OrvidaDevice::RefreshMachineStatus() {
   SetLastMachineError(error);
   if (error == 0 && !status->IsTimpError()) return;
   if (FirmwareVersionNumber() >= kFirstSeverityFirmware && GetToolState() == nm::DRAG_KNIFE_TT) {
-    std::unique_ptr<ICommand> severityCommand = CreateCommand(kErrorSeverityId);
+    std::unique_ptr<ICommand> severityCommand = CreateCommand(OrvidaCommand::kReadErrorSeverity);
     auto* severity = dynamic_cast<IReadErrorSeverity*>(severityCommand.get());
     if (severity != nullptr && severityCommand->Execute()) {
       SetErrorReported(true);
@@ -229,7 +227,7 @@ int OrvidaDevice::Initialize() {
 }
 
 void OrvidaDevice::SendZeros(int count) {
-  std::unique_ptr<ICommand> command = CreateCommand(kSendZerosId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kSendZeros);
   if (auto* zeros = dynamic_cast<ISendZeros*>(command.get())) {
     zeros->SetCount(count);
     command->Execute();
@@ -237,7 +235,7 @@ void OrvidaDevice::SendZeros(int count) {
 }
 
 int OrvidaDevice::WriteDefaultPersistentValues() {
-  std::unique_ptr<ICommand> command = CreateCommand(kSavePersistentValueId);
+  std::unique_ptr<ICommand> command = CreateCommand(UlmarCommand::kSavePersistentValue);
   auto* save = dynamic_cast<ISavePersistentValue*>(command.get());
   if (save == nullptr) return nb::kNotSupported;
   constexpr std::pair<uint16_t, uint32_t> kDefaults[] = {{93, 10000}, {95, 75000}, {130, 10000}, {132, 75000}};

@@ -42,6 +42,7 @@ class OrvidaDevice : public UlmarDevice {
                         bool speedFlag) override;
   NativeModel::PBToolType SelectToolState(int machineToolCode) override;
   int ApplyPressureForMaterial(int grams, double width, double height) override;
+  using BrivexDevice::CreateCommand;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 
   // Whether the tangential blade and the engraving tool have stored offsets; machines

@@ -2,26 +2,27 @@
 
 #include "base/BridgeRunning.h"
 #include "device/DefaultToolTables.h"
-#include "device/MaterialSensing.h"
 #include "device/RunningJob.h"
 #include "device/lirret_/EnableSensorMaterial.h"
-#include "device/tamsel_/SetMachineMode.h"
-#include "device/tamsel_/TamselFindPinchArms.h"
+#include "device/loading/MaterialLoading.h"
+#include "device/orvida_/OrvidaCommandIds.h"
+#include "device/tamsel_/SetMachineModeCommand.h"
+#include "device/tamsel_/TamselCommandIds.h"
+#include "device/tamsel_/TamselFindPinchArmsCommand.h"
 #include "device/tamsel_/TamselGetFanSettingsCommand.h"
 #include "device/tamsel_/TamselHomeAxisCommand.h"
 #include "device/tamsel_/TamselLoadCommand.h"
-#include "device/tamsel_/TamselReadMinMaxCutPosition.h"
-#include "device/tamsel_/TamselReadSensorStates.h"
+#include "device/tamsel_/TamselReadMinMaxCutPositionCommand.h"
+#include "device/tamsel_/TamselReadSensorStatesCommand.h"
 #include "device/tamsel_/TamselSetFanSettingsCommand.h"
-#include "device/tamsel_/TamselSetMaterialBorder.h"
-#include "device/tamsel_/TamselSetRequiredSensorStates.h"
+#include "device/tamsel_/TamselSetMaterialBorderCommand.h"
+#include "device/tamsel_/TamselSetRequiredSensorStatesCommand.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;
 
 namespace {
 
-constexpr int kMaterialBorderId = 54;
 // Feed speed and acceleration of a load when the caller gives none.
 constexpr double kDefaultFeedSpeed = 8.0;
 constexpr double kDefaultFeedAcceleration = 100.0;
@@ -45,19 +46,23 @@ TamselDevice::TamselDevice() {
 TamselDevice::TamselDevice(const DeviceRecord& record) : TamselDevice() { LoadFromSerialized(record); }
 
 std::unique_ptr<ICommand> TamselDevice::CreateCommand(int commandId) {
-  switch (commandId) {
-    case 1: return std::make_unique<TamselLoadCommand>(this);
-    case 43: return std::make_unique<TamselHomeAxisCommand>(this);
-    case 48: return std::make_unique<TamselReadSensorStates>(this);
-    case 49: return std::make_unique<TamselFindPinchArms>(this);
-    case 50: return std::make_unique<TamselSetFanSettingsCommand>(this);
-    case 51: return std::make_unique<TamselGetFanSettingsCommand>(this);
-    case 52: return std::make_unique<TamselReadMinMaxCutPosition>(this);
-    case 53: return std::make_unique<SetMachineMode>(this);
-    case 54: return std::make_unique<TamselSetMaterialBorder>(this);
-    case 55: return std::make_unique<TamselSetRequiredSensorStates>(this);
-    default: return OrvidaDevice::CreateCommand(commandId);
+  switch (static_cast<TamselCommand>(commandId)) {
+    case TamselCommand::kFindPinchArms: return std::make_unique<TamselFindPinchArmsCommand>(this);
+    case TamselCommand::kSetFanSettings: return std::make_unique<TamselSetFanSettingsCommand>(this);
+    case TamselCommand::kGetFanSettings: return std::make_unique<TamselGetFanSettingsCommand>(this);
+    case TamselCommand::kReadMinMaxCutPosition: return std::make_unique<TamselReadMinMaxCutPositionCommand>(this);
+    case TamselCommand::kSetMaterialBorder: return std::make_unique<TamselSetMaterialBorderCommand>(this);
+    case TamselCommand::kSetRequiredSensorStates: return std::make_unique<TamselSetRequiredSensorStatesCommand>(this);
+    default: break;
   }
+  switch (static_cast<OrvidaCommand>(commandId)) {
+    case OrvidaCommand::kHomeAxis: return std::make_unique<TamselHomeAxisCommand>(this);
+    case OrvidaCommand::kReadSensorStates: return std::make_unique<TamselReadSensorStatesCommand>(this);
+    case OrvidaCommand::kSetMachineMode: return std::make_unique<SetMachineModeCommand>(this);
+    default: break;
+  }
+  if (static_cast<UlmarCommand>(commandId) == UlmarCommand::kLoadMat) return std::make_unique<TamselLoadCommand>(this);
+  return OrvidaDevice::CreateCommand(commandId);
 }
 
 int TamselDevice::ApplyToolSettings(nm::PBSize& materialSize, const nb::PBToolInfo& tool, nb::PBMatMode matMode,
@@ -66,8 +71,8 @@ int TamselDevice::ApplyToolSettings(nm::PBSize& materialSize, const nb::PBToolIn
       PrepareToolSettings(tool, matMode, pressureOverride, pressure, speedFlag);
   if (!motion) return nb::kNotSupported;
   if (IsBridgeRunning() && CurrentLineType() == nm::AUTO_CUTOFF_TYPE) {
-    std::unique_ptr<ICommand> command = CreateCommand(kMaterialBorderId);
-    if (auto* border = dynamic_cast<TamselSetMaterialBorder*>(command.get())) {
+    std::unique_ptr<ICommand> command = CreateCommand(TamselCommand::kSetMaterialBorder);
+    if (auto* border = dynamic_cast<TamselSetMaterialBorderCommand*>(command.get())) {
       std::copy(std::begin(kCutoffBorder), std::end(kCutoffBorder), border->borders.begin() + 4);
       // The machine keeps its old border: nothing was sent, and no error code says why.
       if (!command->Execute()) return 0;

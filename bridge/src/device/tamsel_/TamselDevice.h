@@ -21,5 +21,6 @@ class TamselDevice : public OrvidaDevice {
   int LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
                           NativeModel::Bridge::PBMatMode matMode, double materialLength, bool skip) override;
   int PrepareMaterialSensing(RunningJob* interaction, NativeModel::Bridge::PBMatMode matMode) override;
+  using BrivexDevice::CreateCommand;
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;
 };

@@ -15,7 +15,7 @@
 #include "device/ulmar_/UlmarGetCommModeCommand.h"
 #include "device/ulmar_/UlmarGetCommandCountCommand.h"
 #include "device/ulmar_/UlmarGetInterfaceStateCommand.h"
-#include "device/ulmar_/UlmarGetLastCutCommandCount.h"
+#include "device/ulmar_/UlmarGetLastCutCommandCountCommand.h"
 #include "device/ulmar_/UlmarGetMachineStatusCommand.h"
 #include "device/ulmar_/UlmarGetMaterialDialCommand.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
@@ -30,14 +30,14 @@
 #include "device/ulmar_/UlmarOrientBladeCommand.h"
 #include "device/ulmar_/UlmarPaperStatusCommand.h"
 #include "device/ulmar_/UlmarRebootHIDModeCommand.h"
-#include "device/ulmar_/UlmarRepeatLastResponse.h"
+#include "device/ulmar_/UlmarRepeatLastResponseCommand.h"
 #include "device/ulmar_/UlmarResetAESCommand.h"
 #include "device/ulmar_/UlmarSendZerosCommand.h"
 #include "device/ulmar_/UlmarSetLEDStatesCommand.h"
 #include "device/ulmar_/UlmarSetMachineStateCommand.h"
 #include "device/ulmar_/UlmarSetPersistentMemoryCommand.h"
 #include "device/ulmar_/UlmarSetSpeedCommand.h"
-#include "device/ulmar_/UlmarSetZMotorState.h"
+#include "device/ulmar_/UlmarSetZMotorStateCommand.h"
 
 namespace {
 
@@ -63,45 +63,45 @@ bool UlmarDevice::MarksEncipheredRequests() const {
 }
 
 std::unique_ptr<ICommand> UlmarDevice::CreateCommand(int commandId) {
-  switch (commandId) {
-    case 1: return Make<UlmarLoadMatCommand>(this);
-    case 3: return Make<UlmarCheckFirmwareCommand>(this);
-    case 4: return Make<UlmarResetAESCommand>(this);
-    case 5: return Make<UlmarGetCommModeCommand>(this);
-    case 6: return Make<UlmarNewAESCommand>(this);
-    case 7: return Make<UlmarSetSpeedCommand>(this);
-    case 8: return Make<UlmarPaperStatusCommand>(this);
-    case 9: return Make<UlmarGetMachineStatusCommand>(this);
-    case 10: return Make<UlmarEndDrawCommand>(this);
-    case 11: return Make<UlmarBeginDrawCommand>(this);
-    case 12: return Make<UlmarGetMaterialDialCommand>(this);
-    case 14: return Make<UlmarSetMachineStateCommand>(this);
-    case 15: return Make<UlmarGetInterfaceStateCommand>(this);
-    case 16: return Make<UlmarClearButtonStateCommand>(this);
-    case 17: return Make<UlmarSetLEDStatesCommand>(this);
-    case 18: return Make<UlmarGetPersistentMemoryCommand>(this);
-    case 19: return Make<UlmarRebootHIDModeCommand>(this);
-    case 20: return Make<UlmarGetCartridgeNameCommand>(this);
-    case 23: return Make<UlmarHIDGetStatusCommand>(this);
-    case 24: return Make<UlmarHIDEraseCommand>(this);
-    case 25: return Make<UlmarHIDProgramCommand>(this);
-    case 26: return Make<UlmarHIDResetCommand>(this);
-    case 27: return Make<UlmarSetZMotorState>(this);
-    case 28: return Make<UlmarEdgeScanCommand>(this);
-    case 29: return Make<UlmarDrawVectorFloatCommand>(this);
-    case 30: return Make<UlmarOrientBladeCommand>(this);
-    case 31: return Make<UlmarMultiDrawVectorCommand>(this);
-    case 32: return Make<UlmarAbortCuttingCommand>(this);
-    case 33: return Make<UlmarGetCommandCountCommand>(this);
-    case 34: return Make<UlmarRepeatLastResponse>(this);
-    case 35: return Make<UlmarSendZerosCommand>(this);
-    case 36: return Make<UlmarBeginScanCommand>(this);
-    case 37: return Make<UlmarEndScanCommand>(this);
-    case 38: return Make<UlmarGetLastCutCommandCount>(this);
-    case 39: return Make<UlmarSetPersistentMemoryCommand>(this);
-    case 40: return Make<UlmarCommitPersistentValueCommand>(this);
-    case 44: return Make<UlmarHomeZAxisCommand>(this);
-    case 46: return Make<UlmarCutTestPatternXYScalesCommand>(this);
+  switch (static_cast<UlmarCommand>(commandId)) {
+    case UlmarCommand::kLoadMat: return Make<UlmarLoadMatCommand>(this);
+    case UlmarCommand::kCheckFirmware: return Make<UlmarCheckFirmwareCommand>(this);
+    case UlmarCommand::kResetAES: return Make<UlmarResetAESCommand>(this);
+    case UlmarCommand::kCommMode: return Make<UlmarGetCommModeCommand>(this);
+    case UlmarCommand::kNewAES: return Make<UlmarNewAESCommand>(this);
+    case UlmarCommand::kSetSpeed: return Make<UlmarSetSpeedCommand>(this);
+    case UlmarCommand::kPaperStatus: return Make<UlmarPaperStatusCommand>(this);
+    case UlmarCommand::kMachineStatus: return Make<UlmarGetMachineStatusCommand>(this);
+    case UlmarCommand::kEndDraw: return Make<UlmarEndDrawCommand>(this);
+    case UlmarCommand::kBeginDraw: return Make<UlmarBeginDrawCommand>(this);
+    case UlmarCommand::kMaterialDial: return Make<UlmarGetMaterialDialCommand>(this);
+    case UlmarCommand::kSetMachineState: return Make<UlmarSetMachineStateCommand>(this);
+    case UlmarCommand::kInterfaceState: return Make<UlmarGetInterfaceStateCommand>(this);
+    case UlmarCommand::kClearButtonState: return Make<UlmarClearButtonStateCommand>(this);
+    case UlmarCommand::kSetLEDStates: return Make<UlmarSetLEDStatesCommand>(this);
+    case UlmarCommand::kReadPersistentValue: return Make<UlmarGetPersistentMemoryCommand>(this);
+    case UlmarCommand::kRebootHIDMode: return Make<UlmarRebootHIDModeCommand>(this);
+    case UlmarCommand::kCartridgeName: return Make<UlmarGetCartridgeNameCommand>(this);
+    case UlmarCommand::kHIDGetStatus: return Make<UlmarHIDGetStatusCommand>(this);
+    case UlmarCommand::kHIDErase: return Make<UlmarHIDEraseCommand>(this);
+    case UlmarCommand::kHIDProgram: return Make<UlmarHIDProgramCommand>(this);
+    case UlmarCommand::kHIDReset: return Make<UlmarHIDResetCommand>(this);
+    case UlmarCommand::kSetZMotorState: return Make<UlmarSetZMotorStateCommand>(this);
+    case UlmarCommand::kEdgeScan: return Make<UlmarEdgeScanCommand>(this);
+    case UlmarCommand::kDrawVector: return Make<UlmarDrawVectorFloatCommand>(this);
+    case UlmarCommand::kOrientBlade: return Make<UlmarOrientBladeCommand>(this);
+    case UlmarCommand::kMultiDrawVector: return Make<UlmarMultiDrawVectorCommand>(this);
+    case UlmarCommand::kAbortCutting: return Make<UlmarAbortCuttingCommand>(this);
+    case UlmarCommand::kCommandCount: return Make<UlmarGetCommandCountCommand>(this);
+    case UlmarCommand::kRepeatLastResponse: return Make<UlmarRepeatLastResponseCommand>(this);
+    case UlmarCommand::kSendZeros: return Make<UlmarSendZerosCommand>(this);
+    case UlmarCommand::kBeginScan: return Make<UlmarBeginScanCommand>(this);
+    case UlmarCommand::kEndScan: return Make<UlmarEndScanCommand>(this);
+    case UlmarCommand::kLastCutCommandCount: return Make<UlmarGetLastCutCommandCountCommand>(this);
+    case UlmarCommand::kSavePersistentValue: return Make<UlmarSetPersistentMemoryCommand>(this);
+    case UlmarCommand::kCommitPersistentValue: return Make<UlmarCommitPersistentValueCommand>(this);
+    case UlmarCommand::kHomeZAxis: return Make<UlmarHomeZAxisCommand>(this);
+    case UlmarCommand::kCutTestPatternXYScales: return Make<UlmarCutTestPatternXYScalesCommand>(this);
     default: return nullptr;
   }
 }

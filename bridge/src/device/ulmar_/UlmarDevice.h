@@ -15,6 +15,7 @@ class UlmarDevice : public BrivexDevice {
   void RefineIdentity() override {}
   // Unit devices and firmware from 1.035 on mark their enciphered requests.
   bool MarksEncipheredRequests() const override;
+  using BrivexDevice::CreateCommand;
   // A new command of the base protocol for ids 1 to 46 (see UlmarDevice.cpp); null for
   // an id the protocol lacks.
   std::unique_ptr<ICommand> CreateCommand(int commandId) override;

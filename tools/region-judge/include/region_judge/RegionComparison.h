@@ -4,7 +4,8 @@
 // end and of a crossing, so that inside a slab the edges keep one order from bottom to
 // top, and each trapezoid between neighbours has one winding number per operand and one
 // for the result. The order and the crossings are decided exactly (see ExactPredicates.h);
-// only the areas are summed in long double.
+// only the areas are summed in long double. The expected area is summed from the
+// operands' edges alone: judging another result for the same operands gives it again.
 //
 // The expected region is op(inside operand 1, inside operand 2, ...), each operand read
 // under its own fill rule. The result is read twice, under even-odd and under non-zero:

@@ -1,0 +1,143 @@
+// Drawing sessions, aborting a cut, and moving the head to a point.
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "base/BridgeRunning.h"
+#include "base/InteractionClock.h"
+#include "base/PointsPerInch.h"
+#include "device/AckCommand.h"
+#include "device/BrivexDevice.h"
+#include "device/CapabilityCommand.h"
+#include "device/CapabilityInterfaces.h"
+#include "device/DevicePause.h"
+#include "device/DeviceServices.h"
+#include "device/MachineCommandIds.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+
+namespace nb = NativeModel::Bridge;
+
+namespace {
+
+// A machine busy emptying its buffer refuses a session change for a while.
+constexpr int kDrawSessionAttempts = 30;
+constexpr auto kDrawSessionPause = std::chrono::milliseconds(100);
+constexpr auto kStatusPollPause = std::chrono::milliseconds(100);
+// The head reaches any point of the largest machines' cutting area within this; a
+// machine whose buffers still have not emptied is stuck or not telling the truth. Time
+// on the interaction clock, so the exchanges count as well as the pauses.
+constexpr auto kMoveLimit = std::chrono::minutes(2);
+// What the conversion of the one-move path takes.
+constexpr double kMoveTolerance = 0.01;
+
+// Runs an acknowledging session command until the machine takes it. A stopped bridge
+// ends the attempts: nothing more should reach a machine the bridge gave up on.
+int RunUntilAcknowledged(ICommand& command, ACKCommand& ack, bool pauseFirst) {
+  int result = nb::kDeviceTimeout;
+  for (int attempt = 0; attempt < kDrawSessionAttempts && IsBridgeRunning(); ++attempt) {
+    if (pauseFirst) PauseDevice(kDrawSessionPause);
+    if (command.Execute()) {
+      result = nb::kSuccess;
+    } else {
+      PauseDevice(kDrawSessionPause);
+    }
+    if (ack.AckReceived()) break;
+  }
+  return result;
+}
+
+// 72 * v cut toward zero to three decimals, in the fixed six-decimal form whatever the
+// process locale.
+std::string PointsText(double inches) {
+  const double points = std::trunc(kPointsPerInch * inches * 1000.0) / 1000.0;
+  char text[512];
+  const auto written = std::to_chars(text, text + sizeof(text), points, std::chars_format::fixed, 6);
+  return std::string(text, written.ptr);
+}
+
+}  // namespace
+
+int DeviceBeginDraw(uint8_t mode) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress()) return nb::kSuccess;
+  auto begin = CreateCapabilityCommand<IBeginDraw>(*device, UlmarCommand::kBeginDraw);
+  if (!begin) return nb::kNotSupported;
+  begin->SetMode(mode);
+  if (auto* ack = dynamic_cast<ACKCommand*>(begin.command.get()))
+    return RunUntilAcknowledged(*begin.command, *ack, false);
+  if (begin.Execute()) return nb::kSuccess;
+  PauseDevice(kDrawSessionPause);
+  return nb::kDeviceTimeout;
+}
+
+int DeviceEndDraw() {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress()) return nb::kSuccess;
+  std::unique_ptr<ICommand> end = device->CreateCommand(UlmarCommand::kEndDraw);
+  if (!end) return nb::kNotSupported;
+  if (auto* ack = dynamic_cast<ACKCommand*>(end.get())) return RunUntilAcknowledged(*end, *ack, true);
+  PauseDevice(kDrawSessionPause);
+  if (end->Execute()) return nb::kSuccess;
+  PauseDevice(kDrawSessionPause);
+  return nb::kDeviceTimeout;
+}
+
+int DeviceAbortCutting() {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress() || IsCartAdapterMachine(device->Record().device_type_bt()) || device->BootloaderFlag()) {
+    return nb::kSuccess;
+  }
+  device->SetBladeAngle(device->CurrentBladeAngle(), false);
+  std::unique_ptr<ICommand> abort = device->CreateCommand(UlmarCommand::kAbortCutting);
+  if (!abort) return nb::kNotSupported;
+  return abort->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
+}
+
+int DrawPathOnDevice(double x, double y, RunningJob* interaction) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress()) return nb::kSuccess;
+  const std::string path = "M " + PointsText(x) + " " + PointsText(y);
+
+  auto begin = CreateCapabilityCommand<IBeginDraw>(*device, UlmarCommand::kBeginDraw);
+  if (!begin) return nb::kNotSupported;
+  begin->SetMode(0);
+  if (!begin.Execute()) return nb::kCutError;
+
+  if (IsBridgeRunning()) {
+    const auto services = CurrentDeviceServices();
+    if (!services->appendDrawVectors || !services->sendDrawVectors || !services->defaultDrawVectorSender) {
+      return nb::kNotSupported;
+    }
+    nb::PBDrawVectors vectors;
+    double bladeAngle = 0.0;
+    bool bladeAngleKnown = false;
+    nb::PBPathToPointsExportAlgorithm algorithm = nb::PTP_FORCE_USE_CURVES;
+    NativeModel::PBToolType tool = NativeModel::DRAG_KNIFE_TT;
+    services->appendDrawVectors(path, 1, bladeAngle, bladeAngleKnown, algorithm, tool, 0.0, kMoveTolerance, vectors,
+                                device->MachineType());
+    const int sent = services->sendDrawVectors(device.get(), interaction, vectors, nb::PTP_FORCE_USE_CURVES, false, 0,
+                                               true, 0, services->defaultDrawVectorSender);
+    if (sent != nb::kSuccess) return sent;
+  }
+
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  std::unique_ptr<ICommand> end = device->CreateCommand(UlmarCommand::kEndDraw);
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
+  if (!end || !status) return nb::kNotSupported;
+  const int ended = end->Execute() ? nb::kSuccess : nb::kCutError;
+  const auto giveUp = InteractionNow() + kMoveLimit;
+  for (;;) {
+    const bool read = status.Execute();
+    PauseDevice(kStatusPollPause);
+    if (!read) return nb::kDeviceNotOpen;
+    if (ended != nb::kSuccess || !IsBridgeRunning()) return ended;
+    if ((status->IsDrawFifoEmpty() && status->IsMotorFifoEmpty()) || status->IsPaused()) return ended;
+    if (InteractionNow() >= giveUp) return nb::kDeviceTimeout;
+  }
+}

@@ -1,0 +1,209 @@
+// The mat, the front-panel buttons and the lights.
+#include <chrono>
+
+#include "base/BridgeRunning.h"
+#include "device/BrivexDevice.h"
+#include "device/CapabilityCommand.h"
+#include "device/CapabilityInterfaces.h"
+#include "device/DevicePause.h"
+#include "device/MachineCommandIds.h"
+#include "device/SetLedAnimation.h"
+#include "device/SimulatedMachineStatus.h"
+#include "device/operations/DeviceOperations.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/PanelButtons.h"
+#include "device/tamsel_/TamselLoadCommand.h"
+#include "device/ulmar_/UlmarSetLEDStatesCommand.h"
+#include "device/ulmar_/UlmarSimulateButtonPressCommand.h"
+
+namespace nb = NativeModel::Bridge;
+
+namespace {
+
+constexpr int kFirstButtonMachineType = 10;
+constexpr int kLoadMode = 3;
+constexpr int kUnchanged = UlmarSetLEDStatesCommand::kUnchanged;
+constexpr int kFlashing = 2;
+
+// Light animations of machines that have no separate lights.
+constexpr int kAttentionAnimation = 4;
+constexpr int kStatesAnimation = 2;
+constexpr int kIdleAnimation = 5;
+constexpr double kIdleAnimationFirmware = 8.03;
+constexpr auto kAnimationRepeatPause = std::chrono::milliseconds(500);
+constexpr auto kIdleFlashTime = std::chrono::seconds(2);
+
+int RunSimulatedPress(BrivexDevice& device, int button) {
+  UlmarSimulateButtonPressCommand press(&device);
+  press.SetButton(button);
+  return press.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
+}
+
+int RunAnimation(BrivexDevice& device, int animation) {
+  SetLedAnimation command(&device, animation);
+  return command.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
+}
+
+// A load press on a Lirret machine: resumes a paused cut, leaves a running one alone,
+// and otherwise unloads (a missing mat is no failure).
+int PressLoadOnLirret(BrivexDevice& device) {
+  const int read = ReadMachineStatus(&device, device.Record(), true);
+  if (read != nb::kSuccess) return read;
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  const auto& machine = device.Record().machine();
+  if (machine.paused() != 0) {
+    if (!device.IsHeatPress() && !IsCartAdapterMachine(device.Record().device_type_bt()) && !device.BootloaderFlag()) {
+      device.SetBladeAngle(device.CurrentBladeAngle(), false);
+      std::unique_ptr<ICommand> abort = device.CreateCommand(UlmarCommand::kAbortCutting);
+      if (!abort || !abort->Execute()) return nb::kDeviceNotOpen;
+    }
+    return IsBridgeRunning() ? RunSimulatedPress(device, kGoButton) : nb::kDeviceNotOpen;
+  }
+  if (machine.cut_in_progress() != 0 || machine.motor_fifo_empty() == 0) return nb::kSuccess;
+  const int unloaded = DeviceLoadMat(0);
+  return unloaded == nb::kMatExpected ? nb::kSuccess : unloaded;
+}
+
+// The large-format machines load and unload with a command of their own, which takes
+// the mode; its answer byte says whether material was taken, which an unload does not
+// care about.
+int RunLargeFormatLoad(BrivexDevice& device, int mode) {
+  std::unique_ptr<ICommand> command = device.CreateCommand(UlmarCommand::kLoadMat);
+  auto* load = dynamic_cast<TamselLoadCommand*>(command.get());
+  if (load == nullptr) return nb::kNotSupported;
+  load->SetMode(kLoadMode);
+  load->loadMode = static_cast<uint8_t>(mode);
+  return command->Execute() ? nb::kSuccess : nb::kInvalidCommand;
+}
+
+void SetOwnPanelState(nb::PBMachineInterface& panel, int power, int mat, int go, int pause) {
+  if (power != kUnchanged) {
+    panel.mutable_led()->set_power(power);
+    panel.mutable_button()->set_power(power);
+  }
+  if (mat != kUnchanged) {
+    panel.mutable_led()->set_mat(mat);
+    panel.mutable_button()->set_mat(mat);
+  }
+  if (go != kUnchanged) {
+    panel.mutable_led()->set_go(go != 0);
+    panel.mutable_button()->set_go(go != 0);
+  }
+  if (pause != kUnchanged) {
+    panel.mutable_led()->set_pause(pause);
+    panel.mutable_button()->set_pause(pause);
+  }
+}
+
+}  // namespace
+
+int DeviceLoadMat(int mode) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device || device->IsHeatPress()) return nb::kDeviceNotOpen;
+  if (device->IsUnitDevice()) {
+    UpdateSimulatedMachineStatus([](nb::PBMachineInterface& panel, nb::PBMachineInformationBridge& machine) {
+      panel.mutable_led()->set_mat(0);
+      panel.mutable_button()->set_mat(0);
+      machine.set_mat_loaded(false);
+    });
+    return nb::kSuccess;
+  }
+  if (IsTamselOrZubrinMachine(device->MachineType())) return RunLargeFormatLoad(*device, mode);
+  auto load = CreateCapabilityCommand<ILoadMat>(*device, UlmarCommand::kLoadMat);
+  if (!load) return nb::kNotSupported;
+  load->SetMode(kLoadMode);
+  if (!load.Execute()) return nb::kDeviceNotOpen;
+  return load->loadedAnswer ? nb::kMatExpected : nb::kSuccess;
+}
+
+int DeviceClearButtonState(uint8_t mask) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress()) return nb::kSuccess;
+  if (device->IsUnitDevice()) {
+    UpdateSimulatedMachineStatus([](nb::PBMachineInterface& panel, nb::PBMachineInformationBridge&) {
+      auto* button = panel.mutable_button();
+      button->set_power(0);
+      button->set_mat(0);
+      button->set_go(false);
+      button->set_pause(0);
+    });
+    return nb::kSuccess;
+  }
+  auto clear = CreateCapabilityCommand<IClearButtonState>(*device, UlmarCommand::kClearButtonState);
+  if (!clear) return nb::kSuccess;  // nothing latched to clear
+  clear->SetButtons(mask);
+  return clear.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
+}
+
+int SimulateButtonPress(int button) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress()) return nb::kSuccess;
+  if (device->IsUnitDevice()) {
+    SimulateButtonOnUnitDevice(button, device.get());
+    return nb::kSuccess;
+  }
+  if (device->Record().device_type_bt() < kFirstButtonMachineType) return nb::kInvalidCommand;
+  if (IsLirretMachine(device->MachineType()) && button == kLoadButton) return PressLoadOnLirret(*device);
+  return RunSimulatedPress(*device, button);
+}
+
+int SetDeviceLedStates(int power, int mat, int go, int pause, int extra, bool force) {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress()) return nb::kSuccess;
+  auto& record = device->Record();
+  if (device->IsUnitDevice()) {
+    SetOwnPanelState(*record.mutable_interface_field(), power, mat, go, pause);
+    return nb::kSuccess;
+  }
+  if (IsLirretMachine(record.device_type_bt())) {
+    if (mat == kFlashing || go == kFlashing || pause == kFlashing) return RunAnimation(*device, kAttentionAnimation);
+    if (RunAnimation(*device, kStatesAnimation) != nb::kSuccess) return nb::kDeviceNotOpen;
+    if (!IsBridgeRunning()) return nb::kSuccess;
+    PauseDevice(kAnimationRepeatPause);
+    return RunAnimation(*device, kStatesAnimation);
+  }
+
+  nb::PBMachineInterface panel;
+  const int read = ReadInterfaceState(panel);
+  if (read == nb::kSuccess && !force && !IsBridgeRunning()) return read;
+  if (read != nb::kSuccess && !force) return read;
+  *record.mutable_interface_field() = panel;
+  UlmarSetLEDStatesCommand lights(device.get());
+  lights.powerLight = power;
+  lights.matLight = mat;
+  lights.goLight = go;
+  lights.pauseLight = pause;
+  lights.light7 = extra;
+  return lights.Execute() ? read : nb::kCriticalError;
+}
+
+int ReapplyMachineStateFromStatus() {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress()) return nb::kSuccess;
+  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
+  if (!status) return nb::kNotSupported;
+  if (!status.Execute()) return nb::kCriticalError;
+  return SetDeviceLedStates(kUnchanged, status->IsMatLoaded() ? 1 : 0, kUnchanged, kUnchanged, kUnchanged, false);
+}
+
+int SetIdleLedAnimation() {
+  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device) return nb::kDeviceNotOpen;
+  if (device->IsHeatPress() || device->IsUnitDevice() || device->BootloaderFlag()) return nb::kSuccess;
+  if (device->FirmwareVersionNumber() >= kIdleAnimationFirmware) {
+    return RunAnimation(*device, kIdleAnimation) == nb::kSuccess ? nb::kSuccess : nb::kCriticalError;
+  }
+  nb::PBMachineInterface panel;
+  int result = ReadInterfaceState(panel);
+  if (result != nb::kSuccess) return result;
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  result = SetDeviceLedStates(kFlashing, kFlashing, kFlashing, kFlashing, kFlashing, true);
+  if (result != nb::kSuccess) return result;
+  if (!IsBridgeRunning()) return nb::kSuccess;
+  PauseDevice(kIdleFlashTime);
+  return SetDeviceLedStates(1, 0, 0, 0, 0, false);
+}

@@ -1,9 +1,0 @@
-#include "device/ulmar_/UlmarSetZMotorState.h"
-
-#include "device/RequestBytes.h"
-
-std::vector<uint8_t> UlmarSetZMotorState::BuildRequest() {
-  std::vector<uint8_t> payload{0x33};
-  for (const uint16_t value : {mSpeedA, mPressureA, mSpeedB, mPressureB}) AppendBigEndian16(payload, value);
-  return FrameRequest(payload);
-}
