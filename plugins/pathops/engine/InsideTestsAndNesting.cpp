@@ -463,273 +463,367 @@ PathBooleanEngine::ContainmentScope::~ContainmentScope() {
   for (auto& index : mEngine.mContainmentIndexes) index.reset();
 }
 
+// The nesting of a path's contours, one contour after another. Only a contour whose box
+// holds a point can hold it or pass through it (a point off a closed contour's box is
+// outside it, and every ray from there crosses it an even number of times): the
+// contours are asked by their boxes first, and only the edges of those that can hold
+// the point are counted, from a lookup of their own on long contours. What the searches
+// share lives as long as the nesting: the contours' boxes, those lookups and the hash of
+// where edges start; the lists of one contour's search are kept for their room.
+class PathBooleanEngine::ContourNesting {
+ public:
+  ContourNesting(PathBooleanEngine& engine, const PathEdgeIndex& index);
+  // How many other contours hold contour p, the ordinal-th of the chain.
+  int DepthOf(const ClipVertex* p, uint32_t ordinal);
+
+ private:
+  void BoxContours();
+  void SetWideContoursApart();
+  void IndexNarrowContours();
+  // Every contour whose box meets [minX, maxX] x [minY, maxY] (closed), until `visit`
+  // answers false.
+  template <typename Visit>
+  void ForEachHolder(double minX, double minY, double maxX, double maxY, Visit&& visit);
+  ContourEdgeLookup& LookupOf(uint32_t contour);
+  // The edges of one contour whose boxes meet a box: each edge of a short contour asked,
+  // a long one's from a lookup of its own.
+  template <typename Visit>
+  void ForEachEdgeMeeting(uint32_t contour, double minX, double minY, double maxX, double maxY, Visit&& visit);
+  double Clearance(const ClipVertex& t, double reach);
+  void FindTestPoint(const ClipVertex* p);
+  void Consider(const ClipVertex& t, double reach);
+  void ListHolders();
+  void CountAlongOneRay();
+  void CountHolderByHolder();
+  void CountContoursThroughTest();
+  int CountHoldersTouched();
+
+  PathBooleanEngine& mEngine;
+  const PathEdgeIndex& mIndex;
+  std::vector<BoxIndex::Box> mContourBoxes;  // once the wide ones are set apart, the others
+  std::vector<BoxIndex::Box> mBoxOfContour;
+  std::vector<BoxIndex::Box> mWide;
+  // The many small holes of a large result are listed over a grid; boxes of sizes too
+  // unlike for one go to a tree.
+  BoxGrid mNarrowGrid{&ScratchMemory::OfThread()};
+  BoxIndex mNarrow;
+  bool mGridded = false;
+  std::vector<std::unique_ptr<ContourEdgeLookup>> mEdgeLookups;
+  // The loops of a dense crossing start and end at its crossing points, where other
+  // loops pass: most of their vertices stand where other contours' edges start. Once
+  // many points have been found short of clearance, those places are hashed, and a
+  // point at one of them is known to lie on another contour without a search.
+  EdgeStartPlaces mEdgeStarts{&ScratchMemory::OfThread()};
+  size_t mShortBeforeHashing = 0;
+  size_t mPointsShort = 0;
+  bool mStartsHashed = false;
+  std::vector<uint32_t> mAround;
+  std::vector<uint8_t> mParity;
+  std::vector<uint32_t> mTouched, mHolding;
+
+  // The search of the contour at hand: its test point, and the best one while none is
+  // clear.
+  uint32_t mOrdinal = 0;
+  ClipVertex mTest, mBest;
+  double mBestClearance = -1;
+  bool mFound = false;
+  bool mOffOthers = false;   // whether the test point is known to lie on no other contour
+  bool mAroundTest = false;  // whether mAround lists every contour whose box comes near the test point
+  size_t mHoldingEdges = 0;
+};
+
+PathBooleanEngine::ContourNesting::ContourNesting(PathBooleanEngine& engine, const PathEdgeIndex& index)
+    : mEngine(engine), mIndex(index) {
+  BoxContours();
+  SetWideContoursApart();
+  IndexNarrowContours();
+  mEdgeLookups.resize(index.ContourCount());
+  mShortBeforeHashing = std::max(kFewestShortBeforeHashing, index.EdgeCount() / kEdgesHashedPerShortPoint);
+  mParity.assign(index.ContourCount(), 0);
+}
+
+void PathBooleanEngine::ContourNesting::BoxContours() {
+  for (uint32_t c = 0; c < mIndex.ContourCount(); ++c) {
+    const auto [first, last] = mIndex.EdgesOf(c);
+    if (first == last) continue;
+    BoxIndex::Box box = mIndex.BoxOf(first);
+    for (uint32_t id = first + 1; id < last; ++id) {
+      const BoxIndex::Box& b = mIndex.BoxOf(id);
+      box.minX = std::min(box.minX, b.minX), box.minY = std::min(box.minY, b.minY);
+      box.maxX = std::max(box.maxX, b.maxX), box.maxY = std::max(box.maxY, b.maxY);
+    }
+    box.id = c;
+    mContourBoxes.push_back(box);
+  }
+  mBoxOfContour.resize(mIndex.ContourCount());
+  for (const BoxIndex::Box& box : mContourBoxes) mBoxOfContour[box.id] = box;
+}
+
+void PathBooleanEngine::ContourNesting::SetWideContoursApart() {
+  // A contour whose box spans much of the path's (the outline of a large result around
+  // its many holes) lies over nearly every query, and in the tree it would widen every
+  // node above it, so that each query walked those nodes' other branches too: the few
+  // widest are asked one by one instead.
+  if (mContourBoxes.size() <= kMostWideContours) return;
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+  for (const BoxIndex::Box& b : mContourBoxes) {
+    minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
+    maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
+  }
+  const double width = maxX - minX, height = maxY - minY;
+  auto spansWide = [&](const BoxIndex::Box& b) {
+    return (b.maxX - b.minX) * kWideShare > width || (b.maxY - b.minY) * kWideShare > height;
+  };
+  size_t count = 0;
+  for (const BoxIndex::Box& b : mContourBoxes) count += spansWide(b) ? 1 : 0;
+  if (count > kMostWideContours) return;
+  size_t kept = 0;
+  for (const BoxIndex::Box& b : mContourBoxes) {
+    if (spansWide(b)) {
+      mWide.push_back(b);
+    } else {
+      mContourBoxes[kept++] = b;
+    }
+  }
+  mContourBoxes.resize(kept);
+}
+
+void PathBooleanEngine::ContourNesting::IndexNarrowContours() {
+  mGridded = mNarrowGrid.Build(mContourBoxes);
+  if (!mGridded) mNarrow.Build(mContourBoxes);
+}
+
+template <typename Visit>
+void PathBooleanEngine::ContourNesting::ForEachHolder(double minX, double minY, double maxX, double maxY,
+                                                      Visit&& visit) {
+  for (const BoxIndex::Box& b : mWide) {
+    if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY && !visit(b.id)) return;
+  }
+  if (mGridded) {
+    mNarrowGrid.Query(minX, minY, maxX, maxY, visit);
+  } else {
+    mNarrow.Query(minX, minY, maxX, maxY, visit);
+  }
+}
+
+ContourEdgeLookup& PathBooleanEngine::ContourNesting::LookupOf(uint32_t contour) {
+  std::unique_ptr<ContourEdgeLookup>& lookup = mEdgeLookups[contour];
+  if (lookup == nullptr) lookup = std::make_unique<ContourEdgeLookup>(mIndex, contour);
+  return *lookup;
+}
+
+template <typename Visit>
+void PathBooleanEngine::ContourNesting::ForEachEdgeMeeting(uint32_t contour, double minX, double minY, double maxX,
+                                                           double maxY, Visit&& visit) {
+  const auto [first, last] = mIndex.EdgesOf(contour);
+  if (last - first <= kDirectlyCountedEdges) {
+    for (uint32_t id = first; id < last; ++id) {
+      const BoxIndex::Box& b = mIndex.BoxOf(id);
+      if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(id);
+    }
+    return;
+  }
+  LookupOf(contour).Meeting(minX, minY, maxX, maxY, visit);
+}
+
+int PathBooleanEngine::ContourNesting::DepthOf(const ClipVertex* p, uint32_t ordinal) {
+  mOrdinal = ordinal;
+  FindTestPoint(p);
+  ListHolders();
+  // A contour the test point lies on is told by the counts below whichever way the ray
+  // runs; for the others every ray counts crossings of the same parity (where the
+  // orientations are exact): the ray is chosen for the fewest edges to ask.
+  if (mHolding.size() > kMostHoldersAsked || mHoldingEdges * kHoldingShare > mIndex.EdgeCount()) {
+    CountAlongOneRay();
+  } else {
+    CountHolderByHolder();
+  }
+  // (A point clear of the other contours by more than nothing lies on none of them.)
+  if (!mOffOthers) CountContoursThroughTest();
+  return CountHoldersTouched();
+}
+
+// How far t lies from every other contour, up to the reach. (Where few contours' boxes
+// come near the point, its near edges are found among theirs, which hold every edge
+// whose box does; else from the tree over all edges.)
+double PathBooleanEngine::ContourNesting::Clearance(const ClipVertex& t, double reach) {
+  double nearest2 = reach * reach;
+  // (Only while a clearance of nothing falls short of the reach: a point taken for
+  // clear reads mAround as its search left it.)
+  if (mStartsHashed && nearest2 > 0 && std::isfinite(t.x) && std::isfinite(t.y) &&
+      mEdgeStarts.OtherContourStartsAt(t, mOrdinal))
+    return 0.0;
+  auto near = [&](const PathEdgeIndex::Edge& edge) {
+    mEngine.ChargeWork(1);
+    if (edge.contour == mOrdinal) return;
+    nearest2 = std::min(nearest2, RayCrossing(*edge.start, *edge.end, t) < 0
+                                      ? 0.0
+                                      : PointSegmentDistance2(*edge.start, *edge.end, t));
+  };
+  const double minX = t.x - reach, minY = t.y - reach, maxX = t.x + reach, maxY = t.y + reach;
+  mAround.clear();
+  ForEachHolder(minX, minY, maxX, maxY, [&](uint32_t contour) {
+    mAround.push_back(contour);
+    return mAround.size() <= kMostContoursAround;
+  });
+  if (mAround.size() > kMostContoursAround) {
+    mIndex.Near(t, reach, near);
+    return nearest2;
+  }
+  // (The point's own contour is listed among them, but its edges say nothing.)
+  for (const uint32_t contour : mAround)
+    if (contour != mOrdinal)
+      ForEachEdgeMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(mIndex.At(id)); });
+  return nearest2;
+}
+
+void PathBooleanEngine::ContourNesting::FindTestPoint(const ClipVertex* p) {
+  // A point of p clear of every other contour decides; with touching contours the first
+  // vertex may lie on another one (or, being a computed crossing point, within rounding
+  // of one) and then says nothing about nesting. Of the vertices and edge midpoints, the
+  // first one clear by more than the rounding of such points is taken, else the one
+  // farthest from the other contours.
+  const double reach = RoundingReach(*p);
+  // (Only the places are read: the points are made once for all contours.)
+  mTest.x = mBest.x = p->x;
+  mTest.y = mBest.y = p->y;
+  mBestClearance = -1;
+  mFound = false;
+  mOffOthers = false;
+  mAroundTest = false;
+  for (const ClipVertex* v = p; v != nullptr && !mFound; v = v->next == p ? nullptr : v->next) Consider(*v, reach);
+  // (No midpoint is made, nor the edges walked, once a test point is found: the first
+  // vertex nearly always is one, and the loops of a dense crossing are long.)
+  if (!mFound) {
+    ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
+      if (mFound) return;
+      ClipVertex middle;
+      middle.x = s.x / 2 + e.x / 2;
+      middle.y = s.y / 2 + e.y / 2;
+      Consider(middle, reach);
+    });
+  }
+  if (!mFound) mTest.x = mBest.x, mTest.y = mBest.y;
+}
+
+void PathBooleanEngine::ContourNesting::Consider(const ClipVertex& t, double reach) {
+  if (mFound) return;
+  const double c = Clearance(t, reach);
+  if (c >= reach * reach) {
+    mTest.x = t.x, mTest.y = t.y;
+    mFound = true;
+    mAroundTest = mAround.size() <= kMostContoursAround;
+    mOffOthers = c > 0;
+    return;
+  }
+  if (c > mBestClearance) {
+    mBest.x = t.x, mBest.y = t.y;
+    mBestClearance = c;
+  }
+  if (++mPointsShort == mShortBeforeHashing) mStartsHashed = mEdgeStarts.Build(mIndex);
+}
+
+// The other contours whose boxes hold the test point, and how many edges they have.
+void PathBooleanEngine::ContourNesting::ListHolders() {
+  mTouched.clear();
+  mHolding.clear();
+  mHoldingEdges = 0;
+  auto hold = [&] [[gnu::always_inline]] (uint32_t holder) {
+    if (holder == mOrdinal) return;
+    mHolding.push_back(holder);
+    const auto [first, last] = mIndex.EdgesOf(holder);
+    mHoldingEdges += last - first;
+  };
+  if (mAroundTest) {
+    for (const uint32_t contour : mAround) {
+      const BoxIndex::Box& b = mBoxOfContour[contour];
+      if (b.minX <= mTest.x && b.maxX >= mTest.x && b.minY <= mTest.y && b.maxY >= mTest.y) hold(contour);
+    }
+    return;
+  }
+  ForEachHolder(mTest.x, mTest.y, mTest.x, mTest.y, [&](uint32_t holder) {
+    hold(holder);
+    return true;
+  });
+}
+
+// Most edges belong to contours that may hold the point: one ray over all of them.
+void PathBooleanEngine::ContourNesting::CountAlongOneRay() {
+  const RayDirection direction = mIndex.FewestCrossingsRay(mTest);
+  mIndex.AlongRay(
+      mTest,
+      [&](const PathEdgeIndex::Edge& edge) {
+        mEngine.ChargeWork(1);
+        if (edge.contour == mOrdinal) return;
+        if (RayCrossing(*edge.start, *edge.end, mTest, direction) == 0) return;
+        if (mParity[edge.contour] == 0) mTouched.push_back(edge.contour);
+        mParity[edge.contour] ^= 1;
+      },
+      direction);
+}
+
+// The holders are asked one by one, the short ones edge by edge and the long ones listed
+// over slices along both axes: there one ray costs about what another does.
+void PathBooleanEngine::ContourNesting::CountHolderByHolder() {
+  bool anyRayAlike = WithinExactOrientationRange(mTest.x) && WithinExactOrientationRange(mTest.y);
+  for (const uint32_t holder : mHolding) {
+    if (!anyRayAlike) break;
+    const auto [first, last] = mIndex.EdgesOf(holder);
+    if (last - first > kDirectlyCountedEdges) {
+      anyRayAlike = LookupOf(holder).AnyRayAlike();
+      continue;
+    }
+    for (uint32_t id = first; id < last && anyRayAlike; ++id)
+      anyRayAlike = WithinExactOrientationRange(mIndex.BoxOf(id));
+  }
+  const RayDirection direction = anyRayAlike ? RayDirection::kRight : mIndex.FewestCrossingsRay(mTest);
+  for (const uint32_t holder : mHolding) {
+    int crossings = 0;
+    auto count = [&](uint32_t id) {
+      mEngine.ChargeWork(1);
+      const PathEdgeIndex::Edge& edge = mIndex.At(id);
+      crossings += RayCrossing(*edge.start, *edge.end, mTest, direction) != 0 ? 1 : 0;
+    };
+    const auto [first, last] = mIndex.EdgesOf(holder);
+    if (last - first <= kDirectlyCountedEdges) {
+      for (uint32_t id = first; id < last; ++id) count(id);
+    } else {
+      LookupOf(holder).AlongRay(mTest, direction, count);
+    }
+    if ((crossings & 1) == 0) continue;
+    mTouched.push_back(holder);
+    mParity[holder] = 1;
+  }
+}
+
+// A contour the test point lies on counts as holding it.
+void PathBooleanEngine::ContourNesting::CountContoursThroughTest() {
+  mIndex.Near(mTest, 0, [&](const PathEdgeIndex::Edge& edge) {
+    if (edge.contour == mOrdinal || RayCrossing(*edge.start, *edge.end, mTest) >= 0) return;
+    if (mParity[edge.contour] == 0) mTouched.push_back(edge.contour);
+    mParity[edge.contour] = 2;
+  });
+}
+
+// The contours the counts left holding the test point, the marks cleared for the next.
+int PathBooleanEngine::ContourNesting::CountHoldersTouched() {
+  int count = 0;
+  for (uint32_t c : mTouched) {
+    count += mParity[c] != 0 ? 1 : 0;
+    mParity[c] = 0;
+  }
+  return count;
+}
+
 std::vector<int> PathBooleanEngine::NestingDepths(ClipVertex* path, std::unique_ptr<PathEdgeIndex>* kept) {
   std::vector<int> depths;
   if (path == nullptr) return depths;
   if (path->nextContour == nullptr) return {0};
   auto built = std::make_unique<PathEdgeIndex>(path);
-  const PathEdgeIndex& index = *built;
-  ChargeWork(index.ContourCount());
-  // Only a contour whose box holds a point can hold it or pass through it (a point off
-  // a closed contour's box is outside it, and every ray from there crosses it an even
-  // number of times): the contours are asked by their boxes first, and only the edges
-  // of those that can hold the point are counted, from a tree of their own on long
-  // contours.
-  std::vector<BoxIndex::Box> contourBoxes;
-  for (uint32_t c = 0; c < index.ContourCount(); ++c) {
-    const auto [first, last] = index.EdgesOf(c);
-    if (first == last) continue;
-    BoxIndex::Box box = index.BoxOf(first);
-    for (uint32_t id = first + 1; id < last; ++id) {
-      const BoxIndex::Box& b = index.BoxOf(id);
-      box.minX = std::min(box.minX, b.minX), box.minY = std::min(box.minY, b.minY);
-      box.maxX = std::max(box.maxX, b.maxX), box.maxY = std::max(box.maxY, b.maxY);
-    }
-    box.id = c;
-    contourBoxes.push_back(box);
-  }
-  std::vector<BoxIndex::Box> boxOfContour(index.ContourCount());
-  for (const BoxIndex::Box& box : contourBoxes) boxOfContour[box.id] = box;
-  // A contour whose box spans much of the path's (the outline of a large result around
-  // its many holes) lies over nearly every query, and in the tree it would widen every
-  // node above it, so that each query walked those nodes' other branches too: the few
-  // widest are asked one by one instead.
-  std::vector<BoxIndex::Box> wide;
-  if (contourBoxes.size() > kMostWideContours) {
-    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    for (const BoxIndex::Box& b : contourBoxes) {
-      minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
-      maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
-    }
-    const double width = maxX - minX, height = maxY - minY;
-    auto spansWide = [&](const BoxIndex::Box& b) {
-      return (b.maxX - b.minX) * kWideShare > width || (b.maxY - b.minY) * kWideShare > height;
-    };
-    size_t count = 0;
-    for (const BoxIndex::Box& b : contourBoxes) count += spansWide(b) ? 1 : 0;
-    if (count <= kMostWideContours) {
-      size_t kept = 0;
-      for (const BoxIndex::Box& b : contourBoxes) {
-        if (spansWide(b)) {
-          wide.push_back(b);
-        } else {
-          contourBoxes[kept++] = b;
-        }
-      }
-      contourBoxes.resize(kept);
-    }
-  }
-  // The many small holes of a large result are listed over a grid; boxes of sizes too
-  // unlike for one go to a tree.
-  BoxGrid narrowGrid(&ScratchMemory::OfThread());
-  BoxIndex narrow;
-  const bool gridded = narrowGrid.Build(contourBoxes);
-  if (!gridded) narrow.Build(contourBoxes);
-  // Every contour whose box meets [minX, maxX] x [minY, maxY] (closed), until `visit`
-  // answers false.
-  auto holders = [&](double minX, double minY, double maxX, double maxY, auto&& visit) {
-    for (const BoxIndex::Box& b : wide) {
-      if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY && !visit(b.id)) return;
-    }
-    if (gridded) {
-      narrowGrid.Query(minX, minY, maxX, maxY, visit);
-    } else {
-      narrow.Query(minX, minY, maxX, maxY, visit);
-    }
-  };
-  std::vector<std::unique_ptr<ContourEdgeLookup>> edgeLookups(index.ContourCount());
-  auto lookupOf = [&](uint32_t contour) -> ContourEdgeLookup& {
-    std::unique_ptr<ContourEdgeLookup>& lookup = edgeLookups[contour];
-    if (lookup == nullptr) lookup = std::make_unique<ContourEdgeLookup>(index, contour);
-    return *lookup;
-  };
-  // The edges of one contour whose boxes meet a box: each edge of a short contour
-  // asked, a long one's from a lookup of its own.
-  auto forEdgesMeeting = [&](uint32_t contour, double minX, double minY, double maxX, double maxY, auto&& visit) {
-    const auto [first, last] = index.EdgesOf(contour);
-    if (last - first <= kDirectlyCountedEdges) {
-      for (uint32_t id = first; id < last; ++id) {
-        const BoxIndex::Box& b = index.BoxOf(id);
-        if (b.minX <= maxX && b.maxX >= minX && b.minY <= maxY && b.maxY >= minY) visit(id);
-      }
-      return;
-    }
-    lookupOf(contour).Meeting(minX, minY, maxX, maxY, visit);
-  };
-  // The loops of a dense crossing start and end at its crossing points, where other
-  // loops pass: most of their vertices stand where other contours' edges start. Once
-  // many points have been found short of clearance, those places are hashed, and a
-  // point at one of them is known to lie on another contour without a search.
-  EdgeStartPlaces edgeStarts(&ScratchMemory::OfThread());
-  const size_t shortBeforeHashing = std::max(kFewestShortBeforeHashing, index.EdgeCount() / kEdgesHashedPerShortPoint);
-  size_t pointsShort = 0;
-  bool startsHashed = false;
-  std::vector<uint32_t> around;
-  std::vector<uint8_t> parity(index.ContourCount(), 0);
-  std::vector<uint32_t> touched, holding;
-  // Each contour's test point, and the best one while none is clear.
-  ClipVertex test, best;
+  ChargeWork(built->ContourCount());
+  ContourNesting nesting(*this, *built);
   uint32_t ordinal = 0;
-  for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) {
-    // A point of p clear of every other contour decides; with touching contours the
-    // first vertex may lie on another one (or, being a computed crossing point, within
-    // rounding of one) and then says nothing about nesting. Of the vertices and edge
-    // midpoints, the first one clear by more than the rounding of such points is taken,
-    // else the one farthest from the other contours.
-    // (Where few contours' boxes come near the point, its near edges are found among
-    // theirs, which hold every edge whose box does; else from the tree over all edges.)
-    auto clearance = [&](const ClipVertex& t, double reach) {
-      double nearest2 = reach * reach;
-      // (Only while a clearance of nothing falls short of the reach: a point taken for
-      // clear reads `around` as its search left it.)
-      if (startsHashed && nearest2 > 0 && std::isfinite(t.x) && std::isfinite(t.y) &&
-          edgeStarts.OtherContourStartsAt(t, ordinal))
-        return 0.0;
-      auto near = [&](const PathEdgeIndex::Edge& edge) {
-        ChargeWork(1);
-        if (edge.contour == ordinal) return;
-        nearest2 = std::min(nearest2, RayCrossing(*edge.start, *edge.end, t) < 0
-                                          ? 0.0
-                                          : PointSegmentDistance2(*edge.start, *edge.end, t));
-      };
-      const double minX = t.x - reach, minY = t.y - reach, maxX = t.x + reach, maxY = t.y + reach;
-      around.clear();
-      holders(minX, minY, maxX, maxY, [&](uint32_t contour) {
-        around.push_back(contour);
-        return around.size() <= kMostContoursAround;
-      });
-      if (around.size() > kMostContoursAround) {
-        index.Near(t, reach, near);
-        return nearest2;
-      }
-      // (The point's own contour is listed among them, but its edges say nothing.)
-      for (const uint32_t contour : around)
-        if (contour != ordinal)
-          forEdgesMeeting(contour, minX, minY, maxX, maxY, [&](uint32_t id) { near(index.At(id)); });
-      return nearest2;
-    };
-    const double reach = RoundingReach(*p);
-    // (Only the places are read: the points are made once for all contours.)
-    test.x = best.x = p->x;
-    test.y = best.y = p->y;
-    double bestClearance = -1;
-    bool found = false;
-    bool offOthers = false;  // whether the test point is known to lie on no other contour
-    bool aroundTest = false;  // whether `around` lists every contour whose box comes near the test point
-    auto consider = [&](const ClipVertex& t) {
-      if (found) return;
-      const double c = clearance(t, reach);
-      if (c >= reach * reach) {
-        test.x = t.x, test.y = t.y;
-        found = true;
-        aroundTest = around.size() <= kMostContoursAround;
-        offOthers = c > 0;
-      } else {
-        if (c > bestClearance) {
-          best.x = t.x, best.y = t.y;
-          bestClearance = c;
-        }
-        if (++pointsShort == shortBeforeHashing) startsHashed = edgeStarts.Build(index);
-      }
-    };
-    for (const ClipVertex* v = p; v != nullptr && !found; v = v->next == p ? nullptr : v->next) consider(*v);
-    // (No midpoint is made, nor the edges walked, once a test point is found: the first
-    // vertex nearly always is one, and the loops of a dense crossing are long.)
-    if (!found) {
-      ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
-        if (found) return;
-        ClipVertex middle;
-        middle.x = s.x / 2 + e.x / 2;
-        middle.y = s.y / 2 + e.y / 2;
-        consider(middle);
-      });
-    }
-    if (!found) test.x = best.x, test.y = best.y;
-    touched.clear();
-    holding.clear();
-    size_t holdingEdges = 0;
-    auto hold = [&] [[gnu::always_inline]] (uint32_t holder) {
-      if (holder == ordinal) return;
-      holding.push_back(holder);
-      const auto [first, last] = index.EdgesOf(holder);
-      holdingEdges += last - first;
-    };
-    if (aroundTest) {
-      for (const uint32_t contour : around) {
-        const BoxIndex::Box& b = boxOfContour[contour];
-        if (b.minX <= test.x && b.maxX >= test.x && b.minY <= test.y && b.maxY >= test.y) hold(contour);
-      }
-    } else {
-      holders(test.x, test.y, test.x, test.y, [&](uint32_t holder) {
-        hold(holder);
-        return true;
-      });
-    }
-    // A contour the test point lies on is told by the test below whichever way the ray
-    // runs; for the others every ray counts crossings of the same parity (where the
-    // orientations are exact): the ray is chosen for the fewest edges to ask.
-    if (holding.size() > kMostHoldersAsked || holdingEdges * kHoldingShare > index.EdgeCount()) {
-      // Most edges belong to contours that may hold the point: one ray over all of them.
-      const RayDirection direction = index.FewestCrossingsRay(test);
-      index.AlongRay(
-          test,
-          [&](const PathEdgeIndex::Edge& edge) {
-            ChargeWork(1);
-            if (edge.contour == ordinal) return;
-            if (RayCrossing(*edge.start, *edge.end, test, direction) == 0) return;
-            if (parity[edge.contour] == 0) touched.push_back(edge.contour);
-            parity[edge.contour] ^= 1;
-          },
-          direction);
-    } else {
-      // The holders are asked one by one, the short ones edge by edge and the long ones
-      // listed over slices along both axes: there one ray costs about what another does.
-      bool anyRayAlike = WithinExactOrientationRange(test.x) && WithinExactOrientationRange(test.y);
-      for (const uint32_t holder : holding) {
-        if (!anyRayAlike) break;
-        const auto [first, last] = index.EdgesOf(holder);
-        if (last - first > kDirectlyCountedEdges) {
-          anyRayAlike = lookupOf(holder).AnyRayAlike();
-          continue;
-        }
-        for (uint32_t id = first; id < last && anyRayAlike; ++id)
-          anyRayAlike = WithinExactOrientationRange(index.BoxOf(id));
-      }
-      const RayDirection direction = anyRayAlike ? RayDirection::kRight : index.FewestCrossingsRay(test);
-      for (const uint32_t holder : holding) {
-        int crossings = 0;
-        auto count = [&](uint32_t id) {
-          ChargeWork(1);
-          const PathEdgeIndex::Edge& edge = index.At(id);
-          crossings += RayCrossing(*edge.start, *edge.end, test, direction) != 0 ? 1 : 0;
-        };
-        const auto [first, last] = index.EdgesOf(holder);
-        if (last - first <= kDirectlyCountedEdges) {
-          for (uint32_t id = first; id < last; ++id) count(id);
-        } else {
-          lookupOf(holder).AlongRay(test, direction, count);
-        }
-        if ((crossings & 1) == 0) continue;
-        touched.push_back(holder);
-        parity[holder] = 1;
-      }
-    }
-    // A contour the test point lies on counts as holding it. (A point clear of the other
-    // contours by more than nothing lies on none of them.)
-    if (!offOthers) {
-      index.Near(test, 0, [&](const PathEdgeIndex::Edge& edge) {
-        if (edge.contour == ordinal || RayCrossing(*edge.start, *edge.end, test) >= 0) return;
-        if (parity[edge.contour] == 0) touched.push_back(edge.contour);
-        parity[edge.contour] = 2;
-      });
-    }
-    int count = 0;
-    for (uint32_t c : touched) {
-      count += parity[c] != 0 ? 1 : 0;
-      parity[c] = 0;
-    }
-    depths.push_back(count);
-  }
+  for (ClipVertex* p = path; p != nullptr; p = p->nextContour, ++ordinal) depths.push_back(nesting.DepthOf(p, ordinal));
   if (kept != nullptr) {
     built->ForgetRays();
     *kept = std::move(built);

@@ -22,6 +22,22 @@ struct RingEntry {
   double alpha;
 };
 
+// The cubic a ring position's vertex lies on (-1: none), a contact's as its edge's start.
+inline int32_t CurveIndexOf(const RingEntry& entry) {
+  return entry.vertex != nullptr ? entry.vertex->curveIndex : entry.edgeStart->curveIndex;
+}
+
+// Where a loop changes passes at a place and both passes run along one cubic (a cubic
+// that loops through its own path), the loop's vertex there becomes a straight one: the
+// cubic's parameter jumps there, over the piece another loop takes, and the writer would
+// restore the vertices of the cubic on both sides as one piece spanning the jump.
+// `otherCurve`: the cubic of the loop's vertex across the place on the other pass.
+inline void LeaveCurveAtSwitch(ClipVertex& vertex, int32_t otherCurve) {
+  if (vertex.curveIndex < 0 || vertex.curveIndex != otherCurve) return;
+  vertex.curveIndex = -1;
+  vertex.curveT = 0;
+}
+
 // The places that two or more positions of the rings share: each position's place as the
 // first position there, and the positions at one place as a ring through them, ascending
 // (a position alone at its place: kAlone).

@@ -241,6 +241,10 @@ class PathBooleanEngine {
   std::string& WeldTexts(std::string& out, const std::vector<const std::string*>& texts);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
+  // The state of long steps' phases, defined beside the steps: the nesting's searches
+  // (InsideTestsAndNesting.cpp) and the weld's union (UnionSweep.cpp).
+  class ContourNesting;
+  class UnionRun;
   void PrepareOperand(ClipVertex* chain);
   ClipVertex* DuplicatePath(const ClipVertex* path);
   ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);

@@ -101,10 +101,10 @@ inline void PathIntersector::DropIfNew(ClipVertex* v, bool created) {
   }
   mEngine.ChargeWork(walked + (limit - guard));
   if (end != start && here(*end)) return {standIn(end, end->contourNumber)};
-  const double curveT = InterpolateCurveT(*start, *end, alpha, WalkLimit(mEngine.mVerticesMade));
+  const CurvePlace on = CurvePlaceOnEdge(*start, *end, alpha, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
   ClipVertex* const made =
-      mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, curveT,
-                        VertexSide::kOnBoundary, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+      mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, x, y, alpha, on.curveT,
+                        VertexSide::kOnBoundary, 0, on.curveIndex, -static_cast<int32_t>(start->contourNumber));
   return {made, true, place, walked};
 }
 
@@ -482,17 +482,23 @@ void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, 
       target = standIn(end);
       alpha = 1;
     } else {
+      const CurvePlace on = CurvePlaceOnEdge(*s, *end, a, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
       target = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, foot.x, foot.y, a,
-                                 InterpolateCurveT(*s, *end, a, WalkLimit(mEngine.mVerticesMade)),
-                                 VertexSide::kOnBoundary, 0, s->curveIndex, -static_cast<int32_t>(s->contourNumber));
+                                 on.curveT, VertexSide::kOnBoundary, 0, on.curveIndex,
+                                 -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(target, s, end, &walked);
       alpha = 0;
     }
   }
   if (target->partner != nullptr) {
     auto freshTarget = [&]() {
+      // (At the edge's far end, which may lie on another cubic, the fresh vertex is placed
+      // as any vertex put in on the edge.)
+      const CurvePlace on = target->curveIndex == s->curveIndex
+                                ? CurvePlace{s->curveIndex, target->curveT}
+                                : CurvePlaceOnEdge(*s, *end, alpha, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
       ClipVertex* fresh = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, target->x,
-                                            target->y, alpha, target->curveT, VertexSide::kOnBoundary, 0, s->curveIndex,
+                                            target->y, alpha, on.curveT, VertexSide::kOnBoundary, 0, on.curveIndex,
                                             -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(fresh, s, end, &walked);
       return fresh;

@@ -357,13 +357,22 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
       size_t runLength = 0;
       const ClipVertex* e = RunEnd(v, runLength);
       double w = v->curveT;
-      bool fromPen = true;
-      if ((cx == p0[0] && cy == p0[1]) || At(p0[0], p0[1], r)) {
+      const bool fromStart = (cx == p0[0] && cy == p0[1]) || At(p0[0], p0[1], r);
+      const bool fromEnd = !fromStart && ((cx == p3[0] && cy == p3[1]) || At(p3[0], p3[1], r));
+      // The piece continues the cubic from an end just reached when the run heads away
+      // from it. Any other edge into the run is not the run's cubic (a chord the cubic
+      // crosses, back to the end the run heads for; an edge of another curve or shape met
+      // at a crossing; a chord of the subdivision from a crossing on it) and is drawn
+      // straight: the piece starts at the run's first vertex. (A piece drawn from the
+      // edge's start instead would bend away from its cubic along its whole length.)
+      const bool headsBack = (fromStart && e->curveT < v->curveT) || (fromEnd && e->curveT > v->curveT);
+      if (fromStart && !headsBack) {
         w = 0;
-      } else if ((cx == p3[0] && cy == p3[1]) || At(p3[0], p3[1], r)) {
+      } else if (fromEnd && !headsBack) {
         w = 1;
-      } else {
-        fromPen = v->x == cx && v->y == cy;
+      } else if (runLength > 1 && (v->x != cx || v->y != cy)) {
+        text.Pair(" L ", v->x, v->y, " ", digits);
+        cx = v->x, cy = v->y;
       }
       if (runLength <= 2) {
         text.Pair(" L ", e->x, e->y, " ", digits);
@@ -371,14 +380,6 @@ std::string& PathTextCodec::WriteContours(std::string& out, ClipVertex* chain, b
         r = e;
         v = e->next;
         continue;
-      }
-      // The piece starts at the run's first vertex. A pen elsewhere (a meeting point put
-      // in on the straight stretch before the cubic's first vertex, or another cubic's
-      // end) reaches it by the edge between them: a cubic drawn from the pen would bend
-      // the whole piece to start there.
-      if (!fromPen) {
-        text.Pair(" L ", v->x, v->y, " ", digits);
-        cx = v->x, cy = v->y;
       }
       double d = e->curveT;
       if (At(p0[0], p0[1], e)) {

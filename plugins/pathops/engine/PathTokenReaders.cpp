@@ -1,5 +1,6 @@
 // The engine's own number reader: the fraction scale starts from the single-precision
-// 0.1, so fractional digits carry a relative error near 1.5e-9 that result texts show.
+// 0.1, 1.5e-9 above a tenth, so fractional digits carry a relative error near 1.5e-8
+// (2^-26) that result texts show.
 #include "PathTokenReaders.h"
 
 #include <algorithm>

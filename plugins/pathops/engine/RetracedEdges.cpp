@@ -163,6 +163,9 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
   for (size_t start = 0; start < 2 * n; ++start) {
     if (!alive(start) || walked[start] || !touched[ringOf[start / 2]]) continue;
     LoopBeingLaid loop;
+    // The half-edge a loop goes on with where it passes a place without changing passes.
+    auto passOn = [&](size_t half) { return half % 2 == 0 ? 2 * next[half / 2] : 2 * previous[half / 2] + 1; };
+    size_t arrivedBy = start;
     for (size_t half = start; !walked[half]; half = joinedTo[half ^ 1]) {
       walked[half] = walked[half ^ 1] = true;
       const size_t at = half % 2 == 0 ? half / 2 : next[half / 2];
@@ -178,8 +181,11 @@ bool SelfCrossingResolver::SplitRetracedIntoLoops(const std::vector<RingEntry>& 
       }
       used[at] = true;
       v->visited = 1;  // taken by a loop
+      if (loop.last != nullptr && half != passOn(arrivedBy)) LeaveCurveAtSwitch(*v, loop.last->curveIndex);
       loop.Append(v);
+      arrivedBy = half;
     }
+    if (loop.first != nullptr && start != passOn(arrivedBy)) LeaveCurveAtSwitch(*loop.first, loop.last->curveIndex);
     append(CloseLoop(loop, mEngine.RecordOf(contours[ringOf[start / 2]]).source));
   }
   for (ClipVertex* v : copies) v->visited = 0;

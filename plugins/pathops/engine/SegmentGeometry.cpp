@@ -211,6 +211,27 @@ double InterpolateCurveTOnCurve(const ClipVertex& start, const ClipVertex& end, 
   return tS + (tE - tS) * alpha;
 }
 
+CurvePlace CurvePlaceOnEdge(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit,
+                            const std::vector<CurveRecord>& curves) {
+  if (start.curveIndex <= 0 || start.curveIndex == end.curveIndex ||
+      static_cast<size_t>(start.curveIndex) > curves.size())
+    return {start.curveIndex, InterpolateCurveT(start, end, alpha, walkLimit)};
+  if (end.curveIndex >= 0) return {-1, 0};
+  // A straight end: only the first and the last piece of a cubic end at one, at the end
+  // of the cubic that the parameters before the start head for (as InterpolateCurveT
+  // tells it).
+  double tEnd = end.curveT;
+  if (start.prev != nullptr) {
+    const double stop =
+        ParameterWhereRunStops(start.prev, start, [](const ClipVertex* v) { return v->prev; }, walkLimit);
+    tEnd = stop < start.curveT ? 1 : 0;
+  }
+  const CurveRecord& curve = curves[static_cast<size_t>(start.curveIndex) - 1];
+  const bool atThatEnd = tEnd == 1 ? end.x == curve.x4 && end.y == curve.y4 : end.x == curve.x1 && end.y == curve.y1;
+  if (!atThatEnd) return {-1, 0};
+  return {start.curveIndex, start.curveT + (tEnd - start.curveT) * alpha};
+}
+
 bool VerticesCoincide(const ClipVertex& a, const ClipVertex& b) {
   return std::fabs(a.x - b.x) < kDoubleEpsilon && std::fabs(a.y - b.y) < kDoubleEpsilon && a.contourId == b.contourId;
 }

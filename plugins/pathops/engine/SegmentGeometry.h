@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "PathEngineRecords.h"
 
@@ -129,6 +130,21 @@ inline double InterpolateCurveT(const ClipVertex& start, const ClipVertex& end, 
   if (start.curveIndex < 0 && end.curveIndex < 0) return 0;
   return InterpolateCurveTOnCurve(start, end, alpha, walkLimit);
 }
+
+// Where a vertex put in at `alpha` along the edge from start to end lies on a cubic of
+// `curves` (curveIndex k for entry k - 1): start's cubic and the parameter
+// InterpolateCurveT gives, when the edge is a piece of that cubic as its ends tell it;
+// otherwise no cubic (-1, parameter 0). An edge from a vertex of one cubic runs along it
+// to a vertex of the same cubic, or to the end of the cubic it heads for; it does not
+// where a contour met itself and went on along another pass (another cubic, a chord back
+// to the cubic's start, another part of a cubic that loops), where the parameters of its
+// ends belong to different passes and their blend to none.
+struct CurvePlace {
+  int32_t curveIndex;
+  double curveT;
+};
+CurvePlace CurvePlaceOnEdge(const ClipVertex& start, const ClipVertex& end, double alpha, size_t walkLimit,
+                            const std::vector<CurveRecord>& curves);
 
 // Both coordinates within the double epsilon and the same contour id.
 bool VerticesCoincide(const ClipVertex& a, const ClipVertex& b);

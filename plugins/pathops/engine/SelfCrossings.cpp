@@ -613,9 +613,10 @@ std::vector<ClipVertex*> SelfCrossingResolver::PutInContacts(const ContactList& 
     for (; i < contacts.size() && contacts[i].start == start; ++i) {
       const Contact& c = contacts[i];
       if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
-      before = mEngine.NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha,
-                                 InterpolateCurveT(*start, *end, c.alpha, WalkLimit(mEngine.mVerticesMade)),
-                                 start->inside, 0, start->curveIndex, -static_cast<int32_t>(start->contourNumber));
+      const CurvePlace on =
+          CurvePlaceOnEdge(*start, *end, c.alpha, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
+      before = mEngine.NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha, on.curveT,
+                                 start->inside, 0, on.curveIndex, -static_cast<int32_t>(start->contourNumber));
       inserted.push_back(before);
     }
   }
@@ -883,6 +884,7 @@ ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRe
           } else {
             v->visited = 1;  // taken by a loop
           }
+          if (following != next[i]) LeaveCurveAtSwitch(*v, CurveIndexOf(ring[following]));
           loop.Append(v);
           i = following;
         }
@@ -1064,7 +1066,11 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               // size that matters yet well above the rounding of the points computed near it.
               // Those points lie on the two edges, rounded to their ends' magnitude: a vertex
               // at the origin takes its neighbours' (by its own it would move by a denormal,
-              // which the exact orientation tests underflow on).
+              // which the exact orientation tests underflow on). Four snapping distances:
+              // beyond snapping reach of each other, while the edges beside the vertex, which
+              // follow it and stay moved where the other operand crosses them, stray by no
+              // more than a snap would (a drawing of one unit ten million units away would
+              // lose a ten-thousandth of its size by the 2^-36 it once was).
               const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
               const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
               double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
@@ -1080,7 +1086,7 @@ void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
               }
               const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), std::fabs(from.x), std::fabs(from.y),
                                                  std::fabs(to.x), std::fabs(to.y), 1e-300});
-              const double step = std::min(magnitude * 0x1p-36, 1e-3 * std::min(lu, lw));
+              const double step = std::min(magnitude * 0x1p-42, 1e-3 * std::min(lu, lw));
               mSeparatedPlaces.push_back({v->x + dx / length * step, v->y + dy / length * step, v->x, v->y});
               moves.push_back({v, v == first && repeat != first ? repeat : nullptr});
             }

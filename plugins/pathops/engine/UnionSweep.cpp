@@ -48,6 +48,11 @@ struct Piece {
 
 constexpr uint32_t kNoPiece = UINT32_MAX;
 
+}  // namespace
+
+// The records the union keeps from phase to phase.
+namespace union_sweep {
+
 // An end of an outline piece: what joining the pieces and making the result's vertices
 // read of the input's vertex, which is given back before the result's vertices are
 // made (they then take its place in memory instead of fresh pages).
@@ -66,6 +71,33 @@ struct OutlineEdge {
   OutlineEnd to;
   bool used = false;
 };
+
+// A simple contour that lies apart: its outline and where the sweep would meet it first.
+struct ApartOutline {
+  Place first;
+  std::vector<OutlineEdge> edges;
+};
+
+// Where the contours that stay may meet, for the contact sweep: edges of a simple contour
+// meet only edges of other contours, within the overlap of the two contours' boxes; an
+// edge that lies beyond snapping reach of every such overlap meets nothing and needs no
+// sweeping. (The sweep's pairs are each found and placed on their own, and its edges keep
+// their numbers when some are left out: the contacts are the very ones the whole sweep
+// finds.) The edges of the other contours are all swept. Not known (`known` false) where
+// the boxes could not all be compared.
+struct ContactRegions {
+  bool known = false;
+  std::vector<BoxIndex::Box> boxes;
+};
+
+}  // namespace union_sweep
+
+namespace {
+
+using union_sweep::ApartOutline;
+using union_sweep::ContactRegions;
+using union_sweep::OutlineEdge;
+using union_sweep::OutlineEnd;
 
 // Whether the piece of `lower` lies strictly below p and that of `upper` strictly above
 // (either may be missing: the end of the status). (Inline: asked at nearly every place.)
@@ -135,10 +167,6 @@ bool LoopVertices(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
 // piece in the sweep's order is the lower of the two that start at its first place in
 // (x, y) order, directed away from it, and the others follow round the contour. Empty
 // when the two pieces there run the same way (which no simple contour gives).
-struct ApartOutline {
-  Place first;
-  std::vector<OutlineEdge> edges;
-};
 ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
   ApartOutline outline{};
   if (!LoopVertices(c, vertices)) return outline;
@@ -169,18 +197,6 @@ ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
   }
   return outline;
 }
-
-// Where the contours that stay may meet, for the contact sweep: edges of a simple contour
-// meet only edges of other contours, within the overlap of the two contours' boxes; an
-// edge that lies beyond snapping reach of every such overlap meets nothing and needs no
-// sweeping. (The sweep's pairs are each found and placed on their own, and its edges keep
-// their numbers when some are left out: the contacts are the very ones the whole sweep
-// finds.) The edges of the other contours are all swept. Not known (`known` false) where
-// the boxes could not all be compared.
-struct ContactRegions {
-  bool known = false;
-  std::vector<BoxIndex::Box> boxes;
-};
 
 // Takes the simple contours that lie apart out of the chain (into `apart`, in its order,
 // and their outlines into `outlines`, in the order of their first places) and answers
@@ -318,384 +334,538 @@ void SweepWholeContours(ClipVertex* path, RecordOf&& recordOf, ContactRegions& r
   if (taken <= SelfCrossingResolver::kFewSegments) regions.known = false;
 }
 
-// Whether two of the pieces, sorted by their two places, have the same two.
-template <typename Pieces>
-bool HasRepeatedPiece(const Pieces& pieces) {
-  for (size_t i = 1; i < pieces.size(); ++i)
-    if (pieces[i - 1].leftPlace == pieces[i].leftPlace && pieces[i - 1].rightPlace == pieces[i].rightPlace) return true;
+}  // namespace
+
+namespace {
+
+// The sweep over the pieces, which notes the outline's pieces as it meets them. (Made
+// by the union with `charge`, the engine's work count, which it charges as it goes.)
+template <typename Charge>
+class PieceSweep {
+ public:
+  PieceSweep(std::pmr::memory_resource* memory, Charge charge)
+      : mPieces(memory),
+        mEndingWhereStarts(memory),
+        mMergedInto(memory),
+        mEndingHere(memory),
+        mFoundThroughStart(memory),
+        mEndings(memory),
+        mCharge(charge) {}
+
+  // The pieces of the chain's edges, sorted by their two places.
+  void MakePieces(ClipVertex* path);
+  bool HasRepeatedPiece() const;
+  // Pieces with the same two ends become one, their windings added.
+  void MergeRepeatedPieces();
+  // Events in (x, y) order, pieces ending before pieces starting at one place: the pieces
+  // are in the order of their starts already, so only the endings not found through a
+  // start are sorted, and the sweep takes from the two lists in turn.
+  void SortEndings();
+  // The outline's pieces, each directed with the union on its left, in the order the
+  // sweep notes them.
+  void Run(std::pmr::vector<OutlineEdge>& outline);
+
+ private:
+  struct Ending {
+    Place place;
+    int64_t piece;  // ~piece
+  };
+
+  void MakeContourPieces(ClipVertex* c);
+  void FindEndingsThroughStarts();
+  [[gnu::always_inline]] inline bool TakeOverRunningOn(const Place& p, size_t nextStart);
+  [[gnu::always_inline]] inline size_t TakeEndingsAt(const Place& p, size_t nextEnding);
+  [[gnu::always_inline]] inline size_t TakeStartsAt(const Place& p, size_t nextStart);
+  void PlaceStartingAt(const Place& p);
+  void NoteIfOutline(const Piece& piece, int64_t under);
+
+  std::pmr::vector<Piece> mPieces;
+  // Where a contour runs on through a vertex (the vertex is the right end of one of its
+  // two pieces and the left end of the other), the piece that ends there is found from
+  // the one that starts there: the sweep then sorts only the other endings. By the
+  // pieces' numbers as made.
+  std::pmr::vector<uint32_t> mEndingWhereStarts;
+  // Which merged piece each piece as made went into.
+  std::pmr::vector<uint32_t> mMergedInto;
+  // For each piece, the one that ends where it starts and is found through it, if any (a
+  // merged piece may be found through several); the others are sorted.
+  std::pmr::vector<uint32_t> mEndingHere;
+  std::pmr::vector<uint8_t> mFoundThroughStart;
+  size_t mSortedEndings = 0;
+  std::pmr::vector<Ending> mEndings;
+  PieceOrder mStatus;
+  std::vector<size_t> mStarting;
+  std::vector<PieceOrder::Node*> mLeaving;
+  std::pmr::vector<OutlineEdge>* mOutline = nullptr;
+  Charge mCharge;
+};
+
+template <typename Charge>
+void PieceSweep<Charge>::MakePieces(ClipVertex* path) {
+  mPieces.clear();
+  // Made to size: grown by doubling, the list would be copied over and over into fresh
+  // memory.
+  size_t edges = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
+    for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
+  mPieces.reserve(edges);
+  mEndingWhereStarts.assign(edges, kNoPiece);
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) MakeContourPieces(c);
+  // Of pieces with the same two ends, the first in this order gives the merged piece its
+  // vertices.
+  SortByTwoPlaces(mPieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
+}
+
+template <typename Charge>
+void PieceSweep<Charge>::MakeContourPieces(ClipVertex* c) {
+  bool runsOn = false;  // whether the contour's last piece made ends at v
+  bool lastReversed = false;
+  for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
+    ClipVertex* w = v->next;
+    if (MakesNoPiece(*v, *w)) {
+      runsOn = false;
+      continue;
+    }
+    mCharge(1);
+    const bool reversed = Before(*w, *v);
+    const uint32_t made = static_cast<uint32_t>(mPieces.size());
+    if (runsOn && reversed == lastReversed) {
+      if (reversed) {
+        mEndingWhereStarts[made - 1] = made;
+      } else {
+        mEndingWhereStarts[made] = made - 1;
+      }
+    }
+    runsOn = true;
+    lastReversed = reversed;
+    ClipVertex* const left = reversed ? w : v;
+    ClipVertex* const right = reversed ? v : w;
+    // (Filled in place: a whole record built aside and copied in costs a stall on every
+    // piece, its halves read back from where they were just written.)
+    Piece& piece = mPieces.emplace_back();
+    piece.leftPlace = Place::Of(*left);
+    piece.rightPlace = Place::Of(*right);
+    piece.left = left;
+    piece.right = right;
+    piece.winding = reversed ? -1 : 1;
+    piece.made = made;
+    piece.node = nullptr;
+  }
+}
+
+template <typename Charge>
+bool PieceSweep<Charge>::HasRepeatedPiece() const {
+  for (size_t i = 1; i < mPieces.size(); ++i)
+    if (mPieces[i - 1].leftPlace == mPieces[i].leftPlace && mPieces[i - 1].rightPlace == mPieces[i].rightPlace)
+      return true;
   return false;
 }
 
+template <typename Charge>
+void PieceSweep<Charge>::MergeRepeatedPieces() {
+  mMergedInto.assign(mPieces.size(), kNoPiece);
+  size_t kept = 0;
+  for (size_t i = 0; i < mPieces.size(); ++i) {
+    if (kept > 0 && mPieces[kept - 1].leftPlace == mPieces[i].leftPlace &&
+        mPieces[kept - 1].rightPlace == mPieces[i].rightPlace) {
+      mPieces[kept - 1].winding += mPieces[i].winding;
+    } else {
+      // (Until two pieces merge, each is in its place already.)
+      if (kept != i) mPieces[kept] = mPieces[i];
+      ++kept;
+    }
+    mMergedInto[mPieces[i].made] = static_cast<uint32_t>(kept - 1);
+  }
+  mPieces.resize(kept);
+}
+
+template <typename Charge>
+void PieceSweep<Charge>::FindEndingsThroughStarts() {
+  const size_t count = mPieces.size();
+  mEndingHere.assign(count, kNoPiece);
+  mFoundThroughStart.assign(count, 0);
+  mSortedEndings = count;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t before = mEndingWhereStarts[mPieces[i].made];
+    if (before == kNoPiece) continue;
+    const uint32_t ending = mEndingHere[i] = mMergedInto[before];
+    mSortedEndings -= mFoundThroughStart[ending] == 0 ? 1 : 0;
+    mFoundThroughStart[ending] = 1;
+  }
+}
+
+template <typename Charge>
+void PieceSweep<Charge>::SortEndings() {
+  FindEndingsThroughStarts();
+  DealTotallyByX(
+      mEndings, mSortedEndings,
+      [&](auto&& sink) {
+        for (size_t i = 0; i < mPieces.size(); ++i)
+          if (mFoundThroughStart[i] == 0) sink(Ending{mPieces[i].rightPlace, ~static_cast<int64_t>(i)});
+      },
+      [](const Ending& e) { return e.place; },
+      [](const Ending& a, const Ending& b) {
+        if (a.place < b.place) return true;
+        if (b.place < a.place) return false;
+        return a.piece < b.piece;
+      });
+}
+
+template <typename Charge>
+void PieceSweep<Charge>::Run(std::pmr::vector<OutlineEdge>& outline) {
+  mOutline = &outline;
+  for (size_t nextStart = 0, nextEnding = 0; nextStart < mPieces.size() || nextEnding < mEndings.size();) {
+    // (A place is the first sorted ending's there, if any sorted ending is there.)
+    const bool endingFirst =
+        nextEnding < mEndings.size() &&
+        (nextStart == mPieces.size() || !(mPieces[nextStart].leftPlace < mEndings[nextEnding].place));
+    const Place p = endingFirst ? mEndings[nextEnding].place : mPieces[nextStart].leftPlace;
+    if (!endingFirst && TakeOverRunningOn(p, nextStart)) {
+      ++nextStart;
+      continue;
+    }
+    mStarting.clear();
+    mLeaving.clear();
+    nextEnding = TakeEndingsAt(p, nextEnding);
+    nextStart = TakeStartsAt(p, nextStart);
+    // Where nothing starts, the pieces ending at p only leave the status.
+    if (mStarting.empty()) {
+      for (PieceOrder::Node* node : mLeaving) mStatus.Erase(node);
+      continue;
+    }
+    PlaceStartingAt(p);
+  }
+}
+
+// Most places are where a contour runs on: one piece ends, the contour's next piece
+// starts, and nothing else has an end there. When the pieces beside the ending one lie
+// clearly below and above p, the walk down would find the ending piece's own place, so
+// the new piece takes over its node, with the same windings below.
+template <typename Charge>
+bool PieceSweep<Charge>::TakeOverRunningOn(const Place& p, size_t nextStart) {
+  if (mEndingHere[nextStart] == kNoPiece || (nextStart + 1 != mPieces.size() && mPieces[nextStart + 1].leftPlace == p))
+    return false;
+  Piece& ending = mPieces[mEndingHere[nextStart]];
+  Piece& piece = mPieces[nextStart];
+  PieceOrder::Node* const node = ending.node;
+  if (node == nullptr || !ClearlyBetween(mStatus.Previous(node), mStatus.Next(node), p)) return false;
+  mCharge(2);
+  ending.node = nullptr;
+  piece.node = node;
+  node->segment = &piece;
+  if (piece.winding != ending.winding) mStatus.SetWeight(node, piece.winding);
+  NoteIfOutline(piece, mStatus.WeightBefore(node));
+  return true;
+}
+
+// The sorted endings at p leave (into mLeaving, those still in the status).
+template <typename Charge>
+size_t PieceSweep<Charge>::TakeEndingsAt(const Place& p, size_t nextEnding) {
+  for (; nextEnding < mEndings.size() && mEndings[nextEnding].place == p; ++nextEnding) {
+    mCharge(1);
+    Piece& ending = mPieces[static_cast<size_t>(~mEndings[nextEnding].piece)];
+    if (ending.node != nullptr) mLeaving.push_back(ending.node);
+    ending.node = nullptr;
+  }
+  return nextEnding;
+}
+
+// The pieces starting at p (into mStarting), and the endings found through them leave.
+template <typename Charge>
+size_t PieceSweep<Charge>::TakeStartsAt(const Place& p, size_t nextStart) {
+  for (; nextStart < mPieces.size() && mPieces[nextStart].leftPlace == p; ++nextStart) {
+    mCharge(1);
+    mStarting.push_back(nextStart);
+    if (mEndingHere[nextStart] == kNoPiece) continue;
+    Piece& ending = mPieces[mEndingHere[nextStart]];
+    if (ending.node == nullptr) continue;
+    mCharge(1);
+    mLeaving.push_back(ending.node);
+    ending.node = nullptr;
+  }
+  return nextStart;
+}
+
+// The new pieces go into the status at p, lowest direction first. Where the ending pieces
+// lie side by side with clearly lower and upper neighbours (as at a crossing), the walk
+// down would find their place: the new pieces go there, taking over their nodes.
+template <typename Charge>
+void PieceSweep<Charge>::PlaceStartingAt(const Place& p) {
+  PieceOrder::Node* below = nullptr;
+  int64_t under = 0;
+  const bool placed = LeaveSideBySide(mStatus, mLeaving, p, below, under);
+  // Side by side, the ending pieces' nodes are given to the new pieces, lowest first.
+  PieceOrder::Node* spare = placed ? (below != nullptr ? mStatus.Next(below) : mStatus.First()) : nullptr;
+  size_t spares = placed ? mLeaving.size() : 0;
+  if (!placed)
+    for (PieceOrder::Node* node : mLeaving) mStatus.Erase(node);
+  // (Orientations are asked of the places the pieces carry: the status is walked
+  // without reading a vertex.)
+  if (mStarting.size() > 1) {
+    std::sort(mStarting.begin(), mStarting.end(), [&](size_t a, size_t b) {
+      const int o = Orient2D(p, mPieces[a].rightPlace, mPieces[b].rightPlace);
+      return o != 0 ? o > 0 : a < b;
+    });
+  }
+  // The place of p along the sweep line: after every piece p lies above. (The walk
+  // changes nothing, so its steps are charged once it ends.) On the way down it adds up
+  // the windings of the pieces below p, so that inserting needs no climb back.
+  size_t steps = 0;
+  for (PieceOrder::Node* n = placed ? nullptr : mStatus.Root(); n != nullptr; ++steps) {
+    const Piece& s = *n->segment;
+    int side = Orient2D(s.leftPlace, s.rightPlace, p);
+    // A piece through p (rounding left it uncut) is below p when it rises less steeply
+    // than the lowest new piece.
+    if (side == 0 && !mStarting.empty())
+      side = Orient2D(s.leftPlace, s.rightPlace, mPieces[mStarting.front()].rightPlace);
+    if (side > 0) {
+      below = n;
+      under += n->weight + (n->left != nullptr ? n->left->sum : 0);
+      n = n->right;
+    } else {
+      n = n->left;
+    }
+  }
+  mCharge(steps);
+  PieceOrder::Node* after = below;
+  for (size_t i : mStarting) {
+    Piece& piece = mPieces[i];
+    if (spares > 0) {
+      after = spare;
+      spare = mStatus.Next(spare), --spares;
+      after->segment = &piece;
+      if (after->weight != piece.winding) mStatus.SetWeight(after, piece.winding);
+    } else {
+      after = mStatus.InsertAfter(after, &piece, piece.winding);
+    }
+    piece.node = after;
+    NoteIfOutline(piece, under);
+    // The next new piece goes right above this one.
+    under += piece.winding;
+  }
+  for (; spares > 0; --spares) spare = mStatus.Erase(spare);
+}
+
+// A piece is on the outline when the windings below it add up to 0 and those above it do
+// not, or the other way round.
+template <typename Charge>
+void PieceSweep<Charge>::NoteIfOutline(const Piece& piece, int64_t under) {
+  const int64_t over = under + piece.winding;
+  if ((under != 0) == (over != 0)) return;
+  if (over != 0) {
+    mOutline->push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
+  } else {
+    mOutline->push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
+  }
+}
+
+// The outline pieces as the links between them read them. (Through the input's
+// vertices, each of which holds a number for it meanwhile; then they are given back.)
+struct OutlineForLinks {
+  std::pmr::vector<OutlineEdge>& edges;
+  size_t size() const { return edges.size(); }
+  const Place& From(size_t i) const { return edges[i].from.at; }
+  const Place& To(size_t i) const { return edges[i].to.at; }
+  uintptr_t FromVertex(size_t i) const { return edges[i].from.vertex; }
+  uintptr_t ToVertex(size_t i) const { return edges[i].to.vertex; }
+  // The number is kept in the vertex's label, which nothing reads until it is freed.
+  struct LabelSlot {
+    ClipVertex* vertex;
+    LabelSlot& operator=(int32_t number) {
+      vertex->label = static_cast<VertexLabel>(number);
+      return *this;
+    }
+    operator int32_t() const { return static_cast<int32_t>(vertex->label); }
+  };
+  LabelSlot Slot(uintptr_t vertex) const { return {reinterpret_cast<ClipVertex*>(vertex)}; }
+};
+
+// Where a piece gives way to a piece of another curve (or a straight piece to a curve),
+// both ends are kept, so that the text shows each curve from its first point.
+bool OnAnotherCurve(const OutlineEnd& end, const OutlineEnd& start) {
+  return end.vertex != start.vertex && end.curveIndex != start.curveIndex;
+}
+
 }  // namespace
+
+// One union of oriented contours, phase by phase: the simple contours that lie apart set
+// aside, contacts inserted where the others meet, the outline found by the sweep over
+// the pieces, its pieces linked where they meet and traced into the result's contours.
+class PathBooleanEngine::UnionRun {
+ public:
+  UnionRun(PathBooleanEngine& engine, ClipVertex* path)
+      : mEngine(engine), mPath(path), mOutline(engine.Scratch()), mFollowing(engine.Scratch()) {}
+  void SetContoursApart(const std::vector<ClipVertex*>& simpleContours);
+  void InsertContacts(bool snapNearMisses);
+  void FindOutline();
+  void LinkOutline();
+  ClipVertex* TraceContours();
+
+ private:
+  void SweepContoursApartAfterAll();
+  template <typename Edges, typename Following>
+  ClipVertex* TraceContour(Edges& edges, Following&& following, size_t s);
+  ClipVertex* CloseTraced(GrowingContour& made);
+  void Append(ClipVertex* contour);
+  void AppendApartBefore(const Place* limit);
+
+  PathBooleanEngine& mEngine;
+  ClipVertex* mPath;
+  std::vector<ClipVertex*> mEveryContour;  // in the chain's order, should all be swept after all
+  std::vector<ClipVertex*> mApart;
+  std::vector<ApartOutline> mApartOutlines;
+  ContactRegions mRegions;
+  // The sweep's lists are given back before the outline is joined, which then works in
+  // their memory.
+  std::pmr::vector<OutlineEdge> mOutline;
+  std::pmr::vector<size_t> mFollowing;
+  ClipVertex* mResult = nullptr;
+  ClipVertex* mResultTail = nullptr;
+  size_t mNextApart = 0;
+};
+
+// Simple contours that lie apart are their own outline: the sweeps take the others.
+void PathBooleanEngine::UnionRun::SetContoursApart(const std::vector<ClipVertex*>& simpleContours) {
+  if (!simpleContours.empty())
+    for (ClipVertex* c = mPath; c != nullptr; c = c->nextContour) mEveryContour.push_back(c);
+  mPath = TakeOutContoursApart(
+      mPath, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return mEngine.RecordOf(c); }, mApart,
+      mApartOutlines, mRegions);
+}
+
+void PathBooleanEngine::UnionRun::InsertContacts(bool snapNearMisses) {
+  if (mPath == nullptr) return;
+  if (mRegions.known)
+    SweepWholeContours(
+        mPath, [&](ClipVertex* c) -> const ContourRecord& { return mEngine.RecordOf(c); }, mRegions);
+  BoxIndex regionIndex;
+  if (mRegions.known) regionIndex.Build(mRegions.boxes);
+  mEngine.mCrossings.InsertContacts(mPath, nullptr, snapNearMisses, mRegions.known ? &regionIndex : nullptr);
+}
+
+void PathBooleanEngine::UnionRun::FindOutline() {
+  PieceSweep sweep(mEngine.Scratch(), [this](size_t units) { mEngine.ChargeWork(units); });
+  sweep.MakePieces(mPath);
+  // Among pieces with the same two ends the sort's choice depends on every piece it
+  // sorts: where there are such, the contours apart are swept with the others after all,
+  // so that the choice is the one made over them all.
+  if (!mApart.empty() && sweep.HasRepeatedPiece()) {
+    SweepContoursApartAfterAll();
+    sweep.MakePieces(mPath);
+  }
+  sweep.MergeRepeatedPieces();
+  sweep.SortEndings();
+  sweep.Run(mOutline);
+}
+
+void PathBooleanEngine::UnionRun::SweepContoursApartAfterAll() {
+  for (size_t i = 0; i < mEveryContour.size(); ++i)
+    mEveryContour[i]->nextContour = i + 1 < mEveryContour.size() ? mEveryContour[i + 1] : nullptr;
+  mPath = mEveryContour.front();
+  mApart.clear();
+  mApartOutlines.clear();
+}
+
+// The outline pieces joined into contours: which follows which; then the input is given
+// back.
+void PathBooleanEngine::UnionRun::LinkOutline() {
+  OutlineForLinks links{mOutline};
+  // Every end is matched once, at its place.
+  mEngine.ChargeWork(2 * mOutline.size());
+  mFollowing.assign(mOutline.size(), SIZE_MAX);
+  outline_links::LinkThroughVertices(links, AngleBefore, mEngine.Scratch(), mFollowing);
+  mEngine.ChargeWork(mApartOutlines.size());
+  for (const ApartOutline& o : mApartOutlines) mEngine.ChargeWork(o.edges.size());
+  mEngine.FreePath(mPath);
+  for (ClipVertex* c : mApart) mEngine.FreePath(c);
+}
+
+// Contours in the order the sweep met them: an outer contour before its holes. Those
+// apart come where the sweep would have met their first places.
+ClipVertex* PathBooleanEngine::UnionRun::TraceContours() {
+  for (size_t s = 0; s < mOutline.size(); ++s) {
+    if (mOutline[s].used) continue;
+    // (The sweep notes a piece at its left end.)
+    const Place noted = std::min(mOutline[s].from.at, mOutline[s].to.at);
+    AppendApartBefore(&noted);
+    Append(TraceContour(
+        mOutline, [&](size_t i) { return mFollowing[i]; }, s));
+  }
+  AppendApartBefore(nullptr);
+  return mResult;
+}
+
+void PathBooleanEngine::UnionRun::AppendApartBefore(const Place* limit) {
+  for (; mNextApart < mApartOutlines.size() && (limit == nullptr || mApartOutlines[mNextApart].first < *limit);
+       ++mNextApart) {
+    std::vector<OutlineEdge>& edges = mApartOutlines[mNextApart].edges;
+    const size_t count = edges.size();
+    Append(TraceContour(
+        edges, [count](size_t i) { return (i + 1) % count; }, 0));
+  }
+}
+
+void PathBooleanEngine::UnionRun::Append(ClipVertex* contour) {
+  if (contour == nullptr) return;
+  (mResultTail == nullptr ? mResult : mResultTail->nextContour) = contour;
+  mResultTail = contour;
+}
+
+// A contour from an outline piece not yet used, on through the pieces that follow.
+template <typename Edges, typename Following>
+ClipVertex* PathBooleanEngine::UnionRun::TraceContour(Edges& edges, Following&& following, size_t s) {
+  GrowingContour made;
+  auto emit = [&](const OutlineEnd& v, bool ending) {
+    // A piece's end emitted beside the next piece's start (same place, another curve) is
+    // marked as inserted so that the two are not taken for a duplicate.
+    ClipVertex* const last = made.Last();
+    const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
+    made.Add(mEngine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v.at.x, v.at.y, 0, v.curveT,
+                               VertexSide::kInside, 0, v.curveIndex, ending && number != 0 ? -number : number));
+  };
+  size_t i = s, lastEdge = s;
+  for (; i != SIZE_MAX && !edges[i].used; i = following(i)) {
+    edges[i].used = true;
+    lastEdge = i;
+    emit(edges[i].from, false);
+    const size_t n = following(i);
+    if (n != SIZE_MAX && n != s && !edges[n].used && OnAnotherCurve(edges[i].to, edges[n].from))
+      emit(edges[i].to, true);
+  }
+  if (made.First() != nullptr && i == s) {
+    // Back at the start: the last piece's end beside the first piece's start.
+    if (OnAnotherCurve(edges[lastEdge].to, edges[s].from)) emit(edges[lastEdge].to, true);
+  }
+  return CloseTraced(made);
+}
+
+// The union lies on the left of every piece: outer contours turn one way (direction 1),
+// holes the other.
+ClipVertex* PathBooleanEngine::UnionRun::CloseTraced(GrowingContour& made) {
+  ClipVertex* contour = made.First();
+  double sum = 0;
+  if (made.Clean()) {
+    sum = made.ClosedSum();
+  } else {
+    contour = mEngine.CleanContour(mEngine.RemoveContourDuplicates(contour, true));
+    if (contour == nullptr) return nullptr;
+    const ClipVertex* const end = LastVertex(contour);
+    sum = TrapezoidSum(contour) + (contour->y + end->y) * (contour->x - end->x);
+  }
+  mEngine.RecordOf(contour).direction = DirectionOfTrapezoidSum(sum);
+  contour->nextContour = nullptr;
+  return contour;
+}
 
 ClipVertex* PathBooleanEngine::UniteOriented(ClipVertex* path, bool snapNearMisses,
                                              const std::vector<ClipVertex*>& simpleContours) {
   if (path == nullptr) return nullptr;
   // The contact sweep's lists and the union's take turns in the same blocks.
   const ScratchMemory::Stage stage(mScratch);
-  // Simple contours that lie apart are their own outline: the sweeps take the others.
-  std::vector<ClipVertex*> everyContour;  // in the chain's order, should all be swept after all
-  if (!simpleContours.empty())
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) everyContour.push_back(c);
-  std::vector<ClipVertex*> apart;
-  std::vector<ApartOutline> apartOutlines;
-  ContactRegions regions;
-  path = TakeOutContoursApart(
-      path, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return RecordOf(c); }, apart, apartOutlines,
-      regions);
-  if (path != nullptr) {
-    if (regions.known)
-      SweepWholeContours(
-          path, [&](ClipVertex* c) -> const ContourRecord& { return RecordOf(c); }, regions);
-    BoxIndex regionIndex;
-    if (regions.known) regionIndex.Build(regions.boxes);
-    mCrossings.InsertContacts(path, nullptr, snapNearMisses, regions.known ? &regionIndex : nullptr);
-  }
-
-  // The outline, from a sweep over the pieces; the sweep's lists are given back before
-  // the outline is joined, which then works in their memory.
-  std::pmr::vector<OutlineEdge> outline(Scratch());
-  {
-    // The pieces, merged where two contours run along each other (same two ends).
-    std::pmr::vector<Piece> pieces(Scratch());
-    // Where a contour runs on through a vertex (the vertex is the right end of one of its
-    // two pieces and the left end of the other), the piece that ends there is found from
-    // the one that starts there: the sweep then sorts only the other endings. By the
-    // pieces' numbers as made.
-    std::pmr::vector<uint32_t> endingWhereStarts(Scratch());
-    auto makePieces = [&]() {
-      pieces.clear();
-      // Made to size: grown by doubling, the list would be copied over and over into
-      // fresh memory.
-      size_t edges = 0;
-      for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
-        for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) ++edges;
-      pieces.reserve(edges);
-      endingWhereStarts.assign(edges, kNoPiece);
-      for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-        bool runsOn = false;  // whether the contour's last piece made ends at v
-        bool lastReversed = false;
-        for (ClipVertex* v = c; v->next != nullptr && v->next != c; v = v->next) {
-          ClipVertex* w = v->next;
-          if (MakesNoPiece(*v, *w)) {
-            runsOn = false;
-            continue;
-          }
-          ChargeWork(1);
-          const bool reversed = Before(*w, *v);
-          const uint32_t made = static_cast<uint32_t>(pieces.size());
-          if (runsOn && reversed == lastReversed) {
-            if (reversed) {
-              endingWhereStarts[made - 1] = made;
-            } else {
-              endingWhereStarts[made] = made - 1;
-            }
-          }
-          runsOn = true;
-          lastReversed = reversed;
-          ClipVertex* const left = reversed ? w : v;
-          ClipVertex* const right = reversed ? v : w;
-          // (Filled in place: a whole record built aside and copied in costs a stall on
-          // every piece, its halves read back from where they were just written.)
-          Piece& piece = pieces.emplace_back();
-          piece.leftPlace = Place::Of(*left);
-          piece.rightPlace = Place::Of(*right);
-          piece.left = left;
-          piece.right = right;
-          piece.winding = reversed ? -1 : 1;
-          piece.made = made;
-          piece.node = nullptr;
-        }
-      }
-      // Of pieces with the same two ends, the first in this order gives the merged piece
-      // its vertices.
-      SortByTwoPlaces(pieces, [](const Piece& piece) { return std::make_pair(piece.leftPlace, piece.rightPlace); });
-    };
-    makePieces();
-    // Among pieces with the same two ends the sort's choice depends on every piece it
-    // sorts: where there are such, the contours apart are swept with the others after
-    // all, so that the choice is the one made over them all.
-    if (!apart.empty() && HasRepeatedPiece(pieces)) {
-      for (size_t i = 0; i < everyContour.size(); ++i)
-        everyContour[i]->nextContour = i + 1 < everyContour.size() ? everyContour[i + 1] : nullptr;
-      path = everyContour.front();
-      apart.clear();
-      apartOutlines.clear();
-      makePieces();
-    }
-    // Which merged piece each piece as made went into.
-    std::pmr::vector<uint32_t> mergedInto(pieces.size(), kNoPiece, Scratch());
-    size_t kept = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-      if (kept > 0 && pieces[kept - 1].leftPlace == pieces[i].leftPlace &&
-          pieces[kept - 1].rightPlace == pieces[i].rightPlace) {
-        pieces[kept - 1].winding += pieces[i].winding;
-      } else {
-        // (Until two pieces merge, each is in its place already.)
-        if (kept != i) pieces[kept] = pieces[i];
-        ++kept;
-      }
-      mergedInto[pieces[i].made] = static_cast<uint32_t>(kept - 1);
-    }
-    pieces.resize(kept);
-    // For each piece, the one that ends where it starts and is found through it, if any
-    // (a merged piece may be found through several); the others are sorted.
-    std::pmr::vector<uint32_t> endingHere(kept, kNoPiece, Scratch());
-    std::pmr::vector<uint8_t> foundThroughStart(kept, 0, Scratch());
-    size_t sortedEndings = kept;
-    for (size_t i = 0; i < kept; ++i) {
-      const uint32_t before = endingWhereStarts[pieces[i].made];
-      if (before == kNoPiece) continue;
-      const uint32_t ending = endingHere[i] = mergedInto[before];
-      sortedEndings -= foundThroughStart[ending] == 0 ? 1 : 0;
-      foundThroughStart[ending] = 1;
-    }
-
-    // Events in (x, y) order, pieces ending before pieces starting at one place: the
-    // pieces are in the order of their starts already, so only the endings not found
-    // through a start are sorted, and the sweep takes from the two lists in turn.
-    struct Ending {
-      Place place;
-      int64_t piece;  // ~piece
-    };
-    std::pmr::vector<Ending> endings(Scratch());
-    DealTotallyByX(
-        endings, sortedEndings,
-        [&](auto&& sink) {
-          for (size_t i = 0; i < pieces.size(); ++i)
-            if (foundThroughStart[i] == 0) sink(Ending{pieces[i].rightPlace, ~static_cast<int64_t>(i)});
-        },
-        [](const Ending& e) { return e.place; },
-        [](const Ending& a, const Ending& b) {
-          if (a.place < b.place) return true;
-          if (b.place < a.place) return false;
-          return a.piece < b.piece;
-        });
-
-    PieceOrder status;
-    // A piece is on the outline when the windings below it add up to 0 and those above it
-    // do not, or the other way round.
-    auto noteIfOutline = [&](const Piece& piece, int64_t under) {
-      const int64_t over = under + piece.winding;
-      if ((under != 0) == (over != 0)) return;
-      if (over != 0) {
-        outline.push_back({OutlineEnd::Of(*piece.left), OutlineEnd::Of(*piece.right)});
-      } else {
-        outline.push_back({OutlineEnd::Of(*piece.right), OutlineEnd::Of(*piece.left)});
-      }
-    };
-    std::vector<size_t> starting;
-    std::vector<PieceOrder::Node*> leaving;
-    for (size_t nextStart = 0, nextEnding = 0; nextStart < pieces.size() || nextEnding < endings.size();) {
-      // (A place is the first sorted ending's there, if any sorted ending is there.)
-      const bool endingFirst =
-          nextEnding < endings.size() &&
-          (nextStart == pieces.size() || !(pieces[nextStart].leftPlace < endings[nextEnding].place));
-      const Place p = endingFirst ? endings[nextEnding].place : pieces[nextStart].leftPlace;
-      // Most places are where a contour runs on: one piece ends, the contour's next piece
-      // starts, and nothing else has an end there. When the pieces beside the ending one
-      // lie clearly below and above p, the walk down would find the ending piece's own
-      // place, so the new piece takes over its node, with the same windings below.
-      if (!endingFirst && endingHere[nextStart] != kNoPiece &&
-          (nextStart + 1 == pieces.size() || !(pieces[nextStart + 1].leftPlace == p))) {
-        Piece& ending = pieces[endingHere[nextStart]];
-        Piece& piece = pieces[nextStart];
-        PieceOrder::Node* const node = ending.node;
-        if (node != nullptr && ClearlyBetween(status.Previous(node), status.Next(node), p)) {
-          ChargeWork(2);
-          ++nextStart;
-          ending.node = nullptr;
-          piece.node = node;
-          node->segment = &piece;
-          if (piece.winding != ending.winding) status.SetWeight(node, piece.winding);
-          noteIfOutline(piece, status.WeightBefore(node));
-          continue;
-        }
-      }
-      starting.clear();
-      leaving.clear();
-      for (; nextEnding < endings.size() && endings[nextEnding].place == p; ++nextEnding) {
-        ChargeWork(1);
-        Piece& ending = pieces[static_cast<size_t>(~endings[nextEnding].piece)];
-        if (ending.node != nullptr) leaving.push_back(ending.node);
-        ending.node = nullptr;
-      }
-      for (; nextStart < pieces.size() && pieces[nextStart].leftPlace == p; ++nextStart) {
-        ChargeWork(1);
-        starting.push_back(nextStart);
-        if (endingHere[nextStart] == kNoPiece) continue;
-        Piece& ending = pieces[endingHere[nextStart]];
-        if (ending.node == nullptr) continue;
-        ChargeWork(1);
-        leaving.push_back(ending.node);
-        ending.node = nullptr;
-      }
-      // Where nothing starts, the pieces ending at p only leave the status. Where the
-      // ending pieces lie side by side with clearly lower and upper neighbours (as at a
-      // crossing), the walk down would find their place, and the new pieces go there.
-      if (starting.empty()) {
-        for (PieceOrder::Node* node : leaving) status.Erase(node);
-        continue;
-      }
-      PieceOrder::Node* below = nullptr;
-      int64_t under = 0;
-      const bool placed = LeaveSideBySide(status, leaving, p, below, under);
-      // Side by side, the ending pieces' nodes are given to the new pieces, lowest first.
-      PieceOrder::Node* spare = placed ? (below != nullptr ? status.Next(below) : status.First()) : nullptr;
-      size_t spares = placed ? leaving.size() : 0;
-      if (!placed)
-        for (PieceOrder::Node* node : leaving) status.Erase(node);
-      // New pieces from p, lowest direction first. (Orientations are asked of the places
-      // the pieces carry: the status is walked without reading a vertex.)
-      if (starting.size() > 1) {
-        std::sort(starting.begin(), starting.end(), [&](size_t a, size_t b) {
-          const int o = Orient2D(p, pieces[a].rightPlace, pieces[b].rightPlace);
-          return o != 0 ? o > 0 : a < b;
-        });
-      }
-      // The place of p along the sweep line: after every piece p lies above. (The walk
-      // changes nothing, so its steps are charged once it ends.) On the way down it adds
-      // up the windings of the pieces below p, so that inserting needs no climb back.
-      size_t steps = 0;
-      for (PieceOrder::Node* n = placed ? nullptr : status.Root(); n != nullptr; ++steps) {
-        const Piece& s = *n->segment;
-        int side = Orient2D(s.leftPlace, s.rightPlace, p);
-        // A piece through p (rounding left it uncut) is below p when it rises less steeply
-        // than the lowest new piece.
-        if (side == 0 && !starting.empty())
-          side = Orient2D(s.leftPlace, s.rightPlace, pieces[starting.front()].rightPlace);
-        if (side > 0) {
-          below = n;
-          under += n->weight + (n->left != nullptr ? n->left->sum : 0);
-          n = n->right;
-        } else {
-          n = n->left;
-        }
-      }
-      ChargeWork(steps);
-      PieceOrder::Node* after = below;
-      for (size_t i : starting) {
-        Piece& piece = pieces[i];
-        if (spares > 0) {
-          after = spare;
-          spare = status.Next(spare), --spares;
-          after->segment = &piece;
-          if (after->weight != piece.winding) status.SetWeight(after, piece.winding);
-        } else {
-          after = status.InsertAfter(after, &piece, piece.winding);
-        }
-        piece.node = after;
-        noteIfOutline(piece, under);
-        // The next new piece goes right above this one.
-        under += piece.winding;
-      }
-      for (; spares > 0; --spares) spare = status.Erase(spare);
-    }
-  }
-
-  // The outline pieces joined into contours: which follows which. (Through the input's
-  // vertices, each of which holds a number for it meanwhile; then they are given back.)
-  struct OutlineForLinks {
-    std::pmr::vector<OutlineEdge>& edges;
-    size_t size() const { return edges.size(); }
-    const Place& From(size_t i) const { return edges[i].from.at; }
-    const Place& To(size_t i) const { return edges[i].to.at; }
-    uintptr_t FromVertex(size_t i) const { return edges[i].from.vertex; }
-    uintptr_t ToVertex(size_t i) const { return edges[i].to.vertex; }
-    // The number is kept in the vertex's label, which nothing reads until it is freed.
-    struct LabelSlot {
-      ClipVertex* vertex;
-      LabelSlot& operator=(int32_t number) {
-        vertex->label = static_cast<VertexLabel>(number);
-        return *this;
-      }
-      operator int32_t() const { return static_cast<int32_t>(vertex->label); }
-    };
-    LabelSlot Slot(uintptr_t vertex) const { return {reinterpret_cast<ClipVertex*>(vertex)}; }
-  };
-  OutlineForLinks links{outline};
-  // Every end is matched once, at its place.
-  ChargeWork(2 * outline.size());
-  std::pmr::vector<size_t> following(outline.size(), SIZE_MAX, Scratch());
-  outline_links::LinkThroughVertices(links, AngleBefore, Scratch(), following);
-  ChargeWork(apartOutlines.size());
-  for (const ApartOutline& o : apartOutlines) ChargeWork(o.edges.size());
-  FreePath(path);
-  for (ClipVertex* c : apart) FreePath(c);
-
-  // A contour from each outline piece not yet used, on through the pieces that follow.
-  auto trace = [&](auto& edges, auto&& following, size_t s) -> ClipVertex* {
-    GrowingContour made;
-    auto emit = [&](const OutlineEnd& v, bool ending) {
-      // A piece's end emitted beside the next piece's start (same place, another curve)
-      // is marked as inserted so that the two are not taken for a duplicate.
-      ClipVertex* const last = made.Last();
-      const int32_t number = last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0;
-      made.Add(NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, v.at.x, v.at.y, 0, v.curveT,
-                         VertexSide::kInside, 0, v.curveIndex, ending && number != 0 ? -number : number));
-    };
-    // Where a piece gives way to a piece of another curve (or a straight piece to a
-    // curve), both ends are kept, so that the text shows each curve from its first point.
-    auto onAnotherCurve = [](const OutlineEnd& end, const OutlineEnd& start) {
-      return end.vertex != start.vertex && end.curveIndex != start.curveIndex;
-    };
-    size_t i = s, lastEdge = s;
-    for (; i != SIZE_MAX && !edges[i].used; i = following(i)) {
-      edges[i].used = true;
-      lastEdge = i;
-      emit(edges[i].from, false);
-      const size_t n = following(i);
-      if (n != SIZE_MAX && n != s && !edges[n].used && onAnotherCurve(edges[i].to, edges[n].from))
-        emit(edges[i].to, true);
-    }
-    if (made.First() != nullptr && i == s) {
-      // Back at the start: the last piece's end beside the first piece's start.
-      if (onAnotherCurve(edges[lastEdge].to, edges[s].from)) emit(edges[lastEdge].to, true);
-    }
-    // The union lies on the left of every piece: outer contours turn one way (direction
-    // 1), holes the other.
-    ClipVertex* contour = made.First();
-    double sum = 0;
-    if (made.Clean()) {
-      sum = made.ClosedSum();
-    } else {
-      contour = CleanContour(RemoveContourDuplicates(contour, true));
-      if (contour == nullptr) return nullptr;
-      const ClipVertex* const end = LastVertex(contour);
-      sum = TrapezoidSum(contour) + (contour->y + end->y) * (contour->x - end->x);
-    }
-    RecordOf(contour).direction = DirectionOfTrapezoidSum(sum);
-    contour->nextContour = nullptr;
-    return contour;
-  };
-
-  // Contours in the order the sweep met them: an outer contour before its holes. Those
-  // apart come where the sweep would have met their first places.
-  ClipVertex* result = nullptr;
-  ClipVertex* resultTail = nullptr;
-  auto append = [&](ClipVertex* contour) {
-    if (contour == nullptr) return;
-    (resultTail == nullptr ? result : resultTail->nextContour) = contour;
-    resultTail = contour;
-  };
-  size_t nextApart = 0;
-  auto appendApartBefore = [&](const Place* limit) {
-    for (; nextApart < apartOutlines.size() && (limit == nullptr || apartOutlines[nextApart].first < *limit);
-         ++nextApart) {
-      std::vector<OutlineEdge>& edges = apartOutlines[nextApart].edges;
-      const size_t count = edges.size();
-      append(trace(
-          edges, [count](size_t i) { return (i + 1) % count; }, 0));
-    }
-  };
-  for (size_t s = 0; s < outline.size(); ++s) {
-    if (outline[s].used) continue;
-    // (The sweep notes a piece at its left end.)
-    const Place noted = std::min(outline[s].from.at, outline[s].to.at);
-    appendApartBefore(&noted);
-    append(trace(
-        outline, [&](size_t i) { return following[i]; }, s));
-  }
-  appendApartBefore(nullptr);
-  return result;
+  UnionRun run(*this, path);
+  run.SetContoursApart(simpleContours);
+  run.InsertContacts(snapNearMisses);
+  run.FindOutline();
+  run.LinkOutline();
+  return run.TraceContours();
 }

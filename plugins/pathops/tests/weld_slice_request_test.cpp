@@ -302,6 +302,40 @@ TEST(WeldSliceRequest, NearButApartShapesKeepTheirAreas) {
   }
 }
 
+// Cubics closed by chords that cross them, at the sizes the host places drawings at: the
+// loops split off at the crossings (the first pair's all meet at one point) keep the
+// even-odd areas of the two, in the union and in every piece. (The areas are measured on
+// the util's flattening, which needs curves larger than a few units.)
+TEST(WeldSliceRequest, CubicsCrossingTheirChordsKeepTheirEvenOddAreas) {
+  const PathOpsProgram program;
+  const struct {
+    const char* name;
+    std::string a, b;
+    double weld, aMinusB, bMinusA, shared;  // for drawings of size 1
+  } cases[] = {
+      {"crossing their chords at one point", "M 0 3 C 1 6 5 0 6 3 Z", "M 0 5 C 3 6 3 0 6 1 Z", 6.7499, 3.37495, 3.37495,
+       0},
+      {"crossing their chords and each other", "M 0 1 C 4 6 5 1 6 2 Z", "M 1 5 C 2 6 1 0 6 4 Z", 11.2507, 5.31454,
+       5.03961, 0.896566},
+  };
+  for (const auto& c : cases) {
+    for (const double scale : {166.667, 1e5}) {
+      const std::string name = std::string(c.name) + " at size " + std::to_string(scale);
+      const double unit = scale * scale, allowed = 0.005 * unit;
+      const Answer weld = program.Run(WeldRequest({Placed(c.a, scale, 0, 0), Placed(c.b, scale, 0, 0)}));
+      ASSERT_EQ(weld.run.exitStatus, 0) << name;
+      const std::string& welded = weld.envelope->response_path_operation_weld().path().path();
+      EXPECT_NEAR(AreaOfContours(welded), c.weld * unit, allowed) << name << ": " << welded;
+      const Answer slice = program.Run(SliceRequest(Placed(c.a, scale, 0, 0), Placed(c.b, scale, 0, 0)));
+      ASSERT_EQ(slice.run.exitStatus, 0) << name;
+      const auto& pieces = slice.envelope->response_path_operation_slice().paths();
+      EXPECT_NEAR(AreaOfContours(pieces.a_minus_b().path()), c.aMinusB * unit, allowed) << name;
+      EXPECT_NEAR(AreaOfContours(pieces.b_minus_a().path()), c.bMinusA * unit, allowed) << name;
+      EXPECT_NEAR(AreaOfContours(pieces.a_int_b().path()), c.shared * unit, allowed) << name;
+    }
+  }
+}
+
 // Placements and sizes that texts of six significant digits (or readers that stop at
 // "e+") used to lose: the answers keep the squares' exact union and pieces.
 TEST(WeldRequest, FarPlacementsAndLargeSizesKeepTheirGeometry) {

@@ -200,13 +200,11 @@ TEST(CombinePaths, CubicsComeBackAsPiecesOfTheSameCubics) {
   const char* blob = "M 0 0 C 0 20 20 20 20 0 C 20 -20 0 -20 0 0 Z";
   const std::string out = Combine(blob, "M 10 -30 L 40 -30 L 40 30 L 10 30 Z", 1);
   // The half of the blob right of x = 10 is two cubic pieces and the cut; the cut meets
-  // the upper cubic at its subdivision point t = 1/2, (10, 15), and the lower one on the
-  // chord before a subdivision point, whose piece starts at that point, reached along
-  // the chord.
+  // the upper cubic at its subdivision point t = 1/2, (10, 15), and the lower one on a
+  // chord of its subdivision, drawn straight to the chord's end where the piece starts.
   EXPECT_EQ(out,
-            " M 10 -14.9853516 L 10.4685974 -14.9853516 "
-            "C 15.1515198 -14.6923828 19.697113 -10.0048828 19.9855042 -0.922851562  L 20 0 "
-            "C 20 10 15 15 10 15  L 10 -14.9853516 Z ");
+            " M 10 -14.9853516 L 10.4685974 -14.9853516 C 15.1515198 -14.6923828 19.697113 -10.0048828 "
+            "19.9855042 -0.922851562  L 20 0 C 20 10 15 15 10 15  L 10 -14.9853516 Z ");
   const auto result = engine_test::FlattenPathText(out);
   const auto reference = engine_test::ReferenceArea(engine_test::FlattenPathText(blob, 400),
                                                     engine_test::FlattenPathText("M 10 -30 L 40 -30 L 40 30 L 10 30 Z"), 1);

@@ -155,4 +155,62 @@ TEST(WriteContours, WritesALongTextAsItsContoursOneByOne) {
   engine.FreePath(open);
 }
 
+// A run of one cubic's vertices is restored as the piece of that cubic between its
+// first and its last vertex. The piece goes on from an end of the cubic just written
+// when the run heads away from it; an edge that leads into the run from anywhere else is
+// straight (a closing chord the cubic crosses, turned round by the loop split off there;
+// an edge from off the cubic at a crossing) and is written as a line to the run's first
+// vertex. The cubic is (0, 0) (0, 8) (8, 8) (8, 0), whose point at t is (8t^2 (3 - 2t),
+// 24t (1 - t)); the chains are closed by their last point.
+TEST(WriteContours, RestoresEachRunFromWhereItLeavesTheEdgeBeforeIt) {
+  struct ChainPoint {
+    double x, y;
+    int32_t curve;  // 1: on the cubic at t; -1: straight
+    double t;
+  };
+  auto on = [](double t) { return ChainPoint{8 * t * t * (3 - 2 * t), 24 * t * (1 - t), 1, t}; };
+  const ChainPoint start{0, 0, -1, 0}, end{8, 0, -1, 0}, above{4, 10, -1, 0};
+  const struct {
+    const char* name;
+    std::vector<ChainPoint> chain;
+    const char* text;
+  } cases[] = {
+      {"the cubic whole, then its chord",
+       {start, on(0.125), on(0.25), on(0.375), on(0.5), on(0.625), on(0.75), on(0.875), end, start},
+       " M 0 0 C 0 7 6.125 7.875 7.65625 2.625  L 8 0 L 0 0 Z "},
+      {"from the start along the chord to the middle, then back along the cubic",
+       {start, on(0.5), on(0.375), on(0.25), on(0.125), start},
+       " M 0 0 L 4 6 C 2.5 6 1 4.875 0.34375 2.625  L 0 0 Z "},
+      {"from the end along the chord to the middle, then back along the cubic",
+       {end, on(0.5), on(0.625), on(0.75), on(0.875), end},
+       " M 8 0 L 4 6 C 5.5 6 7 4.875 7.65625 2.625  L 8 0 Z "},
+      {"from the start onwards along the cubic",
+       {start, on(0.125), on(0.25), on(0.375), on(0.5), start},
+       " M 0 0 C 0 4 2 6 4 6  L 0 0 Z "},
+      {"from off the cubic to its middle, then along it",
+       {above, on(0.5), on(0.625), on(0.75), above},
+       " M 4 10 L 4 6 C 5 6 6 5.5 6.75 4.5  L 4 10 Z "},
+      {"from off the cubic to a run of two",
+       {above, on(0.5), on(0.625), above},
+       " M 4 10 L 4 6 L 5.46875 5.625 L 4 10 Z "},
+  };
+  for (const auto& c : cases) {
+    PathEngineForTests engine;
+    engine.ResetTables();
+    engine.mCurves.push_back({0, 0, 0, 8, 8, 8, 8, 0});
+    ClipVertex* first = nullptr;
+    ClipVertex* last = nullptr;
+    for (const ChainPoint& p : c.chain) {
+      last =
+          engine.NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, p.x, p.y, 0, p.t, VertexSide::kInside,
+                           0, p.curve, last != nullptr ? static_cast<int32_t>(last->contourNumber) : 0);
+      if (first == nullptr) first = last;
+    }
+    std::string out;
+    engine.WriteContours(out, first, true);
+    EXPECT_EQ(out, c.text) << c.name;
+    engine.FreePath(first);
+  }
+}
+
 }  // namespace

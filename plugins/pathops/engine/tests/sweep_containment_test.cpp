@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChainDescription.h"
 #include "ContainmentIndex.h"
 #include "PathEngineForTests.h"
 #include "VertexChain.h"
@@ -40,6 +41,8 @@ class EngineFixture : public ::testing::Test {
         if (v->partner != nullptr && v->label == label && (v->exact != 0) == exact) ++n;
     return n;
   }
+  // The two operands in words, for a failing test on their links to print.
+  std::string Operands() const { return engine_test::DescribeChains({{"A", mA}, {"B", mB}}); }
   static ClipVertex At(double x, double y) {
     ClipVertex v;
     v.x = x, v.y = y;
@@ -412,6 +415,7 @@ TEST_F(EngineFixture, NestingDepthsOfSquaresMeetingAtTheirCorners) {
 TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 5 L 15 5 L 15 15 L 5 15 Z");
   EXPECT_TRUE(mEngine.IntersectPaths(mA, mB));
+  SCOPED_TRACE(Operands());
   EXPECT_EQ(Linked(mA, VertexLabel::kCrossing, true), 2);
   EXPECT_EQ(Linked(mB, VertexLabel::kCrossing, true), 2);
   // Inserted in both chains at their place along the edges.
@@ -424,6 +428,7 @@ TEST_F(EngineFixture, SweepLinksCrossingsExactly) {
 TEST_F(EngineFixture, SweepLinksSharedEdgePartsAsOverlaps) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 10 2 L 20 2 L 20 8 L 10 8 Z");
   mEngine.IntersectPaths(mA, mB);
+  SCOPED_TRACE(Operands());
   EXPECT_EQ(Linked(mA, VertexLabel::kOverlapOrSnap, false), 2);
   EXPECT_EQ(Linked(mB, VertexLabel::kOverlapOrSnap, false), 2);
 }
@@ -432,6 +437,7 @@ TEST_F(EngineFixture, CrossingAtAVertexLinksThatVertex) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 0 L 15 -5 L 15 5 Z");
   const size_t before = ContourLength(mB);
   mEngine.IntersectPaths(mA, mB);
+  SCOPED_TRACE(Operands());
   ASSERT_NE(mB->partner, nullptr);  // the first vertex, standing for its closing repeat too
   EXPECT_EQ(LastVertex(mB)->partner, nullptr);
   EXPECT_EQ(mB->partner->y, 0);
@@ -441,6 +447,7 @@ TEST_F(EngineFixture, CrossingAtAVertexLinksThatVertex) {
 TEST_F(EngineFixture, NearMissesWithinTheToleranceAreSnapped) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 10.5 L 0 20 L 10 20 Z");
   mEngine.IntersectPaths(mA, mB);
+  SCOPED_TRACE(Operands());
   ASSERT_NE(mB->partner, nullptr);
   EXPECT_EQ(mB->label, VertexLabel::kOverlapOrSnap);
   EXPECT_EQ(mB->exact, 0);
@@ -454,6 +461,7 @@ TEST_F(EngineFixture, NearMissesWithinTheToleranceAreSnapped) {
 TEST_F(EngineFixture, VerticesBeyondTheToleranceAreNotSnapped) {
   Parse("M 0 0 L 10 0 L 10 10 L 0 10 Z", "M 5 10.7 L 0 20 L 10 20 Z");
   EXPECT_FALSE(mEngine.IntersectPaths(mA, mB));
+  SCOPED_TRACE(Operands());
   EXPECT_EQ(mB->partner, nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChainDescription.h"
 #include "ExactPredicates.h"
 #include "PathEngineForTests.h"
 #include "SegmentGeometry.h"
@@ -369,6 +370,46 @@ TEST_F(ChainTest, PathCleanUpLinksSurvivorsInReverse) {
   EXPECT_EQ(mEngine.CleanPath(nullptr), nullptr);
 }
 
+// What a failing chain test prints: every vertex with what it holds, numbered through the
+// contours of its chain, its partner named by chain and number ("?" outside the chains
+// described), and the contours linked back into rings marked.
+TEST_F(ChainTest, ChainDescriptionSaysWhatEachVertexHolds) {
+  ClipVertex* a = Contour({{0, 0}, {10, 0}, {10, 10}});
+  a->nextContour = Contour({{20, 0.1}, {30, 0}, {20, 10}});
+  ClipVertex* b = Contour({{5, -5}, {5, 0}, {0, -5}});
+  mOwned = {a, b};
+  // A crossing inserted halfway along A's first edge, on a cubic, linked with B's second
+  // vertex.
+  ClipVertex* crossing = mEngine.NewVertex(a->next, a, nullptr, b->next, VertexLabel::kCrossing, 5, 0, 0.5, 0.25,
+                                           VertexSide::kOutside, 0, 3, -static_cast<int32_t>(a->contourNumber));
+  b->next->partner = crossing;
+  b->next->label = VertexLabel::kOverlapOrSnap;
+  b->next->inside = VertexSide::kOnBoundary;
+  mEngine.MakeContoursCircular(b);
+  EXPECT_EQ(engine_test::DescribeChains({{"A", a}, {"B", b}}),
+            "A contour 0:\n"
+            "  A0 (0, 0) plain, side inside, partner none, contour 1, curve -1 t 0, alpha 0\n"
+            "  A1 (5, 0) crossing, side outside, partner B1, contour -1, curve 3 t 0.25, alpha 0.5\n"
+            "  A2 (10, 0) plain, side inside, partner none, contour 1, curve -1 t 0, alpha 0\n"
+            "  A3 (10, 10) plain, side inside, partner none, contour 1, curve -1 t 0, alpha 0\n"
+            "  A4 (0, 0) plain, side inside, partner none, contour 1, curve -1 t 0, alpha 0\n"
+            "A contour 1:\n"
+            "  A5 (20, 0.1) plain, side inside, partner none, contour 2, curve -1 t 0, alpha 0\n"
+            "  A6 (30, 0) plain, side inside, partner none, contour 2, curve -1 t 0, alpha 0\n"
+            "  A7 (20, 10) plain, side inside, partner none, contour 2, curve -1 t 0, alpha 0\n"
+            "  A8 (20, 0.1) plain, side inside, partner none, contour 2, curve -1 t 0, alpha 0\n"
+            "B contour 0 (ring):\n"
+            "  B0 (5, -5) plain, side inside, partner none, contour 3, curve -1 t 0, alpha 0\n"
+            "  B1 (5, 0) overlap-or-snap/along, side on boundary, partner A1, contour 3, curve -1 t 0, alpha 0\n"
+            "  B2 (0, -5) plain, side inside, partner none, contour 3, curve -1 t 0, alpha 0\n");
+  EXPECT_EQ(engine_test::DescribeChains({{"B", b->next}}),
+            "B contour 0 (ring):\n"
+            "  B0 (5, 0) overlap-or-snap/along, side on boundary, partner ?, contour 3, curve -1 t 0, alpha 0\n"
+            "  B1 (0, -5) plain, side inside, partner none, contour 3, curve -1 t 0, alpha 0\n"
+            "  B2 (5, -5) plain, side inside, partner none, contour 3, curve -1 t 0, alpha 0\n");
+  EXPECT_EQ(engine_test::DescribeChains({{"A", nullptr}}), "");
+}
+
 TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   ClipVertex* a = Contour({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   ClipVertex* b = Contour({{2, -2}, {6, -2}, {2, 2}});
@@ -384,12 +425,15 @@ TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   b->next->next->inside = VertexSide::kOutside;
   link(a->next->next, b->next->next);
   DissolveIntersection(a->next->next);
-  EXPECT_EQ(a->next->next->partner, nullptr);
-  EXPECT_EQ(b->next->next->partner, nullptr);
-  EXPECT_EQ(a->next->next->label, VertexLabel::kPlain);
-  EXPECT_EQ(b->next->next->label, VertexLabel::kPlain);
-  EXPECT_EQ(a->next->next->inside, VertexSide::kInside);
-  EXPECT_EQ(b->next->next->inside, VertexSide::kInside);
+  {
+    SCOPED_TRACE(engine_test::DescribeChains({{"A", a}, {"B", b}}));
+    EXPECT_EQ(a->next->next->partner, nullptr);
+    EXPECT_EQ(b->next->next->partner, nullptr);
+    EXPECT_EQ(a->next->next->label, VertexLabel::kPlain);
+    EXPECT_EQ(b->next->next->label, VertexLabel::kPlain);
+    EXPECT_EQ(a->next->next->inside, VertexSide::kInside);
+    EXPECT_EQ(b->next->next->inside, VertexSide::kInside);
+  }
 
   // A first vertex takes the answer before its closing repeat, and the repeat follows it
   // (with the repeat's own partner).
@@ -400,6 +444,7 @@ TEST_F(ChainTest, DissolvedIntersectionsBecomePlainVertices) {
   link(a, b->next);
   link(lastA, lastB);
   DissolveIntersection(a);
+  SCOPED_TRACE(engine_test::DescribeChains({{"A", a}, {"B", b}}));
   EXPECT_EQ(a->inside, VertexSide::kOutside);
   EXPECT_EQ(b->next->inside, b->inside);
   EXPECT_EQ(lastA->inside, VertexSide::kOutside);

@@ -28,6 +28,10 @@ constexpr double kLargeCubicStripRelative = 1e-6;
 constexpr int kWrittenDigits = 9;
 constexpr double kWrittenExtentRelative = 1e-6;
 constexpr double kSnappingRelative = 0x1p-44;
+// The engine reads a number's fractional digits on the single-precision tenth, widened:
+// the fraction comes out 2^-26 of itself too large (0.75 as 0.7500000112), under 2^-26 of
+// the number and of one unit, and the answer is that of the shapes so read.
+constexpr double kReadFractionRelative = 0x1p-26;
 
 // Half a unit in the last place of a decimal number with `digits` significant digits at
 // `magnitude`.
@@ -106,7 +110,8 @@ double PluginStrip(const std::vector<std::string>& operands) {
   const OperandMeasures m = Measure(operands);
   const double written =
       std::min(HalfDecimalUnit(m.magnitude, kWrittenDigits), HalfDecimalUnit(kWrittenExtentRelative * m.extent, 1));
-  return m.cubicStrip + std::sqrt(2.0) * written + kSnappingRelative * m.magnitude;
+  const double read = kReadFractionRelative * std::min(m.magnitude, 1.0);
+  return m.cubicStrip + std::sqrt(2.0) * (written + read) + kSnappingRelative * m.magnitude;
 }
 
 PluginJudgement JudgePluginOperation(const region_judge::TableRow& row, PluginOperation operation) {

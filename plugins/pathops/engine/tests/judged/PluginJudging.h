@@ -23,7 +23,8 @@ const char* PluginOperationName(PluginOperation operation);
 // finer of 0.06 units and 0.006 of its size (a millionth of its size for a cubic of tens
 // of thousands of units, which needs more than the engine's pieces for that), the
 // writing (9 significant digits of the largest coordinate, or more, to a millionth of
-// the extent), and snapping within 2^-44 of the largest coordinate.
+// the extent), the reading (fractional digits 2^-26 of themselves large), and snapping
+// within 2^-44 of the largest coordinate.
 double PluginStrip(const std::vector<std::string>& operands);
 
 struct PluginJudgement {
