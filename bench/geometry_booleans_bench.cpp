@@ -244,6 +244,19 @@ void starOurs(benchmark::State& state, int points) {
   timeKernel(state, [&] { return bvx::unionWith(s.ours, bvx::Path()).contours().size(); });
 }
 
+// Times `run` (a Clipper union answering its contour count), its allocations warmed by one
+// run first.
+template <class Run>
+void timeClipper(benchmark::State& state, const Run& run) {
+  benchmark::DoNotOptimize(run());
+  std::size_t contours = 0;
+  for (auto _ : state) {
+    contours = run();
+    benchmark::DoNotOptimize(contours);
+  }
+  state.counters["contours"] = static_cast<double>(contours);
+}
+
 void starClipper(benchmark::State& state, int points) {
   const Star& s = star(points);
   const auto run = [&] {
@@ -254,13 +267,7 @@ void starClipper(benchmark::State& state, int points) {
                     ClipperLib::pftNonZero);
     return solution.size();
   };
-  benchmark::DoNotOptimize(run());
-  std::size_t contours = 0;
-  for (auto _ : state) {
-    contours = run();
-    benchmark::DoNotOptimize(contours);
-  }
-  state.counters["contours"] = static_cast<double>(contours);
+  timeClipper(state, run);
 }
 
 // --- Random polygons --------------------------------------------------------------------
@@ -307,13 +314,7 @@ void randomClipper(benchmark::State& state, int vertices) {
     clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return solution.size();
   };
-  benchmark::DoNotOptimize(run());
-  std::size_t contours = 0;
-  for (auto _ : state) {
-    contours = run();
-    benchmark::DoNotOptimize(contours);
-  }
-  state.counters["contours"] = static_cast<double>(contours);
+  timeClipper(state, run);
 }
 
 }  // namespace
