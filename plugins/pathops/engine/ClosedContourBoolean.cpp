@@ -25,148 +25,214 @@ constexpr size_t kLabelledAhead = 4;
 
 }  // namespace
 
-ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
-  if (mPathA == nullptr || mPathB == nullptr) {
-    // Copied whole, an operand that crosses itself still leaves as its simple loops.
-    if (!mOperandsResolved) {
-      mPathA = mCrossings.ResolveSelfCrossings(mPathA);
-      mPathB = mCrossings.ResolveSelfCrossings(mPathB);
+// One clipping of the engine's two operands, phase by phase: the operands as loops that
+// cross nothing, their bounds and the snapping distance, oriented and nested, linked at
+// every meeting point by the sweep, their vertices labelled, the contours without
+// intersections kept or dropped whole and the rest traced along the labelled rings.
+class PathBooleanEngine::ClosedClipRun {
+ public:
+  ClosedClipRun(PathBooleanEngine& engine, BooleanOperation operation) : mEngine(engine), mOperation(operation) {}
+
+  // Copied whole, an operand that crosses itself still leaves as its simple loops.
+  ClipVertex* CopyLoneOperand() {
+    ClipVertex*& a = mEngine.mPathA;
+    ClipVertex*& b = mEngine.mPathB;
+    if (!mEngine.mOperandsResolved) {
+      a = mEngine.mCrossings.ResolveSelfCrossings(a);
+      b = mEngine.mCrossings.ResolveSelfCrossings(b);
     }
     ClipVertex* copies = nullptr;
-    if (operation == BooleanOperation::kDifference) copies = CopyPath(mPathA);
-    if (operation == BooleanOperation::kUnion) copies = CopyPath(mPathA != nullptr ? mPathA : mPathB);
-    OrientResult(copies, ContourDirection::kUnset);
+    if (mOperation == BooleanOperation::kDifference) copies = mEngine.CopyPath(a);
+    if (mOperation == BooleanOperation::kUnion) copies = mEngine.CopyPath(a != nullptr ? a : b);
+    mEngine.OrientResult(copies, ContourDirection::kUnset);
     return copies;
   }
-  mPathA = RemoveDuplicateVertices(mPathA);
-  mPathB = RemoveDuplicateVertices(mPathB);
+
   // Each operand as loops that do not cross themselves, so that orientation and nesting
-  // mean the operand's even-odd region.
-  if (!mOperandsResolved) {
-    mPathA = mCrossings.ResolveSelfCrossings(mPathA);
-    mPathB = mCrossings.ResolveSelfCrossings(mPathB);
+  // mean the operand's even-odd region. False when one of them is left empty.
+  bool ResolveOperands() {
+    ClipVertex*& a = mEngine.mPathA;
+    ClipVertex*& b = mEngine.mPathB;
+    a = mEngine.RemoveDuplicateVertices(a);
+    b = mEngine.RemoveDuplicateVertices(b);
+    if (!mEngine.mOperandsResolved) {
+      a = mEngine.mCrossings.ResolveSelfCrossings(a);
+      b = mEngine.mCrossings.ResolveSelfCrossings(b);
+    }
+    if (a == nullptr || b == nullptr) return false;
+    mEngine.mCrossings.SeparateTouchingPlaces(a);
+    mEngine.mCrossings.SeparateTouchingPlaces(b);
+    return true;
   }
-  if (mPathA == nullptr || mPathB == nullptr) return ClipClosedContours(operation);
-  mCrossings.SeparateTouchingPlaces(mPathA);
-  mCrossings.SeparateTouchingPlaces(mPathB);
-  double aMinX = DBL_MAX, aMaxX = -DBL_MAX, aMinY = DBL_MAX, aMaxY = -DBL_MAX;
-  double bMinX = DBL_MAX, bMaxX = -DBL_MAX, bMinY = DBL_MAX, bMaxY = -DBL_MAX;
-  PathBounds(mPathA, aMinX, aMaxX, aMinY, aMaxY, true);
-  PathBounds(mPathB, bMinX, bMaxX, bMinY, bMaxY, true);
+
   // Near misses are linked on ordinary operands; where an operand crossed itself its
   // loops touch each other (parted only by slivers), snapping there would contradict
   // the exact crossings, and the operation runs exact.
-  const double aMagnitude = std::max({std::fabs(aMinX), std::fabs(aMaxX), std::fabs(aMinY), std::fabs(aMaxY)});
-  const double bMagnitude = std::max({std::fabs(bMinX), std::fabs(bMaxX), std::fabs(bMinY), std::fabs(bMaxY)});
-  mTolerance = mSnapping && !mCrossings.OperandsSplit() ? SnappingDistance(aMagnitude, bMagnitude) : 0;
+  void ChooseTolerance() {
+    mEngine.PathBounds(mEngine.mPathA, mA.minX, mA.maxX, mA.minY, mA.maxY, true);
+    mEngine.PathBounds(mEngine.mPathB, mB.minX, mB.maxX, mB.minY, mB.maxY, true);
+    mEngine.mTolerance =
+        mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit() ? SnappingDistance(mA.Magnitude(), mB.Magnitude()) : 0;
+  }
+
   // The edge indexes the nesting is decided with answer the inside tests after the sweep
   // as well: it only inserts vertices on the edges.
-  std::unique_ptr<PathEdgeIndex> indexA, indexB;
-  NestOrient(NormalizeDirections(mPathA), &indexA);
-  NestOrient(NormalizeDirections(mPathB), &indexB);
-  if (operation == BooleanOperation::kDifference) {
+  void OrientOperands() {
+    mEngine.NestOrient(mEngine.NormalizeDirections(mEngine.mPathA), &mIndexA);
+    mEngine.NestOrient(mEngine.NormalizeDirections(mEngine.mPathB), &mIndexB);
+    if (mOperation != BooleanOperation::kDifference) return;
     uint32_t ordinal = 0;
-    for (ClipVertex* c = mPathB; c != nullptr; c = c->nextContour, ++ordinal) ReverseIndexedContour(c, ordinal, indexB);
+    for (ClipVertex* c = mEngine.mPathB; c != nullptr; c = c->nextContour, ++ordinal)
+      mEngine.ReverseIndexedContour(c, ordinal, mIndexB);
   }
 
-  mNearAnswers = 0;
-  mLastResultSound = true;
-  mSweepRunning = 1;
   // Exact, only pairs of edges of both operands are linked: an edge away from the other
   // operand meets nothing that counts.
-  mIntersector.IntersectOperands(mPathA, mPathB, mTolerance == 0);
-  mSweepRunning = 0;
-
-  // (The walk also notes each contour's last vertex, where its ring is closed below.)
-  std::vector<ClipVertex*> lastsA, lastsB;
-  // The sweep made the vertices in the order it met the crossings, so that a chain runs
-  // all over memory: the chains' vertices are listed first (ChainsInOrder), and those a
-  // few ahead are asked for while a vertex's inside test runs.
-  std::vector<ClipVertex*> order;
-  std::vector<size_t> starts;
-  // Per contour of the first operand, whether its ring has a vertex along the other
-  // operand's boundary: only such a ring can close a loop of overlapping edges.
-  std::vector<uint8_t> alongInA;
-  auto labelOperand = [&](ClipVertex* path, ClipVertex* other, double minX, double maxX,
-                          std::vector<ClipVertex*>& lasts, std::vector<uint8_t>* along) {
-    // (One probe for all the inside tests: a vertex is a hundred and twenty bytes to clear.)
-    ClipVertex probe;
-    auto labelAt = [&](ClipVertex* c, ClipVertex* v) {
-      if (v->partner == nullptr) return;
-      const VertexLabel label = LabelVertex(v, other, true, minX, maxX, probe);
-      ClipVertex* after = v->next->next != nullptr ? v->next : c;
-      v->label = label == VertexLabel::kAlong && after->partner == nullptr
-                     ? LabelVertex(after, other, true, minX, maxX, probe)
-                     : label;
-    };
-    if (!ChainsInOrder(path, WalkLimit(mVerticesMade), order, starts)) {
-      for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-        ClipVertex* v = c;
-        for (; v->next != nullptr; v = v->next) labelAt(c, v);
-        v->label = c->label;
-        lasts.push_back(v);
-        if (along != nullptr) along->push_back(1);
-      }
-      return;
-    }
-    for (size_t chain = 0; chain + 1 < starts.size(); ++chain) {
-      ClipVertex* const c = order[starts[chain]];
-      const size_t last = starts[chain + 1] - 1;
-      // (A chain of one vertex is a ring of it alone.)
-      bool alongOther = last == starts[chain] && c->label == VertexLabel::kAlong;
-      for (size_t k = starts[chain]; k < last; ++k) {
-        if (k + kLabelledAhead < order.size()) __builtin_prefetch(order[k + kLabelledAhead]);
-        labelAt(c, order[k]);
-        alongOther |= order[k]->label == VertexLabel::kAlong;
-      }
-      // (The last vertex, a closing repeat, leaves the ring when it is closed.)
-      order[last]->label = c->label;
-      lasts.push_back(order[last]);
-      if (along != nullptr) along->push_back(alongOther ? 1 : 0);
-    }
-  };
-  ClipVertex* result = nullptr;
-  {
-    const ContainmentScope containment(*this, mPathA, mPathB, std::move(indexA), std::move(indexB));
-    labelOperand(mPathA, mPathB, bMinX, bMaxX, lastsA, &alongInA);
-    labelOperand(mPathB, mPathA, aMinX, aMaxX, lastsB, nullptr);
-    result = CollectUntouchedContours(operation, mPathA, mPathB);
+  void LinkOperands() {
+    mEngine.mNearAnswers = 0;
+    mEngine.mLastResultSound = true;
+    mEngine.mSweepRunning = 1;
+    mEngine.mIntersector.IntersectOperands(mEngine.mPathA, mEngine.mPathB, mEngine.mTolerance == 0);
+    mEngine.mSweepRunning = 0;
   }
-  auto hasIntersectionVertex = [](ClipVertex* path) {
+
+  void LabelOperands() {
+    ClipVertex* const a = mEngine.mPathA;
+    ClipVertex* const b = mEngine.mPathB;
+    const ContainmentScope containment(mEngine, a, b, std::move(mIndexA), std::move(mIndexB));
+    LabelOperand(a, b, mB.minX, mB.maxX, mLastsA, &mAlongInA);
+    LabelOperand(b, a, mA.minX, mA.maxX, mLastsB, nullptr);
+    mResult = mEngine.CollectUntouchedContours(mOperation, a, b);
+  }
+
+  bool AnyIntersectionVertex() const {
+    return HasIntersectionVertex(mEngine.mPathA) || HasIntersectionVertex(mEngine.mPathB);
+  }
+
+  ClipVertex* UntouchedContours() {
+    mEngine.OrientResult(mResult, ContourDirection::kUnset);
+    return mResult;
+  }
+
+  ClipVertex* TraceResult() {
+    const VertexLabel trace =
+        mOperation == BooleanOperation::kIntersection ? VertexLabel::kInside : VertexLabel::kOutside;
+    if (mOperation == BooleanOperation::kDifference) mEngine.InvertLabels(mEngine.mPathB);
+    mEngine.MakeContoursCircular(mEngine.mPathA, mLastsA.data());
+    mEngine.MakeContoursCircular(mEngine.mPathB, mLastsB.data());
+    ResultTracer tracer(mEngine, trace, OppositeSide(trace), mResult);
+    TraceRings(tracer);
+    mResult = tracer.Result();
+    mEngine.OpenContours(mEngine.mPathA);
+    mEngine.OpenContours(mEngine.mPathB);
+    // Without a snap or an answer from the boundary band the operation was exact.
+    if (mEngine.mIntersector.SnapsMade() > 0 || mEngine.mNearAnswers > 0)
+      mEngine.mLastResultSound = mEngine.ResultLooksSound(mOperation, mResult);
+    mEngine.OrientResult(mResult,
+                         tracer.TracedCount() > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
+    return mResult;
+  }
+
+ private:
+  struct Bounds {
+    double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
+    double Magnitude() const { return std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)}); }
+  };
+
+  static bool HasIntersectionVertex(ClipVertex* path) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)
       for (ClipVertex* v = c; v != nullptr; v = v->next)
         if (v->partner != nullptr) return true;
     return false;
-  };
-  if (!hasIntersectionVertex(mPathA) && !hasIntersectionVertex(mPathB)) {
-    OrientResult(result, ContourDirection::kUnset);
-    return result;
   }
 
-  const VertexLabel trace = operation == BooleanOperation::kIntersection ? VertexLabel::kInside : VertexLabel::kOutside;
-  const VertexLabel opposite = OppositeSide(trace);
-  if (operation == BooleanOperation::kDifference) InvertLabels(mPathB);
-  MakeContoursCircular(mPathA, lastsA.data());
-  MakeContoursCircular(mPathB, lastsB.data());
+  // (The walk also notes each contour's last vertex, where its ring is closed later.)
+  void LabelOperand(ClipVertex* path, ClipVertex* other, double minX, double maxX, std::vector<ClipVertex*>& lasts,
+                    std::vector<uint8_t>* along);
+  static void LabelAt(PathBooleanEngine& engine, ClipVertex* c, ClipVertex* v, ClipVertex* other, double minX,
+                      double maxX, ClipVertex& probe);
 
-  ResultTracer tracer(*this, trace, opposite, result);
-  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
-  // Edges of the second operand that belong to the result but were reached by no walk
-  // from the first operand's rings (contours linked only to their own operand, holes
-  // that touch the other operand at one vertex) start walks of their own; otherwise
-  // they would be lost.
-  // (The labelling listed the second operand's chains last.)
-  tracer.TraceFromEach(mPathB, &order, &starts);
-  size_t ring = 0;
-  for (ClipVertex* c = mPathA; c != nullptr; c = c->nextContour, ++ring)
-    if (alongInA[ring] != 0) tracer.TraceOverlapLoops(c);
-  result = tracer.Result();
-  OpenContours(mPathA);
-  OpenContours(mPathB);
-  // Without a snap or an answer from the boundary band the operation was exact.
-  if (mIntersector.SnapsMade() > 0 || mNearAnswers > 0) mLastResultSound = ResultLooksSound(operation, result);
-  OrientResult(result, tracer.TracedCount() > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kUnset);
-  return result;
+  void TraceRings(ResultTracer& tracer) {
+    for (ClipVertex* c = mEngine.mPathA; c != nullptr; c = c->nextContour) tracer.TraceFrom(c);
+    // Edges of the second operand that belong to the result but were reached by no walk
+    // from the first operand's rings (contours linked only to their own operand, holes
+    // that touch the other operand at one vertex) start walks of their own; otherwise
+    // they would be lost.
+    // (The labelling listed the second operand's chains last.)
+    tracer.TraceFromEach(mEngine.mPathB, &mOrder, &mStarts);
+    size_t ring = 0;
+    for (ClipVertex* c = mEngine.mPathA; c != nullptr; c = c->nextContour, ++ring)
+      if (mAlongInA[ring] != 0) tracer.TraceOverlapLoops(c);
+  }
+
+  PathBooleanEngine& mEngine;
+  const BooleanOperation mOperation;
+  Bounds mA, mB;
+  std::unique_ptr<PathEdgeIndex> mIndexA, mIndexB;
+  std::vector<ClipVertex*> mLastsA, mLastsB;
+  // The sweep made the vertices in the order it met the crossings, so that a chain runs
+  // all over memory: the chains' vertices are listed first (ChainsInOrder), and those a
+  // few ahead are asked for while a vertex's inside test runs.
+  std::vector<ClipVertex*> mOrder;
+  std::vector<size_t> mStarts;
+  // Per contour of the first operand, whether its ring has a vertex along the other
+  // operand's boundary: only such a ring can close a loop of overlapping edges.
+  std::vector<uint8_t> mAlongInA;
+  ClipVertex* mResult = nullptr;
+};
+
+void PathBooleanEngine::ClosedClipRun::LabelOperand(ClipVertex* path, ClipVertex* other, double minX, double maxX,
+                                                    std::vector<ClipVertex*>& lasts, std::vector<uint8_t>* along) {
+  PathBooleanEngine& engine = mEngine;
+  // (One probe for all the inside tests: a vertex is a hundred and twenty bytes to clear.)
+  ClipVertex probe;
+  if (!ChainsInOrder(path, WalkLimit(engine.mVerticesMade), mOrder, mStarts)) {
+    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+      ClipVertex* v = c;
+      for (; v->next != nullptr; v = v->next) LabelAt(engine, c, v, other, minX, maxX, probe);
+      v->label = c->label;
+      lasts.push_back(v);
+      if (along != nullptr) along->push_back(1);
+    }
+    return;
+  }
+  for (size_t chain = 0; chain + 1 < mStarts.size(); ++chain) {
+    ClipVertex* const c = mOrder[mStarts[chain]];
+    const size_t last = mStarts[chain + 1] - 1;
+    // (A chain of one vertex is a ring of it alone.)
+    bool alongOther = last == mStarts[chain] && c->label == VertexLabel::kAlong;
+    for (size_t k = mStarts[chain]; k < last; ++k) {
+      if (k + kLabelledAhead < mOrder.size()) __builtin_prefetch(mOrder[k + kLabelledAhead]);
+      LabelAt(engine, c, mOrder[k], other, minX, maxX, probe);
+      alongOther |= mOrder[k]->label == VertexLabel::kAlong;
+    }
+    // (The last vertex, a closing repeat, leaves the ring when it is closed.)
+    mOrder[last]->label = c->label;
+    lasts.push_back(mOrder[last]);
+    if (along != nullptr) along->push_back(alongOther ? 1 : 0);
+  }
+}
+
+void PathBooleanEngine::ClosedClipRun::LabelAt(PathBooleanEngine& engine, ClipVertex* c, ClipVertex* v,
+                                               ClipVertex* other, double minX, double maxX, ClipVertex& probe) {
+  if (v->partner == nullptr) return;
+  const VertexLabel label = engine.LabelVertex(v, other, true, minX, maxX, probe);
+  ClipVertex* after = v->next->next != nullptr ? v->next : c;
+  v->label = label == VertexLabel::kAlong && after->partner == nullptr
+                 ? engine.LabelVertex(after, other, true, minX, maxX, probe)
+                 : label;
+}
+
+ClipVertex* PathBooleanEngine::ClipClosedContours(BooleanOperation operation) {
+  ClosedClipRun run(*this, operation);
+  if (mPathA == nullptr || mPathB == nullptr) return run.CopyLoneOperand();
+  if (!run.ResolveOperands()) return ClipClosedContours(operation);
+  run.ChooseTolerance();
+  run.OrientOperands();
+  run.LinkOperands();
+  run.LabelOperands();
+  if (!run.AnyIntersectionVertex()) return run.UntouchedContours();
+  return run.TraceResult();
 }
 
 void PathBooleanEngine::OrientResult(ClipVertex* result, ContourDirection tracedDirection) {

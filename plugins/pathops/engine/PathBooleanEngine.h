@@ -242,9 +242,13 @@ class PathBooleanEngine {
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   // The state of long steps' phases, defined beside the steps: the nesting's searches
-  // (InsideTestsAndNesting.cpp) and the weld's union (UnionSweep.cpp).
+  // (InsideTestsAndNesting.cpp), the weld's union (UnionSweep.cpp), the clipping of
+  // two operands' regions (ClosedContourBoolean.cpp) and the weld of many texts
+  // (PathWeld.cpp).
   class ContourNesting;
   class UnionRun;
+  class ClosedClipRun;
+  class WeldRun;
   void PrepareOperand(ClipVertex* chain);
   ClipVertex* DuplicatePath(const ClipVertex* path);
   ClipVertex* CloseContour(ClipVertex* first, VertexLabel label, VertexSide inside, int32_t contourId);

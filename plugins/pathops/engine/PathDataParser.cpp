@@ -101,175 +101,232 @@ double PathTextCodec::EngineCoordinate(double value) {
   return magnitude < PathBooleanEngine::kSmallestCoordinate ? 0.0 : value;
 }
 
-ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
-                                         ClipVertex** openChain, bool merge) {
-  // The engine's subdivider, kept: its list keeps its room from one text to the next.
-  if (mSubdivider == nullptr) mSubdivider = std::make_unique<CurveSubdivider>();
-  CurveSubdivider* const sub = mSubdivider.get();
-  // Room for common texts at once, rather than grown from nothing in many steps.
-  if (mFlatPoints.capacity() == 0) {
-    mFlatPoints.reserve(kFirstFlatPointRoom);
-    mEngine.mCurves.reserve(kFirstCurveRoom);
-    sub->mSubdivision.reserve(kFirstSubdivisionRoom);
+// One text read command by command into the codec's list of points, each subpath made a
+// contour of the closed or the open chain when it ends.
+class PathTextCodec::ParseRun {
+ public:
+  ParseRun(PathTextCodec& codec, const char* text, size_t length, ClipVertex* closedChain, ClipVertex** openChain,
+           bool merge)
+      : mCodec(codec),
+        mPoints(codec.mFlatPoints),
+        mText(text),
+        mLength(length),
+        mClosedChain(closedChain),
+        mOpenChain(openChain),
+        mMerge(merge) {}
+
+  // Room for common texts at once, rather than grown from nothing in many steps. The
+  // engine's subdivider is kept: its list keeps its room from one text to the next.
+  void MakeRoom() {
+    if (mCodec.mSubdivider == nullptr) mCodec.mSubdivider = std::make_unique<CurveSubdivider>();
+    mSub = mCodec.mSubdivider.get();
+    if (mPoints.capacity() == 0) {
+      mPoints.reserve(kFirstFlatPointRoom);
+      mCodec.mEngine.mCurves.reserve(kFirstCurveRoom);
+      mSub->mSubdivision.reserve(kFirstSubdivisionRoom);
+    }
+    mPoints.clear();
   }
-  mFlatPoints.clear();
-  double cx = 0, cy = 0, sx = 0, sy = 0;
-  char command = 'M';
-  // Whether every coordinate read so far is finite: the points of a subpath are read
-  // coordinates or points of cubics subdivided only when all their coordinates are
-  // finite (and within the engine's range), so then no point needs looking at again.
-  bool coordinatesFinite = true;
-  // Where in the work list cubics lying on a line turned back (see TurnsOfCubicOnALine).
+
+  void ReadCommands() {
+    size_t& p = mP;
+    while (p < mLength) {
+      SkipPathSeparators(mText, p, mLength);
+      if (p >= mLength) break;
+      const size_t before = p;
+      if (IsPathCommandLetter(mText[p])) mCommand = mText[p++];
+      ReadCommand();
+      if (p == before) ++p;
+    }
+  }
+
+  ClipVertex* FinishText() {
+    if (mPoints.size() >= 2) Finish(mSx == mCx && mSy == mCy);
+    mPoints.clear();
+    return mClosedChain;
+  }
+
+ private:
+  void ReadCommand() {
+    switch (mCommand) {
+      case 'M': MoveTo(); break;
+      case 'L': LineTo(); break;
+      case 'H': HorizontalTo(); break;
+      case 'V': VerticalTo(); break;
+      case 'C': CurveTo(); break;
+      case 'Z':
+      case 'z': ClosePath(); break;
+      default: break;
+    }
+  }
+
+  void MoveTo() {
+    if (mPoints.size() >= 2) Finish(mSx == mCx && mSy == mCy);
+    mPoints.clear();
+    mTurnedAt.clear();
+    Numbers(2);
+    const double x = mRead[0], y = mRead[1];
+    Append(x, y);
+    mSx = mCx = x;
+    mSy = mCy = y;
+    mCommand = 'L';
+  }
+
+  void LineTo() {
+    Numbers(2);
+    const double x = mRead[0], y = mRead[1];
+    if (x == mCx && y == mCy) return;
+    if (mMerge && (x - mCx) * (x - mCx) + (y - mCy) * (y - mCy) < 0.0001 && !mPoints.empty()) mPoints.pop_back();
+    Append(x, y);
+    mCx = x, mCy = y;
+  }
+
+  void HorizontalTo() {
+    const double x = Number();
+    if (x == mCx) return;
+    Append(x, mCy);
+    mCx = x;
+  }
+
+  void VerticalTo() {
+    const double y = Number();
+    if (y == mCy) return;
+    Append(mCx, y);
+    mCy = y;
+  }
+
+  void CurveTo() {
+    Numbers(6);
+    const double control[8] = {mCx, mCy, mRead[0], mRead[1], mRead[2], mRead[3], mRead[4], mRead[5]};
+    const double u = control[0], v = control[1], x1 = control[2], y1 = control[3], x2 = control[4], y2 = control[5],
+                 x = control[6], y = control[7];
+    if (IsStraightCubic(u, v, x1, y1, x2, y2, x, y) || !AllFinite({u, v, x1, y1, x2, y2, x, y})) {
+      // A cubic with an infinite coordinate is not subdivided; its subpath is
+      // dropped when it is finished.
+      if (x == mCx && y == mCy) return;
+      Append(x, y);
+      mCx = x, mCy = y;
+      return;
+    }
+    double turns[2][2];
+    int turnCount = 0;
+    if (TurnsOfCubicOnALine(control, turns, turnCount)) {
+      DrawTurningCubic(control, turns, turnCount);
+    } else {
+      SubdivideCubic(control);
+    }
+    mCx = x, mCy = y;
+  }
+
+  // Straight pieces to where a cubic on a line turns and on to its end, which it reaches
+  // again after turning even where it began there. (A turn computed at an end of the
+  // cubic, or where the last piece ended, is none.)
+  void DrawTurningCubic(const double (&control)[8], const double (&turns)[2][2], int turnCount) {
+    const double u = control[0], v = control[1], x = control[6], y = control[7];
+    int turned = 0;
+    for (int k = 0; k < turnCount; ++k) {
+      const double tx = turns[k][0], ty = turns[k][1];
+      if (LastIs(tx, ty) || (tx == u && ty == v) || (tx == x && ty == y)) continue;
+      if (mPoints.empty()) Append(u, v);
+      mTurnedAt.push_back(mPoints.size());
+      Append(tx, ty);
+      ++turned;
+    }
+    if ((turned > 0 || x != mCx || y != mCy) && !LastIs(x, y)) Append(x, y);
+  }
+
+  void SubdivideCubic(const double (&c)[8]) {
+    mSub->Clear();
+    mSub->Subdivide(0, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 0, 1);
+    int32_t index = -1;
+    if (!mSub->mSubdivision.empty()) {
+      mCodec.mEngine.mCurves.push_back({c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
+      index = ++mCodec.mEngine.mCurveCount;
+    }
+    if (LastIs(c[0], c[1])) mPoints.pop_back();
+    Append(c[0], c[1]);
+    for (const auto& point : mSub->mSubdivision) Append(point.x, point.y, point.t, index);
+    if (!mSub->mSubdivision.empty() && LastIs(c[6], c[7])) mPoints.pop_back();
+    Append(c[6], c[7]);
+  }
+
+  void ClosePath() {
+    if (mCx != mSx || mCy != mSy) {
+      Append(mSx, mSy);
+      mCx = mSx, mCy = mSy;
+    }
+    Finish(true);
+  }
+
+  void Finish(bool closed) {
+    if (closed) {
+      DropTurns();
+      mClosedChain = mCodec.FinishContour(mClosedChain, false, mCoordinatesFinite);
+    } else {
+      *mOpenChain = mCodec.FinishContour(*mOpenChain, true, mCoordinatesFinite);
+    }
+    mTurnedAt.clear();
+  }
+
   // A line drawn out and back along itself bounds nothing: in a closed subpath, the
   // places it turned at are taken out, and it is the straight piece from its start to
   // its end, exactly; an open one keeps them, for it draws the line as far as it goes.
-  std::vector<size_t> turnedAt;
-  auto finish = [&](bool closed) {
-    if (closed) {
-      if (!turnedAt.empty()) {
-        // (The places on either side of a turn may coincide: one of them is kept.)
-        size_t kept = 0, next = 0;
-        for (size_t i = 0; i < mFlatPoints.size(); ++i) {
-          const FlatPoint point = mFlatPoints[i];
-          if (next < turnedAt.size() && turnedAt[next] == i) {
-            ++next;
-            continue;
-          }
-          if (kept > 0 && mFlatPoints[kept - 1].x == point.x && mFlatPoints[kept - 1].y == point.y) continue;
-          mFlatPoints[kept++] = point;
-        }
-        mFlatPoints.resize(kept);
+  // (The places on either side of a turn may coincide: one of them is kept.)
+  void DropTurns() {
+    if (mTurnedAt.empty()) return;
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < mPoints.size(); ++i) {
+      const FlatPoint point = mPoints[i];
+      if (next < mTurnedAt.size() && mTurnedAt[next] == i) {
+        ++next;
+        continue;
       }
-      closedChain = FinishContour(closedChain, false, coordinatesFinite);
-    } else {
-      *openChain = FinishContour(*openChain, true, coordinatesFinite);
+      if (kept > 0 && mPoints[kept - 1].x == point.x && mPoints[kept - 1].y == point.y) continue;
+      mPoints[kept++] = point;
     }
-    turnedAt.clear();
-  };
-  auto append = [&](double x, double y, double t = 0, int32_t curveIndex = -1) {
-    mFlatPoints.push_back({x, y, t, curveIndex});
-  };
-  auto lastIs = [&](double x, double y) {
-    return !mFlatPoints.empty() && mFlatPoints.back().x == x && mFlatPoints.back().y == y;
-  };
-  auto coordinate = [&](double value) {
-    // Finite as the engine takes it exactly when within its range (undefined is not).
-    coordinatesFinite &= std::fabs(value) <= PathBooleanEngine::kLargestCoordinate;
-    return EngineCoordinate(value);
-  };
-  auto number = [&](size_t& p) { return coordinate(ReadPathNumber(text, p, length)); };
-  // Coordinates are read a command's worth at a time, in one call of the reader.
-  double read[6];
-  auto numbers = [&](size_t& p, size_t count) {
-    ReadPathNumbers(text, p, length, read, count);
-    for (size_t i = 0; i < count; ++i) read[i] = coordinate(read[i]);
-  };
-
-  size_t p = 0;
-  while (p < length) {
-    SkipPathSeparators(text, p, length);
-    if (p >= length) break;
-    const size_t before = p;
-    if (IsPathCommandLetter(text[p])) command = text[p++];
-    switch (command) {
-      case 'M': {
-        if (mFlatPoints.size() >= 2) finish(sx == cx && sy == cy);
-        mFlatPoints.clear();
-        turnedAt.clear();
-        numbers(p, 2);
-        const double x = read[0], y = read[1];
-        append(x, y);
-        sx = cx = x;
-        sy = cy = y;
-        command = 'L';
-        break;
-      }
-      case 'L': {
-        numbers(p, 2);
-        const double x = read[0], y = read[1];
-        if (x == cx && y == cy) break;
-        if (merge && (x - cx) * (x - cx) + (y - cy) * (y - cy) < 0.0001 && !mFlatPoints.empty()) mFlatPoints.pop_back();
-        append(x, y);
-        cx = x, cy = y;
-        break;
-      }
-      case 'H': {
-        const double x = number(p);
-        if (x == cx) break;
-        append(x, cy);
-        cx = x;
-        break;
-      }
-      case 'V': {
-        const double y = number(p);
-        if (y == cy) break;
-        append(cx, y);
-        cy = y;
-        break;
-      }
-      case 'C': {
-        numbers(p, 6);
-        const double x1 = read[0], y1 = read[1], x2 = read[2], y2 = read[3], x = read[4], y = read[5];
-        const double u = cx, v = cy;
-        if (IsStraightCubic(u, v, x1, y1, x2, y2, x, y) || !AllFinite({u, v, x1, y1, x2, y2, x, y})) {
-          // A cubic with an infinite coordinate is not subdivided; its subpath is
-          // dropped when it is finished.
-          if (x == cx && y == cy) break;
-          append(x, y);
-          cx = x, cy = y;
-          break;
-        }
-        const double control[8] = {u, v, x1, y1, x2, y2, x, y};
-        double turns[2][2];
-        int turnCount = 0;
-        if (TurnsOfCubicOnALine(control, turns, turnCount)) {
-          // Straight pieces to where it turns and on to its end, which it reaches again
-          // after turning even where it began there. (A turn computed at an end of the
-          // cubic, or where the last piece ended, is none.)
-          int turned = 0;
-          for (int k = 0; k < turnCount; ++k) {
-            const double tx = turns[k][0], ty = turns[k][1];
-            if (lastIs(tx, ty) || (tx == u && ty == v) || (tx == x && ty == y)) continue;
-            if (mFlatPoints.empty()) append(u, v);
-            turnedAt.push_back(mFlatPoints.size());
-            append(tx, ty);
-            ++turned;
-          }
-          if ((turned > 0 || x != cx || y != cy) && !lastIs(x, y)) append(x, y);
-          cx = x, cy = y;
-          break;
-        }
-        sub->Clear();
-        sub->Subdivide(0, u, v, x1, y1, x2, y2, x, y, 0, 1);
-        int32_t index = -1;
-        if (!sub->mSubdivision.empty()) {
-          mEngine.mCurves.push_back({u, v, x1, y1, x2, y2, x, y});
-          index = ++mEngine.mCurveCount;
-        }
-        if (lastIs(u, v)) mFlatPoints.pop_back();
-        append(u, v);
-        for (const auto& point : sub->mSubdivision) append(point.x, point.y, point.t, index);
-        if (!sub->mSubdivision.empty() && lastIs(x, y)) mFlatPoints.pop_back();
-        append(x, y);
-        cx = x, cy = y;
-        break;
-      }
-      case 'Z':
-      case 'z':
-        if (cx != sx || cy != sy) {
-          append(sx, sy);
-          cx = sx, cy = sy;
-        }
-        finish(true);
-        break;
-      default:
-        break;
-    }
-    if (p == before) ++p;
+    mPoints.resize(kept);
   }
-  if (mFlatPoints.size() >= 2) finish(sx == cx && sy == cy);
-  mFlatPoints.clear();
-  return closedChain;
+
+  void Append(double x, double y, double t = 0, int32_t curveIndex = -1) { mPoints.push_back({x, y, t, curveIndex}); }
+  bool LastIs(double x, double y) const { return !mPoints.empty() && mPoints.back().x == x && mPoints.back().y == y; }
+  double Coordinate(double value) {
+    // Finite as the engine takes it exactly when within its range (undefined is not).
+    mCoordinatesFinite &= std::fabs(value) <= PathBooleanEngine::kLargestCoordinate;
+    return EngineCoordinate(value);
+  }
+  double Number() { return Coordinate(ReadPathNumber(mText, mP, mLength)); }
+  // Coordinates are read a command's worth at a time, in one call of the reader.
+  void Numbers(size_t count) {
+    ReadPathNumbers(mText, mP, mLength, mRead, count);
+    for (size_t i = 0; i < count; ++i) mRead[i] = Coordinate(mRead[i]);
+  }
+
+  PathTextCodec& mCodec;
+  std::vector<FlatPoint>& mPoints;
+  CurveSubdivider* mSub = nullptr;
+  const char* const mText;
+  const size_t mLength;
+  ClipVertex* mClosedChain;
+  ClipVertex** const mOpenChain;
+  const bool mMerge;
+  size_t mP = 0;
+  double mCx = 0, mCy = 0, mSx = 0, mSy = 0;
+  char mCommand = 'M';
+  // Whether every coordinate read so far is finite: the points of a subpath are read
+  // coordinates or points of cubics subdivided only when all their coordinates are
+  // finite (and within the engine's range), so then no point needs looking at again.
+  bool mCoordinatesFinite = true;
+  // Where in the list cubics lying on a line turned back (see TurnsOfCubicOnALine).
+  std::vector<size_t> mTurnedAt;
+  double mRead[6];
+};
+
+ClipVertex* PathTextCodec::ParsePathData(const char* text, size_t length, ClipVertex* closedChain,
+                                         ClipVertex** openChain, bool merge) {
+  ParseRun run(*this, text, length, closedChain, openChain, merge);
+  run.MakeRoom();
+  run.ReadCommands();
+  return run.FinishText();
 }
 
 ClipVertex* PathTextCodec::FinishContour(ClipVertex* chain, bool open, bool surelyFinite) {

@@ -37,6 +37,8 @@ class PathTextCodec {
   const CurveSubdivider* Subdivider() const { return mSubdivider.get(); }
 
  private:
+  // The reading of one text, its phases' shared state (PathDataParser.cpp).
+  class ParseRun;
   // surelyFinite: no coordinate the points came from was infinite or undefined.
   ClipVertex* FinishContour(ClipVertex* chain, bool open, bool surelyFinite);
   // A coordinate as read, brought into the engine's range.

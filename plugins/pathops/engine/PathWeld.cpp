@@ -18,10 +18,8 @@
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
-namespace {
-
-// No union links operands further apart than the engine's largest snapping distance.
-constexpr double kLargestTolerance = kEverydayTolerance;
+// The operands' boxes, kept from reading to uniting.
+namespace path_weld {
 
 struct Box {
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
@@ -35,6 +33,15 @@ struct Box {
            b.minY <= maxY + margin;
   }
 };
+
+}  // namespace path_weld
+
+namespace {
+
+using path_weld::Box;
+
+// No union links operands further apart than the engine's largest snapping distance.
+constexpr double kLargestTolerance = kEverydayTolerance;
 
 ClipVertex* Append(ClipVertex* head, ClipVertex* chain) {
   if (head == nullptr) return chain;
@@ -263,6 +270,197 @@ std::string& PathBooleanEngine::WeldPaths(std::string& out, const std::vector<st
   return WeldTexts(out, drawn);
 }
 
+// One weld of three texts or more, phase by phase: every text read into an operand of
+// loops that cross nothing; without lines all united at once, with lines neighbours in
+// the plane united in pairs, level by level; the answer written; the vertices given back.
+class PathBooleanEngine::WeldRun {
+ public:
+  // Once the answer is written every vertex is garbage. When none was out before the
+  // weld they are all its own, and go back at once rather than one by one along their
+  // chains.
+  WeldRun(PathBooleanEngine& engine, size_t texts) : mEngine(engine), mOwnsEveryVertex(engine.mVertexPool.Live() == 0) {
+    mOperands.reserve(texts);
+  }
+
+  // The texts that hold a region or a line.
+  std::vector<const std::string*> ReadOperands(const std::vector<const std::string*>& texts) {
+    mEngine.mCrossings.ForgetSplits();
+    mEngine.mText.SetSplitZeroSumContours(true);
+    std::vector<const std::string*> holding;
+    holding.reserve(texts.size());
+    for (const std::string* text : texts) {
+      WeldOperand& o = mOperands.emplace_back();
+      ReadOperand(o, *text);
+      if (o.closed == nullptr && o.open == nullptr) continue;
+      holding.push_back(text);
+      BoxOperand(o);
+    }
+    mEngine.mText.SetSplitZeroSumContours(false);
+    return holding;
+  }
+
+  bool AnyLines() const {
+    for (const WeldOperand& o : mOperands)
+      if (o.open != nullptr) return true;
+    return false;
+  }
+
+  // One pass: every operand turned to the engine's orientation, all united at once.
+  void UniteAtOnce(std::string& out) {
+    ClipVertex* all = nullptr;
+    ClipVertex* tail = nullptr;
+    // Star-shaped contours are simple: where one lies apart from the others it is its
+    // own outline.
+    std::vector<ClipVertex*> simple;
+    for (WeldOperand& o : mOperands) {
+      ClipVertex* first = mEngine.NestOrient(mEngine.NormalizeDirections(o.closed));
+      o.closed = nullptr;
+      if (first == nullptr) continue;
+      if (o.starShaped && first->nextContour == nullptr) simple.push_back(first);
+      if (tail == nullptr) {
+        all = first;
+      } else {
+        tail->nextContour = first;
+      }
+      tail = first;
+      while (tail->nextContour != nullptr) tail = tail->nextContour;
+    }
+    // (On failure the chain goes with the engine's vertices.)
+    ClipVertex* united = mEngine.UniteOriented(all, mEngine.mSnapping && !mEngine.mCrossings.OperandsSplit(), simple);
+    mEngine.mText.WriteContours(out, united, true);
+    if (!mOwnsEveryVertex) mEngine.FreePath(united);
+  }
+
+  // With lines, neighbours in the plane are united in pairs, level by level, so that
+  // lines are clipped as the two-path operation clips them; neighbours are next to
+  // each other in the order of their boxes' centres along a Z-order curve.
+  void UniteNeighbours(std::string& out) {
+    OrderAlongZCurve();
+    UniteLevelByLevel();
+    WriteWelded(out);
+  }
+
+  void Release() {
+    for (WeldOperand& o : mOperands) {
+      mEngine.FreePath(o.closed);
+      mEngine.FreePath(o.open);
+      o.closed = o.open = nullptr;
+    }
+    mEngine.FreePath(mEngine.mPathA);
+    mEngine.FreePath(mEngine.mPathB);
+    mEngine.mPathA = mEngine.mPathB = nullptr;
+    mEngine.mOperandsResolved = false;
+    mEngine.mSnapping = true;
+  }
+
+  void ReleaseWritten() {
+    if (mOwnsEveryVertex) {
+      for (WeldOperand& o : mOperands) o.closed = o.open = nullptr;
+      mEngine.mPathA = mEngine.mPathB = nullptr;
+    }
+    Release();
+    if (mOwnsEveryVertex) mEngine.mVertexPool.ReleaseAll();
+  }
+
+ private:
+  void ReadOperand(WeldOperand& o, const std::string& text) {
+    ++mEngine.mSourceCounter;
+    o.closed = mEngine.mText.ParsePathData(text.c_str(), text.size(), nullptr, &o.open, false);
+    const ContourRecord* parsed = nullptr;
+    if (o.closed != nullptr && o.closed->nextContour == nullptr && mEngine.RecordOf(o.closed).asParsed) {
+      parsed = &mEngine.RecordOf(o.closed);
+    }
+    const ParsedShape shape =
+        parsed != nullptr ? ShapeAsParsed(o.closed, parsed->meanX, parsed->meanY) : ParsedShape::kHasDuplicates;
+    if (shape == ParsedShape::kHasDuplicates) {
+      ResolveAsFound(o);
+    } else if (shape == ParsedShape::kOther) {
+      o.closed = mEngine.mCrossings.ResolveSelfCrossings(o.closed);
+    } else if (std::fabs(parsed->trapezoidSum) < path_engine::kDoubleEpsilon) {
+      // (LoopHasNoArea's test, on the parser's sum of the same chain.)
+      mEngine.FreeContour(o.closed);
+      o.closed = nullptr;
+    } else {
+      o.starShaped = true;
+    }
+  }
+
+  // The closed contours as the per-operand steps find them, duplicates removed.
+  void ResolveAsFound(WeldOperand& o) {
+    o.closed = mEngine.RemoveDuplicateVertices(o.closed);
+    if (!IsOneStarShapedContour(o.closed)) {
+      o.closed = mEngine.mCrossings.ResolveSelfCrossings(o.closed);
+    } else if (SelfCrossingResolver::LoopHasNoArea(o.closed)) {
+      mEngine.FreeContour(o.closed);
+      o.closed = nullptr;
+    } else {
+      o.starShaped = true;
+    }
+  }
+
+  void BoxOperand(WeldOperand& o) {
+    for (ClipVertex* c : {o.closed, o.open}) {
+      for (; c != nullptr; c = c->nextContour) {
+        const ContourRecord& r = mEngine.RecordOf(c);
+        o.box.Add(Box{r.minX, r.minY, r.maxX, r.maxY});
+      }
+    }
+  }
+
+  void OrderAlongZCurve() {
+    Box all;
+    for (const WeldOperand& o : mOperands) all.Add(o.box);
+    std::vector<uint32_t> code(mOperands.size(), 0);
+    if (!all.Empty()) {
+      const double w = std::max(all.maxX - all.minX, 1e-300), h = std::max(all.maxY - all.minY, 1e-300);
+      for (size_t i = 0; i < mOperands.size(); ++i) {
+        const Box& box = mOperands[i].box;
+        if (box.Empty()) continue;
+        const double cx = (box.minX / 2 + box.maxX / 2 - all.minX) / w;
+        const double cy = (box.minY / 2 + box.maxY / 2 - all.minY) / h;
+        code[i] = Interleave(static_cast<uint32_t>(std::clamp(cx, 0.0, 1.0) * 65535),
+                             static_cast<uint32_t>(std::clamp(cy, 0.0, 1.0) * 65535));
+      }
+    }
+    std::vector<size_t> order(mOperands.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return code[x] < code[y]; });
+    std::vector<WeldOperand> level;
+    for (size_t i : order) level.push_back(mOperands[i]);
+    mOperands = std::move(level);
+  }
+
+  void UniteLevelByLevel() {
+    while (mOperands.size() > 1) {
+      std::vector<WeldOperand> next;
+      for (size_t i = 0; i + 1 < mOperands.size(); i += 2) {
+        WeldOperand a = mOperands[i], b = mOperands[i + 1];
+        mOperands[i] = mOperands[i + 1] = WeldOperand{};
+        next.push_back(mEngine.UniteOperands(a, b));
+      }
+      if (mOperands.size() % 2 == 1) {
+        next.push_back(mOperands.back());
+        mOperands.back() = WeldOperand{};
+      }
+      mOperands = std::move(next);
+    }
+  }
+
+  void WriteWelded(std::string& out) {
+    WeldOperand& welded = mOperands.front();
+    welded.closed = mEngine.RemoveDuplicateVertices(welded.closed);
+    mEngine.OrientResult(welded.closed, ContourDirection::kCounterClockwise);
+    mEngine.mCrossings.RestoreSeparatedPlaces(welded.closed);
+    mEngine.mCrossings.RestoreSeparatedPlaces(welded.open);
+    mEngine.mText.WriteContours(out, welded.closed, true);
+    if (welded.open != nullptr) mEngine.mText.WriteContours(out, welded.open, false);
+  }
+
+  PathBooleanEngine& mEngine;
+  const bool mOwnsEveryVertex;
+  std::vector<WeldOperand> mOperands;
+};
+
 std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<const std::string*>& texts) {
   out.clear();
   if (texts.empty()) return out;
@@ -271,165 +469,25 @@ std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<co
                         CodeOf(BooleanOperation::kUnion));
   mPathA = mPathB = nullptr;
   ResetTables();
-  std::vector<WeldOperand> operands;
-  operands.reserve(texts.size());
-  auto release = [&]() {
-    for (WeldOperand& o : operands) {
-      FreePath(o.closed);
-      FreePath(o.open);
-      o.closed = o.open = nullptr;
-    }
-    FreePath(mPathA);
-    FreePath(mPathB);
-    mPathA = mPathB = nullptr;
-    mOperandsResolved = false;
-    mSnapping = true;
-  };
-  // Once the answer is written every vertex is garbage. When none was out before the
-  // weld they are all its own, and go back at once rather than one by one along their
-  // chains.
-  const bool ownsEveryVertex = mVertexPool.Live() == 0;
-  auto releaseWritten = [&]() {
-    if (ownsEveryVertex) {
-      for (WeldOperand& o : operands) o.closed = o.open = nullptr;
-      mPathA = mPathB = nullptr;
-    }
-    release();
-    if (ownsEveryVertex) mVertexPool.ReleaseAll();
-  };
+  WeldRun run(*this, texts.size());
   try {
-    mCrossings.ForgetSplits();
-    mText.SetSplitZeroSumContours(true);
-    // The texts that hold a region or a line.
-    std::vector<const std::string*> holding;
-    holding.reserve(texts.size());
-    for (const std::string* text : texts) {
-      WeldOperand& o = operands.emplace_back();
-      ++mSourceCounter;
-      o.closed = mText.ParsePathData(text->c_str(), text->size(), nullptr, &o.open, false);
-      const ContourRecord* parsed = nullptr;
-      if (o.closed != nullptr && o.closed->nextContour == nullptr && RecordOf(o.closed).asParsed) {
-        parsed = &RecordOf(o.closed);
-      }
-      const ParsedShape shape = parsed != nullptr ? ShapeAsParsed(o.closed, parsed->meanX, parsed->meanY)
-                                                  : ParsedShape::kHasDuplicates;
-      if (shape == ParsedShape::kHasDuplicates) {
-        o.closed = RemoveDuplicateVertices(o.closed);
-        if (!IsOneStarShapedContour(o.closed)) {
-          o.closed = mCrossings.ResolveSelfCrossings(o.closed);
-        } else if (SelfCrossingResolver::LoopHasNoArea(o.closed)) {
-          FreeContour(o.closed);
-          o.closed = nullptr;
-        } else {
-          o.starShaped = true;
-        }
-      } else if (shape == ParsedShape::kOther) {
-        o.closed = mCrossings.ResolveSelfCrossings(o.closed);
-      } else if (std::fabs(parsed->trapezoidSum) < path_engine::kDoubleEpsilon) {
-        // (LoopHasNoArea's test, on the parser's sum of the same chain.)
-        FreeContour(o.closed);
-        o.closed = nullptr;
-      } else {
-        o.starShaped = true;
-      }
-      if (o.closed == nullptr && o.open == nullptr) continue;
-      holding.push_back(text);
-      for (ClipVertex* c : {o.closed, o.open}) {
-        for (; c != nullptr; c = c->nextContour) {
-          const ContourRecord& r = RecordOf(c);
-          o.box.Add(Box{r.minX, r.minY, r.maxX, r.maxY});
-        }
-      }
-    }
-    mText.SetSplitZeroSumContours(false);
+    const std::vector<const std::string*> holding = run.ReadOperands(texts);
     if (holding.size() < texts.size()) {
       // A text that reads as nothing must change nothing, yet it would pair the lines'
       // neighbours differently, and without it two texts or fewer take the two-path
       // operation: the others are welded alone. (Rare, so read again rather than pruned.)
-      releaseWritten();
+      run.ReleaseWritten();
       return WeldTexts(out, holding);
     }
-
-    bool lines = false;
-    for (const WeldOperand& o : operands) lines = lines || o.open != nullptr;
-    if (!lines) {
-      // One pass: every operand turned to the engine's orientation, all united at once.
-      ClipVertex* all = nullptr;
-      ClipVertex* tail = nullptr;
-      // Star-shaped contours are simple: where one lies apart from the others it is its
-      // own outline.
-      std::vector<ClipVertex*> simple;
-      for (WeldOperand& o : operands) {
-        ClipVertex* first = NestOrient(NormalizeDirections(o.closed));
-        o.closed = nullptr;
-        if (first == nullptr) continue;
-        if (o.starShaped && first->nextContour == nullptr) simple.push_back(first);
-        if (tail == nullptr) {
-          all = first;
-        } else {
-          tail->nextContour = first;
-        }
-        tail = first;
-        while (tail->nextContour != nullptr) tail = tail->nextContour;
-      }
-      // (On failure the chain goes with the engine's vertices.)
-      ClipVertex* united = UniteOriented(all, mSnapping && !mCrossings.OperandsSplit(), simple);
-      mText.WriteContours(out, united, true);
-      if (!ownsEveryVertex) FreePath(united);
-      releaseWritten();
-      return out;
+    if (run.AnyLines()) {
+      run.UniteNeighbours(out);
+    } else {
+      run.UniteAtOnce(out);
     }
-
-    // With lines, neighbours in the plane are united in pairs, level by level, so that
-    // lines are clipped as the two-path operation clips them; neighbours are next to
-    // each other in the order of their boxes' centres along a Z-order curve.
-    Box all;
-    for (const WeldOperand& o : operands) all.Add(o.box);
-    std::vector<uint32_t> code(operands.size(), 0);
-    if (!all.Empty()) {
-      const double w = std::max(all.maxX - all.minX, 1e-300), h = std::max(all.maxY - all.minY, 1e-300);
-      for (size_t i = 0; i < operands.size(); ++i) {
-        if (operands[i].box.Empty()) continue;
-        const double cx = (operands[i].box.minX / 2 + operands[i].box.maxX / 2 - all.minX) / w;
-        const double cy = (operands[i].box.minY / 2 + operands[i].box.maxY / 2 - all.minY) / h;
-        code[i] = Interleave(static_cast<uint32_t>(std::clamp(cx, 0.0, 1.0) * 65535),
-                             static_cast<uint32_t>(std::clamp(cy, 0.0, 1.0) * 65535));
-      }
-    }
-    std::vector<size_t> order(operands.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return code[x] < code[y]; });
-    std::vector<WeldOperand> level;
-    for (size_t i : order) level.push_back(operands[i]);
-    operands = std::move(level);
-
-    bool unitedAny = false;
-    while (operands.size() > 1) {
-      std::vector<WeldOperand> next;
-      for (size_t i = 0; i + 1 < operands.size(); i += 2) {
-        WeldOperand a = operands[i], b = operands[i + 1];
-        operands[i] = operands[i + 1] = WeldOperand{};
-        next.push_back(UniteOperands(a, b));
-        unitedAny = true;
-      }
-      if (operands.size() % 2 == 1) {
-        next.push_back(operands.back());
-        operands.back() = WeldOperand{};
-      }
-      operands = std::move(next);
-    }
-    (void)unitedAny;
-    WeldOperand& welded = operands.front();
-    welded.closed = RemoveDuplicateVertices(welded.closed);
-    OrientResult(welded.closed, ContourDirection::kCounterClockwise);
-    mCrossings.RestoreSeparatedPlaces(welded.closed);
-    mCrossings.RestoreSeparatedPlaces(welded.open);
-    mText.WriteContours(out, welded.closed, true);
-    if (welded.open != nullptr) mText.WriteContours(out, welded.open, false);
   } catch (...) {
-    release();
+    run.Release();
     throw;
   }
-  releaseWritten();
+  run.ReleaseWritten();
   return out;
 }
