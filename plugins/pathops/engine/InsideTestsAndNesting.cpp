@@ -77,6 +77,8 @@ constexpr size_t kMostHoldersAsked = 64;
 // The edges near a test point are asked of the contours whose boxes come near it while
 // they are no more than this many; beyond, of the tree over the path's edges.
 constexpr size_t kMostContoursAround = 4;
+// Vertices of a contour tried for its test point before its edges' midpoints.
+constexpr size_t kFirstVerticesTried = 4;
 // Contours whose boxes span more than this share of the path's box along either axis
 // are asked apart from the tree over the contours' boxes, when they are this few.
 constexpr double kWideShare = 4;
@@ -691,9 +693,12 @@ void PathBooleanEngine::ContourNesting::FindTestPoint(const ClipVertex* p) {
   mFound = false;
   mOffOthers = false;
   mAroundTest = false;
-  for (const ClipVertex* v = p; v != nullptr && !mFound; v = v->next == p ? nullptr : v->next) Consider(*v, reach);
-  // (No midpoint is made, nor the edges walked, once a test point is found: the first
-  // vertex nearly always is one, and the loops of a dense crossing are long.)
+  // The first vertices nearly always hold one. The loops of a dense crossing are long, and
+  // where their every vertex is a place parted from another loop's (closer than the reach)
+  // the edges' midpoints are clear instead: they are tried before the rest of the vertices.
+  const ClipVertex* v = p;
+  for (size_t k = 0; k < kFirstVerticesTried && v != nullptr && !mFound; ++k, v = v->next == p ? nullptr : v->next)
+    Consider(*v, reach);
   if (!mFound) {
     ForEachContainmentEdge(p, [&](const ClipVertex& s, const ClipVertex& e) {
       if (mFound) return;
@@ -703,6 +708,7 @@ void PathBooleanEngine::ContourNesting::FindTestPoint(const ClipVertex* p) {
       Consider(middle, reach);
     });
   }
+  for (; v != nullptr && !mFound; v = v->next == p ? nullptr : v->next) Consider(*v, reach);
   if (!mFound) mTest.x = mBest.x, mTest.y = mBest.y;
 }
 
