@@ -108,6 +108,9 @@ class SelfCrossingResolver {
   void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found,
                     bool crossingsToNearEnds = false);
   std::vector<ClipVertex*> PutInContacts(const ContactList& found);
+  // The state of long steps' phases, defined beside the steps: the parting of touching
+  // places (SelfCrossings.cpp).
+  class TouchingPlaceParting;
 
   PathBooleanEngine& mEngine;
   // Whether resolving an operand's self-crossings cancels edges it runs over twice.

@@ -968,135 +968,184 @@ namespace {
 
 }  // namespace
 
-void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
-  // The vertices of the path (a contour's closing repeat stands at its first vertex's
-  // place by construction and is left out), each with its place, and each contour's
-  // closing repeat. (The places are grouped from the list: the vertices lie all over
-  // memory, and finding which share a place would wait on one at nearly every step.)
+// The parting of an operand's touching places: its vertices grouped by place, and each
+// that can leave its place by a sliver into its contour's inside moved there.
+class SelfCrossingResolver::TouchingPlaceParting {
+ public:
+  TouchingPlaceParting(PathBooleanEngine& engine, std::pmr::vector<SeparatedPlace>& separated)
+      : mEngine(engine), mSeparated(separated), mFirstMove(separated.size()) {}
+  void ListVertices(ClipVertex* path);
+  void FindMoves();
+  void MakeMoves();
+
+ private:
   // A vertex numbered as its chain's first is listed with the chain's position among
   // the path's chains, whose record and ends are then looked up once for all of them
   // (the loops of a dense outline touch others at nearly every vertex).
-  constexpr uint32_t kOwnRecord = ~uint32_t{0};
+  static constexpr uint32_t kOwnRecord = ~uint32_t{0};
   struct Standing {
     ClipVertex* vertex;
     Place at;
     uint32_t chain;  // kOwnRecord: looked up through the vertex
   };
-  std::vector<Standing> vertices;
-  // (The path's vertices are among those out of the pool: reserved, the list is written
-  // once, never copied as it grows.)
-  vertices.reserve(mEngine.mVertexPool.Live());
-  // By contour number: the contour's first vertex and its closing repeat.
-  std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
-  auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
-    if (first == nullptr) return nullptr;
-    const auto& entry = repeats.at(first->contourNumber);
-    return entry.first == first ? entry.second : nullptr;
-  };
-  uint32_t chains = 0;
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour, ++chains) {
-    ClipVertex* v = c;
-    for (; v != nullptr; v = v->next) {
-      if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      vertices.push_back({v, Place::Of(*v), v->contourNumber == c->contourNumber ? chains : kOwnRecord});
-    }
-    if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
-  }
-  mEngine.ChargeWork(vertices.size());
-  // A vertex's record and the first vertex and closing repeat of its contour (looked up
-  // at the first of the chain's vertices asked about, once every repeat is known).
+  // A vertex's record and the first vertex and closing repeat of its contour.
   struct ContourEnds {
     const ContourRecord* record;
     ClipVertex* first;
     ClipVertex* repeat;
   };
-  auto endsThrough = [&](const ClipVertex* v) -> ContourEnds {
-    const ContourRecord& record = mEngine.RecordOf(v);
-    return {&record, record.firstVertex, repeatOf(record.firstVertex)};
-  };
-  std::vector<ContourEnds> endsOfChain(chains, {nullptr, nullptr, nullptr});
-  auto endsOf = [&](const Standing& standing) -> ContourEnds {
-    if (standing.chain == kOwnRecord) return endsThrough(standing.vertex);
-    ContourEnds& ends = endsOfChain[standing.chain];
-    if (ends.record == nullptr) ends = endsThrough(standing.vertex);
-    return ends;
-  };
-  // Each move is listed among the separated places as it is found (where it goes and
-  // where from), the vertex moved only once all are found: each vertex's test reads the
-  // others where they stand.
   struct Move {
     ClipVertex* vertex;
     ClipVertex* repeat;  // the closing repeat that moves with it, when it is its contour's first
   };
-  std::vector<Move> moves;
-  const size_t firstMove = mSeparatedPlaces.size();
+  ClipVertex* RepeatOf(const ClipVertex* first) const;
+  ContourEnds EndsThrough(const ClipVertex* v) const;
+  ContourEnds EndsOf(const Standing& standing);
+  void PartIfClear(const std::vector<size_t>& members, size_t at);
+  void ListSliver(const ClipVertex& v, const ClipVertex& from, const ClipVertex& to, int turn);
+
+  PathBooleanEngine& mEngine;
+  std::pmr::vector<SeparatedPlace>& mSeparated;
+  const size_t mFirstMove;
+  std::vector<Standing> mVertices;
+  // By contour number: the contour's first vertex and its closing repeat.
+  std::vector<std::pair<const ClipVertex*, ClipVertex*>> mRepeats;
+  // Looked up at the first of the chain's vertices asked about, once every repeat is known.
+  std::vector<ContourEnds> mEndsOfChain;
+  // Each move is listed among the separated places as it is found (where it goes and
+  // where from), the vertex moved only once all are found: each vertex's test reads the
+  // others where they stand.
+  std::vector<Move> mMoves;
+};
+
+// The vertices of the path (a contour's closing repeat stands at its first vertex's
+// place by construction and is left out), each with its place, and each contour's
+// closing repeat. (The places are grouped from the list: the vertices lie all over
+// memory, and finding which share a place would wait on one at nearly every step.)
+void SelfCrossingResolver::TouchingPlaceParting::ListVertices(ClipVertex* path) {
+  // (The path's vertices are among those out of the pool: reserved, the list is written
+  // once, never copied as it grows.)
+  mVertices.reserve(mEngine.mVertexPool.Live());
+  mRepeats.assign(mEngine.mContours.size(), {nullptr, nullptr});
+  uint32_t chains = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour, ++chains) {
+    ClipVertex* v = c;
+    for (; v != nullptr; v = v->next) {
+      if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
+      mVertices.push_back({v, Place::Of(*v), v->contourNumber == c->contourNumber ? chains : kOwnRecord});
+    }
+    if (v != nullptr) mRepeats.at(c->contourNumber) = {c, v};
+  }
+  mEngine.ChargeWork(mVertices.size());
+  mEndsOfChain.assign(chains, {nullptr, nullptr, nullptr});
+}
+
+[[gnu::always_inline]] inline ClipVertex* SelfCrossingResolver::TouchingPlaceParting::RepeatOf(const ClipVertex* first) const {
+  if (first == nullptr) return nullptr;
+  const auto& entry = mRepeats.at(first->contourNumber);
+  return entry.first == first ? entry.second : nullptr;
+}
+
+[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds SelfCrossingResolver::TouchingPlaceParting::EndsThrough(
+    const ClipVertex* v) const {
+  const ContourRecord& record = mEngine.RecordOf(v);
+  return {&record, record.firstVertex, RepeatOf(record.firstVertex)};
+}
+
+[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds SelfCrossingResolver::TouchingPlaceParting::EndsOf(
+    const Standing& standing) {
+  if (standing.chain == kOwnRecord) return EndsThrough(standing.vertex);
+  ContourEnds& ends = mEndsOfChain[standing.chain];
+  if (ends.record == nullptr) ends = EndsThrough(standing.vertex);
+  return ends;
+}
+
+void SelfCrossingResolver::TouchingPlaceParting::FindMoves() {
   SharedPlaces(mEngine.Scratch())
       .ForEach(
-          vertices, [](const Standing& standing) { return &standing.at; },
+          mVertices, [](const Standing& standing) { return &standing.at; },
           [&](const std::vector<size_t>& members) {
             mEngine.ChargeWork(members.size() * members.size());
-            for (const size_t at : members) {
-              ClipVertex* const v = vertices[at].vertex;
-              const auto [recordOfV, first, repeat] = endsOf(vertices[at]);
-              const ContourRecord& record = *recordOfV;
-              // Its neighbours along its contour (past the closing repeat at either end).
-              ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
-              const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
-              const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
-              if (v->next == last) after = last;  // the edge into the repeat ends at the first place
-              if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) ||
-                  SamePlace(*after, v->x, v->y))
-                continue;
-              // The contour's inside near v: counter-clockwise from the leaving edge to the
-              // arriving one when the contour turns counter-clockwise, else the other way.
-              const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
-              const ClipVertex& from = counterClockwise ? *after : *before;
-              const ClipVertex& to = counterClockwise ? *before : *after;
-              const int turn = Orient2D(*v, from, to);
-              auto enters = [&](const ClipVertex* n) {
-                return n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, n->x, n->y);
-              };
-              bool clear = true;
-              for (auto o = members.begin(); o != members.end() && clear; ++o) {
-                const ClipVertex* const other = vertices[*o].vertex;
-                clear = other == v || (!enters(other->prev) && !enters(other->next));
-              }
-              if (!clear) continue;
-              // Into the inside, along the middle of the two edges, by a sliver far below any
-              // size that matters yet well above the rounding of the points computed near it.
-              // Those points lie on the two edges, rounded to their ends' magnitude: a vertex
-              // at the origin takes its neighbours' (by its own it would move by a denormal,
-              // which the exact orientation tests underflow on). Four snapping distances:
-              // beyond snapping reach of each other, while the edges beside the vertex, which
-              // follow it and stay moved where the other operand crosses them, stray by no
-              // more than a snap would (a drawing of one unit ten million units away would
-              // lose a ten-thousandth of its size by the 2^-36 it once was).
-              const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
-              const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
-              double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
-              double length = std::hypot(dx, dy);  // the same after turning round
-              const bool straight = length < 1e-12;
-              if (straight || !InsideSweep(*v, from, to, turn, v->x + dx, v->y + dy)) {
-                if (straight) {
-                  dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
-                  length = std::hypot(dx, dy);
-                } else {
-                  dx = -dx, dy = -dy;
-                }
-              }
-              const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), std::fabs(from.x), std::fabs(from.y),
-                                                 std::fabs(to.x), std::fabs(to.y), 1e-300});
-              const double step = std::min(magnitude * 0x1p-42, 1e-3 * std::min(lu, lw));
-              mSeparatedPlaces.push_back({v->x + dx / length * step, v->y + dy / length * step, v->x, v->y});
-              moves.push_back({v, v == first && repeat != first ? repeat : nullptr});
-            }
+            for (const size_t at : members) PartIfClear(members, at);
           });
-  for (size_t k = 0; k < moves.size(); ++k) {
-    const SeparatedPlace& to = mSeparatedPlaces[firstMove + k];
-    const Move& m = moves[k];
+}
+
+// The member at `at` of a place's members leaves it where no other's edges there enter
+// its contour's inside.
+[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::PartIfClear(const std::vector<size_t>& members, size_t at) {
+  ClipVertex* const v = mVertices[at].vertex;
+  const auto [recordOfV, first, repeat] = EndsOf(mVertices[at]);
+  const ContourRecord& record = *recordOfV;
+  // Its neighbours along its contour (past the closing repeat at either end).
+  ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
+  const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
+  const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
+  if (v->next == last) after = last;  // the edge into the repeat ends at the first place
+  if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
+    return;
+  // The contour's inside near v: counter-clockwise from the leaving edge to the
+  // arriving one when the contour turns counter-clockwise, else the other way.
+  const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
+  const ClipVertex& from = counterClockwise ? *after : *before;
+  const ClipVertex& to = counterClockwise ? *before : *after;
+  const int turn = Orient2D(*v, from, to);
+  auto enters = [&](const ClipVertex* n) {
+    return n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, n->x, n->y);
+  };
+  bool clear = true;
+  for (auto o = members.begin(); o != members.end() && clear; ++o) {
+    const ClipVertex* const other = mVertices[*o].vertex;
+    clear = other == v || (!enters(other->prev) && !enters(other->next));
+  }
+  if (!clear) return;
+  ListSliver(*v, from, to, turn);
+  mMoves.push_back({v, v == first && repeat != first ? repeat : nullptr});
+}
+
+// Into the inside, along the middle of the two edges, by a sliver far below any
+// size that matters yet well above the rounding of the points computed near it.
+// Those points lie on the two edges, rounded to their ends' magnitude: a vertex
+// at the origin takes its neighbours' (by its own it would move by a denormal,
+// which the exact orientation tests underflow on). Four snapping distances:
+// beyond snapping reach of each other, while the edges beside the vertex, which
+// follow it and stay moved where the other operand crosses them, stray by no
+// more than a snap would (a drawing of one unit ten million units away would
+// lose a ten-thousandth of its size by the 2^-36 it once was).
+[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::ListSliver(const ClipVertex& v, const ClipVertex& from,
+                                                            const ClipVertex& to, int turn) {
+  const double ux = from.x - v.x, uy = from.y - v.y, wx = to.x - v.x, wy = to.y - v.y;
+  const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+  double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
+  double length = std::hypot(dx, dy);  // the same after turning round
+  const bool straight = length < 1e-12;
+  if (straight || !InsideSweep(v, from, to, turn, v.x + dx, v.y + dy)) {
+    if (straight) {
+      dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
+      length = std::hypot(dx, dy);
+    } else {
+      dx = -dx, dy = -dy;
+    }
+  }
+  const double magnitude = std::max(
+      {std::fabs(v.x), std::fabs(v.y), std::fabs(from.x), std::fabs(from.y), std::fabs(to.x), std::fabs(to.y), 1e-300});
+  const double step = std::min(magnitude * 0x1p-42, 1e-3 * std::min(lu, lw));
+  mSeparated.push_back({v.x + dx / length * step, v.y + dy / length * step, v.x, v.y});
+}
+
+void SelfCrossingResolver::TouchingPlaceParting::MakeMoves() {
+  for (size_t k = 0; k < mMoves.size(); ++k) {
+    const SeparatedPlace& to = mSeparated[mFirstMove + k];
+    const Move& m = mMoves[k];
     m.vertex->x = to.x, m.vertex->y = to.y;
     if (m.repeat != nullptr) m.repeat->x = to.x, m.repeat->y = to.y;
   }
+}
+
+void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
+  TouchingPlaceParting parting(mEngine, mSeparatedPlaces);
+  parting.ListVertices(path);
+  parting.FindMoves();
+  parting.MakeMoves();
 }
 
 void SelfCrossingResolver::RestoreSeparatedPlaces(ClipVertex* chain) {
