@@ -109,8 +109,9 @@ class SelfCrossingResolver {
                     bool crossingsToNearEnds = false);
   std::vector<ClipVertex*> PutInContacts(const ContactList& found);
   // The state of long steps' phases, defined beside the steps: the parting of touching
-  // places (SelfCrossings.cpp).
+  // places (SelfCrossings.cpp) and the cancelling of retraced passes (RetracedEdges.cpp).
   class TouchingPlaceParting;
+  class RetracedPassSplit;
 
   PathBooleanEngine& mEngine;
   // Whether resolving an operand's self-crossings cancels edges it runs over twice.
