@@ -324,266 +324,338 @@ struct SelfCrossingResolver::ContactList {
   std::vector<BoxIndex::Box> bent;
 };
 
-void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
-                                        ContactList& found, bool crossingsToNearEnds) {
-  std::pmr::vector<Contact>& contacts = found.contacts;
-  std::vector<BoxIndex::Box>& bent = found.bent;
+// The state FindContacts's phases share: the sources' snapping reach, the pair the
+// edges' meeting points are computed into, and the answers to whether two chains meet
+// near a vertex.
+class SelfCrossingResolver::ContactSearch {
+ public:
+  ContactSearch(SelfCrossingResolver& resolver, ContactList& found, bool snapNearMisses, bool crossingsToNearEnds)
+      : mEngine(resolver.mEngine),
+        mSplitSources(resolver.mSplitSources),
+        mFound(found),
+        mSnapNearMisses(snapNearMisses),
+        mCrossingsToNearEnds(crossingsToNearEnds),
+        mMeetsNear(&mMeetsNearMemory) {}
+  void MeasureSources(ClipVertex* path);
+  // Answers the number of edges that took part.
+  size_t MeetEdges(ClipVertex* path, const BoxIndex* within);
+  void SortContacts(size_t edges);
+
+ private:
+  // The edges nearest a vertex, alternating sides: the crossing looked for is almost
+  // always between the nearest edges, and the search stops there.
+  struct Window {
+    std::array<std::pair<const ClipVertex*, const ClipVertex*>, 2 * kGapWindow> edges;
+    size_t count = 0;
+  };
+  struct VertexPairHash {
+    size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
+      return std::hash<const ClipVertex*>()(p.first) * 31 + std::hash<const ClipVertex*>()(p.second);
+    }
+  };
+  bool SameVertex(const ClipVertex* a, const ClipVertex* b);
+  void ContactAt(SweepSegment* s1, SweepSegment* s2, int i);
+  void Meet(SweepSegment* s1, SweepSegment* s2, bool crossProperly);
+  double MagnitudeOf(int32_t source) const;
+  bool Split(int32_t source) const;
+  static void NearEdges(const ClipVertex* v, Window& near);
+  static double RoomFor(const SweepSegment* s1, const SweepSegment* s2, double reach);
+  static bool Apart(const SweepSegment* s1, const SweepSegment* s2, double reach);
+  void Near(SweepSegment* s1, SweepSegment* s2);
+  bool MeetsNear(ClipVertex* vertex, const ClipVertex& a);
+  template <typename MeetPair, typename NearPair>
+  void MeetFewPairs(SweepRun& run, const MeetPair& meet, const NearPair& near);
+
+  PathBooleanEngine& mEngine;
+  const std::unordered_set<int32_t>& mSplitSources;
+  ContactList& mFound;
+  const bool mSnapNearMisses;
+  const bool mCrossingsToNearEnds;
   // Each source's magnitude (the largest coordinate of its contours' boxes), for the
   // snapping distance of a pair, and whether it was split where it met itself, by the
   // source's number from the first (the engine numbers its sources one by one, so the
   // table is as long as the operation's steps are many). A weld of many shapes has as
   // many sources: each is looked up in place, never searched for.
-  std::vector<double> magnitudes;
-  std::vector<uint8_t> splitSource;
-  int64_t firstSource = 0;
-  double nearDistance = 0;
-  if (snapNearMisses && path != nullptr) {
-    int64_t lastSource = mEngine.RecordOf(path).source;
-    firstSource = lastSource;
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      const int64_t source = mEngine.RecordOf(c).source;
-      firstSource = std::min(firstSource, source), lastSource = std::max(lastSource, source);
-    }
-    magnitudes.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
-    splitSource.assign(magnitudes.size(), 0);
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      const ContourRecord& r = mEngine.RecordOf(c);
-      double& magnitude = magnitudes[static_cast<size_t>(r.source - firstSource)];
-      magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
-    }
-    for (const double magnitude : magnitudes) nearDistance = std::max(nearDistance, SnappingDistance(magnitude, magnitude));
-    for (const int32_t source : mSplitSources) {
-      const int64_t at = source - firstSource;
-      if (at >= 0 && at < static_cast<int64_t>(splitSource.size())) splitSource[static_cast<size_t>(at)] = 1;
-    }
-  }
-  size_t edges = 0;
-  {
-    auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
-      if (a == b) return true;
-      if (a->contourNumber != b->contourNumber) return false;
-      // Only the last vertex of a chain (which has no next) is its first one again.
-      if (a->next != nullptr && b->next != nullptr) return false;
-      const ClipVertex* first = mEngine.RecordOf(a).firstVertex;
-      return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
-    };
-    IntersectionPair pair;
-    auto contactAt = [&](SweepSegment* s1, SweepSegment* s2, int i) {
-      mEngine.ChargeWork(mEngine.kMeetingPointWork);
-      double x = pair.points[i].x, y = pair.points[i].y;
-      if (crossingsToNearEnds) MoveToNearEnd(*s1, *s2, x, y);
-      contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
-      contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
-    };
-    const auto meet = [&](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
-      // A crossing the sweep found proper shares no end with the other edge (each end
-      // lies off the other's line): one point, placed without the orientations again.
-      if (crossProperly) {
-        IntersectProperlyCrossingSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
-        contactAt(s1, s2, 0);
-        return;
-      }
-      // Neighbouring edges meet at their shared vertex only, unless one runs back
-      // along the other.
-      const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
-      const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
-      // Most pairs are neighbouring edges, met at the event of their shared vertex: known
-      // by their ends' addresses and let go on the places the segments carry, before any
-      // vertex is read. (Whichever shared vertex is found first, the pair is let go.)
-      const Place places1[2] = {s1->reversed ? s1->rightPlace : s1->leftPlace,
-                                s1->reversed ? s1->leftPlace : s1->rightPlace};
-      const Place places2[2] = {s2->reversed ? s2->rightPlace : s2->leftPlace,
-                                s2->reversed ? s2->leftPlace : s2->rightPlace};
-      for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 2; ++k)
-          if (ends1[j] == ends2[k] && Orient2D(places1[j], places1[1 - j], places2[1 - k]) != 0) return;
-      bool same[2][2];
-      // Only the last vertex of a chain (which has no next) stands for another one, its
-      // contour's first. Where no end is such, the same vertex is the same address, and
-      // those pairs passed the test above on the segments' copies of their places.
-      const bool endsAtLast = ends1[0]->next == nullptr || ends1[1]->next == nullptr || ends2[0]->next == nullptr ||
-                              ends2[1]->next == nullptr;
-      for (int j = 0; j < 2; ++j) {
-        for (int k = 0; k < 2; ++k) {
-          if (!endsAtLast) {
-            same[j][k] = ends1[j] == ends2[k];
-            continue;
-          }
-          same[j][k] = sameVertex(ends1[j], ends2[k]);
-          if (same[j][k] && Orient2D(*ends1[j], *ends1[1 - j], *ends2[1 - k]) != 0) return;
-        }
-      }
-      IntersectSweepSegments(*s1, *s2, pair);
-      for (int i = 0; i < pair.count; ++i) {
-        const double x = pair.points[i].x, y = pair.points[i].y;
-        bool shared = false;
-        for (int j = 0; j < 2; ++j)
-          for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
-        if (!shared) contactAt(s1, s2, i);
-      }
-    };
-    auto magnitudeOf = [&](int32_t source) {
-      const int64_t at = source - firstSource;
-      return at >= 0 && at < static_cast<int64_t>(magnitudes.size()) ? magnitudes[static_cast<size_t>(at)] : 0.0;
-    };
-    auto split = [&](int32_t source) {
-      const int64_t at = source - firstSource;
-      return at >= 0 && at < static_cast<int64_t>(splitSource.size()) && splitSource[static_cast<size_t>(at)] != 0;
-    };
-    // A vertex passing an edge of another source within their snapping distance, where
-    // the two contours do not meet near by: a gap that snapping would close. (Where the
-    // contours cross at a shallow angle, vertices by the crossing pass the other contour
-    // as closely, but the crossing is found exactly and snapping changes nothing of
-    // consequence; it is looked for among the few edges on either side.)
-    // (The edges nearest the vertex come first, alternating sides: the crossing looked
-    // for is almost always between the nearest edges, and the search stops there.)
-    struct Window {
-      std::array<std::pair<const ClipVertex*, const ClipVertex*>, 2 * kGapWindow> edges;
-      size_t count = 0;
-    };
-    auto window = [](const ClipVertex* v, Window& near) {
-      near.count = 0;
-      const ClipVertex* back = v;
-      const ClipVertex* ahead = v;
-      for (size_t k = 0; k < kGapWindow; ++k) {
-        if (back != nullptr && back->prev != nullptr) {
-          near.edges[near.count++] = {back->prev, back};
-          back = back->prev;
-        } else {
-          back = nullptr;
-        }
-        if (ahead != nullptr && ahead->next != nullptr) {
-          near.edges[near.count++] = {ahead, ahead->next};
-          ahead = ahead->next;
-        } else {
-          ahead = nullptr;
-        }
-      }
-    };
-    Window edgesNearVertex, edgesNearSegment;
-    // Whether the contours meet near a vertex and a segment's start, by the two.
-    struct VertexPairHash {
-      size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
-        return std::hash<const ClipVertex*>()(p.first) * 31 + std::hash<const ClipVertex*>()(p.second);
-      }
-    };
-    // (Its entries live as long as the search: they are handed out from blocks, not
-    // allocated one by one.)
-    std::pmr::monotonic_buffer_resource meetsNearMemory;
-    std::pmr::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> meetsNear(
-        &meetsNearMemory);
-    // Segments whose boxes lie apart by more than the room have no end within `reach`
-    // of the other (the room added covers the rounding of the distances measured below).
-    auto roomFor = [](const SweepSegment* s1, const SweepSegment* s2, double reach) {
-      return reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
-    };
-    auto apart = [&](const SweepSegment* s1, const SweepSegment* s2, double reach) {
-      const double room = roomFor(s1, s2, reach);
-      return s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
-             std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
-             std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room;
-    };
-    const auto near = [&](SweepSegment* s1, SweepSegment* s2) {
-      // Most pairs offered lie apart even by the largest reach of any two sources, which
-      // is known without looking the sources up.
-      if (apart(s1, s2, nearDistance)) return;
-      const int32_t source1 = s1->source, source2 = s2->source;
-      if (source1 == source2 || split(source1) || split(source2)) return;
-      const double reach = SnappingDistance(magnitudeOf(source1), magnitudeOf(source2));
-      if (apart(s1, s2, reach)) return;
-      const double room = roomFor(s1, s2, reach);
-      // (The segments carry their ends' places: no vertex is read until one lies within
-      // reach.)
-      struct Offered {
-        const SweepSegment* segment;
-        ClipVertex* vertex;
-        Place at;
-      };
-      const Offered offered[4] = {{s2, s1->left, s1->leftPlace},
-                                  {s2, s1->right, s1->rightPlace},
-                                  {s1, s2->left, s2->leftPlace},
-                                  {s1, s2->right, s2->rightPlace}};
-      for (const auto& [segment, vertex, at] : offered) {
-        // (So is a vertex farther than the room from the segment's box.)
-        if (at.x < segment->leftPlace.x - room || at.x > segment->rightPlace.x + room ||
-            at.y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
-            at.y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
-          continue;
-        const Place& from = segment->reversed ? segment->rightPlace : segment->leftPlace;
-        const Place& to = segment->reversed ? segment->leftPlace : segment->rightPlace;
-        const double d2 = PointSegmentDistance2(from.x, from.y, to.x, to.y, at.x, at.y);
-        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
-        const ClipVertex& a = *segment->OwnStart();
-        const ClipVertex& b = *segment->OwnEnd();
-        mEngine.ChargeWork(4 * kGapWindow * kGapWindow);
-        // A vertex is offered with a segment again at the events of both its edges: the
-        // answer, which depends on the two chains alone, is kept from the first time.
-        const auto known = meetsNear.try_emplace({vertex, &a}, false);
-        bool& meets = known.first->second;
-        if (known.second) {
-          window(vertex, edgesNearVertex);
-          window(&a, edgesNearSegment);
-          // (Pairs nearest both first: the i-th edge near the vertex with the j-th near the
-          // segment in the order of i + j. Whether any pair meets does not depend on the
-          // order; the crossing is found after fewer tests.)
-          const size_t nv = edgesNearVertex.count, ns = edgesNearSegment.count;
-          for (size_t d = 0; !meets && nv > 0 && ns > 0 && d + 1 < nv + ns; ++d) {
-            for (size_t i = d < ns ? 0 : d - ns + 1; i <= std::min(d, nv - 1); ++i) {
-              const auto& [p, q] = edgesNearVertex.edges[i];
-              const auto& [r, t] = edgesNearSegment.edges[d - i];
-              if ((meets = SegmentsMeet(*p, *q, *r, *t))) break;
-            }
-          }
-        }
-        if (meets) continue;
-        // The gap closed: the edge bent to pass through the vertex, by at most the
-        // snapping distance.
-        const double ex = b.x - a.x, ey = b.y - a.y;
-        const double length2 = ex * ex + ey * ey;
-        if (!(length2 > 0)) continue;
-        const double alpha = std::clamp(((vertex->x - a.x) * ex + (vertex->y - a.y) * ey) / length2, 0.0, 1.0);
-        contacts.push_back({segment->OwnStart(), alpha, vertex->x, vertex->y});
-        bent.push_back({std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
-                        std::max(a.y, b.y) + reach, 0});
-      }
-    };
-    SweepRun run(mEngine);
-    run.BuildSweepEvents(path, nullptr, 0, 0, within);
-    edges = run.SegmentCount();
-    if (run.SegmentCount() <= kFewSegments) {
-      // Few edges (a single shape, or the few near bent ones): every pair whose boxes
-      // meet, without the sweep (the edges in the order of their left ends, each against
-      // those starting before its right end).
-      std::vector<SweepSegment*> byLeft = run.AllSegments();
-      std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
-        return a->leftPlace.x < b->leftPlace.x || (a->leftPlace.x == b->leftPlace.x && a->sequence < b->sequence);
-      });
-      const double reach = nearDistance;
-      for (size_t i = 0; i < byLeft.size(); ++i) {
-        SweepSegment* a = byLeft[i];
-        const double aMinY = std::min(a->leftPlace.y, a->rightPlace.y);
-        const double aMaxY = std::max(a->leftPlace.y, a->rightPlace.y);
-        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->leftPlace.x <= a->rightPlace.x + reach; ++j) {
-          SweepSegment* b = byLeft[j];
-          const double bMinY = std::min(b->leftPlace.y, b->rightPlace.y);
-          const double bMaxY = std::max(b->leftPlace.y, b->rightPlace.y);
-          if (bMinY > aMaxY + reach || aMinY > bMaxY + reach) continue;
-          mEngine.ChargeWork(1);
-          SweepSegment* first = b->sequence < a->sequence ? b : a;
-          SweepSegment* second = first == a ? b : a;
-          if (snapNearMisses) near(first, second);
-          if (b->leftPlace.x <= a->rightPlace.x && bMinY <= aMaxY && aMinY <= bMaxY) meet(first, second);
-        }
-      }
-    } else {
-      run.Run(meet, snapNearMisses ? &near : nullptr, nearDistance);
-    }
-    if (crossingsToNearEnds)
-      FindNearTouches(run.AllSegments(), contacts, [&](size_t units) { mEngine.ChargeWork(units); });
-  }
+  std::vector<double> mMagnitudes;
+  std::vector<uint8_t> mSplitSource;
+  int64_t mFirstSource = 0;
+  double mNearDistance = 0;
+  IntersectionPair mPair;
+  Window mEdgesNearVertex, mEdgesNearSegment;
+  // Whether the contours meet near a vertex and a segment's start, by the two. (Its
+  // entries live as long as the search: they are handed out from blocks, not allocated
+  // one by one.)
+  std::pmr::monotonic_buffer_resource mMeetsNearMemory;
+  std::pmr::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> mMeetsNear;
+};
 
-  SortAlongEdges(contacts, edges);
-  OrderRunsByPlace(contacts);
+void SelfCrossingResolver::ContactSearch::MeasureSources(ClipVertex* path) {
+  if (!mSnapNearMisses || path == nullptr) return;
+  int64_t lastSource = mEngine.RecordOf(path).source;
+  mFirstSource = lastSource;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    const int64_t source = mEngine.RecordOf(c).source;
+    mFirstSource = std::min(mFirstSource, source), lastSource = std::max(lastSource, source);
+  }
+  mMagnitudes.assign(static_cast<size_t>(lastSource - mFirstSource + 1), 0.0);
+  mSplitSource.assign(mMagnitudes.size(), 0);
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    const ContourRecord& r = mEngine.RecordOf(c);
+    double& magnitude = mMagnitudes[static_cast<size_t>(r.source - mFirstSource)];
+    magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
+  }
+  for (const double magnitude : mMagnitudes) mNearDistance = std::max(mNearDistance, SnappingDistance(magnitude, magnitude));
+  for (const int32_t source : mSplitSources) {
+    const int64_t at = source - mFirstSource;
+    if (at >= 0 && at < static_cast<int64_t>(mSplitSource.size())) mSplitSource[static_cast<size_t>(at)] = 1;
+  }
+}
+
+[[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::SameVertex(const ClipVertex* a,
+                                                                                   const ClipVertex* b) {
+  if (a == b) return true;
+  if (a->contourNumber != b->contourNumber) return false;
+  // Only the last vertex of a chain (which has no next) is its first one again.
+  if (a->next != nullptr && b->next != nullptr) return false;
+  const ClipVertex* first = mEngine.RecordOf(a).firstVertex;
+  return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
+}
+
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::ContactAt(SweepSegment* s1, SweepSegment* s2,
+                                                                                  int i) {
+  mEngine.ChargeWork(mEngine.kMeetingPointWork);
+  double x = mPair.points[i].x, y = mPair.points[i].y;
+  if (mCrossingsToNearEnds) MoveToNearEnd(*s1, *s2, x, y);
+  mFound.contacts.push_back({s1->OwnStart(), mPair.points[i].alpha, x, y});
+  mFound.contacts.push_back({s2->OwnStart(), mPair.alphaOnSecond[i], x, y});
+}
+
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::Meet(SweepSegment* s1, SweepSegment* s2,
+                                                                             bool crossProperly) {
+  // A crossing the sweep found proper shares no end with the other edge (each end
+  // lies off the other's line): one point, placed without the orientations again.
+  if (crossProperly) {
+    IntersectProperlyCrossingSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), mPair);
+    ContactAt(s1, s2, 0);
+    return;
+  }
+  // Neighbouring edges meet at their shared vertex only, unless one runs back
+  // along the other.
+  const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
+  const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
+  // Most pairs are neighbouring edges, met at the event of their shared vertex: known
+  // by their ends' addresses and let go on the places the segments carry, before any
+  // vertex is read. (Whichever shared vertex is found first, the pair is let go.)
+  const Place places1[2] = {s1->reversed ? s1->rightPlace : s1->leftPlace,
+                            s1->reversed ? s1->leftPlace : s1->rightPlace};
+  const Place places2[2] = {s2->reversed ? s2->rightPlace : s2->leftPlace,
+                            s2->reversed ? s2->leftPlace : s2->rightPlace};
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k)
+      if (ends1[j] == ends2[k] && Orient2D(places1[j], places1[1 - j], places2[1 - k]) != 0) return;
+  bool same[2][2];
+  // Only the last vertex of a chain (which has no next) stands for another one, its
+  // contour's first. Where no end is such, the same vertex is the same address, and
+  // those pairs passed the test above on the segments' copies of their places.
+  const bool endsAtLast = ends1[0]->next == nullptr || ends1[1]->next == nullptr || ends2[0]->next == nullptr ||
+                          ends2[1]->next == nullptr;
+  for (int j = 0; j < 2; ++j) {
+    for (int k = 0; k < 2; ++k) {
+      if (!endsAtLast) {
+        same[j][k] = ends1[j] == ends2[k];
+        continue;
+      }
+      same[j][k] = SameVertex(ends1[j], ends2[k]);
+      if (same[j][k] && Orient2D(*ends1[j], *ends1[1 - j], *ends2[1 - k]) != 0) return;
+    }
+  }
+  IntersectSweepSegments(*s1, *s2, mPair);
+  for (int i = 0; i < mPair.count; ++i) {
+    const double x = mPair.points[i].x, y = mPair.points[i].y;
+    bool shared = false;
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
+    if (!shared) ContactAt(s1, s2, i);
+  }
+}
+
+[[gnu::always_inline]] inline double SelfCrossingResolver::ContactSearch::MagnitudeOf(int32_t source) const {
+  const int64_t at = source - mFirstSource;
+  return at >= 0 && at < static_cast<int64_t>(mMagnitudes.size()) ? mMagnitudes[static_cast<size_t>(at)] : 0.0;
+}
+
+[[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::Split(int32_t source) const {
+  const int64_t at = source - mFirstSource;
+  return at >= 0 && at < static_cast<int64_t>(mSplitSource.size()) && mSplitSource[static_cast<size_t>(at)] != 0;
+}
+
+void SelfCrossingResolver::ContactSearch::NearEdges(const ClipVertex* v, Window& near) {
+  near.count = 0;
+  const ClipVertex* back = v;
+  const ClipVertex* ahead = v;
+  for (size_t k = 0; k < kGapWindow; ++k) {
+    if (back != nullptr && back->prev != nullptr) {
+      near.edges[near.count++] = {back->prev, back};
+      back = back->prev;
+    } else {
+      back = nullptr;
+    }
+    if (ahead != nullptr && ahead->next != nullptr) {
+      near.edges[near.count++] = {ahead, ahead->next};
+      ahead = ahead->next;
+    } else {
+      ahead = nullptr;
+    }
+  }
+}
+
+// Segments whose boxes lie apart by more than the room have no end within `reach`
+// of the other (the room added covers the rounding of the distances measured below).
+[[gnu::always_inline]] inline double SelfCrossingResolver::ContactSearch::RoomFor(const SweepSegment* s1,
+                                                                                  const SweepSegment* s2,
+                                                                                  double reach) {
+  return reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
+}
+
+[[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::Apart(const SweepSegment* s1,
+                                                                              const SweepSegment* s2, double reach) {
+  const double room = RoomFor(s1, s2, reach);
+  return s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
+         std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
+         std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room;
+}
+
+// A vertex passing an edge of another source within their snapping distance, where
+// the two contours do not meet near by: a gap that snapping would close. (Where the
+// contours cross at a shallow angle, vertices by the crossing pass the other contour
+// as closely, but the crossing is found exactly and snapping changes nothing of
+// consequence; it is looked for among the few edges on either side.)
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::Near(SweepSegment* s1, SweepSegment* s2) {
+  // Most pairs offered lie apart even by the largest reach of any two sources, which
+  // is known without looking the sources up.
+  if (Apart(s1, s2, mNearDistance)) return;
+  const int32_t source1 = s1->source, source2 = s2->source;
+  if (source1 == source2 || Split(source1) || Split(source2)) return;
+  const double reach = SnappingDistance(MagnitudeOf(source1), MagnitudeOf(source2));
+  if (Apart(s1, s2, reach)) return;
+  const double room = RoomFor(s1, s2, reach);
+  // (The segments carry their ends' places: no vertex is read until one lies within
+  // reach.)
+  struct Offered {
+    const SweepSegment* segment;
+    ClipVertex* vertex;
+    Place at;
+  };
+  const Offered offered[4] = {{s2, s1->left, s1->leftPlace},
+                              {s2, s1->right, s1->rightPlace},
+                              {s1, s2->left, s2->leftPlace},
+                              {s1, s2->right, s2->rightPlace}};
+  for (const auto& [segment, vertex, at] : offered) {
+    // (So is a vertex farther than the room from the segment's box.)
+    if (at.x < segment->leftPlace.x - room || at.x > segment->rightPlace.x + room ||
+        at.y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
+        at.y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
+      continue;
+    const Place& from = segment->reversed ? segment->rightPlace : segment->leftPlace;
+    const Place& to = segment->reversed ? segment->leftPlace : segment->rightPlace;
+    const double d2 = PointSegmentDistance2(from.x, from.y, to.x, to.y, at.x, at.y);
+    if (!(d2 > 0) || !(d2 < reach * reach)) continue;
+    const ClipVertex& a = *segment->OwnStart();
+    const ClipVertex& b = *segment->OwnEnd();
+    mEngine.ChargeWork(4 * kGapWindow * kGapWindow);
+    if (MeetsNear(vertex, a)) continue;
+    // The gap closed: the edge bent to pass through the vertex, by at most the
+    // snapping distance.
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double length2 = ex * ex + ey * ey;
+    if (!(length2 > 0)) continue;
+    const double alpha = std::clamp(((vertex->x - a.x) * ex + (vertex->y - a.y) * ey) / length2, 0.0, 1.0);
+    mFound.contacts.push_back({segment->OwnStart(), alpha, vertex->x, vertex->y});
+    mFound.bent.push_back({std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                           std::max(a.y, b.y) + reach, 0});
+  }
+}
+
+// Whether the chains of a vertex and of a segment's start `a` meet among the edges near
+// the two. A vertex is offered with a segment again at the events of both its edges:
+// the answer, which depends on the two chains alone, is kept from the first time.
+bool SelfCrossingResolver::ContactSearch::MeetsNear(ClipVertex* vertex, const ClipVertex& a) {
+  const auto known = mMeetsNear.try_emplace({vertex, &a}, false);
+  bool& meets = known.first->second;
+  if (!known.second) return meets;
+  NearEdges(vertex, mEdgesNearVertex);
+  NearEdges(&a, mEdgesNearSegment);
+  // (Pairs nearest both first: the i-th edge near the vertex with the j-th near the
+  // segment in the order of i + j. Whether any pair meets does not depend on the
+  // order; the crossing is found after fewer tests.)
+  const size_t nv = mEdgesNearVertex.count, ns = mEdgesNearSegment.count;
+  for (size_t d = 0; !meets && nv > 0 && ns > 0 && d + 1 < nv + ns; ++d) {
+    for (size_t i = d < ns ? 0 : d - ns + 1; i <= std::min(d, nv - 1); ++i) {
+      const auto& [p, q] = mEdgesNearVertex.edges[i];
+      const auto& [r, t] = mEdgesNearSegment.edges[d - i];
+      if ((meets = SegmentsMeet(*p, *q, *r, *t))) break;
+    }
+  }
+  return meets;
+}
+
+// Few edges (a single shape, or the few near bent ones): every pair whose boxes meet,
+// without the sweep (the edges in the order of their left ends, each against those
+// starting before its right end).
+template <typename MeetPair, typename NearPair>
+void SelfCrossingResolver::ContactSearch::MeetFewPairs(SweepRun& run, const MeetPair& meet, const NearPair& near) {
+  std::vector<SweepSegment*> byLeft = run.AllSegments();
+  std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
+    return a->leftPlace.x < b->leftPlace.x || (a->leftPlace.x == b->leftPlace.x && a->sequence < b->sequence);
+  });
+  const double reach = mNearDistance;
+  for (size_t i = 0; i < byLeft.size(); ++i) {
+    SweepSegment* a = byLeft[i];
+    const double aMinY = std::min(a->leftPlace.y, a->rightPlace.y);
+    const double aMaxY = std::max(a->leftPlace.y, a->rightPlace.y);
+    for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->leftPlace.x <= a->rightPlace.x + reach; ++j) {
+      SweepSegment* b = byLeft[j];
+      const double bMinY = std::min(b->leftPlace.y, b->rightPlace.y);
+      const double bMaxY = std::max(b->leftPlace.y, b->rightPlace.y);
+      if (bMinY > aMaxY + reach || aMinY > bMaxY + reach) continue;
+      mEngine.ChargeWork(1);
+      SweepSegment* first = b->sequence < a->sequence ? b : a;
+      SweepSegment* second = first == a ? b : a;
+      if (mSnapNearMisses) near(first, second);
+      if (b->leftPlace.x <= a->rightPlace.x && bMinY <= aMaxY && aMinY <= bMaxY) meet(first, second);
+    }
+  }
+}
+
+size_t SelfCrossingResolver::ContactSearch::MeetEdges(ClipVertex* path, const BoxIndex* within) {
+  const auto meet = [this](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
+    Meet(s1, s2, crossProperly);
+  };
+  const auto near = [this](SweepSegment* s1, SweepSegment* s2) { Near(s1, s2); };
+  SweepRun run(mEngine);
+  run.BuildSweepEvents(path, nullptr, 0, 0, within);
+  const size_t edges = run.SegmentCount();
+  if (run.SegmentCount() <= kFewSegments) {
+    MeetFewPairs(run, meet, near);
+  } else {
+    run.Run(meet, mSnapNearMisses ? &near : nullptr, mNearDistance);
+  }
+  if (mCrossingsToNearEnds)
+    FindNearTouches(run.AllSegments(), mFound.contacts, [&](size_t units) { mEngine.ChargeWork(units); });
+  return edges;
+}
+
+void SelfCrossingResolver::ContactSearch::SortContacts(size_t edges) {
+  SortAlongEdges(mFound.contacts, edges);
+  OrderRunsByPlace(mFound.contacts);
+}
+
+void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
+                                        ContactList& found, bool crossingsToNearEnds) {
+  ContactSearch search(*this, found, snapNearMisses, crossingsToNearEnds);
+  search.MeasureSources(path);
+  const size_t edges = search.MeetEdges(path, within);
+  search.SortContacts(edges);
 }
 
 std::vector<ClipVertex*> SelfCrossingResolver::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
