@@ -26,11 +26,8 @@
 #include "SharedPlaces.h"
 #include "VertexChain.h"
 
-namespace {
-
-// Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
-// two pass each other closely.
-constexpr size_t kGapWindow = 8;
+// The records the search for contacts hands to the steps that put them in.
+namespace self_crossings {
 
 // A point where the contour meets itself, on the edge that starts at `start` (in chain
 // order), at `alpha` along it.
@@ -39,6 +36,16 @@ struct Contact {
   double alpha;
   double x, y;
 };
+
+}  // namespace self_crossings
+
+using self_crossings::Contact;
+
+namespace {
+
+// Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
+// two pass each other closely.
+constexpr size_t kGapWindow = 8;
 
 bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
 
