@@ -108,6 +108,13 @@ class SelfCrossingResolver {
   void FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within, ContactList& found,
                     bool crossingsToNearEnds = false);
   std::vector<ClipVertex*> PutInContacts(const ContactList& found);
+  // The state of long steps' phases, defined beside the steps: the search for contacts,
+  // the split into loops and the parting of touching places (SelfCrossings.cpp), the
+  // cancelling of retraced passes (RetracedEdges.cpp).
+  class ContactSearch;
+  class LoopSplit;
+  class TouchingPlaceParting;
+  class RetracedPassSplit;
 
   PathBooleanEngine& mEngine;
   // Whether resolving an operand's self-crossings cancels edges it runs over twice.

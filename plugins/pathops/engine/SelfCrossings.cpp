@@ -26,11 +26,8 @@
 #include "SharedPlaces.h"
 #include "VertexChain.h"
 
-namespace {
-
-// Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
-// two pass each other closely.
-constexpr size_t kGapWindow = 8;
+// The records the search for contacts hands to the steps that put them in.
+namespace self_crossings {
 
 // A point where the contour meets itself, on the edge that starts at `start` (in chain
 // order), at `alpha` along it.
@@ -39,6 +36,16 @@ struct Contact {
   double alpha;
   double x, y;
 };
+
+}  // namespace self_crossings
+
+using self_crossings::Contact;
+
+namespace {
+
+// Edges on either side of a vertex (and of an edge) looked at for a crossing by which the
+// two pass each other closely.
+constexpr size_t kGapWindow = 8;
 
 bool SamePlace(const ClipVertex& a, double x, double y) { return a.x == x && a.y == y; }
 
@@ -324,266 +331,338 @@ struct SelfCrossingResolver::ContactList {
   std::vector<BoxIndex::Box> bent;
 };
 
-void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
-                                        ContactList& found, bool crossingsToNearEnds) {
-  std::pmr::vector<Contact>& contacts = found.contacts;
-  std::vector<BoxIndex::Box>& bent = found.bent;
+// The state FindContacts's phases share: the sources' snapping reach, the pair the
+// edges' meeting points are computed into, and the answers to whether two chains meet
+// near a vertex.
+class SelfCrossingResolver::ContactSearch {
+ public:
+  ContactSearch(SelfCrossingResolver& resolver, ContactList& found, bool snapNearMisses, bool crossingsToNearEnds)
+      : mEngine(resolver.mEngine),
+        mSplitSources(resolver.mSplitSources),
+        mFound(found),
+        mSnapNearMisses(snapNearMisses),
+        mCrossingsToNearEnds(crossingsToNearEnds),
+        mMeetsNear(&mMeetsNearMemory) {}
+  void MeasureSources(ClipVertex* path);
+  // Answers the number of edges that took part.
+  size_t MeetEdges(ClipVertex* path, const BoxIndex* within);
+  void SortContacts(size_t edges);
+
+ private:
+  // The edges nearest a vertex, alternating sides: the crossing looked for is almost
+  // always between the nearest edges, and the search stops there.
+  struct Window {
+    std::array<std::pair<const ClipVertex*, const ClipVertex*>, 2 * kGapWindow> edges;
+    size_t count = 0;
+  };
+  struct VertexPairHash {
+    size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
+      return std::hash<const ClipVertex*>()(p.first) * 31 + std::hash<const ClipVertex*>()(p.second);
+    }
+  };
+  bool SameVertex(const ClipVertex* a, const ClipVertex* b);
+  void ContactAt(SweepSegment* s1, SweepSegment* s2, int i);
+  void Meet(SweepSegment* s1, SweepSegment* s2, bool crossProperly);
+  double MagnitudeOf(int32_t source) const;
+  bool Split(int32_t source) const;
+  static void NearEdges(const ClipVertex* v, Window& near);
+  static double RoomFor(const SweepSegment* s1, const SweepSegment* s2, double reach);
+  static bool Apart(const SweepSegment* s1, const SweepSegment* s2, double reach);
+  void Near(SweepSegment* s1, SweepSegment* s2);
+  bool MeetsNear(ClipVertex* vertex, const ClipVertex& a);
+  template <typename MeetPair, typename NearPair>
+  void MeetFewPairs(SweepRun& run, const MeetPair& meet, const NearPair& near);
+
+  PathBooleanEngine& mEngine;
+  const std::unordered_set<int32_t>& mSplitSources;
+  ContactList& mFound;
+  const bool mSnapNearMisses;
+  const bool mCrossingsToNearEnds;
   // Each source's magnitude (the largest coordinate of its contours' boxes), for the
   // snapping distance of a pair, and whether it was split where it met itself, by the
   // source's number from the first (the engine numbers its sources one by one, so the
   // table is as long as the operation's steps are many). A weld of many shapes has as
   // many sources: each is looked up in place, never searched for.
-  std::vector<double> magnitudes;
-  std::vector<uint8_t> splitSource;
-  int64_t firstSource = 0;
-  double nearDistance = 0;
-  if (snapNearMisses && path != nullptr) {
-    int64_t lastSource = mEngine.RecordOf(path).source;
-    firstSource = lastSource;
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      const int64_t source = mEngine.RecordOf(c).source;
-      firstSource = std::min(firstSource, source), lastSource = std::max(lastSource, source);
-    }
-    magnitudes.assign(static_cast<size_t>(lastSource - firstSource + 1), 0.0);
-    splitSource.assign(magnitudes.size(), 0);
-    for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-      const ContourRecord& r = mEngine.RecordOf(c);
-      double& magnitude = magnitudes[static_cast<size_t>(r.source - firstSource)];
-      magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
-    }
-    for (const double magnitude : magnitudes) nearDistance = std::max(nearDistance, SnappingDistance(magnitude, magnitude));
-    for (const int32_t source : mSplitSources) {
-      const int64_t at = source - firstSource;
-      if (at >= 0 && at < static_cast<int64_t>(splitSource.size())) splitSource[static_cast<size_t>(at)] = 1;
-    }
-  }
-  size_t edges = 0;
-  {
-    auto sameVertex = [&](const ClipVertex* a, const ClipVertex* b) {
-      if (a == b) return true;
-      if (a->contourNumber != b->contourNumber) return false;
-      // Only the last vertex of a chain (which has no next) is its first one again.
-      if (a->next != nullptr && b->next != nullptr) return false;
-      const ClipVertex* first = mEngine.RecordOf(a).firstVertex;
-      return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
-    };
-    IntersectionPair pair;
-    auto contactAt = [&](SweepSegment* s1, SweepSegment* s2, int i) {
-      mEngine.ChargeWork(mEngine.kMeetingPointWork);
-      double x = pair.points[i].x, y = pair.points[i].y;
-      if (crossingsToNearEnds) MoveToNearEnd(*s1, *s2, x, y);
-      contacts.push_back({s1->OwnStart(), pair.points[i].alpha, x, y});
-      contacts.push_back({s2->OwnStart(), pair.alphaOnSecond[i], x, y});
-    };
-    const auto meet = [&](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
-      // A crossing the sweep found proper shares no end with the other edge (each end
-      // lies off the other's line): one point, placed without the orientations again.
-      if (crossProperly) {
-        IntersectProperlyCrossingSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), pair);
-        contactAt(s1, s2, 0);
-        return;
-      }
-      // Neighbouring edges meet at their shared vertex only, unless one runs back
-      // along the other.
-      const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
-      const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
-      // Most pairs are neighbouring edges, met at the event of their shared vertex: known
-      // by their ends' addresses and let go on the places the segments carry, before any
-      // vertex is read. (Whichever shared vertex is found first, the pair is let go.)
-      const Place places1[2] = {s1->reversed ? s1->rightPlace : s1->leftPlace,
-                                s1->reversed ? s1->leftPlace : s1->rightPlace};
-      const Place places2[2] = {s2->reversed ? s2->rightPlace : s2->leftPlace,
-                                s2->reversed ? s2->leftPlace : s2->rightPlace};
-      for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 2; ++k)
-          if (ends1[j] == ends2[k] && Orient2D(places1[j], places1[1 - j], places2[1 - k]) != 0) return;
-      bool same[2][2];
-      // Only the last vertex of a chain (which has no next) stands for another one, its
-      // contour's first. Where no end is such, the same vertex is the same address, and
-      // those pairs passed the test above on the segments' copies of their places.
-      const bool endsAtLast = ends1[0]->next == nullptr || ends1[1]->next == nullptr || ends2[0]->next == nullptr ||
-                              ends2[1]->next == nullptr;
-      for (int j = 0; j < 2; ++j) {
-        for (int k = 0; k < 2; ++k) {
-          if (!endsAtLast) {
-            same[j][k] = ends1[j] == ends2[k];
-            continue;
-          }
-          same[j][k] = sameVertex(ends1[j], ends2[k]);
-          if (same[j][k] && Orient2D(*ends1[j], *ends1[1 - j], *ends2[1 - k]) != 0) return;
-        }
-      }
-      IntersectSweepSegments(*s1, *s2, pair);
-      for (int i = 0; i < pair.count; ++i) {
-        const double x = pair.points[i].x, y = pair.points[i].y;
-        bool shared = false;
-        for (int j = 0; j < 2; ++j)
-          for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
-        if (!shared) contactAt(s1, s2, i);
-      }
-    };
-    auto magnitudeOf = [&](int32_t source) {
-      const int64_t at = source - firstSource;
-      return at >= 0 && at < static_cast<int64_t>(magnitudes.size()) ? magnitudes[static_cast<size_t>(at)] : 0.0;
-    };
-    auto split = [&](int32_t source) {
-      const int64_t at = source - firstSource;
-      return at >= 0 && at < static_cast<int64_t>(splitSource.size()) && splitSource[static_cast<size_t>(at)] != 0;
-    };
-    // A vertex passing an edge of another source within their snapping distance, where
-    // the two contours do not meet near by: a gap that snapping would close. (Where the
-    // contours cross at a shallow angle, vertices by the crossing pass the other contour
-    // as closely, but the crossing is found exactly and snapping changes nothing of
-    // consequence; it is looked for among the few edges on either side.)
-    // (The edges nearest the vertex come first, alternating sides: the crossing looked
-    // for is almost always between the nearest edges, and the search stops there.)
-    struct Window {
-      std::array<std::pair<const ClipVertex*, const ClipVertex*>, 2 * kGapWindow> edges;
-      size_t count = 0;
-    };
-    auto window = [](const ClipVertex* v, Window& near) {
-      near.count = 0;
-      const ClipVertex* back = v;
-      const ClipVertex* ahead = v;
-      for (size_t k = 0; k < kGapWindow; ++k) {
-        if (back != nullptr && back->prev != nullptr) {
-          near.edges[near.count++] = {back->prev, back};
-          back = back->prev;
-        } else {
-          back = nullptr;
-        }
-        if (ahead != nullptr && ahead->next != nullptr) {
-          near.edges[near.count++] = {ahead, ahead->next};
-          ahead = ahead->next;
-        } else {
-          ahead = nullptr;
-        }
-      }
-    };
-    Window edgesNearVertex, edgesNearSegment;
-    // Whether the contours meet near a vertex and a segment's start, by the two.
-    struct VertexPairHash {
-      size_t operator()(const std::pair<const ClipVertex*, const ClipVertex*>& p) const {
-        return std::hash<const ClipVertex*>()(p.first) * 31 + std::hash<const ClipVertex*>()(p.second);
-      }
-    };
-    // (Its entries live as long as the search: they are handed out from blocks, not
-    // allocated one by one.)
-    std::pmr::monotonic_buffer_resource meetsNearMemory;
-    std::pmr::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> meetsNear(
-        &meetsNearMemory);
-    // Segments whose boxes lie apart by more than the room have no end within `reach`
-    // of the other (the room added covers the rounding of the distances measured below).
-    auto roomFor = [](const SweepSegment* s1, const SweepSegment* s2, double reach) {
-      return reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
-    };
-    auto apart = [&](const SweepSegment* s1, const SweepSegment* s2, double reach) {
-      const double room = roomFor(s1, s2, reach);
-      return s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
-             std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
-             std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room;
-    };
-    const auto near = [&](SweepSegment* s1, SweepSegment* s2) {
-      // Most pairs offered lie apart even by the largest reach of any two sources, which
-      // is known without looking the sources up.
-      if (apart(s1, s2, nearDistance)) return;
-      const int32_t source1 = s1->source, source2 = s2->source;
-      if (source1 == source2 || split(source1) || split(source2)) return;
-      const double reach = SnappingDistance(magnitudeOf(source1), magnitudeOf(source2));
-      if (apart(s1, s2, reach)) return;
-      const double room = roomFor(s1, s2, reach);
-      // (The segments carry their ends' places: no vertex is read until one lies within
-      // reach.)
-      struct Offered {
-        const SweepSegment* segment;
-        ClipVertex* vertex;
-        Place at;
-      };
-      const Offered offered[4] = {{s2, s1->left, s1->leftPlace},
-                                  {s2, s1->right, s1->rightPlace},
-                                  {s1, s2->left, s2->leftPlace},
-                                  {s1, s2->right, s2->rightPlace}};
-      for (const auto& [segment, vertex, at] : offered) {
-        // (So is a vertex farther than the room from the segment's box.)
-        if (at.x < segment->leftPlace.x - room || at.x > segment->rightPlace.x + room ||
-            at.y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
-            at.y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
-          continue;
-        const Place& from = segment->reversed ? segment->rightPlace : segment->leftPlace;
-        const Place& to = segment->reversed ? segment->leftPlace : segment->rightPlace;
-        const double d2 = PointSegmentDistance2(from.x, from.y, to.x, to.y, at.x, at.y);
-        if (!(d2 > 0) || !(d2 < reach * reach)) continue;
-        const ClipVertex& a = *segment->OwnStart();
-        const ClipVertex& b = *segment->OwnEnd();
-        mEngine.ChargeWork(4 * kGapWindow * kGapWindow);
-        // A vertex is offered with a segment again at the events of both its edges: the
-        // answer, which depends on the two chains alone, is kept from the first time.
-        const auto known = meetsNear.try_emplace({vertex, &a}, false);
-        bool& meets = known.first->second;
-        if (known.second) {
-          window(vertex, edgesNearVertex);
-          window(&a, edgesNearSegment);
-          // (Pairs nearest both first: the i-th edge near the vertex with the j-th near the
-          // segment in the order of i + j. Whether any pair meets does not depend on the
-          // order; the crossing is found after fewer tests.)
-          const size_t nv = edgesNearVertex.count, ns = edgesNearSegment.count;
-          for (size_t d = 0; !meets && nv > 0 && ns > 0 && d + 1 < nv + ns; ++d) {
-            for (size_t i = d < ns ? 0 : d - ns + 1; i <= std::min(d, nv - 1); ++i) {
-              const auto& [p, q] = edgesNearVertex.edges[i];
-              const auto& [r, t] = edgesNearSegment.edges[d - i];
-              if ((meets = SegmentsMeet(*p, *q, *r, *t))) break;
-            }
-          }
-        }
-        if (meets) continue;
-        // The gap closed: the edge bent to pass through the vertex, by at most the
-        // snapping distance.
-        const double ex = b.x - a.x, ey = b.y - a.y;
-        const double length2 = ex * ex + ey * ey;
-        if (!(length2 > 0)) continue;
-        const double alpha = std::clamp(((vertex->x - a.x) * ex + (vertex->y - a.y) * ey) / length2, 0.0, 1.0);
-        contacts.push_back({segment->OwnStart(), alpha, vertex->x, vertex->y});
-        bent.push_back({std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
-                        std::max(a.y, b.y) + reach, 0});
-      }
-    };
-    SweepRun run(mEngine);
-    run.BuildSweepEvents(path, nullptr, 0, 0, within);
-    edges = run.SegmentCount();
-    if (run.SegmentCount() <= kFewSegments) {
-      // Few edges (a single shape, or the few near bent ones): every pair whose boxes
-      // meet, without the sweep (the edges in the order of their left ends, each against
-      // those starting before its right end).
-      std::vector<SweepSegment*> byLeft = run.AllSegments();
-      std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
-        return a->leftPlace.x < b->leftPlace.x || (a->leftPlace.x == b->leftPlace.x && a->sequence < b->sequence);
-      });
-      const double reach = nearDistance;
-      for (size_t i = 0; i < byLeft.size(); ++i) {
-        SweepSegment* a = byLeft[i];
-        const double aMinY = std::min(a->leftPlace.y, a->rightPlace.y);
-        const double aMaxY = std::max(a->leftPlace.y, a->rightPlace.y);
-        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->leftPlace.x <= a->rightPlace.x + reach; ++j) {
-          SweepSegment* b = byLeft[j];
-          const double bMinY = std::min(b->leftPlace.y, b->rightPlace.y);
-          const double bMaxY = std::max(b->leftPlace.y, b->rightPlace.y);
-          if (bMinY > aMaxY + reach || aMinY > bMaxY + reach) continue;
-          mEngine.ChargeWork(1);
-          SweepSegment* first = b->sequence < a->sequence ? b : a;
-          SweepSegment* second = first == a ? b : a;
-          if (snapNearMisses) near(first, second);
-          if (b->leftPlace.x <= a->rightPlace.x && bMinY <= aMaxY && aMinY <= bMaxY) meet(first, second);
-        }
-      }
-    } else {
-      run.Run(meet, snapNearMisses ? &near : nullptr, nearDistance);
-    }
-    if (crossingsToNearEnds)
-      FindNearTouches(run.AllSegments(), contacts, [&](size_t units) { mEngine.ChargeWork(units); });
-  }
+  std::vector<double> mMagnitudes;
+  std::vector<uint8_t> mSplitSource;
+  int64_t mFirstSource = 0;
+  double mNearDistance = 0;
+  IntersectionPair mPair;
+  Window mEdgesNearVertex, mEdgesNearSegment;
+  // Whether the contours meet near a vertex and a segment's start, by the two. (Its
+  // entries live as long as the search: they are handed out from blocks, not allocated
+  // one by one.)
+  std::pmr::monotonic_buffer_resource mMeetsNearMemory;
+  std::pmr::unordered_map<std::pair<const ClipVertex*, const ClipVertex*>, bool, VertexPairHash> mMeetsNear;
+};
 
-  SortAlongEdges(contacts, edges);
-  OrderRunsByPlace(contacts);
+void SelfCrossingResolver::ContactSearch::MeasureSources(ClipVertex* path) {
+  if (!mSnapNearMisses || path == nullptr) return;
+  int64_t lastSource = mEngine.RecordOf(path).source;
+  mFirstSource = lastSource;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    const int64_t source = mEngine.RecordOf(c).source;
+    mFirstSource = std::min(mFirstSource, source), lastSource = std::max(lastSource, source);
+  }
+  mMagnitudes.assign(static_cast<size_t>(lastSource - mFirstSource + 1), 0.0);
+  mSplitSource.assign(mMagnitudes.size(), 0);
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    const ContourRecord& r = mEngine.RecordOf(c);
+    double& magnitude = mMagnitudes[static_cast<size_t>(r.source - mFirstSource)];
+    magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
+  }
+  for (const double magnitude : mMagnitudes) mNearDistance = std::max(mNearDistance, SnappingDistance(magnitude, magnitude));
+  for (const int32_t source : mSplitSources) {
+    const int64_t at = source - mFirstSource;
+    if (at >= 0 && at < static_cast<int64_t>(mSplitSource.size())) mSplitSource[static_cast<size_t>(at)] = 1;
+  }
+}
+
+[[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::SameVertex(const ClipVertex* a,
+                                                                                   const ClipVertex* b) {
+  if (a == b) return true;
+  if (a->contourNumber != b->contourNumber) return false;
+  // Only the last vertex of a chain (which has no next) is its first one again.
+  if (a->next != nullptr && b->next != nullptr) return false;
+  const ClipVertex* first = mEngine.RecordOf(a).firstVertex;
+  return (a->next == nullptr && b == first) || (b->next == nullptr && a == first);
+}
+
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::ContactAt(SweepSegment* s1, SweepSegment* s2,
+                                                                                  int i) {
+  mEngine.ChargeWork(mEngine.kMeetingPointWork);
+  double x = mPair.points[i].x, y = mPair.points[i].y;
+  if (mCrossingsToNearEnds) MoveToNearEnd(*s1, *s2, x, y);
+  mFound.contacts.push_back({s1->OwnStart(), mPair.points[i].alpha, x, y});
+  mFound.contacts.push_back({s2->OwnStart(), mPair.alphaOnSecond[i], x, y});
+}
+
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::Meet(SweepSegment* s1, SweepSegment* s2,
+                                                                             bool crossProperly) {
+  // A crossing the sweep found proper shares no end with the other edge (each end
+  // lies off the other's line): one point, placed without the orientations again.
+  if (crossProperly) {
+    IntersectProperlyCrossingSegments(*s1->OwnStart(), *s1->OwnEnd(), *s2->OwnStart(), *s2->OwnEnd(), mPair);
+    ContactAt(s1, s2, 0);
+    return;
+  }
+  // Neighbouring edges meet at their shared vertex only, unless one runs back
+  // along the other.
+  const ClipVertex* const ends1[2] = {s1->OwnStart(), s1->OwnEnd()};
+  const ClipVertex* const ends2[2] = {s2->OwnStart(), s2->OwnEnd()};
+  // Most pairs are neighbouring edges, met at the event of their shared vertex: known
+  // by their ends' addresses and let go on the places the segments carry, before any
+  // vertex is read. (Whichever shared vertex is found first, the pair is let go.)
+  const Place places1[2] = {s1->reversed ? s1->rightPlace : s1->leftPlace,
+                            s1->reversed ? s1->leftPlace : s1->rightPlace};
+  const Place places2[2] = {s2->reversed ? s2->rightPlace : s2->leftPlace,
+                            s2->reversed ? s2->leftPlace : s2->rightPlace};
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k)
+      if (ends1[j] == ends2[k] && Orient2D(places1[j], places1[1 - j], places2[1 - k]) != 0) return;
+  bool same[2][2];
+  // Only the last vertex of a chain (which has no next) stands for another one, its
+  // contour's first. Where no end is such, the same vertex is the same address, and
+  // those pairs passed the test above on the segments' copies of their places.
+  const bool endsAtLast = ends1[0]->next == nullptr || ends1[1]->next == nullptr || ends2[0]->next == nullptr ||
+                          ends2[1]->next == nullptr;
+  for (int j = 0; j < 2; ++j) {
+    for (int k = 0; k < 2; ++k) {
+      if (!endsAtLast) {
+        same[j][k] = ends1[j] == ends2[k];
+        continue;
+      }
+      same[j][k] = SameVertex(ends1[j], ends2[k]);
+      if (same[j][k] && Orient2D(*ends1[j], *ends1[1 - j], *ends2[1 - k]) != 0) return;
+    }
+  }
+  IntersectSweepSegments(*s1, *s2, mPair);
+  for (int i = 0; i < mPair.count; ++i) {
+    const double x = mPair.points[i].x, y = mPair.points[i].y;
+    bool shared = false;
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) shared = shared || (same[j][k] && SamePlace(*ends1[j], x, y));
+    if (!shared) ContactAt(s1, s2, i);
+  }
+}
+
+[[gnu::always_inline]] inline double SelfCrossingResolver::ContactSearch::MagnitudeOf(int32_t source) const {
+  const int64_t at = source - mFirstSource;
+  return at >= 0 && at < static_cast<int64_t>(mMagnitudes.size()) ? mMagnitudes[static_cast<size_t>(at)] : 0.0;
+}
+
+[[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::Split(int32_t source) const {
+  const int64_t at = source - mFirstSource;
+  return at >= 0 && at < static_cast<int64_t>(mSplitSource.size()) && mSplitSource[static_cast<size_t>(at)] != 0;
+}
+
+void SelfCrossingResolver::ContactSearch::NearEdges(const ClipVertex* v, Window& near) {
+  near.count = 0;
+  const ClipVertex* back = v;
+  const ClipVertex* ahead = v;
+  for (size_t k = 0; k < kGapWindow; ++k) {
+    if (back != nullptr && back->prev != nullptr) {
+      near.edges[near.count++] = {back->prev, back};
+      back = back->prev;
+    } else {
+      back = nullptr;
+    }
+    if (ahead != nullptr && ahead->next != nullptr) {
+      near.edges[near.count++] = {ahead, ahead->next};
+      ahead = ahead->next;
+    } else {
+      ahead = nullptr;
+    }
+  }
+}
+
+// Segments whose boxes lie apart by more than the room have no end within `reach`
+// of the other (the room added covers the rounding of the distances measured below).
+[[gnu::always_inline]] inline double SelfCrossingResolver::ContactSearch::RoomFor(const SweepSegment* s1,
+                                                                                  const SweepSegment* s2,
+                                                                                  double reach) {
+  return reach * (1 + 1e-6) + 1e-15 * std::max(s1->endsMagnitude, s2->endsMagnitude);
+}
+
+[[gnu::always_inline]] inline bool SelfCrossingResolver::ContactSearch::Apart(const SweepSegment* s1,
+                                                                              const SweepSegment* s2, double reach) {
+  const double room = RoomFor(s1, s2, reach);
+  return s2->leftPlace.x - s1->rightPlace.x > room || s1->leftPlace.x - s2->rightPlace.x > room ||
+         std::min(s2->leftPlace.y, s2->rightPlace.y) - std::max(s1->leftPlace.y, s1->rightPlace.y) > room ||
+         std::min(s1->leftPlace.y, s1->rightPlace.y) - std::max(s2->leftPlace.y, s2->rightPlace.y) > room;
+}
+
+// A vertex passing an edge of another source within their snapping distance, where
+// the two contours do not meet near by: a gap that snapping would close. (Where the
+// contours cross at a shallow angle, vertices by the crossing pass the other contour
+// as closely, but the crossing is found exactly and snapping changes nothing of
+// consequence; it is looked for among the few edges on either side.)
+[[gnu::always_inline]] inline void SelfCrossingResolver::ContactSearch::Near(SweepSegment* s1, SweepSegment* s2) {
+  // Most pairs offered lie apart even by the largest reach of any two sources, which
+  // is known without looking the sources up.
+  if (Apart(s1, s2, mNearDistance)) return;
+  const int32_t source1 = s1->source, source2 = s2->source;
+  if (source1 == source2 || Split(source1) || Split(source2)) return;
+  const double reach = SnappingDistance(MagnitudeOf(source1), MagnitudeOf(source2));
+  if (Apart(s1, s2, reach)) return;
+  const double room = RoomFor(s1, s2, reach);
+  // (The segments carry their ends' places: no vertex is read until one lies within
+  // reach.)
+  struct Offered {
+    const SweepSegment* segment;
+    ClipVertex* vertex;
+    Place at;
+  };
+  const Offered offered[4] = {{s2, s1->left, s1->leftPlace},
+                              {s2, s1->right, s1->rightPlace},
+                              {s1, s2->left, s2->leftPlace},
+                              {s1, s2->right, s2->rightPlace}};
+  for (const auto& [segment, vertex, at] : offered) {
+    // (So is a vertex farther than the room from the segment's box.)
+    if (at.x < segment->leftPlace.x - room || at.x > segment->rightPlace.x + room ||
+        at.y < std::min(segment->leftPlace.y, segment->rightPlace.y) - room ||
+        at.y > std::max(segment->leftPlace.y, segment->rightPlace.y) + room)
+      continue;
+    const Place& from = segment->reversed ? segment->rightPlace : segment->leftPlace;
+    const Place& to = segment->reversed ? segment->leftPlace : segment->rightPlace;
+    const double d2 = PointSegmentDistance2(from.x, from.y, to.x, to.y, at.x, at.y);
+    if (!(d2 > 0) || !(d2 < reach * reach)) continue;
+    const ClipVertex& a = *segment->OwnStart();
+    const ClipVertex& b = *segment->OwnEnd();
+    mEngine.ChargeWork(4 * kGapWindow * kGapWindow);
+    if (MeetsNear(vertex, a)) continue;
+    // The gap closed: the edge bent to pass through the vertex, by at most the
+    // snapping distance.
+    const double ex = b.x - a.x, ey = b.y - a.y;
+    const double length2 = ex * ex + ey * ey;
+    if (!(length2 > 0)) continue;
+    const double alpha = std::clamp(((vertex->x - a.x) * ex + (vertex->y - a.y) * ey) / length2, 0.0, 1.0);
+    mFound.contacts.push_back({segment->OwnStart(), alpha, vertex->x, vertex->y});
+    mFound.bent.push_back({std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                           std::max(a.y, b.y) + reach, 0});
+  }
+}
+
+// Whether the chains of a vertex and of a segment's start `a` meet among the edges near
+// the two. A vertex is offered with a segment again at the events of both its edges:
+// the answer, which depends on the two chains alone, is kept from the first time.
+bool SelfCrossingResolver::ContactSearch::MeetsNear(ClipVertex* vertex, const ClipVertex& a) {
+  const auto known = mMeetsNear.try_emplace({vertex, &a}, false);
+  bool& meets = known.first->second;
+  if (!known.second) return meets;
+  NearEdges(vertex, mEdgesNearVertex);
+  NearEdges(&a, mEdgesNearSegment);
+  // (Pairs nearest both first: the i-th edge near the vertex with the j-th near the
+  // segment in the order of i + j. Whether any pair meets does not depend on the
+  // order; the crossing is found after fewer tests.)
+  const size_t nv = mEdgesNearVertex.count, ns = mEdgesNearSegment.count;
+  for (size_t d = 0; !meets && nv > 0 && ns > 0 && d + 1 < nv + ns; ++d) {
+    for (size_t i = d < ns ? 0 : d - ns + 1; i <= std::min(d, nv - 1); ++i) {
+      const auto& [p, q] = mEdgesNearVertex.edges[i];
+      const auto& [r, t] = mEdgesNearSegment.edges[d - i];
+      if ((meets = SegmentsMeet(*p, *q, *r, *t))) break;
+    }
+  }
+  return meets;
+}
+
+// Few edges (a single shape, or the few near bent ones): every pair whose boxes meet,
+// without the sweep (the edges in the order of their left ends, each against those
+// starting before its right end).
+template <typename MeetPair, typename NearPair>
+void SelfCrossingResolver::ContactSearch::MeetFewPairs(SweepRun& run, const MeetPair& meet, const NearPair& near) {
+  std::vector<SweepSegment*> byLeft = run.AllSegments();
+  std::sort(byLeft.begin(), byLeft.end(), [](const SweepSegment* a, const SweepSegment* b) {
+    return a->leftPlace.x < b->leftPlace.x || (a->leftPlace.x == b->leftPlace.x && a->sequence < b->sequence);
+  });
+  const double reach = mNearDistance;
+  for (size_t i = 0; i < byLeft.size(); ++i) {
+    SweepSegment* a = byLeft[i];
+    const double aMinY = std::min(a->leftPlace.y, a->rightPlace.y);
+    const double aMaxY = std::max(a->leftPlace.y, a->rightPlace.y);
+    for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->leftPlace.x <= a->rightPlace.x + reach; ++j) {
+      SweepSegment* b = byLeft[j];
+      const double bMinY = std::min(b->leftPlace.y, b->rightPlace.y);
+      const double bMaxY = std::max(b->leftPlace.y, b->rightPlace.y);
+      if (bMinY > aMaxY + reach || aMinY > bMaxY + reach) continue;
+      mEngine.ChargeWork(1);
+      SweepSegment* first = b->sequence < a->sequence ? b : a;
+      SweepSegment* second = first == a ? b : a;
+      if (mSnapNearMisses) near(first, second);
+      if (b->leftPlace.x <= a->rightPlace.x && bMinY <= aMaxY && aMinY <= bMaxY) meet(first, second);
+    }
+  }
+}
+
+size_t SelfCrossingResolver::ContactSearch::MeetEdges(ClipVertex* path, const BoxIndex* within) {
+  const auto meet = [this](SweepSegment* s1, SweepSegment* s2, bool crossProperly = false) {
+    Meet(s1, s2, crossProperly);
+  };
+  const auto near = [this](SweepSegment* s1, SweepSegment* s2) { Near(s1, s2); };
+  SweepRun run(mEngine);
+  run.BuildSweepEvents(path, nullptr, 0, 0, within);
+  const size_t edges = run.SegmentCount();
+  if (run.SegmentCount() <= kFewSegments) {
+    MeetFewPairs(run, meet, near);
+  } else {
+    run.Run(meet, mSnapNearMisses ? &near : nullptr, mNearDistance);
+  }
+  if (mCrossingsToNearEnds)
+    FindNearTouches(run.AllSegments(), mFound.contacts, [&](size_t units) { mEngine.ChargeWork(units); });
+  return edges;
+}
+
+void SelfCrossingResolver::ContactSearch::SortContacts(size_t edges) {
+  SortAlongEdges(mFound.contacts, edges);
+  OrderRunsByPlace(mFound.contacts);
+}
+
+void SelfCrossingResolver::FindContacts(ClipVertex* path, bool snapNearMisses, const BoxIndex* within,
+                                        ContactList& found, bool crossingsToNearEnds) {
+  ContactSearch search(*this, found, snapNearMisses, crossingsToNearEnds);
+  search.MeasureSources(path);
+  const size_t edges = search.MeetEdges(path, within);
+  search.SortContacts(edges);
 }
 
 std::vector<ClipVertex*> SelfCrossingResolver::InsertContacts(ClipVertex* path, bool* met, bool snapNearMisses,
@@ -643,275 +722,360 @@ void SelfCrossingResolver::PutInPendingContacts(const std::vector<RingEntry>& ri
   }
 }
 
-ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges, bool keepTouchingPlaces) {
-  mLoopSums.clear();
-  mFirstLoopClosed = mEngine.mContourCounter + 1;
-  if (path == nullptr) return nullptr;
-  ContactList found(mEngine.Scratch());
-  FindContacts(path, false, nullptr, found, true);
-  const std::pmr::vector<Contact>& contacts = found.contacts;
-  // Contours that meet nowhere, the common case, stay as they are.
-  if (contacts.empty()) return path;
+// The state SplitIntoLoops's phases share: the contacts, the rings of places made of the
+// contours and them, and how the passes are joined at each place.
+class SelfCrossingResolver::LoopSplit {
+ public:
+  LoopSplit(SelfCrossingResolver& resolver, ClipVertex* path, bool keepTouchingPlaces)
+      : mResolver(resolver),
+        mEngine(resolver.mEngine),
+        mPath(path),
+        mKeepTouchingPlaces(keepTouchingPlaces),
+        mFound(resolver.mEngine.Scratch()) {}
+  bool FindContacts();
+  void PrepareContactVertices();
+  void ListRings();
+  bool CancelRetracedEdges(ClipVertex*& loops);
+  void JoinPassesAtPlaces();
+  void NoteSplitSources();
+  ClipVertex* LayLoops();
+  void SettleInsertedVertices();
+  void ReleaseOldVertices();
 
-  // Where every contact lies on a straight edge (its curve parameter is then 0), its
-  // vertex is made only once its loop is laid out: no vertex is put in a chain only to
-  // be copied or taken out again. Otherwise the vertices are put in first, as
-  // InsertContacts puts them. Either way the contacts count as the vertices they are.
-  const bool straight = std::all_of(contacts.begin(), contacts.end(), [](const Contact& c) {
-    return c.start->curveIndex < 0 && c.start->next->curveIndex < 0 && c.start->contourNumber != 0;
-  });
-  std::vector<ClipVertex*> inserted;
+ private:
   // Per edge (in the order of the contacts) the contacts whose vertices are still to be
   // made, with the start of the edge.
   struct EdgeContacts {
     const ClipVertex* start;
-    uint32_t begin, end;  // into `pending`
+    uint32_t begin, end;  // into mPending
   };
-  std::vector<EdgeContacts> edgesMet;
-  std::vector<uint32_t> pending;
-  if (!straight) {
-    inserted = PutInContacts(found);
-  } else {
-    pending.reserve(contacts.size());
-    for (size_t i = 0; i < contacts.size();) {
-      const ClipVertex* const start = contacts[i].start;
-      const ClipVertex* const end = start->next;
-      double beforeX = start->x, beforeY = start->y;
-      edgesMet.push_back({start, static_cast<uint32_t>(pending.size()), 0});
-      ContourRecord& record = mEngine.mContours.at(start->contourNumber);
-      for (; i < contacts.size() && contacts[i].start == start; ++i) {
-        const Contact& c = contacts[i];
-        if ((beforeX == c.x && beforeY == c.y) || SamePlace(*end, c.x, c.y)) continue;
-        mEngine.ChargeWork(1);
-        ++mEngine.mVerticesMade;
-        record.minX = std::min(record.minX, c.x), record.maxX = std::max(record.maxX, c.x);
-        record.minY = std::min(record.minY, c.y), record.maxY = std::max(record.maxY, c.y);
-        beforeX = c.x, beforeY = c.y;
-        pending.push_back(static_cast<uint32_t>(i));
-      }
-      edgesMet.back().end = static_cast<uint32_t>(pending.size());
-    }
+  // A position a loop has taken is marked in its join (the walk reads the join there
+  // anyway); the joins of a rejoined contour's positions lead only to rejoined ones.
+  static constexpr size_t kTaken = ~size_t{0};
+  std::pair<uint32_t, uint32_t> PendingOn(const ClipVertex* start) const;
+  ClipVertex* ContactVertex(const RingEntry& c);
+  void ListRing(ClipVertex* c);
+  void JoinAt(const std::vector<size_t>& passing);
+  void Rejoin(size_t k) {
+    if (mRejoined[k] == 0) mRejoined[k] = 1, ++mContoursRejoined;
   }
-  // (The contacts are sorted by the address of their edges' starts.)
-  auto pendingOn = [&](const ClipVertex* start) -> std::pair<uint32_t, uint32_t> {
-    const auto at = std::lower_bound(edgesMet.begin(), edgesMet.end(), start,
-                                     [](const EdgeContacts& e, const ClipVertex* s) { return e.start < s; });
-    if (at == edgesMet.end() || at->start != start) return {0, 0};
-    return {at->begin, at->end};
-  };
+  void Cross(size_t k) {
+    if (mCrossed[k] == 0) mCrossed[k] = 1, ++mContoursCrossed;
+  }
+  ClipVertex* LayLoopFrom(size_t s, int32_t source);
+  void Append(ClipVertex* c);
 
-  // A contact's vertex, as InsertContacts makes it on a straight edge.
-  auto contactVertex = [&](const RingEntry& c) {
-    const ClipVertex& start = *c.edgeStart;
-    ClipVertex* const v = mEngine.mVertexPool.Make();
-    v->x = v->x0 = c.at.x;
-    v->y = v->y0 = c.at.y;
-    v->alpha = c.alpha;
-    v->curveT = 0;
-    v->inside = start.inside;
-    v->curveIndex = start.curveIndex;
-    v->snapDistance2 = mEngine.mTolerance * mEngine.mTolerance;
-    v->contourId = -static_cast<int32_t>(start.contourNumber);
-    v->contourNumber = start.contourNumber;
-    return v;
-  };
-
+  SelfCrossingResolver& mResolver;
+  PathBooleanEngine& mEngine;
+  ClipVertex* const mPath;
+  const bool mKeepTouchingPlaces;
+  ContactList mFound;
+  std::vector<ClipVertex*> mInserted;
+  std::vector<EdgeContacts> mEdgesMet;
+  std::vector<uint32_t> mPending;
   // Every contour as a ring of places (without its closing repeat or consecutive repeats),
   // all rings in one list: a vertex of the chain, or a contact whose vertex is to be made.
-  std::vector<RingEntry> ring;
-  std::vector<size_t> next, previous, ringOf;
-  std::vector<ClipVertex*> contours;
+  std::vector<RingEntry> mRing;
+  std::vector<size_t> mNext, mPrevious, mRingOf;
+  std::vector<ClipVertex*> mContours;
   // The loops are made of copies of the ring's vertices, laid out in each loop's order:
   // a loop of a contour that crosses itself often hops between distant edges at every
   // vertex, and every later walk along it would wait on memory at each step. (Not when
   // a vertex is linked to a partner, which would still point at the original.)
-  bool copyLoops = true;
-  {
-    size_t places = pending.size();
-    for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
-      for (const ClipVertex* v = c; v != nullptr; v = v->next) ++places;
-    ring.reserve(places);
-    next.reserve(places);
-    ringOf.reserve(places);
-  }
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
-    const size_t begin = ring.size();
-    auto add = [&](const RingEntry& entry) {
-      if (ring.size() > begin && ring.back().at == entry.at) return;
-      ring.push_back(entry);
-    };
-    for (ClipVertex* v = c; v != nullptr; v = v->next) {
-      if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      add({Place::Of(*v), v, nullptr, 0});
-      if (v->partner != nullptr) copyLoops = false;
-      if (edgesMet.empty()) continue;
-      const auto [from, to] = pendingOn(v);
-      for (uint32_t k = from; k < to; ++k) {
-        const Contact& contact = contacts[pending[k]];
-        add({{contact.x, contact.y}, nullptr, contact.start, contact.alpha});
-      }
-    }
-    while (ring.size() > begin + 1 && ring.back().at == ring[begin].at) ring.pop_back();
-    for (size_t i = begin; i < ring.size(); ++i) {
-      next.push_back(i + 1 < ring.size() ? i + 1 : begin);
-      ringOf.push_back(contours.size());
-    }
-    contours.push_back(c);
-  }
-  const size_t n = ring.size();
-  previous.resize(n);
-  for (size_t i = 0; i < n; ++i) previous[next[i]] = i;
-  const bool orientExactly = RingsOrientExactly(ring);
-  const RingPasses passes{next, previous};
-  const RingPlaces places = RingPlacesOf(ring, mEngine.Scratch(), orientExactly ? &passes : nullptr);
-  // Edges run over more than once take a pairing of their own, in the even-odd sense.
-  ClipVertex* loops = nullptr;
-  if (cancelRetracedEdges &&
-      SplitRetracedIntoLoops(ring, places, next, previous, ringOf, contours, contactVertex, loops))
-    return loops;
-
+  bool mCopyLoops = true;
+  bool mOrientExactly = false;
+  RingPlaces mPlaces;
   // Places passed more than once, and the joins there.
-  std::vector<size_t> joined = next;
-  std::vector<uint8_t> rejoined(contours.size(), 0);
+  std::vector<size_t> mJoined;
+  std::vector<uint8_t> mRejoined;
   // (Once every contour is rejoined, no pass needs its contour looked up: a lookup at
   // a random place in the rings, at nearly every place of a dense outline.)
-  size_t contoursRejoined = 0;
-  auto rejoin = [&](size_t k) {
-    if (rejoined[k] == 0) rejoined[k] = 1, ++contoursRejoined;
-  };
+  size_t mContoursRejoined = 0;
   // Rejoined where passes of theirs cross (not only where a contour touching itself is
   // parted): such contours' loops meet at crossings computed exactly, which snapping the
   // operation's near misses would contradict.
-  std::vector<uint8_t> crossed(contours.size(), 0);
-  size_t contoursCrossed = 0;
-  auto cross = [&](size_t k) {
-    if (crossed[k] == 0) crossed[k] = 1, ++contoursCrossed;
-  };
-  std::vector<Pass> around;
-  JoinScratch scratch;
-  places.ForEach([&](const std::vector<size_t>& passing) {
-    mEngine.ChargeWork(passing.size());
-    // (Whether two passes cross was mostly told as their place was found.)
-    const int twoCross = passing.size() == 2 ? places.TwoPassesCrossAt(passing.front()) : -1;
-    if (twoCross >= 0) {
-      JoinTwoPasses(twoCross != 0, scratch);
-    } else {
-      around.clear();
-      for (size_t at : passing) around.push_back({&ring[previous[at]].at, &ring[next[at]].at});
-      JoinPasses(ring[passing.front()].at, around, scratch, orientExactly);
-    }
-    // A contour of an operand that touches itself there is parted into two loops where
-    // the other pairing crosses nothing either: as one, its inside would hold the other
-    // pass's edges on both sides, and the place could not be parted for the operation.
-    bool touchOnly = false;
-    if (keepTouchingPlaces && passing.size() == 2 && scratch.leavingFor[0] == 0 && orientExactly &&
-        ringOf[passing[0]] == ringOf[passing[1]]) {
-      const size_t p0 = passing[0], p1 = passing[1];
-      touchOnly = PassesAlternate(ring[p0].at, ring[previous[p0]].at, ring[next[p0]].at, ring[previous[p1]].at,
-                                  ring[next[p1]].at);
-      if (touchOnly) JoinTwoPasses(true, scratch);
-    }
-    for (size_t p = 0; p < passing.size(); ++p) {
-      const size_t arriving = passing[p], leaving = passing[scratch.leavingFor[p]];
-      joined[arriving] = next[leaving];
-      if (arriving != leaving && contoursRejoined < contours.size()) {
-        rejoin(ringOf[arriving]);
-        rejoin(ringOf[leaving]);
-      }
-      if (arriving != leaving && !touchOnly && contoursCrossed < contours.size()) {
-        cross(ringOf[arriving]);
-        cross(ringOf[leaving]);
-      }
-    }
-  });
-
-  for (size_t k = 0; k < contours.size(); ++k) {
-    if (!crossed[k]) continue;
-    mOperandsSplit = true;
-    const int32_t source = mEngine.RecordOf(contours[k]).source;
-    mSplitSources.insert(source);
-  }
-  // Contours not rejoined stay as they were (the contact vertices on them taken out);
-  // the rest become loops, each a contour of its own, in the order of their first place.
-  ClipVertex* head = nullptr;
-  ClipVertex* tail = nullptr;
-  auto append = [&](ClipVertex* c) {
-    c->nextContour = nullptr;
-    if (tail == nullptr) {
-      head = c;
-    } else {
-      tail->nextContour = c;
-    }
-    tail = c;
-  };
+  std::vector<uint8_t> mCrossed;
+  size_t mContoursCrossed = 0;
+  std::vector<Pass> mAround;
+  JoinScratch mScratch;
+  ClipVertex* mHead = nullptr;
+  ClipVertex* mTail = nullptr;
   // The vertices of the contours to be rejoined; those the loops do not take (closing
   // repeats, repeats of one place) are freed afterwards.
-  std::vector<ClipVertex*> old;
-  for (size_t k = 0; k < contours.size(); ++k) {
-    if (!rejoined[k]) continue;
-    for (ClipVertex* v = contours[k]; v != nullptr; v = v->next) old.push_back(v);
-    contours[k]->nextContour = nullptr;
+  std::vector<ClipVertex*> mOld;
+};
+
+bool SelfCrossingResolver::LoopSplit::FindContacts() {
+  mResolver.FindContacts(mPath, false, nullptr, mFound, true);
+  return !mFound.contacts.empty();
+}
+
+// Where every contact lies on a straight edge (its curve parameter is then 0), its
+// vertex is made only once its loop is laid out: no vertex is put in a chain only to
+// be copied or taken out again. Otherwise the vertices are put in first, as
+// InsertContacts puts them. Either way the contacts count as the vertices they are.
+void SelfCrossingResolver::LoopSplit::PrepareContactVertices() {
+  const std::pmr::vector<Contact>& contacts = mFound.contacts;
+  const bool straight = std::all_of(contacts.begin(), contacts.end(), [](const Contact& c) {
+    return c.start->curveIndex < 0 && c.start->next->curveIndex < 0 && c.start->contourNumber != 0;
+  });
+  if (!straight) {
+    mInserted = mResolver.PutInContacts(mFound);
+    return;
   }
-  // A position a loop has taken is marked in its join (the walk reads the join there
-  // anyway); the joins of a rejoined contour's positions lead only to rejoined ones.
-  constexpr size_t kTaken = ~size_t{0};
+  mPending.reserve(contacts.size());
+  for (size_t i = 0; i < contacts.size();) {
+    const ClipVertex* const start = contacts[i].start;
+    const ClipVertex* const end = start->next;
+    double beforeX = start->x, beforeY = start->y;
+    mEdgesMet.push_back({start, static_cast<uint32_t>(mPending.size()), 0});
+    ContourRecord& record = mEngine.mContours.at(start->contourNumber);
+    for (; i < contacts.size() && contacts[i].start == start; ++i) {
+      const Contact& c = contacts[i];
+      if ((beforeX == c.x && beforeY == c.y) || SamePlace(*end, c.x, c.y)) continue;
+      mEngine.ChargeWork(1);
+      ++mEngine.mVerticesMade;
+      record.minX = std::min(record.minX, c.x), record.maxX = std::max(record.maxX, c.x);
+      record.minY = std::min(record.minY, c.y), record.maxY = std::max(record.maxY, c.y);
+      beforeX = c.x, beforeY = c.y;
+      mPending.push_back(static_cast<uint32_t>(i));
+    }
+    mEdgesMet.back().end = static_cast<uint32_t>(mPending.size());
+  }
+}
+
+// (The contacts are sorted by the address of their edges' starts.)
+[[gnu::always_inline]] inline std::pair<uint32_t, uint32_t> SelfCrossingResolver::LoopSplit::PendingOn(
+    const ClipVertex* start) const {
+  const auto at = std::lower_bound(mEdgesMet.begin(), mEdgesMet.end(), start,
+                                   [](const EdgeContacts& e, const ClipVertex* s) { return e.start < s; });
+  if (at == mEdgesMet.end() || at->start != start) return {0, 0};
+  return {at->begin, at->end};
+}
+
+// A contact's vertex, as InsertContacts makes it on a straight edge.
+[[gnu::always_inline]] inline ClipVertex* SelfCrossingResolver::LoopSplit::ContactVertex(const RingEntry& c) {
+  const ClipVertex& start = *c.edgeStart;
+  ClipVertex* const v = mEngine.mVertexPool.Make();
+  v->x = v->x0 = c.at.x;
+  v->y = v->y0 = c.at.y;
+  v->alpha = c.alpha;
+  v->curveT = 0;
+  v->inside = start.inside;
+  v->curveIndex = start.curveIndex;
+  v->snapDistance2 = mEngine.mTolerance * mEngine.mTolerance;
+  v->contourId = -static_cast<int32_t>(start.contourNumber);
+  v->contourNumber = start.contourNumber;
+  return v;
+}
+
+void SelfCrossingResolver::LoopSplit::ListRings() {
+  size_t places = mPending.size();
+  for (const ClipVertex* c = mPath; c != nullptr; c = c->nextContour)
+    for (const ClipVertex* v = c; v != nullptr; v = v->next) ++places;
+  mRing.reserve(places);
+  mNext.reserve(places);
+  mRingOf.reserve(places);
+  for (ClipVertex* c = mPath; c != nullptr; c = c->nextContour) ListRing(c);
+  const size_t n = mRing.size();
+  mPrevious.resize(n);
+  for (size_t i = 0; i < n; ++i) mPrevious[mNext[i]] = i;
+  mOrientExactly = RingsOrientExactly(mRing);
+  const RingPasses passes{mNext, mPrevious};
+  mPlaces = RingPlacesOf(mRing, mEngine.Scratch(), mOrientExactly ? &passes : nullptr);
+}
+
+[[gnu::always_inline]] inline void SelfCrossingResolver::LoopSplit::ListRing(ClipVertex* c) {
+  const std::pmr::vector<Contact>& contacts = mFound.contacts;
+  const size_t begin = mRing.size();
+  auto add = [&](const RingEntry& entry) {
+    if (mRing.size() > begin && mRing.back().at == entry.at) return;
+    mRing.push_back(entry);
+  };
+  for (ClipVertex* v = c; v != nullptr; v = v->next) {
+    if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
+    add({Place::Of(*v), v, nullptr, 0});
+    if (v->partner != nullptr) mCopyLoops = false;
+    if (mEdgesMet.empty()) continue;
+    const auto [from, to] = PendingOn(v);
+    for (uint32_t k = from; k < to; ++k) {
+      const Contact& contact = contacts[mPending[k]];
+      add({{contact.x, contact.y}, nullptr, contact.start, contact.alpha});
+    }
+  }
+  while (mRing.size() > begin + 1 && mRing.back().at == mRing[begin].at) mRing.pop_back();
+  for (size_t i = begin; i < mRing.size(); ++i) {
+    mNext.push_back(i + 1 < mRing.size() ? i + 1 : begin);
+    mRingOf.push_back(mContours.size());
+  }
+  mContours.push_back(c);
+}
+
+bool SelfCrossingResolver::LoopSplit::CancelRetracedEdges(ClipVertex*& loops) {
+  return mResolver.SplitRetracedIntoLoops(mRing, mPlaces, mNext, mPrevious, mRingOf, mContours,
+                                          [this](const RingEntry& c) { return ContactVertex(c); }, loops);
+}
+
+void SelfCrossingResolver::LoopSplit::JoinPassesAtPlaces() {
+  mJoined = mNext;
+  mRejoined.assign(mContours.size(), 0);
+  mCrossed.assign(mContours.size(), 0);
+  mPlaces.ForEach([&](const std::vector<size_t>& passing) { JoinAt(passing); });
+}
+
+[[gnu::always_inline]] inline void SelfCrossingResolver::LoopSplit::JoinAt(const std::vector<size_t>& passing) {
+  mEngine.ChargeWork(passing.size());
+  // (Whether two passes cross was mostly told as their place was found.)
+  const int twoCross = passing.size() == 2 ? mPlaces.TwoPassesCrossAt(passing.front()) : -1;
+  if (twoCross >= 0) {
+    JoinTwoPasses(twoCross != 0, mScratch);
+  } else {
+    mAround.clear();
+    for (size_t at : passing) mAround.push_back({&mRing[mPrevious[at]].at, &mRing[mNext[at]].at});
+    JoinPasses(mRing[passing.front()].at, mAround, mScratch, mOrientExactly);
+  }
+  // A contour of an operand that touches itself there is parted into two loops where
+  // the other pairing crosses nothing either: as one, its inside would hold the other
+  // pass's edges on both sides, and the place could not be parted for the operation.
+  bool touchOnly = false;
+  if (mKeepTouchingPlaces && passing.size() == 2 && mScratch.leavingFor[0] == 0 && mOrientExactly &&
+      mRingOf[passing[0]] == mRingOf[passing[1]]) {
+    const size_t p0 = passing[0], p1 = passing[1];
+    touchOnly = PassesAlternate(mRing[p0].at, mRing[mPrevious[p0]].at, mRing[mNext[p0]].at, mRing[mPrevious[p1]].at,
+                                mRing[mNext[p1]].at);
+    if (touchOnly) JoinTwoPasses(true, mScratch);
+  }
+  const size_t contours = mContours.size();
+  for (size_t p = 0; p < passing.size(); ++p) {
+    const size_t arriving = passing[p], leaving = passing[mScratch.leavingFor[p]];
+    mJoined[arriving] = mNext[leaving];
+    if (arriving != leaving && mContoursRejoined < contours) {
+      Rejoin(mRingOf[arriving]);
+      Rejoin(mRingOf[leaving]);
+    }
+    if (arriving != leaving && !touchOnly && mContoursCrossed < contours) {
+      Cross(mRingOf[arriving]);
+      Cross(mRingOf[leaving]);
+    }
+  }
+}
+
+void SelfCrossingResolver::LoopSplit::NoteSplitSources() {
+  for (size_t k = 0; k < mContours.size(); ++k) {
+    if (!mCrossed[k]) continue;
+    mResolver.mOperandsSplit = true;
+    const int32_t source = mEngine.RecordOf(mContours[k]).source;
+    mResolver.mSplitSources.insert(source);
+  }
+}
+
+void SelfCrossingResolver::LoopSplit::Append(ClipVertex* c) {
+  c->nextContour = nullptr;
+  if (mTail == nullptr) {
+    mHead = c;
+  } else {
+    mTail->nextContour = c;
+  }
+  mTail = c;
+}
+
+// Contours not rejoined stay as they were (the contact vertices on them taken out);
+// the rest become loops, each a contour of its own, in the order of their first place.
+ClipVertex* SelfCrossingResolver::LoopSplit::LayLoops() {
+  for (size_t k = 0; k < mContours.size(); ++k) {
+    if (!mRejoined[k]) continue;
+    for (ClipVertex* v = mContours[k]; v != nullptr; v = v->next) mOld.push_back(v);
+    mContours[k]->nextContour = nullptr;
+  }
+  const size_t n = mRing.size();
   size_t begin = 0;
-  for (size_t k = 0; k < contours.size(); ++k) {
-    ClipVertex* const c = contours[k];
+  for (size_t k = 0; k < mContours.size(); ++k) {
+    ClipVertex* const c = mContours[k];
     size_t end = begin;
-    while (end < n && ringOf[end] == k) ++end;
-    if (!rejoined[k]) {
-      if (keepTouchingPlaces && !edgesMet.empty()) PutInPendingContacts(ring, begin, end, contactVertex);
-      append(c);
+    while (end < n && mRingOf[end] == k) ++end;
+    if (!mRejoined[k]) {
+      if (mKeepTouchingPlaces && !mEdgesMet.empty())
+        mResolver.PutInPendingContacts(mRing, begin, end, [this](const RingEntry& e) { return ContactVertex(e); });
+      Append(c);
     } else {
       const int32_t source = mEngine.RecordOf(c).source;
-      for (size_t s = begin; s < end; ++s) {
-        if (joined[s] == kTaken) continue;
-        // The ring's own vertices, relinked in the loop's order under a new contour (the
-        // one CloseLoop makes next).
-        LoopBeingLaid loop(mEngine.mContourCounter + 1);
-        for (size_t i = s; joined[i] != kTaken;) {
-          const size_t following = joined[i];
-          joined[i] = kTaken;
-          ClipVertex* v = ring[i].vertex;
-          if (v == nullptr) {
-            v = contactVertex(ring[i]);
-          } else if (copyLoops) {
-            ClipVertex* const copy = mEngine.mVertexPool.Make();
-            *copy = *v;
-            copy->visited = 0;
-            v = copy;
-          } else {
-            v->visited = 1;  // taken by a loop
-          }
-          if (following != next[i]) LeaveCurveAtSwitch(*v, CurveIndexOf(ring[following]));
-          loop.Append(v);
-          i = following;
-        }
-        append(CloseLoop(loop, source));
-      }
+      for (size_t s = begin; s < end; ++s)
+        if (mJoined[s] != kTaken) Append(LayLoopFrom(s, source));
     }
     begin = end;
   }
+  return mHead;
+}
+
+// The ring's own vertices, relinked in the loop's order under a new contour (the one
+// CloseLoop makes next).
+[[gnu::always_inline]] inline ClipVertex* SelfCrossingResolver::LoopSplit::LayLoopFrom(size_t s, int32_t source) {
+  LoopBeingLaid loop(mEngine.mContourCounter + 1);
+  for (size_t i = s; mJoined[i] != kTaken;) {
+    const size_t following = mJoined[i];
+    mJoined[i] = kTaken;
+    ClipVertex* v = mRing[i].vertex;
+    if (v == nullptr) {
+      v = ContactVertex(mRing[i]);
+    } else if (mCopyLoops) {
+      ClipVertex* const copy = mEngine.mVertexPool.Make();
+      *copy = *v;
+      copy->visited = 0;
+      v = copy;
+    } else {
+      v->visited = 1;  // taken by a loop
+    }
+    if (following != mNext[i]) LeaveCurveAtSwitch(*v, CurveIndexOf(mRing[following]));
+    loop.Append(v);
+    i = following;
+  }
+  return mResolver.CloseLoop(loop, source);
+}
+
+// The vertices put in at contacts on contours left as they were stay theirs where the
+// touching places are kept, and are taken out otherwise.
+void SelfCrossingResolver::LoopSplit::SettleInsertedVertices() {
   std::unordered_map<uint32_t, size_t> indexOfContour;
-  for (size_t k = 0; k < contours.size(); ++k) indexOfContour[contours[k]->contourNumber] = k;
-  for (ClipVertex* v : inserted) {
+  for (size_t k = 0; k < mContours.size(); ++k) indexOfContour[mContours[k]->contourNumber] = k;
+  for (ClipVertex* v : mInserted) {
     const auto found = indexOfContour.find(v->contourNumber);
-    if (found == indexOfContour.end() || rejoined[found->second]) continue;
-    if (keepTouchingPlaces) {
+    if (found == indexOfContour.end() || mRejoined[found->second]) continue;
+    if (mKeepTouchingPlaces) {
       v->contourId = static_cast<int32_t>(v->contourNumber);  // a vertex of its contour from now on
     } else {
       mEngine.DeleteVertex(v);
     }
   }
-  for (ClipVertex* v : old) {
-    if (v->visited != 0 && !copyLoops) {
+}
+
+void SelfCrossingResolver::LoopSplit::ReleaseOldVertices() {
+  for (ClipVertex* v : mOld) {
+    if (v->visited != 0 && !mCopyLoops) {
       v->visited = 0;
       continue;
     }
     v->prev = v->next = nullptr;
     mEngine.FreeVertex(v);
   }
+}
+
+ClipVertex* SelfCrossingResolver::SplitIntoLoops(ClipVertex* path, bool cancelRetracedEdges, bool keepTouchingPlaces) {
+  mLoopSums.clear();
+  mFirstLoopClosed = mEngine.mContourCounter + 1;
+  if (path == nullptr) return nullptr;
+  LoopSplit split(*this, path, keepTouchingPlaces);
+  // Contours that meet nowhere, the common case, stay as they are.
+  if (!split.FindContacts()) return path;
+  split.PrepareContactVertices();
+  split.ListRings();
+  // Edges run over more than once take a pairing of their own, in the even-odd sense.
+  ClipVertex* loops = nullptr;
+  if (cancelRetracedEdges && split.CancelRetracedEdges(loops)) return loops;
+  split.JoinPassesAtPlaces();
+  split.NoteSplitSources();
+  ClipVertex* const head = split.LayLoops();
+  split.SettleInsertedVertices();
+  split.ReleaseOldVertices();
   return head;
 }
 
@@ -968,135 +1132,184 @@ namespace {
 
 }  // namespace
 
-void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
-  // The vertices of the path (a contour's closing repeat stands at its first vertex's
-  // place by construction and is left out), each with its place, and each contour's
-  // closing repeat. (The places are grouped from the list: the vertices lie all over
-  // memory, and finding which share a place would wait on one at nearly every step.)
+// The parting of an operand's touching places: its vertices grouped by place, and each
+// that can leave its place by a sliver into its contour's inside moved there.
+class SelfCrossingResolver::TouchingPlaceParting {
+ public:
+  TouchingPlaceParting(PathBooleanEngine& engine, std::pmr::vector<SeparatedPlace>& separated)
+      : mEngine(engine), mSeparated(separated), mFirstMove(separated.size()) {}
+  void ListVertices(ClipVertex* path);
+  void FindMoves();
+  void MakeMoves();
+
+ private:
   // A vertex numbered as its chain's first is listed with the chain's position among
   // the path's chains, whose record and ends are then looked up once for all of them
   // (the loops of a dense outline touch others at nearly every vertex).
-  constexpr uint32_t kOwnRecord = ~uint32_t{0};
+  static constexpr uint32_t kOwnRecord = ~uint32_t{0};
   struct Standing {
     ClipVertex* vertex;
     Place at;
     uint32_t chain;  // kOwnRecord: looked up through the vertex
   };
-  std::vector<Standing> vertices;
-  // (The path's vertices are among those out of the pool: reserved, the list is written
-  // once, never copied as it grows.)
-  vertices.reserve(mEngine.mVertexPool.Live());
-  // By contour number: the contour's first vertex and its closing repeat.
-  std::vector<std::pair<const ClipVertex*, ClipVertex*>> repeats(mEngine.mContours.size(), {nullptr, nullptr});
-  auto repeatOf = [&](const ClipVertex* first) -> ClipVertex* {
-    if (first == nullptr) return nullptr;
-    const auto& entry = repeats.at(first->contourNumber);
-    return entry.first == first ? entry.second : nullptr;
-  };
-  uint32_t chains = 0;
-  for (ClipVertex* c = path; c != nullptr; c = c->nextContour, ++chains) {
-    ClipVertex* v = c;
-    for (; v != nullptr; v = v->next) {
-      if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
-      vertices.push_back({v, Place::Of(*v), v->contourNumber == c->contourNumber ? chains : kOwnRecord});
-    }
-    if (v != nullptr) repeats.at(c->contourNumber) = {c, v};
-  }
-  mEngine.ChargeWork(vertices.size());
-  // A vertex's record and the first vertex and closing repeat of its contour (looked up
-  // at the first of the chain's vertices asked about, once every repeat is known).
+  // A vertex's record and the first vertex and closing repeat of its contour.
   struct ContourEnds {
     const ContourRecord* record;
     ClipVertex* first;
     ClipVertex* repeat;
   };
-  auto endsThrough = [&](const ClipVertex* v) -> ContourEnds {
-    const ContourRecord& record = mEngine.RecordOf(v);
-    return {&record, record.firstVertex, repeatOf(record.firstVertex)};
-  };
-  std::vector<ContourEnds> endsOfChain(chains, {nullptr, nullptr, nullptr});
-  auto endsOf = [&](const Standing& standing) -> ContourEnds {
-    if (standing.chain == kOwnRecord) return endsThrough(standing.vertex);
-    ContourEnds& ends = endsOfChain[standing.chain];
-    if (ends.record == nullptr) ends = endsThrough(standing.vertex);
-    return ends;
-  };
-  // Each move is listed among the separated places as it is found (where it goes and
-  // where from), the vertex moved only once all are found: each vertex's test reads the
-  // others where they stand.
   struct Move {
     ClipVertex* vertex;
     ClipVertex* repeat;  // the closing repeat that moves with it, when it is its contour's first
   };
-  std::vector<Move> moves;
-  const size_t firstMove = mSeparatedPlaces.size();
+  ClipVertex* RepeatOf(const ClipVertex* first) const;
+  ContourEnds EndsThrough(const ClipVertex* v) const;
+  ContourEnds EndsOf(const Standing& standing);
+  void PartIfClear(const std::vector<size_t>& members, size_t at);
+  void ListSliver(const ClipVertex& v, const ClipVertex& from, const ClipVertex& to, int turn);
+
+  PathBooleanEngine& mEngine;
+  std::pmr::vector<SeparatedPlace>& mSeparated;
+  const size_t mFirstMove;
+  std::vector<Standing> mVertices;
+  // By contour number: the contour's first vertex and its closing repeat.
+  std::vector<std::pair<const ClipVertex*, ClipVertex*>> mRepeats;
+  // Looked up at the first of the chain's vertices asked about, once every repeat is known.
+  std::vector<ContourEnds> mEndsOfChain;
+  // Each move is listed among the separated places as it is found (where it goes and
+  // where from), the vertex moved only once all are found: each vertex's test reads the
+  // others where they stand.
+  std::vector<Move> mMoves;
+};
+
+// The vertices of the path (a contour's closing repeat stands at its first vertex's
+// place by construction and is left out), each with its place, and each contour's
+// closing repeat. (The places are grouped from the list: the vertices lie all over
+// memory, and finding which share a place would wait on one at nearly every step.)
+void SelfCrossingResolver::TouchingPlaceParting::ListVertices(ClipVertex* path) {
+  // (The path's vertices are among those out of the pool: reserved, the list is written
+  // once, never copied as it grows.)
+  mVertices.reserve(mEngine.mVertexPool.Live());
+  mRepeats.assign(mEngine.mContours.size(), {nullptr, nullptr});
+  uint32_t chains = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour, ++chains) {
+    ClipVertex* v = c;
+    for (; v != nullptr; v = v->next) {
+      if (v->next == nullptr && v != c && SamePlace(*v, c->x, c->y)) break;
+      mVertices.push_back({v, Place::Of(*v), v->contourNumber == c->contourNumber ? chains : kOwnRecord});
+    }
+    if (v != nullptr) mRepeats.at(c->contourNumber) = {c, v};
+  }
+  mEngine.ChargeWork(mVertices.size());
+  mEndsOfChain.assign(chains, {nullptr, nullptr, nullptr});
+}
+
+[[gnu::always_inline]] inline ClipVertex* SelfCrossingResolver::TouchingPlaceParting::RepeatOf(const ClipVertex* first) const {
+  if (first == nullptr) return nullptr;
+  const auto& entry = mRepeats.at(first->contourNumber);
+  return entry.first == first ? entry.second : nullptr;
+}
+
+[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds SelfCrossingResolver::TouchingPlaceParting::EndsThrough(
+    const ClipVertex* v) const {
+  const ContourRecord& record = mEngine.RecordOf(v);
+  return {&record, record.firstVertex, RepeatOf(record.firstVertex)};
+}
+
+[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds SelfCrossingResolver::TouchingPlaceParting::EndsOf(
+    const Standing& standing) {
+  if (standing.chain == kOwnRecord) return EndsThrough(standing.vertex);
+  ContourEnds& ends = mEndsOfChain[standing.chain];
+  if (ends.record == nullptr) ends = EndsThrough(standing.vertex);
+  return ends;
+}
+
+void SelfCrossingResolver::TouchingPlaceParting::FindMoves() {
   SharedPlaces(mEngine.Scratch())
       .ForEach(
-          vertices, [](const Standing& standing) { return &standing.at; },
+          mVertices, [](const Standing& standing) { return &standing.at; },
           [&](const std::vector<size_t>& members) {
             mEngine.ChargeWork(members.size() * members.size());
-            for (const size_t at : members) {
-              ClipVertex* const v = vertices[at].vertex;
-              const auto [recordOfV, first, repeat] = endsOf(vertices[at]);
-              const ContourRecord& record = *recordOfV;
-              // Its neighbours along its contour (past the closing repeat at either end).
-              ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
-              const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
-              const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
-              if (v->next == last) after = last;  // the edge into the repeat ends at the first place
-              if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) ||
-                  SamePlace(*after, v->x, v->y))
-                continue;
-              // The contour's inside near v: counter-clockwise from the leaving edge to the
-              // arriving one when the contour turns counter-clockwise, else the other way.
-              const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
-              const ClipVertex& from = counterClockwise ? *after : *before;
-              const ClipVertex& to = counterClockwise ? *before : *after;
-              const int turn = Orient2D(*v, from, to);
-              auto enters = [&](const ClipVertex* n) {
-                return n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, n->x, n->y);
-              };
-              bool clear = true;
-              for (auto o = members.begin(); o != members.end() && clear; ++o) {
-                const ClipVertex* const other = vertices[*o].vertex;
-                clear = other == v || (!enters(other->prev) && !enters(other->next));
-              }
-              if (!clear) continue;
-              // Into the inside, along the middle of the two edges, by a sliver far below any
-              // size that matters yet well above the rounding of the points computed near it.
-              // Those points lie on the two edges, rounded to their ends' magnitude: a vertex
-              // at the origin takes its neighbours' (by its own it would move by a denormal,
-              // which the exact orientation tests underflow on). Four snapping distances:
-              // beyond snapping reach of each other, while the edges beside the vertex, which
-              // follow it and stay moved where the other operand crosses them, stray by no
-              // more than a snap would (a drawing of one unit ten million units away would
-              // lose a ten-thousandth of its size by the 2^-36 it once was).
-              const double ux = from.x - v->x, uy = from.y - v->y, wx = to.x - v->x, wy = to.y - v->y;
-              const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
-              double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
-              double length = std::hypot(dx, dy);  // the same after turning round
-              const bool straight = length < 1e-12;
-              if (straight || !InsideSweep(*v, from, to, turn, v->x + dx, v->y + dy)) {
-                if (straight) {
-                  dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
-                  length = std::hypot(dx, dy);
-                } else {
-                  dx = -dx, dy = -dy;
-                }
-              }
-              const double magnitude = std::max({std::fabs(v->x), std::fabs(v->y), std::fabs(from.x), std::fabs(from.y),
-                                                 std::fabs(to.x), std::fabs(to.y), 1e-300});
-              const double step = std::min(magnitude * 0x1p-42, 1e-3 * std::min(lu, lw));
-              mSeparatedPlaces.push_back({v->x + dx / length * step, v->y + dy / length * step, v->x, v->y});
-              moves.push_back({v, v == first && repeat != first ? repeat : nullptr});
-            }
+            for (const size_t at : members) PartIfClear(members, at);
           });
-  for (size_t k = 0; k < moves.size(); ++k) {
-    const SeparatedPlace& to = mSeparatedPlaces[firstMove + k];
-    const Move& m = moves[k];
+}
+
+// The member at `at` of a place's members leaves it where no other's edges there enter
+// its contour's inside.
+[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::PartIfClear(const std::vector<size_t>& members, size_t at) {
+  ClipVertex* const v = mVertices[at].vertex;
+  const auto [recordOfV, first, repeat] = EndsOf(mVertices[at]);
+  const ContourRecord& record = *recordOfV;
+  // Its neighbours along its contour (past the closing repeat at either end).
+  ClipVertex* const last = repeat != nullptr ? repeat : LastVertex(first);
+  const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
+  const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
+  if (v->next == last) after = last;  // the edge into the repeat ends at the first place
+  if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
+    return;
+  // The contour's inside near v: counter-clockwise from the leaving edge to the
+  // arriving one when the contour turns counter-clockwise, else the other way.
+  const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
+  const ClipVertex& from = counterClockwise ? *after : *before;
+  const ClipVertex& to = counterClockwise ? *before : *after;
+  const int turn = Orient2D(*v, from, to);
+  auto enters = [&](const ClipVertex* n) {
+    return n != nullptr && !SamePlace(*n, v->x, v->y) && InsideSweep(*v, from, to, turn, n->x, n->y);
+  };
+  bool clear = true;
+  for (auto o = members.begin(); o != members.end() && clear; ++o) {
+    const ClipVertex* const other = mVertices[*o].vertex;
+    clear = other == v || (!enters(other->prev) && !enters(other->next));
+  }
+  if (!clear) return;
+  ListSliver(*v, from, to, turn);
+  mMoves.push_back({v, v == first && repeat != first ? repeat : nullptr});
+}
+
+// Into the inside, along the middle of the two edges, by a sliver far below any
+// size that matters yet well above the rounding of the points computed near it.
+// Those points lie on the two edges, rounded to their ends' magnitude: a vertex
+// at the origin takes its neighbours' (by its own it would move by a denormal,
+// which the exact orientation tests underflow on). Four snapping distances:
+// beyond snapping reach of each other, while the edges beside the vertex, which
+// follow it and stay moved where the other operand crosses them, stray by no
+// more than a snap would (a drawing of one unit ten million units away would
+// lose a ten-thousandth of its size by the 2^-36 it once was).
+[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::ListSliver(const ClipVertex& v, const ClipVertex& from,
+                                                            const ClipVertex& to, int turn) {
+  const double ux = from.x - v.x, uy = from.y - v.y, wx = to.x - v.x, wy = to.y - v.y;
+  const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+  double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;
+  double length = std::hypot(dx, dy);  // the same after turning round
+  const bool straight = length < 1e-12;
+  if (straight || !InsideSweep(v, from, to, turn, v.x + dx, v.y + dy)) {
+    if (straight) {
+      dx = -uy / lu, dy = ux / lu;  // a straight angle: a quarter turn from `from`
+      length = std::hypot(dx, dy);
+    } else {
+      dx = -dx, dy = -dy;
+    }
+  }
+  const double magnitude = std::max(
+      {std::fabs(v.x), std::fabs(v.y), std::fabs(from.x), std::fabs(from.y), std::fabs(to.x), std::fabs(to.y), 1e-300});
+  const double step = std::min(magnitude * 0x1p-42, 1e-3 * std::min(lu, lw));
+  mSeparated.push_back({v.x + dx / length * step, v.y + dy / length * step, v.x, v.y});
+}
+
+void SelfCrossingResolver::TouchingPlaceParting::MakeMoves() {
+  for (size_t k = 0; k < mMoves.size(); ++k) {
+    const SeparatedPlace& to = mSeparated[mFirstMove + k];
+    const Move& m = mMoves[k];
     m.vertex->x = to.x, m.vertex->y = to.y;
     if (m.repeat != nullptr) m.repeat->x = to.x, m.repeat->y = to.y;
   }
+}
+
+void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
+  TouchingPlaceParting parting(mEngine, mSeparatedPlaces);
+  parting.ListVertices(path);
+  parting.FindMoves();
+  parting.MakeMoves();
 }
 
 void SelfCrossingResolver::RestoreSeparatedPlaces(ClipVertex* chain) {
