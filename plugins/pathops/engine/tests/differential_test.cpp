@@ -250,7 +250,7 @@ TEST(DifferentialAgainstClipper, WeldOfManyShapesFoldsPairwise) {
 // (x, y), in the given order of magnitude: numbers written to round-trip.
 std::string RowOfSquares(int count, double size, double pitch, double x, double y) {
   std::string text;
-  char number[200];
+  char number[256];
   for (int k = 0; k < count; ++k) {
     const double left = x + k * pitch, right = left + size, top = y + size;
     std::snprintf(number, sizeof number, "M %.17g %.17g L %.17g %.17g L %.17g %.17g L %.17g %.17g Z ", left, y, right,

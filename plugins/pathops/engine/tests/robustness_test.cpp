@@ -92,9 +92,6 @@ TEST(SelfCrossingOperands, RegionsAreTheEvenOddRegions) {
   };
   for (const auto& c : cases) {
     const auto a = FlattenPathText(c.a), b = FlattenPathText(c.b);
-    // The engine flattens its cubics to within 0.06 units, the reference to 64 pieces
-    // a cubic: the areas may differ by a strip that wide along the outline.
-    const double flattening = 0.06 * engine_test::Perimeter(a) + 1e-6;
     for (int operation = 0; operation < 3; ++operation) {
       const std::string out = Combine(c.a, c.b, operation);
       const auto result = FlattenPathText(out);
@@ -225,7 +222,9 @@ TEST(IdenticalCurvedOperands, KeepTheirRegionUnderEveryOperation) {
         continue;
       }
       EXPECT_NEAR(FlatArea(out), want, flattening) << c.name << " " << operation << "\n" << out;
-      if (want > 1) EXPECT_FALSE(out.empty()) << c.name << " " << operation;
+      if (want > 1) {
+        EXPECT_FALSE(out.empty()) << c.name << " " << operation;
+      }
     }
     std::string welded;
     try {
