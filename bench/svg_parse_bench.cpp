@@ -255,9 +255,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   }
   static const std::vector<std::pair<std::string, std::string>> documents = {
+      // clang-format off
       {"elements1k", drawing(1000)},         {"elements10k", drawing(10000)},
       {"elements100k", drawing(100000)},     {"mixed20MB", drawingOfBytes(20'000'000)},
       {"longPath", longPath(50000)},         {"deepGroups", deepGroups(20, 250)},
+      // clang-format on
   };
   for (const auto& [name, document] : documents) {
     benchmark::RegisterBenchmark(("Parse/" + name + "/ours").c_str(), parseOurs, document)

@@ -46,6 +46,7 @@ TEST(DeviceBehaviorsTest, MaterialLoadAndToolDetectionByMachineType) {
     Kind load;
     Kind detection;
   } cases[] = {
+      // clang-format off
       {nm::ULMAR_MT, kBasic, kNoDetection},  {nm::FENRIK_MT, kBasic, kNoDetection},
       {nm::DASTRO_MT, kBasic, kNoDetection}, {nm::FENRIK2_MT, kBasic, kNoDetection},
       {nm::ORVIDA_MT, kBasic, kAdvanced},    {nm::LIRRET_MT, kBasic, kBasic},
@@ -53,6 +54,7 @@ TEST(DeviceBehaviorsTest, MaterialLoadAndToolDetectionByMachineType) {
       {nm::BRELLOC_MT, kBasic, kAdvanced},   {nm::QUORVIN_MT, kBasic, kBasic},
       {nm::ZUBRIN_MT, kSoftware, kAdvanced},     {nm::AMBRIX_APP_MT, kNone, kNone},
       {nm::CART_ADAPTER_MT, kNone, kNone},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);

@@ -128,6 +128,7 @@ TEST_F(BluetoothDiscoveryTest, ThePinRequestIsAnsweredWithThePairingPinSetting) 
     const char* override;
     const char* pin;
   } cases[] = {
+      // clang-format off
       {nullptr, "1234"},
       {"39383736", "9876"},
       {"30313233343536373839616263646566", "0123456789abcdef"},  // 16 bytes, the most a PIN holds
@@ -137,6 +138,7 @@ TEST_F(BluetoothDiscoveryTest, ThePinRequestIsAnsweredWithThePairingPinSetting) 
       {"zz", "1234"},
       {"", "1234"},
       {"0039", "1234"},  // a zero byte is no PIN character
+      // clang-format on
   };
   for (const auto& c : cases) {
     if (c.override != nullptr) ::setenv(bridge_secrets::kPairingPinVariable, c.override, 1);

@@ -16,9 +16,11 @@ TEST(BridgeClockSetting, OnlyAFactorOfAtLeastOneSpeedsTheClockUp) {
     const char* text;
     double speed;
   } cases[] = {
+      // clang-format off
       {nullptr, 1.0}, {"", 1.0},    {"fast", 1.0},  {"20x", 1.0},    {" 20", 1.0},  {"0.5", 1.0}, {"0", 1.0},
       {"-20", 1.0},   {"nan", 1.0}, {"inf", 1.0},   {"1e400", 1.0},  {"1", 1.0},    {"20", 20.0}, {"2.5", 2.5},
       {"1e2", 100.0}, {"0x14", 1.0},
+      // clang-format on
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ParseTestClockSpeed(c.text), c.speed) << (c.text == nullptr ? "(unset)" : c.text);

@@ -166,9 +166,11 @@ TEST_F(CleaningJob, EveryFailureEndsTheJobWithItsResult) {
       {"start fails", nb::kInvalidCommand, kNoReport,
        {nb::riCleaningNormalStart, nb::riCleaningNormalWaiting, nb::riError},
        nb::kInvalidCommand,
+       // clang-format off
        {"start", "stop"}},
       {"poll fails", nb::kSuccess, {nb::kDeviceTimeout, bh::CleaningPoll::kPollFailed},
        {nb::riCleaningNormalStart, nb::riCleaningNormalWaiting, nb::riError},
+       // clang-format on
        nb::kDeviceTimeout,
        {"start", "stop"}},
   };
@@ -417,6 +419,7 @@ TEST(DeviceBehaviorsTest, CleaningByMachineType) {
     Kind real;
     Kind unit;
   } cases[] = {
+      // clang-format off
       {nm::ULMAR_MT, kNoCleaning, kNoCleaning},  {nm::FENRIK2_MT, kNoCleaning, kNoCleaning},
       {nm::ORVIDA_MT, kNoCleaning, kNoCleaning}, {nm::LIRRET_MT, kNoCleaning, kNoCleaning},
       {nm::LIRRETXL_MT, kNoCleaning, kNoCleaning}, {nm::TAMSEL_MT, kFull, kSimulated},
@@ -424,6 +427,7 @@ TEST(DeviceBehaviorsTest, CleaningByMachineType) {
       {nm::ZUBRIN_MT, kFull, kSimulated},        {nm::CLV_APP_MODE_MT, kNone, kNone},
       {nm::AMBRIX_APP_MT, kNone, kNone},         {nm::CART_ADAPTER_MT, kNone, kNone},
       {nm::BLUETOOTH_MODULE_MT, kNone, kNone},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);

@@ -110,6 +110,7 @@ TEST(DragKnife, SwivelNeedsMoreThanTwoAndAHalfDegreesAndArcsAbove20) {
     int vectors;  // move, arc points, first cut point, end, closing move
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {0.0, 3},     // no swivel: M 1 0, L 11 0, M 11 0
       {2.5, 3},     // within the threshold
       {-2.5, 3},
@@ -120,6 +121,7 @@ TEST(DragKnife, SwivelNeedsMoreThanTwoAndAHalfDegreesAndArcsAbove20) {
       // Differences are plain, not around the circle: 359 degrees lies nearer the
       // backwards direction (180), so the line is cut backwards after a swivel of 179.
       {359.0, 20},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const Compensated run = Compensate("M 0 0 L 10 0", 1.0, NativeModel::DRAG_KNIFE_TT, c.bladeAngle);
@@ -167,6 +169,7 @@ TEST(DragKnife, ReversesOnlyWhenBackwardsIsStrictlyBetter) {
     bool reversed;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {{{0, 0}, {10, 0}}, 90.0, false},           // equally far either way
       {{{0, 0}, {10, 0}}, 100.0, true},
       {{{0, 0}, {10, 0}, {10, 10}}, 0.0, false},  // open: the first segment each way
@@ -174,6 +177,7 @@ TEST(DragKnife, ReversesOnlyWhenBackwardsIsStrictlyBetter) {
       {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, 90.0, true},    // closed: all segments
       {{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, -90.0, false},  // forwards has -90 itself
       {{{5, 5}}, 0.0, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     PathPointList points;

@@ -57,6 +57,7 @@ nb::PBMatPathData QuadrantPath(int quadrant, int type, const std::string& colour
 
 TEST(MatPathOrdering, LineTypesCutInTheirFixedOrder) {
   const std::vector<std::pair<int, int>> ranks = {
+      // clang-format off
       {NativeModel::SCORE_ART_TYPE, 1},        {NativeModel::DRAW_ART_TYPE, 2},
       {NativeModel::DEBOSS_ART_TYPE, 3},       {NativeModel::DEBOSS_BROAD_ART_TYPE, 4},
       {NativeModel::ENGRAVE_ART_TYPE, 5},      {NativeModel::CORVEL_FINE_ART_TYPE, 6},
@@ -65,6 +66,7 @@ TEST(MatPathOrdering, LineTypesCutInTheirFixedOrder) {
       {NativeModel::WAVE_ART_TYPE, 11},        {NativeModel::CUT_ART_TYPE, 12},
       {NativeModel::AUTO_CUTOFF_TYPE, 99},     {NativeModel::NONE_ART_TYPE, 2147483647},
       {NativeModel::PRINT_ART_TYPE, 2147483647}, {55, 2147483647},
+      // clang-format on
   };
   for (const auto& [type, rank] : ranks) EXPECT_EQ(ArtTypeOrder(type), rank) << type;
 }

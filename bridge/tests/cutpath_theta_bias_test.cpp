@@ -18,12 +18,14 @@ TEST_F(UlmarFixture, ThetaBiasWritersStoreTheirPatterns) {
     uint32_t pattern;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {&WriteTBias1Degrees, 90.0f, 180, 0x3FC90FDB},
       {&WriteTBias2Degrees, 1.0f, 182, 0x3C8EFA35},  // the conversion factor itself
       {&WriteTBias3Degrees, -2.5f, 187, 0xBD32B8C2},  // the sign bit stays in the word
       {&WriteCcwThetaBiasScaleFactor, 1.25f, 198, 0x3FA00000},  // no conversion
       // A double product narrowed afterwards would give 3EF1463A.
       {&WriteTBias1Degrees, 27.0f, 180, 0x3EF14639},
+      // clang-format on
   };
   for (const Case& c : cases) {
     ClearObservations();

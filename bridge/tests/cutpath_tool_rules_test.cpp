@@ -68,11 +68,13 @@ TEST(ToolSettingsRules, MaterialIsMeasuredOnlyWhereItIsNeeded) {
     bool marks, measured;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {0, 11, false, false}, {2, 11, false, false}, {3, 11, false, false},  // below type 12 never
       {0, 13, false, true},  {0, 16, false, true},
       {0, 12, false, false}, {0, 14, false, false}, {0, 15, false, false}, {0, 19, false, false},
       {1, 13, false, false}, {2, 14, false, true},  {3, 12, false, true},
       {2, 13, true, false},  // registration marks place the job instead
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsMaterialMeasureRequired(c.mode, c.machine, c.marks), c.measured)

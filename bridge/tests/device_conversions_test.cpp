@@ -26,12 +26,14 @@ TEST(UnitConversions, StepsAndLengths) {
     int steps;
   };
   const std::vector<Case> cases{
+      // clang-format off
       {1, 1.0f, 1000.0f, 25.4, 11, 1000},  // blade kinds on the second ratio
       {0, 1.0f, 1000.0f, 25.4, 14, 1000},
       {2, 500.0f, 1000.0f, 25.4, 11, 500},  // accessory kinds on the first
       {5, 500.0f, 1000.0f, 25.4, 11, 500},
       {1, 1.0f, 1000.0f, 25.4, 10, 25},  // types up to 10 count in steps already
       {1, 1.0f, 1000.0f, 0.5, 11, 20},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LengthToSteps(c.kind, c.first, c.second, c.millimeters, c.machineType), c.steps)
@@ -49,9 +51,11 @@ TEST(DeviceTextHelpers, SvgNumbersAndCommands) {
     size_t end;
   };
   const std::vector<NumberCase> numbers{
+      // clang-format off
       {"12.5,3", 0, 12.5, 4}, {",12", 0, 0.0, 0},  {"-1e-3 4", 0, -0.001, 5}, {"M10 20", 1, 10.0, 3},
       {"inf", 0, 0.0, 3},     {"nan 1", 0, 0.0, 3}, {"-inf", 0, 0.0, 4},       {"1e999", 0, 0.0, 5},
       {"7", 5, 0.0, 5},
+      // clang-format on
   };
   for (const NumberCase& c : numbers) {
     size_t position = c.start;

@@ -175,9 +175,11 @@ TEST(SerialNumbers, NormalisationByMachineType) {
 
 TEST(SerialNumbers, FixedSerialsOfSimulatedMachinesAndCartAdapters) {
   const std::vector<std::pair<int, std::string>> cases{
+      // clang-format off
       {11, "Q200101I1234"}, {12, "V200101I1234"},    {13, "X200101I1234"},  {14, "M200101I1234"},
       {15, "N200101I1234"}, {16, "Z200101I1234"},    {19, "D200101I1234"},  {-110, "CMP000000I10000"},
       {-101, "H000000IU0000"}, {7, "Q200101I1234"},
+      // clang-format on
   };
   for (const auto& [type, serial] : cases) {
     UlmarDevice unit;

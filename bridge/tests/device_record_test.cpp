@@ -96,6 +96,7 @@ TEST(DeviceRecord, HeatPressRecordIsTakenWhole) {
 
 TEST(DeviceRecord, MachineToolCodesSelectTheToolType) {
   const std::vector<std::pair<int, NativeModel::PBToolType>> cases{
+      // clang-format off
       {2, NativeModel::PEN_DT_TT},           {4, NativeModel::STYLUS_TT},
       {5, NativeModel::DEBOSSING_TOOL_TT},   {14, NativeModel::DEBOSSING_TOOL_TT},
       {6, NativeModel::WAVE_TOOL_TT},        {7, NativeModel::ENGRAVE_TOOL_TT},
@@ -104,6 +105,7 @@ TEST(DeviceRecord, MachineToolCodesSelectTheToolType) {
       {12, NativeModel::CORVEL_BOLD_TOOL_TT}, {98, NativeModel::AUTO_CUTOFF_TOOL_TT},
       {0, NativeModel::DRAG_KNIFE_TT},       {3, NativeModel::DRAG_KNIFE_TT},
       {99, NativeModel::DRAG_KNIFE_TT},      {-1, NativeModel::DRAG_KNIFE_TT},
+      // clang-format on
   };
   UlmarDevice device;
   for (const auto& [code, tool] : cases) {

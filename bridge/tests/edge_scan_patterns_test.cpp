@@ -38,9 +38,11 @@ std::vector<ScanLine> ClassicLines(const ScanLine& first, float w, int machineTy
 TEST(EdgeScanPatterns, ClassicPatternWalksThreeLanesThreeWindowsEach) {
   const std::vector<ScanLine> lines = ClassicLines({{1.0, 2.0}, {1.5, 2.0}}, 0.5f, 7);
   const std::vector<Line> expected = {
+      // clang-format off
       {1.0, 2.0, 1.5, 2.0},  {1.25, 2.0, 1.75, 2.0}, {1.5, 2.0, 2.0, 2.0},
       {1.0, 2.5, 1.5, 2.5},  {1.25, 2.5, 1.75, 2.5}, {1.5, 2.5, 2.0, 2.5},
       {1.0, 1.5, 1.5, 1.5},  {1.25, 1.5, 1.75, 1.5}, {1.5, 1.5, 2.0, 1.5},
+      // clang-format on
   };
   ASSERT_EQ(lines.size(), expected.size());
   ASSERT_EQ(static_cast<int>(lines.size()), kClassicScanAttempts);

@@ -260,11 +260,13 @@ struct EndingCase {
 
 TEST_F(FirmwareUpdateJob, EndsCleanlyWhenTheHostRefusesClosesOrSendsNothing) {
   const std::vector<EndingCase> cases = {
+      // clang-format off
       {"no option chosen", {{nb::riFWUPNeedUpdateOption, Update(nb::riFWUPSetUpdateOption)}},
        {nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}, 0},
       // Once the host closed the job the manager lets only the last message through.
       {"closed at the option question", {{nb::riFWUPNeedUpdateOption, CloseRequest()}},
        {nb::riFWUPNeedUpdateOption, nb::riCloseInteractionSuccess}, 0},
+      // clang-format on
       {"closed at the download",
        {{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, CloseRequest()}},
        {nb::riFWUPWaitingOnDownloadFirmware, nb::riCloseInteractionSuccess}, 0},

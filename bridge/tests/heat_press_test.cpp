@@ -97,11 +97,13 @@ TEST_F(HeatPressTest, OnlyAmbrixPressesInAppModeAreAskedAnything) {
     int result;
   };
   const Case cases[] = {
+      // clang-format off
       {-112, false, true, nb::kSuccess},       // sent
       {-108, false, true, nb::kSuccess},       // outside app mode: nothing sent
       {-101, false, true, nb::kSuccess},       // Calvex: its own requests only
       {-110, true, true, nb::kSuccess},        // unit device
       {-110, false, false, nb::kDeviceNotOpen},
+      // clang-format on
   };
   for (const Case& c : cases) {
     press.requests.clear();
@@ -211,6 +213,7 @@ TEST_F(HeatPressTest, AmbrixFirmwareVersionIsFourAnswerBytesReadAsDecimal) {
 TEST_F(HeatPressTest, HeatPressInformationFillsEveryFieldFromItsOwnAnswer) {
   auto device = Press(-110);
   press.answers = {
+      // clang-format off
       {2, {0x02, 0x00, 0x02, 0x05, 0x00}},
       {4, {0x04, 0x43, 0x4D, 0x50, 0x12, 0x34, 0x56, 0x49, 0x31, 0x09, 0x87}},
       {1, Text("\x01" "AP-120\r\n")},
@@ -219,6 +222,7 @@ TEST_F(HeatPressTest, HeatPressInformationFillsEveryFieldFromItsOwnAnswer) {
       {13, Text("\x0D" "E0")},
       {16, Text("\x10" "120V")},
       {22, Text("\x16" "90")},
+      // clang-format on
   };
   device->Record().mutable_heat_press_info()->set_error_code("stale");
   EXPECT_EQ(ReadHeatPressInfo(device.get()), nb::kSuccess);

@@ -122,9 +122,11 @@ TEST_F(OpenFaults, AMachineWhoseRepliesLoseBytesIsNeverReportedOpen) {
     std::function<void(fake_machine::FakeMachine&)> inject;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"every reply cut short", [](fake_machine::FakeMachine& m) { m.TruncateNextReplies(100000); }},
       {"no reply at all", [](fake_machine::FakeMachine& m) { m.DropNextReplies(100000); }},
       {"the session key never arrives whole", [](fake_machine::FakeMachine& m) { m.TruncateNextReplies(100000, 0xC7); }},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -64,9 +64,11 @@ TEST(LirretCommands, MeasurementRepliesEndOrReportProgress) {
     float measured;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {{0x01, 0x00, 0x41, 0x20, 0x00, 0x00}, true, false, 9999.0f},  // ended, whatever follows
       {{0x00, 0x01}, false, true, 0.0f},                            // short: zero-filled
       {{0x00, 0x00, 0x41, 0x20, 0x00, 0x00}, false, false, 10.0f},
+      // clang-format on
   };
   for (const Case& c : cases) {
     MeasureMaterialOrGetCurrentMeasurementCommand command(&device, 5.0f);

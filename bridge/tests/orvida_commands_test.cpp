@@ -26,6 +26,7 @@ TEST(OrvidaCommands, AbortCuttingSendsItsCodeAndTakesOnlyAnEchoOfItsOpcode) {
     bool taken;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {{0x00, 0x05, 0x00, 0x68, 0x20, 0x00, 0x10}, true},              // acknowledgement
       {{0x00, 0x07, 0x01, 0x68, 0x00, 0x00, 0x10, 60, 0x00}, true},    // refusal, first byte not examined
       {{0x00, 0x08, 0x09, 0x68, 0x00, 0x00, 0x10, 60, 0x00, 0x00}, true},
@@ -33,6 +34,7 @@ TEST(OrvidaCommands, AbortCuttingSendsItsCodeAndTakesOnlyAnEchoOfItsOpcode) {
       {{0x00, 0x05, 0x00, 0x21, 0x20, 0x00, 0x10}, false},             // echoes another opcode
       {{0x00, 0x01, 0x00}, false},
       {{}, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     bool taken = true;

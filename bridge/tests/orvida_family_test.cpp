@@ -130,6 +130,7 @@ TEST(OrvidaFamily, ToolDetectionByCodeOrMeasuredSignature) {
     nm::PBToolType tool;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {{0xEA, 0xFF, 0x6C}, nm::TANGENTIAL_BLADE_TT},        // 108 + 72 = 180
       {{0xEA, 0xFF, 0x6E}, nm::TANGENTIAL_BLADE_TT},        // within three of it
       {{0xEA, 0xFF, 0x70}, nm::NONE_TT},                    // four off
@@ -139,6 +140,7 @@ TEST(OrvidaFamily, ToolDetectionByCodeOrMeasuredSignature) {
       {{0xEA, 0x03, 0x11, 0x22}, nm::TANGENTIAL_BLADE_TT},  // a code wins over bytes
       {{0xEA, 0x09}, nm::NONE_TT},
       {{0xEA, 0xFF}, nm::NONE_TT},
+      // clang-format on
   };
   for (const Case& c : cases) {
     OrvidaToolDetectCommand detect(&device);
@@ -295,9 +297,11 @@ TEST(OrvidaFamily, BluetoothAlertTellsBootloaderFromApplication) {
     int answer;  // 1 bootloader, 0 application, -1 refused
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {application('h'), 0},   {application(0x86), 0},  {application('W'), 1},
       {Frame({'e', 'Y'}), 1},  {Frame({'e', 'h'}), 0},  {application('x'), -1},
       {Frame({0xE5, 'h'}), -1}, {Frame({'e', 'W', 0}), -1}, {Bytes{}, -1},
+      // clang-format on
   };
   for (const Case& c : cases) {
     OrvidaBluetoothAlertCommand command(&device);

@@ -143,11 +143,13 @@ TEST(RegistrationTransform, MeasurementsThatCannotPlaceACutAreRefused) {
     double angle, verticalAngle, scaleX, scaleY, offsetX, offsetY;
   };
   const std::vector<Reported> refused = {
+      // clang-format off
       {"angle NaN", kNaN, 90, 1, 1, 1, 1},        {"vertical angle NaN", 0, kNaN, 1, 1, 1, 1},
       {"scale x NaN", 0, 90, kNaN, 1, 1, 1},      {"scale y infinite", 0, 90, 1, kInf, 1, 1},
       {"offset x NaN", 0, 90, 1, 1, kNaN, 1},     {"offset y infinite", 0, 90, 1, 1, 1, -kInf},
       {"scale x zero", 0, 90, 0, 1, 1, 1},        {"scale y negative", 0, 90, 1, -0.5, 1, 1},
       {"angle infinite", kInf, 90, 1, 1, 1, 1},
+      // clang-format on
   };
   for (const Reported& r : refused) {
     SCOPED_TRACE(r.name);

@@ -97,13 +97,16 @@ TEST(DefaultSpeedGroups, AxisValuesOfTheGroups) {
   const std::vector<float> tamselXY{18, 18, 200, 300};
   const std::vector<float> tamselZ{11, 11, 225, 225};
   const std::vector<Case> cases = {
+      // clang-format off
       {"orvida knife", nm::ORVIDA_MT, 0, base, base, baseZ, baseZ, theta, false},
       {"orvida draft knife", nm::ORVIDA_MT, 1, {4.1f, 4, 20, 38.6f}, {4.1f, 4, 20, 38.6f}, {4, 4, 30, 38.6f},
        {4, 4, 30, 38.6f}, theta, true},
       {"orvida draft pen keeps its second z", nm::ORVIDA_MT, 3, {4.1f, 4, 20, 38.6f}, {4.1f, 4, 20, 38.6f},
        {4, 4, 30, 38.6f}, baseZ, theta, true},
       {"tangential blade", nm::ORVIDA_MT, 8, {3.5f, 4, 11, 38.6f}, {3.5f, 4, 11, 38.6f}, baseZ, {2.5f, 4, 13, 38.6f},
+      // clang-format on
        theta, false},
+      // clang-format off
       {"debossing tool", nm::ORVIDA_MT, 11, base, base, baseZ, {4, 4, 10, 19.3f}, {9.2f, 9.2f, 25, 45}, false},
       {"engrave tool", nm::ORVIDA_MT, 12, base, base, baseZ, {4, 4, 10, 19.3f}, {9.2f, 9.2f, 25, 45}, false},
       {"fine pen has no theta", nm::ORVIDA_MT, 13, {2, 4, 13, 38.6f}, {2, 4, 13, 38.6f}, {4, 0, 20, 0}, {4, 0, 20, 0},
@@ -119,6 +122,7 @@ TEST(DefaultSpeedGroups, AxisValuesOfTheGroups) {
       {"tamsel knife", nm::TAMSEL_MT, 1, {18, 18, 300, 300}, {18, 18, 300, 300}, tamselZ, tamselZ, {0, 0, 0, 0}, false},
       {"tamsel pen", nm::TAMSEL_MT, 3, tamselXY, tamselXY, tamselZ, tamselZ, {0, 0, 0, 0}, false},
       {"zubrin matless knife", nm::ZUBRIN_MT, 2, {18, 18, 300, 300}, {18, 18, 300, 300}, tamselZ, tamselZ, {0, 0, 0, 0},
+      // clang-format on
        false},
   };
   for (const Case& c : cases) {
@@ -276,9 +280,11 @@ TEST(DefaultToolTables, EachTangentialDeviceCarriesItsTypesTablesFromConstructio
     int machineType;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"Orvida", &Make<OrvidaDevice>, nm::ORVIDA_MT},     {"Lirret", &Make<LirretDevice>, nm::LIRRET_MT},
       {"LirretXl", &Make<LirretXlDevice>, nm::LIRRETXL_MT}, {"Tamsel", &Make<TamselDevice>, nm::TAMSEL_MT},
       {"Zubrin", &Make<ZubrinDevice>, nm::ZUBRIN_MT},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const std::unique_ptr<BrivexDevice> device = c.make();

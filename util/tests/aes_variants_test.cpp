@@ -42,19 +42,25 @@ std::vector<uint8_t> Contents(const Buffer& buffer, int length) {
 const std::vector<uint8_t> kNistKey = Hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
 const std::vector<uint8_t> kNistIv = Hex("000102030405060708090a0b0c0d0e0f");
 const std::vector<uint8_t> kNistPlaintext = Hex(
+    // clang-format off
     "6bc1bee22e409f96e93d7e117393172a"
     "ae2d8a571e03ac9c9eb76fac45af8e51"
     "30c81c46a35ce411e5fbc1191a0a52ef"
+    // clang-format on
     "f69f2445df4f9b17ad2b417be66c3710");
 const std::vector<uint8_t> kNistEcbCiphertext = Hex(
+    // clang-format off
     "f3eed1bdb5d2a03c064b5a7e3db181f8"
     "591ccb10d410ed26dc5ba74a31362870"
     "b6ed21b99ca6f4f9f153e7b1beafed1d"
+    // clang-format on
     "23304b7a39f9f3ff067d8d8f9e24ecc7");
 const std::vector<uint8_t> kNistCbcCiphertext = Hex(
+    // clang-format off
     "f58c4c04d6e5f1ba779eabfb5f7bfbd6"
     "9cfc4e967edb808d679f777bc6702c7d"
     "39f23369a9d9bacfa530e26304231461"
+    // clang-format on
     "b2eb05e2c39be9fcda6c19078c6a9d1b");
 
 std::vector<uint8_t> CbcEncrypt(const std::vector<uint8_t>& data, int& outLength) {

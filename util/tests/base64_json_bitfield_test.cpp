@@ -31,11 +31,13 @@ TEST(Base64, EncodesWithPadding) {
   const struct {
     std::string bytes, text;
   } cases[] = {
+      // clang-format off
       {"Man", "TWFu"},
       {"Ma", "TWE="},
       {"M", "TQ=="},
       {"", ""},
       {std::string("\x00\xff\xfe\x01", 4), "AP/+AQ=="},
+      // clang-format on
   };
   for (const auto& c : cases) EXPECT_EQ(Encoded(c.bytes), c.text) << c.text;
 

@@ -172,11 +172,13 @@ TEST(EncryptedPathVariants, ListElementsAfterTheFirstAreJoined) {
   const struct {
     std::string listText, info, path;
   } cases[] = {
+      // clang-format off
       {R"([{}, "a", "b"])", "", "preab"},            // element 0 that is no string
       {R"(["i", "a", 5, "b"])", "i", "preab"},       // a non-string element adds nothing
       {R"(["i"])", "i", "pre"},
       {R"(["i", "p"] trailing text)", "i", "prep"},  // whatever follows the last "]" is cut
       {R"(["i", "p"]]])", "old", "pre"},             // kept through the last "]": no parse
+      // clang-format on
   };
   for (const auto& c : cases) {
     PathDecrypted decrypted{"old", "pre"};

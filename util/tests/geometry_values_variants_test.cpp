@@ -86,11 +86,13 @@ TEST(GeometryMatrixVariants, Scale) {
 
 TEST(GeometryMatrixVariants, InvertGivesTheInverseMapping) {
   const _MATRIXDOUBLE matrices[] = {
+      // clang-format off
       {1, 0, 0, 1, 5, 7},
       {2, 0, 0, 4, -3, 1},
       {0, 1, -1, 0, 10, 20},   // a quarter turn: b and c of opposite signs
       {1, 2, 3, 4, 5, 6},      // b and c of the same sign, negative determinant
       {0.5, -1.5, 2.5, 0.25, -8, 3},
+      // clang-format on
   };
   const _MATRIXDOUBLE identity;
   for (const _MATRIXDOUBLE& m : matrices) {

@@ -88,9 +88,11 @@ TEST(PathUtilText, CombineTwoParts) {
     std::string first, second, expected;
   };
   const Case cases[] = {
+      // clang-format off
       {"a", "b", "a/b"},       {"a/", "b", "a/b"},       {"a", "//b", "a/b"},
       {"", "/usr/x", "usr/x"}, {"a", "", "a/"},          {"", "", ""},
       {"/", "x", "/x"},        {"a\\", "b", "a\\/b"},    {"a//", "./../b//", "a//./../b//"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PathUtil::CombinePath(c.first, c.second), c.expected) << c.first << " + " << c.second;

@@ -70,11 +70,13 @@ TEST(StringUtilReplace, ReplaceAllNeverRescansInsertedText) {
     std::string text, from, to, expected;
   };
   const Case cases[] = {
+      // clang-format off
       {"aaa", "a", "aa", "aaaaaa"},
       {"a.b.c", ".", "", "abc"},
       {"abab", "ab", "ba", "baba"},
       {"xyz", "q", "r", "xyz"},
       {"xyz", "", "r", "xyz"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     std::string text = c.text;
@@ -108,12 +110,14 @@ TEST(StringUtilTrim, Table) {
     std::string text, chars, left, right, both;
   };
   const Case cases[] = {
+      // clang-format off
       {"--x--", "-", "x--", "--x", "x"},
       {"---", "-", "", "", ""},
       {" \t x y\n", " \t\n", "x y\n", " \t x y", "x y"},
       {"-+x+-", "+--", "x+-", "-+x", "x"},  // order and repeats in the set do not matter
       {"xx", "", "xx", "xx", "xx"},
       {"", "-", "", "", ""},
+      // clang-format on
   };
   for (const Case& c : cases) {
     std::string left = c.text, right = c.text, both = c.text;
@@ -220,10 +224,12 @@ TEST(StringUtilNumbers, DoubleToStringIsPrintfG) {
     std::string expected;
   };
   const Case cases[] = {
+      // clang-format off
       {0.5, "0.5"},       {1234.5678, "1234.57"}, {1000000, "1e+06"},   {0.0001, "0.0001"},
       {0.00001, "1e-05"}, {0, "0"},               {-0.0, "-0"},         {-2.5, "-2.5"},
       {100, "100"},       {123456, "123456"},     {1234567, "1.23457e+06"}, {1e-300, "1e-300"},
       {72, "72"},         {0.1 + 0.2, "0.3"},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(StringUtil::DoubleToString(c.value), c.expected) << c.value;
 }
@@ -248,6 +254,7 @@ TEST(StringUtilNumbers, NumbersIgnoreTheProcessLocale) {
 // error alike, on the forms the path readers meet and on those only strtod knows.
 TEST(StringUtilNumbers, ReadDoubleReadsAsStrtod) {
   const char* texts[] = {
+      // clang-format off
       "1.5",     "-0",       "-0e5",     "1e+06",   "1e-05",   "-2.5E+3",  ".5",       "5.",
       "1.e5",    "-.5",      "00012",    "1-2",     "1.2.3",   "1e",       "1e+",      "1e5e3",
       "-",       ".",        "-.",       ".e5",     "--5",     "e5",       "",         "  7",
@@ -257,6 +264,7 @@ TEST(StringUtilNumbers, ReadDoubleReadsAsStrtod) {
       "9007199254740993",   "9007199254740993.0000000001",  "123456789012345678901234567890",
       "0.1",     "-123.456789",          "999999999999999",  "9999999999999999", "0.000000000000001",
       "5.5.5",   "12.5x",    "1.5e",     "0.30000000000000004",
+      // clang-format on
   };
   locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   for (const char* text : texts) {
@@ -284,6 +292,7 @@ TEST(StringUtilUrl, UrlDecodeTable) {
     std::string text, expected;
   };
   const Case cases[] = {
+      // clang-format off
       {"a+b%41", "a bA"},
       {"%2F%2f", "//"},
       {"%C3%A9", "\xC3\xA9"},
@@ -294,6 +303,7 @@ TEST(StringUtilUrl, UrlDecodeTable) {
       {"%4g", "%4g"},
       {"%%41", "%A"},
       {"", ""},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(StringUtil::UrlDecode(c.text), c.expected) << c.text;
 }

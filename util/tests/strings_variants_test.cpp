@@ -36,6 +36,7 @@ TEST(StringUtilVariants, StringToDoubleTable) {
   };
   const double huge = std::numeric_limits<double>::infinity();
   const Case cases[] = {
+      // clang-format off
       {"1.5", true, 1.5},
       {"  -2.25e2xyz", true, -225},  // leading blanks allowed, the rest ignored
       {"1-2", true, 1},
@@ -45,6 +46,7 @@ TEST(StringUtilVariants, StringToDoubleTable) {
       {"", false, 0},
       {"-", false, 0},
       {"1e999", false, huge},  // out of range
+      // clang-format on
   };
   for (const Case& c : cases) {
     double out = -7;

@@ -39,11 +39,13 @@ TEST(SVGPathTokenizer, ReadsNumbersAsRunsOfNumberCharacters) {
     size_t position;
   };
   const Case cases[] = {
+      // clang-format off
       {"12.5 7", 12.5, 4},  {"  7", 7, 3},         {"1-2", 1, 3},    {"1e-3", 0.001, 4}, {"10-20 30", 10, 5},
       {"-", 0, 1},          {".", 0, 1},           {"x1", 0, 0},     {"", 0, 0},         {"0.00009", 0, 7},
       {"-0.00009", 0, 8},   {"0.0001", 0.0001, 6}, {"5L", 5, 1},     {"e5", 0, 2},
       // Exponents as our own writers put them, sign included.
       {"1e+06 7", 1e6, 5},  {"2.5e+07", 2.5e7, 7}, {"1+2", 1, 1},    {"e+5", 0, 3},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SVGPathTokenizer tokenizer(c.text);
@@ -61,9 +63,11 @@ TEST(SVGPathTokenizer, FindsCommandsAndStopsBeforeNumbers) {
     size_t position;
   };
   const Case cases[] = {
+      // clang-format off
       {"M 1 2", 2, 1}, {"  l", 9, 3}, {" ,,L 1", 10, 4}, {"s 1", -1, 1},
       // A number or the end: 0, and the position stays before what was passed over.
       {" 5", 0, 1},    {" ,,5", 0, 1}, {" ,Q", 0, 1},    {"", 0, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SVGPathTokenizer tokenizer(c.text);
@@ -85,9 +89,11 @@ TEST(SVGPathUtil, PathCommandCodes) {
 
 TEST(SVGPathUtil, FormatNumberWritesFixedNotationWithoutTrailingZeros) {
   const std::pair<double, const char*> cases[] = {
+      // clang-format off
       {12.5, "12.5"},          {3, "3"},      {100, "100"},           {0.1234567, "0.123457"},
       {0.0000004, "0"},        {-0.0000004, "-0"}, {1234567.125, "1234567.125"}, {1e6, "1000000"},
       {-2.5, "-2.5"},          {0, "0"},
+      // clang-format on
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(SVGPathUtil::FormatNumber(value), text) << text;
 

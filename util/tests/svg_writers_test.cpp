@@ -58,12 +58,14 @@ TEST(SVGDocumentWriters, PathElement) {
   const Case cases[] = {
       {"everything", "#FF0000", "", 0.5, "#000000", {2, 1},
        " fill=\"#FF0000\" stroke=\"#000000\" stroke-width=\"0.5\" stroke-dasharray=\"2,1\""},
+      // clang-format off
       {"a pattern wins over a colour", "#FF0000", "p1", 0, "", {}, " fill=\"url(#p1)\""},
       {"neither fills none", "", "", 0, "", {}, " fill=\"none\""},
       {"no stroke without a colour", "", "", 2, "", {}, " fill=\"none\" stroke-width=\"2\""},
       {"no width at 0 or below", "", "", -1, "blue", {}, " fill=\"none\" stroke=\"blue\""},
       {"one dash", "", "", 0, "", {3}, " fill=\"none\" stroke-dasharray=\"3\""},
       {"numbers in %g", "", "", 0.0001, "", {1e6, 0.25, 1e-5},
+      // clang-format on
        " fill=\"none\" stroke-width=\"0.0001\" stroke-dasharray=\"1e+06,0.25,1e-05\""},
   };
   for (const Case& c : cases) {

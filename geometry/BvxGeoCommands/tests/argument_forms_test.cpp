@@ -30,11 +30,13 @@ std::string readAndWritten(std::string_view text) {
 
 TEST(ArgumentForms, NumberListsDropEmptyAndUnreadablePiecesAndCountWhatRemains) {
   const std::pair<std::string, std::string> points[] = {
+      // clang-format off
       {"3,4", "3.0,4.0"},       {"3,4,5", "-"},        {"3", "-"},
       {"3,,4", "3.0,4.0"},      {"3,x,4", "3.0,4.0"},  {"3, 4", "-"},
       {"3 ,4", "-"},            {",3,4,", "3.0,4.0"},  {"+2,.5", "2.0,0.5"},
       {"2.,1e3", "2.0,1000.0"}, {"0x10,-0", "16.0,-0.0"}, {"inf,NaN", "inf,nan"},
       {"1e-17,1e300", "1e-17,1e+300"}, {"", "-"},
+      // clang-format on
   };
   for (const auto& [text, written] : points) {
     EXPECT_EQ(readAndWritten<Point>(text), written) << "point " << text;
@@ -57,19 +59,23 @@ TEST(ArgumentForms, NumberListsDropEmptyAndUnreadablePiecesAndCountWhatRemains) 
 
 TEST(ArgumentForms, NumbersAndIntegersReadTheWholeWordOnly) {
   const std::pair<std::string, std::string> doubles[] = {
+      // clang-format off
       {"+2", "2.0"}, {"2.", "2.0"}, {".5", "0.5"}, {"1e3", "1000.0"}, {"0x10", "16.0"},
       {"-0", "-0.0"}, {"1E-5", "1e-05"}, {"INFINITY", "inf"}, {"-inf", "-inf"}, {"nan", "nan"},
       {" 2", "-"}, {"2 ", "-"}, {"", "-"}, {"2x", "-"}, {"--2", "-"},
+      // clang-format on
   };
   for (const auto& [text, written] : doubles) {
     EXPECT_EQ(readAndWritten<double>(text), written) << text;
   }
   const std::pair<std::string, std::string> integers[] = {
+      // clang-format off
       {"12", "12"}, {"+12", "12"}, {"-12", "-12"}, {"-0", "0"},
       {"9223372036854775807", "9223372036854775807"},
       {"-9223372036854775808", "-9223372036854775808"},
       {"9223372036854775808", "-"}, {"1.0", "-"}, {"1e3", "-"}, {"", "-"}, {"-", "-"},
       {"+", "-"}, {"+-1", "-"}, {" 1", "-"}, {"1 ", "-"}, {"0x10", "-"},
+      // clang-format on
   };
   for (const auto& [text, written] : integers) {
     EXPECT_EQ(readAndWritten<std::int64_t>(text), written) << text;
@@ -155,10 +161,12 @@ TEST(ArgumentForms, FormatsDescribeTheFormsAsHelpQuotesThem) {
 
 TEST(ArgumentForms, ColoursReadTheSVGSyntaxWithoutAlphaAndWriteSixDigits) {
   const std::pair<std::string, std::string> colors[] = {
+      // clang-format off
       {"#F80", "#FF8800"}, {"#ff8800", "#FF8800"}, {"red", "#FF0000"},
       {"rgb(0,128,255)", "#0080FF"}, {"rgb(100%,0%,100%)", "#FF00FF"},
       // The help names "#AARRGGBB", but the reader refuses a colour with an alpha.
       {"#80FF8800", "-"}, {"none", "-"}, {"", "-"},
+      // clang-format on
   };
   for (const auto& [text, written] : colors) EXPECT_EQ(readAndWritten<Color>(text), written) << text;
   EXPECT_EQ(read<Color>("#F80")->alpha, 1.0);

@@ -44,6 +44,7 @@ TEST(CanvasJSONWriter, WritesOnePathAsOneLayerUnderTheRootGroup) {
         {"groupTransform", identity},
         {"groupGroups",
          JSON::array({{{"groupType", "LAYER"},
+                       // clang-format off
                        {"groupGUID", "ID1"},
                        {"groupParentGUID", "ID0"},
                        {"groupNativeSize", size},
@@ -55,6 +56,7 @@ TEST(CanvasJSONWriter, WritesOnePathAsOneLayerUnderTheRootGroup) {
                        {"layerStroke", JSON::array({{{"strokeType", "SOLID"},
                                                      {"strokeColor", "#A9A9A9"},
                                                      {"strokeWidth", 1.0}}})},
+                       // clang-format on
                        {"layerFill",
                         JSON::array({{{"fillType", "SOLID"}, {"fillSolidColor", "#D3D3D3"}}})},
                        {"layerContourDetails",
@@ -121,9 +123,11 @@ TEST(CanvasJSONWriter, GivesEachKindOfElementItsNode) {
   const JSON& text = group.at("groupGroups").at(1);
   EXPECT_EQ(keysOf(text),
             (std::set<std::string>{"groupType", "groupGUID", "groupParentGUID", "groupTransform",
+                                   // clang-format off
                                    "groupVisible", "textFontID", "textFontFamilyName",
                                    "textFontIsSystem", "textFontSize", "textFontStyle",
                                    "textFontType", "textLetterSpacing", "textLineSpacing",
+                                   // clang-format on
                                    "textAlign", "textStyle", "textValue"}));
   EXPECT_EQ(text.at("textValue"), "Hi");
   // Definitions and images are empty objects, but the pattern's path keeps its layer data.
@@ -157,9 +161,11 @@ TEST(CanvasJSONWriter, LinksNodesByFreshUpperCaseIds) {
 
 TEST(CanvasJSONWriter, WritesOnlyTheElementsOwnVisibilityAndTransform) {
   const JSON canvas = canvasOfSVG(svgDocument(
+      // clang-format off
       "<g visibility=\"visible\" transform=\"translate(10, 20)\">"
       "<path d=\"M0 0 L1 1\"/><path visibility=\"hidden\" d=\"M0 0\"/>"
       "<path visibility=\"visible\" transform=\"matrix(1 2 3 4 5 6)\" d=\"M0 0\"/></g>",
+      // clang-format on
       "visibility=\"visible\""));
   EXPECT_EQ(canvas.at("imageModel").at("groupVisible"), true);
   const JSON group = firstNode(canvas);
@@ -222,10 +228,12 @@ TEST(CanvasJSONWriter, NamesFontsAndStylesAsTheHostDoes) {
     std::string family;
   };
   const FontCase families[] = {
+      // clang-format off
       {"", "Times New Roman"},          {"font-family=\"serif\"", "Times New Roman"},
       {"font-family=\"sans-serif\"", "Ariel"}, {"font-family=\"cursive\"", "Zapfino"},
       {"font-family=\"fantasy\"", "Wingdings"}, {"font-family=\"monospace\"", "Consolas"},
       {"font-family=\"Futura, serif\"", "Futura"},
+      // clang-format on
   };
   for (const FontCase& c : families) {
     const JSON text =
@@ -276,6 +284,7 @@ TEST(CanvasJSONWriter, NamesFontsAndStylesAsTheHostDoes) {
 
 TEST(CanvasJSONWriter, WritesLabelsAndOutputTypesOfTools) {
   const std::pair<const char*, const char*> tools[] = {
+      // clang-format off
       {"drag_knife", "CUT"},          {"rolling_blade", "CUT"},
       {"tangential_blade", "CUT"},    {"deep_cut_blade", "CUT"},
       {"pen", "DRAW"},                {"scoring_stylus", "SCORE"},
@@ -284,6 +293,7 @@ TEST(CanvasJSONWriter, WritesLabelsAndOutputTypesOfTools) {
       {"wave_wheel", "WAVE"},         {"engraver", "ENGRAVE"},
       {"corvel_fine_tip", "CORVEL"},  {"corvel_regular_tip", "CORVEL"},
       {"corvel_bold_tip", "CORVEL"},  {"auto_cutoff_blade", "AUTO_CUTOFF"},
+      // clang-format on
   };
   for (const auto& [tool, outputType] : tools) {
     const JSON layer = firstNode(canvasOfSVG(svgDocument(
@@ -329,11 +339,13 @@ TEST(CanvasJSONWriter, WritesTheLayoutOfAJSONLibrarysDump) {
            svgDocument(""),
            svgDocument("<g><path d=\"M0 0 L1 1\"/></g>"),
            svgDocument("<g transform=\"rotate(30)\" fill=\"red\" visibility=\"visible\">"
+                       // clang-format off
                        "<path d=\"M 0.1 0.2 C 1e-7 3 4 5 6 7 Z M 9 9 L 10 10\" stroke=\"blue\" stroke-width=\"0.3mm\" "
                        "brivex:label=\"a &quot;b&quot; \\ c\" brivex:tool=\"pen\"/>"
                        "<text font-weight=\"bold\" font-style=\"italic\" font-family=\"Zed, serif\">\u00e9 \u2603 &lt;tab&gt;</text>"
                        "<g/><svg width=\"5\"><rect width=\"1\" height=\"2\"/></svg></g>"
                        "<defs><path d=\"M5 5 L6 6\"/><pattern id=\"p\"><g><path d=\"M7 7 L8 8\"/></g></pattern></defs>"
+                       // clang-format on
                        "<image href=\"#i\" width=\"1\" height=\"1\"/><path d=\"\"/>"),
        }) {
     const std::string compact = outputOf({"svg-convert-canvas", "--", document});

@@ -18,6 +18,7 @@ using command_test::outputOf;
 using command_test::run;
 
 const std::vector<std::string> commandTable = {
+    // clang-format off
     "curve-value", "curve-canonical-type", "curve-bounds", "curve-length", "curve-point-along",
     "curve-derivative", "curve-tangent", "curve-normal", "curve-curvature",
     "curve-nearest-parameter", "curve-distance", "curve-split", "curve-combine",
@@ -41,6 +42,7 @@ const std::vector<std::string> commandTable = {
     "path-convert-canvas", "path-multi-convert-canvas", "composition-layout", "layout-paths",
     "canvas-image-download", "canvas-convert-svg", "canvas-convert-path",
     "canvas-convert-multi-path", "svg-emit-xml-schema", "svg-validate", "svg-convert-canvas",
+    // clang-format on
     "svg-convert-path", "svg-convert-multi-path"};
 
 const std::string rootUsage =

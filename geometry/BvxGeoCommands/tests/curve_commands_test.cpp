@@ -70,6 +70,7 @@ TEST(CurveCommands, CanonicalTypePrintsTheParametersOfTheCasesThatHaveThem) {
 TEST(CurveCommands, RefuseArgumentsOutsideTheirFormsAndNumbersWithoutMeaning) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       // Path data of two curves, or of none, is no curve.
+      // clang-format off
       {{"curve-bounds", "--", "M0,0 L1,0 L1,1"}, "\nError: The value 'M0,0 L1,0 L1,1' is invalid for '<curve>'"},
       {{"curve-bounds", "--", ""}, "\nError: The value '' is invalid for '<curve>'"},
       {{"curve-value", "--", " 0.5", "M0,0 L1,0"}, "\nError: The value ' 0.5' is invalid for '<t>'"},
@@ -79,6 +80,7 @@ TEST(CurveCommands, RefuseArgumentsOutsideTheirFormsAndNumbersWithoutMeaning) {
       // The interval of a NaN bound has no order; a walk of no finite length has no end.
       {{"curve-length", "-s", "nan", "--", "M0,0 L1,0"}, "\nError: ts must be a number, got nan"},
       {{"curve-point-along", "--", "inf", "0", "M0,0 L1,0"},
+      // clang-format on
        "\nError: distance must be a finite number, got inf"},
       {{"curve-point-along", "--", "1", "nan", "M0,0 L1,0"}, "\nError: t must be a finite number, got nan"},
   };

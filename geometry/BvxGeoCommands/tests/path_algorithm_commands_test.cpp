@@ -230,6 +230,7 @@ TEST(PathFillCommands, RunsThatWouldNeverEndOrFillNothingFail) {
 TEST(PathTransformCommands, MapEveryPointAboutTheOrigin) {
   const std::string curve = "M0,0 C1,2 3,4 5,6 L1,0";
   expectOutputs({
+      // clang-format off
       {{"path-translate", "--", "10", "0", curve}, "M 10.0,0.0 C 11.0,2.0 13.0,4.0 15.0,6.0 L 11.0,0.0\n"},
       {{"path-scale", "--", "-1", "1", curve}, "M 0.0,0.0 C -1.0,2.0 -3.0,4.0 -5.0,6.0 L -1.0,0.0\n"},
       {{"path-transform", "--", "1", "0", "0", "1", "0", "0", curve}, contourLine(curve)},
@@ -237,6 +238,7 @@ TEST(PathTransformCommands, MapEveryPointAboutTheOrigin) {
       // A quarter turn is not snapped: cos 90° is 6.123233995736766e-17, which the path data
       // writes as 0.0.
       {{"path-rotate", "--", "90", "M1,0 L2,0"}, "M 0.0,1.0 L 0.0,2.0\n"},
+      // clang-format on
       {{"path-rotate", "--", "360", "M1,0 L2,0"}, line(pathOf("M1,0 L2,0").transformed(
                                                           Transform::rotation(360 * 3.141592653589793 / 180)))},
       {{"path-scale", "--", "0", "0", ""}, "\n"},

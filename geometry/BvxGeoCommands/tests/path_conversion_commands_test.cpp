@@ -18,11 +18,13 @@ const std::string squareData = "M0,0 L10,0 L10,10 L0,10 Z";
 
 TEST(PathCommandConversionCommands, WriteTheQuadraticAndCubicCommandSet) {
   expectOutputs({
+      // clang-format off
       {{"path-command-convert-mlqcz", "--", ""}, "\n"},
       {{"path-command-convert-mlqcz", "--", "M5,5"}, "M 5.0,5.0 Z\n"},
       {{"path-command-convert-mlqcz", "--", "M0,0 L10,0 L0,0"}, "M 0.0,0.0 L 10.0,0.0 L 0.0,0.0 Z\n"},
       {{"path-command-convert-mlqcz", "--", "M0,0 Q3,3 6,0 Z"}, "M 0.0,0.0 Q 3.0,3.0 6.0,0.0 L 0.0,0.0 Z\n"},
       {{"path-command-convert-mlqcz", "--", "M0,0 Q3,3 6,0 T12,0"},
+      // clang-format on
        "M 0.0,0.0 Q 3.0,3.0 6.0,0.0 Q 9.0,-3.0 12.0,0.0\n"},
       {{"path-command-convert-mlqcz", "--", "M0,0 H1e-9 V-0 H2e-8"},
        "M 0.0,0.0 L 0.0,0.0 L 0.0,0.0 L 2e-08,0.0\n"},
@@ -61,9 +63,11 @@ TEST(PathCommandConversionCommands, RaiseQuadraticsToCubicsAndFlattenCurvesToLin
 
 TEST(PathConversionCommands, PrintSinglePathDocumentsFollowedByALineFeed) {
   expectOutputs({
+      // clang-format off
       {{"path-convert-svg", "--", "M0,0 L10,0 L10,5 Z"},
        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,10.0,5.0\">\n"
        "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
+      // clang-format on
        "        M 0.0,0.0 L 10.0,0.0 L 10.0,5.0 L 0.0,0.0 Z\n    \"/>\n</svg>\n\n"},
       {{"path-convert-svg", "--", ""},
        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,1.0,1.0\">\n"
@@ -71,12 +75,14 @@ TEST(PathConversionCommands, PrintSinglePathDocumentsFollowedByALineFeed) {
       {{"path-convert-svg-polyline", "--", "M2,1 L2.5,1"},
        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"2.0,1.0,1.0,1.0\">\n"
        "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 2.0,1.0 L 2.5,1.0\n    \"/>\n</svg>\n\n"},
+      // clang-format off
       {{"path-convert-svg-commands", "--", "M0,0 L10,0 L10,10 Z"},
        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,10.0,10.0\">\n"
        "    <path stroke=\"darkblue\" fill=\"none\" d=\"\n        M 0.0,0.0\n    \"/>\n"
        "    <path stroke=\"darkcyan\" fill=\"none\" d=\"\n        M 0.0,0.0 L 10.0,0.0\n    \"/>\n"
        "    <path stroke=\"darkgoldenrod\" fill=\"none\" d=\"\n        M 10.0,0.0 L 10.0,10.0\n    \"/>\n"
        "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 10.0,10.0 L 0.0,0.0\n    \"/>\n"
+      // clang-format on
        "</svg>\n\n"},
   });
   EXPECT_EQ(linesOf(outputOf({"path-convert-svg", "--", squareData})).size(), 7u);  // six and an empty one
@@ -100,9 +106,11 @@ TEST(PathConversionCommands, PrintPolylinesPointByPointWithABlankLineAfterEach) 
       // At or below 1 the flatness becomes the smallest above it; straight segments stay.
       {{"path-convert-polylines", "--flatness", "0.5", "--", "M0,0 L10,0 L10,10"},
        "0.0,0.0\n10.0,0.0\n10.0,10.0\n\n"},
+      // clang-format off
       {{"path-convert-polylines", "--flatness", "nan", "--", "M0,0 L10,0"}, "0.0,0.0\n10.0,0.0\n\n"},
       // A curve that starts where it ends is never halved.
       {{"path-convert-polylines", "--", "M0,0 C5,5 -5,5 0,0"}, "0.0,0.0\n0.0,0.0\n\n"},
+      // clang-format on
   });
   // A quadratic arc is halved until each piece's control polygon is within the flatness of
   // its chord.

@@ -122,9 +122,11 @@ TEST(SVGSchemaCommands, AgreeWithXmllintOnTheEmittedSchemas) {
            svgOf("<path d=\"M0 0\"/>", dtd), svgOf("<text>&amp;&#65;</text>"),
         svgOf("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM \"/etc/passwd\">]>"),
         svgOf("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x \"inner\">]>"),
+        // clang-format off
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xi=\"http://www.w3.org/2001/XInclude\">"
         "<xi:include href=\"/etc/passwd\" parse=\"text\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" " + permissive + "><unknown/></svg>",
+        // clang-format on
         "<svg xmlns=\"http://www.w3.org/2000/svg\" " + permissive + "/>"}) {
     documents.push_back(document);
   }

@@ -24,9 +24,11 @@ TEST(ColorTest, PackedRgbPrimariesGiveTheirHues) {
     double hue, saturation, brightness;
   };
   const Case cases[] = {
+      // clang-format off
       {0xFF0000, 0, 1, 1},        {0x00FF00, 1.0 / 3, 1, 1}, {0x0000FF, 2.0 / 3, 1, 1},
       {0xFF00FF, 5.0 / 6, 1, 1},  {0xFFFF00, 1.0 / 6, 1, 1}, {0x00FFFF, 0.5, 1, 1},
       {0x808080, 0, 0, 128.0 / 255}, {0x000000, 0, 0, 0},    {0xFFFFFF, 0, 0, 1},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const Color color = Color::fromRGB(c.rgb, 1);

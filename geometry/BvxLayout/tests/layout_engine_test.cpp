@@ -109,9 +109,11 @@ TEST(LayoutEngineTest, IdentityReportsWhatBreaksTheLayout) {
   EXPECT_EQ(result.violatingItems, (std::vector<std::string>{"sticksOut", "overlapA", "overlapB",
                                                              "nearMark", "outer", "inner"}));
   EXPECT_EQ(result.itemTransforms, (std::map<std::string, Transform>{
+                                       // clang-format off
                                        {"inside", Transform::identity},
                                        {"edgeA", Transform::identity},
                                        {"edgeB", Transform::identity},
+                                       // clang-format on
                                        {"corner", Transform::identity}}));
 }
 

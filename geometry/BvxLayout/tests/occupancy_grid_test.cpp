@@ -136,10 +136,12 @@ TEST(OccupancyGridTest, RowFillingAroundTouchingKeepOutAndFlatRectangles) {
       {"past a keep-out", Size(10, 10), {}, {Rectangle(0, 0, 10, 10)}, 0, Rectangle(10, 0, 10, 10)},
       {"up to a keep-out", Size(20, 20), {Rectangle(0, 0, 70, 20)}, {mark}, 0,
        Rectangle(70, 0, 20, 20)},
+      // clang-format off
       {"a new row for want of room before a keep-out", Size(20, 20), {Rectangle(0, 0, 75, 20)},
        {mark}, 0, Rectangle(0, 20, 20, 20)},
       {"a new row past a keep-out", Size(20, 20), {Rectangle(0, 0, 90, 80)},
        {Rectangle(0, 90, 10, 10)}, 0, Rectangle(10, 80, 20, 20)},
+      // clang-format on
       {"a line beside a line", Size(0, 10), {Rectangle(0, 0, 0, 10)}, {}, 0.5,
        Rectangle(0.5, 0, 0, 10)},
       {"a line below a line", Size(60, 0), {Rectangle(0, 0, 60, 0)}, {}, 0.5,

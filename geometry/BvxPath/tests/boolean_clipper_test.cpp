@@ -317,9 +317,11 @@ TEST(BooleanClipperTest, DenseSelfCrossingStarsAgreeWithClipper) {
     Path b;
   };
   const OperandPair cases[] = {
+      // clang-format off
       {"100-vertex star, square over half", denseStar(100, 10), Path(boolean_test::square(0, -12, 24))},
       {"400-vertex star, small star", denseStar(400, 100), denseStar(7, 60)},
       {"small star, 400-vertex star", denseStar(7, 60), denseStar(400, 100)},
+      // clang-format on
   };
   for (const OperandPair& c : cases) {
     SCOPED_TRACE(c.name);

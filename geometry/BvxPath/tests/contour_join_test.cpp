@@ -158,10 +158,12 @@ TEST(ContourJoinTest, ArcSweepsAndSegmentCounts) {
     int cubics;
   };
   const Case cases[] = {
+      // clang-format off
       {{-1, 0}, Direction::shortest, 2},       {{-1, 0}, Direction::longest, 2},
       {{0, 1}, Direction::shortest, 1},        {{0, 1}, Direction::clockwise, 1},
       {{0, 1}, Direction::longest, 3},         {{0, 1}, Direction::counterClockwise, 3},
       {{1, 0}, Direction::counterClockwise, 4}, {{2, 0}, Direction::clockwise, 1},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const Contour arc = Contour::arc(Point::zero, Point(1, 0), c.p1, c.direction);

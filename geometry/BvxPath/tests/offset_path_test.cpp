@@ -311,9 +311,11 @@ TEST(PathOffset, HugeAndTinyDrawingsGiveTheScaledAnswer) {
     double grownBy;  // how far the result's bounds lie outside the square's
   };
   const std::vector<Case> cases{
+      // clang-format off
       {1e300, 1e299, Join::round, 1e299},   {1e300, -1e299, Join::miter, -1e299},
       {1e200, 2e199, Join::miter, 2e199},   {1e-300, 1e-301, Join::round, 1e-301},
       {1e300, 1, Join::round, 0},           {1e300, -1, Join::bevel, 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "side " << c.side << ", distance " << c.delta);

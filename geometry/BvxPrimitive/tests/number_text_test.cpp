@@ -71,9 +71,11 @@ TEST(NumberTextTest, PlainNumberTextLayout) {
 
 TEST(NumberTextTest, SvgNumberWriterZeroTolerance) {
   const WriterCase cases[] = {
+      // clang-format off
       {1e-9, "0.0"},  {-1e-9, "0.0"},  {-0.0, "0.0"}, {0x1p-26, "0.0"},
       {-0x1p-26, "0.0"}, {2e-8, "2e-08"}, {1.5, "1.5"}, {nan, "nan"},
       {-inf, "-inf"}, {std::nextafter(0x1p-26, 1.0), "1.490116119384766e-08"},
+      // clang-format on
   };
   for (const WriterCase& c : cases) EXPECT_EQ(svgString(c.value), c.text) << c.value;
 }
@@ -221,10 +223,12 @@ TEST(NumberTextTest, ReaderRefusesWhatIsNotOneWholeNumber) {
 
 TEST(NumberTextTest, ReaderAcceptsStrtodSyntax) {
   const std::pair<const char*, double> accepted[] = {
+      // clang-format off
       {"+1", 1},       {".5", 0.5},        {"5.", 5},          {"1E3", 1000},
       {"Infinity", inf}, {"-0x1.8p1", -3},  {"inf", inf},       {"-INF", -inf},
       {"0x10", 16},    {"1e1", 10},        {"-0", -0.0},       {"1e400", inf},
       {"1e-400", 0},   {"0X1P-2", 0.25},   {"007", 7},
+      // clang-format on
   };
   for (const auto& [text, value] : accepted) {
     const std::optional<double> read = numberFromSVGString(text);

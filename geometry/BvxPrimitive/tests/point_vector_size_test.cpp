@@ -72,6 +72,7 @@ TEST(PointTest, Predicates) {
     bool isZero, isFinite, isInfinite, isNaN;
   };
   const Case cases[] = {
+      // clang-format off
       {Point::zero, true, true, false, false},
       {Point(-0.0, 0), true, true, false, false},
       {Point(0, 1), false, true, false, false},
@@ -79,6 +80,7 @@ TEST(PointTest, Predicates) {
       {Point(inf, nan), false, false, true, true},
       {Point::nan, false, false, false, true},
       {Point(-inf, 0), false, false, true, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);

@@ -27,10 +27,12 @@ inline std::vector<SchemaCase> schemaCases() {
     std::vector<std::string> rejected;
   };
   const AttributeCase attributes[] = {
+      // clang-format off
       {"width", {"10", "10px", "-1.5e3mm", ".5em", "50%"}, {"10PX", "10 px", "5.", "1e"}},
       {"viewBox", {"0 0 100 50", "0,0,100,50", " 0 0 100 50 "}, {"0 0 100"}},
       {"preserveAspectRatio", {"xMidYMid", "xMidYMid slice", "none", "xMidYMidmeet"}, {"defer xMidYMid"}},
       {"font-size", {"12pt", "medium", "larger"}, {"LARGE"}},
+      // clang-format on
       {"fill",
        {"none", "currentColor", "#fff", "rgb(1,2,3)", "rgb(10%, 20%, 30%)", "red", "url(#p)"},
        {"Red", "#FFFF", "rgb(1.5%,2%,3%)"}},
@@ -58,6 +60,7 @@ inline std::vector<SchemaCase> schemaCases() {
       {"<g id=\"a\" brivex:label=\"L\"><rect x=\"1\" rx=\"2\"/><svg/><text x=\"1\">t</text></g>", true},
       {"<defs><pattern patternUnits=\"userSpaceOnUse\"><image href=\"#i\" width=\"1\"/></pattern></defs>",
        true},
+      // clang-format off
       {"<defs><pattern><circle r=\"1\"/><polygon points=\"0,0 1,1\"/></pattern></defs>", true},
       {"<path fill=\"red\" d=\"M0 0\" brivex:tool=\"pen\"/>", true},
       {"<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/><ellipse rx=\"1\"/><polyline points=\"1\"/>", true},
@@ -67,6 +70,7 @@ inline std::vector<SchemaCase> schemaCases() {
       {"<defs><g/></defs>", false},
       {"<text><g/></text>", false},
       {"<unknown/>", false},
+      // clang-format on
   };
   for (const SchemaCase& c : structures) cases.push_back({svgDocumentWith("", c.document), c.valid});
   return cases;

@@ -112,6 +112,7 @@ TEST(ElementEnvironmentTest, ViewBoxesFitTheirViewportByAlignmentAndMode) {
   const ViewBox square{0, 0, 100, 100};
   const Viewport wide{0, 0, 200, 100};
   const Case cases[] = {
+      // clang-format off
       {square, wide, {Alignment::xMidYMid, Mode::meet}, {1, 0, 0, 1, 50, 0}},
       {square, wide, {Alignment::xMidYMid, Mode::slice}, {2, 0, 0, 2, 0, -50}},
       {square, wide, {Alignment::xMaxYMax, Mode::meet}, {1, 0, 0, 1, 100, 0}},
@@ -121,6 +122,7 @@ TEST(ElementEnvironmentTest, ViewBoxesFitTheirViewportByAlignmentAndMode) {
       {ViewBox{0, 0, 10, 20}, Viewport{0, 0, 30, 60}, {Alignment::xMidYMid, Mode::meet}, {3, 0, 0, 3, 0, 0}},
       // The box's origin and the viewport's corner both move it.
       {ViewBox{10, 10, 100, 100},
+      // clang-format on
        Viewport{5, 5, 100, 100},
        {Alignment::xMinYMin, Mode::meet},
        {1, 0, 0, 1, -5, -5}},

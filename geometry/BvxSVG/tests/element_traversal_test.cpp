@@ -221,11 +221,13 @@ TEST(ElementTraversalTest, PathsOutsideTheTreeAreRefusedBeforeAnyVisit) {
     const char* message;
   };
   const Case cases[] = {
+      // clang-format off
       {{0, 0, 1}, "Reduce index path indexed element 1 of non-container path element <path id=\"p00\">"},
       {{0, 1, 0}, "Reduce index path indexed element 0 of non-container text element <text>"},
       {{2, 0}, "Reduce index path indexed element 0 of non-container image element <image>"},
       {{3}, "Reduce index path indexed element 3 of svg element <svg> with 3 sub-elements"},
       {{-1}, "Reduce index path indexed element -1 of svg element <svg> with 3 sub-elements"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     int visits = 0;

@@ -30,11 +30,13 @@ TEST(IRITest, ReadsLocalAndDataReferences) {
       {"DATA:Image/PNG;base64,AAAA", data("Image", "PNG", {}, true, "AAAA")},
       {"data:text/plain;charset=utf-8,hello world",
        data("text", "plain", {{"charset", "utf-8"}}, false, "helloworld")},
+      // clang-format off
       {"data:text/plain;a=1;a=2;flag,x", data("text", "plain", {{"a", "2"}}, false, "x")},
       {"data:text/plain;=v;k=,x;y,z", data("text", "plain", {{"", "v"}, {"k", ""}}, false, "x;y,z")},
       {"data:image/png,AAAA", std::nullopt},
       {"data:image;base64,AAAA", std::nullopt},
       {"data:image/png;base64", std::nullopt},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IRI::fromHref(c.text), c.expected) << c.text;

@@ -56,6 +56,7 @@ TEST_F(ParserSafetyTest, ExternalEntitiesAndDTDsAreNeverLoaded) {
 TEST_F(ParserSafetyTest, DocumentsThatNeedOutsideContentFail) {
   const std::string documents[] = {
       // An external entity declared in the document alone: undeclared for the reader.
+      // clang-format off
       "<!DOCTYPE svg [<!ENTITY secret SYSTEM \"" + secretURL() + "\">]><svg><text>&secret;</text></svg>",
       // An external parameter entity pulled into the internal subset.
       "<!DOCTYPE svg [<!ENTITY % outside SYSTEM \"" + secretURL() + "\"> %outside;]><svg/>",
@@ -64,6 +65,7 @@ TEST_F(ParserSafetyTest, DocumentsThatNeedOutsideContentFail) {
       // a reference left unreplaced would lose content.
       "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><text>&undeclared;</text></svg>",
       "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><g fill=\"&undeclared;\"/></svg>",
+      // clang-format on
   };
   for (const std::string& document : documents) {
     const ParseRun run = runParse(document);
@@ -115,10 +117,12 @@ TEST_F(ParserSafetyTest, AnElementWithMoreThanTenThousandAttributesIsRefusedUnre
   };
   EXPECT_NE(parsed("<svg><g" + attributes(10000, '"') + "/></svg>"), "invalidSVGData");
   for (const std::string& document : {
+           // clang-format off
            "<svg><g" + attributes(10001, '"') + "/></svg>",
            "<svg><g" + attributes(10001, '\'') + "></g></svg>",
            // The element comes through an entity the document declares.
            "<!DOCTYPE svg [<!ENTITY many \"<g" + attributes(10001, '\'') + "/>\">]><svg>&many;</svg>",
+           // clang-format on
        }) {
     const ParseRun run = runParse(document);
     EXPECT_EQ(std::get<Parser::Error>(run.result), Parser::Error::invalidSVGData);

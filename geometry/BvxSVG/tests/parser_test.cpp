@@ -162,9 +162,11 @@ TEST(ParserTest, ElementsReadTheirAttributesExactlyAsNamed) {
   const Case cases[] = {
       {"<svg width=\"abc\" x=\"abc\" viewbox=\"0 0 1 1\" Width=\"5\"/>", "<svg>\n</svg>"},
       {"<svg viewBox=\"0 0 10 20\" preserveAspectRatio=\"xMinYMin slice\" x=\"1\" y=\"2mm\" width=\"3in\" "
+       // clang-format off
        "height=\"4%\" xml:lang=\"de\" id=\"r\" brivex:label=\"L\" brivex:tool=\"PEN\"/>",
        "<svg id=\"r\" xml:lang=\"de\" viewBox=\"0.0,0.0,10.0,20.0\" preserveAspectRatio=\"xMinYMin slice\" "
        "x=\"1.0\" y=\"2.0mm\" width=\"3.0in\" height=\"4.0%\" brivex:label=\"L\" "
+       // clang-format on
        "brivex:tool=\"pen\">\n</svg>"},
       {"<svg><g other:tool=\"pen\" brivex:tool=\"knife\" transform=\"nonsense\"/></svg>",
        "<svg>\n    <g>\n    </g>\n</svg>"},
@@ -197,9 +199,11 @@ TEST(ParserTest, ElementsReadTheirAttributesExactlyAsNamed) {
 TEST(ParserTest, PresentationAttributes) {
   const PresentationAttributes read =
       root(
+          // clang-format off
           "<svg visibility=\"HIDDEN\" color=\"Red\" stroke=\"url(#p)\" stroke-opacity=\"1.5\" "
           "stroke-width=\"-2PX\" fill=\"none\" fill-opacity=\"0x1p-1\" font-family=\"A, serif\" "
           "font-style=\"Italic\" font-variant=\"SMALL-CAPS\" font-weight=\"BOLD\" font-stretch=\"Condensed\" "
+          // clang-format on
           "font-size=\"Larger\"/>")
           .presentation;
   EXPECT_EQ(read.visibility, Visibility::hidden);
@@ -231,11 +235,13 @@ TEST(ParserTest, ShapesResolveLengthsInTheirEnvironment) {
       "<svg width=\"200\" height=\"100\" font-size=\"10\"><g font-size=\"20\">"
       "<circle cx=\"50%\" cy=\"1em\" r=\"1ex\"/></g><line x2=\"10%\" y2=\"50%\"/></svg>");
   EXPECT_EQ(tree,
+            // clang-format off
             "<svg font-size=\"10.0\" width=\"200.0\" height=\"100.0\">\n"
             "    <g font-size=\"20.0\">\n"
             "        <path d=\"M 110.0,20.0 A 10.0,10.0,0,0,1,90.0,20.0 A 10.0,10.0,0,0,1,110.0,20.0 Z\" />\n"
             "    </g>\n"
             "    <path d=\"M 0.0,0.0 L 20.0,50.0\" />\n"
+            // clang-format on
             "</svg>");
   // The shape's own transform and presentation stay on the path it becomes.
   EXPECT_EQ(

@@ -47,6 +47,7 @@ TEST(SchemaTest, TextsFollowTheirLayout) {
   const std::vector<std::string> order = {"<!-- Schema Information -->",
                                           "<xsd:import namespace=\"" +
                                               std::string(Schema::brivexSVGNamespaceURI) +
+                                              // clang-format off
                                               "\" schemaLocation=\"brivex-svg-extensions.xsd\"/>",
                                           "Standard Vector Graphics schema for features used by Brivex.",
                                           "<!-- Root Element -->",
@@ -81,6 +82,7 @@ TEST(SchemaTest, TextsFollowTheirLayout) {
                                           "name=\"FontSizeType\"",
                                           "name=\"PatternUnitsType\"",
                                           "<!-- Restricted Number Types -->",
+                                              // clang-format on
                                           "name=\"OpacityType\""};
   std::size_t previous = 0;
   for (const std::string& part : order) {

@@ -502,10 +502,12 @@ TEST(LocalDataFaultSetting, MalformedValuesAreRefusedAndValidOnesWaitForTheirSte
     const char* value;
     bool valid;
   } cases[] = {
+      // clang-format off
       {"3:fail", true},      {"12:exit", true},    {"4.2:fail", true}, {"0.1:exit,4.7:fail", true},
       {"0:fail", false},     {"3", false},         {"3:boom", false},  {"3:failing", false},
       {"2.:exit", false},    {".3:exit", false},   {"3:fail,", false}, {"-1:exit", false},
       {"4.0:fail", false},   {" 3:fail", false},
+      // clang-format on
   };
   testkit::ProgramRun plain;
   plain.path = testkit::ProgramPath("BrivexPluginLocalData");
@@ -557,11 +559,13 @@ TEST(LocalDataFaultRecovery, RebuildAfterACrashKeepsTheAnsweredWrite) {
 
 const std::vector<SweepCase>& Cases() {
   static const std::vector<SweepCase> cases{
+      // clang-format off
       {"new canvas", true, SetCanvas(3, 1), DeleteCanvas(3), {{{1, CanvasJson(1, 1)}, {2, CanvasJson(2, 1)}, {3, CanvasJson(3, 1)}}, "old notes"}},
       {"replaced canvas", true, SetCanvas(1, 2), SetCanvas(1, 1), {{{1, CanvasJson(1, 2)}, {2, CanvasJson(2, 1)}}, "old notes"}},
       {"deleted canvas", true, DeleteCanvas(2), SetCanvas(2, 1), {{{1, CanvasJson(1, 1)}}, "old notes"}},
       {"raw file put", true, PutNotes("new notes"), PutNotes("old notes"), {kBefore.canvases, "new notes"}},
       {"first start", false, std::nullopt, std::nullopt, StoreState{}},
+      // clang-format on
   };
   return cases;
 }

@@ -197,11 +197,13 @@ TEST(LocalDataRawFiles, PutsNamingTheStoresOwnFilesAreRefusedAndTheStoreStillOpe
   const std::vector<std::string> treeBefore = ListTree(user);
 
   const std::vector<std::pair<std::string, std::string>> owned = {
+      // clang-format off
       {"", "metadata.db"},         {"/", "metadata.db"},       {"./", "metadata.db"},
       {"", "metadata.db-journal"}, {"", "metadata.db-wal"},    {"", "metadata.db-shm"},
       {"metadata.db", "x"},        {"UserSessionData", "UserPacket"},
       {"", "UserSessionData/UserPacket"}, {"UserSessionData//.", "UserPacket"},
       {"UserSessionData/UserPacket", "x"}, {".Staging", "x"}, {"", ".Staging"},
+      // clang-format on
   };
   std::vector<Envelope> requests;
   for (const auto& [path, name] : owned) requests.push_back(Put(path, name, "overwritten"));

@@ -77,9 +77,11 @@ TEST(TraceRequest, DataShorterThanTheImageIsRefused) {
     int width, height;
     std::vector<int32_t> words;
   } cases[] = {
+      // clang-format off
       {31, 2, {1}},
       {8, 8, {-1}},  // 64 pixels need three words
       {16384, 16384, {1, 2, 3}},  // the largest image, with too few words
+      // clang-format on
   };
   for (const auto& c : cases) {
     const Answer answer = program.Run(TraceRequest(c.width, c.height, c.words));

@@ -453,9 +453,11 @@ TEST(SliceRequest, PathsWithTouchingContoursAreCutAsTheirEvenOddRegions) {
     std::string aMinusB, bMinusA, aIntB;
   } cases[] = {
       {"two squares, one in the hole of a frame and one on it",
+       // clang-format off
        "M 0 0 L 1 0 L 1 1 L 0 1 Z M 4 4 L 5 4 L 5 5 L 4 5 Z", "M 0 0 L 2 0 L 2 2 L 0 2 Z M 0 0 L 6 0 L 6 6 L 0 6 Z",
        "M 0 100 L 100 100 100 0 0 0 0 100 Z",
        "M 500 400 L 500 500 400 500 400 400 500 400 ZM 200 200 L 0 200 0 600 600 600 600 0 200 0 200 200 Z",
+       // clang-format on
        "M 0 100 L 100 100 100 0 0 0 0 100 Z"},
       {"a square drawn twice beside another square", "M 0 0 L 1 0 L 1 1 L 0 1 Z M 0 0 L 1 0 L 1 1 L 0 1 Z",
        "M 0.5 0.5 L 2 0.5 L 2 2 L 0.5 2 Z", "", "M 150 0 L 150 150 0 150 0 0 150 0 Z", ""},

@@ -88,9 +88,11 @@ testkit::ProgramResult HoldMachinelessDialogue(const std::string& name) {
 TEST(BridgeProbeDialogues, MachinelessDialoguesHold) {
   if (!BuiltInDeviceClass(NativeModel::ORVIDA_MT).make) GTEST_SKIP() << "no device class for machine type 11";
   for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue",
+                           // clang-format off
                            "enumerate-unit-devices.dialogue", "open-unit-device.dialogue",
                            "firmware-update-unit-device.dialogue", "firmware-update-unit-heat-press.dialogue",
                            "clean-tams-unit.dialogue", "unit-devices-host-closes.dialogue",
+                           // clang-format on
                            "mat-cut-unit-device.dialogue", "mat-cut-lirret-unit.dialogue"}) {
     SCOPED_TRACE(name);
     const testkit::ProgramResult result = HoldMachinelessDialogue(name);

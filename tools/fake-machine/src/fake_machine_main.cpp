@@ -20,12 +20,14 @@ namespace {
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
+               // clang-format off
                "usage: fake-machine [--mode base|tangential|tamsel] [--type N] [--serial TEXT] [--two-byte]\n"
                "                    [--bluetooth-module] [--bluetooth-channel] [--log] [--drop N] [--corrupt N] [--truncate N] [--delay MS]\n"
                "                    [--drawing FILE]\n"
                "control lines on standard input: button power|load|go|pause, mat in, mat out,\n"
                "tool none|tangential (tangential and tamsel modes),\n"
                "mark X Y WIDTH HEIGHT LINE [DEGREES SCALEX SCALEY DX DY], mark none\n");
+  // clang-format on
 }
 
 std::string HexLine(const std::vector<uint8_t>& bytes) {

@@ -52,10 +52,12 @@ struct StoredOffsets {
 };
 
 constexpr StoredOffsets kStoredOffsets[] = {
+    // clang-format off
     {nm::ROLLING_BLADE_TT, 170, 169, 0.0197f},     {nm::TANGENTIAL_BLADE_TT, 209, 208, 0.11811f},
     {nm::SCORING_WHEEL_TT, 170, 169, 0.0197f},     {nm::PERFORATION_WHEEL_TT, 211, 210, 0.0197f},
     {nm::DEBOSSING_TOOL_TT, 213, 212, 0.0197f},    {nm::WAVE_TOOL_TT, 170, 169, 0.0197f},
     {nm::ENGRAVE_TOOL_TT, 213, 212, 0.0197f},
+    // clang-format on
 };
 
 const StoredOffsets* OffsetsOf(nm::PBToolType tool) {

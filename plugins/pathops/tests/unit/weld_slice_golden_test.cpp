@@ -73,6 +73,7 @@ struct GoldenCase {
 
 std::vector<GoldenCase> Cases() {
   return {
+      // clang-format off
       {"weld squares overlapping", {Moved(kSquare, 10, 20), Moved(kSquare, 60, 70)}},
       {"weld square and circle", {Moved(kSquare, 0, 0), Moved(kCircle, 50, 40)}},
       {"weld three in a chain", {Moved(kSquare, 0, 0), Moved(kTriangle, 80, 30), Moved(kSquare, 120, 10, 0.5)}},
@@ -85,7 +86,9 @@ std::vector<GoldenCase> Cases() {
       {"weld shared corner", {Moved(kSquare, 0, 0), Moved(kSquare, 100, 100)}},
       {"weld nested", {Moved(kSquare, 0, 0, 2), Moved(kCircle, 50, 50)}},
       {"weld identical", {Moved(kCircle, 5, 5), Moved(kCircle, 5, 5)}},
+      // clang-format on
       {"weld inactive contour",
+       // clang-format off
        {Placed(kSquare + " M 200 0 L 300 0 L 300 100 L 200 100 Z", 1, 0, 0, 1, 0, 0, {2}), Moved(kSquare, 150, 50)}},
       {"weld line and square", {Moved("M -20 50 L 120 50", 0, 0), Moved(kSquare, 0, 0)}},
       {"weld one curved path", {Moved(kLetterO, 3, 4, 1.5)}},
@@ -94,6 +97,7 @@ std::vector<GoldenCase> Cases() {
       {"weld relative commands", {Moved(kRelative, 0, 0), Moved(kTriangle, 30, 20)}},
       {"weld thirds", {Moved("M 0 0 L 33.333 0 L 33.333 33.333 L 0 33.333 Z", 0, 0), Moved(kSquare, 16.667, 16.667, 0.5)}},
       {"weld star and square", {Moved(kStar, 0, 0), Moved(kSquare, 35, 35, 0.3)}},
+       // clang-format on
       {"weld five circles", {Moved(kCircle, 0, 0, 0.5), Moved(kCircle, 30, 0, 0.5), Moved(kCircle, 60, 0, 0.5),
                              Moved(kCircle, 15, 25, 0.5), Moved(kCircle, 45, 25, 0.5)}},
       {"weld turned and mirrored", {QuarterTurned(kCircle, 2, 100, 0), Mirrored(kHeart, 160, 40)}},
