@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -62,9 +62,8 @@ std::string SheetText() {
           text += step;
         }
         std::snprintf(step, sizeof step, "L %.3f %.3f C %.3f %.3f %.3f %.3f %.3f %.3f ", cx + 60 * std::cos(a1),
-                      cy + 60 * std::sin(a1), cx + 40 * std::cos(a1), cy + 40 * std::sin(a1),
-                      cx + 40 * std::cos(a2), cy + 40 * std::sin(a2), cx + 60 * std::cos(a2),
-                      cy + 60 * std::sin(a2));
+                      cy + 60 * std::sin(a1), cx + 40 * std::cos(a1), cy + 40 * std::sin(a1), cx + 40 * std::cos(a2),
+                      cy + 40 * std::sin(a2), cx + 60 * std::cos(a2), cy + 60 * std::sin(a2));
         text += step;
       }
       text += "Z ";

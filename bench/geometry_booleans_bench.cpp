@@ -66,8 +66,7 @@ Operand operand(const bvx::Path& path, double deviation, double scale) {
 Workload workloadOf(const std::vector<std::pair<bvx::Path, bvx::Path>>& pairs) {
   Workload workload;
   for (const auto& [a, b] : pairs) {
-    workload.deviation =
-        std::fmax(workload.deviation, bvx::Path::intersectionDefaultTolerance({a, b}));
+    workload.deviation = std::fmax(workload.deviation, bvx::Path::intersectionDefaultTolerance({a, b}));
   }
   workload.clipperScale = unitsPerDeviation / workload.deviation;
   for (const auto& [a, b] : pairs) {
@@ -83,8 +82,7 @@ const Workload& rings() {
     std::mt19937_64 engine(ringSeed);
     bvx::Contour hole = bvx::bench::wavyRing(engine, bvx::Point(0, 0), curvesPerRing, 0.3);
     hole.reverse();
-    const bvx::Path a(std::vector<bvx::Contour>{
-        bvx::bench::wavyRing(engine, bvx::Point(0, 0), curvesPerRing), hole});
+    const bvx::Path a(std::vector<bvx::Contour>{bvx::bench::wavyRing(engine, bvx::Point(0, 0), curvesPerRing), hole});
     const bvx::Path b(bvx::bench::wavyRing(engine, bvx::Point(60, 25), curvesPerRing));
     return workloadOf({{a, b}});
   }();
@@ -102,8 +100,7 @@ Workload blobs(int count) {
     const double a = angle(engine);
     pairs.emplace_back(
         bvx::Path(bvx::bench::cubicBlob(engine, bvx::Point(0, 0), curvesPerBlob, 10)),
-        bvx::Path(bvx::bench::cubicBlob(engine, bvx::Point(r * std::cos(a), r * std::sin(a)),
-                                        curvesPerBlob, 10)));
+        bvx::Path(bvx::bench::cubicBlob(engine, bvx::Point(r * std::cos(a), r * std::sin(a)), curvesPerBlob, 10)));
   }
   return workloadOf(pairs);
 }
@@ -130,12 +127,9 @@ struct Operation {
 
 const Operation operations[] = {
     {"PathUnion", bvx::unionWith, &Geom::PathIntersectionGraph::getUnion, ClipperLib::ctUnion},
-    {"PathIntersection", bvx::intersection, &Geom::PathIntersectionGraph::getIntersection,
-     ClipperLib::ctIntersection},
-    {"PathDifference", bvx::difference, &Geom::PathIntersectionGraph::getAminusB,
-     ClipperLib::ctDifference},
-    {"PathSymmetricDifference", bvx::symmetricDifference, &Geom::PathIntersectionGraph::getXOR,
-     ClipperLib::ctXor},
+    {"PathIntersection", bvx::intersection, &Geom::PathIntersectionGraph::getIntersection, ClipperLib::ctIntersection},
+    {"PathDifference", bvx::difference, &Geom::PathIntersectionGraph::getAminusB, ClipperLib::ctDifference},
+    {"PathSymmetricDifference", bvx::symmetricDifference, &Geom::PathIntersectionGraph::getXOR, ClipperLib::ctXor},
 };
 
 double areaOf(const bvx::Path& path) {
@@ -232,9 +226,7 @@ const Star& star(int points) {
   if (found == built.end()) {
     const bvx::Path path(bvx::bench::denseStar(points, 100));
     // A polygon: Clipper gets its vertices exactly, to a millionth of a unit.
-    found = built
-                .emplace(points, Star{path, bvx::bench::clipperPolygons(path.polylines(), 1e6)})
-                .first;
+    found = built.emplace(points, Star{path, bvx::bench::clipperPolygons(path.polylines(), 1e6)}).first;
   }
   return found->second;
 }
@@ -263,8 +255,7 @@ void starClipper(benchmark::State& state, int points) {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(s.flat, ClipperLib::ptSubject, true);
     ClipperLib::Paths solution;
-    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero,
-                    ClipperLib::pftNonZero);
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return solution.size();
   };
   timeClipper(state, run);

@@ -41,8 +41,7 @@ const std::vector<Words>& sampleCommandLines() {
       {"path-fill", "--kerf", "0.5", "--mirror", "true", "--", "M0,0 L10,0 L10,10 Z", "M0,0 L1,1"},
       {"path-pattern-fill", "-p", "crossHatch", "-k", "2", "--", "M0,0 L10,0 L10,10 Z"},
       {"path-transform", "--", "1", "0", "0", "1", "5", "-5", "M0,0 L10,0"},
-      {"path-multi-convert-svg", "-s", "red,blue", "-w", "2", "-v", "0,0,10,10", "--",
-       "M0,0 L1,1", "M2,2 L3,3"},
+      {"path-multi-convert-svg", "-s", "red,blue", "-w", "2", "-v", "0,0,10,10", "--", "M0,0 L1,1", "M2,2 L3,3"},
       {"svg-validate", "--", "<svg/>"},
   };
   return lines;
@@ -64,8 +63,7 @@ class CLI11Table {
   CLI11Table() : mApp("Brivex Geometry Command Line Interface", "bvxgeo-cli") {
     mApp.set_version_flag("--version", "0.5.11");
     mApp.require_subcommand(1);
-    for (const bvx::CommandConfiguration* configuration :
-         bvx::Commands::configuration().subcommands) {
+    for (const bvx::CommandConfiguration* configuration : bvx::Commands::configuration().subcommands) {
       CLI::App* subcommand = mApp.add_subcommand(configuration->commandName, configuration->abstract);
       subcommand->preparse_callback([this, configuration](std::size_t) { mRecord = configuration->make(); });
       for (const bvx::ArgumentDeclaration& argument : configuration->arguments) declare(*subcommand, argument);
@@ -136,27 +134,21 @@ void executeLine(benchmark::State& state, const Words& words) {
   for (auto _ : state) benchmark::DoNotOptimize(bvx::Commands::execute(root, words));
 }
 
-void curveBoundsOurs(benchmark::State& state) {
-  executeLine(state, {"curve-bounds", "--", curveText});
-}
+void curveBoundsOurs(benchmark::State& state) { executeLine(state, {"curve-bounds", "--", curveText}); }
 
 void curveBoundsKernel(benchmark::State& state) {
   const bvx::Curve curve = *bvx::ArgumentResultConvertable<bvx::Curve>::fromArgument(curveText);
   for (auto _ : state) benchmark::DoNotOptimize(curve.bounds());
 }
 
-void pathContainsOurs(benchmark::State& state) {
-  executeLine(state, {"path-contains", "--", "2.5,7.5", squareA});
-}
+void pathContainsOurs(benchmark::State& state) { executeLine(state, {"path-contains", "--", "2.5,7.5", squareA}); }
 
 void pathContainsKernel(benchmark::State& state) {
   const bvx::Path path = bvx::pathFromSVGPathData(squareA);
   for (auto _ : state) benchmark::DoNotOptimize(path.contains(bvx::Point(2.5, 7.5), false));
 }
 
-void unionOurs(benchmark::State& state) {
-  executeLine(state, {"path-union", "--", squareA, squareB});
-}
+void unionOurs(benchmark::State& state) { executeLine(state, {"path-union", "--", squareA, squareB}); }
 
 void unionKernel(benchmark::State& state) {
   const bvx::Path a = bvx::pathFromSVGPathData(squareA);

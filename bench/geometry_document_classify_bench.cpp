@@ -78,23 +78,24 @@ void overlappingCircles(benchmark::State& state) {
 }
 
 void convertML(benchmark::State& state) {
-  runLine(state,
-          {"path-command-convert-ml", "--", circlesPathText(static_cast<int>(state.range(0)))});
+  runLine(state, {"path-command-convert-ml", "--", circlesPathText(static_cast<int>(state.range(0)))});
 }
-
 
 }  // namespace
 
-BENCHMARK(intersectsSelf)->Name("path-intersects-self/circles")->Arg(900)->Arg(9000)
+BENCHMARK(intersectsSelf)->Name("path-intersects-self/circles")->Arg(900)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(classify)->Name("path-classify/circles")->Arg(900)->Arg(9000)->Unit(benchmark::kMillisecond);
+BENCHMARK(overlappingEmptyPaths)
+    ->Name("path-overlapping-pairs/empty")
+    ->Arg(2000)
+    ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(classify)->Name("path-classify/circles")->Arg(900)->Arg(9000)
+BENCHMARK(overlappingCircles)
+    ->Name("path-overlapping-pairs/circles")
+    ->Arg(2000)
+    ->Arg(20000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(overlappingEmptyPaths)->Name("path-overlapping-pairs/empty")->Arg(2000)->Arg(20000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(overlappingCircles)->Name("path-overlapping-pairs/circles")->Arg(2000)->Arg(20000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(convertML)->Name("path-command-convert-ml/circles")->Arg(900)->Arg(9000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(convertML)->Name("path-command-convert-ml/circles")->Arg(900)->Arg(9000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bvx::bench::GrowthReporter reporter;

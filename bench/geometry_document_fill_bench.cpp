@@ -90,9 +90,8 @@ class GrowthReporter : public benchmark::ConsoleReporter {
         if (!(small.strips > 1) || !(small.time > 0)) continue;
         const double n = small.strips;
         const double m = large.strips;
-        std::printf("%s -> %s: strips x%.2f, time x%.2f (n log n: x%.2f)\n", smallName.c_str(),
-                    largeName.c_str(), m / n, large.time / small.time,
-                    m * std::log(m) / (n * std::log(n)));
+        std::printf("%s -> %s: strips x%.2f, time x%.2f (n log n: x%.2f)\n", smallName.c_str(), largeName.c_str(),
+                    m / n, large.time / small.time, m * std::log(m) / (n * std::log(n)));
       }
     }
   }
@@ -110,8 +109,7 @@ class GrowthReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   for (const std::string& kerf : kerfs) {
-    benchmark::RegisterBenchmark(("DocumentFill/kernel/kerf:" + kerf).c_str(), kernelFill,
-                                 std::stod(kerf))
+    benchmark::RegisterBenchmark(("DocumentFill/kernel/kerf:" + kerf).c_str(), kernelFill, std::stod(kerf))
         ->Unit(benchmark::kMillisecond);
   }
   for (const std::string& kerf : kerfs) {

@@ -39,8 +39,8 @@ std::string drawing(int paths) {
                 std::to_string(group / 40 % 30 * 10) + ")\" stroke=\"black\" fill=\"#336699\">\n";
     for (int path = 0; path < 10; ++path) {
       const std::string p = std::to_string(path);
-      document += "    <path brivex:label=\"p" + p + "\" brivex:tool=\"pen\" d=\"M" + p +
-                  " 0 L 4 " + p + " C 5 5 6 6 7 " + p + " Z\"/>\n";
+      document += "    <path brivex:label=\"p" + p + "\" brivex:tool=\"pen\" d=\"M" + p + " 0 L 4 " + p +
+                  " C 5 5 6 6 7 " + p + " Z\"/>\n";
     }
     document += "  </g>\n";
   }
@@ -60,9 +60,7 @@ void runCommand(benchmark::State& state, const std::vector<std::string>& argumen
   }
 }
 
-void convertCanvasOurs(benchmark::State& state) {
-  runCommand(state, {"svg-convert-canvas", "--", document()});
-}
+void convertCanvasOurs(benchmark::State& state) { runCommand(state, {"svg-convert-canvas", "--", document()}); }
 
 void convertCanvasNlohmann(benchmark::State& state) {
   const std::string canvas = Commands::execute({{"svg-convert-canvas", "--", document()}}).output;
@@ -87,8 +85,7 @@ xmlSchemaPtr compiledSchema() {
     const std::filesystem::path folder = mkdtemp(pattern.data());
     std::ofstream(folder / Schema::schemaLocation) << Schema::svgSchema();
     std::ofstream(folder / Schema::brivexSVGSchemaLocation) << Schema::brivexSVGSchema();
-    xmlSchemaParserCtxtPtr parser =
-        xmlSchemaNewParserCtxt((folder / Schema::schemaLocation).c_str());
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt((folder / Schema::schemaLocation).c_str());
     const xmlSchemaPtr compiled = xmlSchemaParse(parser);
     xmlSchemaFreeParserCtxt(parser);
     std::filesystem::remove_all(folder);
@@ -105,8 +102,7 @@ bool libxml2Validates(xmlDocPtr parsed) {
 }
 
 xmlDocPtr libxml2Read() {
-  return xmlReadMemory(document().data(), static_cast<int>(document().size()), nullptr, nullptr,
-                       XML_PARSE_NONET);
+  return xmlReadMemory(document().data(), static_cast<int>(document().size()), nullptr, nullptr, XML_PARSE_NONET);
 }
 
 void validateLibxml2(benchmark::State& state) {
@@ -130,16 +126,12 @@ void convertPath(benchmark::State& state) { runCommand(state, {"svg-convert-path
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("SVGConvertCanvas/paths10k/ours", convertCanvasOurs)
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SVGConvertCanvas/paths10k/ours", convertCanvasOurs)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SVGConvertCanvas/paths10k/nlohmann", convertCanvasNlohmann)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("SVGValidate/paths10k/ours", validateOurs)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("SVGValidate/paths10k/libxml2", validateLibxml2)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("SVGValidate/paths10k/libxml2Read", validateLibxml2Read)
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SVGValidate/paths10k/ours", validateOurs)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SVGValidate/paths10k/libxml2", validateLibxml2)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SVGValidate/paths10k/libxml2Read", validateLibxml2Read)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SVGConvertPath/paths10k", convertPath)->Unit(benchmark::kMillisecond);
   bvx::bench::RatioReporter reporter({"nlohmann", "libxml2", "libxml2Read"}, 2);
   return bvx::bench::runWithRatios(argc, argv, reporter);

@@ -33,15 +33,13 @@ std::vector<bvx::Graphic> mixedGraphics(int count, double area, double smallest,
   std::vector<bvx::Graphic> graphics;
   for (int i = 0; i < count; ++i) {
     const bvx::Path shape = bvx::graphic_test::mixedShape(engine, bvx::Point::zero, size(engine));
-    graphics.push_back(
-        bvx::PathGraphic(shape, bvx::Transform::translation(position(engine), position(engine))));
+    graphics.push_back(bvx::PathGraphic(shape, bvx::Transform::translation(position(engine), position(engine))));
   }
   return graphics;
 }
 
 const bvx::GroupGraphic& tree() {
-  static const bvx::GroupGraphic group(mixedGraphics(treeGraphics, 1000, 20, 150),
-                                       bvx::Transform::identity);
+  static const bvx::GroupGraphic group(mixedGraphics(treeGraphics, 1000, 20, 150), bvx::Transform::identity);
   return group;
 }
 
@@ -95,12 +93,11 @@ void intersectingPathsLib2geom(benchmark::State& state) {
 // 500 graphics of 10 to 120 units spread over as many 610 × 610 mats as they need.
 void placementOurs(benchmark::State& state) {
   const std::vector<bvx::Graphic> graphics = mixedGraphics(placedGraphics, 1000, 10, 120);
-  const bvx::SimpleMat sheet = bvx::SimpleMat::withBackingSize(
-      "sheet", bvx::Size(610, 610), bvx::Inset(5, 5, 5, 5), bvx::Inset(), bvx::Inset());
+  const bvx::SimpleMat sheet =
+      bvx::SimpleMat::withBackingSize("sheet", bvx::Size(610, 610), bvx::Inset(5, 5, 5, 5), bvx::Inset(), bvx::Inset());
   std::size_t mats = 0;
   for (auto _ : state) {
-    const std::optional<bvx::SimpleComposition> composition =
-        bvx::SimpleComposition::placing(graphics, {sheet});
+    const std::optional<bvx::SimpleComposition> composition = bvx::SimpleComposition::placing(graphics, {sheet});
     mats = composition ? composition->mats().size() : 0;
     benchmark::DoNotOptimize(mats);
   }
@@ -108,9 +105,7 @@ void placementOurs(benchmark::State& state) {
 }
 
 BENCHMARK(intersectingPathsOurs)->Name("intersectingPaths/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(intersectingPathsLib2geom)
-    ->Name("intersectingPaths/lib2geom")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(intersectingPathsLib2geom)->Name("intersectingPaths/lib2geom")->Unit(benchmark::kMillisecond);
 BENCHMARK(placementOurs)->Name("placement500")->Unit(benchmark::kMillisecond);
 
 }  // namespace

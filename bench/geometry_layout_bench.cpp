@@ -17,8 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BvxGraphic/tests/MixedShapes.h"
@@ -40,22 +40,20 @@ std::vector<bvx::Layout::Item> mixedItems(int count) {
   std::uniform_real_distribution<double> size(20, 90);
   std::vector<bvx::Layout::Item> items;
   for (int i = 0; i < count; ++i) {
-    items.push_back({std::to_string(i), bvx::graphic_test::mixedShape(engine, {0, 0}, size(engine)),
-                     bvx::Transform::identity, 0});
+    items.push_back(
+        {std::to_string(i), bvx::graphic_test::mixedShape(engine, {0, 0}, size(engine)), bvx::Transform::identity, 0});
   }
   return items;
 }
 
 const bvx::Contour& region() {
-  static const bvx::Contour square =
-      bvx::Path::rectangle(bvx::Rectangle(0, 0, binSide, binSide)).contours()[0];
+  static const bvx::Contour square = bvx::Path::rectangle(bvx::Rectangle(0, 0, binSide, binSide)).contours()[0];
   return square;
 }
 
 const bvx::Layout::Fiducial& mark() {
-  static const bvx::Layout::Fiducial fiducial{
-      bvx::Path::rectangle(bvx::Rectangle(0, 0, markSide, markSide)), bvx::Transform::identity,
-      markPadding};
+  static const bvx::Layout::Fiducial fiducial{bvx::Path::rectangle(bvx::Rectangle(0, 0, markSide, markSide)),
+                                              bvx::Transform::identity, markPadding};
   return fiducial;
 }
 
@@ -94,14 +92,13 @@ std::vector<bvx::bench::ReferencePolygon> fixedCorners() {
 
 // ...and, in the corner its placer starts from, a square that placed items must keep clear.
 std::vector<bvx::bench::ReferencePolygon> keptClearCorner() {
-  return {referencePolygon(bvx::Path::rectangle(
-      bvx::Rectangle(binSide - zoneSide, binSide - zoneSide, zoneSide, zoneSide)))};
+  return {referencePolygon(
+      bvx::Path::rectangle(bvx::Rectangle(binSide - zoneSide, binSide - zoneSide, zoneSide, zoneSide)))};
 }
 
 void layoutOurs(benchmark::State& state, bvx::Layout::Strategy strategy, int count, bool withMark) {
   const std::vector<bvx::Layout::Item> items = mixedItems(count);
-  const std::optional<bvx::Layout::Fiducial> fiducial =
-      withMark ? std::optional(mark()) : std::nullopt;
+  const std::optional<bvx::Layout::Fiducial> fiducial = withMark ? std::optional(mark()) : std::nullopt;
   std::size_t placed = 0;
   for (auto _ : state) {
     placed = bvx::Layout::layout(items, fiducial, region(), strategy).itemTransforms.size();
@@ -112,12 +109,10 @@ void layoutOurs(benchmark::State& state, bvx::Layout::Strategy strategy, int cou
 
 void layoutLibnest2d(benchmark::State& state, int count, bool withMark) {
   std::vector<bvx::bench::ReferencePolygon> items;
-  for (const bvx::Layout::Item& item : mixedItems(count))
-    items.push_back(referencePolygon(item.path));
+  for (const bvx::Layout::Item& item : mixedItems(count)) items.push_back(referencePolygon(item.path));
   const bvx::bench::Libnest2dNester nester(
       items, withMark ? fixedCorners() : std::vector<bvx::bench::ReferencePolygon>(),
-      withMark ? keptClearCorner() : std::vector<bvx::bench::ReferencePolygon>(),
-      std::llround(binSide * integerScale));
+      withMark ? keptClearCorner() : std::vector<bvx::bench::ReferencePolygon>(), std::llround(binSide * integerScale));
   std::size_t placed = 0;
   for (auto _ : state) {
     placed = nester.nestIntoFirstBin();
@@ -127,17 +122,14 @@ void layoutLibnest2d(benchmark::State& state, int count, bool withMark) {
 }
 
 void registerAll() {
-  for (const bvx::Layout::Strategy& strategy :
-       {bvx::Layout::Strategy::grid, bvx::Layout::Strategy::rows}) {
+  for (const bvx::Layout::Strategy& strategy : {bvx::Layout::Strategy::grid, bvx::Layout::Strategy::rows}) {
     for (const int count : {20, 100, 200}) {
       for (const bool withMark : {false, true}) {
-        const std::string suffix = std::string(strategy.description()) + "/" +
-                                   std::to_string(count) + (withMark ? "/fiducial" : "");
-        benchmark::RegisterBenchmark(("layout/ours/" + suffix).c_str(), layoutOurs, strategy, count,
-                                     withMark)
+        const std::string suffix =
+            std::string(strategy.description()) + "/" + std::to_string(count) + (withMark ? "/fiducial" : "");
+        benchmark::RegisterBenchmark(("layout/ours/" + suffix).c_str(), layoutOurs, strategy, count, withMark)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("layout/libnest2d/" + suffix).c_str(), layoutLibnest2d, count,
-                                     withMark)
+        benchmark::RegisterBenchmark(("layout/libnest2d/" + suffix).c_str(), layoutLibnest2d, count, withMark)
             ->Unit(benchmark::kMillisecond);
       }
     }
@@ -163,12 +155,11 @@ class PlacedCountReporter : public bvx::bench::RatioReporter {
     for (const auto& [name, count] : mPlaced) {
       const std::string::size_type at = name.find(ours);
       if (at == std::string::npos) continue;
-      const std::string reference =
-          name.substr(0, at) + "/libnest2d/" + name.substr(at + ours.size());
+      const std::string reference = name.substr(0, at) + "/libnest2d/" + name.substr(at + ours.size());
       const auto found = mPlaced.find(reference);
       if (found == mPlaced.end()) continue;
-      std::printf("%s: placed ours %.0f, libnest2d %.0f%s\n", name.c_str(), count,
-                  found->second, count == found->second ? "" : " (counts differ)");
+      std::printf("%s: placed ours %.0f, libnest2d %.0f%s\n", name.c_str(), count, found->second,
+                  count == found->second ? "" : " (counts differ)");
     }
   }
 

@@ -53,8 +53,7 @@ bvx::Contour wavyRing(std::mt19937_64& engine, bvx::Point center, int curves) {
   };
   bvx::Contour contour(point(0), {});
   for (int k = 0; k < curves; ++k) {
-    contour.components.emplace_back(control(k, 1), control(k + 1, -1),
-                                    k + 1 == curves ? contour.start : point(k + 1));
+    contour.components.emplace_back(control(k, 1), control(k + 1, -1), k + 1 == curves ? contour.start : point(k + 1));
   }
   return contour;
 }
@@ -114,8 +113,7 @@ std::vector<bvx::Point> samplesOf(const ClipperLib::Paths& result, double scale)
       const ClipperLib::IntPoint& a = polygon[k];
       const ClipperLib::IntPoint& b = polygon[(k + 1) % polygon.size()];
       points.emplace_back(static_cast<double>(a.X) / scale, static_cast<double>(a.Y) / scale);
-      points.emplace_back(static_cast<double>(a.X + b.X) / (2 * scale),
-                          static_cast<double>(a.Y + b.Y) / (2 * scale));
+      points.emplace_back(static_cast<double>(a.X + b.X) / (2 * scale), static_cast<double>(a.Y + b.Y) / (2 * scale));
     }
   }
   return points;
@@ -139,8 +137,7 @@ double once(const std::string& key, Measure&& measure) {
 
 double ourDeviation(const Case& c) {
   return once(c.name + "/ours", [&] {
-    return deviation(c.path, c.delta,
-                     samplesOf(bvx::offset(c.path, c.delta, bvx::Contour::Join::round)));
+    return deviation(c.path, c.delta, samplesOf(bvx::offset(c.path, c.delta, bvx::Contour::Join::round)));
   });
 }
 
@@ -159,8 +156,7 @@ void offsetClipper(benchmark::State& state, const Case& c) {
   // At the accuracy of our result: flattened to that deviation, arcs made to it.
   const double target = ourDeviation(c);
   const double scale = unitsPerDeviation / target;
-  const ClipperLib::Paths input =
-      bvx::bench::clipperPolygons(bvx::bench::polylinesWithin(c.path, target), scale);
+  const ClipperLib::Paths input = bvx::bench::clipperPolygons(bvx::bench::polylinesWithin(c.path, target), scale);
   std::size_t points = 0;
   for (const ClipperLib::Path& polygon : input) points += polygon.size();
   const auto run = [&] {
@@ -178,9 +174,8 @@ void offsetClipper(benchmark::State& state, const Case& c) {
   }
   state.counters["contours"] = static_cast<double>(contours);
   state.counters["inputPoints"] = static_cast<double>(points);
-  state.counters["deviation"] = once(c.name + "/clipper", [&] {
-    return deviation(c.path, c.delta, samplesOf(first, scale));
-  });
+  state.counters["deviation"] =
+      once(c.name + "/clipper", [&] { return deviation(c.path, c.delta, samplesOf(first, scale)); });
 }
 
 }  // namespace
@@ -197,10 +192,8 @@ int main(int argc, char** argv) {
       {"Offset/ring64inwardSmall", ring(64), -0.2},
   };
   for (const Case& c : cases) {
-    benchmark::RegisterBenchmark((c.name + "/ours").c_str(), offsetOurs, c)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((c.name + "/clipper").c_str(), offsetClipper, c)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/ours").c_str(), offsetOurs, c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/clipper").c_str(), offsetClipper, c)->Unit(benchmark::kMillisecond);
   }
   bvx::bench::RatioReporter reporter({"clipper"}, 2);
   return bvx::bench::runWithRatios(argc, argv, reporter);

@@ -41,9 +41,7 @@ const Geom::Rect squareBRect(5, 5, 15, 15);
 
 // lib2geom's squares of straight lines: given our lines as cubics whose control points sit
 // on the line, its intersection graph throws in the optimised build.
-Geom::PathVector lib2geomSquare(const Geom::Rect& square) {
-  return Geom::PathVector(Geom::Path(square));
-}
+Geom::PathVector lib2geomSquare(const Geom::Rect& square) { return Geom::PathVector(Geom::Path(square)); }
 
 struct Operation {
   std::string name;
@@ -53,10 +51,8 @@ struct Operation {
 const std::vector<Operation>& operations() {
   static const std::vector<Operation> list = {
       {"curve-bounds", "id: \"b\" curve_bounds { curveData: \"" + curveText + "\" }"},
-      {"path-contains",
-       "id: \"c\" path_contains { pathData: \"" + squareA + "\" point { x: 2.5 y: 7.5 } }"},
-      {"union",
-       "id: \"u\" path_union { pathData: \"" + squareA + "\" otherPathData: \"" + squareB + "\" }"},
+      {"path-contains", "id: \"c\" path_contains { pathData: \"" + squareA + "\" point { x: 2.5 y: 7.5 } }"},
+      {"union", "id: \"u\" path_union { pathData: \"" + squareA + "\" otherPathData: \"" + squareB + "\" }"},
   };
   return list;
 }
@@ -98,8 +94,7 @@ void throughLibrary(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     std::int32_t length = static_cast<std::int32_t>(response.size());
     BvxGeoExecuteProtobufCommand(reinterpret_cast<const std::uint8_t*>(command.data()),
-                                 static_cast<std::int32_t>(command.size()), response.data(),
-                                 &length);
+                                 static_cast<std::int32_t>(command.size()), response.data(), &length);
     benchmark::DoNotOptimize(response.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -157,8 +152,7 @@ int main(int argc, char** argv) {
   for (const std::string way : {"server", "library"}) {
     for (const Operation& operation : operations()) {
       benchmark::RegisterBenchmark((way + "/" + operation.name + "/ours").c_str(),
-                                   way == "server" ? throughServer : throughLibrary,
-                                   operation.command);
+                                   way == "server" ? throughServer : throughLibrary, operation.command);
     }
     for (const auto& [name, reference] : references) {
       benchmark::RegisterBenchmark((way + "/" + name).c_str(), reference);

@@ -11,12 +11,11 @@
 // and the union with a unit square of a 1000-tooth comb with 40,000 small squares between
 // its teeth (no crossings, but every square tested against the comb along a ray that
 // crosses hundreds of teeth); the square's sides are drawn as cubics there, since
-// straight-edged operands alone go to the polygon sweep, which answers both. The overlapping pairs of the two combs are refused by the
-// limit too, and path-overlapping-pairs of 8,200 copies of one triangle (33.6 million pairs
-// to list, more than one answer may hold) before any pair is tested. Without the limit the
-// combs run for minutes and the star for over ten seconds; each run here must be refused,
-// by WorkLimitError or the command's error, and its time is the time to the refusal. After
-// the runs it prints each refusal's mean time.
+// straight-edged operands alone go to the polygon sweep, which answers both. The overlapping pairs of the two combs are
+// refused by the limit too, and path-overlapping-pairs of 8,200 copies of one triangle (33.6 million pairs to list,
+// more than one answer may hold) before any pair is tested. Without the limit the combs run for minutes and the star
+// for over ten seconds; each run here must be refused, by WorkLimitError or the command's error, and its time is the
+// time to the refusal. After the runs it prints each refusal's mean time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,8 +78,8 @@ const bvx::Path& combAmongSquares() {
 }
 
 const bvx::Path& unitSquare() {
-  static const bvx::Path built(bvx::Contour::fromPolyLinearPoints(
-      bvx::Point(0, 0), std::vector<bvx::Point>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+  static const bvx::Path built(
+      bvx::Contour::fromPolyLinearPoints(bvx::Point(0, 0), std::vector<bvx::Point>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}));
   return built;
 }
 
@@ -167,8 +166,7 @@ int main(int argc, char** argv) {
        }},
   };
   for (const Refusal& refusal : refusals) {
-    benchmark::RegisterBenchmark(("WorkLimitRefusal/" + refusal.name).c_str(), timeRefusal,
-                                 refusal)
+    benchmark::RegisterBenchmark(("WorkLimitRefusal/" + refusal.name).c_str(), timeRefusal, refusal)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);

@@ -34,8 +34,8 @@ std::string Thousandths(long value, const std::string& tail) {
 // The square of side 0.01 whose lower left corner is (x, y) thousandths.
 std::string Square(long x, long y, const std::string& tail) {
   auto n = [&](long v) { return Thousandths(v, tail); };
-  return "M " + n(x) + " " + n(y) + " L " + n(x + 10) + " " + n(y) + " L " + n(x + 10) + " " + n(y + 10) + " L " + n(x) +
-         " " + n(y + 10) + " Z";
+  return "M " + n(x) + " " + n(y) + " L " + n(x + 10) + " " + n(y) + " L " + n(x + 10) + " " + n(y + 10) + " L " +
+         n(x) + " " + n(y + 10) + " Z";
 }
 
 // The squares of the grid, each moved by (dx, dy) thousandths; `tail` moves every number

@@ -283,7 +283,12 @@ void RandomPolygonsClipper(benchmark::State& state) {
   }
 }
 
-BENCHMARK(ConstantDensityOurs)->Name("ConstantDensity/ours")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConstantDensityOurs)
+    ->Name("ConstantDensity/ours")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ConstantDensityClipper)
     ->Name("ConstantDensity/clipper")
     ->Arg(10)

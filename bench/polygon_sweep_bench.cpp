@@ -226,10 +226,12 @@ void Register(const std::string& name, std::function<SweepCase()> make) {
     if (found == built.end()) found = built.emplace(name, make()).first;
     return found->second;
   };
-  benchmark::RegisterBenchmark((name + "/ours").c_str(), [get](benchmark::State& s) { RunOurs(s, get()); })
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark((name + "/clipper").c_str(), [get](benchmark::State& s) { RunClipper(s, get()); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((name + "/ours").c_str(), [get](benchmark::State& s) {
+    RunOurs(s, get());
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark((name + "/clipper").c_str(), [get](benchmark::State& s) {
+    RunClipper(s, get());
+  })->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

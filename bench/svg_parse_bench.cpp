@@ -47,8 +47,8 @@ std::string drawing(int elements) {
     document += "  <g id=\"g" + std::to_string(group) + "\" transform=\"translate(" + x + " " + y +
                 ")\" fill=\"#336699\" stroke=\"black\" stroke-width=\"0.25mm\">\n";
     for (int path = 0; path < 5; ++path) {
-      document += "    <path d=\"M" + std::to_string(path) + " 0 L 4 " + std::to_string(path) +
-                  " C 5 5 6 6 7 " + std::to_string(path) + " Z\" fill-opacity=\"0.5\"/>\n";
+      document += "    <path d=\"M" + std::to_string(path) + " 0 L 4 " + std::to_string(path) + " C 5 5 6 6 7 " +
+                  std::to_string(path) + " Z\" fill-opacity=\"0.5\"/>\n";
     }
     document += "    <rect x=\"1\" y=\"1\" width=\"8\" height=\"4\" rx=\"1\"/>\n";
     document += "    <rect x=\"10%\" y=\"2\" width=\"3\" height=\"3\"/>\n";
@@ -66,7 +66,9 @@ std::string drawingOfBytes(std::size_t bytes) {
   std::string document = drawing(elements);
   while (document.size() < bytes) document = drawing(elements *= 2);
   return drawing(static_cast<int>(static_cast<double>(elements) * static_cast<double>(bytes) /
-                                  static_cast<double>(document.size())) / 10 * 10 + 10);
+                                  static_cast<double>(document.size())) /
+                     10 * 10 +
+                 10);
 }
 
 // A million groups with nothing in them and no attributes: four bytes an element.
@@ -184,8 +186,7 @@ ChildPeak peakOfChild(Parse parse) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const long peak = statusKilobytes("VmHWM");
     benchmark::DoNotOptimize(kept);
-    const ChildPeak measured{before < 0 || peak < 0 ? -1.0 : static_cast<double>(peak - before) * 1024,
-                             took.count()};
+    const ChildPeak measured{before < 0 || peak < 0 ? -1.0 : static_cast<double>(peak - before) * 1024, took.count()};
     const ssize_t written = write(pipeEnds[1], &measured, sizeof measured);
     _exit(written == sizeof measured ? 0 : 1);
   }
@@ -276,10 +277,8 @@ int main(int argc, char** argv) {
     if (name == "mixed20MB") continue;
     static std::vector<Element> trees;
     trees.push_back(Parser::parseToElement(document));
-    benchmark::RegisterBenchmark(("Serialize/" + name).c_str(), serialize, trees.back())
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Serialize/" + name).c_str(), serialize, trees.back())->Unit(benchmark::kMillisecond);
   }
-  bvx::bench::RatioReporter reporter({"libxml2", "libxml2Reader", "libxml2Tree"}, 2, true,
-                                     {"peakBytesPerElement"});
+  bvx::bench::RatioReporter reporter({"libxml2", "libxml2Reader", "libxml2Tree"}, 2, true, {"peakBytesPerElement"});
   return bvx::bench::runWithRatios(argc, argv, reporter);
 }

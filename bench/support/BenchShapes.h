@@ -56,8 +56,7 @@ inline Contour cubicBlob(std::mt19937_64& engine, Point center, int curves, doub
   };
   Contour contour(point(0), {});
   for (int k = 0; k < curves; ++k) {
-    contour.components.emplace_back(control(k, 1), control(k + 1, -1),
-                                    k + 1 == curves ? contour.start : point(k + 1));
+    contour.components.emplace_back(control(k, 1), control(k + 1, -1), k + 1 == curves ? contour.start : point(k + 1));
   }
   return contour;
 }
@@ -74,9 +73,7 @@ inline Contour starPolygon(int points, int step, double radius) {
 
 // A star polygon of `points` vertices on a circle, each joined to the one almost opposite:
 // every edge crosses almost every other, points · (points / 2 - 2) times in all.
-inline Contour denseStar(int points, double radius) {
-  return starPolygon(points, points / 2 - 1, radius);
-}
+inline Contour denseStar(int points, double radius) { return starPolygon(points, points / 2 - 1, radius); }
 
 // `rings` circles of four cubics each around the origin, radii 100 to 100 + 0.5 · rings:
 // the boxes of all their quarters overlap, and none meets another.
@@ -141,14 +138,12 @@ inline CrossingCombs crossingCombs(int teeth) {
   std::vector<Point> points{{2.0 * teeth, -2}, {2.0 * teeth, 0}};
   for (int i = teeth - 1; i >= 0; --i) {
     const double left = 2.0 * i;
-    points.insert(points.end(),
-                  {{left + 1, 0}, {left + 1, 2.0 * teeth}, {left, 2.0 * teeth}, {left, 0}});
+    points.insert(points.end(), {{left + 1, 0}, {left + 1, 2.0 * teeth}, {left, 2.0 * teeth}, {left, 0}});
   }
   points.emplace_back(0, -2);
   std::vector<Point> mirrored;
   for (const Point& p : points) mirrored.emplace_back(p.y, p.x);
-  return {Contour::fromPolyLinearPoints(Point(0, -2), points),
-          Contour::fromPolyLinearPoints(Point(-2, 0), mirrored)};
+  return {Contour::fromPolyLinearPoints(Point(0, -2), points), Contour::fromPolyLinearPoints(Point(-2, 0), mirrored)};
 }
 
 }  // namespace bvx::bench

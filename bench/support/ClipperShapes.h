@@ -15,8 +15,7 @@
 namespace bvx::bench {
 
 // Each coordinate times the scale, rounded: Clipper works on integers.
-inline ClipperLib::Paths clipperPolygons(const std::vector<std::vector<Point>>& polylines,
-                                         double scale) {
+inline ClipperLib::Paths clipperPolygons(const std::vector<std::vector<Point>>& polylines, double scale) {
   ClipperLib::Paths polygons;
   for (const std::vector<Point>& polyline : polylines) {
     ClipperLib::Path polygon;

@@ -37,10 +37,9 @@ inline Geom::PathVector referencePaths(const Path& path) {
 
 // Our halving rule (halve while control polygon / chord exceeds the flatness) on lib2geom's
 // de Casteljau split. Appends the end points of the pieces.
-inline void halvingRuleOnLib2geom(const Geom::CubicBezier& curve, double flatness,
-                                std::vector<Geom::Point>& points) {
-  const double polygon = Geom::distance(curve[0], curve[1]) + Geom::distance(curve[1], curve[2]) +
-                         Geom::distance(curve[2], curve[3]);
+inline void halvingRuleOnLib2geom(const Geom::CubicBezier& curve, double flatness, std::vector<Geom::Point>& points) {
+  const double polygon =
+      Geom::distance(curve[0], curve[1]) + Geom::distance(curve[1], curve[2]) + Geom::distance(curve[2], curve[3]);
   const double ratio = polygon / Geom::distance(curve[0], curve[3]);
   if (ratio > flatness && std::isfinite(ratio)) {
     const auto halves = curve.subdivide(0.5);

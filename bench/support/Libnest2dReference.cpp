@@ -38,8 +38,7 @@ bool sharesArea(const ClipperLib::Path& shape, const ClipperLib::Paths& zone) {
   clipper.AddPath(shape, ClipperLib::ptSubject, true);
   clipper.AddPaths(zone, ClipperLib::ptClip, true);
   ClipperLib::Paths common;
-  clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero,
-                  ClipperLib::pftNonZero);
+  clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
   for (const ClipperLib::Path& piece : common) {
     if (ClipperLib::Area(piece) != 0) return true;
   }

@@ -23,8 +23,7 @@ class Libnest2dNester {
   // The bottom-left placer starts every item above the bin's (maxX, maxY) corner and slides
   // it down: an item pinned in that corner would stop every item at the door, so that
   // corner's zone is given as one to keep clear instead.
-  Libnest2dNester(const std::vector<ReferencePolygon>& items,
-                  const std::vector<ReferencePolygon>& fixed,
+  Libnest2dNester(const std::vector<ReferencePolygon>& items, const std::vector<ReferencePolygon>& fixed,
                   const std::vector<ReferencePolygon>& keepClear, long long binSide);
   ~Libnest2dNester();
   // Nests a fresh copy of the items; how many of them ended in the first bin and share no

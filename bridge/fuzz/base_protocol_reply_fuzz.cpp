@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static UlmarDevice device;
   const size_t choice = data[0] % (kFactoryChoices + 4);
-  device.Record().set_device_type_enum(
-      static_cast<NativeModel::PBMachineType>(kMachineTypes[(data[0] >> 5) % 4]));
+  device.Record().set_device_type_enum(static_cast<NativeModel::PBMachineType>(kMachineTypes[(data[0] >> 5) % 4]));
   std::unique_ptr<ICommand> command = MakeCommand(device, choice);
   if (!command) return 0;
   const std::vector<uint8_t> reply(data + 1, data + size);

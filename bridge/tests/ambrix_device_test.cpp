@@ -87,7 +87,8 @@ TEST_F(AmbrixPress, AnAppModePressOpensThroughTheExchange) {
   press.answers[2] = {0x02, 0x01, 0x23, 0x45, 0x00};
   press.answers[4] = {0x04, 0x43, 0x4D, 0x50, 0x12, 0x34, 0x56, 0x49, 0x32, 0x09, 0x87};
   EXPECT_EQ(device->Open(), nb::kSuccess);
-  EXPECT_EQ(device->Record().firmware().version().firmware_hi(), 12345) << "the answer's digits 01234500, in hundredths";
+  EXPECT_EQ(device->Record().firmware().version().firmware_hi(), 12345)
+      << "the answer's digits 01234500, in hundredths";
   EXPECT_EQ(device->Record().firmware().version().hardware(), 1) << "the 230 V press";
   EXPECT_EQ(device->Record().serial(), "CMP123456I20987");
   EXPECT_EQ(press.requests, (std::vector<Bytes>{Report({0x23, 0x02, 0x0D, 0x0A}), Report({0x23, 0x04, 0x0D, 0x0A})}));

@@ -129,9 +129,8 @@ TEST_F(MaterialLoad, WithoutMaterialChosenOrWithTheMatInNothingIsAsked) {
   EXPECT_TRUE(host.SentStatuses().empty());
   EXPECT_FALSE(device->Record().machine().mat_loaded());
 
-  UpdateSimulatedMachineStatus([](nb::PBMachineInterface&, nb::PBMachineInformationBridge& machine) {
-    machine.set_mat_loaded(true);
-  });
+  UpdateSimulatedMachineStatus(
+      [](nb::PBMachineInterface&, nb::PBMachineInformationBridge& machine) { machine.set_mat_loaded(true); });
   device->Record().mutable_machine()->set_mat_loaded(true);
   interaction.SetMaterialSelected(true);
   EXPECT_EQ(interaction.RunMaterialLoadBehavior(), nb::kSuccess);

@@ -37,7 +37,15 @@ const uint8_t kKey[32] = {7};
 
 // The module's alert answer (application), then its firmware in the short form.
 Bytes ApplicationWithFirmware(uint16_t firmwareHi) {
-  return {0x02, 0xE5, 0x86, 0x06, 0x00, 0x03, 0x00, 0x01, static_cast<uint8_t>(firmwareHi >> 8),
+  return {0x02,
+          0xE5,
+          0x86,
+          0x06,
+          0x00,
+          0x03,
+          0x00,
+          0x01,
+          static_cast<uint8_t>(firmwareHi >> 8),
           static_cast<uint8_t>(firmwareHi)};
 }
 
@@ -105,7 +113,6 @@ TEST_F(BluetoothModule, TheInnerDeviceBehavesAsItsFamily) {
   EXPECT_NE(dynamic_cast<bh::no_tool_detection_behavior*>(fenrik.toolDetection.get()), nullptr);
   EXPECT_NE(dynamic_cast<bh::no_cleaning_behavior*>(fenrik.cleaning.get()), nullptr);
   EXPECT_EQ(module->Behaviors().materialLoad, nullptr) << "the module itself loads nothing";
-
 }
 
 TEST_F(BluetoothModule, FailuresOfTheOpeningAreReturned) {
@@ -123,8 +130,14 @@ TEST_F(BluetoothModule, FamiliesByTheIdentifyingNumber) {
   const struct {
     int identifier;
     int machineType;  // 0: none
-  } rows[] = {{1, nm::ULMAR_MT}, {30, nm::ULMAR_MT}, {2, nm::DASTRO_MT}, {3, nm::FENRIK_MT},
-              {5, nm::FENRIK2_MT}, {4, 0},       {0, 0},                {31, 0}};
+  } rows[] = {{1, nm::ULMAR_MT},
+              {30, nm::ULMAR_MT},
+              {2, nm::DASTRO_MT},
+              {3, nm::FENRIK_MT},
+              {5, nm::FENRIK2_MT},
+              {4, 0},
+              {0, 0},
+              {31, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.identifier);
     const std::shared_ptr<BrivexDevice> made = BluetoothModuleDevice::MakeInnerDevice(row.identifier);
@@ -159,9 +172,8 @@ TEST_F(BluetoothModule, OnlyItsOwnCommandsAndForwardedKeys) {
 }
 
 TEST_F(BluetoothModule, TheRegistryHandsOutTheMachineAndTheRebootForgetsItFirst) {
-  ChangeRegisteredDevices([this](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) {
-    devices[module->Record().key()] = module;
-  });
+  ChangeRegisteredDevices(
+      [this](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) { devices[module->Record().key()] = module; });
   SetCurrentDevice(module);
   EXPECT_EQ(GetCurrentDevice(), nullptr) << "never the module itself";
   ASSERT_EQ(OpenWith(ApplicationWithFirmware(3020)), nb::kSuccess);

@@ -21,8 +21,8 @@ namespace {
 constexpr uint32_t kRepairNotMade = 0x00000005;
 
 // The whole dialogue with a damaged RN4678 on a type-14 machine.
-const Lines kFullRepair = {"$$$", "v", "R,1", "$$$", "GX,03", "SX,03,00", "GO", "SO,,", "GQ", "SQ,D4C1",
-                           "GU",  "SU,00", "GN", "S-,Krennit3", "GG", "SG,2", "R,1"};
+const Lines kFullRepair = {"$$$",     "v",  "R,1",   "$$$", "GX,03",       "SX,03,00", "GO",   "SO,,", "GQ",
+                           "SQ,D4C1", "GU", "SU,00", "GN",  "S-,Krennit3", "GG",       "SG,2", "R,1"};
 
 class BluetoothRepair : public DeviceFixtureOf<LongFrameUlmarDevice, 2> {
  protected:
@@ -71,8 +71,8 @@ TEST_F(BluetoothRepair, AskedSettingsThatAreRightAreNotSetAgain) {
   Module().SetSetting("N", "Krennit3-0001");
   Module().SetSetting("G", "2");
   ASSERT_EQ(FixBluetoothModuleSettings(device.get(), false), nb::kSuccess);
-  const Lines expected = {"$$$", "v", "R,1", "$$$", "GX,03", "SX,03,00", "GO", "SO,,", "GQ", "GU", "SU,00",
-                          "GN",  "GG", "R,1"};
+  const Lines expected = {"$$$",  "v",  "R,1", "$$$",   "GX,03", "SX,03,00", "GO",
+                          "SO,,", "GQ", "GU",  "SU,00", "GN",    "GG",       "R,1"};
   EXPECT_EQ(Module().Lines(), expected);
   EXPECT_EQ(Module().Setting("N"), "Krennit3-0001");
 }

@@ -109,10 +109,7 @@ TEST_F(BluetoothWorkerTest, AnOpenThatCannotReachTheServiceFailsAndLeavesNoLinkO
   const Case cases[] = {
       {"no paired device of that name", {{"Ostrel3-0043", "A"}, {"ostrel3-0042", "B"}}, {}, 0ms},
       {"a name that is not ASCII text", {{kName + "\xC3\xA9", "A"}}, {}, 0ms},
-      {"the link is refused: no second device is tried",
-       {{kName, "A", true}, {kName, "B"}},
-       {"link A"},
-       2000ms},
+      {"the link is refused: no second device is tried", {{kName, "A", true}, {kName, "B"}}, {"link A"}, 2000ms},
       {"no serial-port service", {{kName, "A", false, 0}, {kName, "B"}}, {"link A", "service A", "close A"}, 0ms},
       {"every channel refused",
        {{kName, "A", false, 3, true}, {kName, "B", false, 4, true}},

@@ -59,8 +59,10 @@ TEST(SpeedGroupLookup, MatchesToolAndMatModeThenToolThenFirst) {
   nb::PBSpeedGroup* other = settings.add_known_speed_groups();
   other->set_tool_type(NativeModel::DRAG_KNIFE_TT);
   other->set_default_pressure_gram(7);
-  EXPECT_EQ(FindSpeedGroup(out, settings, NativeModel::DRAG_KNIFE_TT, nb::MAT_MODE_NORMAL_MAT).default_pressure_gram(), 7);
-  EXPECT_EQ(FindSpeedGroup(out, settings, NativeModel::DRAG_KNIFE_TT, nb::MAT_MODE_MAT_LESS).default_pressure_gram(), 0);
+  EXPECT_EQ(FindSpeedGroup(out, settings, NativeModel::DRAG_KNIFE_TT, nb::MAT_MODE_NORMAL_MAT).default_pressure_gram(),
+            7);
+  EXPECT_EQ(FindSpeedGroup(out, settings, NativeModel::DRAG_KNIFE_TT, nb::MAT_MODE_MAT_LESS).default_pressure_gram(),
+            0);
   EXPECT_EQ(FindSpeedGroup(out, settings, NativeModel::PEN_DT_TT, nb::MAT_MODE_NORMAL_MAT).mat_mode(),
             nb::MAT_MODE_MAT_LESS);
   EXPECT_EQ(settings.known_speed_groups_size(), 2);
@@ -70,8 +72,8 @@ TEST(MachineDefaultStates, ListsTheSevenFamiliesInOrder) {
   NativeModel::PBMachineDefaultStates states;
   FillMachineDefaultStates(states);
   EXPECT_EQ(states.id(), "v5.4.23");
-  const std::vector<int> types = {NativeModel::LIRRET_MT,  NativeModel::LIRRETXL_MT, NativeModel::ORVIDA_MT,
-                                  NativeModel::DASTRO_MT,  NativeModel::ULMAR_MT,    NativeModel::FENRIK_MT,
+  const std::vector<int> types = {NativeModel::LIRRET_MT, NativeModel::LIRRETXL_MT, NativeModel::ORVIDA_MT,
+                                  NativeModel::DASTRO_MT, NativeModel::ULMAR_MT,    NativeModel::FENRIK_MT,
                                   NativeModel::FENRIK2_MT};
   const std::vector<int> toolCounts = {3, 3, 12, 4, 4, 4, 4};
   ASSERT_EQ(states.available_machines_size(), 7);

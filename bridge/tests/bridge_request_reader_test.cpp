@@ -52,8 +52,8 @@ TEST(PaddedRequest, ParsesBackTheMessageWhateverItsOwnTrailingZeros) {
 
       const std::vector<uint8_t> body = Padded(request);
       nb::PBCommonBridge parsed;
-      ASSERT_TRUE(ParsePaddedRequest(body.data(), LengthWithoutTrailingZeros(body), static_cast<int>(body.size()),
-                                     parsed))
+      ASSERT_TRUE(
+          ParsePaddedRequest(body.data(), LengthWithoutTrailingZeros(body), static_cast<int>(body.size()), parsed))
           << c.name << ", " << text;
       EXPECT_EQ(parsed.bluetooth_read_data(), data) << c.name << ", " << text;
       EXPECT_EQ(parsed.exception().size(), c.earlierText.size()) << c.name;

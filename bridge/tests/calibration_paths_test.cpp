@@ -45,10 +45,10 @@ TEST(StreamNumberText, WritesAsADefaultStreamDoes) {
     int digits;
     const char* text;
   };
-  for (const Case& c : {Case{322.5825, 6, "322.582"}, Case{352.4175, 6, "352.418"}, Case{216.0, 6, "216"},
-                        Case{25.5825, 6, "25.5825"}, Case{-3.2, 6, "-3.2"}, Case{0.00001, 6, "1e-05"},
-                        Case{1234567.0, 6, "1.23457e+06"}, Case{81.94112549695428, 7, "81.94113"},
-                        Case{252.0, 3, "252"}}) {
+  for (const Case& c :
+       {Case{322.5825, 6, "322.582"}, Case{352.4175, 6, "352.418"}, Case{216.0, 6, "216"}, Case{25.5825, 6, "25.5825"},
+        Case{-3.2, 6, "-3.2"}, Case{0.00001, 6, "1e-05"}, Case{1234567.0, 6, "1.23457e+06"},
+        Case{81.94112549695428, 7, "81.94113"}, Case{252.0, 3, "252"}}) {
     EXPECT_EQ(StreamNumberText(c.value, c.digits), c.text) << c.value;
   }
 }
@@ -61,7 +61,8 @@ TEST(CutCalibrationPattern, LinesSpreadFromTheCentreByTheTestCutsStep) {
     const char* innermostRight;
     const char* outermostRight;
   };
-  for (const Case& c : {Case{true, "2.4", "194.64", "237.36", "429.6"}, Case{false, "-3.2", "194.08", "237.92", "435.2"}}) {
+  for (const Case& c :
+       {Case{true, "2.4", "194.64", "237.36", "429.6"}, Case{false, "-3.2", "194.08", "237.92", "435.2"}}) {
     SCOPED_TRACE(c.testCutOk);
     const std::string pattern = CalibrationPatternPath(c.testCutOk);
     const std::vector<std::string> xs = VerticalLineXs(pattern);
@@ -90,8 +91,7 @@ TEST(CutCalibrationPattern, LinesFollowOneAnotherWithoutSeparatorsVerticalFirst)
 
 TEST(CutCalibrationShapes, SquareAndConfirmationRectangle) {
   EXPECT_STREQ(kTestSquarePath, "M 0 36 L 0 72 L 72 72 L 72 0 L 0 0 Z");
-  EXPECT_EQ(ConfirmationRectanglePath(),
-            "M 1.4175 106.582 L 1.4175 538.582 L 325.418 538.582 L 325.418 106.582 Z");
+  EXPECT_EQ(ConfirmationRectanglePath(), "M 1.4175 106.582 L 1.4175 538.582 L 325.418 538.582 L 325.418 106.582 Z");
 }
 
 TEST(CutCalibrationChoice, ColumnAndRowBecomeCorrectionsInInches) {

@@ -66,7 +66,8 @@ TEST(CustomerTheta, ASingleRowTriesZero) {
 
 TEST(CustomerTheta, StoredValuesAreFloatRadians) {
   EXPECT_EQ(Theta::StoredRadians(0.0f), 0u);
-  EXPECT_EQ(std::bit_cast<float>(Theta::StoredRadians(2.0f)), static_cast<float>(2.0L * 3.14159265358979323846L / 180.0L));
+  EXPECT_EQ(std::bit_cast<float>(Theta::StoredRadians(2.0f)),
+            static_cast<float>(2.0L * 3.14159265358979323846L / 180.0L));
   EXPECT_EQ(Theta::StoredRadians(90.0f), 0x3FC90FDBu);
   EXPECT_EQ(Theta::StoredRadians(-0.5f) & 0x80000000u, 0x80000000u);
   for (const float degrees : {0.5f, 1.0f, 1.5f}) {

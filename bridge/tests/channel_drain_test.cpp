@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "BridgeTestHooks.h"
-#include "device/channel/ChannelState.h"
-#include "device/channel/CommandChannel.h"
 #include "ChannelFixture.h"
-#include "base/BridgeRunning.h"
-#include "device/TransportAccess.h"
-#include "testkit/TestTime.h"
-#include "transport/TransportClock.h"
 #include "TtyTransport.h"
 #include "VirtualClock.h"
+#include "base/BridgeRunning.h"
+#include "device/TransportAccess.h"
+#include "device/channel/ChannelState.h"
+#include "device/channel/CommandChannel.h"
+#include "testkit/TestTime.h"
+#include "transport/TransportClock.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ bool ExecuteBeforeDeadline(ICommand& command, BrivexDevice& device, bool& endedI
 // the virtual clock. It never falls quiet.
 class EndlessLine {
  public:
-  EndlessLine(std::vector<uint8_t> reply, std::chrono::milliseconds perByte) : mReply(std::move(reply)), mPerByte(perByte) {}
+  EndlessLine(std::vector<uint8_t> reply, std::chrono::milliseconds perByte)
+      : mReply(std::move(reply)), mPerByte(perByte) {}
 
   void Install() {
     BridgeTransport entries;
@@ -153,29 +154,28 @@ TEST_P(DrainBoundTest, EndlessLineEndsTheDrainAndTheCommandFails) {
   EXPECT_EQ(line.Closes(), stopped ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, DrainBoundTest,
-    ::testing::Values(
-        DrainCase{.name = "fast line ends at the byte bound",
-                  .noisePerRequest = std::vector<size_t>(kDrainTries, kDrainByteBound)},
-        DrainCase{.name = "byte a second ends at the time bound",
-                  .perByte = std::chrono::seconds(1),
-                  .noisePerRequest = std::vector<size_t>(kDrainTries, 5)},
-        DrainCase{.name = "time bound scales with the multiplier",
-                  .perByte = std::chrono::seconds(1),
-                  .multiplier = 2,
-                  .noisePerRequest = std::vector<size_t>(kDrainTries, 10)},
-        DrainCase{.name = "stop during the drain",
-                  .perByte = std::chrono::seconds(1),
-                  .stopAtNoiseByte = 3,
-                  .noisePerRequest = std::vector<size_t>{3}}),
-    [](const ::testing::TestParamInfo<DrainCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Bounds, DrainBoundTest,
+                         ::testing::Values(DrainCase{.name = "fast line ends at the byte bound",
+                                                     .noisePerRequest = std::vector<size_t>(kDrainTries,
+                                                                                            kDrainByteBound)},
+                                           DrainCase{.name = "byte a second ends at the time bound",
+                                                     .perByte = std::chrono::seconds(1),
+                                                     .noisePerRequest = std::vector<size_t>(kDrainTries, 5)},
+                                           DrainCase{.name = "time bound scales with the multiplier",
+                                                     .perByte = std::chrono::seconds(1),
+                                                     .multiplier = 2,
+                                                     .noisePerRequest = std::vector<size_t>(kDrainTries, 10)},
+                                           DrainCase{.name = "stop during the drain",
+                                                     .perByte = std::chrono::seconds(1),
+                                                     .stopAtNoiseByte = 3,
+                                                     .noisePerRequest = std::vector<size_t>{3}}),
+                         [](const ::testing::TestParamInfo<DrainCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
 
 // The same against the fake machine over its pty: after every reply the machine keeps
 // sending noise as fast as the line takes it, until spoken to again.

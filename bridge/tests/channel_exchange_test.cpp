@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "ChannelFixture.h"
+#include "FakeMachineSessionKey.h"
 #include "device/channel/CommandChannel.h"
 #include "device/channel/ReplyReader.h"
 #include "device/channel/SessionKey.h"
 #include "device/channel/SessionKeySettings.h"
-#include "ChannelFixture.h"
-#include "FakeMachineSessionKey.h"
 
 namespace {
 

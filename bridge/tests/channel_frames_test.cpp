@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "BridgeTestHooks.h"
+#include "ScriptedTransport.h"
+#include "TestDevices.h"
 #include "device/RawCommand.h"
 #include "device/channel/ChannelState.h"
 #include "device/channel/CommandChannel.h"
@@ -12,8 +14,6 @@
 #include "device/channel/ReplyReader.h"
 #include "fake_machine/FakeMachine.h"
 #include "util/EncryptionUtil.h"
-#include "ScriptedTransport.h"
-#include "TestDevices.h"
 
 namespace {
 
@@ -200,8 +200,7 @@ TEST_F(FramesTest, AfterAStopBothFamiliesTakeRepliesUndelivered) {
   EXPECT_FALSE(AcceptShortFrameReply({0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &shortCommand, allowance, &device));
   EXPECT_FALSE(shortCommand.AckReceived());
   TestBeginDrawCommand longCommand(&longDevice);
-  EXPECT_FALSE(
-      AcceptLongFrameReply({0x00, 0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &longCommand, allowance, &longDevice));
+  EXPECT_FALSE(AcceptLongFrameReply({0x00, 0x05, 0x00, 0x21, 0x20, 0x00, 0x09}, &longCommand, allowance, &longDevice));
   EXPECT_FALSE(longCommand.AckReceived());
   // Nothing is read after a stop either, and a command that expects a reply is undone.
   bool timedOut = true;

@@ -202,9 +202,7 @@ TEST(SessionKeyMixing, PlacesFiveSourceBytes) {
   expected[30] = 0x1B;
   EXPECT_EQ(key, expected);
 
-  const struct {
-    int keyLength, sourceLength;
-  } tooShort[] = {{31, 12}, {32, 11}, {0, 0}};
+  const struct { int keyLength, sourceLength; } tooShort[] = {{31, 12}, {32, 11}, {0, 0}};
   for (const auto& c : tooShort) {
     std::vector<uint8_t> untouched(32, 0xAA);
     MixSessionKeyBytes(untouched.data(), c.keyLength, source.data(), c.sourceLength);

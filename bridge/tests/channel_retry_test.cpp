@@ -7,11 +7,11 @@
 #include <chrono>
 #include <string>
 
-#include "device/channel/CommandChannel.h"
-#include "device/channel/SessionKey.h"
 #include "ChannelFixture.h"
 #include "base/BridgeRunning.h"
 #include "device/ICommand.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/SessionKey.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ TEST_F(RetryTest, DroppedRepliesAreRecoveredByResynchronising) {
   // The session was renegotiated once, before the third try.
   EXPECT_EQ(machine.SessionKeysIssued(), 2);
   EXPECT_EQ(device.SessionKey(), *machine.SessionKey());
-  EXPECT_EQ(NoticeStatuses(), (std::vector<int>{riFlushCutDrawCommandDroppedNotice,
-                                                riFlushCutDrawCommandDroppedNotice, riSelfHeal}));
+  EXPECT_EQ(NoticeStatuses(),
+            (std::vector<int>{riFlushCutDrawCommandDroppedNotice, riFlushCutDrawCommandDroppedNotice, riSelfHeal}));
   const auto notices = RecordedNotices();
   EXPECT_EQ(notices[2].interaction(), riSelfHeal);
   EXPECT_EQ(notices[2].handle().current_interaction(), riSelfHeal);
@@ -86,9 +86,8 @@ TEST_F(RetryTest, ThreeTimeoutsEndWithTheFailureNoticeAndAStoppedBridge) {
 
   EXPECT_EQ(RequestsWithOpcode(kBeginDraw), 3u);
   EXPECT_EQ(machine.SessionKeysIssued(), 3);  // two re-synchronisations
-  EXPECT_EQ(RecordedNoticeInteractions(),
-            (std::vector<int>{riCommandFailedNotice, riCommandFailedNotice, riSelfHeal, riCommandFailedNotice,
-                              riSelfHeal, riCommandFailedNotice}));
+  EXPECT_EQ(RecordedNoticeInteractions(), (std::vector<int>{riCommandFailedNotice, riCommandFailedNotice, riSelfHeal,
+                                                            riCommandFailedNotice, riSelfHeal, riCommandFailedNotice}));
   const auto notices = RecordedNotices();
   const auto& last = notices.back();
   EXPECT_EQ(last.handle().current_interaction(), riCommandFailedNotice);
@@ -231,13 +230,13 @@ struct ContractCase {
   bool singleShot = false;
   bool zeroFiller = false;
   bool unitDevice = false;
-  bool stoppedBefore = false;   // the bridge is stopped before the command
+  bool stoppedBefore = false;    // the bridge is stopped before the command
   bool stopsAfterFirst = false;  // the bridge stops once the first request arrived
   bool transportClosed = false;  // every write is refused
   bool machineAnswers = false;   // the machine answers the command (else never)
   bool expected = false;
-  size_t requestsSeen = 0;      // requests of the command the machine received
-  bool finalNotice = false;     // riCommandFailedNotice with kDeviceTimeout
+  size_t requestsSeen = 0;   // requests of the command the machine received
+  bool finalNotice = false;  // riCommandFailedNotice with kDeviceTimeout
 };
 
 void PrintTo(const ContractCase& c, std::ostream* out) { *out << c.name; }
@@ -277,21 +276,30 @@ INSTANTIATE_TEST_SUITE_P(
         ContractCase{.name = "single shot without a reply", .singleShot = true, .expected = true, .requestsSeen = 1},
         ContractCase{.name = "single shot whose request is refused", .singleShot = true, .transportClosed = true},
         // A single-shot command is done once its request went out, stop or no stop.
-        ContractCase{.name = "single shot after a stop", .singleShot = true, .stoppedBefore = true, .expected = true,
+        ContractCase{.name = "single shot after a stop",
+                     .singleShot = true,
+                     .stoppedBefore = true,
+                     .expected = true,
                      .requestsSeen = 1},
-        ContractCase{.name = "single shot after a stop whose request is refused", .singleShot = true,
-                     .stoppedBefore = true, .transportClosed = true},
+        ContractCase{.name = "single shot after a stop whose request is refused",
+                     .singleShot = true,
+                     .stoppedBefore = true,
+                     .transportClosed = true},
         ContractCase{.name = "zero filler without a reply", .zeroFiller = true, .expected = true, .requestsSeen = 1},
         ContractCase{.name = "zero filler whose request is refused", .zeroFiller = true, .transportClosed = true},
         ContractCase{.name = "unit device without a recording", .unitDevice = true, .expected = true},
         // A stop ends the command quietly, but what it was to read or do is not done.
         ContractCase{.name = "bridge stopped before", .stoppedBefore = true, .requestsSeen = 1},
         ContractCase{.name = "bridge stopped during the tries", .stopsAfterFirst = true, .requestsSeen = 1},
-        ContractCase{.name = "bridge stopped as the machine answers", .stopsAfterFirst = true,
-                     .machineAnswers = true, .requestsSeen = 1},
+        ContractCase{.name = "bridge stopped as the machine answers",
+                     .stopsAfterFirst = true,
+                     .machineAnswers = true,
+                     .requestsSeen = 1},
         ContractCase{.name = "stopped bridge with a refused request", .stoppedBefore = true, .transportClosed = true},
         ContractCase{.name = "machine that never answers", .expected = false, .requestsSeen = 3, .finalNotice = true},
-        ContractCase{.name = "machine that refuses every request", .transportClosed = true, .expected = false,
+        ContractCase{.name = "machine that refuses every request",
+                     .transportClosed = true,
+                     .expected = false,
                      .finalNotice = true}),
     [](const ::testing::TestParamInfo<ContractCase>& info) {
       std::string name = info.param.name;

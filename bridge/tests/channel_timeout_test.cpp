@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "device/channel/CommandChannel.h"
 #include "ChannelFixture.h"
 #include "device/RawCommand.h"
+#include "device/channel/CommandChannel.h"
 
 namespace {
 

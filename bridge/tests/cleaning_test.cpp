@@ -163,7 +163,9 @@ TEST_F(CleaningJob, EveryFailureEndsTheJobWithItsResult) {
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {"start fails", nb::kInvalidCommand, kNoReport,
+      {"start fails",
+       nb::kInvalidCommand,
+       kNoReport,
        {nb::riCleaningNormalStart, nb::riCleaningNormalWaiting, nb::riError},
        nb::kInvalidCommand,
        // clang-format off
@@ -220,10 +222,10 @@ TEST_F(CleaningJob, TheHostClosingTheJobStopsTheCleaningAndCompletes) {
     const std::vector<int> statuses = host->Statuses();
     ASSERT_GE(statuses.size(), 3u);
     EXPECT_EQ(statuses[statuses.size() - 2], nb::riComplete);
-    const std::vector<std::string> expected = start == nb::riCleaningNormalStart ? std::vector<std::string>{"start", "stop"}
-                                              : start == nb::riCleaningDeepStart
-                                                  ? std::vector<std::string>{"start deep", "stop deep"}
-                                                  : std::vector<std::string>{};
+    const std::vector<std::string> expected =
+        start == nb::riCleaningNormalStart ? std::vector<std::string>{"start", "stop"}
+        : start == nb::riCleaningDeepStart ? std::vector<std::string>{"start deep", "stop deep"}
+                                           : std::vector<std::string>{};
     EXPECT_EQ(cleaning->CallsWithoutPolls(), expected);
   }
 }
@@ -239,9 +241,9 @@ TEST_F(CleaningJob, AUnitSensorLoadingMachineCleansInSimulationUntilTheHostStops
     ASSERT_TRUE(host->WaitForStatus(nb::riCleaningNormalActive));
     host->Update(kCleaning, nb::riCleaningStop);
     ASSERT_TRUE(host->WaitUntilEnded());
-    EXPECT_EQ(StatusesAfterStart(), (std::vector<int>{nb::riCleaningNormalStart, nb::riCleaningNormalWaiting,
-                                                      nb::riCleaningNormalActive, nb::riComplete,
-                                                      nb::riCloseInteractionSuccess}));
+    EXPECT_EQ(StatusesAfterStart(),
+              (std::vector<int>{nb::riCleaningNormalStart, nb::riCleaningNormalWaiting, nb::riCleaningNormalActive,
+                                nb::riComplete, nb::riCloseInteractionSuccess}));
   }
 }
 
@@ -255,7 +257,8 @@ TEST(SimulatedCleaningTest, RunsForThirtySecondsAfterItsLastStart) {
   bh::simulated_cleaning_behavior cleaning;
   const auto stateAt = [&](std::chrono::milliseconds at, bool deep) {
     now = InteractionClockType::time_point{} + at;
-    const bh::CleaningPoll poll = deep ? cleaning.PollCleaning2(interaction, device) : cleaning.PollCleaning(interaction, device);
+    const bh::CleaningPoll poll =
+        deep ? cleaning.PollCleaning2(interaction, device) : cleaning.PollCleaning(interaction, device);
     EXPECT_EQ(poll.result, nb::kSuccess);
     return poll.state;
   };
@@ -275,7 +278,7 @@ TEST(SimulatedCleaningTest, RunsForThirtySecondsAfterItsLastStart) {
 // One machine-mode command (id 53) as the machine saw it.
 struct MachineModeSent {
   int mode = -1;
-  int subMode = -1;          // -1: left as the command had it
+  int subMode = -1;           // -1: left as the command had it
   int64_t firstSeconds = -1;  // -1: left as the command had it
   int64_t secondSeconds = -1;
   float parameter = -1.0F;

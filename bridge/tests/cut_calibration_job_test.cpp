@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,10 +108,16 @@ TEST_F(CutCalibrationJob, SquareLinesChoiceConfirmationAndCommit) {
   ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
 
   const std::vector<int> statuses = host.Statuses();
-  const std::vector<int> milestones = {nb::riTVXCNeedFiducialData, nb::riFiducialFound, nb::riTVXCTestCutComplete,
-                                       nb::riTVXCNeedTestCutResult, nb::riTVXCCalibrationCutComplete,
-                                       nb::riTVXCNeedCalibrationCutResult, nb::riTVXCConfirmationCutComplete,
-                                       nb::riTVXCNeedConfirmationCutResult, nb::riTVXCDataCommited, nb::riComplete};
+  const std::vector<int> milestones = {nb::riTVXCNeedFiducialData,
+                                       nb::riFiducialFound,
+                                       nb::riTVXCTestCutComplete,
+                                       nb::riTVXCNeedTestCutResult,
+                                       nb::riTVXCCalibrationCutComplete,
+                                       nb::riTVXCNeedCalibrationCutResult,
+                                       nb::riTVXCConfirmationCutComplete,
+                                       nb::riTVXCNeedConfirmationCutResult,
+                                       nb::riTVXCDataCommited,
+                                       nb::riComplete};
   auto at = statuses.begin();
   for (const int milestone : milestones) {
     at = std::find(at, statuses.end(), milestone);

@@ -97,7 +97,6 @@ class CalibrationOnPrintedMark : public CutCalibrationMachine {
       EXPECT_EQ(vector.kind, nb::DVT_MOVE_TO) << "a cut before the mark was found";
     }
   }
-
 };
 
 constexpr uint8_t kEdgeScanOpcode = 0xE2;
@@ -118,11 +117,19 @@ TEST_F(CalibrationOnPrintedMark, MarkFoundWhereItWasPrintedAndColumn21Committed)
   ASSERT_TRUE(host.WaitUntilEnded()) << Trace();
 
   const std::vector<int> statuses = host.Statuses();
-  const std::vector<int> milestones = {
-      nb::riTVXCNeedFiducialData, nb::riFiducialSearching, nb::riFiducialEdgeScanning, nb::riFiducialEdgeScanned,
-      nb::riFiducialFound, nb::riTVXCTestCutComplete, nb::riTVXCNeedTestCutResult, nb::riTVXCCalibrationCutComplete,
-      nb::riTVXCNeedCalibrationCutResult, nb::riTVXCConfirmationCutComplete, nb::riTVXCNeedConfirmationCutResult,
-      nb::riTVXCDataCommited, nb::riComplete};
+  const std::vector<int> milestones = {nb::riTVXCNeedFiducialData,
+                                       nb::riFiducialSearching,
+                                       nb::riFiducialEdgeScanning,
+                                       nb::riFiducialEdgeScanned,
+                                       nb::riFiducialFound,
+                                       nb::riTVXCTestCutComplete,
+                                       nb::riTVXCNeedTestCutResult,
+                                       nb::riTVXCCalibrationCutComplete,
+                                       nb::riTVXCNeedCalibrationCutResult,
+                                       nb::riTVXCConfirmationCutComplete,
+                                       nb::riTVXCNeedConfirmationCutResult,
+                                       nb::riTVXCDataCommited,
+                                       nb::riComplete};
   auto at = statuses.begin();
   for (const int milestone : milestones) {
     at = std::find(at, statuses.end(), milestone);
@@ -154,9 +161,12 @@ TEST_F(CalibrationOnPrintedMark, MarkFoundWhereItWasPrintedAndColumn21Committed)
   const double cornerX = (325.4175 * found.scale().width() + found.offset().x() * 72 + 3.6) / 72;
   const double cornerY = (538.5825 * found.scale().height() + found.offset().y() * 72) / 72;
   const auto drawn = machine.Model().Drawing().Drawn();
-  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const fake_machine::DrawnVector& v) {
-    return v.kind != nb::DVT_MOVE_TO && std::abs(v.x - cornerX) < 0.002 && std::abs(v.y - cornerY) < 0.002;
-  })) << cornerX << " " << cornerY;
+  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                          [&](const fake_machine::DrawnVector& v) {
+                            return v.kind != nb::DVT_MOVE_TO && std::abs(v.x - cornerX) < 0.002 &&
+                                   std::abs(v.y - cornerY) < 0.002;
+                          }))
+      << cornerX << " " << cornerY;
 }
 
 TEST_F(CalibrationOnPrintedMark, MarkNeverFoundEndsWithTheMatTakenOutAndNothingCommitted) {

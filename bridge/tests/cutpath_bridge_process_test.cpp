@@ -1,9 +1,9 @@
 // Cut-path planning through the device-bridge program, as the host asks for it: the
 // draw vectors of a device path (method action 32) and the mat-cut plan (method action
 // 34), the plan compared with golden replies kept as text.
-#include <gtest/gtest.h>
 #include <google/protobuf/text_format.h>
 #include <google/protobuf/util/message_differencer.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>

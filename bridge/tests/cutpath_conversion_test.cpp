@@ -102,8 +102,8 @@ TEST(PathConversion, FlattenedCurvesStayInsideTheirControlBoxAtEveryScale) {
         double p[8];
         for (double& v : p) v = origin + scale * unit(random);
         char text[400];
-        std::snprintf(text, sizeof text, "M %.17g %.17g C %.17g %.17g %.17g %.17g %.17g %.17g", p[0], p[1], p[2],
-                      p[3], p[4], p[5], p[6], p[7]);
+        std::snprintf(text, sizeof text, "M %.17g %.17g C %.17g %.17g %.17g %.17g %.17g %.17g", p[0], p[1], p[2], p[3],
+                      p[4], p[5], p[6], p[7]);
         const PathPointList points = ReadFlattenedPathPoints(text, 0.01);
         ASSERT_GE(points.size(), 2u);
         EXPECT_EQ(points.front().kind, nb::DVT_MOVE_TO);
@@ -114,8 +114,7 @@ TEST(PathConversion, FlattenedCurvesStayInsideTheirControlBoxAtEveryScale) {
         const double minY = std::min({p[1], p[3], p[5], p[7]}), maxY = std::max({p[1], p[3], p[5], p[7]});
         const double slack = 1e-12 * (std::abs(origin) + scale);
         for (const PathPoint& q : points) {
-          EXPECT_TRUE(q.x >= minX - slack && q.x <= maxX + slack && q.y >= minY - slack && q.y <= maxY + slack)
-              << text;
+          EXPECT_TRUE(q.x >= minX - slack && q.x <= maxX + slack && q.y >= minY - slack && q.y <= maxY + slack) << text;
         }
       }
     }

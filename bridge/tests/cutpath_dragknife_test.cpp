@@ -23,7 +23,7 @@ struct Compensated {
 };
 
 Compensated Compensate(const std::string& path, double offset, int tool, std::optional<double> knownAngle,
-               bool honourStart = false) {
+                       bool honourStart = false) {
   Compensated run;
   run.known = knownAngle.has_value();
   ConvertPathWithDragKnifeOffset(path, run.known, offset, run.vectors, tool, honourStart, 0.01,
@@ -277,7 +277,8 @@ TEST(DragKnife, StaysNearThePathAtEveryScale) {
           polygon.push_back(polygon.front());
         }
         const double offset = scale * 0.05;
-        const Compensated run = Compensate(path, offset, NativeModel::DRAG_KNIFE_TT, round < 3 ? std::optional(45.0) : std::nullopt);
+        const Compensated run =
+            Compensate(path, offset, NativeModel::DRAG_KNIFE_TT, round < 3 ? std::optional(45.0) : std::nullopt);
         ASSERT_GT(run.vectors.vectors_size(), 2) << path;
         for (const nb::PBDrawVector& v : run.vectors.vectors()) {
           const double x = v.point().x(), y = v.point().y();

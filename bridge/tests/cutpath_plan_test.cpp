@@ -47,7 +47,6 @@ Planned Plan(const nb::PBBridgeSelectedTools& tools, nb::PBMatPathData mat, int 
   return planned;
 }
 
-
 }  // namespace
 
 TEST(MatCutPlan, EmptyMatGivesAnEmptyPlan) {

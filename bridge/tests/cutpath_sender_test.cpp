@@ -395,9 +395,8 @@ TEST_F(LongFrameSender, UnitDeviceOnlyWaits) {
   EXPECT_EQ(DefaultDrawVectorSender(device.get(), nullptr, vectors), nb::kSuccess);
   EXPECT_EQ(pauses, std::vector<milliseconds>(3, milliseconds(100)));
   EXPECT_TRUE(Requests().empty());
-  UpdateSimulatedMachineStatus([](nb::PBMachineInterface& panel, nb::PBMachineInformationBridge&) {
-    panel.mutable_led()->set_pause(1);
-  });
+  UpdateSimulatedMachineStatus(
+      [](nb::PBMachineInterface& panel, nb::PBMachineInformationBridge&) { panel.mutable_led()->set_pause(1); });
   EXPECT_EQ(DefaultDrawVectorSender(device.get(), nullptr, vectors), nb::kDevicePaused);
   device->SetUnitDevice(false);
 }

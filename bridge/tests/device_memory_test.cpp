@@ -168,7 +168,9 @@ TEST(SerialNumbers, NormalisationByMachineType) {
     NormalizeSerialForMachineType(c.type, c.refresh, serial);
     EXPECT_EQ(serial, c.expected) << c.type << " " << c.serial;
   }
-  std::string text = "AB\x01" "CD\xC3\xA9";
+  std::string text =
+      "AB\x01"
+      "CD\xC3\xA9";
   TrimNonPrintable(text);
   EXPECT_EQ(text, "ABCD");
 }
@@ -279,8 +281,8 @@ TEST_F(PressureTables, LookupAndInterpolationWithinTheToolsRows) {
   };
   row(0, 100, 1000);
   row(0, 200, 2000);
-  row(2, 999, 1500);  // another table
-  row(0, 0, 3000);    // a row without grams
+  row(2, 999, 1500);                       // another table
+  row(0, 0, 3000);                         // a row without grams
   const int blade = NativeModel::NONE_TT;  // a tool of table 0
 
   EXPECT_EQ(InterpolateStoredPressure(150, blade), 1500);

@@ -21,8 +21,17 @@ Bytes PersistentRead(uint16_t index) { return {0xA0, static_cast<uint8_t>(index 
 
 // Every request the initialisation of a machine with command counting sends, in order.
 std::vector<Bytes> InitialisationRequests() {
-  return {{0x12, 0x00, 0x00, 0x00}, {0x77}, {0x03}, {0x60, 0x00, 0x00, 0x00}, PersistentRead(81), PersistentRead(82),
-          PersistentRead(83),       PersistentRead(84), {0xB9},  PersistentRead(163), PersistentRead(155),
+  return {{0x12, 0x00, 0x00, 0x00},
+          {0x77},
+          {0x03},
+          {0x60, 0x00, 0x00, 0x00},
+          PersistentRead(81),
+          PersistentRead(82),
+          PersistentRead(83),
+          PersistentRead(84),
+          {0xB9},
+          PersistentRead(163),
+          PersistentRead(155),
           PersistentRead(17)};
 }
 
@@ -162,8 +171,8 @@ TEST_F(UlmarFixture, TransportThatWillNotOpenIsTriedTwice) {
   TtyTransport missing("/nonexistent/machine");
   missing.Install();
   EXPECT_EQ(device->Open(), -4);
-  EXPECT_EQ(Pauses(), (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500),
-                                                              std::chrono::milliseconds(500)}));
+  EXPECT_EQ(Pauses(),
+            (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500), std::chrono::milliseconds(500)}));
   EXPECT_TRUE(machine.ReceivedBytes().empty());
 }
 
@@ -196,8 +205,8 @@ TEST_F(UlmarFixture, PackingLimitsFollowMachineTypeAndFirmware) {
   for (const Case& c : {Case{7, 1520, 13}, Case{9, 1520, 13}, Case{10, 9000, 13}}) {
     EXPECT_EQ((PackedCommandsAfterOpen<UlmarDevice, 1>(c.machineType, c.firmwareHi)), c.expected) << c.machineType;
   }
-  for (const Case& c : {Case{13, 7111, 215}, Case{13, 7110, 56}, Case{16, 11005, 215}, Case{16, 11004, 56},
-                        Case{11, 9000, 56}}) {
+  for (const Case& c :
+       {Case{13, 7111, 215}, Case{13, 7110, 56}, Case{16, 11005, 215}, Case{16, 11004, 56}, Case{11, 9000, 56}}) {
     EXPECT_EQ((PackedCommandsAfterOpen<LongFrameUlmarDevice, 2>(c.machineType, c.firmwareHi)), c.expected)
         << c.machineType << " " << c.firmwareHi;
   }

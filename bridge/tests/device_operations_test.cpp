@@ -110,7 +110,8 @@ TEST_F(Operations, DrawPathMovesTheHeadThroughOneSession) {
   device->SetBladeAngle(10.0, true);
   EXPECT_EQ(DrawPathOnDevice(1.0, 2.0, nullptr), nb::kSuccess);
   EXPECT_EQ(planning.path, "M 72.000000 144.000000");
-  EXPECT_EQ(Requests(), (std::vector<Bytes>{{0x21, 0x00, 0x00, 0x00}, {0x22, 0x00, 0x00, 0x00}, {0x60, 0x00, 0x00, 0x00}}));
+  EXPECT_EQ(Requests(),
+            (std::vector<Bytes>{{0x21, 0x00, 0x00, 0x00}, {0x22, 0x00, 0x00, 0x00}, {0x60, 0x00, 0x00, 0x00}}));
   EXPECT_TRUE(device->BladeAngleKnown()) << "a begin draw of mode 0 keeps the orientation";
 
   // Points are cut toward zero at the third decimal.
@@ -327,18 +328,24 @@ TEST_F(Operations, MachineReadinessAfterTheMotion) {
   const std::vector<Case> cases{
       {"idle with a mat", [](auto& m) { m.HandleControlLine("mat in"); }, nb::kSuccess},
       {"no mat", [](auto&) {}, nb::kMatExpected},
-      {"paused", [](auto& m) {
+      {"paused",
+       [](auto& m) {
          m.HandleControlLine("mat in");
          m.SetPaused(true);
-       }, nb::kDevicePaused},
-      {"motion limit error", [](auto& m) {
+       },
+       nb::kDevicePaused},
+      {"motion limit error",
+       [](auto& m) {
          m.HandleControlLine("mat in");
          m.SetMachineError(53);
-       }, nb::kCriticalError},
-      {"other error", [](auto& m) {
+       },
+       nb::kCriticalError},
+      {"other error",
+       [](auto& m) {
          m.HandleControlLine("mat in");
          m.SetMachineError(7);
-       }, nb::kSuccess},
+       },
+       nb::kSuccess},
   };
   for (const Case& c : cases) {
     machine.Model().RemoveMat();
@@ -407,10 +414,10 @@ TEST_F(Operations, HeatPressesAreLeftAlone) {
 TEST_F(Operations, WithoutADeviceNothingRuns) {
   SetCurrentDevice(nullptr);
   nb::PBMachineInterface panel;
-  for (const int result : {DeviceBeginDraw(1), DeviceEndDraw(), DeviceAbortCutting(), DeviceLoadMat(0),
-                           DeviceClearButtonState(1), SimulateButtonPress(2), SetDeviceLedStates(1, 1, 1, 1, 1, true),
-                           SetIdleLedAnimation(), ReadInterfaceState(panel), WaitForEndOfMotion(nullptr),
-                           DrawPathOnDevice(1, 1, nullptr)}) {
+  for (const int result :
+       {DeviceBeginDraw(1), DeviceEndDraw(), DeviceAbortCutting(), DeviceLoadMat(0), DeviceClearButtonState(1),
+        SimulateButtonPress(2), SetDeviceLedStates(1, 1, 1, 1, 1, true), SetIdleLedAnimation(),
+        ReadInterfaceState(panel), WaitForEndOfMotion(nullptr), DrawPathOnDevice(1, 1, nullptr)}) {
     EXPECT_EQ(result, nb::kDeviceNotOpen);
   }
   EXPECT_FALSE(RefreshStatusAndReadFlag());

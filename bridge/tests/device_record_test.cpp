@@ -59,9 +59,13 @@ TEST(DeviceRecord, UlmarIdentityAndEncipheredMarking) {
 
 TEST(DeviceRecord, LoadingTakesTheConnectionFieldsAndCleansKeyAndSerial) {
   UlmarDevice device;
-  device.Record().set_serial("E2\x01" "00101I1234\x7F");
+  device.Record().set_serial(
+      "E2\x01"
+      "00101I1234\x7F");
   Record given;
-  given.set_key(std::string("USB: \x02/dev/tty\x80" "ACM0"));
+  given.set_key(
+      std::string("USB: \x02/dev/tty\x80"
+                  "ACM0"));
   given.set_connection_type(nb::HID_CT);
   given.set_vid(1234);
   given.set_lib_usb_port_str("1-2.3");
@@ -140,10 +144,10 @@ TEST(DeviceRecord, MachineFamiliesAndTheStoredGoButton) {
     bool lirret;
     bool tangential;
   };
-  for (const Case& c : {Case{7, false, false, false, false}, Case{9, false, true, false, false},
-                        Case{11, false, false, false, true}, Case{12, false, true, true, false},
-                        Case{13, true, false, false, false}, Case{14, false, false, false, true},
-                        Case{16, true, false, false, true}, Case{19, false, true, true, false}}) {
+  for (const Case& c :
+       {Case{7, false, false, false, false}, Case{9, false, true, false, false}, Case{11, false, false, false, true},
+        Case{12, false, true, true, false}, Case{13, true, false, false, false}, Case{14, false, false, false, true},
+        Case{16, true, false, false, true}, Case{19, false, true, true, false}}) {
     EXPECT_EQ(IsTamselOrZubrinMachine(c.type), c.tamselOrZubrin) << c.type;
     EXPECT_EQ(IsLirretOrDastroMachine(c.type), c.lirretOrDastro) << c.type;
     EXPECT_EQ(IsLirretMachine(c.type), c.lirret) << c.type;

@@ -77,8 +77,8 @@ TEST(DevicesProcess, TheHostListsOpensAndClosesTheFakeMachine) {
   close.set_result(-1);
   const std::vector<nb::PBCommonBridge> replies =
       DeviceBridgeReplies({MethodAction(nb::ENUMERATE_MA), open, MethodAction(nb::GET_OPEN_DEVICE_MA), close,
-               MethodAction(nb::GET_OPEN_DEVICE_MA)},
-              SettingFor({&machine}));
+                           MethodAction(nb::GET_OPEN_DEVICE_MA)},
+                          SettingFor({&machine}));
   ASSERT_GE(replies.size(), 5u);
   ASSERT_EQ(replies[0].device_list_size(), 1);
   EXPECT_EQ(replies[0].device_list(0).key(), key);
@@ -92,7 +92,8 @@ TEST(DevicesProcess, TheHostListsOpensAndClosesTheFakeMachine) {
 TEST(DevicesProcess, TheProbeStopsABridgeThatHasTheFakeMachineOpen) {
   if (!BuildHasClassFor(NativeModel::ULMAR_MT)) GTEST_SKIP() << "this build has no device class for machine type 7";
   fake_machine::FakeMachine machine;
-  const std::string openText = "method_action: SET_OR_UPDATE_DEVICE_MA device { key: \"USB: " + machine.DevicePath() + "\" }";
+  const std::string openText =
+      "method_action: SET_OR_UPDATE_DEVICE_MA device { key: \"USB: " + machine.DevicePath() + "\" }";
   char home[] = "/tmp/bridge-probe-home-XXXXXX";
   ASSERT_NE(::mkdtemp(home), nullptr);
 
@@ -103,7 +104,8 @@ TEST(DevicesProcess, TheProbeStopsABridgeThatHasTheFakeMachineOpen) {
     probe.path = testkit::ProgramPath("bridge-probe");
     probe.arguments = {"method_action: ENUMERATE_MA", openText, "method_action: GET_OPEN_DEVICE_MA",
                        "method_action: STOP_BRIDGE_MA"};
-    probe.environment = {{kTestSerialPortsVariable, SettingFor({&machine})}, {"HOME", home},
+    probe.environment = {{kTestSerialPortsVariable, SettingFor({&machine})},
+                         {"HOME", home},
                          {"XDG_DATA_HOME", std::string(home) + "/data"}};
     SpeedUpChildClock(probe.environment);
     probe.timeout = 60s;

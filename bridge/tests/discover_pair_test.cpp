@@ -100,7 +100,8 @@ TEST_F(DiscoverPairJob, TheHostClosingTheJobWhileItWaitsEndsIt) {
   ASSERT_TRUE(host->WaitUntilEnded());
   // The job's own closing report (status 0 with error 1) is one the manager holds back
   // while the bridge is stopped; the host hears only that the job closed.
-  EXPECT_EQ(StatusesOf(SentAfterStart()), (std::vector<int>{nb::riDISCOVERPAIRDiscover, nb::riCloseInteractionSuccess}));
+  EXPECT_EQ(StatusesOf(SentAfterStart()),
+            (std::vector<int>{nb::riDISCOVERPAIRDiscover, nb::riCloseInteractionSuccess}));
   EXPECT_TRUE(daemon.PairedIds().empty());
 }
 

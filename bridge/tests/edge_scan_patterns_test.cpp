@@ -64,8 +64,8 @@ TEST(EdgeScanPatterns, GridPatternCoversFiveLanesInThreeWindows) {
   const ScanLine first{{1.0, 2.0}, {1.5, 2.0}};
   // Start of each line; every line keeps the first line's length and direction.
   const std::vector<std::pair<double, double>> starts = {
-      {1.0, 2.0},   {1.0, 2.25},  {1.0, 2.5},   {1.0, 1.75},  {1.0, 1.5},   {1.25, 1.5},  {1.25, 1.75},
-      {1.25, 2.0},  {1.25, 2.25}, {1.25, 2.5},  {1.5, 2.5},   {1.5, 2.25},  {1.5, 2.0},   {1.5, 1.75},
+      {1.0, 2.0},  {1.0, 2.25},  {1.0, 2.5},  {1.0, 1.75}, {1.0, 1.5},  {1.25, 1.5}, {1.25, 1.75},
+      {1.25, 2.0}, {1.25, 2.25}, {1.25, 2.5}, {1.5, 2.5},  {1.5, 2.25}, {1.5, 2.0},  {1.5, 1.75},
   };
   ASSERT_EQ(static_cast<int>(starts.size()), kGridScanAttempts);
   for (int k = 0; k < kGridScanAttempts; ++k) {
@@ -94,8 +94,8 @@ TEST(EdgeScanPatterns, LinesAreClampedIntoTheMachinesReach) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.machineType);
-    const ScanLine clamped = ClampScanLine({{c.line.fromX, c.line.fromY}, {c.line.toX, c.line.toY}},
-                                           EdgeScanBoundsFor(c.machineType));
+    const ScanLine clamped =
+        ClampScanLine({{c.line.fromX, c.line.fromY}, {c.line.toX, c.line.toY}}, EdgeScanBoundsFor(c.machineType));
     ExpectLine(clamped, c.clamped, 0);
   }
   // Beyond the reach the classic windows stop advancing: every later line ends at the edge.

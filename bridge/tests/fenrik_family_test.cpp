@@ -223,22 +223,43 @@ TEST_F(Fenrik2Tools, ModeChoicePressureAndSpeedsFollowTheTool) {
          m->set_movetospeed(7.0f);
          m->set_movetoaccel(12.0f);
        },
-       false, 0, 150, {5.5f, 0.4f, 7.0f, 12.0f}, 300, 150},
+       false,
+       0,
+       150,
+       {5.5f, 0.4f, 7.0f, 12.0f},
+       300,
+       150},
       {"draft mode without a draft pressure keeps precision",
        [](nm::PBTool& t) {
          t.set_use_draft_mode(true);
          t.mutable_precisionmode()->set_pressure(90);
          t.mutable_draftmode()->set_cutspeed(9.0f);
        },
-       false, 0, 90, {2.0f, 0.4f, 3.0f, 38.6f}, 10, 10},
+       false,
+       0,
+       90,
+       {2.0f, 0.4f, 3.0f, 38.6f},
+       10,
+       10},
       {"draft mode with a draft pressure",
        [](nm::PBTool& t) {
          t.set_use_draft_mode(true);
          t.mutable_draftmode()->set_pressure(1);
        },
-       false, 0, 1, {4.0f, 0.4f, 3.0f, 38.6f}, 10, 10},
-      {"the override wins", [](nm::PBTool& t) { t.mutable_precisionmode()->set_pressure(150); }, true, 333, 333,
-       {2.0f, 0.4f, 3.0f, 38.6f}, 300, 150},
+       false,
+       0,
+       1,
+       {4.0f, 0.4f, 3.0f, 38.6f},
+       10,
+       10},
+      {"the override wins",
+       [](nm::PBTool& t) { t.mutable_precisionmode()->set_pressure(150); },
+       true,
+       333,
+       333,
+       {2.0f, 0.4f, 3.0f, 38.6f},
+       300,
+       150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,8 +437,8 @@ TEST(FenrikIdentity, AHidFenrikWithAnotherSerialIsAFenrik2) {
     entries.openTransport = [](nb::PBCommonBridge& envelope) { envelope.set_result(nb::kSuccess); };
     SetBridgeTransport(entries);
     if (*c.serial != '\0') scripted.Queue(StatusAnswer(c.serial));
-    std::shared_ptr<BrivexDevice> device = c.machineType == nm::DASTRO_MT ? std::make_shared<DastroDevice>()
-                                                                           : std::make_shared<FenrikDevice>();
+    std::shared_ptr<BrivexDevice> device =
+        c.machineType == nm::DASTRO_MT ? std::make_shared<DastroDevice>() : std::make_shared<FenrikDevice>();
     device->Record().set_connection_type(nb::HID_CT);
     device->SetSessionKey(key);
     device->RefineIdentity();

@@ -67,9 +67,8 @@ class FirmwareOperationsTest : public ::testing::Test {
     SetBridgeTransport(BridgeTransport{});
   }
   void MakeCurrent(std::shared_ptr<BrivexDevice> device) {
-    ChangeRegisteredDevices([&](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) {
-      devices[device->Record().key()] = device;
-    });
+    ChangeRegisteredDevices(
+        [&](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) { devices[device->Record().key()] = device; });
     SetCurrentDevice(device);
   }
 

@@ -123,9 +123,8 @@ class FirmwareUpdateJob : public ::testing::Test {
     return press;
   }
   void MakeCurrent(const std::shared_ptr<BrivexDevice>& device) {
-    ChangeRegisteredDevices([&](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) {
-      devices[device->Record().key()] = device;
-    });
+    ChangeRegisteredDevices(
+        [&](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) { devices[device->Record().key()] = device; });
     SetCurrentDevice(device);
   }
 
@@ -205,8 +204,8 @@ Statuses Concat(std::initializer_list<Statuses> parts) {
 TEST_F(FirmwareUpdateJob, UpdatesAMachineInItsBootloaderStageByStage) {
   MakeCurrent(Machine(10, nb::HID_CT));
   const std::string file = FileOf(100);
-  const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()},
-                                    {nb::riFWUPWaitingOnDownloadFirmware, Deliver(file)}});
+  const Statuses statuses =
+      RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, Deliver(file)}});
   EXPECT_EQ(statuses, Concat({{nb::riStartSuccess, nb::riFWUPNeedUpdateOption, nb::riFWUPUpdatingBTModuleComplete,
                                nb::riFWUPErasingFirmware},
                               Repeated(nb::riFWUPErasingFirmwareProgress, 12),
@@ -269,10 +268,12 @@ TEST_F(FirmwareUpdateJob, EndsCleanlyWhenTheHostRefusesClosesOrSendsNothing) {
       // clang-format on
       {"closed at the download",
        {{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, CloseRequest()}},
-       {nb::riFWUPWaitingOnDownloadFirmware, nb::riCloseInteractionSuccess}, 0},
+       {nb::riFWUPWaitingOnDownloadFirmware, nb::riCloseInteractionSuccess},
+       0},
       {"an empty download",
        {{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, Deliver("")}},
-       {nb::riError, nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}, nb::kInvalidHTTP},
+       {nb::riError, nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess},
+       nb::kInvalidHTTP},
   };
   for (const EndingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,8 +319,8 @@ TEST_F(FirmwareUpdateJob, RefusesABluetoothLinkThatCannotCarryFirmware) {
     const size_t before = Sent().size();
     const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, Update(nb::riFWUPSetUpdateOption)}});
     if (c.refused) {
-      EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riError, nb::riDeviceCloseSuccess,
-                                    nb::riCloseInteractionSuccess}));
+      EXPECT_EQ(statuses,
+                (Statuses{nb::riStartSuccess, nb::riError, nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}));
       EXPECT_EQ(SentWith(nb::riError, before).at(0).bridge_error(), nb::kConnectionNotSupported);
     } else {
       EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riFWUPNeedUpdateOption, nb::riDeviceCloseSuccess,
@@ -334,9 +335,9 @@ TEST_F(FirmwareUpdateJob, AForcedModuleRepairRebootsWithoutAskingTheHost) {
   const Statuses statuses = RunJob({}, true);
   // Nothing comes back as a bootloader here, so the job ends there: the machine never
   // reached its bootloader.
-  EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riFWUPRebootingToBootLoader,
-                                nb::riFWUPRebootingToBootLoaderSuccess, nb::riError, nb::riError,
-                                nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}));
+  EXPECT_EQ(statuses,
+            (Statuses{nb::riStartSuccess, nb::riFWUPRebootingToBootLoader, nb::riFWUPRebootingToBootLoaderSuccess,
+                      nb::riError, nb::riError, nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}));
   EXPECT_EQ(SentWith(nb::riError).back().bridge_error(), nb::kInvalidCommand);
   ASSERT_FALSE(transport.Written().empty());
   const Bytes& reboot = transport.Written().back();
@@ -370,8 +371,8 @@ TEST_F(FirmwareUpdateJob, SendsAHeatPressItsFileInFramedReports) {
     const size_t before = transport.Written().size();
     const size_t sentBefore = Sent().size();
     const std::string file = FileOf(c.fileSize);
-    const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()},
-                                {nb::riFWUPWaitingOnDownloadFirmware, Deliver(file)}});
+    const Statuses statuses =
+        RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, Deliver(file)}});
     EXPECT_EQ(statuses, Concat({{nb::riStartSuccess, nb::riFWUPNeedUpdateOption, nb::riFWUPWaitingOnDownloadFirmware,
                                  nb::riFWUPDownloadingFirmwareComplete},
                                 Repeated(nb::riFWUPUpdatingFirmwareProgress, c.progress.size() + 1),
@@ -403,8 +404,8 @@ TEST_F(FirmwareUpdateJob, RefusesAHeatPressFileTooShortForItsStartPacket) {
     SCOPED_TRACE(size);
     MakeCurrent(Press(nm::AMBRIX_230_MT));
     const size_t sentBefore = Sent().size();
-    const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()},
-                                {nb::riFWUPWaitingOnDownloadFirmware, Deliver(FileOf(size))}});
+    const Statuses statuses = RunJob(
+        {{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, Deliver(FileOf(size))}});
     ASSERT_GE(statuses.size(), 3u);
     EXPECT_EQ(Statuses(statuses.end() - 3, statuses.end()),
               (Statuses{nb::riError, nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}));
@@ -416,11 +417,11 @@ TEST_F(FirmwareUpdateJob, RefusesAHeatPressFileTooShortForItsStartPacket) {
 TEST_F(FirmwareUpdateJob, AHeatPressThatStopsAnsweringEndsTheTransfer) {
   MakeCurrent(Press(nm::AMBRIX_230_MT));
   transport.Queue({0x06});  // the start packet's answer only
-  const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()},
-                                    {nb::riFWUPWaitingOnDownloadFirmware, Deliver(FileOf(200))}});
-  EXPECT_EQ(Statuses(statuses.end() - 5, statuses.end()),
-            (Statuses{nb::riError, nb::riComplete, nb::riError, nb::riDeviceCloseSuccess,
-                      nb::riCloseInteractionSuccess}));
+  const Statuses statuses = RunJob(
+      {{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, Deliver(FileOf(200))}});
+  EXPECT_EQ(
+      Statuses(statuses.end() - 5, statuses.end()),
+      (Statuses{nb::riError, nb::riComplete, nb::riError, nb::riDeviceCloseSuccess, nb::riCloseInteractionSuccess}));
   EXPECT_EQ(SentWith(nb::riError).back().bridge_error(), nb::kUnableToWriteData);
   EXPECT_EQ(transport.Written().size(), 2u) << "start and the first data packet, then nothing";
 }
@@ -428,8 +429,8 @@ TEST_F(FirmwareUpdateJob, AHeatPressThatStopsAnsweringEndsTheTransfer) {
 TEST_F(FirmwareUpdateJob, APressThatNeverComesBackFromItsUpdateModeIsNoFinishedUpdate) {
   MakeCurrent(Press(nm::CLV_CV6_120_MT));
   transport.Queue(Bytes(3, 0x06));
-  const Statuses statuses = RunJob({{nb::riFWUPNeedUpdateOption, ChooseOption()},
-                                    {nb::riFWUPWaitingOnDownloadFirmware, Deliver(FileOf(10))}});
+  const Statuses statuses = RunJob(
+      {{nb::riFWUPNeedUpdateOption, ChooseOption()}, {nb::riFWUPWaitingOnDownloadFirmware, Deliver(FileOf(10))}});
   EXPECT_EQ(statuses, (Statuses{nb::riStartSuccess, nb::riFWUPNeedUpdateOption, nb::riFWUPWaitingOnDownloadFirmware,
                                 nb::riFWUPDownloadingFirmwareComplete, nb::riError, nb::riDeviceCloseSuccess,
                                 nb::riCloseInteractionSuccess}));
@@ -483,7 +484,8 @@ TEST_F(FirmwareUpdateJob, ASimulatedPressOnlyPretends) {
                               Repeated(nb::riFWUPUpdatingFirmwareProgress, 6),
                               {nb::riFWUPUpdatingFirmwareSuccess, nb::riComplete, nb::riCloseInteractionSuccess}}));
   std::vector<int> progress;
-  for (const auto& message : SentWith(nb::riFWUPUpdatingFirmwareProgress)) progress.push_back(message.message_progress());
+  for (const auto& message : SentWith(nb::riFWUPUpdatingFirmwareProgress))
+    progress.push_back(message.message_progress());
   EXPECT_EQ(progress, (std::vector<int>{0, 20, 40, 60, 80, 100}));
   EXPECT_TRUE(transport.Written().empty());
   EXPECT_GE(Elapsed(), 2500ms);

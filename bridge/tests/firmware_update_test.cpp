@@ -146,7 +146,9 @@ std::string ReportText(const HeatPressReport& report, size_t length) {
 TEST(FirmwareTransferTest, HeatPressPacketsFrameTheFile) {
   const auto three = HeatPressReports("abc", false);
   ASSERT_EQ(three.size(), 3u);
-  EXPECT_EQ(ReportText(three[0], 7), std::string("$1\x03" "abc\0", 7));
+  EXPECT_EQ(ReportText(three[0], 7), std::string("$1\x03"
+                                                 "abc\0",
+                                                 7));
   EXPECT_EQ(ReportText(three[1], 4), std::string("$2\0\0", 4)) << "an empty data packet still goes";
   EXPECT_EQ(ReportText(three[2], 3), std::string("$3\0", 3));
 

@@ -94,8 +94,7 @@ TEST_F(HostCommands, FullStatusIsFilledAndAnsweredFalse) {
 TEST_F(HostCommands, WithoutADeviceEveryCommandFails) {
   SetCurrentDevice(nullptr);
   for (auto fill : std::vector<std::function<void(nb::PBUlmarOriginCommand&)>>{
-           [](auto& c) { c.mutable_get_serial(); },
-           [](auto& c) { c.mutable_set_serial()->set_serial("EZYXWVUTSRQP"); },
+           [](auto& c) { c.mutable_get_serial(); }, [](auto& c) { c.mutable_set_serial()->set_serial("EZYXWVUTSRQP"); },
            [](auto& c) { c.mutable_get_full_status(); }}) {
     nb::PBCommand command = UlmarOriginCommand(fill);
     command.set_success(true);

@@ -165,15 +165,14 @@ TEST_P(AJobEndedDuringAnExchange, EndsItAtOnceAndRefusesWhatTheJobNeverCameTo) {
   SetCommandTimeoutMultiplier(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostRequestsDuringACut, AJobEndedDuringAnExchange,
-    ::testing::Values(JobEnding{"ByTheHostsClose", [](JobHost& host) { host.Close(kCutJob); }},
-                      JobEnding{"ByTheBridgesStop",
-                                [](JobHost&) {
-                                  nb::PBCommonBridge stop;
-                                  stop.set_method_action(nb::STOP_BRIDGE_MA);
-                                  HandleBridgeRequest(stop);
-                                }}),
-    [](const ::testing::TestParamInfo<JobEnding>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HostRequestsDuringACut, AJobEndedDuringAnExchange,
+                         ::testing::Values(JobEnding{"ByTheHostsClose", [](JobHost& host) { host.Close(kCutJob); }},
+                                           JobEnding{"ByTheBridgesStop",
+                                                     [](JobHost&) {
+                                                       nb::PBCommonBridge stop;
+                                                       stop.set_method_action(nb::STOP_BRIDGE_MA);
+                                                       HandleBridgeRequest(stop);
+                                                     }}),
+                         [](const ::testing::TestParamInfo<JobEnding>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,12 +44,14 @@ class InteractionManagerTest : public ::testing::Test {
       arrived.notify_all();
     });
     manager.SetInteractionFactory([](int code) -> std::unique_ptr<IInteraction> {
-      if (code == ScriptedInteraction::kCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{});
+      if (code == ScriptedInteraction::kCode)
+        return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{});
       if (code == kThrowingCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{true});
       if (code == kOutstayingCode) {
         return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{.outstaysItsClose = true});
       }
-      if (code == kStuckCode) return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{.stuck = true});
+      if (code == kStuckCode)
+        return std::make_unique<ScriptedInteraction>(code, ScriptedInteraction::Script{.stuck = true});
       return nullptr;
     });
     InteractionManager::SetInstance(&manager);
@@ -120,7 +122,8 @@ TEST_F(InteractionManagerTest, StartsUpdatesAndClosesAnInteraction) {
   EXPECT_TRUE(Eventually([&] { return platform::HeldNoIdleSleepAssertionCount() == assertionsBefore + 1; }));
 
   manager.OnInteractionUpdate(Update(ScriptedInteraction::kCode, nb::riMATCUTAbortCut));
-  EXPECT_TRUE(Eventually([] { return ScriptedInteraction::HandledStatuses() == std::vector<int>{nb::riMATCUTAbortCut}; }));
+  EXPECT_TRUE(
+      Eventually([] { return ScriptedInteraction::HandledStatuses() == std::vector<int>{nb::riMATCUTAbortCut}; }));
 
   // The close request returns only once the interaction has removed itself.
   manager.OnInteractionUpdate(Close(ScriptedInteraction::kCode));
@@ -206,7 +209,8 @@ TEST_F(InteractionManagerTest, AnUnknownCodeClosesTheRunningInteractionThenIsRef
   const struct {
     const char* name;
     nb::PBCommonBridge request;
-  } cases[] = {{"unknown code", Start(4242)}, {"empty envelope", nb::PBCommonBridge()},
+  } cases[] = {{"unknown code", Start(4242)},
+               {"empty envelope", nb::PBCommonBridge()},
                {"the first mat cut", Start(nb::riMATCUTUseV1)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,13 +108,15 @@ TEST_F(WaitsTest, UnloadWaitsEndWhenTheMatComesOut) {
   const std::vector<Case> cases = {
       {"unload", [](IInteraction& job) { return job.WaitForUnload(true); }},
       {"unload or go", [](IInteraction& job) { return job.WaitForUnloadOrGo(true); }},
-      {"go button", [](IInteraction& job) {
+      {"go button",
+       [](IInteraction& job) {
          bool go = true;
          const int result = job.WaitForGoButton(go);
          EXPECT_FALSE(go) << "the mat came out, nobody pressed go";
          return result;
        }},
-      {"go while loaded", [](IInteraction& job) {
+      {"go while loaded",
+       [](IInteraction& job) {
          bool go = true;
          const int result = job.WaitForGoWhileLoaded(go);
          EXPECT_FALSE(go);
@@ -173,19 +175,20 @@ TEST_F(WaitsTest, EveryWaitEndsWithSuccessWhenTheHostCloses) {
   nb::PBDrawVectors rest;
   const std::vector<Case> cases = {
       {"device ready", [](IInteraction& job) { return job.WaitForDeviceReady(); }},
-      {"go while loaded", [](IInteraction& job) {
+      {"go while loaded",
+       [](IInteraction& job) {
          bool go = false;
          return job.WaitForGoWhileLoaded(go);
        }},
       {"unload or go", [](IInteraction& job) { return job.WaitForUnloadOrGo(true); }},
       {"unload", [](IInteraction& job) { return job.WaitForUnload(true); }},
-      {"go button", [](IInteraction& job) {
+      {"go button",
+       [](IInteraction& job) {
          bool go = false;
          return job.WaitForGoButton(go);
        }},
       {"paused cut", [&rest](IInteraction& job) { return job.HandleDevicePause(rest); }},
-      {"paused tool change",
-       [](IInteraction& job) { return job.ResumeDrawingForTool(1, 0, 0, nm::PBSize()); }},
+      {"paused tool change", [](IInteraction& job) { return job.ResumeDrawingForTool(1, 0, 0, nm::PBSize()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,8 +310,8 @@ TEST_F(CarriageTest, ANegativeYLowersTheDrawMarginForTheMoveOnly) {
   std::vector<uint32_t> marginWrites;
   for (const auto& request : Requests()) {
     if (request.size() >= 7 && request[0] == 0xA1 && ((request[1] << 8) | request[2]) == kYMargin) {
-      marginWrites.push_back((uint32_t{request[3]} << 24) | (uint32_t{request[4]} << 16) |
-                             (uint32_t{request[5]} << 8) | request[6]);
+      marginWrites.push_back((uint32_t{request[3]} << 24) | (uint32_t{request[4]} << 16) | (uint32_t{request[5]} << 8) |
+                             request[6]);
     }
   }
   EXPECT_EQ(marginWrites, (std::vector<uint32_t>{std::bit_cast<uint32_t>(-1.25f), 0x3F000000u}));

@@ -44,7 +44,6 @@ class HostCommandFailingForGood : public UlmarFixture {
   HostCapture host;
 };
 
-
 TEST_F(HostCommandFailingForGood, TheFailedRequestIsAnsweredWithItsFailureAndTheNextOneToo) {
   struct Case {
     const char* name;

@@ -33,7 +33,6 @@ constexpr uint8_t kPackedDrawOpcode = 0x43;
 
 class MatCutOnAFailingMachine : public TangentialCutFixture {
  protected:
-
   // Plays the host and the user until the job has removed itself (false on a hang).
   bool AnswerUntilTheJobEnds() {
     const auto deadline = std::chrono::steady_clock::now() + testkit::Scaled(std::chrono::seconds(120));
@@ -51,9 +50,8 @@ class MatCutOnAFailingMachine : public TangentialCutFixture {
 
   size_t CutVectors() const {
     const auto drawn = const_cast<fake_machine::FakeMachine&>(machine).Model().Drawing().Drawn();
-    return static_cast<size_t>(std::count_if(drawn.begin(), drawn.end(), [](const fake_machine::DrawnVector& v) {
-      return v.kind != nb::DVT_MOVE_TO;
-    }));
+    return static_cast<size_t>(std::count_if(
+        drawn.begin(), drawn.end(), [](const fake_machine::DrawnVector& v) { return v.kind != nb::DVT_MOVE_TO; }));
   }
 
   std::string Trace() const {
@@ -96,25 +94,26 @@ TEST_P(MachineFailingMidCut, EndsTheJobWithTheFailureAndNoCompletedMat) {
   EXPECT_EQ(sent.back().status(), nb::riCloseInteractionSuccess);
   EXPECT_EQ(sent.back().bridge_error(), nb::kCriticalError);
   EXPECT_GT(CutVectors(), 0u);
-  const auto progress = std::find_if(sent.rbegin(), sent.rend(), [](const nb::PBCommonBridge& m) {
-    return m.status() == nb::riMATCUTSetProgress;
-  });
+  const auto progress = std::find_if(sent.rbegin(), sent.rend(),
+                                     [](const nb::PBCommonBridge& m) { return m.status() == nb::riMATCUTSetProgress; });
   ASSERT_NE(progress, sent.rend());
   EXPECT_LT(progress->progress().mat().pct(), 100) << "the machine stopped part way";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MatCut, MachineFailingMidCut,
-    ::testing::Values(
-        MidCutFailure{"StopsAnsweringAfterThreePackedDrawCommands",
-                       [](fake_machine::FakeMachine& m, TtyTransport&) { m.FallSilentAfter(3, kPackedDrawOpcode); }},
-        MidCutFailure{"ItsPortClosesAtTheThirdPackedDrawCommand",
-                       [](fake_machine::FakeMachine& m, TtyTransport& port) {
-                         auto draws = std::make_shared<int>(0);
-                         m.SetRequestObserver([&port, draws](const std::vector<uint8_t>& request) {
-                           if (!request.empty() && request[0] == kPackedDrawOpcode && ++*draws == 3) port.Close();
-                         });
-                       }}),
+    ::testing::Values(MidCutFailure{"StopsAnsweringAfterThreePackedDrawCommands",
+                                    [](fake_machine::FakeMachine& m, TtyTransport&) {
+                                      m.FallSilentAfter(3, kPackedDrawOpcode);
+                                    }},
+                      MidCutFailure{"ItsPortClosesAtTheThirdPackedDrawCommand",
+                                    [](fake_machine::FakeMachine& m, TtyTransport& port) {
+                                      auto draws = std::make_shared<int>(0);
+                                      m.SetRequestObserver([&port, draws](const std::vector<uint8_t>& request) {
+                                        if (!request.empty() && request[0] == kPackedDrawOpcode && ++*draws == 3)
+                                          port.Close();
+                                      });
+                                    }}),
     [](const ::testing::TestParamInfo<MidCutFailure>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,8 +5,8 @@
 // path, recovered with the user's Go.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -238,8 +238,7 @@ TEST_F(MatCutOnMachine, AMotorErrorOnATangentialBladeIsRecoveredWithGoAndThePath
   ASSERT_NE(error, statuses.end()) << ::testing::PrintToString(statuses);
   EXPECT_NE(std::search(error, statuses.end(), resumed.begin(), resumed.end()), statuses.end());
   const auto sent = host.Sent();
-  const auto reported =
-      std::find_if(sent.begin(), sent.end(), [](const auto& m) { return m.status() == nb::riError; });
+  const auto reported = std::find_if(sent.begin(), sent.end(), [](const auto& m) { return m.status() == nb::riError; });
   ASSERT_NE(reported, sent.end());
   EXPECT_EQ(reported->bridge_error(), nb::kRecoverableError);
   // The refused batch was not cut; the path cut again brings every vector once.
@@ -287,7 +286,8 @@ TEST_F(MatCutOnMachine, APartialUnloadRestoresTheDrawMargin) {
   machine.Model().SetStoredValue(kYDrawMarginIndex, 0x3F800000);  // 1.0f
   nb::PBMatPathData previous = job.Message().matcut_execution_plan().mat_path_data().image_data(0);
   previous.set_actual_path_type(nm::CORVEL_FINE_ART_TYPE);
-  nb::PBMatPathData& path = *job.Message().mutable_matcut_execution_plan()->mutable_mat_path_data()->mutable_image_data(0);
+  nb::PBMatPathData& path =
+      *job.Message().mutable_matcut_execution_plan()->mutable_mat_path_data()->mutable_image_data(0);
   onCycle = [this](int cycle) {
     if (cycle == 5) machine.Model().PressButton(fake_machine::PanelButton::kGo);
   };

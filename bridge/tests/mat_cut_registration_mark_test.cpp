@@ -188,9 +188,10 @@ TEST_F(MatCutOnARegistrationMark, PathsOnTheMarkAreCutWhereItWasPrinted) {
     // Through the transform found...
     const double x = (m.a() * corner[0] + m.c() * corner[1] + m.e()) / 72;
     const double y = (m.b() * corner[0] + m.d() * corner[1] + m.f()) / 72;
-    EXPECT_TRUE(std::any_of(cut.begin(), cut.end(), [&](const fake_machine::DrawnVector& v) {
-      return std::abs(v.x - x) < 2e-3 && std::abs(v.y - y) < 2e-3;
-    })) << corner[0] << "," << corner[1] << " at " << x << "," << y;
+    EXPECT_TRUE(std::any_of(
+        cut.begin(), cut.end(),
+        [&](const fake_machine::DrawnVector& v) { return std::abs(v.x - x) < 2e-3 && std::abs(v.y - y) < 2e-3; }))
+        << corner[0] << "," << corner[1] << " at " << x << "," << y;
     // ...which is where the printed mark carries that point of its image, within the
     // half line the crossings add and the sensor's measuring of the sides.
     const fake_machine::MarkPoint onMark = printed.Place(kFrameRim + corner[0] / 72, kFrameRim + corner[1] / 72);
@@ -219,9 +220,9 @@ TEST_F(MatCutOnARegistrationMark, AMarkMissingAtFirstIsFoundAfterGo) {
   };
   ASSERT_EQ(ReceivePaths(), nb::kSuccess);
   const Statuses told = host.SentStatuses();
-  EXPECT_TRUE(InOrder(told, {nb::riFiducialSearching, nb::riFiducialEdgeScanningFailed, nb::riFiducialNotFound,
-                             nb::riWaitOnGo, nb::riWaitClear, nb::riFiducialSearching, nb::riFiducialEdgeScanned,
-                             nb::riFiducialFound}))
+  EXPECT_TRUE(
+      InOrder(told, {nb::riFiducialSearching, nb::riFiducialEdgeScanningFailed, nb::riFiducialNotFound, nb::riWaitOnGo,
+                     nb::riWaitClear, nb::riFiducialSearching, nb::riFiducialEdgeScanned, nb::riFiducialFound}))
       << testing::PrintToString(told);
   EXPECT_NEAR(job.Message().offset().angle(), 0.75, 1e-2);
   EXPECT_TRUE(job.Message().fiducial().has_scan_result());

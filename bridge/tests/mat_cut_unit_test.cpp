@@ -99,7 +99,8 @@ class MatCutOnUnitDevice : public ::testing::Test {
     if (HasFailure()) {
       std::string seen;
       for (const nb::PBCommonBridge& m : host->Sent()) {
-        seen += std::to_string(m.status()) + (m.bridge_error() != 0 ? "(" + std::to_string(m.bridge_error()) + ")" : "") + " ";
+        seen += std::to_string(m.status()) +
+                (m.bridge_error() != 0 ? "(" + std::to_string(m.bridge_error()) + ")" : "") + " ";
       }
       ADD_FAILURE() << "sent: " << seen;
     }
@@ -264,8 +265,8 @@ TEST_F(MatCutOnUnitDevice, EncryptedPathsWithoutAKeyEndTheJobBeforeAnythingIsCut
   const std::vector<int> statuses = JobStatuses();
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riMATCUTSetProgress), 0);
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), nb::riMATCUTCompleteSuccess), 0);
-  const auto error = std::find_if(sent.begin(), sent.end(),
-                                  [](const nb::PBCommonBridge& m) { return m.status() == nb::riError; });
+  const auto error =
+      std::find_if(sent.begin(), sent.end(), [](const nb::PBCommonBridge& m) { return m.status() == nb::riError; });
   ASSERT_NE(error, sent.end());
   EXPECT_EQ(error->bridge_error(), nb::kInvalidJSON);
   EXPECT_EQ(sent.back().bridge_error(), nb::kInvalidJSON);

@@ -141,8 +141,7 @@ TEST_F(WalkAwayCut, WritesThePlanIntoTheMachinesMemoryAndWaitsForTheCut) {
   const std::vector<fake_machine::MemoryRecord> expected = PlannedRecords();
   ExpectMemoryHolds(expected);
   EXPECT_TRUE(Machine().MemoryClosed()) << "the end record came";
-  EXPECT_EQ(Machine().MemoryBlocks(),
-            static_cast<int>((expected.size() * kRecordLength + 1008) / 1008) + 1);
+  EXPECT_EQ(Machine().MemoryBlocks(), static_cast<int>((expected.size() * kRecordLength + 1008) / 1008) + 1);
   EXPECT_TRUE(Machine().MemoryRun());
   EXPECT_TRUE(ran);
   EXPECT_EQ(cycles, runAt + 10) << "the job waited while the machine cut, and no longer";

@@ -47,19 +47,35 @@ TEST(MatLoadChecksTest, GuidePositionsByMatModeAndWidth) {
     std::vector<std::string> entries;
   };
   const std::vector<Case> cases = {
-      {"12-inch matless, middle guide out", 1, 12.0, Switches(1, 0, 0, 0, 1), false,
+      {"12-inch matless, middle guide out",
+       1,
+       12.0,
+       Switches(1, 0, 0, 0, 1),
+       false,
        {"Left Guide engaged/engaged ok", "Middle Guide disengaged/engaged wrong", "Right Guide disengaged/either ok",
         "Mat Support Arms disengaged/disengaged ok", "Clamp Lever engaged/engaged ok"}},
-      {"12-inch matless, right guide in either way", 1, 12.0, Switches(1, 1, 1, 0, 1), true,
+      {"12-inch matless, right guide in either way",
+       1,
+       12.0,
+       Switches(1, 1, 1, 0, 1),
+       true,
        {"Left Guide engaged/engaged ok", "Middle Guide engaged/engaged ok", "Right Guide engaged/either ok",
         "Mat Support Arms disengaged/disengaged ok", "Clamp Lever engaged/engaged ok"}},
       {"13.0 inches is still narrow", 1, 13.0, Switches(1, 1, 0, 0, 1), true, {}},
-      {"20-inch matless, everything engaged", 1, 20.0, Switches(1, 1, 1, 1, 1), false,
+      {"20-inch matless, everything engaged",
+       1,
+       20.0,
+       Switches(1, 1, 1, 1, 1),
+       false,
        {"Left Guide engaged/engaged ok", "Middle Guide engaged/disengaged wrong", "Right Guide engaged/engaged ok",
         "Mat Support Arms engaged/disengaged wrong", "Clamp Lever engaged/engaged ok"}},
       {"a width that is no number counts as wide", 1, notANumber, Switches(1, 0, 1, 0, 1), true, {}},
       {"on a mat the arms support it", 0, 12.0, Switches(1, 0, 1, 1, 1), true, {}},
-      {"on a mat, clamp lever open", 0, 12.0, Switches(1, 0, 1, 1, 0), false,
+      {"on a mat, clamp lever open",
+       0,
+       12.0,
+       Switches(1, 0, 1, 1, 0),
+       false,
        {"Left Guide engaged/engaged ok", "Middle Guide disengaged/disengaged ok", "Right Guide engaged/engaged ok",
         "Mat Support Arms engaged/engaged ok", "Clamp Lever disengaged/engaged wrong"}},
   };
@@ -165,7 +181,9 @@ class RequiredStateDevice : public TestDevice {
     explicit RecordingCommand(RequiredStateDevice* device) : ISetRequiredSensorState(device), mDevice(device) {}
     std::vector<uint8_t> BuildRequest() override { return {}; }
     CommandType CommandId() const override { return 44; }
-    void SetRequiredState(uint8_t sensor, uint8_t required, uint8_t state) override { mState = {sensor, required, state}; }
+    void SetRequiredState(uint8_t sensor, uint8_t required, uint8_t state) override {
+      mState = {sensor, required, state};
+    }
     bool Execute() override {
       mDevice->sent.push_back(mState);
       return std::get<0>(mState) != mDevice->refusedSensor;

@@ -144,8 +144,7 @@ TEST_F(SingleClampLoad, MaterialAlreadyMeasuredOrNothingToLoadFeedsNothing) {
   EXPECT_EQ(LoadWithSensors(job, 12.0, loaded), nb::kSuccess);
   job.SetMaterialSelected(true);
   EXPECT_EQ(LoadWithSensors(job, 0.0, loaded), nb::kSuccess);
-  EXPECT_EQ(LoadMaterialWithSensors(loaded, nullptr, false, 12.0, 8.0, 100.0, nb::MAT_MODE_NORMAL_MAT),
-            nb::kSuccess);
+  EXPECT_EQ(LoadMaterialWithSensors(loaded, nullptr, false, 12.0, 8.0, 100.0, nb::MAT_MODE_NORMAL_MAT), nb::kSuccess);
   job.Message().mutable_material_selected_payload()->set_skip_mat_measure(true);
   EXPECT_EQ(LoadWithSensors(job, 12.0, loaded), nb::kSuccess);
   device->Record().mutable_machine()->set_mat_loaded(false);
@@ -222,9 +221,9 @@ TEST_F(LargeFormatLoad, StallLimitIsTwentyOneReadings) {
   };
   bool loaded = false;
   float measured = -1.0f;
-  EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0,
-                               measured),
-            nb::kSuccess);
+  EXPECT_EQ(
+      TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0, measured),
+      nb::kSuccess);
   EXPECT_EQ(requestsAtPause, 1 + 1 + 1 + 21);
 }
 
@@ -295,8 +294,8 @@ TEST_F(LargeFormatLoad, MatsAreReportedByTheirStandardLength) {
     Feed().SetReportsEndOfMaterial(true);
     bool loaded = false;
     float measured = -1.0f;
-    EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), c.materialLength,
-                                 c.target, 8.0, 100.0, measured),
+    EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), c.materialLength, c.target,
+                                 8.0, 100.0, measured),
               c.result);
     EXPECT_EQ(measured, c.length);
     EXPECT_EQ(job.Message().material_selected_payload().mat_height(), c.length);
@@ -313,9 +312,9 @@ TEST_F(LargeFormatLoad, AMatShorterThanItsLengthIsRefused) {
   };
   bool loaded = false;
   float measured = -1.0f;
-  EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0,
-                               measured),
-            nb::kInvalidMatSize);
+  EXPECT_EQ(
+      TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0, measured),
+      nb::kInvalidMatSize);
   EXPECT_EQ(measured, 0.0f);
   const auto refused = SentWith(nb::riMatInMotionInvalidMatLength);
   ASSERT_EQ(refused.size(), 1u);
@@ -326,9 +325,9 @@ TEST_F(LargeFormatLoad, MatlessMaterialIsMeasuredSevenInchesFurther) {
   Feed().SetMaterial(100.0f, 4.0f);
   bool loaded = false;
   float measured = -1.0f;
-  EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_MAT_LESS, device.get(), 40.0, 40.0, 8.0, 100.0,
-                               measured),
-            nb::kSuccess);
+  EXPECT_EQ(
+      TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_MAT_LESS, device.get(), 40.0, 40.0, 8.0, 100.0, measured),
+      nb::kSuccess);
   EXPECT_EQ(Feed().FeedRequests(), std::vector<float>{47.0f});
   EXPECT_EQ(measured, 0.0f) << "only mats have a standard length";
   const auto progress = SentWith(nb::riMatInMotion);
@@ -338,9 +337,9 @@ TEST_F(LargeFormatLoad, MatlessMaterialIsMeasuredSevenInchesFurther) {
   // Aligning asks for the length itself.
   ClearObservations();
   Feed().SetMaterial(100.0f, 4.0f);
-  EXPECT_EQ(TamselLoadMaterial(loaded, &job, true, nb::MAT_MODE_MAT_LESS, device.get(), 40.0, 40.0, 8.0, 100.0,
-                               measured),
-            nb::kSuccess);
+  EXPECT_EQ(
+      TamselLoadMaterial(loaded, &job, true, nb::MAT_MODE_MAT_LESS, device.get(), 40.0, 40.0, 8.0, 100.0, measured),
+      nb::kSuccess);
   EXPECT_EQ(Feed().FeedRequests(), (std::vector<float>{47.0f, 40.0f}));
   EXPECT_EQ(host.SentStatuses().back(), nb::riMatInMotionAligningSuccess);
 }
@@ -350,16 +349,16 @@ TEST_F(LargeFormatLoad, EarlyEndsOfTheLargeFormatLoad) {
   float measured = -1.0f;
   // Skipping the measurement takes the material length as measured.
   job.Message().mutable_material_selected_payload()->set_skip_mat_measure(true);
-  EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0,
-                               measured),
-            nb::kSuccess);
+  EXPECT_EQ(
+      TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0, measured),
+      nb::kSuccess);
   EXPECT_EQ(measured, 24.0f);
   job.Message().mutable_material_selected_payload()->set_skip_mat_measure(false);
   // Material already measured past the target.
   Feed().SetMeasured(31.0f);
-  EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0,
-                               measured),
-            nb::kSuccess);
+  EXPECT_EQ(
+      TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, device.get(), 24.0, 30.0, 8.0, 100.0, measured),
+      nb::kSuccess);
   EXPECT_EQ(measured, 30.0f);
   EXPECT_FALSE(loaded);
   // Without a job, the default mat cut has no material chosen: nothing happens.
@@ -369,8 +368,7 @@ TEST_F(LargeFormatLoad, EarlyEndsOfTheLargeFormatLoad) {
             nb::kSuccess);
   EXPECT_EQ(measured, 0.0f);
   EXPECT_TRUE(Requests().empty());
-  EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, nullptr, 24.0, 30.0, 8.0, 100.0,
-                               measured),
+  EXPECT_EQ(TamselLoadMaterial(loaded, &job, false, nb::MAT_MODE_NORMAL_MAT, nullptr, 24.0, 30.0, 8.0, 100.0, measured),
             nb::kDeviceNotOpen);
   EXPECT_FALSE(CreateDefaultMatCutInteraction()->MaterialSelected());
 }
@@ -466,8 +464,7 @@ TEST_F(SingleClampLoad, AMeasuringPassFeedsToTheLengthAndBack) {
   EXPECT_TRUE(loaded);
   EXPECT_FALSE(job.GoPressed());
   EXPECT_FALSE(job.PausePressed());
-  EXPECT_EQ(host.SentStatuses(),
-            (std::vector<int>{nb::riMatInMotion, nb::riMatInMotion, nb::riMatInMotionSuccess}));
+  EXPECT_EQ(host.SentStatuses(), (std::vector<int>{nb::riMatInMotion, nb::riMatInMotion, nb::riMatInMotionSuccess}));
   const auto inMotion = SentWith(nb::riMatInMotion);
   EXPECT_EQ(inMotion[0].message_progress(), 0.0);
   EXPECT_EQ(inMotion[1].message_progress(), 6.0);
@@ -488,7 +485,9 @@ TEST_F(SingleClampLoad, MaterialParametersByMatMode) {
   const struct {
     nb::PBMatMode mode;
     uint8_t byte;
-  } cases[] = {{nb::MAT_MODE_MAT_LESS, 1}, {nb::MAT_MODE_CARD_MAT, 2}, {nb::MAT_MODE_NORMAL_MAT, 0},
+  } cases[] = {{nb::MAT_MODE_MAT_LESS, 1},
+               {nb::MAT_MODE_CARD_MAT, 2},
+               {nb::MAT_MODE_NORMAL_MAT, 0},
                {nb::MAT_MODE_NORMAL_MAT_DRAFT, 0}};
   for (const auto& c : cases) {
     ClearObservations();

@@ -39,7 +39,6 @@ class OpenDeviceProcess : public ::testing::Test {
 
   std::string Key() const { return "USB: " + machine.DevicePath(); }
 
-
   static nb::PBCommonBridge Start(bool reprogram = false) {
     nb::PBCommonBridge request;
     request.mutable_auth_data()->set_settings8(FakeMachineSessionKeySettings());

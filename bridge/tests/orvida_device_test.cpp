@@ -28,10 +28,16 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using OrvidaFixture = DeviceFixtureOf<OrvidaDevice, 2>;
 
-
 Bytes StatusReply(uint8_t status1, int32_t error) {
-  return {0x60, status1, 0x00, 0x00, 0x00, static_cast<uint8_t>(error >> 24), static_cast<uint8_t>(error >> 16),
-          static_cast<uint8_t>(error >> 8), static_cast<uint8_t>(error)};
+  return {0x60,
+          status1,
+          0x00,
+          0x00,
+          0x00,
+          static_cast<uint8_t>(error >> 24),
+          static_cast<uint8_t>(error >> 16),
+          static_cast<uint8_t>(error >> 8),
+          static_cast<uint8_t>(error)};
 }
 
 TEST(OrvidaDevice, ConstructedAsTypeElevenWithItsOwnCommands) {
@@ -51,7 +57,8 @@ TEST(OrvidaDevice, ConstructedAsTypeElevenWithItsOwnCommands) {
   EXPECT_NE(dynamic_cast<OrvidaBluetoothAlertCommand*>(device.CreateCommand(42).get()), nullptr);
   EXPECT_NE(dynamic_cast<OrvidaHomeThetaCommand*>(device.CreateCommand(43).get()), nullptr);
   EXPECT_NE(dynamic_cast<OrvidaAbortCuttingCommand*>(device.CreateCommand(32).get()), nullptr);
-  for (const auto& [id, opcode] : std::vector<std::pair<int, CommandType>>{{15, 0x73}, {28, 0xE2}, {45, 0x0B}, {47, 0xA4}}) {
+  for (const auto& [id, opcode] :
+       std::vector<std::pair<int, CommandType>>{{15, 0x73}, {28, 0xE2}, {45, 0x0B}, {47, 0xA4}}) {
     EXPECT_EQ(device.CreateCommand(id)->CommandId(), opcode) << id;
   }
   // The base protocol serves the rest.
@@ -210,8 +217,8 @@ TEST_F(OrvidaFixture, ToolDetectionSetsTheToolOrStopsTheBridge) {
 TEST_F(OrvidaFixture, DefaultPersistentValuesAreWrittenButNotCommitted) {
   OpenTransport();
   EXPECT_EQ(device->WriteDefaultPersistentValues(), nb::kSuccess);
-  for (const auto& [index, value] : std::vector<std::pair<uint16_t, uint32_t>>{
-           {93, 10000}, {95, 75000}, {130, 10000}, {132, 75000}}) {
+  for (const auto& [index, value] :
+       std::vector<std::pair<uint16_t, uint32_t>>{{93, 10000}, {95, 75000}, {130, 10000}, {132, 75000}}) {
     EXPECT_EQ(machine.Model().StoredValue(index), value) << index;
     EXPECT_FALSE(machine.Model().CommittedValue(index).has_value()) << index;
   }

@@ -50,11 +50,9 @@ TEST(OrvidaFamily, RequestsCarryTheFamilysFieldsInTwoByteFrames) {
   };
   const Bytes twelveZeros(12, 0x00);
   const std::vector<Case> cases = {
-      {"move 4d, default ten degrees",
-       [&] { return OrvidaMove4DCommand(&device).BuildRequest(); },
+      {"move 4d, default ten degrees", [&] { return OrvidaMove4DCommand(&device).BuildRequest(); },
        Concat({{0xF1, 0x17}, twelveZeros, {0x3E, 0x32, 0xB8, 0xC2}})},
-      {"move 4d, a whole turn",
-       [&] { return OrvidaMove4DCommand(&device, 360.0f).BuildRequest(); },
+      {"move 4d, a whole turn", [&] { return OrvidaMove4DCommand(&device, 360.0f).BuildRequest(); },
        Concat({{0xF1, 0x17}, twelveZeros, {0x40, 0xC9, 0x0F, 0xDB}})},
       {"move z, little-endian floats",
        [&] { return OrvidaMoveZCommand(&device, 1.0f, 2.0f).BuildRequest(); },
@@ -70,7 +68,7 @@ TEST(OrvidaFamily, RequestsCarryTheFamilysFieldsInTwoByteFrames) {
          state.SetMaterialSize(12.0, 23.2);
          state.SetPressureTable(2);
          state.SetEncoderCounts(0x12345);
-         state.SetPressureSelect(2);  // kept for the log only
+         state.SetPressureSelect(2);   // kept for the log only
          state.SetAuxiliaryWord(400);  // likewise
          return state.BuildRequest();
        },

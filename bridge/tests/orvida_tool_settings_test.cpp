@@ -38,35 +38,69 @@ TEST(ModeSpeedSettings, TheToolsModeDecidesPressurePositionAndMatMode) {
          t.set_use_draft_mode(true);
          t.mutable_precisionmode()->set_pressure(150);
        },
-       nb::MAT_MODE_NORMAL_MAT, true, false, nb::MAT_MODE_NORMAL_MAT, {150, 0.0f, 0}},
+       nb::MAT_MODE_NORMAL_MAT,
+       true,
+       false,
+       nb::MAT_MODE_NORMAL_MAT,
+       {150, 0.0f, 0}},
       {"a draft mode with pressure turns the mat mode to draft, no card correction",
        [](nm::PBTool& t) {
          t.set_use_draft_mode(true);
          t.mutable_draftmode()->set_pressure(1);
        },
-       nb::MAT_MODE_CARD_MAT, true, false, nb::MAT_MODE_NORMAL_MAT_DRAFT, {1, 0.0f, 0}},
+       nb::MAT_MODE_CARD_MAT,
+       true,
+       false,
+       nb::MAT_MODE_NORMAL_MAT_DRAFT,
+       {1, 0.0f, 0}},
       {"card mat sits half a millimetre higher",
-       [](nm::PBTool& t) { t.mutable_precisionmode()->set_pressure(150); }, nb::MAT_MODE_CARD_MAT, true, false,
-       nb::MAT_MODE_CARD_MAT, {150, static_cast<float>(-20 / 1000.0 * 25.4), -20}},
+       [](nm::PBTool& t) { t.mutable_precisionmode()->set_pressure(150); },
+       nb::MAT_MODE_CARD_MAT,
+       true,
+       false,
+       nb::MAT_MODE_CARD_MAT,
+       {150, static_cast<float>(-20 / 1000.0 * 25.4), -20}},
       {"matless material takes the matless mode and sits lower",
        [](nm::PBTool& t) {
          t.mutable_precisionmode()->set_pressure(150);
          t.mutable_matlessmode()->set_pressure(90);
        },
-       nb::MAT_MODE_MAT_LESS, true, false, nb::MAT_MODE_MAT_LESS, {90, static_cast<float>(20 / 1000.0 * 25.4), 20}},
+       nb::MAT_MODE_MAT_LESS,
+       true,
+       false,
+       nb::MAT_MODE_MAT_LESS,
+       {90, static_cast<float>(20 / 1000.0 * 25.4), 20}},
       {"a position without additional properties is placed by the default pressure",
-       [](nm::PBTool& t) { t.mutable_precisionmode()->set_posmm(3.0f); }, nb::MAT_MODE_NORMAL_MAT, true, false,
-       nb::MAT_MODE_NORMAL_MAT, {180, 0.0f, 0}},
+       [](nm::PBTool& t) { t.mutable_precisionmode()->set_posmm(3.0f); },
+       nb::MAT_MODE_NORMAL_MAT,
+       true,
+       false,
+       nb::MAT_MODE_NORMAL_MAT,
+       {180, 0.0f, 0}},
       {"a position with additional properties is placed by millimetres",
        [](nm::PBTool& t) {
          t.mutable_precisionmode()->set_posmm(3.0f);
          t.mutable_precisionmode()->add_additionalproperties()->set_key("fixed");
        },
-       nb::MAT_MODE_NORMAL_MAT, true, false, nb::MAT_MODE_NORMAL_MAT, {0, 3.0f, 118}},
-      {"the host's override wins", [](nm::PBTool& t) { t.mutable_precisionmode()->set_pressure(150); },
-       nb::MAT_MODE_NORMAL_MAT, true, true, nb::MAT_MODE_NORMAL_MAT, {333, 0.0f, 0}},
-      {"without the speed flag nothing is placed", [](nm::PBTool&) {}, nb::MAT_MODE_NORMAL_MAT, false, false,
-       nb::MAT_MODE_NORMAL_MAT, {7, 7.0f, 7}},
+       nb::MAT_MODE_NORMAL_MAT,
+       true,
+       false,
+       nb::MAT_MODE_NORMAL_MAT,
+       {0, 3.0f, 118}},
+      {"the host's override wins",
+       [](nm::PBTool& t) { t.mutable_precisionmode()->set_pressure(150); },
+       nb::MAT_MODE_NORMAL_MAT,
+       true,
+       true,
+       nb::MAT_MODE_NORMAL_MAT,
+       {333, 0.0f, 0}},
+      {"without the speed flag nothing is placed",
+       [](nm::PBTool&) {},
+       nb::MAT_MODE_NORMAL_MAT,
+       false,
+       false,
+       nb::MAT_MODE_NORMAL_MAT,
+       {7, 7.0f, 7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,8 +110,8 @@ TEST(ModeSpeedSettings, TheToolsModeDecidesPressurePositionAndMatMode) {
     nb::PBMatMode matMode = c.matMode;
     nb::PBSpeedSettingsZTS speeds;
     ToolPlacement placement{7, 7.0f, 7};
-    ComputeModeSpeedSettings(c.speedFlag, 2, c.pressureOverride, 333, info, matMode, 1000.0f, 1000.0f,
-                             nm::ORVIDA_MT, speeds, placement);
+    ComputeModeSpeedSettings(c.speedFlag, 2, c.pressureOverride, 333, info, matMode, 1000.0f, 1000.0f, nm::ORVIDA_MT,
+                             speeds, placement);
     EXPECT_EQ(matMode, c.expectedMatMode);
     EXPECT_EQ(placement.pressure, c.expected.pressure);
     EXPECT_FLOAT_EQ(placement.positionMillimeters, c.expected.positionMillimeters);
@@ -159,8 +193,8 @@ TEST_F(OrvidaToolSettings, ATangentialBladeWithoutOffsetsGetsTheFallbacksAndTheF
   EXPECT_EQ(Requests().at(0).at(1), 0x09);  // head 1 from the tool rules
   EXPECT_EQ(Requests().back(), (Bytes{0x3F, 0x01}));
   EXPECT_TRUE(Machine().TangentialMode());
-  for (const auto& [index, value] : {std::pair<uint16_t, uint32_t>{93, 10000}, {95, 75000}, {130, 10000},
-                                      {132, 75000}}) {
+  for (const auto& [index, value] :
+       {std::pair<uint16_t, uint32_t>{93, 10000}, {95, 75000}, {130, 10000}, {132, 75000}}) {
     EXPECT_EQ(machine.Model().StoredValue(index), value) << index;
     EXPECT_NE(machine.Model().CommittedValue(index), value) << "no commit follows";
   }

@@ -39,18 +39,11 @@ class ParallelOffsetJob : public CutCalibrationMachine {
       const std::vector<int> statuses = host.Statuses();
       for (; seen < statuses.size(); ++seen) {
         switch (statuses[seen]) {
-          case nb::riWaitOnGo:
-            machine.Model().PressButton(fake_machine::PanelButton::kGo);
-            break;
-          case nb::riSendToolArray:
-            host.Update(kOffsetJob, nb::riToolInfoReceived);
-            break;
-          case nb::riTVXCSetCalibrationCutResult:
-            return true;
-          case nb::riCloseInteractionSuccess:
-            return false;
-          default:
-            break;
+          case nb::riWaitOnGo: machine.Model().PressButton(fake_machine::PanelButton::kGo); break;
+          case nb::riSendToolArray: host.Update(kOffsetJob, nb::riToolInfoReceived); break;
+          case nb::riTVXCSetCalibrationCutResult: return true;
+          case nb::riCloseInteractionSuccess: return false;
+          default: break;
         }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -63,7 +56,6 @@ class ParallelOffsetJob : public CutCalibrationMachine {
     return static_cast<int>(std::count(statuses.begin(), statuses.end(), status));
   }
 };
-
 
 TEST_F(ParallelOffsetJob, TakingTheMatOutWhileTheAnswerIsAwaitedIsReportedAndTheWaitGoesOn) {
   host.Start(kOffsetJob);

@@ -55,7 +55,8 @@ class PlatformSequenceTest : public ::testing::Test {
     device->Record().set_device_type_bt(nm::FENRIK2_MT);
     device->Record().set_key("machine");
     device->Record().set_connection_type(connection);
-    ChangeRegisteredDevices([&](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) { devices["machine"] = device; });
+    ChangeRegisteredDevices(
+        [&](DeviceMap& devices, const std::shared_ptr<BrivexDevice>&) { devices["machine"] = device; });
     SetCurrentDevice(device);
     return device;
   }
@@ -93,7 +94,7 @@ TEST_F(PlatformSequenceTest, AMachineInItsBootloaderGetsTheSequenceAtOnce) {
 
 TEST_F(PlatformSequenceTest, AMachineOnUsbIsRebootedAndFoundAgainAsItsHidBootloader) {
   auto application = Registered(nb::USB_CT);
-  world.PlugHid(BrivexUsbVendorId, 33, 0x01200000);  // a Fenrik2 (type 10) in HID mode
+  world.PlugHid(BrivexUsbVendorId, 33, 0x01200000);         // a Fenrik2 (type 10) in HID mode
   transport.Queue(BootloaderStatusAnswer("SAB123456789"));  // read when the bootloader opens
   transport.Queue(Bytes(34, 0));
   EXPECT_TRUE(RunSetPlatformSequence(Sequence(), application));

@@ -33,7 +33,7 @@ PressureRows TableRows(std::initializer_list<nb::PBPressureTableRow> rows) {
 // TableRows of three accessories interleaved as a host might have sent them.
 PressureRows MixedRows() {
   return TableRows({Row(nb::LOW_CUT_FAT, 300, 1000), Row(nb::HIGH_CUT_FAT, 100, 500), Row(nb::LOW_CUT_FAT, 400, 2000),
-               Row(nb::LOW_ACC_FAT, 50, 30), Row(nb::LOW_CUT_FAT, 500, 3000)});
+                    Row(nb::LOW_ACC_FAT, 50, 30), Row(nb::LOW_CUT_FAT, 500, 3000)});
 }
 
 TEST(PressureRowValues, AShiftMovesEachRowOfTheAccessoryInItsOrder) {
@@ -58,15 +58,15 @@ TEST(PressureRowValues, ARatioScalesAndTruncatesEachPosition) {
 // Any row of the accessory that would leave 16 bits refuses the whole table; rows of
 // other accessories do not count.
 TEST(PressureRowValues, APositionOutsideSixteenBitsRefusesTheTable) {
-  const PressureRows rows = TableRows({Row(nb::LOW_CUT_FAT, 300, 10), Row(nb::LOW_CUT_FAT, 400, 65000),
-                                  Row(nb::HIGH_CUT_FAT, 100, 0)});
+  const PressureRows rows =
+      TableRows({Row(nb::LOW_CUT_FAT, 300, 10), Row(nb::LOW_CUT_FAT, 400, 65000), Row(nb::HIGH_CUT_FAT, 100, 0)});
   struct Shift {
     int32_t adjustment;
     bool refused;
   };
-  for (const Shift& shift : {Shift{-10, false}, Shift{-11, true}, Shift{535, false}, Shift{536, true},
-                             Shift{std::numeric_limits<int32_t>::max(), true},
-                             Shift{std::numeric_limits<int32_t>::min(), true}}) {
+  for (const Shift& shift :
+       {Shift{-10, false}, Shift{-11, true}, Shift{535, false}, Shift{536, true},
+        Shift{std::numeric_limits<int32_t>::max(), true}, Shift{std::numeric_limits<int32_t>::min(), true}}) {
     SCOPED_TRACE(shift.adjustment);
     EXPECT_EQ(!ShiftedPressureRows(rows, nb::LOW_CUT_FAT, shift.adjustment).has_value(), shift.refused);
   }
@@ -80,8 +80,7 @@ TEST(PressureRowValues, APositionOutsideSixteenBitsRefusesTheTable) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
   for (const Scale& scale : {Scale{65535.0 / 65000.0, false}, Scale{1.01, true}, Scale{0.0, true}, Scale{-1.0, true},
-                             Scale{nan, true}, Scale{infinity, true}, Scale{-infinity, true},
-                             Scale{1e-9, false}}) {
+                             Scale{nan, true}, Scale{infinity, true}, Scale{-infinity, true}, Scale{1e-9, false}}) {
     SCOPED_TRACE(scale.ratio);
     EXPECT_EQ(!ScaledPressureRows(rows, nb::LOW_CUT_FAT, scale.ratio).has_value(), scale.refused);
   }

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "BridgeTestHooks.h"
-#include "device/channel/CommandChannel.h"
-#include "device/channel/UnitDeviceRecording.h"
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
+#include "device/channel/CommandChannel.h"
+#include "device/channel/UnitDeviceRecording.h"
 
 namespace {
 

@@ -64,9 +64,9 @@ double OuterHeight(const nb::PBMatFiducialData& mark) {
 }
 
 PrintedMark PrintedFiducial(const nb::PBMatFiducialData& mark, double degrees, double scale, double dx, double dy) {
-  return PrintedMark({{mark.location().x(), mark.location().y()}, OuterWidth(mark), OuterHeight(mark),
-                      mark.line_width()},
-                     {degrees, scale, scale, {dx, dy}});
+  return PrintedMark(
+      {{mark.location().x(), mark.location().y()}, OuterWidth(mark), OuterHeight(mark), mark.line_width()},
+      {degrees, scale, scale, {dx, dy}});
 }
 
 // A machine of `Fixture`'s family with a mat in, the draw margins at known values, the
@@ -231,9 +231,8 @@ TEST_F(RegistrationMarksTest, ClassicSearchFindsTheMarkForwardsAndBackwards) {
   EXPECT_TRUE(IsUsableRegistration(offset));
   EXPECT_NE(mark.scan_result().e(), 0.0);
   const auto& notes = interaction.Message().fiducial_scan_notification();
-  const int backwards = static_cast<int>(std::count_if(notes.begin(), notes.end(), [](const auto& note) {
-    return note.is_backwards();
-  }));
+  const int backwards =
+      static_cast<int>(std::count_if(notes.begin(), notes.end(), [](const auto& note) { return note.is_backwards(); }));
   EXPECT_EQ(backwards, 4) << "edges 1 and 2 crossed back: one scan and one result each";
   ExpectMarginsRestored();
 }
@@ -272,8 +271,7 @@ TEST_F(RegistrationMarksTest, MarkPlacedByAControlLineIsFound) {
   // Taken away again: nothing under the sensor answers the scan.
   ASSERT_TRUE(machine.HandleControlLine("mark none"));
   _POINTDOUBLE point;
-  EXPECT_EQ(ScanForEdge({2, 1}, {2, 2.5}, &interaction, 1, false, 1, 0.5f, point, EdgeScanBoundsFor(7)),
-            nb::kCutError);
+  EXPECT_EQ(ScanForEdge({2, 1}, {2, 2.5}, &interaction, 1, false, 1, 0.5f, point, EdgeScanBoundsFor(7)), nb::kCutError);
 }
 
 TEST_F(RegistrationMarksTest, MarkNeverFoundEndsWhenTheUserTakesTheMatOut) {
@@ -353,8 +351,7 @@ TEST_F(RegistrationMarksTest, EdgeMeasurementThatNeverSeesAnEdgeWalksItsWholePat
   // A machine that never answers the scan is a failed command, not a missed edge.
   machine.SetPrintedMark(std::nullopt);
   _POINTDOUBLE point;
-  EXPECT_EQ(ScanForEdge({3, 3}, {3, 4}, &interaction, 6, false, 1, 0.5f, point, EdgeScanBoundsFor(7)),
-            nb::kCutError);
+  EXPECT_EQ(ScanForEdge({3, 3}, {3, 4}, &interaction, 6, false, 1, 0.5f, point, EdgeScanBoundsFor(7)), nb::kCutError);
 }
 
 TEST_F(RegistrationMarksTest, LineBeyondTheMachinesReachIsScannedOnlyToItsEdge) {
@@ -426,9 +423,8 @@ TEST_F(RegistrationMarksTest, EdgeReportedAtNoPlaceIsNoEdge) {
 
 TEST_F(RegistrationMarksTest, UnitDeviceAnswersItsFixedTransformWithoutScanning) {
   device->SetUnitDevice(true);
-  UpdateSimulatedMachineStatus([](nb::PBMachineInterface&, nb::PBMachineInformationBridge& info) {
-    info.set_mat_loaded(true);
-  });
+  UpdateSimulatedMachineStatus(
+      [](nb::PBMachineInterface&, nb::PBMachineInformationBridge& info) { info.set_mat_loaded(true); });
   machine.ClearObservations();
   nb::PBMatFiducialData mark = DefaultFiducial();
   ASSERT_EQ(LocateFiducial(mark, mark.material_size(), &interaction), nb::kSuccess);

@@ -29,7 +29,8 @@ RegistrationMark DefaultMark() {
   return mark;
 }
 
-PrintedMark PrintedAt(const RegistrationMark& mark, double degrees, double scaleX, double scaleY, double dx, double dy) {
+PrintedMark PrintedAt(const RegistrationMark& mark, double degrees, double scaleX, double scaleY, double dx,
+                      double dy) {
   return PrintedMark({{mark.x, mark.y}, mark.OuterWidth(), mark.OuterHeight(), mark.lineWidth},
                      {degrees, scaleX, scaleY, {dx, dy}});
 }
@@ -191,8 +192,8 @@ TEST(RegistrationMarkSearch, ClassicSearchStopsAtAMissedEdgeWithWhatItFound) {
   };
   nb::PBFiducialOffset offset;
   EXPECT_FALSE(ScanRegistrationMarkClassic(mark, nullptr, 1, offset, 12, missesFourth));
-  EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{1, false}, {1, true}, {2, false}, {2, true}, {3, false},
-                                                      {4, false}}));
+  EXPECT_EQ(asked,
+            (std::vector<std::pair<int, bool>>{{1, false}, {1, true}, {2, false}, {2, true}, {3, false}, {4, false}}));
   EXPECT_NEAR(offset.sensor_found_point_1().y(), mark.y, 1e-12);
   EXPECT_NEAR(offset.sensor_found_point_1b().y(), mark.y + mark.lineWidth, 1e-12);
   EXPECT_FLOAT_EQ(offset.y_shim(), static_cast<float>(mark.lineWidth / 2));

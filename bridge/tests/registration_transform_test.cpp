@@ -58,8 +58,7 @@ TEST(RegistrationTransform, AlignedMarkIsFoundAtItsCornerWithoutRotation) {
 TEST(RegistrationTransform, SidesMeasuredOneSixteenthShortGiveScaleOne) {
   // The right and bottom lines are found a line width inside the frame: the allowance
   // added to each side makes up for it exactly.
-  const Fit fit = FitLines({{2, 2}, {8, 2}}, {{1, 3}, {1, 7}}, {{8.9375, 3}, {8.9375, 7}},
-                           {{2, 7.9375}, {8, 7.9375}});
+  const Fit fit = FitLines({{2, 2}, {8, 2}}, {{1, 3}, {1, 7}}, {{8.9375, 3}, {8.9375, 7}}, {{2, 7.9375}, {8, 7.9375}});
   EXPECT_EQ(fit.offset.scale().width(), 1.0);
   EXPECT_EQ(fit.offset.scale().height(), 1.0);
   EXPECT_EQ(fit.offset.angle(), 0.0);
@@ -111,8 +110,8 @@ TEST(RegistrationTransform, IntersectLinesGivesNaNForLinesThatNeverMeet) {
   const _POINTDOUBLE crossing = IntersectLines({{0, 0}, {4, 0}}, {{1, -1}, {1, 3}});
   EXPECT_EQ(crossing.x, 1.0);
   EXPECT_EQ(crossing.y, 0.0);
-  for (const _POINTDOUBLE& p : {IntersectLines({{0, 0}, {4, 0}}, {{0, 1}, {4, 1}}),
-                                IntersectLines({{0, 0}, {4, 0}}, {{2, 2}, {2, 2}})}) {
+  for (const _POINTDOUBLE& p :
+       {IntersectLines({{0, 0}, {4, 0}}, {{0, 1}, {4, 1}}), IntersectLines({{0, 0}, {4, 0}}, {{2, 2}, {2, 2}})}) {
     EXPECT_TRUE(std::isnan(p.x));
     EXPECT_TRUE(std::isnan(p.y));
   }

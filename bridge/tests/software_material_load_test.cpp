@@ -50,8 +50,7 @@ std::array<uint32_t, 10> SensorSwitches(uint32_t left, uint32_t middle, uint32_t
   return records;
 }
 
-class SoftwareLoad
-    : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
+class SoftwareLoad : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
  protected:
   void SetUp() override {
     DeviceFixtureOf::SetUp();
@@ -129,9 +128,8 @@ TEST_F(SoftwareLoad, ShowsWhatIsOutOfPlaceThenLoadsAndMeasuresTheMat) {
   for (const int status : host.SentStatuses()) {
     if (status == nb::riWaitOnMatLoad || status == nb::riWaitOnCorrectDeviceStateForLoad) waits.push_back(status);
   }
-  EXPECT_EQ(waits, (std::vector<int>{nb::riWaitOnMatLoad, nb::riWaitOnCorrectDeviceStateForLoad,
-                                     nb::riWaitOnMatLoad, nb::riWaitOnCorrectDeviceStateForLoad,
-                                     nb::riWaitOnMatLoad, nb::riWaitOnMatLoad}));
+  EXPECT_EQ(waits, (std::vector<int>{nb::riWaitOnMatLoad, nb::riWaitOnCorrectDeviceStateForLoad, nb::riWaitOnMatLoad,
+                                     nb::riWaitOnCorrectDeviceStateForLoad, nb::riWaitOnMatLoad, nb::riWaitOnMatLoad}));
   const auto sent = host.Sent();
   const auto wrong = std::find_if(sent.begin(), sent.end(), [](const nb::PBCommonBridge& message) {
     return message.status() == nb::riWaitOnCorrectDeviceStateForLoad;
@@ -139,8 +137,8 @@ TEST_F(SoftwareLoad, ShowsWhatIsOutOfPlaceThenLoadsAndMeasuresTheMat) {
   ASSERT_NE(wrong, sent.end());
   EXPECT_EQ(MatLoadEntries(wrong->mat_load_device_state()),
             (std::vector<std::string>{"Left Guide engaged/engaged ok", "Middle Guide disengaged/disengaged ok",
-                                      "Right Guide engaged/engaged ok",
-                                      "Mat Support Arms disengaged/engaged wrong", "Clamp Lever engaged/engaged ok"}));
+                                      "Right Guide engaged/engaged ok", "Mat Support Arms disengaged/engaged wrong",
+                                      "Clamp Lever engaged/engaged ok"}));
 
   // The feed and its end: measured on a mat, reported by the mat's standard length.
   const std::vector<int> statuses = host.SentStatuses();

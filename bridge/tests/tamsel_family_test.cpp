@@ -243,8 +243,7 @@ TEST(TamselDevices, IdentityAndCommandFactory) {
   EXPECT_EQ(device.SelectToolState(8), nm::PERFORATION_WHEEL_TT);
 }
 
-class TamselFixture
-    : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
+class TamselFixture : public DeviceFixtureOf<TamselDevice, 2, fake_machine::MachineFamily::kTamsel, nm::TAMSEL_MT> {
  protected:
   void SetUp() override {
     DeviceFixtureOf::SetUp();

@@ -143,9 +143,8 @@ TEST_F(ToolCheckOnMachine, AGoWithTheWrongToolAsksAgain) {
   At(2, [this] { machine.Model().PressButton(PanelButton::kGo); });
   MountTheBladeAndGo(8);
   EXPECT_EQ(interaction.VerifyToolAtLocation(false, nm::CUT_ART_TYPE), nb::kSuccess);
-  const Statuses change{nb::riMATCUTReportTool, nb::riWaitOnGo,      nb::riGoPressed,
-                        nb::riWaitClear,         nb::riGoPressed,     nb::riSendToolArray,
-                        nb::riDetectingTool};
+  const Statuses change{nb::riMATCUTReportTool, nb::riWaitOnGo,      nb::riGoPressed,    nb::riWaitClear,
+                        nb::riGoPressed,        nb::riSendToolArray, nb::riDetectingTool};
   Statuses twice = change;
   twice.insert(twice.end(), change.begin(), change.end());
   // The second question for the tools directly follows no other: it is asked again.

@@ -104,8 +104,9 @@ TEST(DefaultSpeedGroups, AxisValuesOfTheGroups) {
       {"orvida draft pen keeps its second z", nm::ORVIDA_MT, 3, {4.1f, 4, 20, 38.6f}, {4.1f, 4, 20, 38.6f},
        {4, 4, 30, 38.6f}, baseZ, theta, true},
       {"tangential blade", nm::ORVIDA_MT, 8, {3.5f, 4, 11, 38.6f}, {3.5f, 4, 11, 38.6f}, baseZ, {2.5f, 4, 13, 38.6f},
-      // clang-format on
-       theta, false},
+       // clang-format on
+       theta,
+       false},
       // clang-format off
       {"debossing tool", nm::ORVIDA_MT, 11, base, base, baseZ, {4, 4, 10, 19.3f}, {9.2f, 9.2f, 25, 45}, false},
       {"engrave tool", nm::ORVIDA_MT, 12, base, base, baseZ, {4, 4, 10, 19.3f}, {9.2f, 9.2f, 25, 45}, false},
@@ -122,7 +123,7 @@ TEST(DefaultSpeedGroups, AxisValuesOfTheGroups) {
       {"tamsel knife", nm::TAMSEL_MT, 1, {18, 18, 300, 300}, {18, 18, 300, 300}, tamselZ, tamselZ, {0, 0, 0, 0}, false},
       {"tamsel pen", nm::TAMSEL_MT, 3, tamselXY, tamselXY, tamselZ, tamselZ, {0, 0, 0, 0}, false},
       {"zubrin matless knife", nm::ZUBRIN_MT, 2, {18, 18, 300, 300}, {18, 18, 300, 300}, tamselZ, tamselZ, {0, 0, 0, 0},
-      // clang-format on
+       // clang-format on
        false},
   };
   for (const Case& c : cases) {

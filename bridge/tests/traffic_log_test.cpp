@@ -9,12 +9,12 @@
 #include <regex>
 
 #include "BridgeTestHooks.h"
-#include "device/channel/CommandChannel.h"
-#include "device/log/DeviceTrafficLog.h"
-#include "device/log/MessageTrace.h"
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
 #include "TrafficLogLines.h"
+#include "device/channel/CommandChannel.h"
+#include "device/log/DeviceTrafficLog.h"
+#include "device/log/MessageTrace.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ TEST_F(TrafficLogTest, MissingReplyLeavesAFailureLineAndAnEmptyReplyRecord) {
 
   const std::vector<std::string> lines = Lines(DeviceTrafficLogPath());
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,TIMED OUT: 0x21)")))
-      << lines[2];
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,TIMED OUT: 0x21)"))) << lines[2];
   auto missing = Decipher(lines[3]);
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->size(), 0);

@@ -114,7 +114,9 @@ TEST_F(UlmarCommands, RequestsAreFramedAsTheMachineExpects) {
       return command;
     };
   };
-  auto direct = [](auto factory) { return [factory](UlmarDevice& d) -> std::unique_ptr<ICommand> { return factory(d); }; };
+  auto direct = [](auto factory) {
+    return [factory](UlmarDevice& d) -> std::unique_ptr<ICommand> { return factory(d); };
+  };
   const std::vector<RequestCase> cases{
       {"load mat", byId(1), {0x04, 0x84, 0x03, 0x00, 0x00}},
       {"firmware", byId(3), {0x04, 0x12, 0x00, 0x00, 0x00}},
@@ -140,7 +142,8 @@ TEST_F(UlmarCommands, RequestsAreFramedAsTheMachineExpects) {
       {"interface", byId(15), {0x01, 0x73}},
       {"clear buttons", byId(16, [](ICommand& c) { As<IClearButtonState>(c).SetButtons(0x0F); }), {0x02, 0x71, 0x0F}},
       {"lights unchanged", byId(17), {0x03, 0x72, 0x00, 0x00}},
-      {"persistent read 137", byId(18, [](ICommand& c) { As<IReadPersistentValue>(c).SetIndex(137); }),
+      {"persistent read 137",
+       byId(18, [](ICommand& c) { As<IReadPersistentValue>(c).SetIndex(137); }),
        {0x03, 0xA0, 0x00, 0x89}},
       {"reboot to bootloader", byId(19), {0x04, 0x63, 0x0D, 0x0E, 0x0A}},
       {"cartridge name", byId(20), {0x04, 0x64, 0x00, 0x00, 0x00}},
@@ -205,17 +208,23 @@ TEST_F(UlmarCommands, RequestsAreFramedAsTheMachineExpects) {
          return command;
        }),
        {0x07, 0x1A, 0x01, 0x02, 0x00, 0x01, 0xC2, 0x00}},
-      {"enable Z motors", direct([](UlmarDevice& d) { return std::make_unique<UlmarEnableZMotors>(&d); }),
+      {"enable Z motors",
+       direct([](UlmarDevice& d) { return std::make_unique<UlmarEnableZMotors>(&d); }),
        {0x01, 0x74}},
-      {"power cycle", direct([](UlmarDevice& d) { return std::make_unique<UlmarPowerCycleCommand>(&d); }),
+      {"power cycle",
+       direct([](UlmarDevice& d) { return std::make_unique<UlmarPowerCycleCommand>(&d); }),
        {0x04, 0x62, 0x00, 0x00, 0x00}},
-      {"Z parameters", direct([](UlmarDevice& d) { return std::make_unique<UlmarZParamReadCommand>(&d); }),
+      {"Z parameters",
+       direct([](UlmarDevice& d) { return std::make_unique<UlmarZParamReadCommand>(&d); }),
        {0x01, 0x35}},
-      {"position", direct([](UlmarDevice& d) { return std::make_unique<UlmarReadPositionFloatCommand>(&d); }),
+      {"position",
+       direct([](UlmarDevice& d) { return std::make_unique<UlmarReadPositionFloatCommand>(&d); }),
        {0x01, 0xB9}},
-      {"press go", direct([](UlmarDevice& d) { return std::make_unique<UlmarSimulateButtonPressCommand>(&d); }),
+      {"press go",
+       direct([](UlmarDevice& d) { return std::make_unique<UlmarSimulateButtonPressCommand>(&d); }),
        {0x02, 0x85, 0x02}},
-      {"idle animation", direct([](UlmarDevice& d) { return std::make_unique<SetLedAnimation>(&d, 5); }),
+      {"idle animation",
+       direct([](UlmarDevice& d) { return std::make_unique<SetLedAnimation>(&d, 5); }),
        {0x02, 0x79, 0x05}},
   };
   for (const RequestCase& c : cases) {
@@ -267,8 +276,12 @@ TEST_F(UlmarCommands, MultiDrawVectorHoldsInchesAndDescribesPoints) {
   nb::PBDrawVector end = line;
   end.set_cut_type(nb::DVT_END_PATH);
   As<IMultiDrawVector>(*command).AddVector(end);
-  EXPECT_EQ(command->BuildRequest(), Joined({{0x13, 0x43, 0x00}, LittleEndianFloat(1.0f), LittleEndianFloat(2.0f),
-                                             {0x09}, LittleEndianFloat(1.0f), LittleEndianFloat(2.0f)}));
+  EXPECT_EQ(command->BuildRequest(), Joined({{0x13, 0x43, 0x00},
+                                             LittleEndianFloat(1.0f),
+                                             LittleEndianFloat(2.0f),
+                                             {0x09},
+                                             LittleEndianFloat(1.0f),
+                                             LittleEndianFloat(2.0f)}));
   std::ostringstream text;
   command->DescribeRequest(text);
   EXPECT_EQ(text.str(), " L  72 144 72 144");
@@ -451,8 +464,8 @@ TEST_F(UlmarCommands, SmallReadersTakeZerosForMissingBytes) {
   EXPECT_THROW(Make(33)->ProcessResponse(UlmarFrame({})), CommandError);
 
   auto load = Make(1);
-  for (const auto& [payload, loaded] : {std::pair{Bytes{0x01, 0x84}, true}, std::pair{Bytes{0x00, 0x84}, false},
-                                        std::pair{Bytes{}, false}}) {
+  for (const auto& [payload, loaded] :
+       {std::pair{Bytes{0x01, 0x84}, true}, std::pair{Bytes{0x00, 0x84}, false}, std::pair{Bytes{}, false}}) {
     load->ProcessResponse(UlmarFrame(payload));
     EXPECT_EQ(As<ILoadMat>(*load).loadedAnswer, loaded) << payload.size();
   }
@@ -509,8 +522,8 @@ TEST_F(UlmarCommands, RepeatLastResponseHandsOutAllButTheLastByte) {
 
 TEST_F(UlmarCommands, EdgeScanFindsPairsOfValues) {
   auto scan = Make(28);
-  scan->ProcessResponse(UlmarFrame(Joined({{0xE2, 0x02, 0x00}, BigEndianFloat(1.5f), BigEndianFloat(2.5f),
-                                      BigEndianFloat(-3.0f), BigEndianFloat(4.0f)})));
+  scan->ProcessResponse(UlmarFrame(Joined(
+      {{0xE2, 0x02, 0x00}, BigEndianFloat(1.5f), BigEndianFloat(2.5f), BigEndianFloat(-3.0f), BigEndianFloat(4.0f)})));
   EXPECT_EQ(As<IEdgeScan>(*scan).GetFoundCount(), 2);
   EXPECT_EQ(As<IEdgeScan>(*scan).GetStatusByte(), 0);
   EXPECT_EQ(As<IEdgeScan>(*scan).GetFoundValues(), (std::vector<double>{1.5, 2.5, -3.0, 4.0}));

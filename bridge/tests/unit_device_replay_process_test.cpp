@@ -65,8 +65,9 @@ TEST(UnitDeviceReplay, AUnitDeviceAnswersWhatTheRecordedMachineAnswered) {
   for (const int opcode : asked) recordRun.push_back(Raw(opcode));
   recordRun.push_back(DirectStatus(nb::riGetRecording));
   const std::vector<nb::PBCommonBridge> recorded = DeviceBridgeReplies(recordRun, machine.DevicePath() + ":20d3:15");
-  const auto fetched = std::find_if(recorded.begin(), recorded.end(),
-                                    [](const nb::PBCommonBridge& reply) { return reply.status() == nb::riGetRecording; });
+  const auto fetched = std::find_if(recorded.begin(), recorded.end(), [](const nb::PBCommonBridge& reply) {
+    return reply.status() == nb::riGetRecording;
+  });
   ASSERT_NE(fetched, recorded.end());
   const nm::PBDataRepo recording = fetched->recording_repo();
   ASSERT_GT(recording.transmissions_size(), 0);
@@ -111,8 +112,8 @@ TEST(UnitDeviceReplay, ARecordingOfUnknownKeysAnswersNothing) {
   }
   const std::vector<nb::PBCommonBridge> replies =
       DeviceBridgeReplies({UnitDeviceState(nb::UDS_ENABLE_ONLY_UNIT_DEVICES), load, MethodAction(nb::ENUMERATE_MA),
-               Open("Krennit-UNIT"), Raw(0x60), Raw(0x73)},
-              "");
+                           Open("Krennit-UNIT"), Raw(0x60), Raw(0x73)},
+                          "");
   const std::vector<nb::PBRawCommandRequestResponse> answers = RawAnswers(replies);
   ASSERT_EQ(answers.size(), 2u);
   for (const auto& answer : answers) {

@@ -43,8 +43,7 @@ TEST(ZubrinDevices, TheFactoryMakesOneWithItsIdentity) {
   EXPECT_EQ(device->CreateCommand(1)->CommandId(), 0x84);
 }
 
-class ZubrinFixture
-    : public DeviceFixtureOf<ZubrinDevice, 2, fake_machine::MachineFamily::kTamsel, nm::ZUBRIN_MT> {
+class ZubrinFixture : public DeviceFixtureOf<ZubrinDevice, 2, fake_machine::MachineFamily::kTamsel, nm::ZUBRIN_MT> {
  protected:
   void SetUp() override {
     DeviceFixtureOf::SetUp();

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <charconv>
-#include <span>
 #include <limits>
+#include <span>
 
 #include "BvxPrimitive/Error.h"
 #include "BvxPrimitive/NumberText.h"
@@ -22,7 +22,8 @@ namespace {
 template <class Shape>
 void requireFiniteResult(const Shape& shape) {
   if (!shape.isFinite()) {
-    throw PreconditionError("the result has a coordinate that is not finite: the operation overflowed");
+    throw PreconditionError(
+        "the result has a coordinate that is not finite: the operation overflowed");
   }
 }
 
@@ -158,7 +159,8 @@ std::optional<std::int64_t> ArgumentResultConvertable<std::int64_t>::fromArgumen
   // from_chars takes a "-" but no "+", and nothing but digits may follow the sign.
   const bool plus = !text.empty() && text.front() == '+';
   if (plus) text.remove_prefix(1);
-  const std::string_view digits = !plus && !text.empty() && text.front() == '-' ? text.substr(1) : text;
+  const std::string_view digits =
+      !plus && !text.empty() && text.front() == '-' ? text.substr(1) : text;
   if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -223,8 +225,7 @@ std::string ArgumentResultConvertable<Size>::argument(const Size& value) {
   return numberList({value.width, value.height});
 }
 
-std::optional<Rectangle> ArgumentResultConvertable<Rectangle>::fromArgument(
-    std::string_view text) {
+std::optional<Rectangle> ArgumentResultConvertable<Rectangle>::fromArgument(std::string_view text) {
   const auto numbers = numberListFromArgument(text, 4);
   if (!numbers) return std::nullopt;
   const std::vector<double>& n = *numbers;
@@ -251,8 +252,7 @@ std::string ArgumentResultConvertable<Inset>::defaultDescription(const Inset& va
   return description(value);
 }
 
-std::optional<Transform> ArgumentResultConvertable<Transform>::fromArgument(
-    std::string_view text) {
+std::optional<Transform> ArgumentResultConvertable<Transform>::fromArgument(std::string_view text) {
   const auto numbers = numberListFromArgument(text, 6);
   if (!numbers) return std::nullopt;
   const std::vector<double>& n = *numbers;

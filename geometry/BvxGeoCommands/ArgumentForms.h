@@ -76,8 +76,7 @@ std::vector<std::string_view> piecesBetweenCommas(std::string_view text);
 // numbers kept in order. No blanks are allowed around the commas: " 4" is no number.
 std::vector<double> numbersBetweenCommas(std::string_view text);
 // The same, accepted only when exactly `count` numbers remain.
-std::optional<std::vector<double>> numberListFromArgument(std::string_view text,
-                                                          std::size_t count);
+std::optional<std::vector<double>> numberListFromArgument(std::string_view text, std::size_t count);
 
 template <>
 struct ArgumentResultConvertable<Point> {

@@ -104,7 +104,8 @@ class LeafParser {
     const bool isLong = word.starts_with("--");
     for (const ArgumentDeclaration& argument : mConfiguration.arguments) {
       if (argument.kind == ArgumentDeclaration::Kind::positional) continue;
-      if (isLong ? (!argument.longName.empty() && word.compare(2, std::string::npos, argument.longName) == 0)
+      if (isLong ? (!argument.longName.empty() &&
+                    word.compare(2, std::string::npos, argument.longName) == 0)
                  : (argument.shortName != 0 && word.size() == 2 && word[1] == argument.shortName)) {
         return &argument;
       }
@@ -224,12 +225,11 @@ ArgumentDeclaration ArgumentDeclaration::optional() const {
 
 std::string ArgumentDeclaration::displayName() const {
   switch (kind) {
-    case Kind::positional:
-      return "<" + name + ">";
+    case Kind::positional: return "<" + name + ">";
     case Kind::option:
-      return (longName.empty() ? std::string("-") + shortName : "--" + longName) + " <" + name + ">";
-    case Kind::flag:
-      return longName.empty() ? std::string("-") + shortName : "--" + longName;
+      return (longName.empty() ? std::string("-") + shortName : "--" + longName) + " <" + name +
+             ">";
+    case Kind::flag: return longName.empty() ? std::string("-") + shortName : "--" + longName;
   }
   return name;
 }
@@ -237,13 +237,10 @@ std::string ArgumentDeclaration::displayName() const {
 int CommandLineFailure::exitStatus() const {
   switch (mKind) {
     case Kind::helpRequest:
-    case Kind::versionRequest:
-      return 0;
+    case Kind::versionRequest: return 0;
     case Kind::parseError:
-    case Kind::validationError:
-      return parseFailureStatus;
-    case Kind::runError:
-      return runFailureStatus;
+    case Kind::validationError: return parseFailureStatus;
+    case Kind::runError: return runFailureStatus;
   }
   return runFailureStatus;
 }

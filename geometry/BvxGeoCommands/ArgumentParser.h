@@ -68,15 +68,15 @@ struct ArgumentDeclaration {
   enum class Kind { positional, option, flag };
 
   Kind kind = Kind::positional;
-  std::string name;         // the field name: the value name in usage and messages
-  std::string longName;     // without "--"; empty for none
-  char shortName = 0;       // 0 for none
+  std::string name;      // the field name: the value name in usage and messages
+  std::string longName;  // without "--"; empty for none
+  char shortName = 0;    // 0 for none
   std::string help;
-  std::string defaultText;  // an option's default as help shows it
+  std::string defaultText;             // an option's default as help shows it
   std::vector<std::string> allValues;  // the case names of an enumeration, for help
-  bool takesRemaining = false;  // a positional list: every positional word left
-  bool isOptional = false;      // a positional that may be left out
-  bool isHidden = false;        // left out of help and usage; its values are never echoed
+  bool takesRemaining = false;         // a positional list: every positional word left
+  bool isOptional = false;             // a positional that may be left out
+  bool isHidden = false;               // left out of help and usage; its values are never echoed
   // Stores one word into the field (a flag ignores it); false when the word is not in the
   // field's text form.
   std::function<bool(ParsableCommand&, std::string_view)> assign;
@@ -234,7 +234,9 @@ template <class C, class T>
 ArgumentDeclaration option(T C::*field, std::string name, OptionNames names, std::string help) {
   ArgumentDeclaration declaration = argument_declaration::named(
       ArgumentDeclaration::Kind::option, std::move(name), names, std::move(help));
-  if constexpr (requires(const T& value) { ArgumentResultConvertable<T>::defaultDescription(value); }) {
+  if constexpr (requires(const T& value) {
+                  ArgumentResultConvertable<T>::defaultDescription(value);
+                }) {
     declaration.defaultText = ArgumentResultConvertable<T>::defaultDescription(C{}.*field);
   }
   declaration.allValues = argument_declaration::valueNames<T>();

@@ -52,10 +52,9 @@ const JSON& objectMember(const JSON& object, std::string_view key) {
 // The bounds of the element's paths where the document places them, measured by
 // svg-convert-path on the element alone; none after relaying that run's failure.
 std::optional<Rectangle> measuredBounds(const Element& element) {
-  const std::string document = "<svg xmlns=\"" + std::string(svg::Schema::svgNamespaceURI) +
-                               "\" xmlns:brivex=\"" +
-                               std::string(svg::Schema::brivexSVGNamespaceURI) + "\">" +
-                               element.serialize() + "</svg>";
+  const std::string document =
+      "<svg xmlns=\"" + std::string(svg::Schema::svgNamespaceURI) + "\" xmlns:brivex=\"" +
+      std::string(svg::Schema::brivexSVGNamespaceURI) + "\">" + element.serialize() + "</svg>";
   const std::optional<std::string> pathData = runNested({"svg-convert-path", "--", document});
   if (!pathData) return std::nullopt;
   return pathFromSVGPathData(*pathData).bounds();

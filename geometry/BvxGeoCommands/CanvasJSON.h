@@ -33,7 +33,17 @@ inline constexpr std::string_view invalidCanvas = "invalidCanvas";
 inline constexpr int maximumNodeDepth = 255;
 
 // What a layer is cut or drawn with, in the host's words.
-enum class OutputType { cut, draw, score, perfBasic, debossFine, wave, engrave, corvel, autoCutoff };
+enum class OutputType {
+  cut,
+  draw,
+  score,
+  perfBasic,
+  debossFine,
+  wave,
+  engrave,
+  corvel,
+  autoCutoff
+};
 // "CUT", "DRAW", "SCORE", "PERF_BASIC", "DEBOSS_FINE", "WAVE", "ENGRAVE", "CORVEL",
 // "AUTO_CUTOFF".
 std::string_view outputTypeText(OutputType type);

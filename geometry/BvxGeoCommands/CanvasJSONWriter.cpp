@@ -111,8 +111,9 @@ struct LayerEntry {
   std::string pathData;
 };
 
-void writeLayerNode(CanvasTextWriter& out, const Element::Path& element, const Environment& environment,
-                    const std::string& id, const std::string& parentId, std::int64_t imageId,
+void writeLayerNode(CanvasTextWriter& out, const Element::Path& element,
+                    const Environment& environment, const std::string& id,
+                    const std::string& parentId, std::int64_t imageId,
                     std::vector<LayerEntry>& layers) {
   const Path path = pathFromSVGPathData(element.d.view());
   layers.push_back({id, svgPathData(path)});
@@ -148,8 +149,9 @@ void writeLayerNode(CanvasTextWriter& out, const Element::Path& element, const E
   out.endArray();
   out.key("layerName"), out.value(labelText(element.label));
   out.key("layerNativeSize"), writeSize(out, width, height);
-  out.key("layerOutputType"), out.value(element.tool ? std::string(outputTypeText(outputTypeOf(*element.tool)))
-                                                     : std::string(absentText));
+  out.key("layerOutputType"),
+      out.value(element.tool ? std::string(outputTypeText(outputTypeOf(*element.tool)))
+                             : std::string(absentText));
   out.key("layerStroke");
   out.beginArray();
   writeStroke(out, environment.presentation);
@@ -196,10 +198,8 @@ bool isBold(const std::optional<svg::FontWeight>& weight) {
     case svg::FontWeight::w600:
     case svg::FontWeight::w700:
     case svg::FontWeight::w800:
-    case svg::FontWeight::w900:
-      return true;
-    default:
-      return false;
+    case svg::FontWeight::w900: return true;
+    default: return false;
   }
 }
 
@@ -209,8 +209,9 @@ std::string textStyle(const svg::PresentationAttributes& presentation) {
   return italic ? "ITALIC" : "NORMAL";
 }
 
-void writeTextNode(CanvasTextWriter& out, const Element::Text& element, const Environment& environment,
-                   const std::string& id, const std::string& parentId) {
+void writeTextNode(CanvasTextWriter& out, const Element::Text& element,
+                   const Environment& environment, const std::string& id,
+                   const std::string& parentId) {
   const Environment::Presentation& inherited = environment.presentation;
   out.beginObject();
   out.key("groupGUID"), out.value(id);
@@ -245,10 +246,11 @@ void collectLayers(const Element& element, std::vector<LayerEntry>& layers) {
 // The node of one element standing in `environment` (its own attributes applied), and of
 // its subtree; each LAYER below adds its entry to `layers`.
 void writeNode(CanvasTextWriter& out, const Element& element, const Environment& environment,
-               const std::string& id, const std::optional<std::string>& parentId, std::int64_t imageId,
-               std::vector<LayerEntry>& layers) {
+               const std::string& id, const std::optional<std::string>& parentId,
+               std::int64_t imageId, std::vector<LayerEntry>& layers) {
   const std::string parent = parentId ? *parentId : std::string(absentText);
-  const auto writeGroup = [&](const svg::PresentationAttributes& presentation, const svg::Transform& transform) {
+  const auto writeGroup = [&](const svg::PresentationAttributes& presentation,
+                              const svg::Transform& transform) {
     out.beginObject();
     out.key("groupGUID"), out.value(id);
     out.key("groupGroups");
@@ -256,7 +258,8 @@ void writeNode(CanvasTextWriter& out, const Element& element, const Environment&
     const svg::ElementList& subElements = element.subElements();
     for (std::size_t i = 0; i < subElements.size(); ++i) {
       const int position[] = {static_cast<int>(i)};
-      writeNode(out, subElements[i], element.environment(environment, position), freshId(), id, imageId, layers);
+      writeNode(out, subElements[i], element.environment(environment, position), freshId(), id,
+                imageId, layers);
     }
     out.endArray();
     out.key("groupParentGUID"), out.value(parent);
@@ -273,13 +276,13 @@ void writeNode(CanvasTextWriter& out, const Element& element, const Environment&
       return writeGroup(group.presentation, group.transform);
     }
     case Element::Kind::path:
-      return writeLayerNode(out, *element.as<Element::Path>(), environment, id, parent, imageId, layers);
+      return writeLayerNode(out, *element.as<Element::Path>(), environment, id, parent, imageId,
+                            layers);
     case Element::Kind::text:
       return writeTextNode(out, *element.as<Element::Text>(), environment, id, parent);
     case Element::Kind::definitions:
     case Element::Kind::pattern:
-    case Element::Kind::image:
-      break;
+    case Element::Kind::image: break;
   }
   for (const Element& child : element.subElements()) collectLayers(child, layers);
   out.beginObject();
@@ -317,7 +320,8 @@ std::string canvasDocumentText(const Element::SVG& root, std::int64_t imageId, b
   out.endArray();
   out.finish();
 
-  std::stable_sort(layers.begin(), layers.end(), [](const LayerEntry& a, const LayerEntry& b) { return a.id < b.id; });
+  std::stable_sort(layers.begin(), layers.end(),
+                   [](const LayerEntry& a, const LayerEntry& b) { return a.id < b.id; });
   // A JSON object keeps the first of two members with one key.
   layers.erase(std::unique(layers.begin(), layers.end(),
                            [](const LayerEntry& a, const LayerEntry& b) { return a.id == b.id; }),

@@ -14,10 +14,10 @@ const CommandConfiguration& Commands::configuration() {
     configuration.version = std::string(version);
     using namespace command_groups;
     for (const Group& group :
-         {curveCommands(), contourCommands(), pathStructureCommands(),
-          pathClassificationCommands(), pathContainmentCommands(), pathOperationCommands(),
-          pathOffsetCommands(), pathFillCommands(), pathTransformCommands(),
-          pathCommandConversionCommands(), pathConversionCommands(), documentCommands()}) {
+         {curveCommands(), contourCommands(), pathStructureCommands(), pathClassificationCommands(),
+          pathContainmentCommands(), pathOperationCommands(), pathOffsetCommands(),
+          pathFillCommands(), pathTransformCommands(), pathCommandConversionCommands(),
+          pathConversionCommands(), documentCommands()}) {
       configuration.subcommands.insert(configuration.subcommands.end(), group.begin(), group.end());
     }
     return configuration;

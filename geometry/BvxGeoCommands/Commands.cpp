@@ -76,14 +76,9 @@ void Commands::Stream::take(std::string&& text) {
 
 void Commands::Stream::echo(std::string_view text) const {
   switch (mTarget) {
-    case Target::historyOnly:
-      break;
-    case Target::standardOut:
-      writeTo(stdout, text);
-      break;
-    case Target::standardError:
-      writeTo(stderr, text);
-      break;
+    case Target::historyOnly: break;
+    case Target::standardOut: writeTo(stdout, text); break;
+    case Target::standardError: writeTo(stderr, text); break;
   }
 }
 

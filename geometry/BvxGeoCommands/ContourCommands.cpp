@@ -33,7 +33,8 @@ struct ContourCurveCount final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourCurveCount>(
         "ContourCurveCount", "Finds the number of curves in a contour",
-        {positional(&ContourCurveCount::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+        {positional(&ContourCurveCount::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(std::to_string(contour.curveCount())); }
@@ -47,7 +48,8 @@ struct ContourCurve final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<ContourCurve>(
         "ContourCurve", "Extracts a curve from a contour",
         {positional(&ContourCurve::index, "index", "Index of the curve of interest in the contour"),
-         positional(&ContourCurve::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourCurve::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -62,7 +64,8 @@ struct ContourCurves final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourCurves>(
         "ContourCurves", "Extracts all curves from a contour, printing each on its own line",
-        {positional(&ContourCurves::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+        {positional(&ContourCurves::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -80,7 +83,8 @@ struct ContourValue final : ParsableCommand {
         {positional(&ContourValue::t, "t",
                     "A value in the range 0...1 for which to calculate the contour sample point. "
                     "Values outside the 0...1 range result in points on the extended contour"),
-         positional(&ContourValue::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourValue::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.value(t))); }
@@ -92,7 +96,8 @@ struct ContourBounds final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourBounds>(
         "ContourBounds", "Calculate the axis-aligned bounding box of a contour",
-        {positional(&ContourBounds::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+        {positional(&ContourBounds::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.bounds())); }
@@ -112,7 +117,8 @@ struct ContourLength final : ParsableCommand {
          option(&ContourLength::te, "te", shortName('e'),
                 "Contour parameter value to end length measurement. Values outside 0...1 "
                 "indicate the length is to be calculated of portions of the extended contour"),
-         positional(&ContourLength::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourLength::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -143,7 +149,8 @@ struct ContourPointAlong final : ParsableCommand {
          positional(&ContourPointAlong::t, "t",
                     "The contour parameter of the reference point on the contour that the "
                     "desired distance should be measured from"),
-         positional(&ContourPointAlong::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourPointAlong::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -159,7 +166,8 @@ struct ContourArea final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourArea>(
         "ContourArea", "Area of the region covered by a contour",
-        {positional(&ContourArea::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+        {positional(&ContourArea::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.area())); }
@@ -173,7 +181,8 @@ struct ContourWinding final : ParsableCommand {
         "ContourWinding",
         "Winding of a contour as viewed from above with +x pointing to the right and +y "
         "pointing down",
-        {positional(&ContourWinding::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+        {positional(&ContourWinding::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.winding())); }
@@ -185,12 +194,14 @@ struct ContourTangent final : ParsableCommand {
 
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<ContourTangent>(
-        "ContourTangent", "Calculate a linear contour that is parallel to a contour at a point on it",
+        "ContourTangent",
+        "Calculate a linear contour that is parallel to a contour at a point on it",
         {positional(&ContourTangent::t, "t",
                     "A value in the range 0...1 for the point for which to calculate the contour "
                     "tangent. Values outside the 0...1 range result in tangents on the extended "
                     "contour"),
-         positional(&ContourTangent::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourTangent::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.tangent(t))); }
@@ -208,7 +219,8 @@ struct ContourNormal final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the contour "
                     "normal. Values outside the 0...1 range result in normals on the extended "
                     "contour"),
-         positional(&ContourNormal::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourNormal::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.normal(t))); }
@@ -225,7 +237,8 @@ struct ContourCurvature final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the "
                     "curvature. Values outside the 0...1 range result in curvatures on the "
                     "extended contour"),
-         positional(&ContourCurvature::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourCurvature::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.curvature(t))); }
@@ -241,7 +254,8 @@ struct ContourNearestParameter final : ParsableCommand {
         "Finds the parameter value of a contour representing the closest on-contour point to a "
         "point",
         {positional(&ContourNearestParameter::point, "point", pointHelp),
-         positional(&ContourNearestParameter::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourNearestParameter::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.nearestParameter(point))); }
@@ -255,7 +269,8 @@ struct ContourDistance final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<ContourDistance>(
         "ContourDistance", "Determines the minimum distance from a point to a point on a contour",
         {positional(&ContourDistance::point, "point", pointHelp),
-         positional(&ContourDistance::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourDistance::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.distance(point))); }
@@ -269,7 +284,8 @@ struct ContourReverse final : ParsableCommand {
         "ContourReverse",
         "Reverses the winding of a contour, such that a clockwise-wound contour is returned "
         "counter-clockwise",
-        {positional(&ContourReverse::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+        {positional(&ContourReverse::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(contour.reversed())); }
@@ -287,7 +303,8 @@ struct ContourSplit final : ParsableCommand {
         "contour",
         {positional(&ContourSplit::t, "t",
                     "A value in the range 0...1 where the contour split should be applied"),
-         positional(&ContourSplit::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as ")),
+         positional(&ContourSplit::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as ")),
          flag(&ContourSplit::separate, "separate", shortAndLongName('s'), separateHelp)});
     return configuration;
   }
@@ -310,7 +327,8 @@ struct ContourMultiSplit final : ParsableCommand {
         {positional(&ContourMultiSplit::parameters, "parameters",
                     "Values in the range 0...1 where the contour splits should be applied, "
                     "separated by ','"),
-         positional(&ContourMultiSplit::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as ")),
+         positional(&ContourMultiSplit::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as ")),
          flag(&ContourMultiSplit::separate, "separate", shortAndLongName('s'), separateHelp)});
     return configuration;
   }
@@ -337,7 +355,8 @@ struct ContourCombineCurves final : ParsableCommand {
         {positional(&ContourCombineCurves::t, "t",
                     "The parameter where the contour combine should be applied. The curve at "
                     "the parameter and the neighbor nearest it will be combined"),
-         positional(&ContourCombineCurves::contour, "contour", helpEndingInFormat<Contour>("Contour of interest, as "))});
+         positional(&ContourCombineCurves::contour, "contour",
+                    helpEndingInFormat<Contour>("Contour of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -377,15 +396,15 @@ struct ContourIntersections final : ParsableCommand {
 }  // namespace
 
 Group contourCommands() {
-  return {&ContourCurveCount::configuration(),    &ContourCurve::configuration(),
-          &ContourCurves::configuration(),        &ContourValue::configuration(),
-          &ContourBounds::configuration(),        &ContourLength::configuration(),
-          &ContourPointAlong::configuration(),    &ContourArea::configuration(),
-          &ContourWinding::configuration(),       &ContourTangent::configuration(),
-          &ContourNormal::configuration(),        &ContourCurvature::configuration(),
+  return {&ContourCurveCount::configuration(),       &ContourCurve::configuration(),
+          &ContourCurves::configuration(),           &ContourValue::configuration(),
+          &ContourBounds::configuration(),           &ContourLength::configuration(),
+          &ContourPointAlong::configuration(),       &ContourArea::configuration(),
+          &ContourWinding::configuration(),          &ContourTangent::configuration(),
+          &ContourNormal::configuration(),           &ContourCurvature::configuration(),
           &ContourNearestParameter::configuration(), &ContourDistance::configuration(),
-          &ContourReverse::configuration(),       &ContourSplit::configuration(),
-          &ContourMultiSplit::configuration(),    &ContourCombineCurves::configuration(),
+          &ContourReverse::configuration(),          &ContourSplit::configuration(),
+          &ContourMultiSplit::configuration(),       &ContourCombineCurves::configuration(),
           &ContourIntersections::configuration()};
 }
 

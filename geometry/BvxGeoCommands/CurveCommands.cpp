@@ -23,7 +23,8 @@ struct CurveValue final : ParsableCommand {
         {positional(&CurveValue::t, "t",
                     "A value in the range 0...1 for which to calculate the curve sample point. "
                     "Values outside the 0...1 range result in points on the extended curve"),
-         positional(&CurveValue::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveValue::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.value(t))); }
@@ -36,7 +37,8 @@ struct CurveCanonicalType final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<CurveCanonicalType>(
         "CurveCanonicalType",
         "Determine the canonical type of a curve (point, linear, quadratic, cubic variety)",
-        {positional(&CurveCanonicalType::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+        {positional(&CurveCanonicalType::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(svg_text::canonicalTypeText(curve.canonicalType())); }
@@ -46,9 +48,10 @@ struct CurveBounds final : ParsableCommand {
   Curve curve = Curve::nan;
 
   static const CommandConfiguration& configuration() {
-    static const CommandConfiguration configuration = subcommand<CurveBounds>(
-        "CurveBounds", "Calculate the axis-aligned bounding box of a curve",
-        {positional(&CurveBounds::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+    static const CommandConfiguration configuration =
+        subcommand<CurveBounds>("CurveBounds", "Calculate the axis-aligned bounding box of a curve",
+                                {positional(&CurveBounds::curve, "curve",
+                                            helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.bounds())); }
@@ -68,7 +71,8 @@ struct CurveLength final : ParsableCommand {
          option(&CurveLength::te, "te", shortName('e'),
                 "Curve parameter value to end length measurement. Values outside 0...1 "
                 "indicate the length is to be calculated of portions of the extended curve"),
-         positional(&CurveLength::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveLength::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -100,7 +104,8 @@ struct CurvePointAlong final : ParsableCommand {
          positional(&CurvePointAlong::t, "t",
                     "The curve parameter of the reference point on the curve that the desired "
                     "`distance` should be measured from"),
-         positional(&CurvePointAlong::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurvePointAlong::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -115,8 +120,10 @@ struct CurveDerivative final : ParsableCommand {
 
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<CurveDerivative>(
-        "CurveDerivative", "Calculate a curve whose value components are the rate of change of the curve",
-        {positional(&CurveDerivative::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+        "CurveDerivative",
+        "Calculate a curve whose value components are the rate of change of the curve",
+        {positional(&CurveDerivative::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.derivative())); }
@@ -133,7 +140,8 @@ struct CurveTangent final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the curve "
                     "tangent. Values outside the 0...1 range result in tangents on the extended "
                     "curve"),
-         positional(&CurveTangent::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveTangent::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.tangent(t))); }
@@ -150,7 +158,8 @@ struct CurveNormal final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the curve "
                     "normal. Values outside the 0...1 range result in normals on the extended "
                     "curve"),
-         positional(&CurveNormal::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveNormal::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.normal(t))); }
@@ -167,7 +176,8 @@ struct CurveCurvature final : ParsableCommand {
                     "A value in the range 0...1 for the point for which to calculate the "
                     "curvature. Values outside the 0...1 range result in curvatures on the "
                     "extended curve"),
-         positional(&CurveCurvature::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveCurvature::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.curvature(t))); }
@@ -183,7 +193,8 @@ struct CurveNearestParameter final : ParsableCommand {
         "Finds the parameter value of a curve representing the closest on-curve point to a "
         "point",
         {positional(&CurveNearestParameter::point, "point", pointHelp),
-         positional(&CurveNearestParameter::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveNearestParameter::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.nearestParameter(point))); }
@@ -197,7 +208,8 @@ struct CurveDistance final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<CurveDistance>(
         "CurveDistance", "Determines the minimum distance from a point to a point on a curve",
         {positional(&CurveDistance::point, "point", pointHelp),
-         positional(&CurveDistance::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveDistance::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(curve.distance(point))); }
@@ -212,7 +224,8 @@ struct CurveSplit final : ParsableCommand {
         "CurveSplit",
         "Splits a curve into two curves whose values combined are the same values as the curve",
         {positional(&CurveSplit::t, "t", "The parameter where the curve split should be applied"),
-         positional(&CurveSplit::curve, "curve", helpEndingInFormat<Curve>("Curve of interest, as "))});
+         positional(&CurveSplit::curve, "curve",
+                    helpEndingInFormat<Curve>("Curve of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -231,8 +244,10 @@ struct CurveCombine final : ParsableCommand {
         "CurveCombine",
         "Combines a curve with another curve to form a curve whose values are as close to the "
         "original curve values as possible",
-        {positional(&CurveCombine::a, "a", helpEndingInFormat<Curve>("First curve of interest, as ")),
-         positional(&CurveCombine::b, "b", helpEndingInFormat<Curve>("Second curve of interest, as "))});
+        {positional(&CurveCombine::a, "a",
+                    helpEndingInFormat<Curve>("First curve of interest, as ")),
+         positional(&CurveCombine::b, "b",
+                    helpEndingInFormat<Curve>("Second curve of interest, as "))});
     return configuration;
   }
   void run() override { printLine(argumentText(a.combined(b))); }
@@ -245,8 +260,10 @@ struct CurveIntersections final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<CurveIntersections>(
         "CurveIntersections", "Finds the points of intersection between two curves",
-        {positional(&CurveIntersections::a, "a", helpEndingInFormat<Curve>("First curve of interest, as ")),
-         positional(&CurveIntersections::b, "b", helpEndingInFormat<Curve>("Second curve of interest, as "))});
+        {positional(&CurveIntersections::a, "a",
+                    helpEndingInFormat<Curve>("First curve of interest, as ")),
+         positional(&CurveIntersections::b, "b",
+                    helpEndingInFormat<Curve>("Second curve of interest, as "))});
     return configuration;
   }
   void run() override {
@@ -259,13 +276,13 @@ struct CurveIntersections final : ParsableCommand {
 }  // namespace
 
 Group curveCommands() {
-  return {&CurveValue::configuration(),           &CurveCanonicalType::configuration(),
-          &CurveBounds::configuration(),          &CurveLength::configuration(),
-          &CurvePointAlong::configuration(),      &CurveDerivative::configuration(),
-          &CurveTangent::configuration(),         &CurveNormal::configuration(),
-          &CurveCurvature::configuration(),       &CurveNearestParameter::configuration(),
-          &CurveDistance::configuration(),        &CurveSplit::configuration(),
-          &CurveCombine::configuration(),         &CurveIntersections::configuration()};
+  return {&CurveValue::configuration(),      &CurveCanonicalType::configuration(),
+          &CurveBounds::configuration(),     &CurveLength::configuration(),
+          &CurvePointAlong::configuration(), &CurveDerivative::configuration(),
+          &CurveTangent::configuration(),    &CurveNormal::configuration(),
+          &CurveCurvature::configuration(),  &CurveNearestParameter::configuration(),
+          &CurveDistance::configuration(),   &CurveSplit::configuration(),
+          &CurveCombine::configuration(),    &CurveIntersections::configuration()};
 }
 
 }  // namespace bvx::command_groups

@@ -25,7 +25,9 @@ struct PathConvertCanvas final : ParsableCommand {
   Path path;
   bool pretty = false;
 
-  void run() override { printCanvasOfDocument({"path-convert-svg", "--", svgPathData(path)}, pretty); }
+  void run() override {
+    printCanvasOfDocument({"path-convert-svg", "--", svgPathData(path)}, pretty);
+  }
 };
 
 struct PathMultiConvertCanvas final : ParsableCommand {

@@ -21,7 +21,8 @@ struct PathClassify final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathClassify>(
         "PathClassify", "Classify path artwork to " + classificationFormat(),
-        {positional(&PathClassify::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+        {positional(&PathClassify::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   // Readers treat the lines as a set; the set's own order is the declaration order.
@@ -46,7 +47,8 @@ struct PathClassificationViolatingContours final : ParsableCommand {
                 "), as a newline-delimited contour list (one contour path data string per "
                 "line) followed by a newline-delimited classification violation list "
                 "(classification, colon, comma-separated list of violating contour indices).",
-            {positional(&PathClassificationViolatingContours::path, "path", helpEndingInFormat<Path>("Path of interest as ")),
+            {positional(&PathClassificationViolatingContours::path, "path",
+                        helpEndingInFormat<Path>("Path of interest as ")),
              flag(&PathClassificationViolatingContours::omit, "omit", longName,
                   "Print the violation list only")});
     return configuration;

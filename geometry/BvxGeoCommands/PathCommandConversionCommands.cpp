@@ -20,7 +20,8 @@ struct CommandSetConversion : ParsableCommand {
   static const CommandConfiguration& declared(std::string_view typeName, std::string abstract) {
     static const CommandConfiguration configuration = subcommand<CommandSetConversion>(
         typeName, std::move(abstract),
-        {positional(&CommandSetConversion::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+        {positional(&CommandSetConversion::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printLine(write(path)); }
@@ -42,7 +43,8 @@ Group pathCommandConversionCommands() {
           "PathCommandConvertMLQCZ",
           "Convert path data to path data containing only M,L,Q,C,Z commands"),
       &CommandSetConversion<svgLineCubicPathData>::declared(
-          "PathCommandConvertMLCZ", "Convert path data to path data containing only M,L,C,Z commands"),
+          "PathCommandConvertMLCZ",
+          "Convert path data to path data containing only M,L,C,Z commands"),
       &CommandSetConversion<straightData>::declared(
           "PathCommandConvertML", "Convert path data to path data containing only M,L commands"),
   };

@@ -36,7 +36,8 @@ struct PathContains final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathContains>(
         "PathContains", "Determines if a path contains a point",
         {positional(&PathContains::point, "point", "Point of interest, as \"x,y\""),
-         positional(&PathContains::path, "path", helpEndingInFormat<Path>("Path of interest, as "))});
+         positional(&PathContains::path, "path",
+                    helpEndingInFormat<Path>("Path of interest, as "))});
     return configuration;
   }
   void run() override { printLine(path.contains(point, false) ? "1" : "0"); }
@@ -53,7 +54,8 @@ struct PathEnclosedContours final : ParsableCommand {
         "newline-delimited contour list (one contour path data string per line) followed by a "
         "newline-delimited enclosure list (index, colon, comma-separated list of enclosed "
         "contour indices).",
-        {positional(&PathEnclosedContours::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
+        {positional(&PathEnclosedContours::path, "path",
+                    helpEndingInFormat<Path>("Path of interest, as ")),
          flag(&PathEnclosedContours::omit, "omit", longName, "Print the enclosed list only")});
     return configuration;
   }
@@ -76,7 +78,8 @@ struct PathEnclosingContours final : ParsableCommand {
         "encloses it, as a newline-delimited contour list (one contour path data string per "
         "line) followed by a newline-delimited enclosing list (index, colon, the index of its "
         "enclosing contour if any).",
-        {positional(&PathEnclosingContours::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
+        {positional(&PathEnclosingContours::path, "path",
+                    helpEndingInFormat<Path>("Path of interest, as ")),
          flag(&PathEnclosingContours::omit, "omit", longName, "Print the enclosing list only")});
     return configuration;
   }
@@ -100,7 +103,8 @@ struct PathEnclosedContourDepths final : ParsableCommand {
         "contours required to reach a boundary contour, as a newline-delimited contour list "
         "(one contour path data string per line) followed by a newline-delimited depth list "
         "(index, colon, depth integer).",
-        {positional(&PathEnclosedContourDepths::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
+        {positional(&PathEnclosedContourDepths::path, "path",
+                    helpEndingInFormat<Path>("Path of interest, as ")),
          flag(&PathEnclosedContourDepths::omit, "omit", longName, "Print the depth list only")});
     return configuration;
   }
@@ -119,7 +123,8 @@ struct PathBoundary final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathBoundary>(
         "PathBoundary", "Filters a path to only those contours on its outermost boundary",
-        {positional(&PathBoundary::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+        {positional(&PathBoundary::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override {
@@ -151,7 +156,8 @@ struct PathOverlappingPairs final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathOverlappingPairs>(
         "PathOverlappingPairs", "Determines the overlapping pairs in an ordered list of paths",
-        {positionalList(&PathOverlappingPairs::paths, "paths", helpEndingInFormat<Path>("One or more paths, as "))});
+        {positionalList(&PathOverlappingPairs::paths, "paths",
+                        helpEndingInFormat<Path>("One or more paths, as "))});
     return configuration;
   }
   void run() override {

@@ -20,7 +20,9 @@ namespace {
 
 // The colour texts of a comma-separated list, empty pieces dropped, the rest kept as they
 // are (" red" keeps its blank).
-std::vector<std::string_view> colorList(const std::string& text) { return piecesBetweenCommas(text); }
+std::vector<std::string_view> colorList(const std::string& text) {
+  return piecesBetweenCommas(text);
+}
 
 struct PathConvertPolylines final : ParsableCommand {
   double flatness = defaultFlatness;
@@ -36,7 +38,8 @@ struct PathConvertPolylines final : ParsableCommand {
                 "curve baseline that is acceptable to replace the component curve with a line "
                 "segment. Must be greater than `1.0`. Typical values are `1.1`, `1.01`, "
                 "`1.001`, etc"),
-         positional(&PathConvertPolylines::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+         positional(&PathConvertPolylines::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override {
@@ -58,8 +61,10 @@ struct PathDocument : ParsableCommand {
   Path path;
 
   static const CommandConfiguration& declared(std::string_view typeName, std::string abstract) {
-    static const CommandConfiguration configuration = subcommand<PathDocument>(
-        typeName, std::move(abstract), {positional(&PathDocument::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+    static const CommandConfiguration configuration =
+        subcommand<PathDocument>(typeName, std::move(abstract),
+                                 {positional(&PathDocument::path, "path",
+                                             helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printLine(document(path)); }
@@ -88,17 +93,20 @@ struct PathMultiConvertSVG final : ParsableCommand {
         {option(&PathMultiConvertSVG::coordinateAxisColor, "coordinateAxisColor",
                 shortAndLongName('c'),
                 "Place a coordinate axis under the paths with this a stroke color, as \"none\" "
-                "or " + colorSyntax),
+                "or " +
+                    colorSyntax),
          option(&PathMultiConvertSVG::viewBox, "viewBox", shortAndLongName('v'),
                 "Use an explicit SVG view box of the form \"x,y,width,height\""),
          option(&PathMultiConvertSVG::strokeWidth, "strokeWidth", shortAndLongName('w'),
                 "Use this stroke width for the paths"),
          option(&PathMultiConvertSVG::stroke, "stroke", shortAndLongName('s'),
                 "Use these stroke colors for the paths, comma-separated (used round-robin), as "
-                "\"none\" or " + colorSyntax),
+                "\"none\" or " +
+                    colorSyntax),
          option(&PathMultiConvertSVG::fill, "fill", shortAndLongName('f'),
                 "Use these fill colors for the paths, comma-separated (used round-robin), as "
-                "\"none\" or " + colorSyntax),
+                "\"none\" or " +
+                    colorSyntax),
          positionalList(&PathMultiConvertSVG::paths, "paths",
                         helpEndingInFormat<Path>("One or more paths, as "))});
     return configuration;
@@ -126,9 +134,11 @@ struct PathMultiConvertSVG final : ParsableCommand {
 Group pathConversionCommands() {
   return {
       &PathConvertPolylines::configuration(),
-      &PathDocument<plainDocument>::declared("PathConvertSVG", "Convert path data into an SVG payload"),
+      &PathDocument<plainDocument>::declared("PathConvertSVG",
+                                             "Convert path data into an SVG payload"),
       &PathDocument<polylineDocument>::declared(
-          "PathConvertSVGPolyline", "Convert path data into an SVG payload that uses only M,L commands"),
+          "PathConvertSVGPolyline",
+          "Convert path data into an SVG payload that uses only M,L commands"),
       &PathDocument<svgDebugContours>::declared(
           "PathConvertSVGContours",
           "Convert path data into an SVG payload with a path element for each contour colored "

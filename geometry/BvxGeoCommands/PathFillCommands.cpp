@@ -53,7 +53,8 @@ struct PathPatternFill final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathPatternFill>(
         "PathPatternFill",
         "Fills the contained region of a path with another path, tiling if necessary",
-        {positional(&PathPatternFill::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
+        {positional(&PathPatternFill::path, "path",
+                    helpEndingInFormat<Path>("Path of interest, as ")),
          option(&PathPatternFill::pattern, "pattern", shortAndLongName('p'),
                 helpEndingInFormat<Pattern>("Pattern to use to create the fill, one of ")),
          option(&PathPatternFill::kerf, "kerf", shortAndLongName('k'),
@@ -68,8 +69,6 @@ struct PathPatternFill final : ParsableCommand {
 
 }  // namespace
 
-Group pathFillCommands() {
-  return {&PathFill::configuration(), &PathPatternFill::configuration()};
-}
+Group pathFillCommands() { return {&PathFill::configuration(), &PathPatternFill::configuration()}; }
 
 }  // namespace bvx::command_groups

@@ -50,7 +50,8 @@ struct PathMultiOffset final : ParsableCommand {
         "PathMultiOffset", "Offset one or more paths by a uniform distance to form another path",
         {positional(&PathMultiOffset::delta, "delta", deltaHelp),
          positional(&PathMultiOffset::join, "join", joinHelp()),
-         positionalList(&PathMultiOffset::paths, "paths", helpEndingInFormat<Path>("One or more paths, as ")),
+         positionalList(&PathMultiOffset::paths, "paths",
+                        helpEndingInFormat<Path>("One or more paths, as ")),
          flag(&PathMultiOffset::separate, "separate", shortAndLongName('s'),
               "Offset input paths separately with each resulting offset path on its own line")});
     return configuration;

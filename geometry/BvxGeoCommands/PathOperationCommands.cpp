@@ -28,8 +28,9 @@ struct PathClip final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathClip>(
         "PathClip", "Segment and discard contours of a path that do not fall within another path",
         {positional(&PathClip::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
-         positional(&PathClip::contentPath, "contentPath",
-                    helpEndingInFormat<Path>("Path data defining the content that will be clipped, as ")),
+         positional(
+             &PathClip::contentPath, "contentPath",
+             helpEndingInFormat<Path>("Path data defining the content that will be clipped, as ")),
          flag(&PathClip::inverted, "inverted", shortAndLongName('i'), invertedHelp)});
     return configuration;
   }
@@ -43,10 +44,13 @@ struct PathMultiClip final : ParsableCommand {
 
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathMultiClip>(
-        "PathMultiClip", "Segment and discard contours of paths that do not fall within another path",
-        {positional(&PathMultiClip::path, "path", helpEndingInFormat<Path>("Path of interest, as ")),
+        "PathMultiClip",
+        "Segment and discard contours of paths that do not fall within another path",
+        {positional(&PathMultiClip::path, "path",
+                    helpEndingInFormat<Path>("Path of interest, as ")),
          positionalList(&PathMultiClip::contentPaths, "contentPaths",
-                        helpEndingInFormat<Path>("One or more paths defining the content that will be clipped, as ")),
+                        helpEndingInFormat<Path>(
+                            "One or more paths defining the content that will be clipped, as ")),
          flag(&PathMultiClip::inverted, "inverted", shortAndLongName('i'), invertedHelp)});
     return configuration;
   }
@@ -63,7 +67,8 @@ struct PairCommand : ParsableCommand {
 
   static std::vector<ArgumentDeclaration> arguments() {
     return {positional(&PairCommand::path, "path", helpEndingInFormat<Path>("A path, as ")),
-            positional(&PairCommand::otherPath, "otherPath", helpEndingInFormat<Path>("Another path, as "))};
+            positional(&PairCommand::otherPath, "otherPath",
+                       helpEndingInFormat<Path>("Another path, as "))};
   }
   void run() override { printPath(operation(path, otherPath, std::nullopt)); }
 };
@@ -77,7 +82,8 @@ struct ListCommand : ParsableCommand {
 
   static std::vector<ArgumentDeclaration> arguments() {
     // An empty list reaches validate(), which names what is missing.
-    return {positionalList(&ListCommand::paths, "paths", helpEndingInFormat<Path>("One or more paths, as "))
+    return {positionalList(&ListCommand::paths, "paths",
+                           helpEndingInFormat<Path>("One or more paths, as "))
                 .optional()};
   }
   void run() override {

@@ -15,7 +15,8 @@ struct PathContourCount final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathContourCount>(
         "PathContourCount", "Finds the number of contours in a path",
-        {positional(&PathContourCount::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+        {positional(&PathContourCount::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printLine(std::to_string(path.contours().size())); }
@@ -47,7 +48,8 @@ struct PathContours final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathContours>(
         "PathContours", "Extracts all contours from a path, printing each on its own line",
-        {positional(&PathContours::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+        {positional(&PathContours::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override {
@@ -75,7 +77,8 @@ struct PathIntersects final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathIntersects>(
         "PathIntersects", "Determines if a two paths intersect",
         {positional(&PathIntersects::pathA, "pathA", helpEndingInFormat<Path>("A path, as ")),
-         positional(&PathIntersects::pathB, "pathB", helpEndingInFormat<Path>("Another path, as "))});
+         positional(&PathIntersects::pathB, "pathB",
+                    helpEndingInFormat<Path>("Another path, as "))});
     return configuration;
   }
   void run() override { printLine(pathA.intersects(pathB) ? "1" : "0"); }
@@ -89,7 +92,8 @@ struct PathIntersections final : ParsableCommand {
     static const CommandConfiguration configuration = subcommand<PathIntersections>(
         "PathIntersections", "Finds the points of intersection between two paths",
         {positional(&PathIntersections::pathA, "pathA", helpEndingInFormat<Path>("A path, as ")),
-         positional(&PathIntersections::pathB, "pathB", helpEndingInFormat<Path>("Another path, as "))});
+         positional(&PathIntersections::pathB, "pathB",
+                    helpEndingInFormat<Path>("Another path, as "))});
     return configuration;
   }
   void run() override {
@@ -118,7 +122,8 @@ struct PathIntersectionsSelf final : ParsableCommand {
   static const CommandConfiguration& configuration() {
     static const CommandConfiguration configuration = subcommand<PathIntersectionsSelf>(
         "PathIntersectionsSelf", "Finds the points of intersection within the contours of a path",
-        {positional(&PathIntersectionsSelf::path, "path", helpEndingInFormat<Path>("A path, as "))});
+        {positional(&PathIntersectionsSelf::path, "path",
+                    helpEndingInFormat<Path>("A path, as "))});
     return configuration;
   }
   void run() override {

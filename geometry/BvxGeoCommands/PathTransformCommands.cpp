@@ -30,7 +30,8 @@ struct PathTranslate final : ParsableCommand {
         "PathTranslate", "Translate a path in x and y to change its coordinate origin",
         {positional(&PathTranslate::tx, "tx", "Translation amount along the x-axis"),
          positional(&PathTranslate::ty, "ty", "Translation amount along the y-axis"),
-         positional(&PathTranslate::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+         positional(&PathTranslate::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printTransformed(path, Transform::translation(tx, ty)); }
@@ -105,7 +106,8 @@ struct PathTransform final : ParsableCommand {
                     "Transform tx component, the translation amount along the x-axis"),
          positional(&PathTransform::ty, "ty",
                     "Transform ty component, the translation amount along the y-axis"),
-         positional(&PathTransform::path, "path", helpEndingInFormat<Path>("Path of interest as "))});
+         positional(&PathTransform::path, "path",
+                    helpEndingInFormat<Path>("Path of interest as "))});
     return configuration;
   }
   void run() override { printTransformed(path, Transform(a, b, c, d, tx, ty)); }

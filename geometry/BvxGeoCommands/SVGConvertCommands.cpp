@@ -41,7 +41,8 @@ struct SVGConvertCanvas final : ParsableCommand {
 // The viewport a document is drawn into: the one given, or the root's own width and height
 // in user units, percentages taken of its view box. A percentage with no view box to take
 // it of gives the unit viewport.
-Environment::Viewport rootViewport(const Element::SVG& root, const std::optional<Rectangle>& given) {
+Environment::Viewport rootViewport(const Element::SVG& root,
+                                   const std::optional<Rectangle>& given) {
   if (given) return {given->minX(), given->minY(), given->width(), given->height()};
   const auto isPercent = [](const svg::Length& length) {
     const auto* relative = std::get_if<svg::Length::Relative>(&length.value());
@@ -78,7 +79,8 @@ struct SVGConvertMultiPath final : ParsableCommand {
       const Element::Path* path = element.as<Element::Path>();
       if (path == nullptr) return;
       const svg::Transform& transform = user ? own.userSpaceTransform : own.transform();
-      printLine(svgPathData(pathFromSVGPathData(path->d.view()).transformed(geometryTransform(transform))));
+      printLine(svgPathData(
+          pathFromSVGPathData(path->d.view()).transformed(geometryTransform(transform))));
     });
   }
 };
@@ -121,11 +123,11 @@ std::vector<ArgumentDeclaration> pathConversionArguments() {
 }  // namespace
 
 const CommandConfiguration& svgConvertCanvasConfiguration() {
-  static const CommandConfiguration configuration = subcommand<SVGConvertCanvas>(
-      "SVGConvertCanvas", "Convert an SVG payload to canvas JSON data",
-      {positional(&SVGConvertCanvas::svg, "svg", svgPayloadHelp),
-       flag(&SVGConvertCanvas::pretty, "pretty", shortAndLongName('p'),
-            "Print JSON output in a human-readable way")});
+  static const CommandConfiguration configuration =
+      subcommand<SVGConvertCanvas>("SVGConvertCanvas", "Convert an SVG payload to canvas JSON data",
+                                   {positional(&SVGConvertCanvas::svg, "svg", svgPayloadHelp),
+                                    flag(&SVGConvertCanvas::pretty, "pretty", shortAndLongName('p'),
+                                         "Print JSON output in a human-readable way")});
   return configuration;
 }
 

@@ -39,7 +39,8 @@ struct SVGValidate final : ParsableCommand {
 
   void run() override {
     const SVGValidation validation = validateSVG(svg);
-    if (!validation.valid) Commands::errorStream().print("Validation failed:\n" + validation.description);
+    if (!validation.valid)
+      Commands::errorStream().print("Validation failed:\n" + validation.description);
     printLine(validation.valid ? "1" : "0");
   }
 };

@@ -39,8 +39,7 @@ xmlParserInputPtr schemaEntityLoader(const char* url, const char* id, xmlParserC
             context, reinterpret_cast<const xmlChar*>(Schema::brivexSVGSchema().c_str()));
       }
       return nullptr;
-    case Loading::nothing:
-      return nullptr;
+    case Loading::nothing: return nullptr;
   }
   return nullptr;
 }

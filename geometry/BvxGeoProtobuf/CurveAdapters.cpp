@@ -17,24 +17,17 @@ std::optional<CurveCanonicalTypeResponse::CanonicalType> readCanonicalType(std::
       ArgumentResultConvertable<Curve::CanonicalType>::fromArgument(text);
   if (!type) return std::nullopt;
   switch (type->kind()) {
-    case Curve::CanonicalType::Case::invalid:
-      return CurveCanonicalTypeResponse::INVALID;
-    case Curve::CanonicalType::Case::point:
-      return CurveCanonicalTypeResponse::POINT;
-    case Curve::CanonicalType::Case::linear:
-      return CurveCanonicalTypeResponse::LINEAR;
-    case Curve::CanonicalType::Case::quadratic:
-      return CurveCanonicalTypeResponse::QUADRATIC;
-    case Curve::CanonicalType::Case::cubicSimple:
-      return CurveCanonicalTypeResponse::CUBIC_SIMPLE;
+    case Curve::CanonicalType::Case::invalid: return CurveCanonicalTypeResponse::INVALID;
+    case Curve::CanonicalType::Case::point: return CurveCanonicalTypeResponse::POINT;
+    case Curve::CanonicalType::Case::linear: return CurveCanonicalTypeResponse::LINEAR;
+    case Curve::CanonicalType::Case::quadratic: return CurveCanonicalTypeResponse::QUADRATIC;
+    case Curve::CanonicalType::Case::cubicSimple: return CurveCanonicalTypeResponse::CUBIC_SIMPLE;
     case Curve::CanonicalType::Case::cubicSingleInflection:
       return CurveCanonicalTypeResponse::CUBIC_SINGLE_INFLECTION;
     case Curve::CanonicalType::Case::cubicDoubleInflection:
       return CurveCanonicalTypeResponse::CUBIC_DOUBLE_INFLECTION;
-    case Curve::CanonicalType::Case::cubicLoop:
-      return CurveCanonicalTypeResponse::CUBIC_LOOP;
-    case Curve::CanonicalType::Case::cubicCusp:
-      return CurveCanonicalTypeResponse::CUBIC_CUSP;
+    case Curve::CanonicalType::Case::cubicLoop: return CurveCanonicalTypeResponse::CUBIC_LOOP;
+    case Curve::CanonicalType::Case::cubicCusp: return CurveCanonicalTypeResponse::CUBIC_CUSP;
   }
   return std::nullopt;
 }

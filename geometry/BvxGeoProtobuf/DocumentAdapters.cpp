@@ -11,14 +11,10 @@ namespace {
 // A layout strategy the schema does not list lays out as identity.
 std::string strategyText(int strategy) {
   switch (strategy) {
-    case LayoutPaths::ROWS:
-      return "rows";
-    case LayoutPaths::COLUMNS:
-      return "columns";
-    case LayoutPaths::GRID:
-      return "grid";
-    default:
-      return "identity";
+    case LayoutPaths::ROWS: return "rows";
+    case LayoutPaths::COLUMNS: return "columns";
+    case LayoutPaths::GRID: return "grid";
+    default: return "identity";
   }
 }
 

@@ -12,12 +12,9 @@ namespace {
 // The join's name; a value the schema does not list joins with a bevel.
 std::string joinText(int join) {
   switch (join) {
-    case PathOffset::MITER:
-      return "miter";
-    case PathOffset::ROUND:
-      return "round";
-    default:
-      return "bevel";
+    case PathOffset::MITER: return "miter";
+    case PathOffset::ROUND: return "round";
+    default: return "bevel";
   }
 }
 
@@ -25,22 +22,14 @@ std::string joinText(int join) {
 // horizontal lines, then applies).
 std::optional<std::string> patternText(int pattern) {
   switch (pattern) {
-    case PathPatternFill::HORIZONTAL_LINES:
-      return "horizontalLines";
-    case PathPatternFill::VERTICAL_LINES:
-      return "verticalLines";
-    case PathPatternFill::GRID:
-      return "grid";
-    case PathPatternFill::FORWARD_SLASH:
-      return "forwardSlash";
-    case PathPatternFill::BACKWARD_SLASH:
-      return "backwardSlash";
-    case PathPatternFill::CROSS_HATCH:
-      return "crossHatch";
-    case PathPatternFill::CONCENTRIC:
-      return "concentric";
-    default:
-      return std::nullopt;
+    case PathPatternFill::HORIZONTAL_LINES: return "horizontalLines";
+    case PathPatternFill::VERTICAL_LINES: return "verticalLines";
+    case PathPatternFill::GRID: return "grid";
+    case PathPatternFill::FORWARD_SLASH: return "forwardSlash";
+    case PathPatternFill::BACKWARD_SLASH: return "backwardSlash";
+    case PathPatternFill::CROSS_HATCH: return "crossHatch";
+    case PathPatternFill::CONCENTRIC: return "concentric";
+    default: return std::nullopt;
   }
 }
 

@@ -29,8 +29,7 @@ Color Color::fromRGB(double red, double green, double blue, double alpha) {
 }
 
 Color Color::fromRGB(std::uint32_t rgb, double alpha) {
-  return fromRGB(channelFromByte(rgb, 16), channelFromByte(rgb, 8), channelFromByte(rgb, 0),
-                 alpha);
+  return fromRGB(channelFromByte(rgb, 16), channelFromByte(rgb, 8), channelFromByte(rgb, 0), alpha);
 }
 
 Color Color::fromRGBA(std::uint32_t rgba) {
@@ -145,8 +144,8 @@ Color Color::withRGB(const ChannelChange& change) const {
   return result;
 }
 
-Color Color::clamped(ClosedRange hueRange, ClosedRange saturationRange,
-                     ClosedRange brightnessRange, ClosedRange alphaRange) const {
+Color Color::clamped(ClosedRange hueRange, ClosedRange saturationRange, ClosedRange brightnessRange,
+                     ClosedRange alphaRange) const {
   return {clampNaNToUpper(hue, hueRange.lower, hueRange.upper),
           clampNaNToUpper(saturation, saturationRange.lower, saturationRange.upper),
           clampNaNToUpper(brightness, brightnessRange.lower, brightnessRange.upper),

@@ -111,12 +111,10 @@ struct Color {
            std::isfinite(alpha);
   }
   bool isInfinite() const {
-    return std::isinf(hue) || std::isinf(saturation) || std::isinf(brightness) ||
-           std::isinf(alpha);
+    return std::isinf(hue) || std::isinf(saturation) || std::isinf(brightness) || std::isinf(alpha);
   }
   bool isNaN() const {
-    return std::isnan(hue) || std::isnan(saturation) || std::isnan(brightness) ||
-           std::isnan(alpha);
+    return std::isnan(hue) || std::isnan(saturation) || std::isnan(brightness) || std::isnan(alpha);
   }
   bool isApproximatelyEqual(const Color& other, double absoluteTolerance) const {
     return bvx::isApproximatelyEqual(hue, other.hue, absoluteTolerance) &&

@@ -107,8 +107,7 @@ void GroupGraphic::traverseFrom(IndexPathView indexPath, bool includeSelf,
   if (includeSelf) visitor({}, Graphic(*this));
 }
 
-std::vector<Transform> GroupGraphic::outwardSteps(IndexPathView indexPath,
-                                                 bool includeSelf) const {
+std::vector<Transform> GroupGraphic::outwardSteps(IndexPathView indexPath, bool includeSelf) const {
   std::vector<Transform> steps = transformsAlong(indexPath);
   std::reverse(steps.begin(), steps.end());
   if (includeSelf) steps.push_back(transform);

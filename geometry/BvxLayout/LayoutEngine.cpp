@@ -140,16 +140,17 @@ std::vector<Rectangle> boundsOf(std::span<const Path> paths) {
 void layOutRows(std::span<const Item> items, const Rectangle& bounds,
                 std::span<const Path> paddedFiducials, PlacementCheck& check, Result& result) {
   const std::vector<Rectangle> keepOut = boundsOf(paddedFiducials);
-  fillRows(items, bounds, keepOut,
-           [&](std::size_t index, const Transform& t) {
-             const Item& item = items[index];
-             Path laidOut = item.path.transformed(item.transform.concatenating(t));
-             if (!check.admits(laidOut)) return false;
-             check.accept(std::move(laidOut));
-             result.itemTransforms.insert_or_assign(item.id, t);
-             return true;
-           },
-           result);
+  fillRows(
+      items, bounds, keepOut,
+      [&](std::size_t index, const Transform& t) {
+        const Item& item = items[index];
+        Path laidOut = item.path.transformed(item.transform.concatenating(t));
+        if (!check.admits(laidOut)) return false;
+        check.accept(std::move(laidOut));
+        result.itemTransforms.insert_or_assign(item.id, t);
+        return true;
+      },
+      result);
 }
 
 // The same rows in transposed space: each item is transposed about its own middle, the
@@ -157,8 +158,7 @@ void layOutRows(std::span<const Item> items, const Rectangle& bounds,
 // keeps the orientation it had. The rows keep clear of the fiducial copies as they stand in
 // the region, taken into transposed space by the map that brings the rows back.
 void layOutColumns(std::span<const Item> items, const Rectangle& bounds,
-                   std::span<const Path> paddedFiducials, PlacementCheck& check,
-                   Result& result) {
+                   std::span<const Path> paddedFiducials, PlacementCheck& check, Result& result) {
   const Point c = bounds.midPoint();
   const Transform forward = Transform::identity.rotated(c, quarterTurn).scaled(c, 1.0, -1.0);
   const Transform back = Transform::identity.rotated(c, -quarterTurn).scaled(c, 1.0, -1.0);
@@ -183,22 +183,22 @@ void layOutColumns(std::span<const Item> items, const Rectangle& bounds,
     if (!fiducial.isEmpty()) keepOut.push_back(fiducial.transformed(back).bounds());
   }
   const Rectangle transposedBounds = bounds.transformed(forward);
-  fillRows(transposed, transposedBounds, keepOut,
-           [&](std::size_t index, const Transform& t) {
-             const Item& item = items[index];
-             const Transform m = t.concatenating(back);
-             const Point u =
-                 item.path.transformed(item.transform.concatenating(m)).bounds().midPoint();
-             const Transform correction =
-                 Transform::identity.rotated(u, -quarterTurn).scaled(u, 1.0 / 1.0, 1.0 / -1.0);
-             const Transform placement = m.concatenating(correction);
-             Path laidOut = item.path.transformed(item.transform.concatenating(placement));
-             if (result.itemTransforms.contains(item.id) || !check.admits(laidOut)) return false;
-             check.accept(std::move(laidOut));
-             result.itemTransforms.emplace(item.id, placement);
-             return true;
-           },
-           result);
+  fillRows(
+      transposed, transposedBounds, keepOut,
+      [&](std::size_t index, const Transform& t) {
+        const Item& item = items[index];
+        const Transform m = t.concatenating(back);
+        const Point u = item.path.transformed(item.transform.concatenating(m)).bounds().midPoint();
+        const Transform correction =
+            Transform::identity.rotated(u, -quarterTurn).scaled(u, 1.0 / 1.0, 1.0 / -1.0);
+        const Transform placement = m.concatenating(correction);
+        Path laidOut = item.path.transformed(item.transform.concatenating(placement));
+        if (result.itemTransforms.contains(item.id) || !check.admits(laidOut)) return false;
+        check.accept(std::move(laidOut));
+        result.itemTransforms.emplace(item.id, placement);
+        return true;
+      },
+      result);
 }
 
 // What an item takes on the grid: its closed area grown by the padding, its open contours
@@ -241,8 +241,7 @@ void layOutOnGrid(std::span<const Item> items, const Path& regionPath,
                   PlacementCheck& check, Result& result) {
   // The region less the fiducial copies, holes and all: a copy set off from its corner
   // leaves a hole that no cell over it may offer.
-  const Path free =
-      paddedFiducials.empty() ? regionPath : difference(regionPath, paddedFiducials);
+  const Path free = paddedFiducials.empty() ? regionPath : difference(regionPath, paddedFiducials);
   // The largest padding, NaN and negative ones passed over; every item grows by half of it,
   // so that two items keep all of it between them.
   double maxPadding = 0;

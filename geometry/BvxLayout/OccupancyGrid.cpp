@@ -87,10 +87,9 @@ std::optional<OccupancyGrid> regionOccupancyGrid(const Path& path, const Size& c
   const Path::Hierarchy hierarchy = path.boundingHierarchy();
   for (std::int64_t r = 0; r < rows; ++r) {
     for (std::int64_t c = 0; c < size->columns; ++c) {
-      const Rectangle cellBounds(
-          Point(covered.minX() + static_cast<double>(c) * cellSize.width,
-                covered.minY() + static_cast<double>(r) * cellSize.height),
-          cellSize);
+      const Rectangle cellBounds(Point(covered.minX() + static_cast<double>(c) * cellSize.width,
+                                       covered.minY() + static_cast<double>(r) * cellSize.height),
+                                 cellSize);
       // Tested a little inside its edges, so that a cell touching the boundary from inside
       // stays free: an item in it may touch the boundary too.
       const Path whole = Path::rectangle(cellBounds);
@@ -101,8 +100,9 @@ std::optional<OccupancyGrid> regionOccupancyGrid(const Path& path, const Size& c
       const bool inside =
           path.contains(cell.bounds().minPoint(), false, &hierarchy) &&
           !cell.intersects(path, &hierarchy, tolerance) &&
-          std::none_of(path.contours().begin(), path.contours().end(),
-                       [&](const Contour& contour) { return cell.bounds().contains(contour.start); });
+          std::none_of(path.contours().begin(), path.contours().end(), [&](const Contour& contour) {
+            return cell.bounds().contains(contour.start);
+          });
       cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = !inside;
     }
   }
@@ -110,8 +110,7 @@ std::optional<OccupancyGrid> regionOccupancyGrid(const Path& path, const Size& c
 }
 
 std::optional<GridPosition> searchForVacancyCoordinate(const GridCells& item,
-                                                       const GridCells& region,
-                                                       GridPosition from) {
+                                                       const GridCells& region, GridPosition from) {
   std::vector<std::pair<std::size_t, std::size_t>> occupied;
   for (std::size_t k = 0; k < item.size(); ++k) {
     for (std::size_t n = 0; n < item[k].size(); ++n) {
@@ -165,8 +164,7 @@ bool reachesIntoBand(const Rectangle& placed, const Rectangle& band) {
 
 // The x, from `x` on, where a rectangle of width w in the band shares no area with any
 // keep-out rectangle: past each one it would share area with, on its right.
-double pastKeepOut(double x, double w, const Rectangle& band,
-                   std::span<const Rectangle> keepOut) {
+double pastKeepOut(double x, double w, const Rectangle& band, std::span<const Rectangle> keepOut) {
   bool moved = true;
   // Every pass that moves goes past one more rectangle, so this ends.
   while (moved) {
@@ -211,14 +209,15 @@ std::optional<Rectangle> rowFillingPlacementRectangle(const Size& size, const Re
 
   // A line along the row, or one below a row that ends in a line, would lie on it.
   const bool flatMeeting =
-      w == 0 || h == 0 || std::any_of(placed.begin(), placed.end(), [&](const Rectangle& rectangle) {
+      w == 0 || h == 0 ||
+      std::any_of(placed.begin(), placed.end(), [&](const Rectangle& rectangle) {
         return (rectangle.width() == 0 || rectangle.height() == 0) && rectangle.maxY() == rowBottom;
       });
   const double rowGap = flatMeeting && spacing < clearance ? clearance : spacing;
   const Rectangle nextStrip(strip.minX(), rowBottom + rowGap, strip.width(), strip.height());
   if (!region.contains(nextStrip)) return std::nullopt;
-  const Rectangle start(Point(pastKeepOut(nextStrip.minX(), w, nextStrip, keepOut), nextStrip.minY()),
-                        Size(w, h));
+  const Rectangle start(
+      Point(pastKeepOut(nextStrip.minX(), w, nextStrip, keepOut), nextStrip.minY()), Size(w, h));
   if (!nextStrip.contains(start)) return std::nullopt;
   return start;
 }

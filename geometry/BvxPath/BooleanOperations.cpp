@@ -168,8 +168,7 @@ class CombinedOperands {
     std::optional<Rectangle> operandBounds;
     for (Boundary& boundary : boundaries) {
       if (!isCollapsed(boundary.contour)) {
-        operandBounds =
-            operandBounds ? operandBounds->unionWith(boundary.bounds) : boundary.bounds;
+        operandBounds = operandBounds ? operandBounds->unionWith(boundary.bounds) : boundary.bounds;
       }
       if (turned) boundary.contour.reverse();
       mContours.push_back(std::move(boundary.contour));
@@ -190,9 +189,9 @@ class CombinedOperands {
 // How many closed contours the operands have together.
 std::size_t closedContourCount(const Path& self, std::span<const Path> others) {
   const auto closedIn = [](const Path& path) {
-    return static_cast<std::size_t>(std::count_if(
-        path.contours().begin(), path.contours().end(),
-        [](const Contour& contour) { return contour.isClosed(); }));
+    return static_cast<std::size_t>(
+        std::count_if(path.contours().begin(), path.contours().end(),
+                      [](const Contour& contour) { return contour.isClosed(); }));
   };
   std::size_t count = closedIn(self);
   for (const Path& other : others) count += closedIn(other);
@@ -309,8 +308,7 @@ void appendKept(Region&& region, const BoundaryDecisions& keep,
                 const std::vector<double>& signedAreas, std::size_t& next,
                 std::vector<Boundary>& boundaries) {
   if (keep[next]) {
-    boundaries.push_back(
-        {std::move(region.outerBoundary), region.outerBounds, signedAreas[next]});
+    boundaries.push_back({std::move(region.outerBoundary), region.outerBounds, signedAreas[next]});
   }
   ++next;
   for (Region& child : region.innerBoundary.regions) {

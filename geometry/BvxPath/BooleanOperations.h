@@ -55,8 +55,9 @@ Path symmetricDifference(const Path& self, const Path& other,
 
 // --- Area operations (any range of paths) ---------------------------------------------------
 template <class R>
-concept PathRange = std::ranges::input_range<R> &&
-                    std::convertible_to<std::ranges::range_reference_t<R>, const Path&>;
+concept PathRange =
+    std::ranges::input_range<R> && std::convertible_to < std::ranges::range_reference_t<R>,
+const Path& > ;
 
 namespace detail {
 // The range as a contiguous list of paths, copied only when it is not one already.

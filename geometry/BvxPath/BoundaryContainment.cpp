@@ -71,10 +71,9 @@ Curve curveAt(const Contour& contour, int index) {
 // when its points are finite too.
 bool isClosedAndWellFormed(const Contour& contour) {
   if (!contour.isClosed()) return false;
-  return std::all_of(contour.components.begin(), contour.components.end(),
-                     [](const Contour::Component& component) {
-                       return component.c0 || !component.c1;
-                     });
+  return std::all_of(
+      contour.components.begin(), contour.components.end(),
+      [](const Contour::Component& component) { return component.c0 || !component.c1; });
 }
 
 // Adds to the winding number the crossings of a ray from the point towards +x with one
@@ -106,8 +105,7 @@ bool addCrossings(const Curve& curve, const Point& point, long& winding) {
   // counted for every region compared.
   std::array<double, Curve::maximumExtrema + 2> cuts;
   cuts[0] = 0;
-  const std::span<double, Curve::maximumExtrema> extrema(cuts.data() + 1,
-                                                        Curve::maximumExtrema);
+  const std::span<double, Curve::maximumExtrema> extrema(cuts.data() + 1, Curve::maximumExtrema);
   const std::size_t cutCount = curve.extremaInto(extrema) + 2;
   cuts[cutCount - 1] = 1;
   const auto at = [&curve, &cuts, cutCount](std::size_t k) {
@@ -259,8 +257,8 @@ std::optional<CurveRuns> CurveRuns::of(const Contour& contour) {
   // coordinates' last bits: a margin of 2^-40 of the largest coordinate covers them all.
   double magnitude = 0;
   for (const Box& box : runs.mLevels.back()) {
-    magnitude = std::max({magnitude, std::fabs(box.minX), std::fabs(box.maxX),
-                          std::fabs(box.minY), std::fabs(box.maxY)});
+    magnitude = std::max({magnitude, std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY),
+                          std::fabs(box.maxY)});
   }
   runs.mSlack = magnitude * 0x1p-40;
   return runs;
@@ -291,8 +289,8 @@ std::optional<QuietCells> QuietCells::over(const Rectangle& bounds, std::size_t 
     return std::nullopt;
   }
   QuietCells cells;
-  const double side = std::clamp(std::ceil(std::sqrt(cellsPerCurve * static_cast<double>(curveCount))),
-                                 1.0, mostCellsPerSide);
+  const double side = std::clamp(
+      std::ceil(std::sqrt(cellsPerCurve * static_cast<double>(curveCount))), 1.0, mostCellsPerSide);
   cells.mMinX = bounds.minX();
   cells.mMinY = bounds.minY();
   cells.mColumns = static_cast<std::size_t>(side);
@@ -329,10 +327,9 @@ std::optional<QuietCells::State> QuietCells::neighbouringSide(std::size_t cell) 
     side = state;
     return true;
   };
-  const bool agree = (column == 0 || consider(cell - 1)) &&
-                     (column + 1 == mColumns || consider(cell + 1)) &&
-                     (row == 0 || consider(cell - mColumns)) &&
-                     (row + 1 == mRows || consider(cell + mColumns));
+  const bool agree =
+      (column == 0 || consider(cell - 1)) && (column + 1 == mColumns || consider(cell + 1)) &&
+      (row == 0 || consider(cell - mColumns)) && (row + 1 == mRows || consider(cell + mColumns));
   if (!agree) return std::nullopt;
   return side;
 }
@@ -355,8 +352,8 @@ const CurveRuns* PreparedBoundary::index() {
 const Rectangle& PreparedBoundary::measuredBounds() {
   if (!mMeasuredBounds) {
     // As Path(boundary).bounds measures it: a collapsed contour stands at its end point.
-    mMeasuredBounds = isCollapsed(*mBoundary) ? Rectangle(mBoundary->end(), Size::zero)
-                                              : mBoundary->bounds();
+    mMeasuredBounds =
+        isCollapsed(*mBoundary) ? Rectangle(mBoundary->end(), Size::zero) : mBoundary->bounds();
   }
   return *mMeasuredBounds;
 }
@@ -450,7 +447,8 @@ std::optional<double> PreparedBoundary::boxSlack() {
 
 bool PreparedBoundary::closedAndFinite() {
   // The box slack is had only when every point is finite, which it tells in one pass.
-  if (!mClosedAndFinite) mClosedAndFinite = isClosedAndWellFormed(*mBoundary) && boxSlack().has_value();
+  if (!mClosedAndFinite)
+    mClosedAndFinite = isClosedAndWellFormed(*mBoundary) && boxSlack().has_value();
   return *mClosedAndFinite;
 }
 
@@ -482,8 +480,8 @@ bool PreparedBoundary::isNear(const Point& point, double tolerance) {
   filed->forEachCurveNear(point, tolerance, [&](int index) {
     ++visited;
     if (controlPointsBeyond(*mBoundary, index, point, reach)) return false;
-    near = boundedCurveDistance(curveAt(*mBoundary, index), point, tolerance,
-                                tolerance * 0.5) < tolerance;
+    near = boundedCurveDistance(curveAt(*mBoundary, index), point, tolerance, tolerance * 0.5) <
+           tolerance;
     return near;
   });
   WorkLimit::chargeUnits(visited * WorkLimit::curveVisitWork);
@@ -554,7 +552,8 @@ bool PreparedBoundary::contains(const Point& point) {
 QuietCells* PreparedBoundary::quietCells(double tolerance) {
   if (!mQuietCells) {
     if (closedAndFinite() && index() != nullptr) {
-      mQuietCells.emplace(QuietCells::over(measuredBounds(), mBoundary->components.size(), tolerance));
+      mQuietCells.emplace(
+          QuietCells::over(measuredBounds(), mBoundary->components.size(), tolerance));
     } else {
       mQuietCells.emplace(std::nullopt);
     }
@@ -602,10 +601,8 @@ PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double toler
     state = index()->reachesArea(cells->areaOf(*cell), tolerance) ? State::busy : State::quiet;
   }
   switch (state) {
-    case State::inside:
-      return Side::inside;
-    case State::outside:
-      return Side::outside;
+    case State::inside: return Side::inside;
+    case State::outside: return Side::outside;
     case State::quiet: {
       // No curve comes near the cell, so isNear would visit none: the point is not near.
       // Nor does one come near a neighbouring quiet cell: the two lie on one side.
@@ -621,8 +618,7 @@ PreparedBoundary::Side PreparedBoundary::sideOf(const Point& point, double toler
       state = *counted ? State::inside : State::outside;
       return *counted ? Side::inside : Side::outside;
     }
-    default:
-      return generally();
+    default: return generally();
   }
 }
 
@@ -648,12 +644,9 @@ Containment boundaryContainment(PreparedBoundary& region, PreparedBoundary& othe
       return Containment::outside;
     }
     switch (region.sideOf(*point, tolerance)) {
-      case PreparedBoundary::Side::near:
-        continue;
-      case PreparedBoundary::Side::inside:
-        return Containment::inside;
-      case PreparedBoundary::Side::outside:
-        return Containment::outside;
+      case PreparedBoundary::Side::near: continue;
+      case PreparedBoundary::Side::inside: return Containment::inside;
+      case PreparedBoundary::Side::outside: return Containment::outside;
     }
   }
   return Containment::on;

@@ -255,9 +255,8 @@ bool isWide(const Layout& layout, const LeafKeys& keys, std::span<const std::siz
 // the top one in the block, a pair of children after their subtrees; the block has room for
 // all of them from the start, so the children that groups see there never move.
 template <class Layout>
-typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys,
-                                 std::span<std::size_t> order, std::size_t lo, std::size_t hi,
-                                 bool wide) {
+typename Layout::Node buildRange(Layout& layout, const LeafKeys& keys, std::span<std::size_t> order,
+                                 std::size_t lo, std::size_t hi, bool wide) {
   // Every subtree holds a leaf: the halves of a range of three or more are never empty.
   assert(lo < hi && hi <= order.size());
   if (hi - lo == 1) return layout.leaf(order[lo]);
@@ -322,8 +321,12 @@ typename Layout::Node layOutOver(Layout& layout, std::size_t count, std::span<Le
   }
   std::vector<std::size_t> lists(4 * count);
   const std::span<std::size_t> all4(lists);
-  LeafKeys keys{edges, true, all4.subspan(0, count), all4.subspan(count, count),
-                all4.subspan(2 * count, count), all4.subspan(3 * count, count)};
+  LeafKeys keys{edges,
+                true,
+                all4.subspan(0, count),
+                all4.subspan(count, count),
+                all4.subspan(2 * count, count),
+                all4.subspan(3 * count, count)};
   // Ties may come out in any order here: each run puts its own in order.
   std::vector<std::pair<double, std::size_t>> keyed(count);
   for (double LeafEdges::*key : {&LeafEdges::minX, &LeafEdges::minY}) {
@@ -357,30 +360,30 @@ auto withLeafKeys(std::size_t count, LayOut&& layOut) {
 // The balanced tree over the leaves, in their order; the leaves must not be empty.
 template <class Hierarchy>
 Hierarchy hierarchyOver(std::vector<Hierarchy> leaves) {
-  return withLeafKeys(leaves.size(), [&leaves](std::span<LeafEdges> edges,
-                                               std::span<std::size_t> order) {
-    std::vector<Hierarchy> block;
-    TreeLayout<Hierarchy> layout{leaves, block};
-    if (leaves.size() == 1) return layOutOver(layout, 1, edges, order);
-    // A binary tree over n leaves has 2n - 1 nodes, all but the top one in the block.
-    block.reserve(2 * leaves.size() - 2);
-    const Hierarchy top = layOutOver(layout, leaves.size(), edges, order);
-    // The top node's children are the last pair laid out; it takes the block over.
-    const std::size_t topChildren = block.size() - 2;
-    return Hierarchy{Hierarchy::Content::laidOutGroup(
-                         HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
-                     top.bounds};
-  });
+  return withLeafKeys(
+      leaves.size(), [&leaves](std::span<LeafEdges> edges, std::span<std::size_t> order) {
+        std::vector<Hierarchy> block;
+        TreeLayout<Hierarchy> layout{leaves, block};
+        if (leaves.size() == 1) return layOutOver(layout, 1, edges, order);
+        // A binary tree over n leaves has 2n - 1 nodes, all but the top one in the block.
+        block.reserve(2 * leaves.size() - 2);
+        const Hierarchy top = layOutOver(layout, leaves.size(), edges, order);
+        // The top node's children are the last pair laid out; it takes the block over.
+        const std::size_t topChildren = block.size() - 2;
+        return Hierarchy{Hierarchy::Content::laidOutGroup(
+                             HierarchyChildren<Hierarchy>(std::move(block), topChildren)),
+                         top.bounds};
+      });
 }
 
 // The box of the top node hierarchyOver would build over leaves with these boxes, in their
 // order; the boxes must not be empty.
 inline Rectangle hierarchyBoundsOver(std::span<const Rectangle> boxes) {
-  return withLeafKeys(boxes.size(), [boxes](std::span<LeafEdges> edges,
-                                            std::span<std::size_t> order) {
-    BoundsLayout layout{boxes};
-    return layOutOver(layout, boxes.size(), edges, order);
-  });
+  return withLeafKeys(boxes.size(),
+                      [boxes](std::span<LeafEdges> edges, std::span<std::size_t> order) {
+                        BoundsLayout layout{boxes};
+                        return layOutOver(layout, boxes.size(), edges, order);
+                      });
 }
 
 // Calls visit(node, indexPath) for every node below and at this one, in pre-order.

@@ -30,8 +30,7 @@ BoxIndex::BoxIndex(const std::vector<Box>& boxes) : mBoxes(boxes) {
   build(0, static_cast<std::uint32_t>(mOrder.size()), mBoxes);
 }
 
-std::uint32_t BoxIndex::build(std::uint32_t from, std::uint32_t to,
-                              const std::vector<Box>& boxes) {
+std::uint32_t BoxIndex::build(std::uint32_t from, std::uint32_t to, const std::vector<Box>& boxes) {
   Box bounds = boxes[mOrder[from]];
   for (std::uint32_t k = from + 1; k < to; ++k) {
     const Box& box = boxes[mOrder[k]];
@@ -48,10 +47,9 @@ std::uint32_t BoxIndex::build(std::uint32_t from, std::uint32_t to,
   const bool alongX = !(bounds.maxY - bounds.minY > bounds.maxX - bounds.minX);
   const double Box::*key = alongX ? &Box::minX : &Box::minY;
   const std::uint32_t middle = from + (to - from) / 2;
-  std::nth_element(mOrder.begin() + from, mOrder.begin() + middle, mOrder.begin() + to,
-                   [&boxes, key](std::uint32_t a, std::uint32_t b) {
-                     return boxes[a].*key < boxes[b].*key;
-                   });
+  std::nth_element(
+      mOrder.begin() + from, mOrder.begin() + middle, mOrder.begin() + to,
+      [&boxes, key](std::uint32_t a, std::uint32_t b) { return boxes[a].*key < boxes[b].*key; });
   const std::uint32_t low = build(from, middle, boxes);
   const std::uint32_t high = build(middle, to, boxes);
   mNodes[at].first = low;

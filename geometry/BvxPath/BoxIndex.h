@@ -25,8 +25,7 @@ class BoxIndex {
       return std::isnan(minX) || std::isnan(minY) || std::isnan(maxX) || std::isnan(maxY);
     }
     bool overlaps(const Box& other) const {
-      return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY &&
-             other.minY <= maxY;
+      return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
     }
   };
 

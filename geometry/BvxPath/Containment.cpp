@@ -92,9 +92,9 @@ std::optional<Containment> containmentFromRawValue(std::string_view text) {
 }
 
 Containment containment(const Path& path, const Point& point, bool ignoreWinding,
-                        const Path::Hierarchy* hierarchy,
-                        std::optional<double> absoluteTolerance) {
-  const double tolerance = absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
+                        const Path::Hierarchy* hierarchy, std::optional<double> absoluteTolerance) {
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({path});
   if (path.isEmpty() || !path.bounds().outsetBy(tolerance, tolerance).contains(point)) {
     return Containment::outside;
   }
@@ -109,8 +109,9 @@ std::vector<std::vector<Containment>> containmentGrid(const Path& path, const Re
                                                       int columns, int rows, bool ignoreWinding,
                                                       const Path::Hierarchy* hierarchy) {
   if (columns < 0 || rows < 0) {
-    throw PreconditionError("a containment grid needs a column and row count of zero or more, not " +
-                            std::to_string(columns) + " by " + std::to_string(rows));
+    throw PreconditionError(
+        "a containment grid needs a column and row count of zero or more, not " +
+        std::to_string(columns) + " by " + std::to_string(rows));
   }
   std::optional<Path::Hierarchy> built;
   if (hierarchy == nullptr) hierarchy = &built.emplace(path.boundingHierarchy());
@@ -130,8 +131,7 @@ std::vector<std::vector<Containment>> containmentGrid(const Path& path, const Re
     for (int c = 0; c < columns; ++c) {
       const double x = in.minX() + (c + 0.5) * cellWidth;
       const long winding = crossings.windingFrom((x - x0) / (x1 - x0));
-      row.push_back(isInside(winding, ignoreWinding) ? Containment::inside
-                                                     : Containment::outside);
+      row.push_back(isInside(winding, ignoreWinding) ? Containment::inside : Containment::outside);
     }
   }
   return grid;
@@ -187,16 +187,16 @@ std::vector<int> boundaryContours(const Path& path) {
 
 bool overlaps(const Path& self, const Path& other, const Path::Hierarchy* selfHierarchy,
               const Path::Hierarchy* otherHierarchy, std::optional<double> absoluteTolerance) {
-  const double tolerance = absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({self});
+  const double tolerance =
+      absoluteTolerance ? *absoluteTolerance : Path::intersectionDefaultTolerance({self});
   const Rectangle selfReach = self.bounds().outsetBy(tolerance, tolerance);
   if (!selfReach.overlaps(other.bounds().outsetBy(tolerance, tolerance))) return false;
 
   const auto anyStartInside = [](const Path& starts, const Path& area,
                                  const Path::Hierarchy* hierarchy) {
-    return std::any_of(starts.contours().begin(), starts.contours().end(),
-                       [&](const Contour& contour) {
-                         return area.contains(contour.start, false, hierarchy);
-                       });
+    return std::any_of(
+        starts.contours().begin(), starts.contours().end(),
+        [&](const Contour& contour) { return area.contains(contour.start, false, hierarchy); });
   };
   if (anyStartInside(other, self, selfHierarchy)) return true;
   if (anyStartInside(self, other, otherHierarchy)) return true;

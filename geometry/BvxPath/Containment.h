@@ -24,8 +24,8 @@ namespace bvx {
 
 // The Containment cases in declaration order, and their texts "on", "inside", "outside"
 // (exact, case-sensitive).
-inline constexpr std::array<Containment, 3> allContainments{
-    Containment::on, Containment::inside, Containment::outside};
+inline constexpr std::array<Containment, 3> allContainments{Containment::on, Containment::inside,
+                                                            Containment::outside};
 std::string_view rawValue(Containment containment);
 std::optional<Containment> containmentFromRawValue(std::string_view text);
 
@@ -40,8 +40,7 @@ Containment containment(const Path& path, const Point& point, bool ignoreWinding
 // inside or outside only. One horizontal line per row serves all its cells. Negative
 // counts throw PreconditionError.
 std::vector<std::vector<Containment>> containmentGrid(const Path& path, const Rectangle& in,
-                                                      int columns, int rows,
-                                                      bool ignoreWinding,
+                                                      int columns, int rows, bool ignoreWinding,
                                                       const Path::Hierarchy* hierarchy = nullptr);
 
 // Contour index to the indices it directly encloses, one entry per contour. A contour is

@@ -131,8 +131,8 @@ std::optional<CurvePosition> Contour::curveNeighbor(const CurvePosition& positio
                                                     std::optional<double> closedTolerance) const {
   const int n = curveCount();
   if (n == 0) return std::nullopt;
-  const bool closed = closedTolerance ? end().isApproximatelyEqual(start, *closedTolerance)
-                                      : start == end();
+  const bool closed =
+      closedTolerance ? end().isApproximatelyEqual(start, *closedTolerance) : start == end();
   const int i = position.curveIndex;
   const double u = position.curveParameter;
   if (u < 0.5) {
@@ -253,8 +253,8 @@ Rectangle Contour::bounds() const {
   Rectangle box = curve(0).bounds();
   for (std::size_t i = 1; i < components.size(); ++i) {
     const Component& component = components[i];
-    box = box.unionWith(
-        Curve(components[i - 1].p, component.c0, component.c1, component.p).bounds());
+    box =
+        box.unionWith(Curve(components[i - 1].p, component.c0, component.c1, component.p).bounds());
   }
   return box;
 }

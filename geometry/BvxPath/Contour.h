@@ -70,9 +70,9 @@ struct Contour {
   };
 
   class Curves;
-  struct Hierarchy;            // BvxPath/ContourHierarchy.h
-  struct SplitResult;          // the two parts of a cut at one place
-  struct SplitSegment;         // one piece of a cut at several parameters
+  struct Hierarchy;     // BvxPath/ContourHierarchy.h
+  struct SplitResult;   // the two parts of a cut at one place
+  struct SplitSegment;  // one piece of a cut at several parameters
   struct DirectedIntersection;
   struct JoinRecord;
 
@@ -208,8 +208,7 @@ struct Contour {
   double totalCurvature() const;
   double nearestParameter(const Point& point,
                           std::optional<double> absoluteTolerance = std::nullopt) const;
-  double distance(const Point& point,
-                  std::optional<double> absoluteTolerance = std::nullopt) const;
+  double distance(const Point& point, std::optional<double> absoluteTolerance = std::nullopt) const;
 
   // --- Editing (ContourEdit.cpp) -----------------------------------------------------------
   void transform(const Transform& transform);
@@ -252,8 +251,7 @@ struct Contour {
   // contour with itself) also merges (t, u) with (u, t) across its seam; two contours, even
   // equal ones, keep those apart. The path model de-duplicates its results with this.
   static std::vector<Intersection> uniqueIntersections(const std::vector<Intersection>& raw,
-                                                       const Contour& first,
-                                                       const Contour& second,
+                                                       const Contour& first, const Contour& second,
                                                        double absoluteTolerance);
 
   // --- Directed intersections (ContourDirectedIntersection.cpp) ----------------------------
@@ -264,8 +262,8 @@ struct Contour {
   // --- Offset joins (ContourJoin.cpp) ------------------------------------------------------
   // One contour from a run of offset curves: ends within the fuse tolerance of the next
   // start are snapped onto it, other gaps are bridged by the join. `debug` may be null.
-  Contour(const std::vector<JoinRecord>& curves, Join joinedBy, bool close,
-          JoinDirection direction, double fuseTolerance, OffsetDebug* debug);
+  Contour(const std::vector<JoinRecord>& curves, Join joinedBy, bool close, JoinDirection direction,
+          double fuseTolerance, OffsetDebug* debug);
   // The same over curves without connection ends; an absent fuse tolerance is 2^-26.
   Contour(const std::vector<Curve>& curves, Join joinedBy, bool close, JoinDirection direction,
           std::optional<double> fuseTolerance, OffsetDebug* debug);
@@ -311,12 +309,32 @@ class Contour::Curves {
 
     Curve operator*() const { return mContour->curve(static_cast<int>(mIndex)); }
     Curve operator[](difference_type n) const { return *(*this + n); }
-    Iterator& operator++() { ++mIndex; return *this; }
-    Iterator operator++(int) { Iterator old = *this; ++mIndex; return old; }
-    Iterator& operator--() { --mIndex; return *this; }
-    Iterator operator--(int) { Iterator old = *this; --mIndex; return old; }
-    Iterator& operator+=(difference_type n) { mIndex += n; return *this; }
-    Iterator& operator-=(difference_type n) { mIndex -= n; return *this; }
+    Iterator& operator++() {
+      ++mIndex;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++mIndex;
+      return old;
+    }
+    Iterator& operator--() {
+      --mIndex;
+      return *this;
+    }
+    Iterator operator--(int) {
+      Iterator old = *this;
+      --mIndex;
+      return old;
+    }
+    Iterator& operator+=(difference_type n) {
+      mIndex += n;
+      return *this;
+    }
+    Iterator& operator-=(difference_type n) {
+      mIndex -= n;
+      return *this;
+    }
     friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
     friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
     friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
@@ -364,12 +382,12 @@ struct Contour::SplitSegment {
 
 // Where a curve meets a contour, and the sense in which the contour passes it there.
 struct Contour::DirectedIntersection {
-  double t;      // contour parameter
-  double u;      // curve parameter
-  Point p;       // the curve's point at u
-  double in;     // sine from the leaving contour tangent to the curve tangent
-  double out;    // sine from the arriving contour tangent to the curve tangent
-  int winding;   // +1, −1, or 0 for a touching or a grazing
+  double t;     // contour parameter
+  double u;     // curve parameter
+  Point p;      // the curve's point at u
+  double in;    // sine from the leaving contour tangent to the curve tangent
+  double out;   // sine from the arriving contour tangent to the curve tangent
+  int winding;  // +1, −1, or 0 for a touching or a grazing
 };
 
 // An offset curve and, optionally, the point its gap to the next curve turns around.

@@ -42,9 +42,9 @@ int windingOf(double in, double out) {
 
 std::vector<Contour::DirectedIntersection> Contour::directedIntersections(
     const Curve& curve, const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
-  const double tolerance =
-      absoluteTolerance ? *absoluteTolerance
-                        : relativeTolerance * overEstimatedBounds().maxDimension();
+  const double tolerance = absoluteTolerance
+                               ? *absoluteTolerance
+                               : relativeTolerance * overEstimatedBounds().maxDimension();
   const Contour single(curve);
   const std::vector<Intersection> meetings = single.intersections(*this, hierarchy, tolerance);
 

@@ -15,7 +15,7 @@ namespace {
 
 // A cut parameter is kept strictly inside (0, 1), so a cut never yields an empty part.
 constexpr double lowestCut = std::numeric_limits<double>::denorm_min();  // 5e-324
-constexpr double highestCut = 0x1.fffffffffffffp-1;                     // 1 − 2^-53
+constexpr double highestCut = 0x1.fffffffffffffp-1;                      // 1 − 2^-53
 
 double clampCut(double t) {
   const double upper = std::isnan(t) ? highestCut : std::min(t, highestCut);

@@ -87,8 +87,7 @@ struct Contour::Hierarchy {
   void hashInto(Hasher& hasher) const;
 };
 
-inline bool operator==(const Contour::Hierarchy::Content& a,
-                       const Contour::Hierarchy::Content& b) {
+inline bool operator==(const Contour::Hierarchy::Content& a, const Contour::Hierarchy::Content& b) {
   if (a.mCase != b.mCase) return false;
   return a.isCurve() ? a.mIndex == b.mIndex : a.mHierarchies == b.mHierarchies;
 }

@@ -43,9 +43,9 @@ bool atSeam(double value, double tolerance) {
 
 // The de-duplication; withItself when both parameters lie on one contour, whose meetings
 // across its own seam appear with the parameters exchanged.
-std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw,
-                                         const Contour& first, const Contour& second,
-                                         double absoluteTolerance, bool withItself);
+std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw, const Contour& first,
+                                         const Contour& second, double absoluteTolerance,
+                                         bool withItself);
 
 // The curves of one contour, built once for all the pairs they take part in. Those of a
 // contour of a few dozen curves, nearly every contour, live in the search's frame: every
@@ -285,9 +285,10 @@ namespace {
 
 double pairTolerance(const Contour& contour, const Contour& other,
                      std::optional<double> absoluteTolerance) {
-  return absoluteTolerance ? *absoluteTolerance
-                           : relativeTolerance * std::max(contour.overEstimatedBounds().maxDimension(),
-                                                          other.overEstimatedBounds().maxDimension());
+  return absoluteTolerance
+             ? *absoluteTolerance
+             : relativeTolerance * std::max(contour.overEstimatedBounds().maxDimension(),
+                                            other.overEstimatedBounds().maxDimension());
 }
 
 // The search over the contour's curves; boundsOf(i, curve) gives curve i's box. With
@@ -421,63 +422,62 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
     std::size_t curvedPairs = 0;
     std::size_t lineMeetings = 0;
     std::size_t curvedMeetings = 0;
-    candidates.forEach(boundsOf(static_cast<std::size_t>(i), curveI), tolerance,
-                       static_cast<std::size_t>(i), [&](int j) {
-      if (j == i) {
-        if (plainlyWithoutLoop(curveI, tolerance)) return;
-        const Curve::CanonicalType type = curveI.canonicalType(tolerance);
-        if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {
-          raw.push_back(ordered((type.t() + i) / n, (type.u() + i) / n));
-          ++curvedMeetings;
-        }
-        return;
-      }
-      const Curve& curveJ = all[static_cast<std::size_t>(j)];
-      // The hierarchy reports a pair from both sides. The second report would find the
-      // meetings of the first again, at the same parameters (exactly so for two lines),
-      // and the de-duplication would drop them: it is not computed.
-      if (j < i) return;
-      const bool straight = drawnStraight(curveI) && drawnStraight(curveJ);
-      ++(straight ? linePairs : curvedPairs);
-      const std::size_t first = raw.size();
-      found.clear();
-      // Neighbours share an end, where every meeting they have is dropped below: the search
-      // need not narrow down on it.
-      if (j == i + 1 || (closed && i == count - 1 && j == 0)) {
-        curveI.intersectionsBesideSharedEnd(curveJ, true, false, tolerance, found);
-      } else if (j == i - 1 || (closed && i == 0 && j == count - 1)) {
-        curveI.intersectionsBesideSharedEnd(curveJ, false, true, tolerance, found);
-      } else {
-        curveI.intersections(curveJ, tolerance, found);
-      }
-      for (const Intersection& hit : found) {
-        const bool nearStart = hit.t < 0.5;
-        const bool neighbour =
-            nearStart ? (j == i - 1 || (i == 0 && closed && j == count - 1))
-                      : (j == i + 1 || (i == count - 1 && closed && j == 0));
-        // Only neighbours share a vertex; dense input has very many other meetings, which
-        // need not be measured against one.
-        if (neighbour) {
-          const Point vertex = nearStart ? curveI.p0 : curveI.p1;
-          if (vertex.isApproximatelyEqual(curveJ.value(hit.u), tolerance)) continue;
-        }
-        raw.push_back(ordered((hit.t + i) / n, (hit.u + j) / n));
-      }
-      (straight ? lineMeetings : curvedMeetings) += raw.size() - first;
-    });
+    candidates.forEach(
+        boundsOf(static_cast<std::size_t>(i), curveI), tolerance, static_cast<std::size_t>(i),
+        [&](int j) {
+          if (j == i) {
+            if (plainlyWithoutLoop(curveI, tolerance)) return;
+            const Curve::CanonicalType type = curveI.canonicalType(tolerance);
+            if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {
+              raw.push_back(ordered((type.t() + i) / n, (type.u() + i) / n));
+              ++curvedMeetings;
+            }
+            return;
+          }
+          const Curve& curveJ = all[static_cast<std::size_t>(j)];
+          // The hierarchy reports a pair from both sides. The second report would find the
+          // meetings of the first again, at the same parameters (exactly so for two lines),
+          // and the de-duplication would drop them: it is not computed.
+          if (j < i) return;
+          const bool straight = drawnStraight(curveI) && drawnStraight(curveJ);
+          ++(straight ? linePairs : curvedPairs);
+          const std::size_t first = raw.size();
+          found.clear();
+          // Neighbours share an end, where every meeting they have is dropped below: the search
+          // need not narrow down on it.
+          if (j == i + 1 || (closed && i == count - 1 && j == 0)) {
+            curveI.intersectionsBesideSharedEnd(curveJ, true, false, tolerance, found);
+          } else if (j == i - 1 || (closed && i == 0 && j == count - 1)) {
+            curveI.intersectionsBesideSharedEnd(curveJ, false, true, tolerance, found);
+          } else {
+            curveI.intersections(curveJ, tolerance, found);
+          }
+          for (const Intersection& hit : found) {
+            const bool nearStart = hit.t < 0.5;
+            const bool neighbour = nearStart ? (j == i - 1 || (i == 0 && closed && j == count - 1))
+                                             : (j == i + 1 || (i == count - 1 && closed && j == 0));
+            // Only neighbours share a vertex; dense input has very many other meetings, which
+            // need not be measured against one.
+            if (neighbour) {
+              const Point vertex = nearStart ? curveI.p0 : curveI.p1;
+              if (vertex.isApproximatelyEqual(curveJ.value(hit.u), tolerance)) continue;
+            }
+            raw.push_back(ordered((hit.t + i) / n, (hit.u + j) / n));
+          }
+          (straight ? lineMeetings : curvedMeetings) += raw.size() - first;
+        });
     WorkLimit::charge(linePairs, curvedPairs, lineMeetings, curvedMeetings);
   }
   return uniqueMeetings(raw, contour, contour, tolerance, true);
 }
 
-
 }  // namespace
 
-std::vector<Intersection> Contour::selfIntersections(const Hierarchy* hierarchy,
-                                                     std::optional<double> absoluteTolerance) const {
-  const double tolerance =
-      absoluteTolerance ? *absoluteTolerance
-                        : relativeTolerance * overEstimatedBounds().maxDimension();
+std::vector<Intersection> Contour::selfIntersections(
+    const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
+  const double tolerance = absoluteTolerance
+                               ? *absoluteTolerance
+                               : relativeTolerance * overEstimatedBounds().maxDimension();
   const CurvesOf curves(*this);
   const std::span<const Curve> all = curves.curves();
   const CandidateCurves candidates(hierarchy, all.size());
@@ -504,17 +504,16 @@ bool Contour::selfIntersects(const Hierarchy* hierarchy,
 }
 
 std::vector<Intersection> Contour::uniqueIntersections(const std::vector<Intersection>& raw,
-                                                       const Contour& first,
-                                                       const Contour& second,
+                                                       const Contour& first, const Contour& second,
                                                        double absoluteTolerance) {
   return uniqueMeetings(raw, first, second, absoluteTolerance, &first == &second);
 }
 
 namespace {
 
-std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw,
-                                         const Contour& first, const Contour& second,
-                                         double absoluteTolerance, bool withItself) {
+std::vector<Intersection> uniqueMeetings(const std::vector<Intersection>& raw, const Contour& first,
+                                         const Contour& second, double absoluteTolerance,
+                                         bool withItself) {
   // Most contour pairs do not meet; measuring the first contour's length is then wasted.
   if (raw.empty()) return {};
   // Each contour's parameters are measured against its own length. Two crossings a

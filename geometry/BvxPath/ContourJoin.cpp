@@ -50,21 +50,15 @@ class Joiner {
       mDebug->connectionPoints.push_back(s);
     }
     switch (mJoin) {
-      case Join::bevel:
-        out.emplace_back(e, s);
-        break;
-      case Join::miter:
-        miter(record, next, e, s, out);
-        break;
-      case Join::round:
-        round(record, next, e, s, out);
-        break;
+      case Join::bevel: out.emplace_back(e, s); break;
+      case Join::miter: miter(record, next, e, s, out); break;
+      case Join::round: round(record, next, e, s, out); break;
     }
   }
 
  private:
-  void miter(const Contour::JoinRecord& record, const Curve& next, const Point& e,
-             const Point& s, std::vector<Curve>& out) {
+  void miter(const Contour::JoinRecord& record, const Curve& next, const Point& e, const Point& s,
+             std::vector<Curve>& out) {
     Vector d1;
     Vector d2;
     if (record.connectionEnd) {
@@ -100,8 +94,8 @@ class Joiner {
     }
   }
 
-  void round(const Contour::JoinRecord& record, const Curve& next, const Point& e,
-             const Point& s, std::vector<Curve>& out) {
+  void round(const Contour::JoinRecord& record, const Curve& next, const Point& e, const Point& s,
+             std::vector<Curve>& out) {
     Point center = e.interpolate(s, 0.5);
     if (record.connectionEnd) {
       center = *record.connectionEnd;
@@ -233,7 +227,8 @@ Contour Contour::arc(const Point& center, const Point& p0, const Point& p1,
   }
   radii.push_back(x1);
 
-  const double kappa = 1.3333333333333333 * std::tan((sweep / static_cast<double>(segments)) * 0.25);
+  const double kappa =
+      1.3333333333333333 * std::tan((sweep / static_cast<double>(segments)) * 0.25);
   Contour result(p0, {});
   for (std::int64_t k = 0; k < segments; ++k) {
     const Vector& a = radii[static_cast<std::size_t>(k)];

@@ -177,7 +177,8 @@ Contour coalesceCurves(const Contour& input, double belowLength, OffsetDebug* de
     };
     const double previousLength =
         neighborLength(contour.curveNeighbor({shortIndex, 0.0}, std::nullopt));
-    const double nextLength = neighborLength(contour.curveNeighbor({shortIndex, 1.0}, std::nullopt));
+    const double nextLength =
+        neighborLength(contour.curveNeighbor({shortIndex, 1.0}, std::nullopt));
     if (debug) debug->small.push_back(contour.curve(shortIndex));
     contour.combineCurves({shortIndex, previousLength < nextLength ? 0.0 : 1.0});
     if (contour.curveCount() == n || contour.curveCount() == 0) return contour;

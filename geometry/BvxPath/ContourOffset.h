@@ -45,8 +45,7 @@ Contour simplifyCurves(const Contour& contour);
 std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
                                        double normalSimilarityThreshold,
                                        double arcApproximationSimilarityThreshold,
-                                       double arcApproximationLengthThreshold,
-                                       OffsetDebug* debug);
+                                       double arcApproximationLengthThreshold, OffsetDebug* debug);
 
 // The curve moved by delta along its normals at its ends, its control arms scaled with
 // the chord; a curve of the same kind (a NaN cubic for an invalid curve).

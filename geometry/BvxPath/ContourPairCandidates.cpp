@@ -57,12 +57,11 @@ ContourPairCandidates::ContourPairCandidates(const std::vector<Contour>& contour
   for (std::size_t i = 0; i < mCount; ++i) {
     const Contour& contour = contours[i];
     BoxIndex::Box box = pointExtent(contour);
-    const double tolerance =
-        absoluteTolerance
-            ? *absoluteTolerance
-            : Contour::intersectionToleranceScale * contour.overEstimatedBounds().maxDimension();
-    const double magnitude = std::max({std::fabs(box.minX), std::fabs(box.minY),
-                                       std::fabs(box.maxX), std::fabs(box.maxY)});
+    const double tolerance = absoluteTolerance ? *absoluteTolerance
+                                               : Contour::intersectionToleranceScale *
+                                                     contour.overEstimatedBounds().maxDimension();
+    const double magnitude = std::max(
+        {std::fabs(box.minX), std::fabs(box.minY), std::fabs(box.maxX), std::fabs(box.maxY)});
     const double reach = candidateReach * tolerance + roundingReach * magnitude;
     box = {box.minX - reach, box.minY - reach, box.maxX + reach, box.maxY + reach};
     if (!(std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&

@@ -24,8 +24,8 @@ namespace bvx {
 // The lists a cut works in, lent by a caller that cuts many contours, so that they keep
 // their memory from one contour to the next.
 struct ContourCutRoom {
-  std::vector<int> cuts;                   // the usable cuts, in order along the contour
-  std::vector<Contour::Component> piece;   // the piece handed to the visitor
+  std::vector<int> cuts;                  // the usable cuts, in order along the contour
+  std::vector<Contour::Component> piece;  // the piece handed to the visitor
 };
 
 namespace detail {
@@ -91,7 +91,8 @@ void cutContourBackwardsInOrder(const Contour& contour, std::span<const double> 
   std::vector<Component>& after = room.piece;
   for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
     const double s = static_cast<double>(n) * parameters[static_cast<std::size_t>(*k)];
-    const std::int64_t d = std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
+    const std::int64_t d =
+        std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
     const double u = s - static_cast<double>(d);
     const std::int64_t e = static_cast<std::int64_t>(keptCount);
     CurvePosition cut;
@@ -119,7 +120,8 @@ void cutContourBackwardsInOrder(const Contour& contour, std::span<const double> 
       // Also a NaN parameter, which the curve split answers in its own way.
       const Point curveStart = i == 0 ? start : remainderComponent(i - 1).p;
       const Component& component = remainderComponent(i);
-      const auto [first, second] = Curve(curveStart, component.c0, component.c1, component.p).split(x);
+      const auto [first, second] =
+          Curve(curveStart, component.c0, component.c1, component.p).split(x);
       beforeCount = i + 1;
       beforeLast = Component(first);
       after.emplace_back(second);

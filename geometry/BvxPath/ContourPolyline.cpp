@@ -22,10 +22,11 @@ std::vector<Point> Contour::polyline(std::optional<double> flatness) const {
     if (!component.c0) {
       polyline.push_back(component.p);
     } else if (!component.c1) {
-      appendAllButFirst(polyline, Curve::quadraticCurvePolyline(from, *component.c0, component.p, f));
+      appendAllButFirst(polyline,
+                        Curve::quadraticCurvePolyline(from, *component.c0, component.p, f));
     } else {
-      appendAllButFirst(polyline, Curve::cubicCurvePolyline(from, *component.c0, *component.c1,
-                                                            component.p, f));
+      appendAllButFirst(
+          polyline, Curve::cubicCurvePolyline(from, *component.c0, *component.c1, component.p, f));
     }
     from = component.p;
   }

@@ -177,7 +177,8 @@ double Contour::totalCurvature() const {
   return joints + along;
 }
 
-double Contour::nearestParameter(const Point& point, std::optional<double> absoluteTolerance) const {
+double Contour::nearestParameter(const Point& point,
+                                 std::optional<double> absoluteTolerance) const {
   if (components.empty()) return 0;
   int bestIndex = 0;
   double bestParameter = 0;

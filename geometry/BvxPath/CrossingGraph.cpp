@@ -539,8 +539,7 @@ bool staysAtStart(const Point& start, std::span<const Contour::Component> compon
 // Adds the piece as an edge. The directions at its ends are measured where asked; the others
 // wait until a node that orders its entries asks for them.
 void addEdge(Graph& graph, int startNode, int endNode,
-             std::span<const Contour::Component> components, bool measureStart,
-             bool measureEnd) {
+             std::span<const Contour::Component> components, bool measureStart, bool measureEnd) {
   const double tolerance = graph.tolerance;
   const Point& start = graph.nodes[static_cast<std::size_t>(startNode)].point;
   const double startDirection =
@@ -634,8 +633,7 @@ void addPieces(Graph& graph, const Path& path, const Splits& splits) {
       // contour's own ends they mostly are not wanted: those nodes mostly hold no more than
       // the contour's first and last piece, and only nodes of three entries or more order
       // them.
-      addEdge(graph, startNode, endNode, components, startIndex.has_value(),
-              endIndex.has_value());
+      addEdge(graph, startNode, endNode, components, startIndex.has_value(), endIndex.has_value());
     };
     cutContourBackwardsInOrder(contour, parameters, addPiece, room);
     std::reverse(graph.edges.begin() + static_cast<std::ptrdiff_t>(firstEdge), graph.edges.end());
@@ -663,8 +661,8 @@ PieceBox pieceBoxOf(const Graph& graph, const Edge& edge) {
     if (point.y > box.maxY) box.maxY = point.y;
   }
   box.finite = nonFinite == 0;
-  box.magnitude =
-      std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+  box.magnitude = std::max(
+      {std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
   return box;
 }
 
@@ -686,11 +684,12 @@ bool plainlyOff(const Graph& graph, const PieceBox& edge, const Edge& probed) {
   };
   bool off = false;
   bool wellFormed = true;
-  graph.piecePoints.forEachCurve(
-      graph.startOf(probed), probed.first, probed.end, [&](const Curve& curve) {
-        if (!curve.c0 && curve.c1) wellFormed = false;
-        if (!off && wellFormed) off = beyond(curve.p1) || beyond(curve.value(0.5));
-      });
+  graph.piecePoints.forEachCurve(graph.startOf(probed), probed.first, probed.end,
+                                 [&](const Curve& curve) {
+                                   if (!curve.c0 && curve.c1) wellFormed = false;
+                                   if (!off && wellFormed)
+                                     off = beyond(curve.p1) || beyond(curve.value(0.5));
+                                 });
   return off && wellFormed;
 }
 
@@ -729,8 +728,8 @@ void removeZeroAreaPairs(Graph& graph) {
       // Between two nodes the pair runs there and back by its nodes. Two loops at one node
       // may run the same way round, as two copies of one closed curve do: they enclose
       // its area twice, and only loops whose areas cancel run back over each other.
-      if (edge.startNodeIndex == edge.endNodeIndex && !areasCancel(edgeContour, otherContour,
-                                                                   graph.tolerance)) {
+      if (edge.startNodeIndex == edge.endNodeIndex &&
+          !areasCancel(edgeContour, otherContour, graph.tolerance)) {
         continue;
       }
       if (edgeContains(edgeContour, otherContour, graph.tolerance) &&
@@ -994,7 +993,8 @@ class WalkView {
     for (const Edge& edge : graph.edges) mEnds.push_back({edge.startNodeIndex, edge.endNodeIndex});
     mLists.reserve(graph.nodes.size());
     for (const Node& node : graph.nodes) {
-      mLists.push_back({static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
+      mLists.push_back(
+          {static_cast<std::uint32_t>(node.first), static_cast<std::uint32_t>(node.count)});
     }
   }
 
@@ -1089,7 +1089,8 @@ std::vector<Contour> walk(Graph& graph) {
     const int node = view.endNode(last);
     // The arriving edge's entry stays at its end node; only an edge of a saved chain that
     // starts and ends at this node can have lost it, and then the scan starts at the front.
-    const std::optional<int> next = view.firstOutgoing(node, view.positionOf(node, last).value_or(0));
+    const std::optional<int> next =
+        view.firstOutgoing(node, view.positionOf(node, last).value_or(0));
     const auto chainsParked = [&graph, node] {
       return !graph.savedChains.empty() &&
              !graph.savedChains[static_cast<std::size_t>(node)].empty();

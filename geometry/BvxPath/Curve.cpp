@@ -29,8 +29,8 @@ bool everyPresentPoint(const Curve& curve, Predicate predicate) {
          (!curve.c1 || predicate(*curve.c1)) && predicate(curve.p1);
 }
 
-bool optionalPointsApproximatelyEqual(const std::optional<Point>& a,
-                                      const std::optional<Point>& b, double tolerance) {
+bool optionalPointsApproximatelyEqual(const std::optional<Point>& a, const std::optional<Point>& b,
+                                      double tolerance) {
   if (a.has_value() != b.has_value()) return false;
   return !a || a->isApproximatelyEqual(*b, tolerance);
 }
@@ -69,13 +69,11 @@ Curve Curve::derivative() const {
       const Point d = scaledDifference(p1, p0, 1);
       return Curve(d, d);
     }
-    case Kind::quadratic:
-      return Curve(scaledDifference(*c0, p0, 2), scaledDifference(p1, *c0, 2));
+    case Kind::quadratic: return Curve(scaledDifference(*c0, p0, 2), scaledDifference(p1, *c0, 2));
     case Kind::cubic:
       return Curve(scaledDifference(*c0, p0, 3), scaledDifference(*c1, *c0, 3),
                    scaledDifference(p1, *c1, 3));
-    case Kind::invalid:
-      break;
+    case Kind::invalid: break;
   }
   return Curve::nan;
 }
@@ -155,15 +153,10 @@ Curve Curve::transformed(const Transform& transform) const {
 
 void Curve::reverse() {
   switch (kind()) {
-    case Kind::cubic:
-      std::swap(c0, c1);
-      [[fallthrough]];
+    case Kind::cubic: std::swap(c0, c1); [[fallthrough]];
     case Kind::linear:
-    case Kind::quadratic:
-      std::swap(p0, p1);
-      break;
-    case Kind::invalid:
-      break;
+    case Kind::quadratic: std::swap(p0, p1); break;
+    case Kind::invalid: break;
   }
 }
 

@@ -49,8 +49,8 @@ struct Curve {
   constexpr Curve(const Point& p0, const Point& c0, const Point& c1, const Point& p1)
       : p0(p0), c0(c0), c1(c1), p1(p1) {}
   // c1 is kept only when c0 is present, so this never builds the invalid state.
-  constexpr Curve(const Point& p0, const std::optional<Point>& c0,
-                  const std::optional<Point>& c1, const Point& p1)
+  constexpr Curve(const Point& p0, const std::optional<Point>& c0, const std::optional<Point>& c1,
+                  const Point& p1)
       : p0(p0), c0(c0), c1(c0 ? c1 : std::nullopt), p1(p1) {}
   // A control point is present when both of its numbers are given; c1 only with c0.
   Curve(double x0, double y0, std::optional<double> c0x, std::optional<double> c0y,
@@ -129,8 +129,7 @@ struct Curve {
   double totalCurvature() const;
   double nearestParameter(const Point& point,
                           std::optional<double> absoluteTolerance = std::nullopt) const;
-  double distance(const Point& point,
-                  std::optional<double> absoluteTolerance = std::nullopt) const;
+  double distance(const Point& point, std::optional<double> absoluteTolerance = std::nullopt) const;
   // The parameter reached by walking the signed arc length `distance` from parameter
   // `from`; a curve without length answers `from`. A NaN `from` or `distance` makes the
   // walk's parameter range meaningless and throws PreconditionError.
@@ -183,14 +182,12 @@ struct Curve {
   // of the joint. False whenever that cannot be shown cheaply.
   [[nodiscard]] bool meetsNextOnlyBesideJoint(const Curve& next, double reach) const;
   // The subdivision search for two curves of any kind; `debug` may be null.
-  static void intersectionCurves(const Curve& curveA, const Curve& curveB,
-                                 double absoluteTolerance,
+  static void intersectionCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
                                  std::vector<Intersection>& intersections,
                                  IntersectionDebug* debug = nullptr);
   static void intersectionCubicCubic(const Point& p0, const Point& pc0, const Point& pc1,
                                      const Point& p1, const Point& q0, const Point& qc0,
-                                     const Point& qc1, const Point& q1,
-                                     double absoluteTolerance,
+                                     const Point& qc1, const Point& q1, double absoluteTolerance,
                                      std::vector<Intersection>& intersections);
   static void intersectionRecursive(const SearchingCurve& curveA, const SearchingCurve& curveB,
                                     Context& context);
@@ -201,11 +198,10 @@ struct Curve {
   // Halves pieces while control polygon / chord exceeds the flatness (default 1.0001).
   // A flatness that is not above 1 would never end and throws PreconditionError.
   std::vector<Point> polyline(std::optional<double> flatness = std::nullopt) const;
-  static std::vector<Point> quadraticCurvePolyline(const Point& p0, const Point& c,
-                                                   const Point& p1, double flatness);
-  static std::vector<Point> cubicCurvePolyline(const Point& p0, const Point& c0,
-                                               const Point& c1, const Point& p1,
-                                               double flatness);
+  static std::vector<Point> quadraticCurvePolyline(const Point& p0, const Point& c, const Point& p1,
+                                                   double flatness);
+  static std::vector<Point> cubicCurvePolyline(const Point& p0, const Point& c0, const Point& c1,
+                                               const Point& p1, double flatness);
 
   // Memberwise and exact: a NaN coordinate never compares equal.
   friend bool operator==(const Curve&, const Curve&) = default;
@@ -222,7 +218,7 @@ struct Curve {
 // The classification of a curve; the four cubic cases with features carry the curve
 // parameters where they happen.
 class Curve::CanonicalType {
-public:
+ public:
   enum class Case {
     invalid,
     point,
@@ -275,7 +271,7 @@ public:
   // The case number, then the payload values in order.
   void hashInto(Hasher& hasher) const;
 
-private:
+ private:
   explicit CanonicalType(Case kind, double t = 0, double u = 0) : mCase(kind), mT(t), mU(u) {}
 
   Case mCase;
@@ -286,8 +282,7 @@ private:
 inline Point Curve::value(double t) const {
   const double s = 1 - t;
   switch (kind()) {
-    case Kind::linear:
-      return {p0.x * s + p1.x * t, p0.y * s + p1.y * t};
+    case Kind::linear: return {p0.x * s + p1.x * t, p0.y * s + p1.y * t};
     case Kind::quadratic: {
       const double a = s * s;
       const double b = 2 * t * s;
@@ -302,8 +297,7 @@ inline Point Curve::value(double t) const {
       return {p0.x * a + c0->x * b + c1->x * c + p1.x * d,
               p0.y * a + c0->y * b + c1->y * c + p1.y * d};
     }
-    case Kind::invalid:
-      break;
+    case Kind::invalid: break;
   }
   return Point::nan;
 }
@@ -336,8 +330,7 @@ inline std::pair<Curve, Curve> Curve::split(double t) const {
       const Point m = lerp(d, e, t);
       return {Curve(p0, a, d, m), Curve(m, e, c, p1)};
     }
-    case Kind::invalid:
-      break;
+    case Kind::invalid: break;
   }
   return {Curve::nan, Curve::nan};
 }

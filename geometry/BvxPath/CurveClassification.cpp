@@ -113,13 +113,10 @@ Curve::CanonicalType Curve::canonicalType(double absoluteTolerance) const {
   switch (kind()) {
     case Kind::linear:
       return p1.isApproximatelyEqual(p0, absoluteTolerance) ? CanonicalType::point()
-                                                             : CanonicalType::linear();
-    case Kind::quadratic:
-      return quadraticType(*this, absoluteTolerance);
-    case Kind::cubic:
-      return cubicType(*this, absoluteTolerance);
-    case Kind::invalid:
-      break;
+                                                            : CanonicalType::linear();
+    case Kind::quadratic: return quadraticType(*this, absoluteTolerance);
+    case Kind::cubic: return cubicType(*this, absoluteTolerance);
+    case Kind::invalid: break;
   }
   return CanonicalType::invalid();
 }
@@ -127,13 +124,10 @@ Curve::CanonicalType Curve::canonicalType(double absoluteTolerance) const {
 int Curve::CanonicalType::payloadCount() const {
   switch (mCase) {
     case Case::cubicSingleInflection:
-    case Case::cubicCusp:
-      return 1;
+    case Case::cubicCusp: return 1;
     case Case::cubicDoubleInflection:
-    case Case::cubicLoop:
-      return 2;
-    default:
-      return 0;
+    case Case::cubicLoop: return 2;
+    default: return 0;
   }
 }
 
@@ -143,10 +137,8 @@ bool Curve::CanonicalType::isCubic() const {
     case Case::cubicSingleInflection:
     case Case::cubicDoubleInflection:
     case Case::cubicLoop:
-    case Case::cubicCusp:
-      return true;
-    default:
-      return false;
+    case Case::cubicCusp: return true;
+    default: return false;
   }
 }
 
@@ -158,12 +150,9 @@ bool Curve::CanonicalType::isSimple() const {
 std::vector<double> Curve::CanonicalType::inflections() const {
   switch (mCase) {
     case Case::cubicSingleInflection:
-    case Case::cubicCusp:
-      return {mT};
-    case Case::cubicDoubleInflection:
-      return {mT, mU};
-    default:
-      return {};
+    case Case::cubicCusp: return {mT};
+    case Case::cubicDoubleInflection: return {mT, mU};
+    default: return {};
   }
 }
 

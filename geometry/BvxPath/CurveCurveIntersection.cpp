@@ -169,7 +169,8 @@ struct WholeCurve {
   }
 
   Piece piece(const ChordFrame& frame) const {
-    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame, true};
+    return {curve, boundsWithExtrema(curve, extrema, count), 0, 1, extrema, count, true, frame,
+            true};
   }
 
   const Curve& curve;
@@ -228,7 +229,7 @@ struct SearchState {
 void searchPieces(const Piece& a, const Piece& b, const SearchState& search, bool apartTested);
 
 Piece pieceOf(const Curve::SearchingCurve& searching) {
-  return {searching.curve,         searching.bounds,         searching.range.lower(),
+  return {searching.curve,         searching.bounds,          searching.range.lower(),
           searching.range.upper(), searching.extrema->data(), searching.extrema->size()};
 }
 
@@ -262,11 +263,10 @@ Piece pieceOf(const Curve::SearchingCurve& searching) {
   }
   // A NaN edge fails its own comparison below whatever the allowance, so a plain maximum,
   // which may pass a NaN on where fmax would not, gives the same answer.
-  const double magnitude =
-      larger(larger(larger(std::fabs(aMinX), std::fabs(aMaxX)),
-                    larger(std::fabs(aMinY), std::fabs(aMaxY))),
-             larger(larger(std::fabs(bMinX), std::fabs(bMaxX)),
-                    larger(std::fabs(bMinY), std::fabs(bMaxY))));
+  const double magnitude = larger(larger(larger(std::fabs(aMinX), std::fabs(aMaxX)),
+                                         larger(std::fabs(aMinY), std::fabs(aMaxY))),
+                                  larger(larger(std::fabs(bMinX), std::fabs(bMaxX)),
+                                         larger(std::fabs(bMinY), std::fabs(bMaxY))));
   const double slack = magnitude * 0x1p-50;
   return aMinX <= bMaxX + slack && bMinX <= aMaxX + slack && aMinY <= bMaxY + slack &&
          bMinY <= aMaxY + slack;
@@ -295,8 +295,8 @@ constexpr double hitlessGap = 3;
 // Whether the control hulls of the two curves lie more than `gap` apart across the chord of
 // either. Curves running side by side in overlapping boxes, which boxes alone would split
 // down to the tolerance, are told apart this way.
-bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b,
-                const ChordFrame& frameB, double gap) {
+bool hullsApart(const Curve& a, const ChordFrame& frameA, const Curve& b, const ChordFrame& frameB,
+                double gap) {
   if (frameA.hasDirection) {
     double low;
     double high;
@@ -384,7 +384,8 @@ bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& s
 // caller then drops with it. False whenever that cannot be shown cheaply; the search then
 // goes on.
 bool meetOnlyAtSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
-  return bothHoldSharedEnd(a, b, shared) && conesApartAt(a.curve, shared.vertex, b.curve, shared.vertex);
+  return bothHoldSharedEnd(a, b, shared) &&
+         conesApartAt(a.curve, shared.vertex, b.curve, shared.vertex);
 }
 
 // Consecutive hits (sorted by t) that lie close together on both curves form one group.
@@ -439,11 +440,9 @@ bool intersectWithLine(const Curve& a, const Curve& b, double tolerance,
         Curve::intersectionLinearQuadratic(a.p0, a.p1, b.p0, *b.c0, b.p1, tolerance, false, out);
         break;
       case Kind::cubic:
-        Curve::intersectionLinearCubic(a.p0, a.p1, b.p0, *b.c0, *b.c1, b.p1, tolerance, false,
-                                       out);
+        Curve::intersectionLinearCubic(a.p0, a.p1, b.p0, *b.c0, *b.c1, b.p1, tolerance, false, out);
         break;
-      case Kind::invalid:
-        break;
+      case Kind::invalid: break;
     }
     return true;
   }
@@ -463,9 +462,10 @@ void Curve::intersections(const Curve& other, std::optional<double> absoluteTole
   // The default only when none is given: measuring both curves costs more than many a
   // whole intersection of two lines.
   const double tolerance =
-      absoluteTolerance ? *absoluteTolerance
-                        : relativeDefaultTolerance * larger(overEstimatedBounds().maxDimension(),
-                                                            other.overEstimatedBounds().maxDimension());
+      absoluteTolerance
+          ? *absoluteTolerance
+          : relativeDefaultTolerance * larger(overEstimatedBounds().maxDimension(),
+                                              other.overEstimatedBounds().maxDimension());
   if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
   if (intersectWithLine(*this, other, tolerance, out)) return;
   if (sameCurve(*this, other, tolerance)) return;
@@ -503,9 +503,8 @@ void Curve::intersectionCubicCubic(const Point& p0, const Point& pc0, const Poin
   intersectionCurves(a, b, absoluteTolerance, intersections);
 }
 
-void Curve::intersectionCurves(const Curve& curveA, const Curve& curveB,
-                               double absoluteTolerance, std::vector<Intersection>& out,
-                               IntersectionDebug* debug) {
+void Curve::intersectionCurves(const Curve& curveA, const Curve& curveB, double absoluteTolerance,
+                               std::vector<Intersection>& out, IntersectionDebug* debug) {
   searchCurves(curveA, curveB, absoluteTolerance, out, debug, std::nullopt);
 }
 
@@ -555,9 +554,8 @@ void Curve::searchCurves(const Curve& curveA, const Curve& curveB, double absolu
   std::size_t groupStart = 0;
   while (groupStart < count) {
     std::size_t groupEnd = groupStart + 1;
-    while (groupEnd < count &&
-           belongsToGroup(hits[groupEnd], hits[groupEnd - 1], curveA, curveB, maxDeltaT,
-                          maxDeltaU, groupDistance)) {
+    while (groupEnd < count && belongsToGroup(hits[groupEnd], hits[groupEnd - 1], curveA, curveB,
+                                              maxDeltaT, maxDeltaU, groupDistance)) {
       ++groupEnd;
     }
     Intersection best = hits[groupStart];
@@ -585,11 +583,10 @@ namespace {
 // the call stack; both visit first halves before second halves, so the hits come out in
 // the same order either way.
 class SubdivisionSearch {
-public:
+ public:
   SubdivisionSearch(const SearchState& search, const Piece& rootA, const Piece& rootB)
       : mSearch(search), mEnds{rootA.curve.p0, rootA.curve.p1, rootB.curve.p0, rootB.curve.p1} {
-    const double largest =
-        larger(largestCoordinate(rootA.curve), largestCoordinate(rootB.curve));
+    const double largest = larger(largestCoordinate(rootA.curve), largestCoordinate(rootB.curve));
     mWidestSlack = widestSlackOf(rootA, rootB, largest);
     mNearEndsReach = reachBeyondRounding(hitlessGap * search.absoluteTolerance / 4, largest);
     mEndClearanceReach =
@@ -615,7 +612,7 @@ public:
     }
   }
 
-private:
+ private:
   // Visits a half of `parent` with the other curve's piece `other`; with `ofFirst`, the
   // half is of the first curve's piece.
   template <bool ofFirst>
@@ -704,9 +701,8 @@ private:
     for (const Point& end : mEnds) {
       if (point.isApproximatelyEqual(end, clearance)) return false;
     }
-    mSearch.intersections.push_back(
-        {a.lower * (1 - crossing->t) + a.upper * crossing->t,
-         b.lower * (1 - crossing->u) + b.upper * crossing->u});
+    mSearch.intersections.push_back({a.lower * (1 - crossing->t) + a.upper * crossing->t,
+                                     b.lower * (1 - crossing->u) + b.upper * crossing->u});
     return true;
   }
 
@@ -777,7 +773,7 @@ private:
   // no distance is within, otherwise (a NaN or an infinity among them too).
   static double reachBeyondRounding(double reach, double largest) {
     return std::isfinite(reach) && std::isfinite(largest) && largest * 0x1p-44 <= reach ? reach
-                                                                                         : -1;
+                                                                                        : -1;
   }
 
   // Whether an end of one piece lies within a quarter of the hull test's gap of an end of
@@ -843,9 +839,7 @@ std::optional<Intersection> Curve::selfIntersection(double absoluteTolerance) co
 
 Curve::SearchingCurve::SearchingCurve(const Curve& curve, std::optional<Rectangle> bounds,
                                       std::optional<ParameterRange> range, Extrema extrema)
-    : curve(curve),
-      range(range ? *range : ParameterRange(0, 1)),
-      extrema(std::move(extrema)) {
+    : curve(curve), range(range ? *range : ParameterRange(0, 1)), extrema(std::move(extrema)) {
   const bool ownExtrema = !this->extrema;
   if (ownExtrema) {
     std::vector<Extremum> points;

@@ -57,8 +57,8 @@ bool halveQuadraticListed(const Point& a, const Point& c, const Point& b, double
 }
 
 template <class Emit>
-bool halveQuadraticFrom(const Point& a, const Point& c, const Point& b, double flatness,
-                        int depth, Emit& emit) {
+bool halveQuadraticFrom(const Point& a, const Point& c, const Point& b, double flatness, int depth,
+                        Emit& emit) {
   if (depth >= stackedHalvings) return halveQuadraticListed(a, c, b, flatness, depth, emit);
   const double ratio = (a.distance(c) + c.distance(b)) / a.distance(b);
   if (ratio > flatness && std::isfinite(ratio)) {
@@ -102,8 +102,8 @@ bool halveCubicListed(const Point& a, const Point& c, const Point& d, const Poin
 }
 
 template <class Emit>
-bool halveCubicFrom(const Point& a, const Point& c, const Point& d, const Point& b,
-                    double flatness, int depth, Emit& emit) {
+bool halveCubicFrom(const Point& a, const Point& c, const Point& d, const Point& b, double flatness,
+                    int depth, Emit& emit) {
   if (depth >= stackedHalvings) return halveCubicListed(a, c, d, b, flatness, depth, emit);
   const double ratio = (a.distance(c) + c.distance(d) + d.distance(b)) / a.distance(b);
   if (ratio > flatness && std::isfinite(ratio)) {

@@ -17,7 +17,7 @@ namespace bvx {
 // Records every pair of pieces the search visits. Owned by the caller; one collector must
 // not serve two searches at the same time.
 class Curve::IntersectionDebug {
-public:
+ public:
   std::vector<Curve> splitCurves;
 };
 

@@ -55,8 +55,8 @@ void addLinearRoots(Extrema& parameters, double d0, double d1) {
 void addQuadraticRoots(Extrema& parameters, double e0, double e1, double e2) {
   double roots[3];
   addRoots(parameters, roots,
-           polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0,
-                               defaultAbsoluteTolerance, roots));
+           polynomialRootsInto(e0, 2 * e1 - 2 * e0, e0 - 2 * e1 + e2, 0, defaultAbsoluteTolerance,
+                               roots));
 }
 
 // Each parameter once, in ascending order: exact duplicates (two coordinates turning
@@ -87,13 +87,11 @@ Extrema extremaOf(const Curve& curve) {
       break;
     }
     case Curve::Kind::linear:
-    case Curve::Kind::invalid:
-      break;
+    case Curve::Kind::invalid: break;
   }
   std::sort(parameters.t, parameters.t + parameters.count);
-  parameters.count =
-      static_cast<std::size_t>(std::unique(parameters.t, parameters.t + parameters.count) -
-                               parameters.t);
+  parameters.count = static_cast<std::size_t>(
+      std::unique(parameters.t, parameters.t + parameters.count) - parameters.t);
   return parameters;
 }
 
@@ -187,13 +185,10 @@ double Curve::length() const { return length(ParameterRange(0, 1)); }
 
 double Curve::length(const ParameterRange& range) const {
   switch (kind()) {
-    case Kind::linear:
-      return value(range.lower()).distance(value(range.upper()));
-    case Kind::invalid:
-      return notANumber;
+    case Kind::linear: return value(range.lower()).distance(value(range.upper()));
+    case Kind::invalid: return notANumber;
     case Kind::quadratic:
-    case Kind::cubic:
-      break;
+    case Kind::cubic: break;
   }
   const double step = (range.upper() - range.lower()) / lengthChordCount;
   double t = range.lower();
@@ -212,14 +207,10 @@ double Curve::underEstimatedLength() const { return p0.distance(p1); }
 
 double Curve::overEstimatedLength() const {
   switch (kind()) {
-    case Kind::linear:
-      return p0.distance(p1);
-    case Kind::quadratic:
-      return p0.distance(*c0) + c0->distance(p1);
-    case Kind::cubic:
-      return p0.distance(*c0) + c0->distance(*c1) + c1->distance(p1);
-    case Kind::invalid:
-      break;
+    case Kind::linear: return p0.distance(p1);
+    case Kind::quadratic: return p0.distance(*c0) + c0->distance(p1);
+    case Kind::cubic: return p0.distance(*c0) + c0->distance(*c1) + c1->distance(p1);
+    case Kind::invalid: break;
   }
   return notANumber;
 }
@@ -230,8 +221,7 @@ double Curve::definiteIntegral() const {
   const double x1 = p1.x;
   const double y1 = p1.y;
   switch (kind()) {
-    case Kind::linear:
-      return (y0 + y1) * (x1 - x0) / 2;
+    case Kind::linear: return (y0 + y1) * (x1 - x0) / 2;
     case Kind::quadratic: {
       const double yc = c0->y;
       const double h = 2 * (c0->x - x0);
@@ -245,27 +235,23 @@ double Curve::definiteIntegral() const {
       double sum = 0;
       for (int k = 0; k <= 3; ++k) {
         for (int j = 0; j <= 2; ++j) {
-          sum += heights[k] * slopes[j] * binomial(3, k) * binomial(2, j) /
-                 (6 * binomial(5, k + j));
+          sum +=
+              heights[k] * slopes[j] * binomial(3, k) * binomial(2, j) / (6 * binomial(5, k + j));
         }
       }
       return sum;
     }
-    case Kind::invalid:
-      break;
+    case Kind::invalid: break;
   }
   return notANumber;
 }
 
 double Curve::totalCurvature() const {
   switch (kind()) {
-    case Kind::linear:
-      return 0;
-    case Kind::invalid:
-      return notANumber;
+    case Kind::linear: return 0;
+    case Kind::invalid: return notANumber;
     case Kind::quadratic:
-    case Kind::cubic:
-      break;
+    case Kind::cubic: break;
   }
   // Each chord is weighted by the curvature at its far end.
   double t = curvatureStep;
@@ -291,17 +277,15 @@ double Curve::nearestParameter(const Point& point, std::optional<double> absolut
       if (t < 0) t = 0;
       return t;
     }
-    case Kind::invalid:
-      return notANumber;
+    case Kind::invalid: return notANumber;
     case Kind::quadratic:
-    case Kind::cubic:
-      break;
+    case Kind::cubic: break;
   }
   const double tolerance = absoluteTolerance.value_or(defaultAbsoluteTolerance);
   const double relative = tolerance / overEstimatedLength();
-  const double enough =
-      std::isnan(relative) || relative > defaultAbsoluteTolerance ? relative
-                                                                  : defaultAbsoluteTolerance;
+  const double enough = std::isnan(relative) || relative > defaultAbsoluteTolerance
+                            ? relative
+                            : defaultAbsoluteTolerance;
   // A curve shorter than the tolerance, or of zero length, has no better answer than 0.
   if (!(enough < 1)) return 0;
 

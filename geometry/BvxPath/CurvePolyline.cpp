@@ -27,20 +27,16 @@ std::vector<Point> Curve::polyline(std::optional<double> flatness) const {
   const double f = flatness.value_or(defaultFlatness);
   requireFlatness(f);
   switch (kind()) {
-    case Kind::linear:
-      return {p0, p1};
-    case Kind::quadratic:
-      return quadraticCurvePolyline(p0, *c0, p1, f);
-    case Kind::cubic:
-      return cubicCurvePolyline(p0, *c0, *c1, p1, f);
-    case Kind::invalid:
-      break;
+    case Kind::linear: return {p0, p1};
+    case Kind::quadratic: return quadraticCurvePolyline(p0, *c0, p1, f);
+    case Kind::cubic: return cubicCurvePolyline(p0, *c0, *c1, p1, f);
+    case Kind::invalid: break;
   }
   return {};
 }
 
-std::vector<Point> Curve::quadraticCurvePolyline(const Point& p0, const Point& c,
-                                                 const Point& p1, double flatness) {
+std::vector<Point> Curve::quadraticCurvePolyline(const Point& p0, const Point& c, const Point& p1,
+                                                 double flatness) {
   requireFlatness(flatness);
   if (p0.isNaN() || c.isNaN() || p1.isNaN()) return {};
   std::vector<Point> points{p0};

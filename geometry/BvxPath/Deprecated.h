@@ -47,21 +47,34 @@ template <class T>
                                                                     const Rectangle& other);
 
 namespace edge {
-[[deprecated("use Rectangle::Edge::minX")]] inline constexpr Rectangle::Edge left = Rectangle::Edge::minX;
-[[deprecated("use Rectangle::Edge::maxX")]] inline constexpr Rectangle::Edge right = Rectangle::Edge::maxX;
-[[deprecated("use Rectangle::Edge::minY")]] inline constexpr Rectangle::Edge top = Rectangle::Edge::minY;
-[[deprecated("use Rectangle::Edge::maxY")]] inline constexpr Rectangle::Edge bottom = Rectangle::Edge::maxY;
+[[deprecated("use Rectangle::Edge::minX")]] inline constexpr Rectangle::Edge left =
+    Rectangle::Edge::minX;
+[[deprecated("use Rectangle::Edge::maxX")]] inline constexpr Rectangle::Edge right =
+    Rectangle::Edge::maxX;
+[[deprecated("use Rectangle::Edge::minY")]] inline constexpr Rectangle::Edge top =
+    Rectangle::Edge::minY;
+[[deprecated("use Rectangle::Edge::maxY")]] inline constexpr Rectangle::Edge bottom =
+    Rectangle::Edge::maxY;
 }  // namespace edge
 
-[[deprecated("use Inset::fromEdges")]] inline constexpr Inset insetFromSides(double top, double left,
+[[deprecated("use Inset::fromEdges")]] inline constexpr Inset insetFromSides(double top,
+                                                                             double left,
                                                                              double bottom,
                                                                              double right) {
   return Inset::fromEdges(top, left, bottom, right);
 }
-[[deprecated("use Inset::minX")]] inline constexpr double left(const Inset& inset) { return inset.minX; }
-[[deprecated("use Inset::maxX")]] inline constexpr double right(const Inset& inset) { return inset.maxX; }
-[[deprecated("use Inset::minY")]] inline constexpr double top(const Inset& inset) { return inset.minY; }
-[[deprecated("use Inset::maxY")]] inline constexpr double bottom(const Inset& inset) { return inset.maxY; }
+[[deprecated("use Inset::minX")]] inline constexpr double left(const Inset& inset) {
+  return inset.minX;
+}
+[[deprecated("use Inset::maxX")]] inline constexpr double right(const Inset& inset) {
+  return inset.maxX;
+}
+[[deprecated("use Inset::minY")]] inline constexpr double top(const Inset& inset) {
+  return inset.minY;
+}
+[[deprecated("use Inset::maxY")]] inline constexpr double bottom(const Inset& inset) {
+  return inset.maxY;
+}
 
 // --- Contours built and then transformed --------------------------------------------------
 [[deprecated("build the contour, then transform it")]] Contour contourFromComponents(
@@ -93,16 +106,16 @@ namespace edge {
     std::vector<Contour> contours, const Transform& transform);
 [[deprecated("build the path, then transform it")]] Path pathFromContour(
     Contour contour, const Transform& transform);
-[[deprecated("build the path, then transform it")]] Path pathFromPaths(
-    std::span<const Path> paths, const Transform& transform);
-[[deprecated("build the path, then transform it")]] Path pathFromPath(
-    const Path& path, const Transform& transform);
+[[deprecated("build the path, then transform it")]] Path pathFromPaths(std::span<const Path> paths,
+                                                                       const Transform& transform);
+[[deprecated("build the path, then transform it")]] Path pathFromPath(const Path& path,
+                                                                      const Transform& transform);
 [[deprecated("build the path, then transform it")]] Path pathFromCommands(
     std::span<const Path::Command> commands, const Transform& transform);
 
 // --- Path builders with transformed points --------------------------------------------------
 [[deprecated("transform the point, then use Path::move")]] void move(Path& path, const Point& to,
-                                                                    const Transform& transform);
+                                                                     const Transform& transform);
 [[deprecated("transform the point, then use Path::addLine")]] void addLine(
     Path& path, const Point& to, const Transform& transform);
 [[deprecated("transform the points, then use Path::addQuadraticCurve")]] void addQuadraticCurve(
@@ -129,8 +142,8 @@ namespace edge {
   return symmetricDifference(self, other, absoluteTolerance);
 }
 template <PathRange R>
-[[deprecated("use unionWith")]] Path unionOf(const Path& self, R&& others,
-                                             std::optional<double> absoluteTolerance = std::nullopt) {
+[[deprecated("use unionWith")]] Path unionOf(
+    const Path& self, R&& others, std::optional<double> absoluteTolerance = std::nullopt) {
   return unionWith(self, others, absoluteTolerance);
 }
 template <PathRange R>

@@ -91,7 +91,8 @@ int EnclosureForest::deepestEncloser(const Contour& contour) const {
   mIndex->visitOverlapping({start.x, start.y, start.x, start.y}, [&](int candidate) {
     if (mParent[static_cast<std::size_t>(candidate)] == notPlaced) return;
     int root = candidate;
-    while (mParent[static_cast<std::size_t>(root)] >= 0) root = mParent[static_cast<std::size_t>(root)];
+    while (mParent[static_cast<std::size_t>(root)] >= 0)
+      root = mParent[static_cast<std::size_t>(root)];
     trees.push_back(mRootPosition[static_cast<std::size_t>(root)]);
   });
   std::sort(trees.begin(), trees.end());
@@ -116,12 +117,14 @@ int EnclosureForest::deepestEncloserBelow(int root, const Contour& contour) cons
     const std::vector<int>& children = mChildren[static_cast<std::size_t>(top.node)];
     if (top.nextChild < children.size()) {
       const int child = children[top.nextChild++];
-      if (holds(mSubtreeReaches[static_cast<std::size_t>(child)], start)) stack.push_back({child, 0});
+      if (holds(mSubtreeReaches[static_cast<std::size_t>(child)], start))
+        stack.push_back({child, 0});
       continue;
     }
     const auto node = static_cast<std::size_t>(top.node);
     stack.pop_back();
-    if (holds(mReaches[node], start) && encloses(mPaths[node], contour)) return static_cast<int>(node);
+    if (holds(mReaches[node], start) && encloses(mPaths[node], contour))
+      return static_cast<int>(node);
   }
   return noContour;
 }

@@ -15,7 +15,7 @@ namespace bvx {
 namespace {
 
 LaidOutCurveHierarchy::Node laidOutNode(const Rectangle& bounds, int curve) {
-  return {bounds.minX(), bounds.minY(), bounds.maxX(), bounds.maxY(), curve, curve, 0,
+  return {bounds.minX(),     bounds.minY(), bounds.maxX(), bounds.maxY(), curve, curve, 0,
           bounds.isFinite(), bounds};
 }
 
@@ -38,8 +38,8 @@ struct WalkOrderLayout {
     const std::size_t at = --free;
     const Rectangle& box = boxes[k];
     const detail::LeafEdges& edge = edges[k];
-    out[at] = {edge.minX, edge.minY, edge.maxX, edge.maxY, static_cast<int>(k),
-               static_cast<int>(k), at + 1, box.isFinite(), box};
+    out[at] = {edge.minX,           edge.minY, edge.maxX,      edge.maxY, static_cast<int>(k),
+               static_cast<int>(k), at + 1,    box.isFinite(), box};
     allFinite = allFinite && out[at].finite;
     return at;
   }
@@ -94,12 +94,12 @@ void LaidOutCurveHierarchy::layOut() {
   const std::size_t count = mCurveBounds.size();
   // A binary tree over n leaves has 2n - 1 nodes; each is written before it is read.
   mNodes.resize(2 * count - 1);
-  detail::withLeafKeys(count, [this, count](std::span<detail::LeafEdges> edges,
-                                            std::span<std::size_t> order) {
-    WalkOrderLayout layout{mCurveBounds, mNodes.data(), mNodes.size(), edges, true};
-    detail::layOutOver(layout, count, edges, order);
-    mAllFinite = layout.allFinite;
-  });
+  detail::withLeafKeys(
+      count, [this, count](std::span<detail::LeafEdges> edges, std::span<std::size_t> order) {
+        WalkOrderLayout layout{mCurveBounds, mNodes.data(), mNodes.size(), edges, true};
+        detail::layOutOver(layout, count, edges, order);
+        mAllFinite = layout.allFinite;
+      });
 }
 
 }  // namespace bvx

@@ -103,10 +103,10 @@ void walkLaidOut(std::span<const LaidOutCurveHierarchy::Node> nodes, const Recta
       k = node.next;
       continue;
     }
-    const bool overlaps = plain || (finiteQuery && node.finite)
-                              ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY &&
-                                    node.minY <= maxY
-                              : query.overlaps(node.bounds);
+    const bool overlaps =
+        plain || (finiteQuery && node.finite)
+            ? minX <= node.maxX && node.minX <= maxX && minY <= node.maxY && node.minY <= maxY
+            : query.overlaps(node.bounds);
     if (!overlaps) {
       k = node.next;
       continue;

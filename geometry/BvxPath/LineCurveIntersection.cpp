@@ -93,9 +93,11 @@ struct ScaledDifferences {
   bool usable = false;
 
   ScaledDifferences(const Point& p0, const Point& p1, const Point& q0, const Point& q1)
-      : p(p0.x - p1.x, p0.y - p1.y), q(q0.x - q1.x, q0.y - q1.y), between(p0.x - q0.x, p0.y - q0.y) {
-    const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x),
-                                     std::fabs(q.y), std::fabs(between.x), std::fabs(between.y)});
+      : p(p0.x - p1.x, p0.y - p1.y),
+        q(q0.x - q1.x, q0.y - q1.y),
+        between(p0.x - q0.x, p0.y - q0.y) {
+    const double largest = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x), std::fabs(q.y),
+                                     std::fabs(between.x), std::fabs(between.y)});
     if (!(largest > 0) || !std::isfinite(largest)) return;
     usable = true;
     exponent = std::ilogb(largest);
@@ -295,9 +297,8 @@ void Curve::intersectionLinearLinear(const Point& p0, const Point& p1, const Poi
 }
 
 void Curve::intersectionLinearQuadratic(const Point& p0, const Point& p1, const Point& q0,
-                                        const Point& qc, const Point& q1,
-                                        double absoluteTolerance, bool reversed,
-                                        std::vector<Intersection>& intersections) {
+                                        const Point& qc, const Point& q1, double absoluteTolerance,
+                                        bool reversed, std::vector<Intersection>& intersections) {
   if (boxesApart(p0, p1, {q0, qc, q1}, absoluteTolerance)) return;
   const SegmentFrame frame(p0, p1);
   const Point a = frame.map(q0);

@@ -32,8 +32,7 @@ class MeetingFreeContours {
   // must outlive it, and serves one MeetingFreeContours.
   class Key {
    public:
-    explicit Key(const Contour& contour)
-        : mContour(&contour), mHash(directionFreeHash(contour)) {}
+    explicit Key(const Contour& contour) : mContour(&contour), mHash(directionFreeHash(contour)) {}
     const Contour& contour() const { return *mContour; }
     std::uint64_t hash() const { return mHash; }
 

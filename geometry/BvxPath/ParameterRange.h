@@ -5,7 +5,7 @@
 namespace bvx {
 
 class ParameterRange {
-public:
+ public:
   // Throws PreconditionError unless lower <= upper (so neither bound is NaN).
   ParameterRange(double lower, double upper);
 
@@ -15,7 +15,7 @@ public:
 
   friend bool operator==(const ParameterRange&, const ParameterRange&) = default;
 
-private:
+ private:
   double mLower;
   double mUpper;
 };

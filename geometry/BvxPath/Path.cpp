@@ -29,9 +29,7 @@ Point pointAtParameter(const Contour& contour, double t) {
 
 }  // namespace
 
-bool isCollapsed(const Contour& contour) {
-  return contour.components.empty() || contour.isPoint();
-}
+bool isCollapsed(const Contour& contour) { return contour.components.empty() || contour.isPoint(); }
 
 Path::Path(Contour contour) {
   mContours.push_back(std::move(contour));

@@ -24,8 +24,8 @@ namespace bvx {
 
 class Path {
  public:
-  class Command;         // BvxPath/PathCommand.h
-  struct Hierarchy;      // BvxPath/PathHierarchy.h
+  class Command;               // BvxPath/PathCommand.h
+  struct Hierarchy;            // BvxPath/PathHierarchy.h
   enum class SetRelationship;  // BvxPath/MonteCarlo.h
 
   // Where a contour of this path meets a contour of another path (contour parameters).
@@ -182,8 +182,8 @@ class Path {
   // 1e-5 times the largest maxDimension of the paths' bounds, that largest raised to at
   // least 1 (1e-5 for no paths).
   template <std::ranges::input_range R>
-    requires std::convertible_to<std::ranges::range_reference_t<R>, const Path&>
-  static double intersectionDefaultTolerance(R&& paths) {
+  requires std::convertible_to < std::ranges::range_reference_t<R>,
+  const Path& > static double intersectionDefaultTolerance(R&& paths) {
     double largest = 1;
     for (const Path& path : paths) largest = largerDimension(largest, path);
     return intersectionToleranceScale * largest;
@@ -199,8 +199,7 @@ class Path {
   // The winding number around the point along a ray through the widest angular gap
   // between the path's vertices; open contours never contain anything. ignoreWinding
   // selects the even-odd rule, else the non-zero rule.
-  bool contains(const Point& point, bool ignoreWinding,
-                const Hierarchy* hierarchy = nullptr) const;
+  bool contains(const Point& point, bool ignoreWinding, const Hierarchy* hierarchy = nullptr) const;
 
  private:
   // Small against the drawing whatever its scale: five significant digits.

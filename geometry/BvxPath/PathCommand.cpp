@@ -11,14 +11,10 @@ namespace bvx {
 int Path::Command::pointCount() const {
   switch (mCase) {
     case Case::move:
-    case Case::addLine:
-      return 1;
-    case Case::addQuadraticCurve:
-      return 2;
-    case Case::addCubicCurve:
-      return 3;
-    case Case::close:
-      break;
+    case Case::addLine: return 1;
+    case Case::addQuadraticCurve: return 2;
+    case Case::addCubicCurve: return 3;
+    case Case::close: break;
   }
   return 0;
 }
@@ -64,21 +60,15 @@ Path Path::fromCommands(std::span<const Command> commands) {
   Path path;
   for (const Command& command : commands) {
     switch (command.kind()) {
-      case Command::Case::move:
-        path.move(command.to());
-        break;
-      case Command::Case::addLine:
-        path.addLine(command.to());
-        break;
+      case Command::Case::move: path.move(command.to()); break;
+      case Command::Case::addLine: path.addLine(command.to()); break;
       case Command::Case::addQuadraticCurve:
         path.addQuadraticCurve(command.to(), command.control());
         break;
       case Command::Case::addCubicCurve:
         path.addCubicCurve(command.to(), command.controlA(), command.controlB());
         break;
-      case Command::Case::close:
-        path.close();
-        break;
+      case Command::Case::close: path.close(); break;
     }
   }
   return path;

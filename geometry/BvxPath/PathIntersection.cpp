@@ -73,7 +73,8 @@ bool Path::intersects(const Path& other, const Hierarchy* otherHierarchy,
 
 std::vector<Path::SelfIntersection> Path::selfIntersections(
     const Hierarchy* hierarchy, std::optional<double> absoluteTolerance) const {
-  if (hierarchy != nullptr) return selfIntersectionsOf(*this, *hierarchy, absoluteTolerance, nullptr);
+  if (hierarchy != nullptr)
+    return selfIntersectionsOf(*this, *hierarchy, absoluteTolerance, nullptr);
   const double tolerance =
       absoluteTolerance ? *absoluteTolerance : intersectionDefaultTolerance({*this});
   // Every pair in index order, as if all were tested; the pairs whose boxes keep them
@@ -212,8 +213,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
   // The curve hierarchies and the boxes are the leaves'.
   class LeafSearch {
    public:
-    LeafSearch(const std::vector<Contour>& contours, const Path::Hierarchy& hierarchy,
-               bool keyed)
+    LeafSearch(const std::vector<Contour>& contours, const Path::Hierarchy& hierarchy, bool keyed)
         : mContours(contours), mKeys(contours, keyed), mLeafBounds(contours.size()) {
       hierarchy.visitContours(Rectangle::infinity, [this](int j, const Contour::Hierarchy& leaf) {
         if (j >= 0 && static_cast<std::size_t>(j) < mContours.size() && leaf.bounds.isFinite()) {
@@ -243,7 +243,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path,
 
 std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double tolerance,
                                                         MeetingFreeContours* known) {
-  if (known == nullptr) return selfIntersectionsOf(path, path.boundingHierarchy(), tolerance, nullptr);
+  if (known == nullptr)
+    return selfIntersectionsOf(path, path.boundingHierarchy(), tolerance, nullptr);
   const std::vector<Contour>& contours = path.contours();
   if (contours.empty()) return {};
   const std::size_t count = contours.size();
@@ -293,9 +294,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     const MeetingFreeContours::Key& key(int j) const {
       return *mSlots[static_cast<std::size_t>(j)].key;
     }
-    const std::optional<Rectangle>& leafBounds(std::size_t i) const {
-      return mSlots[i].leafBounds;
-    }
+    const std::optional<Rectangle>& leafBounds(std::size_t i) const { return mSlots[i].leafBounds; }
     std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
       const auto at = static_cast<std::size_t>(i);
       return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance);
@@ -318,8 +317,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   if (count == 1) {
     // Most operands are one contour, whose path's tree is its leaf alone: the search is
     // walked over that leaf without making the tree.
-    const LoneContourHierarchy lone{Contour::Hierarchy{Contour::Hierarchy::Content::group({}),
-                                                       slots.front().bounds}};
+    const LoneContourHierarchy lone{
+        Contour::Hierarchy{Contour::Hierarchy::Content::group({}), slots.front().bounds}};
     if (slots.front().bounds.isFinite()) slots.front().leafBounds = slots.front().bounds;
     result = searchedSelfIntersections(path, lone, tolerance, known, search);
   } else {

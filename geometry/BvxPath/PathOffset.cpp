@@ -296,8 +296,8 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
   if (pieces.empty()) return;
   pieces = contour_offset::trim(std::move(pieces), true, measures.trimTolerance(), debug);
 
-  const Contour::JoinDirection direction = delta > 0 ? Contour::JoinDirection::counterClockwise
-                                                     : Contour::JoinDirection::clockwise;
+  const Contour::JoinDirection direction =
+      delta > 0 ? Contour::JoinDirection::counterClockwise : Contour::JoinDirection::clockwise;
   Contour joined(pieces, join, true, direction, measures.fuseTolerance(), debug);
   std::vector<OffsetOutcome> covered =
       coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1, offset.windingTolerance, debug);
@@ -354,8 +354,7 @@ Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, 
   // whole answer would hand it back as it is. A hole's pass counts from inside the area, so
   // a lone hole still goes through it (and disappears). The debug record still gets what
   // that pass notes.
-  const bool alone =
-      offsetBoundaries == 1 && offsetOuter && result.size() == 1 && debug == nullptr;
+  const bool alone = offsetBoundaries == 1 && offsetOuter && result.size() == 1 && debug == nullptr;
   Path grown = pathOf(alone ? std::move(result)
                             : coalescePositiveRegions(contoursOf(std::move(result)), 0,
                                                       measures.windingTolerance, debug));
@@ -396,10 +395,12 @@ Path scaledExactly(const Path& path, int exponent) {
 void appendScaledRecord(const OffsetDebug& record, int exponent, OffsetDebug& to) {
   const std::array<Transform, 2> scalings = exactScalings(exponent);
   const auto curves = [&](const std::vector<Curve>& from, std::vector<Curve>& into) {
-    for (const Curve& curve : from) into.push_back(curve.transformed(scalings[0]).transformed(scalings[1]));
+    for (const Curve& curve : from)
+      into.push_back(curve.transformed(scalings[0]).transformed(scalings[1]));
   };
   const auto points = [&](const std::vector<Point>& from, std::vector<Point>& into) {
-    for (const Point& point : from) into.push_back(point.transformed(scalings[0]).transformed(scalings[1]));
+    for (const Point& point : from)
+      into.push_back(point.transformed(scalings[0]).transformed(scalings[1]));
   };
   curves(record.small, to.small);
   curves(record.trimmed, to.trimmed);

@@ -201,22 +201,14 @@ Path fill(const Path& region, Pattern pattern, double kerf) {
   };
   Path tile;
   switch (pattern) {
-    case Pattern::horizontalLines:
-      tile = generateHorizontalPattern(b, kerf);
-      break;
-    case Pattern::verticalLines:
-      tile = generateVerticalPattern(b, kerf);
-      break;
+    case Pattern::horizontalLines: tile = generateHorizontalPattern(b, kerf); break;
+    case Pattern::verticalLines: tile = generateVerticalPattern(b, kerf); break;
     case Pattern::grid:
-      tile = Path::fromPaths(std::vector<Path>{generateHorizontalPattern(b, kerf),
-                                               generateVerticalPattern(b, kerf)});
+      tile = Path::fromPaths(
+          std::vector<Path>{generateHorizontalPattern(b, kerf), generateVerticalPattern(b, kerf)});
       break;
-    case Pattern::forwardSlash:
-      tile = generateForwardSlashPattern(squared(), kerf);
-      break;
-    case Pattern::backwardSlash:
-      tile = generateBackwardSlashPattern(squared(), kerf);
-      break;
+    case Pattern::forwardSlash: tile = generateForwardSlashPattern(squared(), kerf); break;
+    case Pattern::backwardSlash: tile = generateBackwardSlashPattern(squared(), kerf); break;
     case Pattern::crossHatch:
       tile = Path::fromPaths(std::vector<Path>{generateForwardSlashPattern(squared(), kerf),
                                                generateBackwardSlashPattern(squared(), kerf)});

@@ -24,7 +24,7 @@ enum class Pattern {
 };
 
 inline constexpr std::array<Pattern, 7> allPatterns{
-    Pattern::horizontalLines, Pattern::verticalLines, Pattern::grid, Pattern::forwardSlash,
+    Pattern::horizontalLines, Pattern::verticalLines, Pattern::grid,      Pattern::forwardSlash,
     Pattern::backwardSlash,   Pattern::crossHatch,    Pattern::concentric};
 
 // The case names as texts; matching is exact and case-sensitive.

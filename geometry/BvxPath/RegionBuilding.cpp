@@ -189,9 +189,8 @@ class Builder {
       std::erase_if(candidates, [&](std::size_t leaf) { return mNodes[leaf].parent != owner; });
       // Members of a level have slots of their own: a region found twice is found twice
       // in a row.
-      std::sort(candidates.begin(), candidates.end(), [this](std::size_t a, std::size_t b) {
-        return mNodes[a].slot < mNodes[b].slot;
-      });
+      std::sort(candidates.begin(), candidates.end(),
+                [this](std::size_t a, std::size_t b) { return mNodes[a].slot < mNodes[b].slot; });
       candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
       ++mOfferDepth;
       const bool taken = std::any_of(candidates.begin(), candidates.end(),

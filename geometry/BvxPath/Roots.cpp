@@ -42,8 +42,7 @@ std::size_t quadraticRoots(double c0, double c1, double c2, double tolerance, do
   return 2;
 }
 
-std::size_t cubicRoots(double c0, double c1, double c2, double c3, double tolerance,
-                       double* out) {
+std::size_t cubicRoots(double c0, double c1, double c2, double c3, double tolerance, double* out) {
   const double a2 = isNearZero(c2, tolerance) ? 0 : c2 / c3;
   const double a1 = isNearZero(c1, tolerance) ? 0 : c1 / c3;
   const double a0 = c0 / c3;
@@ -96,12 +95,11 @@ std::size_t polynomialRootsInto(double constantTerm, double linearTerm, double q
   return count;
 }
 
-Curve::Roots Curve::polynomialRoots(double constantTerm, double linearTerm,
-                                    double quadraticTerm, double cubicTerm,
-                                    double absoluteTolerance) {
+Curve::Roots Curve::polynomialRoots(double constantTerm, double linearTerm, double quadraticTerm,
+                                    double cubicTerm, double absoluteTolerance) {
   double roots[3];
-  const std::size_t count = polynomialRootsInto(constantTerm, linearTerm, quadraticTerm,
-                                                cubicTerm, absoluteTolerance, roots);
+  const std::size_t count = polynomialRootsInto(constantTerm, linearTerm, quadraticTerm, cubicTerm,
+                                                absoluteTolerance, roots);
   switch (count) {
     case 1: return Roots(roots[0]);
     case 2: return Roots(roots[0], roots[1]);

@@ -12,7 +12,7 @@
 namespace bvx {
 
 class Curve::Roots {
-public:
+ public:
   using value_type = double;
   using size_type = std::size_t;
   using difference_type = std::ptrdiff_t;
@@ -43,7 +43,7 @@ public:
   friend bool operator==(const Roots& lhs, const Roots& rhs);
   void hashInto(Hasher& hasher) const;
 
-private:
+ private:
   double mSlots[3];
   int mEndIndex = 0;
 };

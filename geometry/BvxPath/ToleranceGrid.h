@@ -42,7 +42,8 @@ class ToleranceGrid {
   }
 
   void insert(const Point& point, int id) {
-    if (static_cast<std::size_t>(id) >= mNext.size()) mNext.resize(static_cast<std::size_t>(id) + 1, -1);
+    if (static_cast<std::size_t>(id) >= mNext.size())
+      mNext.resize(static_cast<std::size_t>(id) + 1, -1);
     Key key;
     if (!keyOf(point, key)) {
       mUnindexed.push_back(id);

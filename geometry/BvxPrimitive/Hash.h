@@ -34,7 +34,9 @@ class Hasher {
 
 // A type that feeds its fields to a Hasher.
 template <class T>
-concept Hashable = requires(const T& value, Hasher& hasher) { value.hashInto(hasher); };
+concept Hashable = requires(const T& value, Hasher& hasher) {
+  value.hashInto(hasher);
+};
 
 // Hash function object for unordered containers of value types.
 struct Hash {

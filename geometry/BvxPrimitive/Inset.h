@@ -30,8 +30,7 @@ struct Inset {
 
   constexpr bool isZero() const { return minX == 0 && maxX == 0 && minY == 0 && maxY == 0; }
   bool isFinite() const {
-    return std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) &&
-           std::isfinite(maxY);
+    return std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY);
   }
   bool isInfinite() const {
     return std::isinf(minX) || std::isinf(maxX) || std::isinf(minY) || std::isinf(maxY);
@@ -59,8 +58,7 @@ struct Inset {
 };
 
 inline constexpr Inset Inset::zero{0, 0, 0, 0};
-inline constexpr Inset Inset::infinity{plusInfinity, plusInfinity, plusInfinity,
-                                       plusInfinity};
+inline constexpr Inset Inset::infinity{plusInfinity, plusInfinity, plusInfinity, plusInfinity};
 inline constexpr Inset Inset::nan{quietNaN, quietNaN, quietNaN, quietNaN};
 
 }  // namespace bvx

@@ -2,13 +2,13 @@
 // into a small buffer, and the strtod reader in the "C" locale with an exact fast path.
 #include "BvxPrimitive/NumberText.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <stdexcept>
 #include <string_view>
 
@@ -39,8 +39,8 @@ constexpr std::size_t numberTextCapacity = plainNumberTextBufferSize;
 constexpr int shortFractionDigits = 4;
 
 // Powers of ten that are exact doubles (up to 10^22), as far as the short forms need them.
-constexpr double powersOfTen[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double powersOfTen[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // A decimal text of at most this many digits has a mantissa below 2^53: an exact double.
 constexpr int shortTextDigits = 15;
@@ -135,11 +135,13 @@ char* writeMagnitude(char* out, double magnitude) {
   // or above it are not, so the form follows from the magnitude alone. Scientific to_chars
   // writes the shortest digits as "d[.ddd]e±XX": the exponent form itself.
   if (magnitude < smallestDecimalFormMagnitude || magnitude > largestDecimalFormMagnitude) {
-    return std::to_chars(out, out + shortestTextLength, magnitude, std::chars_format::scientific).ptr;
+    return std::to_chars(out, out + shortestTextLength, magnitude, std::chars_format::scientific)
+        .ptr;
   }
   char scientific[numberTextCapacity] = {};
-  const char* const scientificEnd =
-      std::to_chars(scientific, scientific + shortestTextLength, magnitude, std::chars_format::scientific).ptr;
+  const char* const scientificEnd = std::to_chars(scientific, scientific + shortestTextLength,
+                                                  magnitude, std::chars_format::scientific)
+                                        .ptr;
   return writeDecimalForm(out, scientific, scientificEnd);
 }
 
@@ -151,7 +153,8 @@ bool isSVGZero(double value) { return isApproximatelyEqual(value, 0, defaultAbso
 bool isDecimalNumberShaped(std::string_view text) {
   if (text.front() == '+') return false;
   for (const char c : text) {
-    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+    const bool allowed =
+        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
     if (!allowed) return false;
   }
   return true;
@@ -201,7 +204,9 @@ locale_t cLocale() {
 }  // namespace
 
 char* writePlainNumberText(char* out, double value) {
-  const auto literal = [&](std::string_view text) { return std::copy(text.begin(), text.end(), out); };
+  const auto literal = [&](std::string_view text) {
+    return std::copy(text.begin(), text.end(), out);
+  };
   if (std::isnan(value)) return literal("nan");
   if (std::isinf(value)) return literal(value > 0 ? "inf" : "-inf");
   if (value == 0) return literal(std::signbit(value) ? "-0.0" : "0.0");
@@ -236,10 +241,14 @@ std::optional<double> numberFromSVGString(std::string_view text) {
   // strtod skips leading whitespace; a number text must not have any.
   if (text.empty()) return std::nullopt;
   switch (text.front()) {
-    case '\0': case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-      return std::nullopt;
-    default:
-      break;
+    case '\0':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ': return std::nullopt;
+    default: break;
   }
   if (double value = 0; readShortDecimal(text, value)) return value;
   if (isDecimalNumberShaped(text)) {

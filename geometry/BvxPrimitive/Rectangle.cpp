@@ -63,14 +63,10 @@ Rectangle::Division Rectangle::divided(double distance, Edge from) const {
     return Rectangle{loX, loY, hiX - loX, hiY - loY};
   };
   switch (from) {
-    case Edge::minX:
-      return {span(x0, x0 + clamped, y0, y1), span(x0 + clamped, x1, y0, y1)};
-    case Edge::maxX:
-      return {span(x1 - clamped, x1, y0, y1), span(x0, x1 - clamped, y0, y1)};
-    case Edge::minY:
-      return {span(x0, x1, y0, y0 + clamped), span(x0, x1, y0 + clamped, y1)};
-    case Edge::maxY:
-      return {span(x0, x1, y1 - clamped, y1), span(x0, x1, y0, y1 - clamped)};
+    case Edge::minX: return {span(x0, x0 + clamped, y0, y1), span(x0 + clamped, x1, y0, y1)};
+    case Edge::maxX: return {span(x1 - clamped, x1, y0, y1), span(x0, x1 - clamped, y0, y1)};
+    case Edge::minY: return {span(x0, x1, y0, y0 + clamped), span(x0, x1, y0 + clamped, y1)};
+    case Edge::maxY: return {span(x0, x1, y1 - clamped, y1), span(x0, x1, y0, y1 - clamped)};
   }
   throw PreconditionError("not a rectangle edge");
 }

@@ -56,8 +56,7 @@ struct Rectangle {
             std::fabs(height)};
   }
   static Rectangle fromMaximum(double maxX, double maxY, double width, double height) {
-    return {maxX - std::fabs(width), maxY - std::fabs(height), std::fabs(width),
-            std::fabs(height)};
+    return {maxX - std::fabs(width), maxY - std::fabs(height), std::fabs(width), std::fabs(height)};
   }
   // Between two x edges and two y edges given in any order.
   static Rectangle fromEdges(double xEdgeA, double xEdgeB, double yEdgeA, double yEdgeB) {
@@ -68,10 +67,8 @@ struct Rectangle {
   // Folds the rectangles with unionWith in order. The first is taken as stored (a single
   // rectangle comes back unchanged, not standardised); none for an empty sequence.
   template <std::ranges::input_range R>
-    requires std::convertible_to<std::ranges::range_reference_t<R>, Rectangle>
-  static std::optional<Rectangle> unionOf(R&& rectangles) {
-    return foldUnion(rectangles);
-  }
+  requires std::convertible_to<std::ranges::range_reference_t<R>, Rectangle>
+  static std::optional<Rectangle> unionOf(R&& rectangles) { return foldUnion(rectangles); }
   static std::optional<Rectangle> unionOf(std::initializer_list<Rectangle> rectangles) {
     return foldUnion(rectangles);
   }
@@ -79,10 +76,8 @@ struct Rectangle {
   // The smallest standardised rectangle holding the points. A NaN coordinate is skipped
   // on its own axis; none when an axis has no usable coordinate.
   template <std::ranges::input_range R>
-    requires std::convertible_to<std::ranges::range_reference_t<R>, Point>
-  static std::optional<Rectangle> bounding(R&& points) {
-    return boundPoints(points);
-  }
+  requires std::convertible_to<std::ranges::range_reference_t<R>, Point>
+  static std::optional<Rectangle> bounding(R&& points) { return boundPoints(points); }
   static std::optional<Rectangle> bounding(std::initializer_list<Point> points) {
     return boundPoints(points);
   }

@@ -106,7 +106,8 @@ struct Transform {
   // fields, which callers detect with isNaN() or isFinite().
   constexpr Transform inverted() const {
     const double det = a * d - b * c;
-    return {d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, -(a * ty - b * tx) / det};
+    return {
+        d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, -(a * ty - b * tx) / det};
   }
   constexpr void invert() { *this = inverted(); }
 
@@ -124,7 +125,8 @@ struct Transform {
 };
 
 inline constexpr Transform Transform::identity{1, 0, 0, 1, 0, 0};
-inline constexpr Transform Transform::nan{quietNaN, quietNaN, quietNaN, quietNaN, quietNaN, quietNaN};
+inline constexpr Transform Transform::nan{quietNaN, quietNaN, quietNaN,
+                                          quietNaN, quietNaN, quietNaN};
 
 }  // namespace bvx
 

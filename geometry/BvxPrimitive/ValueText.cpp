@@ -13,8 +13,8 @@ namespace {
 
 bool isUnicodeWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // Length of the well-formed UTF-8 sequence at the start of text and its code point, or
@@ -178,8 +178,7 @@ std::optional<Inset> insetFromSVGString(std::string_view text) {
 }
 
 std::optional<Transform> transformFromSVGString(std::string_view text) {
-  const std::string name =
-      asciiLowercase(withoutWhiteSpace(text.substr(0, text.find('('))));
+  const std::string name = asciiLowercase(withoutWhiteSpace(text.substr(0, text.find('('))));
   const std::vector<std::string_view> argumentTexts = transformArgumentTexts(text);
   std::vector<std::optional<double>> arguments;
   for (std::string_view argument : argumentTexts) {

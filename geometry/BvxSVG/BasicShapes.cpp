@@ -156,18 +156,19 @@ std::string ParserDelegate::shapePathData(Shape shape, const KnownAttributes& at
     case Shape::rect: return rectangle(length);
     case Shape::circle: {
       const double r = length(Name::r, Relative::viewportSize);
-      return ellipse(length(Name::cx, Relative::viewportWidth), length(Name::cy, Relative::viewportHeight),
-                     r, r);
+      return ellipse(length(Name::cx, Relative::viewportWidth),
+                     length(Name::cy, Relative::viewportHeight), r, r);
     }
     case Shape::ellipse:
-      return ellipse(length(Name::cx, Relative::viewportWidth), length(Name::cy, Relative::viewportHeight),
-                     length(Name::rx, Relative::viewportWidth), length(Name::ry, Relative::viewportHeight));
+      return ellipse(
+          length(Name::cx, Relative::viewportWidth), length(Name::cy, Relative::viewportHeight),
+          length(Name::rx, Relative::viewportWidth), length(Name::ry, Relative::viewportHeight));
     case Shape::line: {
       PathDataText path;
-      path.piece('M',
-                 {length(Name::x1, Relative::viewportWidth), length(Name::y1, Relative::viewportHeight)});
-      path.piece('L',
-                 {length(Name::x2, Relative::viewportWidth), length(Name::y2, Relative::viewportHeight)});
+      path.piece('M', {length(Name::x1, Relative::viewportWidth),
+                       length(Name::y1, Relative::viewportHeight)});
+      path.piece('L', {length(Name::x2, Relative::viewportWidth),
+                       length(Name::y2, Relative::viewportHeight)});
       return path.text();
     }
     case Shape::polyline: return pointList(attributes, false);

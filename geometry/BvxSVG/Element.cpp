@@ -82,13 +82,13 @@ void Element::destroy(Node* node) {
 bool operator==(const Element& a, const Element& b) {
   if (a.mNode == b.mNode) return true;
   if (a.kind() != b.kind()) return false;
-  return a.visit([&](const auto& payload) {
-    return payload == *b.as<std::decay_t<decltype(payload)>>();
-  });
+  return a.visit(
+      [&](const auto& payload) { return payload == *b.as<std::decay_t<decltype(payload)>>(); });
 }
 
 const std::optional<UnicodeText>& Element::id() const {
-  return visit([](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; });
+  return visit(
+      [](const auto& payload) -> const std::optional<UnicodeText>& { return payload.core.id; });
 }
 
 void Element::hashInto(Hasher& hasher) const {

@@ -418,7 +418,8 @@ class Element {
   template <class P>
   struct NodeOf : Node {
     template <class... Arguments>
-    explicit NodeOf(Arguments&&... arguments) : Node(kindOf<P>()), payload(std::forward<Arguments>(arguments)...) {}
+    explicit NodeOf(Arguments&&... arguments)
+        : Node(kindOf<P>()), payload(std::forward<Arguments>(arguments)...) {}
     P payload;
   };
   explicit Element(Node* node) : mNode(node) {}

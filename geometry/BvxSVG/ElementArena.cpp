@@ -73,7 +73,8 @@ ElementArena::~ElementArena() { retireCurrentBlock(); }
 std::size_t ElementArena::keptBytes() { return keptBlocks().count() * blockSize; }
 
 void* ElementArena::allocate(std::size_t bytes) {
-  const std::size_t needed = allocationHeader + (bytes + pieceAlignment - 1) / pieceAlignment * pieceAlignment;
+  const std::size_t needed =
+      allocationHeader + (bytes + pieceAlignment - 1) / pieceAlignment * pieceAlignment;
   if (mCurrent == nullptr || static_cast<std::size_t>(mEnd - mNext) < needed) {
     if (needed > blockSize - allocationHeader) throw std::bad_alloc();
     retireCurrentBlock();

@@ -47,14 +47,17 @@ void checkIndexPath(const Element& start, IndexPathView path, std::string_view c
   const Element* element = &start;
   for (const int position : path) {
     const ElementList& children = element->subElements();
-    if (!element->isContainer() || position < 0 || static_cast<std::size_t>(position) >= children.size()) {
-      std::string message = std::string(context) + " indexed element " + std::to_string(position) + " of ";
+    if (!element->isContainer() || position < 0 ||
+        static_cast<std::size_t>(position) >= children.size()) {
+      std::string message =
+          std::string(context) + " indexed element " + std::to_string(position) + " of ";
       if (!element->isContainer()) {
         message += "non-container " + std::string(kindName(element->kind())) + " element " +
                    element->shortDescription();
       } else {
-        message += std::string(kindName(element->kind())) + " element " + element->shortDescription() +
-                   " with " + std::to_string(children.size()) + " sub-elements";
+        message += std::string(kindName(element->kind())) + " element " +
+                   element->shortDescription() + " with " + std::to_string(children.size()) +
+                   " sub-elements";
       }
       throw PreconditionError(message);
     }
@@ -103,7 +106,8 @@ Element Element::element(IndexPathView at) const { return this->at(at); }
 const Element& Element::at(IndexPathView path) const {
   checkIndexPath(*this, path, indexPathContext);
   const Element* element = this;
-  for (const int position : path) element = &element->subElements()[static_cast<std::size_t>(position)];
+  for (const int position : path)
+    element = &element->subElements()[static_cast<std::size_t>(position)];
   return *element;
 }
 
@@ -116,7 +120,9 @@ Element& Element::mutableElement(IndexPathView at) {
   return *element;
 }
 
-void Element::setElement(IndexPathView at, Element element) { mutableElement(at) = std::move(element); }
+void Element::setElement(IndexPathView at, Element element) {
+  mutableElement(at) = std::move(element);
+}
 
 void Element::insert(Element element, IndexPathView at) {
   checkNotEmpty(at, "an insertion");
@@ -126,9 +132,10 @@ void Element::insert(Element element, IndexPathView at) {
   const int position = at.back();
   const std::size_t count = parent->subElements().size();
   if (position < 0 || static_cast<std::size_t>(position) > count) {
-    throw PreconditionError("Index path of an insertion indexed position " + std::to_string(position) +
-                            " of " + std::string(kindName(parent->kind())) + " element " +
-                            parent->shortDescription() + " with " + std::to_string(count) + " sub-elements");
+    throw PreconditionError(
+        "Index path of an insertion indexed position " + std::to_string(position) + " of " +
+        std::string(kindName(parent->kind())) + " element " + parent->shortDescription() +
+        " with " + std::to_string(count) + " sub-elements");
   }
   mutableElement(parentPath)
       .containerElements()

@@ -284,14 +284,14 @@ std::vector<std::string> Element::serializedLines(int indent) const {
 
 std::string Element::shortDescription() const {
   return visit([](const auto& payload) {
-        std::string text = "<" + std::string(std::decay_t<decltype(payload)>::name);
-        if (payload.core.id) {
-          text += " id=\"";
-          appendEscaped(text, payload.core.id->view(), Where::attributeValue);
-          text += '"';
-        }
-        return text + ">";
-      });
+    std::string text = "<" + std::string(std::decay_t<decltype(payload)>::name);
+    if (payload.core.id) {
+      text += " id=\"";
+      appendEscaped(text, payload.core.id->view(), Where::attributeValue);
+      text += '"';
+    }
+    return text + ">";
+  });
 }
 
 }  // namespace bvx::svg

@@ -28,10 +28,12 @@ Length lengthOr(const KnownAttributes& attributes, Name name, const Length& fall
 
 Transform transformOf(const KnownAttributes& attributes, Name name) {
   return readOr(
-      attributes, name, [](std::string_view text) { return Transform::from(text); }, Transform::identity());
+      attributes, name, [](std::string_view text) { return Transform::from(text); },
+      Transform::identity());
 }
 
-std::optional<UnicodeText> textOf(const KnownAttributes& attributes, Name name, ElementArena& arena) {
+std::optional<UnicodeText> textOf(const KnownAttributes& attributes, Name name,
+                                  ElementArena& arena) {
   const auto text = attributes[name];
   if (!text) return std::nullopt;
   return arena.text(*text);
@@ -68,7 +70,8 @@ void readShared(const KnownAttributes& attributes, ElementArena& arena, Payload&
   payload.core.id = textOf(attributes, Name::id, arena);
   payload.core.language = textOf(attributes, Name::language, arena);
   if constexpr (requires { payload.transform; }) {
-    if (attributes.has(Name::transform)) payload.transform = transformOf(attributes, Name::transform);
+    if (attributes.has(Name::transform))
+      payload.transform = transformOf(attributes, Name::transform);
   }
   if constexpr (requires { payload.label; }) payload.label = textOf(attributes, Name::label, arena);
   if constexpr (requires { payload.tool; }) payload.tool = toolOf(attributes);
@@ -125,7 +128,8 @@ constexpr std::size_t longestRecognisedName = 8;
 
 // The ASCII lower-case form of a short ASCII name, in a buffer of the caller's; null for a
 // name too long or not ASCII, which the full lower-casing decides.
-std::optional<std::string_view> shortASCIILowerCase(std::string_view name, char (&buffer)[longestRecognisedName]) {
+std::optional<std::string_view> shortASCIILowerCase(std::string_view name,
+                                                    char (&buffer)[longestRecognisedName]) {
   if (name.size() > longestRecognisedName) return std::nullopt;
   for (std::size_t index = 0; index < name.size(); ++index) {
     const char byte = name[index];
@@ -181,7 +185,8 @@ Kind& ParserDelegate::start(const KnownAttributes& attributes) {
   // The element is this parse's alone, so its payload is written where it stands.
   Kind& payload = *element.as<Kind>();
   readShared(attributes, mArena, payload);
-  if constexpr (requires { payload.presentation; }) payload.presentation = sharedPresentation(attributes);
+  if constexpr (requires { payload.presentation; })
+    payload.presentation = sharedPresentation(attributes);
   readOwn(attributes, mArena, payload);
   place(std::move(element));
   return payload;
@@ -195,7 +200,8 @@ const Element& ParserDelegate::bare() {
 }
 
 template <class Kind>
-void ParserDelegate::startContainer(const KnownAttributes& attributes, const LengthFrame& outer, Recognised kind) {
+void ParserDelegate::startContainer(const KnownAttributes& attributes, const LengthFrame& outer,
+                                    Recognised kind) {
   // The root always has a payload of its own: the result hands it over.
   if (attributes.none() && mRoot) {
     const Element& shared = bare<Kind>();
@@ -230,7 +236,9 @@ void ParserDelegate::startElement(std::string_view name, AttributeTable attribut
   switch (*kind) {
     case Recognised::svg: startContainer<Element::SVG>(attributes, outer, *kind); return;
     case Recognised::group: startContainer<Element::Group>(attributes, outer, *kind); return;
-    case Recognised::definitions: startContainer<Element::Definitions>(attributes, outer, *kind); return;
+    case Recognised::definitions:
+      startContainer<Element::Definitions>(attributes, outer, *kind);
+      return;
     case Recognised::pattern: startContainer<Element::Pattern>(attributes, outer, *kind); return;
     case Recognised::path:
       if (attributes.none()) {

@@ -101,7 +101,8 @@ Environment Element::ownEnvironment(const Environment& in) const {
   switch (kind()) {
     case Kind::svg: {
       const SVG& svg = *as<SVG>();
-      return in.updated(noPositions, LengthFrame::of(in).viewport(svg.x, svg.y, svg.width, svg.height),
+      return in.updated(noPositions,
+                        LengthFrame::of(in).viewport(svg.x, svg.y, svg.width, svg.height),
                         svg.viewBox, svg.preserveAspectRatio, Transform::identity(), &svg.core,
                         &svg.presentation.get(), svg.tool);
     }
@@ -118,10 +119,11 @@ Environment Element::ownEnvironment(const Environment& in) const {
     }
     case Kind::pattern: {
       const Pattern& pattern = *as<Pattern>();
-      return in.updated(noPositions,
-                        LengthFrame::of(in).viewport(pattern.x, pattern.y, pattern.width, pattern.height),
-                        pattern.viewBox, pattern.preserveAspectRatio, Transform::identity(),
-                        &pattern.core, &pattern.presentation.get(), std::nullopt);
+      return in.updated(
+          noPositions,
+          LengthFrame::of(in).viewport(pattern.x, pattern.y, pattern.width, pattern.height),
+          pattern.viewBox, pattern.preserveAspectRatio, Transform::identity(), &pattern.core,
+          &pattern.presentation.get(), std::nullopt);
     }
     case Kind::path: {
       const Path& path = *as<Path>();

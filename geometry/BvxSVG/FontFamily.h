@@ -44,8 +44,8 @@ class FontFamily {
 
 template <>
 struct KeywordTexts<FontFamily::Generic> {
-  static constexpr std::array<std::string_view, 5> texts{
-      "serif", "sans-serif", "cursive", "fantasy", "monospace"};
+  static constexpr std::array<std::string_view, 5> texts{"serif", "sans-serif", "cursive",
+                                                         "fantasy", "monospace"};
   static constexpr bool matchesTextAsWritten = true;
 };
 

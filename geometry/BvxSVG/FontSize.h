@@ -62,8 +62,8 @@ class FontSize {
 
 template <>
 struct KeywordTexts<FontSize::Absolute> {
-  static constexpr std::array<std::string_view, 7> texts{
-      "xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large"};
+  static constexpr std::array<std::string_view, 7> texts{"xx-small", "x-small", "small",   "medium",
+                                                         "large",    "x-large", "xx-large"};
 };
 
 template <>

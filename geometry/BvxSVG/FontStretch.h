@@ -9,15 +9,22 @@
 namespace bvx::svg {
 
 enum class FontStretch {
-  normal, ultraCondensed, extraCondensed, condensed, semiCondensed, semiExpanded, expanded,
-  extraExpanded, ultraExpanded
+  normal,
+  ultraCondensed,
+  extraCondensed,
+  condensed,
+  semiCondensed,
+  semiExpanded,
+  expanded,
+  extraExpanded,
+  ultraExpanded
 };
 
 template <>
 struct KeywordTexts<FontStretch> {
   static constexpr std::array<std::string_view, 9> texts{
-      "normal", "ultra-condensed", "extra-condensed", "condensed", "semi-condensed",
-      "semi-expanded", "expanded", "extra-expanded", "ultra-expanded"};
+      "normal",        "ultra-condensed", "extra-condensed", "condensed",     "semi-condensed",
+      "semi-expanded", "expanded",        "extra-expanded",  "ultra-expanded"};
 };
 
 }  // namespace bvx::svg

@@ -77,8 +77,7 @@ std::optional<AttributeName> attributeName(std::string_view text) {
       if (is("preserveAspectRatio")) return N::preserveAspectRatio;
       if (is("patternContentUnits")) return N::patternContentUnits;
       return std::nullopt;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -28,7 +28,8 @@ enum class AttributeName : std::uint8_t {
 };
 // clang-format on
 
-inline constexpr std::size_t attributeNameCount = static_cast<std::size_t>(AttributeName::points) + 1;
+inline constexpr std::size_t attributeNameCount =
+    static_cast<std::size_t>(AttributeName::points) + 1;
 
 // The names as documents spell them, in the order of AttributeName.
 // clang-format off

@@ -12,14 +12,16 @@ constexpr double xHeightPerFontSize = 0.5;
 }  // namespace
 
 LengthFrame LengthFrame::of(const Element::Environment& environment) {
-  return {environment.viewport.width, environment.viewport.height, environment.presentation.fontSize};
+  return {environment.viewport.width, environment.viewport.height,
+          environment.presentation.fontSize};
 }
 
 Length::Conversion LengthFrame::conversion(Length::PercentRelative relative) const {
   return {relative, viewportWidth, viewportHeight, fontSize, xHeightPerFontSize * fontSize};
 }
 
-Element::Environment::Viewport LengthFrame::viewport(const Length& x, const Length& y, const Length& width,
+Element::Environment::Viewport LengthFrame::viewport(const Length& x, const Length& y,
+                                                     const Length& width,
                                                      const Length& height) const {
   const Length::Conversion horizontal = conversion(Length::PercentRelative::viewportWidth);
   const Length::Conversion vertical = conversion(Length::PercentRelative::viewportHeight);

@@ -59,11 +59,13 @@ class ParserDelegate final : public XMLEventHandler {
   static std::string parseShape(Shape shape, AttributeTable attributes,
                                 const Element::Environment& environment);
   // The same from the attributes already sorted out, in the shape's length frame.
-  static std::string shapePathData(Shape shape, const KnownAttributes& attributes, const LengthFrame& frame);
+  static std::string shapePathData(Shape shape, const KnownAttributes& attributes,
+                                   const LengthFrame& frame);
   // The thirteen presentation attributes, each absent when missing or unreadable.
   static PresentationAttributes parsePresentationAttributes(AttributeTable attributes);
   // The same, written into a record whose fields are all absent.
-  static void readPresentationAttributes(const KnownAttributes& attributes, PresentationAttributes& into);
+  static void readPresentationAttributes(const KnownAttributes& attributes,
+                                         PresentationAttributes& into);
   // A text element's collected characters: line feeds deleted, other white space made
   // blanks, blanks trimmed at both ends and runs of them collapsed.
   static std::string normalisedText(std::string_view text);

@@ -26,7 +26,8 @@ void keywordInto(const KnownAttributes& attributes, Name name, std::optional<E>&
 
 constexpr std::uint64_t presentationNames = [] {
   std::uint64_t names = 0;
-  for (auto name = static_cast<unsigned>(Name::visibility); name <= static_cast<unsigned>(Name::fontSize); ++name) {
+  for (auto name = static_cast<unsigned>(Name::visibility);
+       name <= static_cast<unsigned>(Name::fontSize); ++name) {
     names |= KnownAttributes::bit(static_cast<Name>(name));
   }
   return names;
@@ -40,14 +41,16 @@ PresentationAttributes ParserDelegate::parsePresentationAttributes(AttributeTabl
   return presentation;
 }
 
-SharedValue<PresentationAttributes> ParserDelegate::sharedPresentation(const KnownAttributes& attributes) {
+SharedValue<PresentationAttributes> ParserDelegate::sharedPresentation(
+    const KnownAttributes& attributes) {
   if (!attributes.hasAny(presentationNames)) return {};
   // Enough for the styles of any real drawing; a document of endless distinct styles
   // gets a record per element beyond it, as it would without sharing.
   constexpr std::size_t mostSharedRecords = 4096;
   constexpr std::size_t longestSharedKey = 512;
   mPresentationKey.clear();
-  for (auto name = static_cast<unsigned>(Name::visibility); name <= static_cast<unsigned>(Name::fontSize); ++name) {
+  for (auto name = static_cast<unsigned>(Name::visibility);
+       name <= static_cast<unsigned>(Name::fontSize); ++name) {
     const auto text = attributes[static_cast<Name>(name)];
     if (!text) continue;
     // The name and the text's length keep "a" + "bc" apart from "ab" + "c".

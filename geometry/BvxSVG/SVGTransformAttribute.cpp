@@ -89,14 +89,16 @@ bool readFunctions(std::string_view text, Take take) {
     const std::size_t close = rest.find(')', open + 1);
     if (close == std::string_view::npos) break;
     const std::string_view name = rest.substr(0, open);
-    const bool plainName = isASCII(name) && name.find_first_of(", \t\n\v\f\r") == std::string_view::npos;
+    const bool plainName =
+        isASCII(name) && name.find_first_of(", \t\n\v\f\r") == std::string_view::npos;
     std::optional<Transform> transform;
     if (plainName) {
       transform = Transform::read(rest.substr(0, close + 1));
     } else {
       std::string function;
       forEachCharacter(name, [&](char32_t character, std::size_t begin, std::size_t end) {
-        if (character != ',' && !isWhiteSpace(character)) function.append(name.substr(begin, end - begin));
+        if (character != ',' && !isWhiteSpace(character))
+          function.append(name.substr(begin, end - begin));
       });
       function.append(rest.substr(open, close - open + 1));
       transform = Transform::read(function);

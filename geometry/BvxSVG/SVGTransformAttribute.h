@@ -102,8 +102,8 @@ class Transform {
 
 template <>
 struct KeywordTexts<Transform::Kind> {
-  static constexpr std::array<std::string_view, 6> texts{
-      "matrix", "translate", "scale", "rotate", "skewX", "skewY"};
+  static constexpr std::array<std::string_view, 6> texts{"matrix", "translate", "scale",
+                                                         "rotate", "skewX",     "skewY"};
   static constexpr bool matchesTextAsWritten = true;
 };
 

@@ -73,7 +73,8 @@ class UnicodeText {
     if (bytes != nullptr) bytes->references.fetch_add(1, std::memory_order_relaxed);
   }
   static void release(Bytes* bytes) {
-    if (bytes != nullptr && bytes->references.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(bytes);
+    if (bytes != nullptr && bytes->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      destroy(bytes);
   }
   static void destroy(Bytes* bytes);
 

@@ -15,7 +15,15 @@ namespace bvx::svg {
 
 struct ViewBoxMapping {
   enum class Alignment {
-    none, xMinYMin, xMidYMin, xMaxYMin, xMinYMid, xMidYMid, xMaxYMid, xMinYMax, xMidYMax,
+    none,
+    xMinYMin,
+    xMidYMin,
+    xMaxYMin,
+    xMinYMid,
+    xMidYMid,
+    xMaxYMid,
+    xMinYMax,
+    xMidYMax,
     xMaxYMax
   };
   enum class Mode { meet, slice };
@@ -36,8 +44,8 @@ struct ViewBoxMapping {
 template <>
 struct KeywordTexts<ViewBoxMapping::Alignment> {
   static constexpr std::array<std::string_view, 10> texts{
-      "none", "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid", "xMaxYMid", "xMinYMax",
-      "xMidYMax", "xMaxYMax"};
+      "none",     "xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid",
+      "xMidYMid", "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax"};
   static constexpr bool matchesTextAsWritten = true;
 };
 

@@ -46,11 +46,13 @@ std::string formatted(const char* format, va_list arguments) {
   char buffer[512];
   const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
   if (length < 0) return std::string();
-  return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+  return std::string(buffer,
+                     std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
 }
 
 std::string_view view(const xmlChar* text) {
-  return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+  return text == nullptr ? std::string_view()
+                         : std::string_view(reinterpret_cast<const char*>(text));
 }
 
 // Far above any real drawing (the largest seen are tens of megabytes), low enough that
@@ -173,7 +175,8 @@ struct XMLEventReaderCallbacks {
     XMLEventReader& self = reader(userData);
     if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name)) return predefined;
     const auto* context = static_cast<xmlParserCtxtPtr>(self.mContext);
-    xmlEntityPtr entity = context->myDoc != nullptr ? xmlGetDocEntity(context->myDoc, name) : nullptr;
+    xmlEntityPtr entity =
+        context->myDoc != nullptr ? xmlGetDocEntity(context->myDoc, name) : nullptr;
     if (entity != nullptr && entity->etype != XML_INTERNAL_GENERAL_ENTITY) {
       self.recordMessage("Entity '" + std::string(view(name)) + "' is external and is not loaded");
       self.abort();
@@ -257,17 +260,20 @@ XMLEventReader::Outcome XMLEventReader::read(std::string_view document) {
   initialiseLibxml2();
   mOutcome = Outcome();
   if (document.empty()) return mOutcome;
-  static_assert(kLargestDocument <= static_cast<std::size_t>(INT_MAX), "libxml2 reads an int's worth");
+  static_assert(kLargestDocument <= static_cast<std::size_t>(INT_MAX),
+                "libxml2 reads an int's worth");
   if (document.size() > kLargestDocument) {
     recordMessage("The document is larger than " + std::to_string(kLargestDocument) + " bytes");
     return std::move(mOutcome);
   }
   if (mostAttributesOfATag(document) > kMostAttributesOfAnElement) {
-    recordMessage("An element has more than " + std::to_string(kMostAttributesOfAnElement) + " attributes");
+    recordMessage("An element has more than " + std::to_string(kMostAttributesOfAnElement) +
+                  " attributes");
     return std::move(mOutcome);
   }
 
-  xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
+  xmlParserCtxtPtr context =
+      xmlCreateMemoryParserCtxt(document.data(), static_cast<int>(document.size()));
   if (context == nullptr) return mOutcome;
   // No network, and none of the options that load DTDs or lift the size and depth limits.
   // Entities are replaced, in text and in attribute values, as the document's own

@@ -12,8 +12,8 @@
 namespace bvx {
 
 struct SVGColorKeyword {
-    std::string_view name;
-    std::uint32_t rgb; // 0xRRGGBB
+  std::string_view name;
+  std::uint32_t rgb;  // 0xRRGGBB
 };
 
 inline constexpr std::array<SVGColorKeyword, 147> svgColorKeywords{{
@@ -168,10 +168,11 @@ inline constexpr std::array<SVGColorKeyword, 147> svgColorKeywords{{
 
 // Exact look-up of an already normalised (lower-case, letters only) name.
 inline std::optional<std::uint32_t> svgColorKeywordRGB(std::string_view name) {
-    auto it = std::lower_bound(svgColorKeywords.begin(), svgColorKeywords.end(), name,
-                               [](const SVGColorKeyword& k, std::string_view n) { return k.name < n; });
-    if (it == svgColorKeywords.end() || it->name != name) return std::nullopt;
-    return it->rgb;
+  auto it =
+      std::lower_bound(svgColorKeywords.begin(), svgColorKeywords.end(), name,
+                       [](const SVGColorKeyword& k, std::string_view n) { return k.name < n; });
+  if (it == svgColorKeywords.end() || it->name != name) return std::nullopt;
+  return it->rgb;
 }
 
-} // namespace bvx
+}  // namespace bvx

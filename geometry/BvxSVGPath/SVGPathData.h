@@ -24,8 +24,8 @@ Path pathFromSVGPathData(std::string_view text);
 // segment; an arc that ends where it starts, with both radii nonzero, adds nothing.
 // Radii too small to reach `end` are scaled up until they do. The rotation is in radians.
 void appendCubicCurvesApproximatingEllipseArc(const Point& end, double xRadius, double yRadius,
-                                              double rotation, bool largeArc,
-                                              bool positiveSweep, Contour& contour);
+                                              double rotation, bool largeArc, bool positiveSweep,
+                                              Contour& contour);
 
 // Absolute, upper-case commands only ("M", "L", "Q", "C", "Z"); coordinates as
 // "x,y" with the number writer of svgString(double). A curve or component with a second

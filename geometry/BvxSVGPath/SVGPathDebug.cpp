@@ -53,8 +53,7 @@ void walkCommands(const Path& path,
 
 // One command's path data from the current point: "M", "L", "Q" (or, raised, "C"), "C"
 // or "Z" and its points.
-std::string commandText(const Path::Command& command, const Point& current,
-                        bool raiseQuadratics) {
+std::string commandText(const Path::Command& command, const Point& current, bool raiseQuadratics) {
   const Point& to = command.to();
   switch (command.kind()) {
     case Path::Command::Case::move: return "M " + svgString(to);
@@ -227,19 +226,22 @@ std::string svgDebugCurves(const Path& path) {
 std::string svgDebugCommands(const Path& path) {
   std::string elements;
   long long k = 0;
-  walkCommands(path, [&](const Path::Command& command, const Point& current,
-                         const Point& subpathStart) {
-    // Each command drawn from the current point: a move alone, a close as its line.
-    std::string data;
-    switch (command.kind()) {
-      case Path::Command::Case::move: data = commandText(command, current, false); break;
-      case Path::Command::Case::close:
-        data = "M " + svgString(current) + " L " + svgString(subpathStart);
-        break;
-      default: data = "M " + svgString(current) + " " + commandText(command, current, false);
-    }
-    elements += svg_text::pathElement(pathColor(k++), "none", data);
-  });
+  walkCommands(path,
+               [&](const Path::Command& command, const Point& current, const Point& subpathStart) {
+                 // Each command drawn from the current point: a move alone, a close as its line.
+                 std::string data;
+                 switch (command.kind()) {
+                   case Path::Command::Case::move:
+                     data = commandText(command, current, false);
+                     break;
+                   case Path::Command::Case::close:
+                     data = "M " + svgString(current) + " L " + svgString(subpathStart);
+                     break;
+                   default:
+                     data = "M " + svgString(current) + " " + commandText(command, current, false);
+                 }
+                 elements += svg_text::pathElement(pathColor(k++), "none", data);
+               });
   return svg_text::framedElements(path.bounds(), elements);
 }
 

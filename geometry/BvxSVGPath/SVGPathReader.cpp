@@ -31,18 +31,25 @@ bool isSign(char c) { return c == '+' || c == '-'; }
 // The number of arguments of a drawing command letter; none for any other character.
 std::optional<std::size_t> argumentCount(char letter) {
   switch (letter) {
-    case 'M': case 'm': case 'L': case 'l': case 'T': case 't':
-      return 2;
-    case 'H': case 'h': case 'V': case 'v':
-      return 1;
-    case 'Q': case 'q': case 'S': case 's':
-      return 4;
-    case 'C': case 'c':
-      return 6;
-    case 'A': case 'a':
-      return 7;
-    default:
-      return std::nullopt;
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'T':
+    case 't': return 2;
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v': return 1;
+    case 'Q':
+    case 'q':
+    case 'S':
+    case 's': return 4;
+    case 'C':
+    case 'c': return 6;
+    case 'A':
+    case 'a': return 7;
+    default: return std::nullopt;
   }
 }
 
@@ -153,23 +160,28 @@ class PathDataReader {
     if (!mContour) mContour = Contour(mCurrent, {});
     std::vector<Contour::Component>& components = mContour->components;
     switch (mCommand) {
-      case 'L': case 'l':
+      case 'L':
+      case 'l':
         mCurrent = {n[0], n[1]};
         components.emplace_back(mCurrent);
         break;
-      case 'H': case 'h':
+      case 'H':
+      case 'h':
         mCurrent = {n[0], mCurrent.y};
         components.emplace_back(mCurrent);
         break;
-      case 'V': case 'v':
+      case 'V':
+      case 'v':
         mCurrent = {mCurrent.x, n[0]};
         components.emplace_back(mCurrent);
         break;
-      case 'Q': case 'q':
+      case 'Q':
+      case 'q':
         mCurrent = {n[2], n[3]};
         components.emplace_back(Point(n[0], n[1]), mCurrent);
         break;
-      case 'T': case 't': {
+      case 'T':
+      case 't': {
         // Only a quadratic last segment has a control point to reflect.
         Point control = mCurrent;
         if (!components.empty() && components.back().c0 && !components.back().c1) {
@@ -179,11 +191,13 @@ class PathDataReader {
         components.emplace_back(control, mCurrent);
         break;
       }
-      case 'C': case 'c':
+      case 'C':
+      case 'c':
         mCurrent = {n[4], n[5]};
         components.emplace_back(Point(n[0], n[1]), Point(n[2], n[3]), mCurrent);
         break;
-      case 'S': case 's': {
+      case 'S':
+      case 's': {
         // Any cubic last segment is reflected, also the last piece of an arc.
         Point control = mCurrent;
         if (!components.empty() && components.back().c1) {
@@ -193,15 +207,15 @@ class PathDataReader {
         components.emplace_back(control, Point(n[0], n[1]), mCurrent);
         break;
       }
-      case 'A': case 'a': {
+      case 'A':
+      case 'a': {
         const Point end(n[5], n[6]);
         appendCubicCurvesApproximatingEllipseArc(end, n[0], n[1], (n[2] / 180) * pi, n[3] != 0,
                                                  n[4] != 0, *mContour);
         mCurrent = end;
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -214,22 +228,16 @@ class PathDataReader {
       }
     };
     switch (mCommand) {
-      case 'm': case 'l': case 't':
-        shiftPairs(0, 1);
-        break;
+      case 'm':
+      case 'l':
+      case 't': shiftPairs(0, 1); break;
       case 'h': n[0] += mCurrent.x; break;
       case 'v': n[0] += mCurrent.y; break;
-      case 'q': case 's':
-        shiftPairs(0, 2);
-        break;
-      case 'c':
-        shiftPairs(0, 3);
-        break;
-      case 'a':
-        shiftPairs(5, 1);
-        break;
-      default:
-        break;
+      case 'q':
+      case 's': shiftPairs(0, 2); break;
+      case 'c': shiftPairs(0, 3); break;
+      case 'a': shiftPairs(5, 1); break;
+      default: break;
     }
   }
 

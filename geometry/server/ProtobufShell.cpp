@@ -27,8 +27,7 @@ int reserveStandardOutputForFrames() {
 bool processProtobufMessage(int input, int output) {
   const FrameRead read = readProtobufMessage(input);
   switch (read.outcome) {
-    case FrameRead::Outcome::endOfInput:
-      return false;
+    case FrameRead::Outcome::endOfInput: return false;
     case FrameRead::Outcome::brokenOff:
       throw CommandError("The input ended inside a frame of " +
                          std::to_string(read.announcedLength) + " bytes; " +
@@ -36,8 +35,7 @@ bool processProtobufMessage(int input, int output) {
     case FrameRead::Outcome::lengthRefused:
       throw CommandError("Refused a frame announcing " + std::to_string(read.announcedLength) +
                          " bytes");
-    case FrameRead::Outcome::message:
-      break;
+    case FrameRead::Outcome::message: break;
   }
   BvxGeo::Command command;
   // The host cannot tell which command an empty response answers; it gets one all the

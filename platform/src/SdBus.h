@@ -61,8 +61,7 @@ struct Api {
   // So are those of signals, objects and later answers.
   bool EventsLoaded() const {
     return Loaded() && process && addMatch && addObject && slotUnref && messageNewMethodCall && messageAppend &&
-           callAsync && messageGetMember && messageGetPath && messageGetError && replyMethodReturn &&
-           replyMethodError;
+           callAsync && messageGetMember && messageGetPath && messageGetError && replyMethodReturn && replyMethodError;
   }
 };
 

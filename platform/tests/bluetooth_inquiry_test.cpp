@@ -42,7 +42,8 @@ TEST_F(BluezInquiryTest, NoAdapterWithoutTheDaemon) {
   auto backend = platform::MakeBluezInquiryBackend();
   EXPECT_FALSE(backend->AdapterAvailable());
   bool complete = false;
-  backend->StartInquiry(1s, [](const platform::FoundBluetoothDevice&) {}, [&] { complete = true; });
+  backend->StartInquiry(
+      1s, [](const platform::FoundBluetoothDevice&) {}, [&] { complete = true; });
   EXPECT_TRUE(complete) << "an inquiry that cannot start ends at once";
 }
 

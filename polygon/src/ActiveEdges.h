@@ -25,8 +25,8 @@ struct Contribution {
 
 // What a bundle holds beyond its representative member.
 struct BundleMembers {
-  std::vector<int> edges;                   // the other members
-  std::vector<Contribution> operands;       // the other operands' parts
+  std::vector<int> edges;              // the other members
+  std::vector<Contribution> operands;  // the other operands' parts
 };
 
 struct ActiveEdge {
@@ -38,12 +38,12 @@ struct ActiveEdge {
   double topY = 0;      // the lowest top among the members: where the first of them ends
   double dx = 0;        // rounded: for estimates only
   double runError = 0;  // the part of an x estimate's error bound that comes from the run
-  double xTop = 0;        // x at the current beam's top, rounded, and its error bound
+  double xTop = 0;      // x at the current beam's top, rounded, and its error bound
   double xTopError = 0;
-  double xBottom = 0;     // x at the beam's bottom, rounded
-  int edge = -1;          // the representative member (a SweepEdge)
-  int bundle = -1;        // its BundleMembers, for a bundle
-  Contribution own;       // the representative's operand
+  double xBottom = 0;  // x at the beam's bottom, rounded
+  int edge = -1;       // the representative member (a SweepEdge)
+  int bundle = -1;     // its BundleMembers, for a bundle
+  Contribution own;    // the representative's operand
   int stateLeft = 0;
   int stateRight = 0;
   int chain = -1;     // the output chain this edge is growing, or -1

@@ -334,8 +334,8 @@ int Sweep::NewActiveEdge(std::span<const int> members) {
       continue;
     }
     std::vector<Contribution>& others = mPool.MakeBundle(index).operands;
-    const auto same = std::find_if(others.begin(), others.end(),
-                                   [&](const Contribution& c) { return c.operand == edge.operand; });
+    const auto same =
+        std::find_if(others.begin(), others.end(), [&](const Contribution& c) { return c.operand == edge.operand; });
     if (same != others.end()) {
       same->delta += edge.windDelta;
     } else {

@@ -38,8 +38,8 @@ BooleanResult Sweep::Run() {
 void Sweep::AddWork(std::uint64_t units) {
   mWork += units;
   if (mWork > mMaxWork) {
-    throw PolygonWorkLimitError("the polygon operation needs more than its work limit of " +
-                                std::to_string(mMaxWork) + " units");
+    throw PolygonWorkLimitError("the polygon operation needs more than its work limit of " + std::to_string(mMaxWork) +
+                                " units");
   }
 }
 

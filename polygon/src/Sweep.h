@@ -78,9 +78,7 @@ class Sweep {
   }
   int CompareToX(int index, double y, double x) const;
   bool TieAt(int a, int b, double y) const;
-  int LastWinding(int operand) const {
-    return mLastWindStamp[operand] == mStamp ? mLastWind[operand] : 0;
-  }
+  int LastWinding(int operand) const { return mLastWindStamp[operand] == mStamp ? mLastWind[operand] : 0; }
   void NoteWindings(const ActiveEdge& e) {
     mLastWind[e.own.operand] = e.own.windLeft + e.own.delta;
     mLastWindStamp[e.own.operand] = mStamp;

@@ -95,14 +95,16 @@ class BridgeProcess {
     for (;;) {
       if (mBuffer.size() >= kFrameHeader) {
         const size_t length = static_cast<uint8_t>(mBuffer[0]) | static_cast<uint8_t>(mBuffer[1]) << 8 |
-                              static_cast<uint8_t>(mBuffer[2]) << 16 | static_cast<size_t>(static_cast<uint8_t>(mBuffer[3])) << 24;
+                              static_cast<uint8_t>(mBuffer[2]) << 16 |
+                              static_cast<size_t>(static_cast<uint8_t>(mBuffer[3])) << 24;
         if (mBuffer.size() >= kFrameHeader + length) {
           std::string body = mBuffer.substr(kFrameHeader, length);
           mBuffer.erase(0, kFrameHeader + length);
           return body;
         }
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return std::nullopt;
       pollfd readable{mOutput, POLLIN, 0};
       if (poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;

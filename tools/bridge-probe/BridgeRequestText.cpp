@@ -17,7 +17,8 @@ namespace {
 class ErrorCollector : public google::protobuf::io::ErrorCollector {
  public:
   void AddError(int line, int column, const std::string& message) override {
-    if (text.empty()) text = "line " + std::to_string(line + 1) + ", column " + std::to_string(column + 1) + ": " + message;
+    if (text.empty())
+      text = "line " + std::to_string(line + 1) + ", column " + std::to_string(column + 1) + ": " + message;
   }
   std::string text;
 };
@@ -52,7 +53,8 @@ std::string EncipheredRequestFrame(const NativeModel::Bridge::PBCommonBridge& re
 
 std::string ReplyText(const std::string& body) {
   NativeModel::Bridge::PBCommonBridge reply;
-  if (!reply.ParseFromString(body)) return "# a reply of " + std::to_string(body.size()) + " bytes that does not parse\n";
+  if (!reply.ParseFromString(body))
+    return "# a reply of " + std::to_string(body.size()) + " bytes that does not parse\n";
   std::string text;
   google::protobuf::TextFormat::PrintToString(reply, &text);
   return text;

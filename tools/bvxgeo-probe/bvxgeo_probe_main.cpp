@@ -59,9 +59,8 @@ std::string answerText(const std::string& responseBytes) {
 std::string libraryAnswer(const std::string& commandBytes) {
   uint8_t* response = nullptr;
   int32_t length = 0;
-  BvxGeoExecuteProtobufCommandWithAllocatedResponse(
-      reinterpret_cast<const uint8_t*>(commandBytes.data()),
-      static_cast<int32_t>(commandBytes.size()), &response, &length);
+  BvxGeoExecuteProtobufCommandWithAllocatedResponse(reinterpret_cast<const uint8_t*>(commandBytes.data()),
+                                                    static_cast<int32_t>(commandBytes.size()), &response, &length);
   std::string bytes(reinterpret_cast<const char*>(response), static_cast<size_t>(length));
   BvxGeoDeallocateExecuteProtobufCommandResponse(response);
   return bytes;
@@ -69,8 +68,7 @@ std::string libraryAnswer(const std::string& commandBytes) {
 
 // The library as the server's protobuf shell: each frame in answered by a frame out.
 int relayFrames() {
-  const std::string input((std::istreambuf_iterator<char>(std::cin)),
-                          std::istreambuf_iterator<char>());
+  const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   const auto frames = testkit::Unframe(input);
   if (!frames) {
     std::cerr << "bvxgeo-probe: the input does not end on a frame boundary\n";
@@ -85,8 +83,7 @@ int runCommandLine(const std::vector<std::string>& words) {
   for (const std::string& word : words) arguments.push_back(word.c_str());
   char* output = nullptr;
   char* error = nullptr;
-  BvxGeoExecuteCommandWithAllocatedResult(static_cast<int32_t>(arguments.size()), arguments.data(),
-                                          &output, &error);
+  BvxGeoExecuteCommandWithAllocatedResult(static_cast<int32_t>(arguments.size()), arguments.data(), &output, &error);
   std::cout << output;
   std::cerr << error;
   const bool failed = error[0] != '\0';
@@ -119,8 +116,7 @@ int main(int argc, char** argv) {
     } else if (argument == "--timeout-ms" && i + 1 < argc) {
       run.timeout = std::chrono::milliseconds(std::stol(argv[++i]));
     } else if (argument == "-") {
-      commandTexts.emplace_back(std::istreambuf_iterator<char>(std::cin),
-                                std::istreambuf_iterator<char>());
+      commandTexts.emplace_back(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else if (argument.rfind("--", 0) == 0) {
       return usage();
     } else {
@@ -140,8 +136,7 @@ int main(int argc, char** argv) {
   }
 
   if (library) {
-    for (const std::string& command : commands)
-      std::cout << answerText(libraryAnswer(command)) << "\n";
+    for (const std::string& command : commands) std::cout << answerText(libraryAnswer(command)) << "\n";
     return 0;
   }
   run.path = serverPath;
@@ -154,8 +149,7 @@ int main(int argc, char** argv) {
   if (!answers) std::cerr << "bvxgeo-probe: the server's output did not end on a frame boundary\n";
   if (result.timedOut) std::cerr << "bvxgeo-probe: the server did not end within the time-out\n";
   if (result.exitStatus != 0) {
-    std::cerr << result.err << "bvxgeo-probe: the server ended with status " << result.exitStatus
-              << "\n";
+    std::cerr << result.err << "bvxgeo-probe: the server ended with status " << result.exitStatus << "\n";
   }
   return answers && !result.timedOut && result.exitStatus == 0 ? 0 : 1;
 }

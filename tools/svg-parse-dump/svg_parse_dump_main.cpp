@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (argc == 3 && std::string(argv[1]) == "--schemas")
-    return svg_parse_dump::writeSchemas(argv[2], std::cerr);
+  if (argc == 3 && std::string(argv[1]) == "--schemas") return svg_parse_dump::writeSchemas(argv[2], std::cerr);
   if (argc != 2) return usage();
   const std::string source = argv[1];
   std::string document;

@@ -11,9 +11,7 @@ std::string LengthPrefix(int32_t length) {
   return prefix;
 }
 
-std::string Frame(const std::string& body) {
-  return LengthPrefix(static_cast<int32_t>(body.size())) + body;
-}
+std::string Frame(const std::string& body) { return LengthPrefix(static_cast<int32_t>(body.size())) + body; }
 
 uint32_t PrefixedLength(const std::string& prefix) {
   uint32_t length = 0;

@@ -105,7 +105,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
   const auto deadline = std::chrono::steady_clock::now() + Scaled(run.timeout);
   char buffer[65536];
   while (outOpen || errOpen) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       ::kill(pid, SIGKILL);

@@ -19,8 +19,7 @@ namespace testkit {
 
 ProgramSession::ProgramSession(const std::string& path, const std::vector<std::string>& arguments) {
   int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0)
-    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   if (::pipe2(out, O_CLOEXEC) != 0) {
     ::close(in[0]);
     ::close(in[1]);

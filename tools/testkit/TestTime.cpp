@@ -25,7 +25,8 @@ double TestTimeScale() {
 }
 
 std::chrono::milliseconds Scaled(std::chrono::milliseconds deadline) {
-  return std::chrono::milliseconds(static_cast<long long>(std::ceil(static_cast<double>(deadline.count()) * TestTimeScale())));
+  return std::chrono::milliseconds(
+      static_cast<long long>(std::ceil(static_cast<double>(deadline.count()) * TestTimeScale())));
 }
 
 }  // namespace testkit

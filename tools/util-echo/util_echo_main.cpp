@@ -11,9 +11,10 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs("usage: util-echo [-v|--version]\n"
-               "  echoes every framed message on standard input back on standard output\n",
-               stdout);
+    std::fputs(
+        "usage: util-echo [-v|--version]\n"
+        "  echoes every framed message on standard input back on standard output\n",
+        stdout);
     return 0;
   }
   if (!ParseParams(argc, argv)) return 0;

@@ -16,9 +16,7 @@ constexpr std::array<uint8_t, 256> BuildDecodeTable() {
   return table;
 }
 
-bool IsBase64WhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBase64WhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
@@ -69,8 +67,7 @@ bool Base64::FromBase64(std::string text, std::vector<uint8_t>& bytes) {
     const unsigned r = m_Bases64DecodeChars[static_cast<uint8_t>(text[i + 2])];
     const unsigned s = m_Bases64DecodeChars[static_cast<uint8_t>(text[i + 3])];
     const uint8_t group[3] = {static_cast<uint8_t>((p << 2) | ((q >> 4) & 3)),
-                              static_cast<uint8_t>((q << 4) | ((r >> 2) & 15)),
-                              static_cast<uint8_t>((r << 6) + s)};
+                              static_cast<uint8_t>((q << 4) | ((r >> 2) & 15)), static_cast<uint8_t>((r << 6) + s)};
     for (uint8_t byte : group) {
       if (bytes.size() < size) bytes.push_back(byte);
     }

@@ -59,8 +59,7 @@ double HalvesPolygonLength(const Piece& p) {
 
 // Appends the points that stand for the piece and returns true when it is flat
 // within the tolerances; returns false, appending nothing, when it must be halved.
-bool AppendIfFlat(const Piece& p, double toleranceSquare, double angleTolerance,
-                  std::vector<_POINTDOUBLE>& points) {
+bool AppendIfFlat(const Piece& p, double toleranceSquare, double angleTolerance, std::vector<_POINTDOUBLE>& points) {
   const double dx = p.x4 - p.x1;
   const double dy = p.y4 - p.y1;
   const double d2 = (p.x2 - p.x4) * dy - (p.y2 - p.y4) * dx;

@@ -24,8 +24,8 @@ std::vector<uint8_t> CbcEncrypt(const uint8_t* keyMaterial, const uint8_t* data,
   if (length == 0) return {};
   if (length > INT_MAX) throw std::length_error("data too long for one AES call");
   int outLength = 0;
-  MallocBuffer cipherText(EncryptionUtil::CbcEncryption(keyMaterial + kIvLength, keyMaterial, data,
-                                                        static_cast<int>(length), outLength));
+  MallocBuffer cipherText(
+      EncryptionUtil::CbcEncryption(keyMaterial + kIvLength, keyMaterial, data, static_cast<int>(length), outLength));
   if (!cipherText) return {};
   return std::vector<uint8_t>(cipherText.get(), cipherText.get() + outLength);
 }
@@ -33,8 +33,8 @@ std::vector<uint8_t> CbcEncrypt(const uint8_t* keyMaterial, const uint8_t* data,
 std::optional<Plaintext> CbcDecrypt(const uint8_t* keyMaterial, const uint8_t* data, size_t length) {
   if (length > INT_MAX) return std::nullopt;
   int outLength = 0;
-  MallocBuffer plainText(EncryptionUtil::CbcDecryption(keyMaterial + kIvLength, keyMaterial, data,
-                                                       static_cast<int>(length), outLength));
+  MallocBuffer plainText(
+      EncryptionUtil::CbcDecryption(keyMaterial + kIvLength, keyMaterial, data, static_cast<int>(length), outLength));
   if (!plainText) return std::nullopt;
   // The canvas build's buffer for an empty input holds no bytes.
   Plaintext result;

@@ -21,8 +21,8 @@ bool PathUtil::UnzipToPath(const std::string& zipFile, const std::string& folder
   static constexpr char kTool[] = "/usr/bin/unzip";
   // An argument vector, no shell: the paths reach the tool as given.
   std::string arguments[] = {kTool, "-o", NotAnOption(zipFile), "-d", NotAnOption(folder)};
-  char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(),
-                  arguments[4].data(), nullptr};
+  char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                  arguments[3].data(), arguments[4].data(), nullptr};
 
   // Our standard output carries framed messages and standard input the peer's
   // requests: the tool gets neither. Its listing goes nowhere, so it can never block

@@ -55,9 +55,7 @@ int ProcessUtil::WriteAllToDescriptor(int fd, const uint8_t* buffer, size_t coun
   return 0;
 }
 
-bool ProcessUtil::ReadProtoMessage(google::protobuf::MessageLite& message) {
-  return ReadProtoMessage(stdin, message);
-}
+bool ProcessUtil::ReadProtoMessage(google::protobuf::MessageLite& message) { return ReadProtoMessage(stdin, message); }
 
 bool ProcessUtil::ReadProtoMessage(FILE* input, google::protobuf::MessageLite& message) {
   return ReadProtoFrame(input, message) == FrameRead::Message;
@@ -127,8 +125,8 @@ std::vector<uint8_t> ProcessUtil::FrameMessage(const google::protobuf::MessageLi
 }
 
 int32_t ProcessUtil::DecodeFrameLength(const uint8_t bytes[4]) {
-  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                         uint32_t(bytes[3]) << 24;
+  const uint32_t value =
+      uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
   return static_cast<int32_t>(value);
 }
 

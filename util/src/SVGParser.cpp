@@ -31,26 +31,20 @@ int16_t PointsForAction(const std::string& text, unsigned long pos) {
     case 'M':
     case 'm':
     case 'L':
-    case 'l':
-      return 2;
+    case 'l': return 2;
     case 'C':
-    case 'c':
-      return 6;
+    case 'c': return 6;
     case 'Q':
     case 'q':
     case 'S':
-    case 's':
-      return 4;
+    case 's': return 4;
     case 'H':
     case 'h':
     case 'V':
-    case 'v':
-      return 1;
+    case 'v': return 1;
     case 'Z':
-    case 'z':
-      return 0;
-    default:
-      return -1;
+    case 'z': return 0;
+    default: return -1;
   }
 }
 
@@ -92,8 +86,7 @@ bool ReadNumberRun(const std::string& text, unsigned long pos, double& value, un
     return true;
   }
   // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
-  while (end < size && (IsNumberCharacter(data[end]) || (data[end] == '+' && end > pos && data[end - 1] == 'e')))
-    ++end;
+  while (end < size && (IsNumberCharacter(data[end]) || (data[end] == '+' && end > pos && data[end - 1] == 'e'))) ++end;
   next = end;
   if (end <= pos) return false;
   return StringUtil::StringToDouble(std::string_view(text).substr(pos, end - pos), value);

@@ -89,8 +89,7 @@ void _SVGNodeLineTo::UpdateNodeBoundingRect() {
 
 // --- _SVGNodeClosePath --------------------------------------------------------------
 
-_SVGNodeClosePath::_SVGNodeClosePath(const _POINTDOUBLE& start, const _POINTDOUBLE& end)
-    : _SVGNode('Z', start, end) {
+_SVGNodeClosePath::_SVGNodeClosePath(const _POINTDOUBLE& start, const _POINTDOUBLE& end) : _SVGNode('Z', start, end) {
   _SVGNodeClosePath::UpdateNodeBoundingRect();
 }
 
@@ -119,9 +118,7 @@ _SVGNodeCurveTo::_SVGNodeCurveTo(const _POINTDOUBLE& start, const _POINTDOUBLE& 
   _SVGNodeCurveTo::UpdateNodeBoundingRect();
 }
 
-_SVGNodeCurveTo::_SVGNodeCurveTo(const _SVGNodeCurveTo& other) : _SVGNode(other) {
-  _SVGNodeCurveTo::CloneFrom(other);
-}
+_SVGNodeCurveTo::_SVGNodeCurveTo(const _SVGNodeCurveTo& other) : _SVGNode(other) { _SVGNodeCurveTo::CloneFrom(other); }
 
 _SVGNodeCurveTo& _SVGNodeCurveTo::operator=(const _SVGNodeCurveTo& other) {
   _SVGNode::CloneFrom(other);
@@ -304,7 +301,8 @@ std::vector<uint32_t> _SVGContours::ContourActiveFlags() const {
 std::vector<_RECTDOUBLE> _SVGContours::ContoursBoundingRects() const {
   std::vector<_RECTDOUBLE> rects;
   rects.reserve(contours.size());
-  for (const _SVGContour* contour : contours) rects.push_back(contour->isActive ? contour->boundingRect : _RECTDOUBLE());
+  for (const _SVGContour* contour : contours)
+    rects.push_back(contour->isActive ? contour->boundingRect : _RECTDOUBLE());
   return rects;
 }
 

@@ -64,16 +64,16 @@ const std::vector<uint8_t> kNistCbcCiphertext = Hex(
     "b2eb05e2c39be9fcda6c19078c6a9d1b");
 
 std::vector<uint8_t> CbcEncrypt(const std::vector<uint8_t>& data, int& outLength) {
-  Buffer out(EncryptionUtil::CbcEncryption(kNistKey.data(), kNistIv.data(), data.data(),
-                                           static_cast<int>(data.size()), outLength));
+  Buffer out(EncryptionUtil::CbcEncryption(kNistKey.data(), kNistIv.data(), data.data(), static_cast<int>(data.size()),
+                                           outLength));
   if (!out) return {};
   return Contents(out, outLength);
 }
 
 // The whole buffer the decryption returned (its first `bufferLength` bytes).
 std::vector<uint8_t> CbcDecrypt(const std::vector<uint8_t>& data, int bufferLength, int& outLength) {
-  Buffer out(EncryptionUtil::CbcDecryption(kNistKey.data(), kNistIv.data(), data.data(),
-                                           static_cast<int>(data.size()), outLength));
+  Buffer out(EncryptionUtil::CbcDecryption(kNistKey.data(), kNistIv.data(), data.data(), static_cast<int>(data.size()),
+                                           outLength));
   if (!out) return {};
   return Contents(out, bufferLength);
 }
@@ -183,8 +183,8 @@ TEST(AesVariants, RefusalsReturnNullAndNameTheFault) {
   for (const auto& c : cases) {
     int outLength = -7;
     testing::internal::CaptureStderr();
-    Buffer result(c.call(c.useKey ? key : nullptr, c.useIv ? iv : nullptr, c.useData ? data.data() : nullptr,
-                         c.length, outLength));
+    Buffer result(c.call(c.useKey ? key : nullptr, c.useIv ? iv : nullptr, c.useData ? data.data() : nullptr, c.length,
+                         outLength));
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(result) << c.name;
     EXPECT_EQ(outLength, -7) << c.name;

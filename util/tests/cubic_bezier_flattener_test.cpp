@@ -58,17 +58,23 @@ TEST(CubicBezierFlattener, ExactPointListsOfFlatSegments) {
   const Case cases[] = {
       // The halves made at level 0 are flat at once: their midpoints, t = 1/4 and 3/4.
       {"straight", kStraight, false, {{2.5, 0}, {7.5, 0}}},
-      {"straight, length stop: eight pieces of 1.25", kStraight, true,
+      {"straight, length stop: eight pieces of 1.25",
+       kStraight,
+       true,
        {{0.625, 0}, {1.875, 0}, {3.125, 0}, {4.375, 0}, {5.625, 0}, {6.875, 0}, {8.125, 0}, {9.375, 0}}},
       {"four equal points", {3, 4, 3, 4, 3, 4, 3, 4}, false, {{3, 4}, {3, 4}}},
       {"four equal points, length stop", {3, 4, 3, 4, 3, 4, 3, 4}, true, {{3, 4}, {3, 4}}},
       // Control points on the line but beyond the ends: the curve runs back and forth
       // along it, and each point is the curve's own at t = 1/16, 3/16, 3/8, 5/8, 13/16
       // and 15/16 (B(t).x = -6 t (1-t)^2 + 36 t^2 (1-t) + 10 t^3 here).
-      {"collinear, controls beyond the ends", {0, 0, -2, 0, 12, 0, 10, 0}, false,
+      {"collinear, controls beyond the ends",
+       {0, 0, -2, 0, 12, 0, 10, 0},
+       false,
        {{-0.1953125, 0}, {0.3515625, 0}, {2.8125, 0}, {7.1875, 0}, {9.6484375, 0}, {10.1953125, 0}}},
       // The same with start and end together: B(t).x = 12 t (1-t) (2t - 1).
-      {"collinear, closed", {0, 0, -4, 0, 4, 0, 0, 0}, false,
+      {"collinear, closed",
+       {0, 0, -4, 0, 4, 0, 0, 0},
+       false,
        {{-0.615234375, 0}, {-1.142578125, 0}, {-0.703125, 0}, {0.703125, 0}, {1.142578125, 0}, {0.615234375, 0}}},
   };
   for (const Case& c : cases) {

@@ -19,8 +19,8 @@ namespace {
 using util_build::Family;
 using util_build::kFamily;
 
-using util_test::kCanvas;
 using util_test::kBridge;
+using util_test::kCanvas;
 
 std::vector<uint8_t> VariantKeyMaterial() {
   std::vector<uint8_t> key(48);
@@ -70,7 +70,9 @@ std::string Crafted(uint8_t code, uint8_t keyBlockLength, const std::vector<uint
   return Base64Of(bytes);
 }
 
-std::vector<uint8_t> KeyBlock() { return EncryptionUtil::EncryptBytesWithKey(VariantKeyMaterial(), VariantKeyMaterial()); }
+std::vector<uint8_t> KeyBlock() {
+  return EncryptionUtil::EncryptBytesWithKey(VariantKeyMaterial(), VariantKeyMaterial());
+}
 
 template <typename Call>
 std::unique_ptr<CommonError> CommonErrorOf(Call call) {
@@ -123,9 +125,9 @@ TEST(EncryptedPathVariants, TextsRoundTrip) {
       std::string(16, 'x'),
       std::string(1000, 'q'),
       "caf\xc3\xa9 \xf0\x9f\x98\x80",
-      std::string("a\0b", 3),   // inner zero bytes survive
-      std::string(16, '\0'),    // a payload zero throughout comes back whole
-      std::string("ab\0\0", 4), // trailing zeros cannot be told from padding
+      std::string("a\0b", 3),    // inner zero bytes survive
+      std::string(16, '\0'),     // a payload zero throughout comes back whole
+      std::string("ab\0\0", 4),  // trailing zeros cannot be told from padding
   };
   for (const std::string& text : texts) {
     std::string out = "unchanged";
@@ -190,7 +192,8 @@ TEST(EncryptedPathVariants, ListElementsAfterTheFirstAreJoined) {
 
 TEST(EncryptedPathVariants, TextBeforeTheFirstBracketIsKeptOnlyOutsideTheBridge) {
   PathDecrypted decrypted;
-  const bool read = EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(R"(lead["i","p"])"), VariantKeyMaterial(), decrypted);
+  const bool read =
+      EncryptionUtil::DecryptPathWithDefaultKey(Encrypted(R"(lead["i","p"])"), VariantKeyMaterial(), decrypted);
   EXPECT_EQ(read, kBridge);
   EXPECT_EQ(decrypted.info, kBridge ? "i" : "");
   EXPECT_EQ(decrypted.path, kBridge ? "p" : "");
@@ -239,7 +242,8 @@ TEST(EncryptedPathVariants, EmptyOrWrongKeysAndEmptyInputAreRefused) {
        kBridge ? "must be 48 bytes" : "EncryptPath: key must be 48 bytes"},
       {"decrypt, empty input before empty key", [&] { EncryptionUtil::DecryptPathWithDefaultKey("", empty, out); },
        kBridge ? "input is empty" : "DecryptPath: input is empty"},
-      {"decrypt list, empty input", [&] { EncryptionUtil::DecryptPathWithDefaultKey("", VariantKeyMaterial(), decrypted); },
+      {"decrypt list, empty input",
+       [&] { EncryptionUtil::DecryptPathWithDefaultKey("", VariantKeyMaterial(), decrypted); },
        kBridge ? "input is empty" : "DecryptPath: input is empty"},
       {"decrypt, empty key", [&] { EncryptionUtil::DecryptPathWithDefaultKey(valid, empty, out); },
        kBridge ? "key is empty" : "DecryptPath: key is empty"},
@@ -288,7 +292,8 @@ TEST(EncryptedPathVariants, MalformedEnvelopesLeaveTheOutputUnchanged) {
   }
 
   std::string out;
-  EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(valid, VariantKeyMaterial(), out)) << "the crafted form is sound";
+  EXPECT_TRUE(EncryptionUtil::DecryptPathWithDefaultKey(valid, VariantKeyMaterial(), out))
+      << "the crafted form is sound";
   EXPECT_EQ(out, Returned("M0 0L1 1"));
 }
 

@@ -89,7 +89,8 @@ TEST(Framing, InputEndingEarlyIsEndOfInputAndParsesNothing) {
   Sample full;
   full.set_name("a longer name than the cut");
   const std::string frame = WrittenFrame(full);
-  for (const std::string& cut : {std::string(), frame.substr(0, 2), frame.substr(0, 4), frame.substr(0, frame.size() - 1)}) {
+  for (const std::string& cut :
+       {std::string(), frame.substr(0, 2), frame.substr(0, 4), frame.substr(0, frame.size() - 1)}) {
     Input in(cut);
     Sample message;
     message.set_count(7);
@@ -140,7 +141,9 @@ TEST(Framing, NegativeOrAbsurdLengthIsAFramingError) {
 
 TEST(Framing, BytesThatDoNotParseRaiseStatusSeven) {
   // Field 1 as a length-delimited value that runs past the body.
-  const std::string garbage = "\x0a\x10" "ab";
+  const std::string garbage =
+      "\x0a\x10"
+      "ab";
   Input in(LengthBytes(static_cast<uint32_t>(garbage.size())) + garbage);
   Sample message;
   try {

@@ -31,7 +31,7 @@ void ExpectMatrix(const _MATRIXDOUBLE& m, _MATRIXDOUBLE expected, double toleran
 
 TEST(GeometryPoint, TransformAbsDistanceAndOrderings) {
   const _POINTDOUBLE p = _POINTDOUBLE{1, 1}.ApplyTransform(_MATRIXDOUBLE(1, 2, 3, 4, 5, 6));
-  EXPECT_EQ(p.x, 9.0);  // a·x + c·y + e
+  EXPECT_EQ(p.x, 9.0);   // a·x + c·y + e
   EXPECT_EQ(p.y, 12.0);  // b·x + d·y + f
   const _POINTDOUBLE abs = _POINTDOUBLE{-2, 3}.Abs();
   EXPECT_EQ(abs.x, 2.0);
@@ -83,8 +83,8 @@ TEST(GeometryRect, ExpandCases) {
   for (const Case& c : cases) {
     _RECTDOUBLE r = c.receiver;
     r.Expand(c.other);
-    EXPECT_TRUE(r == c.expected) << c.name << ": got " << r.origin.x << "," << r.origin.y << " " << r.size.width
-                                 << "x" << r.size.height;
+    EXPECT_TRUE(r == c.expected) << c.name << ": got " << r.origin.x << "," << r.origin.y << " " << r.size.width << "x"
+                                 << r.size.height;
   }
 }
 

@@ -34,14 +34,18 @@ void ExpectVariantMatrix(const _MATRIXDOUBLE& m, _MATRIXDOUBLE expected, double 
 // The composition "first, then second" of two point mappings, in the SVG layout that
 // ApplyTransform uses in every build.
 _MATRIXDOUBLE ThenSvg(const _MATRIXDOUBLE& first, const _MATRIXDOUBLE& second) {
-  return {second.a * first.a + second.c * first.b, second.b * first.a + second.d * first.b,
-          second.a * first.c + second.c * first.d, second.b * first.c + second.d * first.d,
-          second.a * first.e + second.c * first.f + second.e, second.b * first.e + second.d * first.f + second.f};
+  return {second.a * first.a + second.c * first.b,
+          second.b * first.a + second.d * first.b,
+          second.a * first.c + second.c * first.d,
+          second.b * first.c + second.d * first.d,
+          second.a * first.e + second.c * first.f + second.e,
+          second.b * first.e + second.d * first.f + second.f};
 }
 
 TEST(GeometryMatrixVariants, ArrayLayout) {
   const _MATRIXDOUBLE m(1, 2, 3, 4, 5, 6);
-  const SquareArray expected = kBridge ? SquareArray{1, 2, 0, 3, 4, 0, 5, 6, 1} : SquareArray{1, 2, 3, 4, 5, 6, 0, 0, 1};
+  const SquareArray expected =
+      kBridge ? SquareArray{1, 2, 0, 3, 4, 0, 5, 6, 1} : SquareArray{1, 2, 3, 4, 5, 6, 0, 0, 1};
   EXPECT_EQ(_MATRIXDOUBLE::toArray(m), expected);
   EXPECT_TRUE(_MATRIXDOUBLE::fromArray(expected) == m);
 }

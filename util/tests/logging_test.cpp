@@ -194,7 +194,8 @@ TEST_F(LoggingTest, LoggingGoesOnSafelyWhileTheNameIsReopenedAndClosed) {
   std::vector<std::thread> writers;
   for (int t = 0; t < 6; ++t) {
     writers.emplace_back([t, &stop] {
-      for (int i = 0; !stop.load(); ++i) KELVO_LOG("abc", INFO) << "thread " << t << " line " << i << std::string(80, '.');
+      for (int i = 0; !stop.load(); ++i)
+        KELVO_LOG("abc", INFO) << "thread " << t << " line " << i << std::string(80, '.');
     });
   }
   for (int round = 0; round < 150; ++round) {

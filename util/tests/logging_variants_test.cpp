@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using util_test::kRenderer;
 using util_test::kCanvas;
+using util_test::kRenderer;
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

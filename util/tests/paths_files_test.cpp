@@ -122,8 +122,8 @@ TEST(PathUtilText, FolderFromFilePath) {
     std::string path, expected;
   };
   const Case cases[] = {
-      {"dir/file", "dir"}, {"dir\\file", "dir"}, {"a/b/", "a/b"}, {"file", ""},
-      {"/file", ""},       {"", ""},             {"a\\b/c", "a\\b"}, {"/x/y", "/x"},
+      {"dir/file", "dir"}, {"dir\\file", "dir"}, {"a/b/", "a/b"}, {"file", ""}, {"/file", ""}, {"", ""},
+      {"a\\b/c", "a\\b"},  {"/x/y", "/x"},
   };
   for (const Case& c : cases) EXPECT_EQ(PathUtil::GetFolderFromFilePath(c.path), c.expected) << c.path;
   EXPECT_EQ(PathUtil::GetFolderFromFilePath(std::wstring(L"\u00e9\\f")), L"\u00e9");
@@ -236,14 +236,14 @@ TEST(PathUtilListing, DeepWideListingNamesEveryFileOnce) {
   PutFile(folder / "a/one", "");
   PutFile(folder / "a/b/two", "");
   PutFile(folder / "a/b/c/\xC3\xA9", "");
-  PutFile(folder / "a/b/c/bad\xFFname", "");            // no wide form: left out
+  PutFile(folder / "a/b/c/bad\xFFname", "");                       // no wide form: left out
   fs::create_directory_symlink(folder.path(), folder / "a/loop");  // must not go round for ever
   std::vector<std::wstring> out{L"stale"};
   EXPECT_TRUE(PathUtil::GetAllFilesInPath(Wide(folder.path()), out));
   std::sort(out.begin(), out.end());
   const std::wstring root = Wide(folder.path());
-  std::vector<std::wstring> expected{root + L"/.hidden", root + L"/a/b/c/\u00e9", root + L"/a/b/two",
-                                     root + L"/a/one", root + L"/top"};
+  std::vector<std::wstring> expected{root + L"/.hidden", root + L"/a/b/c/\u00e9", root + L"/a/b/two", root + L"/a/one",
+                                     root + L"/top"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(out, expected);
 }
@@ -466,9 +466,8 @@ TEST(PathUtilUnzip, ExtractsQuietlyAndReportsFailure) {
   TempFolder folder;
   PutFile(folder / "not-a-zip", "plain text");
   bool result = true;
-  std::string printed = StandardOutputDuring(folder, [&] {
-    result = PathUtil::UnzipToPath(folder / "not-a-zip", folder / "out");
-  });
+  std::string printed =
+      StandardOutputDuring(folder, [&] { result = PathUtil::UnzipToPath(folder / "not-a-zip", folder / "out"); });
   EXPECT_FALSE(result);
   EXPECT_EQ(printed, "");
 
@@ -479,9 +478,8 @@ TEST(PathUtilUnzip, ExtractsQuietlyAndReportsFailure) {
   PutFile(folder / "src/inside.txt", "packed");
   const std::string command = "cd '" + folder.path() + "/src' && /usr/bin/zip -q ../archive.zip inside.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  printed = StandardOutputDuring(folder, [&] {
-    result = PathUtil::UnzipToPath(folder / "archive.zip", folder / "out dir");
-  });
+  printed =
+      StandardOutputDuring(folder, [&] { result = PathUtil::UnzipToPath(folder / "archive.zip", folder / "out dir"); });
   EXPECT_TRUE(result);
   EXPECT_EQ(printed, "") << "the tool's listing must not reach our standard output";
   EXPECT_EQ(FileText(folder / "out dir/inside.txt"), "packed");

@@ -273,8 +273,9 @@ TEST(StringUtilNumbers, ReadDoubleReadsAsStrtod) {
     const double expected = strtod_l(text, &end, c);
     const bool expectedRangeError = errno == ERANGE;
     const StringUtil::DoubleRead read = StringUtil::ReadDouble(text);
-    EXPECT_EQ(std::memcmp(&read.value, &expected, sizeof expected) == 0 || (std::isnan(read.value) && std::isnan(expected)),
-              true)
+    EXPECT_EQ(
+        std::memcmp(&read.value, &expected, sizeof expected) == 0 || (std::isnan(read.value) && std::isnan(expected)),
+        true)
         << text << ": " << read.value << " instead of " << expected;
     EXPECT_EQ(read.length, static_cast<size_t>(end - text)) << text;
     EXPECT_EQ(read.outOfRange, expectedRangeError) << text;

@@ -31,8 +31,8 @@ TEST(StringUtilVariants, Int64ToStringOfValuesFromTwoToTheSixtyThree) {
 TEST(StringUtilVariants, StringToDoubleTable) {
   struct Case {
     std::string text;
-    bool ok;          // what every build but the renderer's answers
-    double value;     // the value read; the renderer reads 0 where the others fail
+    bool ok;       // what every build but the renderer's answers
+    double value;  // the value read; the renderer reads 0 where the others fail
   };
   const double huge = std::numeric_limits<double>::infinity();
   const Case cases[] = {

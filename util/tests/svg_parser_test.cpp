@@ -213,8 +213,8 @@ TEST(SVGParser, ScanningHelpers) {
   for (const char* other : {"A", "T", "a", "1", " ", "e"}) EXPECT_FALSE(_SVGParser::IsAtValidSVGAction(other, 0));
   EXPECT_FALSE(_SVGParser::IsAtValidSVGAction("M", 1));
 
-  const std::vector<std::pair<const char*, int16_t>> counts{{"M", 2}, {"l", 2}, {"C", 6}, {"q", 4}, {"S", 4},
-                                                             {"H", 1}, {"v", 1}, {"Z", 0}, {"A", -1}, {"", -1}};
+  const std::vector<std::pair<const char*, int16_t>> counts{{"M", 2}, {"l", 2}, {"C", 6}, {"q", 4},  {"S", 4},
+                                                            {"H", 1}, {"v", 1}, {"Z", 0}, {"A", -1}, {"", -1}};
   for (const auto& [letter, count] : counts) EXPECT_EQ(_SVGParser::NumberOfPointsForAction(letter, 0), count);
 
   for (const char* start : {"-", ".", "0", "9"}) EXPECT_TRUE(_SVGParser::IsAtNumericValue(start, 0));
@@ -256,9 +256,8 @@ TEST(SVGParser, NumberRunsReadAsTheGeneralReaderReadsThem) {
     for (size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
     const unsigned long pos = random() % 3 == 0 ? random() % text.size() : 0;
     unsigned long runEnd = pos;
-    while (runEnd < text.size() &&
-           (std::string_view(".-0123456789e").find(text[runEnd]) != std::string_view::npos ||
-            (text[runEnd] == '+' && runEnd > pos && text[runEnd - 1] == 'e')))
+    while (runEnd < text.size() && (std::string_view(".-0123456789e").find(text[runEnd]) != std::string_view::npos ||
+                                    (text[runEnd] == '+' && runEnd > pos && text[runEnd - 1] == 'e')))
       ++runEnd;
     double expected = 0.5;
     const bool expectedRead =

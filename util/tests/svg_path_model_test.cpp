@@ -88,10 +88,10 @@ TEST(SVGNode, ClonesAndCopiesAreDeepAndKeepTheKind) {
 }
 
 TEST(SVGContour, TextRectangleAndClosedness) {
-  std::vector<_SVGNode*> nodes{
-      new _SVGNodeMoveTo({0, 0}, {10, 20}), new _SVGNodeLineTo({10, 20}, {30, 40}),
-      new _SVGNodeLineTo({30, 40}, {50, 60}), new _SVGNodeCurveTo({50, 60}, {5, 6}, {1, 2}, {3, 4}),
-      new _SVGNodeClosePath({5, 6}, {10, 20})};
+  std::vector<_SVGNode*> nodes{new _SVGNodeMoveTo({0, 0}, {10, 20}), new _SVGNodeLineTo({10, 20}, {30, 40}),
+                               new _SVGNodeLineTo({30, 40}, {50, 60}),
+                               new _SVGNodeCurveTo({50, 60}, {5, 6}, {1, 2}, {3, 4}),
+                               new _SVGNodeClosePath({5, 6}, {10, 20})};
   const _SVGContour contour(std::move(nodes));
   EXPECT_EQ(contour.ContourPath(), "M 10 20 L 30 40 50 60 C 1 2 3 4 5 6 Z");
   EXPECT_TRUE(contour.isClosed);

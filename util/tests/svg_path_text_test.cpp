@@ -81,7 +81,7 @@ TEST(SVGPathTokenizer, FindsCommandsAndStopsBeforeNumbers) {
 
 TEST(SVGPathUtil, PathCommandCodes) {
   const std::pair<const char*, int> cases[] = {
-      {"m", 1}, {"M", 2}, {"c", 3},  {"C", 4},  {"h", 5},  {"H", 6},  {"v", 7},  {"V", 8},  {"l", 9},
+      {"m", 1},  {"M", 2},  {"c", 3},  {"C", 4}, {"h", 5},  {"H", 6},  {"v", 7},  {"V", 8},  {"l", 9},
       {"L", 10}, {"z", 11}, {"Z", 12}, {"", 0},  {"S", -1}, {"s", -1}, {"Q", -1}, {"A", -1}, {"MM", -1},
   };
   for (const auto& [letter, code] : cases) EXPECT_EQ(SVGPathUtil::PathCommandCode(letter), code) << letter;
@@ -255,10 +255,10 @@ TEST(SVGPathUtil, BoundsAreThoseOfAllThePoints) {
     for (int k = 0; k < count; ++k) {
       const std::string& command = commands[random() % commands.size()];
       path += command + " ";
-      const int numbers = command == "C" || command == "c" ? 6
-                          : command == "Z" || command == "z" ? 0
+      const int numbers = command == "C" || command == "c"                                       ? 6
+                          : command == "Z" || command == "z"                                     ? 0
                           : command == "H" || command == "h" || command == "V" || command == "v" ? 1
-                                                                                                  : 2;
+                                                                                                 : 2;
       for (int n = 0; n < numbers; ++n) {
         const uint64_t form = random() % 8;
         path += form == 0 ? "0 " : form == 1 ? "-0 " : std::to_string(uniform(-1, 1) * scale) + " ";
@@ -329,8 +329,8 @@ TEST(SVGPathUtil, GetPathNodesReplacesTheListWithOneNodePerCommand) {
     _POINTDOUBLE point, control1, control2;
   };
   const Expected expected[] = {
-      {2, {1, 2}, kNoPoint, kNoPoint},   {10, {3, 4}, kNoPoint, kNoPoint}, {6, {8, 4}, kNoPoint, kNoPoint},
-      {8, {8, 10}, kNoPoint, kNoPoint},  {4, {11, 12}, {7, 8}, {9, 10}},
+      {2, {1, 2}, kNoPoint, kNoPoint},  {10, {3, 4}, kNoPoint, kNoPoint}, {6, {8, 4}, kNoPoint, kNoPoint},
+      {8, {8, 10}, kNoPoint, kNoPoint}, {4, {11, 12}, {7, 8}, {9, 10}},
   };
   ASSERT_EQ(nodes.size(), std::size(expected));
   for (size_t i = 0; i < nodes.size(); ++i) {

@@ -34,8 +34,9 @@ TEST(SVGPathTextVariants, TextsAreTheSameInEveryBuild) {
 
   std::string element;
   SVGPathUtil::WriteSVGPath("M 0 0", matrix, "#00FF00", "", 0.25, "black", {4, 2}, element);
-  EXPECT_EQ(element, "<path fill-rule=\"evenodd\" transform=\"matrix(2,0.5,-1,3,10,-20)\" fill=\"#00FF00\" "
-                     "stroke=\"black\" stroke-width=\"0.25\" stroke-dasharray=\"4,2\" d=\"M 0 0\" />");
+  EXPECT_EQ(element,
+            "<path fill-rule=\"evenodd\" transform=\"matrix(2,0.5,-1,3,10,-20)\" fill=\"#00FF00\" "
+            "stroke=\"black\" stroke-width=\"0.25\" stroke-dasharray=\"4,2\" d=\"M 0 0\" />");
 
   std::string opening, closing;
   SVGPathUtil::WriteSVGDocumentTags(_SIZE_INT(640, 480), {0, 0}, {8.5, 11}, "", opening, closing);

@@ -23,16 +23,22 @@ TEST(SVGDocumentWriters, DocumentTags) {
   };
   const Case cases[] = {
       {{200, 100}, {0, 0}, {20, 10}, "", " viewBox=\"0 0 20 10\" width=\"200\" height=\"100\""},
-      {{200, 100}, {0, 0}, {20, 10}, "none",
+      {{200, 100},
+       {0, 0},
+       {20, 10},
+       "none",
        " preserveAspectRatio=\"none\" viewBox=\"0 0 20 10\" width=\"200\" height=\"100\""},
-      {{0, 7}, {0.5, 0.00001}, {1234567, 0.1}, "xMidYMid meet",
+      {{0, 7},
+       {0.5, 0.00001},
+       {1234567, 0.1},
+       "xMidYMid meet",
        " preserveAspectRatio=\"xMidYMid meet\" viewBox=\"0.5 1e-05 1.23457e+06 0.1\" width=\"0\" height=\"7\""},
   };
   for (const Case& c : cases) {
     std::string opening = "stale", closing = "stale";
     SVGPathUtil::WriteSVGDocumentTags(c.size, c.origin, c.viewBoxSize, c.aspectRatio, opening, closing);
-    EXPECT_EQ(opening, kDeclaration + "<svg " + kNamespaces + " xml:space=\"preserve\"" + c.attributesAfterSpace +
-                           ">\n");
+    EXPECT_EQ(opening,
+              kDeclaration + "<svg " + kNamespaces + " xml:space=\"preserve\"" + c.attributesAfterSpace + ">\n");
     EXPECT_EQ(closing, "</svg>");
   }
 }
@@ -56,7 +62,12 @@ TEST(SVGDocumentWriters, PathElement) {
     std::string expectedPaint;  // the attributes between transform and d
   };
   const Case cases[] = {
-      {"everything", "#FF0000", "", 0.5, "#000000", {2, 1},
+      {"everything",
+       "#FF0000",
+       "",
+       0.5,
+       "#000000",
+       {2, 1},
        " fill=\"#FF0000\" stroke=\"#000000\" stroke-width=\"0.5\" stroke-dasharray=\"2,1\""},
       // clang-format off
       {"a pattern wins over a colour", "#FF0000", "p1", 0, "", {}, " fill=\"url(#p1)\""},
@@ -65,7 +76,7 @@ TEST(SVGDocumentWriters, PathElement) {
       {"no width at 0 or below", "", "", -1, "blue", {}, " fill=\"none\" stroke=\"blue\""},
       {"one dash", "", "", 0, "", {3}, " fill=\"none\" stroke-dasharray=\"3\""},
       {"numbers in %g", "", "", 0.0001, "", {1e6, 0.25, 1e-5},
-      // clang-format on
+       // clang-format on
        " fill=\"none\" stroke-width=\"0.0001\" stroke-dasharray=\"1e+06,0.25,1e-05\""},
   };
   for (const Case& c : cases) {
@@ -79,16 +90,18 @@ TEST(SVGDocumentWriters, PathElement) {
 
   std::string element;
   SVGPathUtil::WriteSVGPath("M 0 0", _MATRIXDOUBLE(1, 0, 0, -1, 0, 1234567), "", "", 0, "", {}, element);
-  EXPECT_EQ(element, "<path fill-rule=\"evenodd\" transform=\"matrix(1,0,0,-1,0,1.23457e+06)\" fill=\"none\" "
-                     "d=\"M 0 0\" />");
+  EXPECT_EQ(element,
+            "<path fill-rule=\"evenodd\" transform=\"matrix(1,0,0,-1,0,1.23457e+06)\" fill=\"none\" "
+            "d=\"M 0 0\" />");
 }
 
 // Caller texts cannot end an attribute or open a tag of their own.
 TEST(SVGDocumentWriters, AttributeValuesAreEscaped) {
   std::string element;
   SVGPathUtil::WriteSVGPath("M 0 0\"/><script/>", _MATRIXDOUBLE(), "", "a&b", 0, "x\"y", {}, element);
-  EXPECT_EQ(element, "<path fill-rule=\"evenodd\" transform=\"matrix(1,0,0,1,0,0)\" fill=\"url(#a&amp;b)\" "
-                     "stroke=\"x&quot;y\" d=\"M 0 0&quot;/&gt;&lt;script/&gt;\" />");
+  EXPECT_EQ(element,
+            "<path fill-rule=\"evenodd\" transform=\"matrix(1,0,0,1,0,0)\" fill=\"url(#a&amp;b)\" "
+            "stroke=\"x&quot;y\" d=\"M 0 0&quot;/&gt;&lt;script/&gt;\" />");
   EXPECT_NE(SVGPathUtil::WriteOutlineSVG("M 0 0\" onload=\"x").find("d=\"M 0 0&quot; onload=&quot;x\""),
             std::string::npos);
 }
@@ -134,10 +147,9 @@ TEST(SVGDocumentWriters, ContoursDocument) {
                 "\t<path fill=\"none\" stroke-width=\"0.4\" stroke-linecap=\"round\" stroke=\"maroon\" "
                 "d=\"M 5 -5 L 20 5\" /> \n"
                 "</svg> \n");
-  EXPECT_EQ(SVGPathUtil::WriteContoursSVG({}),
-            kDeclaration + "<svg " + kNamespaces +
-                " x=\"0\" y=\"0\" viewbox=\"0 0 0 0\" xml:space=\"preserve\">\n"
-                "</svg> \n");
+  EXPECT_EQ(SVGPathUtil::WriteContoursSVG({}), kDeclaration + "<svg " + kNamespaces +
+                                                   " x=\"0\" y=\"0\" viewbox=\"0 0 0 0\" xml:space=\"preserve\">\n"
+                                                   "</svg> \n");
 }
 
 TEST(SVGDocumentWriters, ContourColoursRepeatAfterTwelve) {

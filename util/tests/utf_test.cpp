@@ -64,7 +64,10 @@ TEST(Utf8Codec, RefusesIllFormedBytes) {
   ExpectDecodeError("\xF8\x88\x80\x80\x80", "five-byte lead");
   ExpectDecodeError("\x80", "stray continuation byte");
   ExpectDecodeError("a\xBF", "continuation byte after ASCII");
-  ExpectDecodeError("\xC3" "A", "lead followed by a non-continuation");
+  ExpectDecodeError(
+      "\xC3"
+      "A",
+      "lead followed by a non-continuation");
   ExpectDecodeError("\xC0\x80", "overlong NUL");
   ExpectDecodeError("\xC1\xBF", "overlong two-byte");
   ExpectDecodeError("\xE0\x9F\xBF", "overlong three-byte");

@@ -5,9 +5,13 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-bool IsLirretKind(int machineType) { return machineType == NativeModel::LIRRET_MT || machineType == NativeModel::LIRRETXL_MT; }
+bool IsLirretKind(int machineType) {
+  return machineType == NativeModel::LIRRET_MT || machineType == NativeModel::LIRRETXL_MT;
+}
 
-bool IsLirretOrDastroKind(int machineType) { return IsLirretKind(machineType) || machineType == NativeModel::DASTRO_MT; }
+bool IsLirretOrDastroKind(int machineType) {
+  return IsLirretKind(machineType) || machineType == NativeModel::DASTRO_MT;
+}
 
 constexpr double kDefaultVelocity = 4.0;
 constexpr double kDefaultAcceleration = 13.0;
@@ -33,10 +37,8 @@ bool IsDetectableToolType(int toolType, int machineType) {
     case NativeModel::WAVE_TOOL_TT:
     case NativeModel::ENGRAVE_TOOL_TT:
     case NativeModel::DOUBLE_SCORING_WHEEL_TT:
-    case NativeModel::DEEP_CUT_TT:
-      return true;
-    default:
-      return false;
+    case NativeModel::DEEP_CUT_TT: return true;
+    default: return false;
   }
 }
 

@@ -21,12 +21,9 @@ namespace {
 
 int32_t TransportKindOf(nb::PBConnectionType connection) {
   switch (connection) {
-    case nb::BLUETOOTH_CT:
-      return kBluetoothTransport;
-    case nb::HID_CT:
-      return kHidTransport;
-    default:
-      return kSerialTransport;
+    case nb::BLUETOOTH_CT: return kBluetoothTransport;
+    case nb::HID_CT: return kHidTransport;
+    default: return kSerialTransport;
   }
 }
 

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -140,7 +140,8 @@ int BridgeMain(int argc, char** argv, BridgeDispatch dispatch) {
   if (!threadsEnded) KELVO_LOG(BridgeLogName(), ERROR) << "::MAIN() an interaction thread did not end";
 
   const bool failed = !pendingError.exception().empty();
-  KELVO_LOG(BridgeLogName(), TRACE) << "RESPONSE: <edited out json lite>\n" << "";
+  KELVO_LOG(BridgeLogName(), TRACE) << "RESPONSE: <edited out json lite>\n"
+                                    << "";
   KELVO_LOG(BridgeLogName(), INFO) << "::MAIN() Exiting With Status [" << (failed ? 5 : 0) << "]";
   KelvoOutput2FILE::CloseLogFile(BridgeLogName());
   if (failed) {

@@ -140,6 +140,7 @@ bool ReadBridgeRequest(NativeModel::Bridge::PBCommonBridge& request) {
     KELVO_LOG(BridgeLogName(), ERROR) << "a request of " << length << " bytes does not parse; dropped";
     return false;
   }
-  KELVO_LOG(BridgeLogName(), TRACE) << "REQUEST: <json edited out with lite runtime>\n" << "";
+  KELVO_LOG(BridgeLogName(), TRACE) << "REQUEST: <json edited out with lite runtime>\n"
+                                    << "";
   return true;
 }

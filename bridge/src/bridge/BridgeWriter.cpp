@@ -34,7 +34,8 @@ void SetBridgeOutputDescriptor(int fd) { OutputDescriptor() = fd; }
 
 void WriteBridgeMessage(const NativeModel::Bridge::PBCommonBridge& message) {
   std::lock_guard<std::mutex> lock(WriterMutex());
-  KELVO_LOG(BridgeLogName(), TRACE) << "RESPONSE:<json edited out>\n" << "";
+  KELVO_LOG(BridgeLogName(), TRACE) << "RESPONSE:<json edited out>\n"
+                                    << "";
   const std::vector<uint8_t> frame = ProcessUtil::FrameMessage(message);
   // A pipe may take a large frame in several writes; a host that went away leaves the
   // rest unwritten.

@@ -22,7 +22,8 @@ bool CompareExecutionGroups(const NativeModel::Bridge::PBMatPathData& next,
   if (const auto tool = lineTools.find(next.actual_path_type()); tool != lineTools.end()) {
     clamp = IsBladeToolForMachine(tool->second, machineType) ? kBladeClamp : kAccessoryClamp;
   }
-  if (const auto mounted = mountedTools.find(clamp); mounted != mountedTools.end() && mounted->second != next.art_tool()) {
+  if (const auto mounted = mountedTools.find(clamp);
+      mounted != mountedTools.end() && mounted->second != next.art_tool()) {
     return true;
   }
   if (next.actual_path_type() != previous.actual_path_type()) return next.art_tool() == previous.art_tool();

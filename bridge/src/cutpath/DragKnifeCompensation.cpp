@@ -83,7 +83,8 @@ bool PrefersReversedDirection(const PathPointList& points, double bladeAngle) {
   const size_t n = points.size();
   if (n < 2) return false;
   if (!IsClosed(points)) {
-    return AngleDifference(bladeAngle, points[n - 1], points[n - 2]) < AngleDifference(bladeAngle, points[0], points[1]);
+    return AngleDifference(bladeAngle, points[n - 1], points[n - 2]) <
+           AngleDifference(bladeAngle, points[0], points[1]);
   }
   double forwards = std::numeric_limits<double>::infinity();
   double backwards = std::numeric_limits<double>::infinity();
@@ -161,7 +162,8 @@ void InsertSwivelArc(PathPointList& points, size_t index, const PathPoint& centr
   while (points.size() >= index + 3 && distanceToNext() < radius) points.erase(points.begin() + index + 1);
   if (index + 1 < points.size() && distanceToNext() > radius) {
     const int32_t kind = points[index].kind;
-    points[index] = AsLinePoint(math::AdjustLineLength(AsPoint(points[index]), AsPoint(points[index + 1]), radius, false));
+    points[index] =
+        AsLinePoint(math::AdjustLineLength(AsPoint(points[index]), AsPoint(points[index + 1]), radius, false));
     points[index].kind = kind;
   }
   if (!(steps >= 3.0)) return;

@@ -79,16 +79,11 @@ std::string DrawVectorsToPathText(const nb::PBDrawVectors& vectors) {
   std::string text;
   for (const nb::PBDrawVector& vector : vectors.vectors()) {
     switch (vector.cut_type()) {
-      case nb::DVT_MOVE_TO:
-        text += " M ";
-        break;
+      case nb::DVT_MOVE_TO: text += " M "; break;
       case nb::DVT_LINE_TO:
       case nb::DVT_LINE_IN:
-      case nb::DVT_LINE_OUT:
-        text += " L ";
-        break;
-      default:
-        continue;
+      case nb::DVT_LINE_OUT: text += " L "; break;
+      default: continue;
     }
     AppendNumber(text, vector.point().x());
     text += ' ';

@@ -111,7 +111,8 @@ bool CommandFailedForGood() { return !IsBridgeRunning() && LastMachineError() ==
 }  // namespace
 
 int SendDrawVectors(BrivexDevice* device, RunningJob* interaction, nb::PBDrawVectors& vectors, int algorithm,
-                    bool reverse, int bladeAlignMode, bool flush, int bladeAlignRepeat, const DrawVectorSender& sender) {
+                    bool reverse, int bladeAlignMode, bool flush, int bladeAlignRepeat,
+                    const DrawVectorSender& sender) {
   if (AbortRequested(interaction)) {
     DiscardPendingDrawVectors();
     return nb::kMatExpected;

@@ -35,8 +35,7 @@ int SendDrawVectors(BrivexDevice* device, RunningJob* interaction, NativeModel::
 
 // The sender strategy every caller passes: marks `completed` and `attempting_to_send`
 // of the given vectors.
-int DefaultDrawVectorSender(BrivexDevice* device, RunningJob* interaction,
-                            NativeModel::Bridge::PBDrawVectors& vectors);
+int DefaultDrawVectorSender(BrivexDevice* device, RunningJob* interaction, NativeModel::Bridge::PBDrawVectors& vectors);
 
 // One packed command; empties `vectors` once the machine acknowledged them.
 int SendDrawVectorBatch(BrivexDevice* device, RunningJob* interaction, NativeModel::Bridge::PBDrawVectors& vectors);

@@ -55,12 +55,12 @@ void ComputeFiducialOffset(const _SIZEDOUBLE& expectedSize, const EdgeLine& line
   offset.set_angle(angle);
   offset.set_vertical_angle(angle + 90.0);
 
-  const double width = NearerSide(math::LineLength(cornerP, cornerC), math::LineLength(cornerD, cornerE),
-                                  expectedSize.width) +
-                       kMeasuredSideAllowance;
-  const double height = NearerSide(math::LineLength(cornerP, cornerD), math::LineLength(cornerC, cornerE),
-                                   expectedSize.height) +
-                        kMeasuredSideAllowance;
+  const double width =
+      NearerSide(math::LineLength(cornerP, cornerC), math::LineLength(cornerD, cornerE), expectedSize.width) +
+      kMeasuredSideAllowance;
+  const double height =
+      NearerSide(math::LineLength(cornerP, cornerD), math::LineLength(cornerC, cornerE), expectedSize.height) +
+      kMeasuredSideAllowance;
   const double border = lineWidth + margin;
   offset.mutable_scale()->set_width((width - 2.0 * border) / (expectedSize.width - 2.0 * border));
   offset.mutable_scale()->set_height((height - 2.0 * border) / (expectedSize.height - 2.0 * border));

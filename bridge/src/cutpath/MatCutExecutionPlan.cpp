@@ -137,7 +137,8 @@ void CollectExecutionPlanTools(nb::PBMatCutExecutionPlan& plan, const LineToolMa
 
   nb::PBMatPathData& mat = *plan.mutable_mat_path_data();
   for (nb::PBMatPathData& path : *mat.mutable_image_data()) {
-    path.set_art_tool(static_cast<NativeModel::PBToolType>(LookupToolLocationValue(path.actual_path_type(), lineTools)));
+    path.set_art_tool(
+        static_cast<NativeModel::PBToolType>(LookupToolLocationValue(path.actual_path_type(), lineTools)));
     path.set_total_num_passes(1);
     const uint64_t count = static_cast<uint64_t>(VectorCount(path));
     path.set_total_v3(count);
@@ -146,10 +147,9 @@ void CollectExecutionPlanTools(nb::PBMatCutExecutionPlan& plan, const LineToolMa
   }
 
   const auto& tools = plan.tool_info().tools();
-  const bool tangentialRestart =
-      restart && std::any_of(tools.begin(), tools.end(), [](const nb::PBToolInfo& t) {
-        return t.tool() == NativeModel::TANGENTIAL_BLADE_TT;
-      });
+  const bool tangentialRestart = restart && std::any_of(tools.begin(), tools.end(), [](const nb::PBToolInfo& t) {
+                                   return t.tool() == NativeModel::TANGENTIAL_BLADE_TT;
+                                 });
   for (const nb::PBToolInfo& tool : tools) {
     nb::PBCommonTool* line = progress.add_line_progress();
     line->set_current_pass(0);

@@ -18,8 +18,9 @@
 int GenerateMatCutExecutionPlan(const PathKey& key, const NativeModel::Bridge::PBBridgeSelectedTools& tools,
                                 bool restart, int machineType, const LineToolMap* lineTools,
                                 NativeModel::Bridge::PBMatPathData& mat, double& bladeAngle,
-                                NativeModel::Bridge::PBProgress& progress, NativeModel::Bridge::PBMatCutExecutionPlan& plan,
-                                bool prepare, bool keepPathText, int segmentLength);
+                                NativeModel::Bridge::PBProgress& progress,
+                                NativeModel::Bridge::PBMatCutExecutionPlan& plan, bool prepare, bool keepPathText,
+                                int segmentLength);
 
 // Every contour's vectors, each path converted with its line type's tool.
 void ConvertMatPathsToDrawVectors(const NativeModel::Bridge::PBBridgeSelectedTools& tools, int machineType,

@@ -33,9 +33,7 @@ double WeightedDistance(double x, double y, double toX, double toY) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-bool IsPenLine(int line) {
-  return line == NativeModel::DRAW_ART_TYPE || IsPenTipLine(line);
-}
+bool IsPenLine(int line) { return line == NativeModel::DRAW_ART_TYPE || IsPenTipLine(line); }
 
 // The entry nearest to (x, y) among those whose lower edge the band has reached; with
 // `capped`, only one strictly nearer than the limit. The first of equals wins.
@@ -127,8 +125,8 @@ void OrderMatPathsByProximity(nb::PBMatPathData& mat) {
       unplaceable.push_back(i);
       continue;
     }
-    pool.push_back({path.in_point().x(), path.in_point().y(), path.out_point().x(), path.out_point().y(),
-                    LowerEdge(path), i});
+    pool.push_back(
+        {path.in_point().x(), path.in_point().y(), path.out_point().x(), path.out_point().y(), LowerEdge(path), i});
   }
 
   // The start is where the path nearest the origin ends; that path is not taken yet.

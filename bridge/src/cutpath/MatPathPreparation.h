@@ -36,8 +36,8 @@ void SplitMatPathsIntoContours(const PathKey& key, NativeModel::Bridge::PBMatPat
 // Rewrites the path's text: trimmed, decrypted (its active contours under its own
 // transform) when encrypted, placed by `matrix` when applyMatrix; marks it prepared.
 // False, with the text only trimmed, for an encrypted text without a key.
-bool PrepareMatPathText(NativeModel::Bridge::PBMatPathData& path, const PathKey& key, bool encrypted,
-                        bool applyMatrix, const _MATRIXDOUBLE& matrix);
+bool PrepareMatPathText(NativeModel::Bridge::PBMatPathData& path, const PathKey& key, bool encrypted, bool applyMatrix,
+                        const _MATRIXDOUBLE& matrix);
 
 // Appends the "autocutoff" path: a line 0.8 inch above the mat from x2 to x1 (from the
 // larger x to the smaller, unless leftToRight), at the custom positions or at -0.7 and

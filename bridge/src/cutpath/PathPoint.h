@@ -26,5 +26,7 @@ inline bool SamePosition(const PathPoint& a, const PathPoint& b) { return a.x ==
 
 // The travel angle from `from` to `to`.
 double TravelAngle(double fromX, double fromY, double toX, double toY);
-inline double TravelAngle(const PathPoint& from, const PathPoint& to) { return TravelAngle(from.x, from.y, to.x, to.y); }
+inline double TravelAngle(const PathPoint& from, const PathPoint& to) {
+  return TravelAngle(from.x, from.y, to.x, to.y);
+}
 double TravelAngle(const NativeModel::PBPoint& from, const NativeModel::PBPoint& to);

@@ -84,8 +84,7 @@ PathPointList ReadPathText(const std::string& text, const ReadOptions& options) 
         if (!SamePosition(current, subpathStart)) append(nb::DVT_LINE_TO, subpathStart.x, subpathStart.y);
         current = subpathStart;
         break;
-      default:
-        break;  // an uninterpreted command: its numbers go by one step at a time
+      default: break;  // an uninterpreted command: its numbers go by one step at a time
     }
     if (position == stepStart) ++position;
   }

@@ -27,9 +27,8 @@ double DragKnifeOffset(int algorithm, double bladeOffset) {
 // The conversions that are not drag-knife ones.
 void EmitPlainConversion(const std::string& path, int algorithm, int tool, double tolerance,
                          nb::PBDrawVectors& vectors) {
-  const PathPointList points = algorithm == nb::PTP_FORCE_NO_OFFSET_NO_CURVES
-                                   ? ReadFlattenedPathPoints(path, tolerance)
-                                   : ReadPathPoints(path);
+  const PathPointList points =
+      algorithm == nb::PTP_FORCE_NO_OFFSET_NO_CURVES ? ReadFlattenedPathPoints(path, tolerance) : ReadPathPoints(path);
   EmitDrawVectors(points, vectors, tool);
 }
 

@@ -18,9 +18,9 @@ struct LineRule {
   int defaultAlgorithm;
 };
 
-constexpr int kLowCut = 0;   // LOW_CUT_FAT
-constexpr int kHighCut = 1;  // HIGH_CUT_FAT
-constexpr int kLowAccessory = 2;  // LOW_ACC_FAT
+constexpr int kLowCut = 0;          // LOW_CUT_FAT
+constexpr int kHighCut = 1;         // HIGH_CUT_FAT
+constexpr int kLowAccessory = 2;    // LOW_ACC_FAT
 constexpr int kAccessoryClamp = 0;  // CLAMP_A_HT
 constexpr int kBladeClamp = 1;      // CLAMP_B_HT
 
@@ -32,10 +32,8 @@ bool IsCuttingLine(int line) {
     case NativeModel::ENGRAVE_ART_TYPE:
     case NativeModel::PERFORATE_ART_TYPE:
     case NativeModel::PERFORATE_STITCH_ART_TYPE:
-    case NativeModel::DEBOSS_BROAD_ART_TYPE:
-      return true;
-    default:
-      return false;
+    case NativeModel::DEBOSS_BROAD_ART_TYPE: return true;
+    default: return false;
   }
 }
 
@@ -54,15 +52,13 @@ LineRule RuleFor(int line, int tool, int machineType) {
     return {0, 0, kBladeClamp, kHighCut, nb::PTP_FORCE_USE_DRAGKNIFE_ZERO_OFFSET};
   }
   switch (line) {
-    case NativeModel::DRAW_ART_TYPE:
-      return {1, 2, kAccessoryClamp, kLowAccessory, nb::PTP_FORCE_USE_CURVES};
+    case NativeModel::DRAW_ART_TYPE: return {1, 2, kAccessoryClamp, kLowAccessory, nb::PTP_FORCE_USE_CURVES};
     case NativeModel::SCORE_ART_TYPE:
       if (tool == NativeModel::SCORING_WHEEL_TT || tool == NativeModel::DOUBLE_SCORING_WHEEL_TT) {
         return {0, 3, kBladeClamp, kHighCut, nb::PTP_FORCE_USE_CURVES};
       }
       return {1, 3, kAccessoryClamp, kLowAccessory, nb::PTP_FORCE_USE_CURVES};
-    case NativeModel::AUTO_CUTOFF_TYPE:
-      return {1, 3, kAccessoryClamp, kLowAccessory, nb::PTP_FORCE_USE_CURVES};
+    case NativeModel::AUTO_CUTOFF_TYPE: return {1, 3, kAccessoryClamp, kLowAccessory, nb::PTP_FORCE_USE_CURVES};
     default:
       if (IsPenTipLine(line)) {
         return {0, 0, kBladeClamp, PressesPenTipsHigh(machineType) ? kHighCut : kLowCut,

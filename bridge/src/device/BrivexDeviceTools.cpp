@@ -27,9 +27,7 @@ float BrivexDevice::ReadToolStateValueB() { return std::numeric_limits<float>::q
 int BrivexDevice::SetToolValue(float /*parallelOffset*/, float /*laggingOffset*/) { return nb::kSuccess; }
 int BrivexDevice::RotateTheta(double /*turns*/) { return nb::kSuccess; }
 int BrivexDevice::HomeTheta(int /*mode*/) { return nb::kSuccess; }
-int BrivexDevice::ApplyPressureForMaterial(int /*grams*/, double /*width*/, double /*height*/) {
-  return nb::kSuccess;
-}
+int BrivexDevice::ApplyPressureForMaterial(int /*grams*/, double /*width*/, double /*height*/) { return nb::kSuccess; }
 
 int BrivexDevice::LoadMaterial(bool& loaded, RunningJob* /*interaction*/, double /*feedSpeed*/,
                                double /*feedAcceleration*/, nb::PBMatMode /*matMode*/, double /*materialLength*/) {
@@ -37,9 +35,8 @@ int BrivexDevice::LoadMaterial(bool& loaded, RunningJob* /*interaction*/, double
   return nb::kSuccess;
 }
 
-int BrivexDevice::LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed,
-                                      double feedAcceleration, nb::PBMatMode matMode, double materialLength,
-                                      bool /*skip*/) {
+int BrivexDevice::LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
+                                      nb::PBMatMode matMode, double materialLength, bool /*skip*/) {
   return LoadMaterial(loaded, interaction, feedSpeed, feedAcceleration, matMode, materialLength);
 }
 

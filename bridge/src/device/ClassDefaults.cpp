@@ -158,9 +158,7 @@ void ApplyMachineTypeDefaults(DeviceRecord& record) {
   switch (machineType) {
     case nm::ULMAR_MT:
     case nm::FENRIK_MT:
-    case nm::BLUETOOTH_MODULE_MT:
-      ApplyOstrelerClassDefaults(record);
-      return;
+    case nm::BLUETOOTH_MODULE_MT: ApplyOstrelerClassDefaults(record); return;
     case nm::DASTRO_MT:
       ApplyOstrelerClassDefaults(record);
       record.set_available_head_types(nm::CLAMP_A_AHT);
@@ -174,20 +172,14 @@ void ApplyMachineTypeDefaults(DeviceRecord& record) {
       ApplyKrennitClassDefaults(record);
       record.set_supports_fast_mode(true);
       return;
-    case nm::LIRRET_MT:
-      ApplyLirretClassDefaults(record);
-      return;
+    case nm::LIRRET_MT: ApplyLirretClassDefaults(record); return;
     case nm::TAMSEL_MT:
     case nm::QUORVIN_MT:
       ApplyTamselClassDefaults(record);
       record.set_supports_fast_mode(true);
       return;
-    case nm::LIRRETXL_MT:
-      ApplyLirretXlClassDefaults(record);
-      return;
-    case nm::CART_ADAPTER_MT:
-      ApplyCartAdapterClassDefaults(record);
-      return;
+    case nm::LIRRETXL_MT: ApplyLirretXlClassDefaults(record); return;
+    case nm::CART_ADAPTER_MT: ApplyCartAdapterClassDefaults(record); return;
     default:
       if (IsHeatPress(machineType)) ApplyCalvexClassDefaults(record);
       return;

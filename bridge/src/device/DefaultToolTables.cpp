@@ -151,7 +151,8 @@ void AddSpeedGroupsFromTemplate(nb::PBSpeedSettingsZTS& settings, const nb::PBSp
   settings.clear_current_speed_group();
   settings.clear_known_speed_groups();
   for (const nm::PBToolType tool : {nm::DRAG_KNIFE_TT, nm::PEN_DT_TT, nm::STYLUS_TT}) {
-    for (const nb::PBMatMode matMode : {nb::MAT_MODE_NORMAL_MAT, nb::MAT_MODE_NORMAL_MAT_DRAFT, nb::MAT_MODE_MAT_LESS}) {
+    for (const nb::PBMatMode matMode :
+         {nb::MAT_MODE_NORMAL_MAT, nb::MAT_MODE_NORMAL_MAT_DRAFT, nb::MAT_MODE_MAT_LESS}) {
       nb::PBSpeedGroup& copy = *settings.add_known_speed_groups();
       copy = group;
       copy.set_tool_type(tool);
@@ -181,13 +182,14 @@ void AddOrvidaSpeedGroups(nb::PBSpeedSettingsZTS& settings) {
 void AddLirretSpeedGroups(nb::PBSpeedSettingsZTS& settings, bool xl) {
   // The XL machine's longer X axis takes a faster cut.
   const float xVelocity = xl ? 4.0f : 3.0f;
-  AddSpeedGroupsFromTemplate(settings, TemplateGroup({xVelocity, xVelocity, 13.0f, 38.6f}, {4.0f, 4.0f, 13.0f, 38.6f},
-                                                     kBaseZ, kBaseTheta));
+  AddSpeedGroupsFromTemplate(
+      settings, TemplateGroup({xVelocity, xVelocity, 13.0f, 38.6f}, {4.0f, 4.0f, 13.0f, 38.6f}, kBaseZ, kBaseTheta));
 }
 
 void AddTamselSpeedGroups(nb::PBSpeedSettingsZTS& settings) {
   constexpr Axis kXY{18.0f, 18.0f, 200.0f, 300.0f};
-  AddSpeedGroupsFromTemplate(settings, TemplateGroup(kXY, kXY, {11.0f, 11.0f, 225.0f, 225.0f}, {0.0f, 0.0f, 0.0f, 0.0f}));
+  AddSpeedGroupsFromTemplate(settings,
+                             TemplateGroup(kXY, kXY, {11.0f, 11.0f, 225.0f, 225.0f}, {0.0f, 0.0f, 0.0f, 0.0f}));
   for (nb::PBSpeedGroup& group : *settings.mutable_known_speed_groups()) {
     if (group.tool_type() != nm::DRAG_KNIFE_TT) continue;
     group.mutable_x_axis()->set_cut_accel(kTamselKnifeCutAcceleration);
@@ -199,15 +201,9 @@ void AddTamselSpeedGroups(nb::PBSpeedSettingsZTS& settings) {
 void FillDefaultSpeedGroups(nb::PBSpeedSettingsZTS& settings, int machineType) {
   settings.clear_known_speed_groups();
   switch (machineType) {
-    case nm::ORVIDA_MT:
-      AddOrvidaSpeedGroups(settings);
-      break;
-    case nm::LIRRET_MT:
-      AddLirretSpeedGroups(settings, false);
-      break;
-    case nm::TAMSEL_MT:
-      AddTamselSpeedGroups(settings);
-      break;
+    case nm::ORVIDA_MT: AddOrvidaSpeedGroups(settings); break;
+    case nm::LIRRET_MT: AddLirretSpeedGroups(settings, false); break;
+    case nm::TAMSEL_MT: AddTamselSpeedGroups(settings); break;
     case nm::BRELLOC_MT:
       AddDragKnifeSpeedGroups(settings);
       AddCorvelPenSpeedGroups(settings);
@@ -222,11 +218,8 @@ void FillDefaultSpeedGroups(nb::PBSpeedSettingsZTS& settings, int machineType) {
       AddCorvelPenSpeedGroups(settings);
       AddToolSpeedGroups(settings);
       break;
-    case nm::LIRRETXL_MT:
-      AddLirretSpeedGroups(settings, true);
-      break;
-    default:
-      break;
+    case nm::LIRRETXL_MT: AddLirretSpeedGroups(settings, true); break;
+    default: break;
   }
 }
 

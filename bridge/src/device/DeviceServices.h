@@ -29,8 +29,8 @@ struct ToolMotionSettings {
 };
 
 // A strategy that hands a batch of draw vectors to a device; a PBBridgeError code.
-using DrawVectorSender = std::function<int(BrivexDevice* device, RunningJob* interaction,
-                                           NativeModel::Bridge::PBDrawVectors& vectors)>;
+using DrawVectorSender =
+    std::function<int(BrivexDevice* device, RunningJob* interaction, NativeModel::Bridge::PBDrawVectors& vectors)>;
 
 struct DeviceServices {
   // Fallback: ApplyToolSettings answers -2.

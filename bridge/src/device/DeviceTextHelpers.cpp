@@ -1,12 +1,12 @@
 // SVG path scanning, hexadecimal texts and case-insensitive comparisons.
 #include "device/DeviceTextHelpers.h"
 
+#include <locale.h>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <regex>
 
 #include "util/CLocaleText.h"
@@ -67,8 +67,7 @@ std::vector<uint8_t> HexStringToBytes(const std::string& text) {
 
 bool StartsWithIgnoreCase(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return Upper(a) == Upper(b); });
+  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) { return Upper(a) == Upper(b); });
 }
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {

@@ -11,8 +11,7 @@ int ExtractReplyPayload(const ICommand& command, const std::vector<uint8_t>& rep
   payload.clear();
   if (command.Device() == nullptr) return 0;
   int headerLength = 0;
-  const int stated =
-      command.Device()->ResponseHeaderLength(reply.data(), static_cast<int>(reply.size()), headerLength);
+  const int stated = command.Device()->ResponseHeaderLength(reply.data(), static_cast<int>(reply.size()), headerLength);
   if (stated <= 0 || headerLength >= static_cast<int>(reply.size())) return stated;
   const size_t available = reply.size() - static_cast<size_t>(headerLength);
   const size_t take = std::min(available, static_cast<size_t>(stated));

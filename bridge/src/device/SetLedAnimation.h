@@ -8,9 +8,7 @@
 class SetLedAnimation : public ICommand {
  public:
   explicit SetLedAnimation(BrivexDevice* device, int32_t animation = 1) : ICommand(device), mAnimation(animation) {}
-  std::vector<uint8_t> BuildRequest() override {
-    return FrameRequest({0x79, static_cast<uint8_t>(mAnimation & 0xFF)});
-  }
+  std::vector<uint8_t> BuildRequest() override { return FrameRequest({0x79, static_cast<uint8_t>(mAnimation & 0xFF)}); }
   CommandType CommandId() const override { return 0x79; }
   void DescribeRequest(std::ostream& out) const override { out << '\n' << mAnimation << "\n\n"; }
   void SetAnimation(int32_t animation) { mAnimation = animation; }

@@ -72,11 +72,12 @@ void SimulateButtonOnUnitDevice(int button, BrivexDevice* device) {
     }
     case 1: {
       const bool load = !record.machine().mat_loaded();
-      UpdateSimulatedMachineStatus([load](nb::PBMachineInterface& interface, nb::PBMachineInformationBridge& information) {
-        interface.mutable_led()->set_mat(load ? 1 : 0);
-        interface.mutable_button()->set_mat(load ? 1 : 0);
-        information.set_mat_loaded(load);
-      });
+      UpdateSimulatedMachineStatus(
+          [load](nb::PBMachineInterface& interface, nb::PBMachineInformationBridge& information) {
+            interface.mutable_led()->set_mat(load ? 1 : 0);
+            interface.mutable_button()->set_mat(load ? 1 : 0);
+            information.set_mat_loaded(load);
+          });
       record.mutable_interface_field()->mutable_button()->set_mat(load ? 1 : 0);
       return;
     }
@@ -90,14 +91,14 @@ void SimulateButtonOnUnitDevice(int button, BrivexDevice* device) {
       return;
     case 3: {
       const int pause = record.machine().paused() != 0 ? 0 : 1;
-      UpdateSimulatedMachineStatus([pause](nb::PBMachineInterface& interface, nb::PBMachineInformationBridge& information) {
-        interface.mutable_led()->set_pause(pause);
-        interface.mutable_button()->set_pause(pause);
-        information.set_paused(pause);
-      });
+      UpdateSimulatedMachineStatus(
+          [pause](nb::PBMachineInterface& interface, nb::PBMachineInformationBridge& information) {
+            interface.mutable_led()->set_pause(pause);
+            interface.mutable_button()->set_pause(pause);
+            information.set_paused(pause);
+          });
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }

@@ -13,9 +13,8 @@ class BrivexDevice;
 NativeModel::Bridge::PBMachineInterface SimulatedInterface();
 NativeModel::Bridge::PBMachineInformationBridge SimulatedMachineInformation();
 // Changes both records under one lock.
-void UpdateSimulatedMachineStatus(
-    const std::function<void(NativeModel::Bridge::PBMachineInterface&, NativeModel::Bridge::PBMachineInformationBridge&)>&
-        change);
+void UpdateSimulatedMachineStatus(const std::function<void(NativeModel::Bridge::PBMachineInterface&,
+                                                           NativeModel::Bridge::PBMachineInformationBridge&)>& change);
 // As at bridge start: an initialised, idle machine with empty FIFOs and no mat.
 void ResetSimulatedMachineStatus();
 

@@ -34,17 +34,10 @@ bool CleanDeviceInteraction::OnInteractionUpdate(const Envelope& update) {
   HandleCommonUpdate(update, handled);
   if (handled) return true;
   switch (static_cast<int>(update.status())) {
-    case nb::riCleaningStop:
-      Queue(EventKind::kStop);
-      return true;
-    case nb::riCleaningNormalStart:
-      Queue(EventKind::kStartNormal);
-      return true;
-    case nb::riCleaningDeepStart:
-      Queue(EventKind::kStartDeep);
-      return true;
-    default:
-      return false;
+    case nb::riCleaningStop: Queue(EventKind::kStop); return true;
+    case nb::riCleaningNormalStart: Queue(EventKind::kStartNormal); return true;
+    case nb::riCleaningDeepStart: Queue(EventKind::kStartDeep); return true;
+    default: return false;
   }
 }
 
@@ -97,8 +90,7 @@ void CleanDeviceInteraction::Apply(const Event& event) {
       if (event.kind == EventKind::kStop) ChangeState(State::kFinished, 0);
       return;
     case State::kFinished:
-    case State::kFailed:
-      return;
+    case State::kFailed: return;
   }
 }
 
@@ -110,8 +102,7 @@ void CleanDeviceInteraction::ChangeState(State next, int value) {
 
 void CleanDeviceInteraction::Enter(State state, int value) {
   switch (state) {
-    case State::kIdle:
-      return;
+    case State::kIdle: return;
     case State::kNormal:
       mSubState = kNormalWaiting;
       mNextPoll = InteractionNow();

@@ -251,14 +251,10 @@ int CustomerThetaCalibrationInteraction::RunStep(int step) {
   switch (step) {
     case nb::riCustomerThetaDoThetaBacklash:
       return RunThetaBacklashCalibration(this, mSettings.theta_backlash_revolutions());
-    case nb::riCustomerThetaDoDragKnifeReferenceLines:
-      return CutThetaReferenceLines(ReferenceLineMode());
-    case nb::riCustomerThetaDoRollingBladePlunges:
-      return CutThetaPlungeRows();
-    case nb::riCustomerThetaDoRollingBladeVerify:
-      return CutThetaVerifyRow();
-    case nb::riCustomerThetaCommit:
-      return CommitCurrentPersistentValues();
+    case nb::riCustomerThetaDoDragKnifeReferenceLines: return CutThetaReferenceLines(ReferenceLineMode());
+    case nb::riCustomerThetaDoRollingBladePlunges: return CutThetaPlungeRows();
+    case nb::riCustomerThetaDoRollingBladeVerify: return CutThetaVerifyRow();
+    case nb::riCustomerThetaCommit: return CommitCurrentPersistentValues();
     case nb::riCustomerThetaFullRun: {
       int result = CutThetaReferenceLines(ReferenceLineMode());
       if (result == nb::kSuccess && IsBridgeRunning() && mSettings.use_drag_knife_for_reference()) {
@@ -271,8 +267,7 @@ int CustomerThetaCalibrationInteraction::RunStep(int step) {
       if (result == nb::kSuccess && IsBridgeRunning()) result = CutThetaPlungeRows();
       return result;
     }
-    default:
-      return nb::kSuccess;
+    default: return nb::kSuccess;
   }
 }
 

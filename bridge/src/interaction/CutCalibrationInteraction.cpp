@@ -49,7 +49,6 @@ void DescribeDefaultMark(nb::PBMatFiducialData& mark) {
   mark.mutable_material_size()->set_height(12.0);
 }
 
-
 bool CalibratedMarkerWanted() {
   InteractionManager* manager = InteractionManager::Instance();
   return manager != nullptr && manager->HasFeatureFlag(nb::SABREL_FF);
@@ -74,9 +73,7 @@ bool CutCalibrationInteraction::OnInteractionUpdate(const Envelope& update) {
       }
       mFiducialDataReceived = true;
       return true;
-    case nb::riTVXCSkipToConfirmationCut:
-      mSkipToConfirmationCut = true;
-      [[fallthrough]];
+    case nb::riTVXCSkipToConfirmationCut: mSkipToConfirmationCut = true; [[fallthrough]];
     case nb::riTVXCSetTestCutResult:
       *mCalibration.mutable_test_cut_result() = update.test_cut_result();
       mTestCutResultReceived = true;
@@ -89,8 +86,7 @@ bool CutCalibrationInteraction::OnInteractionUpdate(const Envelope& update) {
       *mCalibration.mutable_confirmation_cut_result() = update.confirmation_cut_result();
       mConfirmationCutResultReceived = true;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -35,8 +35,7 @@ double DistanceFromCentre(int k, double step) {
 }
 
 std::string VerticalLine(double x) {
-  return "M " + StreamNumberText(x) + " " + StreamNumberText(kVerticalTop) + " V " +
-         StreamNumberText(kVerticalBottom);
+  return "M " + StreamNumberText(x) + " " + StreamNumberText(kVerticalTop) + " V " + StreamNumberText(kVerticalBottom);
 }
 
 std::string HorizontalLine(double y) {
@@ -55,8 +54,8 @@ std::string CalibrationPatternPath(bool testCutOk) {
   for (int k = 1; k <= kLinesEachSide; ++k) {
     const double distance = DistanceFromCentre(k, step);
     vertical = VerticalLine(kVerticalCentreX - distance) + vertical + VerticalLine(kVerticalCentreX + distance);
-    horizontal = HorizontalLine(kHorizontalCentreY - distance) + horizontal +
-                 HorizontalLine(kHorizontalCentreY + distance);
+    horizontal =
+        HorizontalLine(kHorizontalCentreY - distance) + horizontal + HorizontalLine(kHorizontalCentreY + distance);
   }
   return vertical + horizontal;
 }

@@ -49,11 +49,8 @@ bool CutSquaresToAdjustPressureCalibration::OnInteractionUpdate(const Envelope& 
       mResultReceived = true;
       *Message().mutable_cut_squares_to_adjust_pressure() = update.cut_squares_to_adjust_pressure();
       return true;
-    case nb::riCutSquaresToAdjustPressureSettings:
-      mSettingsReceived = true;
-      return true;
-    default:
-      return false;
+    case nb::riCutSquaresToAdjustPressureSettings: mSettingsReceived = true; return true;
+    default: return false;
   }
 }
 
@@ -105,8 +102,8 @@ int CutSquaresToAdjustPressureCalibration::CutSquares() {
 int CutSquaresToAdjustPressureCalibration::ApplyChosenSquare() {
   const nb::PBCutSquaresToAdjustPressure& answer = Message().cut_squares_to_adjust_pressure();
   // A nominal square of 0 counts gives no ratio at all; the rewrite refuses it.
-  const double ratio =
-      static_cast<double>(answer.selected_item().encoder_counts()) / static_cast<double>(answer.default_encoder_counts());
+  const double ratio = static_cast<double>(answer.selected_item().encoder_counts()) /
+                       static_cast<double>(answer.default_encoder_counts());
   return ApplyPressureRatio(ratio, answer.force_accessory_type());
 }
 

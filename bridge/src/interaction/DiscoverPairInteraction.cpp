@@ -10,15 +10,12 @@ DiscoverPairInteraction::DiscoverPairInteraction() : IInteraction(nb::riDISCOVER
 
 bool DiscoverPairInteraction::OnInteractionUpdate(const Envelope& update) {
   switch (static_cast<int>(update.status())) {
-    case nb::riDISCOVERPAIRDiscover:
-      mDiscoverAgain = true;
-      return true;
+    case nb::riDISCOVERPAIRDiscover: mDiscoverAgain = true; return true;
     case nb::riDISCOVERPAIRPair:
       *Message().mutable_device() = update.device();
       mPairRequested = true;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -71,9 +71,8 @@ std::optional<_POINTDOUBLE> FirstEdge(const IEdgeScan& scan) {
   return _POINTDOUBLE{values[0], values[1]};
 }
 
-int ScanAlongPattern(ScanPattern pattern, const _POINTDOUBLE& from, const _POINTDOUBLE& to,
-                     IInteraction* interaction, int scanNumber, bool backwards, float w, _POINTDOUBLE& point,
-                     const EdgeScanBounds& bounds) {
+int ScanAlongPattern(ScanPattern pattern, const _POINTDOUBLE& from, const _POINTDOUBLE& to, IInteraction* interaction,
+                     int scanNumber, bool backwards, float w, _POINTDOUBLE& point, const EdgeScanBounds& bounds) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;
   if (!IsBridgeRunning()) return nb::kCutAborted;

@@ -10,8 +10,7 @@ constexpr int kZubrinMachineType = 16;
 
 // The sensor keeps 0.15 inch away from the edges of the normal machines' 12-inch area.
 constexpr EdgeScanBounds kLargeFormatBounds{{24.0, 28.0}, {{0.0, 0.0}, {24.0, 0.0}, {0.0, 28.0}, {24.0, 28.0}}};
-constexpr EdgeScanBounds kStandardBounds{{11.7, 11.7},
-                                         {{0.15, 0.15}, {11.85, 0.15}, {0.15, 11.85}, {11.85, 11.85}}};
+constexpr EdgeScanBounds kStandardBounds{{11.7, 11.7}, {{0.15, 0.15}, {11.85, 0.15}, {0.15, 11.85}, {11.85, 11.85}}};
 
 // Lane (in units of w) and window (in units of h) of each grid attempt.
 constexpr double kGridLanes[kGridScanAttempts] = {0, 0.5, 1, -0.5, -1, -1, -0.5, 0, 0.5, 1, 1, 0.5, 0, -0.5};

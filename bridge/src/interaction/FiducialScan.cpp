@@ -147,8 +147,8 @@ bool UsesGridEdgeScan() {
 
 bool UsesCurrentSearch(const IInteraction* interaction) {
   const InteractionManager* manager = InteractionManager::Instance();
-  const bool calibrationWithFlag = interaction != nullptr && interaction->Code() == nb::riTVXC &&
-                                   manager != nullptr && manager->HasFeatureFlag(nb::SABREL_FF);
+  const bool calibrationWithFlag = interaction != nullptr && interaction->Code() == nb::riTVXC && manager != nullptr &&
+                                   manager->HasFeatureFlag(nb::SABREL_FF);
   return calibrationWithFlag || UsesGridEdgeScan();
 }
 

@@ -32,4 +32,3 @@ constexpr size_t kSmallestHeatPressFile = 3;
 // `lineEnding` (the Ambrix family) puts a carriage return and line feed after each
 // packet's bytes, as far as the report has room.
 std::vector<HeatPressReport> HeatPressReports(const std::string& file, bool lineEnding);
-

@@ -35,13 +35,11 @@ constexpr uint8_t kUpdateModeOpcode = '$';
 constexpr uint8_t kCalvexUpdateModeOpcode = 11;
 
 bool IsAmbrixFamily(int machineType) {
-  return machineType == nm::AMBRIX_230_MT || machineType == nm::AMBRIX_APP_230_MT ||
-         machineType == nm::AMBRIX_APP_MT || machineType == nm::AMBRIX_MT;
+  return machineType == nm::AMBRIX_230_MT || machineType == nm::AMBRIX_APP_230_MT || machineType == nm::AMBRIX_APP_MT ||
+         machineType == nm::AMBRIX_MT;
 }
 
-bool IsHeatPressRecord(const nb::PBBrivexDeviceSerialized& record) {
-  return record.machine_class() == nm::MC_CALVEX;
-}
+bool IsHeatPressRecord(const nb::PBBrivexDeviceSerialized& record) { return record.machine_class() == nm::MC_CALVEX; }
 
 // Whether a listed device is the press of app-mode type `appType` back in its update
 // mode.

@@ -53,8 +53,7 @@ bool FirmwareUpdateInteraction::OnInteractionUpdate(const Envelope& update) {
       mFirmwareFile = update.firmware_file();
       mFileReceived = true;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -184,7 +183,8 @@ int FirmwareUpdateInteraction::EraseFirmwareStep(int machineType) {
 }
 
 int FirmwareUpdateInteraction::DownloadFirmwareFile(const DeviceRecord& record) {
-  const std::string path = FirmwareBasePath() + "Firmware/" + record.device_type() + "/" + mSelectedOption.value().file();
+  const std::string path =
+      FirmwareBasePath() + "Firmware/" + record.device_type() + "/" + mSelectedOption.value().file();
   mFileReceived = false;
   mFirmwareFile.clear();
   nb::PBWebRequest& request = *Message().mutable_web_request();

@@ -25,7 +25,7 @@ const nm::PBUserSettings7Type& EmptyEntry() {
 }  // namespace
 
 const nm::PBUserSettings7Type* FirmwareTableEntry(const nm::PBUserSettings7& table,
-                                                 const nb::PBBrivexDeviceSerialized& record) {
+                                                  const nb::PBBrivexDeviceSerialized& record) {
   switch (static_cast<int>(record.device_type_enum())) {
     case 5: return &table.tessik();
     case 7: return &table.ulmar();

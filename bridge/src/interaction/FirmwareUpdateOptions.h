@@ -7,7 +7,7 @@
 
 // The entry of the record's machine model, or null when the model has none.
 const NativeModel::PBUserSettings7Type* FirmwareTableEntry(const NativeModel::PBUserSettings7& table,
-                                                         const NativeModel::Bridge::PBBrivexDeviceSerialized& record);
+                                                           const NativeModel::Bridge::PBBrivexDeviceSerialized& record);
 
 // The firmware version the machine must run at least; -1 when its model has no entry.
 // The plain Orvida and the Lirret never accept less than the oldest firmware that

@@ -66,8 +66,7 @@ bool ExecuteUlmarOriginCommand(BrivexDevice& device, nb::PBUlmarOriginCommand& c
       // Reported as false even when the status could be filled: the host reads the
       // fields, not the flag.
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -97,8 +96,7 @@ bool ExecuteTamsOriginCommand(BrivexDevice& device, nb::PBTamsOriginCommand& com
       if (settings.set_inactivity_timeout()) write->inactivitySeconds = settings.inactivity_timeout_seconds();
       return write->Execute();
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -121,10 +119,7 @@ void ExecuteHostCommand(nb::PBCommand& command) {
     case nb::PBCommand::kSetPlatformSequence:
       command.set_success(RunSetPlatformSequence(command.set_platform_sequence(), device));
       break;
-    case nb::PBCommand::kTams:
-      command.set_success(ExecuteTamsOriginCommand(*device, *command.mutable_tams()));
-      break;
-    case nb::PBCommand::COMMAND_NOT_SET:
-      break;
+    case nb::PBCommand::kTams: command.set_success(ExecuteTamsOriginCommand(*device, *command.mutable_tams())); break;
+    case nb::PBCommand::COMMAND_NOT_SET: break;
   }
 }

@@ -109,8 +109,7 @@ int IInteraction::RefreshDeviceStatus(bool checkChange, bool waitForLoad, bool r
 
   if (waitForLoad && changed && !loaded) {
     SendStatus(nb::riWaitOnMatLoad);
-    const bool tamselLoaded =
-        IsTamselOrZubrinMachine(device->MachineType()) && device->Record().machine().mat_loaded();
+    const bool tamselLoaded = IsTamselOrZubrinMachine(device->MachineType()) && device->Record().machine().mat_loaded();
     const int matLight = tamselLoaded ? 0 : kFlashing;
     const int fifthLight = mSelectedTools.mat_mode() == nb::MAT_MODE_MAT_LESS ? 0 : kFlashing;
     SetMachineState(kKeep, matLight, 0, 0, fifthLight, false);

@@ -78,10 +78,8 @@ bool IsDeviceRequest(int methodAction) {
     case nb::SET_OR_UPDATE_DEVICE_MA:
     case nb::ENUMERATE_MA:
     case nb::EXECUTE_COMMAND_MA:
-    case nb::EXECUTE_RAW_COMMAND:
-      return true;
-    default:
-      return false;
+    case nb::EXECUTE_RAW_COMMAND: return true;
+    default: return false;
   }
 }
 

@@ -43,8 +43,8 @@ bool InteractionManager::HandleMethodAction(Envelope& envelope) {
 void InteractionManager::AnswerFailedRequest(Envelope& copy, const std::string& text) {
   // A bad request (a malformed key, a failing enumeration) is answered with its
   // error; the bridge and a running interaction go on.
-  KELVO_LOG(BridgeLogName(), ERROR) << "request (method action " << copy.method_action() << ", status "
-                                    << copy.status() << ") failed: " << text;
+  KELVO_LOG(BridgeLogName(), ERROR) << "request (method action " << copy.method_action() << ", status " << copy.status()
+                                    << ") failed: " << text;
   copy.set_status(nb::riError);
   copy.set_exception(text);
   PostUpdate(copy);
@@ -78,9 +78,7 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
   if (HandToRunningInteraction(copy)) return;
   const bool wasRunning = IsBridgeRunning();
   switch (copy.method_action()) {
-    case nb::GET_PLUGIN_VERSION_MA:
-      copy.set_plugin_version(kBridgeVersion);
-      break;
+    case nb::GET_PLUGIN_VERSION_MA: copy.set_plugin_version(kBridgeVersion); break;
     case nb::GET_OPEN_DEVICE_MA: {
       DeviceRecord record;
       if (GetOpenDeviceForHost(record)) {
@@ -94,18 +92,10 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
     case nb::SET_OR_UPDATE_DEVICE_MA:
       ReopenOrCloseDevice(copy.device(), copy.result() < 0, copy.result() < 0 && copy.message_progress() < 0);
       break;
-    case nb::ENUMERATE_MA:
-      EnumerateForHost(copy);
-      break;
-    case nb::GET_MACHINE_DEFAULT_STATES_MA:
-      FillMachineDefaultStates(*copy.mutable_machine_default_states());
-      break;
-    case nb::EXECUTE_COMMAND_MA:
-      ExecuteHostCommand(*copy.mutable_command());
-      break;
-    case nb::GET_COMMAND_LOG_MA:
-      SetTrafficLogFolder(copy.message());
-      return;  // no reply
+    case nb::ENUMERATE_MA: EnumerateForHost(copy); break;
+    case nb::GET_MACHINE_DEFAULT_STATES_MA: FillMachineDefaultStates(*copy.mutable_machine_default_states()); break;
+    case nb::EXECUTE_COMMAND_MA: ExecuteHostCommand(*copy.mutable_command()); break;
+    case nb::GET_COMMAND_LOG_MA: SetTrafficLogFolder(copy.message()); return;  // no reply
     case nb::DRAW_DEVICE_CUT_PATH_MA: {
       const nb::PBDevicePath& payload = copy.device_path_payload();
       DrawDeviceCutPath(payload.path(), payload.bladeoffset(), payload.algorithm(), copy);
@@ -116,18 +106,10 @@ void InteractionManager::HandleMethodActionUnguarded(Envelope& copy, bool& handl
       copy.set_result(result);
       break;
     }
-    case nb::EXECUTE_RAW_COMMAND:
-      ExecuteRawCommand(*copy.mutable_raw_custom_command());
-      break;
-    case nb::ENCRYPT_AES_PATH_MA:
-      EncryptPathForHost(copy);
-      break;
-    case nb::DECRYPT_AES_PATH_MA:
-      DecryptPathForHost(copy);
-      break;
-    default:
-      handled = false;
-      return;
+    case nb::EXECUTE_RAW_COMMAND: ExecuteRawCommand(*copy.mutable_raw_custom_command()); break;
+    case nb::ENCRYPT_AES_PATH_MA: EncryptPathForHost(copy); break;
+    case nb::DECRYPT_AES_PATH_MA: DecryptPathForHost(copy); break;
+    default: handled = false; return;
   }
   PostRequestAnswer(copy, wasRunning);
 }
@@ -136,15 +118,9 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
   result = 1;
   const bool wasRunning = IsBridgeRunning();
   switch (copy.status()) {
-    case nb::riMATCUTSimulateLoadButtonPressed:
-      SimulateButton(copy, kLoadButton);
-      return true;
-    case nb::riMATCUTSimulateBrivexButtonPressed:
-      SimulateButton(copy, kGoButton);
-      return true;
-    case nb::riMATCUTSimulatePauseButtonPressed:
-      SimulateButton(copy, kPauseButton);
-      return true;
+    case nb::riMATCUTSimulateLoadButtonPressed: SimulateButton(copy, kLoadButton); return true;
+    case nb::riMATCUTSimulateBrivexButtonPressed: SimulateButton(copy, kGoButton); return true;
+    case nb::riMATCUTSimulatePauseButtonPressed: SimulateButton(copy, kPauseButton); return true;
     case nb::riGetUnitDeviceState:
       copy.set_unit_devices_state(UnitDevicesState());
       SendToHost(copy);
@@ -162,18 +138,10 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
       SetUnitDevicesState(nb::UDS_ENABLE);
       LoadReplayTable(copy.recording_repo());
       return true;
-    case nb::riAssociateBluetoothNamesWithMachineTypes:
-      AssociateBluetoothNamesWithMachineTypes(copy);
-      return true;
-    case nb::riSetCommandTimeout1x:
-      SetCommandTimeoutMultiplier(1);
-      return true;
-    case nb::riSetCommandTimeout2x:
-      SetCommandTimeoutMultiplier(2);
-      return true;
-    case nb::riSetCommandTimeout4x:
-      SetCommandTimeoutMultiplier(4);
-      return true;
+    case nb::riAssociateBluetoothNamesWithMachineTypes: AssociateBluetoothNamesWithMachineTypes(copy); return true;
+    case nb::riSetCommandTimeout1x: SetCommandTimeoutMultiplier(1); return true;
+    case nb::riSetCommandTimeout2x: SetCommandTimeoutMultiplier(2); return true;
+    case nb::riSetCommandTimeout4x: SetCommandTimeoutMultiplier(4); return true;
     case nb::riSetFeatureFlags: {
       std::lock_guard<std::mutex> lock(mFlagsMutex);
       mFeatureFlags.clear();
@@ -189,8 +157,7 @@ bool InteractionManager::HandleDirectStatus(Envelope& copy, int& result) {
       if (IsInteractionRunning()) return false;
       result = SetIdleLedAnimation();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -63,12 +63,10 @@ int IInteraction::HandleCommonUpdate(const Envelope& update, bool& handled) {
       mDeviceSelected = true;
       return nb::kSuccess;
     case nb::riDeviceDataUpdated:
-      mBladeDetectOption = update.force_bt_update() ? nb::PBBridgeSelectedTools::BDO_IGNORE
-                                                    : nb::PBBridgeSelectedTools::BDO_DEFAULT;
+      mBladeDetectOption =
+          update.force_bt_update() ? nb::PBBridgeSelectedTools::BDO_IGNORE : nb::PBBridgeSelectedTools::BDO_DEFAULT;
       return nb::kSuccess;
-    case nb::riToolInfoReceived:
-      ApplyToolInfo(update);
-      return nb::kSuccess;
+    case nb::riToolInfoReceived: ApplyToolInfo(update); return nb::kSuccess;
     case nb::riExecuteCommand: {
       // Answered at once in a message of its own; the job's envelope stays as it was.
       Envelope answer = update;
@@ -76,11 +74,8 @@ int IInteraction::HandleCommonUpdate(const Envelope& update, bool& handled) {
       if (InteractionManager* manager = InteractionManager::Instance()) manager->PostUpdate(answer);
       return nb::kSuccess;
     }
-    case nb::riSendLEDAnimationToMachine:
-      return SetIdleLedAnimation();
-    case nb::riUploadCalibrationDataToServer:
-      mCalibrationUploaded = true;
-      return nb::kSuccess;
+    case nb::riSendLEDAnimationToMachine: return SetIdleLedAnimation();
+    case nb::riUploadCalibrationDataToServer: mCalibrationUploaded = true; return nb::kSuccess;
     case nb::riWriteNewTemperatureOnAmbrixClassDevice:
       mEnvelope.set_success(true);
       mEnvelope.set_result(update.result());
@@ -99,9 +94,7 @@ int IInteraction::HandleCommonUpdate(const Envelope& update, bool& handled) {
       mAbortRequested = update.abort_cut();
       mAbortByHost = update.abort_cut();
       return nb::kSuccess;
-    case nb::riMATCUTPresentCarriage:
-      mPresentCarriage = true;
-      return nb::kSuccess;
+    case nb::riMATCUTPresentCarriage: mPresentCarriage = true; return nb::kSuccess;
     case nb::riMATCUTSimulateLoadButtonPressed: {
       int button = kLoadButton;
       PressSimulatedButton(button);
@@ -143,11 +136,8 @@ int IInteraction::HandleCommonUpdate(const Envelope& update, bool& handled) {
       AppendWithoutQuotes(update.base64_devices_key_response(), mKeyResponse);
       mKeyResponseReceived = true;
       return nb::kSuccess;
-    case nb::riCDTAbort:
-      return DeviceAbortCutting();
-    default:
-      handled = false;
-      return nb::kSuccess;
+    case nb::riCDTAbort: return DeviceAbortCutting();
+    default: handled = false; return nb::kSuccess;
   }
 }
 

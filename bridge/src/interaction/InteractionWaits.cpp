@@ -227,9 +227,8 @@ int IInteraction::HandleDevicePause(nb::PBDrawVectors& rest) {
   const bool presentCarriage = mPresentCarriage;
   if (!Paused(*device)) {
     if (device->IsUnitDevice()) {
-      UpdateSimulatedMachineStatus([](nb::PBMachineInterface& state, nb::PBMachineInformationBridge&) {
-        state = nb::PBMachineInterface();
-      });
+      UpdateSimulatedMachineStatus(
+          [](nb::PBMachineInterface& state, nb::PBMachineInformationBridge&) { state = nb::PBMachineInterface(); });
     }
     // Older machines show the abort on their dial's lights.
     if ((abort || presentCarriage) && device->MachineType() < kFirstPositionReadingMachineType) {
@@ -249,7 +248,8 @@ int IInteraction::HandleDevicePause(nb::PBDrawVectors& rest) {
     SendStatus(nb::riDeviceResumed);
     SetMachineState(kKeep, kKeep, kOn, kKeep, kOff, false);
     RefreshDeviceStatus(false, false, false);
-    result = SendDrawVectors(device.get(), this, rest, 0, false, 0, true, 0, DrawVectorSender(&DefaultDrawVectorSender));
+    result =
+        SendDrawVectors(device.get(), this, rest, 0, false, 0, true, 0, DrawVectorSender(&DefaultDrawVectorSender));
     // Sent again: nothing is left for the mat cut to send.
     if (result == nb::kSuccess) mResendPending = false;
   }
@@ -299,8 +299,8 @@ int IInteraction::ResumeDrawingForTool(int artType, int pressureOverride, int pr
   }
   for (const nb::PBToolInfo& tool : mSelectedTools.tools()) {
     if (tool.line() != artType) continue;
-    result = device->ApplyToolSettings(materialSize, tool, mSelectedTools.mat_mode(), pressureOverride != 0, pressure,
-                                       true);
+    result =
+        device->ApplyToolSettings(materialSize, tool, mSelectedTools.mat_mode(), pressureOverride != 0, pressure, true);
     if (result != nb::kSuccess) return result;
   }
   return DeviceBeginDraw(0);
@@ -326,8 +326,8 @@ int IInteraction::PresentCarriage(std::optional<double> x, std::optional<double>
     uint32_t firstWord = 0;
     uint32_t margin = 0;
     if (ReadCurrentPersistentValue(kYDrawMarginIndex, firstWord, margin) == nb::kSuccess) savedMargin = margin;
-    const double lowest = (machineType == nm::ORVIDA_MT || machineType == nm::BRELLOC_MT) ? kLowestMarginOrvidaBrelloc
-                                                                                          : kLowestMargin;
+    const double lowest =
+        (machineType == nm::ORVIDA_MT || machineType == nm::BRELLOC_MT) ? kLowestMarginOrvidaBrelloc : kLowestMargin;
     const float lowered = static_cast<float>(targetY < lowest ? lowest : targetY);
     WriteCurrentPersistentValue(kYDrawMarginIndex, std::bit_cast<uint32_t>(lowered));
   }

@@ -98,8 +98,7 @@ void FillMachineDefaultStates(NativeModel::PBMachineDefaultStates& states) {
   states.set_id(kBridgeVersion);
 
   AddTools(AddMachine(states, "LIRRET", NativeModel::LIRRET_MT, NativeModel::CLAMP_A_AHT, {DRAW, CUT}), kLirretTools);
-  AddTools(AddMachine(states, "LIRRET", NativeModel::LIRRETXL_MT, NativeModel::CLAMP_A_AHT, {DRAW, CUT}),
-           kLirretTools);
+  AddTools(AddMachine(states, "LIRRET", NativeModel::LIRRETXL_MT, NativeModel::CLAMP_A_AHT, {DRAW, CUT}), kLirretTools);
   AddTools(AddMachine(states, "ORVIDA", NativeModel::ORVIDA_MT, NativeModel::CLAMP_A_B_AHT,
                       {SCORE, DRAW, NativeModel::DEBOSS_ART_TYPE, NativeModel::ENGRAVE_ART_TYPE,
                        NativeModel::WAVE_ART_TYPE, NativeModel::PERFORATE_ART_TYPE, CUT}),
@@ -111,9 +110,9 @@ void FillMachineDefaultStates(NativeModel::PBMachineDefaultStates& states) {
     NativeModel::PBMachineType type;
     bool fastMode;
   };
-  for (const Family& family : {Family{"ULMAR", NativeModel::ULMAR_MT, false},
-                               Family{"FENRIK", NativeModel::FENRIK_MT, false},
-                               Family{"FENRIK2", NativeModel::FENRIK2_MT, true}}) {
+  for (const Family& family :
+       {Family{"ULMAR", NativeModel::ULMAR_MT, false}, Family{"FENRIK", NativeModel::FENRIK_MT, false},
+        Family{"FENRIK2", NativeModel::FENRIK2_MT, true}}) {
     AddTools(AddMachine(states, family.prefix, family.type, NativeModel::CLAMP_A_B_AHT, kSixArtTypes), kFamilyTools,
              family.prefix, family.fastMode);
   }

@@ -73,8 +73,7 @@ bool MatCutInteractionV2::OnInteractionUpdate(const Envelope& update) {
       mRestartRequested = update.restart();
       mRestartAnswered = true;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -84,7 +84,9 @@ class MatCutInteractionV2 : public IInteraction {
   // Vectors of a split that the machine has not taken yet, sent again after a pause
   // or a tool check made it drop them (the resend marker).
   int ResendUntakenVectors(NativeModel::Bridge::PBDrawVectors& vectors);
-  NativeModel::Bridge::PBMatPathData& PlanPaths() { return *Message().mutable_matcut_execution_plan()->mutable_mat_path_data(); }
+  NativeModel::Bridge::PBMatPathData& PlanPaths() {
+    return *Message().mutable_matcut_execution_plan()->mutable_mat_path_data();
+  }
 
   bool mResumePartialPath = false;
   Stopwatch mCutStopwatch;

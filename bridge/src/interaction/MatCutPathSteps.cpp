@@ -134,8 +134,8 @@ int MatCutInteractionV2::CutMatPath(PathData& path, const PathData* previous, bo
   if (!proceed()) return result;
   result = CutPathSplits(path, previous);
 
-  const bool motorLimit = LastMachineError() == nb::XYMOTION_FAILED_X_ERROR_LIM ||
-                          LastMachineError() == nb::XYMOTION_FAILED_Y_ERROR_LIM;
+  const bool motorLimit =
+      LastMachineError() == nb::XYMOTION_FAILED_X_ERROR_LIM || LastMachineError() == nb::XYMOTION_FAILED_Y_ERROR_LIM;
   if (path.art_tool() == nm::TANGENTIAL_BLADE_TT && (result == nb::kMotorError || motorLimit)) {
     return RecoverTangentialBlade(path, previous, allSent, result);
   }
@@ -149,8 +149,8 @@ int MatCutInteractionV2::CutMatPath(PathData& path, const PathData* previous, bo
     if (result == nb::kSuccess && device && IsBridgeRunning()) {
       for (nb::PBMatPathData& planned : *PlanPaths().mutable_image_data()) {
         if (planned.art_tool() == 0) {
-          planned.set_art_tool(static_cast<nm::PBToolType>(
-              LookupToolLocationValue(LineOf(planned), ToolTypesByArtType())));
+          planned.set_art_tool(
+              static_cast<nm::PBToolType>(LookupToolLocationValue(LineOf(planned), ToolTypesByArtType())));
         }
       }
       device->SetToolState(nm::NONE_TT);
@@ -170,9 +170,9 @@ int MatCutInteractionV2::MeasureMaterialForPath(const PathData& path) {
   }
   double neededLength = 0.0;
   bool needsMore = false;
-  int result = MeasureMaterialAtPosition(path.bounding_box(), IsTamselOrZubrinMachine(device->MachineType()),
-                                         neededLength, needsMore, mMatHeight,
-                                         selection.just_in_time_measure_increment());
+  int result =
+      MeasureMaterialAtPosition(path.bounding_box(), IsTamselOrZubrinMachine(device->MachineType()), neededLength,
+                                needsMore, mMatHeight, selection.just_in_time_measure_increment());
   if (result != nb::kSuccess || !needsMore || !(neededLength > 0.0)) return result;
   mToolSettingsDirty = true;
   result = CheckMachineReady(this);
@@ -230,7 +230,9 @@ int MatCutInteractionV2::ChangeAccessoryIfNeeded(const PathData& path, const Pat
   const int machineType = device->MachineType();
   const LineToolMap& lineTools = ToolTypesByArtType();
   const auto lineTool = [&](const PathData& p) { return LookupToolLocationValue(LineOf(p), lineTools); };
-  const auto artTool = [&](const PathData& p) { return p.art_tool() != 0 ? static_cast<int>(p.art_tool()) : lineTool(p); };
+  const auto artTool = [&](const PathData& p) {
+    return p.art_tool() != 0 ? static_cast<int>(p.art_tool()) : lineTool(p);
+  };
   const auto holder = [&](int tool) { return IsBladeToolForMachine(tool, machineType) ? 1 : 0; };
   const auto describe = [&](nb::PBAccessoryV2::PBAccessoryState& state, int tool, const PathData& p) {
     state.set_tool_type(static_cast<nm::PBToolType>(tool));
@@ -355,7 +357,8 @@ int MatCutInteractionV2::ApplyPathToolSettings(PathData& path) {
   }
   const auto found = ToolsByArtType().find(LineOf(path));
   if (found == ToolsByArtType().end()) return nb::kSuccess;
-  const nm::PBModeApi& mode = found->second.use_draft_mode() ? found->second.draftmode() : found->second.precisionmode();
+  const nm::PBModeApi& mode =
+      found->second.use_draft_mode() ? found->second.draftmode() : found->second.precisionmode();
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device || !IsOrvidaBrellocOrZubrinMachine(device->Record().device_type_bt())) return nb::kSuccess;
   if (path.current_pass_v2() >= mode.multipressure_size()) return nb::kSuccess;
@@ -450,7 +453,8 @@ int MatCutInteractionV2::SpinToolIfDue(const PathData& path) {
   if (!device) return nb::kDeviceNotOpen;
   const int tool = static_cast<int>(path.art_tool());
   if (device->MachineType() != nm::ORVIDA_MT || (tool != kDebossTool && tool != kEngraveTool)) return nb::kSuccess;
-  const int64_t interval = SpinSeconds() > 0 ? SpinSeconds() : (tool == kDebossTool ? kDebossSpinSeconds : kEngraveSpinSeconds);
+  const int64_t interval =
+      SpinSeconds() > 0 ? SpinSeconds() : (tool == kDebossTool ? kDebossSpinSeconds : kEngraveSpinSeconds);
   const int64_t now = mCutStopwatch.ElapsedSeconds();
   bool spun = false;
   if (mLastSpinSeconds != 0 && now - mLastSpinSeconds > interval) {

@@ -98,7 +98,8 @@ int OpenDeviceInteraction::WriteFirmwareValues() {
     }
     if (device->PersistentValueCountKnown() && field.number() >= device->PersistentValueCount()) continue;
     const int32_t value = values.GetReflection()->GetInt32(values, &field);
-    const int written = WriteCurrentPersistentValue(static_cast<uint16_t>(field.number()), static_cast<uint32_t>(value));
+    const int written =
+        WriteCurrentPersistentValue(static_cast<uint16_t>(field.number()), static_cast<uint32_t>(value));
     if (written != nb::kSuccess) return written;
     if (!IsBridgeRunning()) break;
     Message().set_result(kWriting);

@@ -40,10 +40,11 @@ bool UnsetOffset(float value) {
 }  // namespace
 
 const char* ParallelOffsetCalibrationInteraction::StateName(State state) {
-  static const char* const kNames[] = {
-      "ERRORSTATE", "COMPLETE",   "ENUMDEVICES",    "SELECTDEVICE", "OPENDEVICE",  "WAITFORMATLOAD", "WAITFORGO",
-      "CLEANUP",    "WAITFORTOOLSETTINGS", "INITMAT", "INITCALIB",  "WAITFORCUTTING", "HANDLEPAUSE", "SETMATERIAL",
-      "DETECTTOOL", "INVALIDTOOL", "BEGINCALIB",    "REQUESTUSERVALUES", "WAITFORUSERVALS", "SETUSERVALS"};
+  static const char* const kNames[] = {"ERRORSTATE",          "COMPLETE",          "ENUMDEVICES",     "SELECTDEVICE",
+                                       "OPENDEVICE",          "WAITFORMATLOAD",    "WAITFORGO",       "CLEANUP",
+                                       "WAITFORTOOLSETTINGS", "INITMAT",           "INITCALIB",       "WAITFORCUTTING",
+                                       "HANDLEPAUSE",         "SETMATERIAL",       "DETECTTOOL",      "INVALIDTOOL",
+                                       "BEGINCALIB",          "REQUESTUSERVALUES", "WAITFORUSERVALS", "SETUSERVALS"};
   return kNames[static_cast<int>(state)];
 }
 
@@ -130,9 +131,7 @@ void ParallelOffsetCalibrationInteraction::RunState(State state) {
       }
       mQueue.push_front(State::kCleanup);
       return;
-    case State::kComplete:
-      mQueue.push_front(State::kComplete);
-      return;
+    case State::kComplete: mQueue.push_front(State::kComplete); return;
     case State::kEnumDevices:
       mResult = RefreshConnectedDevices(true);
       Queue(State::kSelectDevice);
@@ -145,9 +144,7 @@ void ParallelOffsetCalibrationInteraction::RunState(State state) {
         Queue(State::kEnumDevices);
       }
       return;
-    case State::kOpenDevice:
-      OpenChosenDevice();
-      return;
+    case State::kOpenDevice: OpenChosenDevice(); return;
     case State::kInitMat:
       mResult = DeviceAbortCutting();
       Queue(State::kWaitForMatLoad);
@@ -170,38 +167,23 @@ void ParallelOffsetCalibrationInteraction::RunState(State state) {
       mResult = SendToolArrayAndWait();
       Queue(State::kDetectTool);
       return;
-    case State::kDetectTool:
-      DetectMountedTool();
-      return;
+    case State::kDetectTool: DetectMountedTool(); return;
     case State::kSetMaterial:
       mResult = ResumeDrawingForTool(mTool, 0, 0, nm::PBSize());
       Queue(State::kInitCalib);
       return;
-    case State::kInitCalib:
-      Queue(State::kBeginCalib);
-      return;
-    case State::kBeginCalib:
-      CutTestLines();
-      return;
-    case State::kWaitForCutting:
-      Queue(State::kRequestUserValues);
-      return;
+    case State::kInitCalib: Queue(State::kBeginCalib); return;
+    case State::kBeginCalib: CutTestLines(); return;
+    case State::kWaitForCutting: Queue(State::kRequestUserValues); return;
     case State::kRequestUserValues:
       SendStatus(nb::riTVXCSetCalibrationCutResult);
       Queue(State::kWaitForUserVals);
       return;
-    case State::kWaitForUserVals:
-      WaitForAnswer();
-      return;
-    case State::kSetUserVals:
-      StoreChosenOffset();
-      return;
-    case State::kCleanup:
-      CleanUp();
-      return;
+    case State::kWaitForUserVals: WaitForAnswer(); return;
+    case State::kSetUserVals: StoreChosenOffset(); return;
+    case State::kCleanup: CleanUp(); return;
     case State::kHandlePause:
-    case State::kInvalidTool:
-      return;
+    case State::kInvalidTool: return;
   }
 }
 
@@ -270,9 +252,8 @@ void ParallelOffsetCalibrationInteraction::CutTestLines() {
     bool bladeAngleKnown = device->BladeAngleKnown();
     nb::PBPathToPointsExportAlgorithm algorithm = kLineAlgorithm;
     nm::PBToolType tool = device->GetToolState();
-    AppendDrawVectors(ParallelOffsetLinePath(toolState, mParameters.lineLength, y), false, bladeAngle,
-                      bladeAngleKnown, algorithm, tool, device->ToolOffset(), kCurveTolerance, mDrawVectors,
-                      device->MachineType());
+    AppendDrawVectors(ParallelOffsetLinePath(toolState, mParameters.lineLength, y), false, bladeAngle, bladeAngleKnown,
+                      algorithm, tool, device->ToolOffset(), kCurveTolerance, mDrawVectors, device->MachineType());
     device->SetBladeAngle(bladeAngle, bladeAngleKnown);
     result = SendDrawVectors(device.get(), this, mDrawVectors, kLineAlgorithm, false, 0, true, 0,
                              DrawVectorSender(&DefaultDrawVectorSender));

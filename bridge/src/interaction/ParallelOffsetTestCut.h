@@ -10,10 +10,10 @@
 struct ParallelOffsetParameters {
   uint16_t parallelOffsetIndex;
   uint16_t laggingOffsetIndex;
-  float offsetStep;    // inches between neighbouring lines' offsets
-  float lineLength;    // inches
-  float lineSpacing;   // inches between neighbouring lines
-  float unsetOffset;   // the offset the lines centre on when none is stored
+  float offsetStep;   // inches between neighbouring lines' offsets
+  float lineLength;   // inches
+  float lineSpacing;  // inches between neighbouring lines
+  float unsetOffset;  // the offset the lines centre on when none is stored
 };
 
 inline constexpr int kParallelOffsetLines = 7;

@@ -46,7 +46,7 @@ uint32_t PackPressureRow(uint32_t grams, uint32_t encoderPosition) {
 }
 
 std::optional<std::vector<uint32_t>> ShiftedPressureRows(const PressureRows& rows, int accessoryType,
-                                                        int32_t adjustment) {
+                                                         int32_t adjustment) {
   return MappedRows(rows, accessoryType,
                     [adjustment](uint32_t position) { return static_cast<int64_t>(position) + adjustment; });
 }

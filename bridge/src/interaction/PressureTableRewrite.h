@@ -23,7 +23,7 @@ uint32_t PackPressureRow(uint32_t grams, uint32_t encoderPosition);
 // The packed values of the accessory's rows with `adjustment` added to each position;
 // none when a position leaves 0 to 65535.
 std::optional<std::vector<uint32_t>> ShiftedPressureRows(const PressureRows& rows, int accessoryType,
-                                                        int32_t adjustment);
+                                                         int32_t adjustment);
 // The packed values with each position times `ratio`, truncated; none when the ratio is
 // not a finite number above 0 or a position leaves 0 to 65535.
 std::optional<std::vector<uint32_t>> ScaledPressureRows(const PressureRows& rows, int accessoryType, double ratio);

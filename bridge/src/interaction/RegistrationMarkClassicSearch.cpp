@@ -97,23 +97,27 @@ class ClassicSearch {
     const _POINTDOUBLE bottomRight = math::PointOnCircle(std::sqrt(W * W + H * H), diagonalAngle, topLeft, false);
 
     to = {topRight.x - e, topRight.y + q};
-    if (!Measure(5, false, {to.x + kTravel, to.y}, to, {topRight.x, topRight.y + q}, &nb::PBFiducialOffset::mutable_ideal_point_5,
-                 &nb::PBFiducialOffset::mutable_sensor_found_point_5, f5)) {
+    if (!Measure(5, false, {to.x + kTravel, to.y}, to, {topRight.x, topRight.y + q},
+                 &nb::PBFiducialOffset::mutable_ideal_point_5, &nb::PBFiducialOffset::mutable_sensor_found_point_5,
+                 f5)) {
       return false;
     }
     to = {bottomLeft.x + q, bottomLeft.y - e};
     if (!Measure(6, false, {to.x, to.y + kTravel}, to, {bottomLeft.x + q, bottomLeft.y},
-                 &nb::PBFiducialOffset::mutable_ideal_point_6, &nb::PBFiducialOffset::mutable_sensor_found_point_6, f6)) {
+                 &nb::PBFiducialOffset::mutable_ideal_point_6, &nb::PBFiducialOffset::mutable_sensor_found_point_6,
+                 f6)) {
       return false;
     }
     to = {bottomRight.x - q, bottomRight.y - e};
     if (!Measure(7, false, {to.x, to.y + kTravel}, to, {bottomRight.x - q, bottomRight.y},
-                 &nb::PBFiducialOffset::mutable_ideal_point_7, &nb::PBFiducialOffset::mutable_sensor_found_point_7, f7)) {
+                 &nb::PBFiducialOffset::mutable_ideal_point_7, &nb::PBFiducialOffset::mutable_sensor_found_point_7,
+                 f7)) {
       return false;
     }
     to = {bottomRight.x - e, bottomRight.y - q};
     if (!Measure(8, false, {to.x + kTravel, to.y}, to, {bottomRight.x, bottomRight.y - q},
-                 &nb::PBFiducialOffset::mutable_ideal_point_8, &nb::PBFiducialOffset::mutable_sensor_found_point_8, f8)) {
+                 &nb::PBFiducialOffset::mutable_ideal_point_8, &nb::PBFiducialOffset::mutable_sensor_found_point_8,
+                 f8)) {
       return false;
     }
 

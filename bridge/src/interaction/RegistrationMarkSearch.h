@@ -31,9 +31,9 @@ struct RegistrationMark {
 
 // The current search's probe: one edge point on the line from `from` towards `to`
 // (edge number `scanNumber`, lanes `laneOffset` apart); false when none was measured.
-using EdgePointProbeFn = std::function<bool(const _POINTDOUBLE& from, const _POINTDOUBLE& to, int scanNumber,
-                                            int repeatCount, _POINTDOUBLE& point, IInteraction* interaction,
-                                            float laneOffset)>;
+using EdgePointProbeFn =
+    std::function<bool(const _POINTDOUBLE& from, const _POINTDOUBLE& to, int scanNumber, int repeatCount,
+                       _POINTDOUBLE& point, IInteraction* interaction, float laneOffset)>;
 
 // The classic search's measurement, with MeasureEdgePoint's arguments and result
 // (1 measured).

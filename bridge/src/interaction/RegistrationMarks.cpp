@@ -23,7 +23,10 @@ class MarkLocator {
  public:
   MarkLocator(nb::PBMatFiducialData& mark, const NativeModel::PBSize& materialSize, IInteraction& job,
               BrivexDevice& device)
-      : mMark(mark), mMaterialSize(materialSize), mJob(job), mDevice(device),
+      : mMark(mark),
+        mMaterialSize(materialSize),
+        mJob(job),
+        mDevice(device),
         mRepeatCount(std::max(mark.scan_point_needed(), 1)) {}
 
   int Run() {

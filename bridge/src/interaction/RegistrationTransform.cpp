@@ -67,11 +67,10 @@ void CopyRegistrationResult(const RegistrationResult& result, nb::PBFiducialOffs
   offset.mutable_offset()->set_y(result.offsetY);
   SetRect(offset.mutable_fiducial_reported_by_client(), result.clientRect);
   SetRect(offset.mutable_fiducial_reported_by_sensors(), result.sensorRect);
-  NativeModel::PBPoint* found[8] = {
-      offset.mutable_sensor_found_point_1(), offset.mutable_sensor_found_point_2(),
-      offset.mutable_sensor_found_point_3(), offset.mutable_sensor_found_point_4(),
-      offset.mutable_sensor_found_point_5(), offset.mutable_sensor_found_point_6(),
-      offset.mutable_sensor_found_point_7(), offset.mutable_sensor_found_point_8()};
+  NativeModel::PBPoint* found[8] = {offset.mutable_sensor_found_point_1(), offset.mutable_sensor_found_point_2(),
+                                    offset.mutable_sensor_found_point_3(), offset.mutable_sensor_found_point_4(),
+                                    offset.mutable_sensor_found_point_5(), offset.mutable_sensor_found_point_6(),
+                                    offset.mutable_sensor_found_point_7(), offset.mutable_sensor_found_point_8()};
   NativeModel::PBPoint* ideal[8] = {offset.mutable_ideal_point_1(), offset.mutable_ideal_point_2(),
                                     offset.mutable_ideal_point_3(), offset.mutable_ideal_point_4(),
                                     offset.mutable_ideal_point_5(), offset.mutable_ideal_point_6(),
@@ -83,8 +82,8 @@ void CopyRegistrationResult(const RegistrationResult& result, nb::PBFiducialOffs
 }
 
 bool IsUsableRegistration(const nb::PBFiducialOffset& offset) {
-  const double values[] = {offset.angle(), offset.vertical_angle(), offset.scale().width(), offset.scale().height(),
-                           offset.offset().x(), offset.offset().y()};
+  const double values[] = {offset.angle(),          offset.vertical_angle(), offset.scale().width(),
+                           offset.scale().height(), offset.offset().x(),     offset.offset().y()};
   for (const double value : values) {
     if (!std::isfinite(value)) return false;
   }

@@ -52,7 +52,6 @@ std::optional<ThetaBiasValueWriter> WriterOfMode(int mode) {
   }
 }
 
-
 }  // namespace
 
 ThetaBiasCalibrationInteraction::ThetaBiasCalibrationInteraction() : IInteraction(nb::riThetaBias) {}
@@ -188,8 +187,8 @@ int ThetaBiasCalibrationInteraction::CutTrialPattern() {
 int ThetaBiasCalibrationInteraction::CutVerificationRow() {
   const bool ccw = mSettings.mode() == kCcwMode;
   const float radius = CircleRadius();
-  const float y = (static_cast<float>(mSettings.y_steps()) + kVerificationRowGap) * mSettings.y_spacing() +
-                  mSettings.y_position();
+  const float y =
+      (static_cast<float>(mSettings.y_steps()) + kVerificationRowGap) * mSettings.y_spacing() + mSettings.y_position();
   std::vector<std::string> paths;
   float x = mSettings.x_position();
   for (int column = 0; column < mSettings.x_steps(); ++column) {
@@ -235,9 +234,9 @@ int ThetaBiasCalibrationInteraction::CutCirclePaths(const std::vector<std::strin
 
   const float current = CurrentBias();
   float value = mSettings.begin_value();
-  const float step = mSettings.y_steps() > 1
-                         ? (mSettings.end_value() - mSettings.begin_value()) / static_cast<float>(mSettings.y_steps() - 1)
-                         : 0.0f;
+  const float step = mSettings.y_steps() > 1 ? (mSettings.end_value() - mSettings.begin_value()) /
+                                                   static_cast<float>(mSettings.y_steps() - 1)
+                                             : 0.0f;
   float rowBias = value;
   bool trialWritten = false;
   const int total = static_cast<int>(paths.size());

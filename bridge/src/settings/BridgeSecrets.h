@@ -14,11 +14,11 @@
 namespace bridge_secrets {
 
 // Override names.
-inline constexpr const char* kRequestKeyVariable = "BRIVEX_BRIDGE_REQUEST_KEY";              // 32 bytes
-inline constexpr const char* kSessionKeyPieceVariable = "BRIVEX_BRIDGE_SESSION_KEY_PIECE";   // 33 bytes
-inline constexpr const char* kTrafficLogKeyVariable = "BRIVEX_BRIDGE_TRAFFIC_LOG_KEY";       // 32 bytes
-inline constexpr const char* kTrafficLogIvVariable = "BRIVEX_BRIDGE_TRAFFIC_LOG_IV";         // 16 bytes
-inline constexpr const char* kPairingPinVariable = "BRIVEX_BRIDGE_PAIRING_PIN";              // 1 to 16 bytes
+inline constexpr const char* kRequestKeyVariable = "BRIVEX_BRIDGE_REQUEST_KEY";             // 32 bytes
+inline constexpr const char* kSessionKeyPieceVariable = "BRIVEX_BRIDGE_SESSION_KEY_PIECE";  // 33 bytes
+inline constexpr const char* kTrafficLogKeyVariable = "BRIVEX_BRIDGE_TRAFFIC_LOG_KEY";      // 32 bytes
+inline constexpr const char* kTrafficLogIvVariable = "BRIVEX_BRIDGE_TRAFFIC_LOG_IV";        // 16 bytes
+inline constexpr const char* kPairingPinVariable = "BRIVEX_BRIDGE_PAIRING_PIN";             // 1 to 16 bytes
 
 // The stored 65-byte table from which the host-request key is collected.
 std::vector<uint8_t> RequestKeyTable();

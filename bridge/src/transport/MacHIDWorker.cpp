@@ -63,15 +63,16 @@ void mac_hid_worker::openTaskWithVendorId(int32_t vendorId) {
   });
   if (device == devices.end()) return;
   std::unique_ptr<platform::HidConnection> connection = mMakeConnection();
-  const auto result = connection->Open(device->path, DeviceThread(), [this](const uint8_t* report, size_t length) {
-    addMessage(report, length);
-  });
+  const auto result = connection->Open(device->path, DeviceThread(),
+                                       [this](const uint8_t* report, size_t length) { addMessage(report, length); });
   if (result != platform::HidConnection::OpenResult::kOpened) return;
   mHIDDeviceRef = std::move(connection);
   mOutResultInternal.status = nb::kSuccess;
 }
 
-void mac_hid_worker::closeHID() { DeviceThread().PerformAndWait([this] { closeTask(); }); }
+void mac_hid_worker::closeHID() {
+  DeviceThread().PerformAndWait([this] { closeTask(); });
+}
 
 void mac_hid_worker::closeTask() {
   std::lock_guard<std::mutex> lock(mMutex);

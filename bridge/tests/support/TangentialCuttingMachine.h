@@ -54,9 +54,7 @@ inline void AnswerZigzagMatCut(JobHost& host, fake_machine::FakeMachine& machine
       host.Update(job, nb::riMaterialSelected, update);
       break;
     }
-    case nb::riWaitOnGo:
-      machine.Model().PressButton(fake_machine::PanelButton::kGo);
-      break;
+    case nb::riWaitOnGo: machine.Model().PressButton(fake_machine::PanelButton::kGo); break;
     case nb::riSendToolArray: {
       nb::PBCommonBridge update;
       nb::PBToolInfo& tool = *update.mutable_tool_info()->add_tools();
@@ -65,17 +63,14 @@ inline void AnswerZigzagMatCut(JobHost& host, fake_machine::FakeMachine& machine
       host.Update(job, nb::riToolInfoReceived, update);
       break;
     }
-    case nb::riMATCUTNeedPathData:
-      host.Update(job, nb::riMATCUTSetPathData, ThreeZigzagsUpdate());
-      break;
+    case nb::riMATCUTNeedPathData: host.Update(job, nb::riMATCUTSetPathData, ThreeZigzagsUpdate()); break;
     case nb::riNeedRestartInteractionConfirmation: {
       nb::PBCommonBridge answer;
       answer.set_restart(false);
       host.Update(job, nb::riSetRestartInteractionConfirmation, answer);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -221,7 +221,10 @@ TEST(CallInterface, AnOperationBeyondTheWorkLimitIsAnsweredAsItsCommandsError) {
   BvxGeoExecuteCommandWithAllocatedResult(4, refused, &output, &error);
   EXPECT_STREQ(output, "");
   EXPECT_EQ(std::string(error).rfind("\nError: the path operation exceeds the geometry "
-                                     "kernel's work limit", 0), 0u) << error;
+                                     "kernel's work limit",
+                                     0),
+            0u)
+      << error;
   BvxGeoDeallocateExecuteCommandResult(output, error);
   BvxGeoExecuteCommandWithAllocatedResult(3, bounds, &output, &error);
   EXPECT_STREQ(output, "0.0,0.0,10.0,5.0\n");

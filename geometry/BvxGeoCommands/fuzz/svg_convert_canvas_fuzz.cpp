@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!document.is_array() || document.size() != 1 || holdsNull(document)) std::abort();
   if (document.at(0).at("imageModel").at("groupType") != "GROUP") std::abort();
 
-  const bvx::Commands::Result back = bvx::Commands::execute(
-      std::vector<std::string>{"canvas-convert-svg", "--", result.output});
+  const bvx::Commands::Result back =
+      bvx::Commands::execute(std::vector<std::string>{"canvas-convert-svg", "--", result.output});
   if (!back.error.empty() && back.error.find("Error: invalidCanvas") == std::string::npos) {
     std::abort();
   }

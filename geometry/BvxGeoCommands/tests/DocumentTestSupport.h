@@ -19,8 +19,7 @@ using canvas_json::JSON;
 inline std::string svgDocument(const std::string& content, const std::string& rootAttributes = "") {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" "
          "xmlns:brivex=\"http://developer.brivex.com/schemas/svg/v0_0_1\"" +
-         (rootAttributes.empty() ? std::string() : " " + rootAttributes) + ">" + content +
-         "</svg>";
+         (rootAttributes.empty() ? std::string() : " " + rootAttributes) + ">" + content + "</svg>";
 }
 
 // The canvas object a successful command printed: the one element of its array.
@@ -49,7 +48,9 @@ inline std::vector<JSON> nodesBelow(const JSON& node) {
 }
 
 // The first node below the root of the canvas.
-inline JSON firstNode(const JSON& canvas) { return canvas.at("imageModel").at("groupGroups").at(0); }
+inline JSON firstNode(const JSON& canvas) {
+  return canvas.at("imageModel").at("groupGroups").at(0);
+}
 
 namespace detail {
 inline void collectIds(const JSON& node, std::map<std::string, std::string>& names) {

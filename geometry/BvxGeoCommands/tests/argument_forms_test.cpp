@@ -147,7 +147,8 @@ TEST(ArgumentForms, FormatsDescribeTheFormsAsHelpQuotesThem) {
       {ArgumentResultConvertable<Contour::Join>::format(), "\"bevel,miter,round\""},
       {ArgumentResultConvertable<Pattern>::format(),
        "\"horizontalLines,verticalLines,grid,forwardSlash,backwardSlash,crossHatch,concentric\""},
-      {ArgumentResultConvertable<Contour::Winding>::format(), "one of: clockwise, counterClockwise."},
+      {ArgumentResultConvertable<Contour::Winding>::format(),
+       "one of: clockwise, counterClockwise."},
       {ArgumentResultConvertable<Path>::format(),
        "path data as found in the \"d\" attribute of a \"path\" element in an SVG payload"},
       {ArgumentResultConvertable<Color>::format(),
@@ -168,7 +169,8 @@ TEST(ArgumentForms, ColoursReadTheSVGSyntaxWithoutAlphaAndWriteSixDigits) {
       {"#80FF8800", "-"}, {"none", "-"}, {"", "-"},
       // clang-format on
   };
-  for (const auto& [text, written] : colors) EXPECT_EQ(readAndWritten<Color>(text), written) << text;
+  for (const auto& [text, written] : colors)
+    EXPECT_EQ(readAndWritten<Color>(text), written) << text;
   EXPECT_EQ(read<Color>("#F80")->alpha, 1.0);
 }
 
@@ -187,10 +189,10 @@ TEST(ArgumentForms, EveryWrittenNumberReadsBackBitForBit) {
     if (std::isnan(y)) continue;
     EXPECT_EQ(read<Point>(argumentText(Point(value, y))), Point(value, y));
   }
-  for (const double special : {0.0, -0.0, std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::denorm_min(),
-                               std::numeric_limits<double>::max()}) {
+  for (const double special :
+       {0.0, -0.0, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max()}) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(*read<double>(argumentText(special))),
               std::bit_cast<std::uint64_t>(special));
   }

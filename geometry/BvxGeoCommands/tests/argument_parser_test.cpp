@@ -46,17 +46,17 @@ struct Secretive final : ParsableCommand {
 };
 
 const CommandConfiguration& testRoot() {
-  static const CommandConfiguration probe = subcommand<Probe>(
-      "ProbeCommand", "Shows what it was given",
-      {option(&Probe::number, "number", shortAndLongName('n'), "A number"),
-       option(&Probe::count, "count", longName, "A count"),
-       flag(&Probe::verbose, "verbose", shortAndLongName('v'), "Say more"),
-       option(&Probe::mirror, "mirror", shortAndLongName('m'), "Mirror or not"),
-       positional(&Probe::name, "name", "A name"),
-       optionalPositional(&Probe::extra, "extra", "Something more")});
-  static const CommandConfiguration lister = subcommand<Lister>(
-      "ListPoints", "Lists points",
-      {positionalList(&Lister::points, "points", "Points, as \"x,y\"")});
+  static const CommandConfiguration probe =
+      subcommand<Probe>("ProbeCommand", "Shows what it was given",
+                        {option(&Probe::number, "number", shortAndLongName('n'), "A number"),
+                         option(&Probe::count, "count", longName, "A count"),
+                         flag(&Probe::verbose, "verbose", shortAndLongName('v'), "Say more"),
+                         option(&Probe::mirror, "mirror", shortAndLongName('m'), "Mirror or not"),
+                         positional(&Probe::name, "name", "A name"),
+                         optionalPositional(&Probe::extra, "extra", "Something more")});
+  static const CommandConfiguration lister =
+      subcommand<Lister>("ListPoints", "Lists points",
+                         {positionalList(&Lister::points, "points", "Points, as \"x,y\"")});
   static const CommandConfiguration secretive = subcommand<Secretive>(
       "SecretiveCommand", "Keeps a secret",
       {positional(&Secretive::user, "user", "The user"),
@@ -83,8 +83,9 @@ std::string usage(const std::string& command, const std::string& synopsis) {
 }
 
 const std::string probeUsage =
-    usage("probe-command", " [--number <number>] [--count <count>] [--verbose] [--mirror <mirror>] "
-                           "<name> [<extra>]");
+    usage("probe-command",
+          " [--number <number>] [--count <count>] [--verbose] [--mirror <mirror>] "
+          "<name> [<extra>]");
 
 TEST(ArgumentParser, NamesCommandsAndOptionsAfterTheWordsOfTheirTypeAndFieldNames) {
   const std::pair<std::string, std::string> cases[] = {
@@ -138,7 +139,8 @@ TEST(ArgumentParser, ReportsWordsItDoesNotTakeWithTheCommandsUsage) {
       {{"probe-command", "--mirror", "yes", "x"},
        "Error: The value 'yes' is invalid for '--mirror <mirror>'\nHelp:  Mirror or not\n" +
            probeUsage},
-      {{"probe-command"}, "Error: Missing expected argument '<name>'\nHelp:  A name\n" + probeUsage},
+      {{"probe-command"},
+       "Error: Missing expected argument '<name>'\nHelp:  A name\n" + probeUsage},
       {{"probe-command", "x", "-n"},
        "Error: Missing value for '--number <number>'\nHelp:  A number\n" + probeUsage},
       {{"probe-command", "a", "b", "c"}, "Error: Unexpected argument 'c'\n" + probeUsage},
@@ -191,7 +193,8 @@ TEST(ArgumentParser, HelpWinsOverVersionAndBothWinOverFaults) {
 }
 
 TEST(ArgumentParser, HelpListsDeclarationsWithDefaultsAndLeavesHiddenOnesOut) {
-  const std::vector<std::string> help = linesOf(runTestRoot({"probe-command", "-h"}).error.substr(1));
+  const std::vector<std::string> help =
+      linesOf(runTestRoot({"probe-command", "-h"}).error.substr(1));
   const std::vector<std::string> expected = {
       "OVERVIEW: Shows what it was given",
       "",
@@ -229,9 +232,9 @@ TEST(ArgumentParser, NeverRepeatsTheWordsOfACommandWithAHiddenArgument) {
 }
 
 TEST(ArgumentParser, ADefaultSubcommandTakesTheWordsNoSubcommandNames) {
-  static const CommandConfiguration probe = subcommand<Probe>(
-      "ProbeCommand", "Shows what it was given",
-      {optionalPositional(&Probe::extra, "extra", "Something more")});
+  static const CommandConfiguration probe =
+      subcommand<Probe>("ProbeCommand", "Shows what it was given",
+                        {optionalPositional(&Probe::extra, "extra", "Something more")});
   static const CommandConfiguration other = subcommand<Lister>("ListPoints", "Lists points", {});
   CommandConfiguration root;
   root.commandName = "server";

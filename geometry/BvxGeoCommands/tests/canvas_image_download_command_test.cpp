@@ -13,7 +13,8 @@ using command_test::run;
 TEST(CanvasImageDownloadCommand, FailsAsDisabledWhateverItIsGiven) {
   for (const std::vector<std::string>& arguments : {
            std::vector<std::string>{"canvas-image-download", "M123"},
-           std::vector<std::string>{"canvas-image-download", "--", "\"M1 M2\" ", "someone", "s3cret"},
+           std::vector<std::string>{"canvas-image-download", "--", "\"M1 M2\" ", "someone",
+                                    "s3cret"},
            std::vector<std::string>{"canvas-image-download", "--reset-keychain", "--delimiter", ";",
                                     "M1", "someone"},
        }) {

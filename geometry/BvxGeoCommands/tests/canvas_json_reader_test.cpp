@@ -14,7 +14,9 @@ using svg::Element;
 
 const JSON layerData = JSON::parse(R"({"L": [{"I": 0, "U": 0}, "M 0.0,0.0 L 1.0,1.0"]})");
 
-Element readNode(const std::string& node) { return elementFromCanvasNode(JSON::parse(node), layerData); }
+Element readNode(const std::string& node) {
+  return elementFromCanvasNode(JSON::parse(node), layerData);
+}
 
 // A LAYER node with id "L" and the given further members.
 Element readLayer(const std::string& members) {
@@ -185,21 +187,22 @@ TEST(CanvasJSONReader, TakesTheLastTextOfTheLayerDataAsPathData) {
 }
 
 TEST(CanvasJSONReader, RefusesWhatItCannotRebuild) {
-  for (const char* node : {
-           R"({})",
-           R"({"groupType": 1, "groupGroups": []})",
-           R"({"groupType": "TEXT", "textValue": "t"})",
-           R"({"groupType": "IMAGE"})",
-           R"({"groupType": "GROUP"})",
-           R"({"groupType": "GROUP", "groupGroups": {}})",
-           R"({"groupType": "GROUP", "groupGroups": [1]})",
-           R"({"groupType": "GROUP", "groupGroups": [{"groupType": "GROUP", "groupGroups": [{}]}]})",
-           R"({"groupType": "LAYER", "groupGUID": "missing"})",
-           R"({"groupType": "LAYER", "groupGUID": "empty"})",
-           R"({"groupType": "LAYER", "groupGUID": "number"})",
-           R"({"groupType": "LAYER", "groupGUID": "object"})",
-           R"({"groupType": "LAYER", "groupGUID": 7})",
-       }) {
+  for (
+      const char* node : {
+          R"({})",
+          R"({"groupType": 1, "groupGroups": []})",
+          R"({"groupType": "TEXT", "textValue": "t"})",
+          R"({"groupType": "IMAGE"})",
+          R"({"groupType": "GROUP"})",
+          R"({"groupType": "GROUP", "groupGroups": {}})",
+          R"({"groupType": "GROUP", "groupGroups": [1]})",
+          R"({"groupType": "GROUP", "groupGroups": [{"groupType": "GROUP", "groupGroups": [{}]}]})",
+          R"({"groupType": "LAYER", "groupGUID": "missing"})",
+          R"({"groupType": "LAYER", "groupGUID": "empty"})",
+          R"({"groupType": "LAYER", "groupGUID": "number"})",
+          R"({"groupType": "LAYER", "groupGUID": "object"})",
+          R"({"groupType": "LAYER", "groupGUID": 7})",
+      }) {
     EXPECT_TRUE(refuses(node, JSON::parse(R"({"empty": [], "number": ["M 0 0", 1],
                                              "object": {"d": "M 0 0"}, "L": ["M 0 0"]})")))
         << node;

@@ -28,7 +28,8 @@ std::set<std::string> keysOf(const JSON& object) {
 }
 
 TEST(CanvasJSONWriter, WritesOnePathAsOneLayerUnderTheRootGroup) {
-  const JSON canvas = withNumberedIds(canvasPrintedBy({"path-convert-canvas", "--", "M 0 0 L 10 5"}));
+  const JSON canvas =
+      withNumberedIds(canvasPrintedBy({"path-convert-canvas", "--", "M 0 0 L 10 5"}));
   const JSON identity = {{"a", 1.0}, {"b", 0.0}, {"c", 0.0}, {"d", 1.0}, {"e", 0.0}, {"f", 0.0}};
   const JSON size = {{"width", 10.0}, {"height", 5.0}};
   const JSON expected = {
@@ -43,8 +44,9 @@ TEST(CanvasJSONWriter, WritesOnePathAsOneLayerUnderTheRootGroup) {
         {"groupVisible", false},
         {"groupTransform", identity},
         {"groupGroups",
-         JSON::array({{{"groupType", "LAYER"},
-                       // clang-format off
+         JSON::array(
+             {{{"groupType", "LAYER"},
+               // clang-format off
                        {"groupGUID", "ID1"},
                        {"groupParentGUID", "ID0"},
                        {"groupNativeSize", size},
@@ -56,15 +58,14 @@ TEST(CanvasJSONWriter, WritesOnePathAsOneLayerUnderTheRootGroup) {
                        {"layerStroke", JSON::array({{{"strokeType", "SOLID"},
                                                      {"strokeColor", "#A9A9A9"},
                                                      {"strokeWidth", 1.0}}})},
-                       // clang-format on
-                       {"layerFill",
-                        JSON::array({{{"fillType", "SOLID"}, {"fillSolidColor", "#D3D3D3"}}})},
-                       {"layerContourDetails",
-                        {{"contourCount", 1}, {"contourClosedCount", 0}, {"contourOpenCount", 1}}},
-                       {"layerImageDetails",
-                        JSON::array({{{"imageSourceID", 0},
-                                      {"imageSourceName", "null"},
-                                      {"imageSourceHeightDefault", 5.0 / 72}}})}}})}}}};
+               // clang-format on
+               {"layerFill", JSON::array({{{"fillType", "SOLID"}, {"fillSolidColor", "#D3D3D3"}}})},
+               {"layerContourDetails",
+                {{"contourCount", 1}, {"contourClosedCount", 0}, {"contourOpenCount", 1}}},
+               {"layerImageDetails",
+                JSON::array({{{"imageSourceID", 0},
+                              {"imageSourceName", "null"},
+                              {"imageSourceHeightDefault", 5.0 / 72}}})}}})}}}};
   EXPECT_EQ(canvas, expected) << canvas.dump(2);
   // Integers stay integers on the wire.
   EXPECT_TRUE(canvas.at("imageId").is_number_integer());
@@ -104,10 +105,10 @@ TEST(CanvasJSONWriter, PathCanvasEqualsTheCanvasOfThePathDocument) {
 }
 
 TEST(CanvasJSONWriter, GivesEachKindOfElementItsNode) {
-  const JSON canvas = canvasOfSVG(svgDocument(
-      "<g><path d=\"M0 0 L1 1\"/><text>Hi</text></g>"
-      "<defs><pattern id=\"p\"><path d=\"M5 5 L6 6\"/></pattern></defs>"
-      "<image href=\"#i\" width=\"1\" height=\"1\"/>"));
+  const JSON canvas =
+      canvasOfSVG(svgDocument("<g><path d=\"M0 0 L1 1\"/><text>Hi</text></g>"
+                              "<defs><pattern id=\"p\"><path d=\"M5 5 L6 6\"/></pattern></defs>"
+                              "<image href=\"#i\" width=\"1\" height=\"1\"/>"));
   const JSON& root = canvas.at("imageModel");
   EXPECT_EQ(keysOf(root), (std::set<std::string>{"groupType", "groupGUID", "groupParentGUID",
                                                  "groupVisible", "groupTransform", "groupGroups"}));
@@ -117,9 +118,9 @@ TEST(CanvasJSONWriter, GivesEachKindOfElementItsNode) {
   EXPECT_EQ(keysOf(group), keysOf(root));
   EXPECT_EQ(keysOf(group.at("groupGroups").at(0)),
             (std::set<std::string>{"groupType", "groupGUID", "groupParentGUID", "groupNativeSize",
-                                   "groupTransform", "groupVisible", "layerName",
-                                   "layerOutputType", "layerNativeSize", "layerStroke",
-                                   "layerFill", "layerContourDetails", "layerImageDetails"}));
+                                   "groupTransform", "groupVisible", "layerName", "layerOutputType",
+                                   "layerNativeSize", "layerStroke", "layerFill",
+                                   "layerContourDetails", "layerImageDetails"}));
   const JSON& text = group.at("groupGroups").at(1);
   EXPECT_EQ(keysOf(text),
             (std::set<std::string>{"groupType", "groupGUID", "groupParentGUID", "groupTransform",
@@ -207,18 +208,20 @@ TEST(CanvasJSONWriter, PaintsWithTheInheritedStrokeAndFill) {
   };
   for (const PaintCase& c : cases) {
     // Set on the group, inherited by the path.
-    const JSON layer = firstNode(canvasOfSVG(
-        svgDocument("<g " + c.attributes + "><path d=\"M0 0 L1 1\"/></g>")))
-                           .at("groupGroups")
-                           .at(0);
+    const JSON layer =
+        firstNode(canvasOfSVG(svgDocument("<g " + c.attributes + "><path d=\"M0 0 L1 1\"/></g>")))
+            .at("groupGroups")
+            .at(0);
     EXPECT_EQ(layer.at("layerStroke"), JSON::array({c.stroke})) << c.attributes;
     EXPECT_EQ(layer.at("layerFill"), JSON::array({c.fill})) << c.attributes;
   }
   // currentColor takes the colour in effect where it is used.
-  const JSON layer = firstNode(canvasOfSVG(svgDocument(
-      "<g color=\"red\" stroke=\"currentColor\"><path color=\"blue\" d=\"M0 0\"/></g>")))
-                         .at("groupGroups")
-                         .at(0);
+  const JSON layer =
+      firstNode(
+          canvasOfSVG(svgDocument(
+              "<g color=\"red\" stroke=\"currentColor\"><path color=\"blue\" d=\"M0 0\"/></g>")))
+          .at("groupGroups")
+          .at(0);
   EXPECT_EQ(layer.at("layerStroke").at(0).at("strokeColor"), "#0000FF");
 }
 
@@ -303,8 +306,8 @@ TEST(CanvasJSONWriter, WritesLabelsAndOutputTypesOfTools) {
     EXPECT_EQ(layer.at("layerImageDetails").at(0).at("imageSourceName"), "Leaf");
   }
   // A tool on the group is not the path's own; a group's label is not written at all.
-  const JSON group = firstNode(canvasOfSVG(
-      svgDocument("<g brivex:tool=\"pen\" brivex:label=\"G\"><path d=\"M0 0\"/></g>")));
+  const JSON group = firstNode(
+      canvasOfSVG(svgDocument("<g brivex:tool=\"pen\" brivex:label=\"G\"><path d=\"M0 0\"/></g>")));
   EXPECT_EQ(group.at("groupGroups").at(0).at("layerOutputType"), "null");
   EXPECT_EQ(group.dump().find("\"G\""), std::string::npos);
 }
@@ -363,7 +366,8 @@ TEST(CanvasJSONWriter, RefusesNumbersJSONCannotCarry) {
                               "<path stroke=\"red\" stroke-width=\"1e308in\" d=\"M0 0\"/>"}) {
     const std::string error = errorOf({"svg-convert-canvas", "--", svgDocument(content)});
     EXPECT_NE(error.find("Error: The canvas holds a number that is not finite"), std::string::npos)
-        << content << "\n" << error;
+        << content << "\n"
+        << error;
   }
 }
 

@@ -115,10 +115,11 @@ TEST(Commands, ComposesTheErrorTextOfEveryFailure) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--version"}, "\n0.5.11"},
       {{"curve-value", "--version"}, "\n0.5.11"},
-      {{"path-union", "--", "M0,0", "M1,1", "--version"}, "\nError: Unexpected argument '--version'\n"
-                                                  "Usage: bvxgeo-cli path-union <path> <otherPath>\n"
-                                                  "  See 'bvxgeo-cli path-union --help' for more "
-                                                  "information."},
+      {{"path-union", "--", "M0,0", "M1,1", "--version"},
+       "\nError: Unexpected argument '--version'\n"
+       "Usage: bvxgeo-cli path-union <path> <otherPath>\n"
+       "  See 'bvxgeo-cli path-union --help' for more "
+       "information."},
       {{"curve-value", "--version", "--help"}, curveValueHelp},
       {{"curve-value", "-h"}, curveValueHelp},
       {{"contour-curve", "--", "1", "M0,0 L1,0"}, "\nError: indexOutOfRange"},
@@ -175,7 +176,8 @@ struct RunsNested final : ParsableCommand {
     printLine("outer before");
     const Commands::Result inner =
         Commands::execute(std::vector<std::string>{"curve-value", "--", "0.5", "M0,0 L2,4"});
-    const Commands::Result failing = Commands::execute(testRoot(), std::vector<std::string>{"prints-then-fails"});
+    const Commands::Result failing =
+        Commands::execute(testRoot(), std::vector<std::string>{"prints-then-fails"});
     Commands::outputStream().print(inner.output, "");
     Commands::outputStream().print(failing.output, "");
     Commands::errorStream().print(failing.error, "");
@@ -189,9 +191,9 @@ struct RunsNested final : ParsableCommand {
 const CommandConfiguration& RunsNested::testRoot() {
   static const CommandConfiguration printsThenFails =
       subcommand<PrintsThenFails>("PrintsThenFails", "Prints, then fails", {});
-  static const CommandConfiguration runsNested = subcommand<RunsNested>(
-      "RunsNested", "Runs command lines inside its own run",
-      {flag(&RunsNested::fail, "fail", longName, "Fail at the end")});
+  static const CommandConfiguration runsNested =
+      subcommand<RunsNested>("RunsNested", "Runs command lines inside its own run",
+                             {flag(&RunsNested::fail, "fail", longName, "Fail at the end")});
   static const CommandConfiguration root = [] {
     CommandConfiguration configuration;
     configuration.commandName = "nesting";
@@ -219,8 +221,8 @@ TEST(Commands, NestedRunsSeeOnlyTheirOwnTextsAndLeaveTheStreamsAsTheyWere) {
     if (fail) words.push_back("--fail");
     const Commands::Result result = Commands::execute(RunsNested::testRoot(), words);
     EXPECT_EQ(result.output, "outer before\n1.0,2.0\nprinted first\nouter after\n");
-    EXPECT_EQ(result.error, std::string("a note\n\nError: broke down") +
-                                (fail ? "\nError: outerFailure" : ""));
+    EXPECT_EQ(result.error,
+              std::string("a note\n\nError: broke down") + (fail ? "\nError: outerFailure" : ""));
     EXPECT_EQ(Commands::outputStream().target(), Commands::Stream::Target::standardOut);
     EXPECT_EQ(Commands::errorStream().target(), Commands::Stream::Target::standardError);
     EXPECT_EQ(Commands::outputStream().history(), outputBefore);

@@ -63,8 +63,7 @@ TEST(ContourCommands, Measure) {
 
 TEST(ContourCommands, EditAndIntersect) {
   expectOutputs({
-      {{"contour-reverse", "--", square},
-       "M 0.0,0.0 L 0.0,1.0 L 1.0,1.0 L 1.0,0.0 L 0.0,0.0 Z\n"},
+      {{"contour-reverse", "--", square}, "M 0.0,0.0 L 0.0,1.0 L 1.0,1.0 L 1.0,0.0 L 0.0,0.0 Z\n"},
       {{"contour-split", "--", "0.5", square},
        "M 0.0,0.0 L 1.0,0.0 L 1.0,1.0 M 1.0,1.0 L 0.0,1.0 L 0.0,0.0\n"},
       {{"contour-split", "-s", "--", "0.5", square},

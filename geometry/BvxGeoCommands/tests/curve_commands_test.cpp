@@ -80,9 +80,10 @@ TEST(CurveCommands, RefuseArgumentsOutsideTheirFormsAndNumbersWithoutMeaning) {
       // The interval of a NaN bound has no order; a walk of no finite length has no end.
       {{"curve-length", "-s", "nan", "--", "M0,0 L1,0"}, "\nError: ts must be a number, got nan"},
       {{"curve-point-along", "--", "inf", "0", "M0,0 L1,0"},
-      // clang-format on
+       // clang-format on
        "\nError: distance must be a finite number, got inf"},
-      {{"curve-point-along", "--", "1", "nan", "M0,0 L1,0"}, "\nError: t must be a finite number, got nan"},
+      {{"curve-point-along", "--", "1", "nan", "M0,0 L1,0"},
+       "\nError: t must be a finite number, got nan"},
   };
   for (const auto& [words, error] : cases) {
     EXPECT_TRUE(errorOf(words).starts_with(error)) << errorOf(words);

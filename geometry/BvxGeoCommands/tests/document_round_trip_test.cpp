@@ -48,7 +48,8 @@ class RandomDocuments {
           case 0: d += " L" + point(scale, offset); break;
           case 1: d += " Q" + point(scale, offset) + " " + point(scale, offset); break;
           case 2:
-            d += " C" + point(scale, offset) + " " + point(scale, offset) + " " + point(scale, offset);
+            d += " C" + point(scale, offset) + " " + point(scale, offset) + " " +
+                 point(scale, offset);
             break;
           default: d += " L" + point(scale, 0); break;
         }

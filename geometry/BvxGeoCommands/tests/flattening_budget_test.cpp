@@ -27,7 +27,9 @@ TEST(FlatteningBudget, CountsWhatTheKernelBuilds) {
     for (const double flatness : {1.0001, 1.01, 1.5, 1.000001}) {
       for (int round = 0; round < 20; ++round) {
         Path path;
-        const auto point = [&] { return Point(5e6 + scale * spread(random), scale * spread(random)); };
+        const auto point = [&] {
+          return Point(5e6 + scale * spread(random), scale * spread(random));
+        };
         path.move(point());
         path.addLine(point());
         path.addQuadraticCurve(point(), point());
@@ -42,7 +44,8 @@ TEST(FlatteningBudget, CountsWhatTheKernelBuilds) {
   // Pieces with a NaN point are left out whole, as the kernel leaves them out.
   const Path withNaN(Contour(Point(0, 0), {Contour::Component(Point(std::nan(""), 1), Point(2, 0)),
                                            Contour::Component(Point(3, 0))}));
-  EXPECT_EQ(polylinePointCount(withNaN, 1.0001, polylinePointBudget), kernelPointCount(withNaN, 1.0001));
+  EXPECT_EQ(polylinePointCount(withNaN, 1.0001, polylinePointBudget),
+            kernelPointCount(withNaN, 1.0001));
 }
 
 TEST(FlatteningBudget, StopsAtTheBudget) {
@@ -51,7 +54,8 @@ TEST(FlatteningBudget, StopsAtTheBudget) {
   arc.addQuadraticCurve({10, 0}, {5, 5});
   const double smallestFlatness = std::nextafter(1.0, 2.0);
   EXPECT_EQ(polylinePointCount(arc, smallestFlatness, 1000), std::nullopt);
-  EXPECT_THROW(requirePolylinesWithinBudget(arc, smallestFlatness, "remedy", 1000), PreconditionError);
+  EXPECT_THROW(requirePolylinesWithinBudget(arc, smallestFlatness, "remedy", 1000),
+               PreconditionError);
   EXPECT_NO_THROW(requirePolylinesWithinBudget(arc, 1.0001, "remedy", 1000));
   EXPECT_EQ(polylinePointCount(Path(), smallestFlatness, 0), 0u);
 }
@@ -73,8 +77,10 @@ TEST(FlatteningBudget, TheRefusalNamesTheBudgetAndTheRemedy) {
   }
   // A drawing of 9,000 circles is far within the budget the commands keep.
   std::vector<Contour> circles;
-  for (int k = 0; k < 9000; ++k) circles.push_back(Path::circle(Point(10 * (k % 100), 10 * (k / 100)), 4).contours().front());
-  const std::optional<std::size_t> drawing = polylinePointCount(Path(circles), defaultFlatness, polylinePointBudget);
+  for (int k = 0; k < 9000; ++k)
+    circles.push_back(Path::circle(Point(10 * (k % 100), 10 * (k / 100)), 4).contours().front());
+  const std::optional<std::size_t> drawing =
+      polylinePointCount(Path(circles), defaultFlatness, polylinePointBudget);
   ASSERT_TRUE(drawing.has_value());
   EXPECT_GT(*drawing, std::size_t{1} << 21);
   EXPECT_LT(*drawing * 10, polylinePointBudget);

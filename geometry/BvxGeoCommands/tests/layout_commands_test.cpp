@@ -54,8 +54,9 @@ TEST(LayoutPathsCommand, PrintsItemsInInputOrderAndFiducialCopiesAfterThem) {
   }
   EXPECT_EQ(outputOf(arguments), expected);
 
-  const std::vector<std::string> lines = linesOf(outputOf(
-      {"layout-paths", "-v", "-f", "M 0 0 L 5 0 L 5 5 Z", region, "rows", "M 0 0 L 10 0 L 10 10 Z"}));
+  const std::vector<std::string> lines =
+      linesOf(outputOf({"layout-paths", "-v", "-f", "M 0 0 L 5 0 L 5 5 Z", region, "rows",
+                        "M 0 0 L 10 0 L 10 10 Z"}));
   ASSERT_EQ(lines.size(), 6u);
   // One copy per corner, after the item, before the section.
   EXPECT_EQ(lines[1], "M 0.0,0.0 L 5.0,0.0 L 5.0,5.0 L 0.0,0.0 Z");
@@ -88,7 +89,9 @@ struct LayoutCase {
   std::size_t placed;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name << " (" << c.strategy << ")"; }
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.name << " (" << c.strategy << ")";
+}
 
 // The laid-out paths, the fiducial copies and the violations the command prints.
 struct PrintedLayout {
@@ -167,11 +170,19 @@ TEST(LayoutPathsCommand, GridPlacesNothingOnAMarkOnAnotherItemOrOutside) {
   const LayoutCase cases[] = {
       {"a square beside the arm of a mark", r200, "grid", {"M0,0 L20,0 L20,20 L0,20 Z"}, thinL, 1},
       {"open paths", r100, "grid", {"M0,0 L30,0", "M0,0 L20,20"}, "", 2},
-      {"a small square in a small region", "M0,0 L30,0 L30,30 L0,30 Z", "grid",
-       {"M0,0 L5,0 L5,10 L0,10 Z"}, "", 1},
-      {"a notched shape beside a rectangle", r100, "grid",
-       {"M0,0 L5,0 L5,10 L24.9,10 L24.9,0 L30.6,0 L30.6,20.6 L0,20.6 Z", "M0,0 L19,0 L19,10 L0,10 Z"},
-       "", 2},
+      {"a small square in a small region",
+       "M0,0 L30,0 L30,30 L0,30 Z",
+       "grid",
+       {"M0,0 L5,0 L5,10 L0,10 Z"},
+       "",
+       1},
+      {"a notched shape beside a rectangle",
+       r100,
+       "grid",
+       {"M0,0 L5,0 L5,10 L24.9,10 L24.9,0 L30.6,0 L30.6,20.6 L0,20.6 Z",
+        "M0,0 L19,0 L19,10 L0,10 Z"},
+       "",
+       2},
       {"a mark set off from its corner", r100, "grid", {square10}, offCorner, 1},
       {"vertical lines", r100, "grid", verticals, "", 2},
   };
@@ -186,8 +197,9 @@ TEST(LayoutPathsCommand, EveryStrategyCopiesTheMarkAlike) {
   const std::vector<Path> byRows =
       printedLayout({"", region, "rows", {"M0,0 L5,0 L5,5 Z"}, mark, 1}).fiducials;
   ASSERT_EQ(byRows.size(), 4u);
-  EXPECT_EQ(svgPathData(byRows[1]), "M 210.5,-20.0 L 210.5,-10.0 L 208.5,-10.0 L 208.5,-16.0 "
-                                    "L 204.5,-16.0 L 204.5,-20.0 L 210.5,-20.0 Z");
+  EXPECT_EQ(svgPathData(byRows[1]),
+            "M 210.5,-20.0 L 210.5,-10.0 L 208.5,-10.0 L 208.5,-16.0 "
+            "L 204.5,-16.0 L 204.5,-20.0 L 210.5,-20.0 Z");
   for (const char* strategy : {"identity", "columns", "grid"}) {
     const std::vector<Path> copies =
         printedLayout({"", region, strategy, {"M0,0 L5,0 L5,5 Z"}, mark, 1}).fiducials;
@@ -211,11 +223,12 @@ TEST(CompositionLayoutCommand, ComposesOnTheDefaultThirteenInchMat) {
 }
 
 TEST(CompositionLayoutCommand, TakesTheTemplateInInches) {
-  const std::vector<std::string> lines = linesOf(outputOf(
-      {"composition-layout", "-s", "12,24", "-m", "0,0,0,0", "-b", "0.5,0.25,0,0", "-p",
-       "0,1,0,0", "--", "M 0 0 L 72 0 L 72 72 Z"}));
+  const std::vector<std::string> lines =
+      linesOf(outputOf({"composition-layout", "-s", "12,24", "-m", "0,0,0,0", "-b", "0.5,0.25,0,0",
+                        "-p", "0,1,0,0", "--", "M 0 0 L 72 0 L 72 72 Z"}));
   ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[1], "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0 0.0 864.0 1728.0\">");
+  EXPECT_EQ(lines[1],
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0 0.0 864.0 1728.0\">");
   EXPECT_EQ(lines[3], "        <g transform=\"matrix(1.0 0.0 0.0 1.0 0.0 0.0)\">");
   EXPECT_EQ(lines[4], "            <g transform=\"matrix(1.0 0.0 0.0 1.0 18.0 36.0)\">");
   EXPECT_EQ(lines[5], "                <g transform=\"matrix(1.0 0.0 0.0 1.0 72.0 0.0)\">");
@@ -230,8 +243,9 @@ TEST(CompositionLayoutCommand, TakesTheTemplateInInches) {
 TEST(CompositionLayoutCommand, FailsWithoutOutputWhenAPathFindsNoPlace) {
   EXPECT_EQ(errorOf({"composition-layout", "--", "M 0 0 L 900 0 L 900 900 Z"}),
             "\nError: couldNotPlace");
-  EXPECT_EQ(errorOf({"composition-layout", "--", "M 0 0 L 10 0 L 10 10 Z", "M 0 0 L 2000 0 L 0 5 Z"}),
-            "\nError: couldNotPlace");
+  EXPECT_EQ(
+      errorOf({"composition-layout", "--", "M 0 0 L 10 0 L 10 10 Z", "M 0 0 L 2000 0 L 0 5 Z"}),
+      "\nError: couldNotPlace");
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"composition-layout", "-m", "1,2,3", "--", "M 0 0 L 1 1"},
         std::vector<std::string>{"composition-layout", "-s", "12", "--", "M 0 0 L 1 1"},

@@ -19,8 +19,8 @@ using command_test::linesOf;
 using command_test::outputOf;
 
 const std::string outer = "M0,0 L10,0 L10,10 L0,10 Z";
-const std::string hole = "M2,2 L8,2 L8,8 L2,8 Z";           // the same direction as outer
-const std::string reversedHole = "M2,2 L2,8 L8,8 L8,2 Z";   // against it
+const std::string hole = "M2,2 L8,2 L8,8 L2,8 Z";          // the same direction as outer
+const std::string reversedHole = "M2,2 L2,8 L8,8 L8,2 Z";  // against it
 const std::string farSquare = "M20,0 L25,0 L25,5 L20,5 Z";
 const std::string overlapping = "M5,5 L15,5 L15,15 L5,15 Z";
 
@@ -129,8 +129,9 @@ TEST(PathOperationCommands, PrintAnEmptyLineForAnEmptyResult) {
       {{"path-slice", "--", outer, farSquare},
        "\n" + line(difference(pathOf(outer), pathOf(farSquare))) +
            line(difference(pathOf(farSquare), pathOf(outer)))},
-      {{"path-slice", "--", hole, outer}, line(intersection(pathOf(hole), pathOf(outer))) + "\n" +
-                                             line(difference(pathOf(outer), pathOf(hole)))},
+      {{"path-slice", "--", hole, outer},
+       line(intersection(pathOf(hole), pathOf(outer))) + "\n" +
+           line(difference(pathOf(outer), pathOf(hole)))},
       // Open contours cover no area.
       {{"path-intersection", "--", "M0,0 L10,10", outer}, "\n"},
       {{"path-union", "--", "M0,0 L10,10", outer}, line(unionWith(pathOf(outer), Path()))},
@@ -178,7 +179,8 @@ TEST(PathOffsetCommands, OffsetOnePathOrEachOfSeveral) {
       {{"path-offset", "--", "-2", "miter", outer}, line(offset(a, -2, Contour::Join::miter))},
       {{"path-offset", "--", "0", "bevel", outer}, line(offset(a, 0, Contour::Join::bevel))},
       {{"path-multi-offset", "--", "1", "round", outer, farSquare, hole},
-       line(offset(Path::fromPaths(std::vector<Path>{a, b, pathOf(hole)}), 1, Contour::Join::round))},
+       line(offset(Path::fromPaths(std::vector<Path>{a, b, pathOf(hole)}), 1,
+                   Contour::Join::round))},
       {{"path-multi-offset", "--separate", "--", "1", "miter", outer, farSquare, ""},
        line(offset(a, 1, Contour::Join::miter)) + line(offset(b, 1, Contour::Join::miter)) + "\n"},
       {{"path-multi-offset", "-s", "--", "1", "miter", outer, farSquare},
@@ -186,7 +188,8 @@ TEST(PathOffsetCommands, OffsetOnePathOrEachOfSeveral) {
   });
   EXPECT_TRUE(errorOf({"path-offset", "--", "2", "Round", outer})
                   .starts_with("\nError: The value 'Round' is invalid for '<join>'"));
-  EXPECT_TRUE(errorOf({"path-offset", "-2", "round", outer}).starts_with("\nError: Unknown option '-2'"));
+  EXPECT_TRUE(
+      errorOf({"path-offset", "-2", "round", outer}).starts_with("\nError: Unknown option '-2'"));
   EXPECT_EQ(errorOf({"path-offset", "--", "nan", "round", outer}),
             "\nError: delta must be a finite number, got nan");
 }
@@ -210,11 +213,13 @@ TEST(PathFillCommands, FillTheRegionWithTilesOrAPattern) {
   });
   for (const std::string pattern : {"cross-hatch", "CrossHatch"}) {
     EXPECT_TRUE(errorOf({"path-pattern-fill", "-p", pattern, "--", outer})
-                    .starts_with("\nError: The value '" + pattern + "' is invalid for '--pattern <pattern>'"));
+                    .starts_with("\nError: The value '" + pattern +
+                                 "' is invalid for '--pattern <pattern>'"));
   }
   EXPECT_TRUE(errorOf({"path-fill", "-m", "yes", "--", outer, tile})
                   .starts_with("\nError: The value 'yes' is invalid for '--mirror <mirror>'"));
-  EXPECT_TRUE(errorOf({"path-fill", "--", "x", tile}).starts_with("\nError: The value 'x' is invalid"));
+  EXPECT_TRUE(
+      errorOf({"path-fill", "--", "x", tile}).starts_with("\nError: The value 'x' is invalid"));
 }
 
 TEST(PathFillCommands, RunsThatWouldNeverEndOrFillNothingFail) {
@@ -239,14 +244,15 @@ TEST(PathTransformCommands, MapEveryPointAboutTheOrigin) {
       // writes as 0.0.
       {{"path-rotate", "--", "90", "M1,0 L2,0"}, "M 0.0,1.0 L 0.0,2.0\n"},
       // clang-format on
-      {{"path-rotate", "--", "360", "M1,0 L2,0"}, line(pathOf("M1,0 L2,0").transformed(
-                                                          Transform::rotation(360 * 3.141592653589793 / 180)))},
+      {{"path-rotate", "--", "360", "M1,0 L2,0"},
+       line(pathOf("M1,0 L2,0").transformed(Transform::rotation(360 * 3.141592653589793 / 180)))},
       {{"path-scale", "--", "0", "0", ""}, "\n"},
   });
   EXPECT_EQ(pathOf(outputOf({"path-rotate", "--", "90", "M1,0 L2,0"})).contours()[0].start.y, 1.0);
   EXPECT_EQ(errorOf({"path-scale", "--", "inf", "1", curve}),
             "\nError: every transform component must be a finite number, got inf");
-  EXPECT_TRUE(errorOf({"path-translate", "-1", "0", curve}).starts_with("\nError: Unknown option '-1'"));
+  EXPECT_TRUE(
+      errorOf({"path-translate", "-1", "0", curve}).starts_with("\nError: Unknown option '-1'"));
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ std::string squareAt(double x, double y, double side) {
 }
 
 const std::vector<std::string> emptyViolations = {
-    "boundary:",         "boundaryReachable:", "intersectionFree:",    "negativeStencil:",
-    "openContourFree:",  "positiveStencil:",   "singleContourBounded:"};
+    "boundary:",        "boundaryReachable:", "intersectionFree:",    "negativeStencil:",
+    "openContourFree:", "positiveStencil:",   "singleContourBounded:"};
 
 TEST(PathCommands, TakePathsApartAndBoundThem) {
   const std::string three = "M0,0 L1,0 M2,2 L3,3 L2,3 Z M5,5 Q6,6 7,5";
@@ -39,7 +39,8 @@ TEST(PathCommands, TakePathsApartAndBoundThem) {
       {{"path-contour", "--", "1", three}, "M 2.0,2.0 L 3.0,3.0 L 2.0,3.0 L 2.0,2.0 Z\n"},
       {{"path-contours", "--", ""}, ""},
       {{"path-contours", "--", three},
-       "M 0.0,0.0 L 1.0,0.0\nM 2.0,2.0 L 3.0,3.0 L 2.0,3.0 L 2.0,2.0 Z\nM 5.0,5.0 Q 6.0,6.0 7.0,5.0\n"},
+       "M 0.0,0.0 L 1.0,0.0\nM 2.0,2.0 L 3.0,3.0 L 2.0,3.0 L 2.0,2.0 Z\nM 5.0,5.0 Q 6.0,6.0 "
+       "7.0,5.0\n"},
       {{"path-bounds", "--", ""}, "0.0,0.0,0.0,0.0\n"},
       {{"path-bounds", "--", "M3,4 L1,1"}, "1.0,1.0,2.0,3.0\n"},
       {{"path-bounds", "--", three}, "0.0,0.0,7.0,5.5\n"},
@@ -75,7 +76,8 @@ TEST(PathCommands, TheYesNoAnswersAgreeWithTheListings) {
   const auto randomPath = [&](double scale, double offset) {
     std::string text;
     const auto point = [&] {
-      return argumentText(offset + scale * unit(random)) + "," + argumentText(offset + scale * unit(random));
+      return argumentText(offset + scale * unit(random)) + "," +
+             argumentText(offset + scale * unit(random));
     };
     for (int contour = 0; contour < 2; ++contour) {
       text += "M" + point() + " L" + point() + " Q" + point() + " " + point() + " C" + point() +
@@ -105,7 +107,8 @@ TEST(PathCommands, TheYesNoAnswersAgreeWithTheListings) {
 TEST(PathCommands, ClassifyAnEmptyPathAsEveryClassification) {
   const std::vector<std::string> names = linesOf(outputOf({"path-classify", "--", ""}));
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 7u);
-  EXPECT_EQ(linesOf(outputOf({"path-classification-violating-contours", "--", ""})), emptyViolations);
+  EXPECT_EQ(linesOf(outputOf({"path-classification-violating-contours", "--", ""})),
+            emptyViolations);
 }
 
 TEST(PathCommands, ListViolatingContoursInTextOrder) {
@@ -120,7 +123,8 @@ TEST(PathCommands, ListViolatingContoursInTextOrder) {
       linesOf(outputOf({"path-classification-violating-contours", "--", path}));
   ASSERT_EQ(lines.size(), 12u + 7u);
   for (int k = 0; k < 12; ++k) {
-    EXPECT_EQ(lines[static_cast<std::size_t>(k)] + "\n", outputOf({"path-contour", "--", std::to_string(k), path}));
+    EXPECT_EQ(lines[static_cast<std::size_t>(k)] + "\n",
+              outputOf({"path-contour", "--", std::to_string(k), path}));
   }
   const std::vector<std::string> violations(lines.begin() + 12, lines.end());
   EXPECT_EQ(violations[4], "openContourFree:10,2");
@@ -140,13 +144,15 @@ TEST(PathCommands, ListViolatingContoursInTextOrder) {
 TEST(PathCommands, ClassifyNestingAndCrossings) {
   const std::string ring = squareAt(0, 0, 10) + " " + squareAt(2, 2, 6) + " " + squareAt(3, 3, 1);
   EXPECT_EQ(linesOf(outputOf({"path-classification-violating-contours", "--omit", "--", ring})),
-            (std::vector<std::string>{"boundary:1,2", "boundaryReachable:2", "intersectionFree:",
-                                      "negativeStencil:1,2", "openContourFree:", "positiveStencil:2",
-                                      "singleContourBounded:"}));
-  EXPECT_EQ(outputOf({"path-classify", "--", ring}), "openContourFree\nintersectionFree\nsingleContourBounded\n");
+            (std::vector<std::string>{
+                "boundary:1,2", "boundaryReachable:2", "intersectionFree:", "negativeStencil:1,2",
+                "openContourFree:", "positiveStencil:2", "singleContourBounded:"}));
+  EXPECT_EQ(outputOf({"path-classify", "--", ring}),
+            "openContourFree\nintersectionFree\nsingleContourBounded\n");
   const std::string crossing = squareAt(0, 0, 2) + " " + squareAt(1, 1, 2);
-  EXPECT_EQ(linesOf(outputOf({"path-classification-violating-contours", "--omit", "--", crossing}))[2],
-            "intersectionFree:0,1");
+  EXPECT_EQ(
+      linesOf(outputOf({"path-classification-violating-contours", "--omit", "--", crossing}))[2],
+      "intersectionFree:0,1");
 }
 
 // Circles of radius 4 on a grid of the given pitch, `columns` to a row, as path data.
@@ -182,10 +188,12 @@ TEST(PathCommands, ClassifyHundredsOfContoursAsTestingEveryPairWould) {
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) roots += (roots.empty() ? "" : ",") + name;
   EXPECT_EQ(linesOf(outputOf({"path-classification-violating-contours", "--omit", "--", crowded})),
-            (std::vector<std::string>{"boundary:401", "boundaryReachable:", "intersectionFree:0,1,400",
-                                      "negativeStencil:0,1,400,401", "openContourFree:",
-                                      "positiveStencil:" + roots, "singleContourBounded:" + roots}));
-  EXPECT_EQ(outputOf({"path-classify", "--", apart}), "openContourFree\nintersectionFree\nboundary\nboundaryReachable\nnegativeStencil\n");
+            (std::vector<std::string>{
+                "boundary:401", "boundaryReachable:", "intersectionFree:0,1,400",
+                "negativeStencil:0,1,400,401", "openContourFree:", "positiveStencil:" + roots,
+                "singleContourBounded:" + roots}));
+  EXPECT_EQ(outputOf({"path-classify", "--", apart}),
+            "openContourFree\nintersectionFree\nboundary\nboundaryReachable\nnegativeStencil\n");
 }
 
 TEST(PathCommands, OverlappingPairsOfHundredsOfPathsComeInOrder) {
@@ -206,10 +214,12 @@ TEST(PathCommands, OverlappingPairsOfHundredsOfPathsComeInOrder) {
   for (int k = 0; k < columns * rows; ++k) {
     const int i = indexOf[static_cast<std::size_t>(k)];
     if (k % columns + 1 < columns) {
-      expected += std::to_string(i) + "," + std::to_string(indexOf[static_cast<std::size_t>(k + 1)]) + "\n";
+      expected +=
+          std::to_string(i) + "," + std::to_string(indexOf[static_cast<std::size_t>(k + 1)]) + "\n";
     }
     if (k + columns < columns * rows) {
-      expected += std::to_string(i) + "," + std::to_string(indexOf[static_cast<std::size_t>(k + columns)]) + "\n";
+      expected += std::to_string(i) + "," +
+                  std::to_string(indexOf[static_cast<std::size_t>(k + columns)]) + "\n";
     }
   }
   EXPECT_EQ(outputOf(words), expected);

@@ -24,7 +24,7 @@ TEST(PathCommandConversionCommands, WriteTheQuadraticAndCubicCommandSet) {
       {{"path-command-convert-mlqcz", "--", "M0,0 L10,0 L0,0"}, "M 0.0,0.0 L 10.0,0.0 L 0.0,0.0 Z\n"},
       {{"path-command-convert-mlqcz", "--", "M0,0 Q3,3 6,0 Z"}, "M 0.0,0.0 Q 3.0,3.0 6.0,0.0 L 0.0,0.0 Z\n"},
       {{"path-command-convert-mlqcz", "--", "M0,0 Q3,3 6,0 T12,0"},
-      // clang-format on
+       // clang-format on
        "M 0.0,0.0 Q 3.0,3.0 6.0,0.0 Q 9.0,-3.0 12.0,0.0\n"},
       {{"path-command-convert-mlqcz", "--", "M0,0 H1e-9 V-0 H2e-8"},
        "M 0.0,0.0 L 0.0,0.0 L 0.0,0.0 L 2e-08,0.0\n"},
@@ -67,14 +67,17 @@ TEST(PathConversionCommands, PrintSinglePathDocumentsFollowedByALineFeed) {
       {{"path-convert-svg", "--", "M0,0 L10,0 L10,5 Z"},
        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,10.0,5.0\">\n"
        "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n"
-      // clang-format on
+       // clang-format on
        "        M 0.0,0.0 L 10.0,0.0 L 10.0,5.0 L 0.0,0.0 Z\n    \"/>\n</svg>\n\n"},
       {{"path-convert-svg", "--", ""},
-       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,1.0,1.0\">\n"
+       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+       "viewBox=\"0.0,0.0,1.0,1.0\">\n"
        "    <path stroke=\"darkgray\" fill=\"lightgray\" d=\"\n        \n    \"/>\n</svg>\n\n"},
       {{"path-convert-svg-polyline", "--", "M2,1 L2.5,1"},
-       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"2.0,1.0,1.0,1.0\">\n"
-       "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 2.0,1.0 L 2.5,1.0\n    \"/>\n</svg>\n\n"},
+       "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+       "viewBox=\"2.0,1.0,1.0,1.0\">\n"
+       "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 2.0,1.0 L 2.5,1.0\n    "
+       "\"/>\n</svg>\n\n"},
       // clang-format off
       {{"path-convert-svg-commands", "--", "M0,0 L10,0 L10,10 Z"},
        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0.0,0.0,10.0,10.0\">\n"
@@ -82,18 +85,23 @@ TEST(PathConversionCommands, PrintSinglePathDocumentsFollowedByALineFeed) {
        "    <path stroke=\"darkcyan\" fill=\"none\" d=\"\n        M 0.0,0.0 L 10.0,0.0\n    \"/>\n"
        "    <path stroke=\"darkgoldenrod\" fill=\"none\" d=\"\n        M 10.0,0.0 L 10.0,10.0\n    \"/>\n"
        "    <path stroke=\"darkgray\" fill=\"none\" d=\"\n        M 10.0,10.0 L 0.0,0.0\n    \"/>\n"
-      // clang-format on
+       // clang-format on
        "</svg>\n\n"},
   });
-  EXPECT_EQ(linesOf(outputOf({"path-convert-svg", "--", squareData})).size(), 7u);  // six and an empty one
-  const std::string contours = outputOf({"path-convert-svg-contours", "--", squareData + " M20,20 L30,20"});
-  EXPECT_NE(contours.find("    <!-- Contour 0 of 2: Closed (true) Winding (clockwise) Length (40.0) "
-                          "Bounds (((0.0,0.0),(10.0,10.0))) -->\n    <path stroke=\"darkblue\""),
-            std::string::npos)
+  EXPECT_EQ(linesOf(outputOf({"path-convert-svg", "--", squareData})).size(),
+            7u);  // six and an empty one
+  const std::string contours =
+      outputOf({"path-convert-svg-contours", "--", squareData + " M20,20 L30,20"});
+  EXPECT_NE(
+      contours.find("    <!-- Contour 0 of 2: Closed (true) Winding (clockwise) Length (40.0) "
+                    "Bounds (((0.0,0.0),(10.0,10.0))) -->\n    <path stroke=\"darkblue\""),
+      std::string::npos)
       << contours;
   EXPECT_NE(contours.find("<!-- Contour 1 of 2: Closed (false)"), std::string::npos);
-  const std::string curves = outputOf({"path-convert-svg-curves", "--", "M0,0 L10,0 Q10,10 0,10 Z"});
-  EXPECT_NE(curves.find("Canonical Type (quadratic) -->\n    <path stroke=\"darkcyan\""), std::string::npos)
+  const std::string curves =
+      outputOf({"path-convert-svg-curves", "--", "M0,0 L10,0 Q10,10 0,10 Z"});
+  EXPECT_NE(curves.find("Canonical Type (quadratic) -->\n    <path stroke=\"darkcyan\""),
+            std::string::npos)
       << curves;
 }
 
@@ -140,7 +148,8 @@ TEST(PathConversionCommands, CurvesOverTheWholeRangeOfNumbersFlattenToAnEnd) {
   const std::string data = outputOf({"path-command-convert-ml", "--", wide});
   EXPECT_EQ(std::count(data.begin(), data.end(), ','), 2102);
   EXPECT_TRUE(data.ends_with(end + "\n"));
-  EXPECT_NE(outputOf({"path-convert-svg-polyline", "--", wide}).find(end + "\n"), std::string::npos);
+  EXPECT_NE(outputOf({"path-convert-svg-polyline", "--", wide}).find(end + "\n"),
+            std::string::npos);
 }
 
 TEST(PathConversionCommands, MultiPathDocumentsHandOutColoursInTurn) {
@@ -152,7 +161,8 @@ TEST(PathConversionCommands, MultiPathDocumentsHandOutColoursInTurn) {
            "\" stroke-width=\"" + width + "\" fill=\"" + fill + "\" d=\"\n        " + data +
            "\n    \"/>\n\n";
   };
-  const std::string head = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
+  const std::string head =
+      "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
   const std::string aData = "M 0.0,0.0 L 10.0,0.0 L 10.0,10.0 L 0.0,0.0 Z";
   const std::string bData = "M 20.0,0.0 L 25.0,0.0 L 25.0,5.0 L 20.0,0.0 Z";
   expectOutputs({

@@ -13,14 +13,15 @@ using command_test::outputOf;
 using document_test::svgDocument;
 
 TEST(SVGConvertCommands, TransformEveryPathIntoTheRootsSpace) {
-  const std::string moved =
-      svgDocument("<g transform=\"translate(10, 0)\"><path d=\"M0 0 L1 1\"/></g>"
-                  "<path transform=\"scale(2)\" d=\"M1 1 L2 2 Z\"/>");
+  const std::string moved = svgDocument(
+      "<g transform=\"translate(10, 0)\"><path d=\"M0 0 L1 1\"/></g>"
+      "<path transform=\"scale(2)\" d=\"M1 1 L2 2 Z\"/>");
   const std::string inches =
       svgDocument("<path d=\"M0 0 L1 1\"/>", "width=\"2in\" height=\"1in\" viewBox=\"0 0 2 1\"");
   // A percentage of no view box leaves the unit viewport; of a view box, the box's size.
-  const std::string nested = "<svg width=\"50%\" height=\"50%\" viewBox=\"0 0 1 1\">"
-                             "<path d=\"M0 0 L1 1\"/></svg>";
+  const std::string nested =
+      "<svg width=\"50%\" height=\"50%\" viewBox=\"0 0 1 1\">"
+      "<path d=\"M0 0 L1 1\"/></svg>";
   expectOutputs({
       {{"svg-convert-multi-path", "--", moved},
        "M 10.0,0.0 L 11.0,1.0\nM 2.0,2.0 L 4.0,4.0 L 2.0,2.0 Z\n"},
@@ -32,7 +33,8 @@ TEST(SVGConvertCommands, TransformEveryPathIntoTheRootsSpace) {
       {{"svg-convert-multi-path", "--user", "--", inches}, "M 0.0,0.0 L 1.0,1.0\n"},
       {{"svg-convert-multi-path", "--", svgDocument(nested, "width=\"100%\"")},
        "M 0.0,0.0 L 0.5,0.5\n"},
-      {{"svg-convert-multi-path", "--", svgDocument(nested, "width=\"100%\" viewBox=\"0 0 200 100\"")},
+      {{"svg-convert-multi-path", "--",
+        svgDocument(nested, "width=\"100%\" viewBox=\"0 0 200 100\"")},
        "M 25.0,0.0 L 75.0,50.0\n"},
       // The user space of a nested viewport starts afresh.
       {{"svg-convert-multi-path", "--user", "--",
@@ -58,7 +60,8 @@ TEST(SVGConvertCommands, DrawIntoAGivenViewport) {
   // svg-convert-path hands the viewport on in the rectangle's written form, which reads back
   // to the same numbers: the two commands agree on any viewport.
   for (const char* viewport : {"0.1,0.2,0.3,0.7", "1e-300,-2.5e7,3e-7,1e7", "0,0,-4,2"}) {
-    const std::string lines = outputOf({"svg-convert-multi-path", "--viewport", viewport, "--", unitBox});
+    const std::string lines =
+        outputOf({"svg-convert-multi-path", "--viewport", viewport, "--", unitBox});
     EXPECT_EQ(outputOf({"svg-convert-path", "--viewport", viewport, "--", unitBox}),
               lines.substr(0, lines.size() - 1) + " \n")
         << viewport;

@@ -115,19 +115,21 @@ TEST(SVGSchemaCommands, AgreeWithXmllintOnTheEmittedSchemas) {
         "version=\"1.1\"", "height=\"5pc\"", "stroke-width=\"1e3cm\""}) {
     documents.push_back(svg::test::svgDocumentWith(attributes));
   }
-  const std::string dtd = "<!DOCTYPE svg SYSTEM \"" + (folder.path() / "bogus.dtd").string() + "\">";
-  const std::string permissive = "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                                 "xsi:schemaLocation=\"http://www.w3.org/2000/svg other.xsd\"";
+  const std::string dtd =
+      "<!DOCTYPE svg SYSTEM \"" + (folder.path() / "bogus.dtd").string() + "\">";
+  const std::string permissive =
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xsi:schemaLocation=\"http://www.w3.org/2000/svg other.xsd\"";
   for (const std::string& document : std::vector<std::string>{
            svgOf("<path d=\"M0 0\"/>", dtd), svgOf("<text>&amp;&#65;</text>"),
-        svgOf("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM \"/etc/passwd\">]>"),
-        svgOf("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x \"inner\">]>"),
-        // clang-format off
+           svgOf("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM \"/etc/passwd\">]>"),
+           svgOf("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x \"inner\">]>"),
+           // clang-format off
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xi=\"http://www.w3.org/2001/XInclude\">"
         "<xi:include href=\"/etc/passwd\" parse=\"text\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" " + permissive + "><unknown/></svg>",
-        // clang-format on
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" " + permissive + "/>"}) {
+           // clang-format on
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" " + permissive + "/>"}) {
     documents.push_back(document);
   }
 
@@ -160,8 +162,8 @@ TEST(SVGSchemaCommands, ValidateWithoutWritingAnyFile) {
   std::filesystem::current_path(folder.path());
   // A user's file of the schema's name stays as it was.
   folder.write(std::string(Schema::schemaLocation), "mine");
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_EQ(outputOf({"svg-validate", "--", svgOf("")}), "1\n");
   EXPECT_EQ(run({"svg-validate", "--", svgOf("<x/>")}).output, "0\n");
   std::filesystem::current_path(before);

@@ -204,11 +204,11 @@ TEST(CommandExecution, DocumentCommandsAnswerWithTheirOutputsAndCodes) {
   EXPECT_TRUE(refused.svg_validate_response().detail().starts_with("Validation failed:\n"));
 
   // What one conversion writes the other reads back.
-  const BvxGeo::CommandResponse written =
-      run(R"(path_convert_canvas { pathData: "M 0 0 L 3 4" })");
+  const BvxGeo::CommandResponse written = run(R"(path_convert_canvas { pathData: "M 0 0 L 3 4" })");
   ASSERT_TRUE(written.has_path_convert_canvas_response()) << written.ShortDebugString();
   BvxGeo::Command readBack;
-  readBack.mutable_canvas_convert_path()->set_canvas(written.path_convert_canvas_response().canvas());
+  readBack.mutable_canvas_convert_path()->set_canvas(
+      written.path_convert_canvas_response().canvas());
   EXPECT_EQ(executeCommand(readBack).canvas_convert_path_response().pathdata(),
             "M 0.0,0.0 L 3.0,4.0");
   BvxGeo::Command schema;

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "BvxPrimitive/Error.h"
-#include "GraphicTestSupport.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "GraphicTestSupport.h"
 
 namespace bvx {
 namespace {

@@ -13,14 +13,14 @@
 #include "BvxLayout/OccupancyGrid.h"
 #include "BvxPath/Containment.h"
 #include "BvxPath/PathOffset.h"
-#include "BvxPrimitive/tests/ValuePrinters.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "BvxPrimitive/tests/ValuePrinters.h"
 
 namespace bvx::Layout {
 namespace {
 
-using bvx::special_numbers::nan;
 using bvx::special_numbers::inf;
+using bvx::special_numbers::nan;
 
 Contour regionOf(const Rectangle& r) { return Path::rectangle(r).contours()[0]; }
 
@@ -108,13 +108,13 @@ TEST(LayoutEngineTest, IdentityReportsWhatBreaksTheLayout) {
       layout(items, mark, regionOf(Rectangle(0, 0, 100, 100)), Strategy::identity);
   EXPECT_EQ(result.violatingItems, (std::vector<std::string>{"sticksOut", "overlapA", "overlapB",
                                                              "nearMark", "outer", "inner"}));
-  EXPECT_EQ(result.itemTransforms, (std::map<std::string, Transform>{
-                                       // clang-format off
+  EXPECT_EQ(result.itemTransforms,
+            (std::map<std::string, Transform>{// clang-format off
                                        {"inside", Transform::identity},
                                        {"edgeA", Transform::identity},
                                        {"edgeB", Transform::identity},
-                                       // clang-format on
-                                       {"corner", Transform::identity}}));
+                                              // clang-format on
+                                              {"corner", Transform::identity}}));
 }
 
 TEST(LayoutEngineTest, ContainmentAndOverlapTests) {

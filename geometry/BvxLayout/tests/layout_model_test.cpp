@@ -34,8 +34,9 @@ TEST(LayoutModelTest, ItemsAreValues) {
 }
 
 TEST(LayoutModelTest, EmptyResultGivesNoPaths) {
-  const ItemPaths paths = Result{}.paths(std::vector<Item>{{"a", tenSquare, Transform::identity, 0}},
-                                         Fiducial{tenSquare, Transform::identity, 0});
+  const ItemPaths paths =
+      Result{}.paths(std::vector<Item>{{"a", tenSquare, Transform::identity, 0}},
+                     Fiducial{tenSquare, Transform::identity, 0});
   EXPECT_TRUE(paths.paths.empty());
   EXPECT_TRUE(paths.fiducials.empty());
   EXPECT_TRUE(paths.violations.empty());

@@ -62,12 +62,12 @@ class LayoutSource {
     if (uniform(0, 3) >= 1) {
       const double side = uniform(5, 15) * scale;
       const Path mark = uniform(0, 2) < 1 ? Path::rectangle(Rectangle(0, 0, side, side))
-                                           : lShape(side, side * 0.3);
+                                          : lShape(side, side * 0.3);
       const double setOff = pick({0.0, side * 0.2});
       layout.fiducial = Fiducial{mark, Transform::translation(setOff, setOff),
                                  pick({0.0, uniform(0.1, 2) * scale})};
-      layout.description += "\nmark " + outline(layout.fiducial->placedPath()) +
-                            " padding " + std::to_string(layout.fiducial->padding);
+      layout.description += "\nmark " + outline(layout.fiducial->placedPath()) + " padding " +
+                            std::to_string(layout.fiducial->padding);
     }
     return layout;
   }
@@ -82,8 +82,8 @@ class LayoutSource {
   }
 
   static Path lShape(double side, double arm) {
-    return Path::polygon(std::vector<Point>{
-        {0, 0}, {side, 0}, {side, arm}, {arm, arm}, {arm, side}, {0, side}});
+    return Path::polygon(
+        std::vector<Point>{{0, 0}, {side, 0}, {side, arm}, {arm, arm}, {arm, side}, {0, side}});
   }
 
   // A rectangle, one with a corner cut off, or an L.
@@ -95,8 +95,12 @@ class LayoutSource {
     } else if (kind < 2) {
       points = {{x, y}, {x + w * 0.7, y}, {x + w, y + h * 0.3}, {x + w, y + h}, {x, y + h}};
     } else {
-      points = {{x, y}, {x + w, y}, {x + w, y + h * 0.5}, {x + w * 0.6, y + h * 0.5},
-                {x + w * 0.6, y + h}, {x, y + h}};
+      points = {{x, y},
+                {x + w, y},
+                {x + w, y + h * 0.5},
+                {x + w * 0.6, y + h * 0.5},
+                {x + w * 0.6, y + h},
+                {x, y + h}};
     }
     return Path::polygon(points).contours()[0];
   }
@@ -107,9 +111,14 @@ class LayoutSource {
       case 0: return Path::rectangle(Rectangle(0, 0, b, a));
       case 1: return Path::circle({0, 0}, b / 2);
       case 2:  // U-shaped
-        return Path::polygon(std::vector<Point>{{0, 0}, {b * 0.3, 0}, {b * 0.3, a * 0.6},
-                                                {b * 0.7, a * 0.6}, {b * 0.7, 0}, {b, 0},
-                                                {b, a}, {0, a}});
+        return Path::polygon(std::vector<Point>{{0, 0},
+                                                {b * 0.3, 0},
+                                                {b * 0.3, a * 0.6},
+                                                {b * 0.7, a * 0.6},
+                                                {b * 0.7, 0},
+                                                {b, 0},
+                                                {b, a},
+                                                {0, a}});
       case 3: return lShape(b, a * 0.4);
       case 4: return Path::polyline(std::vector<Point>{{0, 0}, {b, a * 0.5}, {b * 0.4, a}});
       case 5: return Path::line({0, 0}, uniform(0, 2) < 1 ? Point(b, 0) : Point(0, b));
@@ -167,7 +176,8 @@ void expectLayoutsHold(std::uint64_t seed, int count, std::initializer_list<Stra
     const RandomLayout random = source.next();
     for (const Strategy& strategy : strategies) {
       EXPECT_EQ(faultsOf(random, strategy), "")
-          << strategy.description() << " of layout " << n << ":\n" << random.description;
+          << strategy.description() << " of layout " << n << ":\n"
+          << random.description;
     }
   }
 }
@@ -178,9 +188,7 @@ TEST(LayoutPropertiesTest, RowsColumnsAndItemsWhereTheyStandHold) {
 }
 
 // 3 layouts: each rasterises its region into about 100 × 100 cells.
-TEST(LayoutPropertiesTest, GridLayoutsHold) {
-  expectLayoutsHold(20261220, 3, {Strategy::grid});
-}
+TEST(LayoutPropertiesTest, GridLayoutsHold) { expectLayoutsHold(20261220, 3, {Strategy::grid}); }
 
 }  // namespace
 }  // namespace bvx::Layout

@@ -8,7 +8,9 @@
 namespace bvx::Layout {
 namespace {
 
-Path boxPath(double x, double y, double w, double h) { return Path::rectangle(Rectangle(x, y, w, h)); }
+Path boxPath(double x, double y, double w, double h) {
+  return Path::rectangle(Rectangle(x, y, w, h));
+}
 
 TEST(LayoutStatisticsTest, PathsForm) {
   const std::vector<Path> spread{boxPath(0, 0, 10, 10), boxPath(90, 90, 10, 10)};

@@ -131,10 +131,18 @@ TEST(OccupancyGridTest, RowFillingAroundTouchingKeepOutAndFlatRectangles) {
   };
   const Case cases[] = {
       // The row above only touches the band of the second row: the row fills up.
-      {"second row", Size(50, 50), {Rectangle(0, 0, 50, 50), Rectangle(50, 0, 50, 50),
-                                    Rectangle(0, 50, 50, 50)}, {}, 0, Rectangle(50, 50, 50, 50)},
+      {"second row",
+       Size(50, 50),
+       {Rectangle(0, 0, 50, 50), Rectangle(50, 0, 50, 50), Rectangle(0, 50, 50, 50)},
+       {},
+       0,
+       Rectangle(50, 50, 50, 50)},
       {"past a keep-out", Size(10, 10), {}, {Rectangle(0, 0, 10, 10)}, 0, Rectangle(10, 0, 10, 10)},
-      {"up to a keep-out", Size(20, 20), {Rectangle(0, 0, 70, 20)}, {mark}, 0,
+      {"up to a keep-out",
+       Size(20, 20),
+       {Rectangle(0, 0, 70, 20)},
+       {mark},
+       0,
        Rectangle(70, 0, 20, 20)},
       // clang-format off
       {"a new row for want of room before a keep-out", Size(20, 20), {Rectangle(0, 0, 75, 20)},
@@ -142,11 +150,23 @@ TEST(OccupancyGridTest, RowFillingAroundTouchingKeepOutAndFlatRectangles) {
       {"a new row past a keep-out", Size(20, 20), {Rectangle(0, 0, 90, 80)},
        {Rectangle(0, 90, 10, 10)}, 0, Rectangle(10, 80, 20, 20)},
       // clang-format on
-      {"a line beside a line", Size(0, 10), {Rectangle(0, 0, 0, 10)}, {}, 0.5,
+      {"a line beside a line",
+       Size(0, 10),
+       {Rectangle(0, 0, 0, 10)},
+       {},
+       0.5,
        Rectangle(0.5, 0, 0, 10)},
-      {"a line below a line", Size(60, 0), {Rectangle(0, 0, 60, 0)}, {}, 0.5,
+      {"a line below a line",
+       Size(60, 0),
+       {Rectangle(0, 0, 60, 0)},
+       {},
+       0.5,
        Rectangle(0, 0.5, 60, 0)},
-      {"a square beside a square", Size(10, 10), {Rectangle(0, 0, 10, 10)}, {}, 0.5,
+      {"a square beside a square",
+       Size(10, 10),
+       {Rectangle(0, 0, 10, 10)},
+       {},
+       0.5,
        Rectangle(10, 0, 10, 10)},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
-#include <utility>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "BvxPath/Contour.h"
@@ -67,9 +67,7 @@ inline Contour randomStarContour(std::mt19937_64& random, int curveCount, double
     const double a0 = k * sector;
     const Point end = k == curveCount - 1 ? start : polar(radius(random), a0 + sector);
     switch (kind(random)) {
-      case 0:
-        contour.components.emplace_back(end);
-        break;
+      case 0: contour.components.emplace_back(end); break;
       case 1:
         contour.components.emplace_back(polar(radius(random), a0 + fraction(random) * sector), end);
         break;

@@ -37,7 +37,7 @@ inline void PrintTo(const Curve::CanonicalType& type, std::ostream* out) {
 
 // Points with coordinates drawn uniformly from [-scale, scale].
 class RandomPoints {
-public:
+ public:
   RandomPoints(unsigned seed, double scale) : mEngine(seed), mCoordinate(-scale, scale) {}
   Point next() { return {mCoordinate(mEngine), mCoordinate(mEngine)}; }
   double unit() { return std::uniform_real_distribution<double>(0, 1)(mEngine); }
@@ -45,7 +45,7 @@ public:
   Curve quadratic() { return Curve(next(), next(), next()); }
   Curve line() { return Curve(next(), next()); }
 
-private:
+ private:
   std::mt19937_64 mEngine;
   std::uniform_real_distribution<double> mCoordinate;
 };

@@ -329,8 +329,7 @@ TEST(BooleanClipperTest, DenseSelfCrossingStarsAgreeWithClipper) {
     const std::vector<Operation> operations = everyOperation(c.a, c.b);
     for (const Operation& operation : operations) {
       SCOPED_TRACE(operation.name);
-      EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(c.a, c.b, operation.type),
-                  allowed);
+      EXPECT_NEAR(signedAreaSum(operation.result), clipperArea(c.a, c.b, operation.type), allowed);
       EXPECT_EQ(firstEmptyContour(operation.result), "");
     }
   }

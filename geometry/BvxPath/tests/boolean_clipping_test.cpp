@@ -89,8 +89,9 @@ TEST(BooleanClippingTest, ClippingManyPathsJoinsTheResults) {
 // right, with their ends where the line meets the outline's vertical edges.
 TEST(BooleanClippingTest, ManyLinesAcrossAConcaveShapeAreEachCutWhereTheyCross) {
   const Path u(Contour::fromPolyLinearPoints(
-      Point(0, 0), std::vector<Point>{{100, 0}, {100, 100}, {70, 100}, {70, 40}, {30, 40},
-                                      {30, 100}, {0, 100}, {0, 0}}));
+      Point(0, 0),
+      std::vector<Point>{
+          {100, 0}, {100, 100}, {70, 100}, {70, 40}, {30, 40}, {30, 100}, {0, 100}, {0, 0}}));
   constexpr int lineCount = 4000;
   std::vector<Contour> lines;
   std::vector<double> heights;

@@ -205,15 +205,17 @@ TEST(CrossingGraphTest, SpokesAroundOneNodeKeepTheirWindingNumbers) {
   const Path spokesPath(spokes);
   const Path retied = retieContoursRemovingCrossings(spokesPath, false);
   // The walk's contours, each by its curve count and area, in the order they closed.
-  const std::vector<std::pair<int, double>> expected = {
-      // clang-format off
+  const std::vector<std::pair<int, double>> expected = {// clang-format off
       {3, 0.491406227},  {3, 0.378947368},  {8, 38.422569424}, {3, 0.398537753},
       {4, 28.144155877}, {3, 25.037543206}, {3, 17.357142857}, {3, 6.735844123},
       {3, 0.065789601},  {3, 1.074626866},  {11, 22.731228642}, {3, 0.036000048},
       {7, 7.529368424},  {7, -0.383333333}, {6, -0.418975951}, {4, 0.389473684},
       {4, -0.168421052}, {3, 0.0},          {4, 0.390476190},  {4, -0.170713027},
-      // clang-format on
-      {2, 0.0},          {4, -2.204524071}, {4, -1.280000000}, {4, -3.757142857}};
+                                                        // clang-format on
+                                                        {2, 0.0},
+                                                        {4, -2.204524071},
+                                                        {4, -1.280000000},
+                                                        {4, -3.757142857}};
   ASSERT_EQ(retied.contours().size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(retied.contours()[k].curveCount(), expected[k].first) << "contour " << k;
@@ -294,7 +296,7 @@ TEST(CrossingGraphTest, BoundedDistanceMissesNoCurveWithinItsLimit) {
         const Point p1 = point();
         const Point c0 = point();
         const Point c1 = point();
-        const Curve curve = k % 3 == 0 ? Curve(p0, c0, std::nullopt, p1)
+        const Curve curve = k % 3 == 0   ? Curve(p0, c0, std::nullopt, p1)
                             : k % 3 == 1 ? Curve(p0, c0, c1, p1)
                                          : Curve(p0, c0, c1, Point(p0.x + 1e-3, p0.y));
         const Point onCurve = curve.value(along(random));

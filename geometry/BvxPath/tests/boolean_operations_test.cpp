@@ -14,8 +14,8 @@
 
 #include "BooleanTestSupport.h"
 #include "BvxPath/BooleanOperations.h"
-#include "BvxPrimitive/Error.h"
 #include "BvxPath/RegionCollection.h"
+#include "BvxPrimitive/Error.h"
 
 namespace bvx {
 namespace {
@@ -110,10 +110,10 @@ TEST(BooleanOperationsTest, ResultsHoldNothingThatFillsNothing) {
     const char* name;
     Path line;
   } lines[] = {
-      {"across the square", Path(Contour::fromPolyLinearPoints(
-                                Point(-5, 1), std::vector<Point>{{5, 1}, {-5, 1}}))},
-      {"beside the square", Path(Contour::fromPolyLinearPoints(
-                                Point(3, 0), std::vector<Point>{{9, 4}, {3, 0}}))},
+      {"across the square",
+       Path(Contour::fromPolyLinearPoints(Point(-5, 1), std::vector<Point>{{5, 1}, {-5, 1}}))},
+      {"beside the square",
+       Path(Contour::fromPolyLinearPoints(Point(3, 0), std::vector<Point>{{9, 4}, {3, 0}}))},
       {"inside the square", Path(Contour::fromPolyLinearPoints(
                                 Point(0.5, 0.5), std::vector<Point>{{1.5, 1}, {0.5, 0.5}}))},
   };
@@ -271,7 +271,8 @@ std::vector<std::pair<Path, Path>> operandPairs(uint64_t seed) {
   drawings.emplace_back(squarePath(0, 0, 10), squarePath(5, 5, 10));
   drawings.emplace_back(Path(circle(Point(0, 0), 5)), squarePath(2, -1, 6));
   Path first(contour_test::randomStarContour(random, 9, 5));
-  Path second(contour_test::randomStarContour(random, 7, 5).transformed(Transform::translation(3, 1)));
+  Path second(
+      contour_test::randomStarContour(random, 7, 5).transformed(Transform::translation(3, 1)));
   drawings.emplace_back(std::move(first), std::move(second));
   return drawings;
 }
@@ -295,10 +296,10 @@ TEST(BooleanOperationsTest, FarPlacementAndLargeScaleGiveTheSameAnswers) {
       EXPECT_NEAR(signedAreaSum(moved), area, 1e-7 * (1 + std::fabs(area)));
       EXPECT_NEAR(signedAreaSum(scaled), area * 1e12, 1e-9 * 1e12 * (1 + std::fabs(area)));
       for (std::size_t k = 0; k < near.contours().size(); ++k) {
-        EXPECT_TRUE(moved.contours()[k].isApproximatelyEqual(near.contours()[k].transformed(far),
-                                                             1e-6));
-        EXPECT_TRUE(scaled.contours()[k].isApproximatelyEqual(
-            near.contours()[k].transformed(large), 1e-3));
+        EXPECT_TRUE(
+            moved.contours()[k].isApproximatelyEqual(near.contours()[k].transformed(far), 1e-6));
+        EXPECT_TRUE(
+            scaled.contours()[k].isApproximatelyEqual(near.contours()[k].transformed(large), 1e-3));
       }
     }
   }
@@ -328,8 +329,8 @@ TEST(BooleanOperationsTest, HugeOperandsGiveTheScaledAnswer) {
     for (std::size_t d = 0; d < drawings.size(); ++d) {
       const auto& [a, b] = drawings[d];
       for (std::size_t o = 0; o < std::size(areaOperations); ++o) {
-        SCOPED_TRACE(testing::Message() << "2^" << exponent << ", drawing " << d << ", operation "
-                                        << o);
+        SCOPED_TRACE(testing::Message()
+                     << "2^" << exponent << ", drawing " << d << ", operation " << o);
         const Path near = areaOperations[o](a, b, std::nullopt);
         const Path huge =
             areaOperations[o](scaledBy(a, exponent), scaledBy(b, exponent), std::nullopt);
@@ -383,17 +384,19 @@ TEST(BooleanOperationsTest, ShapeWithItselfIsTheShape) {
   std::uniform_real_distribution<double> angle(0, std::numbers::pi / 2);
   std::uniform_real_distribution<double> far(-1e7, 1e7);
   std::vector<std::pair<const char*, Contour>> shapes{
-      {"lens", Contour(Point(0, 0), {Contour::Component(Point(5, -3), Point(10, -3), Point(15, 0.001)),
-                                     Contour::Component(Point(10, 3), Point(5, 3), Point(0, 0))})},
-      {"one-cubic loop", Contour(Point(0, 0), {Contour::Component(Point(10, -10), Point(10, 10),
-                                                                  Point(0, 0))})},
+      {"lens",
+       Contour(Point(0, 0), {Contour::Component(Point(5, -3), Point(10, -3), Point(15, 0.001)),
+                             Contour::Component(Point(10, 3), Point(5, 3), Point(0, 0))})},
+      {"one-cubic loop",
+       Contour(Point(0, 0), {Contour::Component(Point(10, -10), Point(10, 10), Point(0, 0))})},
       {"circle", turnedCircle(Point(0, 0), 5, 0.5)},
       {"circle turned by 30 degrees", turnedCircle(Point(3, 7), 5, std::numbers::pi / 6)},
   };
   for (const double scale : {1e-2, 1.0, 1e3, 1e7}) {
     const Point origin(far(random), far(random));
     shapes.push_back({"circle placed at random", turnedCircle(origin, 5 * scale, angle(random))});
-    shapes.push_back({"circle at random scale", turnedCircle(Point(0, 0), 5 * scale, angle(random))});
+    shapes.push_back(
+        {"circle at random scale", turnedCircle(Point(0, 0), 5 * scale, angle(random))});
   }
   for (const auto& [name, shape] : shapes) {
     const Path a(shape);
@@ -477,13 +480,12 @@ TEST(BooleanOperationsTest, RememberedMeetingsChangeNoAnswer) {
     Contour hole = contour_test::randomStarContour(random, 6, 1);
     if (hole.winding() == Winding::counterClockwise) hole.reverse();
     const Path a(std::vector<Contour>{contour_test::randomStarContour(random, 8, 4), hole});
-    const Path b = round % 2 == 0
-                       ? Path(contour_test::randomStarContour(random, 7, 4)
-                                  .transformed(Transform::translation(2, 1)))
-                       : Path(contour_test::randomContour(random, 6, 4).closed());
+    const Path b = round % 2 == 0 ? Path(contour_test::randomStarContour(random, 7, 4)
+                                             .transformed(Transform::translation(2, 1)))
+                                  : Path(contour_test::randomContour(random, 6, 4).closed());
     const double tolerance = Path::intersectionDefaultTolerance({a, b});
-    const Path plain = Path::fromPaths(std::vector<Path>{normalizedClosedPath(a, false, tolerance),
-                                                         normalizedClosedPath(b, false, tolerance)});
+    const Path plain = Path::fromPaths(std::vector<Path>{
+        normalizedClosedPath(a, false, tolerance), normalizedClosedPath(b, false, tolerance)});
     std::vector<Contour> expected;
     for (const Contour& contour : RegionCollection(plain, false, true, tolerance)
                                       .filterBoundariesByWinding(0, nullptr, separatesZeroAndOne)

@@ -127,7 +127,8 @@ TEST(BooleanWorkLimit, OperandsWithMillionsOfCrossingsAreRefusedByEveryOperation
        [&] { return symmetricDifference(combs.upright, combs.across); }},
       {"comb clipped by comb", [&] { return clipped(combs.upright, combs.across, false); }},
       {"comb clipped outside comb", [&] { return clipped(combs.upright, combs.across, true); }},
-      {"comb in a list of three", [&] {
+      {"comb in a list of three",
+       [&] {
          return unionWith(square, std::vector<Path>{combs.upright, combs.across});
        }},
       // One operand is enough: its crossings with itself are found when it is normalised.
@@ -160,8 +161,8 @@ TEST(BooleanWorkLimit, DenseOperandsBelowTheLimitAreAnsweredAlsoAfterARefusal) {
   // The upright comb's own area (back 2 · 2 · teeth, teeth of 2 · teeth each) plus the other
   // comb's, less what they share.
   const double combArea = 4.0 * teeth + 2.0 * teeth * teeth;
-  EXPECT_NEAR(totalArea(unionWith(combs.upright, combs.across)),
-              2 * combArea - teeth * teeth, 1e-6);
+  EXPECT_NEAR(totalArea(unionWith(combs.upright, combs.across)), 2 * combArea - teeth * teeth,
+              1e-6);
   EXPECT_THROW(normalized(limitStar(2000, 997)), WorkLimitError);
   EXPECT_FALSE(normalized(limitStar(400, 197)).contours().empty());
   // 300 rings, every pair of their quarters tested: all inside the largest.
@@ -254,9 +255,7 @@ TEST(BooleanWorkLimit, AnAllowanceWidensTheSharedBudget) {
   }
   {
     const WorkLimit limit;
-    {
-      const WorkLimit inner(100 * WorkLimit::meetingWork);
-    }
+    { const WorkLimit inner(100 * WorkLimit::meetingWork); }
     EXPECT_NO_THROW(WorkLimit::charge(0, 0, budgetMeetings + 100));
     EXPECT_THROW(WorkLimit::charge(0, 0, 1), WorkLimitError);
   }

@@ -74,8 +74,8 @@ TEST(PathClassification, ViolatingContoursOfTellingShapes) {
 }
 
 TEST(PathClassification, Texts) {
-  const char* const names[] = {"openContourFree",   "intersectionFree", "singleContourBounded",
-                               "boundary",          "boundaryReachable", "negativeStencil",
+  const char* const names[] = {"openContourFree", "intersectionFree",  "singleContourBounded",
+                               "boundary",        "boundaryReachable", "negativeStencil",
                                "positiveStencil"};
   for (std::size_t k = 0; k < allClassifications.size(); ++k) {
     EXPECT_EQ(rawValue(allClassifications[k]), names[k]);

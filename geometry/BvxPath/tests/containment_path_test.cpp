@@ -122,9 +122,9 @@ TEST(ContainmentGrid, RowsOfCellCentres) {
 }
 
 TEST(EnclosureTree, NestedSquares) {
-  const Path nested(std::vector<Contour>{square(10), square(6, Point(2, 2)), square(2, Point(4, 4))});
-  EXPECT_EQ(enclosedContours(nested),
-            (std::map<int, std::set<int>>{{0, {1}}, {1, {2}}, {2, {}}}));
+  const Path nested(
+      std::vector<Contour>{square(10), square(6, Point(2, 2)), square(2, Point(4, 4))});
+  EXPECT_EQ(enclosedContours(nested), (std::map<int, std::set<int>>{{0, {1}}, {1, {2}}, {2, {}}}));
   EXPECT_EQ(enclosingContours(nested), (std::vector<std::optional<int>>{std::nullopt, 0, 1}));
   EXPECT_EQ(enclosedContourDepths(nested), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(boundaryContours(nested), (std::vector<int>{0}));
@@ -144,13 +144,13 @@ TEST(EnclosureTree, CrossingTouchingAndOpenContours) {
   EXPECT_EQ(enclosedContourDepths(crossed), (std::vector<int>{0, 0}));
 
   // A contour starting on another's boundary is not enclosed by it.
-  const Path touching(std::vector<Contour>{square(10), path_test::lines({{0, 5}, {5, 5}, {5, 6}, {0, 5}})});
+  const Path touching(
+      std::vector<Contour>{square(10), path_test::lines({{0, 5}, {5, 5}, {5, 6}, {0, 5}})});
   EXPECT_EQ(enclosedContourDepths(touching), (std::vector<int>{0, 0}));
 
   // An open contour encloses nothing but can be enclosed.
   const Path open(std::vector<Contour>{path_test::lines({{-1, -1}, {20, -1}, {20, 20}, {-1, 20}}),
-                                       square(2, Point(3, 3)),
-                                       path_test::lines({{1, 1}, {2, 2}})});
+                                       square(2, Point(3, 3)), path_test::lines({{1, 1}, {2, 2}})});
   EXPECT_EQ(enclosedContourDepths(open), (std::vector<int>{0, 0, 0}));
   const Path inside(std::vector<Contour>{square(10), path_test::lines({{1, 1}, {2, 2}})});
   EXPECT_EQ(enclosedContourDepths(inside), (std::vector<int>{0, 1}));
@@ -193,9 +193,9 @@ TEST(Overlap, SquaresSharingOnlyACornerMeetAtEveryScale) {
     double side;
     Point corner;
   };
-  const std::vector<Case> cases{{1e-2, Point(0, 0)},    {1, Point(0, 0)},
-                                {1e7, Point(0, 0)},     {1, Point(1e7, -1e7)},
-                                {1e300, Point(0, 0)},   {1e300, Point(1e300, 0)}};
+  const std::vector<Case> cases{{1e-2, Point(0, 0)},  {1, Point(0, 0)},
+                                {1e7, Point(0, 0)},   {1, Point(1e7, -1e7)},
+                                {1e300, Point(0, 0)}, {1e300, Point(1e300, 0)}};
   for (const Case& c : cases) {
     SCOPED_TRACE("side " + std::to_string(c.side) + " at " + std::to_string(c.corner.x));
     const Path lower(square(c.side, Point(c.corner.x - c.side, c.corner.y - c.side)));

@@ -64,7 +64,8 @@ TEST(ContourDirectedIntersectionTest, RunningAlongASideJudgesItsTwoEnds) {
   // The collinear stretch itself yields nothing; the two corners that end it give the
   // rows (≈0, +) → +1 and (−, ≈0) → −1 of the rule, summing to 0: the square comes back
   // to the side it came from.
-  const std::vector<Directed> hits = square().directedIntersections(Curve(Point(-5, 0), Point(15, 0)));
+  const std::vector<Directed> hits =
+      square().directedIntersections(Curve(Point(-5, 0), Point(15, 0)));
   ASSERT_EQ(hits.size(), 2u);
   int total = 0;
   for (const Directed& hit : hits) {
@@ -83,8 +84,8 @@ TEST(ContourDirectedIntersectionTest, RunningAlongASideJudgesItsTwoEnds) {
   EXPECT_EQ(total, 0);
 
   // A straight outline through the opposite corners passes from one side to the other.
-  const Contour zigzag = Contour::fromPolyLinearPoints(
-      Point(0, 5), std::vector<Point>{{2, 0}, {4, 0}, {6, -5}});
+  const Contour zigzag =
+      Contour::fromPolyLinearPoints(Point(0, 5), std::vector<Point>{{2, 0}, {4, 0}, {6, -5}});
   int across = 0;
   for (const Directed& hit : zigzag.directedIntersections(Curve(Point(-5, 0), Point(15, 0)))) {
     across += hit.winding;
@@ -102,7 +103,8 @@ TEST(ContourDirectedIntersectionTest, EndsOfOpenContoursAndVanishingTangents) {
   EXPECT_EQ(hits[0].out, 0);
   EXPECT_EQ(hits[0].winding, 0);
 
-  EXPECT_TRUE(Contour(Point::zero, {}).directedIntersections(Curve(Point(-1, 0), Point(1, 0))).empty());
+  EXPECT_TRUE(
+      Contour(Point::zero, {}).directedIntersections(Curve(Point(-1, 0), Point(1, 0))).empty());
 }
 
 }  // namespace

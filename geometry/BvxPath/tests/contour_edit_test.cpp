@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "BvxPrimitive/Error.h"
-#include "ContourTestSupport.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "ContourTestSupport.h"
 
 namespace bvx {
 namespace {
@@ -20,9 +20,9 @@ constexpr double highestCut = 0.9999999999999999;
 
 // (0,0) -line-> (1,0) -quadratic (2,1)-> (3,0) -cubic (4,1) (5,1)-> (6,0).
 Contour mixed() {
-  return Contour(Point(0, 0), {Contour::Component(Point(1, 0)),
-                               Contour::Component(Point(2, 1), Point(3, 0)),
-                               Contour::Component(Point(4, 1), Point(5, 1), Point(6, 0))});
+  return Contour(Point(0, 0),
+                 {Contour::Component(Point(1, 0)), Contour::Component(Point(2, 1), Point(3, 0)),
+                  Contour::Component(Point(4, 1), Point(5, 1), Point(6, 0))});
 }
 
 using contour_test::lines;
@@ -32,17 +32,18 @@ TEST(ContourEditTest, IdentityTransformChangesNoBit) {
   contour.start = Point(nan, -0.0);
   const Contour before = contour;
   contour.transform(Transform::identity);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(contour.start.x), std::bit_cast<std::uint64_t>(before.start.x));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(contour.start.x),
+            std::bit_cast<std::uint64_t>(before.start.x));
   EXPECT_TRUE(std::signbit(contour.start.y));
   EXPECT_EQ(contour.components, before.components);
 }
 
 TEST(ContourEditTest, TransformMapsEveryPresentPoint) {
   const Contour moved = mixed().transformed(Transform::translation(10, 20));
-  const Contour expected(Point(10, 20),
-                         {Contour::Component(Point(11, 20)),
-                          Contour::Component(Point(12, 21), Point(13, 20)),
-                          Contour::Component(Point(14, 21), Point(15, 21), Point(16, 20))});
+  const Contour expected(
+      Point(10, 20),
+      {Contour::Component(Point(11, 20)), Contour::Component(Point(12, 21), Point(13, 20)),
+       Contour::Component(Point(14, 21), Point(15, 21), Point(16, 20))});
   EXPECT_EQ(moved, expected);
   EXPECT_EQ(mixed().components[1].transformed(Transform::scaling(2, 3)),
             Contour::Component(Point(4, 3), Point(6, 0)));
@@ -50,9 +51,9 @@ TEST(ContourEditTest, TransformMapsEveryPresentPoint) {
 
 TEST(ContourEditTest, ReverseRunsEveryCurveBackwards) {
   const Contour reversed = mixed().reversed();
-  const Contour expected(Point(6, 0), {Contour::Component(Point(5, 1), Point(4, 1), Point(3, 0)),
-                                       Contour::Component(Point(2, 1), Point(1, 0)),
-                                       Contour::Component(Point(0, 0))});
+  const Contour expected(
+      Point(6, 0), {Contour::Component(Point(5, 1), Point(4, 1), Point(3, 0)),
+                    Contour::Component(Point(2, 1), Point(1, 0)), Contour::Component(Point(0, 0))});
   EXPECT_EQ(reversed, expected);
   EXPECT_EQ(reversed.reversed(), mixed());
   for (int i = 0; i < 3; ++i) {
@@ -68,7 +69,7 @@ TEST(ContourEditTest, SplitAtCurveBoundaries) {
     int curvesInA;
     double t;
   };
-  const Case cases[] = {{{0, 0}, 0, 0.0}, {{1, 0}, 1, 1.0 / 3}, {{1, 1}, 2, 2.0 / 3},
+  const Case cases[] = {{{0, 0}, 0, 0.0}, {{1, 0}, 1, 1.0 / 3},    {{1, 1}, 2, 2.0 / 3},
                         {{2, 1}, 3, 1.0}, {{1, -0.5}, 1, 1.0 / 3}, {{0, 1.5}, 1, 1.0 / 3}};
   for (const Case& c : cases) {
     const Contour::SplitResult parts = contour.split(c.position);
@@ -124,7 +125,9 @@ TEST(ContourEditTest, SplitCurveAlwaysAddsACurve) {
     Contour contour = mixed();
     contour.splitCurve({1, x});
     ASSERT_EQ(contour.curveCount(), 4) << x;
-    const auto [first, second] = mixed().curve(1).split(x == 0 ? lowestCut : x == 1 ? highestCut : x);
+    const auto [first, second] = mixed().curve(1).split(x == 0   ? lowestCut
+                                                        : x == 1 ? highestCut
+                                                                 : x);
     EXPECT_EQ(contour.curve(1), first) << x;
     EXPECT_EQ(contour.curve(2), Curve(first.p1, second.c0, second.c1, second.p1)) << x;
     EXPECT_EQ(contour.end(), Point(6, 0)) << x;

@@ -49,8 +49,7 @@ TEST(ContourHierarchyTest, ChildrenAreOrderedAlongTheLongerSide) {
   // Three wide curves running from right to left.
   const Hierarchy wide = lines({{9, 1}, {6, 0}, {3, 1}, {0, 0}}).boundingHierarchy();
   EXPECT_EQ(wide.curves(), (std::map<std::vector<int>, int>{{{0}, 2}, {{1, 0}, 1}, {{1, 1}, 0}}));
-  EXPECT_EQ(wide.indexPaths(),
-            (std::vector<std::vector<int>>{{}, {0}, {1}, {1, 0}, {1, 1}}));
+  EXPECT_EQ(wide.indexPaths(), (std::vector<std::vector<int>>{{}, {0}, {1}, {1, 0}, {1, 1}}));
   EXPECT_EQ(wide.bounds, Rectangle(0, 0, 9, 1));
   const std::vector<int> second{1};
   EXPECT_EQ(wide[second]->bounds, Rectangle(3, 0, 6, 1));
@@ -163,7 +162,6 @@ TEST(ContourHierarchyTest, CopiesAndMovesOutliveTheTreeTheyCameFrom) {
   EXPECT_EQ(visited(assigned, query), walk);
 }
 
-
 bool sameBits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
@@ -227,8 +225,8 @@ TEST(ContourHierarchyTest, LaidOutStraightFromTheCurvesIsTheTreeBitForBit) {
       EXPECT_EQ(node.curve, expected[n].curve) << k << " node " << n;
       EXPECT_EQ(node.next, expected[n].next) << k << " node " << n;
       EXPECT_EQ(node.lastCurve, expected[n].lastCurve) << k << " node " << n;
-      EXPECT_TRUE(sameBits(node.minX, node.bounds.minX()) && sameBits(node.maxY, node.bounds.maxY()) &&
-                  node.finite == node.bounds.isFinite())
+      EXPECT_TRUE(sameBits(node.minX, node.bounds.minX()) &&
+                  sameBits(node.maxY, node.bounds.maxY()) && node.finite == node.bounds.isFinite())
           << k << " node " << n;
     }
     const std::vector<Rectangle> boxes = curveBoundsOf(contour);
@@ -269,7 +267,8 @@ TEST(ContourHierarchyTest, SearchesOverTheLaidOutTreeMeetWhatTheTreeMeets) {
           << curves << " " << round;
       const LaidOutCurveHierarchy otherLaidOut = LaidOutCurveHierarchy::of(other);
       const Hierarchy otherTree = other.boundingHierarchy();
-      const std::vector<Intersection> meetings = contour.intersections(other, &otherTree, tolerance);
+      const std::vector<Intersection> meetings =
+          contour.intersections(other, &otherTree, tolerance);
       EXPECT_TRUE(sameMeetings(
           intersectionsLaidOut(contour, laidOut.curveBounds(), other, otherLaidOut, tolerance),
           meetings))
@@ -311,8 +310,9 @@ TEST(ContourHierarchyTest, RunsAreOrderedAsAStableSortOrdersThem) {
         for (std::size_t k = 0; k < count; ++k) order[k + 1] = (k * 7) % count;
         order.front() = order.back() = count;  // outside the run: never read, never moved
         std::vector<std::size_t> expected = order;
-        std::stable_sort(expected.begin() + 1, expected.end() - 1,
-                         [&](std::size_t a, std::size_t b) { return edges[a].*key < edges[b].*key; });
+        std::stable_sort(
+            expected.begin() + 1, expected.end() - 1,
+            [&](std::size_t a, std::size_t b) { return edges[a].*key < edges[b].*key; });
         detail::sortRange(order, 1, count + 1, edges, key, true);
         EXPECT_EQ(order, expected) << count << " shape " << shape;
       }

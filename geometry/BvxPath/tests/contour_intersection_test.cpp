@@ -45,7 +45,8 @@ TEST(ContourIntersectionTest, SharedVertexIsReportedOnce) {
   const Contour a = lines({{0, 0}, {1, 1}, {2, 0}});
   const Contour b = lines({{0, 2}, {1, 1}, {2, 2}});
   const Contour::Hierarchy tree = b.boundingHierarchy();
-  for (const Contour::Hierarchy* hierarchy : {static_cast<const Contour::Hierarchy*>(nullptr), &tree}) {
+  for (const Contour::Hierarchy* hierarchy :
+       {static_cast<const Contour::Hierarchy*>(nullptr), &tree}) {
     expectNear(a.intersections(b, hierarchy), {{0.5, 0.5}}, 1e-12);
     EXPECT_TRUE(a.intersects(b, hierarchy));
   }
@@ -104,7 +105,8 @@ TEST(ContourIntersectionTest, CoincidentContoursMeetOnlyAtTheirVertices) {
   ASSERT_FALSE(self.empty());
   for (const Intersection& hit : self) {
     const bool sameParameter = std::abs(hit.t - hit.u) < 1e-9;
-    const bool acrossSeam = (hit.t < 1e-9 && hit.u > 1 - 1e-9) || (hit.u < 1e-9 && hit.t > 1 - 1e-9);
+    const bool acrossSeam =
+        (hit.t < 1e-9 && hit.u > 1 - 1e-9) || (hit.u < 1e-9 && hit.t > 1 - 1e-9);
     const bool crossing = std::abs(hit.t - 0.25) < 1e-4 || std::abs(hit.t - 0.75) < 1e-4;
     EXPECT_TRUE(sameParameter || acrossSeam || crossing) << hit.t << ", " << hit.u;
   }
@@ -117,8 +119,8 @@ TEST(ContourIntersectionTest, CoincidentContoursMeetOnlyAtTheirVertices) {
 
 TEST(ContourIntersectionTest, TangencyIsFoundNearTheTouchingPoint) {
   // A circle of cubics around the origin and the line y = −1 touching its top.
-  const Contour circle = Contour::arc(Point::zero, Point(1, 0), Point(1, 0),
-                                      Contour::JoinDirection::counterClockwise);
+  const Contour circle =
+      Contour::arc(Point::zero, Point(1, 0), Point(1, 0), Contour::JoinDirection::counterClockwise);
   const Contour tangent = lines({{-2, -1}, {2, -1}});
   const std::vector<Intersection> hits = circle.intersections(tangent);
   ASSERT_LE(hits.size(), 2u);
@@ -139,8 +141,8 @@ TEST(ContourIntersectionTest, ZeroLengthCurvesDoNotDisturbTheSearch) {
 
 TEST(ContourIntersectionTest, HierarchyOfAnotherContourIsRefused) {
   const Contour::Hierarchy wrongTree =
-      Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{1, 1}, {2, 0}, {3, 1}, {4, 0},
-                                                                    {5, 1}, {6, 0}})
+      Contour::fromPolyLinearPoints(
+          Point(0, 0), std::vector<Point>{{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}})
           .boundingHierarchy();
   const Contour small = lines({{0, 0}, {5, 5}});
   EXPECT_THROW((void)small.intersections(small, &wrongTree), PreconditionError);
@@ -172,7 +174,9 @@ TEST(ContourIntersectionTest, ClosedContoursMeetingAtTheirStartsKeepEveryMeeting
   for (const Case& c : cases) {
     for (const double scale : {1e-2, 1.0, 1e3, 1e6}) {
       for (const Point origin : {Point::zero, Point(far(random), far(random))}) {
-        const auto placed = [&](Point p) { return Point(origin.x + scale * p.x, origin.y + scale * p.y); };
+        const auto placed = [&](Point p) {
+          return Point(origin.x + scale * p.x, origin.y + scale * p.y);
+        };
         std::vector<Point> firstPoints, secondPoints;
         for (const Point p : c.first) firstPoints.push_back(placed(p));
         for (const Point p : c.second) secondPoints.push_back(placed(p));
@@ -207,7 +211,7 @@ TEST(ContourIntersectionTest, UniqueIntersectionsSeamRules) {
   const Contour closed = square();  // control polygon 40 long
   const Contour closedAgain = square();
   const Contour open = lines({{0, 0}, {40, 0}});
-  const double tolerance = 0.04;    // 0.001 in parameters
+  const double tolerance = 0.04;  // 0.001 in parameters
   struct Case {
     const Contour* first;
     const Contour* second;
@@ -233,27 +237,27 @@ TEST(ContourIntersectionTest, UniqueIntersectionsSeamRules) {
   // A contour without length has one place only: pairs that agree on the other contour
   // are duplicates, whatever their parameters on it.
   const Contour dot(Point(1, 1), {Contour::Component(Point(1, 1))});
-  EXPECT_EQ(Contour::uniqueIntersections({{0.1, 0.2}, {0.9, 0.2005}, {0.9, 0.7}}, dot, open,
-                                         tolerance),
-            (std::vector<Intersection>{{0.1, 0.2}, {0.9, 0.7}}));
-  EXPECT_EQ(Contour::uniqueIntersections({{0.2, 0.1}, {0.2005, 0.9}, {0.7, 0.9}}, open, dot,
-                                         tolerance),
-            (std::vector<Intersection>{{0.2, 0.1}, {0.7, 0.9}}));
+  EXPECT_EQ(
+      Contour::uniqueIntersections({{0.1, 0.2}, {0.9, 0.2005}, {0.9, 0.7}}, dot, open, tolerance),
+      (std::vector<Intersection>{{0.1, 0.2}, {0.9, 0.7}}));
+  EXPECT_EQ(
+      Contour::uniqueIntersections({{0.2, 0.1}, {0.2005, 0.9}, {0.7, 0.9}}, open, dot, tolerance),
+      (std::vector<Intersection>{{0.2, 0.1}, {0.7, 0.9}}));
 }
 
 // Each contour's parameters are measured against its own length: two meetings a tolerance
 // apart on a short contour can be a hundred tolerances apart along a long one, and are then
 // two meetings, in either order of the contours.
 TEST(ContourIntersectionTest, UniqueIntersectionsMeasureEachContourByItsOwnLength) {
-  const Contour shortLine = lines({{0, 0}, {40, 0}});      // 0.001 in parameters
-  const Contour longLine = lines({{0, 0}, {4000, 0}});     // 0.00001 in parameters
+  const Contour shortLine = lines({{0, 0}, {40, 0}});   // 0.001 in parameters
+  const Contour longLine = lines({{0, 0}, {4000, 0}});  // 0.00001 in parameters
   const double tolerance = 0.04;
-  EXPECT_EQ(Contour::uniqueIntersections({{0.5, 0.5}, {0.5005, 0.5005}}, shortLine, longLine,
-                                         tolerance),
-            (std::vector<Intersection>{{0.5, 0.5}, {0.5005, 0.5005}}));
-  EXPECT_EQ(Contour::uniqueIntersections({{0.5, 0.5}, {0.5005, 0.5005}}, longLine, shortLine,
-                                         tolerance),
-            (std::vector<Intersection>{{0.5, 0.5}, {0.5005, 0.5005}}));
+  EXPECT_EQ(
+      Contour::uniqueIntersections({{0.5, 0.5}, {0.5005, 0.5005}}, shortLine, longLine, tolerance),
+      (std::vector<Intersection>{{0.5, 0.5}, {0.5005, 0.5005}}));
+  EXPECT_EQ(
+      Contour::uniqueIntersections({{0.5, 0.5}, {0.5005, 0.5005}}, longLine, shortLine, tolerance),
+      (std::vector<Intersection>{{0.5, 0.5}, {0.5005, 0.5005}}));
   EXPECT_EQ(Contour::uniqueIntersections({{0.5, 0.5}, {0.500005, 0.5005}}, longLine, shortLine,
                                          tolerance),
             (std::vector<Intersection>{{0.5, 0.5}}));
@@ -279,9 +283,8 @@ TEST(ContourIntersectionTest, UniqueIntersectionsMatchComparingEveryKeptPair) {
         return (near(k.t, c.t, p) && near(k.u, c.u, q)) ||
                (firstClosed && near(k.u, c.u, q) && seam(c.t, p) && seam(k.t, p)) ||
                (secondClosed && near(k.t, c.t, p) && seam(c.u, q) && seam(k.u, q)) ||
-               (closedWithItself &&
-                ((near(k.u, c.t, p) && seam(c.u, q) && seam(k.t, p)) ||
-                 (near(k.t, c.u, p) && seam(c.t, p) && seam(k.u, q))));
+               (closedWithItself && ((near(k.u, c.t, p) && seam(c.u, q) && seam(k.t, p)) ||
+                                     (near(k.t, c.u, p) && seam(c.t, p) && seam(k.u, q))));
       });
       if (!duplicate) kept.push_back(c);
     }
@@ -359,16 +362,17 @@ TEST(ContourIntersectionTest, HierarchyFindsWhatEveryPairFinds) {
     const std::vector<Intersection> pruned = a.intersections(b, &treeB);
     ASSERT_EQ(plain.size(), pruned.size()) << "round " << round;
     for (const Intersection& hit : plain) {
-      const bool matched = std::any_of(pruned.begin(), pruned.end(), [&](const Intersection& other) {
-        return std::abs(other.t - hit.t) < 1e-6 && std::abs(other.u - hit.u) < 1e-6;
-      });
+      const bool matched =
+          std::any_of(pruned.begin(), pruned.end(), [&](const Intersection& other) {
+            return std::abs(other.t - hit.t) < 1e-6 && std::abs(other.u - hit.u) < 1e-6;
+          });
       ASSERT_TRUE(matched) << "round " << round;
     }
-    ASSERT_EQ(a.selfIntersections().size(), a.selfIntersections(&treeA).size()) << "round " << round;
+    ASSERT_EQ(a.selfIntersections().size(), a.selfIntersections(&treeA).size())
+        << "round " << round;
     for (const Intersection& hit : a.selfIntersections()) ASSERT_LE(hit.t, hit.u);
   }
 }
-
 
 // The same tree with every leaf wrapped in `depth` groups of one child: the leaves keep
 // their order and their boxes, so a search visits the same curves in the same order.
@@ -407,7 +411,6 @@ TEST(ContourIntersectionTest, TreesOfAnyShapeAreSearchedInFull) {
     EXPECT_EQ(a.selfIntersections(&wrappedA), own) << curves;
   }
 }
-
 
 // A lone cubic meets itself exactly where its canonical type has a loop, at the loop's own
 // parameters: the search may settle plainly loop-free curves without classifying them, so

@@ -50,7 +50,8 @@ TEST(ContourJoinTest, FuseToleranceIsInclusive) {
   OffsetDebug debug;
   const Contour fused(std::vector<Curve>{a, b}, Join::bevel, false, Direction::shortest, 0.25,
                       &debug);
-  EXPECT_EQ(fused, Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{1.25, 0.25}, {2, 0}}));
+  EXPECT_EQ(fused,
+            Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{1.25, 0.25}, {2, 0}}));
   EXPECT_TRUE(debug.connectionPoints.empty());
 
   // The plain-curve form fuses only within 2^-26 when no tolerance is given.
@@ -62,14 +63,15 @@ TEST(ContourJoinTest, FuseToleranceIsInclusive) {
 
 TEST(ContourJoinTest, BevelAndMiterAroundAConvexCorner) {
   OffsetDebug debug;
-  EXPECT_EQ(join({firstOffset, secondOffset}, Join::bevel, false, Direction::shortest, &debug),
-            Contour::fromPolyLinearPoints(Point(0, -1), std::vector<Point>{{10, -1}, {11, 0}, {11, 10}}));
+  EXPECT_EQ(
+      join({firstOffset, secondOffset}, Join::bevel, false, Direction::shortest, &debug),
+      Contour::fromPolyLinearPoints(Point(0, -1), std::vector<Point>{{10, -1}, {11, 0}, {11, 10}}));
   EXPECT_EQ(debug.connectionPoints, (std::vector<Point>{{10, -1}, {11, 0}}));
 
   OffsetDebug miterDebug;
   EXPECT_EQ(join({firstOffset, secondOffset}, Join::miter, false, Direction::shortest, &miterDebug),
-            Contour::fromPolyLinearPoints(Point(0, -1),
-                                          std::vector<Point>{{10, -1}, {11, -1}, {11, 0}, {11, 10}}));
+            Contour::fromPolyLinearPoints(
+                Point(0, -1), std::vector<Point>{{10, -1}, {11, -1}, {11, 0}, {11, 10}}));
   EXPECT_EQ(miterDebug.connectionPoints, (std::vector<Point>{{10, -1}, {11, 0}, {11, -1}}));
   EXPECT_TRUE(miterDebug.connectionCenters.empty());
 }
@@ -142,8 +144,9 @@ TEST(ContourJoinTest, RoundJoinCentres) {
 }
 
 TEST(ContourJoinTest, ClosingMakesTheLastEndTheFirstStart) {
-  const std::vector<Curve> sides{Curve(Point(0, -1), Point(10, -1)), Curve(Point(11, 0), Point(11, 10)),
-                                 Curve(Point(10, 11), Point(0, 11)), Curve(Point(-1, 10), Point(-1, 0))};
+  const std::vector<Curve> sides{
+      Curve(Point(0, -1), Point(10, -1)), Curve(Point(11, 0), Point(11, 10)),
+      Curve(Point(10, 11), Point(0, 11)), Curve(Point(-1, 10), Point(-1, 0))};
   for (Join kind : Contour::allJoins) {
     const Contour ring = join(sides, kind, true, Direction::counterClockwise);
     EXPECT_TRUE(ring.isClosed()) << Contour::rawValue(kind);
@@ -167,18 +170,22 @@ TEST(ContourJoinTest, ArcSweepsAndSegmentCounts) {
   };
   for (const Case& c : cases) {
     const Contour arc = Contour::arc(Point::zero, Point(1, 0), c.p1, c.direction);
-    SCOPED_TRACE(testing::Message() << Contour::rawValue(c.direction) << " to " << c.p1.x << ", " << c.p1.y);
+    SCOPED_TRACE(testing::Message()
+                 << Contour::rawValue(c.direction) << " to " << c.p1.x << ", " << c.p1.y);
     EXPECT_EQ(arc.curveCount(), c.cubics);
     EXPECT_EQ(arc.start, Point(1, 0));
     EXPECT_EQ(arc.end(), c.p1);
     EXPECT_TRUE(arc.isFinite());
   }
   // Half a turn: shortest goes through decreasing angles (up on screen), longest down.
-  EXPECT_LT(Contour::arc(Point::zero, Point(1, 0), Point(-1, 0), Direction::shortest).value(0.5).y, 0);
-  EXPECT_GT(Contour::arc(Point::zero, Point(1, 0), Point(-1, 0), Direction::longest).value(0.5).y, 0);
+  EXPECT_LT(Contour::arc(Point::zero, Point(1, 0), Point(-1, 0), Direction::shortest).value(0.5).y,
+            0);
+  EXPECT_GT(Contour::arc(Point::zero, Point(1, 0), Point(-1, 0), Direction::longest).value(0.5).y,
+            0);
 
   // The usual cubic circle: every point within 3e-4 of the unit radius.
-  const Contour full = Contour::arc(Point(3, 4), Point(4, 4), Point(4, 4), Direction::counterClockwise);
+  const Contour full =
+      Contour::arc(Point(3, 4), Point(4, 4), Point(4, 4), Direction::counterClockwise);
   for (int k = 0; k <= 40; ++k) {
     EXPECT_NEAR(full.value(k / 40.0).distance(Point(3, 4)), 1, 3e-4) << k;
   }
@@ -188,14 +195,16 @@ TEST(ContourJoinTest, DegenerateArcsAreStraightLines) {
   const Contour line = Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{2, 0}});
   EXPECT_EQ(Contour::arc(Point(0, 0), Point(0, 0), Point(2, 0), Direction::shortest), line);
   EXPECT_EQ(Contour::arc(Point(2, 0), Point(0, 0), Point(2, 0), Direction::longest), line);
-  EXPECT_EQ(Contour::arc(Point(std::nan(""), 0), Point(0, 0), Point(2, 0), Direction::longest), line);
+  EXPECT_EQ(Contour::arc(Point(std::nan(""), 0), Point(0, 0), Point(2, 0), Direction::longest),
+            line);
   // Both points in exactly the same direction from the centre: no sweep at all.
   EXPECT_EQ(Contour::arc(Point(-1, 0), Point(0, 0), Point(2, 0), Direction::shortest), line);
 }
 
 TEST(ContourJoinTest, TextNames) {
   EXPECT_EQ(Contour::allJoins, (std::array<Join, 3>{Join::bevel, Join::miter, Join::round}));
-  for (Join kind : Contour::allJoins) EXPECT_EQ(Contour::joinFromRawValue(Contour::rawValue(kind)), kind);
+  for (Join kind : Contour::allJoins)
+    EXPECT_EQ(Contour::joinFromRawValue(Contour::rawValue(kind)), kind);
   for (Direction d : Contour::allJoinDirections) {
     EXPECT_EQ(Contour::joinDirectionFromRawValue(Contour::rawValue(d)), d);
   }

@@ -51,8 +51,8 @@ TEST(ContourMeasureTest, SquareOfLines) {
 TEST(ContourMeasureTest, PolygonEstimatesBracketTheCurvedArea) {
   // A closed quadratic bump below the chord (0,0)-(2,0) (y grows downwards): control
   // polygon area 2, connection polygon area 0 (the chord back and forth), exact area 4/3.
-  const Contour bump(Point::zero, {Contour::Component(Point(1, 2), Point(2, 0)),
-                                   Contour::Component(Point(0, 0))});
+  const Contour bump(
+      Point::zero, {Contour::Component(Point(1, 2), Point(2, 0)), Contour::Component(Point(0, 0))});
   EXPECT_DOUBLE_EQ(bump.signedArea(), 4.0 / 3.0);
   EXPECT_EQ(bump.controlPolygonSignedArea(), 2);
   EXPECT_EQ(bump.connectionPolygonSignedArea(), 0);
@@ -63,8 +63,7 @@ TEST(ContourMeasureTest, PolygonEstimatesBracketTheCurvedArea) {
   EXPECT_EQ(bump.overEstimatedArea(), 2);
   EXPECT_EQ(bump.overEstimatedLength(), 2 * std::sqrt(5.0) + 2);
   EXPECT_EQ(bump.underEstimatedLength(), 4);
-  EXPECT_EQ(bump.controlPolygon(),
-            (std::vector<Point>{{0, 0}, {1, 2}, {2, 0}, {0, 0}}));
+  EXPECT_EQ(bump.controlPolygon(), (std::vector<Point>{{0, 0}, {1, 2}, {2, 0}, {0, 0}}));
 }
 
 TEST(ContourMeasureTest, LengthOfRanges) {
@@ -125,8 +124,8 @@ TEST(ContourMeasureTest, RayWindingAgreesWithTheSignOfTheArea) {
     }
     const double area = contour.signedArea();
     ASSERT_EQ(winding, area < 0 ? -1 : 1) << "round " << round << " area " << area;
-    ASSERT_EQ(contour.winding(), area < 0 ? Contour::Winding::clockwise
-                                          : Contour::Winding::counterClockwise);
+    ASSERT_EQ(contour.winding(),
+              area < 0 ? Contour::Winding::clockwise : Contour::Winding::counterClockwise);
   }
 }
 

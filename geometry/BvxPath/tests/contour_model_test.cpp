@@ -7,16 +7,16 @@
 #include <unordered_set>
 
 #include "BvxPrimitive/Error.h"
-#include "ContourTestSupport.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "ContourTestSupport.h"
 
 namespace bvx {
 namespace {
 
 using contour_test::square;
 
-using bvx::special_numbers::nan;
 using bvx::special_numbers::inf;
+using bvx::special_numbers::nan;
 
 using contour_test::lines;
 
@@ -100,8 +100,8 @@ TEST(ContourModelTest, CurveParameterizationTable) {
     CurvePosition expected;
   };
   const Case cases[] = {
-      {&three, 1.0, {2, 1.0}},   {&two, 0.5, {1, 0.0}},     {&two, -0.25, {0, -0.5}},
-      {&two, 0.0, {0, 0.0}},     {&three, 2.0, {2, 4.0}},   {&two, 0.75, {1, 0.5}},
+      {&three, 1.0, {2, 1.0}}, {&two, 0.5, {1, 0.0}},   {&two, -0.25, {0, -0.5}},
+      {&two, 0.0, {0, 0.0}},   {&three, 2.0, {2, 4.0}}, {&two, 0.75, {1, 0.5}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.contour->curveParameterization(c.t), c.expected) << "t = " << c.t;
@@ -201,8 +201,8 @@ TEST(ContourModelTest, ApproximateEqualityIsPerPointAndPerPresence) {
 
 TEST(ContourModelTest, BoundsExtremaAndWinding) {
   // A line, then the quadratic (0,0) (1,2) (2,0) moved to start at (2, 0).
-  const Contour contour(Point::zero, {Contour::Component(Point(2, 0)),
-                                      Contour::Component(Point(3, 2), Point(4, 0))});
+  const Contour contour(
+      Point::zero, {Contour::Component(Point(2, 0)), Contour::Component(Point(3, 2), Point(4, 0))});
   EXPECT_EQ(contour.bounds(), Rectangle(0, 0, 4, 1));
   EXPECT_EQ(contour.overEstimatedBounds(), Rectangle(0, 0, 4, 2));
   EXPECT_EQ(contour.underEstimatedBounds(), Rectangle(0, 0, 4, 0));
@@ -218,8 +218,8 @@ TEST(ContourModelTest, BoundsExtremaAndWinding) {
 }
 
 TEST(ContourModelTest, CurvesViewBuildsEachCurveFromTheComponents) {
-  const Contour contour(Point(0, 0), {Contour::Component(Point(1, 0)),
-                                      Contour::Component(Point(2, 1), Point(3, 0))});
+  const Contour contour(
+      Point(0, 0), {Contour::Component(Point(1, 0)), Contour::Component(Point(2, 1), Point(3, 0))});
   const Contour::Curves view = contour.curves();
   EXPECT_EQ(&view.contour(), &contour);
   EXPECT_EQ(view.startIndex(), 0);

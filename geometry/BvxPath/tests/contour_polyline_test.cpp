@@ -21,7 +21,8 @@ TEST(ContourPolylineTest, CurvesAreChainedWithoutRepeatingJunctions) {
                                       Contour::Component(Point(3, -1), Point(4, 1), Point(5, 0)),
                                       Contour::Component(Point(0, 0))});
   std::vector<Point> expected{Point(0, 0)};
-  const std::vector<Point> quadratic = Curve::quadraticCurvePolyline(Point(0, 0), Point(1, 1), Point(2, 0), 1.0001);
+  const std::vector<Point> quadratic =
+      Curve::quadraticCurvePolyline(Point(0, 0), Point(1, 1), Point(2, 0), 1.0001);
   const std::vector<Point> cubic =
       Curve::cubicCurvePolyline(Point(2, 0), Point(3, -1), Point(4, 1), Point(5, 0), 1.0001);
   expected.insert(expected.end(), quadratic.begin() + 1, quadratic.end());

@@ -64,7 +64,8 @@ TEST(ContourSplitTest, LaterCutsLandOnTheShortenedCurve) {
 }
 
 TEST(ContourSplitTest, JunctionsAndRepeatedParameters) {
-  const Contour two = Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{4, 0}, {4, 4}});
+  const Contour two =
+      Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{4, 0}, {4, 4}});
   const std::vector<Segment> atJunction = splitAt(two, {0.5});
   ASSERT_EQ(atJunction.size(), 2u);
   EXPECT_EQ(atJunction[0].segment, Contour(Point(0, 0), {two.components[0]}));
@@ -76,9 +77,9 @@ TEST(ContourSplitTest, JunctionsAndRepeatedParameters) {
   EXPECT_EQ(repeated[1].segment.start, Point(2, 0));
   EXPECT_EQ(repeated[1].startIndex, 0);
   EXPECT_EQ(repeated[1].endIndex, 1);
-  EXPECT_EQ(joined(repeated), Contour(Point(0, 0), {Contour::Component(Point(2, 0)),
-                                                    Contour::Component(Point(4, 0)),
-                                                    two.components[1]}));
+  EXPECT_EQ(joined(repeated),
+            Contour(Point(0, 0), {Contour::Component(Point(2, 0)), Contour::Component(Point(4, 0)),
+                                  two.components[1]}));
 }
 
 // Cutting only at curve junctions must give back the very same components; cutting

@@ -56,8 +56,8 @@ TEST(ContourTangentTest, TotalCurvature) {
 
   // Smooth joints between the cubics of a circle turn by nothing, even where rounding
   // puts the dot product of the unit tangents a hair above 1.
-  const Contour circle = Contour::arc(Point(1, 2), Point(4, 2), Point(4, 2),
-                                      Contour::JoinDirection::counterClockwise);
+  const Contour circle =
+      Contour::arc(Point(1, 2), Point(4, 2), Point(4, 2), Contour::JoinDirection::counterClockwise);
   EXPECT_EQ(circle.winding(), Contour::Winding::counterClockwise);
   EXPECT_NEAR(circle.totalCurvature(), -2 * std::numbers::pi, 1e-2);
   EXPECT_NEAR(circle.curvature(0.3), -1.0 / 3, 1e-2);
@@ -71,8 +71,8 @@ TEST(ContourTangentTest, EndDirectionsSkipPointsWithinTheTolerance) {
   EXPECT_EQ(dot.tangentUnitVectorAtStart(0), Vector::zero);
   EXPECT_EQ(dot.tangentUnitVectorAtEnd(0), Vector::zero);
 
-  const Contour nearStart = Contour::fromPolyLinearPoints(
-      Point(0, 0), std::vector<Point>{{1, 0.5}, {1, 3}, {4, 3}});
+  const Contour nearStart =
+      Contour::fromPolyLinearPoints(Point(0, 0), std::vector<Point>{{1, 0.5}, {1, 3}, {4, 3}});
   EXPECT_EQ(nearStart.tangentUnitVectorAtStart(1), Vector(1, 3).normalized());
   EXPECT_EQ(nearStart.tangentUnitVectorAtStart(0), Vector(1, 0.5).normalized());
   EXPECT_EQ(nearStart.tangentUnitVectorAtEnd(2.9), Vector(Point(1, 3), Point(4, 3)).normalized());

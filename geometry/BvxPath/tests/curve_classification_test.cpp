@@ -61,8 +61,7 @@ TEST(CurveClassificationTest, LoopParametersMeetAtOnePoint) {
 
 TEST(CurveClassificationTest, DoublePointsOnlyInsideTheCurveMakeLoops) {
   // A loop whose double point lies beyond the ends is simple.
-  EXPECT_EQ(cubic({0, 0}, {3, 3}, {-2, 3}, {1, 0}).canonicalType().kind(),
-            Type::Case::cubicLoop);
+  EXPECT_EQ(cubic({0, 0}, {3, 3}, {-2, 3}, {1, 0}).canonicalType().kind(), Type::Case::cubicLoop);
   EXPECT_EQ(cubic({0, 0}, {1, 3}, {3, 3}, {4, 0}).canonicalType(), Type::cubicSimple());
 }
 
@@ -82,13 +81,15 @@ TEST(CurveClassificationTest, TypeMembers) {
   EXPECT_TRUE(Type::cubicSimple().isCubic());
   EXPECT_TRUE(Type::cubicCusp(0.5).isCubic());
   EXPECT_FALSE(Type::quadratic().isCubic());
-  for (const Type& simple : {Type::point(), Type::linear(), Type::quadratic(), Type::cubicSimple()}) {
+  for (const Type& simple :
+       {Type::point(), Type::linear(), Type::quadratic(), Type::cubicSimple()}) {
     EXPECT_TRUE(simple.isSimple());
   }
   EXPECT_FALSE(Type::invalid().isSimple());
   EXPECT_FALSE(Type::cubicLoop(0.1, 0.9).isSimple());
 
-  EXPECT_TRUE(Type::cubicLoop(0.1, 0.9).isApproximatelyEqual(Type::cubicLoop(0.1001, 0.8999), 1e-3));
+  EXPECT_TRUE(
+      Type::cubicLoop(0.1, 0.9).isApproximatelyEqual(Type::cubicLoop(0.1001, 0.8999), 1e-3));
   EXPECT_FALSE(Type::cubicLoop(0.1, 0.9).isApproximatelyEqual(Type::cubicLoop(0.1, 0.95), 1e-3));
   EXPECT_FALSE(Type::cubicCusp(0.5).isApproximatelyEqual(Type::cubicSingleInflection(0.5), 1));
 }

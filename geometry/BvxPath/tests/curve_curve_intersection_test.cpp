@@ -107,8 +107,8 @@ TEST(CurveCurveIntersectionTest, OverlappingCurvesEndWithPointsOnBoth) {
 }
 
 TEST(CurveCurveIntersectionTest, TangentCurvesTouchOnce) {
-  const Curve cap(Point(0, 0), Point(1, 2), Point(2, 0));      // top at (1, 1)
-  const Curve cup(Point(0, 2), Point(1, 0), Point(2, 2));      // bottom at (1, 1)
+  const Curve cap(Point(0, 0), Point(1, 2), Point(2, 0));  // top at (1, 1)
+  const Curve cup(Point(0, 2), Point(1, 0), Point(2, 2));  // bottom at (1, 1)
   const std::vector<Intersection> hits = cap.intersections(cup);
   ASSERT_FALSE(hits.empty());
   expectOnBothCurves(cap, cup, hits, 1e-3);
@@ -126,8 +126,8 @@ TEST(CurveCurveIntersectionTest, DegenerateShapes) {
   const Curve cusp(Point(0, 0), Point(1, 1), Point(0, 1), Point(1, 0));  // cusp at (0.5, 0.75)
   const Case cases[] = {
       // A curve of one point has only degenerate chords, which cross nothing.
-      {"point cubic on a curve", Curve(Point(1, 0.75), Point(1, 0.75), Point(1, 0.75), Point(1, 0.75)),
-       archDown, 0},
+      {"point cubic on a curve",
+       Curve(Point(1, 0.75), Point(1, 0.75), Point(1, 0.75), Point(1, 0.75)), archDown, 0},
       {"collinear cubic across a line", straightCubic, Curve(Point(1.5, -1), Point(1.5, 1)), 1},
       {"collinear cubic along a line", straightCubic, Curve(Point(-1, 0), Point(2, 0)), 0},
       {"collinear cubic across a cubic", straightCubic,
@@ -171,14 +171,18 @@ TEST(CurveCurveIntersectionTest, LensHalvesMeetAtBothEnds) {
   for (const Case& c : cases) {
     for (const double scale : {1e-2, 1.0, 1e3, 1e7}) {
       for (const Point origin : {Point::zero, Point(far(random), far(random))}) {
-        const auto at = [&](Point p) { return Point(origin.x + scale * p.x, origin.y + scale * p.y); };
-        const auto mirrored = [&](Point p) { return at(Point(p.x, -p.y + 2 * c.end.y * (p.x / c.end.x))); };
+        const auto at = [&](Point p) {
+          return Point(origin.x + scale * p.x, origin.y + scale * p.y);
+        };
+        const auto mirrored = [&](Point p) {
+          return at(Point(p.x, -p.y + 2 * c.end.y * (p.x / c.end.x)));
+        };
         const Curve lower(at(Point(0, 0)), at(c.c0), at(c.c1), at(c.end));
         const Curve upper(at(c.end), mirrored(c.c1), mirrored(c.c0), at(Point(0, 0)));
         std::vector<Intersection> hits;
         lower.intersections(upper, std::nullopt, hits);
-        SCOPED_TRACE(testing::Message() << "end " << c.end.x << "," << c.end.y << " scale "
-                                        << scale << " origin " << origin.x << "," << origin.y);
+        SCOPED_TRACE(testing::Message() << "end " << c.end.x << "," << c.end.y << " scale " << scale
+                                        << " origin " << origin.x << "," << origin.y);
         ASSERT_EQ(hits.size(), 2u);
         EXPECT_NEAR(hits[0].t, 0, 1e-9);
         EXPECT_NEAR(hits[0].u, 1, 1e-9);

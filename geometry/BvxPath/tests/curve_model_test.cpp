@@ -8,8 +8,8 @@
 #include <unordered_set>
 
 #include "BvxPath/Curve.h"
-#include "CurvePrinters.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "CurvePrinters.h"
 
 namespace bvx {
 namespace {
@@ -186,8 +186,8 @@ TEST(CurveModelTest, ApproximateEqualityNeedsTheSameControlPoints) {
   EXPECT_TRUE(quad.isApproximatelyEqual(Curve(Point(0, 1e-9), Point(1, 1), Point(2, 0)), 1e-8));
   EXPECT_FALSE(quad.isApproximatelyEqual(Curve(Point(0, 1e-7), Point(1, 1), Point(2, 0)), 1e-8));
   EXPECT_FALSE(quad.isApproximatelyEqual(Curve(Point(0, 0), Point(2, 0)), 10));
-  EXPECT_FALSE(quad.isApproximatelyEqual(Curve(Point(0, 0), Point(1, 1), Point(1, 1), Point(2, 0)),
-                                         10));
+  EXPECT_FALSE(
+      quad.isApproximatelyEqual(Curve(Point(0, 0), Point(1, 1), Point(1, 1), Point(2, 0)), 10));
 }
 
 TEST(CurveModelTest, EqualityAndHashing) {

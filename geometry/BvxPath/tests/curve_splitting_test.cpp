@@ -86,7 +86,9 @@ class SplitPropertyTest : public testing::TestWithParam<int> {};
 TEST_P(SplitPropertyTest, HalvesTraceTheCurve) {
   RandomPoints random(GetParam(), 100);
   for (int i = 0; i < 200; ++i) {
-    const Curve curve = i % 3 == 0 ? random.line() : i % 3 == 1 ? random.quadratic() : random.cubic();
+    const Curve curve = i % 3 == 0   ? random.line()
+                        : i % 3 == 1 ? random.quadratic()
+                                     : random.cubic();
     const double t = random.unit();
     const auto [first, second] = curve.split(t);
     ASSERT_EQ(first.p1, second.p0);
@@ -105,7 +107,9 @@ TEST_P(SplitPropertyTest, HalvesTraceTheCurve) {
 TEST_P(SplitPropertyTest, CombineGivesBackWhatItCan) {
   RandomPoints random(GetParam() + 1000, 100);
   for (int i = 0; i < 200; ++i) {
-    const Curve curve = i % 3 == 0 ? random.line() : i % 3 == 1 ? random.quadratic() : random.cubic();
+    const Curve curve = i % 3 == 0   ? random.line()
+                        : i % 3 == 1 ? random.quadratic()
+                                     : random.cubic();
     const auto [first, second] = curve.split(random.unit());
     const Curve back = first.combined(second);
     EXPECT_EQ(back.p0, curve.p0);

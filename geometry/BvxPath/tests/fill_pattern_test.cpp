@@ -44,18 +44,24 @@ TEST(LineGenerators, LinesPairUpAroundTheCentreLine) {
   // With a step of 1/8 every fraction is exact.
   const Path vertical = generateVerticalPattern(square, 0.625);
   ASSERT_EQ(vertical.contours().size(), 16u);
-  EXPECT_EQ(vertical.contours()[1], Contour(Point(5.3125, 0), {Contour::Component(Point(5.3125, 10))}));
-  EXPECT_EQ(vertical.contours()[15], Contour(Point(9.6875, 0), {Contour::Component(Point(9.6875, 10))}));
+  EXPECT_EQ(vertical.contours()[1],
+            Contour(Point(5.3125, 0), {Contour::Component(Point(5.3125, 10))}));
+  EXPECT_EQ(vertical.contours()[15],
+            Contour(Point(9.6875, 0), {Contour::Component(Point(9.6875, 10))}));
 
   // Diagonals span the larger side: x + y = maxY ∓ o for the forward slashes.
   const Path forward = generateForwardSlashPattern(square, 1.25);
   ASSERT_EQ(forward.contours().size(), 16u);
   EXPECT_EQ(forward.contours()[0], Contour(Point(0, 9.375), {Contour::Component(Point(9.375, 0))}));
-  EXPECT_EQ(forward.contours()[1], Contour(Point(0.625, 10), {Contour::Component(Point(10, 0.625))}));
+  EXPECT_EQ(forward.contours()[1],
+            Contour(Point(0.625, 10), {Contour::Component(Point(10, 0.625))}));
   const Path backward = generateBackwardSlashPattern(square, 1.25);
-  EXPECT_EQ(backward.contours()[0], Contour(Point(0.625, 0), {Contour::Component(Point(10, 9.375))}));
-  EXPECT_EQ(backward.contours()[1], Contour(Point(0, 0.625), {Contour::Component(Point(9.375, 10))}));
-  EXPECT_EQ(backward.contours()[15], Contour(Point(0, 9.375), {Contour::Component(Point(0.625, 10))}));
+  EXPECT_EQ(backward.contours()[0],
+            Contour(Point(0.625, 0), {Contour::Component(Point(10, 9.375))}));
+  EXPECT_EQ(backward.contours()[1],
+            Contour(Point(0, 0.625), {Contour::Component(Point(9.375, 10))}));
+  EXPECT_EQ(backward.contours()[15],
+            Contour(Point(0, 9.375), {Contour::Component(Point(0.625, 10))}));
 
   // No fraction fits, or the step runs backwards: no lines.
   EXPECT_TRUE(generateHorizontalPattern(square, 6).isEmpty());

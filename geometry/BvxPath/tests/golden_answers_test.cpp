@@ -77,8 +77,8 @@ void write(std::ostream& out, const std::vector<Answer>& answers) {
     out << "case " << answer.name << '\n';
     for (const ContourDigest& d : answer.contours) {
       out << "contour " << (d.closed ? 1 : 0) << ' ' << d.curves;
-      writeNumbers(out, {d.start.x, d.start.y, d.area, d.length, d.bounds.minX(),
-                         d.bounds.minY(), d.bounds.width(), d.bounds.height()});
+      writeNumbers(out, {d.start.x, d.start.y, d.area, d.length, d.bounds.minX(), d.bounds.minY(),
+                         d.bounds.width(), d.bounds.height()});
       for (const Point& p : d.samples) writeNumbers(out, {p.x, p.y});
       out << '\n';
     }
@@ -217,11 +217,11 @@ std::vector<Operands> booleanOperands() {
   using boolean_test::square;
   std::vector<Operands> operands;
   operands.push_back({"overlapping squares", 15, Path(square(0, 0, 10)), Path(square(5, 5, 10))});
-  operands.push_back({"square and circle", 16, Path(square(0, 0, 10)),
-                      Path(circle(Point(10, 5), 6))});
+  operands.push_back(
+      {"square and circle", 16, Path(square(0, 0, 10)), Path(circle(Point(10, 5), 6))});
   Contour hole = square(3, 3, 4, true);
-  operands.push_back({"ring and circle", 10, pathOf({square(0, 0, 10), hole}),
-                      Path(circle(Point(5, 5), 3))});
+  operands.push_back(
+      {"ring and circle", 10, pathOf({square(0, 0, 10), hole}), Path(circle(Point(5, 5), 3))});
   operands.push_back({"star and square", 20, Path(goldenStarPolygon(Point(0, 0), 10, 7, 3)),
                       Path(square(-2, -2, 12))});
   std::mt19937_64 random(20240620);
@@ -237,8 +237,8 @@ std::vector<Operands> booleanOperands() {
   const Path crossing(cubicBlob(ringRandom, Point(9, 4), 12, 10));
   operands.push_back({"blob ring", 30, blobRing, crossing});
   // The same drawing far from the origin and at a millionfold scale.
-  operands.push_back({"blob ring far away", 30, translated(blobRing, 1e6, -2e6),
-                      translated(crossing, 1e6, -2e6)});
+  operands.push_back(
+      {"blob ring far away", 30, translated(blobRing, 1e6, -2e6), translated(crossing, 1e6, -2e6)});
   operands.push_back({"blob ring at 1e6", 3e7, scaled(blobRing, 1e6), scaled(crossing, 1e6)});
   return operands;
 }
@@ -246,8 +246,8 @@ std::vector<Operands> booleanOperands() {
 std::vector<GoldenCase> booleanCases() {
   std::vector<GoldenCase> cases;
   for (const Operands& o : booleanOperands()) {
-    const auto add = [&](const char* operation, Path (*run)(const Path&, const Path&,
-                                                            std::optional<double>)) {
+    const auto add = [&](const char* operation,
+                         Path (*run)(const Path&, const Path&, std::optional<double>)) {
       cases.push_back({o.name + " " + operation, o.size,
                        [a = o.a, b = o.b, run] { return run(a, b, std::nullopt); }});
     };
@@ -273,19 +273,23 @@ std::vector<GoldenCase> offsetCases() {
   shapes.push_back({"square", 10, Path(square(0, 0, 10)), {-2, -0.5, 0.5, 2}});
   shapes.push_back({"circle", 20, Path(circle(Point(0, 0), 10)), {-3, 1, 4}});
   shapes.push_back({"ring", 10, pathOf({square(0, 0, 10), square(3, 3, 4, true)}), {-0.5, 0.5}});
-  shapes.push_back({"L shape", 10,
-                    Path(Contour::fromPolyLinearPoints(
-                        Point(0, 0), std::vector<Point>{{0, 10}, {4, 10}, {4, 4}, {10, 4},
-                                                        {10, 0}, {0, 0}})),
-                    {-1, 1}});
-  shapes.push_back({"plate with holes", 100,
+  shapes.push_back(
+      {"L shape",
+       10,
+       Path(Contour::fromPolyLinearPoints(
+           Point(0, 0), std::vector<Point>{{0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}, {0, 0}})),
+       {-1, 1}});
+  shapes.push_back({"plate with holes",
+                    100,
                     pathOf({square(0, 0, 100), square(10, 10, 20, true), square(60, 10, 20, true),
                             circle(Point(30, 70), 10, true), circle(Point(75, 75), 8, true)}),
                     {-2, 3}});
   std::mt19937_64 random(20240622);
   for (int k = 0; k < 2; ++k) {
-    shapes.push_back({"star contour " + std::to_string(k), 30,
-                      Path(contour_test::randomStarContour(random, 8, 10)), {-1, 1.5}});
+    shapes.push_back({"star contour " + std::to_string(k),
+                      30,
+                      Path(contour_test::randomStarContour(random, 8, 10)),
+                      {-1, 1.5}});
   }
   shapes.push_back({"blob", 30, Path(cubicBlob(random, Point(0, 0), 12, 10)), {-2, 2}});
 
@@ -293,10 +297,9 @@ std::vector<GoldenCase> offsetCases() {
   for (const Shape& shape : shapes) {
     for (double delta : shape.distances) {
       for (Contour::Join join : Contour::allJoins) {
-        cases.push_back({shape.name + " " + plainNumberText(delta) + " " +
-                             std::string(Contour::rawValue(join)),
-                         shape.size,
-                         [path = shape.path, delta, join] { return offset(path, delta, join); }});
+        cases.push_back(
+            {shape.name + " " + plainNumberText(delta) + " " + std::string(Contour::rawValue(join)),
+             shape.size, [path = shape.path, delta, join] { return offset(path, delta, join); }});
       }
     }
   }
@@ -307,7 +310,8 @@ std::vector<GoldenCase> offsetCases() {
 
 std::string goldenPath(const char* file) { return std::string(BVX_PATH_GOLDEN_DIR) + "/" + file; }
 
-void checkAgainstGolden(const char* file, const std::vector<GoldenCase>& cases, Agreement agreement) {
+void checkAgainstGolden(const char* file, const std::vector<GoldenCase>& cases,
+                        Agreement agreement) {
   if (std::getenv("BVX_PATH_WRITE_GOLDEN") != nullptr) {
     std::vector<Answer> answers;
     for (const GoldenCase& c : cases) answers.push_back(answerOf(c.name, c.run()));

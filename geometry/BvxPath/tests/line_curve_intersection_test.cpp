@@ -15,8 +15,8 @@ std::vector<Intersection> lineLine(Point p0, Point p1, Point q0, Point q1, doubl
   return hits;
 }
 
-void expectHits(const std::vector<Intersection>& actual,
-                const std::vector<Intersection>& expected, double tolerance) {
+void expectHits(const std::vector<Intersection>& actual, const std::vector<Intersection>& expected,
+                double tolerance) {
   ASSERT_EQ(actual.size(), expected.size()) << testing::PrintToString(actual);
   for (std::size_t i = 0; i < actual.size(); ++i) {
     EXPECT_NEAR(actual[i].t, expected[i].t, tolerance) << "pair " << i;
@@ -33,7 +33,12 @@ TEST(LineCurveIntersectionTest, SegmentExamples) {
   };
   const Case cases[] = {
       {"crossing diagonals", {0, 0}, {2, 2}, {0, 2}, {2, 0}, 1e-9, {{0.5, 0.5}}},
-      {"just beyond the end, clamped", {0, 0}, {1, 0}, {1.0000001, -1}, {1.0000001, 1}, 1e-6,
+      {"just beyond the end, clamped",
+       {0, 0},
+       {1, 0},
+       {1.0000001, -1},
+       {1.0000001, 1},
+       1e-6,
        {{1, 0.5}}},
       {"beyond the slack", {0, 0}, {1, 0}, {1.01, -1}, {1.01, 1}, 1e-6, {}},
       {"collinear overlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, 1e-6, {}},

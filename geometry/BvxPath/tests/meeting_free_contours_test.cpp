@@ -66,7 +66,6 @@ TEST(MeetingFreeContours, ContoursAlikeExceptOnePointAreTwo) {
   EXPECT_TRUE(known.meetsNothingOfItself(Key(negativeZero)));
 }
 
-
 // A kept curve hierarchy is handed out only for the contour it was built over, bit for bit
 // and in the direction it was built in: a turned contour's tree has other leaves, and a
 // tree is not shared through -0 standing for +0.

@@ -62,9 +62,9 @@ TEST(OffsetAtEveryScale, SquaresKeepTheirCornersAndSides) {
   const struct {
     double size;
     double delta;
-  } cases[] = {{1, 1e-3},   {1, 0.1},     {1, -0.1},    {300, 0.2},  {1000, 0.05},
-               {1000, -0.1}, {1e4, 1e-3}, {1e4, 1e3},   {10, 1e3},   {1e6, 1},
-               {1e6, -1},   {1e6, 1e3},   {1e6, -1e3}};
+  } cases[] = {{1, 1e-3},    {1, 0.1},    {1, -0.1},  {300, 0.2}, {1000, 0.05},
+               {1000, -0.1}, {1e4, 1e-3}, {1e4, 1e3}, {10, 1e3},  {1e6, 1},
+               {1e6, -1},    {1e6, 1e3},  {1e6, -1e3}};
   for (const auto& c : cases) {
     for (const double placement : {0.0, 1e6}) {
       for (const Join join : Contour::allJoins) {
@@ -76,8 +76,8 @@ TEST(OffsetAtEveryScale, SquaresKeepTheirCornersAndSides) {
                                roundingError(placement + c.size, perimeter);
         EXPECT_NEAR(signedAreaSum(result), squareOffsetArea(c.size, c.delta, join), allowed);
         // The sides lie at the distance, whatever the corners.
-        const Rectangle expected(placement - c.delta, -placement - c.delta,
-                                 c.size + 2 * c.delta, c.size + 2 * c.delta);
+        const Rectangle expected(placement - c.delta, -placement - c.delta, c.size + 2 * c.delta,
+                                 c.size + 2 * c.delta);
         EXPECT_TRUE(result.bounds().isApproximatelyEqual(
             expected, 1e-3 * std::fabs(c.delta) + 1e-12 * (placement + c.size)))
             << description(result.bounds());
@@ -99,7 +99,8 @@ TEST(OffsetAtEveryScale, DistancesNearTheCoordinatesResolutionAreAnsweredRightOr
       const double resolution = placement * std::ldexp(1.0, -52);  // one unit in the last place
       std::vector<double> distances{1e-6, 3 * resolution, 1e3 * resolution, 1e4 * resolution,
                                     1e6 * resolution};
-      for (int k = 0; k < 6; ++k) distances.push_back(std::pow(10.0, exponent(random)) * 1e4 * resolution);
+      for (int k = 0; k < 6; ++k)
+        distances.push_back(std::pow(10.0, exponent(random)) * 1e4 * resolution);
       for (const double magnitude : distances) {
         for (const double delta : {magnitude, -magnitude}) {
           if (size + 2 * delta <= 0) continue;
@@ -119,7 +120,8 @@ TEST(OffsetAtEveryScale, DistancesNearTheCoordinatesResolutionAreAnsweredRightOr
             EXPECT_NEAR(signedAreaSum(result), squareOffsetArea(size, delta, join), allowed);
             const Rectangle expected(placement - delta, -placement - delta, size + 2 * delta,
                                      size + 2 * delta);
-            EXPECT_TRUE(result.bounds().isApproximatelyEqual(expected, 1e-3 * magnitude + 4 * resolution))
+            EXPECT_TRUE(
+                result.bounds().isApproximatelyEqual(expected, 1e-3 * magnitude + 4 * resolution))
                 << description(result.bounds());
           }
         }
@@ -189,8 +191,7 @@ TEST(OffsetAtEveryScale, SmallHolesAndIslandsKeepTheirPlace) {
   const std::vector<Case> cases = {
       // A shrinking offset grows a hole; a growing one shrinks it.
       {"plate 1000 with a 2 x 2 hole, -0.1",
-       pathOf({square(0, 0, 1000), square(499, 499, 2, true)}), -0.1, 2,
-       999.8 * 999.8 - 2.2 * 2.2},
+       pathOf({square(0, 0, 1000), square(499, 499, 2, true)}), -0.1, 2, 999.8 * 999.8 - 2.2 * 2.2},
       {"plate 1000 with a 2 x 2 hole, +0.1",
        pathOf({square(0, 0, 1000), square(499, 499, 2, true)}), 0.1, 2,
        1000.2 * 1000.2 - 1.8 * 1.8},
@@ -201,11 +202,11 @@ TEST(OffsetAtEveryScale, SmallHolesAndIslandsKeepTheirPlace) {
        pathOf({square(0, 0, 1000), circle(Point(2000, 500), r)}), -0.1, 2,
        999.8 * 999.8 + pi * (r - 0.1) * (r - 0.1)},
       {"island in a hole of a plate 1e6, +1",
-       pathOf({square(0, 0, 1e6), square(4e5, 4e5, 100, true), square(4e5 + 40, 4e5 + 40, 20)}),
-       1, 3, 1000002.0 * 1000002.0 - 98.0 * 98.0 + 22.0 * 22.0},
+       pathOf({square(0, 0, 1e6), square(4e5, 4e5, 100, true), square(4e5 + 40, 4e5 + 40, 20)}), 1,
+       3, 1000002.0 * 1000002.0 - 98.0 * 98.0 + 22.0 * 22.0},
       {"island in a hole of a plate 1e6, -1",
-       pathOf({square(0, 0, 1e6), square(4e5, 4e5, 100, true), square(4e5 + 40, 4e5 + 40, 20)}),
-       -1, 3, 999998.0 * 999998.0 - 102.0 * 102.0 + 18.0 * 18.0},
+       pathOf({square(0, 0, 1e6), square(4e5, 4e5, 100, true), square(4e5 + 40, 4e5 + 40, 20)}), -1,
+       3, 999998.0 * 999998.0 - 102.0 * 102.0 + 18.0 * 18.0},
   };
   for (const Case& c : cases) {
     for (const double placement : {0.0, 1e6}) {

@@ -150,8 +150,11 @@ TEST(Trim, CurvedNeighboursJoinedExactlyAreCutAsTheSearchCutsThem) {
        Curve(Point(10, 0), Point(14, -1.33), Point(17, -1), Point(20, 0)), false},
       {"kinked joint", Curve(Point(0, 0), Point(3, 1), Point(6, 1), Point(10, 0)),
        Curve(Point(10, 0), Point(11, 3), Point(12, 5), Point(12, 9)), false},
-      {"far and small", Curve(far, far.offsetBy(0.03, 0.01), far.offsetBy(0.06, 0.01), far.offsetBy(0.1, 0)),
-       Curve(far.offsetBy(0.1, 0), far.offsetBy(0.14, -0.01), far.offsetBy(0.17, -0.01), far.offsetBy(0.2, 0)), false},
+      {"far and small",
+       Curve(far, far.offsetBy(0.03, 0.01), far.offsetBy(0.06, 0.01), far.offsetBy(0.1, 0)),
+       Curve(far.offsetBy(0.1, 0), far.offsetBy(0.14, -0.01), far.offsetBy(0.17, -0.01),
+             far.offsetBy(0.2, 0)),
+       false},
       {"folding back across", Curve(Point(0, 0), Point(3, 1), Point(6, 1), Point(10, 0)),
        Curve(Point(10, 0), Point(8, 3), Point(5, -3), Point(2, 2)), true},
       {"quadratic turning back", Curve(Point(0, 0), Point(5, 2), Point(10, 0)),
@@ -209,8 +212,8 @@ TEST(Trim, NeighboursApartByTheRoundingOfTheirEndsAreCutAsTheSearchCutsThem) {
       // Ends a tenth of the tolerance apart are no rounding: the pair is searched, and cut
       // where the second, starting behind the first's end, crosses it.
       {"apart by a tenth of the tolerance", smoothFirst, smoothSecond, Vector(0, 1e-3), false},
-      {"kinked, starting behind the other's end", smoothFirst, kinkedSecond,
-       Vector(-3e-3, -1e-3), true},
+      {"kinked, starting behind the other's end", smoothFirst, kinkedSecond, Vector(-3e-3, -1e-3),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +255,8 @@ TEST(CleaningSteps, StraightenCuspsMovesControlPointsOffTheirEnds) {
   EXPECT_EQ(moved.components[0].c1, Point(10, 0));
 
   // Both control points on the start: the curve becomes a line; a quadratic likewise.
-  const Contour both(Point(0, 0), {Contour::Component(Point(0, 0), Point(0.001, 0), Point(10, 10))});
+  const Contour both(Point(0, 0),
+                     {Contour::Component(Point(0, 0), Point(0.001, 0), Point(10, 10))});
   EXPECT_FALSE(straightenCusps(both, 0.01).components[0].c0);
   const Contour quadratic(Point(0, 0), {Contour::Component(Point(10, 9.99), Point(10, 10))});
   EXPECT_FALSE(straightenCusps(quadratic, 0.01).components[0].c0);
@@ -283,7 +287,8 @@ TEST(CleaningSteps, SimplifySplitsLoopsAndInflectionsAndStraightensInvalidCurves
   for (const Curve& curve : simple.curves()) {
     EXPECT_TRUE(curve.canonicalType(0x1p-26).isSimple());
   }
-  const Contour inflection(Point(0, 0), {Contour::Component(Point(5, 5), Point(5, -5), Point(10, 0))});
+  const Contour inflection(Point(0, 0),
+                           {Contour::Component(Point(5, 5), Point(5, -5), Point(10, 0))});
   EXPECT_EQ(simplifyCurves(inflection).curveCount(), 2);
 
   // A curve with a NaN end becomes a line back to its start.

@@ -119,8 +119,8 @@ TEST(PathOffset, VanishingBoundariesGoToSmall) {
   EXPECT_EQ(debug.small.size(), 4u);
 
   // Shrinking by 1 removes an island of side 1.5 and keeps the large square.
-  const Path islands(std::vector<Contour>{contour_test::square(10),
-                                          contour_test::square(1.5, Point(20, 0))});
+  const Path islands(
+      std::vector<Contour>{contour_test::square(10), contour_test::square(1.5, Point(20, 0))});
   OffsetDebug islandDebug;
   const Path shrunk = offset(islands, -1, Join::round, &islandDebug);
   ASSERT_EQ(shrunk.contours().size(), 1u);
@@ -139,8 +139,8 @@ TEST(PathOffset, VanishingBoundariesGoToSmall) {
 }
 
 TEST(PathOffset, GrownNeighboursMerge) {
-  const Path two(std::vector<Contour>{contour_test::square(10),
-                                      contour_test::square(10, Point(11, 0))});
+  const Path two(
+      std::vector<Contour>{contour_test::square(10), contour_test::square(10, Point(11, 0))});
   const Path merged = offset(two, 1, Join::miter);
   ASSERT_EQ(merged.contours().size(), 1u);
   EXPECT_NEAR(signedArea(merged), 23 * 12, 1e-9);
@@ -152,8 +152,8 @@ TEST(PathOffset, FoldsLeaveNoSlivers) {
   // arm's two reflex corners the join decides: a miter closes the square exactly, a bevel
   // leaves the triangle (9, 4.5), (9.5, 5), (9, 5.5), and round joins leave the points
   // farther than 1 from both corners, between x = 9 and two unit arcs about them.
-  const Path withArm(path_test::lines({{0, 0}, {10, 0}, {10, 4.5}, {20, 4.5}, {20, 5.5},
-                                       {10, 5.5}, {10, 10}, {0, 10}, {0, 0}}));
+  const Path withArm(path_test::lines(
+      {{0, 0}, {10, 0}, {10, 4.5}, {20, 4.5}, {20, 5.5}, {10, 5.5}, {10, 10}, {0, 10}, {0, 0}}));
   const double pi = std::numbers::pi;
   const double roundBulge = 2 * (0.5 - (0.25 * std::sqrt(0.75) + pi / 12));
   const struct {
@@ -173,8 +173,8 @@ TEST(PathOffset, FoldsLeaveNoSlivers) {
   }
 
   // A notch narrower than twice the distance closes without leaving a hole behind.
-  const Path notched(path_test::lines({{0, 0}, {4.9, 0}, {4.9, 5}, {5.1, 5}, {5.1, 0},
-                                       {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+  const Path notched(path_test::lines(
+      {{0, 0}, {4.9, 0}, {4.9, 5}, {5.1, 5}, {5.1, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
   const Path grown = offset(notched, 1, Join::miter);
   ASSERT_EQ(grown.contours().size(), 1u);
   EXPECT_NEAR(signedArea(grown), 144, 1e-9);
@@ -185,8 +185,8 @@ TEST(PathOffset, OpenContoursTakeNoPart) {
   EXPECT_TRUE(offset(open, 1, Join::round).isEmpty());
   EXPECT_TRUE(offset(Path(), 1, Join::round).isEmpty());
 
-  const Path mixed(std::vector<Contour>{contour_test::square(10),
-                                        path_test::lines({{20, 0}, {30, 0}})});
+  const Path mixed(
+      std::vector<Contour>{contour_test::square(10), path_test::lines({{20, 0}, {30, 0}})});
   const Path result = offset(mixed, 1, Join::bevel);
   ASSERT_EQ(result.contours().size(), 1u);
   EXPECT_NEAR(signedArea(result), 142, 1e-9);
@@ -194,8 +194,8 @@ TEST(PathOffset, OpenContoursTakeNoPart) {
 
 TEST(PathOffset, CrossingInputIsNormalisedFirst) {
   // Two overlapping squares in one path: the offset is that of their union.
-  const Path overlapping(std::vector<Contour>{contour_test::square(10),
-                                              contour_test::square(10, Point(5, 0))});
+  const Path overlapping(
+      std::vector<Contour>{contour_test::square(10), contour_test::square(10, Point(5, 0))});
   const Path result = offset(overlapping, 1, Join::miter);
   ASSERT_EQ(result.contours().size(), 1u);
   EXPECT_NEAR(signedArea(result), 17 * 12, 1e-9);
@@ -224,8 +224,15 @@ TEST(PathOffset, DebugCollectorChangesNothing) {
       squareRing(3, 1),
       Path(wavy),
       Path::circle(Point(0, 0), 3),
-      Path(path_test::lines({{0, 0}, {10, 0}, {10, 4.5}, {20, 4.5}, {20, 5.5}, {10, 5.5},
-                             {10, 10}, {0, 10}, {0, 0}})),
+      Path(path_test::lines({{0, 0},
+                             {10, 0},
+                             {10, 4.5},
+                             {20, 4.5},
+                             {20, 5.5},
+                             {10, 5.5},
+                             {10, 10},
+                             {0, 10},
+                             {0, 0}})),
   };
   for (const Path& path : paths) {
     for (Join join : Contour::allJoins) {
@@ -295,8 +302,8 @@ TEST(PathOffset, RandomStarsGrowAndShrinkConsistently) {
 }
 
 TEST(PathOffset, NaNInputDoesNotHang) {
-  const Path nanPath(Contour(Point::nan, {Contour::Component(Point(1, 1)),
-                                          Contour::Component(Point::nan)}));
+  const Path nanPath(
+      Contour(Point::nan, {Contour::Component(Point(1, 1)), Contour::Component(Point::nan)}));
   EXPECT_NO_THROW(offset(nanPath, 1, Join::round));
   EXPECT_NO_THROW(offset(path_test::squarePath(10), std::nan(""), Join::miter));
 }
@@ -325,8 +332,10 @@ TEST(PathOffset, HugeAndTinyDrawingsGiveTheScaledAnswer) {
     ASSERT_EQ(result.contours().size(), 1u);
     const Rectangle expected = square.bounds().outsetBy(c.grownBy, c.grownBy);
     const Rectangle& found = result.bounds();
-    for (auto [got, want] : {std::pair{found.minX(), expected.minX()}, {found.maxX(), expected.maxX()},
-                             {found.minY(), expected.minY()}, {found.maxY(), expected.maxY()}}) {
+    for (auto [got, want] : {std::pair{found.minX(), expected.minX()},
+                             {found.maxX(), expected.maxX()},
+                             {found.minY(), expected.minY()},
+                             {found.maxY(), expected.maxY()}}) {
       EXPECT_NEAR(got, want, 1e-9 * c.side);
     }
     // The collector's record is in the drawing's own units too.

@@ -144,12 +144,8 @@ std::vector<Contour> crowdedContours(std::mt19937_64& random, int count, double 
     const double side = size(random);
     switch (kind(random)) {
       case 0:
-      case 1:
-        contours.push_back(Path::circle(at, side).contours().front());
-        break;
-      case 2:
-        contours.push_back(square(side, at));
-        break;
+      case 1: contours.push_back(Path::circle(at, side).contours().front()); break;
+      case 2: contours.push_back(square(side, at)); break;
       case 3: {
         // Two squares sharing an edge, a circle touching the second from outside, and a
         // square a tenth of the tolerance away from the first: apart, yet meeting within
@@ -168,7 +164,8 @@ std::vector<Contour> crowdedContours(std::mt19937_64& random, int count, double 
         break;
       case 5:
         // Open.
-        contours.push_back(path_test::lines({at, at.offsetBy(side, 0.3 * side), at.offsetBy(0, side)}));
+        contours.push_back(
+            path_test::lines({at, at.offsetBy(side, 0.3 * side), at.offsetBy(0, side)}));
         break;
       case 6: {
         // Nested: a square, a hole and an island, and a duplicate of the island.
@@ -196,8 +193,9 @@ std::vector<Contour> crowdedContours(std::mt19937_64& random, int count, double 
       default:
         // A curve through a NaN point, rarely.
         if (random() % 4 == 0) {
-          contours.push_back(Contour(at, {Contour::Component(Point(std::nan(""), at.y), at.offsetBy(side, 0)),
-                                          Contour::Component(at)}));
+          contours.push_back(
+              Contour(at, {Contour::Component(Point(std::nan(""), at.y), at.offsetBy(side, 0)),
+                           Contour::Component(at)}));
         } else {
           contours.push_back(Path::circle(at, side * 0.1).contours().front());
         }
@@ -317,7 +315,8 @@ TEST(PairCandidates, OverlappingPairsAreThoseOfEveryPair) {
       }
       if (k % 11 == 0) paths.emplace_back();
     }
-    const std::vector<std::pair<std::size_t, std::size_t>> expected = overlappingPairsOfEveryPair(paths);
+    const std::vector<std::pair<std::size_t, std::size_t>> expected =
+        overlappingPairsOfEveryPair(paths);
     EXPECT_EQ(overlappingPairs(paths), expected) << "scale " << s.scale;
     EXPECT_GT(expected.size(), 20u);
     // The pairs listed in advance hold every pair that overlaps, in the same order, and

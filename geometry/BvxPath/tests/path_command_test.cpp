@@ -156,21 +156,11 @@ std::vector<Command> randomCommands(std::mt19937_64& random, const std::vector<d
   const int n = length(random);
   for (int i = 0; i < n; ++i) {
     switch (kind(random)) {
-      case 0:
-        commands.push_back(Command::move(point()));
-        break;
-      case 1:
-        commands.push_back(Command::addLine(point()));
-        break;
-      case 2:
-        commands.push_back(Command::addQuadraticCurve(point(), point()));
-        break;
-      case 3:
-        commands.push_back(Command::addCubicCurve(point(), point(), point()));
-        break;
-      default:
-        commands.push_back(Command::close());
-        break;
+      case 0: commands.push_back(Command::move(point())); break;
+      case 1: commands.push_back(Command::addLine(point())); break;
+      case 2: commands.push_back(Command::addQuadraticCurve(point(), point())); break;
+      case 3: commands.push_back(Command::addCubicCurve(point(), point(), point())); break;
+      default: commands.push_back(Command::close()); break;
     }
   }
   return commands;

@@ -127,7 +127,8 @@ TEST(PathIntersections, RecordsNameTheContoursOfBothPaths) {
   const Path crosses = pathOf({squareAt(50, 50), lines({{-1, 0.5}, {2, 0.5}})});
   const Path square = squarePath(1);
   const PathHierarchy squareHierarchy = square.boundingHierarchy();
-  for (const PathHierarchy* hierarchy : {static_cast<const PathHierarchy*>(nullptr), &squareHierarchy}) {
+  for (const PathHierarchy* hierarchy :
+       {static_cast<const PathHierarchy*>(nullptr), &squareHierarchy}) {
     const std::vector<Path::ContourIntersection> hits = crosses.intersections(square, hierarchy);
     ASSERT_EQ(hits.size(), 2u);
     for (const Path::ContourIntersection& hit : hits) {

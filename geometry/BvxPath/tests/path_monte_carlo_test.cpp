@@ -1,6 +1,7 @@
 // The point-in-path test and the Monte-Carlo set relationship built on it: each of the
-// five relationships between squares, the bound on rejected draws for paths without area, reproducibility under a
-// seed, agreement with exact containment of simple shapes, and sampled region equality.
+// five relationships between squares, the bound on rejected draws for paths without area,
+// reproducibility under a seed, agreement with exact containment of simple shapes, and sampled
+// region equality.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -384,7 +384,8 @@ TEST(RegionCollectionTest, LongBoundariesAnswerAsTheirPathsDo) {
     std::vector<Point> points;
     for (int k = 0; k < 600; ++k) points.emplace_back(coordinate(random), coordinate(random));
     for (int k = 0; k < 600; ++k) points.push_back(points[static_cast<std::size_t>(k)]);
-    for (int k = 0; k < 600; ++k) points.push_back(points[static_cast<std::size_t>(k)].offsetBy(0.01, -0.01));
+    for (int k = 0; k < 600; ++k)
+      points.push_back(points[static_cast<std::size_t>(k)].offsetBy(0.01, -0.01));
     for (const Point& point : points) {
       const bool isNear = boundedDistance(boundary, point, tolerance, tolerance * 0.5) < tolerance;
       ASSERT_EQ(prepared.isNear(point, tolerance), isNear) << description(point);

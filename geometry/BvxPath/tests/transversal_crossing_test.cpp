@@ -40,8 +40,7 @@ TEST(TransversalCrossingTest, AnswersOnlyForOneClearCrossingWithinBothPieces) {
       // Straight cubics across each other at about eight degrees, as the folds of an
       // offset cross, answer; at about four they are left to the search.
       {"eight degrees apart", Curve(Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0)),
-       Curve(Point(0, -0.209), Point(1, -0.209 / 3), Point(2, 0.209 / 3), Point(3, 0.209)),
-       true},
+       Curve(Point(0, -0.209), Point(1, -0.209 / 3), Point(2, 0.209 / 3), Point(3, 0.209)), true},
       {"four degrees apart", Curve(Point(0, 0), Point(1, 0), Point(2, 0), Point(3, 0)),
        Curve(Point(0, -0.105), Point(1, -0.035), Point(2, 0.035), Point(3, 0.105)), false},
       // The second piece stops short of the first.

@@ -1,6 +1,7 @@
 // Number texts: exact writer outputs and the strtod-syntax reader, in any process locale.
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <bit>
 #include <charconv>
 #include <clocale>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,7 +89,8 @@ std::string plainNumberTextByTheRules(double value) {
   if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
   char buffer[64];
   const double magnitude = std::fabs(value);
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
   const std::string scientific(static_cast<const char*>(buffer), end);
   const std::size_t e = scientific.find('e');
   std::string digits = scientific.substr(0, e);
@@ -118,12 +119,15 @@ std::vector<double> differentialValues() {
     values.push_back(bits);
     values.push_back(static_cast<double>(random() >> (random() % 64)));
     values.push_back(-static_cast<double>(random() % 100000) / 1000);
-    values.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 8);
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) /
+                     8);
     // Decimals of a few fraction digits, up to the largest whose scaled value stays exact.
     constexpr double powersOfTen[] = {10, 100, 1000, 10000, 100000, 1000000};
     values.push_back(static_cast<double>(random() % 100000000) / powersOfTen[random() % 6]);
-    values.push_back(static_cast<double>(random() >> (11 + random() % 40)) / powersOfTen[random() % 6]);
-    values.push_back(std::ldexp(1.0, -static_cast<int>(random() % 30)) * static_cast<double>(1 + random() % 9));
+    values.push_back(static_cast<double>(random() >> (11 + random() % 40)) /
+                     powersOfTen[random() % 6]);
+    values.push_back(std::ldexp(1.0, -static_cast<int>(random() % 30)) *
+                     static_cast<double>(1 + random() % 9));
     // The integers between 2^53 and 2^54, every one of them even.
     values.push_back(0x1p53 + 2 * static_cast<double>(random() >> 12));
   }
@@ -165,13 +169,29 @@ TEST(NumberTextTest, ReaderAgreesWithStrtodOnDecimalTexts) {
     return value;
   };
   std::mt19937_64 random(314159);
-  std::vector<std::string> texts = {"1e-400", "-1e-400", "1e400", "-1e400", "4.9e-324", "2.4e-324",
-                                    "2.5e-324", "1.7976931348623158e308", "1.7976931348623159e308",
-                                    "000.000e-0", "-.5e+3", "5.e2", "1e-", "e5", "-", "--1", "1-", "1e+-2"};
+  std::vector<std::string> texts = {"1e-400",
+                                    "-1e-400",
+                                    "1e400",
+                                    "-1e400",
+                                    "4.9e-324",
+                                    "2.4e-324",
+                                    "2.5e-324",
+                                    "1.7976931348623158e308",
+                                    "1.7976931348623159e308",
+                                    "000.000e-0",
+                                    "-.5e+3",
+                                    "5.e2",
+                                    "1e-",
+                                    "e5",
+                                    "-",
+                                    "--1",
+                                    "1-",
+                                    "1e+-2"};
   const std::string alphabet = "0123456789.eE+-";
   for (int i = 0; i < 20000; ++i) {
     std::string fragment;
-    for (std::size_t length = 1 + random() % 8; length > 0; --length) fragment += alphabet[random() % alphabet.size()];
+    for (std::size_t length = 1 + random() % 8; length > 0; --length)
+      fragment += alphabet[random() % alphabet.size()];
     texts.push_back(fragment);
   }
   // Plain decimals of up to 16 digits, around the 15 whose value is one exact division.
@@ -189,33 +209,56 @@ TEST(NumberTextTest, ReaderAgreesWithStrtodOnDecimalTexts) {
   for (const double value : differentialValues()) {
     char buffer[64];
     texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-    texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
+    texts.emplace_back(
+        buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr);
     // 17 significant digits and more than a double holds: rounding of long texts.
-    texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 25).ptr);
+    texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, value,
+                                             std::chars_format::scientific, 25)
+                                   .ptr);
   }
   for (const std::string& text : texts) {
     const std::optional<double> expected = strtodReading(text);
     const std::optional<double> read = numberFromSVGString(text);
     ASSERT_EQ(read.has_value(), expected.has_value()) << "'" << text << "'";
     if (read && !std::isnan(*read)) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(*expected)) << text;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(*expected))
+          << text;
     }
   }
   freelocale(cLocale);
 }
 
 TEST(NumberTextTest, WrittenNumbersReadBackExactly) {
-  const double values[] = {0.1,    -0.30000000000000004, 1e-300, 5e-324,   0x1p54 + 2,
-                           1e308,  123456789012345.6,    -7.25,  1.0 / 7, 6.02214076e23};
+  const double values[] = {0.1,   -0.30000000000000004, 1e-300, 5e-324,  0x1p54 + 2,
+                           1e308, 123456789012345.6,    -7.25,  1.0 / 7, 6.02214076e23};
   for (double value : values) {
     EXPECT_EQ(numberFromSVGString(plainNumberText(value)), value) << plainNumberText(value);
   }
 }
 
 TEST(NumberTextTest, ReaderRefusesWhatIsNotOneWholeNumber) {
-  const std::string refused[] = {"",    " 1",  "1 ",  "1,5", "1.2.3", "--1", "\t1", "\n1",
-                                 "1\n", "0x",  "1e",  "abc", "+",     ".",   "1e+", "nan(",
-                                 std::string("\0" "1", 2), std::string("1\0" "2", 3)};
+  const std::string refused[] = {"",
+                                 " 1",
+                                 "1 ",
+                                 "1,5",
+                                 "1.2.3",
+                                 "--1",
+                                 "\t1",
+                                 "\n1",
+                                 "1\n",
+                                 "0x",
+                                 "1e",
+                                 "abc",
+                                 "+",
+                                 ".",
+                                 "1e+",
+                                 "nan(",
+                                 std::string("\0"
+                                             "1",
+                                             2),
+                                 std::string("1\0"
+                                             "2",
+                                             3)};
   for (const std::string& text : refused) {
     EXPECT_EQ(numberFromSVGString(text), std::nullopt) << "'" << text << "'";
   }

@@ -11,8 +11,8 @@
 #include "BvxPrimitive/Size.h"
 #include "BvxPrimitive/Tolerance.h"
 #include "BvxPrimitive/Vector.h"
-#include "ValuePrinters.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "ValuePrinters.h"
 
 namespace bvx {
 namespace {

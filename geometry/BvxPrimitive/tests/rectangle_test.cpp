@@ -8,8 +8,8 @@
 #include "BvxPrimitive/Inset.h"
 #include "BvxPrimitive/Rectangle.h"
 #include "BvxPrimitive/RectangleRandom.h"
-#include "ValuePrinters.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "ValuePrinters.h"
 
 namespace bvx {
 namespace {
@@ -110,8 +110,9 @@ TEST(RectangleTest, Union) {
 
   EXPECT_EQ(Rectangle::unionOf(std::vector<Rectangle>{}), std::nullopt);
   EXPECT_EQ(Rectangle::unionOf({Rectangle(3, 3, -2, 1)}), Rectangle(3, 3, -2, 1));
-  EXPECT_EQ(Rectangle::unionOf({Rectangle(0, 0, 1, 1), Rectangle(5, 5, 1, 1), Rectangle(-1, 2, 0, 0)}),
-            Rectangle(-1, 0, 7, 6));
+  EXPECT_EQ(
+      Rectangle::unionOf({Rectangle(0, 0, 1, 1), Rectangle(5, 5, 1, 1), Rectangle(-1, 2, 0, 0)}),
+      Rectangle(-1, 0, 7, 6));
   const std::vector<Rectangle> list{Rectangle(0, 0, 1, 1), Rectangle(2, 3, 1, 1)};
   EXPECT_EQ(Rectangle::unionOf(list), Rectangle(0, 0, 3, 4));
 }
@@ -121,7 +122,8 @@ TEST(RectangleTest, Bounding) {
   EXPECT_EQ(Rectangle::bounding({Point(nan, 1), Point(2, 3)}), Rectangle(2, 1, 0, 2));
   EXPECT_EQ(Rectangle::bounding({Point(1, 1)}), Rectangle(1, 1, 0, 0));
   EXPECT_EQ(Rectangle::bounding({Point(nan, 1)}), std::nullopt);
-  EXPECT_EQ(Rectangle::bounding({Point(3, -1), Point(-2, 4), Point(0, 0)}), Rectangle(-2, -1, 5, 5));
+  EXPECT_EQ(Rectangle::bounding({Point(3, -1), Point(-2, 4), Point(0, 0)}),
+            Rectangle(-2, -1, 5, 5));
   const std::optional<Rectangle> withInfinity = Rectangle::bounding({Point(0, 0), Point(inf, 1)});
   ASSERT_TRUE(withInfinity.has_value());
   EXPECT_EQ(withInfinity->maxX(), inf);

@@ -11,15 +11,15 @@
 #include "BvxPrimitive/Size.h"
 #include "BvxPrimitive/Transform.h"
 #include "BvxPrimitive/Vector.h"
-#include "ValuePrinters.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "ValuePrinters.h"
 
 namespace bvx {
 namespace {
 
-using bvx::special_numbers::pi;
-using bvx::special_numbers::nan;
 using bvx::special_numbers::inf;
+using bvx::special_numbers::nan;
+using bvx::special_numbers::pi;
 
 TEST(TransformTest, ConstructorsMapTheirExamples) {
   struct Case {
@@ -43,8 +43,8 @@ TEST(TransformTest, ConstructorsMapTheirExamples) {
         << description(c.transform) << " maps " << description(c.from) << " to "
         << description(c.from.transformed(c.transform));
   }
-  EXPECT_EQ(Transform::rotation(0.3), Transform(std::cos(0.3), std::sin(0.3), -std::sin(0.3),
-                                                std::cos(0.3), 0, 0));
+  EXPECT_EQ(Transform::rotation(0.3),
+            Transform(std::cos(0.3), std::sin(0.3), -std::sin(0.3), std::cos(0.3), 0, 0));
   EXPECT_EQ(Transform::translation(1, 2), Transform(1, 0, 0, 1, 1, 2));
   EXPECT_EQ(Transform::scaling(3, 4), Transform(3, 0, 0, 4, 0, 0));
 }
@@ -56,8 +56,7 @@ TEST(TransformTest, BuildersAppendTheirStep) {
   EXPECT_EQ(base.scaledBy(2, 3), base.concatenating(Transform::scaling(2, 3)));
   EXPECT_EQ(base.rotated(0.5), base.concatenating(Transform::rotation(0.5)));
   EXPECT_EQ(base.rotated(center, 0.5), base.concatenating(Transform::rotationAbout(center, 0.5)));
-  EXPECT_EQ(base.scaled(center, 2, 3),
-            base.concatenating(Transform::scalingAbout(center, 2, 3)));
+  EXPECT_EQ(base.scaled(center, 2, 3), base.concatenating(Transform::scalingAbout(center, 2, 3)));
   Transform t = base;
   t.translateBy(1, 2);
   t.scaleBy(2, 3);

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "BvxPrimitive/ValueText.h"
-#include "ValuePrinters.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "ValuePrinters.h"
 
 namespace bvx {
 namespace {

@@ -23,7 +23,8 @@ inline Element text(std::string content) {
 
 inline Element image() { return Element::Image{}; }
 
-inline Element group(std::vector<Element> children = {}, std::optional<std::string> id = std::nullopt) {
+inline Element group(std::vector<Element> children = {},
+                     std::optional<std::string> id = std::nullopt) {
   Element::Group payload;
   payload.elements = ElementList(std::move(children));
   if (id) payload.core.id = UnicodeText(*id);
@@ -52,8 +53,8 @@ inline Element svg(std::vector<Element> children = {}) {
 //   ()  svg; (0) group; (0,0) path; (0,1) text; (1) definitions; (1,0) pattern;
 //   (1,0,0) path; (2) image.
 inline Element eightElementTree() {
-  return svg(
-      {group({path("M0 0", "p00"), text("t")}), definitions({pattern({path("M1 1", "p100")})}), image()});
+  return svg({group({path("M0 0", "p00"), text("t")}),
+              definitions({pattern({path("M1 1", "p100")})}), image()});
 }
 
 }  // namespace bvx::svg::test

@@ -11,9 +11,11 @@
 namespace bvx::svg::test {
 
 inline std::string withoutNamespaces(std::string text) {
-  const std::string namespaces = " xmlns=\"" + std::string(Schema::svgNamespaceURI) + "\" xmlns:brivex=\"" +
-                                 std::string(Schema::brivexSVGNamespaceURI) + "\"";
-  for (std::size_t at = text.find(namespaces); at != std::string::npos; at = text.find(namespaces)) {
+  const std::string namespaces = " xmlns=\"" + std::string(Schema::svgNamespaceURI) +
+                                 "\" xmlns:brivex=\"" + std::string(Schema::brivexSVGNamespaceURI) +
+                                 "\"";
+  for (std::size_t at = text.find(namespaces); at != std::string::npos;
+       at = text.find(namespaces)) {
     text.erase(at, namespaces.size());
   }
   return text;
@@ -21,7 +23,8 @@ inline std::string withoutNamespaces(std::string text) {
 
 inline std::string parsed(const std::string& document) {
   const Parser::Result result = Parser::parse(document);
-  if (const auto* error = std::get_if<Parser::Error>(&result)) return std::string(Parser::errorName(*error));
+  if (const auto* error = std::get_if<Parser::Error>(&result))
+    return std::string(Parser::errorName(*error));
   return withoutNamespaces(std::get<Element::SVG>(result).serialize());
 }
 

@@ -49,16 +49,20 @@ inline std::vector<SchemaCase> schemaCases() {
     for (const std::string& value : c.rejected)
       cases.push_back({svgDocumentWith(c.attribute + "=\"" + value + "\""), false});
   }
-  for (const char* transform :
-       {"translate(10, 20) scale(2)", "translate(1),scale(2)", " matrix(1 0 0 1 0 0)", "skewY(10)"}) {
-    cases.push_back({svgDocumentWith("", "<g transform=\"" + std::string(transform) + "\"/>"), true});
+  for (const char* transform : {"translate(10, 20) scale(2)", "translate(1),scale(2)",
+                                " matrix(1 0 0 1 0 0)", "skewY(10)"}) {
+    cases.push_back(
+        {svgDocumentWith("", "<g transform=\"" + std::string(transform) + "\"/>"), true});
   }
   for (const char* transform : {"translate(1)scale(2)", "skewX( 10 )", "rotate(45 10)"}) {
-    cases.push_back({svgDocumentWith("", "<g transform=\"" + std::string(transform) + "\"/>"), false});
+    cases.push_back(
+        {svgDocumentWith("", "<g transform=\"" + std::string(transform) + "\"/>"), false});
   }
   const SchemaCase structures[] = {
-      {"<g id=\"a\" brivex:label=\"L\"><rect x=\"1\" rx=\"2\"/><svg/><text x=\"1\">t</text></g>", true},
-      {"<defs><pattern patternUnits=\"userSpaceOnUse\"><image href=\"#i\" width=\"1\"/></pattern></defs>",
+      {"<g id=\"a\" brivex:label=\"L\"><rect x=\"1\" rx=\"2\"/><svg/><text x=\"1\">t</text></g>",
+       true},
+      {"<defs><pattern patternUnits=\"userSpaceOnUse\"><image href=\"#i\" "
+       "width=\"1\"/></pattern></defs>",
        true},
       // clang-format off
       {"<defs><pattern><circle r=\"1\"/><polygon points=\"0,0 1,1\"/></pattern></defs>", true},
@@ -72,7 +76,8 @@ inline std::vector<SchemaCase> schemaCases() {
       {"<unknown/>", false},
       // clang-format on
   };
-  for (const SchemaCase& c : structures) cases.push_back({svgDocumentWith("", c.document), c.valid});
+  for (const SchemaCase& c : structures)
+    cases.push_back({svgDocumentWith("", c.document), c.valid});
   return cases;
 }
 

@@ -31,7 +31,8 @@ TEST(BasicShapesTest, ExactPathDataOfEveryShape) {
   const Case cases[] = {
       {Shape::rect,
        {{"width", "100"}, {"height", "50"}, {"rx", "10"}},
-       "M 10.0,0.0 L 90.0,0.0 A 10.0,10.0,0,0,1,100.0,10.0 L 100.0,40.0 A 10.0,10.0,0,0,1,90.0,50.0 "
+       "M 10.0,0.0 L 90.0,0.0 A 10.0,10.0,0,0,1,100.0,10.0 L 100.0,40.0 A "
+       "10.0,10.0,0,0,1,90.0,50.0 "
        "L 10.0,50.0 A 10.0,10.0,0,0,1,0.0,40.0 L 0.0,10.0 A 10.0,10.0,0,0,1,10.0,0.0 Z"},
       {Shape::rect,
        {{"width", "100"}, {"height", "50"}},
@@ -39,7 +40,8 @@ TEST(BasicShapesTest, ExactPathDataOfEveryShape) {
       // rx 80 is limited to 50 (half the width), ry to 25: no straight edge remains.
       {Shape::rect,
        {{"width", "100"}, {"height", "50"}, {"rx", "80"}},
-       "M 50.0,0.0 A 50.0,25.0,0,0,1,100.0,25.0 A 50.0,25.0,0,0,1,50.0,50.0 A 50.0,25.0,0,0,1,0.0,25.0 "
+       "M 50.0,0.0 A 50.0,25.0,0,0,1,100.0,25.0 A 50.0,25.0,0,0,1,50.0,50.0 A "
+       "50.0,25.0,0,0,1,0.0,25.0 "
        "A 50.0,25.0,0,0,1,50.0,0.0 Z"},
       {Shape::rect,
        {{"width", "10"}, {"height", "10"}, {"rx", "0"}, {"ry", "0"}},
@@ -50,7 +52,8 @@ TEST(BasicShapesTest, ExactPathDataOfEveryShape) {
       // An unreadable rx with a given ry: a zero x radius on rounded corners.
       {Shape::rect,
        {{"width", "20"}, {"height", "20"}, {"rx", "wide"}, {"ry", "5"}},
-       "M 0.0,0.0 L 20.0,0.0 A 0.0,5.0,0,0,1,20.0,5.0 L 20.0,15.0 A 0.0,5.0,0,0,1,20.0,20.0 L 0.0,20.0 "
+       "M 0.0,0.0 L 20.0,0.0 A 0.0,5.0,0,0,1,20.0,5.0 L 20.0,15.0 A 0.0,5.0,0,0,1,20.0,20.0 L "
+       "0.0,20.0 "
        "A 0.0,5.0,0,0,1,0.0,15.0 L 0.0,5.0 A 0.0,5.0,0,0,1,0.0,0.0 Z"},
       // Sizes are not checked: a negative width drops the horizontal edges (0 < -2 fails).
       {Shape::rect,
@@ -80,15 +83,19 @@ TEST(BasicShapesTest, PercentagesAndFontUnitsResolveInTheEnvironment) {
   // r 50% is half the normalised diagonal, 500 / sqrt(2) / 2.
   const double r = 0.5 * (500 / 1.4142135623730951);
   EXPECT_EQ(shapeText(Shape::circle, {{"cx", "50%"}, {"cy", "1em"}, {"r", "50%"}}, environment),
-            "M " + plainNumberText(150 + r) + ",12.0 A " + plainNumberText(r) + "," + plainNumberText(r) +
-                ",0,0,1," + plainNumberText(150 - r) + ",12.0 A " + plainNumberText(r) + "," +
-                plainNumberText(r) + ",0,0,1," + plainNumberText(150 + r) + ",12.0 Z");
-  EXPECT_EQ(shapeText(Shape::line, {{"x1", "2ex"}, {"y1", "25%"}, {"x2", "1in"}, {"y2", "1pt"}}, environment),
+            "M " + plainNumberText(150 + r) + ",12.0 A " + plainNumberText(r) + "," +
+                plainNumberText(r) + ",0,0,1," + plainNumberText(150 - r) + ",12.0 A " +
+                plainNumberText(r) + "," + plainNumberText(r) + ",0,0,1," +
+                plainNumberText(150 + r) + ",12.0 Z");
+  EXPECT_EQ(shapeText(Shape::line, {{"x1", "2ex"}, {"y1", "25%"}, {"x2", "1in"}, {"y2", "1pt"}},
+                      environment),
             "M 12.0,100.0 L 72.0,1.0");
   // Only ry given: 10% of the height (40) for both radii, limited to the half sides.
-  EXPECT_EQ(shapeText(Shape::rect, {{"width", "10%"}, {"height", "10%"}, {"ry", "10%"}}, environment),
-            "M 15.0,0.0 A 15.0,20.0,0,0,1,30.0,20.0 A 15.0,20.0,0,0,1,15.0,40.0 A 15.0,20.0,0,0,1,0.0,20.0 "
-            "A 15.0,20.0,0,0,1,15.0,0.0 Z");
+  EXPECT_EQ(
+      shapeText(Shape::rect, {{"width", "10%"}, {"height", "10%"}, {"ry", "10%"}}, environment),
+      "M 15.0,0.0 A 15.0,20.0,0,0,1,30.0,20.0 A 15.0,20.0,0,0,1,15.0,40.0 A "
+      "15.0,20.0,0,0,1,0.0,20.0 "
+      "A 15.0,20.0,0,0,1,15.0,0.0 Z");
 }
 
 }  // namespace

@@ -54,8 +54,9 @@ TEST(ColorTest, ReadsHexadecimalFunctionalAndKeywordForms) {
 }
 
 TEST(ColorTest, WritesKeywordsAndComponentsAndReadsThemBack) {
-  for (const Color& colour : {Color::keyword(Keyword::red), Color::keyword(Keyword::lightGoldenrodYellow),
-                              Color::rgb(255, 0, 128), Color::rgb(0, 0, 0)}) {
+  for (const Color& colour :
+       {Color::keyword(Keyword::red), Color::keyword(Keyword::lightGoldenrodYellow),
+        Color::rgb(255, 0, 128), Color::rgb(0, 0, 0)}) {
     EXPECT_EQ(Color::read(colour.description()), colour) << colour.description();
   }
   EXPECT_EQ(Color::keyword(Keyword::red).description(), "red");

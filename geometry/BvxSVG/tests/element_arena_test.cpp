@@ -58,8 +58,8 @@ TEST(ElementArenaTest, TextsHoldTheirCharactersAndAnEmptyTextIsTheEmptyText) {
   const std::string longText(1000, 'a');
   // Beyond what a block holds: a long path's data takes its own allocation.
   const std::string pastABlock(100000, 'b');
-  for (const std::string& characters :
-       {std::string(), std::string("short"), longText, pastABlock, std::string("\xC3\xA9t\xC3\xA9")}) {
+  for (const std::string& characters : {std::string(), std::string("short"), longText, pastABlock,
+                                        std::string("\xC3\xA9t\xC3\xA9")}) {
     EXPECT_EQ(arena.text(characters), UnicodeText(characters));
     EXPECT_EQ(arena.text(std::string(characters)), UnicodeText(characters));
   }

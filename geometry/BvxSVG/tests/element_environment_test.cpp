@@ -21,12 +21,13 @@ const Environment initial = Environment::withViewport(Viewport::zero);
 
 Environment update(const Environment& parent, const PresentationAttributes* presentation,
                    const CoreAttributes* core = nullptr, std::optional<Tool> tool = std::nullopt) {
-  return parent.updated({}, std::nullopt, std::nullopt, ViewBoxMapping{}, Transform::identity(), core,
-                        presentation, tool);
+  return parent.updated({}, std::nullopt, std::nullopt, ViewBoxMapping{}, Transform::identity(),
+                        core, presentation, tool);
 }
 
 Environment withNewViewport(const Viewport& viewport, std::optional<ViewBox> viewBox = std::nullopt,
-                            ViewBoxMapping mapping = {}, const Transform& transform = Transform::identity(),
+                            ViewBoxMapping mapping = {},
+                            const Transform& transform = Transform::identity(),
                             const Environment& parent = initial) {
   return parent.updated({}, viewport, viewBox, mapping, transform, nullptr, nullptr, std::nullopt);
 }
@@ -69,15 +70,16 @@ TEST(ElementEnvironmentTest, AnUpdateWithNothingKeepsTheParentsValuesButClampsOp
 
   const int three[] = {3};
   EXPECT_EQ(parent
-                .updated(three, std::nullopt, std::nullopt, {}, Transform::identity(), nullptr, nullptr,
-                         std::nullopt)
+                .updated(three, std::nullopt, std::nullopt, {}, Transform::identity(), nullptr,
+                         nullptr, std::nullopt)
                 .indexPath,
             (IndexPath{0, 1, 3}));
   EXPECT_EQ(parent.childEnvironment(3).indexPath, (IndexPath{0, 1, 3}));
 }
 
 TEST(ElementEnvironmentTest, ANewViewportWithoutViewBoxTranslatesToItsCorner) {
-  const Environment inside = withNewViewport({10, 20, 200, 100}, std::nullopt, {}, Transform::scale(2));
+  const Environment inside =
+      withNewViewport({10, 20, 200, 100}, std::nullopt, {}, Transform::scale(2));
   EXPECT_EQ(inside.viewport, (Viewport{10, 20, 200, 100}));
   EXPECT_EQ(inside.viewportTransform, Transform::translate(10, 20));
   EXPECT_EQ(inside.userSpaceTransform, Transform::scale(2));
@@ -89,7 +91,8 @@ TEST(ElementEnvironmentTest, ANewViewportWithoutViewBoxTranslatesToItsCorner) {
   // the parent's clip.
   Environment parent = inside;
   parent.userSpaceTransform = Transform::translate(1, 1);
-  const Environment nested = withNewViewport({0, 0, 5, 5}, std::nullopt, {}, Transform::identity(), parent);
+  const Environment nested =
+      withNewViewport({0, 0, 5, 5}, std::nullopt, {}, Transform::identity(), parent);
   EXPECT_EQ(nested.clip.d, UnicodeText("M 0.0,0.0 5.0,0.0 5.0,5.0 0.0,5.0 Z"));
   EXPECT_EQ(nested.clip.viewportTransform, parent.transform());
   EXPECT_TRUE(nested.userSpaceTransform.isIdentity());
@@ -122,18 +125,20 @@ TEST(ElementEnvironmentTest, ViewBoxesFitTheirViewportByAlignmentAndMode) {
       {ViewBox{0, 0, 10, 20}, Viewport{0, 0, 30, 60}, {Alignment::xMidYMid, Mode::meet}, {3, 0, 0, 3, 0, 0}},
       // The box's origin and the viewport's corner both move it.
       {ViewBox{10, 10, 100, 100},
-      // clang-format on
+       // clang-format on
        Viewport{5, 5, 100, 100},
        {Alignment::xMinYMin, Mode::meet},
        {1, 0, 0, 1, -5, -5}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(withNewViewport(c.viewport, c.box, c.mapping).viewportTransform.asMatrix(), c.expected)
+    EXPECT_EQ(withNewViewport(c.viewport, c.box, c.mapping).viewportTransform.asMatrix(),
+              c.expected)
         << c.mapping.description();
   }
   // A zero-sized view box gives non-finite entries (inf × 0 makes NaN), not an error.
   const Transform::Matrix degenerate =
-      withNewViewport(wide, ViewBox{0, 0, 0, 0}, {Alignment::none, Mode::meet}).viewportTransform.asMatrix();
+      withNewViewport(wide, ViewBox{0, 0, 0, 0}, {Alignment::none, Mode::meet})
+          .viewportTransform.asMatrix();
   EXPECT_FALSE(std::isfinite(degenerate.a));
 }
 
@@ -169,7 +174,8 @@ TEST(ElementEnvironmentTest, LengthsResolveAgainstTheParent) {
     const char* size;
     double resolved;
   };
-  const Case cases[] = {{"larger", 19.2}, {"50%", 8.0}, {"medium", 16.0}, {"2em", 32.0}, {"1ex", 8.0}};
+  const Case cases[] = {
+      {"larger", 19.2}, {"50%", 8.0}, {"medium", 16.0}, {"2em", 32.0}, {"1ex", 8.0}};
   for (const Case& c : cases) {
     PresentationAttributes sized;
     sized.fontSize = FontSize::read(c.size);

@@ -36,7 +36,8 @@ TEST(ElementMutabilityTest, LeavesHaveNoChildrenAndTakeNone) {
     leaf.setSubElements(ElementList{path("b")});
     FAIL();
   } catch (const PreconditionError& error) {
-    EXPECT_STREQ(error.what(), "Attempted to set sub-elements of non-container element <path id=\"p1\">");
+    EXPECT_STREQ(error.what(),
+                 "Attempted to set sub-elements of non-container element <path id=\"p1\">");
   }
 }
 
@@ -64,8 +65,9 @@ TEST(ElementMutabilityTest, InsertionPlacesTheElementAtItsPath) {
   root.insert(path("inner"), Path{2, 1});
   root.insert(path("in defs"), Path{3, 0});
   root.insert(path("in pattern"), Path{4, 0});
-  EXPECT_EQ(root, svg({path("first"), path("a"), group({path("g0"), path("inner")}),
-                       definitions({path("in defs")}), pattern({path("in pattern")}), path("last")}));
+  EXPECT_EQ(root,
+            svg({path("first"), path("a"), group({path("g0"), path("inner")}),
+                 definitions({path("in defs")}), pattern({path("in pattern")}), path("last")}));
 }
 
 TEST(ElementMutabilityTest, RemovalAndReplacementReturnWhatStoodThere) {
@@ -111,7 +113,8 @@ TEST(ElementMutabilityTest, PathsOutsideTheTreeChangeNothing) {
          e.element(Path{2, 0});
        },
        "Index path indexed element 0 of non-container text element <text>"},
-      {"remove the root", [](Element& e) { e.remove(Path{}); }, "Index path of a removal must not be empty"},
+      {"remove the root", [](Element& e) { e.remove(Path{}); },
+       "Index path of a removal must not be empty"},
       {"remove past the end",
        [](Element& e) {
          e.remove(Path{1, 1});

@@ -48,15 +48,17 @@ TEST(ElementSerializationTest, WorkedExample) {
   EXPECT_EQ(lines[3], "            Hi");
   EXPECT_EQ(lines.back(), "    </g>");
   std::string indented = "    " + expected;
-  for (std::size_t at = indented.find('\n'); at != std::string::npos; at = indented.find('\n', at + 1)) {
+  for (std::size_t at = indented.find('\n'); at != std::string::npos;
+       at = indented.find('\n', at + 1)) {
     indented.insert(at + 1, "    ");
   }
   EXPECT_EQ(element.serialize(1), indented);
 }
 
 TEST(ElementSerializationTest, EmptyFormsOfEveryKind) {
-  const std::string root = "<svg xmlns=\"" + std::string(Schema::svgNamespaceURI) + "\" xmlns:brivex=\"" +
-                           std::string(Schema::brivexSVGNamespaceURI) + "\">";
+  const std::string root = "<svg xmlns=\"" + std::string(Schema::svgNamespaceURI) +
+                           "\" xmlns:brivex=\"" + std::string(Schema::brivexSVGNamespaceURI) +
+                           "\">";
   EXPECT_EQ(svg().serialize(), root + "\n</svg>");
   EXPECT_EQ(path().serialize(), "<path />");
   EXPECT_EQ(image().serialize(), "<image />");
@@ -94,8 +96,9 @@ std::string tagOf(const Payload& payload) {
 }
 
 TEST(ElementSerializationTest, NeutralValuesWriteNothingAndOthersTheirText) {
-  const std::string namespaces = "xmlns=\"" + std::string(Schema::svgNamespaceURI) + "\" xmlns:brivex=\"" +
-                                 std::string(Schema::brivexSVGNamespaceURI) + "\"";
+  const std::string namespaces = "xmlns=\"" + std::string(Schema::svgNamespaceURI) +
+                                 "\" xmlns:brivex=\"" + std::string(Schema::brivexSVGNamespaceURI) +
+                                 "\"";
   Element::SVG root;
   root.width = Length::user(100);
   root.height = Length::relative(50, Length::RelativeUnit::percent);
@@ -108,7 +111,8 @@ TEST(ElementSerializationTest, NeutralValuesWriteNothingAndOthersTheirText) {
   EXPECT_EQ(tagOf(root),
             "<svg " + namespaces +
                 " viewBox=\"0.0,0.0,210.0,297.0\" preserveAspectRatio=\"none meet\" x=\"0.0px\" "
-                "width=\"100.0\" height=\"50.0%\" brivex:label=\"\" brivex:tool=\"double_scoring_wheel\">");
+                "width=\"100.0\" height=\"50.0%\" brivex:label=\"\" "
+                "brivex:tool=\"double_scoring_wheel\">");
 
   Element::Pattern tile;
   tile.patternUnits = PatternUnits::userSpaceOnUse;
@@ -121,8 +125,9 @@ TEST(ElementSerializationTest, NeutralValuesWriteNothingAndOthersTheirText) {
             "<pattern patternUnits=\"userSpaceOnUse\" patternContentUnits=\"objectBoundingBox\" "
             "preserveAspectRatio=\"xMidYMid slice\" width=\"100.0%\">");
 
-  for (const Transform& identity : {Transform::translate(0, 0), Transform::scale(1), Transform::rotate(0),
-                                    Transform::matrix(1, 0, 0, 1, 0, 0), Transform::identity()}) {
+  for (const Transform& identity :
+       {Transform::translate(0, 0), Transform::scale(1), Transform::rotate(0),
+        Transform::matrix(1, 0, 0, 1, 0, 0), Transform::identity()}) {
     Element::Group g;
     g.transform = identity;
     EXPECT_EQ(tagOf(g), "<g>");
@@ -168,7 +173,8 @@ std::optional<ReadBack> readBack(const std::string& document) {
   if (!doc) return std::nullopt;
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   const xmlNode* textElement = root->children;
-  while (textElement != nullptr && textElement->type != XML_ELEMENT_NODE) textElement = textElement->next;
+  while (textElement != nullptr && textElement->type != XML_ELEMENT_NODE)
+    textElement = textElement->next;
   if (textElement == nullptr) return std::nullopt;
   xmlChar* value = xmlGetProp(textElement, reinterpret_cast<const xmlChar*>("id"));
   xmlChar* content = xmlNodeGetContent(textElement);

@@ -91,9 +91,10 @@ TEST(AttributeGroupsTest, ListsKeepEveryPairInOrder) {
   ASSERT_EQ(sizeOnly.size(), 13u);
   EXPECT_EQ(sizeOnly.back(), (AttributePair{"font-size", "medium"}));
 
-  const char* keys[] = {"visibility",  "color",        "stroke",      "stroke-opacity", "stroke-width",
-                        "fill",        "fill-opacity", "font-family", "font-style",     "font-variant",
-                        "font-weight", "font-stretch", "font-size"};
+  const char* keys[] = {"visibility",   "color",        "stroke",       "stroke-opacity",
+                        "stroke-width", "fill",         "fill-opacity", "font-family",
+                        "font-style",   "font-variant", "font-weight",  "font-stretch",
+                        "font-size"};
   for (std::size_t index = 0; index < 13; ++index) EXPECT_EQ(sizeOnly[index].key, keys[index]);
   EXPECT_EQ(PresentationAttributes::fontStretchName, "font-stretch");
   EXPECT_EQ(CoreAttributes::languageName, "xml:lang");

@@ -48,16 +48,16 @@ TEST(ElementTraversalTest, EightElementTreeInEveryWalk) {
                                 {K::pattern, {1, 0}},
                                 {K::path, {1, 0, 0}},
                                 {K::image, {2}}}));
-  EXPECT_EQ(
-      visitsOf([&](const auto& v) {
-        tree.traverseTo(zeroViewport, Path{1, 0, 0}, v);
-      }),
-      (std::vector<Visit>{{K::svg, {}}, {K::definitions, {1}}, {K::pattern, {1, 0}}, {K::path, {1, 0, 0}}}));
-  EXPECT_EQ(
-      visitsOf([&](const auto& v) {
-        tree.traverseFrom(zeroViewport, Path{1, 0, 0}, v);
-      }),
-      (std::vector<Visit>{{K::path, {1, 0, 0}}, {K::pattern, {1, 0}}, {K::definitions, {1}}, {K::svg, {}}}));
+  EXPECT_EQ(visitsOf([&](const auto& v) {
+              tree.traverseTo(zeroViewport, Path{1, 0, 0}, v);
+            }),
+            (std::vector<Visit>{
+                {K::svg, {}}, {K::definitions, {1}}, {K::pattern, {1, 0}}, {K::path, {1, 0, 0}}}));
+  EXPECT_EQ(visitsOf([&](const auto& v) {
+              tree.traverseFrom(zeroViewport, Path{1, 0, 0}, v);
+            }),
+            (std::vector<Visit>{
+                {K::path, {1, 0, 0}}, {K::pattern, {1, 0}}, {K::definitions, {1}}, {K::svg, {}}}));
   EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(zeroViewport, Path{0}, v); }),
             (std::vector<Visit>{{K::svg, {}}, {K::group, {0}}}));
   EXPECT_EQ(visitsOf([&](const auto& v) { tree.traverseTo(zeroViewport, Path{}, v); }),
@@ -103,7 +103,8 @@ TEST(ElementTraversalTest, VisitsCarryTheElementAndTheEnvironmentAtItsPath) {
   EXPECT_EQ(deep.presentation.fontSize, 30);
   EXPECT_EQ(deep.userSpaceTransform, Transform::translate(5, 0));
   EXPECT_EQ(deep.viewport, (Environment::Viewport{0, 0, 300, 200}));
-  EXPECT_EQ(tree.environment(zeroViewport, Path{}).viewport, (Environment::Viewport{0, 0, 300, 200}));
+  EXPECT_EQ(tree.environment(zeroViewport, Path{}).viewport,
+            (Environment::Viewport{0, 0, 300, 200}));
 }
 
 TEST(ElementTraversalTest, AFailingVisitorStopsTheWalk) {
@@ -134,11 +135,12 @@ TEST(ElementTraversalTest, ReducersRunBottomUpOnceEach) {
       return 1;
     };
   };
-  const int count = tree.reduce<int>(zeroViewport, container("svg"), container("g"), container("defs"),
-                                     container("pattern"), leaf("path"), leaf("text"), leaf("image"));
+  const int count =
+      tree.reduce<int>(zeroViewport, container("svg"), container("g"), container("defs"),
+                       container("pattern"), leaf("path"), leaf("text"), leaf("image"));
   EXPECT_EQ(count, 8);
-  EXPECT_EQ(calls, (std::vector<std::string>{"path", "text", "g(2)", "path", "pattern(1)", "defs(1)", "image",
-                                             "svg(3)"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"path", "text", "g(2)", "path", "pattern(1)",
+                                             "defs(1)", "image", "svg(3)"}));
 
   // Along a path, containers get the next result, or none where the path ends.
   std::vector<std::string> along;
@@ -148,13 +150,13 @@ TEST(ElementTraversalTest, ReducersRunBottomUpOnceEach) {
       return result.value_or(0) + 1;
     };
   };
-  EXPECT_EQ(tree.reduce<int>(zeroViewport, Path{1, 0}, next("svg"), next("g"), next("defs"), next("pattern"),
-                             leaf("path"), leaf("text"), leaf("image")),
+  EXPECT_EQ(tree.reduce<int>(zeroViewport, Path{1, 0}, next("svg"), next("g"), next("defs"),
+                             next("pattern"), leaf("path"), leaf("text"), leaf("image")),
             3);
   EXPECT_EQ(along, (std::vector<std::string>{"pattern-", "defs+", "svg+"}));
   along.clear();
-  group().reduce<int>(zeroViewport, Path{}, next("svg"), next("g"), next("defs"), next("pattern"), leaf("path"),
-                      leaf("text"), leaf("image"));
+  group().reduce<int>(zeroViewport, Path{}, next("svg"), next("g"), next("defs"), next("pattern"),
+                      leaf("path"), leaf("text"), leaf("image"));
   EXPECT_EQ(along, (std::vector<std::string>{"g-"}));
 }
 
@@ -179,7 +181,8 @@ TEST(ElementTraversalTest, ViewportsOfSVGAndPatternElementsResolveInTheirParent)
   EXPECT_EQ(tileEnvironment.viewport, (Environment::Viewport{40, 0, 200, 20}));
   EXPECT_EQ(tileEnvironment.viewportTransform.asMatrix(), (Transform::Matrix{20, 0, 0, 2, 40, 0}));
   EXPECT_TRUE(tileEnvironment.userSpaceTransform.isIdentity());  // no patternTransform
-  EXPECT_EQ(tree.environment(zeroViewport, Path{1}).viewport, (Environment::Viewport{0, 0, 100, 50}));
+  EXPECT_EQ(tree.environment(zeroViewport, Path{1}).viewport,
+            (Environment::Viewport{0, 0, 100, 50}));
 
   Element::Image picture;
   picture.core.id = UnicodeText("pic");
@@ -197,8 +200,8 @@ TEST(ElementTraversalTest, ViewportsOfSVGAndPatternElementsResolveInTheirParent)
 
 TEST(ElementTraversalTest, LookupByIdFindsTheFirstMatchInDocumentOrder) {
   const Element tree =
-      svg({group({path("", "twin"), path("", "twin")}, "outer"), definitions({pattern({path("", "hidden")})}),
-           path("", ""), path("", "caf\u00e9")});
+      svg({group({path("", "twin"), path("", "twin")}, "outer"),
+           definitions({pattern({path("", "hidden")})}), path("", ""), path("", "caf\u00e9")});
   struct Case {
     const char* id;
     std::optional<IndexPath> expected;

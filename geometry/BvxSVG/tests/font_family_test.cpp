@@ -19,7 +19,8 @@ TEST(FontFamilyTest, ListsSplitAtCommasTrimBlanksAndKeepQuotes) {
     const char* written;
   };
   const Case cases[] = {
-      {"Arial, sans-serif", Families{FontFamily::named("Arial"), FontFamily::generic(Generic::sansSerif)},
+      {"Arial, sans-serif",
+       Families{FontFamily::named("Arial"), FontFamily::generic(Generic::sansSerif)},
        "Arial,sans-serif"},
       {" , ,serif", Families{FontFamily::generic(Generic::serif)}, "serif"},
       {"Sans-Serif", Families{FontFamily::named("Sans-Serif")}, "Sans-Serif"},
@@ -27,8 +28,8 @@ TEST(FontFamilyTest, ListsSplitAtCommasTrimBlanksAndKeepQuotes) {
        Families{FontFamily::named("'Times New Roman'"), FontFamily::generic(Generic::serif)},
        "'Times New Roman',serif"},
       // Tabs and no-break spaces are blanks; a line feed is white space but no blank.
-      {"\tMono\u00a0,\nCourier", Families{FontFamily::named("Mono"), FontFamily::named("\nCourier")},
-       "Mono,\nCourier"},
+      {"\tMono\u00a0,\nCourier",
+       Families{FontFamily::named("Mono"), FontFamily::named("\nCourier")}, "Mono,\nCourier"},
       {",", std::nullopt, ""},
       {"  ", std::nullopt, ""},
       {" \n ,", std::nullopt, ""},

@@ -50,8 +50,14 @@ TEST(FontSizeTest, ResolvesAgainstTheConversionsFontSizeOnly) {
     double userUnits;
   };
   const Case cases[] = {
-      {"medium", 20}, {"larger", 24}, {"xx-small", 11.574074074074076},     {"2em", 40}, {"50%", 10},
-      {"1ex", 10},    {"12", 12},     {"smaller", 0.8333333333333334 * 20},
+      {"medium", 20},
+      {"larger", 24},
+      {"xx-small", 11.574074074074076},
+      {"2em", 40},
+      {"50%", 10},
+      {"1ex", 10},
+      {"12", 12},
+      {"smaller", 0.8333333333333334 * 20},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FontSize::read(c.text)->inUserUnits(twenty), c.userUnits) << c.text;

@@ -9,9 +9,10 @@
 namespace bvx::svg {
 namespace {
 
-IRI data(std::string type, std::string subtype, std::map<std::string, std::string> parameters, bool base64,
-         std::string text) {
-  return IRI(IRI::Data{std::move(type), std::move(subtype), std::move(parameters), base64, std::move(text)});
+IRI data(std::string type, std::string subtype, std::map<std::string, std::string> parameters,
+         bool base64, std::string text) {
+  return IRI(IRI::Data{std::move(type), std::move(subtype), std::move(parameters), base64,
+                       std::move(text)});
 }
 
 TEST(IRITest, ReadsLocalAndDataReferences) {

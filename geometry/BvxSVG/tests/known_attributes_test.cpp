@@ -25,7 +25,8 @@ TEST(KnownAttributesTest, EveryNameIsRecognisedExactlyAsWritten) {
     }
     EXPECT_EQ(attributeName(std::string(text) + "#"), std::nullopt);
   }
-  for (const std::string_view other : {"", "lang", "svg:d", "xlink:href", "style", "class", "stroke-dasharray"}) {
+  for (const std::string_view other :
+       {"", "lang", "svg:d", "xlink:href", "style", "class", "stroke-dasharray"}) {
     EXPECT_EQ(attributeName(other), std::nullopt) << other;
   }
 }
@@ -42,8 +43,10 @@ TEST(KnownAttributesTest, TheFirstOfARepeatedNameCountsAndOthersAreIgnored) {
   EXPECT_EQ(attributes[AttributeName::d], "");
   EXPECT_FALSE(attributes.has(AttributeName::y));
   EXPECT_EQ(attributes[AttributeName::y], std::nullopt);
-  EXPECT_TRUE(attributes.hasAny(KnownAttributes::bit(AttributeName::y) | KnownAttributes::bit(AttributeName::fill)));
-  EXPECT_FALSE(attributes.hasAny(KnownAttributes::bit(AttributeName::y) | KnownAttributes::bit(AttributeName::stroke)));
+  EXPECT_TRUE(attributes.hasAny(KnownAttributes::bit(AttributeName::y) |
+                                KnownAttributes::bit(AttributeName::fill)));
+  EXPECT_FALSE(attributes.hasAny(KnownAttributes::bit(AttributeName::y) |
+                                 KnownAttributes::bit(AttributeName::stroke)));
 }
 
 }  // namespace

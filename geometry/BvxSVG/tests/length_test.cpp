@@ -8,8 +8,8 @@
 #include <string>
 
 #include "BvxPrimitive/Hash.h"
-#include "BvxSVG/Length.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "BvxSVG/Length.h"
 
 namespace bvx::svg {
 namespace {
@@ -91,7 +91,8 @@ TEST(LengthTest, EqualityIsCaseUnitAndNumericValueWithoutConversion) {
   EXPECT_NE(Length::absolute(1, Unit::inches), Length::absolute(72, Unit::pixels));
   EXPECT_NE(Length::absolute(0, Unit::pixels), Length::user(0));
   EXPECT_NE(Length::relative(1, Relative::ems), Length::relative(1, Relative::exs));
-  EXPECT_EQ(hashOf(Length::relative(2, Relative::percent)), hashOf(Length::relative(2, Relative::percent)));
+  EXPECT_EQ(hashOf(Length::relative(2, Relative::percent)),
+            hashOf(Length::relative(2, Relative::percent)));
 }
 
 TEST(LengthTest, AbsoluteUnitsConvertThroughInchesPerPixelWithTheirExactBits) {
@@ -144,7 +145,8 @@ TEST(LengthTest, ConvertsIntoEveryUnit) {
   EXPECT_EQ(oneInch.inUnit(Relative::ems, conversion), 4.5);
   EXPECT_EQ(oneInch.inUnit(Relative::exs, conversion), 9);
   EXPECT_EQ(oneInch.inUnit(Relative::percent, conversion), 36);
-  EXPECT_EQ(Length::userUnitsLengthInPercent(100, 300, 400), 100 / (500 / 1.4142135623730951) * 100);
+  EXPECT_EQ(Length::userUnitsLengthInPercent(100, 300, 400),
+            100 / (500 / 1.4142135623730951) * 100);
   EXPECT_EQ(Length::relativeLengthInUserUnits(3, Relative::percent, 0, 0, 50), 1.5);
   EXPECT_EQ(Length::userUnitsLengthInRelative(8, Relative::exs, 4, 0, 0), 2);
 }

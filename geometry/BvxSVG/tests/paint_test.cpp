@@ -70,13 +70,14 @@ TEST(KeywordTypesTest, EveryCaseWritesAndReadsItsText) {
   expectKeywordsRoundTrip<FontWeight>(
       {"normal", "bold", "100", "200", "300", "400", "500", "600", "700", "800", "900"});
   expectKeywordsRoundTrip<FontStretch>({"normal", "ultra-condensed", "extra-condensed", "condensed",
-                                        "semi-condensed", "semi-expanded", "expanded", "extra-expanded",
-                                        "ultra-expanded"});
+                                        "semi-condensed", "semi-expanded", "expanded",
+                                        "extra-expanded", "ultra-expanded"});
   expectKeywordsRoundTrip<PatternUnits>({"userSpaceOnUse", "objectBoundingBox"});
-  expectKeywordsRoundTrip<Tool>(
-      {"drag_knife", "rolling_blade", "tangential_blade", "deep_cut_blade", "pen", "scoring_stylus",
-       "scoring_wheel", "double_scoring_wheel", "perforation_wheel", "debossing_tip", "wave_wheel",
-       "engraver", "corvel_fine_tip", "corvel_regular_tip", "corvel_bold_tip", "auto_cutoff_blade"});
+  expectKeywordsRoundTrip<Tool>({"drag_knife", "rolling_blade", "tangential_blade",
+                                 "deep_cut_blade", "pen", "scoring_stylus", "scoring_wheel",
+                                 "double_scoring_wheel", "perforation_wheel", "debossing_tip",
+                                 "wave_wheel", "engraver", "corvel_fine_tip", "corvel_regular_tip",
+                                 "corvel_bold_tip", "auto_cutoff_blade"});
   EXPECT_EQ(allCases<Tool>().front(), Tool::dragKnife);
   EXPECT_EQ(allCases<Tool>().back(), Tool::autoCutoffBlade);
 }

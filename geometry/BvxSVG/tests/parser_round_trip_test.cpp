@@ -24,8 +24,8 @@ std::string contentsOf(const std::filesystem::path& path) {
 }
 
 bool wellFormed(const std::string& document) {
-  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr,
+                                nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   xmlFreeDoc(doc);
   return doc != nullptr;
 }
@@ -71,7 +71,8 @@ TEST(ParserRoundTripTest, WhatTheFixturesHold) {
   EXPECT_EQ(texts.elements[1].as<Element::Text>()->text, UnicodeText("spaced words"));
   const auto* data = std::get_if<IRI::Data>(&texts.elements[4].as<Element::Image>()->href.value());
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->parameters, (std::map<std::string, std::string>{{"charset", "utf-8"}, {"name", "a"}}));
+  EXPECT_EQ(data->parameters,
+            (std::map<std::string, std::string>{{"charset", "utf-8"}, {"name", "a"}}));
   EXPECT_TRUE(data->base64);
 }
 

@@ -126,7 +126,8 @@ TEST_F(ParserSafetyTest, AnElementWithMoreThanTenThousandAttributesIsRefusedUnre
        }) {
     const ParseRun run = runParse(document);
     EXPECT_EQ(std::get<Parser::Error>(run.result), Parser::Error::invalidSVGData);
-    EXPECT_EQ(run.reading.messages, std::vector<std::string>{"An element has more than 10000 attributes"});
+    EXPECT_EQ(run.reading.messages,
+              std::vector<std::string>{"An element has more than 10000 attributes"});
   }
   // Attribute-like text in comments, CDATA and text content counts for nothing.
   const std::string lookalikes = "<!--" + attributes(10001, '"') + "--><svg><text><![CDATA[" +
@@ -144,7 +145,8 @@ TEST_F(ParserSafetyTest, ADocumentLargerThan256MiBIsRefusedUnread) {
   ASSERT_EQ(document.size(), largest + 1);
   const ParseRun run = runParse(document);
   EXPECT_EQ(std::get<Parser::Error>(run.result), Parser::Error::invalidSVGData);
-  EXPECT_EQ(run.reading.messages, std::vector<std::string>{"The document is larger than 268435456 bytes"});
+  EXPECT_EQ(run.reading.messages,
+            std::vector<std::string>{"The document is larger than 268435456 bytes"});
 }
 
 TEST_F(ParserSafetyTest, NestingBeyondTheReadersDepthLimitFails) {

@@ -33,7 +33,8 @@ TEST(ParserTest, DocumentsAndTheTreesTheyGive) {
       {"<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>", "invalidSVGData"},
       {"<svg><svg:path d=\"M0 0\"/></svg>", "<svg>\n</svg>"},
       {"<svg><svg width=\"5\"><path d=\"a\"/></svg><path d=\"b\"/></svg>",
-       "<svg>\n    <svg width=\"5.0\">\n        <path d=\"a\" />\n    </svg>\n    <path d=\"b\" />\n</svg>"},
+       "<svg>\n    <svg width=\"5.0\">\n        <path d=\"a\" />\n    </svg>\n    <path d=\"b\" "
+       "/>\n</svg>"},
       // Elements inside a non-container become its next siblings.
       {"<svg><path d=\"a\"><path d=\"b\"/></path></svg>",
        "<svg>\n    <path d=\"a\" />\n    <path d=\"b\" />\n</svg>"},
@@ -42,7 +43,8 @@ TEST(ParserTest, DocumentsAndTheTreesTheyGive) {
       {"<svg><g><clipPath><rect/></clipPath></g></svg>",
        "<svg>\n    <g>\n        <path d=\"M 0.0,0.0 Z\" />\n    </g>\n</svg>"},
       {"<svg><defs><pattern id=\"p\"><path d=\"a\"/></pattern></defs></svg>",
-       "<svg>\n    <defs>\n        <pattern id=\"p\">\n            <path d=\"a\" />\n        </pattern>\n    "
+       "<svg>\n    <defs>\n        <pattern id=\"p\">\n            <path d=\"a\" />\n        "
+       "</pattern>\n    "
        "</defs>\n</svg>"},
       // Characters outside text elements are ignored once the root exists.
       {"<svg>words<g>more</g></svg>", "<svg>\n    <g>\n    </g>\n</svg>"},
@@ -50,7 +52,8 @@ TEST(ParserTest, DocumentsAndTheTreesTheyGive) {
       {"<svg><text><foo/></text></svg>", "invalidSVGData"},
       {"<svg><text>  Hello\t  World  </text></svg>",
        "<svg>\n    <text>\n        Hello World\n    </text>\n</svg>"},
-      {"<svg><text>Hello\nWorld</text></svg>", "<svg>\n    <text>\n        HelloWorld\n    </text>\n</svg>"},
+      {"<svg><text>Hello\nWorld</text></svg>",
+       "<svg>\n    <text>\n        HelloWorld\n    </text>\n</svg>"},
       {"<svg><text> \n\t\r\n </text></svg>", "<svg>\n    <text>\n        \n    </text>\n</svg>"},
       {"<svg><text>a&amp;b&#65;&lt;c</text></svg>",
        "<svg>\n    <text>\n        a&amp;bA&lt;c\n    </text>\n</svg>"},
@@ -78,14 +81,16 @@ TEST(ParserTest, BareElementsAreEqualValuesThatChangeIndependently) {
        "<svg>\n    <g>\n    </g>\n    <g>\n    </g>\n    <defs>\n    </defs>\n    <pattern>\n    "
        "</pattern>\n    <svg>\n    </svg>\n    <path />\n    <image />\n</svg>"},
       {"<svg><g><g><path/></g><g/></g><g/></svg>",
-       "<svg>\n    <g>\n        <g>\n            <path />\n        </g>\n        <g>\n        </g>\n"
+       "<svg>\n    <g>\n        <g>\n            <path />\n        </g>\n        <g>\n        "
+       "</g>\n"
        "    </g>\n    <g>\n    </g>\n</svg>"},
       // Attributes no kind reads leave the element bare.
       {"<svg><g class=\"a\"><path d=\"a\"/></g><g onclick=\"b\"/></svg>",
        "<svg>\n    <g>\n        <path d=\"a\" />\n    </g>\n    <g>\n    </g>\n</svg>"},
       // A bare nested svg still gives its shapes a viewport of 100 percent of its own.
       {"<svg width=\"10\" height=\"20\"><svg><rect width=\"50%\" height=\"50%\"/></svg></svg>",
-       "<svg width=\"10.0\" height=\"20.0\">\n    <svg>\n        <path d=\"M 0.0,0.0 L 5.0,0.0 L 5.0,10.0 L "
+       "<svg width=\"10.0\" height=\"20.0\">\n    <svg>\n        <path d=\"M 0.0,0.0 L 5.0,0.0 L "
+       "5.0,10.0 L "
        "0.0,10.0 L 0.0,0.0 Z\" />\n    </svg>\n</svg>"},
   };
   for (const Case& c : cases) EXPECT_EQ(parsed(c.document), c.tree) << c.document;
@@ -95,9 +100,12 @@ TEST(ParserTest, BareElementsAreEqualValuesThatChangeIndependently) {
   tree.mutableElement(std::vector<int>{0}).as<Element::Group>()->core.id = UnicodeText("first");
   tree.mutableElement(std::vector<int>{2, 0}).as<Element::Path>()->d = UnicodeText("M0 0");
   EXPECT_EQ(withoutNamespaces(tree.serialize()),
-            "<svg>\n    <g id=\"first\">\n    </g>\n    <g>\n    </g>\n    <g>\n        <path d=\"M0 0\" />\n"
+            "<svg>\n    <g id=\"first\">\n    </g>\n    <g>\n    </g>\n    <g>\n        <path "
+            "d=\"M0 0\" />\n"
             "    </g>\n</svg>");
-  EXPECT_EQ(withoutNamespaces(untouched.serialize()), "<svg>\n    <g>\n    </g>\n    <g>\n    </g>\n    <g>\n        <path />\n    </g>\n</svg>");
+  EXPECT_EQ(
+      withoutNamespaces(untouched.serialize()),
+      "<svg>\n    <g>\n    </g>\n    <g>\n    </g>\n    <g>\n        <path />\n    </g>\n</svg>");
   EXPECT_EQ(tree.at(std::vector<int>{1}), Element(Element::Group{}));
 }
 
@@ -121,7 +129,8 @@ TEST(ParserTest, SharedPresentationRecordsKeepEachElementsValues) {
   EXPECT_EQ(presentationAt(2), PresentationAttributes{});
   EXPECT_EQ(presentationAt(3).fontFamily, std::vector<FontFamily>{FontFamily::named("b")});
 
-  tree.mutableElement(std::vector<int>{0}).as<Element::Group>()->presentation.edit().fill = Paint::none();
+  tree.mutableElement(std::vector<int>{0}).as<Element::Group>()->presentation.edit().fill =
+      Paint::none();
   EXPECT_EQ(presentationAt(0).fill, Paint::none());
   EXPECT_EQ(presentationAt(1).fill, Paint::color(Color::keyword(Color::Keyword::red)));
 }
@@ -161,7 +170,8 @@ TEST(ParserTest, ElementsReadTheirAttributesExactlyAsNamed) {
   };
   const Case cases[] = {
       {"<svg width=\"abc\" x=\"abc\" viewbox=\"0 0 1 1\" Width=\"5\"/>", "<svg>\n</svg>"},
-      {"<svg viewBox=\"0 0 10 20\" preserveAspectRatio=\"xMinYMin slice\" x=\"1\" y=\"2mm\" width=\"3in\" "
+      {"<svg viewBox=\"0 0 10 20\" preserveAspectRatio=\"xMinYMin slice\" x=\"1\" y=\"2mm\" "
+       "width=\"3in\" "
        // clang-format off
        "height=\"4%\" xml:lang=\"de\" id=\"r\" brivex:label=\"L\" brivex:tool=\"PEN\"/>",
        "<svg id=\"r\" xml:lang=\"de\" viewBox=\"0.0,0.0,10.0,20.0\" preserveAspectRatio=\"xMinYMin slice\" "
@@ -171,7 +181,8 @@ TEST(ParserTest, ElementsReadTheirAttributesExactlyAsNamed) {
       {"<svg><g other:tool=\"pen\" brivex:tool=\"knife\" transform=\"nonsense\"/></svg>",
        "<svg>\n    <g>\n    </g>\n</svg>"},
       {"<svg><g transform=\"translate(1,2) scale(3)\" brivex:tool=\"Corvel_Bold_Tip\"/></svg>",
-       "<svg>\n    <g transform=\"matrix(3.0,0.0,0.0,3.0,1.0,2.0)\" brivex:tool=\"corvel_bold_tip\">\n    "
+       "<svg>\n    <g transform=\"matrix(3.0,0.0,0.0,3.0,1.0,2.0)\" "
+       "brivex:tool=\"corvel_bold_tip\">\n    "
        "</g>\n</svg>"},
       {"<svg><defs transform=\"scale(2)\" brivex:tool=\"pen\"/></svg>",
        "<svg>\n    <defs transform=\"matrix(2.0,0.0,0.0,2.0,0.0,0.0)\">\n    </defs>\n</svg>"},
@@ -184,7 +195,8 @@ TEST(ParserTest, ElementsReadTheirAttributesExactlyAsNamed) {
       {"<svg><image xlink:href=\"#a\" fill=\"red\" width=\"2\"/></svg>",
        "<svg>\n    <image width=\"2.0\" />\n</svg>"},
       {"<svg><image href=\"data:image/png;base64,AA AA\" preserveAspectRatio=\"none\"/></svg>",
-       "<svg>\n    <image preserveAspectRatio=\"none meet\" href=\"data:image/png;base64,AAAA\" />\n</svg>"},
+       "<svg>\n    <image preserveAspectRatio=\"none meet\" href=\"data:image/png;base64,AAAA\" "
+       "/>\n</svg>"},
       {"<svg><image href=\"pictures/a.png\"/></svg>", "<svg>\n    <image />\n</svg>"},
       {"<svg><path d=\" M0 0 \" brivex:label=\"\"/></svg>",
        "<svg>\n    <path brivex:label=\"\" d=\" M0 0 \" />\n</svg>"},
@@ -213,8 +225,9 @@ TEST(ParserTest, PresentationAttributes) {
   EXPECT_EQ(read.strokeWidth, Length::absolute(-2, Length::AbsoluteUnit::pixels));
   EXPECT_EQ(read.fill, Paint::none());
   EXPECT_EQ(read.fillOpacity, 0.5);
-  EXPECT_EQ(read.fontFamily, (std::vector<FontFamily>{FontFamily::named("A"),
-                                                      FontFamily::generic(FontFamily::Generic::serif)}));
+  EXPECT_EQ(read.fontFamily,
+            (std::vector<FontFamily>{FontFamily::named("A"),
+                                     FontFamily::generic(FontFamily::Generic::serif)}));
   EXPECT_EQ(read.fontStyle, FontStyle::italic);
   EXPECT_EQ(read.fontVariant, FontVariant::smallCaps);
   EXPECT_EQ(read.fontWeight, FontWeight::bold);
@@ -223,11 +236,12 @@ TEST(ParserTest, PresentationAttributes) {
 
   // Unreadable values, other spellings of the names, and the attributes that are not
   // read all leave the record empty.
-  EXPECT_EQ(root("<svg visibility=\"collapse\" stroke-opacity=\" 1\" fill-opacity=\"50%\" Fill=\"red\" "
-                 "style=\"fill:red\" opacity=\"0.5\" fill-rule=\"evenodd\" stroke=\"inherit\" "
-                 "font-weight=\"bolder\" font-family=\",\" color=\"none\"/>")
-                .presentation,
-            PresentationAttributes{});
+  EXPECT_EQ(
+      root("<svg visibility=\"collapse\" stroke-opacity=\" 1\" fill-opacity=\"50%\" Fill=\"red\" "
+           "style=\"fill:red\" opacity=\"0.5\" fill-rule=\"evenodd\" stroke=\"inherit\" "
+           "font-weight=\"bolder\" font-family=\",\" color=\"none\"/>")
+          .presentation,
+      PresentationAttributes{});
 }
 
 TEST(ParserTest, ShapesResolveLengthsInTheirEnvironment) {
@@ -245,10 +259,12 @@ TEST(ParserTest, ShapesResolveLengthsInTheirEnvironment) {
             "</svg>");
   // The shape's own transform and presentation stay on the path it becomes.
   EXPECT_EQ(
-      parsed("<svg><ellipse id=\"e\" fill=\"red\" transform=\"scale(2)\" brivex:tool=\"pen\" rx=\"2\" "
-             "ry=\"1\"/></svg>"),
+      parsed(
+          "<svg><ellipse id=\"e\" fill=\"red\" transform=\"scale(2)\" brivex:tool=\"pen\" rx=\"2\" "
+          "ry=\"1\"/></svg>"),
       "<svg>\n    <path id=\"e\" fill=\"red\" transform=\"matrix(2.0,0.0,0.0,2.0,0.0,0.0)\" "
-      "brivex:tool=\"pen\" d=\"M 2.0,0.0 A 2.0,1.0,0,0,1,-2.0,0.0 A 2.0,1.0,0,0,1,2.0,0.0 Z\" />\n</svg>");
+      "brivex:tool=\"pen\" d=\"M 2.0,0.0 A 2.0,1.0,0,0,1,-2.0,0.0 A 2.0,1.0,0,0,1,2.0,0.0 Z\" "
+      "/>\n</svg>");
 }
 
 }  // namespace

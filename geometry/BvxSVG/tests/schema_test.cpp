@@ -44,10 +44,10 @@ TEST(SchemaTest, TextsFollowTheirLayout) {
                       "        xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"\n"));
   EXPECT_TRUE(svg.ends_with("\n</xsd:schema>\n"));
   // Sections, declarations and simple types in their order.
-  const std::vector<std::string> order = {"<!-- Schema Information -->",
-                                          "<xsd:import namespace=\"" +
-                                              std::string(Schema::brivexSVGNamespaceURI) +
-                                              // clang-format off
+  const std::vector<std::string> order = {
+      "<!-- Schema Information -->",
+      "<xsd:import namespace=\"" + std::string(Schema::brivexSVGNamespaceURI) +
+          // clang-format off
                                               "\" schemaLocation=\"brivex-svg-extensions.xsd\"/>",
                                           "Standard Vector Graphics schema for features used by Brivex.",
                                           "<!-- Root Element -->",
@@ -82,8 +82,8 @@ TEST(SchemaTest, TextsFollowTheirLayout) {
                                           "name=\"FontSizeType\"",
                                           "name=\"PatternUnitsType\"",
                                           "<!-- Restricted Number Types -->",
-                                              // clang-format on
-                                          "name=\"OpacityType\""};
+      // clang-format on
+      "name=\"OpacityType\""};
   std::size_t previous = 0;
   for (const std::string& part : order) {
     const std::size_t at = positionOf(svg, part);
@@ -96,16 +96,17 @@ TEST(SchemaTest, TextsFollowTheirLayout) {
   EXPECT_NE(svg.find("value=\"(none|xMinYMin|xMidYMin|xMaxYMin|xMinYMid|xMidYMid|xMaxYMid|xMinYMax|"
                      "xMidYMax|xMaxYMax)\\s*(meet|slice)?\""),
             std::string::npos);
-  EXPECT_NE(
-      svg.find("value=\"(all|\\s*(normal|italic|oblique)(\\s*[\\s,]+\\s*(normal|italic|oblique)\\s*)*)\""),
-      std::string::npos);
+  EXPECT_NE(svg.find("value=\"(all|\\s*(normal|italic|oblique)(\\s*[\\s,]+\\s*(normal|italic|"
+                     "oblique)\\s*)*)\""),
+            std::string::npos);
   EXPECT_NE(svg.find("value=\"\\s*[^,]+(\\s*[\\s,]+\\s*[^,]+\\s*)*\""), std::string::npos);
   EXPECT_NE(svg.find("|aliceblue|antiquewhite|"), std::string::npos);
 
   const std::string& extension = Schema::brivexSVGSchema();
   EXPECT_TRUE(extension.ends_with("</xsd:schema>\n"));
   EXPECT_LT(
-      positionOf(extension, "Standard Vector Graphics schema for additional features defined by Brivex."),
+      positionOf(extension,
+                 "Standard Vector Graphics schema for additional features defined by Brivex."),
       positionOf(extension, "<xsd:attribute name=\"label\" type=\"xsd:string\"/>"));
   EXPECT_LT(positionOf(extension, "<xsd:attribute name=\"tool\" type=\"ToolType\"/>"),
             positionOf(extension, "<!-- Brivex Extension Types -->"));
@@ -156,7 +157,8 @@ xmlSchemaPtr SchemaValidationTest::mSchema = nullptr;
 
 TEST_F(SchemaValidationTest, AcceptsAndRejectsEveryCase) {
   ASSERT_NE(mSchema, nullptr);
-  for (const test::SchemaCase& c : test::schemaCases()) EXPECT_EQ(valid(c.document), c.valid) << c.document;
+  for (const test::SchemaCase& c : test::schemaCases())
+    EXPECT_EQ(valid(c.document), c.valid) << c.document;
 }
 
 }  // namespace

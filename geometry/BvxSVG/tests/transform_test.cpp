@@ -85,9 +85,11 @@ TEST(TransformTest, EqualityAndHashingFollowTheMatrix) {
   EXPECT_EQ(Hash()(Transform::translate(5)), Hash()(Transform::matrix(1, 0, 0, 1, 5, 0)));
   EXPECT_EQ(Transform::matrix(1, 0, 0, 1, -0.0, 0), Transform::identity());
   EXPECT_EQ(Hash()(Transform::matrix(1, 0, 0, 1, -0.0, 0)), Hash()(Transform::identity()));
-  EXPECT_NE(Transform::matrix(1, 0, 0, 1, std::nan(""), 0), Transform::matrix(1, 0, 0, 1, std::nan(""), 0));
-  for (const Transform& identity : {Transform::identity(), Transform::translate(0, 0), Transform::scale(1),
-                                    Transform::rotate(0), Transform::matrix(1, 0, 0, 1, 0, 0)}) {
+  EXPECT_NE(Transform::matrix(1, 0, 0, 1, std::nan(""), 0),
+            Transform::matrix(1, 0, 0, 1, std::nan(""), 0));
+  for (const Transform& identity :
+       {Transform::identity(), Transform::translate(0, 0), Transform::scale(1),
+        Transform::rotate(0), Transform::matrix(1, 0, 0, 1, 0, 0)}) {
     EXPECT_TRUE(identity.isIdentity()) << identity.description();
   }
   EXPECT_FALSE(Transform::matrix(1, 0, 0, 1, std::nan(""), 0).isIdentity());

@@ -6,6 +6,7 @@
 
 namespace bvx::svg_document_test {
 
-inline const std::string start = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+inline const std::string start =
+    "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
 
 }  // namespace bvx::svg_document_test

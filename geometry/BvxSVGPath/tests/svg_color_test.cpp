@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "XMLWellFormedness.h"
 #include "BvxPrimitive/tests/SpecialNumbers.h"
+#include "XMLWellFormedness.h"
 
 namespace bvx {
 namespace {

@@ -6,8 +6,8 @@
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "BvxSVGPath/SVGValueDrawings.h"
-#include "XMLWellFormedness.h"
 #include "SVGDocumentStart.h"
+#include "XMLWellFormedness.h"
 
 namespace bvx {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
-#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
-#include "XMLWellFormedness.h"
 #include "SVGDocumentStart.h"
+#include "XMLWellFormedness.h"
 
 namespace bvx {
 namespace {

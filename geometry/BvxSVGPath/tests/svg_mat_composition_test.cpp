@@ -3,11 +3,11 @@
 
 #include <limits>
 
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 #include "BvxSVGPath/SVGComposition.h"
 #include "BvxSVGPath/SVGMat.h"
-#include "XMLWellFormedness.h"
-#include "BvxPrimitive/tests/SpecialNumbers.h"
 #include "SVGDocumentStart.h"
+#include "XMLWellFormedness.h"
 
 namespace bvx {
 namespace {

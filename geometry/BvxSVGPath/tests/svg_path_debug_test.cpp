@@ -8,8 +8,8 @@
 #include "BvxPrimitive/NumberText.h"
 #include "BvxSVGPath/SVGDocument.h"
 #include "BvxSVGPath/SVGPathData.h"
-#include "XMLWellFormedness.h"
 #include "SVGDocumentStart.h"
+#include "XMLWellFormedness.h"
 
 namespace bvx {
 namespace {

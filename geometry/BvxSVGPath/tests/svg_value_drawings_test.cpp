@@ -5,9 +5,9 @@
 
 #include <limits>
 
+#include "BvxPrimitive/tests/SpecialNumbers.h"
 #include "BvxSVGPath/SVGPathData.h"
 #include "XMLWellFormedness.h"
-#include "BvxPrimitive/tests/SpecialNumbers.h"
 
 namespace bvx {
 namespace {

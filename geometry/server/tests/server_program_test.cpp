@@ -194,9 +194,7 @@ TEST(ServerProgram, ALongMixedStreamReadsBackAsFrames) {
         command.mutable_path_union()->set_otherpathdata("M" + std::to_string(i % 7) +
                                                         " 0L9 0L9 9Z");
         break;
-      case 1:
-        command.mutable_path_convert_svg()->set_pathdata("M0 0L1 1");
-        break;
+      case 1: command.mutable_path_convert_svg()->set_pathdata("M0 0L1 1"); break;
       case 2:
         command.mutable_path_contour()->set_pathdata("M0 0L1 1");
         command.mutable_path_contour()->set_index(i);
@@ -205,9 +203,7 @@ TEST(ServerProgram, ALongMixedStreamReadsBackAsFrames) {
         command.mutable_curve_intersections()->set_curvedataa("M0 0L9 9");
         command.mutable_curve_intersections()->set_curvedatab("M0 9L9 0");
         break;
-      default:
-        command.mutable_svg_validate()->set_svg("<svg/>");
-        break;
+      default: command.mutable_svg_validate()->set_svg("<svg/>"); break;
     }
     input += frame(command);
     ids.push_back(command.id());
@@ -255,14 +251,14 @@ TEST(ServerProgram, AnOperationBeyondTheWorkLimitIsAnsweredAndTheNextCommandToo)
             "id: \"next\" curve_bounds_response { bounds { width: 10 height: 5 } }");
 
   const testkit::ProgramResult text =
-      server({"text-shell"}, "curve-bounds -- \"M 0 0 L 10 5\"\npath-union -- \"" +
-                                 combs.upright + "\" \"" + combs.across +
-                                 "\"\ncurve-bounds -- \"M 0 0 L 1 1\"\n");
+      server({"text-shell"}, "curve-bounds -- \"M 0 0 L 10 5\"\npath-union -- \"" + combs.upright +
+                                 "\" \"" + combs.across + "\"\ncurve-bounds -- \"M 0 0 L 1 1\"\n");
   EXPECT_NE(text.exitStatus, 0);
   EXPECT_FALSE(text.timedOut);
   EXPECT_EQ(text.out, "0.0,0.0,10.0,5.0\n");
-  EXPECT_TRUE(text.err.starts_with("Error: the path operation exceeds the geometry kernel's "
-                                   "work limit"))
+  EXPECT_TRUE(
+      text.err.starts_with("Error: the path operation exceeds the geometry kernel's "
+                           "work limit"))
       << text.err;
 }
 
@@ -275,11 +271,10 @@ TEST(ServerProgram, TheTextShellRunsLinesUntilOneFailsOrAsksForHelp) {
       bounds.out.starts_with("0.0,0.0,10.0,5.0\nOVERVIEW: Brivex Geometry Command Line Interface"))
       << bounds.out;
 
-  const testkit::ProgramResult lines =
-      server({"text-shell"},
-             "path-contour-count -- \"M0 0L1 1 M2 2L3 3\"\n"
-             "curve-bounds -- M 0 0 L 10 5\n"
-             "path-contour-count -- \"\"\n");
+  const testkit::ProgramResult lines = server({"text-shell"},
+                                              "path-contour-count -- \"M0 0L1 1 M2 2L3 3\"\n"
+                                              "curve-bounds -- M 0 0 L 10 5\n"
+                                              "path-contour-count -- \"\"\n");
   EXPECT_NE(lines.exitStatus, 0);
   EXPECT_EQ(lines.out, "2\n");
   EXPECT_TRUE(lines.err.starts_with("Error: ")) << lines.err;

@@ -36,8 +36,7 @@ class BluetoothInquiryBackend {
   virtual void StopInquiry() = 0;
   // Starts pairing with a found device; a PIN request is answered with `pin`.
   // `finished` comes once, unless StopPairing comes first.
-  virtual void StartPairing(const FoundBluetoothDevice& device, const std::string& pin,
-                            PairingFinished finished) = 0;
+  virtual void StartPairing(const FoundBluetoothDevice& device, const std::string& pin, PairingFinished finished) = 0;
   virtual void StopPairing() = 0;
   virtual void Serve() = 0;
 };

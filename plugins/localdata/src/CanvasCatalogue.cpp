@@ -49,14 +49,14 @@ int32_t NewLocalCanvasId(SQLite::Database& db) {
 }
 
 void ReplaceEntityLinks(SQLite::Database& db, int32_t canvasId, const google::protobuf::RepeatedField<uint32_t>& ids) {
-  SQLite::Statement remove(db, "DELETE FROM " + Links::TableName + " WHERE " + Links::Columns::CanvasID.name +
-                                   " = " + kCanvasIdParameter);
+  SQLite::Statement remove(
+      db, "DELETE FROM " + Links::TableName + " WHERE " + Links::Columns::CanvasID.name + " = " + kCanvasIdParameter);
   remove.bind(kCanvasIdParameter, canvasId);
   remove.exec();
   for (const uint32_t entityId : ids) {
     SQLite::Statement insert(db, "INSERT INTO " + Links::TableName + "(" + Links::Columns::CanvasID.name + ", " +
-                                     Links::Columns::EntityID.name + ")" + " VALUES ( " + kCanvasIdParameter +
-                                     ", " + kEntityIdParameter + ")");
+                                     Links::Columns::EntityID.name + ")" + " VALUES ( " + kCanvasIdParameter + ", " +
+                                     kEntityIdParameter + ")");
     insert.bind(kCanvasIdParameter, canvasId);
     insert.bind(kEntityIdParameter, entityId);
     insert.exec();
@@ -78,8 +78,8 @@ std::vector<NativeLocalData::PBOfflineCanvasData> LocalDataUtil::GetCanvasData(c
   std::vector<NativeLocalData::PBOfflineCanvasData> canvases;
   for (const int64_t canvasId : canvasIds) {
     SQLite::Statement select(Database(), "SELECT " + Canvas::Columns::PathToCanvasDirectory.name + " FROM " +
-                                             Canvas::TableName + " WHERE " + Canvas::Columns::CanvasID.name +
-                                             " = " + kCanvasIdParameter);
+                                             Canvas::TableName + " WHERE " + Canvas::Columns::CanvasID.name + " = " +
+                                             kCanvasIdParameter);
     select.bind(kCanvasIdParameter, canvasId);
     if (!select.executeStep()) {
       common_throw_error(kCommonStatusInvalidParameter, "Invalid canvas id given: " + std::to_string(canvasId), "");
@@ -110,8 +110,8 @@ int32_t LocalDataUtil::SetCanvasData(const NativeLocalData::PBOfflineCanvasData&
   if (canvasId == 0) canvasId = NewLocalCanvasId(db);
   const std::string folder = CanvasFolder(canvasId);
 
-  SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Canvas::TableName + " VALUES " + "( " +
-                                   kCanvasIdParameter + " , :" + Canvas::Columns::PathToCanvasDirectory.name + " )");
+  SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Canvas::TableName + " VALUES " + "( " + kCanvasIdParameter +
+                                   " , :" + Canvas::Columns::PathToCanvasDirectory.name + " )");
   upsert.bind(kCanvasIdParameter, canvasId);
   upsert.bind(":" + Canvas::Columns::PathToCanvasDirectory.name, PathUtil::CombinePath(mUserDirectory, folder));
   upsert.exec();
@@ -136,8 +136,8 @@ void LocalDataUtil::DeleteCanvasesByIDs(const std::vector<int64_t>& canvasIds) {
   }
   for (const int64_t canvasId : canvasIds) {
     for (const std::string* table : {&Canvas::TableName, &Links::TableName}) {
-      SQLite::Statement remove(db, "DELETE FROM " + *table + " WHERE " + Canvas::Columns::CanvasID.name + " = " +
-                                       kCanvasIdParameter);
+      SQLite::Statement remove(
+          db, "DELETE FROM " + *table + " WHERE " + Canvas::Columns::CanvasID.name + " = " + kCanvasIdParameter);
       remove.bind(kCanvasIdParameter, canvasId);
       remove.exec();
     }
@@ -194,8 +194,8 @@ std::vector<NativeLocalData::PBCanvasDetailsFileData> LocalDataUtil::GetCanvasDe
   std::vector<NativeLocalData::PBCanvasDetailsFileData> answers;
   for (const int64_t canvasId : canvasIds) {
     SQLite::Statement select(Database(), "SELECT " + Canvas::Columns::PathToCanvasDirectory.name + " FROM " +
-                                             Canvas::TableName + " WHERE " + Canvas::Columns::CanvasID.name +
-                                             " = " + kCanvasIdParameter);
+                                             Canvas::TableName + " WHERE " + Canvas::Columns::CanvasID.name + " = " +
+                                             kCanvasIdParameter);
     select.bind(kCanvasIdParameter, canvasId);
     if (!select.executeStep()) continue;
     const std::string folder = ResolveStoredPath(select.getColumn(0).getString());

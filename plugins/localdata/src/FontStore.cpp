@@ -26,8 +26,8 @@ std::string FamilyFolder(const std::string& familyName) {
 }
 
 std::string FontFolder(uint32_t fontId) {
-  return PathUtil::CombinePath({Files::Fonts::DirectoryName, Files::Fonts::FontIDsDirectoryName,
-                                std::to_string(fontId)});
+  return PathUtil::CombinePath(
+      {Files::Fonts::DirectoryName, Files::Fonts::FontIDsDirectoryName, std::to_string(fontId)});
 }
 
 std::string FontImagesFolder(uint32_t fontId) {
@@ -78,11 +78,11 @@ void LocalDataUtil::RebuildFontImageRows(uint32_t fontId, const std::string& fam
       insert.bind(":" + Columns::ImageID.name, name);
       insert.exec();
       SQLite::Statement update(Database(), "UPDATE " + Tables::Images::TableName + " SET " +
-                                               Columns::PathToImageDirectory.name + " = :" +
-                                               Columns::PathToImageDirectory.name + ", " + Columns::FontID.name +
-                                               " = :" + Columns::FontID.name + ", " + Columns::FontFamilyName.name +
-                                               " = :" + Columns::FontFamilyName.name + " WHERE " +
-                                               Columns::ImageID.name + " = :" + Columns::ImageID.name);
+                                               Columns::PathToImageDirectory.name +
+                                               " = :" + Columns::PathToImageDirectory.name + ", " +
+                                               Columns::FontID.name + " = :" + Columns::FontID.name + ", " +
+                                               Columns::FontFamilyName.name + " = :" + Columns::FontFamilyName.name +
+                                               " WHERE " + Columns::ImageID.name + " = :" + Columns::ImageID.name);
       update.bind(":" + Columns::PathToImageDirectory.name, PathUtil::CombinePath({mUserDirectory, folder, name}));
       update.bind(":" + Columns::FontID.name, fontId);
       update.bind(":" + Columns::FontFamilyName.name, familyName);
@@ -100,8 +100,8 @@ std::vector<NativeLocalData::PBFontFamilyData> LocalDataUtil::GetAllFontFamilies
   std::string sql = "SELECT " + Columns::FontFamilyName.name + ", " + Columns::PathToFontFamilyDirectory.name +
                     " FROM " + Fonts::TableName;
   if (!includeCanvasCache) {
-    sql += " WHERE " + Columns::CanvasCacheTimestamp.name + " IS NULL OR " + Columns::CanvasCacheTimestamp.name +
-           " = 0";
+    sql +=
+        " WHERE " + Columns::CanvasCacheTimestamp.name + " IS NULL OR " + Columns::CanvasCacheTimestamp.name + " = 0";
   }
   SQLite::Statement select(Database(), sql);
   std::vector<NativeLocalData::PBFontFamilyData> families;
@@ -110,8 +110,7 @@ std::vector<NativeLocalData::PBFontFamilyData> LocalDataUtil::GetAllFontFamilies
     NativeLocalData::PBFontFamilyData& family = families.emplace_back();
     family.set_font_family_name(select.getColumn(0).getString());
     family.set_font_family_data(GetRawFileWithDirectoryCheck(folder, Files::Fonts::FamilyDataFileName, FullPath));
-    family.set_font_family_preview(
-        GetRawFileWithDirectoryCheck(folder, Files::Fonts::FamilyPreviewFileName, FullPath));
+    family.set_font_family_preview(GetRawFileWithDirectoryCheck(folder, Files::Fonts::FamilyPreviewFileName, FullPath));
     family.set_font_family_preview_url(PathUtil::CombinePath(folder, Files::Fonts::FamilyPreviewFileName));
   }
   return families;
@@ -129,9 +128,9 @@ void StageFamily(SQLite::Database& db, StoreTransaction& transaction, const std:
                         family.font_family_preview());
   SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Fonts::TableName + " (" + Columns::FontFamilyName.name +
                                    ", " + Columns::PathToFontFamilyDirectory.name + ", " +
-                                   Columns::CanvasCacheTimestamp.name + ") VALUES ( " + kFamilyParameter + ", :" +
-                                   Columns::PathToFontFamilyDirectory.name + ", :" +
-                                   Columns::CanvasCacheTimestamp.name + " )");
+                                   Columns::CanvasCacheTimestamp.name + ") VALUES ( " + kFamilyParameter +
+                                   ", :" + Columns::PathToFontFamilyDirectory.name +
+                                   ", :" + Columns::CanvasCacheTimestamp.name + " )");
   upsert.bind(kFamilyParameter, family.font_family_name());
   upsert.bind(":" + Columns::PathToFontFamilyDirectory.name, PathUtil::CombinePath(userDirectory, folder));
   upsert.bind(":" + Columns::CanvasCacheTimestamp.name, timestamp);
@@ -161,7 +160,8 @@ void LocalDataUtil::SetFontFamily(const NativeLocalData::PBFontFamilyData& famil
   for (const NativeLocalData::PBSingleFontData& font : fonts) {
     StageFontDocuments(transaction, name, font.font_id(), font.metrics(), font.all_characters());
     for (const NativeLocalData::PBCanvasImageData& image : font.images()) {
-      const std::string folder = PathUtil::CombinePath(FontImagesFolder(font.font_id()), std::to_string(image.image_id()));
+      const std::string folder =
+          PathUtil::CombinePath(FontImagesFolder(font.font_id()), std::to_string(image.image_id()));
       StageImageFiles(transaction, folder, image);
       const uint32_t fontId = font.font_id();
       WriteImageRow(image.image_id(), PathUtil::CombinePath(mUserDirectory, folder), &fontId, &name, image.is_pattern(),

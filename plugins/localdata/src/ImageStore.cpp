@@ -34,12 +34,10 @@ void LocalDataUtil::StageImageFiles(StoreTransaction& transaction, const std::st
   }
   transaction.StageFile(PathUtil::CombinePath(imageFolder, Files::Images::DataFileName), image.image_data());
   transaction.StageFile(PathUtil::CombinePath(imageFolder, Files::Images::DetailsFileName), image.image_details());
-  transaction.StageFile(PathUtil::CombinePath(imageFolder, Files::Images::PreviewImageFileName),
-                        image.image_preview());
+  transaction.StageFile(PathUtil::CombinePath(imageFolder, Files::Images::PreviewImageFileName), image.image_preview());
   for (const NativeLocalData::PBFileLD& fill : image.bitmap_data()) {
     transaction.StageFile(
-        PathUtil::CombinePath({imageFolder, Files::Images::BitmapImagesDirectoryName, fill.filename()}),
-        fill.bytes());
+        PathUtil::CombinePath({imageFolder, Files::Images::BitmapImagesDirectoryName, fill.filename()}), fill.bytes());
   }
 }
 
@@ -53,8 +51,8 @@ void LocalDataUtil::WriteImageRow(uint32_t imageId, const std::string& storedFol
                       Columns::FontFamilyName.name + ", " + Columns::IsPatternImage.name + ", " +
                       Columns::CanvasCacheTimestamp.name + ", " + Columns::EntityID.name + ") VALUES ( " +
                       kImageIdParameter + ", :" + Columns::PathToImageDirectory.name + ", :" + Columns::FontID.name +
-                      ", :" + Columns::FontFamilyName.name + ", :" + Columns::IsPatternImage.name + ", :" +
-                      Columns::CanvasCacheTimestamp.name + ", :" + Columns::EntityID.name + " )");
+                      ", :" + Columns::FontFamilyName.name + ", :" + Columns::IsPatternImage.name +
+                      ", :" + Columns::CanvasCacheTimestamp.name + ", :" + Columns::EntityID.name + " )");
   upsert.bind(kImageIdParameter, std::to_string(imageId));
   upsert.bind(":" + Columns::PathToImageDirectory.name, storedFolder);
   if (fontId) {
@@ -80,8 +78,8 @@ void LocalDataUtil::RemoveImageRowAndFiles(StoreTransaction& transaction, const 
   select.bind(kImageIdParameter, imageIdText);
   std::string folder;
   if (select.executeStep()) folder = UserRelativeFromStored(select.getColumn(0).getString());
-  SQLite::Statement remove(Database(), "DELETE FROM " + Images::TableName + " WHERE " +
-                                           Images::Columns::ImageID.name + " = " + kImageIdParameter);
+  SQLite::Statement remove(Database(), "DELETE FROM " + Images::TableName + " WHERE " + Images::Columns::ImageID.name +
+                                           " = " + kImageIdParameter);
   remove.bind(kImageIdParameter, imageIdText);
   remove.exec();
   if (!folder.empty()) transaction.StageRemoval(folder);
@@ -91,8 +89,7 @@ std::vector<uint32_t> LocalDataUtil::GetAllImageIDs(bool includeFontImages, bool
   TraceScope trace(mLogName, "GetAllImageIDs");
   namespace Columns = Images::Columns;
   std::string sql = "SELECT " + Columns::ImageID.name + " FROM " + Images::TableName + " WHERE (" +
-                    Columns::CanvasCacheTimestamp.name + " IS NULL OR " + Columns::CanvasCacheTimestamp.name +
-                    " = 0)";
+                    Columns::CanvasCacheTimestamp.name + " IS NULL OR " + Columns::CanvasCacheTimestamp.name + " = 0)";
   if (!includeFontImages) sql += " AND " + Columns::FontID.name + " IS NULL";
   if (onlyPatternImages) sql += " AND " + Columns::IsPatternImage.name + " = 1";
   SQLite::Statement select(Database(), sql);
@@ -164,9 +161,9 @@ void LocalDataUtil::SetEntityIDsByImageIDs(const std::vector<NativeLocalData::PB
   const ChangeScope change(*this);
   SQLite::Transaction transaction(Database(), SQLite::TransactionBehavior::IMMEDIATE);
   for (const NativeLocalData::PBCanvasImageData& image : images) {
-    SQLite::Statement update(Database(), "UPDATE " + Images::TableName + " SET " + Columns::EntityID.name + " = :" +
-                                             Columns::EntityID.name + " WHERE " + Columns::ImageID.name + " = " +
-                                             kImageIdParameter);
+    SQLite::Statement update(Database(), "UPDATE " + Images::TableName + " SET " + Columns::EntityID.name +
+                                             " = :" + Columns::EntityID.name + " WHERE " + Columns::ImageID.name +
+                                             " = " + kImageIdParameter);
     update.bind(":" + Columns::EntityID.name, image.entity_id());
     update.bind(kImageIdParameter, std::to_string(image.image_id()));
     update.exec();
@@ -181,8 +178,8 @@ void LocalDataUtil::UpdateImagesArePatternImages(const std::vector<NativeLocalDa
   SQLite::Transaction transaction(Database(), SQLite::TransactionBehavior::IMMEDIATE);
   for (const NativeLocalData::PBImageIsPattern& image : images) {
     SQLite::Statement update(Database(), "UPDATE " + Images::TableName + " SET " + Columns::IsPatternImage.name +
-                                             " = :" + Columns::IsPatternImage.name + " WHERE " +
-                                             Columns::ImageID.name + " = " + kImageIdParameter);
+                                             " = :" + Columns::IsPatternImage.name + " WHERE " + Columns::ImageID.name +
+                                             " = " + kImageIdParameter);
     update.bind(":" + Columns::IsPatternImage.name, image.is_pattern() ? 1 : 0);
     update.bind(kImageIdParameter, std::to_string(image.image_id()));
     update.exec();
@@ -198,8 +195,8 @@ std::string LocalDataUtil::GetBitmapFillById(uint32_t imageId, const std::string
                                            kImageIdParameter);
   select.bind(kImageIdParameter, std::to_string(imageId));
   if (!select.executeStep()) InvalidImageId(imageId);
-  const std::string fills =
-      PathUtil::CombinePath(ResolveStoredPath(select.getColumn(0).getString()), Files::Images::BitmapImagesDirectoryName);
+  const std::string fills = PathUtil::CombinePath(ResolveStoredPath(select.getColumn(0).getString()),
+                                                  Files::Images::BitmapImagesDirectoryName);
   if (!PathUtil::Exists(fills)) return std::string();
   std::string bytes;
   PathUtil::ReadFileContents(PathUtil::CombinePath(fills, fillId), bytes);

@@ -33,9 +33,9 @@ uint32_t SettleSessionUser(uint32_t requestedId, const std::string& localDataFol
     common_throw_error(kCommonStatusParsingRequest, "Invalid Brivex ID File", "");
   }
   const uint32_t userId = static_cast<uint32_t>(value);
-  const std::string packetPath = PathUtil::CombinePath({localDataFolder, std::to_string(userId),
-                                                        Files::UserSession::DirectoryName,
-                                                        Files::UserSession::UserPacketFileName});
+  const std::string packetPath =
+      PathUtil::CombinePath({localDataFolder, std::to_string(userId), Files::UserSession::DirectoryName,
+                             Files::UserSession::UserPacketFileName});
   if (!PathUtil::Exists(packetPath)) common_throw_error(kCommonStatusObjectMissing, "User information missing", "");
   return userId;
 }

@@ -180,8 +180,8 @@ void LocalDataUtil::KeyAndValidateDatabase(const std::string& userKey) {
   std::string answer;
   if (check.executeStep()) answer = check.getColumn(0).getString();
   if (answer != "ok") {
-    common_throw_error(kCommonStatusNativeLibraryCall,
-                       fileName + " is invalid, integrity check failed with: " + answer, db.getErrorMsg());
+    common_throw_error(kCommonStatusNativeLibraryCall, fileName + " is invalid, integrity check failed with: " + answer,
+                       db.getErrorMsg());
   }
 }
 

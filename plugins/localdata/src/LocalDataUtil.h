@@ -107,8 +107,7 @@ class LocalDataUtil {
   std::vector<NativeLocalData::PBEntityIDToCanvasesData> GetCanvasesForEntityIDs(
       const std::vector<uint32_t>& entityIds);
   void SetEntityIDsByCanvasID(const std::vector<NativeLocalData::PBCanvasIDToEntityIDsData>& links);
-  std::vector<NativeLocalData::PBCanvasDetailsFileData> GetCanvasDetailsAndSize(
-      const std::vector<int64_t>& canvasIds);
+  std::vector<NativeLocalData::PBCanvasDetailsFileData> GetCanvasDetailsAndSize(const std::vector<int64_t>& canvasIds);
 
   // --- Images ---
   std::vector<uint32_t> GetAllImageIDs(bool includeFontImages, bool onlyPatternImages);
@@ -125,8 +124,7 @@ class LocalDataUtil {
   void SetFontFamily(const NativeLocalData::PBFontFamilyData& family,
                      const std::vector<NativeLocalData::PBSingleFontData>& fonts, uint32_t canvasCacheTimestamp);
   void SetFontFamilyOTF(const NativeLocalData::PBFontFamilyData& family,
-                        const std::vector<NativeLocalData::PBSingleFontDataOTF>& fonts,
-                        uint32_t canvasCacheTimestamp);
+                        const std::vector<NativeLocalData::PBSingleFontDataOTF>& fonts, uint32_t canvasCacheTimestamp);
   void DeleteFontFamiliesByFontFamilyNames(const std::vector<std::string>& familyNames);
   void LinkFontFamilyToFontIDs(const std::vector<NativeLocalData::PBFontFamilyLinkData>& links);
   std::map<std::string, std::vector<std::string>> GetOTFFontFilePaths(const std::vector<std::string>& familyNames);

@@ -51,20 +51,18 @@ void RequireNotStoreOwned(const std::string& path, const std::string& what) {
   RequireUserRelativePath(path, what);
   const std::vector<std::string> components = ResolvedComponents(path);
   const bool owned =
-      !components.empty() &&
-      (IsDatabaseFile(components[0]) || components[0] == Files::StagingDirectoryName ||
-       (components.size() >= 2 && components[0] == Files::UserSession::DirectoryName &&
-        components[1] == Files::UserSession::UserPacketFileName));
+      !components.empty() && (IsDatabaseFile(components[0]) || components[0] == Files::StagingDirectoryName ||
+                              (components.size() >= 2 && components[0] == Files::UserSession::DirectoryName &&
+                               components[1] == Files::UserSession::UserPacketFileName));
   if (owned) {
-    common_throw_error(kCommonStatusInvalidParameter, "Invalid " + what + ": it names a file the store keeps for itself",
-                       "");
+    common_throw_error(kCommonStatusInvalidParameter,
+                       "Invalid " + what + ": it names a file the store keeps for itself", "");
   }
 }
 
 void RequireSingleComponent(const std::string& name, const std::string& what) {
   if (!PathUtil::IsSafePathComponent(name)) {
-    common_throw_error(kCommonStatusInvalidParameter, "Invalid " + what + ": it must be a single path component",
-                       "");
+    common_throw_error(kCommonStatusInvalidParameter, "Invalid " + what + ": it must be a single path component", "");
   }
 }
 

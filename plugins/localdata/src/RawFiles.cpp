@@ -38,8 +38,8 @@ void LocalDataUtil::PutRawFileWithDirectoryCheck(const std::string& directory, c
   TraceScope trace(mLogName, "PutRawFileWithDirectoryCheck");
   const std::string folder = CheckedWritableFolder(directory, fileName, type);
   if (!PathUtil::WriteFileContents(PathUtil::CombinePath(folder, fileName), content)) {
-    common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
-                       fileName);
+    common_throw_error(kCommonStatusNativeOSCall,
+                       "Unable To Write Local File: " + JoinedForMessage(directory, fileName), fileName);
   }
 }
 
@@ -48,8 +48,8 @@ void LocalDataUtil::AppendToFileWithDirectoryCheck(const std::string& directory,
   TraceScope trace(mLogName, "AppendToFileWithDirectoryCheck");
   const std::string folder = CheckedWritableFolder(directory, fileName, type);
   if (!PathUtil::AppendFileContents(PathUtil::CombinePath(folder, fileName), content)) {
-    common_throw_error(kCommonStatusNativeOSCall, "Unable To Write Local File: " + JoinedForMessage(directory, fileName),
-                       "");
+    common_throw_error(kCommonStatusNativeOSCall,
+                       "Unable To Write Local File: " + JoinedForMessage(directory, fileName), "");
   }
 }
 

@@ -19,9 +19,9 @@ void LocalDataUtil::RebuildDatabaseFromFiles() {
   for (const std::string& name : path_checks::ListEntryNames(ResolveUserRelative(Files::Canvas::DirectoryName))) {
     int32_t canvasId = 0;
     if (!path_checks::ParseCanonicalInt32(name, canvasId)) continue;
-    SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Canvas::TableName + " VALUES ( :" +
-                                     Canvas::Columns::CanvasID.name + " , :" +
-                                     Canvas::Columns::PathToCanvasDirectory.name + " )");
+    SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Canvas::TableName +
+                                     " VALUES ( :" + Canvas::Columns::CanvasID.name +
+                                     " , :" + Canvas::Columns::PathToCanvasDirectory.name + " )");
     upsert.bind(":" + Canvas::Columns::CanvasID.name, canvasId);
     upsert.bind(":" + Canvas::Columns::PathToCanvasDirectory.name,
                 PathUtil::CombinePath({mUserDirectory, Files::Canvas::DirectoryName, name}));
@@ -31,12 +31,11 @@ void LocalDataUtil::RebuildDatabaseFromFiles() {
   namespace Fonts = Tables::Fonts;
   const std::string families = PathUtil::CombinePath(Files::Fonts::DirectoryName, Files::Fonts::FamiliesDirectoryName);
   for (const std::string& family : path_checks::ListEntryNames(ResolveUserRelative(families))) {
-    SQLite::Statement upsert(db, "INSERT OR REPLACE INTO " + Fonts::TableName + " (" +
-                                     Fonts::Columns::FontFamilyName.name + ", " +
-                                     Fonts::Columns::PathToFontFamilyDirectory.name + ", " +
-                                     Fonts::Columns::CanvasCacheTimestamp.name + ") VALUES ( :" +
-                                     Fonts::Columns::FontFamilyName.name + ", :" +
-                                     Fonts::Columns::PathToFontFamilyDirectory.name + ", 0 )");
+    SQLite::Statement upsert(
+        db, "INSERT OR REPLACE INTO " + Fonts::TableName + " (" + Fonts::Columns::FontFamilyName.name + ", " +
+                Fonts::Columns::PathToFontFamilyDirectory.name + ", " + Fonts::Columns::CanvasCacheTimestamp.name +
+                ") VALUES ( :" + Fonts::Columns::FontFamilyName.name +
+                ", :" + Fonts::Columns::PathToFontFamilyDirectory.name + ", 0 )");
     upsert.bind(":" + Fonts::Columns::FontFamilyName.name, family);
     upsert.bind(":" + Fonts::Columns::PathToFontFamilyDirectory.name,
                 PathUtil::CombinePath({mUserDirectory, families, family}));

@@ -32,8 +32,7 @@ void Fill(Repeated* target, const std::vector<Element>& elements) {
 bool DispatchRequest(LocalDataUtil& store, Envelope& envelope) {
   const LocalDataUtil::DirectoryPathType userRelative = LocalDataUtil::UserRelative;
   switch (envelope.request_case()) {
-    case Envelope::kRequestStopInteraction:
-      return false;
+    case Envelope::kRequestStopInteraction: return false;
     case Envelope::kRequestGetRawFile: {
       const auto& request = envelope.request_get_raw_file();
       envelope.mutable_response_get_raw_file()->set_bytes(
@@ -80,9 +79,7 @@ bool DispatchRequest(LocalDataUtil& store, Envelope& envelope) {
       store.DeleteCanvasesByIDs(ToVector(envelope.request_delete_canvases_by_ids().canvas_ids()));
       envelope.mutable_response_delete_canvases_by_ids();
       break;
-    case Envelope::kRequestGetPens:
-      envelope.mutable_response_get_pens()->set_pens_data(store.GetPensData());
-      break;
+    case Envelope::kRequestGetPens: envelope.mutable_response_get_pens()->set_pens_data(store.GetPensData()); break;
     case Envelope::kRequestSetPens:
       store.SetPensData(envelope.request_set_pens().pens_data());
       envelope.mutable_response_set_pens();
@@ -311,7 +308,8 @@ bool DispatchRequest(LocalDataUtil& store, Envelope& envelope) {
       break;
     }
     case Envelope::kRequestGetOtfFontFilePaths: {
-      const auto paths = store.GetOTFFontFilePaths(ToVector(envelope.request_get_otf_font_file_paths().font_family_names()));
+      const auto paths =
+          store.GetOTFFontFilePaths(ToVector(envelope.request_get_otf_font_file_paths().font_family_names()));
       auto* response = envelope.mutable_response_get_otf_font_file_paths();
       for (const auto& [family, files] : paths) {
         NativeLocalData::PBFontFilePaths* entry = response->add_font_file_paths();

@@ -41,8 +41,8 @@ std::string InUserFolder(const std::string& userFolder, const std::string& relat
 // A name no other staged file of this or an earlier run carries.
 std::string NewStagedName() {
   static std::atomic<unsigned long> counter{0};
-  return Files::StagingDirectoryName + "/" + std::to_string(::getpid()) + "-" + std::to_string(::time(nullptr)) +
-         "-" + std::to_string(counter++);
+  return Files::StagingDirectoryName + "/" + std::to_string(::getpid()) + "-" + std::to_string(::time(nullptr)) + "-" +
+         std::to_string(counter++);
 }
 
 std::string ParentOf(const std::string& path) {
@@ -85,13 +85,14 @@ void SyncFolder(const std::string& folder, const char* step = "sync folder") {
 }
 
 // A file under a fresh name, flushed to disk; the three names are its steps for the seam.
-void WriteNewFile(const std::string& path, const std::string& content, const char* createStep,
-                  const char* writeStep, const char* syncStep) {
+void WriteNewFile(const std::string& path, const std::string& content, const char* createStep, const char* writeStep,
+                  const char* syncStep) {
   Step(createStep, ENOSPC, path);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) FailWith(errno, path);
   int error = disk_steps::Before(writeStep, ENOSPC);
-  if (!error) error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+  if (!error)
+    error = ProcessUtil::WriteAllToDescriptor(fd, reinterpret_cast<const uint8_t*>(content.data()), content.size());
   if (!error) error = disk_steps::Before(syncStep, EIO);
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
@@ -100,9 +101,7 @@ void WriteNewFile(const std::string& path, const std::string& content, const cha
 
 // --- Move lists: one line per entry, every path as its length, ":" and its bytes. ---
 
-void AppendField(std::string& text, const std::string& field) {
-  text += std::to_string(field.size()) + ":" + field;
-}
+void AppendField(std::string& text, const std::string& field) { text += std::to_string(field.size()) + ":" + field; }
 
 std::string EncodeMoveList(const std::vector<Move>& moves, const std::vector<std::string>& newFolders) {
   std::string text = kMoveListHeader;
@@ -179,7 +178,8 @@ bool DecodeMoveList(const std::string& text, std::vector<Move>& moves, std::vect
 //   a staged file that is gone was renamed into place: it goes back to its staged name;
 //   a file put aside that is still there goes back to its place;
 //   folders made for the moves go when they are empty again.
-void PutBack(const std::string& userFolder, const std::vector<Move>& moves, const std::vector<std::string>& newFolders) {
+void PutBack(const std::string& userFolder, const std::vector<Move>& moves,
+             const std::vector<std::string>& newFolders) {
   std::set<std::string> changedFolders{StagingFolder(userFolder)};
   for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
     const std::string target = InUserFolder(userFolder, move->finalPath);
@@ -251,9 +251,9 @@ std::string ApplyOwedMove(const std::string& userFolder, const std::string& stag
 
 void InsertJournalRow(SQLite::Database& database, const std::string& stagedPath, const std::string& finalPath) {
   SQLite::Statement insert(database, "INSERT INTO " + Journal::TableName + " (" + Journal::Columns::StagedPath.name +
-                                         ", " + Journal::Columns::FinalPath.name + ") VALUES ( :" +
-                                         Journal::Columns::StagedPath.name + ", :" +
-                                         Journal::Columns::FinalPath.name + " )");
+                                         ", " + Journal::Columns::FinalPath.name +
+                                         ") VALUES ( :" + Journal::Columns::StagedPath.name +
+                                         ", :" + Journal::Columns::FinalPath.name + " )");
   insert.bind(":" + Journal::Columns::StagedPath.name, stagedPath);
   insert.bind(":" + Journal::Columns::FinalPath.name, finalPath);
   insert.exec();

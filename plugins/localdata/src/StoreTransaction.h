@@ -59,7 +59,7 @@ class StoreTransaction {
   struct Move {
     std::string stagedPath;  // empty for a removal
     std::string finalPath;
-    std::string asidePath;   // where the file it replaces waits until the commit
+    std::string asidePath;  // where the file it replaces waits until the commit
   };
 
  private:

@@ -117,10 +117,9 @@ NativeLocalData::PBUserReturnPacket LocalDataUtil::GetStoredUserPacket() {
       GetRawFileWithDirectoryCheck(UserPacketDirectory(), Files::UserSession::UserPacketFileName, UserRelative);
   NativeLocalData::PBUserReturnPacket packet = user_packet::Decode(content, StaticValues::IDFileKeyBytes());
   if (packet.brivex_id() != mUserId) {
-    common_throw_error(kCommonStatusInvalidParameter,
-                       "Invalid user " + std::to_string(packet.brivex_id()) +
-                           ", doesn't match currently logged in user",
-                       "");
+    common_throw_error(
+        kCommonStatusInvalidParameter,
+        "Invalid user " + std::to_string(packet.brivex_id()) + ", doesn't match currently logged in user", "");
   }
   return packet;
 }

@@ -116,9 +116,8 @@ Session RunSession(const Sandbox& sandbox, uint32_t userId, const std::vector<En
   // start, one reply per request, the stop reply, the start response again
   if (answers.size() != requests.size() + 3) {
     ADD_FAILURE() << "expected " << requests.size() + 3 << " answers, got " << answers.size()
-                  << (answers.empty() || !answers[0].has_response_error()
-                          ? std::string()
-                          : ": " + answers[0].response_error().error());
+                  << (answers.empty() || !answers[0].has_response_error() ? std::string()
+                                                                          : ": " + answers[0].response_error().error());
     if (!answers.empty()) session.start = answers[0];
     return session;
   }

@@ -100,8 +100,8 @@ std::optional<std::string> StreamingChild::ReceiveFrame(std::chrono::millisecond
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   unsigned char length[4];
   if (!ReadExactly(reinterpret_cast<char*>(length), 4, deadline)) return std::nullopt;
-  const uint32_t size = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
-                        uint32_t(length[3]) << 24;
+  const uint32_t size =
+      uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 | uint32_t(length[3]) << 24;
   std::string body(size, '\0');
   if (!ReadExactly(body.data(), size, deadline)) return std::nullopt;
   return body;

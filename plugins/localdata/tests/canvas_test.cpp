@@ -60,12 +60,13 @@ TEST(LocalDataCanvases, StoreListReadAndReplace) {
   Sandbox sandbox;
   Envelope noData;
   noData.mutable_request_set_canvas_data();
-  const Session session = RunSession(sandbox, 5,
-                                     {AllIds(), SetCanvas(0, "first", {7}, "PNG"), SetCanvas(5, "five", {7, 8}),
-                                      SetCanvas(0, "second"), noData, AllIds(), GetCanvases({-1, 5}),
-                                      SetCanvas(5, "five again", {}), GetCanvases({5}), GetCanvases({})});
+  const Session session = RunSession(
+      sandbox, 5,
+      {AllIds(), SetCanvas(0, "first", {7}, "PNG"), SetCanvas(5, "five", {7, 8}), SetCanvas(0, "second"), noData,
+       AllIds(), GetCanvases({-1, 5}), SetCanvas(5, "five again", {}), GetCanvases({5}), GetCanvases({})});
   ASSERT_EQ(session.replies.size(), 10u);
-  for (const Envelope& reply : session.replies) ASSERT_FALSE(reply.has_response_error()) << reply.response_error().error();
+  for (const Envelope& reply : session.replies)
+    ASSERT_FALSE(reply.has_response_error()) << reply.response_error().error();
   EXPECT_TRUE(Ids(session.replies[0]).empty());
   EXPECT_EQ(session.replies[1].response_set_canvas_data().canvas_id(), -1);
   EXPECT_EQ(session.replies[2].response_set_canvas_data().canvas_id(), 5);
@@ -101,10 +102,10 @@ TEST(LocalDataCanvases, StoreListReadAndReplace) {
 TEST(LocalDataCanvases, LocalIdsStopAtTheLowest32BitIdAndTheStoreStaysAsItWas) {
   Sandbox sandbox;
   constexpr int64_t kLowest = -2147483648LL;
-  const Session session = RunSession(
-      sandbox, 5,
-      {SetCanvas(kLowest + 1, "host low", {3}), SetCanvas(0, "the last local id"), AllIds(),
-       SetCanvas(0, "no id left", {4}), AllIds(), SetCanvas(7, "host seven"), GetCanvases({kLowest})});
+  const Session session =
+      RunSession(sandbox, 5,
+                 {SetCanvas(kLowest + 1, "host low", {3}), SetCanvas(0, "the last local id"), AllIds(),
+                  SetCanvas(0, "no id left", {4}), AllIds(), SetCanvas(7, "host seven"), GetCanvases({kLowest})});
   EXPECT_EQ(session.raw.exitStatus, 0);
   ASSERT_EQ(session.replies.size(), 7u);
   EXPECT_EQ(session.replies[1].response_set_canvas_data().canvas_id(), kLowest);
@@ -116,17 +117,16 @@ TEST(LocalDataCanvases, LocalIdsStopAtTheLowest32BitIdAndTheStoreStaysAsItWas) {
   // The session goes on, and what was stored before is untouched.
   EXPECT_EQ(session.replies[5].response_set_canvas_data().canvas_id(), 7);
   EXPECT_EQ(session.replies[6].response_get_canvas_data().canvases(0).canvas_json(), "the last local id");
-  EXPECT_EQ(ListTree(sandbox.userFolder(5) + "/Canvases"),
-            (std::vector<std::string>{"-2147483647", "-2147483647/Details", "-2147483647/JSON",
-                                      "-2147483647/Preview.png", "-2147483648", "-2147483648/Details",
-                                      "-2147483648/JSON", "-2147483648/Preview.png", "7", "7/Details", "7/JSON",
-                                      "7/Preview.png"}));
+  EXPECT_EQ(
+      ListTree(sandbox.userFolder(5) + "/Canvases"),
+      (std::vector<std::string>{"-2147483647", "-2147483647/Details", "-2147483647/JSON", "-2147483647/Preview.png",
+                                "-2147483648", "-2147483648/Details", "-2147483648/JSON", "-2147483648/Preview.png",
+                                "7", "7/Details", "7/JSON", "7/Preview.png"}));
   Envelope linked;
   linked.mutable_request_get_canvases_for_entity_ids()->add_entity_ids(4);
   const Session reopened = RunSession(sandbox, 5, {linked});
   ASSERT_EQ(reopened.replies.size(), 1u);
-  EXPECT_EQ(reopened.replies[0].response_get_canvases_for_entity_ids().entity_id_canvases_data(0).canvas_ids_size(),
-            0);
+  EXPECT_EQ(reopened.replies[0].response_get_canvases_for_entity_ids().entity_id_canvases_data(0).canvas_ids_size(), 0);
 }
 
 TEST(LocalDataCanvases, ReadingMissingCanvasesAndEntityLinks) {
@@ -141,9 +141,9 @@ TEST(LocalDataCanvases, ReadingMissingCanvasesAndEntityLinks) {
   link->add_entity_ids(7);
   std::filesystem::remove_all(sandbox.userFolder(5) + "/Canvases/9");
 
-  const Session session =
-      RunSession(sandbox, 5, {GetCanvases({5, 12}), GetCanvases({9}), links, CanvasesFor({7, 8}), CanvasesFor({}),
-                              GetCanvases({5})});
+  const Session session = RunSession(
+      sandbox, 5,
+      {GetCanvases({5, 12}), GetCanvases({9}), links, CanvasesFor({7, 8}), CanvasesFor({}), GetCanvases({5})});
   ASSERT_EQ(session.replies.size(), 6u);
   EXPECT_EQ(session.replies[0].response_error().error(), "Invalid canvas id given: 12");
   EXPECT_TRUE(session.replies[0].has_request_get_canvas_data());
@@ -232,9 +232,9 @@ TEST(LocalDataCanvases, StoredPathsResolveAgainstTheAppDataFolderNotTheWorkingDi
 
 TEST(LocalDataCanvases, DeleteSomeOrAll) {
   Sandbox sandbox;
-  const Session session =
-      RunSession(sandbox, 5, {SetCanvas(5, "a", {7}), SetCanvas(6, "b", {7}), DeleteCanvases({5, 77}), AllIds(),
-                              CanvasesFor({7}), DeleteCanvases({}), AllIds(), CanvasesFor({7})});
+  const Session session = RunSession(sandbox, 5,
+                                     {SetCanvas(5, "a", {7}), SetCanvas(6, "b", {7}), DeleteCanvases({5, 77}), AllIds(),
+                                      CanvasesFor({7}), DeleteCanvases({}), AllIds(), CanvasesFor({7})});
   ASSERT_EQ(session.replies.size(), 8u);
   EXPECT_TRUE(session.replies[2].has_response_delete_canvases_by_ids());
   EXPECT_EQ(Ids(session.replies[3]), std::vector<int64_t>{6});

@@ -128,8 +128,9 @@ TEST(LocalDataCrash, KilledMidWriteLosesNoAnsweredWriteAndKeepsRowsAndFilesToget
       const int32_t id = static_cast<int32_t>(random() % kCanvasIdRange) + 1;
       const bool remove = random() % 5 == 0;
       const size_t size = 1 + random() % 20000;
-      Write write{id, remove ? std::string() : std::string(size, static_cast<char>('a' + writeNumber % 26)) +
-                                                   " #" + std::to_string(writeNumber)};
+      Write write{id, remove ? std::string()
+                             : std::string(size, static_cast<char>('a' + writeNumber % 26)) + " #" +
+                                   std::to_string(writeNumber)};
       ++writeNumber;
       child.SendFrame(RequestFor(write).SerializeAsString());
       if (i == answered) {
@@ -170,8 +171,9 @@ TEST(LocalDataCrash, NextStartFinishesCommittedMovesAndDropsUncommittedStagedFil
     SQLite::Database db(user + "/metadata.db", SQLite::OPEN_READWRITE);
     db.key(ReadUserPacket(user).user_key());
     db.exec("INSERT INTO Canvases VALUES (3, 'LocalData/5/Canvases/3')");
-    db.exec("INSERT INTO PendingFileMoves (StagedPath, FinalPath) VALUES ('.Staging/committed-json', "
-            "'Canvases/3/JSON'), ('', 'Canvases/4')");
+    db.exec(
+        "INSERT INTO PendingFileMoves (StagedPath, FinalPath) VALUES ('.Staging/committed-json', "
+        "'Canvases/3/JSON'), ('', 'Canvases/4')");
   }
   WriteFile(user + "/Canvases/4/JSON", "removed by the committed transaction");
 

@@ -206,8 +206,8 @@ std::optional<StoreState> StateFromAnswers(const ProgramOutcome& run, size_t fir
 // that is not 0, then one more start that runs through; the state as that last start
 // reads it.
 std::optional<StoreState> RestartAfterFault(const Sandbox& sandbox, uint32_t startId, int crashAt) {
-  const std::vector<Envelope> session{StartRequest(sandbox.appData(), startId, kSharedKey), ListCanvases(),
-                                      GetNotes(), StopRequest()};
+  const std::vector<Envelope> session{StartRequest(sandbox.appData(), startId, kSharedKey), ListCanvases(), GetNotes(),
+                                      StopRequest()};
   ProgramOutcome run = RunProgram(session, crashAt > 0 ? std::to_string(crashAt) + ":exit" : "");
   if (!run.fired.empty()) {
     EXPECT_EQ(run.exitStatus, kDiskFaultExitStatus);
@@ -231,10 +231,10 @@ void ReplaceTree(const std::string& from, const std::string& to) {
 
 struct SweepCase {
   const char* name;
-  bool existingStore;                // false: the faulted start is the user's first
-  std::optional<Envelope> request;   // the request swept, after the start
-  std::optional<Envelope> undo;      // takes the store from `after` back to before it
-  StoreState after;                  // what the store holds once the request succeeded
+  bool existingStore;               // false: the faulted start is the user's first
+  std::optional<Envelope> request;  // the request swept, after the start
+  std::optional<Envelope> undo;     // takes the store from `after` back to before it
+  StoreState after;                 // what the store holds once the request succeeded
 };
 
 // The store every case but the first start begins from.
@@ -536,8 +536,8 @@ TEST(LocalDataFaultRecovery, RebuildAfterACrashKeepsTheAnsweredWrite) {
   const Session built = RunSession(sandbox, kUser, {SetCanvas(1, 1)});
   ASSERT_EQ(built.replies.size(), 1u);
   // Answers: start, the write, the stop; the crash comes as the session tidies up.
-  const ProgramOutcome crashed = RunProgram({StartRequest(sandbox.appData(), 0, kSharedKey), SetCanvas(1, 2), StopRequest()},
-                                 "3.1:exit");
+  const ProgramOutcome crashed =
+      RunProgram({StartRequest(sandbox.appData(), 0, kSharedKey), SetCanvas(1, 2), StopRequest()}, "3.1:exit");
   ASSERT_EQ(crashed.exitStatus, kDiskFaultExitStatus) << "no step came after the stop";
   ASSERT_EQ(crashed.answers.size(), 3u);
   EXPECT_FALSE(crashed.answers[1].has_response_error());

@@ -46,16 +46,17 @@ Envelope Simple(void (*set)(Envelope&)) {
 TEST(LocalDataRawFiles, WriteReplaceAppendReadAndDelete) {
   Sandbox sandbox;
   const std::string user = sandbox.userFolder(5);
-  const Session session = RunSession(
-      sandbox, 5,
-      {Put("", "top", "1"), Put("a/b", "deep", "22"), Put("a/b", "deep", "3"), Put("/lead", "slash", ""),
-       Get("a/b", "deep"), Get("", "missing"), Get("a", "b/deep"), Append("ab"), Append("cd"),
-       Simple([](Envelope& e) { e.mutable_request_get_event_data(); }),
-       Simple([](Envelope& e) { e.mutable_request_delete_event_data(); }),
-       Simple([](Envelope& e) { e.mutable_request_delete_event_data(); }),
-       Simple([](Envelope& e) { e.mutable_request_get_event_data(); })});
+  const Session session =
+      RunSession(sandbox, 5,
+                 {Put("", "top", "1"), Put("a/b", "deep", "22"), Put("a/b", "deep", "3"), Put("/lead", "slash", ""),
+                  Get("a/b", "deep"), Get("", "missing"), Get("a", "b/deep"), Append("ab"), Append("cd"),
+                  Simple([](Envelope& e) { e.mutable_request_get_event_data(); }),
+                  Simple([](Envelope& e) { e.mutable_request_delete_event_data(); }),
+                  Simple([](Envelope& e) { e.mutable_request_delete_event_data(); }),
+                  Simple([](Envelope& e) { e.mutable_request_get_event_data(); })});
   ASSERT_EQ(session.replies.size(), 13u);
-  for (const Envelope& reply : session.replies) ASSERT_FALSE(reply.has_response_error()) << reply.response_error().error();
+  for (const Envelope& reply : session.replies)
+    ASSERT_FALSE(reply.has_response_error()) << reply.response_error().error();
   EXPECT_EQ(ReadFile(user + "/top"), "1");
   EXPECT_EQ(ReadFile(user + "/a/b/deep"), "3");
   EXPECT_TRUE(std::filesystem::is_regular_file(user + "/lead/slash"));
@@ -105,7 +106,11 @@ TEST(LocalDataRawFiles, HostileNamesAreRefusedAndTouchNothingOutsideTheUserFolde
   const std::vector<std::string> outsideBefore = ListTree(sandbox.root());
 
   const std::string nul("a\0b", 3);
-  const std::string nulDots(".." "\0" "x", 4);
+  const std::string nulDots(
+      ".."
+      "\0"
+      "x",
+      4);
   auto tag = [](const std::string& type, bool set) {
     Envelope e;
     if (set) {
@@ -225,7 +230,8 @@ TEST(LocalDataRawFiles, PutsNamingTheStoresOwnFilesAreRefusedAndTheStoreStillOpe
                                    {Put("", "metadata.dbx", "a"), Put("Docs", "metadata.db", "b"),
                                     Put("UserSessionData", "Notes", "c"), Get("Docs", "kept")});
   ASSERT_EQ(later.replies.size(), 4u);
-  for (const Envelope& reply : later.replies) EXPECT_FALSE(reply.has_response_error()) << reply.response_error().error();
+  for (const Envelope& reply : later.replies)
+    EXPECT_FALSE(reply.has_response_error()) << reply.response_error().error();
   EXPECT_EQ(later.replies[3].response_get_raw_file().bytes(), "before");
   EXPECT_EQ(ReadFile(user + "/Docs/metadata.db"), "b");
 }
@@ -241,7 +247,9 @@ std::pair<int, std::string> FailureOf(const std::function<void()>& call) {
   return {0, ""};
 }
 
-std::vector<unsigned char> Bytes(const std::string& text) { return std::vector<unsigned char>(text.begin(), text.end()); }
+std::vector<unsigned char> Bytes(const std::string& text) {
+  return std::vector<unsigned char>(text.begin(), text.end());
+}
 
 TEST(LocalDataRawFiles, PutRawFileAndGetRawFileOnTheStoreTheProgramOpened) {
   Sandbox sandbox;
@@ -262,8 +270,7 @@ TEST(LocalDataRawFiles, PutRawFileAndGetRawFileOnTheStoreTheProgramOpened) {
         {"new file", [&] { store.PutRawFile("Docs/new", Bytes(binary)); }, 0, ""},
         {"replaced whole", [&] { store.PutRawFile("Docs/existing", Bytes("r")); }, 0, ""},
         {"leading slash", [&] { store.PutRawFile("/Docs/lead", {}); }, 0, ""},
-        {"no folder is created", [&] { store.PutRawFile("Missing/file", Bytes("x")); }, 5,
-         "No such file or directory"},
+        {"no folder is created", [&] { store.PutRawFile("Missing/file", Bytes("x")); }, 5, "No such file or directory"},
         {"put leaves the user folder", [&] { store.PutRawFile("../bait", Bytes("x")); }, 10,
          "Invalid relative path: a \"..\" component is not allowed"},
         {"put over the database", [&] { store.PutRawFile("metadata.db", Bytes("x")); }, 10,
@@ -307,8 +314,8 @@ TEST(LocalDataRawFiles, PutRawFileAndGetRawFileOnTheStoreTheProgramOpened) {
 TEST(LocalDataRawFiles, DeletingTheUserInfoRemovesOnlyTheUserFolder) {
   Sandbox sandbox;
   WriteFile(sandbox.appData() + "/LocalData/6/keep", "keep");
-  const Session session = RunSession(
-      sandbox, 5, {Put("x", "y", "z"), Simple([](Envelope& e) { e.mutable_request_delete_user_info(); })});
+  const Session session =
+      RunSession(sandbox, 5, {Put("x", "y", "z"), Simple([](Envelope& e) { e.mutable_request_delete_user_info(); })});
   ASSERT_EQ(session.replies.size(), 2u);
   EXPECT_TRUE(session.replies[1].has_response_delete_user_info());
   EXPECT_FALSE(std::filesystem::exists(sandbox.userFolder(5)));

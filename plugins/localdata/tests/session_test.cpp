@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "LocalDataSession.h"
-#include "util/KelvoLog.h"
 #include "testkit/Frames.h"
 #include "testkit/ProgramRun.h"
+#include "util/KelvoLog.h"
 
 namespace localdata_test {
 namespace {
@@ -149,9 +149,8 @@ TEST(LocalDataStartUp, FailedStartsAnswerTheErrorAndExitNonZero) {
       {"first start without a shared key", [](const Sandbox&) {}, 5, "", "Shared Key is empty."},
       {"shared key that is not 48 bytes", [](const Sandbox&) {}, 5, "c2hvcnQ=", "EncryptPath: key must be 48 bytes"},
       {"no last user yet", [](const Sandbox&) {}, 0, kSharedKey, "No such file or directory"},
-      {"empty last-user file",
-       [](const Sandbox& s) { WriteFile(s.appData() + "/LocalData/LastLoggedInUser", ""); }, 0, kSharedKey,
-       "DecryptPath: input is empty"},
+      {"empty last-user file", [](const Sandbox& s) { WriteFile(s.appData() + "/LocalData/LastLoggedInUser", ""); }, 0,
+       kSharedKey, "DecryptPath: input is empty"},
       {"last user's packet is missing",
        [](const Sandbox& s) {
          ASSERT_EQ(RunSession(s, 5, {}).raw.exitStatus, 0);
@@ -195,8 +194,7 @@ TEST(LocalDataStartUp, FailedStartsAnswerTheErrorAndExitNonZero) {
     Sandbox sandbox;
     c.prepare(sandbox);
     const std::string databaseBefore = ReadFile(sandbox.userFolder(c.userId) + "/metadata.db");
-    const SessionResult result =
-        RunRequests({StartRequest(sandbox.appData(), c.userId, c.sharedKey, "", c.rebuild)});
+    const SessionResult result = RunRequests({StartRequest(sandbox.appData(), c.userId, c.sharedKey, "", c.rebuild)});
     ASSERT_EQ(result.answers.size(), 1u);
     const Envelope& answer = result.answers[0];
     EXPECT_EQ(answer.response_error().error(), c.error);
@@ -263,9 +261,9 @@ TEST(LocalDataSession, FramingFaultsMidSession) {
 
   // A frame that does not parse is answered with the previous request's ids, and the
   // session goes on.
-  const SessionResult garbled = RunRaw(start + testkit::Frame(first.SerializeAsString()) +
-                                       testkit::Frame("\xff\xff\xff") + testkit::Frame(after.SerializeAsString()) +
-                                       testkit::Frame(StopRequest().SerializeAsString()));
+  const SessionResult garbled =
+      RunRaw(start + testkit::Frame(first.SerializeAsString()) + testkit::Frame("\xff\xff\xff") +
+             testkit::Frame(after.SerializeAsString()) + testkit::Frame(StopRequest().SerializeAsString()));
   ASSERT_EQ(garbled.answers.size(), 6u);
   EXPECT_EQ(garbled.answers[2].request_id(), "first");
   EXPECT_EQ(garbled.answers[2].response_error().error(), "outMessage.ParseFromArray FAILED");
@@ -294,8 +292,8 @@ TEST(LocalDataSession, TraceLogShowsShapesButNoKeysOrUserData) {
   Envelope store;
   store.set_request_id("store");
   store.mutable_request_set_canvas_data()->mutable_canvas_data()->set_canvas_json(secret);
-  const SessionResult result = RunRequests(
-      {StartRequest(sandbox.appData(), 5, kSharedKey, "ldlog"), store, StopRequest()});
+  const SessionResult result =
+      RunRequests({StartRequest(sandbox.appData(), 5, kSharedKey, "ldlog"), store, StopRequest()});
   ASSERT_EQ(result.exitStatus, 0);
   std::string log;
   for (const auto& entry : std::filesystem::directory_iterator(logFolder)) {

@@ -72,8 +72,9 @@ TEST(LocalDataImages, StoreReadFlagAndDelete) {
   remove.mutable_request_delete_images_by_ids()->add_image_ids(1);
 
   const Session session =
-      RunSession(sandbox, 5, {SetImages({Image(1, "f1"), Image(2)}), pattern, entity, GetImages({1, 2}),
-                              AllImageIds(false, true), fill, noFills, GetImages({3}), remove, AllImageIds(false, false)});
+      RunSession(sandbox, 5,
+                 {SetImages({Image(1, "f1"), Image(2)}), pattern, entity, GetImages({1, 2}), AllImageIds(false, true),
+                  fill, noFills, GetImages({3}), remove, AllImageIds(false, false)});
   ASSERT_EQ(session.replies.size(), 10u);
   const auto& images = session.replies[3].response_get_image_by_ids().images_data();
   ASSERT_EQ(images.size(), 2);
@@ -123,7 +124,8 @@ TEST(LocalDataFonts, FamiliesWithGlyphAndOTFFonts) {
   otfFont->set_font_id(20);
   otfFont->set_otf_file_data("OTTO");
   Envelope paths;
-  for (const char* name : {"Mono", "Serif", "Mono"}) paths.mutable_request_get_otf_font_file_paths()->add_font_family_names(name);
+  for (const char* name : {"Mono", "Serif", "Mono"})
+    paths.mutable_request_get_otf_font_file_paths()->add_font_family_names(name);
   Envelope metrics;
   metrics.mutable_request_get_font_metrics_by_id()->set_font_id(10);
   Envelope families;
@@ -139,7 +141,8 @@ TEST(LocalDataFonts, FamiliesWithGlyphAndOTFFonts) {
                                      {glyphs, otf, paths, metrics, families, AllImageIds(true, false),
                                       AllImageIds(false, false), link, remove, AllImageIds(true, false), metrics});
   ASSERT_EQ(session.replies.size(), 11u);
-  for (size_t i : {0, 1}) ASSERT_FALSE(session.replies[i].has_response_error()) << session.replies[i].response_error().error();
+  for (size_t i : {0, 1})
+    ASSERT_FALSE(session.replies[i].has_response_error()) << session.replies[i].response_error().error();
   const auto& filePaths = session.replies[2].response_get_otf_font_file_paths().font_file_paths();
   ASSERT_EQ(filePaths.size(), 2);
   EXPECT_EQ(filePaths[0].font_family_name(), "Mono");

@@ -53,7 +53,8 @@ bool BoxGrid::Build(const std::vector<BoxIndex::Box>& boxes) {
     const CellSpan span{ColumnOf(b.minX), ColumnOf(b.maxX), RowOf(b.minY), RowOf(b.maxY)};
     spans[i] = span;
     for (uint32_t row = span.firstRow; row <= span.lastRow; ++row)
-      for (uint32_t column = span.firstColumn; column <= span.lastColumn; ++column) ++mStart[row * mColumns + column + 1];
+      for (uint32_t column = span.firstColumn; column <= span.lastColumn; ++column)
+        ++mStart[row * mColumns + column + 1];
   }
   for (size_t cell = 0; cell < cells; ++cell) mStart[cell + 1] += mStart[cell];
   mBoxes.resize(listed);

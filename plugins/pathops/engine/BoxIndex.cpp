@@ -57,7 +57,7 @@ void SortByKey(std::pmr::vector<KeyedItem>& items) {
 // run on a level (n and n + 1 for some n), so the levels are counted rather than walked.
 size_t NodeCount(uint32_t boxes) {
   size_t count = 0;
-  uint32_t small = boxes;  // the smaller size of the level's runs
+  uint32_t small = boxes;         // the smaller size of the level's runs
   size_t smalls = 1, larges = 0;  // runs of that size and of one more
   for (int depth = 0; smalls + larges > 0; ++depth) {
     count += smalls + larges;
@@ -94,8 +94,8 @@ std::pmr::vector<KeyedItem> BoxIndex::Order(const std::vector<Box>& boxes) {
   std::pmr::vector<KeyedItem> order(boxes.size(), &ScratchMemory::OfThread());
   for (uint32_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i];
-    order[i] = {SpreadBits(cell(b.minX + b.maxX - minX, scaleX)) | SpreadBits(cell(b.minY + b.maxY - minY, scaleY)) << 1,
-                i};
+    order[i] = {
+        SpreadBits(cell(b.minX + b.maxX - minX, scaleX)) | SpreadBits(cell(b.minY + b.maxY - minY, scaleY)) << 1, i};
   }
   SortByKey(order);
   return order;

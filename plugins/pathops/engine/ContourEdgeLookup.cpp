@@ -10,8 +10,7 @@ constexpr size_t kEdgesPerQuestionListed = 8;
 constexpr size_t kFewestAskedBeforeListing = 64;
 }  // namespace
 
-ContourEdgeLookup::ContourEdgeLookup(const PathEdgeIndex& index, uint32_t contour)
-    : mIndex(index), mContour(contour) {
+ContourEdgeLookup::ContourEdgeLookup(const PathEdgeIndex& index, uint32_t contour) : mIndex(index), mContour(contour) {
   const auto [first, last] = index.EdgesOf(contour);
   mTree.BuildInGivenOrder(&index.BoxOf(first), last - first);
   mAskedBeforeListing = std::max<size_t>(kFewestAskedBeforeListing, (last - first) / kEdgesPerQuestionListed);

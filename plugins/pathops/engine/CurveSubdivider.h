@@ -79,7 +79,7 @@ class CurveSubdivider {
   static constexpr int64_t kSubdivisionBudget = 1 << 10;
   int64_t mBudget = kSubdivisionBudget;
   double mToleranceSquared = kDistanceToleranceSquared;  // of the cubic being subdivided
-  std::vector<Piece> mPieces;                           // the stack of pieces still to subdivide, kept for its room
+  std::vector<Piece> mPieces;                            // the stack of pieces still to subdivide, kept for its room
   // The most-bent-first subdivision's pieces (a heap by bend) and the points of its flat
   // pieces with the parameter each piece starts at, kept for their room.
   struct BentPiece {

@@ -64,6 +64,6 @@ class EdgeStartPlaces {
 
   const PathEdgeIndex* mIndex = nullptr;
   bool mUsable = false;
-  PlaceSlots mFirstAt;                          // the first edge starting at each place
+  PlaceSlots mFirstAt;                         // the first edge starting at each place
   std::pmr::vector<uint8_t> mSeveralContours;  // per first edge: whether edges of other contours start there too
 };

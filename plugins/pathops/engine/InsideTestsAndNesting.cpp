@@ -94,8 +94,8 @@ constexpr size_t kEdgesHashedPerShortPoint = 64;
 constexpr size_t kFewestShortBeforeHashing = 64;
 }  // namespace
 
-void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from,
-                       double BoxIndex::Box::*to, double low, double high) {
+void EdgeSlices::Build(const std::vector<BoxIndex::Box>& boxes, double BoxIndex::Box::*from, double BoxIndex::Box::*to,
+                       double low, double high) {
   const size_t slices = std::max<size_t>(1, std::min(boxes.size(), kMostSlices));
   mLow = low;
   mScale = high > low ? static_cast<double>(slices) / (high - low) : 0;
@@ -658,9 +658,8 @@ double PathBooleanEngine::ContourNesting::Clearance(const ClipVertex& t, double 
   auto near = [&](const PathEdgeIndex::Edge& edge) {
     mEngine.ChargeWork(1);
     if (edge.contour == mOrdinal) return;
-    nearest2 = std::min(nearest2, RayCrossing(*edge.start, *edge.end, t) < 0
-                                      ? 0.0
-                                      : PointSegmentDistance2(*edge.start, *edge.end, t));
+    nearest2 = std::min(
+        nearest2, RayCrossing(*edge.start, *edge.end, t) < 0 ? 0.0 : PointSegmentDistance2(*edge.start, *edge.end, t));
   };
   const double minX = t.x - reach, minY = t.y - reach, maxX = t.x + reach, maxY = t.y + reach;
   mAround.clear();
@@ -847,7 +846,8 @@ ClipVertex* PathBooleanEngine::NestOrient(ClipVertex* path, std::unique_ptr<Path
   return path;
 }
 
-void PathBooleanEngine::ReverseIndexedContour(ClipVertex* first, uint32_t ordinal, std::unique_ptr<PathEdgeIndex>& index) {
+void PathBooleanEngine::ReverseIndexedContour(ClipVertex* first, uint32_t ordinal,
+                                              std::unique_ptr<PathEdgeIndex>& index) {
   // ReverseContour relinks the vertices between the first and the last; the edges the
   // index lists (between vertices the text made) run the other way afterwards only when
   // the first and the last are such vertices at one place, so that no closing edge joins

@@ -93,8 +93,7 @@ int32_t SweepRun::BuildSweepEvents(ClipVertex* path, ClipVertex* other, int32_t 
     mEngine.PathBounds(other, minX, maxX, minY, maxY, true);
   }
   auto apart = [&](const ContourRecord& box) {
-    return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin ||
-           minY - margin > box.maxY;
+    return box.minX > maxX + margin || minX - margin > box.maxX || box.minY > maxY + margin || minY - margin > box.maxY;
   };
   // The chains are walked once, into a list of the edges taken; the segments' block is
   // then made to size (grown by doubling, it would copy its segments over and over on a
@@ -300,8 +299,8 @@ void SweepRun::OrderCrossingNeighbours(SweepStatus::Node* lower, SweepStatus::No
   SweepSegment* a = lower->segment;
   SweepSegment* b = upper->segment;
   double x, y;
-  ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x,
-                      b->leftPlace.y, b->rightPlace.x, b->rightPlace.y, x, y);
+  ProperCrossingPoint(a->leftPlace.x, a->leftPlace.y, a->rightPlace.x, a->rightPlace.y, b->leftPlace.x, b->leftPlace.y,
+                      b->rightPlace.x, b->rightPlace.y, x, y);
   if (LexicographicallyAfter(x, y, p.x, p.y)) {
     // Two neighbours parted by a third and neighbours again are scheduled once: the
     // point is the same (the same arithmetic on the same places, a below b until they
@@ -545,7 +544,7 @@ void SweepRun::OfferNearMisses(const PointKey& p, const SweepEvent& event, Sweep
     // x, none of them near, would otherwise be searched for free at every event.)
     if (scan) mEngine.ChargeWork(static_cast<size_t>(windowEnd - windowStart) / kScannedPerUnit);
     for (auto e = windowStart; scan && e != windowEnd; ++e) {
-      if (AnyOf(e->high < sLow, e->low > sHigh, e->source == source)) continue;
+      if (AnyOf(e->high<sLow, e->low> sHigh, e->source == source)) continue;
       candidates.push_back(e->segment);
     }
     for (const auto& [otherSource, index] : mStarts) {
@@ -599,8 +598,7 @@ void SweepRun::BuildStartIndexes() {
   }
   mSharedStarts = sources.size() > kMostSourceIndexes;
   std::vector<std::pair<int32_t, std::vector<BoxIndex::Box>>> bySource;
-  if (mSharedStarts)
-    bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(mEnds.size() / 2);
+  if (mSharedStarts) bySource.emplace_back(kAllSources, std::vector<BoxIndex::Box>{}).second.reserve(mEnds.size() / 2);
   for (size_t i = 0; i < mEnds.size(); ++i) {
     const EndPoint& e = mEnds[i];
     if (!e.starting) continue;

@@ -24,17 +24,17 @@ class PathBooleanEngine;
 // (Kept small: a large weld holds one for every edge of its input.)
 struct SweepSegment {
   static constexpr int32_t kNoPartner = INT32_MIN;  // no segment's sequence
-  ClipVertex* left = nullptr;   // end with the smaller x (at equal x the smaller y)
-  ClipVertex* right = nullptr;  // the other end
+  ClipVertex* left = nullptr;                       // end with the smaller x (at equal x the smaller y)
+  ClipVertex* right = nullptr;                      // the other end
   // The places of the two ends, so that the status is walked without reading a vertex.
   Place leftPlace{}, rightPlace{};
   // The largest magnitude of the four coordinates (the bound of SideOf).
   double endsMagnitude = 0;
-  bool reversed = false;        // the chain runs from the right vertex to the left one
-  int8_t sideAsked = 0;         // SideOf at the point the run's locating asked about last
-  int32_t sequence = 0;         // running number in the order of building; contours apart by 2
-  int32_t source = 0;           // the source of its contour (near misses are between sources only)
-  uint32_t askedAt = 0;         // the number of that locating (0: never asked)
+  bool reversed = false;  // the chain runs from the right vertex to the left one
+  int8_t sideAsked = 0;   // SideOf at the point the run's locating asked about last
+  int32_t sequence = 0;   // running number in the order of building; contours apart by 2
+  int32_t source = 0;     // the source of its contour (near misses are between sources only)
+  uint32_t askedAt = 0;   // the number of that locating (0: never asked)
   // The sequences of the last segments a crossing ahead was scheduled with, this one
   // below and this one above (kNoPartner: none yet).
   int32_t scheduledAbove = kNoPartner;

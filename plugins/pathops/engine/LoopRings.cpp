@@ -98,12 +98,14 @@ RingPlaces RingPlacesOf(const std::vector<RingEntry>& ring, std::pmr::memory_res
   if (LinkRingPlaces(ring, places, memory, passes)) return places;
   places.samePlaceNext.assign(n, RingPlaces::kAlone);
   places.twoPassesCross.clear();
-  SharedPlaces(memory).ForEach(ring, [](const RingEntry& e) { return &e.at; }, [&](const std::vector<size_t>& passing) {
-    for (size_t p = 0; p < passing.size(); ++p) {
-      places.placeOf[passing[p]] = passing.front();
-      places.samePlaceNext[passing[p]] = passing[p + 1 < passing.size() ? p + 1 : 0];
-    }
-  });
+  SharedPlaces(memory).ForEach(
+      ring, [](const RingEntry& e) { return &e.at; },
+      [&](const std::vector<size_t>& passing) {
+        for (size_t p = 0; p < passing.size(); ++p) {
+          places.placeOf[passing[p]] = passing.front();
+          places.samePlaceNext[passing[p]] = passing[p + 1 < passing.size() ? p + 1 : 0];
+        }
+      });
   for (size_t i = 0; i < n; ++i)
     if (!places.Shared(i)) places.placeOf[i] = i;
   return places;

@@ -88,9 +88,7 @@ ClipVertex* PathBooleanEngine::ClipOpenContours(ClipVertex* region, ClipVertex* 
     for (ClipVertex* v = start; v != nullptr; v = v->next) {
       const int old = state;
       switch (state) {
-        case kUnknown:
-          state = locate(*v, v->next) == value ? kDropping : kKeeping;
-          break;
+        case kUnknown: state = locate(*v, v->next) == value ? kDropping : kKeeping; break;
         case kKeeping:
           pieceEnd = v;
           if (v->label == VertexLabel::kOverlapOrSnap) {

@@ -131,7 +131,7 @@ void OrderedTree<Item, kSums>::RotateUp(Node* node) {
 
 template <typename Item, bool kSums>
 typename OrderedTree<Item, kSums>::Node* OrderedTree<Item, kSums>::InsertAfter(Node* after, Item* segment,
-                                                                                int32_t weight) {
+                                                                               int32_t weight) {
   Node* node = NewNode(segment);
   if constexpr (kSums) node->weight = node->sum = weight;
   Node* const following = after != nullptr ? after->next : mFirst;

@@ -135,7 +135,8 @@ void LinkThroughVertices(Outline& outline, AngleBefore&& angleBefore, std::pmr::
     }
     others.push_back(rightEnd(i));
   }
-  SortTotallyByX(others, [](const End& e) { return e.at; }, EndBefore);
+  SortTotallyByX(
+      others, [](const End& e) { return e.at; }, EndBefore);
   std::vector<size_t> open;
   std::pmr::vector<End> several(memory);
   auto leftPlace = [&](size_t i) -> const Place& { return fromIsLeft[i] ? outline.From(i) : outline.To(i); };

@@ -58,8 +58,8 @@ class PathBooleanEngine {
   // the weld of the others, to the byte.
   std::string& WeldPaths(std::string& out, const std::vector<std::string>& texts);
   // joinType: an OffsetJoin's code.
-  std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance,
-                          double miterDistance, double joinThresholdFactor);
+  std::string& OffsetPath(std::string& out, const char* path, int32_t joinType, double distance, double miterDistance,
+                          double joinThresholdFactor);
   bool HasOverlappingContours(const char* path);
   void MeasurePathBounds(const char* path, double* minX, double* maxX, double* minY, double* maxY);
 

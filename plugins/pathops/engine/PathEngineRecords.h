@@ -58,19 +58,19 @@ struct ClipVertex {
   ClipVertex* partner = nullptr;  // the same place in the other operand's chain
   VertexLabel label = VertexLabel::kPlain;
   VertexSide inside = VertexSide::kOnBoundary;  // against the other operand
-  int32_t curveIndex = 0;      // k for the k-th cubic of the text, -1 on straight pieces
-  int32_t contourId = 0;       // contour number, negated on vertices the engine inserted
-  uint32_t contourNumber = 0;  // index into the contour table
+  int32_t curveIndex = 0;                       // k for the k-th cubic of the text, -1 on straight pieces
+  int32_t contourId = 0;                        // contour number, negated on vertices the engine inserted
+  uint32_t contourNumber = 0;                   // index into the contour table
   uint8_t visited = 0;
   uint8_t marked = 0;
-  uint8_t exact = 0;      // made from a single crossing (or one-sided on an open line)
-  uint8_t jointMark = 0;  // offset code only
-  double alpha = 0;     // position along the edge an inserted vertex splits
-  double curveT = -1;    // parameter on its cubic
-  double partnerT = -1;  // the partner's curveT once linked
+  uint8_t exact = 0;                  // made from a single crossing (or one-sided on an open line)
+  uint8_t jointMark = 0;              // offset code only
+  double alpha = 0;                   // position along the edge an inserted vertex splits
+  double curveT = -1;                 // parameter on its cubic
+  double partnerT = -1;               // the partner's curveT once linked
   ClipVertex* nextContour = nullptr;  // on a contour's first vertex: the next contour's first
-  double snapDistance2 = 0;  // squared distance this vertex was snapped over
-  double x0 = 0;  // position at creation: the source position of the offset code
+  double snapDistance2 = 0;           // squared distance this vertex was snapped over
+  double x0 = 0;                      // position at creation: the source position of the offset code
   double y0 = 0;
 };
 static_assert(sizeof(ClipVertex) == 120);
@@ -100,7 +100,7 @@ struct ContourRecord {
   double minY = 0;
   double maxY = 0;
   ContourDirection direction = ContourDirection::kUnset;
-  int32_t source = 0;     // which operand or step made the contour
+  int32_t source = 0;  // which operand or step made the contour
   int32_t ordinal = 0;
   uint8_t hasIntersections = 0;
   uint8_t open = 0;

@@ -483,9 +483,8 @@ void PathIntersector::SnapVertexToSegment(ClipVertex* vertex, double distance2, 
       alpha = 1;
     } else {
       const CurvePlace on = CurvePlaceOnEdge(*s, *end, a, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
-      target = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, foot.x, foot.y, a,
-                                 on.curveT, VertexSide::kOnBoundary, 0, on.curveIndex,
-                                 -static_cast<int32_t>(s->contourNumber));
+      target = mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, foot.x, foot.y, a, on.curveT,
+                                 VertexSide::kOnBoundary, 0, on.curveIndex, -static_cast<int32_t>(s->contourNumber));
       InsertVertexByAlpha(target, s, end, &walked);
       alpha = 0;
     }

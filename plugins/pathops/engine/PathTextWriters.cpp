@@ -430,8 +430,7 @@ std::string& PathTextCodec::WriteFittedContours(std::string& out, ClipVertex* ch
       size_t runLength = 0;
       const ClipVertex* e = RunEnd(v, runLength);
       const ClipVertex* f = e;
-      if (runLength > 1 && e->next != nullptr &&
-          !(e->next->curveIndex > 0 && e->next->curveIndex != v->curveIndex))
+      if (runLength > 1 && e->next != nullptr && !(e->next->curveIndex > 0 && e->next->curveIndex != v->curveIndex))
         f = e->next;
       if (f == v || f == v->next) {
         text.Pair(" L ", f->x, f->y, " ", kOffsetDigits);

@@ -8,11 +8,27 @@
 inline bool IsPathSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
 inline bool IsPathCommandLetter(char c) {
   switch (c) {
-    case 'A': case 'C': case 'H': case 'L': case 'M': case 'Q': case 'S': case 'T': case 'V': case 'Z':
-    case 'a': case 'c': case 'h': case 'l': case 'm': case 'q': case 's': case 't': case 'v': case 'z':
-      return true;
-    default:
-      return false;
+    case 'A':
+    case 'C':
+    case 'H':
+    case 'L':
+    case 'M':
+    case 'Q':
+    case 'S':
+    case 'T':
+    case 'V':
+    case 'Z':
+    case 'a':
+    case 'c':
+    case 'h':
+    case 'l':
+    case 'm':
+    case 'q':
+    case 's':
+    case 't':
+    case 'v':
+    case 'z': return true;
+    default: return false;
   }
 }
 

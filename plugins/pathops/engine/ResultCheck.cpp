@@ -38,14 +38,13 @@ int RegionSide(const PathEdgeIndex& index, const ClipVertex& p, double band, siz
   double expected = HUGE_VAL;
   const RayDirection direction = index.FewestCrossingsRay(p, &expected);
   size_t holders = 0;
-  if (expected > kRayCrossingsAskedAlong &&
-      index.AlongRayOfHolders(
-          p,
-          [&](const PathEdgeIndex::Edge& e) {
-            ++visited;
-            crossings += std::max(RayCrossing(*e.start, *e.end, p), 0);
-          },
-          holders)) {
+  if (expected > kRayCrossingsAskedAlong && index.AlongRayOfHolders(
+                                                p,
+                                                [&](const PathEdgeIndex::Edge& e) {
+                                                  ++visited;
+                                                  crossings += std::max(RayCrossing(*e.start, *e.end, p), 0);
+                                                },
+                                                holders)) {
     visited += holders;
     return crossings & 1;
   }

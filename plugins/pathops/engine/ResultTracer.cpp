@@ -103,8 +103,7 @@ void ResultTracer::TraceOverlapLoops(ClipVertex* c) {
     Add(TraceResultContour(q, mTrace, mOpposite));
 }
 
-GrowingContour ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel traceValue,
-                                               VertexLabel oppositeValue) {
+GrowingContour ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel traceValue, VertexLabel oppositeValue) {
   GrowingContour traced(GrowingContour::Growth::kAtFront);
   ClipVertex* p = start;
   ClipVertex* q = start->partner;
@@ -147,10 +146,10 @@ GrowingContour ResultTracer::TraceResultContour(ClipVertex* start, VertexLabel t
       }
     }
     ClipVertex* const emitted = traced.Last();
-    ClipVertex* const v = mEngine.NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
-                                            p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0,
-                                            p->curveIndex,
-                                            emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
+    ClipVertex* const v =
+        mEngine.NewVertex(emitted, nullptr, nullptr, nullptr, VertexLabel::kPlain, p->x, p->y,
+                          p->contourId < 0 ? p->contourId : 0, p->curveT, VertexSide::kOutside, 0, p->curveIndex,
+                          emitted != nullptr ? static_cast<int32_t>(emitted->contourNumber) : 0);
     v->partnerT = p->partnerT;
     traced.Add(v);
     p->visited = 1;

@@ -173,7 +173,8 @@ bool SelfCrossingResolver::RetracedPassSplit::JoinHalfEdges() {
   return !mUnpaired;
 }
 
-[[gnu::always_inline]] inline void SelfCrossingResolver::RetracedPassSplit::JoinAtPlace(const std::vector<size_t>& passing) {
+[[gnu::always_inline]] inline void SelfCrossingResolver::RetracedPassSplit::JoinAtPlace(
+    const std::vector<size_t>& passing) {
   mEngine.ChargeWork(passing.size());
   const Place& origin = mRing[passing.front()].at;
   mHalves.clear();

@@ -199,13 +199,13 @@ double InterpolateCurveTOnCurve(const ClipVertex& start, const ClipVertex& end, 
   if (start.curveIndex < 0) {
     if (end.curveIndex < 0) return 0;
     if (end.curveIndex > 0 && end.next != nullptr) {
-      const double stop =
-          ParameterWhereRunStops(end.next, end, [](const ClipVertex* v) { return v->next; }, walkLimit);
+      const double stop = ParameterWhereRunStops(
+          end.next, end, [](const ClipVertex* v) { return v->next; }, walkLimit);
       tS = stop < tE ? 1 : 0;
     }
   } else if (start.curveIndex > 0 && end.curveIndex < 0 && start.prev != nullptr) {
-    const double stop =
-        ParameterWhereRunStops(start.prev, start, [](const ClipVertex* v) { return v->prev; }, walkLimit);
+    const double stop = ParameterWhereRunStops(
+        start.prev, start, [](const ClipVertex* v) { return v->prev; }, walkLimit);
     tE = stop < tS ? 1 : 0;
   }
   return tS + (tE - tS) * alpha;
@@ -222,8 +222,8 @@ CurvePlace CurvePlaceOnEdge(const ClipVertex& start, const ClipVertex& end, doub
   // tells it).
   double tEnd = end.curveT;
   if (start.prev != nullptr) {
-    const double stop =
-        ParameterWhereRunStops(start.prev, start, [](const ClipVertex* v) { return v->prev; }, walkLimit);
+    const double stop = ParameterWhereRunStops(
+        start.prev, start, [](const ClipVertex* v) { return v->prev; }, walkLimit);
     tEnd = stop < start.curveT ? 1 : 0;
   }
   const CurveRecord& curve = curves[static_cast<size_t>(start.curveIndex) - 1];

@@ -143,7 +143,8 @@ void SortAlongEdges(Contacts& contacts, size_t edges) {
   size_t from = 0;
   for (const uint32_t k : byAddress) {
     const size_t to = at[k];
-    SortRunAlongEdge(dealt.begin() + static_cast<std::ptrdiff_t>(from), dealt.begin() + static_cast<std::ptrdiff_t>(to));
+    SortRunAlongEdge(dealt.begin() + static_cast<std::ptrdiff_t>(from),
+                     dealt.begin() + static_cast<std::ptrdiff_t>(to));
     from = to;
   }
   contacts.swap(dealt);
@@ -411,7 +412,8 @@ void SelfCrossingResolver::ContactSearch::MeasureSources(ClipVertex* path) {
     double& magnitude = mMagnitudes[static_cast<size_t>(r.source - mFirstSource)];
     magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
   }
-  for (const double magnitude : mMagnitudes) mNearDistance = std::max(mNearDistance, SnappingDistance(magnitude, magnitude));
+  for (const double magnitude : mMagnitudes)
+    mNearDistance = std::max(mNearDistance, SnappingDistance(magnitude, magnitude));
   for (const int32_t source : mSplitSources) {
     const int64_t at = source - mFirstSource;
     if (at >= 0 && at < static_cast<int64_t>(mSplitSource.size())) mSplitSource[static_cast<size_t>(at)] = 1;
@@ -464,8 +466,8 @@ void SelfCrossingResolver::ContactSearch::MeasureSources(ClipVertex* path) {
   // Only the last vertex of a chain (which has no next) stands for another one, its
   // contour's first. Where no end is such, the same vertex is the same address, and
   // those pairs passed the test above on the segments' copies of their places.
-  const bool endsAtLast = ends1[0]->next == nullptr || ends1[1]->next == nullptr || ends2[0]->next == nullptr ||
-                          ends2[1]->next == nullptr;
+  const bool endsAtLast =
+      ends1[0]->next == nullptr || ends1[1]->next == nullptr || ends2[0]->next == nullptr || ends2[1]->next == nullptr;
   for (int j = 0; j < 2; ++j) {
     for (int k = 0; k < 2; ++k) {
       if (!endsAtLast) {
@@ -692,8 +694,7 @@ std::vector<ClipVertex*> SelfCrossingResolver::PutInContacts(const ContactList& 
     for (; i < contacts.size() && contacts[i].start == start; ++i) {
       const Contact& c = contacts[i];
       if (SamePlace(*before, c.x, c.y) || SamePlace(*end, c.x, c.y)) continue;
-      const CurvePlace on =
-          CurvePlaceOnEdge(*start, *end, c.alpha, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
+      const CurvePlace on = CurvePlaceOnEdge(*start, *end, c.alpha, WalkLimit(mEngine.mVerticesMade), mEngine.mCurves);
       before = mEngine.NewVertex(end, before, nullptr, nullptr, VertexLabel::kPlain, c.x, c.y, c.alpha, on.curveT,
                                  start->inside, 0, on.curveIndex, -static_cast<int32_t>(start->contourNumber));
       inserted.push_back(before);
@@ -912,8 +913,9 @@ void SelfCrossingResolver::LoopSplit::ListRings() {
 }
 
 bool SelfCrossingResolver::LoopSplit::CancelRetracedEdges(ClipVertex*& loops) {
-  return mResolver.SplitRetracedIntoLoops(mRing, mPlaces, mNext, mPrevious, mRingOf, mContours,
-                                          [this](const RingEntry& c) { return ContactVertex(c); }, loops);
+  return mResolver.SplitRetracedIntoLoops(
+      mRing, mPlaces, mNext, mPrevious, mRingOf, mContours, [this](const RingEntry& c) { return ContactVertex(c); },
+      loops);
 }
 
 void SelfCrossingResolver::LoopSplit::JoinPassesAtPlaces() {
@@ -1204,20 +1206,21 @@ void SelfCrossingResolver::TouchingPlaceParting::ListVertices(ClipVertex* path) 
   mEndsOfChain.assign(chains, {nullptr, nullptr, nullptr});
 }
 
-[[gnu::always_inline]] inline ClipVertex* SelfCrossingResolver::TouchingPlaceParting::RepeatOf(const ClipVertex* first) const {
+[[gnu::always_inline]] inline ClipVertex* SelfCrossingResolver::TouchingPlaceParting::RepeatOf(
+    const ClipVertex* first) const {
   if (first == nullptr) return nullptr;
   const auto& entry = mRepeats.at(first->contourNumber);
   return entry.first == first ? entry.second : nullptr;
 }
 
-[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds SelfCrossingResolver::TouchingPlaceParting::EndsThrough(
-    const ClipVertex* v) const {
+[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds
+SelfCrossingResolver::TouchingPlaceParting::EndsThrough(const ClipVertex* v) const {
   const ContourRecord& record = mEngine.RecordOf(v);
   return {&record, record.firstVertex, RepeatOf(record.firstVertex)};
 }
 
-[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds SelfCrossingResolver::TouchingPlaceParting::EndsOf(
-    const Standing& standing) {
+[[gnu::always_inline]] inline SelfCrossingResolver::TouchingPlaceParting::ContourEnds
+SelfCrossingResolver::TouchingPlaceParting::EndsOf(const Standing& standing) {
   if (standing.chain == kOwnRecord) return EndsThrough(standing.vertex);
   ContourEnds& ends = mEndsOfChain[standing.chain];
   if (ends.record == nullptr) ends = EndsThrough(standing.vertex);
@@ -1236,7 +1239,8 @@ void SelfCrossingResolver::TouchingPlaceParting::FindMoves() {
 
 // The member at `at` of a place's members leaves it where no other's edges there enter
 // its contour's inside.
-[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::PartIfClear(const std::vector<size_t>& members, size_t at) {
+[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::PartIfClear(
+    const std::vector<size_t>& members, size_t at) {
   ClipVertex* const v = mVertices[at].vertex;
   const auto [recordOfV, first, repeat] = EndsOf(mVertices[at]);
   const ContourRecord& record = *recordOfV;
@@ -1245,8 +1249,7 @@ void SelfCrossingResolver::TouchingPlaceParting::FindMoves() {
   const ClipVertex* before = v->prev != nullptr ? v->prev : (last != v ? last->prev : nullptr);
   const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
   if (v->next == last) after = last;  // the edge into the repeat ends at the first place
-  if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y))
-    return;
+  if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y)) return;
   // The contour's inside near v: counter-clockwise from the leaving edge to the
   // arriving one when the contour turns counter-clockwise, else the other way.
   const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
@@ -1275,8 +1278,10 @@ void SelfCrossingResolver::TouchingPlaceParting::FindMoves() {
 // follow it and stay moved where the other operand crosses them, stray by no
 // more than a snap would (a drawing of one unit ten million units away would
 // lose a ten-thousandth of its size by the 2^-36 it once was).
-[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::ListSliver(const ClipVertex& v, const ClipVertex& from,
-                                                            const ClipVertex& to, int turn) {
+[[gnu::always_inline]] inline void SelfCrossingResolver::TouchingPlaceParting::ListSliver(const ClipVertex& v,
+                                                                                          const ClipVertex& from,
+                                                                                          const ClipVertex& to,
+                                                                                          int turn) {
   const double ux = from.x - v.x, uy = from.y - v.y, wx = to.x - v.x, wy = to.y - v.y;
   const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
   double dx = ux / lu + wx / lw, dy = uy / lu + wy / lw;

@@ -111,7 +111,8 @@ void OffsetRun::OffsetContour(ClipVertex* contour, OffsetJoin join) {
     if (r == nullptr) break;
     const Vec a1 = LeftNormal(r->x0, r->y0, m->x0, m->y0), a2 = LeftNormal(m->x0, m->y0, n->x0, n->y0);
     const Vec b1 = LeftNormal(r->x, r->y, m->x, m->y), b2 = LeftNormal(m->x, m->y, n->x, n->y);
-    const bool agrees = SameSign(d * (a1.x + a2.x), d * (b1.x + b2.x)) && SameSign(d * (a1.y + a2.y), d * (b1.y + b2.y));
+    const bool agrees =
+        SameSign(d * (a1.x + a2.x), d * (b1.x + b2.x)) && SameSign(d * (a1.y + a2.y), d * (b1.y + b2.y));
     if (!agrees) m->jointMark = 1;
   }
   last->jointMark = c->jointMark;

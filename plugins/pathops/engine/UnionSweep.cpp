@@ -39,7 +39,7 @@ struct Piece;
 using PieceOrder = OrderedTree<Piece>;
 struct Piece {
   Place leftPlace, rightPlace;
-  ClipVertex* left;   // the end with the smaller x (at equal x the smaller y)
+  ClipVertex* left;  // the end with the smaller x (at equal x the smaller y)
   ClipVertex* right;
   int32_t winding;
   uint32_t made;  // the piece's number in the order the contours were walked
@@ -62,7 +62,9 @@ struct OutlineEnd {
   int32_t curveIndex;
   uintptr_t vertex;  // which vertex it was: compared, and read only while the input lives
 
-  static OutlineEnd Of(const ClipVertex& v) { return {Place::Of(v), v.curveT, v.curveIndex, reinterpret_cast<uintptr_t>(&v)}; }
+  static OutlineEnd Of(const ClipVertex& v) {
+    return {Place::Of(v), v.curveT, v.curveIndex, reinterpret_cast<uintptr_t>(&v)};
+  }
 };
 
 // A piece of the outline, directed with the union on its left.
@@ -101,7 +103,8 @@ using union_sweep::OutlineEnd;
 
 // Whether the piece of `lower` lies strictly below p and that of `upper` strictly above
 // (either may be missing: the end of the status). (Inline: asked at nearly every place.)
-[[gnu::always_inline]] inline bool ClearlyBetween(const PieceOrder::Node* lower, const PieceOrder::Node* upper, const Place& p) {
+[[gnu::always_inline]] inline bool ClearlyBetween(const PieceOrder::Node* lower, const PieceOrder::Node* upper,
+                                                  const Place& p) {
   if (lower != nullptr && Orient2D(lower->segment->leftPlace, lower->segment->rightPlace, p) <= 0) return false;
   return upper == nullptr || Orient2D(upper->segment->leftPlace, upper->segment->rightPlace, p) < 0;
 }

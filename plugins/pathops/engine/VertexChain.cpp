@@ -159,15 +159,17 @@ void PathBooleanEngine::FreeVertex(ClipVertex* vertex) {
       ClipVertex* successor = vertex->next;
       record.firstVertex =
           successor != nullptr && successor != vertex && successor->contourNumber == vertex->contourNumber ? successor
-                                                                                                          : nullptr;
+                                                                                                           : nullptr;
     }
   }
   mVertexPool.Release(vertex);
 }
 
 void PathBooleanEngine::DeleteVertex(ClipVertex* vertex) {
-  if (vertex->prev != nullptr && vertex->prev != vertex) vertex->prev->next = vertex->next == vertex ? nullptr : vertex->next;
-  if (vertex->next != nullptr && vertex->next != vertex) vertex->next->prev = vertex->prev == vertex ? nullptr : vertex->prev;
+  if (vertex->prev != nullptr && vertex->prev != vertex)
+    vertex->prev->next = vertex->next == vertex ? nullptr : vertex->next;
+  if (vertex->next != nullptr && vertex->next != vertex)
+    vertex->next->prev = vertex->prev == vertex ? nullptr : vertex->prev;
   if (vertex->partner != nullptr) {
     vertex->partner->partner = nullptr;
     vertex->partner->label = VertexLabel::kPlain;
@@ -219,9 +221,7 @@ void PathBooleanEngine::FreePath(ClipVertex* path) {
   }
 }
 
-ClipVertex* PathBooleanEngine::ContourFirstVertex(const ClipVertex* vertex) {
-  return RecordOf(vertex).firstVertex;
-}
+ClipVertex* PathBooleanEngine::ContourFirstVertex(const ClipVertex* vertex) { return RecordOf(vertex).firstVertex; }
 
 void PathBooleanEngine::ReverseContour(ClipVertex* first) {
   // The vertices between the first and the last (the one that ends the chain or leads

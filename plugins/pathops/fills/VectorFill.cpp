@@ -15,23 +15,12 @@ namespace pathops::fills {
 std::string CreateVectorFill(const std::string& path, const NativePathOperation::PBMatVectorFillData& settings) {
   std::unique_ptr<BaseFill> fill;
   switch (settings.fill_type()) {
-    case NativePathOperation::LINES_VFT:
-      fill = std::make_unique<LineFill>(path, settings);
-      break;
-    case NativePathOperation::CONCENTRIC_VFT:
-      fill = std::make_unique<ConcentricFill>(path, settings);
-      break;
-    case NativePathOperation::PARTICLE_VFT:
-      fill = std::make_unique<ParticleFill>(path, settings);
-      break;
-    case NativePathOperation::PATTERN_VFT:
-      fill = std::make_unique<PatternFill>(path, settings);
-      break;
-    case NativePathOperation::WAVES_VFT:
-      fill = std::make_unique<WaveFill>(path, settings);
-      break;
-    default:
-      common_throw_error(kCommonStatusInvalidParameter, "VectorFill: Unknown or unimplemented fill type", "");
+    case NativePathOperation::LINES_VFT: fill = std::make_unique<LineFill>(path, settings); break;
+    case NativePathOperation::CONCENTRIC_VFT: fill = std::make_unique<ConcentricFill>(path, settings); break;
+    case NativePathOperation::PARTICLE_VFT: fill = std::make_unique<ParticleFill>(path, settings); break;
+    case NativePathOperation::PATTERN_VFT: fill = std::make_unique<PatternFill>(path, settings); break;
+    case NativePathOperation::WAVES_VFT: fill = std::make_unique<WaveFill>(path, settings); break;
+    default: common_throw_error(kCommonStatusInvalidParameter, "VectorFill: Unknown or unimplemented fill type", "");
   }
   return fill->GetFillPath();
 }

@@ -53,25 +53,16 @@ void Dispatch(PathOperation& operation, Envelope& envelope) {
       envelope.clear_request();
       break;
     }
-    case Envelope::kRequestPathEncrypt:
-      light_requests::Encrypt(operation.PathKey(), envelope);
-      break;
-    case Envelope::kRequestPathDecrypt:
-      light_requests::Decrypt(operation.PathKey(), envelope);
-      break;
+    case Envelope::kRequestPathEncrypt: light_requests::Encrypt(operation.PathKey(), envelope); break;
+    case Envelope::kRequestPathDecrypt: light_requests::Decrypt(operation.PathKey(), envelope); break;
     case Envelope::kRequestPathOperationParsePath:
       light_requests::ParsePath(operation.PathKey(), envelope);
       envelope.clear_request();
       break;
-    case Envelope::kRequestPathOperationGetPathPoints:
-      light_requests::PathPoints(envelope);
-      break;
-    case Envelope::kRequestPathOperationGetPathDirection:
-      light_requests::PathDirection(envelope);
-      break;
+    case Envelope::kRequestPathOperationGetPathPoints: light_requests::PathPoints(envelope); break;
+    case Envelope::kRequestPathOperationGetPathDirection: light_requests::PathDirection(envelope); break;
     // The other cases are carried by the schema but served by no handler.
-    default:
-      RefuseRequestCase();
+    default: RefuseRequestCase();
   }
 }
 
@@ -121,14 +112,12 @@ bool HandleRequest(Envelope& envelope, std::string& logName) {
 
 bool ReadMessage(const std::string& logName, Envelope& envelope) {
   switch (ProcessUtil::ReadProtoFrame(envelope)) {
-    case ProcessUtil::FrameRead::EndOfInput:
-      return false;
+    case ProcessUtil::FrameRead::EndOfInput: return false;
     case ProcessUtil::FrameRead::CutShort:
       // The host sent a request we could not read whole; ending quietly would tell it
       // the request succeeded.
       common_throw_error(kCommonStatusParsingRequest, "outMessage.ParseFromArray FAILED", "request frame cut short");
-    case ProcessUtil::FrameRead::Message:
-      break;
+    case ProcessUtil::FrameRead::Message: break;
   }
   envelope.set_processing_time(DateUtil::GetMSSinceLaunch());
   DumpEnvelope(logName, "REQUEST:\n", envelope);

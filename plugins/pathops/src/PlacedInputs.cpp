@@ -153,8 +153,8 @@ void FillGroupResult(const std::string& pathText, const std::string& infoTag, co
   FillGroupResult(std::string(pathText), min, max, infoTag, placed, pathKey, result);
 }
 
-void FillGroupResult(std::string pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
-                     const std::string& infoTag, const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
+void FillGroupResult(std::string pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max, const std::string& infoTag,
+                     const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
                      NativePathOperation::PathResult& result) {
   const bool hasPoints = min.x <= max.x;
 

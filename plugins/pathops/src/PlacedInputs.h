@@ -12,18 +12,18 @@
 #include "util/SVGParser.h"
 
 struct PlacedInput {
-  std::string rawText;            // plain SVG path data as sent, or decrypted
-  std::string infoText;           // info part of an encrypted input; empty for a plain one
-  bool arrivedEncrypted = false;  // its geometry must not reach debug output in plain text
-  _MATRIXDOUBLE matrix;           // from the transform; an absent one is all zeros
+  std::string rawText;                // plain SVG path data as sent, or decrypted
+  std::string infoText;               // info part of an encrypted input; empty for a plain one
+  bool arrivedEncrypted = false;      // its geometry must not reach debug output in plain text
+  _MATRIXDOUBLE matrix;               // from the transform; an absent one is all zeros
   std::vector<uint32_t> activeFlags;  // the contours' mask as sent
 };
 
 struct PlacedInputs {
   std::vector<PlacedInput> inputs;
   std::vector<std::vector<_SVGPathDataNode>> transformed;  // each input's active contours under its matrix
-  _POINTDOUBLE groupOffset;               // (minX, minY)
-  _SIZEDOUBLE groupScale;                 // transformed / raw size of the first input
+  _POINTDOUBLE groupOffset;                                // (minX, minY)
+  _SIZEDOUBLE groupScale;                                  // transformed / raw size of the first input
 
   // The texts of input i, made when asked for (a request needs one form or two, and
   // the debug document the rest): its transformed contours; the same moved by
@@ -57,6 +57,6 @@ void FillGroupResult(const std::string& pathText, const std::string& infoTag, co
                      const std::vector<uint8_t>& pathKey, NativePathOperation::PathResult& result);
 // The same with the extent measured by the caller: min and max of the path's points. The
 // text is taken rather than copied: an answer's text can run to megabytes.
-void FillGroupResult(std::string pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max,
-                     const std::string& infoTag, const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
+void FillGroupResult(std::string pathText, const _POINTDOUBLE& min, const _POINTDOUBLE& max, const std::string& infoTag,
+                     const PlacedInputs& placed, const std::vector<uint8_t>& pathKey,
                      NativePathOperation::PathResult& result);

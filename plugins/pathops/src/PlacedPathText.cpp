@@ -82,9 +82,7 @@ std::string NodesText(ForEachNode&& forEachNode, size_t nodeCount, double dx, do
         AppendPoint(out, control2, dx, dy, form);
         AppendPoint(out, end, dx, dy, form);
         break;
-      case 'Z':
-        out += "Z";
-        break;
+      case 'Z': out += "Z"; break;
       default:
         out += "L ";
         AppendPoint(out, end, dx, dy, form);
@@ -201,9 +199,7 @@ _POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& in
     AccumulateNodeBounds(
         PlainNodes(nodes),
         [&](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
-            const _POINTDOUBLE& end) {
-          return SVGPathUtil::CurveMayGoBelow(start, control1, control2, end, endsMin);
-        },
+            const _POINTDOUBLE& end) { return SVGPathUtil::CurveMayGoBelow(start, control1, control2, end, endsMin); },
         min, max);
   }
   return min;

@@ -22,10 +22,9 @@ std::string TraceBitmapText(const NativePathOperation::TraceImageData& data) {
   const int64_t pixelCount = (width > 0 && height > 0) ? width * height : 0;
   // Checked before the words: whatever the request carries, nothing larger is sized.
   if (pixelCount > pathops::trace::kMaxTracePixels) {
-    common_throw_error(kCommonStatusInvalidParameter,
-                       "TraceImage: the image is larger than " + std::to_string(pathops::trace::kMaxTracePixels) +
-                           " pixels",
-                       "");
+    common_throw_error(
+        kCommonStatusInvalidParameter,
+        "TraceImage: the image is larger than " + std::to_string(pathops::trace::kMaxTracePixels) + " pixels", "");
   }
   const int64_t wordsNeeded = (pixelCount + kPixelsPerWord - 1) / kPixelsPerWord;
   if (data.image_data_size() < wordsNeeded) {

@@ -173,7 +173,8 @@ TEST(WeldSliceRequest, CoincidentCurvedInputsAreAnsweredOrRefused) {
   // A circle of radius 10 in four cubics whose last end lies 2.4e-15 above its start.
   const std::string circle =
       "M 10 0 C 10 5.522847498307936 5.522847498307936 10 0 10 C -5.522847498307936 10 -10 5.522847498307936 -10 0 "
-      "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 Z";
+      "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 "
+      "Z";
   const struct {
     const char* name;
     std::string path;
@@ -236,8 +237,8 @@ TEST(WeldSliceRequest, InputsWithoutUsableNumbersAreRefused) {
       {"weld, nan in a control point", WeldRequest({Placed(kSquare, 1, 0, 0), Placed(controlNan, 1, 0, 0)}),
        "Weld: " + coordinates},
       {"weld of one input with nan", WeldRequest({Placed(withNan, 1, 0, 0)}), "Weld: " + coordinates},
-      {"weld, coordinate beyond 1e15", WeldRequest({Placed("M 0 0 L 2e15 0 L 0 10 Z", 1, 0, 0), Placed(kSquare, 1, 0, 0)}),
-       "Weld: " + coordinates},
+      {"weld, coordinate beyond 1e15",
+       WeldRequest({Placed("M 0 0 L 2e15 0 L 0 10 Z", 1, 0, 0), Placed(kSquare, 1, 0, 0)}), "Weld: " + coordinates},
       {"weld, placed beyond 5e14", WeldRequest({Placed(kSquare, 1e13, 0, 0), Placed(kSquare, 1, 0, 0)}),
        "Weld: " + coordinates},
       {"weld, nan scale in a transform", WeldRequest({transformed(kSquare, nan, 0), Placed(kSquare, 1, 0, 0)}),

@@ -18,20 +18,15 @@ using google::protobuf::EnumDescriptor;
 using google::protobuf::FieldDescriptor;
 using NativeModel::Bridge::PBCommonBridge;
 
-std::string Bytes(std::initializer_list<unsigned char> bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The type of a field as the schema spells it: a scalar name or the full name of
 // its message or enum type.
 std::string TypeOf(const FieldDescriptor& field) {
   switch (field.type()) {
-    case FieldDescriptor::TYPE_MESSAGE:
-      return field.message_type()->full_name();
-    case FieldDescriptor::TYPE_ENUM:
-      return field.enum_type()->full_name();
-    default:
-      return field.type_name();
+    case FieldDescriptor::TYPE_MESSAGE: return field.message_type()->full_name();
+    case FieldDescriptor::TYPE_ENUM: return field.enum_type()->full_name();
+    default: return field.type_name();
   }
 }
 
@@ -119,8 +114,8 @@ const FieldCase kFieldCases[] = {
     {"PBMatPathData", "sent_v3", 49, "int64", kSingular},
     {"PBMatPathData", "quadrant", 56, "int32", kSingular},
     {"PBMatCutExecutionPlan", "sorting_distances", 7, "NativeModel.Bridge.PBSortingDistances", kSingular},
-    {"PBBridgeSelectedTools", "blade_align_options", 24,
-     "NativeModel.Bridge.PBBridgeSelectedTools.PBBladeAlignOptions", kSingular},
+    {"PBBridgeSelectedTools", "blade_align_options", 24, "NativeModel.Bridge.PBBridgeSelectedTools.PBBladeAlignOptions",
+     kSingular},
     {"PBBridgeSelectedTools", "custom_bezier_tolerance", 28, "double", kSingular},
     {"PBToolInfo", "use_custom_offset", 9, "bool", kSingular},
     {"PBDrawVectors", "in_blade_angle", 7, "double", kSingular},
@@ -300,16 +295,15 @@ TEST(BridgeSchemaTest, NegativeEnumsTakeTenByteVarints) {
 
   NativeModel::Bridge::PBMaterialSelected material;
   material.set_mat_mode(NativeModel::Bridge::MAT_MODE_NORMAL_MAT_DRAFT);
-  EXPECT_EQ(material.SerializeAsString(),
-            Bytes({0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}));
+  EXPECT_EQ(material.SerializeAsString(), Bytes({0x30, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}));
 }
 
 // Numbers the schema leaves unused must survive a parse and a re-serialisation,
 // and an enum number without a name stays as it was sent.
 TEST(BridgeSchemaTest, UnknownNumbersAreCarriedThrough) {
   const std::string wire = Bytes({
-      0x30, 0xA0, 0x01,              // status (6) = 160, a number without a name
-      0xD0, 0x02, 0x07,              // field 42, varint 7
+      0x30, 0xA0, 0x01,                // status (6) = 160, a number without a name
+      0xD0, 0x02, 0x07,                // field 42, varint 7
       0xD2, 0x06, 0x03, 'a', 'b', 'c'  // field 106, bytes "abc"
   });
   PBCommonBridge envelope;
@@ -354,8 +348,7 @@ TEST(BridgeSchemaTest, BluetoothNameMapUsesItsEntryMessage) {
 
   PBCommonBridge envelope;
   (*envelope.mutable_bluetooth_name_to_machine_type())["BT-7"] = NativeModel::BRELLOC_MT;
-  EXPECT_EQ(envelope.SerializeAsString(),
-            Bytes({0xA2, 0x07, 0x08, 0x0A, 0x04, 'B', 'T', '-', '7', 0x10, 0x0E}));
+  EXPECT_EQ(envelope.SerializeAsString(), Bytes({0xA2, 0x07, 0x08, 0x0A, 0x04, 'B', 'T', '-', '7', 0x10, 0x0E}));
 }
 
 }  // namespace

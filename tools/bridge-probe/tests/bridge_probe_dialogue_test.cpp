@@ -29,7 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 // The USB product ids under which the test serial port offers a machine type.
 testkit::ProgramResult HoldDialogueOnPort(const std::string& name, const std::string& devicePath,
                                           const std::string& productId = "11") {
@@ -51,8 +50,8 @@ testkit::ProgramResult HoldDialogue(const std::string& name, const fake_machine:
 
 TEST(BridgeProbeDialogues, OpenDeviceDialoguesHold) {
   if (!BuiltInDeviceClass(NativeModel::ULMAR_MT).make) GTEST_SKIP() << "no device class for machine type 7";
-  for (const char* name : {"open-device.dialogue", "open-device-host-closes.dialogue",
-                           "open-device-read-values.dialogue"}) {
+  for (const char* name :
+       {"open-device.dialogue", "open-device-host-closes.dialogue", "open-device-read-values.dialogue"}) {
     SCOPED_TRACE(name);
     fake_machine::FakeMachine machine;
     const testkit::ProgramResult result = HoldDialogue(name, machine);
@@ -87,13 +86,14 @@ testkit::ProgramResult HoldMachinelessDialogue(const std::string& name) {
 
 TEST(BridgeProbeDialogues, MachinelessDialoguesHold) {
   if (!BuiltInDeviceClass(NativeModel::ORVIDA_MT).make) GTEST_SKIP() << "no device class for machine type 11";
-  for (const char* name : {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue",
-                           // clang-format off
+  for (const char* name :
+       {"clean-unit-device.dialogue", "discover-pair-without-bluetooth.dialogue",
+        // clang-format off
                            "enumerate-unit-devices.dialogue", "open-unit-device.dialogue",
                            "firmware-update-unit-device.dialogue", "firmware-update-unit-heat-press.dialogue",
                            "clean-tams-unit.dialogue", "unit-devices-host-closes.dialogue",
-                           // clang-format on
-                           "mat-cut-unit-device.dialogue", "mat-cut-lirret-unit.dialogue"}) {
+        // clang-format on
+        "mat-cut-unit-device.dialogue", "mat-cut-lirret-unit.dialogue"}) {
     SCOPED_TRACE(name);
     const testkit::ProgramResult result = HoldMachinelessDialogue(name);
     EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;

@@ -172,11 +172,12 @@ TEST_F(PressureCalibrationDialogues, CutSquaresWithoutAUsableRatioChangeNothing)
     const char* nominal;
   };
   // No nominal counts, no chosen counts, a negative ratio, and 16000 times 5.
-  for (const Answer& answer : {Answer{"1100", "0"}, Answer{"0", "1000"}, Answer{"-1100", "1000"},
-                               Answer{"5000", "1000"}}) {
+  for (const Answer& answer :
+       {Answer{"1100", "0"}, Answer{"0", "1000"}, Answer{"-1100", "1000"}, Answer{"5000", "1000"}}) {
     SCOPED_TRACE(std::string(answer.selected) + "/" + answer.nominal);
     machine.Model().InsertMat();
-    ExpectHeld(Hold("cut-squares-pressure-refused.dialogue", {{"SELECTED", answer.selected}, {"DEFAULT", answer.nominal}}));
+    ExpectHeld(
+        Hold("cut-squares-pressure-refused.dialogue", {{"SELECTED", answer.selected}, {"DEFAULT", answer.nominal}}));
     EXPECT_TRUE(WritesTo(1).empty());
     ExpectNothingCommitted();
   }

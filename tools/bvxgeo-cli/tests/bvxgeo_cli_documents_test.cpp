@@ -34,17 +34,15 @@ TEST(BvxGeoCliDocuments, ComposesPathsOnTheDefaultMat) {
   EXPECT_EQ(lines[2], "    <g transform=\"matrix(1.0 0.0 0.0 1.0 0.0 0.0)\">");
   EXPECT_EQ(lines[3], "        <g transform=\"matrix(1.0 0.0 0.0 1.0 36.0 72.0)\">");
 
-  const testkit::ProgramResult tooLarge =
-      runCli({"composition-layout", "--", "M 0 0 L 2000 0 L 2000 2000 Z"});
+  const testkit::ProgramResult tooLarge = runCli({"composition-layout", "--", "M 0 0 L 2000 0 L 2000 2000 Z"});
   EXPECT_EQ(tooLarge.exitStatus, 1);
   EXPECT_EQ(tooLarge.out, "");
   EXPECT_EQ(tooLarge.err, "Error: couldNotPlace\n");
 }
 
 TEST(BvxGeoCliDocuments, LaysPathsOutInRows) {
-  const testkit::ProgramResult result =
-      runCli({"layout-paths", "-v", "M 0 0 L 100 0 L 100 100 L 0 100 Z", "rows",
-              "M 0 0 L 30 0 L 30 20 L 0 20 Z", "M 0 0 L 30 0 L 30 10 L 0 10 Z"});
+  const testkit::ProgramResult result = runCli({"layout-paths", "-v", "M 0 0 L 100 0 L 100 100 L 0 100 Z", "rows",
+                                                "M 0 0 L 30 0 L 30 20 L 0 20 Z", "M 0 0 L 30 0 L 30 10 L 0 10 Z"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out,
             "M 0.0,0.0 L 30.0,0.0 L 30.0,20.0 L 0.0,20.0 L 0.0,0.0 Z\n"
@@ -60,16 +58,19 @@ TEST(BvxGeoCliDocuments, ValidatesInAReadOnlyFolderLeavingNoFile) {
   const std::filesystem::path temporary = folder / "tmp";
   std::filesystem::create_directory(workingDirectory);
   std::filesystem::create_directory(temporary);
-  std::filesystem::permissions(workingDirectory, std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(workingDirectory,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 
   // Through a shell that changes into the folder first; temporary files would go to TMPDIR.
   auto validateThere = [&](const std::string& document) {
     testkit::ProgramRun run;
     run.path = "/bin/sh";
-    run.arguments = {"-c", "cd \"$1\" && exec \"$2\" svg-validate -- \"$3\"", "sh",
+    run.arguments = {"-c",
+                     "cd \"$1\" && exec \"$2\" svg-validate -- \"$3\"",
+                     "sh",
                      workingDirectory.string(),
-                     std::filesystem::absolute(testkit::ProgramPath("bvxgeo-cli")).string(), document};
+                     std::filesystem::absolute(testkit::ProgramPath("bvxgeo-cli")).string(),
+                     document};
     run.environment = {{"TMPDIR", temporary.string()}};
     return testkit::RunProgram(run);
   };

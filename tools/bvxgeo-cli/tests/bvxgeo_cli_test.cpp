@@ -62,12 +62,10 @@ TEST(BvxGeoCli, ReportsFailuresOnStandardErrorWithTheirStatus) {
 
   // Two combs laid across each other cross 4 million times: beyond the kernel's work limit.
   const testkit::CombPathData combs = testkit::CrossingCombs(1000);
-  const testkit::ProgramResult tooMuchWork =
-      runCli({"path-weld", "--", combs.upright, combs.across});
+  const testkit::ProgramResult tooMuchWork = runCli({"path-weld", "--", combs.upright, combs.across});
   EXPECT_EQ(tooMuchWork.exitStatus, 1);
   EXPECT_EQ(tooMuchWork.out, "");
-  EXPECT_TRUE(tooMuchWork.err.starts_with(
-      "Error: the path operation exceeds the geometry kernel's work limit"))
+  EXPECT_TRUE(tooMuchWork.err.starts_with("Error: the path operation exceeds the geometry kernel's work limit"))
       << tooMuchWork.err;
 
   // A result that overflows is refused, never printed as "inf" path data.
@@ -93,8 +91,7 @@ TEST(BvxGeoCli, PrintsEveryMeetingOfTwoClosedContours) {
     std::string meetings;
   };
   const Case cases[] = {
-      {"M0,0 L10,0 L10,10 L0,10 Z", "M5,10 L5,20 L-10,5 L10,-5 Z",
-       "0.0,0.0\n8.333333333333334,0.0\n5.0,10.0\n"},
+      {"M0,0 L10,0 L10,10 L0,10 Z", "M5,10 L5,20 L-10,5 L10,-5 Z", "0.0,0.0\n8.333333333333334,0.0\n5.0,10.0\n"},
       {"M0,0 L5,-5 L10,0 L5,-2 Z", "M10,0 L5,5 L0,0 L5,2 Z", "0.0,0.0\n10.0,0.0\n"},
   };
   for (const Case& c : cases) {
@@ -110,8 +107,7 @@ TEST(BvxGeoCli, PrintsEveryMeetingOfTwoClosedContours) {
 TEST(BvxGeoCli, RefusesNonFiniteOperandsAndAnswersHugeOnes) {
   const std::string unit = "M0,0 L1,0 L1,1 L0,1 Z";
   for (const std::string& command : {"path-union", "path-intersection", "path-difference"}) {
-    const testkit::ProgramResult refused =
-        runCli({command, "--", unit, "M 0 0 L 1e999 0 L 1 1 Z"});
+    const testkit::ProgramResult refused = runCli({command, "--", unit, "M 0 0 L 1e999 0 L 1 1 Z"});
     EXPECT_EQ(refused.exitStatus, 1) << command;
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "Error: path operand 2 has a coordinate that is not a finite number\n");
@@ -129,8 +125,7 @@ TEST(BvxGeoCli, RefusesNonFiniteOperandsAndAnswersHugeOnes) {
 // counter-clockwise), difference prints an empty line.
 TEST(BvxGeoCli, CombinesACurvedShapeWithItselfIntoTheShape) {
   const std::string lens = "M 0 0 C 5 -3 10 -3 15 0.001 C 10 3 5 3 0 0 Z";
-  const std::string normalized =
-      "M 0.0,0.0 C 5.0,3.0 10.0,3.0 15.0,0.001 C 10.0,-3.0 5.0,-3.0 0.0,0.0 Z\n";
+  const std::string normalized = "M 0.0,0.0 C 5.0,3.0 10.0,3.0 15.0,0.001 C 10.0,-3.0 5.0,-3.0 0.0,0.0 Z\n";
   for (const std::string& command : {"path-union", "path-weld", "path-intersection"}) {
     const testkit::ProgramResult result = runCli({command, "--", lens, lens});
     EXPECT_EQ(result.exitStatus, 0) << command;
@@ -140,9 +135,8 @@ TEST(BvxGeoCli, CombinesACurvedShapeWithItselfIntoTheShape) {
   EXPECT_EQ(runCli({"path-difference", "--", lens, lens}).out, "\n");
   const testkit::ProgramResult withTriangle =
       runCli({"path-union", "--", lens, lens + " M 100 100 L 110 100 L 105 108 Z"});
-  EXPECT_EQ(withTriangle.out,
-            normalized.substr(0, normalized.size() - 1) +
-                " M 100.0,100.0 L 105.0,108.0 L 110.0,100.0 L 100.0,100.0 Z\n");
+  EXPECT_EQ(withTriangle.out, normalized.substr(0, normalized.size() - 1) +
+                                  " M 100.0,100.0 L 105.0,108.0 L 110.0,100.0 L 100.0,100.0 Z\n");
 }
 
 // Growing a small square ten million units out by a millionth, finer than the offset
@@ -160,7 +154,7 @@ TEST(BvxGeoCli, RefusesAnOffsetFinerThanTheCoordinatesResolve) {
   const testkit::ProgramResult grown = runCli({"path-offset", "--", "1e-5", "miter", square});
   EXPECT_EQ(grown.exitStatus, 0);
   for (const std::string& corner : {"9999999.99999,9999999.99999", "10000000.10001,10000000.10001",
-                                     "9999999.99999,10000000.10001", "10000000.10001,9999999.99999"}) {
+                                    "9999999.99999,10000000.10001", "10000000.10001,9999999.99999"}) {
     EXPECT_NE(grown.out.find(corner), std::string::npos) << corner << " in " << grown.out;
   }
 }

@@ -57,7 +57,8 @@ std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<
   switch (opcode) {
     case 0x12:
       if (mIdentity.longFirmwareForm) {
-        for (int shift = 0; shift < 32; shift += 8) reply.push_back(static_cast<uint8_t>(mIdentity.hardwareWord >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+          reply.push_back(static_cast<uint8_t>(mIdentity.hardwareWord >> shift));
         Put16(reply, static_cast<uint16_t>(mIdentity.firmwareHi));
         Put16(reply, static_cast<uint16_t>(mIdentity.firmwareLo));
       } else {
@@ -66,17 +67,11 @@ std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<
         Put16(reply, static_cast<uint16_t>(mIdentity.firmwareHi));
       }
       return reply;
-    case 0x60:
-      return StatusReply();
-    case 0x73:
-      return std::vector<uint8_t>{0x73, mLights, mButtons, 0x00, 0x00, mDial};
-    case 0x71:
-      mButtons = static_cast<uint8_t>(mButtons & ~At(request, 1));
-      break;
+    case 0x60: return StatusReply();
+    case 0x73: return std::vector<uint8_t>{0x73, mLights, mButtons, 0x00, 0x00, mDial};
+    case 0x71: mButtons = static_cast<uint8_t>(mButtons & ~At(request, 1)); break;
     case 0x72:
-    case 0x78:
-      SetLights(At(request, 1), At(request, 2));
-      break;
+    case 0x78: SetLights(At(request, 1), At(request, 2)); break;
     case 0x85:
       switch (At(request, 1)) {
         case 1: mButtons |= ButtonBit(PanelButton::kLoad); break;
@@ -108,9 +103,7 @@ std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<
       mStore[index] = BigEndian32At(request, 3);
       break;
     }
-    case 0xA3:
-      mCommitted = mStore;
-      break;
+    case 0xA3: mCommitted = mStore; break;
     case 0x77:
       reply = {0x77, 0x00, 0x00};
       Put16(reply, mCommandCount);
@@ -129,14 +122,10 @@ std::optional<std::vector<uint8_t>> BaseProtocolModel::Answer(const std::vector<
       for (const uint16_t value : mZValues) Put16(reply, value);
       return reply;
     case 0x42:
-    case 0x43:
-      ++mCutCommandCount;
-      return mDrawing.Answer(request, DrawingConditions{mPaused, mMatLoaded, mErrorWord});
+    case 0x43: ++mCutCommandCount; return mDrawing.Answer(request, DrawingConditions{mPaused, mMatLoaded, mErrorWord});
     case 0x62:
-    case 0x63:
-      return std::nullopt;
-    default:
-      break;
+    case 0x63: return std::nullopt;
+    default: break;
   }
   return std::vector<uint8_t>{0x00, opcode, 0x00, 0x00, 0x10};
 }

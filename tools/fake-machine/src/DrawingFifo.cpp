@@ -26,8 +26,8 @@ std::vector<DrawnVector> VectorsOf(const std::vector<uint8_t>& request) {
   std::vector<DrawnVector> vectors;
   if (request.empty()) return vectors;
   if (request[0] == kSingleVector) {
-    vectors.push_back({static_cast<int>(LittleEndian32(request, 1)), LittleEndianFloat(request, 5),
-                       LittleEndianFloat(request, 9)});
+    vectors.push_back(
+        {static_cast<int>(LittleEndian32(request, 1)), LittleEndianFloat(request, 5), LittleEndianFloat(request, 9)});
     return vectors;
   }
   for (size_t at = 1; at + kBytesPerPackedVector <= request.size(); at += kBytesPerPackedVector) {
@@ -45,8 +45,8 @@ std::vector<uint8_t> DrawingFifo::Answer(const std::vector<uint8_t>& request, co
   if (!mScripted.empty()) {
     const ScriptedDrawAnswer answer = mScripted.front();
     mScripted.pop_front();
-    const uint8_t status1 = static_cast<uint8_t>((answer.pausePressed ? kPauseBit : 0) |
-                                                 (answer.matButtonPressed ? kMatButtonBit : 0));
+    const uint8_t status1 =
+        static_cast<uint8_t>((answer.pausePressed ? kPauseBit : 0) | (answer.matButtonPressed ? kMatButtonBit : 0));
     return Refusal(opcode, status1, answer.errorCode);
   }
   if (conditions.paused) return Refusal(opcode, kPauseBit, kDroppedCode);

@@ -19,8 +19,8 @@ constexpr float kMoveWidth = 0.005f;
 // A number in the C locale, to a thousandth, without trailing zeros.
 std::string Number(float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof(text), static_cast<double>(value),
-                                    std::chars_format::fixed, kDecimals);
+  const auto result =
+      std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::fixed, kDecimals);
   std::string number(text, result.ptr);
   while (number.back() == '0') number.pop_back();
   if (number.back() == '.') number.pop_back();
@@ -69,9 +69,8 @@ std::string DrawingSummary(const std::vector<DrawnVector>& drawn) {
   std::string summary = "drew " + std::to_string(extent.vectors) + " vectors (" + std::to_string(extent.moves) +
                         " moves, " + std::to_string(extent.cuts) + " cuts)";
   if (extent.empty) return summary + ": nothing cut";
-  return summary + " from x " + Number(extent.minX) + " y " + Number(extent.minY) + " to x " +
-         Number(extent.maxX) + " y " + Number(extent.maxY) + " in: " + Number(extent.Width()) + " x " +
-         Number(extent.Height()) + " in";
+  return summary + " from x " + Number(extent.minX) + " y " + Number(extent.minY) + " to x " + Number(extent.maxX) +
+         " y " + Number(extent.maxY) + " in: " + Number(extent.Width()) + " x " + Number(extent.Height()) + " in";
 }
 
 std::string DrawingSvg(const std::vector<DrawnVector>& drawn) {
@@ -103,12 +102,11 @@ std::string DrawingSvg(const std::vector<DrawnVector>& drawn) {
   if (!moves.empty()) moves.pop_back();
 
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "in\" height=\"" +
-         Number(height) + "in\" viewBox=\"" + Number(left) + " " + Number(top) + " " + Number(width) + " " +
-         Number(height) + "\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "in\" height=\"" + Number(height) +
+         "in\" viewBox=\"" + Number(left) + " " + Number(top) + " " + Number(width) + " " + Number(height) + "\">\n";
   svg += "  <title>" + DrawingSummary(drawn) + "</title>\n";
-  svg += "  <rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" + Number(width) +
-         "\" height=\"" + Number(height) + "\" fill=\"white\"/>\n";
+  svg += "  <rect x=\"" + Number(left) + "\" y=\"" + Number(top) + "\" width=\"" + Number(width) + "\" height=\"" +
+         Number(height) + "\" fill=\"white\"/>\n";
   if (!moves.empty()) {
     svg += "  <path d=\"" + moves + "\" fill=\"none\" stroke=\"#999999\" stroke-width=\"" + Number(kMoveWidth) +
            "\" stroke-dasharray=\"0.03 0.03\"/>\n";

@@ -22,7 +22,8 @@ std::vector<uint8_t> LengthHeader(size_t payloadLength, int headerBytes) {
 
 std::vector<uint8_t> EncipherBlocks(const std::array<uint8_t, 32>& key, const std::vector<uint8_t>& plain) {
   int length = 0;
-  unsigned char* cipher = EncryptionUtil::EcbEncryption(key.data(), plain.data(), static_cast<int>(plain.size()), length);
+  unsigned char* cipher =
+      EncryptionUtil::EcbEncryption(key.data(), plain.data(), static_cast<int>(plain.size()), length);
   if (cipher == nullptr) return {};
   std::vector<uint8_t> out(cipher, cipher + length);
   std::free(cipher);

@@ -41,7 +41,9 @@ std::optional<Span> Clip(const MarkPoint& a, const MarkPoint& b, double x0, doub
 }  // namespace
 
 PrintedMark::PrintedMark(PrintedMarkShape shape, PrintedMarkPlacement placement)
-    : mShape(shape), mPlacement(placement), mCos(std::cos(placement.degrees * kRadiansPerDegree)),
+    : mShape(shape),
+      mPlacement(placement),
+      mCos(std::cos(placement.degrees * kRadiansPerDegree)),
       mSin(std::sin(placement.degrees * kRadiansPerDegree)) {}
 
 MarkPoint PrintedMark::Place(double u, double v) const {

@@ -83,12 +83,8 @@ std::optional<std::vector<uint8_t>> TamselModel::Answer(const std::vector<uint8_
     case 0x2D:
       for (size_t i = 0; i < mBorder.size(); ++i) mBorder[i] = FloatOfBits(BigEndian32At(request, 2 + 4 * i));
       break;
-    case 0x2C:
-      reply = {static_cast<uint8_t>(mRefuseRequiredStates ? 1 : 0)};
-      break;
-    case 0xF0:
-      mHomedAxes.push_back(At(request, 1));
-      break;
+    case 0x2C: reply = {static_cast<uint8_t>(mRefuseRequiredStates ? 1 : 0)}; break;
+    case 0xF0: mHomedAxes.push_back(At(request, 1)); break;
     case 0x45:
       ++mBlocks;
       for (size_t at = 1; at + kRecordLength <= request.size(); at += kRecordLength) {
@@ -104,15 +100,12 @@ std::optional<std::vector<uint8_t>> TamselModel::Answer(const std::vector<uint8_
         mRecords.push_back({type, x, y});
       }
       break;
-    case 0x46:
-      mRun = true;
-      break;
+    case 0x46: mRun = true; break;
     case 0x47:
       reply.push_back(static_cast<uint8_t>(mRun ? 1 : 0));
       Put32(reply, static_cast<uint32_t>(mRecords.size()));
       break;
-    default:
-      break;
+    default: break;
   }
   return reply;
 }

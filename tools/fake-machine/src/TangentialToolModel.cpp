@@ -59,21 +59,13 @@ std::optional<std::vector<uint8_t>> TangentialToolModel::Answer(const std::vecto
   std::lock_guard<std::mutex> lock(mMutex);
   std::vector<uint8_t> reply{opcode};
   switch (opcode) {
-    case 0x73:
-      reply.insert(reply.end(), {lights, 0x00, buttons, mHead, 0x00});
-      break;
+    case 0x73: reply.insert(reply.end(), {lights, 0x00, buttons, mHead, 0x00}); break;
     case 0xA4:
       for (int shift = 0; shift < 32; shift += 8) reply.push_back(static_cast<uint8_t>(mValueCount >> shift));
       break;
-    case 0x0B:
-      reply.push_back(mSeverity);
-      break;
-    case 0xEA:
-      reply.insert(reply.end(), mToolReply.begin(), mToolReply.end());
-      break;
-    case 0xF1:
-      mThetaDegrees += FloatOfBits(BigEndian32At(request, kThetaOffset)) * kDegreesPerRadian;
-      break;
+    case 0x0B: reply.push_back(mSeverity); break;
+    case 0xEA: reply.insert(reply.end(), mToolReply.begin(), mToolReply.end()); break;
+    case 0xF1: mThetaDegrees += FloatOfBits(BigEndian32At(request, kThetaOffset)) * kDegreesPerRadian; break;
     case 0xF0:
       mHomeModes.push_back(At(request, 1));
       mThetaDegrees = 0.0;
@@ -85,9 +77,7 @@ std::optional<std::vector<uint8_t>> TangentialToolModel::Answer(const std::vecto
         PutFloat(reply, y);
       }
       break;
-    case 0xE7:
-      PutFloat(reply, mBacklash);
-      break;
+    case 0xE7: PutFloat(reply, mBacklash); break;
     case 0xBB:
       for (const float value : {0.0f, 0.0f, static_cast<float>(mThetaDegrees / kDegreesPerRadian), 0.0f}) {
         PutFloat(reply, value);
@@ -98,18 +88,10 @@ std::optional<std::vector<uint8_t>> TangentialToolModel::Answer(const std::vecto
       reply.push_back('h');
       reply.resize(62, 0x00);
       break;
-    case 0x68:
-      reply = {0x01, 0x68, 0x00, 0x00, 0x00};
-      break;
-    case 0x3F:
-      mTangentialMode = At(request, 1) != 0;
-      break;
-    case 0x79:
-      mAnimations.push_back(At(request, 1));
-      break;
-    case 0xED:
-      mSensorSwitches.push_back(At(request, 1));
-      break;
+    case 0x68: reply = {0x01, 0x68, 0x00, 0x00, 0x00}; break;
+    case 0x3F: mTangentialMode = At(request, 1) != 0; break;
+    case 0x79: mAnimations.push_back(At(request, 1)); break;
+    case 0xED: mSensorSwitches.push_back(At(request, 1)); break;
     case 0xE1:
       // Front left, front right and rear: material under the front sensors.
       for (const auto& [state, value] : {std::pair<uint8_t, uint32_t>{1, 812}, {1, 790}, {0, 12}}) {
@@ -117,11 +99,8 @@ std::optional<std::vector<uint8_t>> TangentialToolModel::Answer(const std::vecto
         Put32(reply, value);
       }
       break;
-    case 0xEE:
-      reply = mFeed.Answer(request);
-      break;
-    default:
-      break;
+    case 0xEE: reply = mFeed.Answer(request); break;
+    default: break;
   }
   return reply;
 }

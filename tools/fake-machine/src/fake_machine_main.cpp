@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "fake_machine/DrawingPicture.h"
 #include "fake_machine/FakeMachine.h"

@@ -33,9 +33,19 @@ TEST(DrawingPicture, TheExtentCoversBothEndsOfEveryCutAndNoMove) {
       // The move to the start of a cut is where the cut begins; the last move home is
       // outside the strokes.
       {"a square and the way home",
-       {{kMove, 0.5f, 0.5f}, {kLine, 1.5f, 0.5f}, {kLine, 1.5f, 1.5f}, {kLine, 0.5f, 1.5f},
-        {kLine, 0.5f, 0.5f}, {kMove, 0, 0}},
-       2, 4, false, 0.5f, 0.5f, 1.5f, 1.5f},
+       {{kMove, 0.5f, 0.5f},
+        {kLine, 1.5f, 0.5f},
+        {kLine, 1.5f, 1.5f},
+        {kLine, 0.5f, 1.5f},
+        {kLine, 0.5f, 0.5f},
+        {kMove, 0, 0}},
+       2,
+       4,
+       false,
+       0.5f,
+       0.5f,
+       1.5f,
+       1.5f},
       // Every kind but the move cuts, and points left of or above the corner count.
       {"curves and negative points", {{kMove, -0.25f, 2}, {kCurve, 1, -0.5f}}, 1, 1, false, -0.25f, -0.5f, 1, 2},
   };
@@ -63,8 +73,7 @@ TEST(DrawingPicture, TheSummaryGivesTheExtentToAThousandth) {
 }
 
 TEST(DrawingPicture, ThePictureDrawsCutsAndMovesApartWithTheMatCornerInView) {
-  const std::vector<DrawnVector> drawn{{kMove, 1, 1}, {kLine, 2, 1}, {kLine, 2, 2}, {kMove, 3, 3},
-                                       {kLine, 3, 4}};
+  const std::vector<DrawnVector> drawn{{kMove, 1, 1}, {kLine, 2, 1}, {kLine, 2, 2}, {kMove, 3, 3}, {kLine, 3, 4}};
   const std::string svg = fake_machine::DrawingSvg(drawn);
   // The corner (0, 0) and the strokes, a quarter inch of room round them.
   EXPECT_NE(svg.find("viewBox=\"-0.25 -0.25 3.5 4.5\""), std::string::npos) << svg;

@@ -26,9 +26,8 @@ testkit::ProgramResult dump(std::vector<std::string> arguments, std::string inpu
 TEST(SVGParseDumpTest, PrintsTheTreeOfStandardInput) {
   const auto result = dump({"-"}, "<SVG><Rect width=\"1\" height=\"1\"/></SVG>");
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.out,
-            "<svg" + namespaces +
-                ">\n    <path d=\"M 0.0,0.0 L 1.0,0.0 L 1.0,1.0 L 0.0,1.0 L 0.0,0.0 Z\" />\n</svg>\n");
+  EXPECT_EQ(result.out, "<svg" + namespaces +
+                            ">\n    <path d=\"M 0.0,0.0 L 1.0,0.0 L 1.0,1.0 L 0.0,1.0 L 0.0,0.0 Z\" />\n</svg>\n");
   EXPECT_EQ(result.err, "");
 }
 

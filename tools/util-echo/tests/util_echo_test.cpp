@@ -20,7 +20,8 @@ ProgramRun Echo(std::vector<std::string> arguments, std::string input = {}) {
 }
 
 TEST(UtilEcho, VersionSwitchAnywhereAnswersSevenBytes) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{"--version"}, {"-v"}, {"x", "--version"}, {"-x", "-v", "y"}}) {
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"--version"}, {"-v"}, {"x", "--version"}, {"-x", "-v", "y"}}) {
     const auto result = RunProgram(Echo(arguments, Frame("ignored")));
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, std::string("v3.0.0\0", 7)) << arguments.back();

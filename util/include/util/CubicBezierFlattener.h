@@ -43,11 +43,11 @@ class CubicBezierFlattener {
   // Appends the interior points of the cubic from (x1, y1) through the control
   // points (x2, y2) and (x3, y3) to (x4, y4), in curve order. Callers pass level 0.
   // A segment with a coordinate that is not finite adds nothing.
-  void RecursiveSubdivide(int level, bool lengthStop, double x1, double y1, double x2, double y2, double x3,
-                          double y3, double x4, double y4);
+  void RecursiveSubdivide(int level, bool lengthStop, double x1, double y1, double x2, double y2, double x3, double y3,
+                          double x4, double y4);
 
-  int32_t recursionLimit;           // deepest level that is still processed
-  double distanceToleranceSquare;   // flatness limit, compared with squared distances
-  double angleTolerance;            // no operation changes it
+  int32_t recursionLimit;            // deepest level that is still processed
+  double distanceToleranceSquare;    // flatness limit, compared with squared distances
+  double angleTolerance;             // no operation changes it
   std::vector<_POINTDOUBLE> points;  // the output list
 };

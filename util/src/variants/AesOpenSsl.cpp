@@ -52,8 +52,7 @@ int PaddedLength(int length) { return (length + kBlockLength - 1) / kBlockLength
 // library's own is switched off.
 bool RunAes256(const EVP_CIPHER* mode, bool encrypt, const unsigned char* key, const unsigned char* iv,
                const unsigned char* in, unsigned char* out, int length) {
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                          EVP_CIPHER_CTX_free);
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   if (!context) return false;
   if (EVP_CipherInit_ex(context.get(), mode, nullptr, key, iv, encrypt ? 1 : 0) != 1) return false;
   EVP_CIPHER_CTX_set_padding(context.get(), 0);

@@ -29,8 +29,8 @@ enum class Direction { Encrypt, Decrypt };
 
 // Zero-pads `data` to the cipher's block length and runs CBC over it. Null when no
 // AES cipher is available or the library fails; throws a C string when memory runs out.
-unsigned char* RunCbc(Direction direction, const unsigned char* key, const unsigned char* iv,
-                      const unsigned char* data, int length, int& paddedLength) {
+unsigned char* RunCbc(Direction direction, const unsigned char* key, const unsigned char* iv, const unsigned char* data,
+                      int length, int& paddedLength) {
   // A crash on a null pointer or a negative length helps nobody: refuse quietly.
   if (key == nullptr || iv == nullptr || length < 0 || (data == nullptr && length > 0)) return nullptr;
   const int cipher = AesCipherIndex();

@@ -120,8 +120,7 @@ void SVGPathUtil::WriteSVGPath(const std::string& pathData, const _MATRIXDOUBLE&
 }
 
 void SVGPathUtil::WriteSVGPattern(const std::string& imageData, double width, double height,
-                                  const _MATRIXDOUBLE& patternTransform, const std::string& id,
-                                  std::string& element) {
+                                  const _MATRIXDOUBLE& patternTransform, const std::string& id, std::string& element) {
   const std::string patternIndent(9, ' ');
   const std::string imageIndent(7, ' ');
   element = "<pattern " + Attribute("patternUnits", "userSpaceOnUse") + "\n";
@@ -166,9 +165,8 @@ std::string SVGPathUtil::WriteContoursSVG(const std::vector<std::string>& contou
   }
 
   std::string document = kXmlDeclarationLine;
-  document += DebugSvgStartTag(
-      Number(frame.origin.x), Number(frame.origin.y),
-      NumberList({frame.origin.x, frame.origin.y, frame.size.width, frame.size.height}, " "));
+  document += DebugSvgStartTag(Number(frame.origin.x), Number(frame.origin.y),
+                               NumberList({frame.origin.x, frame.origin.y, frame.size.width, frame.size.height}, " "));
   for (size_t i = 0; i < contourPaths.size(); ++i) {
     document += "\t<path " + Attribute("fill", "none") + " " + Attribute("stroke-width", "0.4") + " " +
                 Attribute("stroke-linecap", "round") + " " +

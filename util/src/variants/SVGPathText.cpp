@@ -35,10 +35,8 @@ bool IsCommandLetter(char c) {
     case 'M':
     case 'S':
     case 'V':
-    case 'Z':
-      return true;
-    default:
-      return false;
+    case 'Z': return true;
+    default: return false;
   }
 }
 bool IsNumberStart(char c) { return c == '-' || c == '.' || (c >= '0' && c <= '9'); }
@@ -103,9 +101,7 @@ void ForEachAbsoluteCommand(const std::string& path, Visit&& visit) {
     AbsoluteCommand command{relative ? code + 1 : code, origin, kNoPoint, kNoPoint, origin};
     switch (command.code) {
       case kMoveTo:
-      case kLineTo:
-        command.end = readPoint();
-        break;
+      case kLineTo: command.end = readPoint(); break;
       case kHorizontalLineTo: {
         const double x = tokenizer.ReadNumber();
         command.end = _POINTDOUBLE{relative ? origin.x + x : x, origin.y};
@@ -238,9 +234,7 @@ std::string SVGPathUtil::TransformPath(const std::string& path, const _MATRIXDOU
         AppendTransformedPoint(out, command.control2, matrix);
         AppendTransformedPoint(out, command.end, matrix);
         break;
-      case kClosePath:
-        out += "Z";
-        break;
+      case kClosePath: out += "Z"; break;
       default:  // every kind of line
         out += "L ";
         AppendTransformedPoint(out, command.end, matrix);
@@ -258,9 +252,8 @@ void SVGPathUtil::GetPathPoints(const std::string& path, std::vector<_POINTDOUBL
     // its points would all lie near -DBL_MAX, and none would ever count as flat.
     if (command.code == kCurveTo && !IsNoPoint(command.start)) {
       flattener.Clear();
-      flattener.RecursiveSubdivide(0, false, command.start.x, command.start.y, command.control1.x,
-                                   command.control1.y, command.control2.x, command.control2.y, command.end.x,
-                                   command.end.y);
+      flattener.RecursiveSubdivide(0, false, command.start.x, command.start.y, command.control1.x, command.control1.y,
+                                   command.control2.x, command.control2.y, command.end.x, command.end.y);
       points.insert(points.end(), flattener.points.begin(), flattener.points.end());
     }
     points.push_back(command.end);
@@ -286,9 +279,8 @@ void SVGPathUtil::GetPathBounds(const std::string& path, _POINTDOUBLE& min, _POI
     if (command.code == kCurveTo && !IsNoPoint(command.start) &&
         CurveMayLeaveBox(command.start, command.control1, command.control2, command.end, endsMin, endsMax)) {
       flattener.Clear();
-      flattener.RecursiveSubdivide(0, false, command.start.x, command.start.y, command.control1.x,
-                                   command.control1.y, command.control2.x, command.control2.y, command.end.x,
-                                   command.end.y);
+      flattener.RecursiveSubdivide(0, false, command.start.x, command.start.y, command.control1.x, command.control1.y,
+                                   command.control2.x, command.control2.y, command.end.x, command.end.y);
       for (const _POINTDOUBLE& point : flattener.points) AccumulatePointBounds(point, min, max);
     }
     AccumulatePointBounds(command.end, min, max);
@@ -308,8 +300,8 @@ bool StrictlyAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
 
 }  // namespace
 
-bool SVGPathUtil::CurveMayGoBelow(const _POINTDOUBLE& start, const _POINTDOUBLE& control1,
-                                  const _POINTDOUBLE& control2, const _POINTDOUBLE& end, const _POINTDOUBLE& min) {
+bool SVGPathUtil::CurveMayGoBelow(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+                                  const _POINTDOUBLE& end, const _POINTDOUBLE& min) {
   return !(StrictlyAbove(start, min) && StrictlyAbove(control1, min) && StrictlyAbove(control2, min) &&
            StrictlyAbove(end, min));
 }

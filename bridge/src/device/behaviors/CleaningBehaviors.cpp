@@ -64,8 +64,9 @@ int ShowCleaningSensors(RunningJob& interaction, BrivexDevice& device) {
   if (sensors && sensors.Execute()) {
     nb::PBReadEdgeSensorCommand states;
     sensors->CopyResults(states);
-    bothSet = states.results_size() > kSecondCleaningSensorRecord && states.results(kFirstCleaningSensorRecord).result() != 0 &&
-                 states.results(kSecondCleaningSensorRecord).result() != 0;
+    bothSet = states.results_size() > kSecondCleaningSensorRecord &&
+              states.results(kFirstCleaningSensorRecord).result() != 0 &&
+              states.results(kSecondCleaningSensorRecord).result() != 0;
   }
   return interaction.SetMachineState(kKeep, kOff, bothSet ? kOff : kFlashing, kOff, kOff, false);
 }

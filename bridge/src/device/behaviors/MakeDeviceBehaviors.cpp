@@ -25,10 +25,8 @@ bool IsCuttingMachineType(int machineType) {
     case nm::TAMSEL_MT:
     case nm::BRELLOC_MT:
     case nm::QUORVIN_MT:
-    case nm::ZUBRIN_MT:
-      return true;
-    default:
-      return false;
+    case nm::ZUBRIN_MT: return true;
+    default: return false;
   }
 }
 

@@ -91,15 +91,13 @@ bool RunBorder(BrivexDevice& device, float firstValue) {
 
 }  // namespace
 
-software_material_load_behavior::software_material_load_behavior(PositionJudge sensorJudge,
-                                                                 PositionJudge pinchArmJudge,
+software_material_load_behavior::software_material_load_behavior(PositionJudge sensorJudge, PositionJudge pinchArmJudge,
                                                                  RequiredStateSetter requiredStates)
     : mSensorJudge(std::move(sensorJudge)),
       mPinchArmJudge(std::move(pinchArmJudge)),
       mRequiredStates(std::move(requiredStates)) {}
 
-bool software_material_load_behavior::ChecksSkipped(const RunningJob& interaction,
-                                                    const BrivexDevice& device) const {
+bool software_material_load_behavior::ChecksSkipped(const RunningJob& interaction, const BrivexDevice& device) const {
   return interaction.Message().material_selected_payload().diagnostic().skip_load_sensors_validation() ||
          device.IsUnitDevice();
 }
@@ -126,8 +124,7 @@ bool software_material_load_behavior::SupportArmsInPlace(RunningJob& interaction
   return false;
 }
 
-int software_material_load_behavior::WaitForMaterial(RunningJob& interaction, BrivexDevice& device,
-                                                     bool firstLoad) {
+int software_material_load_behavior::WaitForMaterial(RunningJob& interaction, BrivexDevice& device, bool firstLoad) {
   // After a refused attempt the material may well be in; the user still has to put
   // right what was shown and press load again, or the load would retry at once, and
   // without end.
@@ -199,14 +196,13 @@ int software_material_load_behavior::LoadAfterButton(RunningJob& interaction, Br
   double height = interaction.MaterialLength();
   if (matMode == kMatlessMode) {
     border->borderFlag = 1;
-    border->borders = margins.use_this_info() ? BorderValues(margins.matless_margin(), margins.matless_padding())
-                                              : kMatlessBorder;
+    border->borders =
+        margins.use_this_info() ? BorderValues(margins.matless_margin(), margins.matless_padding()) : kMatlessBorder;
   } else {
     border->borderFlag = 0;
     width = kMatWidth;
     interaction.SetMaterialWidth(kMatWidth);
-    border->borders =
-        margins.use_this_info() ? BorderValues(margins.mat_margin(), margins.mat_padding()) : kMatBorder;
+    border->borders = margins.use_this_info() ? BorderValues(margins.mat_margin(), margins.mat_padding()) : kMatBorder;
     if (!selection.skip_mat_measure()) height = kMatMeasureLength;
   }
   result = SetMaterialParameters(matMode, static_cast<float>(width), static_cast<float>(height));
@@ -251,8 +247,7 @@ int software_material_load_behavior::LoadAfterButton(RunningJob& interaction, Br
   return MachineErrorOr(result);
 }
 
-int software_material_load_behavior::CheckLoadState(RunningJob& interaction, BrivexDevice& device,
-                                                    bool* notReady) {
+int software_material_load_behavior::CheckLoadState(RunningJob& interaction, BrivexDevice& device, bool* notReady) {
   if (notReady != nullptr) *notReady = false;
   if (!mSensorJudge || ChecksSkipped(interaction, device)) return nb::kSuccess;
   double reading = 0.0;

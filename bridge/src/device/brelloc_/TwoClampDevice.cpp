@@ -56,8 +56,7 @@ int TwoClampDevice::LoadMaterial(bool& loaded, RunningJob* interaction, double f
 
 int TwoClampDevice::PrepareMaterialSensing(RunningJob* interaction, nb::PBMatMode matMode) {
   if (interaction == nullptr) return 0;
-  const int sent =
-      SendMaterialParameters(matMode, kSensingWidth, static_cast<float>(interaction->MaterialLength()));
+  const int sent = SendMaterialParameters(matMode, kSensingWidth, static_cast<float>(interaction->MaterialLength()));
   if (sent != nb::kSuccess) return sent;
   if (!IsBridgeRunning() || IsUnitDevice()) return nb::kSuccess;
   return SwitchMaterialSensorOn() ? nb::kSuccess : nb::kCriticalError;

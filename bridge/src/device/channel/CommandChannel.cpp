@@ -188,7 +188,8 @@ bool ExecuteCommand(ICommand* command, bool singleShot, BrivexDevice* device) {
     }
     if (device->BootloaderFlag() || command->CommandId() == kBootloaderStatusOpcode) return false;
     if ((timedOutCount != 0 || otherCount != 0) && device->HasSessionKey()) {
-      PostNotice(NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::PBBridgeError());
+      PostNotice(NativeModel::Bridge::riSelfHeal, NativeModel::Bridge::riSelfHeal,
+                 NativeModel::Bridge::PBBridgeError());
       if (device->Resync() != 1) break;
     }
     if (outcome.timedOut) {
@@ -218,8 +219,7 @@ bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* devi
   return accepted;
 }
 
-bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device,
-                         int timeoutSeconds) {
+bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device, int timeoutSeconds) {
   if (command == nullptr || device == nullptr) return false;
   const bool running = IsBridgeRunning();
   if (!running || !command->ExpectsReply()) {
@@ -251,8 +251,8 @@ bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, Briv
 
 void LogCommandFailure(ICommand* command, bool replyReceived, BrivexDevice* device) {
   if (command == nullptr || device == nullptr) return;
-  const std::string line = LocalTimeText() + "," + (replyReceived ? "FAILED: 0x" : "TIMED OUT: 0x") +
-                           HexText(command->CommandId()) + "\n";
+  const std::string line =
+      LocalTimeText() + "," + (replyReceived ? "FAILED: 0x" : "TIMED OUT: 0x") + HexText(command->CommandId()) + "\n";
   if (HasBridgeNoticeSink()) {
     PBCommonBridge notice;
     notice.mutable_handle()->set_current_interaction(NativeModel::Bridge::riCommandFailedNotice);

@@ -41,8 +41,7 @@ bool SendAndReceiveCommand(ICommand* command, bool& timedOut, BrivexDevice* devi
 // frame refusals (machine error 77) still taken as delivered. Reads nothing when the
 // command expects no reply (true) or the bridge stopped (true only for a command that
 // expects no reply).
-bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device,
-                         int timeoutSeconds);
+bool ReadCommandResponse(ICommand* command, int& allowance, bool& timedOut, BrivexDevice* device, int timeoutSeconds);
 
 // Tells the host and the traffic log that a command failed ("TIMED OUT" when no reply
 // arrived, "FAILED" when one was refused) and drains what is left of the reply: single

@@ -44,8 +44,7 @@ bool IsTransmissionRefusalCode(int code) { return code == 61 || code == 68 || co
 
 bool IsLostRequestCode(int code) { return code == 61 || code == 68; }
 
-bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
-                           BrivexDevice* device) {
+bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance, BrivexDevice* device) {
   if (reply.empty() || command == nullptr || device == nullptr) return false;
   // After a stop nobody reads the result: the reply ends the exchange undelivered.
   if (!IsBridgeRunning()) return false;
@@ -58,8 +57,7 @@ bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command,
   return true;
 }
 
-bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
-                          BrivexDevice* device) {
+bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance, BrivexDevice* device) {
   if (reply.empty() || command == nullptr || device == nullptr) return false;
   if (!IsBridgeRunning()) return false;
   bool statusReply = false;

@@ -20,11 +20,9 @@ bool IsLostRequestCode(int code);
 // refusal (77) while `allowance` lasted (the command then never sees it). False for a
 // lost request (61, 68), a reply the command refused, and after a stop (the reply then
 // goes undelivered: the command was not done).
-bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
-                           BrivexDevice* device);
+bool AcceptShortFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance, BrivexDevice* device);
 // Two-byte family, the same for lost requests and after a stop. A UART frame refusal is
 // handed to the command while the allowance lasts, refused after; a machine-status reply
 // reporting an error on firmware below 4.153 is refused (marking the motor error for the
 // motion-limit codes).
-bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance,
-                          BrivexDevice* device);
+bool AcceptLongFrameReply(const std::vector<uint8_t>& reply, ICommand* command, int& allowance, BrivexDevice* device);

@@ -133,8 +133,7 @@ std::optional<std::vector<uint8_t>> DecipherReply(const std::array<uint8_t, 32>&
   return out;
 }
 
-std::optional<std::vector<uint8_t>> BrivexDevice::read_response(bool& enciphered, bool checksum,
-                                                                 int timeoutSeconds) {
+std::optional<std::vector<uint8_t>> BrivexDevice::read_response(bool& enciphered, bool checksum, int timeoutSeconds) {
   enciphered = false;
   const bool longFrames = MachineType() >= 11;
   const bool fixedReport = IsHidConnection() || (longFrames && BootloaderFlag());
@@ -143,8 +142,8 @@ std::optional<std::vector<uint8_t>> BrivexDevice::read_response(bool& enciphered
     // Fixed reports have no header and are never enciphered.
     return ReadFixedReport(*this, timeoutSeconds);
   }
-  frame = longFrames ? ReadLongFrame(*this, enciphered, timeoutSeconds)
-                     : ReadShortFrame(*this, enciphered, timeoutSeconds);
+  frame =
+      longFrames ? ReadLongFrame(*this, enciphered, timeoutSeconds) : ReadShortFrame(*this, enciphered, timeoutSeconds);
   if (!frame || !HasSessionKey() || !ResponsesEnciphered() || IsUnitDevice()) return frame;
   if (!longFrames) return DecipherFrameBody(*this, *frame, 1, checksum);
   if (!enciphered) return frame;

@@ -119,8 +119,8 @@ std::string FirmwareRangeText(float low, float high) {
   return std::to_string((static_cast<uint64_t>(BitsOfFloat(low)) << 32) | BitsOfFloat(high));
 }
 
-std::vector<uint8_t> OpeningKeyFromSettings(const NativeModel::PBMachineMaterialsSettingsV2& settings,
-                                            int machineType, const std::string& deviceText, double firmware) {
+std::vector<uint8_t> OpeningKeyFromSettings(const NativeModel::PBMachineMaterialsSettingsV2& settings, int machineType,
+                                            const std::string& deviceText, double firmware) {
   for (const auto& entry : settings.custommaterials()) {
     if (static_cast<int>(entry.machineid()) == machineType && RangeHolds(entry.uid(), firmware)) {
       return KeyOfEntry(entry, deviceText);

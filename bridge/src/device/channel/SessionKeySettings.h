@@ -43,5 +43,5 @@ std::string FirmwareRangeText(float low, float high);
 // The opening key for a machine from the settings: the first entry of the machine type
 // whose range holds the firmware, else the first entry of machine type 7 without the
 // range test. Empty when there is none.
-std::vector<uint8_t> OpeningKeyFromSettings(const NativeModel::PBMachineMaterialsSettingsV2& settings,
-                                            int machineType, const std::string& deviceText, double firmware);
+std::vector<uint8_t> OpeningKeyFromSettings(const NativeModel::PBMachineMaterialsSettingsV2& settings, int machineType,
+                                            const std::string& deviceText, double firmware);

@@ -7,9 +7,7 @@
 class EnableSensorMaterial : public ICommand {
  public:
   explicit EnableSensorMaterial(BrivexDevice* device, bool enable = true) : ICommand(device), enable(enable) {}
-  std::vector<uint8_t> BuildRequest() override {
-    return FrameRequest({0xED, static_cast<uint8_t>(enable ? 2 : 1)});
-  }
+  std::vector<uint8_t> BuildRequest() override { return FrameRequest({0xED, static_cast<uint8_t>(enable ? 2 : 1)}); }
   CommandType CommandId() const override { return 0xED; }
 
   bool enable;

@@ -35,8 +35,7 @@ void ReadEdgeSensorCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
         mResults.set_rear_sensor_flag(state);
         mResults.set_rear_sensor_result(value);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -136,8 +136,8 @@ int SetMaterialParameters(nb::PBMatMode matMode, float width, float height) {
   return parameters.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
-int MeasureMaterialIfRequired(bool& loaded, RunningJob* interaction, bool aligning, double length,
-                              double feedSpeed, double feedAcceleration, nb::PBMatMode matMode) {
+int MeasureMaterialIfRequired(bool& loaded, RunningJob* interaction, bool aligning, double length, double feedSpeed,
+                              double feedAcceleration, nb::PBMatMode matMode) {
   using namespace material_loading;
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
   if (!device) return nb::kDeviceNotOpen;

@@ -102,8 +102,8 @@ int InMotionStatus(bool aligning) { return aligning ? nb::riMatInMotionAligning 
 
 int SuccessStatus(bool aligning) { return aligning ? nb::riMatInMotionAligningSuccess : nb::riMatInMotionSuccess; }
 
-void ReportFeed(RunningJob& interaction, const BrivexDevice* snapshot, int status, int bridgeError,
-                double matHeight, double progress) {
+void ReportFeed(RunningJob& interaction, const BrivexDevice* snapshot, int status, int bridgeError, double matHeight,
+                double progress) {
   nb::PBCommonBridge& message = interaction.Message();
   message.set_bridge_error(static_cast<nb::PBBridgeError>(bridgeError));
   if (snapshot != nullptr) *message.mutable_device() = snapshot->Record();
@@ -113,8 +113,7 @@ void ReportFeed(RunningJob& interaction, const BrivexDevice* snapshot, int statu
 }
 
 double MeasurementRequest(const BrivexDevice& device, bool aligning, nb::PBMatMode matMode, double length) {
-  const bool wholeRoll =
-      !aligning && IsTamselOrZubrinMachine(device.MachineType()) && matMode == nb::MAT_MODE_MAT_LESS;
+  const bool wholeRoll = !aligning && IsTamselOrZubrinMachine(device.MachineType()) && matMode == nb::MAT_MODE_MAT_LESS;
   return wholeRoll ? length + kExtraMatlessRequest : length;
 }
 
@@ -124,8 +123,7 @@ int StartMeasurement(BrivexDevice& device, double request) {
   return measurement.Execute() || CommandEndedByStop() ? nb::kSuccess : nb::kCriticalError;
 }
 
-int RunFeed(RunningJob& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules,
-            FeedState& state) {
+int RunFeed(RunningJob& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules, FeedState& state) {
   const int inMotion = InMotionStatus(aligning);
   double lastReading = 0.0;
   int repeats = 0;
@@ -135,8 +133,7 @@ int RunFeed(RunningJob& interaction, BrivexDevice& device, bool aligning, const 
 
     if (interaction.PausePressed()) {
       ClearButtonFlags(interaction);
-      ReportFeed(interaction, nullptr, nb::riMatInMotionDevicePaused, nb::kDevicePaused, rules.target,
-                 state.reading);
+      ReportFeed(interaction, nullptr, nb::riMatInMotionDevicePaused, nb::kDevicePaused, rules.target, state.reading);
       if (!rules.largeFormat) interaction.SetMachineState(kKeep, kOn, kFlashing, kOff, kOff, false);
       const int waited = WaitForResume(interaction, device, rules.largeFormat);
       if (!MatLoaded(device)) break;

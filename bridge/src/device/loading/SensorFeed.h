@@ -30,8 +30,8 @@ void StartWatchingFeed(RunningJob& interaction);
 int InMotionStatus(bool aligning);
 int SuccessStatus(bool aligning);
 // Sends `status` with the feed's figures; with `snapshot` the device record goes too.
-void ReportFeed(RunningJob& interaction, const BrivexDevice* snapshot, int status, int bridgeError,
-                double matHeight, double progress);
+void ReportFeed(RunningJob& interaction, const BrivexDevice* snapshot, int status, int bridgeError, double matHeight,
+                double progress);
 
 // How far a feed asks the machine to measure: the length, and 7 inches more for matless
 // material on a large-format machine unless it only aligns.
@@ -43,15 +43,15 @@ double MeasurementRequest(const BrivexDevice& device, bool aligning, NativeModel
 int StartMeasurement(BrivexDevice& device, double request);
 
 struct FeedRules {
-  double target = 0.0;           // the feed ends once a reading reaches it
-  double request = 0.0;          // what the machine measures to (MeasurementRequest)
-  double reportedHeight = 0.0;   // the mat height the progress reports carry
-  int stallReadings = 6;         // equal readings in a row that count as a stall
-  double unitDeviceStep = 0.5;   // inches a unit device feeds per pass
+  double target = 0.0;          // the feed ends once a reading reaches it
+  double request = 0.0;         // what the machine measures to (MeasurementRequest)
+  double reportedHeight = 0.0;  // the mat height the progress reports carry
+  int stallReadings = 6;        // equal readings in a row that count as a stall
+  double unitDeviceStep = 0.5;  // inches a unit device feeds per pass
   // The large-format machines: the pause wait watches the panel's lights as well as
   // its buttons and leaves both alone, and the end of the material is measured out.
   bool largeFormat = false;
-  double materialLength = 0.0;   // large-format: the end of material that still counts
+  double materialLength = 0.0;  // large-format: the end of material that still counts
   double endOfMaterialStep = 0.0;
 };
 
@@ -68,8 +68,7 @@ struct FeedState {
 // Feeds while the machine measures, reporting progress, pausing on the pause button or
 // a stall, and resuming (with a new measurement) on Go. Returns 1 when the loop ended
 // (the caller judges the material) or the code that ends the load at once.
-int RunFeed(RunningJob& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules,
-            FeedState& state);
+int RunFeed(RunningJob& interaction, BrivexDevice& device, bool aligning, const FeedRules& rules, FeedState& state);
 
 // The material ended before the length: the mat light flashes, the host hears 145 and
 // 113, and the load waits until the material is taken out. Always -49.

@@ -36,8 +36,7 @@ double StandardMatLength(double measured) {
 }
 
 int Load(bool& loaded, RunningJob& interaction, bool aligning, nb::PBMatMode matMode, BrivexDevice& device,
-         double materialLength, double targetLength, double feedSpeed, double feedAcceleration,
-         float& measuredLength) {
+         double materialLength, double targetLength, double feedSpeed, double feedAcceleration, float& measuredLength) {
   using namespace material_loading;
   measuredLength = 0.0F;
   if (!device.Record().machine().mat_loaded() || targetLength <= 0 || !interaction.MaterialSelected()) {

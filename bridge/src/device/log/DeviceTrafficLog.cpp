@@ -63,8 +63,8 @@ void StartFileLocked(TrafficLogState& state, const std::string& key, int connect
     state.devicePath.clear();
     return;
   }
-  const std::string who = connectionType == NativeModel::Bridge::BLUETOOTH_CT ? SafeNamePart(key)
-                                                                              : MachineTypeText(machineType);
+  const std::string who =
+      connectionType == NativeModel::Bridge::BLUETOOTH_CT ? SafeNamePart(key) : MachineTypeText(machineType);
   state.devicePath = state.folder + "/" + FileTimeText() + "_" + who + "_" + SafeNamePart(serial) + "_" +
                      std::to_string(generation) + ".bdtlog";
   state.fileGeneration = generation;
@@ -76,10 +76,9 @@ void WriteRecordLocked(const TrafficLogState& state, const NativeModel::Bridge::
   const std::string bytes = record.SerializeAsString();
   const std::vector<uint8_t> material = TrafficLogKeyMaterial();
   int cipherLength = 0;
-  unsigned char* cipher =
-      EncryptionUtil::CbcEncryption(material.data() + 16, material.data(),
-                                    reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    static_cast<int>(bytes.size()), cipherLength);
+  unsigned char* cipher = EncryptionUtil::CbcEncryption(material.data() + 16, material.data(),
+                                                        reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                        static_cast<int>(bytes.size()), cipherLength);
   if (cipher == nullptr) return;
   std::string line;
   if (cipherLength >= 1) Encoding::Base64::ToBase64(cipher, static_cast<size_t>(cipherLength), line);
@@ -241,8 +240,8 @@ void AppendTrafficLogLine(const std::string& line) {
 }
 
 std::vector<uint8_t> TrafficLogKeyMaterial() {
-  std::vector<uint8_t> material = bridge_secrets::TrafficLogIvOverride().value_or(
-      EvenCharacters(bridge_secrets::TrafficLogIvText()));
+  std::vector<uint8_t> material =
+      bridge_secrets::TrafficLogIvOverride().value_or(EvenCharacters(bridge_secrets::TrafficLogIvText()));
   const std::vector<uint8_t> key =
       bridge_secrets::TrafficLogKeyOverride().value_or(EvenCharacters(bridge_secrets::TrafficLogKeyText()));
   material.insert(material.end(), key.begin(), key.end());
@@ -252,8 +251,7 @@ std::vector<uint8_t> TrafficLogKeyMaterial() {
 void SetCommandLogTimestamp(NativeModel::Bridge::PBCommandLog& record) {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm local{};
   localtime_r(&seconds, &local);
   char text[48];

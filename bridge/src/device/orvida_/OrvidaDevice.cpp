@@ -124,9 +124,7 @@ bool OrvidaDevice::IsMotorLimitError(int32_t error) {
          error == nb::XYMOTION_FAILED_Z_ERROR_LIM || error == nb::XYMOTION_FAILED_T_ERROR_LIM;
 }
 
-bool OrvidaDevice::IsSetPersistentValue(double value) {
-  return !std::isnan(value) && value != kUnsetPersistentValue;
-}
+bool OrvidaDevice::IsSetPersistentValue(double value) { return !std::isnan(value) && value != kUnsetPersistentValue; }
 
 std::optional<float> OrvidaDevice::ReadStoredOffset(bool valueA) {
   const StoredOffsets* offsets = OffsetsOf(GetToolState());
@@ -282,8 +280,8 @@ void OrvidaDevice::ProbeThetaCalibrationValues() {
 }
 
 std::optional<ToolMotionSettings> OrvidaDevice::PrepareToolSettings(const nb::PBToolInfo& tool, nb::PBMatMode matMode,
-                                                                   bool pressureOverride, int pressure,
-                                                                   bool speedFlag) {
+                                                                    bool pressureOverride, int pressure,
+                                                                    bool speedFlag) {
   const auto services = CurrentDeviceServices();
   if (!services->computeToolMotionSettings) return std::nullopt;
   const ToolMotionSettings motion = services->computeToolMotionSettings(MachineType(), tool);

@@ -58,9 +58,7 @@ bool OrvidaGetMachineStatusCommand::IsDrawFifoFull() const { return !Simulated()
 bool OrvidaGetMachineStatusCommand::IsDrawFifoEmpty() const { return Simulated() || Bit1(5); }
 bool OrvidaGetMachineStatusCommand::IsMotorFifoEmpty() const { return Simulated() || Bit1(6); }
 bool OrvidaGetMachineStatusCommand::GetStatus1Bit7() const { return !Simulated() && Bit1(7); }
-bool OrvidaGetMachineStatusCommand::IsMatLoaded() const {
-  return Simulated() ? Simulation().mat_loaded() : Bit2(0);
-}
+bool OrvidaGetMachineStatusCommand::IsMatLoaded() const { return Simulated() ? Simulation().mat_loaded() : Bit2(0); }
 bool OrvidaGetMachineStatusCommand::IsMatInMotion() const {
   return Simulated() ? Simulation().mat_in_motion() > 0 : Bit2(1);
 }
@@ -80,10 +78,10 @@ int32_t OrvidaGetMachineStatusCommand::GetStatusExtra() const { return !Simulate
 
 void OrvidaGetMachineStatusCommand::DescribeResponse(std::ostream& out) const {
   const int32_t error = GetErrorWord();
-  const std::string name = NativeModel::Bridge::PBBridgeApiError_IsValid(error)
-                               ? NativeModel::Bridge::PBBridgeApiError_Name(
-                                     static_cast<NativeModel::Bridge::PBBridgeApiError>(error))
-                               : std::string();
+  const std::string name =
+      NativeModel::Bridge::PBBridgeApiError_IsValid(error)
+          ? NativeModel::Bridge::PBBridgeApiError_Name(static_cast<NativeModel::Bridge::PBBridgeApiError>(error))
+          : std::string();
   out << "error:" << name << " timpError:" << IsTimpError() << (IsPaused() ? " paused " : " NOT paused ");
   const std::pair<bool, const char*> flags[] = {
       {IsCutInProgress(), " cutInProgress "}, {IsDrawFifoEmpty(), " dFifoEmpty "}, {IsDrawFifoFull(), " dFifoFull "},

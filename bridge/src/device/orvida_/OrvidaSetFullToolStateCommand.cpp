@@ -9,7 +9,8 @@ std::vector<uint8_t> OrvidaSetFullToolStateCommand::BuildRequest() {
   AppendBigEndianFloat(payload, setting.lift_threshold());
   AppendBigEndianFloat(payload, setting.parallel_offset());
   AppendBigEndianFloat(payload, setting.lagging_offset());
-  for (const int32_t node : {setting.node_1(), setting.node_2(), setting.node_3(), setting.node_4(), setting.node_5()}) {
+  for (const int32_t node :
+       {setting.node_1(), setting.node_2(), setting.node_3(), setting.node_4(), setting.node_5()}) {
     payload.push_back(static_cast<uint8_t>(node & 0xFF));
   }
   return FrameRequest(payload);

@@ -14,8 +14,9 @@ constexpr uint8_t kOverrideBit = 0x80;
 std::vector<uint8_t> OrvidaSetMachineStateCommand::BuildRequest() {
   uint8_t mode = static_cast<uint8_t>(mHead | kHeadMarker);
   if (override) mode |= kOverrideBit;
-  std::vector<uint8_t> payload{0x30, mode, 0x00, 0x00, CeilingInchesByte(mWidth), CeilingInchesByte(mHeight),
-                               0x00, 0x00, 0x00, 0x00, mPressureTable};
+  std::vector<uint8_t> payload{
+      0x30, mode, 0x00, 0x00,          CeilingInchesByte(mWidth), CeilingInchesByte(mHeight), 0x00,
+      0x00, 0x00, 0x00, mPressureTable};
   AppendBigEndian16(payload, static_cast<uint16_t>(mEncoderCounts & 0xFFFF));
   return FrameRequest(payload);
 }
@@ -23,8 +24,9 @@ std::vector<uint8_t> OrvidaSetMachineStateCommand::BuildRequest() {
 void OrvidaSetMachineStateCommand::DescribeRequest(std::ostream& out) const {
   uint8_t packed = static_cast<uint8_t>((mFlagByte << 4) | (mPressureSelect << 2) | mHead);
   if (override) packed |= kOverrideBit;
-  out << "\nSET MACHINE STATE\n" << (override ? "(true << 7 | " : "(") << (mFlagByte != 0) << " << 4 | "
-      << static_cast<char>(mPressureSelect) << " << 2 | " << static_cast<char>(mHead) << ") & 0xFF"
+  out << "\nSET MACHINE STATE\n"
+      << (override ? "(true << 7 | " : "(") << (mFlagByte != 0) << " << 4 | " << static_cast<char>(mPressureSelect)
+      << " << 2 | " << static_cast<char>(mHead) << ") & 0xFF"
       << "\n"
       << static_cast<char>(packed) << "\n"
       << "max speed:" << static_cast<char>(mMaxSpeed) << "\n"

@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "device/AckCommand.h"
 #include "NativeModel.Machines.pb.h"
+#include "device/AckCommand.h"
 
 class OrvidaToolDetectCommand : public ACKCommand {
  public:

@@ -91,9 +91,8 @@ int TamselDevice::LoadMaterial(bool& loaded, RunningJob* interaction, double fee
   return LoadMaterialVariant(loaded, interaction, feedSpeed, feedAcceleration, matMode, materialLength, false);
 }
 
-int TamselDevice::LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed,
-                                      double feedAcceleration, nb::PBMatMode matMode, double materialLength,
-                                      bool skip) {
+int TamselDevice::LoadMaterialVariant(bool& loaded, RunningJob* interaction, double feedSpeed, double feedAcceleration,
+                                      nb::PBMatMode matMode, double materialLength, bool skip) {
   if (feedSpeed <= 0 || feedAcceleration <= 0) {
     feedSpeed = kDefaultFeedSpeed;
     feedAcceleration = kDefaultFeedAcceleration;

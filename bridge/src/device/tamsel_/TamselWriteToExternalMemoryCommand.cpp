@@ -36,4 +36,6 @@ std::vector<uint8_t> TamselWriteToExternalMemoryCommand::BuildRequest() {
   return FrameRequest(block);
 }
 
-void TamselWriteToExternalMemoryCommand::ProcessResponse(const std::vector<uint8_t>& /*reply*/) { mBlock.assign(1, 0x45); }
+void TamselWriteToExternalMemoryCommand::ProcessResponse(const std::vector<uint8_t>& /*reply*/) {
+  mBlock.assign(1, 0x45);
+}

@@ -7,8 +7,7 @@
 
 class UlmarGetInterfaceStateCommand : public IReadInterfaceState {
  public:
-  static constexpr const char* kUnexpectedReplyText =
-      "Get Interface State - Unexpected response received from device!";
+  static constexpr const char* kUnexpectedReplyText = "Get Interface State - Unexpected response received from device!";
 
   explicit UlmarGetInterfaceStateCommand(BrivexDevice* device) : IReadInterfaceState(device) {}
   std::vector<uint8_t> BuildRequest() override { return FrameRequest({0x73}); }

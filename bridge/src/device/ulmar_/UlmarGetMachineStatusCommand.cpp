@@ -52,9 +52,7 @@ bool UlmarGetMachineStatusCommand::IsMatInMotion() const {
 bool UlmarGetMachineStatusCommand::IsHomingCarriage() const {
   return Simulated() ? Simulation().homing_cariage() > 0 : Bit2(2);
 }
-bool UlmarGetMachineStatusCommand::IsBladeDown() const {
-  return Simulated() ? Simulation().blade_down() > 0 : Bit2(3);
-}
+bool UlmarGetMachineStatusCommand::IsBladeDown() const { return Simulated() ? Simulation().blade_down() > 0 : Bit2(3); }
 bool UlmarGetMachineStatusCommand::IsCutPressed() const {
   return Simulated() ? Simulation().cut_pressed() > 0 : Bit2(4);
 }

@@ -25,4 +25,6 @@ void ScriptedTransport::Install() {
   SetBridgeTransport(std::move(entries));
 }
 
-void ScriptedTransport::Queue(const std::vector<uint8_t>& bytes) { mPending.insert(mPending.end(), bytes.begin(), bytes.end()); }
+void ScriptedTransport::Queue(const std::vector<uint8_t>& bytes) {
+  mPending.insert(mPending.end(), bytes.begin(), bytes.end());
+}

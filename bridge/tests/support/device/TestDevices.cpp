@@ -93,21 +93,14 @@ TestDevice::TestDevice() {
 
 std::unique_ptr<ICommand> TestDevice::CreateCommand(int commandId) {
   switch (commandId) {
-    case 3:
-      return std::make_unique<TestCheckFirmwareCommand>(this);
-    case 4:
-      return std::make_unique<TestResetSessionCommand>(this);
-    case 6:
-      return std::make_unique<TestNewSessionKeyCommand>(this);
-    case 9:
-      return std::make_unique<TestMachineStatusCommand>(this);
-    case 11:
-      return std::make_unique<TestBeginDrawCommand>(this);
+    case 3: return std::make_unique<TestCheckFirmwareCommand>(this);
+    case 4: return std::make_unique<TestResetSessionCommand>(this);
+    case 6: return std::make_unique<TestNewSessionKeyCommand>(this);
+    case 9: return std::make_unique<TestMachineStatusCommand>(this);
+    case 11: return std::make_unique<TestBeginDrawCommand>(this);
     case 23: return std::make_unique<UlmarHIDGetStatusCommand>(this);
-    case 35:
-      return std::make_unique<TestSendZerosCommand>(this);
-    default:
-      return nullptr;
+    case 35: return std::make_unique<TestSendZerosCommand>(this);
+    default: return nullptr;
   }
 }
 
@@ -137,11 +130,12 @@ void TestBeginDrawCommand::DescribeResponse(std::ostream& out) const {
 void TestMachineStatusCommand::ProcessResponse(const std::vector<uint8_t>& reply) {
   std::vector<uint8_t> payload;
   ExtractReplyPayload(*this, reply, payload);
-  if (payload.size() < 7 || payload[0] != 0x60) throw CommandError("Status - Unexpected response received from device!");
+  if (payload.size() < 7 || payload[0] != 0x60)
+    throw CommandError("Status - Unexpected response received from device!");
   mStatus1 = payload[1];
   mStatus2 = payload[2];
-  mErrorWord = static_cast<int32_t>(uint32_t(payload[3]) << 24 | uint32_t(payload[4]) << 16 | uint32_t(payload[5]) << 8 |
-                                    payload[6]);
+  mErrorWord = static_cast<int32_t>(uint32_t(payload[3]) << 24 | uint32_t(payload[4]) << 16 |
+                                    uint32_t(payload[5]) << 8 | payload[6]);
 }
 
 void InstallTestOpeningKey() {

@@ -24,7 +24,8 @@ platform::SerialPort::Clock::time_point DeadlineAfter(int timeoutSeconds) {
 
 }  // namespace
 
-TtyTransport::TtyTransport(std::string path) : mPath(std::move(path)), mPort(std::make_unique<platform::SerialPort>()) {}
+TtyTransport::TtyTransport(std::string path)
+    : mPath(std::move(path)), mPort(std::make_unique<platform::SerialPort>()) {}
 
 TtyTransport::~TtyTransport() { Close(); }
 

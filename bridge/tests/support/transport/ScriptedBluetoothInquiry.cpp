@@ -41,15 +41,9 @@ class ScriptedBackend final : public platform::BluetoothInquiryBackend {
       mState->pins.push_back(pin);
     }
     switch (Script().pairing) {
-      case ScriptedBluetoothInquiry::Pairing::kPairs:
-        finished(true);
-        break;
-      case ScriptedBluetoothInquiry::Pairing::kFails:
-        finished(false);
-        break;
-      case ScriptedBluetoothInquiry::Pairing::kNeverEnds:
-        mRunning = true;
-        break;
+      case ScriptedBluetoothInquiry::Pairing::kPairs: finished(true); break;
+      case ScriptedBluetoothInquiry::Pairing::kFails: finished(false); break;
+      case ScriptedBluetoothInquiry::Pairing::kNeverEnds: mRunning = true; break;
     }
   }
   void StopPairing() override {

@@ -36,7 +36,8 @@ TEST(BoxGrid, QueriesAnswerWhatAPlainScanFindsOnce) {
   for (const GridBoxSet& set : sets) {
     std::vector<BoxIndex::Box> boxes;
     for (uint32_t i = 0; i < 3000; ++i) {
-      const double x = set.origin + uniform(0, set.spread), y = set.flat ? set.origin : set.origin + uniform(0, set.spread);
+      const double x = set.origin + uniform(0, set.spread),
+                   y = set.flat ? set.origin : set.origin + uniform(0, set.spread);
       boxes.push_back({x, y, x + uniform(0, set.size), set.flat ? y : y + uniform(0, set.size), i});
     }
     BoxGrid grid(&ScratchMemory::OfThread());
@@ -45,7 +46,8 @@ TEST(BoxGrid, QueriesAnswerWhatAPlainScanFindsOnce) {
       // Points, boxes within a cell or two, boxes over many cells and past the ends.
       const double reach = k % 4 == 0 ? 0 : set.spread * std::pow(10.0, uniform(-4, 0.2));
       const double x = set.origin + uniform(-0.1, 1.1) * set.spread, y = set.origin + uniform(-0.1, 1.1) * set.spread;
-      const BoxIndex::Box q{x - reach, set.flat ? set.origin : y - reach, x + reach, set.flat ? set.origin : y + reach, 0};
+      const BoxIndex::Box q{x - reach, set.flat ? set.origin : y - reach, x + reach, set.flat ? set.origin : y + reach,
+                            0};
       std::vector<uint32_t> found;
       grid.Query(q.minX, q.minY, q.maxX, q.maxY, [&](uint32_t id) { found.push_back(id); });
       std::sort(found.begin(), found.end());

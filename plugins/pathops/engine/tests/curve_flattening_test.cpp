@@ -24,10 +24,8 @@ constexpr int kReferenceChords = 4096;
 // A circle of radius r about (cx, cy) in four cubics, starting on the right.
 std::string CircleOfCubics(double cx, double cy, double r) {
   const double k = 0.5522847498307936 * r;
-  const double x[13] = {cx + r, cx + r, cx + k, cx,     cx - k, cx - r, cx - r,
-                        cx - r, cx - k, cx,     cx + k, cx + r, cx + r};
-  const double y[13] = {cy,     cy + k, cy + r, cy + r, cy + r, cy + k, cy,
-                        cy - k, cy - r, cy - r, cy - r, cy - k, cy};
+  const double x[13] = {cx + r, cx + r, cx + k, cx, cx - k, cx - r, cx - r, cx - r, cx - k, cx, cx + k, cx + r, cx + r};
+  const double y[13] = {cy, cy + k, cy + r, cy + r, cy + r, cy + k, cy, cy - k, cy - r, cy - r, cy - r, cy - k, cy};
   char number[200];
   std::snprintf(number, sizeof number, "M %.17g %.17g", x[0], y[0]);
   std::string text = number;
@@ -89,7 +87,8 @@ void CheckWeldAndSlice(const CurvedOperands& c, int checked = kEveryAnswer) {
     std::string out;
     PathBooleanEngine().CombinePaths(out, p.first.c_str(), p.second.c_str(), p.operation);
     EXPECT_NEAR(areaOf(out), engine_test::ReferenceArea(p.firstFlat, p.secondFlat, p.operation), tolerance)
-        << c.name << " slice " << p.piece << "\n" << out;
+        << c.name << " slice " << p.piece << "\n"
+        << out;
   }
 }
 

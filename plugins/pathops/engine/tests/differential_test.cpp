@@ -52,17 +52,18 @@ void CheckAgainstClipper(const CorpusCase& c, int operation, const std::string& 
   std::string where;
   EXPECT_FALSE(engine_test::ContoursCross(result, where))
       << name << " operation " << operation << ": " << where << "\nA: " << c.a << "\nB: " << c.b << "\nresult: " << out;
-  const double strip = AreaTolerance(a, b, true) / std::max(engine_test::Perimeter(a) + engine_test::Perimeter(b), 1e-300);
+  const double strip =
+      AreaTolerance(a, b, true) / std::max(engine_test::Perimeter(a) + engine_test::Perimeter(b), 1e-300);
   EXPECT_TRUE(engine_test::OrientedByNesting(result, where, strip))
       << name << " operation " << operation << ": " << where << "\nA: " << c.a << "\nB: " << c.b << "\nresult: " << out;
 }
 
-void RunCorpus(const std::string& name, uint32_t seed, int count,
-               const std::function<CorpusCase(ShapeMaker&)>& make) {
+void RunCorpus(const std::string& name, uint32_t seed, int count, const std::function<CorpusCase(ShapeMaker&)>& make) {
   ShapeMaker maker(seed);
   for (int i = 0; i < count; ++i) {
     const CorpusCase c = make(maker);
-    for (int operation = 0; operation < 3; ++operation) CheckAgainstClipper(c, operation, name + " #" + std::to_string(i));
+    for (int operation = 0; operation < 3; ++operation)
+      CheckAgainstClipper(c, operation, name + " #" + std::to_string(i));
     if (::testing::Test::HasFailure()) return;
   }
 }
@@ -90,7 +91,9 @@ TEST(DifferentialAgainstClipper, ShapesWithHoles) {
 }
 
 TEST(DifferentialAgainstClipper, SharedEdges) {
-  RunCorpus("shared edges", 4004, 150, [](ShapeMaker& m) { return CorpusCase{m.GridRectangle(6), m.GridRectangle(6)}; });
+  RunCorpus("shared edges", 4004, 150, [](ShapeMaker& m) {
+    return CorpusCase{m.GridRectangle(6), m.GridRectangle(6)};
+  });
 }
 
 TEST(DifferentialAgainstClipper, SharedVertices) {
@@ -107,9 +110,9 @@ TEST(DifferentialAgainstClipper, SelfCrossingPolygons) {
 }
 
 // Star polygons {n/k} with k near n/2: every edge crosses nearly every other, over a
-// thousand crossings in all, so that the contours are split where they meet at scale. Each star comes with straight edges and with the same edges written as cubics
-// that run straight along them (whose split points carry curve parameters), against a
-// blob across it.
+// thousand crossings in all, so that the contours are split where they meet at scale. Each star comes with straight
+// edges and with the same edges written as cubics that run straight along them (whose split points carry curve
+// parameters), against a blob across it.
 std::string DenseStar(double cx, double cy, double radius, int n, int step, bool asCubics) {
   std::string text;
   auto point = [&](int k) {
@@ -172,8 +175,10 @@ TEST(DifferentialAgainstClipper, EveryScaleAndPlacement) {
 // coincide over long stretches.
 TEST(DifferentialAgainstClipper, TurnedCopies) {
   RunCorpus("turned copies", 9009, 60, [](ShapeMaker& m) {
-    const std::string shape = m.Integer(0, 1) == 0 ? m.StarPolygon(0, 0, 50, m.Integer(5, 12)) : m.CurvedBlob(0, 0, 50, 6);
-    return CorpusCase{shape, engine_test::TransformPathText(shape, m.Uniform(0.98, 1.02), m.Uniform(-0.02, 0.02), 0, 0)};
+    const std::string shape =
+        m.Integer(0, 1) == 0 ? m.StarPolygon(0, 0, 50, m.Integer(5, 12)) : m.CurvedBlob(0, 0, 50, 6);
+    return CorpusCase{shape,
+                      engine_test::TransformPathText(shape, m.Uniform(0.98, 1.02), m.Uniform(-0.02, 0.02), 0, 0)};
   });
 }
 
@@ -193,7 +198,9 @@ TEST(DifferentialAgainstClipper, WeldOfManyInputsInOneRun) {
     for (int k = 0; k < count; ++k) {
       std::string shape;
       switch (m.Integer(0, 4)) {
-        case 0: shape = m.CurvedBlob(m.Uniform(20, 180), m.Uniform(20, 180), m.Uniform(10, 40), 6), curved = true; break;
+        case 0:
+          shape = m.CurvedBlob(m.Uniform(20, 180), m.Uniform(20, 180), m.Uniform(10, 40), 6), curved = true;
+          break;
         case 1: shape = m.StarPolygon(m.Uniform(20, 180), m.Uniform(20, 180), m.Uniform(10, 40), 9); break;
         case 2: shape = m.ShapeWithHole(m.Uniform(30, 170), m.Uniform(30, 170), m.Uniform(20, 40)); break;
         case 3: shape = m.TangledPolygon(m.Uniform(0, 120), m.Uniform(0, 120), 60, m.Integer(4, 8)); break;
@@ -275,14 +282,20 @@ TEST(NearButApartShapes, KeepTheirExactAreas) {
     double areas[3];  // union, intersection, A minus B
   } cases[] = {
       {"two squares each, one pair overlapping by 0.7 x 0.7", a, b, {3.51, 0.49, 1.51}},
-      {"a row of 20 against the row moved by (0.3, 0.3)", RowOfSquares(20, 1, 2, 0, 0), RowOfSquares(20, 1, 2, 0.3, 0.3),
+      {"a row of 20 against the row moved by (0.3, 0.3)",
+       RowOfSquares(20, 1, 2, 0, 0),
+       RowOfSquares(20, 1, 2, 0.3, 0.3),
        {30.2, 9.8, 10.2}},
       {"squares 0.3 apart", "M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 1.3 0 L 2.3 0 L 2.3 1 L 1.3 1 Z", {2, 0, 1}},
       {"squares 0.001 apart", "M 0 0 L 1 0 L 1 1 L 0 1 Z", "M 1.001 0.5 L 2 0.5 L 2 1.5 L 1.001 1.5 Z", {1.999, 0, 1}},
-      {"a square 0.3 above a wide bar", "M 0 0 L 100 0 L 100 1 L 0 1 Z", "M 40 1.3 L 41 1.3 L 41 2.3 L 40 2.3 Z",
+      {"a square 0.3 above a wide bar",
+       "M 0 0 L 100 0 L 100 1 L 0 1 Z",
+       "M 40 1.3 L 41 1.3 L 41 2.3 L 40 2.3 Z",
        {101, 0, 100}},
-      {"squares of 1e-3 overlapping by a tenth far out", RowOfSquares(3, 1e-3, 2e-3, 1e7, 1e7),
-       RowOfSquares(3, 1e-3, 2e-3, 1e7 + 9e-4, 1e7), {3 * 1.9e-6, 3 * 1e-7, 3 * 9e-7}},
+      {"squares of 1e-3 overlapping by a tenth far out",
+       RowOfSquares(3, 1e-3, 2e-3, 1e7, 1e7),
+       RowOfSquares(3, 1e-3, 2e-3, 1e7 + 9e-4, 1e7),
+       {3 * 1.9e-6, 3 * 1e-7, 3 * 9e-7}},
   };
   for (const auto& c : cases) {
     for (int operation = 0; operation < 3; ++operation) {
@@ -291,7 +304,8 @@ TEST(NearButApartShapes, KeepTheirExactAreas) {
       engine.CombinePaths(out, c.a.c_str(), c.b.c_str(), operation);
       const double want = c.areas[operation];
       EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(out)), want, kWrittenShare * want + 1e-15)
-          << c.name << " operation " << operation << "\n" << out;
+          << c.name << " operation " << operation << "\n"
+          << out;
     }
     PathBooleanEngine engine;
     std::string welded;
@@ -324,8 +338,9 @@ TEST(NearButApartShapes, RowsAtEveryScaleAgreeWithClipper) {
         const std::string a = RowOfSquares(count, size, 2 * size, place, place);
         // Overlapping: moved by the share along both axes; apart: a row above, the
         // share of the side away.
-        const std::string b = overlapping ? RowOfSquares(count, size, 2 * size, place + share * size, place + share * size)
-                                          : RowOfSquares(count, size, 2 * size, place, place + (1 + share) * size);
+        const std::string b = overlapping
+                                  ? RowOfSquares(count, size, 2 * size, place + share * size, place + share * size)
+                                  : RowOfSquares(count, size, 2 * size, place, place + (1 + share) * size);
         const auto fa = FlattenPathText(a), fb = FlattenPathText(b);
         // (The answer is written to a millionth of each contour's extent.)
         const double tolerance = 1e-5 * size * size * count;

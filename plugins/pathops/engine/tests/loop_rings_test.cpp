@@ -24,7 +24,7 @@ namespace {
 TEST(LoopRings, TwoPassesJoinAsTheSortedEndsJoinThem) {
   // Offsets from the meeting point: repeated directions, opposite ones, both axes, and
   // the meeting point itself.
-  const std::vector<Place> offsets = {{1, 0},  {2, 0}, {-1, 0}, {0, 1},  {0, -2}, {1, 1},  {2, 2},
+  const std::vector<Place> offsets = {{1, 0},  {2, 0},  {-1, 0},  {0, 1}, {0, -2},  {1, 1}, {2, 2},
                                       {-1, 1}, {1, -1}, {-2, -2}, {3, 1}, {-3, -1}, {0, 0}};
   for (const Place origin : {Place{0, 0}, Place{1e6 + 0.25, -3e5}, Place{-7e-3, 5e-3}}) {
     const double unit = origin.x == 0 ? 1 : std::fabs(origin.x) * 1e-9;
@@ -52,8 +52,8 @@ TEST(LoopRings, RingsOrientExactlyOnlyWithinTheExactRange) {
     double x, y;
     bool exact;
   };
-  const Case cases[] = {{0, 0, true},       {-0.0, 1, true},   {1e-100, 1e100, true}, {1e-200, 1, false},
-                        {1, 1e200, false},  {nan, 1, false},   {1, -inf, false},      {-1e7, 1e-2, true}};
+  const Case cases[] = {{0, 0, true},      {-0.0, 1, true}, {1e-100, 1e100, true}, {1e-200, 1, false},
+                        {1, 1e200, false}, {nan, 1, false}, {1, -inf, false},      {-1e7, 1e-2, true}};
   for (const Case& c : cases) {
     const std::vector<RingEntry> ring = {{{1, 2}, nullptr, nullptr, 0}, {{c.x, c.y}, nullptr, nullptr, 0}};
     EXPECT_EQ(RingsOrientExactly(ring), c.exact) << c.x << "," << c.y;

@@ -89,8 +89,8 @@ TEST(OutlineLinks, ThroughVerticesAsBySorting) {
     int grid;
   };
   // Small outlines on small and larger grids, and a few large enough for the bucket sort.
-  for (const Shape& shape : {Shape{3000, 3, 6, 3}, Shape{2000, 6, 12, 6}, Shape{2000, 4, 30, 40},
-                             Shape{20, 60, 40, 60}}) {
+  for (const Shape& shape :
+       {Shape{3000, 3, 6, 3}, Shape{2000, 6, 12, 6}, Shape{2000, 4, 30, 40}, Shape{20, 60, 40, 60}}) {
     for (size_t round = 0; round < shape.rounds; ++round) {
       TestOutline outline = RandomOutline(random, 1 + random() % shape.chains, shape.longest, shape.grid);
       std::pmr::vector<size_t> sorted(outline.size(), SIZE_MAX, &memory);

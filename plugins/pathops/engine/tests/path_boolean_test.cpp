@@ -38,7 +38,8 @@ TEST(CombinePaths, CaseTable) {
       {"negative operation", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", -1, ""},
       {"overlapping union", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 0,
        " M 0 10 L 0 0 L 10 0 L 10 5 L 15 5 L 15 15 L 5 15 L 5 10 L 0 10 Z "},
-      {"overlapping intersection", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 1, " M 5 5 L 10 5 L 10 10 L 5 10 L 5 5 Z "},
+      {"overlapping intersection", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 1,
+       " M 5 5 L 10 5 L 10 10 L 5 10 L 5 5 Z "},
       {"overlapping difference", kSquare, "M 5 5 L 15 5 L 15 15 L 5 15 Z", 2,
        " M 5 5 L 5 10 L 0 10 L 0 0 L 10 0 L 10 5 L 5 5 Z "},
       {"disjoint union", kSquare, "M 20 0 L 30 0 L 30 10 Z", 0,
@@ -68,9 +69,10 @@ TEST(CombinePaths, CaseTable) {
       {"lower-case and other letters skipped", "M 0 0 Q 5 5 10 0 L 10 10 L 0 10 Z", "", 0,
        " M 10 10 L 0 10 L 0 0 L 10 10 Z "},
       {"zero-area subpath vanishes", "M 0 0 L 10 0 L 20 0 Z", kSquare, 0, kSquareCopy},
-      {"reversed cubic written as piece of the reversed cubic", "M 10 0 C 10 10 0 10 0 0 Z", "M 50 50 L 60 50 L 60 60 Z",
-       0,
-       " M 60 60 L 60 50 L 50 50 L 60 60 Z  M 0 0 C 0 9.84375 9.68994141 9.99755859 9.99275208 0.461425781  L 10 0 L 0 0 "
+      {"reversed cubic written as piece of the reversed cubic", "M 10 0 C 10 10 0 10 0 0 Z",
+       "M 50 50 L 60 50 L 60 60 Z", 0,
+       " M 60 60 L 60 50 L 50 50 L 60 60 Z  M 0 0 C 0 9.84375 9.68994141 9.99755859 9.99275208 0.461425781  L 10 0 L 0 "
+       "0 "
        "Z "},
   };
   for (const CombineCase& c : cases) EXPECT_EQ(Combine(c.a, c.b, c.operation), c.expected) << c.name;
@@ -151,8 +153,8 @@ TEST(CombinePaths, HoleTouchingItsOuterAtOneVertexIsCut) {
 
 TEST(CombinePaths, ContoursOfTheSecondOperandLinkedOnlyToEachOtherAreKept) {
   // B's two squares share a corner and lie far from A.
-  const std::string out = Combine("M 100 100 L 110 100 L 110 110 Z",
-                                  "M 0 0 L 10 0 L 10 10 L 0 10 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", 0);
+  const std::string out =
+      Combine("M 100 100 L 110 100 L 110 110 Z", "M 0 0 L 10 0 L 10 10 L 0 10 Z M 10 10 L 20 10 L 20 20 L 10 20 Z", 0);
   EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)), 250, 1e-6);
 }
 
@@ -160,8 +162,9 @@ TEST(CombinePaths, RingsOfTheSecondOperandLeftToTraceAreFoundWhereverTheyStand) 
   // The second operand's rings are searched for starts the first operand's walks left:
   // a hole touching its outer at one vertex needs a walk of its own, squares crossing
   // the first operand's squares are walked from there; in any order.
-  const std::string a = "M 11.67046577 18.43355759 L -22.71791298 21.07673617 L -17.32834589 -5.563705252 Z "
-                        "M 100 0 L 110 0 L 110 10 L 100 10 Z M 200 0 L 210 0 L 210 10 L 200 10 Z";
+  const std::string a =
+      "M 11.67046577 18.43355759 L -22.71791298 21.07673617 L -17.32834589 -5.563705252 Z "
+      "M 100 0 L 110 0 L 110 10 L 100 10 Z M 200 0 L 210 0 L 210 10 L 200 10 Z";
   const std::string hole = "M 11.67046577 18.43355759 L -20.87298204 19.87530557 L -15.4304613 4.617078752 Z";
   const std::string crossing = "M 105 5 L 115 5 L 115 15 L 105 15 Z";
   const std::string crossingToo = "M 205 5 L 215 5 L 215 15 L 205 15 Z";
@@ -171,7 +174,8 @@ TEST(CombinePaths, RingsOfTheSecondOperandLeftToTraceAreFoundWhereverTheyStand) 
     const std::string out = Combine(a.c_str(), b.c_str(), 2);
     EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)),
                 engine_test::ReferenceArea(flatA, engine_test::FlattenPathText(b), 2), 1e-3)
-        << b << "\n" << out;
+        << b << "\n"
+        << out;
   }
 }
 
@@ -192,7 +196,8 @@ TEST(CombinePaths, LoopsClosedByOverlappingEdgesAreTraced) {
     EXPECT_NEAR(engine_test::RegionArea(engine_test::FlattenPathText(out)),
                 engine_test::ReferenceArea(engine_test::FlattenPathText(c.a), engine_test::FlattenPathText(c.b), 1),
                 1e-9)
-        << c.a << " / " << c.b << "\n" << out;
+        << c.a << " / " << c.b << "\n"
+        << out;
   }
 }
 
@@ -206,8 +211,8 @@ TEST(CombinePaths, CubicsComeBackAsPiecesOfTheSameCubics) {
             " M 10 -14.9853516 L 10.4685974 -14.9853516 C 15.1515198 -14.6923828 19.697113 -10.0048828 "
             "19.9855042 -0.922851562  L 20 0 C 20 10 15 15 10 15  L 10 -14.9853516 Z ");
   const auto result = engine_test::FlattenPathText(out);
-  const auto reference = engine_test::ReferenceArea(engine_test::FlattenPathText(blob, 400),
-                                                    engine_test::FlattenPathText("M 10 -30 L 40 -30 L 40 30 L 10 30 Z"), 1);
+  const auto reference = engine_test::ReferenceArea(
+      engine_test::FlattenPathText(blob, 400), engine_test::FlattenPathText("M 10 -30 L 40 -30 L 40 30 L 10 30 Z"), 1);
   // The cut runs through the subdivided curve, whose chords stay within 0.06 of their
   // length from it, and the pieces end at the last subdivision point before the cut.
   EXPECT_NEAR(engine_test::RegionArea(result), reference, 3);
@@ -284,8 +289,8 @@ TEST(PathTextWriters, NumberForms) {
     double value;
     int digits;
     const char* text;
-  } cases[] = {{12.5, 9, "12.5"},          {0.00001, 9, "1e-05"},   {1.2345678912e11, 9, "1.23456789e+11"},
-               {1.0 / 3, 9, "0.333333333"}, {1.0 / 3, 6, "0.333333"}, {100, 6, "100"},
+  } cases[] = {{12.5, 9, "12.5"},           {0.00001, 9, "1e-05"},      {1.2345678912e11, 9, "1.23456789e+11"},
+               {1.0 / 3, 9, "0.333333333"}, {1.0 / 3, 6, "0.333333"},   {100, 6, "100"},
                {-0.5, 9, "-0.5"},           {1234567, 6, "1.23457e+06"}};
   for (const auto& c : cases) {
     std::string out;

@@ -98,8 +98,8 @@ TEST(AppendPathNumber, WritesTheLibraryGeneralFormExactly) {
       const std::string expected = LibraryGeneral(v, digits);
       const std::string written = Written(v, digits);
       if (written != expected && ++mismatches <= 10)
-        ADD_FAILURE() << "value " << std::hexfloat << v << " digits " << digits << ": wrote " << written
-                      << ", library " << expected;
+        ADD_FAILURE() << "value " << std::hexfloat << v << " digits " << digits << ": wrote " << written << ", library "
+                      << expected;
     }
   }
   EXPECT_EQ(mismatches, 0);
@@ -121,8 +121,8 @@ TEST(WriteContours, WritesALongTextAsItsContoursOneByOne) {
     const double x = 0.25 * i, y = 0.5 * (i % 37), s = 3.25 + 0.125 * (i % 5);
     auto n = [](double v) { return std::to_string(v); };
     if (i % 7 == 3) {
-      text += "M " + n(x) + " " + n(y) + " C " + n(x + s) + " " + n(y) + " " + n(x + s) + " " + n(y + s) + " " +
-              n(x) + " " + n(y + s) + " Z ";
+      text += "M " + n(x) + " " + n(y) + " C " + n(x + s) + " " + n(y) + " " + n(x + s) + " " + n(y + s) + " " + n(x) +
+              " " + n(y + s) + " Z ";
     } else {
       text += "M " + n(x) + " " + n(y) + " L " + n(x + s) + " " + n(y) + " L " + n(x + s) + " " + n(y + s) + " L " +
               n(x) + " " + n(y + s) + " Z ";

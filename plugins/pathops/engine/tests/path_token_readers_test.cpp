@@ -70,7 +70,8 @@ TEST(ReadPathNumber, LongDigitRunsRoundAtEveryStep) {
       // The text's end inside the fractional digits ends the number there.
       const size_t cut = whole.size() + 1 + fraction.size() / 2;
       position = 0;
-      EXPECT_EQ(ReadPathNumber(text.c_str(), position, cut), digitByDigit(whole, fraction.substr(0, fraction.size() / 2)))
+      EXPECT_EQ(ReadPathNumber(text.c_str(), position, cut),
+                digitByDigit(whole, fraction.substr(0, fraction.size() / 2)))
           << text;
       EXPECT_EQ(position, cut) << text;
     }
@@ -228,8 +229,8 @@ QuarterArcFlattening FlattenQuarterArc(double r, double cx = 0, double cy = 0) {
     for (int j = 1; j < 16; ++j) {
       double x, y;
       at(ts[i - 1] + (ts[i] - ts[i - 1]) * j / 16, x, y);
-      const double gap = length > 0 ? std::fabs((x - ax) * (by - ay) - (y - ay) * (bx - ax)) / length
-                                    : std::hypot(x - ax, y - ay);
+      const double gap =
+          length > 0 ? std::fabs((x - ax) * (by - ay) - (y - ay) * (bx - ax)) / length : std::hypot(x - ax, y - ay);
       f.largestGap = std::max(f.largestGap, gap);
     }
   }

@@ -96,10 +96,12 @@ TEST(SelfCrossingOperands, RegionsAreTheEvenOddRegions) {
       const std::string out = Combine(c.a, c.b, operation);
       const auto result = FlattenPathText(out);
       EXPECT_NEAR(engine_test::RegionArea(result), engine_test::ReferenceArea(a, b, operation), 1e-6)
-          << c.name << " operation " << operation << "\n" << out;
+          << c.name << " operation " << operation << "\n"
+          << out;
       std::string where;
       EXPECT_FALSE(engine_test::ContoursCross(result, where)) << c.name << " operation " << operation << ": " << where;
-      EXPECT_TRUE(engine_test::OrientedByNesting(result, where)) << c.name << " operation " << operation << ": " << where;
+      EXPECT_TRUE(engine_test::OrientedByNesting(result, where))
+          << c.name << " operation " << operation << ": " << where;
     }
   }
   // A bowtie alone (no net area) is kept as its two triangles.
@@ -125,7 +127,8 @@ TEST(SelfCrossingOperands, DenseStarIsItsEvenOddRegion) {
 }
 
 TEST(ResultOrientation, HolesRunAgainstTheirOuterContours) {
-  const std::string ring = "M 0 0 L 30 0 L 30 30 L 0 30 Z M 10 10 L 20 10 L 20 20 L 10 20 Z";  // hole given like the outer
+  const std::string ring =
+      "M 0 0 L 30 0 L 30 30 L 0 30 Z M 10 10 L 20 10 L 20 20 L 10 20 Z";  // hole given like the outer
   const struct {
     const char* name;
     std::string a, b;
@@ -144,7 +147,8 @@ TEST(ResultOrientation, HolesRunAgainstTheirOuterContours) {
     EXPECT_EQ(ContourCount(out), c.contours) << c.name << "\n" << out;
     std::string where;
     EXPECT_TRUE(engine_test::OrientedByNesting(FlattenPathText(out), where)) << c.name << ": " << where << "\n" << out;
-    EXPECT_NEAR(FlatArea(out), engine_test::ReferenceArea(FlattenPathText(c.a), FlattenPathText(c.b), c.operation), 1e-9)
+    EXPECT_NEAR(FlatArea(out), engine_test::ReferenceArea(FlattenPathText(c.a), FlattenPathText(c.b), c.operation),
+                1e-9)
         << c.name;
   }
 }
@@ -154,7 +158,8 @@ TEST(NearMisses, SnapsThatMisleadTheTracerFallBackToTheExactOperation) {
   // snapped, the tracer joined wrong stretches and the result crossed itself.
   const std::string a = "M 87.8 58.2 L 38.5 86.7 L 34.9 85.9 L 53.7 34.5 L 93.5 26.4 Z";
   const std::string b =
-      "M 98.6 44.8 L 82.1 42.8 L 85.4 59 L 2.8 74.1 L 17.6 99 L 71.2 77.2 L 56.2 68.2 L 70.1 24.2 L 46.1 27.2 L 57.9 76 Z";
+      "M 98.6 44.8 L 82.1 42.8 L 85.4 59 L 2.8 74.1 L 17.6 99 L 71.2 77.2 L 56.2 68.2 L 70.1 24.2 L 46.1 27.2 L 57.9 "
+      "76 Z";
   // A snap may move the outline by up to the tolerance along the snapped stretch.
   const double strip = 0.6 * (engine_test::Perimeter(FlattenPathText(a)) + engine_test::Perimeter(FlattenPathText(b)));
   for (int operation = 0; operation < 3; ++operation) {
@@ -162,7 +167,8 @@ TEST(NearMisses, SnapsThatMisleadTheTracerFallBackToTheExactOperation) {
     const auto result = FlattenPathText(out);
     EXPECT_NEAR(engine_test::RegionArea(result),
                 engine_test::ReferenceArea(FlattenPathText(a), FlattenPathText(b), operation), strip)
-        << operation << "\n" << out;
+        << operation << "\n"
+        << out;
     std::string where;
     EXPECT_FALSE(engine_test::ContoursCross(result, where)) << operation << ": " << where;
   }
@@ -201,7 +207,8 @@ TEST(IdenticalCurvedOperands, KeepTheirRegionUnderEveryOperation) {
       {"circle closed over a rounding gap", ComputedCircle(10), ComputedCircle(10)},
       {"circle whose last end lies 2.4e-15 above its start",
        "M 10 0 C 10 5.522847498307936 5.522847498307936 10 0 10 C -5.522847498307936 10 -10 5.522847498307936 -10 0 "
-       "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 Z",
+       "C -10 -5.522847498307936 -5.522847498307936 -10 0 -10 C 5.522847498307936 -10 10 -5.522847498307936 10 2.4e-15 "
+       "Z",
        ComputedCircle(10)},
       {"lens and its copy 1e-9 higher", lens, "M 0 1e-9 C 10 1e-9 10 10.000000001 0 10.000000001 L 1e-6 1e-9 Z"},
       {"circle far from the origin", engine_test::TransformPathText(ComputedCircle(10), 1, 0, 1e6, 1e6),
@@ -232,8 +239,7 @@ TEST(IdenticalCurvedOperands, KeepTheirRegionUnderEveryOperation) {
     } catch (const PathEngineLimitError&) {
       continue;
     }
-    EXPECT_NEAR(FlatArea(welded), engine_test::ReferenceArea(a, b, 0), flattening)
-        << c.name << "\n" << welded;
+    EXPECT_NEAR(FlatArea(welded), engine_test::ReferenceArea(a, b, 0), flattening) << c.name << "\n" << welded;
   }
 }
 

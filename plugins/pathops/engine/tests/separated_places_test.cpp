@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +70,8 @@ size_t PassesThrough(const std::vector<Polyline>& polylines, double x, double y,
     const std::vector<engine_test::Point>& points = line.points;
     size_t end = points.size();
     if (end > 1 && points.back().x == points.front().x && points.back().y == points.front().y) --end;
-    for (size_t i = 0; i < end; ++i) count += std::fabs(points[i].x - x) <= within && std::fabs(points[i].y - y) <= within;
+    for (size_t i = 0; i < end; ++i)
+      count += std::fabs(points[i].x - x) <= within && std::fabs(points[i].y - y) <= within;
   }
   return count;
 }

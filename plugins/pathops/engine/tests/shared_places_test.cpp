@@ -15,8 +15,10 @@ Groups Grouped(const std::vector<ClipVertex>& vertices, size_t probesPerItem) {
   std::vector<const ClipVertex*> items;
   for (const ClipVertex& v : vertices) items.push_back(&v);
   Groups groups;
-  SharedPlaces(probesPerItem).ForEach(items, [](const ClipVertex* v) { return v; },
-                                      [&](const std::vector<size_t>& members) { groups.push_back(members); });
+  SharedPlaces(probesPerItem)
+      .ForEach(
+          items, [](const ClipVertex* v) { return v; },
+          [&](const std::vector<size_t>& members) { groups.push_back(members); });
   return groups;
 }
 

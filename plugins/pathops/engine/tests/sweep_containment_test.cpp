@@ -204,7 +204,8 @@ TEST_F(EngineFixture, EveryRayAndEveryRouteOfTheEdgeIndexAgree) {
           if (meets(*s, *e, left ? -HUGE_VAL : x, down ? -HUGE_VAL : y, right ? HUGE_VAL : x, up ? HUGE_VAL : y))
             expected.push_back(s);
         }
-        index.AlongRay(p, [&](const PathEdgeIndex::Edge& edge) { visited.push_back(edge.start); }, directions[d]);
+        index.AlongRay(
+            p, [&](const PathEdgeIndex::Edge& edge) { visited.push_back(edge.start); }, directions[d]);
         std::vector<const ClipVertex*> visitedAt;
         index.AlongRayAt(
             p, index.SlicesOf(p), [&](const PathEdgeIndex::Edge& edge) { visitedAt.push_back(edge.start); },
@@ -275,9 +276,10 @@ TEST_F(EngineFixture, NestOrientReversesOddlyNestedContours) {
 // were turned round: contour by contour it lists the edges, each running the way it runs
 // now, that an index built afresh lists.
 TEST_F(EngineFixture, KeptEdgeIndexFollowsTheContoursTurnedRound) {
-  Parse("M 0 0 L 30 0 L 30 30 L 0 30 Z M 5 5 L 25 5 L 25 25 L 5 25 Z M 10 10 L 20 10 L 20 20 L 10 20 Z "
-        "M 40 0 L 50 0 L 45 8 Z M 12 12 L 18 12 L 15 18 Z",
-        "M 0 0 L 1 0 L 1 1 L 0 1 Z");
+  Parse(
+      "M 0 0 L 30 0 L 30 30 L 0 30 Z M 5 5 L 25 5 L 25 25 L 5 25 Z M 10 10 L 20 10 L 20 20 L 10 20 Z "
+      "M 40 0 L 50 0 L 45 8 Z M 12 12 L 18 12 L 15 18 Z",
+      "M 0 0 L 1 0 L 1 1 L 0 1 Z");
   using Run = std::vector<std::vector<double>>;
   auto edgesByContour = [](const PathEdgeIndex& index) {
     std::vector<Run> runs(index.ContourCount());

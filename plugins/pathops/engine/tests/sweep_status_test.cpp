@@ -176,7 +176,13 @@ SweepSegment Segment(ClipVertex* from, ClipVertex* to) {
 
 // Alphas run from each segment's own start, whichever end the sweep sees first.
 TEST(IntersectSweepSegments, MeasuresFromEachEdgesOwnStart) {
-  ClipVertex p[] = {At(4, 4), At(0, 0), At(0, 1), At(4, 1), At(1e7 + 4, 1e7 + 4), At(1e7, 1e7), At(1e7, 1e7 + 1),
+  ClipVertex p[] = {At(4, 4),
+                    At(0, 0),
+                    At(0, 1),
+                    At(4, 1),
+                    At(1e7 + 4, 1e7 + 4),
+                    At(1e7, 1e7),
+                    At(1e7, 1e7 + 1),
                     At(1e7 + 4, 1e7 + 1)};
   const struct {
     const char* name;

@@ -481,9 +481,12 @@ TEST(IntersectSegments, CaseTable) {
   };
   for (const SegmentCase& c : cases) {
     IntersectionPair pair;
-    IntersectSegments(VertexAt(c.a1x, c.a1y), VertexAt(c.a2x, c.a2y), VertexAt(c.b1x, c.b1y), VertexAt(c.b2x, c.b2y), pair);
+    IntersectSegments(VertexAt(c.a1x, c.a1y), VertexAt(c.a2x, c.a2y), VertexAt(c.b1x, c.b1y), VertexAt(c.b2x, c.b2y),
+                      pair);
     ASSERT_EQ(pair.count, c.count) << c.name;
-    EXPECT_EQ(SegmentsMeet(VertexAt(c.a1x, c.a1y), VertexAt(c.a2x, c.a2y), VertexAt(c.b1x, c.b1y), VertexAt(c.b2x, c.b2y)), c.count > 0)
+    EXPECT_EQ(
+        SegmentsMeet(VertexAt(c.a1x, c.a1y), VertexAt(c.a2x, c.a2y), VertexAt(c.b1x, c.b1y), VertexAt(c.b2x, c.b2y)),
+        c.count > 0)
         << c.name;
     if (c.count == 0) continue;
     EXPECT_DOUBLE_EQ(pair.points[0].x, c.x0) << c.name;
@@ -517,12 +520,30 @@ TEST(IntersectSegments, OverlapsOnOneLineEndAtTheVerticesThemselves) {
     int count;
     double x[2], y[2];
   } cases[] = {
-      {"touching end to end", VertexAt(0, 0), VertexAt(crossing, 0), VertexAt(10, 0), VertexAt(crossing, 0), 1,
-       {crossing}, {0}},
-      {"first inside the second", VertexAt(third, third), VertexAt(2 * third, 2 * third), VertexAt(7, 7),
-       VertexAt(-3, -3), 2, {2 * third, third}, {2 * third, third}},
-      {"overlapping far out", VertexAt(1e7 + third, 5), VertexAt(1e7 + 9, 5), VertexAt(1e7 + 4 * third, 5),
-       VertexAt(1e7 + 20, 5), 2, {1e7 + 4 * third, 1e7 + 9}, {5, 5}},
+      {"touching end to end",
+       VertexAt(0, 0),
+       VertexAt(crossing, 0),
+       VertexAt(10, 0),
+       VertexAt(crossing, 0),
+       1,
+       {crossing},
+       {0}},
+      {"first inside the second",
+       VertexAt(third, third),
+       VertexAt(2 * third, 2 * third),
+       VertexAt(7, 7),
+       VertexAt(-3, -3),
+       2,
+       {2 * third, third},
+       {2 * third, third}},
+      {"overlapping far out",
+       VertexAt(1e7 + third, 5),
+       VertexAt(1e7 + 9, 5),
+       VertexAt(1e7 + 4 * third, 5),
+       VertexAt(1e7 + 20, 5),
+       2,
+       {1e7 + 4 * third, 1e7 + 9},
+       {5, 5}},
   };
   for (const auto& c : cases) {
     IntersectionPair pair;
@@ -551,8 +572,8 @@ TEST(IntersectSegments, MeetingAloneAnswersAsTheFullTest) {
         IntersectionPair pair;
         IntersectSegments(a1, a2, b1, b2, pair);
         ASSERT_EQ(SegmentsMeet(a1, a2, b1, b2), pair.count > 0)
-            << a1.x << "," << a1.y << " " << a2.x << "," << a2.y << " / " << b1.x << "," << b1.y << " " << b2.x
-            << "," << b2.y;
+            << a1.x << "," << a1.y << " " << a2.x << "," << a2.y << " / " << b1.x << "," << b1.y << " " << b2.x << ","
+            << b2.y;
         met += pair.count > 0;
         collinear += pair.count == 2;
       }
@@ -589,8 +610,7 @@ TEST(IntersectSegments, KnownProperCrossingsArePlacedAsTheFullTestPlacesThem) {
             b1 = at((a1.x - offset) / scale + 1e-9 * unit(random), (a1.y - offset) / scale + 1e-9 * unit(random));
             b2 = at((a2.x - offset) / scale + 1e-9 * unit(random), (a2.y - offset) / scale + 1e-9 * unit(random));
             break;
-          default:
-            break;
+          default: break;
         }
         const int o1 = Orient2D(a1, a2, b1), o2 = Orient2D(a1, a2, b2);
         const int o3 = Orient2D(b1, b2, a1), o4 = Orient2D(b1, b2, a2);

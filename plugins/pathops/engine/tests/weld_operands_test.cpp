@@ -50,7 +50,8 @@ TEST(WeldOperands, ContoursRoundTheirCentreOnceOrMoreKeepTheRegionsTheyHaveAlone
     // (The blob's cubics are cut at other places by the two runs: a hundredth of an area
     // unit apart; a loop lost or doubled is hundreds.)
     EXPECT_NEAR(engine_test::RegionArea(result), engine_test::RegionArea(FlattenPathText(alone)) + 200, 0.01)
-        << c.name << "\n" << out;
+        << c.name << "\n"
+        << out;
     std::string where;
     EXPECT_FALSE(engine_test::ContoursCross(result, where)) << c.name << ": " << where;
     EXPECT_TRUE(engine_test::OrientedByNesting(result, where)) << c.name << ": " << where;
@@ -74,7 +75,8 @@ TEST(WeldOperands, CoincidentCopiesOfAShapeThatCrossesItselfWeldToTheShape) {
       std::string out;
       PathBooleanEngine().WeldPaths(out, std::vector<std::string>(copies, c.text));
       EXPECT_NEAR(engine_test::RegionArea(FlattenPathText(out)), c.area, 1e-6)
-          << c.name << ", " << copies << " copies\n" << out;
+          << c.name << ", " << copies << " copies\n"
+          << out;
     }
   }
 }

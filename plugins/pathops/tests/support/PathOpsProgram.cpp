@@ -70,8 +70,7 @@ std::string TestKeyBase64() {
   return text;
 }
 
-NativePathOperation::PathData Placed(const std::string& path, double scale, double dx, double dy,
-                                     bool encrypted) {
+NativePathOperation::PathData Placed(const std::string& path, double scale, double dx, double dy, bool encrypted) {
   NativePathOperation::PathData data;
   data.set_path(path);
   data.set_is_encrypted(encrypted);

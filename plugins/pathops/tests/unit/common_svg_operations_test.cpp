@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "CommonSVGOperations.h"
+#include "ShapeTexts.h"
 #include "fills/VectorFill.h"
 #include "trace/TraceBitmapToPath.h"
 #include "util/CommonError.h"
 #include "util/SVGPathUtil.h"
-#include "ShapeTexts.h"
 
 namespace {
 

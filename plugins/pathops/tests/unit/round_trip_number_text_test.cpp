@@ -69,7 +69,8 @@ TEST(RoundTripNumberText, WritesWhatTheLibraryWritesOnSeededValues) {
   std::uniform_int_distribution<int> wholeDigitsOf(0, 16);
   for (int i = 0; i < 200000; ++i) {
     const int wholeDigits = wholeDigitsOf(random);
-    std::string text = wholeDigits == 0 ? "0" : std::to_string(random() % static_cast<uint64_t>(std::pow(10, wholeDigits)));
+    std::string text =
+        wholeDigits == 0 ? "0" : std::to_string(random() % static_cast<uint64_t>(std::pow(10, wholeDigits)));
     if (const int decimals = decimalsOf(random); decimals > 0) {
       text += '.';
       for (int d = 0; d < decimals; ++d) text += static_cast<char>('0' + random() % 10);

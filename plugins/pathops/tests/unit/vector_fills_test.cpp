@@ -6,10 +6,10 @@
 #include <memory>
 #include <sstream>
 
+#include "ShapeTexts.h"
 #include "fills/ParticleFill.h"
 #include "fills/VectorFill.h"
 #include "util/CommonError.h"
-#include "ShapeTexts.h"
 
 namespace {
 

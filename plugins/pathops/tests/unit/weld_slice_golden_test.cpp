@@ -97,9 +97,10 @@ std::vector<GoldenCase> Cases() {
       {"weld relative commands", {Moved(kRelative, 0, 0), Moved(kTriangle, 30, 20)}},
       {"weld thirds", {Moved("M 0 0 L 33.333 0 L 33.333 33.333 L 0 33.333 Z", 0, 0), Moved(kSquare, 16.667, 16.667, 0.5)}},
       {"weld star and square", {Moved(kStar, 0, 0), Moved(kSquare, 35, 35, 0.3)}},
-       // clang-format on
-      {"weld five circles", {Moved(kCircle, 0, 0, 0.5), Moved(kCircle, 30, 0, 0.5), Moved(kCircle, 60, 0, 0.5),
-                             Moved(kCircle, 15, 25, 0.5), Moved(kCircle, 45, 25, 0.5)}},
+      // clang-format on
+      {"weld five circles",
+       {Moved(kCircle, 0, 0, 0.5), Moved(kCircle, 30, 0, 0.5), Moved(kCircle, 60, 0, 0.5), Moved(kCircle, 15, 25, 0.5),
+        Moved(kCircle, 45, 25, 0.5)}},
       {"weld turned and mirrored", {QuarterTurned(kCircle, 2, 100, 0), Mirrored(kHeart, 160, 40)}},
       {"slice square by bar", {Moved(kSquare, 10, 20), Moved("M 0 0 L 100 0 L 100 50 L 0 50 Z", 60, 45)}, true},
       {"slice circle and square", {Moved(kCircle, 0, 0), Moved(kSquare, 50, 50, 0.8)}, true},
@@ -169,10 +170,15 @@ TEST(WeldSliceGolden, OrdinaryRequestsAnswerAsRecorded) {
     if (c.slice) {
       EXPECT_EQ(Bytes<NativePathOperation::SliceResult>(answer),
                 Bytes<NativePathOperation::SliceResult>(recorded->second))
-          << c.name << "\nnow:\n" << answer << "recorded:\n" << recorded->second;
+          << c.name << "\nnow:\n"
+          << answer << "recorded:\n"
+          << recorded->second;
     } else {
-      EXPECT_EQ(Bytes<NativePathOperation::PathResult>(answer), Bytes<NativePathOperation::PathResult>(recorded->second))
-          << c.name << "\nnow:\n" << answer << "recorded:\n" << recorded->second;
+      EXPECT_EQ(Bytes<NativePathOperation::PathResult>(answer),
+                Bytes<NativePathOperation::PathResult>(recorded->second))
+          << c.name << "\nnow:\n"
+          << answer << "recorded:\n"
+          << recorded->second;
     }
   }
 }

@@ -21,7 +21,7 @@
 namespace fake_machine {
 
 struct DrawnVector {
-  int kind = 0;  // PBDrawVectorType
+  int kind = 0;    // PBDrawVectorType
   float x = 0.0f;  // inches
   float y = 0.0f;
 };
@@ -29,8 +29,8 @@ struct DrawnVector {
 // One scripted answer to the next draw command.
 struct ScriptedDrawAnswer {
   uint8_t errorCode = 60;
-  bool pausePressed = false;        // status 1 bit 5
-  bool matButtonPressed = false;    // status 1 bit 6
+  bool pausePressed = false;      // status 1 bit 5
+  bool matButtonPressed = false;  // status 1 bit 6
 };
 
 // What the rest of the machine says about drawing right now.

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "fake_machine/BaseProtocolModel.h"
-#include "fake_machine/FamilyModel.h"
 #include "fake_machine/BluetoothModuleModel.h"
+#include "fake_machine/FamilyModel.h"
 #include "fake_machine/PrintedMark.h"
 
 namespace fake_machine {
@@ -124,7 +124,7 @@ class FakeMachine {
 
   // Observations: every request payload received, deciphered, in order.
   std::vector<std::vector<uint8_t>> PlainRequests() const;
-  std::vector<uint8_t> ReceivedBytes() const;               // everything, as written
+  std::vector<uint8_t> ReceivedBytes() const;  // everything, as written
   std::optional<std::array<uint8_t, 32>> SessionKey() const;
   int SessionKeysIssued() const { return mSessionKeysIssued.load(); }
   void ClearObservations();

@@ -22,7 +22,7 @@ struct MarkPoint {
 };
 
 struct PrintedMarkShape {
-  MarkPoint corner;  // the outer top-left corner the host asked for
+  MarkPoint corner;    // the outer top-left corner the host asked for
   double width = 0.0;  // outer size of the frame
   double height = 0.0;
   double lineWidth = 0.0;

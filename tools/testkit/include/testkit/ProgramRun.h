@@ -19,11 +19,11 @@ struct ProgramResult {
 
 struct ProgramRun {
   std::string path;
-  std::vector<std::string> arguments;          // after the program name
-  std::string input;                           // written to standard input, which then closes
+  std::vector<std::string> arguments;              // after the program name
+  std::string input;                               // written to standard input, which then closes
   std::map<std::string, std::string> environment;  // set on top of ours
-  std::string workingFolder;                   // ours when empty
-  std::chrono::milliseconds timeout{30000};   // stretched by BRIVEX_TEST_TIME_SCALE
+  std::string workingFolder;                       // ours when empty
+  std::chrono::milliseconds timeout{30000};        // stretched by BRIVEX_TEST_TIME_SCALE
   // Standard error on a pipe held open and never read while the program runs, as a host
   // that does not drain it: a program that writes more there than the pipe holds blocks.
   // What the pipe holds when the program has ended is the result's `err`.

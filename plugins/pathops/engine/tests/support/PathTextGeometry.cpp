@@ -110,8 +110,9 @@ std::vector<Polyline> FlattenPathText(const std::string& text, int segmentsPerCu
         const double x1 = number(), y1 = number(), x2 = number(), y2 = number(), x = number(), y = number();
         for (int i = 1; i <= segmentsPerCubic; ++i) {
           const double t = static_cast<double>(i) / segmentsPerCubic, s = 1 - t;
-          out.back().points.push_back({s * s * s * current.x + 3 * s * s * t * x1 + 3 * s * t * t * x2 + t * t * t * x,
-                                       s * s * s * current.y + 3 * s * s * t * y1 + 3 * s * t * t * y2 + t * t * t * y});
+          out.back().points.push_back(
+              {s * s * s * current.x + 3 * s * s * t * x1 + 3 * s * t * t * x2 + t * t * t * x,
+               s * s * s * current.y + 3 * s * s * t * y1 + 3 * s * t * t * y2 + t * t * t * y});
         }
         current = {x, y};
         break;
@@ -120,8 +121,7 @@ std::vector<Polyline> FlattenPathText(const std::string& text, int segmentsPerCu
         out.back().closed = true;
         current = start;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return out;
