@@ -194,9 +194,11 @@ void runClipper(benchmark::State& state, const Workload& workload, const Operati
   state.counters["area"] = area / (scale * scale);
 }
 
-// Times `run` (a kernel operation answering its contour count). The kernel has refused the
-// dense star and the random polygons now and then, after other operations had run in the
-// same process: a refusal is reported as the benchmark's error, not a crash of the program.
+// Times `run` (a kernel operation answering its contour count). A refusal by the work limit
+// is reported as the benchmark's error rather than ending the program, which would lose the
+// figures of every benchmark after it. The filter DenseStarUnion/100 runs the star of 1,000
+// vertices too, whose half a million crossings are more than the crossing graph may spend:
+// a refusal reported there is not one of the 100-vertex star.
 template <class Run>
 void timeKernel(benchmark::State& state, const Run& run) {
   std::size_t contours = 0;

@@ -54,6 +54,8 @@ void WorkLimit::chargeUnits(std::size_t units) {
   if (openLimit.spent > openLimit.budget) refuse();
 }
 
+std::size_t WorkLimit::spent() { return openLimit.depth == 0 ? 0 : openLimit.spent; }
+
 void WorkLimit::refuse() {
   throw WorkLimitError(
       "the path operation exceeds the geometry kernel's work limit: its contours cross or "

@@ -87,6 +87,9 @@ class WorkLimit {
   // Adds units of work reckoned by the constants above to the open limit, if any; throws
   // WorkLimitError once the limit is spent.
   static void chargeUnits(std::size_t units);
+  // The units the open limit has spent so far, 0 while none is open: the same operation on
+  // the same operands must spend the same, wherever its memory happens to lie.
+  static std::size_t spent();
   // Throws the WorkLimitError a spent limit throws, for work bounded elsewhere.
   [[noreturn]] static void refuse();
 };
