@@ -7,11 +7,11 @@
 
 #include "BridgeTestHooks.h"
 #include "ScriptedPress.h"
+#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/HeatPressExchange.h"
 #include "device/ambrix_/AmbrixDevice.h"
 #include "device/operations/DeviceFactory.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/HeatPressExchange.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -12,12 +12,12 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/behaviors/ToolDetectionBehaviors.h"
-#include "device/operations/DeviceRegistry.h"
 #include "device/orvida_/OrvidaDevice.h"
 
 namespace nb = NativeModel::Bridge;

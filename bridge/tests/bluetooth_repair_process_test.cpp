@@ -11,7 +11,7 @@
 #include "BridgeChild.h"
 #include "DeviceBridgeRun.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/operations/BluetoothModuleRepair.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/operations/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "testkit/Frames.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/DeviceServices.h"
 #include "device/channel/ChannelState.h"
-#include "device/operations/BluetoothModuleRepair.h"
 #include "device/ulmar_/UlmarBluetoothUARTCommand.h"
 
 namespace nb = NativeModel::Bridge;

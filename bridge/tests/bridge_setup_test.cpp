@@ -9,8 +9,8 @@
 
 #include "TestDevices.h"
 #include "bridge/BridgeSetup.h"
+#include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
-#include "device/operations/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
 
 namespace nb = NativeModel::Bridge;

@@ -18,11 +18,11 @@
 #include "JobHost.h"
 #include "TestDevices.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/behaviors/BehaviorCommands.h"
 #include "device/behaviors/CleaningBehaviors.h"
 #include "device/behaviors/DeviceBehaviors.h"
-#include "device/operations/DeviceRegistry.h"
 #include "interaction/CleanDeviceInteraction.h"
 #include "testkit/TestTime.h"
 

@@ -20,8 +20,8 @@
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
 #include "cutpath/SenderClock.h"
+#include "device/DeviceOperations.h"
 #include "device/log/DeviceTrafficLog.h"
-#include "device/operations/DeviceOperations.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;

@@ -6,10 +6,10 @@
 #include <atomic>
 
 #include "DeviceFixture.h"
+#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
-#include "device/operations/PersistentValues.h"
-#include "device/operations/SerialNumbers.h"
-#include "device/operations/StoredPressures.h"
+#include "device/SerialNumbers.h"
+#include "device/StoredPressures.h"
 
 namespace nb = NativeModel::Bridge;
 

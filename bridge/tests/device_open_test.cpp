@@ -8,8 +8,8 @@
 #include "DeviceFixture.h"
 #include "base/BridgeRunning.h"
 #include "device/RequestBytes.h"
+#include "device/SerialNumbers.h"
 #include "device/channel/SessionKey.h"
-#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 

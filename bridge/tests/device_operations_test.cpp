@@ -12,7 +12,7 @@
 #include "RecordingJob.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
-#include "device/operations/DeviceOperations.h"
+#include "device/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 
 namespace nb = NativeModel::Bridge;

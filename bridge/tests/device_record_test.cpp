@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "device/DeviceOperations.h"
 #include "device/DeviceServices.h"
-#include "device/operations/DeviceOperations.h"
 #include "device/ulmar_/UlmarDevice.h"
 
 namespace nb = NativeModel::Bridge;

@@ -13,10 +13,10 @@
 #include "ScriptedTransport.h"
 #include "TestDevices.h"
 #include "device/DevicePause.h"
+#include "device/DeviceRegistry.h"
+#include "device/FirmwareOperations.h"
 #include "device/HidPacketBuilder.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/FirmwareOperations.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

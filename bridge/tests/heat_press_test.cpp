@@ -11,12 +11,12 @@
 #include "BridgeTestHooks.h"
 #include "ScriptedPress.h"
 #include "TestDevices.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
+#include "device/HeatPressExchange.h"
+#include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/HeatPressExchange.h"
-#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -15,9 +15,9 @@
 #include "ScriptedPress.h"
 #include "TestDevices.h"
 #include "base/BridgeRunning.h"
+#include "device/DeviceOperations.h"
 #include "device/RequestBytes.h"
 #include "device/channel/SessionKey.h"
-#include "device/operations/DeviceOperations.h"
 #include "interaction/HostDeviceCommands.h"
 
 namespace nb = NativeModel::Bridge;

@@ -9,7 +9,7 @@
 #include "DeviceWorld.h"
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/DeviceRegistry.h"
 #include "fake_machine/FakeMachine.h"
 #include "interaction/InteractionManager.h"
 #include "transport/DeviceEnumeration.h"

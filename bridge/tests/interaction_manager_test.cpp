@@ -17,8 +17,8 @@
 #include "bridge/BridgeCallbacks.h"
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PendingDrawVectors.h"
+#include "device/DeviceRegistry.h"
 #include "device/channel/ChannelState.h"
-#include "device/operations/DeviceRegistry.h"
 #include "platform/PowerAssertion.h"
 #include "testkit/TestTime.h"
 

@@ -15,7 +15,7 @@
 #include "BridgeChild.h"
 #include "FakeMachineSessionKey.h"
 #include "NativeModel.Bridge.pb.h"
-#include "device/operations/BluetoothModuleRepair.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/operations/DeviceFactory.h"
 #include "fake_machine/FakeMachine.h"
 #include "fake_machine/FamilyModel.h"

@@ -8,12 +8,12 @@
 #include "TestDeviceClasses.h"
 #include "TestDevices.h"
 #include "base/BridgeRunning.h"
+#include "device/DeviceRegistry.h"
 #include "device/TransportAccess.h"
 #include "device/channel/ChannelState.h"
 #include "device/channel/UnitDeviceRecording.h"
 #include "device/log/DeviceTrafficLog.h"
 #include "device/operations/DeviceListRefresh.h"
-#include "device/operations/DeviceRegistry.h"
 #include "fake_machine/FakeMachine.h"
 #include "transport/TransportWorkers.h"
 

@@ -15,8 +15,8 @@
 #include "StandInMaterialLoad.h"
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
+#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
-#include "device/operations/PersistentValues.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/TangentialToolModel.h"
 

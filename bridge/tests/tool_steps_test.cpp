@@ -16,7 +16,7 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

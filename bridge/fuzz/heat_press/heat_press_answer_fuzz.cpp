@@ -10,9 +10,9 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
+#include "device/HeatPressExchange.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/HeatPressExchange.h"
 
 namespace {
 

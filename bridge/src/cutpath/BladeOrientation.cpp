@@ -10,9 +10,9 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/DeviceOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/log/DeviceTrafficLog.h"
-#include "device/operations/DeviceOperations.h"
 #include "util/GeometryValues.h"
 
 namespace nb = NativeModel::Bridge;

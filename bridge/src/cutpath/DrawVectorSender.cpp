@@ -16,12 +16,12 @@
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
 #include "device/DevicePause.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
 #include "device/RunningJob.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/ChannelState.h"
-#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 using std::chrono::milliseconds;

@@ -3,17 +3,17 @@
 
 #include "base/BridgeRunning.h"
 #include "device/AckCommand.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
+#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
+#include "device/PersistentValues.h"
+#include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
 #include "device/channel/ChannelState.h"
-#include "device/operations/BluetoothModuleRepair.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/FirmwareOperations.h"
-#include "device/operations/PersistentValues.h"
-#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -3,7 +3,7 @@
 #include "device/BrivexDevice.h"
 
 #include "device/ClassDefaults.h"
-#include "device/operations/SerialNumbers.h"
+#include "device/SerialNumbers.h"
 
 void BrivexDevice::ApplyMachineTypeDefaults(DeviceRecord& record) { ::ApplyMachineTypeDefaults(record); }
 

@@ -2,8 +2,8 @@
 #include "interaction/AdjustPressureValuesInteraction.h"
 
 #include "base/BridgeRunning.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/StoredPressures.h"
+#include "device/DeviceRegistry.h"
+#include "device/StoredPressures.h"
 #include "interaction/PressureTableRewrite.h"
 
 namespace nb = NativeModel::Bridge;

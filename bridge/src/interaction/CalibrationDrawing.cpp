@@ -4,7 +4,7 @@
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceOperations.h"
+#include "device/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "interaction/IInteraction.h"
 

@@ -6,8 +6,8 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "device/behaviors/CleaningBehaviors.h"
-#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 namespace bh = brivex::devices::behaviors;

@@ -5,9 +5,9 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/StoredPressures.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
+#include "device/StoredPressures.h"
 #include "interaction/CalibrationDrawing.h"
 #include "interaction/PressureTableRewrite.h"
 #include "util/GeometryValues.h"

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/HeatPressExchange.h"
-#include "device/operations/PersistentValues.h"
-#include "device/operations/SerialNumbers.h"
-#include "device/operations/StoredPressures.h"
+#include "device/DeviceRegistry.h"
+#include "device/HeatPressExchange.h"
+#include "device/PersistentValues.h"
+#include "device/SerialNumbers.h"
+#include "device/StoredPressures.h"
 #include "device/tamsel_/TamselCommandIds.h"
 #include "device/tamsel_/TamselGetFanSettingsCommand.h"
 #include "device/tamsel_/TamselSetFanSettingsCommand.h"

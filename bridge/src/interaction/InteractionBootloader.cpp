@@ -6,11 +6,11 @@
 
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/BluetoothModuleRepair.h"
+#include "device/DeviceRegistry.h"
+#include "device/FirmwareOperations.h"
 #include "device/operations/DeviceListRefresh.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/FirmwareOperations.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/IInteraction.h"
 

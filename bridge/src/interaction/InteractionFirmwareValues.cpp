@@ -10,9 +10,9 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
+#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

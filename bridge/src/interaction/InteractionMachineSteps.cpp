@@ -8,12 +8,12 @@
 #include "base/InteractionClock.h"
 #include "cutpath/ToolSettingsRules.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
+#include "device/PanelButtons.h"
 #include "device/behaviors/MaterialLoadSteps.h"
 #include "device/loading/MaterialLoading.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PanelButtons.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

@@ -6,8 +6,8 @@
 #include "base/BridgeRunning.h"
 #include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

@@ -7,13 +7,13 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
+#include "device/PanelButtons.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/channel/ChannelState.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PanelButtons.h"
 #include "interaction/MatCutPositions.h"
 
 namespace nb = NativeModel::Bridge;

@@ -3,7 +3,7 @@
 // current tool values.
 #include "base/ProgressEstimate.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
 #include "interaction/MatCutInteraction.h"
 

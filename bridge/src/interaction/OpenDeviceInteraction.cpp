@@ -8,8 +8,8 @@
 #include "base/BridgeRunning.h"
 #include "base/CaughtExceptionText.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
+#include "device/DeviceRegistry.h"
+#include "device/PersistentValues.h"
 #include "util/KelvoLog.h"
 
 namespace nb = NativeModel::Bridge;

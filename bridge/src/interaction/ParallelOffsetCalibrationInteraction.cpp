@@ -12,9 +12,9 @@
 #include "cutpath/DrawVectorSender.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
+#include "device/PersistentValues.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "util/KelvoLog.h"
 

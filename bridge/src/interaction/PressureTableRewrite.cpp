@@ -7,9 +7,9 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
-#include "device/operations/StoredPressures.h"
+#include "device/DeviceRegistry.h"
+#include "device/PersistentValues.h"
+#include "device/StoredPressures.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -7,8 +7,8 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
-#include "device/operations/DeviceRegistry.h"
 #include "interaction/FiducialScan.h"
 #include "interaction/IInteraction.h"
 #include "interaction/RegistrationTransform.h"

@@ -10,11 +10,11 @@
 #include "cutpath/PathToDrawVectors.h"
 #include "cutpath/ThetaBiasWriters.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
+#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
 #include "interaction/ThetaBiasCirclePath.h"
 
 namespace nb = NativeModel::Bridge;

@@ -10,8 +10,8 @@
 #include "DeviceFixture.h"
 #include "JobHost.h"
 #include "cutpath/CutPathServices.h"
+#include "device/DeviceOperations.h"
 #include "device/behaviors/DeviceBehaviors.h"
-#include "device/operations/DeviceOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "fake_machine/FakeMachine.h"
 

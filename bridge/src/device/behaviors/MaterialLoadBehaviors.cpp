@@ -8,9 +8,9 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
 #include "device/RunningJob.h"
-#include "device/operations/DeviceOperations.h"
 #include "device/ulmar_/UlmarEnableZMotors.h"
 
 namespace nb = NativeModel::Bridge;

@@ -4,8 +4,8 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
-#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 namespace bh = brivex::devices::behaviors;

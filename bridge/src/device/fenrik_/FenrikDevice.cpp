@@ -1,9 +1,9 @@
 #include "device/fenrik_/FenrikDevice.h"
 
 #include "device/CapabilityInterfaces.h"
+#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
-#include "device/operations/FirmwareOperations.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -9,14 +9,14 @@
 #include "base/InteractionClock.h"
 #include "base/PointsPerInch.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
 #include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/lirret_/SetMaterialParams.h"
 #include "device/loading/MaterialLoading.h"
 #include "device/loading/SensorFeed.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -6,12 +6,12 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
 #include "device/MachineLightValues.h"
 #include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
 #include "device/lirret_/MeasureMaterialOrGetCurrentMeasurementCommand.h"
 #include "device/loading/MaterialMeasuring.h"
-#include "device/operations/DeviceOperations.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -6,12 +6,12 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
+#include "device/DeviceRegistry.h"
 #include "device/RunningJob.h"
 #include "device/loading/MaterialLoading.h"
 #include "device/loading/MaterialMeasuring.h"
 #include "device/loading/SensorFeed.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -16,14 +16,14 @@
 #include <cmath>
 
 #include "device/CapabilityInterfaces.h"
+#include "device/DeviceOperations.h"
+#include "device/FirmwareOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/fenrik_/DastroDevice.h"
 #include "device/fenrik_/Fenrik2Device.h"
 #include "device/fenrik_/FenrikBluetoothAlertCommand.h"
 #include "device/fenrik_/FenrikDevice.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/FirmwareOperations.h"
 #include "device/ulmar_/UlmarCheckFirmwareCommand.h"
 #include "device/ulmar_/UlmarDevice.h"
 #include "device/ulmar_/UlmarHIDGetStatusCommand.h"

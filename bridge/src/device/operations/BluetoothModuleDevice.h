@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/DeviceRegistry.h"
 
 class BluetoothModuleDevice : public BrivexDevice, public IInnerDeviceHolder {
  public:

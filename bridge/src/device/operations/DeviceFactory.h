@@ -8,7 +8,7 @@
 #include <string>
 
 #include "NativeModel.Bridge.pb.h"
-#include "device/operations/DeviceRegistry.h"
+#include "device/DeviceRegistry.h"
 
 using DeviceRecord = NativeModel::Bridge::PBBrivexDeviceSerialized;
 // The frame's enumeration entry: fills the envelope's device_list.

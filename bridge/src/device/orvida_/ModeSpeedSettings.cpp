@@ -1,8 +1,8 @@
 #include "device/orvida_/ModeSpeedSettings.h"
 
 #include "base/ToolSpeedLookups.h"
+#include "device/StoredPressures.h"
 #include "device/UnitConversions.h"
-#include "device/operations/StoredPressures.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -3,7 +3,7 @@
 #include "device/BrivexDevice.h"
 #include "device/HidPacketBuilder.h"
 #include "device/ReplyPayload.h"
-#include "device/operations/SerialNumbers.h"
+#include "device/SerialNumbers.h"
 #include "device/ulmar_/FirmwareHardwareWord.h"
 
 namespace {

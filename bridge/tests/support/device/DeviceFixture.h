@@ -15,10 +15,10 @@
 #include "TestDevices.h"
 #include "TtyTransport.h"
 #include "device/DevicePause.h"
+#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/channel/ChannelState.h"
-#include "device/operations/DeviceRegistry.h"
 #include "fake_machine/FakeMachine.h"
 
 inline constexpr const char* kSerialOnMachine = "EABCDEFGHIJK";

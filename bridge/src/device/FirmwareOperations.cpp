@@ -1,5 +1,5 @@
 // The bootloader operations and the firmware batch.
-#include "device/operations/FirmwareOperations.h"
+#include "device/FirmwareOperations.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,10 +15,10 @@
 #include "device/CapabilityInterfaces.h"
 #include "device/CommandError.h"
 #include "device/DevicePause.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
+#include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/SerialNumbers.h"
 #include "device/ulmar_/UlmarHIDGetStatusCommand.h"
 
 namespace nb = NativeModel::Bridge;

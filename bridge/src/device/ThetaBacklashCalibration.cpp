@@ -4,13 +4,13 @@
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
+#include "device/DeviceRegistry.h"
+#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
 #include "device/RunningJob.h"
 #include "device/behaviors/MaterialLoadSteps.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
 #include "device/orvida_/OrvidaCalcThetaBacklashCommand.h"
 
 namespace nb = NativeModel::Bridge;

@@ -1,4 +1,4 @@
-#include "device/operations/BluetoothModuleRepair.h"
+#include "device/BluetoothModuleRepair.h"
 
 #include <chrono>
 #include <regex>
@@ -8,8 +8,8 @@
 #include "device/BrivexDevice.h"
 #include "device/DevicePause.h"
 #include "device/DeviceTextHelpers.h"
+#include "device/PersistentValues.h"
 #include "device/RawCommand.h"
-#include "device/operations/PersistentValues.h"
 #include "device/ulmar_/UlmarBluetoothUARTCommand.h"
 #include "device/ulmar_/UlmarUARTBaudCommand.h"
 

@@ -1,10 +1,10 @@
 // The device operations of the registry, the factory and the host's device actions:
 // each is the device's own member, or a base-protocol command, reached from one place.
-#include "device/operations/DeviceLifecycle.h"
+#include "device/DeviceLifecycle.h"
 
 #include "NativeModel.BridgeEnums.pb.h"
+#include "device/BluetoothModuleRepair.h"
 #include "device/BrivexDevice.h"
-#include "device/operations/BluetoothModuleRepair.h"
 #include "device/ulmar_/UlmarPowerCycleCommand.h"
 
 namespace nb = NativeModel::Bridge;

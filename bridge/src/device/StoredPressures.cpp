@@ -1,5 +1,5 @@
 // Reading the stored pressure tables and looking pressures up in them.
-#include "device/operations/StoredPressures.h"
+#include "device/StoredPressures.h"
 
 #include <cmath>
 #include <vector>
@@ -7,11 +7,11 @@
 #include "base/BridgeRunning.h"
 #include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
+#include "device/PersistentValues.h"
 #include "device/UnitConversions.h"
 #include "device/channel/BridgeNotice.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/PersistentValues.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
 
 namespace nb = NativeModel::Bridge;

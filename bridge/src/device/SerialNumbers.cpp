@@ -1,14 +1,14 @@
 // Reading, writing and normalising machine serial numbers.
-#include "device/operations/SerialNumbers.h"
+#include "device/SerialNumbers.h"
 
 #include <array>
 #include <string_view>
 
 #include "device/BrivexDevice.h"
+#include "device/DeviceOperations.h"
 #include "device/DeviceTextHelpers.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/HeatPressExchange.h"
-#include "device/operations/PersistentValues.h"
+#include "device/HeatPressExchange.h"
+#include "device/PersistentValues.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -2,8 +2,8 @@
 // name the host addresses it by), and at most one of them open as the current device.
 // Interactions, method actions and device operations reach their machine only through
 // GetCurrentDevice. Opening a device here also names its device-traffic log file. The
-// list refresh (DeviceListRefresh.h) fills and prunes the map; the registry selects,
-// opens and closes.
+// list refresh (operations/DeviceListRefresh.h) fills and prunes the map; the registry
+// selects, opens and closes.
 //
 // One lock guards the map, every walk and change of it, and the current device. It is
 // never held while a device talks to its machine, so an interaction thread that asks

@@ -1,11 +1,11 @@
 // Persistent values and the Z gear ratios.
-#include "device/operations/PersistentValues.h"
+#include "device/PersistentValues.h"
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
-#include "device/operations/DeviceRegistry.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
 
 namespace nb = NativeModel::Bridge;

@@ -7,13 +7,13 @@
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
+#include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
+#include "device/DeviceRegistry.h"
 #include "device/DeviceServices.h"
 #include "device/MachineCommandIds.h"
 #include "device/RunningJob.h"
 #include "device/channel/ChannelState.h"
-#include "device/operations/DeviceOperations.h"
-#include "device/operations/DeviceRegistry.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -1,5 +1,5 @@
 // The registry's map, current device and lock.
-#include "device/operations/DeviceRegistry.h"
+#include "device/DeviceRegistry.h"
 
 #include <mutex>
 #include <vector>
@@ -8,10 +8,10 @@
 #include "NativeModel.Machines.pb.h"
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceLifecycle.h"
 #include "device/TransportAccess.h"
 #include "device/channel/ChannelState.h"
 #include "device/log/DeviceTrafficLog.h"
-#include "device/operations/DeviceLifecycle.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -1,5 +1,5 @@
 // The heat presses' application-mode exchange.
-#include "device/operations/HeatPressExchange.h"
+#include "device/HeatPressExchange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,10 +8,10 @@
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "device/BrivexDevice.h"
+#include "device/DeviceRegistry.h"
 #include "device/DeviceTextHelpers.h"
+#include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
-#include "device/operations/DeviceRegistry.h"
-#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 

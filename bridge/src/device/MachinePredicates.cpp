@@ -1,6 +1,6 @@
 // Which machine types share a behaviour.
 #include "device/BrivexDevice.h"
-#include "device/operations/DeviceOperations.h"
+#include "device/DeviceOperations.h"
 
 bool IsTamselOrZubrinMachine(int machineType) { return machineType == 13 || machineType == 16; }
 bool IsLirretOrDastroMachine(int machineType) { return machineType == 9 || machineType == 12 || machineType == 19; }
