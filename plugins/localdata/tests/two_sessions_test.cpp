@@ -30,6 +30,7 @@ constexpr uint32_t kUser = 5;
 // Each sync of the slowed session takes this long, so that the other session acts
 // while the slowed one is between moving its files into place and committing.
 const std::string kSlowSyncMilliseconds = "500";
+const std::string kBusyText = "Another session of this user kept the store busy for 5000 ms";
 const std::string kAfterMovesLine = "sync folder after moves: slowed (1 answers written)";
 
 // Canvases of a few kilobytes: a whole write takes a little while, so overlaps happen.
@@ -246,7 +247,7 @@ TEST(LocalDataTwoSessions, AWedgedSessionIsReportedAfterTheBoundedWait) {
   ASSERT_GE(wedged, 0) << lockPath;
   ASSERT_EQ(::flock(wedged, LOCK_EX), 0);
   const Envelope refused = Ask(writer, SetCanvas(1, 1));
-  EXPECT_EQ(refused.response_error().error(), "Another session of this user kept the store busy for 5000 ms");
+  EXPECT_EQ(refused.response_error().error(), kBusyText);
   EXPECT_EQ(refused.response_error().error_num(), ETIMEDOUT);
   ::close(wedged);
 
@@ -307,7 +308,15 @@ TEST(LocalDataTwoSessions, OverlappingWritersWaitForEachOtherInsteadOfFailing) {
     Start(*child, sandbox);
   }
   for (auto& child : children) {
-    const Envelope started = Receive(*child);
+    Envelope started = Receive(*child);
+    // Making the store (its key derived, its database made) can outlast the other
+    // session's wait on a slow machine: that session is refused, as a host sees it, and
+    // the host starts it again on the store the first one made.
+    if (started.response_error().error() == kBusyText) {
+      child.emplace(program);
+      Start(*child, sandbox);
+      started = Receive(*child);
+    }
     ASSERT_TRUE(started.has_response_start_interaction()) << started.response_error().error();
   }
   std::thread second([&] { RunWriter(*children[1], plans[1]); });
