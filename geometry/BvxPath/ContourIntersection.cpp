@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BvxPath/Contour.h"
+#include "BvxPath/CurveBoxSweep.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/ToleranceGrid.h"
 #include "BvxPath/WorkLimit.h"
@@ -400,12 +401,33 @@ bool Contour::intersects(const Contour& other, const Hierarchy* otherHierarchy,
 
 namespace {
 
-// The search over the contour's curves; boundsOf(i, curve) gives curve i's box.
-template <class BoundsOf>
+// The curves a contour's search against itself compares each curve with, from a sweep
+// over their boxes made ahead for the search's tolerance: the curve itself, then those after
+// it, in ascending order.
+class SweptCandidates {
+ public:
+  explicit SweptCandidates(const SweptCurvePairs& pairs) : mPairs(pairs) {}
+
+  // The pairs were found for the box and tolerance of every curve ahead: only the curve's
+  // number is read.
+  template <class Visit>
+  void forEach(const Rectangle&, double, std::size_t curve, Visit&& visit) const {
+    visit(static_cast<int>(curve));
+    for (const int j : mPairs.after(curve)) visit(j);
+  }
+
+ private:
+  const SweptCurvePairs& mPairs;
+};
+
+// The search over the contour's curves; boundsOf(i, curve) gives curve i's box, and
+// candidates.forEach(box, tolerance, i, visit) the curves to compare it with (those before
+// it may be passed over).
+template <class BoundsOf, class Candidates>
 std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
                                                     const BoundsOf& boundsOf,
                                                     std::span<const Curve> all,
-                                                    const CandidateCurves& candidates,
+                                                    const Candidates& candidates,
                                                     double tolerance) {
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
@@ -496,6 +518,17 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
   return searchedSelfIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
       candidates, absoluteTolerance);
+}
+
+std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
+                                                 std::span<const Rectangle> curveBounds,
+                                                 double absoluteTolerance) {
+  const CurvesOf curves(contour);
+  const std::span<const Curve> all = curves.curves();
+  const SweptCurvePairs pairs(curveBounds, absoluteTolerance);
+  return searchedSelfIntersections(
+      contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
+      SweptCandidates(pairs), absoluteTolerance);
 }
 
 bool Contour::selfIntersects(const Hierarchy* hierarchy,

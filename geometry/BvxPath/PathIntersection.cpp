@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BvxPath/BoundingHierarchyBuild.h"
 #include "BvxPath/ContourPairCandidates.h"
+#include "BvxPath/CurveBoxSweep.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/Path.h"
@@ -259,6 +261,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     std::optional<LaidOutCurveHierarchy> built;
     // The curves' boxes of a contour without a tree.
     std::vector<Rectangle> curveBounds;
+    // Whether it is searched against itself by a sweep over its curves' boxes.
+    bool swept = false;
     // The box of its leaf in the path's tree, and that box when the walk of the tree
     // reaches the leaf with a finite one.
     Rectangle bounds;
@@ -267,13 +271,38 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
       return tree != nullptr ? tree->curveBounds() : std::span<const Rectangle>(curveBounds);
     }
   };
+  // A lone long contour is searched only against itself, by a sweep over its curves' boxes,
+  // which needs no tree: its box then serves only to be found by its own, so it is the
+  // plain union of the curves' boxes. Contours the sweep cannot take are searched as others.
+  const auto sweepsLone = [&known, tolerance](Slot& slot, const Contour& contour) {
+    if (slot.tree == nullptr) {
+      if (known->meetsNothingOfItself(*slot.key)) return false;
+      slot.curveBounds = curveBoundsOf(contour);
+    }
+    const std::span<const Rectangle> boxes = slot.curveBoxes();
+    const bool sweepable = SweptCurvePairs::canSweep(boxes, tolerance);
+    Rectangle bounds;
+    if (sweepable) {
+      bounds = boxes.front();
+      for (const Rectangle& box : boxes.subspan(1)) bounds = bounds.unionWith(box);
+    }
+    if (!sweepable || !bounds.isFinite()) {
+      slot.curveBounds.clear();
+      return false;
+    }
+    slot.bounds = bounds;
+    slot.swept = true;
+    return true;
+  };
   std::vector<Slot> slots(count);
   for (std::size_t i = 0; i < count; ++i) {
     Slot& slot = slots[i];
     const MeetingFreeContours::Key& key = slot.key.emplace(contours[i]);
     slot.tree = known->treeOf(key);
     Rectangle bounds;
-    if (slot.tree != nullptr) {
+    if (count == 1 && selfSearchSweeps(contours[i]) && sweepsLone(slot, contours[i])) {
+      bounds = slot.bounds;
+    } else if (slot.tree != nullptr) {
       bounds = slot.tree->bounds();
     } else if (i + 1 == count && known->meetsNothingOfItself(key) &&
                !contours[i].components.empty()) {
@@ -297,6 +326,9 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     const std::optional<Rectangle>& leafBounds(std::size_t i) const { return mSlots[i].leafBounds; }
     std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
       const auto at = static_cast<std::size_t>(i);
+      if (mSlots[at].swept) {
+        return selfIntersectionsSwept(mContours[at], mSlots[at].curveBoxes(), tolerance);
+      }
       return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance);
     }
     std::vector<Intersection> pair(int i, int j, const Contour::Hierarchy&,

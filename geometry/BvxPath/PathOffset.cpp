@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BvxPath/ContourOffset.h"
+#include "BvxPath/CurveBoxSweep.h"
 #include "BvxPath/LaidOutCurveHierarchy.h"
 #include "BvxPath/MeetingFreeContours.h"
 #include "BvxPath/RegionCollection.h"
@@ -75,7 +76,7 @@ struct OffsetMeasures {
 
 // The lengths of the cleaning, offsetting, trimming and joining of one boundary: fractions
 // of the distance or of the boundary's smaller side s, whichever is finer.
-struct BoundaryMeasures {
+struct BoundaryLengths {
   const OffsetMeasures& offset;
   double smallerSide;  // s
 
@@ -124,6 +125,10 @@ constexpr std::size_t fewContours = 16;
 
 LaidOutContours laidOut(std::vector<Contour> contours) {
   if (contours.size() > fewContours) return {Path(std::move(contours)), {}};
+  // A lone long contour is searched by a sweep over its curves' boxes, without a tree.
+  if (contours.size() == 1 && selfSearchSweeps(contours.front())) {
+    return {Path(std::move(contours)), {}};
+  }
   std::vector<LaidOutCurveHierarchy> trees;
   trees.reserve(contours.size());
   std::optional<Rectangle> bounds;
@@ -279,7 +284,7 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
                     const OffsetMeasures& offset, Contour::Join join, OffsetDebug* debug,
                     std::vector<OffsetOutcome>& result) {
   const double delta = offset.delta;
-  const BoundaryMeasures measures{offset, smallerSide};
+  const BoundaryLengths measures{offset, smallerSide};
   Contour cleaned = contour_offset::smoothCurves(boundary, measures.smoothingCandidateLength(),
                                                  spliceDissimilarity, neighborSimilarity, debug);
   cleaned = contour_offset::straightenCusps(cleaned, cuspFractionOfLength);

@@ -22,7 +22,7 @@ using PathHierarchy = Path::Hierarchy;
 using path_test::lines;
 using path_test::squarePath;
 
-Path pathOf(std::vector<Contour> contours) { return Path(std::move(contours)); }
+Path pathOfContours(std::vector<Contour> contours) { return Path(std::move(contours)); }
 
 Contour squareAt(double x, double y, double side = 1) {
   return contour_test::square(side, Point(x, y));
@@ -39,7 +39,7 @@ TEST(PathHierarchy, OneContourIsTheLeafItself) {
 }
 
 TEST(PathHierarchy, ChildrenAreOrderedAlongTheLongerSide) {
-  const Path path = pathOf({squareAt(10, 0), squareAt(0, 0)});
+  const Path path = pathOfContours({squareAt(10, 0), squareAt(0, 0)});
   const PathHierarchy hierarchy = path.boundingHierarchy();
   ASSERT_EQ(hierarchy.content.hierarchies().size(), 2u);
   EXPECT_EQ(hierarchy.content.hierarchies()[0].content.index(), 1);
@@ -49,13 +49,13 @@ TEST(PathHierarchy, ChildrenAreOrderedAlongTheLongerSide) {
   EXPECT_EQ(hierarchy.contours(), (std::map<std::vector<int>, int>{{{0}, 1}, {{1}, 0}}));
 
   // Taller than wide: sorted by minY.
-  const PathHierarchy tall = pathOf({squareAt(0, 10), squareAt(5, 0)}).boundingHierarchy();
+  const PathHierarchy tall = pathOfContours({squareAt(0, 10), squareAt(5, 0)}).boundingHierarchy();
   EXPECT_EQ(tall.contours(), (std::map<std::vector<int>, int>{{{0}, 1}, {{1}, 0}}));
 }
 
 TEST(PathHierarchy, ThreeContoursInARowSplitOneAgainstTwo) {
   const PathHierarchy hierarchy =
-      pathOf({squareAt(20, 0), squareAt(0, 0), squareAt(10, 0)}).boundingHierarchy();
+      pathOfContours({squareAt(20, 0), squareAt(0, 0), squareAt(10, 0)}).boundingHierarchy();
   const std::span<const PathHierarchy> children = hierarchy.content.hierarchies();
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[0].content.index(), 1);
@@ -66,7 +66,8 @@ TEST(PathHierarchy, ThreeContoursInARowSplitOneAgainstTwo) {
 
 TEST(PathHierarchy, EqualKeysKeepContourOrder) {
   const PathHierarchy hierarchy =
-      pathOf({squareAt(0, 0), squareAt(0, 0), squareAt(0, 0), squareAt(0, 0)}).boundingHierarchy();
+      pathOfContours({squareAt(0, 0), squareAt(0, 0), squareAt(0, 0), squareAt(0, 0)})
+          .boundingHierarchy();
   EXPECT_EQ(hierarchy.contours(),
             (std::map<std::vector<int>, int>{{{0, 0}, 0}, {{0, 1}, 1}, {{1, 0}, 2}, {{1, 1}, 3}}));
 }
@@ -81,7 +82,7 @@ TEST(PathHierarchy, EmptyPathIsAnEmptyGroupThatNothingReaches) {
 }
 
 TEST(PathHierarchy, SubscriptFollowsPositionsAndRefusesOthers) {
-  const PathHierarchy group = pathOf({squareAt(10, 0), squareAt(0, 0)}).boundingHierarchy();
+  const PathHierarchy group = pathOfContours({squareAt(10, 0), squareAt(0, 0)}).boundingHierarchy();
   const std::vector<int> empty;
   EXPECT_EQ(group[empty], group);
   EXPECT_EQ(group[std::vector<int>{1}], group.content.hierarchies()[1]);
@@ -94,7 +95,7 @@ TEST(PathHierarchy, SubscriptFollowsPositionsAndRefusesOthers) {
 
 TEST(PathHierarchy, VisitsOverlappingLeavesLastChildFirst) {
   const PathHierarchy hierarchy =
-      pathOf({squareAt(20, 0), squareAt(0, 0), squareAt(10, 0)}).boundingHierarchy();
+      pathOfContours({squareAt(20, 0), squareAt(0, 0), squareAt(10, 0)}).boundingHierarchy();
   std::vector<int> visited;
   const auto record = [&](int index, const Contour::Hierarchy&) { visited.push_back(index); };
   hierarchy.visitContours(Rectangle(-5, -5, 100, 10), record);
@@ -106,7 +107,7 @@ TEST(PathHierarchy, VisitsOverlappingLeavesLastChildFirst) {
 }
 
 TEST(PathHierarchy, EqualHierarchiesHashAlike) {
-  const Path path = pathOf({squareAt(10, 0), squareAt(0, 0)});
+  const Path path = pathOfContours({squareAt(10, 0), squareAt(0, 0)});
   EXPECT_EQ(std::hash<PathHierarchy>{}(path.boundingHierarchy()),
             std::hash<PathHierarchy>{}(path.boundingHierarchy()));
   EXPECT_NE(path.boundingHierarchy(), squarePath(1).boundingHierarchy());
@@ -124,7 +125,7 @@ TEST(PathIntersectionTolerance, ScalesWithTheLargestPathFromOneUnitOn) {
 }
 
 TEST(PathIntersections, RecordsNameTheContoursOfBothPaths) {
-  const Path crosses = pathOf({squareAt(50, 50), lines({{-1, 0.5}, {2, 0.5}})});
+  const Path crosses = pathOfContours({squareAt(50, 50), lines({{-1, 0.5}, {2, 0.5}})});
   const Path square = squarePath(1);
   const PathHierarchy squareHierarchy = square.boundingHierarchy();
   for (const PathHierarchy* hierarchy :
@@ -145,7 +146,7 @@ TEST(PathIntersections, RecordsNameTheContoursOfBothPaths) {
 
 TEST(PathIntersections, SelfIntersectionsListEachCrossingOnceLowerIndexFirst) {
   // The second contour crosses the first twice; the third is apart.
-  const Path path = pathOf({squareAt(0, 0, 4), lines({{2, -1}, {2, 5}}), squareAt(20, 20)});
+  const Path path = pathOfContours({squareAt(0, 0, 4), lines({{2, -1}, {2, 5}}), squareAt(20, 20)});
   const PathHierarchy hierarchy = path.boundingHierarchy();
   for (const PathHierarchy* h : {static_cast<const PathHierarchy*>(nullptr), &hierarchy}) {
     const std::vector<Path::SelfIntersection> hits = path.selfIntersections(h);
@@ -157,11 +158,11 @@ TEST(PathIntersections, SelfIntersectionsListEachCrossingOnceLowerIndexFirst) {
     }
     EXPECT_TRUE(path.selfIntersects(h));
   }
-  EXPECT_FALSE(pathOf({squareAt(0, 0), squareAt(5, 5)}).selfIntersects());
+  EXPECT_FALSE(pathOfContours({squareAt(0, 0), squareAt(5, 5)}).selfIntersects());
 }
 
 TEST(PathIntersections, DirectedIntersectionsCarryTheContourIndex) {
-  const Path path = pathOf({squareAt(20, 20), squareAt(0, 0, 4)});
+  const Path path = pathOfContours({squareAt(20, 20), squareAt(0, 0, 4)});
   const Curve line({-1, 2}, {5, 2});
   const PathHierarchy hierarchy = path.boundingHierarchy();
   for (const PathHierarchy* h : {static_cast<const PathHierarchy*>(nullptr), &hierarchy}) {
@@ -181,7 +182,7 @@ TEST(PathIntersections, DirectedIntersectionsCarryTheContourIndex) {
 TEST(PathIntersections, HierarchyFromAnotherPathIsRefused) {
   const Path one = squarePath(1);
   const PathHierarchy bigger =
-      pathOf({squareAt(0, 0), squareAt(0, 0), squareAt(0, 0)}).boundingHierarchy();
+      pathOfContours({squareAt(0, 0), squareAt(0, 0), squareAt(0, 0)}).boundingHierarchy();
   EXPECT_THROW(one.directedIntersections(Curve({0, 0}, {1, 1}), &bigger), PreconditionError);
   EXPECT_THROW(one.intersections(one, &bigger), PreconditionError);
 }

@@ -1,0 +1,54 @@
+// The pairs of a long contour's curves whose boxes may meet, found by one sweep over the
+// boxes sorted once along x. Searching a contour against itself through its bounding tree
+// pays for laying the tree out and for one walk down it per curve; a contour of a thousand
+// curves, as the offset of a wavy outline is, spent more on that than on its pairs.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "BvxPath/Contour.h"
+#include "BvxPath/Intersection.h"
+#include "BvxPrimitive/Rectangle.h"
+
+namespace bvx {
+
+// A lone contour of more curves than this is searched against itself by the sweep: below
+// it, the tree over its curves costs about as little, and nearly every contour of a drawing
+// is that short.
+inline constexpr std::size_t sweptSelfSearchCurves = 64;
+
+inline bool selfSearchSweeps(const Contour& contour) {
+  return contour.components.size() > sweptSelfSearchCurves;
+}
+
+// For curve i, every curve j > i whose box meets box i widened by `reach` on each side,
+// edge by edge as a walk of the curves' tree compares them, in ascending order. The boxes
+// and the widened boxes must all be finite.
+class SweptCurvePairs {
+ public:
+  SweptCurvePairs(std::span<const Rectangle> boxes, double reach);
+
+  std::span<const int> after(std::size_t curve) const {
+    return std::span<const int>(mPartners).subspan(mStarts[curve],
+                                                   mStarts[curve + 1] - mStarts[curve]);
+  }
+
+  // Whether the boxes, widened by `reach`, can be swept: all finite, and the reach too.
+  static bool canSweep(std::span<const Rectangle> boxes, double reach);
+
+ private:
+  // Curve i's partners are mPartners[mStarts[i], mStarts[i + 1]).
+  std::vector<std::size_t> mStarts;
+  std::vector<int> mPartners;
+};
+
+// Contour::selfIntersections at the tolerance, its curve pairs found by the sweep over the
+// boxes of its curves, `curveBounds`, in its order, which SweptCurvePairs::canSweep must
+// accept at that tolerance.
+std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
+                                                 std::span<const Rectangle> curveBounds,
+                                                 double absoluteTolerance);
+
+}  // namespace bvx
