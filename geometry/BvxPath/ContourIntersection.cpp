@@ -522,10 +522,16 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
 
 std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
                                                  std::span<const Rectangle> curveBounds,
-                                                 double absoluteTolerance) {
+                                                 double absoluteTolerance,
+                                                 std::size_t maxPairs) {
   const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
-  const SweptCurvePairs pairs(curveBounds, absoluteTolerance);
+  const SweptCurvePairs pairs(curveBounds, absoluteTolerance, maxPairs);
+  if (!pairs.complete()) {
+    const LaidOutCurveHierarchy tree = LaidOutCurveHierarchy::over(
+        std::vector<Rectangle>(curveBounds.begin(), curveBounds.end()));
+    return selfIntersectionsLaidOut(contour, tree, absoluteTolerance);
+  }
   return searchedSelfIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
       SweptCandidates(pairs), absoluteTolerance);

@@ -66,7 +66,8 @@ bool SweptCurvePairs::canSweep(std::span<const Rectangle> boxes, double reach) {
   });
 }
 
-SweptCurvePairs::SweptCurvePairs(std::span<const Rectangle> boxes, double reach) {
+SweptCurvePairs::SweptCurvePairs(std::span<const Rectangle> boxes, double reach,
+                                 std::size_t maxPairs) {
   const std::size_t count = boxes.size();
   std::vector<BoxEdges> own(count);
   std::vector<BoxEdges> widened(count);
@@ -100,8 +101,12 @@ SweptCurvePairs::SweptCurvePairs(std::span<const Rectangle> boxes, double reach)
       const int a = order[later].second;
       const auto i = static_cast<std::size_t>(std::min(a, k));
       const auto j = static_cast<std::size_t>(std::max(a, k));
-      if (boxesMeet(widened[i], own[j]))
-        pairs.emplace_back(static_cast<int>(i), static_cast<int>(j));
+      if (!boxesMeet(widened[i], own[j])) continue;
+      if (pairs.size() == maxPairs) {
+        mComplete = false;
+        return;
+      }
+      pairs.emplace_back(static_cast<int>(i), static_cast<int>(j));
     }
   }
 

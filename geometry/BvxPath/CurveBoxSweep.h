@@ -28,7 +28,17 @@ inline bool selfSearchSweeps(const Contour& contour) {
 // and the widened boxes must all be finite.
 class SweptCurvePairs {
  public:
-  SweptCurvePairs(std::span<const Rectangle> boxes, double reach);
+  // The pairs are held before any is tested, so their number is bounded: past `maxPairs`
+  // (about 48 MB of them at the default) the listing stops and is incomplete, and the
+  // search walks a tree instead, which holds none. Thousands of curves whose boxes all
+  // overlap, a star joining each vertex to one nearly opposite, reach it.
+  static constexpr std::size_t defaultMaxPairs = std::size_t{1} << 22;
+
+  SweptCurvePairs(std::span<const Rectangle> boxes, double reach,
+                  std::size_t maxPairs = defaultMaxPairs);
+
+  // Whether every pair was listed; none is when not.
+  bool complete() const { return mComplete; }
 
   std::span<const int> after(std::size_t curve) const {
     return std::span<const int>(mPartners).subspan(mStarts[curve],
@@ -42,13 +52,14 @@ class SweptCurvePairs {
   // Curve i's partners are mPartners[mStarts[i], mStarts[i + 1]).
   std::vector<std::size_t> mStarts;
   std::vector<int> mPartners;
+  bool mComplete = true;
 };
 
 // Contour::selfIntersections at the tolerance, its curve pairs found by the sweep over the
 // boxes of its curves, `curveBounds`, in its order, which SweptCurvePairs::canSweep must
-// accept at that tolerance.
-std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
-                                                 std::span<const Rectangle> curveBounds,
-                                                 double absoluteTolerance);
+// accept at that tolerance. Past `maxPairs` pairs, the curves' tree is walked instead.
+std::vector<Intersection> selfIntersectionsSwept(
+    const Contour& contour, std::span<const Rectangle> curveBounds, double absoluteTolerance,
+    std::size_t maxPairs = SweptCurvePairs::defaultMaxPairs);
 
 }  // namespace bvx

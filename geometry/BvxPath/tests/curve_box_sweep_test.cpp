@@ -110,6 +110,18 @@ TEST(CurveBoxSweepTest, RefusesWhatItCannotSweep) {
   EXPECT_FALSE(SweptCurvePairs::canSweep(huge, 1e308));
 }
 
+// The listing stops at its bound and says so, holding no pair: a field of boxes that all
+// overlap has n(n - 1)/2 pairs.
+TEST(CurveBoxSweepTest, StopsAtItsBoundOfPairs) {
+  std::vector<Rectangle> boxes;
+  for (int k = 0; k < 100; ++k) boxes.push_back(Rectangle(k * 0.01, 0, 10, 10));
+  const std::size_t all = 100 * 99 / 2;
+  EXPECT_TRUE(SweptCurvePairs(boxes, 0.5, all).complete());
+  const SweptCurvePairs bounded(boxes, 0.5, all - 1);
+  EXPECT_FALSE(bounded.complete());
+  for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_TRUE(bounded.after(i).empty()) << i;
+}
+
 // Smooth cubics through `count` points of the closed curve, Catmull-Rom tangents at each.
 template <class PointAt>
 Contour smoothThrough(int count, PointAt&& at) {
@@ -190,13 +202,17 @@ TEST(CurveBoxSweepTest, FindsTheMeetingsTheTreeFinds) {
         const LaidOutCurveHierarchy tree = LaidOutCurveHierarchy::of(contour);
         const std::vector<Intersection> expected =
             sortedMeetings(selfIntersectionsLaidOut(contour, tree, tolerance));
-        const std::vector<Intersection> swept =
-            sortedMeetings(selfIntersectionsSwept(contour, tree.curveBounds(), tolerance));
         EXPECT_EQ(!expected.empty(), meetsItself);
-        ASSERT_EQ(swept.size(), expected.size());
-        for (std::size_t k = 0; k < swept.size(); ++k) {
-          EXPECT_NEAR(swept[k].t, expected[k].t, 1e-7) << k;
-          EXPECT_NEAR(swept[k].u, expected[k].u, 1e-7) << k;
+        // With room for every pair, and with room for one only, so that the search falls
+        // back on the tree.
+        for (const std::size_t maxPairs : {SweptCurvePairs::defaultMaxPairs, std::size_t{1}}) {
+          const std::vector<Intersection> swept = sortedMeetings(
+              selfIntersectionsSwept(contour, tree.curveBounds(), tolerance, maxPairs));
+          ASSERT_EQ(swept.size(), expected.size()) << maxPairs << " pairs at most";
+          for (std::size_t k = 0; k < swept.size(); ++k) {
+            EXPECT_NEAR(swept[k].t, expected[k].t, 1e-7) << k;
+            EXPECT_NEAR(swept[k].u, expected[k].u, 1e-7) << k;
+          }
         }
       }
     }
