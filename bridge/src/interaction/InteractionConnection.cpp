@@ -15,6 +15,8 @@
 #include "device/SerialNumbers.h"
 #include "device/channel/SessionKey.h"
 #include "device/operations/DeviceListRefresh.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/MachinePredicates.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/FirmwareUpdateOptions.h"
