@@ -11,6 +11,7 @@
 #include "device/HeatPressExchange.h"
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
+#include "device/operations/HeatPressExchange.h"
 #include "device/operations/SerialNumbers.h"
 #include "device/operations/StoredPressures.h"
 #include "device/tamsel_/TamselCommandIds.h"

@@ -16,6 +16,7 @@
 #include "device/channel/SessionKey.h"
 #include "device/operations/DeviceListRefresh.h"
 #include "device/operations/DeviceRegistry.h"
+#include "device/operations/HeatPressExchange.h"
 #include "device/operations/MachinePredicates.h"
 #include "device/orvida_/OrvidaDevice.h"
 #include "interaction/BridgeCallbackTable.h"

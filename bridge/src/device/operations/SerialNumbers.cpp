@@ -6,6 +6,7 @@
 #include "device/HeatPressExchange.h"
 #include "device/PersistentValues.h"
 #include "device/SerialNumbers.h"
+#include "device/operations/HeatPressExchange.h"
 
 namespace nb = NativeModel::Bridge;
 
