@@ -12,6 +12,7 @@
 #include "device/HeatPressExchange.h"
 #include "device/ambrix_/AmbrixDevice.h"
 #include "device/operations/DeviceFactory.h"
+#include "device/operations/HeatPressExchange.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -10,6 +10,9 @@
 #include "device/RequestBytes.h"
 #include "device/SerialNumbers.h"
 #include "device/StoredPressures.h"
+#include "device/operations/PersistentValues.h"
+#include "device/operations/SerialNumbers.h"
+#include "device/operations/StoredPressures.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -13,6 +13,9 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "device/DeviceOperations.h"
+#include "device/operations/DrawOperations.h"
+#include "device/operations/MotionWaits.h"
+#include "device/operations/PanelOperations.h"
 #include "device/orvida_/OrvidaDevice.h"
 
 namespace nb = NativeModel::Bridge;

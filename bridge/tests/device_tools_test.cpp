@@ -7,8 +7,8 @@
 #include "RecordingJob.h"
 #include "StandInMaterialLoad.h"
 #include "base/BridgeRunning.h"
-#include "device/DeviceOperations.h"
 #include "device/RequestBytes.h"
+#include "device/operations/ThetaBacklashCalibration.h"
 #include "fake_machine/TangentialToolModel.h"
 
 namespace nb = NativeModel::Bridge;

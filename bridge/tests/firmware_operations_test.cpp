@@ -17,6 +17,8 @@
 #include "device/FirmwareOperations.h"
 #include "device/HidPacketBuilder.h"
 #include "device/TransportAccess.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/FirmwareOperations.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

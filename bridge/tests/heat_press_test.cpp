@@ -17,6 +17,8 @@
 #include "device/HeatPressExchange.h"
 #include "device/SerialNumbers.h"
 #include "device/TransportAccess.h"
+#include "device/operations/HeatPressExchange.h"
+#include "device/operations/SerialNumbers.h"
 
 namespace nb = NativeModel::Bridge;
 namespace nm = NativeModel;

@@ -17,6 +17,7 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "bridge/BridgeCallbacks.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
 #include "testkit/TestTime.h"
 

@@ -8,12 +8,12 @@
 
 #include "base/BridgeRunning.h"
 #include "cutpath/CutPathServices.h"
-#include "device/DeviceRegistry.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/TransportAccess.h"
 #include "device/channel/BridgeNotice.h"
 #include "device/channel/UnitDeviceRecording.h"
 #include "device/log/DeviceTrafficLog.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/InteractionManager.h"
 #include "settings/BridgeClock.h"
 

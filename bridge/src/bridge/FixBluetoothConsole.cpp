@@ -7,8 +7,8 @@
 
 #include "NativeModel.Bridge.pb.h"
 #include "bridge/BridgeCallbacks.h"
-#include "device/DeviceLifecycle.h"
 #include "device/DeviceRegistry.h"
+#include "device/operations/DeviceLifecycle.h"
 #include "interaction/HostMethodActions.h"
 
 namespace nb = NativeModel::Bridge;

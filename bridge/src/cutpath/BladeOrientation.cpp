@@ -13,6 +13,7 @@
 #include "device/DeviceOperations.h"
 #include "device/MachineCommandIds.h"
 #include "device/log/DeviceTrafficLog.h"
+#include "device/operations/DrawOperations.h"
 #include "util/GeometryValues.h"
 
 namespace nb = NativeModel::Bridge;

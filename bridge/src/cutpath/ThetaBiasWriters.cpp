@@ -3,7 +3,7 @@
 #include <bit>
 #include <numbers>
 
-#include "device/PersistentValues.h"
+#include "device/operations/PersistentValues.h"
 
 namespace {
 

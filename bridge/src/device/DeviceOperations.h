@@ -1,7 +1,10 @@
-// The device-operation layer: free functions through which interactions, behaviours
-// and cut-path planning drive one machine without knowing its family. Each creates the
-// command for a protocol command id on the current device (or the device it is given),
-// checks its capability interface, runs it and answers a PBBridgeError code.
+// The device operations the families, their material loads and behaviours and the base
+// device's open run, beside the host's jobs and cut-path planning: free functions that
+// drive one machine without knowing its family. Each creates the command for a protocol
+// command id on the current device (or the device it is given), checks its capability
+// interface, runs it and answers a PBBridgeError code. Those only the layers above call
+// are in operations/ (DrawOperations.h, PanelOperations.h, MotionWaits.h,
+// MachinePredicates.h, ThetaBacklashCalibration.h), in the same frame.
 //
 // Common frame unless an operation says otherwise: no device -10; a heat press 1
 // without traffic; a missing command or capability -2; a failed run -10; success 1.
@@ -20,48 +23,24 @@ class RunningJob;
 class IReadInterfaceState;
 
 // --- Machine-type predicates ---
-bool IsTamselOrZubrinMachine(int machineType);         // 13, 16
-bool IsLirretOrDastroMachine(int machineType);         // 9, 12, 19
-bool IsLirretMachine(int machineType);                 // 12, 19
-bool IsOrvidaBrellocOrZubrinMachine(int machineType);  // 11, 14, 16
-bool IsCartAdapterMachine(int machineType);            // -100
-// Machines that sense the material themselves (they switch a material sensor on before
-// a load: the Lirret, Tamsel, Brelloc, Quorvin and Zubrin kinds): a loaded mat is all
-// the "go" they need.
-bool HasMaterialSensor(const BrivexDevice* device);
-// The stored go-button state of the device's last interface read; never on Lirret
-// machines, which have no go button.
-bool IsGoButtonPressed(const BrivexDevice* device);
+bool IsTamselOrZubrinMachine(int machineType);  // 13, 16
+bool IsLirretMachine(int machineType);          // 12, 19
+bool IsCartAdapterMachine(int machineType);     // -100
 // Whether the device's last status read found a mat loaded.
 bool MatLoaded(const BrivexDevice& device);
 
-// --- Drawing ---
-// Begins a drawing session; an acknowledging command is tried up to 30 times. -18 when
-// no run succeeded.
-int DeviceBeginDraw(uint8_t mode);
-// Ends the drawing session, likewise up to 30 times. -18 when no run succeeded.
-int DeviceEndDraw();
-// Aborts the machine's cut; nothing for heat presses, the cart adapter or a device in
-// its bootloader.
-int DeviceAbortCutting();
+// --- Moving the head ---
 // Moves the tool head to a point in inches: begin draw, one move, end draw, then the
 // status polled until the move is done. -13 when begin or end draw failed.
 int DrawPathOnDevice(double x, double y, RunningJob* interaction);
 
-// --- Loading, buttons, lights ---
+// --- Loading, lights ---
 // Loads or unloads the mat. -23 when the machine answers that the mat is missing; -10
 // for a heat press. The base protocol always sends its own load mode; `mode` is for
 // the Tamsel family's load command.
 int DeviceLoadMat(int mode);
-int DeviceClearButtonState(uint8_t mask);
-// Presses button 1 (load), 2 (go) or 3 (pause). -8 below machine type 10.
-int SimulateButtonPress(int button);
 // Sets the five lights (255 keeps one). -45 when the light command fails.
 int SetDeviceLedStates(int power, int mat, int go, int pause, int extra, bool force);
-// Lets the mat light follow the mat-loaded state of a fresh status read.
-int ReapplyMachineStateFromStatus();
-// The idle light animation (firmware 8.03 and later) or all lights flashing for 2 s.
-int SetIdleLedAnimation();
 
 // --- Status ---
 // Command 9 into `record.machine`; with `report`, a machine error goes to the host
@@ -89,9 +68,3 @@ bool RefreshStatusAndReadFlag();
 // A failed step's result, or kCriticalError when the refreshed status reports a machine
 // error.
 int MachineErrorOr(int result);
-// Polls the status every 50 ms until both FIFOs are empty.
-int PollMachineStatusUntilIdle(RunningJob* interaction);
-
-// --- Calibration ---
-// Measures and stores the theta backlash on machine types 11, 14 and 16.
-int RunThetaBacklashCalibration(RunningJob* interaction, int revolutions);

@@ -4,16 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
-#include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceLifecycle.h"
-#include "device/TransportAccess.h"
-#include "device/channel/ChannelState.h"
-#include "device/log/DeviceTrafficLog.h"
-
-namespace nb = NativeModel::Bridge;
 
 namespace {
 
@@ -35,19 +27,6 @@ std::vector<std::shared_ptr<BrivexDevice>> RegisteredDevices(Registry& registry)
     if (entry.second) devices.push_back(entry.second);
   }
   return devices;
-}
-
-// Clears the current device, then closes every device with notify.
-void CloseEveryDevice(bool forget) {
-  std::vector<std::shared_ptr<BrivexDevice>> devices;
-  {
-    Registry& registry = State();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    devices = RegisteredDevices(registry);
-    registry.current.reset();
-    if (forget) registry.devices.clear();
-  }
-  for (const auto& device : devices) CloseDevice(*device, true);
 }
 
 }  // namespace
@@ -82,34 +61,6 @@ std::shared_ptr<BrivexDevice> FindDeviceByName(const std::string& name) {
   return found == registry.devices.end() ? nullptr : found->second;
 }
 
-int CloseAllDevices(bool notify) {
-  if (notify) {
-    const auto transport = CurrentBridgeTransport();
-    if (transport->closeTransport) transport->closeTransport();
-  }
-  CloseEveryDevice(false);
-  return nb::kSuccess;
-}
-
-int OpenDeviceByName(const std::string& name) {
-  ResetByteCounters();
-  SetTrafficLogFileGeneration(0);
-  const std::shared_ptr<BrivexDevice> device = FindDeviceByName(name);
-  if (!device) return nb::kUnableToFindDevice;
-
-  const nb::PBBrivexDeviceSerialized& record = device->Record();
-  StartDeviceTrafficLog(record.key(), record.connection_type(), record.serial(), record.device_type_enum(), 0);
-  ResumeBridgeRunning();
-  const int result = OpenDevice(*device);
-  if (result != nb::kSuccess || !IsBridgeRunning()) {
-    ClearDeviceTrafficLogPath();
-    CloseEveryDevice(false);
-    return result;
-  }
-  SetCurrentDevice(device);
-  return result;
-}
-
 void ChangeRegisteredDevices(
     const std::function<void(DeviceMap& devices, const std::shared_ptr<BrivexDevice>& current)>& change) {
   Registry& registry = State();
@@ -117,4 +68,11 @@ void ChangeRegisteredDevices(
   change(registry.devices, registry.current);
 }
 
-void ShutdownDeviceRegistry() { CloseEveryDevice(true); }
+std::vector<std::shared_ptr<BrivexDevice>> ReleaseRegisteredDevices(bool forget) {
+  Registry& registry = State();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  std::vector<std::shared_ptr<BrivexDevice>> devices = RegisteredDevices(registry);
+  registry.current.reset();
+  if (forget) registry.devices.clear();
+  return devices;
+}

@@ -1,9 +1,10 @@
 // The device registry: every machine the bridge knows, one device object per key (the
 // name the host addresses it by), and at most one of them open as the current device.
-// Interactions, method actions and device operations reach their machine only through
-// GetCurrentDevice. Opening a device here also names its device-traffic log file. The
-// list refresh (operations/DeviceListRefresh.h) fills and prunes the map; the registry
-// selects, opens and closes.
+// Interactions, method actions, device operations, behaviours and material loads reach
+// their machine only through GetCurrentDevice. This is the registry's state and its
+// accessors; opening a device by its key (which also names its device-traffic log
+// file) and closing every device are above (operations/DeviceRegistry.h), and the list
+// refresh (operations/DeviceListRefresh.h) fills and prunes the map.
 //
 // One lock guards the map, every walk and change of it, and the current device. It is
 // never held while a device talks to its machine, so an interaction thread that asks
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BrivexDevice;
 
@@ -45,22 +47,11 @@ void SetCurrentDevice(std::shared_ptr<BrivexDevice> device);
 // The device stored under exactly this key, or null.
 std::shared_ptr<BrivexDevice> FindDeviceByName(const std::string& name);
 
-// With `notify`, first closes the open transport through the frame; then closes every
-// device (each with notify) and clears the current device. Always 1.
-int CloseAllDevices(bool notify);
-
-// Zeroes the byte counters and the traffic-log file number, then opens the device of
-// this key and makes it current: -4 (kUnableToFindDevice) for an unknown key, else the
-// open's result. A failed open (or a bridge stopped meanwhile) forgets the traffic-log
-// file, closes every device and leaves none current. It does not close a device that
-// is current: callers close all first.
-int OpenDeviceByName(const std::string& name);
-
 // Runs `change` under the registry lock with the map and the current device (the
 // device as stored, never its inner machine). `change` must not talk to a machine.
 void ChangeRegisteredDevices(
     const std::function<void(DeviceMap& devices, const std::shared_ptr<BrivexDevice>& current)>& change);
 
-// Bridge shutdown: closes every device (notify), clears the current one and empties
-// the registry.
-void ShutdownDeviceRegistry();
+// Under the lock: clears the current device and, with `forget`, empties the map; the
+// devices it held, in key order, so that they can be closed outside the lock.
+std::vector<std::shared_ptr<BrivexDevice>> ReleaseRegisteredDevices(bool forget);

@@ -1,4 +1,4 @@
-// Drawing sessions, aborting a cut, and moving the head to a point.
+// Moving the tool head to a point, as the material loads and the host's jobs do.
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "base/BridgeRunning.h"
 #include "base/InteractionClock.h"
 #include "base/PointsPerInch.h"
-#include "device/AckCommand.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -21,9 +20,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-// A machine busy emptying its buffer refuses a session change for a while.
-constexpr int kDrawSessionAttempts = 30;
-constexpr auto kDrawSessionPause = std::chrono::milliseconds(100);
 constexpr auto kStatusPollPause = std::chrono::milliseconds(100);
 // The head reaches any point of the largest machines' cutting area within this; a
 // machine whose buffers still have not emptied is stuck or not telling the truth. Time
@@ -31,22 +27,6 @@ constexpr auto kStatusPollPause = std::chrono::milliseconds(100);
 constexpr auto kMoveLimit = std::chrono::minutes(2);
 // What the conversion of the one-move path takes.
 constexpr double kMoveTolerance = 0.01;
-
-// Runs an acknowledging session command until the machine takes it. A stopped bridge
-// ends the attempts: nothing more should reach a machine the bridge gave up on.
-int RunUntilAcknowledged(ICommand& command, ACKCommand& ack, bool pauseFirst) {
-  int result = nb::kDeviceTimeout;
-  for (int attempt = 0; attempt < kDrawSessionAttempts && IsBridgeRunning(); ++attempt) {
-    if (pauseFirst) PauseDevice(kDrawSessionPause);
-    if (command.Execute()) {
-      result = nb::kSuccess;
-    } else {
-      PauseDevice(kDrawSessionPause);
-    }
-    if (ack.AckReceived()) break;
-  }
-  return result;
-}
 
 // 72 * v cut toward zero to three decimals, in the fixed six-decimal form whatever the
 // process locale.
@@ -58,45 +38,6 @@ std::string PointsText(double inches) {
 }
 
 }  // namespace
-
-int DeviceBeginDraw(uint8_t mode) {
-  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  if (!device) return nb::kDeviceNotOpen;
-  if (device->IsHeatPress()) return nb::kSuccess;
-  auto begin = CreateCapabilityCommand<IBeginDraw>(*device, UlmarCommand::kBeginDraw);
-  if (!begin) return nb::kNotSupported;
-  begin->SetMode(mode);
-  if (auto* ack = dynamic_cast<ACKCommand*>(begin.command.get()))
-    return RunUntilAcknowledged(*begin.command, *ack, false);
-  if (begin.Execute()) return nb::kSuccess;
-  PauseDevice(kDrawSessionPause);
-  return nb::kDeviceTimeout;
-}
-
-int DeviceEndDraw() {
-  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  if (!device) return nb::kDeviceNotOpen;
-  if (device->IsHeatPress()) return nb::kSuccess;
-  std::unique_ptr<ICommand> end = device->CreateCommand(UlmarCommand::kEndDraw);
-  if (!end) return nb::kNotSupported;
-  if (auto* ack = dynamic_cast<ACKCommand*>(end.get())) return RunUntilAcknowledged(*end, *ack, true);
-  PauseDevice(kDrawSessionPause);
-  if (end->Execute()) return nb::kSuccess;
-  PauseDevice(kDrawSessionPause);
-  return nb::kDeviceTimeout;
-}
-
-int DeviceAbortCutting() {
-  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  if (!device) return nb::kDeviceNotOpen;
-  if (device->IsHeatPress() || IsCartAdapterMachine(device->Record().device_type_bt()) || device->BootloaderFlag()) {
-    return nb::kSuccess;
-  }
-  device->SetBladeAngle(device->CurrentBladeAngle(), false);
-  std::unique_ptr<ICommand> abort = device->CreateCommand(UlmarCommand::kAbortCutting);
-  if (!abort) return nb::kNotSupported;
-  return abort->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
-}
 
 int DrawPathOnDevice(double x, double y, RunningJob* interaction) {
   const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();

@@ -1,31 +1,14 @@
-// Reprogramming a machine in its bootloader: reboot into the USB HID bootloader, read
-// the bootloader's status and the machine's serial, erase, program block by block,
-// and reset into the application. Each runs a command of the current device's family
-// (ReadHIDStatus the given device's).
+// The bootloader's status, which the device's open, the status read and the Fenrik's
+// identity read take: the machine's serial and firmware as its USB HID bootloader
+// reports them. Reprogramming the machine (reboot, erase, program, reset) is above, in
+// operations/FirmwareOperations.h.
 //
-// Programming gathers the blocks' packets in one batch: on a HID connection every
-// block is written at once as one 65-byte packet; over Bluetooth 20 packets of 64
-// bytes go out together, and a call without a block writes what has gathered. Every
-// update starts with an empty batch.
-//
-// Codes are PBBridgeError values: 1, -2 command not supported, -10 no device or a
-// failed run, -25 (kInvalidFirmware) a bootloader that does not know the serial.
+// Codes are PBBridgeError values: 1, -10 no device or a failed run, -25
+// (kInvalidFirmware) a bootloader that does not know the serial.
 #pragma once
-
-#include <cstdint>
 
 class BrivexDevice;
 
-// Reboots the current device into its bootloader, then closes and forgets every
-// device (also when the reboot failed): the machine comes back as another device.
-int RebootToBootloader();
-// Resets the current device into its application and closes every device.
-int ResetFromBootloader();
-int EraseFirmware();
-// Adds one block (at most 56 bytes) to the batch and writes the batch when it is full;
-// without a block, writes what has gathered over Bluetooth. The write's status when
-// there was one, else 1.
-int ProgramFirmwareBlock(const uint8_t* block, int32_t length);
 // The bootloader's status into the device record: `serial`, `firmware.version`,
 // `firmware_version_simple` and the status bits of `machine_status`. A device outside
 // its bootloader only has its `hid_status` cleared.

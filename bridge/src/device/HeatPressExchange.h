@@ -6,11 +6,17 @@
 // packed form), the press's information fields and its temperature. Heat presses
 // outside app mode and simulated unit devices get fixed answers without traffic.
 //
+// Here the exchange and the firmware and serial reads that the device's open runs
+// (through ReadFirmwareVersion and ReadDeviceSerial); writing a serial or the
+// temperature and reading the information fields, which only the host's device commands
+// and the serial write run, are above (operations/HeatPressExchange.h).
+//
 // Codes are PBBridgeError values: 1, -2 not supported, -10 no device, -12 a
 // temperature below zero, -38 a write that failed, -45 an exchange that failed or an
 // answer too short for what is read from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,9 +31,20 @@ inline constexpr int kAmbrixApp230Type = -112;
 inline constexpr int kAmbrixType = -108;
 inline constexpr int kAmbrix230Type = -114;
 
+// The serials' lengths, and the serial an Ambrix press gets that does not tell its own.
+inline constexpr size_t kCalvexSerialLength = 13;
+inline constexpr size_t kAmbrixSerialLength = 15;
+inline constexpr const char* kAmbrixTemplateSerial = "CMP000000I10000";
+
 // The report bytes before their zero padding: '#', the opcode, the payload and, with
 // `lineEnd`, CR LF.
 std::vector<uint8_t> BuildHeatPressRequest(uint8_t opcode, const std::vector<uint8_t>& payload, bool lineEnd);
+
+// The exchange's steps on the open transport: drop what answers are pending, write one
+// request report (false when it could not be written whole), read one answer.
+void FlushHeatPressAnswers();
+bool SendHeatPressRequest(uint8_t opcode, const std::vector<uint8_t>& payload, bool lineEnd);
+std::vector<uint8_t> ReadHeatPressAnswer();
 
 // One request and its answer with an Ambrix app-mode press (-110, -112): the answer's
 // bytes are appended to `answer`. Any other device, or a unit device, answers 1 with
@@ -35,15 +52,10 @@ std::vector<uint8_t> BuildHeatPressRequest(uint8_t opcode, const std::vector<uin
 int HeatPressExchange(BrivexDevice* device, uint8_t opcode, const std::vector<uint8_t>& payload,
                       std::vector<uint8_t>& answer);
 
-// Packed serial text: the characters at the listed positions travel as their ASCII
-// code, every other character (a decimal digit) as one hexadecimal digit, two to a
-// byte. "H000000IU0000" with positions 0, 7, 8 is 48 00 00 00 49 55 00 00. A text
-// shorter than `length` encodes to nothing.
-std::vector<uint8_t> EncodeHeatPressSerialText(const std::string& text, const std::vector<int>& positions,
-                                               size_t length);
-// The reverse, from an answer whose first byte is the opcode's echo; the positions
-// count in the answer's hexadecimal form. Characters that are not printable ASCII are
-// dropped and the text is cut to `length`.
+// Packed serial text (operations/HeatPressExchange.h encodes it) from an answer whose
+// first byte is the opcode's echo; the positions count in the answer's hexadecimal
+// form. Characters that are not printable ASCII are dropped and the text is cut to
+// `length`.
 std::string DecodeHeatPressSerialText(const std::vector<uint8_t>& answer, const std::vector<int>& positions,
                                       size_t length);
 
@@ -54,19 +66,11 @@ int ReadAmbrixFirmwareVersion(BrivexDevice* device);
 // template serial.
 int ReadCalvexSerial(BrivexDevice* device);
 int ReadAmbrixSerial(BrivexDevice* device);
-// On the current device: 13 and 15 characters.
-int WriteCalvexSerial(const std::string& serial);
-int WriteAmbrixSerial(const std::string& serial);
 // The Ambrix presses in app mode, 120 V and 230 V: the presses the heat-press exchange
 // talks to.
 bool IsAmbrixAppMode(int machineType);
-// Firmware version, serial and the `heat_press_info` fields of an Ambrix press.
-int ReadHeatPressInfo(BrivexDevice* device);
-// Sets the current press's temperature (opcode 41, the value in hexadecimal digits).
-int HeatPressWriteTemperature(int temperature);
 
 // The device operations' way in, by the press's family: the Calvex press in app mode
 // (-101), else the Ambrix presses.
 int ReadHeatPressFirmwareVersion(BrivexDevice& device);
 int ReadHeatPressSerial(BrivexDevice& device);
-int WriteHeatPressSerial(BrivexDevice& device, const std::string& serial);

@@ -1,25 +1,10 @@
-// Which machine types share a behaviour.
+// Which machine types share a behaviour the families and their loads ask about.
 #include "device/BrivexDevice.h"
 #include "device/DeviceOperations.h"
 
 bool IsTamselOrZubrinMachine(int machineType) { return machineType == 13 || machineType == 16; }
-bool IsLirretOrDastroMachine(int machineType) { return machineType == 9 || machineType == 12 || machineType == 19; }
 bool IsLirretMachine(int machineType) { return machineType == 12 || machineType == 19; }
-bool IsOrvidaBrellocOrZubrinMachine(int machineType) {
-  return machineType == 11 || machineType == 14 || machineType == 16;
-}
 
 bool IsCartAdapterMachine(int machineType) { return machineType == NativeModel::CART_ADAPTER_MT; }
-
-bool HasMaterialSensor(const BrivexDevice* device) {
-  if (device == nullptr) return false;
-  const int type = device->Record().device_type_bt();
-  return (type >= 12 && type <= 16) || type == 19;
-}
-
-bool IsGoButtonPressed(const BrivexDevice* device) {
-  if (device == nullptr || IsLirretMachine(device->MachineType())) return false;
-  return device->Record().interface_field().button().go();
-}
 
 bool MatLoaded(const BrivexDevice& device) { return device.Record().machine().mat_loaded(); }

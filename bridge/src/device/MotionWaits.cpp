@@ -1,9 +1,7 @@
-// Waiting for the machine: until its motion ends, until it is ready for the next step,
-// until its FIFOs are empty.
+// Waiting for the machine: until its motion ends, until it is ready for the next step.
 #include <chrono>
 
 #include "base/BridgeRunning.h"
-#include "base/InteractionClock.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityCommand.h"
 #include "device/CapabilityInterfaces.h"
@@ -20,11 +18,6 @@ namespace nb = NativeModel::Bridge;
 namespace {
 
 constexpr auto kMotionPollPause = std::chrono::milliseconds(100);
-constexpr auto kIdlePollPause = std::chrono::milliseconds(50);
-// Longer than any move the idle wait follows takes; a machine whose buffers still have
-// not emptied is stuck or not telling the truth. Time on the interaction clock, so the
-// exchanges count as well as the pauses.
-constexpr auto kIdleLimit = std::chrono::minutes(2);
 
 // Sends what the draw-vector sender still holds, so the wait sees the whole motion.
 int FlushPendingDrawVectors(BrivexDevice& device, RunningJob* interaction) {
@@ -109,25 +102,4 @@ int CheckMachineReady(RunningJob* interaction) {
   if (device->ErrorSeverity() == nb::CRITICAL_RES) return nb::kCriticalError;
   if (device->ErrorSeverity() == nb::RECOVERABLE_RES) return nb::kRecoverableError;
   return nb::kSuccess;
-}
-
-int PollMachineStatusUntilIdle(RunningJob* interaction) {
-  const std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  if (!device) return nb::kDeviceNotOpen;
-  if (device->IsHeatPress()) return nb::kSuccess;
-  auto status = CreateCapabilityCommand<IReadMachineStatus>(*device, UlmarCommand::kMachineStatus);
-  if (!status) return nb::kSuccess;
-  const auto giveUp = InteractionNow() + kIdleLimit;
-  for (;;) {
-    if (interaction != nullptr) {
-      interaction->ProcessQueuedUpdates();
-      if (interaction->AbortRequested()) return nb::kSuccess;
-    }
-    const bool read = status.Execute();
-    PauseDevice(kIdlePollPause);
-    if (!read) return nb::kDeviceNotOpen;
-    if (!IsBridgeRunning()) return nb::kSuccess;
-    if (status->IsDrawFifoEmpty() && status->IsMotorFifoEmpty()) return nb::kSuccess;
-    if (InteractionNow() >= giveUp) return nb::kDeviceTimeout;
-  }
 }

@@ -1,10 +1,9 @@
-// Persistent values and the Z gear ratios.
+// Persistent values of a given device and the Z gear ratios.
 #include "device/PersistentValues.h"
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/CapabilityInterfaces.h"
-#include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
 #include "device/ulmar_/UlmarGetPersistentMemoryCommand.h"
 
@@ -30,10 +29,6 @@ int ReadPersistentValue(BrivexDevice* device, uint16_t index, uint32_t& firstWor
   return nb::kSuccess;
 }
 
-int ReadCurrentPersistentValue(uint16_t index, uint32_t& firstWord, uint32_t& valueWord) {
-  return ReadPersistentValue(GetCurrentDevice().get(), index, firstWord, valueWord);
-}
-
 int WritePersistentValue(BrivexDevice* device, uint16_t index, uint32_t value) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (device->IsHeatPress() || device->IsUnitDevice()) return nb::kSuccess;
@@ -45,18 +40,6 @@ int WritePersistentValue(BrivexDevice* device, uint16_t index, uint32_t value) {
   return command->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
-int WriteCurrentPersistentValue(uint16_t index, uint32_t value) {
-  return WritePersistentValue(GetCurrentDevice().get(), index, value);
-}
-
-int RestoreCurrentPersistentValue(uint16_t index, uint32_t value) {
-  const bool stopped = !IsBridgeRunning();
-  if (stopped) SetBridgeRunning(true);
-  const int result = WriteCurrentPersistentValue(index, value);
-  if (stopped) SetBridgeRunning(false);
-  return result;
-}
-
 int CommitPersistentValues(BrivexDevice* device) {
   if (device == nullptr) return nb::kDeviceNotOpen;
   if (device->IsHeatPress() || device->IsUnitDevice()) return nb::kSuccess;
@@ -64,8 +47,6 @@ int CommitPersistentValues(BrivexDevice* device) {
   if (dynamic_cast<ICommitPersistentValue*>(command.get()) == nullptr) return nb::kNotSupported;
   return command->Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
-
-int CommitCurrentPersistentValues() { return CommitPersistentValues(GetCurrentDevice().get()); }
 
 int ReadScaleFactor(BrivexDevice* device, float& out, bool first) {
   if (device == nullptr) return nb::kDeviceNotOpen;

@@ -1,7 +1,10 @@
 // The machine's persistent memory: 32-bit values addressed by a small index (the field
 // number of the same value in PBMachineFirmwareValuesApi), read as a first word and a
 // value word, written one at a time and kept by the machine only after a commit; and
-// the two Z gear ratios kept there.
+// the two Z gear ratios kept there. These take the device they run on: the base device's
+// open, the serial numbers, the Bluetooth-module repair and the stored pressures run
+// them. The current device's reads, writes and commits, which only the host's jobs and
+// cut-path planning use, are above (operations/PersistentValues.h).
 //
 // Codes are PBBridgeError values: 1, -2 not supported, -10 no device or a failed run,
 // -45 a failed read.
@@ -19,16 +22,9 @@ inline constexpr uint16_t kZASideGearRatioIndex = 163;
 inline constexpr uint32_t kCalibratedMarker = 42;
 
 int ReadPersistentValue(BrivexDevice* device, uint16_t index, uint32_t& firstWord, uint32_t& valueWord);
-int ReadCurrentPersistentValue(uint16_t index, uint32_t& firstWord, uint32_t& valueWord);
 // Unit devices and heat presses take no writes: 1 without traffic.
 int WritePersistentValue(BrivexDevice* device, uint16_t index, uint32_t value);
-int WriteCurrentPersistentValue(uint16_t index, uint32_t value);
-// Puts a value a job changed for a trial back, even when the bridge is stopping: a stop
-// lets no exchange through, but a trial value must not outlive the job and be committed
-// by a later one.
-int RestoreCurrentPersistentValue(uint16_t index, uint32_t value);
 int CommitPersistentValues(BrivexDevice* device);
-int CommitCurrentPersistentValues();
 
 // One Z gear ratio: index 155, or with `first` index 163 (155 on machine types 9, 12
 // and 19). -45 when the read fails.

@@ -1,4 +1,4 @@
-// Reading, writing and normalising machine serial numbers.
+// Reading and normalising machine serial numbers.
 #include "device/SerialNumbers.h"
 
 #include <array>
@@ -14,9 +14,6 @@ namespace nb = NativeModel::Bridge;
 
 namespace {
 
-constexpr size_t kCutterSerialLength = 12;
-constexpr int kSerialIndexCount = 4;
-constexpr int kCharactersPerIndex = 3;
 constexpr uint8_t kErasedByte = 0xFF;
 // What erased serial memory reads as.
 constexpr const char* kErasedSerial = "QYYMMDDI1234";
@@ -155,25 +152,4 @@ int ReadDeviceSerial(BrivexDevice* device) {
   NormalizeSerialForMachineType(type, record.refresh_type(), serial);
   record.set_serial(serial);
   return nb::kSuccess;
-}
-
-int WriteSerialNumber(BrivexDevice* device, const std::string& serial) {
-  if (device == nullptr) return nb::kDeviceNotOpen;
-  const int type = device->MachineType();
-  if (type == kCalvexAppType || type == kAmbrixAppType) {
-    return WriteHeatPressSerial(*device, serial);
-  }
-  if (device->IsHeatPress()) return nb::kNotSupported;
-  if (serial.size() < kCutterSerialLength) return nb::kInvalidCommand;
-
-  for (int k = 0; k < kSerialIndexCount; ++k) {
-    uint32_t value = 0;
-    for (int c = 0; c < kCharactersPerIndex; ++c) {
-      value |= static_cast<uint32_t>(static_cast<uint8_t>(serial[kCharactersPerIndex * k + c])) << (8 * c);
-    }
-    // On the device that was checked above, not whichever is current by then.
-    const int result = WritePersistentValue(device, static_cast<uint16_t>(kFirstSerialIndex + k), value);
-    if (result != nb::kSuccess) return result;
-  }
-  return CommitPersistentValues(device);
 }

@@ -3,19 +3,24 @@
 // presses answer over their own exchange; cart adapters and unit devices get fixed
 // texts. Whatever the source, a serial is checked against the letters its machine
 // type's serials begin with and replaced by the type's template when it does not fit.
+// The device's open reads the serial; writing one, which only the host's requests do,
+// is above (operations/SerialNumbers.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/PrintableText.h"
 
 class BrivexDevice;
 
+// A cutting machine's serial: 12 characters in indexes 81 to 84, three to an index.
+inline constexpr size_t kCutterSerialLength = 12;
+inline constexpr int kSerialIndexCount = 4;
+inline constexpr int kCharactersPerIndex = 3;
+
 // Codes: 1, -2 not supported, -8 a serial under 12 characters, -10 no device.
 int ReadDeviceSerial(BrivexDevice* device);
-// Writes and commits 81 to 84 on the device; nothing is sent for a serial under 12
-// characters. Heat presses of the application modes write over their own exchange.
-int WriteSerialNumber(BrivexDevice* device, const std::string& serial);
 
 void NormalizeSerialForMachineType(int machineType, int refreshType, std::string& serial);
 void NormalizeCutterSerial(int machineType, int refreshType, std::string& serial);

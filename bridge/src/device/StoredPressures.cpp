@@ -1,4 +1,4 @@
-// Reading the stored pressure tables and looking pressures up in them.
+// Reading the stored pressure tables and interpolating the position of a pressure.
 #include "device/StoredPressures.h"
 
 #include <cmath>
@@ -62,25 +62,6 @@ nb::PBPressureTableRow MakeRow(int kind, int index, uint32_t value, float firstR
   row.set_converted_mm_position_mat_less(StepsToLength(kind, firstRatio, secondRatio, static_cast<double>(matLess)));
   row.set_converted_mm_position_card_mat(StepsToLength(kind, firstRatio, secondRatio, static_cast<double>(cardMat)));
   return row;
-}
-
-// The rows of the device whose kind maps to the same table as the tool.
-std::vector<const nb::PBPressureTableRow*> RowsForTool(const BrivexDevice& device, int toolType) {
-  const int machineType = device.MachineType();
-  const int wanted = PressureTableToolType(toolType, machineType);
-  std::vector<const nb::PBPressureTableRow*> rows;
-  for (const auto& row : device.Record().stored_pressures()) {
-    if (PressureTableToolType(row.force_accessory_type(), machineType) == wanted) rows.push_back(&row);
-  }
-  return rows;
-}
-
-// The current device when it has tables, after reading them when none are stored yet.
-std::shared_ptr<BrivexDevice> DeviceWithTables(bool reportRead) {
-  std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
-  if (!device || device->Record().device_type_bt() < kFirstTableMachineType) return nullptr;
-  if (device->Record().stored_pressures().empty()) ReadStoredPressures(reportRead);
-  return device;
 }
 
 }  // namespace
@@ -148,26 +129,27 @@ int ReadStoredPressures(bool report) {
   return result;
 }
 
-int LookupStoredPressure(int position, int toolType) {
-  const std::shared_ptr<BrivexDevice> device = DeviceWithTables(false);
-  if (!device) return 0;
-  const auto rows = RowsForTool(*device, toolType);
-  const nb::PBPressureTableRow* previous = nullptr;
-  for (const auto* row : rows) {
-    if (static_cast<int64_t>(row->encoder_pos_mm()) >= position) {
-      // A row without grams says nothing: the one below it stands in.
-      if (row->grams() == 0 && previous != nullptr) return static_cast<int>(previous->grams());
-      return static_cast<int>(row->grams());
-    }
-    previous = row;
+std::vector<const nb::PBPressureTableRow*> StoredPressureRowsForTool(const BrivexDevice& device, int toolType) {
+  const int machineType = device.MachineType();
+  const int wanted = PressureTableToolType(toolType, machineType);
+  std::vector<const nb::PBPressureTableRow*> rows;
+  for (const auto& row : device.Record().stored_pressures()) {
+    if (PressureTableToolType(row.force_accessory_type(), machineType) == wanted) rows.push_back(&row);
   }
-  return previous != nullptr ? static_cast<int>(previous->grams()) : 0;
+  return rows;
+}
+
+std::shared_ptr<BrivexDevice> CurrentDeviceWithStoredPressures(bool reportRead) {
+  std::shared_ptr<BrivexDevice> device = GetCurrentDevice();
+  if (!device || device->Record().device_type_bt() < kFirstTableMachineType) return nullptr;
+  if (device->Record().stored_pressures().empty()) ReadStoredPressures(reportRead);
+  return device;
 }
 
 int InterpolateStoredPressure(int grams, int toolType) {
-  const std::shared_ptr<BrivexDevice> device = DeviceWithTables(true);
+  const std::shared_ptr<BrivexDevice> device = CurrentDeviceWithStoredPressures(true);
   if (!device) return 0;
-  const auto rows = RowsForTool(*device, toolType);
+  const auto rows = StoredPressureRowsForTool(*device, toolType);
   const nb::PBPressureTableRow* previous = nullptr;
   float value = 0.0f;
   bool found = false;

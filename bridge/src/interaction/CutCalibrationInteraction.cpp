@@ -16,6 +16,8 @@
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
+#include "device/operations/DrawOperations.h"
+#include "device/operations/PersistentValues.h"
 #include "interaction/CutCalibrationPaths.h"
 #include "interaction/InteractionManager.h"
 #include "interaction/RegistrationMarks.h"

@@ -14,6 +14,7 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
+#include "device/operations/MotionWaits.h"
 #include "interaction/FiducialScan.h"
 #include "interaction/IInteraction.h"
 #include "interaction/PointMessages.h"

@@ -12,6 +12,8 @@
 #include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
 #include "device/PersistentValues.h"
+#include "device/operations/MachinePredicates.h"
+#include "device/operations/PersistentValues.h"
 #include "interaction/EdgeMeasurement.h"
 #include "interaction/IInteraction.h"
 #include "interaction/InteractionManager.h"

@@ -13,6 +13,7 @@
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
 #include "device/FirmwareOperations.h"
+#include "device/operations/FirmwareOperations.h"
 #include "interaction/FirmwareTransfer.h"
 #include "interaction/FirmwareUpdateOptions.h"
 #include "util/KelvoLog.h"

@@ -7,10 +7,11 @@
 #include "cutpath/MatCutExecutionPlan.h"
 #include "cutpath/PathToDrawVectors.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceLifecycle.h"
 #include "device/DeviceRegistry.h"
 #include "device/RawCommand.h"
+#include "device/operations/DeviceLifecycle.h"
 #include "device/operations/DeviceListRefresh.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/InteractionManager.h"
 

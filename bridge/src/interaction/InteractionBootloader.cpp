@@ -9,8 +9,9 @@
 #include "device/BluetoothModuleRepair.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
-#include "device/FirmwareOperations.h"
 #include "device/operations/DeviceListRefresh.h"
+#include "device/operations/DeviceRegistry.h"
+#include "device/operations/FirmwareOperations.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "interaction/IInteraction.h"
 

@@ -14,6 +14,9 @@
 #include "device/PanelButtons.h"
 #include "device/behaviors/MaterialLoadSteps.h"
 #include "device/loading/MaterialLoading.h"
+#include "device/operations/DrawOperations.h"
+#include "device/operations/MachinePredicates.h"
+#include "device/operations/PanelOperations.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

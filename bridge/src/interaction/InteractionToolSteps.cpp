@@ -6,8 +6,9 @@
 #include "base/BridgeRunning.h"
 #include "base/ToolSpeedLookups.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
+#include "device/operations/MachinePredicates.h"
+#include "device/operations/ThetaBacklashCalibration.h"
 #include "interaction/IInteraction.h"
 
 namespace nb = NativeModel::Bridge;

@@ -14,6 +14,8 @@
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/channel/ChannelState.h"
+#include "device/operations/DrawOperations.h"
+#include "device/operations/PanelOperations.h"
 #include "interaction/MatCutPositions.h"
 
 namespace nb = NativeModel::Bridge;

@@ -18,6 +18,8 @@
 #include "device/channel/ChannelState.h"
 #include "device/loading/MaterialLoading.h"
 #include "device/loading/MaterialMeasuring.h"
+#include "device/operations/DrawOperations.h"
+#include "device/operations/MachinePredicates.h"
 #include "device/orvida_/OrvidaClearErrorCommand.h"
 #include "interaction/MatCutInteraction.h"
 

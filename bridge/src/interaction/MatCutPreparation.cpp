@@ -12,6 +12,7 @@
 #include "device/behaviors/DeviceBehaviors.h"
 #include "device/behaviors/MaterialLoadBehaviors.h"
 #include "device/channel/ChannelState.h"
+#include "device/operations/DrawOperations.h"
 #include "interaction/MatCutInteraction.h"
 #include "interaction/MatCutPositions.h"
 #include "interaction/RegistrationMarks.h"

@@ -8,8 +8,8 @@
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
 #include "device/DeviceRegistry.h"
-#include "device/PersistentValues.h"
 #include "device/StoredPressures.h"
+#include "device/operations/PersistentValues.h"
 
 namespace nb = NativeModel::Bridge;
 

@@ -13,8 +13,9 @@
 #include "device/DeviceOperations.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineLightValues.h"
-#include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
+#include "device/operations/DrawOperations.h"
+#include "device/operations/PersistentValues.h"
 #include "interaction/ThetaBiasCirclePath.h"
 
 namespace nb = NativeModel::Bridge;

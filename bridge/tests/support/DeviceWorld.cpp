@@ -3,7 +3,7 @@
 
 #include "bridge/BridgeCallbacks.h"
 #include "bridge/BridgeSetup.h"
-#include "device/DeviceRegistry.h"
+#include "device/operations/DeviceRegistry.h"
 #include "interaction/BridgeCallbackTable.h"
 #include "transport/TransportWorkers.h"
 

@@ -7,9 +7,9 @@
 #include "NativeModel.BridgeEnums.pb.h"
 #include "NativeModel.Machines.pb.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceLifecycle.h"
 #include "device/DeviceRegistry.h"
 #include "device/channel/UnitDeviceRecording.h"
+#include "device/operations/DeviceLifecycle.h"
 
 namespace nm = NativeModel;
 namespace nb = NativeModel::Bridge;

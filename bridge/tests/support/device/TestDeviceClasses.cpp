@@ -1,10 +1,10 @@
 #include "TestDeviceClasses.h"
 
 #include "TestDevices.h"
-#include "device/DeviceRegistry.h"
 #include "device/TransportAccess.h"
 #include "device/channel/UnitDeviceRecording.h"
 #include "device/operations/DeviceFactory.h"
+#include "device/operations/DeviceRegistry.h"
 #include "device/operations/MachineIdentification.h"
 
 TestDeviceClasses::TestDeviceClasses(std::set<int> machineTypes) {

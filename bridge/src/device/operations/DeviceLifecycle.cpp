@@ -1,6 +1,6 @@
 // The device operations of the registry, the factory and the host's device actions:
 // each is the device's own member, or a base-protocol command, reached from one place.
-#include "device/DeviceLifecycle.h"
+#include "device/operations/DeviceLifecycle.h"
 
 #include "NativeModel.BridgeEnums.pb.h"
 #include "device/BluetoothModuleRepair.h"

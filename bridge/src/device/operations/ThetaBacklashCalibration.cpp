@@ -1,16 +1,18 @@
 // Measuring the theta backlash of the tangential-tool machines and storing it.
+#include "device/operations/ThetaBacklashCalibration.h"
+
 #include <chrono>
 #include <cstring>
 
 #include "base/BridgeRunning.h"
 #include "device/BrivexDevice.h"
-#include "device/DeviceOperations.h"
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/PersistentValues.h"
 #include "device/RequestBytes.h"
 #include "device/RunningJob.h"
 #include "device/behaviors/MaterialLoadSteps.h"
+#include "device/operations/MachinePredicates.h"
 #include "device/orvida_/OrvidaCalcThetaBacklashCommand.h"
 
 namespace nb = NativeModel::Bridge;
