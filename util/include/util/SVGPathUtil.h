@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,12 @@ class SVGPathUtil {
   // Appends every vertex of the path, curves flattened (their interior points, then
   // their end); closing a contour adds no point and nothing separates contours.
   static void GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points);
+  // The same, a curve's interior points listed only where wantsInterior(start, control 1,
+  // control 2, end) asks for them (a caller that can tell from the four points what the
+  // flattening would show is spared it).
+  using CurveTest =
+      std::function<bool(const _POINTDOUBLE&, const _POINTDOUBLE&, const _POINTDOUBLE&, const _POINTDOUBLE&)>;
+  static void GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points, const CurveTest& wantsInterior);
   // min and max over the path's points; a path without points gives min (DBL_MAX,
   // DBL_MAX) and max (-DBL_MAX, -DBL_MAX).
   static void GetPathBounds(const std::string& path, _POINTDOUBLE& min, _POINTDOUBLE& max);

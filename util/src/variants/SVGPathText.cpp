@@ -245,12 +245,18 @@ std::string SVGPathUtil::TransformPath(const std::string& path, const _MATRIXDOU
 }
 
 void SVGPathUtil::GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points) {
+  GetPathPoints(path, points, nullptr);
+}
+
+void SVGPathUtil::GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points,
+                                const CurveTest& wantsInterior) {
   CubicBezierFlattener flattener;
   ForEachAbsoluteCommand(path, [&](const AbsoluteCommand& command) {
     if (command.code == kClosePath) return;
     // A curve from the no-point (a path that begins with one) has no interior to list:
     // its points would all lie near -DBL_MAX, and none would ever count as flat.
-    if (command.code == kCurveTo && !IsNoPoint(command.start)) {
+    if (command.code == kCurveTo && !IsNoPoint(command.start) &&
+        (!wantsInterior || wantsInterior(command.start, command.control1, command.control2, command.end))) {
       flattener.Clear();
       flattener.RecursiveSubdivide(0, false, command.start.x, command.start.y, command.control1.x, command.control1.y,
                                    command.control2.x, command.control2.y, command.end.x, command.end.y);
