@@ -242,8 +242,8 @@ TEST(SVGPathUtil, BoundsSkipTheNoPoint) {
 
 // Bounds flatten only the curves that can leave the end points' box; they must still be
 // exactly those of every point GetPathPoints lists, taken in its order (signed zeros
-// included): curves bulging out and staying in, relative and absolute commands, closes,
-// lines along the axes through 0 and -0.
+// included): curves bulging out, staying in and touching its sides, relative and absolute
+// commands, closes, lines along the axes through 0 and -0.
 TEST(SVGPathUtil, BoundsAreThoseOfAllThePoints) {
   std::mt19937_64 random(20261218);
   auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53; };
@@ -260,8 +260,14 @@ TEST(SVGPathUtil, BoundsAreThoseOfAllThePoints) {
                           : command == "H" || command == "h" || command == "V" || command == "v" ? 1
                                                                                                  : 2;
       for (int n = 0; n < numbers; ++n) {
-        const uint64_t form = random() % 8;
-        path += form == 0 ? "0 " : form == 1 ? "-0 " : std::to_string(uniform(-1, 1) * scale) + " ";
+        // Zeros of both signs, and the path's scale of both signs, that curves touch the end
+        // points' box at, and values in between.
+        const uint64_t form = random() % 10;
+        path += form == 0   ? "0 "
+                : form == 1 ? "-0 "
+                : form == 2 ? std::to_string(scale) + " "
+                : form == 3 ? std::to_string(-scale) + " "
+                            : std::to_string(uniform(-1, 1) * scale) + " ";
       }
     }
     _POINTDOUBLE expectedMin{DBL_MAX, DBL_MAX};

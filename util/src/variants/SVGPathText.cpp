@@ -299,25 +299,34 @@ namespace {
 // their box, unless a sum of two of them overflows.
 constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
 
-bool StrictlyAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
-  return p.x > min.x && p.y > min.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
+// Whether a coordinate lies on the inner side of a bound, or on the bound itself where
+// that is not zero: a point there gives the bound's own value back, bit for bit, while
+// at zero it could give -0 for +0 or the other way round.
+bool NotBeyond(double coordinate, double bound, bool lower) {
+  return (lower ? coordinate > bound : coordinate < bound) || (coordinate == bound && bound != 0);
+}
+
+bool NotBelow(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
+  return NotBeyond(p.x, min.x, true) && NotBeyond(p.y, min.y, true) && std::fabs(p.x) < kMidpointSafeMagnitude &&
          std::fabs(p.y) < kMidpointSafeMagnitude;
+}
+
+bool NotAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& max) {
+  return NotBeyond(p.x, max.x, false) && NotBeyond(p.y, max.y, false);
 }
 
 }  // namespace
 
 bool SVGPathUtil::CurveMayGoBelow(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
                                   const _POINTDOUBLE& end, const _POINTDOUBLE& min) {
-  return !(StrictlyAbove(start, min) && StrictlyAbove(control1, min) && StrictlyAbove(control2, min) &&
-           StrictlyAbove(end, min));
+  return !(NotBelow(start, min) && NotBelow(control1, min) && NotBelow(control2, min) && NotBelow(end, min));
 }
 
 bool SVGPathUtil::CurveMayLeaveBox(const _POINTDOUBLE& start, const _POINTDOUBLE& control1,
                                    const _POINTDOUBLE& control2, const _POINTDOUBLE& end, const _POINTDOUBLE& min,
                                    const _POINTDOUBLE& max) {
-  auto below = [&max](const _POINTDOUBLE& p) { return p.x < max.x && p.y < max.y; };
   return CurveMayGoBelow(start, control1, control2, end, min) ||
-         !(below(start) && below(control1) && below(control2) && below(end));
+         !(NotAbove(start, max) && NotAbove(control1, max) && NotAbove(control2, max) && NotAbove(end, max));
 }
 
 void SVGPathUtil::GetPathBoundingRect(const std::string& path, _RECTDOUBLE& rect) {
