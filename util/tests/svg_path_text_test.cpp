@@ -45,6 +45,10 @@ TEST(SVGPathTokenizer, ReadsNumbersAsRunsOfNumberCharacters) {
       {"-0.00009", 0, 8},   {"0.0001", 0.0001, 6}, {"5L", 5, 1},     {"e5", 0, 2},
       // Exponents as our own writers put them, sign included.
       {"1e+06 7", 1e6, 5},  {"2.5e+07", 2.5e7, 7}, {"1+2", 1, 1},    {"e+5", 0, 3},
+      // Plain decimals, and runs that only begin as one.
+      {"-.5 1", -0.5, 3},   {"5.", 5, 2},          {"7,8", 7, 1},    {"2.5x", 2.5, 3},   {"1.5.5", 1.5, 5},
+      {"123456789012345", 123456789012345, 15},    {"1234567890123456 1", 1234567890123456, 16},
+      {"0.30000000000000004", 0.30000000000000004, 19},
       // clang-format on
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -165,9 +166,45 @@ int SVGPathTokenizer::NextCommand() {
   return 0;
 }
 
+namespace {
+
+// A plain decimal ([-]digits[.digits], of 1 to StringUtil::kShortDecimalDigits digits) at
+// `from` that is the whole run of number characters there: its end and its value, as
+// ReadDouble reads that run, found in the one pass; false for any other run.
+bool ReadPlainDecimalRun(const std::string& text, size_t from, size_t length, size_t& end, double& value) {
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  size_t at = from;
+  const bool negative = at < length && text[at] == '-';
+  if (negative) ++at;
+  uint64_t digits = 0;
+  int digitCount = 0;
+  for (; at < length && isDigit(text[at]); ++at, ++digitCount)
+    digits = digits * 10 + static_cast<uint64_t>(text[at] - '0');
+  int fractionDigits = 0;
+  if (at < length && text[at] == '.') {
+    for (++at; at < length && isDigit(text[at]); ++at, ++fractionDigits)
+      digits = digits * 10 + static_cast<uint64_t>(text[at] - '0');
+    digitCount += fractionDigits;
+  }
+  // (A "+" continues a run only after an "e", and the run so far ends in a digit or a point.)
+  if (digitCount == 0 || digitCount > StringUtil::kShortDecimalDigits ||
+      (at < length && IsNumberRunCharacter(text[at])))
+    return false;
+  end = at;
+  value = StringUtil::ShortDecimalValue(digits, fractionDigits, negative);
+  return true;
+}
+
+}  // namespace
+
 double SVGPathTokenizer::ReadNumber() {
   SkipSpaces();
   size_t end = position;
+  double plain = 0;
+  if (ReadPlainDecimalRun(text, position, length, end, plain)) {
+    position = end;
+    return std::fabs(plain) < kSmallestReadMagnitude ? 0.0 : plain;
+  }
   // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
   while (end < length &&
          (IsNumberRunCharacter(text[end]) || (text[end] == '+' && end > position && text[end - 1] == 'e')))
