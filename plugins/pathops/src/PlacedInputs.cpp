@@ -94,11 +94,10 @@ void RefuseUnusableNumbers(const PlacedInput& input, const char* request) {
   const std::string unusable = std::string(request) + ": path coordinates must be finite and placed within 5e14";
   if (SpellsNonFiniteNumber(input.rawText)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
   std::vector<_POINTDOUBLE> points;
-  SVGPathUtil::GetPathPoints(input.rawText, points,
-                             [&m](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
-                                  const _POINTDOUBLE& end) {
-                               return CurveMayPlaceUnusable(start, control1, control2, end, m);
-                             });
+  SVGPathUtil::GetPathPoints(
+      input.rawText, points,
+      [&m](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+           const _POINTDOUBLE& end) { return CurveMayPlaceUnusable(start, control1, control2, end, m); });
   for (const _POINTDOUBLE& p : points) {
     // (The reader's marker of a command without a point, which the bounds skip.)
     if (p.x == -DBL_MAX && p.y == -DBL_MAX) continue;
