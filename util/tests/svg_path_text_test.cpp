@@ -45,6 +45,10 @@ TEST(SVGPathTokenizer, ReadsNumbersAsRunsOfNumberCharacters) {
       {"-0.00009", 0, 8},   {"0.0001", 0.0001, 6}, {"5L", 5, 1},     {"e5", 0, 2},
       // Exponents as our own writers put them, sign included.
       {"1e+06 7", 1e6, 5},  {"2.5e+07", 2.5e7, 7}, {"1+2", 1, 1},    {"e+5", 0, 3},
+      // Plain decimals, and runs that only begin as one.
+      {"-.5 1", -0.5, 3},   {"5.", 5, 2},          {"7,8", 7, 1},    {"2.5x", 2.5, 3},   {"1.5.5", 1.5, 5},
+      {"123456789012345", 123456789012345, 15},    {"1234567890123456 1", 1234567890123456, 16},
+      {"0.30000000000000004", 0.30000000000000004, 19},
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -242,8 +246,8 @@ TEST(SVGPathUtil, BoundsSkipTheNoPoint) {
 
 // Bounds flatten only the curves that can leave the end points' box; they must still be
 // exactly those of every point GetPathPoints lists, taken in its order (signed zeros
-// included): curves bulging out and staying in, relative and absolute commands, closes,
-// lines along the axes through 0 and -0.
+// included): curves bulging out, staying in and touching its sides, relative and absolute
+// commands, closes, lines along the axes through 0 and -0.
 TEST(SVGPathUtil, BoundsAreThoseOfAllThePoints) {
   std::mt19937_64 random(20261218);
   auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random() >> 11) * 0x1p-53; };
@@ -260,8 +264,14 @@ TEST(SVGPathUtil, BoundsAreThoseOfAllThePoints) {
                           : command == "H" || command == "h" || command == "V" || command == "v" ? 1
                                                                                                  : 2;
       for (int n = 0; n < numbers; ++n) {
-        const uint64_t form = random() % 8;
-        path += form == 0 ? "0 " : form == 1 ? "-0 " : std::to_string(uniform(-1, 1) * scale) + " ";
+        // Zeros of both signs, and the path's scale of both signs, that curves touch the end
+        // points' box at, and values in between.
+        const uint64_t form = random() % 10;
+        path += form == 0   ? "0 "
+                : form == 1 ? "-0 "
+                : form == 2 ? std::to_string(scale) + " "
+                : form == 3 ? std::to_string(-scale) + " "
+                            : std::to_string(uniform(-1, 1) * scale) + " ";
       }
     }
     _POINTDOUBLE expectedMin{DBL_MAX, DBL_MAX};

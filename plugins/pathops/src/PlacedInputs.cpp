@@ -1,6 +1,7 @@
 // Decrypting, masking, transforming and grouping the input paths.
 #include "PlacedInputs.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <stdexcept>
@@ -52,6 +53,33 @@ bool SpellsNonFiniteNumber(const std::string& text) {
   return false;
 }
 
+bool PlacedPointUsable(const _POINTDOUBLE& p, const _MATRIXDOUBLE& m) {
+  const _POINTDOUBLE placed = p.ApplyTransform(m);
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(placed.x) <= kLargestPlacedCoordinate &&
+         std::fabs(placed.y) <= kLargestPlacedCoordinate;
+}
+
+// Whether flattening the curve could give a point that is not usable. Its flattened
+// points are midpoints of midpoints of the four points, inside their box while no sum
+// of two overflows; and placing is monotone in each coordinate (every rounded product
+// and sum in it is), so over that box each placed coordinate is extreme at a corner.
+// Where the box's four corners are usable, every flattened point is: the flattening,
+// most of the time spent on a request's inputs, is then not needed to tell.
+bool CurveMayPlaceUnusable(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+                           const _POINTDOUBLE& end, const _MATRIXDOUBLE& m) {
+  constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
+  double minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
+  for (const _POINTDOUBLE* p : {&control1, &control2, &end}) {
+    minX = std::min(minX, p->x), minY = std::min(minY, p->y);
+    maxX = std::max(maxX, p->x), maxY = std::max(maxY, p->y);
+  }
+  for (const _POINTDOUBLE* p : {&start, &control1, &control2, &end}) {
+    if (!(std::fabs(p->x) < kMidpointSafeMagnitude && std::fabs(p->y) < kMidpointSafeMagnitude)) return true;
+  }
+  return !(PlacedPointUsable({minX, minY}, m) && PlacedPointUsable({minX, maxY}, m) &&
+           PlacedPointUsable({maxX, minY}, m) && PlacedPointUsable({maxX, maxY}, m));
+}
+
 // An input whose numbers are not finite, or whose points are placed beyond the range
 // the engine works in, has no geometry to answer with: the group's scale and corner
 // would be infinite or undefined and the engine would drop its subpaths without a word.
@@ -66,15 +94,14 @@ void RefuseUnusableNumbers(const PlacedInput& input, const char* request) {
   const std::string unusable = std::string(request) + ": path coordinates must be finite and placed within 5e14";
   if (SpellsNonFiniteNumber(input.rawText)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
   std::vector<_POINTDOUBLE> points;
-  SVGPathUtil::GetPathPoints(input.rawText, points);
+  SVGPathUtil::GetPathPoints(
+      input.rawText, points,
+      [&m](const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
+           const _POINTDOUBLE& end) { return CurveMayPlaceUnusable(start, control1, control2, end, m); });
   for (const _POINTDOUBLE& p : points) {
     // (The reader's marker of a command without a point, which the bounds skip.)
     if (p.x == -DBL_MAX && p.y == -DBL_MAX) continue;
-    const _POINTDOUBLE placed = p.ApplyTransform(m);
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !(std::fabs(placed.x) <= kLargestPlacedCoordinate) ||
-        !(std::fabs(placed.y) <= kLargestPlacedCoordinate)) {
-      common_throw_error(kCommonStatusInvalidParameter, unusable, "");
-    }
+    if (!PlacedPointUsable(p, m)) common_throw_error(kCommonStatusInvalidParameter, unusable, "");
   }
 }
 

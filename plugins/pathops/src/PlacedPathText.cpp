@@ -128,8 +128,8 @@ void AccumulateNodeBounds(ForEachNode&& forEachNode, MayReach&& mayReach, _POINT
 }
 
 // What SVGPathUtil::GetPathBounds measures over the nodes. The end points' box first: a
-// curve whose control points all lie strictly inside it cannot reach the bounds, so it
-// need not be flattened.
+// curve whose control points all lie inside it (on a side only where that is not zero)
+// cannot change the bounds, so it need not be flattened.
 template <typename ForEachNode>
 void NodeBounds(ForEachNode&& forEachNode, _POINTDOUBLE& min, _POINTDOUBLE& max) {
   _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
@@ -188,8 +188,8 @@ void PlacedPathBounds(const std::vector<_SVGPathDataNode>& nodes, _POINTDOUBLE& 
 }
 
 _POINTDOUBLE PlacedGroupMin(const std::vector<std::vector<_SVGPathDataNode>>& inputs) {
-  // Only the least values count: a curve whose control points all lie strictly above
-  // the least end point of all inputs need not be flattened.
+  // Only the least values count: a curve whose control points all lie above the least
+  // end point of all inputs (or level with it, away from zero) need not be flattened.
   _POINTDOUBLE endsMin{DBL_MAX, DBL_MAX};
   _POINTDOUBLE endsMax = kNoPoint;
   for (const auto& nodes : inputs) AccumulateEndPoints(PlainNodes(nodes), endsMin, endsMax);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,12 @@ class SVGPathUtil {
   // Appends every vertex of the path, curves flattened (their interior points, then
   // their end); closing a contour adds no point and nothing separates contours.
   static void GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points);
+  // The same, a curve's interior points listed only where wantsInterior(start, control 1,
+  // control 2, end) asks for them (a caller that can tell from the four points what the
+  // flattening would show is spared it).
+  using CurveTest =
+      std::function<bool(const _POINTDOUBLE&, const _POINTDOUBLE&, const _POINTDOUBLE&, const _POINTDOUBLE&)>;
+  static void GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points, const CurveTest& wantsInterior);
   // min and max over the path's points; a path without points gives min (DBL_MAX,
   // DBL_MAX) and max (-DBL_MAX, -DBL_MAX).
   static void GetPathBounds(const std::string& path, _POINTDOUBLE& min, _POINTDOUBLE& max);
@@ -78,10 +85,12 @@ class SVGPathUtil {
   // rect grows by the path's bounding rectangle (_RECTDOUBLE::Expand).
   static void ExpandRectByPath(const std::string& path, _RECTDOUBLE& rect);
   // Whether flattening the curve from start over the two control points to end could
-  // give a point at or below min in x or y (CurveMayGoBelow), or at or outside the box
-  // from min to max (CurveMayLeaveBox). False only where all four points lie strictly
-  // above min (and inside the box): the flattener's points, midpoints of midpoints of
-  // them, then do too, as long as no sum of two overflows.
+  // give a point below min in x or y (CurveMayGoBelow), or outside the box from min to
+  // max (CurveMayLeaveBox), or one on a side of zero (a -0 where the side is +0, or the
+  // other way round). False only where all four points lie above min (and inside the
+  // box), on a side only where it is not zero: the flattener's points, midpoints of
+  // midpoints of them, then do too, as long as no sum of two overflows, and a bound
+  // taken over the end points with them keeps its value bit for bit.
   static bool CurveMayGoBelow(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
                               const _POINTDOUBLE& end, const _POINTDOUBLE& min);
   static bool CurveMayLeaveBox(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -165,9 +166,45 @@ int SVGPathTokenizer::NextCommand() {
   return 0;
 }
 
+namespace {
+
+// A plain decimal ([-]digits[.digits], of 1 to StringUtil::kShortDecimalDigits digits) at
+// `from` that is the whole run of number characters there: its end and its value, as
+// ReadDouble reads that run, found in the one pass; false for any other run.
+bool ReadPlainDecimalRun(const std::string& text, size_t from, size_t length, size_t& end, double& value) {
+  auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  size_t at = from;
+  const bool negative = at < length && text[at] == '-';
+  if (negative) ++at;
+  uint64_t digits = 0;
+  int digitCount = 0;
+  for (; at < length && isDigit(text[at]); ++at, ++digitCount)
+    digits = digits * 10 + static_cast<uint64_t>(text[at] - '0');
+  int fractionDigits = 0;
+  if (at < length && text[at] == '.') {
+    for (++at; at < length && isDigit(text[at]); ++at, ++fractionDigits)
+      digits = digits * 10 + static_cast<uint64_t>(text[at] - '0');
+    digitCount += fractionDigits;
+  }
+  // (A "+" continues a run only after an "e", and the run so far ends in a digit or a point.)
+  if (digitCount == 0 || digitCount > StringUtil::kShortDecimalDigits ||
+      (at < length && IsNumberRunCharacter(text[at])))
+    return false;
+  end = at;
+  value = StringUtil::ShortDecimalValue(digits, fractionDigits, negative);
+  return true;
+}
+
+}  // namespace
+
 double SVGPathTokenizer::ReadNumber() {
   SkipSpaces();
   size_t end = position;
+  double plain = 0;
+  if (ReadPlainDecimalRun(text, position, length, end, plain)) {
+    position = end;
+    return std::fabs(plain) < kSmallestReadMagnitude ? 0.0 : plain;
+  }
   // Our own writers put a sign after the exponent's 'e' ("1e+06"): it belongs to the number.
   while (end < length &&
          (IsNumberRunCharacter(text[end]) || (text[end] == '+' && end > position && text[end - 1] == 'e')))
@@ -245,12 +282,18 @@ std::string SVGPathUtil::TransformPath(const std::string& path, const _MATRIXDOU
 }
 
 void SVGPathUtil::GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points) {
+  GetPathPoints(path, points, nullptr);
+}
+
+void SVGPathUtil::GetPathPoints(const std::string& path, std::vector<_POINTDOUBLE>& points,
+                                const CurveTest& wantsInterior) {
   CubicBezierFlattener flattener;
   ForEachAbsoluteCommand(path, [&](const AbsoluteCommand& command) {
     if (command.code == kClosePath) return;
     // A curve from the no-point (a path that begins with one) has no interior to list:
     // its points would all lie near -DBL_MAX, and none would ever count as flat.
-    if (command.code == kCurveTo && !IsNoPoint(command.start)) {
+    if (command.code == kCurveTo && !IsNoPoint(command.start) &&
+        (!wantsInterior || wantsInterior(command.start, command.control1, command.control2, command.end))) {
       flattener.Clear();
       flattener.RecursiveSubdivide(0, false, command.start.x, command.start.y, command.control1.x, command.control1.y,
                                    command.control2.x, command.control2.y, command.end.x, command.end.y);
@@ -293,25 +336,34 @@ namespace {
 // their box, unless a sum of two of them overflows.
 constexpr double kMidpointSafeMagnitude = DBL_MAX / 4;
 
-bool StrictlyAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
-  return p.x > min.x && p.y > min.y && std::fabs(p.x) < kMidpointSafeMagnitude &&
+// Whether a coordinate lies on the inner side of a bound, or on the bound itself where
+// that is not zero: a point there gives the bound's own value back, bit for bit, while
+// at zero it could give -0 for +0 or the other way round.
+bool NotBeyond(double coordinate, double bound, bool lower) {
+  return (lower ? coordinate > bound : coordinate < bound) || (coordinate == bound && bound != 0);
+}
+
+bool NotBelow(const _POINTDOUBLE& p, const _POINTDOUBLE& min) {
+  return NotBeyond(p.x, min.x, true) && NotBeyond(p.y, min.y, true) && std::fabs(p.x) < kMidpointSafeMagnitude &&
          std::fabs(p.y) < kMidpointSafeMagnitude;
+}
+
+bool NotAbove(const _POINTDOUBLE& p, const _POINTDOUBLE& max) {
+  return NotBeyond(p.x, max.x, false) && NotBeyond(p.y, max.y, false);
 }
 
 }  // namespace
 
 bool SVGPathUtil::CurveMayGoBelow(const _POINTDOUBLE& start, const _POINTDOUBLE& control1, const _POINTDOUBLE& control2,
                                   const _POINTDOUBLE& end, const _POINTDOUBLE& min) {
-  return !(StrictlyAbove(start, min) && StrictlyAbove(control1, min) && StrictlyAbove(control2, min) &&
-           StrictlyAbove(end, min));
+  return !(NotBelow(start, min) && NotBelow(control1, min) && NotBelow(control2, min) && NotBelow(end, min));
 }
 
 bool SVGPathUtil::CurveMayLeaveBox(const _POINTDOUBLE& start, const _POINTDOUBLE& control1,
                                    const _POINTDOUBLE& control2, const _POINTDOUBLE& end, const _POINTDOUBLE& min,
                                    const _POINTDOUBLE& max) {
-  auto below = [&max](const _POINTDOUBLE& p) { return p.x < max.x && p.y < max.y; };
   return CurveMayGoBelow(start, control1, control2, end, min) ||
-         !(below(start) && below(control1) && below(control2) && below(end));
+         !(NotAbove(start, max) && NotAbove(control1, max) && NotAbove(control2, max) && NotAbove(end, max));
 }
 
 void SVGPathUtil::GetPathBoundingRect(const std::string& path, _RECTDOUBLE& rect) {
