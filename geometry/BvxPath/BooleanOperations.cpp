@@ -121,21 +121,15 @@ Rectangle boundsFolded(std::span<const Rectangle> curveBoxes) {
   return box;
 }
 
-// A lone re-tied contour normalised as the region tree would do it: the tree of one
-// contour is that contour, kept when it runs counter-clockwise and turned around (its
-// bounds measured again) when not. Most operands are one simple contour: this spares them
-// the tree and its containment preparations.
+// The boundary of a lone re-tied contour that runs counter-clockwise, `turned` when the
+// normalisation turned it around after its search.
 //
 // The bounds are folded from the curves' boxes of the curve hierarchy the operation keeps
 // for the contour, where it keeps one: the operand's own search left one for a contour
 // that kept its direction. The search of the combined operands lays out a hierarchy for
 // every contour it searches later ones against; for such a contour that was turned
 // around, `searchedLater`, it is laid out here instead, and serves both.
-Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater) {
-  // The tree takes a contour of negative signed area as clockwise, anything else (NaN
-  // included) as counter-clockwise.
-  const bool turned = loop.signedArea() < 0;
-  if (turned) loop.reverse();
+Boundary loopBoundary(Contour loop, MeetingFreeContours& known, bool searchedLater, bool turned) {
   Rectangle bounds;
   // A contour turned around here has no tree kept unless one is laid out for it now.
   if (loop.components.empty() || (turned && !searchedLater)) {
@@ -150,6 +144,18 @@ Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedL
     bounds = tree != nullptr ? boundsFolded(tree->curveBounds()) : loop.bounds();
   }
   return {std::move(loop), bounds};
+}
+
+// A lone re-tied contour normalised as the region tree would do it: the tree of one
+// contour is that contour, kept when it runs counter-clockwise and turned around (its
+// bounds measured again) when not. Most operands are one simple contour: this spares them
+// the tree and its containment preparations.
+Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater) {
+  // The tree takes a contour of negative signed area as clockwise, anything else (NaN
+  // included) as counter-clockwise.
+  const bool turned = loop.signedArea() < 0;
+  if (turned) loop.reverse();
+  return loopBoundary(std::move(loop), known, searchedLater, turned);
 }
 
 // The normalised operands poured into one path as Path::fromPaths pours the paths of them:
@@ -198,32 +204,85 @@ std::size_t closedContourCount(const Path& self, std::span<const Path> others) {
   return count;
 }
 
+// The one closed contour of an operand that has no other, closed onto its start as the
+// re-tying closes a loop that meets nothing, and its signed area.
+struct LoneLoop {
+  Contour loop;
+  double signedArea;
+};
+
+std::optional<LoneLoop> loneLoopOf(const Path& operand) {
+  const std::vector<Contour>& contours = operand.contours();
+  if (contours.size() != 1 || contours.front().components.empty() || !contours.front().isClosed()) {
+    return std::nullopt;
+  }
+  Contour loop = contours.front();
+  loop.components.back().p = loop.start;
+  const double signedArea = loop.signedArea();
+  return LoneLoop{std::move(loop), signedArea};
+}
+
+// The re-tied loops of an operand's closed contours normalised and added to the combined
+// operands. A lone loop equal to `lone`, the operand's measured ahead, is not measured
+// again.
+void addRetiedLoops(std::vector<Contour> loops, const LoneLoop* lone, MeetingFreeContours& known,
+                    bool searchedLater, bool turned, CombinedOperands& combined) {
+  if (loops.size() == 1) {
+    // Where the loop is the lone one, normalizedLoop would measure the same area again.
+    Boundary loop = lone != nullptr && loops.front() == lone->loop && !(lone->signedArea < 0)
+                        ? loopBoundary(std::move(loops.front()), known, searchedLater, false)
+                        : normalizedLoop(std::move(loops.front()), known, searchedLater);
+    combined.add(std::span(&loop, 1), turned);
+    return;
+  }
+  std::vector<Boundary> boundaries =
+      boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
+  combined.add(boundaries, turned);
+}
+
+// A lone clockwise loop turned around before its search rather than after, and added as
+// the normalisation would add it: the search then lays out the curve hierarchy of the
+// contour the operation goes on with, which the search of the combined operands takes up,
+// instead of one of the contour as given that nothing else reads. False, having added
+// nothing, where the loop turned around does not come out of its re-tying as it went in
+// (it meets itself: the operand is then normalised as it is given, whose re-tying the
+// answer keeps), or where a hierarchy was laid out ahead for the contour as given.
+bool addedTurnedAhead(const Path& operand, LoneLoop& lone, MeetingFreeContours& known,
+                      bool searchedLater, bool turned, CombinedOperands& combined) {
+  if (known.treeOf(MeetingFreeContours::Key(operand.contours().front())) != nullptr) return false;
+  lone.loop.reverse();
+  // Its bounds are the operand's: the curves are the same, only traced the other way.
+  const Path path = Path::withMeasuredBounds({std::move(lone.loop)}, operand.bounds());
+  std::vector<Contour> loops = retiedContours(path, false, known.tolerance(), &known);
+  if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
+  Boundary boundary = loopBoundary(std::move(loops.front()), known, searchedLater, false);
+  combined.add(std::span(&boundary, 1), turned);
+  return true;
+}
+
 // An operand's closed contours normalised at the operation's tolerance and added to the
 // combined operands, remembering which of them meet nothing, so that combining the
 // operands need not search those again. An operand `searchedLater` is followed by others
 // in the combined path; a `turned` one is added turned around after its normalisation.
 void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
                           bool turned, CombinedOperands& combined) {
-  const auto retied = [&](const Path& closed) {
-    std::vector<Contour> loops = retiedContours(closed, false, known.tolerance(), &known);
-    if (loops.size() == 1) {
-      Boundary loop = normalizedLoop(std::move(loops.front()), known, searchedLater);
-      combined.add(std::span(&loop, 1), turned);
-      return;
-    }
-    std::vector<Boundary> boundaries =
-        boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
-    combined.add(boundaries, turned);
-  };
+  std::optional<LoneLoop> lone = loneLoopOf(operand);
+  // The tree takes a contour of negative signed area as clockwise.
+  if (lone && lone->signedArea < 0) {
+    if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
+    lone.reset();
+  }
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.
   const std::vector<Contour>& contours = operand.contours();
-  if (std::all_of(contours.begin(), contours.end(),
-                  [](const Contour& contour) { return contour.isClosed(); })) {
-    retied(operand);
-  } else {
-    retied(operand.closedContourPath());
-  }
+  const bool closedThroughout = std::all_of(
+      contours.begin(), contours.end(), [](const Contour& contour) { return contour.isClosed(); });
+  std::vector<Contour> loops =
+      closedThroughout
+          ? retiedContours(operand, false, known.tolerance(), &known)
+          : retiedContours(operand.closedContourPath(), false, known.tolerance(), &known);
+  addRetiedLoops(std::move(loops), lone ? &*lone : nullptr, known, searchedLater, turned,
+                 combined);
 }
 
 // Self and the others, each normalised with the operation's tolerance, in one path.
