@@ -264,11 +264,14 @@ bool addedTurnedAhead(const Path& operand, LoneLoop& lone, MeetingFreeContours& 
 // combined operands, remembering which of them meet nothing, so that combining the
 // operands need not search those again. An operand `searchedLater` is followed by others
 // in the combined path; a `turned` one is added turned around after its normalisation.
-void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
-                          bool turned, CombinedOperands& combined) {
-  std::optional<LoneLoop> lone = loneLoopOf(operand);
+//
+// `lone` is the operand's lone loop (loneLoopOf), measured ahead. One that is added turned
+// around is not turned around ahead: it would only be turned back.
+void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
+                          MeetingFreeContours& known, bool searchedLater, bool turned,
+                          CombinedOperands& combined) {
   // The tree takes a contour of negative signed area as clockwise.
-  if (lone && lone->signedArea < 0) {
+  if (lone && lone->signedArea < 0 && !turned) {
     if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
     lone.reset();
   }
@@ -283,6 +286,11 @@ void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool 
           : retiedContours(operand.closedContourPath(), false, known.tolerance(), &known);
   addRetiedLoops(std::move(loops), lone ? &*lone : nullptr, known, searchedLater, turned,
                  combined);
+}
+
+void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
+                          bool turned, CombinedOperands& combined) {
+  addNormalizedOperand(operand, loneLoopOf(operand), known, searchedLater, turned, combined);
 }
 
 // Self and the others, each normalised with the operation's tolerance, in one path.
@@ -453,6 +461,16 @@ std::optional<LaidOutClosedPath> laidOutClosedPath(const Path& path) {
   return laidOut;
 }
 
+// The same without the hierarchy, for a path of one loop that is turned around before its
+// search (addedTurnedAhead): the search lays out the hierarchy of the loop turned around
+// instead. The tolerance is measured from the boxes that hierarchy would hold.
+std::optional<LaidOutClosedPath> measuredLoneLoopPath(const Path& path) {
+  const Contour& contour = path.contours().front();
+  if (isCollapsed(contour)) return std::nullopt;
+  const Path measured = Path::withMeasuredBounds({}, boundsFolded(curveBoundsOf(contour)));
+  return LaidOutClosedPath{{}, Path::intersectionDefaultTolerance({measured})};
+}
+
 bool separatesZeroAndOne(const Contour&, Pair pair) {
   return (pair.outerWindingNumber == 1 && pair.innerWindingNumber == 0) ||
          (pair.outerWindingNumber == 0 && pair.innerWindingNumber == 1);
@@ -505,16 +523,19 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   CombinedOperands combined(closedContourCount(self, others));
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
-  std::optional<LaidOutClosedPath> laidOutSelf = laidOutClosedPath(self);
+  std::optional<LoneLoop> loneSelf = loneLoopOf(self);
+  std::optional<LaidOutClosedPath> laidOutSelf = loneSelf && loneSelf->signedArea < 0
+                                                     ? measuredLoneLoopPath(self)
+                                                     : laidOutClosedPath(self);
   const double selfTolerance = laidOutSelf ? laidOutSelf->tolerance : closedContoursTolerance(self);
   const auto addSelf = [&](MeetingFreeContours& knownForSelf, bool searchedLater) {
     if (laidOutSelf) {
-      for (std::size_t k = 0; k < self.contours().size(); ++k) {
+      for (std::size_t k = 0; k < laidOutSelf->trees.size(); ++k) {
         knownForSelf.keepTreeAhead(MeetingFreeContours::Key(self.contours()[k]),
                                    std::move(laidOutSelf->trees[k]));
       }
     }
-    addNormalizedOperand(self, knownForSelf, searchedLater, false, combined);
+    addNormalizedOperand(self, std::move(loneSelf), knownForSelf, searchedLater, false, combined);
   };
   if (selfTolerance == known.tolerance()) {
     addSelf(known, !others.empty());
