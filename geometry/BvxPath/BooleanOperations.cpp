@@ -204,10 +204,11 @@ std::size_t closedContourCount(const Path& self, std::span<const Path> others) {
   return count;
 }
 
-// The one closed contour of an operand that has no other, closed onto its start as the
-// re-tying closes a loop that meets nothing, and its signed area.
+// The one closed contour of an operand that has no other, and its signed area: that of the
+// loop the re-tying makes of it where it meets nothing, closed onto its start, but for the
+// sign of a zero.
 struct LoneLoop {
-  Contour loop;
+  const Contour* contour;
   double signedArea;
 };
 
@@ -216,10 +217,7 @@ std::optional<LoneLoop> loneLoopOf(const Path& operand) {
   if (contours.size() != 1 || contours.front().components.empty() || !contours.front().isClosed()) {
     return std::nullopt;
   }
-  Contour loop = contours.front();
-  loop.components.back().p = loop.start;
-  const double signedArea = loop.signedArea();
-  return LoneLoop{std::move(loop), signedArea};
+  return LoneLoop{&contours.front(), contours.front().signedArea()};
 }
 
 // The re-tied loops of an operand's closed contours normalised and added to the combined
@@ -229,7 +227,7 @@ void addRetiedLoops(std::vector<Contour> loops, const LoneLoop* lone, MeetingFre
                     bool searchedLater, bool turned, CombinedOperands& combined) {
   if (loops.size() == 1) {
     // Where the loop is the lone one, normalizedLoop would measure the same area again.
-    Boundary loop = lone != nullptr && loops.front() == lone->loop && !(lone->signedArea < 0)
+    Boundary loop = lone != nullptr && loops.front() == *lone->contour && !(lone->signedArea < 0)
                         ? loopBoundary(std::move(loops.front()), known, searchedLater, false)
                         : normalizedLoop(std::move(loops.front()), known, searchedLater);
     combined.add(std::span(&loop, 1), turned);
@@ -244,15 +242,19 @@ void addRetiedLoops(std::vector<Contour> loops, const LoneLoop* lone, MeetingFre
 // the normalisation would add it: the search then lays out the curve hierarchy of the
 // contour the operation goes on with, which the search of the combined operands takes up,
 // instead of one of the contour as given that nothing else reads. False, having added
-// nothing, where the loop turned around does not come out of its re-tying as it went in
-// (it meets itself: the operand is then normalised as it is given, whose re-tying the
-// answer keeps), or where a hierarchy was laid out ahead for the contour as given.
-bool addedTurnedAhead(const Path& operand, LoneLoop& lone, MeetingFreeContours& known,
+// nothing, where the loop turned around does not come out of its re-tying as it went in:
+// it meets itself, and the operand is then normalised as it is given, whose re-tying the
+// answer keeps.
+bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeContours& known,
                       bool searchedLater, bool turned, CombinedOperands& combined) {
-  if (known.treeOf(MeetingFreeContours::Key(operand.contours().front())) != nullptr) return false;
-  lone.loop.reverse();
+  // Closed onto its start as the re-tying closes it, then turned around.
+  Contour loop = *lone.contour;
+  loop.components.back().p = loop.start;
+  loop.reverse();
+  std::vector<Contour> contours;
+  contours.push_back(std::move(loop));
   // Its bounds are the operand's: the curves are the same, only traced the other way.
-  const Path path = Path::withMeasuredBounds({std::move(lone.loop)}, operand.bounds());
+  const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
   std::vector<Contour> loops = retiedContours(path, false, known.tolerance(), &known);
   if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
   Boundary boundary = loopBoundary(std::move(loops.front()), known, searchedLater, false);
@@ -273,7 +275,6 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
   // The tree takes a contour of negative signed area as clockwise.
   if (lone && lone->signedArea < 0 && !turned) {
     if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
-    lone.reset();
   }
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.
