@@ -427,9 +427,9 @@ double closedContoursTolerance(const Path& path) {
 }
 
 // A path closed throughout with the curve hierarchies its normalisation searches its
-// contours with, one for each, and its default tolerance: the hierarchies' curve boxes
-// fold into the bounds the tolerance is measured from, as the path would measure them, so
-// that no curve is measured twice.
+// contours with, one for each (or none, where the search lays out its own), and its
+// default tolerance: the hierarchies' curve boxes fold into the bounds the tolerance is
+// measured from, as the path would measure them, so that no curve is measured twice.
 struct LaidOutClosedPath {
   std::vector<LaidOutCurveHierarchy> trees;
   double tolerance = 0;
