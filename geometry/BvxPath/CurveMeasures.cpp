@@ -101,10 +101,10 @@ constexpr double binomial(int n, int k) {
   return result;
 }
 
-// The weights of the cubic's area integral, worked out when compiling: summed at run time
-// from the loop of binomial(), they made the signed area of a blob of eight cubics cost as
-// much as searching it for crossings with itself. The quotient of each term is formed as
-// before, so that every area keeps its bits.
+// The weights of the cubic's area integral, worked out when compiling: a build that does
+// not unroll the loop of binomial() (-O2) summed them at run time, and the signed area of
+// a blob of eight cubics cost it as much as searching the blob for crossings with itself.
+// The quotient of each term is formed as before, so that every area keeps its bits.
 constexpr double cubicBinomials[4] = {binomial(3, 0), binomial(3, 1), binomial(3, 2),
                                       binomial(3, 3)};
 constexpr double quadraticBinomials[3] = {binomial(2, 0), binomial(2, 1), binomial(2, 2)};
