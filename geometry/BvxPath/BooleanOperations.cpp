@@ -150,10 +150,12 @@ Boundary loopBoundary(Contour loop, MeetingFreeContours& known, bool searchedLat
 // contour is that contour, kept when it runs counter-clockwise and turned around (its
 // bounds measured again) when not. Most operands are one simple contour: this spares them
 // the tree and its containment preparations.
-Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater) {
+// `signedArea`, where given, is the loop's, measured before.
+Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater,
+                        std::optional<double> signedArea = std::nullopt) {
   // The tree takes a contour of negative signed area as clockwise, anything else (NaN
   // included) as counter-clockwise.
-  const bool turned = loop.signedArea() < 0;
+  const bool turned = (signedArea ? *signedArea : loop.signedArea()) < 0;
   if (turned) loop.reverse();
   return loopBoundary(std::move(loop), known, searchedLater, turned);
 }
@@ -226,10 +228,10 @@ std::optional<LoneLoop> loneLoopOf(const Path& operand) {
 void addRetiedLoops(std::vector<Contour> loops, const LoneLoop* lone, MeetingFreeContours& known,
                     bool searchedLater, bool turned, CombinedOperands& combined) {
   if (loops.size() == 1) {
-    // Where the loop is the lone one, normalizedLoop would measure the same area again.
-    Boundary loop = lone != nullptr && loops.front() == *lone->contour && !(lone->signedArea < 0)
-                        ? loopBoundary(std::move(loops.front()), known, searchedLater, false)
-                        : normalizedLoop(std::move(loops.front()), known, searchedLater);
+    // Where the loop is the lone one, its area is not measured again.
+    const bool measured = lone != nullptr && loops.front() == *lone->contour;
+    Boundary loop = normalizedLoop(std::move(loops.front()), known, searchedLater,
+                                   measured ? std::optional(lone->signedArea) : std::nullopt);
     combined.add(std::span(&loop, 1), turned);
     return;
   }
