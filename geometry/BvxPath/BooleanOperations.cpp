@@ -121,21 +121,15 @@ Rectangle boundsFolded(std::span<const Rectangle> curveBoxes) {
   return box;
 }
 
-// A lone re-tied contour normalised as the region tree would do it: the tree of one
-// contour is that contour, kept when it runs counter-clockwise and turned around (its
-// bounds measured again) when not. Most operands are one simple contour: this spares them
-// the tree and its containment preparations.
+// The boundary of a lone re-tied contour that runs counter-clockwise, `turned` when the
+// normalisation turned it around after its search.
 //
 // The bounds are folded from the curves' boxes of the curve hierarchy the operation keeps
 // for the contour, where it keeps one: the operand's own search left one for a contour
 // that kept its direction. The search of the combined operands lays out a hierarchy for
 // every contour it searches later ones against; for such a contour that was turned
 // around, `searchedLater`, it is laid out here instead, and serves both.
-Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater) {
-  // The tree takes a contour of negative signed area as clockwise, anything else (NaN
-  // included) as counter-clockwise.
-  const bool turned = loop.signedArea() < 0;
-  if (turned) loop.reverse();
+Boundary loopBoundary(Contour loop, MeetingFreeContours& known, bool searchedLater, bool turned) {
   Rectangle bounds;
   // A contour turned around here has no tree kept unless one is laid out for it now.
   if (loop.components.empty() || (turned && !searchedLater)) {
@@ -150,6 +144,20 @@ Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedL
     bounds = tree != nullptr ? boundsFolded(tree->curveBounds()) : loop.bounds();
   }
   return {std::move(loop), bounds};
+}
+
+// A lone re-tied contour normalised as the region tree would do it: the tree of one
+// contour is that contour, kept when it runs counter-clockwise and turned around (its
+// bounds measured again) when not. Most operands are one simple contour: this spares them
+// the tree and its containment preparations.
+// `signedArea`, where given, is the loop's, measured before.
+Boundary normalizedLoop(Contour loop, MeetingFreeContours& known, bool searchedLater,
+                        std::optional<double> signedArea = std::nullopt) {
+  // The tree takes a contour of negative signed area as clockwise, anything else (NaN
+  // included) as counter-clockwise.
+  const bool turned = (signedArea ? *signedArea : loop.signedArea()) < 0;
+  if (turned) loop.reverse();
+  return loopBoundary(std::move(loop), known, searchedLater, turned);
 }
 
 // The normalised operands poured into one path as Path::fromPaths pours the paths of them:
@@ -198,32 +206,94 @@ std::size_t closedContourCount(const Path& self, std::span<const Path> others) {
   return count;
 }
 
+// The one closed contour of an operand that has no other, and its signed area: that of the
+// loop the re-tying makes of it where it meets nothing, closed onto its start, but for the
+// sign of a zero.
+struct LoneLoop {
+  const Contour* contour;
+  double signedArea;
+};
+
+std::optional<LoneLoop> loneLoopOf(const Path& operand) {
+  const std::vector<Contour>& contours = operand.contours();
+  if (contours.size() != 1 || contours.front().components.empty() || !contours.front().isClosed()) {
+    return std::nullopt;
+  }
+  return LoneLoop{&contours.front(), contours.front().signedArea()};
+}
+
+// The re-tied loops of an operand's closed contours normalised and added to the combined
+// operands. A lone loop equal to `lone`, the operand's measured ahead, is not measured
+// again.
+void addRetiedLoops(std::vector<Contour> loops, const LoneLoop* lone, MeetingFreeContours& known,
+                    bool searchedLater, bool turned, CombinedOperands& combined) {
+  if (loops.size() == 1) {
+    // Where the loop is the lone one, its area is not measured again.
+    const bool measured = lone != nullptr && loops.front() == *lone->contour;
+    Boundary loop = normalizedLoop(std::move(loops.front()), known, searchedLater,
+                                   measured ? std::optional(lone->signedArea) : std::nullopt);
+    combined.add(std::span(&loop, 1), turned);
+    return;
+  }
+  std::vector<Boundary> boundaries =
+      boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
+  combined.add(boundaries, turned);
+}
+
+// A lone clockwise loop turned around before its search rather than after, and added as
+// the normalisation would add it: the search then lays out the curve hierarchy of the
+// contour the operation goes on with, which the search of the combined operands takes up,
+// instead of one of the contour as given that nothing else reads. False, having added
+// nothing, where the loop turned around does not come out of its re-tying as it went in:
+// it meets itself, and the operand is then normalised as it is given, whose re-tying the
+// answer keeps.
+bool addedTurnedAhead(const Path& operand, const LoneLoop& lone, MeetingFreeContours& known,
+                      bool searchedLater, bool turned, CombinedOperands& combined) {
+  // Closed onto its start as the re-tying closes it, then turned around.
+  Contour loop = *lone.contour;
+  loop.components.back().p = loop.start;
+  loop.reverse();
+  std::vector<Contour> contours;
+  contours.push_back(std::move(loop));
+  // Its bounds are the operand's: the curves are the same, only traced the other way.
+  const Path path = Path::withMeasuredBounds(std::move(contours), operand.bounds());
+  std::vector<Contour> loops = retiedContours(path, false, known.tolerance(), &known);
+  if (loops.size() != 1 || !(loops.front() == path.contours().front())) return false;
+  Boundary boundary = loopBoundary(std::move(loops.front()), known, searchedLater, false);
+  combined.add(std::span(&boundary, 1), turned);
+  return true;
+}
+
 // An operand's closed contours normalised at the operation's tolerance and added to the
 // combined operands, remembering which of them meet nothing, so that combining the
 // operands need not search those again. An operand `searchedLater` is followed by others
 // in the combined path; a `turned` one is added turned around after its normalisation.
-void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
-                          bool turned, CombinedOperands& combined) {
-  const auto retied = [&](const Path& closed) {
-    std::vector<Contour> loops = retiedContours(closed, false, known.tolerance(), &known);
-    if (loops.size() == 1) {
-      Boundary loop = normalizedLoop(std::move(loops.front()), known, searchedLater);
-      combined.add(std::span(&loop, 1), turned);
-      return;
-    }
-    std::vector<Boundary> boundaries =
-        boundariesOf(nestedRegions(std::move(loops), known.tolerance()).normalized());
-    combined.add(boundaries, turned);
-  };
+//
+// `lone` is the operand's lone loop (loneLoopOf), measured ahead. One that is added turned
+// around is not turned around ahead: it would only be turned back.
+void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
+                          MeetingFreeContours& known, bool searchedLater, bool turned,
+                          CombinedOperands& combined) {
+  // The tree takes a contour of negative signed area as clockwise.
+  if (lone && lone->signedArea < 0 && !turned) {
+    if (addedTurnedAhead(operand, *lone, known, searchedLater, turned, combined)) return;
+  }
   // Operands are mostly closed throughout: the re-tying reads them as they are, without a
   // copy whose bounds would be measured again.
   const std::vector<Contour>& contours = operand.contours();
-  if (std::all_of(contours.begin(), contours.end(),
-                  [](const Contour& contour) { return contour.isClosed(); })) {
-    retied(operand);
-  } else {
-    retied(operand.closedContourPath());
-  }
+  const bool closedThroughout = std::all_of(
+      contours.begin(), contours.end(), [](const Contour& contour) { return contour.isClosed(); });
+  std::vector<Contour> loops =
+      closedThroughout
+          ? retiedContours(operand, false, known.tolerance(), &known)
+          : retiedContours(operand.closedContourPath(), false, known.tolerance(), &known);
+  addRetiedLoops(std::move(loops), lone ? &*lone : nullptr, known, searchedLater, turned,
+                 combined);
+}
+
+void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
+                          bool turned, CombinedOperands& combined) {
+  addNormalizedOperand(operand, loneLoopOf(operand), known, searchedLater, turned, combined);
 }
 
 // Self and the others, each normalised with the operation's tolerance, in one path.
@@ -359,9 +429,9 @@ double closedContoursTolerance(const Path& path) {
 }
 
 // A path closed throughout with the curve hierarchies its normalisation searches its
-// contours with, one for each, and its default tolerance: the hierarchies' curve boxes
-// fold into the bounds the tolerance is measured from, as the path would measure them, so
-// that no curve is measured twice.
+// contours with, one for each (or none, where the search lays out its own), and its
+// default tolerance: the hierarchies' curve boxes fold into the bounds the tolerance is
+// measured from, as the path would measure them, so that no curve is measured twice.
 struct LaidOutClosedPath {
   std::vector<LaidOutCurveHierarchy> trees;
   double tolerance = 0;
@@ -392,6 +462,16 @@ std::optional<LaidOutClosedPath> laidOutClosedPath(const Path& path) {
   const Path measured = Path::withMeasuredBounds({}, *bounds);
   laidOut.tolerance = Path::intersectionDefaultTolerance({measured});
   return laidOut;
+}
+
+// The same without the hierarchy, for a path of one loop that is turned around before its
+// search (addedTurnedAhead): the search lays out the hierarchy of the loop turned around
+// instead. The tolerance is measured from the boxes that hierarchy would hold.
+std::optional<LaidOutClosedPath> measuredLoneLoopPath(const Path& path) {
+  const Contour& contour = path.contours().front();
+  if (isCollapsed(contour)) return std::nullopt;
+  const Path measured = Path::withMeasuredBounds({}, boundsFolded(curveBoundsOf(contour)));
+  return LaidOutClosedPath{{}, Path::intersectionDefaultTolerance({measured})};
 }
 
 bool separatesZeroAndOne(const Contour&, Pair pair) {
@@ -446,16 +526,19 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
   MeetingFreeContours known(operationTolerance(self, others, absoluteTolerance));
   CombinedOperands combined(closedContourCount(self, others));
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
-  std::optional<LaidOutClosedPath> laidOutSelf = laidOutClosedPath(self);
+  std::optional<LoneLoop> loneSelf = loneLoopOf(self);
+  std::optional<LaidOutClosedPath> laidOutSelf = loneSelf && loneSelf->signedArea < 0
+                                                     ? measuredLoneLoopPath(self)
+                                                     : laidOutClosedPath(self);
   const double selfTolerance = laidOutSelf ? laidOutSelf->tolerance : closedContoursTolerance(self);
   const auto addSelf = [&](MeetingFreeContours& knownForSelf, bool searchedLater) {
     if (laidOutSelf) {
-      for (std::size_t k = 0; k < self.contours().size(); ++k) {
+      for (std::size_t k = 0; k < laidOutSelf->trees.size(); ++k) {
         knownForSelf.keepTreeAhead(MeetingFreeContours::Key(self.contours()[k]),
                                    std::move(laidOutSelf->trees[k]));
       }
     }
-    addNormalizedOperand(self, knownForSelf, searchedLater, false, combined);
+    addNormalizedOperand(self, std::move(loneSelf), knownForSelf, searchedLater, false, combined);
   };
   if (selfTolerance == known.tolerance()) {
     addSelf(known, !others.empty());

@@ -95,11 +95,22 @@ Extrema extremaOf(const Curve& curve) {
   return parameters;
 }
 
-double binomial(int n, int k) {
+constexpr double binomial(int n, int k) {
   double result = 1;
   for (int i = 1; i <= k; ++i) result = result * (n - k + i) / i;
   return result;
 }
+
+// The weights of the cubic's area integral, worked out when compiling: a build that does
+// not unroll the loop of binomial() (-O2) summed them at run time, and the signed area of
+// a blob of eight cubics cost it as much as searching the blob for crossings with itself.
+// The quotient of each term is formed as before, so that every area keeps its bits.
+constexpr double cubicBinomials[4] = {binomial(3, 0), binomial(3, 1), binomial(3, 2),
+                                      binomial(3, 3)};
+constexpr double quadraticBinomials[3] = {binomial(2, 0), binomial(2, 1), binomial(2, 2)};
+constexpr double productDivisors[6] = {6 * binomial(5, 0), 6 * binomial(5, 1),
+                                       6 * binomial(5, 2), 6 * binomial(5, 3),
+                                       6 * binomial(5, 4), 6 * binomial(5, 5)};
 
 }  // namespace
 
@@ -235,8 +246,8 @@ double Curve::definiteIntegral() const {
       double sum = 0;
       for (int k = 0; k <= 3; ++k) {
         for (int j = 0; j <= 2; ++j) {
-          sum +=
-              heights[k] * slopes[j] * binomial(3, k) * binomial(2, j) / (6 * binomial(5, k + j));
+          sum += heights[k] * slopes[j] * cubicBinomials[k] * quadraticBinomials[j] /
+                 productDivisors[k + j];
         }
       }
       return sum;

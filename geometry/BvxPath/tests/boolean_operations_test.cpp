@@ -499,5 +499,36 @@ TEST(BooleanOperationsTest, RememberedMeetingsChangeNoAnswer) {
   }
 }
 
+// A lone operand that meets nothing of itself is normalised to the same contour whichever
+// way it runs: the operations answer it the same, bit for bit, either way, also where the
+// one given clockwise is turned around before its search rather than after it.
+TEST(BooleanOperationsTest, LoneOperandsGiveTheSameAnswerEitherWayRound) {
+  using Operation = Path (*)(const Path&, const Path&, std::optional<double>);
+  const std::pair<const char*, Operation> operations[] = {
+      {"union", unionWith},
+      {"intersection", intersection},
+      {"difference", difference},
+      {"symmetric difference", symmetricDifference}};
+  std::mt19937_64 random(0x70da);
+  for (int round = 0; round < 6; ++round) {
+    Contour a = contour_test::randomStarContour(random, 8, 4);
+    Contour b = round % 2 == 0 ? circle(Point(2, 1), 3)
+                               : contour_test::randomStarContour(random, 7, 4).transformed(
+                                     Transform::translation(2, 1));
+    if (a.winding() == Winding::clockwise) a.reverse();
+    if (b.winding() == Winding::clockwise) b.reverse();
+    for (const auto& [name, operation] : operations) {
+      const std::vector<Contour> expected = operation(Path(a), Path(b), std::nullopt).contours();
+      EXPECT_EQ(operation(Path(a.reversed()), Path(b), std::nullopt).contours(), expected)
+          << name << ", round " << round << ": the first turned around";
+      EXPECT_EQ(operation(Path(a), Path(b.reversed()), std::nullopt).contours(), expected)
+          << name << ", round " << round << ": the second turned around";
+      EXPECT_EQ(operation(Path(a.reversed()), Path(b.reversed()), std::nullopt).contours(),
+                expected)
+          << name << ", round " << round << ": both turned around";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bvx
