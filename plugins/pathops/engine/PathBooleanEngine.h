@@ -23,6 +23,9 @@
 
 struct IntersectionPair;
 struct SweepSegment;
+namespace polygon {
+struct OutputRing;
+}
 class PathEdgeIndex;
 enum class RayDirection : uint8_t;
 
@@ -155,6 +158,15 @@ class PathBooleanEngine {
 
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
+  // The operation on the operands' closed contours by the polygon sweep (each operand's
+  // even-odd region, as the engine reads it) when both are straight-edged and together
+  // have enough edges for the sweep to pay; false, leaving the operands as they are,
+  // otherwise or when the sweep finds itself inconsistent. Throws PathEngineLimitError
+  // when the sweep's work passes its budget.
+  bool SweepClosedContours(BooleanOperation operation, ClipVertex*& result);
+  // The sweep's rings as the engine's result chain, slivers within `rounding` of nothing
+  // left out; false when a ring runs against its depth.
+  bool ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, double rounding, ClipVertex*& chain);
   // Where the edge leaving the vertex runs against other, told at its midpoint (or the
   // vertex itself), which is written to `probe`.
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
