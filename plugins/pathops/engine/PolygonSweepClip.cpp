@@ -17,10 +17,12 @@
 
 namespace {
 
-// Below this many edges (both operands' closed contours together) the engine answers
-// about as fast (measured on random self-crossing polygons: at 48 edges the two take the
-// same time, at 120 the sweep a third of it), and ordinary drawings keep the answers they
-// have always had.
+// Below this many edges (both operands' closed contours together) the sweep saves a
+// tenth of a millisecond at the most, and ordinary drawings keep the answers they have
+// always had. Measured on two random polygons of n vertices each crossing the other and
+// itself as often as it can, the engine over the sweep: 2.0 at n = 4, 4.4 at 24, 4.5 at
+// 48, 3.2 at 60; on two overlapping regular polygons of n sides (two crossings) the two
+// take the same time up to n = 64 and the sweep a fifth more at 1024.
 constexpr size_t kFewestSweptEdges = 64;
 
 // The sweep's work allowed, in its own units (kMeetingWork for a crossing): about a
