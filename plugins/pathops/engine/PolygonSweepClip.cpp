@@ -1,15 +1,19 @@
-// The closed-contour operation of two straight-edged operands by the polygon sweep
+// The closed-contour operation of straight-edged operands by the polygon sweep
 // (polygon/): where edges cross thousands of times, the sweep settles every crossing in
 // one pass over the scanlines, while the engine splits each operand into loops, links
 // the loops at every meeting point and traces the labelled rings. The sweep decides every
-// order exactly and rounds only crossing points, so it needs neither the engine's snapping
-// of near misses nor its check of a snapped result.
+// order exactly and rounds only crossing points, so its answer needs no check; it is the
+// engine's answer but for where the engine would have snapped a near miss, and there the
+// engine answers.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "NearMissSearch.h"
 #include "PathBooleanEngine.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
@@ -107,19 +111,36 @@ RingFate FateOf(const polygon::OutputRing& ring, int depth, double rounding) {
   return (area > 0) == (depth % 2 == 0) ? RingFate::kKept : RingFate::kInconsistent;
 }
 
-}  // namespace
+// Whether the answer shows an operand meeting itself: a crossing of two edges of one
+// operand on the answer's boundary. The engine then splits that operand into loops and,
+// lest snapping contradict the exact crossings, runs its operation exact, as the sweep
+// does; otherwise it links near misses (HasNearMiss), which the sweep keeps apart.
+bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, const std::vector<int>& operands) {
+  const auto operandOf = [&](const polygon::EdgePlace& place) {
+    return place.ring >= 0 && static_cast<size_t>(place.ring) < operands.size()
+               ? operands[static_cast<size_t>(place.ring)]
+               : -1;
+  };
+  for (const polygon::OutputRing& ring : rings) {
+    for (const polygon::VertexSource& s : ring.sources) {
+      if (s.IsInputVertex()) continue;
+      const bool oneEdge = s.arriving.ring == s.leaving.ring && s.arriving.edge == s.leaving.edge;
+      if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving)) return true;
+    }
+  }
+  return false;
+}
 
-// The rings each followed by the rings inside it, as one chain of contours: outer
-// boundaries counter-clockwise as the engine writes them (the sweep's direction), holes
-// clockwise. False, with nothing made, when a ring's direction disagrees with its depth.
-bool PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, double rounding,
-                                          ClipVertex*& chain) {
+// The rings the answer keeps, each followed by the rings inside it (as the region tree
+// lists boundaries); none when a ring runs against its depth.
+std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon::OutputRing>& rings,
+                                                       double rounding) {
   const std::vector<int> depths = RingDepths(rings);
   std::vector<std::vector<size_t>> children(rings.size());
   std::vector<size_t> pending;
   for (size_t k = rings.size(); k-- > 0;) {
     const RingFate fate = FateOf(rings[k], depths[k], rounding);
-    if (fate == RingFate::kInconsistent) return false;
+    if (fate == RingFate::kInconsistent) return std::nullopt;
     if (fate == RingFate::kTiny) continue;
     if (rings[k].parent >= 0) {
       children[static_cast<size_t>(rings[k].parent)].push_back(k);
@@ -127,22 +148,35 @@ bool PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>
       pending.push_back(k);
     }
   }
-  ClipVertex* tail = nullptr;
-  chain = nullptr;
+  std::vector<size_t> order;
   while (!pending.empty()) {
-    const polygon::OutputRing& ring = rings[pending.back()];
-    const std::vector<size_t>& inside = children[pending.back()];
+    const size_t k = pending.back();
     pending.pop_back();
-    pending.insert(pending.end(), inside.begin(), inside.end());
+    order.push_back(k);
+    pending.insert(pending.end(), children[k].begin(), children[k].end());
+  }
+  return order;
+}
+
+}  // namespace
+
+// Outer boundaries run counter-clockwise as the engine writes them (the sweep's
+// direction), holes clockwise.
+ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings,
+                                                 const std::vector<size_t>& order) {
+  ClipVertex* chain = nullptr;
+  ClipVertex* tail = nullptr;
+  for (const size_t k : order) {
+    const std::vector<polygon::Point>& points = rings[k].points;
     ClipVertex* first = nullptr;
     ClipVertex* last = nullptr;
-    for (const polygon::Point& p : ring.points) {
+    for (const polygon::Point& p : points) {
       last = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, p.x, p.y, 0, -1, VertexSide::kInside, 0,
                        -1, first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
       if (first == nullptr) first = last;
     }
-    RecordOf(first).direction = TwiceSignedArea(ring.points) > 0 ? ContourDirection::kCounterClockwise
-                                                                   : ContourDirection::kClockwise;
+    RecordOf(first).direction =
+        TwiceSignedArea(points) > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
     RecordOf(first).firstVertex = first;
     if (tail == nullptr) {
       chain = first;
@@ -151,17 +185,19 @@ bool PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>
     }
     tail = first;
   }
-  return true;
+  return chain;
 }
 
-bool PathBooleanEngine::SweepClosedContours(BooleanOperation operation, ClipVertex*& result) {
+bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation,
+                                            ClipVertex*& result) {
   SweepInput input;
-  if (!AppendRings(mPathA, 0, input) || !AppendRings(mPathB, 1, input)) return false;
+  for (size_t k = 0; k < operands.size(); ++k)
+    if (!AppendRings(operands[k], static_cast<int>(k), input)) return false;
   if (input.edges < kFewestSweptEdges) return false;
   std::vector<polygon::InputRing> rings;
   rings.reserve(input.points.size());
   for (size_t k = 0; k < input.points.size(); ++k) rings.push_back({input.points[k], input.operands[k]});
-  const polygon::FillRule rules[2] = {polygon::FillRule::kEvenOdd, polygon::FillRule::kEvenOdd};
+  const std::vector<polygon::FillRule> rules(operands.size(), polygon::FillRule::kEvenOdd);
   polygon::BooleanResult answer;
   try {
     answer = polygon::ComputeBoolean(rings, rules, SweepOperation(operation), {kSweptWorkBudget});
@@ -173,5 +209,14 @@ bool PathBooleanEngine::SweepClosedContours(BooleanOperation operation, ClipVert
     return false;
   }
   ChargeWork(static_cast<size_t>(answer.work / polygon::kMeetingWork));
-  return ChainOfSweptRings(answer.rings, SnappingDistance(input.magnitude, 0), result);
+  const double reach = SnappingDistance(input.magnitude, 0);
+  const std::optional<std::vector<size_t>> kept = KeptRingsInPreorder(answer.rings, reach);
+  if (!kept) return false;
+  if (!kept->empty() && !ShowsOperandMeetingItself(answer.rings, input.operands)) {
+    std::vector<const std::vector<polygon::Point>*> keptPoints;
+    for (const size_t k : *kept) keptPoints.push_back(&answer.rings[k].points);
+    if (HasNearMiss(keptPoints, reach)) return false;
+  }
+  result = ChainOfSweptRings(answer.rings, *kept);
+  return true;
 }

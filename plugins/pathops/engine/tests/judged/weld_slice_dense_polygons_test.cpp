@@ -60,6 +60,11 @@ std::vector<TableRow> DensePolygonRows() {
       {"tangled polygons of 40 vertices",
        {placed(TangledPolygon(dice, 40), 0, 0), placed(TangledPolygon(dice, 40), 12, 7)}},
       {"tangled polygons of 60 vertices", {placed(TangledPolygon(dice, 60), 0, 0), placed(TangledPolygon(dice, 60), 4, 14)}},
+      {"tangled polygons of 60 vertices, three",
+       {placed(TangledPolygon(dice, 60), 0, 0), placed(TangledPolygon(dice, 60), 10, 5),
+        placed(TangledPolygon(dice, 60), 4, 14)}},
+      {"dense stars {41/20} and {37/18} and a square across them",
+       {star41, placed(StarPolygon(37, 18, 0.7), 9, 6), region_judge::SquareText(30, 30, 40)}},
       // The crossings of a copy a rounding away lie where the engine would snap them.
       {"a dense star {41/20} and its copy moved by 1e-12 of its size",
        {star41, PlacedPathText(star41, 1, 36e-12, 48e-12)}},
@@ -106,6 +111,38 @@ double TwiceSignedArea(const std::string& answer) {
 // to its area, a positive one.
 TEST_P(JudgedDensePolygons, WeldTurnsItsOuterBoundariesTheEnginesWay) {
   EXPECT_GT(TwiceSignedArea(engine_call::WeldPathTexts(GetParam().operands, "Weld")), 0);
+}
+
+// A text that reads as nothing changes nothing, to the byte, whether it is a contour
+// without area or a line among the regions: the weld of the others answers.
+TEST(WeldOfDenseTexts, ATextThatReadsAsNothingChangesNothing) {
+  ShapeDice dice(911);
+  const std::string a = PlacedPathText(TangledPolygon(dice, 40), 60, 0, 0);
+  const std::string b = PlacedPathText(TangledPolygon(dice, 40), 60, 12, 7);
+  const std::string c = PlacedPathText(StarPolygon(41, 20, 0.1), 60, 5, 5);
+  const std::string welded = engine_call::WeldPathTexts({a, b, c}, "Weld");
+  EXPECT_EQ(engine_call::WeldPathTexts({a, "M 10 10 L 20 20 Z", b, c}, "Weld"), welded);
+  EXPECT_EQ(engine_call::WeldPathTexts({a, b, "M 3 3 Z", c}, "Weld"), welded);
+  EXPECT_EQ(engine_call::WeldPathTexts({a, "M 10 10 L 20 20 Z", b}, "Weld"), engine_call::WeldPathTexts({a, b}, "Weld"));
+}
+
+// A corner off an edge of a dense operand by less than the rounding of a computed crossing
+// (1e-13 against 2^-44 of 100), the edges leaving it away from the other operand: the
+// weld of many texts links the near miss, so that the corner's triangle and the comb are
+// one contour touching itself there (the square apart is the other), where the sweep
+// alone would keep them apart; the two-path operation links no such corner and keeps two.
+TEST(WeldOfDenseTexts, ACornerWithinRoundingOfAnEdgeWeldsAsTheEngineLinksIt) {
+  std::string comb = "M 0 0 L 100 0";
+  for (int k = 0; k <= 80; ++k) comb += " L " + std::to_string(100 - k * 100 / 80) + " " + (k % 2 == 0 ? "100" : "90");
+  comb += " Z";
+  const std::string triangle = "M 50 -1e-13 L 40 -50 L 60 -50 Z";
+  const auto contours = [](const std::string& welded) {
+    size_t count = 0;
+    for (size_t at = welded.find(" M "); at != std::string::npos; at = welded.find(" M ", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(contours(engine_call::WeldPathTexts({comb, triangle}, "Weld")), 2u);
+  EXPECT_EQ(contours(engine_call::WeldPathTexts({comb, triangle, "M 500 500 L 510 500 L 510 510 Z"}, "Weld")), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, JudgedDensePolygons, ::testing::ValuesIn(DensePolygonRows()),
