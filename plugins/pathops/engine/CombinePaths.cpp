@@ -61,7 +61,11 @@ void PathBooleanEngine::CombineOnce(std::string& out, const char* textA, const c
     mPathB = mText.ParsePathData(textB, std::strlen(textB), nullptr, &openB, false);
     mText.SetSplitZeroSumContours(false);
     ++mSourceCounter;
-    if (const auto known = BooleanOperationOfCode(operation)) result = ClipClosedContours(*known);
+    // Lines are clipped against the operands' loops, which only the engine makes.
+    const auto known = BooleanOperationOfCode(operation);
+    ClipVertex* const operands[2] = {mPathA, mPathB};
+    const bool swept = known && openA == nullptr && openB == nullptr && SweepClosedContours(operands, *known, result);
+    if (known && !swept) result = ClipClosedContours(*known);
     // A snapped result that fails its check is computed again exact; an exact one that
     // fails it too is wrong in a way no retry mends (operands that coincide along curves
     // lead the tracer astray even exact), and is refused rather than answered.

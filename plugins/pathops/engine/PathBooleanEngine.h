@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -23,6 +24,9 @@
 
 struct IntersectionPair;
 struct SweepSegment;
+namespace polygon {
+struct OutputRing;
+}
 class PathEdgeIndex;
 enum class RayDirection : uint8_t;
 
@@ -155,6 +159,15 @@ class PathBooleanEngine {
 
   // Closed-contour operation.
   ClipVertex* ClipClosedContours(BooleanOperation operation);
+  // The operation on the operands' closed contours by the polygon sweep (each operand's
+  // even-odd region, as the engine reads it) when all are straight-edged and together
+  // have enough edges for the sweep to pay; false, leaving the operands as they are,
+  // otherwise, when the sweep finds itself inconsistent, or when the engine would snap a
+  // near miss of the answer (its operands not meeting themselves, where it runs exact).
+  // Throws PathEngineLimitError when the sweep's work passes its budget.
+  bool SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation, ClipVertex*& result);
+  // The sweep's rings listed in `order` as the engine's result chain.
+  ClipVertex* ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, const std::vector<size_t>& order);
   // Where the edge leaving the vertex runs against other, told at its midpoint (or the
   // vertex itself), which is written to `probe`.
   VertexLabel LabelVertex(ClipVertex* vertex, ClipVertex* other, bool midpoint, double minX, double maxX,
@@ -239,6 +252,10 @@ class PathBooleanEngine {
   void CombineOnce(std::string& out, const char* textA, const char* textB, int32_t operation);
   // WeldPaths on the texts that are not blank.
   std::string& WeldTexts(std::string& out, const std::vector<const std::string*>& texts);
+  // The weld of three texts or more when every one holds straight-edged regions and no
+  // line, and the polygon sweep takes them (SweepClosedContours); false, with nothing
+  // written or left made, otherwise.
+  bool WeldSwept(std::string& out, const std::vector<const std::string*>& texts);
   struct WeldOperand;
   WeldOperand UniteOperands(WeldOperand a, WeldOperand b);
   // The state of long steps' phases, defined beside the steps: the nesting's searches

@@ -461,6 +461,63 @@ class PathBooleanEngine::WeldRun {
   std::vector<WeldOperand> mOperands;
 };
 
+namespace {
+
+// Whether the text draws with straight commands only (its numbers hold no letters but an
+// exponent's).
+bool DrawsStraight(const std::string& text) { return text.find_first_of("CcSsQqTtAa") == std::string::npos; }
+
+}  // namespace
+
+bool PathBooleanEngine::WeldSwept(std::string& out, const std::vector<const std::string*>& texts) {
+  if (!std::all_of(texts.begin(), texts.end(), [](const std::string* text) { return DrawsStraight(*text); }))
+    return false;
+  // As the weld reads them; what a failed try made goes back, and the weld starts afresh.
+  const bool ownsEveryVertex = mVertexPool.Live() == 0;
+  const int32_t sources = mSourceCounter;
+  std::vector<ClipVertex*> operands;
+  operands.reserve(texts.size());
+  bool lines = false;
+  ClipVertex* result = nullptr;
+  bool swept = false;
+  try {
+    mText.SetSplitZeroSumContours(true);
+    for (const std::string* text : texts) {
+      ++mSourceCounter;
+      ClipVertex* open = nullptr;
+      operands.push_back(mText.ParsePathData(text->c_str(), text->size(), nullptr, &open, false));
+      lines |= open != nullptr;
+      FreePath(open);
+    }
+    mText.SetSplitZeroSumContours(false);
+    // (A text that reads as nothing must change nothing: the weld leaves it out first.)
+    const bool everyOperandDrawn = std::find(operands.begin(), operands.end(), nullptr) == operands.end();
+    swept = !lines && everyOperandDrawn && SweepClosedContours(operands, BooleanOperation::kUnion, result);
+    if (swept) {
+      result = RemoveDuplicateVertices(result);
+      mCrossings.RestoreSeparatedPlaces(result);
+      mText.WriteContours(out, result, true);
+    }
+  } catch (...) {
+    mText.SetSplitZeroSumContours(false);
+    for (ClipVertex* operand : operands) FreePath(operand);
+    FreePath(result);
+    throw;
+  }
+  if (ownsEveryVertex) {
+    mVertexPool.ReleaseAll();
+  } else {
+    for (ClipVertex* operand : operands) FreePath(operand);
+    FreePath(result);
+  }
+  if (!swept) {
+    mSourceCounter = sources;
+    mCrossings.ForgetSplits();
+    ResetTables();
+  }
+  return swept;
+}
+
 std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<const std::string*>& texts) {
   out.clear();
   if (texts.empty()) return out;
@@ -469,6 +526,7 @@ std::string& PathBooleanEngine::WeldTexts(std::string& out, const std::vector<co
                         CodeOf(BooleanOperation::kUnion));
   mPathA = mPathB = nullptr;
   ResetTables();
+  if (WeldSwept(out, texts)) return out;
   WeldRun run(*this, texts.size());
   try {
     const std::vector<const std::string*> holding = run.ReadOperands(texts);

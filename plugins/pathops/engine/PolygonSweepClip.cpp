@@ -1,0 +1,222 @@
+// The closed-contour operation of straight-edged operands by the polygon sweep
+// (polygon/): where edges cross thousands of times, the sweep settles every crossing in
+// one pass over the scanlines, while the engine splits each operand into loops, links
+// the loops at every meeting point and traces the labelled rings. The sweep decides every
+// order exactly and rounds only crossing points, so its answer needs no check; it is the
+// engine's answer but for where the engine would have snapped a near miss, and there the
+// engine answers.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "NearMissSearch.h"
+#include "PathBooleanEngine.h"
+#include "SegmentGeometry.h"
+#include "VertexChain.h"
+#include "polygon/PolygonBoolean.h"
+
+namespace {
+
+// Below this many edges (both operands' closed contours together) the sweep saves a
+// tenth of a millisecond at the most, and ordinary drawings keep the answers they have
+// always had. Measured on two random polygons of n vertices each crossing the other and
+// itself as often as it can, the engine over the sweep: 2.0 at n = 4, 4.4 at 24, 4.5 at
+// 48, 3.2 at 60; on two overlapping regular polygons of n sides (two crossings) the two
+// take the same time up to n = 64 and the sweep a fifth more at 1024.
+constexpr size_t kFewestSweptEdges = 64;
+
+// The sweep's work allowed, in its own units (kMeetingWork for a crossing): about a
+// million crossings, where the engine's own budget runs out as well.
+constexpr std::uint64_t kSweptWorkBudget = std::uint64_t{1} << 25;
+
+struct SweepInput {
+  std::vector<std::vector<polygon::Point>> points;
+  std::vector<int> operands;
+  size_t edges = 0;
+  double magnitude = 0;  // the largest coordinate
+};
+
+// The operand's closed contours as rings of operand `operand`, the closing repeat left
+// out; false when one of them has a piece of a cubic.
+bool AppendRings(const ClipVertex* path, int operand, SweepInput& input) {
+  for (const ClipVertex* c = path; c != nullptr; c = c->nextContour) {
+    std::vector<polygon::Point>& ring = input.points.emplace_back();
+    for (const ClipVertex* v = c; v != nullptr; v = v->next) {
+      if (v->curveIndex >= 0) return false;
+      if (v->next == nullptr && v != c && v->x == c->x && v->y == c->y) break;
+      ring.push_back({v->x, v->y});
+      input.magnitude = std::max({input.magnitude, std::fabs(v->x), std::fabs(v->y)});
+    }
+    input.operands.push_back(operand);
+    input.edges += ring.size();
+  }
+  return true;
+}
+
+polygon::Operation SweepOperation(BooleanOperation operation) {
+  switch (operation) {
+    case BooleanOperation::kIntersection: return polygon::Operation::kIntersection;
+    case BooleanOperation::kDifference: return polygon::Operation::kDifference;
+    case BooleanOperation::kUnion: break;
+  }
+  return polygon::Operation::kUnion;
+}
+
+// How many rings hold each ring, from the sweep's parent links (a parent may come after
+// its child); -1 for a ring in a cycle of parents, which no sound answer has.
+std::vector<int> RingDepths(const std::vector<polygon::OutputRing>& rings) {
+  std::vector<int> depths(rings.size(), -1);
+  for (size_t k = 0; k < rings.size(); ++k) {
+    int depth = 0;
+    int p = rings[k].parent;
+    for (; p >= 0 && depth <= static_cast<int>(rings.size()); p = rings[static_cast<size_t>(p)].parent) ++depth;
+    depths[k] = p >= 0 ? -1 : depth;
+  }
+  return depths;
+}
+
+// Twice the ring's signed area in the y-up sense (the engine's trapezoid sum negated),
+// taken from its first point so that coordinates far from the origin lose no digits.
+double TwiceSignedArea(const std::vector<polygon::Point>& points) {
+  const polygon::Point o = points.front();
+  double sum = 0;
+  for (size_t k = 1; k + 1 < points.size(); ++k)
+    sum += (points[k].x - o.x) * (points[k + 1].y - o.y) - (points[k + 1].x - o.x) * (points[k].y - o.y);
+  return sum;
+}
+
+double Perimeter(const std::vector<polygon::Point>& points) {
+  double length = 0;
+  for (size_t k = 0, j = points.size() - 1; k < points.size(); j = k++)
+    length += std::hypot(points[k].x - points[j].x, points[k].y - points[j].y);
+  return length;
+}
+
+// What the chain of the answer keeps of each ring.
+enum class RingFate { kKept, kTiny, kInconsistent };
+
+// A ring no wider than the rounding of crossing points (its area at most its perimeter
+// times that distance) is a sliver the rounding may have turned over or flattened, as the
+// engine's snapping would have closed it: it goes, with what it holds. Any other ring
+// must run the way its depth says.
+RingFate FateOf(const polygon::OutputRing& ring, int depth, double rounding) {
+  if (depth < 0 || ring.points.size() < 3) return RingFate::kInconsistent;
+  const double area = TwiceSignedArea(ring.points);
+  if (!std::isfinite(area)) return RingFate::kInconsistent;
+  if (std::fabs(area) <= 2 * rounding * Perimeter(ring.points)) return RingFate::kTiny;
+  return (area > 0) == (depth % 2 == 0) ? RingFate::kKept : RingFate::kInconsistent;
+}
+
+// Whether the answer shows an operand meeting itself: a crossing of two edges of one
+// operand on the answer's boundary. The engine then splits that operand into loops and,
+// lest snapping contradict the exact crossings, runs its operation exact, as the sweep
+// does; otherwise it links near misses (HasNearMiss), which the sweep keeps apart.
+bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, const std::vector<int>& operands) {
+  const auto operandOf = [&](const polygon::EdgePlace& place) {
+    return place.ring >= 0 && static_cast<size_t>(place.ring) < operands.size()
+               ? operands[static_cast<size_t>(place.ring)]
+               : -1;
+  };
+  for (const polygon::OutputRing& ring : rings) {
+    for (const polygon::VertexSource& s : ring.sources) {
+      if (s.IsInputVertex()) continue;
+      const bool oneEdge = s.arriving.ring == s.leaving.ring && s.arriving.edge == s.leaving.edge;
+      if (!oneEdge && operandOf(s.arriving) >= 0 && operandOf(s.arriving) == operandOf(s.leaving)) return true;
+    }
+  }
+  return false;
+}
+
+// The rings the answer keeps, each followed by the rings inside it (as the region tree
+// lists boundaries); none when a ring runs against its depth.
+std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon::OutputRing>& rings,
+                                                       double rounding) {
+  const std::vector<int> depths = RingDepths(rings);
+  std::vector<std::vector<size_t>> children(rings.size());
+  std::vector<size_t> pending;
+  for (size_t k = rings.size(); k-- > 0;) {
+    const RingFate fate = FateOf(rings[k], depths[k], rounding);
+    if (fate == RingFate::kInconsistent) return std::nullopt;
+    if (fate == RingFate::kTiny) continue;
+    if (rings[k].parent >= 0) {
+      children[static_cast<size_t>(rings[k].parent)].push_back(k);
+    } else {
+      pending.push_back(k);
+    }
+  }
+  std::vector<size_t> order;
+  while (!pending.empty()) {
+    const size_t k = pending.back();
+    pending.pop_back();
+    order.push_back(k);
+    pending.insert(pending.end(), children[k].begin(), children[k].end());
+  }
+  return order;
+}
+
+}  // namespace
+
+// Outer boundaries run counter-clockwise as the engine writes them (the sweep's
+// direction), holes clockwise.
+ClipVertex* PathBooleanEngine::ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings,
+                                                 const std::vector<size_t>& order) {
+  ClipVertex* chain = nullptr;
+  ClipVertex* tail = nullptr;
+  for (const size_t k : order) {
+    const std::vector<polygon::Point>& points = rings[k].points;
+    ClipVertex* first = nullptr;
+    ClipVertex* last = nullptr;
+    for (const polygon::Point& p : points) {
+      last = NewVertex(nullptr, last, nullptr, nullptr, VertexLabel::kPlain, p.x, p.y, 0, -1, VertexSide::kInside, 0,
+                       -1, first != nullptr ? static_cast<int32_t>(first->contourNumber) : 0);
+      if (first == nullptr) first = last;
+    }
+    RecordOf(first).direction =
+        TwiceSignedArea(points) > 0 ? ContourDirection::kCounterClockwise : ContourDirection::kClockwise;
+    RecordOf(first).firstVertex = first;
+    if (tail == nullptr) {
+      chain = first;
+    } else {
+      tail->nextContour = first;
+    }
+    tail = first;
+  }
+  return chain;
+}
+
+bool PathBooleanEngine::SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation,
+                                            ClipVertex*& result) {
+  SweepInput input;
+  for (size_t k = 0; k < operands.size(); ++k)
+    if (!AppendRings(operands[k], static_cast<int>(k), input)) return false;
+  if (input.edges < kFewestSweptEdges) return false;
+  std::vector<polygon::InputRing> rings;
+  rings.reserve(input.points.size());
+  for (size_t k = 0; k < input.points.size(); ++k) rings.push_back({input.points[k], input.operands[k]});
+  const std::vector<polygon::FillRule> rules(operands.size(), polygon::FillRule::kEvenOdd);
+  polygon::BooleanResult answer;
+  try {
+    answer = polygon::ComputeBoolean(rings, rules, SweepOperation(operation), {kSweptWorkBudget});
+  } catch (const polygon::PolygonWorkLimitError&) {
+    ThrowWorkLimit();
+  } catch (const polygon::PolygonError&) {
+    // The sweep found itself inconsistent (or the input beyond what it takes) rather than
+    // answer wrongly: the engine answers instead.
+    return false;
+  }
+  ChargeWork(static_cast<size_t>(answer.work / polygon::kMeetingWork));
+  const double reach = SnappingDistance(input.magnitude, 0);
+  const std::optional<std::vector<size_t>> kept = KeptRingsInPreorder(answer.rings, reach);
+  if (!kept) return false;
+  if (!kept->empty() && !ShowsOperandMeetingItself(answer.rings, input.operands)) {
+    std::vector<const std::vector<polygon::Point>*> keptPoints;
+    for (const size_t k : *kept) keptPoints.push_back(&answer.rings[k].points);
+    if (HasNearMiss(keptPoints, reach)) return false;
+  }
+  result = ChainOfSweptRings(answer.rings, *kept);
+  return true;
+}
