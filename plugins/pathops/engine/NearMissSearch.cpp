@@ -20,6 +20,11 @@ struct Edge {
 // Edges listed in the cells beyond this many per vertex: the answer is long edges across
 // one another, and the engine answers instead.
 constexpr size_t kMostListingsPerVertex = 64;
+// Tests of a vertex against an edge of its cell beyond this many per vertex: the answer's
+// vertices crowd into a few cells (a dense crossing small beside a large shape), where
+// testing on would take time in the square of their number, and the engine answers
+// instead, within its own work limit.
+constexpr size_t kMostTestsPerVertex = 256;
 
 // Square cells over the answer's box, each listing the edges whose grown boxes cover it,
 // all lists in one array (counted first, then filled).
@@ -110,8 +115,11 @@ bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, d
   for (size_t k = 0; k < edges.size(); ++k) grid.Fill(spans[k], static_cast<uint32_t>(k));
   // Each edge's end is a vertex: every vertex is tested once, as the second end of the
   // edge into it.
+  size_t tests = 0;
   for (const Edge& v : edges) {
     const size_t cell = grid.CellOf(v.b);
+    tests += static_cast<size_t>(grid.End(cell) - grid.Begin(cell));
+    if (tests > kMostTestsPerVertex * edges.size()) return true;
     for (const uint32_t* k = grid.Begin(cell); k != grid.End(cell); ++k)
       if (NearlyOn(v.b, edges[*k], reach)) return true;
   }

@@ -10,5 +10,6 @@
 
 // True when some vertex lies within `reach` of an edge that neither starts nor ends at it
 // and that it does not lie on exactly; also true when the rings are too many long edges
-// across one another for the search to be quick, so that the caller takes the engine's way.
+// across one another, or their vertices too crowded together, for the search to be quick,
+// so that the caller takes the engine's way.
 bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, double reach);
