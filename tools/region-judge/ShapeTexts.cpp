@@ -74,6 +74,16 @@ std::string StarPolygon(int points, int step, double rotation) {
   return ClosedText(corner(0), segments);
 }
 
+std::string RegularPolygon(int sides, double cx, double cy, double radius, double turn) {
+  std::string text;
+  for (int k = 0; k < sides; ++k) {
+    const double angle = turn + 2 * std::numbers::pi * k / sides;
+    text += (k == 0 ? "M " : " L ") + std::to_string(cx + radius * std::cos(angle)) + " " +
+            std::to_string(cy + radius * std::sin(angle));
+  }
+  return text + " Z";
+}
+
 std::string FourCubicCircle(double centerX, double centerY, double radius) {
   const auto at = [&](int quarter, double along, double across) {
     const double angle = quarter * std::numbers::pi / 2;

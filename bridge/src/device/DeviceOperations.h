@@ -41,6 +41,8 @@ int DrawPathOnDevice(double x, double y, RunningJob* interaction);
 int DeviceLoadMat(int mode);
 // Sets the five lights (255 keeps one). -45 when the light command fails.
 int SetDeviceLedStates(int power, int mat, int go, int pause, int extra, bool force);
+// Plays one of the light animations of machines that have no separate lights.
+int RunLedAnimation(BrivexDevice& device, int animation);
 
 // --- Status ---
 // Command 9 into `record.machine`; with `report`, a machine error goes to the host

@@ -9,6 +9,7 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
+#include "device/MachineLightValues.h"
 #include "device/SetLedAnimation.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/tamsel_/TamselLoadCommand.h"
@@ -20,17 +21,13 @@ namespace {
 
 constexpr int kLoadMode = 3;
 constexpr int kUnchanged = UlmarSetLEDStatesCommand::kUnchanged;
-constexpr int kFlashing = 2;
+constexpr int kFlashing = machine_lights::kFlashing;
 
 // Light animations of machines that have no separate lights.
 constexpr int kAttentionAnimation = 4;
 constexpr int kStatesAnimation = 2;
 constexpr auto kAnimationRepeatPause = std::chrono::milliseconds(500);
 
-int RunAnimation(BrivexDevice& device, int animation) {
-  SetLedAnimation command(&device, animation);
-  return command.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
-}
 
 // The large-format machines load and unload with a command of their own, which takes
 // the mode; its answer byte says whether material was taken, which an unload does not
@@ -94,11 +91,11 @@ int SetDeviceLedStates(int power, int mat, int go, int pause, int extra, bool fo
     return nb::kSuccess;
   }
   if (IsLirretMachine(record.device_type_bt())) {
-    if (mat == kFlashing || go == kFlashing || pause == kFlashing) return RunAnimation(*device, kAttentionAnimation);
-    if (RunAnimation(*device, kStatesAnimation) != nb::kSuccess) return nb::kDeviceNotOpen;
+    if (mat == kFlashing || go == kFlashing || pause == kFlashing) return RunLedAnimation(*device, kAttentionAnimation);
+    if (RunLedAnimation(*device, kStatesAnimation) != nb::kSuccess) return nb::kDeviceNotOpen;
     if (!IsBridgeRunning()) return nb::kSuccess;
     PauseDevice(kAnimationRepeatPause);
-    return RunAnimation(*device, kStatesAnimation);
+    return RunLedAnimation(*device, kStatesAnimation);
   }
 
   nb::PBMachineInterface panel;
@@ -113,4 +110,9 @@ int SetDeviceLedStates(int power, int mat, int go, int pause, int extra, bool fo
   lights.pauseLight = pause;
   lights.light7 = extra;
   return lights.Execute() ? read : nb::kCriticalError;
+}
+
+int RunLedAnimation(BrivexDevice& device, int animation) {
+  SetLedAnimation command(&device, animation);
+  return command.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }

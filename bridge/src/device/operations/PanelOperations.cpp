@@ -11,8 +11,8 @@
 #include "device/DevicePause.h"
 #include "device/DeviceRegistry.h"
 #include "device/MachineCommandIds.h"
+#include "device/MachineLightValues.h"
 #include "device/PanelButtons.h"
-#include "device/SetLedAnimation.h"
 #include "device/SimulatedMachineStatus.h"
 #include "device/ulmar_/UlmarSetLEDStatesCommand.h"
 #include "device/ulmar_/UlmarSimulateButtonPressCommand.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kFirstButtonMachineType = 10;
 constexpr int kUnchanged = UlmarSetLEDStatesCommand::kUnchanged;
-constexpr int kFlashing = 2;
+constexpr int kFlashing = machine_lights::kFlashing;
 
 // The idle animation of machines that have no separate lights.
 constexpr int kIdleAnimation = 5;
@@ -36,10 +36,6 @@ int RunSimulatedPress(BrivexDevice& device, int button) {
   return press.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
 }
 
-int RunAnimation(BrivexDevice& device, int animation) {
-  SetLedAnimation command(&device, animation);
-  return command.Execute() ? nb::kSuccess : nb::kDeviceNotOpen;
-}
 
 // A load press on a Lirret machine: resumes a paused cut, leaves a running one alone,
 // and otherwise unloads (a missing mat is no failure).
@@ -111,7 +107,7 @@ int SetIdleLedAnimation() {
   if (!device) return nb::kDeviceNotOpen;
   if (device->IsHeatPress() || device->IsUnitDevice() || device->BootloaderFlag()) return nb::kSuccess;
   if (device->FirmwareVersionNumber() >= kIdleAnimationFirmware) {
-    return RunAnimation(*device, kIdleAnimation) == nb::kSuccess ? nb::kSuccess : nb::kCriticalError;
+    return RunLedAnimation(*device, kIdleAnimation) == nb::kSuccess ? nb::kSuccess : nb::kCriticalError;
   }
   nb::PBMachineInterface panel;
   int result = ReadInterfaceState(panel);

@@ -20,21 +20,11 @@ namespace bvx::kernel_judged {
 namespace {
 
 using region_judge::PlacedPathText;
+using region_judge::RegularPolygon;
 using region_judge::ShapeDice;
 using region_judge::StarPolygon;
 using region_judge::TableRow;
 using region_judge::TangledPolygon;
-
-// A regular polygon of `sides` around (cx, cy), its first vertex at angle `turn`.
-std::string RegularPolygon(int sides, double cx, double cy, double radius, double turn) {
-  std::string text;
-  for (int k = 0; k < sides; ++k) {
-    const double angle = turn + 2 * std::numbers::pi * k / sides;
-    text += (k == 0 ? "M " : " L ") + std::to_string(cx + radius * std::cos(angle)) + " " +
-            std::to_string(cy + radius * std::sin(angle));
-  }
-  return text + " Z";
-}
 
 std::vector<TableRow> DensePolygonRows() {
   ShapeDice dice(808);

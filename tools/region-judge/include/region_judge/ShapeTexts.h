@@ -34,6 +34,9 @@ std::string LoopedCubic(ShapeDice& dice);
 std::string FigureEight(ShapeDice& dice);
 // The star polygon {n/k}: n points on a circle, each joined to the k-th next.
 std::string StarPolygon(int points, int step, double rotation);
+// A regular polygon of `sides` around (cx, cy), its first vertex at angle `turn`; its
+// numbers keep six decimals, as the dense-polygon tables have always drawn it.
+std::string RegularPolygon(int sides, double cx, double cy, double radius, double turn);
 // A circle of four cubics from the sines and cosines of its quarter angles, so that it
 // ends where cos and sin of 2 pi put it: 2.4e-16 of the radius from where it started.
 std::string FourCubicCircle(double centerX, double centerY, double radius);

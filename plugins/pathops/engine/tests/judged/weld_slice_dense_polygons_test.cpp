@@ -21,21 +21,11 @@ namespace pathops_judged {
 namespace {
 
 using region_judge::PlacedPathText;
+using region_judge::RegularPolygon;
 using region_judge::ShapeDice;
 using region_judge::StarPolygon;
 using region_judge::TableRow;
 using region_judge::TangledPolygon;
-
-// A regular polygon of `sides` around (cx, cy), its first vertex at angle `turn`.
-std::string RegularPolygon(int sides, double cx, double cy, double radius, double turn) {
-  std::string text;
-  for (int k = 0; k < sides; ++k) {
-    const double angle = turn + 2 * std::numbers::pi * k / sides;
-    text += (k == 0 ? "M " : " L ") + std::to_string(cx + radius * std::cos(angle)) + " " +
-            std::to_string(cy + radius * std::sin(angle));
-  }
-  return text + " Z";
-}
 
 // Teeth across the 60 by 60 square, upright or lying, as one closed contour.
 std::string Zigzag(int teeth, bool upright) {
