@@ -4,7 +4,8 @@
 // swaps of neighbours in the order of their (rounded) y, a pair being queued whenever it
 // becomes neighbours out of rank order: whatever that order, each inverted pair is swapped
 // exactly once, so the windings are exact; only the places of the crossing points are
-// rounded.
+// rounded. The order needs only rough places, in plain doubles; a crossing on the answer's
+// boundary gets its accurate point when it is worked.
 #include <algorithm>
 #include <cmath>
 
@@ -54,19 +55,26 @@ void Sweep::RankAtTop(double top) {
   for (size_t i = 0; i < mSorted.size(); ++i) mRank[mSorted[i]] = static_cast<int>(i);
 }
 
-void Sweep::PushCrossingIfInverted(int left, int right, double bottom, double top) {
-  if (mRank[left] < mRank[right]) return;
+CrossingBox Sweep::CrossingBoxOf(int left, int right, double bottom, double top) const {
+  // Both edges lie within their x range over the beam, so the crossing does.
   const ActiveEdge& l = mPool[left];
   const ActiveEdge& r = mPool[right];
-  // Both edges lie within their x range over the beam, so the crossing does.
   CrossingBox box;
   box.xLow = std::max(std::min(l.xBottom, l.xTop), std::min(r.xBottom, r.xTop));
   box.xHigh = std::min(std::max(l.xBottom, l.xTop), std::max(r.xBottom, r.xTop));
   box.yLow = bottom;
   box.yHigh = top;
+  return box;
+}
+
+void Sweep::PushCrossingIfInverted(int left, int right, double bottom, double top) {
+  if (mRank[left] < mRank[right]) return;
+  // The heap needs only the crossing's rough place: most crossings never reach the answer,
+  // and the accurate point is worked out for those that do (Cross).
   const SweepEdge& a = EdgeOf(left);
   const SweepEdge& b = EdgeOf(right);
-  mHeap.push_back({CrossingOf(a.bottom, a.top, b.bottom, b.top, box), left, right});
+  const CrossingBox box = CrossingBoxOf(left, right, bottom, top);
+  mHeap.push_back({RoughCrossingOf(a.bottom, a.top, b.bottom, b.top, box), left, right});
   std::push_heap(mHeap.begin(), mHeap.end(), kLaterCrossing);
 }
 
@@ -80,7 +88,7 @@ void Sweep::ProcessBeam(double bottom, double top) {
     mHeap.pop_back();
     const int position = mPool[crossing.left].position;
     if (mPool[crossing.right].position != position + 1) continue;  // no longer neighbours
-    Cross(crossing.left, crossing.right, crossing.at);
+    Cross(crossing.left, crossing.right, bottom, top);
     // Now right stands at `position`, left after it: their new neighbours may cross them.
     if (position > 0) PushCrossingIfInverted(mActive[position - 1], crossing.right, bottom, top);
     if (static_cast<size_t>(position) + 2 < mActive.size()) {
@@ -89,7 +97,7 @@ void Sweep::ProcessBeam(double bottom, double top) {
   }
 }
 
-void Sweep::Cross(int left, int right, const Point& at) {
+void Sweep::Cross(int left, int right, double bottom, double top) {
   ActiveEdge& l = mPool[left];
   ActiveEdge& r = mPool[right];
   const InsideSide leftBefore = mWindings.SideOf(l);
@@ -103,6 +111,9 @@ void Sweep::Cross(int left, int right, const Point& at) {
       rightAfter == InsideSide::kNone) {
     return;
   }
+  const SweepEdge& a = EdgeOf(left);
+  const SweepEdge& b = EdgeOf(right);
+  const Point at = CrossingOf(a.bottom, a.top, b.bottom, b.top, CrossingBoxOf(left, right, bottom, top));
   // Counter-clockwise around the crossing: below from left to right, above from right to
   // left (where `left` now stands right of `right`).
   std::vector<JunctionPiece>& pieces = mPoint.pieces;

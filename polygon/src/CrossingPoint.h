@@ -1,7 +1,8 @@
 // Rounded points the sweep puts into its output: where an edge meets a scanline, and where
 // two edges cross inside a scanbeam. Both are computed in double-double arithmetic from the
 // edges' exact end points, so that the doubles returned are, but for rare ties, the ones
-// nearest the exact point.
+// nearest the exact point: crossings that coincide exactly (three edges through one point)
+// give one point.
 #pragma once
 
 #include "polygon/PolygonTypes.h"
@@ -20,6 +21,12 @@ struct CrossingBox {
 };
 Point CrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
                  const CrossingBox& box);
+
+// The same in plain doubles, within some ulps of the coordinates (anywhere in the box for
+// nearly parallel edges): good for ordering crossings, not for the answer, where crossings
+// that coincide must give one point.
+Point RoughCrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
+                      const CrossingBox& box);
 
 // The parameter of p along the edge from `from` to `to` (0 at `from`, 1 at `to`), measured
 // along the axis the edge spans more of, within [0, 1]; exactly 0 or 1 at the ends.

@@ -103,6 +103,10 @@ void OutputChains::Close(int chain) {
   Chain& c = mChains[chain];
   --mOpenChains;
   OutputRing ring;
+  size_t length = 0;
+  for (int i = c.head; i >= 0; i = mPoints[i].next) ++length;
+  ring.points.reserve(length);
+  ring.sources.reserve(length);
   for (int i = c.head; i >= 0; i = mPoints[i].next) {
     ring.points.push_back(mPoints[i].point);
     ring.sources.push_back(mPoints[i].source);

@@ -97,10 +97,24 @@ class LinkedRing {
   std::vector<int> mPending;
 };
 
+// Whether some point repeats the next or is a spike: most rings have neither, and are
+// left as they are without building the linked ring.
+bool NeedsCleaning(const std::vector<Point>& points) {
+  const size_t n = points.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Point& h = points[i == 0 ? n - 1 : i - 1];
+    const Point& p = points[i];
+    const Point& j = points[i + 1 == n ? 0 : i + 1];
+    if (p == j || (Orient(h, p, j) == 0 && TurnsBack(h, p, j))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CleanRing(std::vector<Point>& points, std::vector<VertexSource>& sources) {
   if (points.size() < 3) return false;
+  if (!NeedsCleaning(points)) return true;
   LinkedRing ring(points, sources);
   ring.Clean();
   return ring.Compact();

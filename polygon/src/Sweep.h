@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ActiveEdges.h"
+#include "CrossingPoint.h"
 #include "Junction.h"
 #include "OutputChains.h"
 #include "RegionRule.h"
@@ -38,14 +39,15 @@ class Sweep {
  private:
   // --- Crossings inside a beam (BeamCrossings.cpp) ---
   struct Crossing {
-    Point at;
+    Point at;  // rough: for the order only
     int left = -1;
     int right = -1;
   };
   void ProcessBeam(double bottom, double top);
   void RankAtTop(double top);
+  CrossingBox CrossingBoxOf(int left, int right, double bottom, double top) const;
   void PushCrossingIfInverted(int left, int right, double bottom, double top);
-  void Cross(int left, int right, const Point& at);
+  void Cross(int left, int right, double bottom, double top);
   bool LessAtTop(int a, int b, double top) const;
 
   // --- The scanline pass (ScanlinePass.cpp) ---
