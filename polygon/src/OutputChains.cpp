@@ -2,7 +2,6 @@
 #include "OutputChains.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "RingCleanup.h"
 
@@ -136,9 +135,14 @@ void OutputChains::Nest() {
   // left of it then belonged to a ring started before. That ring holds this one when one
   // is a hole and the other an outer boundary; otherwise they are side by side, and share
   // a parent. Rings dropped as slivers are seen through.
-  std::vector<int> order(mRings.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return mRingLowest[a] < mRingLowest[b]; });
+  // By lowest chain, which no two rings share: a listing by chain number is the order.
+  std::vector<int> ringStartedBy(mChains.size(), -1);
+  for (size_t r = 0; r < mRings.size(); ++r) ringStartedBy[mRingLowest[r]] = static_cast<int>(r);
+  std::vector<int> order;
+  order.reserve(mRings.size());
+  for (const int r : ringStartedBy) {
+    if (r >= 0) order.push_back(r);
+  }
   std::vector<char> hole(mRings.size());
   for (size_t r = 0; r < mRings.size(); ++r) hole[r] = TwiceSignedArea(mRings[r].points) < 0;
   for (const int r : order) {

@@ -31,7 +31,7 @@ constexpr size_t kMostTestsPerVertex = 256;
 class CellGrid {
  public:
   CellGrid(double minX, double minY, double cell, size_t side)
-      : mMinX(minX), mMinY(minY), mCell(cell), mSide(side), mStarts(side * side + 1, 0) {}
+      : mMinX(minX), mMinY(minY), mPerCell(1 / cell), mSide(side), mStarts(side * side + 1, 0) {}
 
   struct Span {
     size_t c0, c1, r0, r1;
@@ -60,12 +60,15 @@ class CellGrid {
   const uint32_t* End(size_t cell) const { return mEdges.data() + mStarts[cell + 1]; }
 
  private:
+  // Monotone in the offset, as the grid needs (a vertex within reach of an edge falls in a
+  // cell the edge's grown box covers); the truncation is the floor for what is positive.
   size_t Index(double offset) const {
-    const double k = std::floor(offset / mCell);
-    return k <= 0 ? 0 : std::min(static_cast<size_t>(k), mSide - 1);
+    const double k = offset * mPerCell;
+    if (!(k > 0)) return 0;
+    return k < static_cast<double>(mSide - 1) ? static_cast<size_t>(k) : mSide - 1;
   }
 
-  double mMinX, mMinY, mCell;
+  double mMinX, mMinY, mPerCell;
   size_t mSide;
   std::vector<size_t> mStarts, mFilled;
   std::vector<uint32_t> mEdges;
