@@ -25,6 +25,9 @@ constexpr size_t kMostListingsPerVertex = 64;
 // testing on would take time in the square of their number, and the engine answers
 // instead, within its own work limit.
 constexpr size_t kMostTestsPerVertex = 256;
+// Beyond this many vertices the engine answers (the listings then might not fit the grid's
+// 32-bit places); the sweep's work limit stops well before.
+constexpr size_t kMostVertices = size_t{1} << 24;
 
 // Square cells over the answer's box, each listing the edges whose grown boxes cover it,
 // all lists in one array (counted first, then filled).
@@ -33,15 +36,18 @@ class CellGrid {
   CellGrid(double minX, double minY, double cell, size_t side)
       : mMinX(minX), mMinY(minY), mPerCell(1 / cell), mSide(side), mStarts(side * side + 1, 0) {}
 
+  // Cell numbers and list places in 32 bits: the listings are bounded (kMostListingsPerVertex
+  // per vertex, the vertices below kMostVertices), and the grid's arrays are walked out of
+  // order, so halving them keeps more of them in cache.
   struct Span {
-    size_t c0, c1, r0, r1;
-    size_t Cells() const { return (c1 - c0 + 1) * (r1 - r0 + 1); }
+    uint32_t c0, c1, r0, r1;
+    size_t Cells() const { return size_t{c1 - c0 + 1} * (r1 - r0 + 1); }
   };
   Span Covered(const Edge& e, double reach) const {
     return {Index(std::min(e.a.x, e.b.x) - reach - mMinX), Index(std::max(e.a.x, e.b.x) + reach - mMinX),
             Index(std::min(e.a.y, e.b.y) - reach - mMinY), Index(std::max(e.a.y, e.b.y) + reach - mMinY)};
   }
-  size_t CellOf(const polygon::Point& p) const { return Index(p.y - mMinY) * mSide + Index(p.x - mMinX); }
+  size_t CellOf(const polygon::Point& p) const { return size_t{Index(p.y - mMinY)} * mSide + Index(p.x - mMinX); }
 
   void Count(const Span& s) {
     for (size_t r = s.r0; r <= s.r1; ++r)
@@ -62,15 +68,15 @@ class CellGrid {
  private:
   // Monotone in the offset, as the grid needs (a vertex within reach of an edge falls in a
   // cell the edge's grown box covers); the truncation is the floor for what is positive.
-  size_t Index(double offset) const {
+  uint32_t Index(double offset) const {
     const double k = offset * mPerCell;
     if (!(k > 0)) return 0;
-    return k < static_cast<double>(mSide - 1) ? static_cast<size_t>(k) : mSide - 1;
+    return static_cast<uint32_t>(k < static_cast<double>(mSide - 1) ? static_cast<size_t>(k) : mSide - 1);
   }
 
   double mMinX, mMinY, mPerCell;
   size_t mSide;
-  std::vector<size_t> mStarts, mFilled;
+  std::vector<uint32_t> mStarts, mFilled;
   std::vector<uint32_t> mEdges;
 };
 
@@ -102,6 +108,7 @@ bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, d
     }
   }
   if (edges.empty()) return false;
+  if (edges.size() > kMostVertices) return true;
   const auto side = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(edges.size()))));
   const double extent = std::max({maxX - minX, maxY - minY, DBL_MIN});
   CellGrid grid(minX, minY, std::max(extent / static_cast<double>(side), 2 * reach), side);

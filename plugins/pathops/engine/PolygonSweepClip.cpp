@@ -89,8 +89,16 @@ double TwiceSignedArea(const std::vector<polygon::Point>& points) {
   return sum;
 }
 
+// Only for the sliver test, where a rounding more or less makes no difference: the square
+// root of the squares (a tenth of the time of hypot), unless that overflows.
 double Perimeter(const std::vector<polygon::Point>& points) {
   double length = 0;
+  for (size_t k = 0, j = points.size() - 1; k < points.size(); j = k++) {
+    const double dx = points[k].x - points[j].x, dy = points[k].y - points[j].y;
+    length += std::sqrt(dx * dx + dy * dy);
+  }
+  if (std::isfinite(length)) return length;
+  length = 0;
   for (size_t k = 0, j = points.size() - 1; k < points.size(); j = k++)
     length += std::hypot(points[k].x - points[j].x, points[k].y - points[j].y);
   return length;
