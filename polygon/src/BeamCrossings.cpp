@@ -114,6 +114,9 @@ void Sweep::Cross(int left, int right, double bottom, double top) {
   const SweepEdge& a = EdgeOf(left);
   const SweepEdge& b = EdgeOf(right);
   const Point at = CrossingOf(a.bottom, a.top, b.bottom, b.top, CrossingBoxOf(left, right, bottom, top));
+  // The crossing's place on each edge, for the pieces below and above it alike.
+  const EdgePlace leftPlace = a.PlaceOf(at);
+  const EdgePlace rightPlace = b.PlaceOf(at);
   // Counter-clockwise around the crossing: below from left to right, above from right to
   // left (where `left` now stands right of `right`).
   std::vector<JunctionPiece>& pieces = mPoint.pieces;
@@ -122,14 +125,13 @@ void Sweep::Cross(int left, int right, double bottom, double top) {
   owners.clear();
   const auto add = [&](int index, bool existing, InsideSide side) {
     if (side == InsideSide::kNone) return;
-    const SweepEdge& edge = EdgeOf(index);
     JunctionPiece piece;
     piece.existing = existing;
     piece.chain = existing ? mPool[index].chain : -1;
     // Below, the output runs up into the crossing when the inside is on the left; above,
     // it runs down into it when the inside is on the right.
     piece.incoming = existing ? side == InsideSide::kLeft : side == InsideSide::kRight;
-    piece.place = edge.PlaceOf(at);
+    piece.place = index == left ? leftPlace : rightPlace;
     pieces.push_back(piece);
     owners.push_back(index);
   };
