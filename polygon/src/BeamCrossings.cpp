@@ -7,6 +7,7 @@
 // rounded. The order needs only rough places, in plain doubles; a crossing on the answer's
 // boundary gets its accurate point when it is worked.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "CrossingPoint.h"
@@ -118,32 +119,30 @@ void Sweep::Cross(int left, int right, double bottom, double top) {
   const EdgePlace leftPlace = a.PlaceOf(at);
   const EdgePlace rightPlace = b.PlaceOf(at);
   // Counter-clockwise around the crossing: below from left to right, above from right to
-  // left (where `left` now stands right of `right`).
-  std::vector<JunctionPiece>& pieces = mPoint.pieces;
-  std::vector<int>& owners = mPoint.pieceEdges;
-  pieces.clear();
-  owners.clear();
+  // left (where `left` now stands right of `right`). Four at the most, kept on the stack.
+  std::array<JunctionPiece, 4> pieces;
+  std::array<int, 4> owners;
+  size_t count = 0;
   const auto add = [&](int index, bool existing, InsideSide side) {
     if (side == InsideSide::kNone) return;
-    JunctionPiece piece;
+    JunctionPiece& piece = pieces[count];
     piece.existing = existing;
     piece.chain = existing ? mPool[index].chain : -1;
     // Below, the output runs up into the crossing when the inside is on the left; above,
     // it runs down into it when the inside is on the right.
     piece.incoming = existing ? side == InsideSide::kLeft : side == InsideSide::kRight;
     piece.place = index == left ? leftPlace : rightPlace;
-    pieces.push_back(piece);
-    owners.push_back(index);
+    owners[count++] = index;
   };
   add(left, true, leftBefore);
   add(right, true, rightBefore);
   add(left, false, leftAfter);
   add(right, false, rightAfter);
   mStarted.clear();
-  ResolveJunction(pieces, at, -1, -1, mChains, mStarted);
+  ResolveJunction(std::span<JunctionPiece>(pieces.data(), count), at, -1, -1, mChains, mStarted);
   l.chain = -1;
   r.chain = -1;
-  for (size_t k = 0; k < pieces.size(); ++k) {
+  for (size_t k = 0; k < count; ++k) {
     if (!pieces[k].existing) mPool[owners[k]].chain = pieces[k].chain;
   }
   // A chain started here begins between the two edges above, `right` now on the left.
