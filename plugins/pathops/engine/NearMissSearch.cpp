@@ -71,7 +71,9 @@ class CellGrid {
   uint32_t Index(double offset) const {
     const double k = offset * mPerCell;
     if (!(k > 0)) return 0;
-    return static_cast<uint32_t>(k < static_cast<double>(mSide - 1) ? static_cast<size_t>(k) : mSide - 1);
+    // (Through a signed integer: the unsigned conversion takes a branch more.)
+    return k < static_cast<double>(mSide - 1) ? static_cast<uint32_t>(static_cast<int64_t>(k))
+                                               : static_cast<uint32_t>(mSide - 1);
   }
 
   double mMinX, mMinY, mPerCell;
@@ -98,7 +100,10 @@ bool NearlyOn(const polygon::Point& p, const Edge& e, double reach) {
 }  // namespace
 
 bool HasNearMiss(const std::vector<const std::vector<polygon::Point>*>& rings, double reach) {
+  size_t vertices = 0;
+  for (const std::vector<polygon::Point>* ring : rings) vertices += ring->size();
   std::vector<Edge> edges;
+  edges.reserve(vertices);
   double minX = DBL_MAX, minY = DBL_MAX, maxX = -DBL_MAX, maxY = -DBL_MAX;
   for (const std::vector<polygon::Point>* ring : rings) {
     for (size_t k = 0, j = ring->size() - 1; k < ring->size(); j = k++) {
