@@ -34,15 +34,17 @@ bool SameEdge(const JunctionPiece& in, const JunctionPiece& out) {
 void ResolveJunction(std::span<JunctionPiece> pieces, const Point& p, int otherRing, int otherVertex,
                      OutputChains& chains, std::vector<StartedChain>& started) {
   const size_t n = pieces.size();
+  // The piece before j, counter-clockwise (no division: this runs at every crossing).
+  const auto before = [n](size_t j) { return j == 0 ? n - 1 : j - 1; };
   for (size_t j = 0; j < n; ++j) {
-    if (pieces[j].incoming == pieces[(j + 1) % n].incoming) {
+    if (pieces[j].incoming == pieces[before(j)].incoming) {
       throw PolygonInternalError("the boundary pieces at a point do not alternate in and out");
     }
   }
   for (size_t j = 0; j < n; ++j) {
     JunctionPiece& in = pieces[j];
     if (!in.incoming) continue;
-    JunctionPiece& out = pieces[(j + n - 1) % n];
+    JunctionPiece& out = pieces[before(j)];
     const VertexSource source = SourceAt(in, out, otherRing, otherVertex);
     if (in.existing && out.existing) {
       chains.Join(in.chain, out.chain, p, source);
@@ -54,7 +56,7 @@ void ResolveJunction(std::span<JunctionPiece> pieces, const Point& p, int otherR
       if (!SameEdge(in, out)) chains.Prepend(in.chain, p, source);
     } else {
       in.chain = out.chain = chains.Start(p, source);
-      started.push_back({in.chain, static_cast<int>(j), static_cast<int>((j + n - 1) % n)});
+      started.push_back({in.chain, static_cast<int>(j), static_cast<int>(before(j))});
     }
   }
 }
