@@ -20,29 +20,78 @@ double LineXAtY(const Point& bottom, const Point& top, double y) {
   return std::clamp(rounded, std::min(bottom.x, top.x), std::max(bottom.x, top.x));
 }
 
-Point CrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
-                 const CrossingBox& box) {
+namespace {
+
+// The crossing of the lines in double-double; false when they are parallel even so.
+template <class Product>
+[[gnu::always_inline]] inline bool DoubleDoubleCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom,
+                                                        const Point& bTop, Point& p) {
   const DoubleDouble ax = DifferenceOf(aTop.x, aBottom.x);
   const DoubleDouble ay = DifferenceOf(aTop.y, aBottom.y);
   const DoubleDouble bx = DifferenceOf(bTop.x, bBottom.x);
   const DoubleDouble by = DifferenceOf(bTop.y, bBottom.y);
   const DoubleDouble wx = DifferenceOf(bBottom.x, aBottom.x);
   const DoubleDouble wy = DifferenceOf(bBottom.y, aBottom.y);
-  const DoubleDouble denominator = ax * by - ay * bx;
+  const DoubleDouble denominator = Times<Product>(ax, by) - Times<Product>(ay, bx);
+  if (denominator.hi == 0) return false;
+  const DoubleDouble t = Over<Product>(Times<Product>(wx, by) - Times<Product>(wy, bx), denominator);
+  const DoubleDouble x = FromDouble(aBottom.x) + Times<Product>(t, ax);
+  const DoubleDouble y = FromDouble(aBottom.y) + Times<Product>(t, ay);
+  p = {x.hi + x.lo, y.hi + y.lo};
+  return true;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Half the work of the crossing is its seven exact products: where the processor fuses a
+// multiply and an add, each is two operations instead of seventeen.
+struct FusedProduct {
+  [[gnu::always_inline]] static void Of(double a, double b, double& product, double& error) {
+    product = a * b;
+    error = __builtin_fma(a, b, -product);
+  }
+};
+
+[[gnu::target("fma")]] bool FusedCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom,
+                                          const Point& bTop, Point& p) {
+  return DoubleDoubleCrossing<FusedProduct>(aBottom, aTop, bBottom, bTop, p);
+}
+
+bool AccurateCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, Point& p,
+                      bool mayFuse) {
+  static const bool fused = __builtin_cpu_supports("fma");
+  return fused && mayFuse ? FusedCrossing(aBottom, aTop, bBottom, bTop, p)
+                          : DoubleDoubleCrossing<SplitProduct>(aBottom, aTop, bBottom, bTop, p);
+}
+#else
+bool AccurateCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop, Point& p,
+                      bool /*mayFuse*/) {
+  return DoubleDoubleCrossing<SplitProduct>(aBottom, aTop, bBottom, bTop, p);
+}
+#endif
+
+Point ClampedCrossing(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
+                      const CrossingBox& box, bool mayFuse) {
   Point p;
-  if (denominator.hi == 0) {
+  if (!AccurateCrossing(aBottom, aTop, bBottom, bTop, p, mayFuse)) {
     // Parallel within double-double: the crossing is anywhere on a sliver; the middle of
     // the box stands for it.
     p = {0.5 * (box.xLow + box.xHigh), 0.5 * (box.yLow + box.yHigh)};
-  } else {
-    const DoubleDouble t = (wx * by - wy * bx) / denominator;
-    const DoubleDouble x = FromDouble(aBottom.x) + t * ax;
-    const DoubleDouble y = FromDouble(aBottom.y) + t * ay;
-    p = {x.hi + x.lo, y.hi + y.lo};
   }
   if (box.xLow <= box.xHigh) p.x = std::clamp(p.x, box.xLow, box.xHigh);
   p.y = std::clamp(p.y, box.yLow, box.yHigh);
   return p;
+}
+
+}  // namespace
+
+Point CrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
+                 const CrossingBox& box) {
+  return ClampedCrossing(aBottom, aTop, bBottom, bTop, box, true);
+}
+
+Point CrossingOfBySplitting(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
+                            const CrossingBox& box) {
+  return ClampedCrossing(aBottom, aTop, bBottom, bTop, box, false);
 }
 
 Point RoughCrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,

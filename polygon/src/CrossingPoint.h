@@ -22,6 +22,11 @@ struct CrossingBox {
 Point CrossingOf(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
                  const CrossingBox& box);
 
+// The same without the processor's fused multiply-add, which CrossingOf uses where there is
+// one: the same bits either way (each exact product is exact both ways).
+Point CrossingOfBySplitting(const Point& aBottom, const Point& aTop, const Point& bBottom, const Point& bTop,
+                            const CrossingBox& box);
+
 // The same in plain doubles, within some ulps of the coordinates (anywhere in the box for
 // nearly parallel edges): good for ordering crossings, not for the answer, where crossings
 // that coincide must give one point.

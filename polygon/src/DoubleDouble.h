@@ -36,17 +36,32 @@ inline DoubleDouble operator-(const DoubleDouble& a) { return {-a.hi, -a.lo}; }
 
 inline DoubleDouble operator-(const DoubleDouble& a, const DoubleDouble& b) { return a + (-b); }
 
-inline DoubleDouble operator*(const DoubleDouble& a, const DoubleDouble& b) {
+// How the exact product of two doubles is found: by splitting (any machine), or by one fused
+// multiply-add where the processor has it. Both give the same exact error, so the same
+// bits in every result.
+struct SplitProduct {
+  static void Of(double a, double b, double& product, double& error) { exact::TwoProduct(a, b, product, error); }
+};
+
+// (Always inlined, so that inside a function built for the fused multiply-add the product
+// is the instruction, not a call.)
+template <class Product>
+[[gnu::always_inline]] inline DoubleDouble Times(const DoubleDouble& a, const DoubleDouble& b) {
   double product, error;
-  exact::TwoProduct(a.hi, b.hi, product, error);
+  Product::Of(a.hi, b.hi, product, error);
   return Normalized(product, error + (a.hi * b.lo + a.lo * b.hi));
 }
 
-inline DoubleDouble operator/(const DoubleDouble& a, const DoubleDouble& b) {
+template <class Product>
+[[gnu::always_inline]] inline DoubleDouble Over(const DoubleDouble& a, const DoubleDouble& b) {
   const double first = a.hi / b.hi;
-  const DoubleDouble remainder = a - DoubleDouble{first, 0} * b;
+  const DoubleDouble remainder = a - Times<Product>(DoubleDouble{first, 0}, b);
   return Normalized(first, remainder.hi / b.hi);
 }
+
+inline DoubleDouble operator*(const DoubleDouble& a, const DoubleDouble& b) { return Times<SplitProduct>(a, b); }
+
+inline DoubleDouble operator/(const DoubleDouble& a, const DoubleDouble& b) { return Over<SplitProduct>(a, b); }
 
 inline DoubleDouble FromDouble(double value) { return {value, 0}; }
 
