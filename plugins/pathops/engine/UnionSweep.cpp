@@ -196,6 +196,8 @@ ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices, std
   outline.count = count;
   // Starting at the contour's start, the last piece ends on the vertex left over.
   outline.leftOverEnds = lowest == 0;
+  // (Grown by doubling over the contours apart, not to each one's size.)
+  if (order.capacity() - order.size() < count) order.reserve(2 * (order.size() + count));
   if (turn > 0) {
     // The piece ahead is the lower: round the contour the way it runs.
     for (size_t k = 0; k < count; ++k) order.push_back(vertices[(lowest + k) % count]);
@@ -225,7 +227,11 @@ ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simp
   regions = ContactRegions{};
   if (simple.empty()) return path;
   std::sort(simple.begin(), simple.end(), std::less<ClipVertex*>());
+  size_t contours = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) ++contours;
   std::vector<ContourBox> boxes;
+  boxes.reserve(contours);
+  regions.boxes.reserve(contours);
   double magnitude = 0;
   size_t candidates = 0;  // simple contours not yet known to meet another
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
