@@ -245,7 +245,7 @@ class PathTextCodec::ParseRun {
     }
     if (LastIs(c[0], c[1])) mPoints.pop_back();
     Append(c[0], c[1]);
-    for (const auto& point : mSub->mSubdivision) Append(point.x, point.y, point.t, index);
+    AppendSubdivision(index);
     if (!mSub->mSubdivision.empty() && LastIs(c[6], c[7])) mPoints.pop_back();
     Append(c[6], c[7]);
   }
@@ -288,6 +288,14 @@ class PathTextCodec::ParseRun {
   }
 
   void Append(double x, double y, double t = 0, int32_t curveIndex = -1) { mPoints.push_back({x, y, t, curveIndex}); }
+  // The subdivider's points, all at once: appended one by one, each was a call.
+  void AppendSubdivision(int32_t curveIndex) {
+    const std::vector<CurveSubdivider::TaggedPoint>& points = mSub->mSubdivision;
+    const size_t at = mPoints.size();
+    mPoints.resize(at + points.size());
+    FlatPoint* out = mPoints.data() + at;
+    for (const CurveSubdivider::TaggedPoint& point : points) *out++ = {point.x, point.y, point.t, curveIndex};
+  }
   bool LastIs(double x, double y) const { return !mPoints.empty() && mPoints.back().x == x && mPoints.back().y == y; }
   double Coordinate(double value) {
     // Finite as the engine takes it exactly when within its range (undefined is not).

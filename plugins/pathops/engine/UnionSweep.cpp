@@ -74,10 +74,17 @@ struct OutlineEdge {
   bool used = false;
 };
 
-// A simple contour that lies apart: its outline and where the sweep would meet it first.
+// A simple contour that lies apart: where the sweep would meet it first, and its outline
+// as the trace would make it. The outline's vertices are the contour's own, taken over
+// in the order the trace emits them (`count` of them from `start` in a list shared by
+// every contour apart); the one left over stands where the first does, and is emitted
+// after the others only where `leftOverEnds` and it lies on another curve than the first.
 struct ApartOutline {
   Place first;
-  std::vector<OutlineEdge> edges;
+  size_t start = 0;
+  size_t count = 0;
+  ClipVertex* leftOver = nullptr;
+  bool leftOverEnds = false;
 };
 
 // Where the contours that stay may meet, for the contact sweep: edges of a simple contour
@@ -168,9 +175,11 @@ bool LoopVertices(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
 
 // The outline of a simple contour that lies apart, as the sweep would give it: its first
 // piece in the sweep's order is the lower of the two that start at its first place in
-// (x, y) order, directed away from it, and the others follow round the contour. Empty
-// when the two pieces there run the same way (which no simple contour gives).
-ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
+// (x, y) order, directed away from it, and the others follow round the contour. Each
+// piece is emitted as its start, so the outline's vertices go onto `order` in that
+// order. None (count 0) when the two pieces there run the same way (which no simple
+// contour gives).
+ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices, std::vector<ClipVertex*>& order) {
   ApartOutline outline{};
   if (!LoopVertices(c, vertices)) return outline;
   const size_t count = vertices.size() - 1;  // edges; the last vertex stands where the first does
@@ -183,39 +192,46 @@ ApartOutline OutlineApart(ClipVertex* c, std::vector<ClipVertex*>& vertices) {
   const int turn = Orient2D(first, Place::Of(*ahead), Place::Of(*behind));
   if (turn == 0) return outline;
   outline.first = first;
-  outline.edges.reserve(count);
+  outline.start = order.size();
+  outline.count = count;
+  // Starting at the contour's start, the last piece ends on the vertex left over.
+  outline.leftOverEnds = lowest == 0;
+  // (Grown by doubling over the contours apart, not to each one's size.)
+  if (order.capacity() - order.size() < count) order.reserve(2 * (order.size() + count));
   if (turn > 0) {
     // The piece ahead is the lower: round the contour the way it runs.
-    for (size_t k = 0; k < count; ++k) {
-      const size_t i = (lowest + k) % count;
-      outline.edges.push_back({OutlineEnd::Of(*vertices[i]), OutlineEnd::Of(*vertices[i + 1])});
-    }
+    for (size_t k = 0; k < count; ++k) order.push_back(vertices[(lowest + k) % count]);
+    outline.leftOver = vertices[count];
   } else {
     // Against the way it runs, from the vertex at the first place that ends the piece
     // behind (the last one when that place is the contour's start).
-    for (size_t k = 0; k < count; ++k) {
-      const size_t i = (lowest + count - 1 - k) % count;
-      outline.edges.push_back({OutlineEnd::Of(*vertices[i + 1]), OutlineEnd::Of(*vertices[i])});
-    }
+    for (size_t k = 0; k < count; ++k) order.push_back(vertices[(lowest + count - 1 - k) % count + 1]);
+    outline.leftOver = vertices[0];
   }
   return outline;
 }
 
 // Takes the simple contours that lie apart out of the chain (into `apart`, in its order,
-// and their outlines into `outlines`, in the order of their first places) and answers
+// and their outlines into `outlines`, in the order of their first places, with their
+// vertices on `order`) and answers
 // the chain of the others, with the regions where they may meet. None is taken out where
 // a box is not finite, nor where the boxes overlap along x too often to be compared in
 // a few steps each.
 template <typename RecordOf>
 ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simple, RecordOf&& recordOf,
                                  std::vector<ClipVertex*>& apart, std::vector<ApartOutline>& outlines,
-                                 ContactRegions& regions) {
+                                 std::vector<ClipVertex*>& order, ContactRegions& regions) {
   apart.clear();
   outlines.clear();
+  order.clear();
   regions = ContactRegions{};
   if (simple.empty()) return path;
   std::sort(simple.begin(), simple.end(), std::less<ClipVertex*>());
+  size_t contours = 0;
+  for (ClipVertex* c = path; c != nullptr; c = c->nextContour) ++contours;
   std::vector<ContourBox> boxes;
+  boxes.reserve(contours);
+  regions.boxes.reserve(contours);
   double magnitude = 0;
   size_t candidates = 0;  // simple contours not yet known to meet another
   for (ClipVertex* c = path; c != nullptr; c = c->nextContour) {
@@ -290,10 +306,10 @@ ClipVertex* TakeOutContoursApart(ClipVertex* path, std::vector<ClipVertex*> simp
   std::vector<ClipVertex*> vertices;
   for (const ContourBox& box : boxes) {
     if (!box.simple || box.meetsAnother) continue;
-    ApartOutline outline = OutlineApart(box.contour, vertices);
-    if (outline.edges.empty()) continue;
+    const ApartOutline outline = OutlineApart(box.contour, vertices, order);
+    if (outline.count == 0) continue;
     lone.push_back(box.contour);
-    outlines.push_back(std::move(outline));
+    outlines.push_back(outline);
   }
   if (lone.empty()) return path;
   std::sort(lone.begin(), lone.end(), std::less<ClipVertex*>());
@@ -711,12 +727,15 @@ class PathBooleanEngine::UnionRun {
   ClipVertex* CloseTraced(GrowingContour& made);
   void Append(ClipVertex* contour);
   void AppendApartBefore(const Place* limit);
+  ClipVertex* TraceApart(const ApartOutline& outline);
+  void TakeOver(ClipVertex* v, GrowingContour& made, bool ending);
 
   PathBooleanEngine& mEngine;
   ClipVertex* mPath;
   std::vector<ClipVertex*> mEveryContour;  // in the chain's order, should all be swept after all
   std::vector<ClipVertex*> mApart;
   std::vector<ApartOutline> mApartOutlines;
+  std::vector<ClipVertex*> mApartOrder;
   ContactRegions mRegions;
   // The sweep's lists are given back before the outline is joined, which then works in
   // their memory.
@@ -733,7 +752,7 @@ void PathBooleanEngine::UnionRun::SetContoursApart(const std::vector<ClipVertex*
     for (ClipVertex* c = mPath; c != nullptr; c = c->nextContour) mEveryContour.push_back(c);
   mPath = TakeOutContoursApart(
       mPath, simpleContours, [&](ClipVertex* c) -> const ContourRecord& { return mEngine.RecordOf(c); }, mApart,
-      mApartOutlines, mRegions);
+      mApartOutlines, mApartOrder, mRegions);
 }
 
 void PathBooleanEngine::UnionRun::InsertContacts(bool snapNearMisses) {
@@ -767,6 +786,7 @@ void PathBooleanEngine::UnionRun::SweepContoursApartAfterAll() {
   mPath = mEveryContour.front();
   mApart.clear();
   mApartOutlines.clear();
+  mApartOrder.clear();
 }
 
 // The outline pieces joined into contours: which follows which; then the input is given
@@ -778,9 +798,9 @@ void PathBooleanEngine::UnionRun::LinkOutline() {
   mFollowing.assign(mOutline.size(), SIZE_MAX);
   outline_links::LinkThroughVertices(links, AngleBefore, mEngine.Scratch(), mFollowing);
   mEngine.ChargeWork(mApartOutlines.size());
-  for (const ApartOutline& o : mApartOutlines) mEngine.ChargeWork(o.edges.size());
+  for (const ApartOutline& o : mApartOutlines) mEngine.ChargeWork(o.count);
+  // (The contours apart are given back as their outlines are traced.)
   mEngine.FreePath(mPath);
-  for (ClipVertex* c : mApart) mEngine.FreePath(c);
 }
 
 // Contours in the order the sweep met them: an outer contour before its holes. Those
@@ -800,12 +820,62 @@ ClipVertex* PathBooleanEngine::UnionRun::TraceContours() {
 
 void PathBooleanEngine::UnionRun::AppendApartBefore(const Place* limit) {
   for (; mNextApart < mApartOutlines.size() && (limit == nullptr || mApartOutlines[mNextApart].first < *limit);
-       ++mNextApart) {
-    std::vector<OutlineEdge>& edges = mApartOutlines[mNextApart].edges;
-    const size_t count = edges.size();
-    Append(TraceContour(
-        edges, [count](size_t i) { return (i + 1) % count; }, 0));
-  }
+       ++mNextApart)
+    Append(TraceApart(mApartOutlines[mNextApart]));
+}
+
+// The outline of a contour apart traced as TraceContour traces the pieces of any other:
+// the same vertices in the same order, but the contour's own taken over rather than made
+// anew and the input's given back (a weld of shapes that mostly overlap nothing spent
+// much of its time copying them). The first is made anew, so that its new record is
+// opened as for any traced contour.
+ClipVertex* PathBooleanEngine::UnionRun::TraceApart(const ApartOutline& outline) {
+  ClipVertex* const* const order = mApartOrder.data() + outline.start;
+  ClipVertex* const start = order[0];
+  ClipVertex* const leftOver = outline.leftOver;
+  const uint32_t input = start->contourNumber;
+  GrowingContour made;
+  made.Add(mEngine.NewVertex(nullptr, nullptr, nullptr, nullptr, VertexLabel::kPlain, start->x, start->y, 0,
+                             start->curveT, VertexSide::kInside, 0, start->curveIndex, 0));
+  for (size_t k = 1; k < outline.count; ++k) TakeOver(order[k], made, false);
+  const bool leftOverEmitted = outline.leftOverEnds && leftOver->curveIndex != start->curveIndex;
+  if (leftOverEmitted) TakeOver(leftOver, made, true);
+  // The input's vertices not taken over go back to the pool directly: their neighbours
+  // are the outline's now, and the input's record, opened again by nothing, points at
+  // none of them.
+  mEngine.mContours.at(input).firstVertex = nullptr;
+  mEngine.mVertexPool.Release(start);
+  if (!leftOverEmitted) mEngine.mVertexPool.Release(leftOver);
+  return CloseTraced(made);
+}
+
+// The vertex made the next of the contour growing, as NewVertex would make one at its
+// place and on its curve.
+void PathBooleanEngine::UnionRun::TakeOver(ClipVertex* v, GrowingContour& made, bool ending) {
+  ClipVertex* const last = made.Last();
+  const uint32_t number = last->contourNumber;
+  ContourRecord& record = mEngine.mContours.at(number);
+  mEngine.ChargeWork(1);
+  const double x = v->x, y = v->y, curveT = v->curveT;
+  const int32_t curveIndex = v->curveIndex;
+  *v = ClipVertex{};
+  v->x = v->x0 = x;
+  v->y = v->y0 = y;
+  v->prev = last;
+  v->label = VertexLabel::kPlain;
+  v->inside = VertexSide::kInside;
+  v->curveT = curveT;
+  v->curveIndex = curveIndex;
+  v->snapDistance2 = mEngine.mTolerance * mEngine.mTolerance;
+  v->contourId = ending ? -static_cast<int32_t>(number) : static_cast<int32_t>(number);
+  v->contourNumber = number;
+  last->next = v;
+  ++mEngine.mVerticesMade;
+  if (record.minX > x) record.minX = x;
+  if (record.maxX < x) record.maxX = x;
+  if (record.minY > y) record.minY = y;
+  if (record.maxY < y) record.maxY = y;
+  made.Add(v);
 }
 
 void PathBooleanEngine::UnionRun::Append(ClipVertex* contour) {

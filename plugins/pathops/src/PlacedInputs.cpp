@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -43,12 +44,21 @@ constexpr double kLargestPlacedCoordinate = PathBooleanEngine::kLargestCoordinat
 // in any case, as strtod takes them). The readers of path text disagree on such words
 // (one skips the letters, one stops at them, one takes them as numbers), so the
 // points they give cannot tell.
+// Path text seldom holds either first letter: each is looked for with memchr, a few
+// bytes a step, rather than every byte tested for both words.
 bool SpellsNonFiniteNumber(const std::string& text) {
-  auto lower = [&](size_t i) { return static_cast<char>(text[i] | 0x20); };
-  for (size_t i = 0; i + 3 <= text.size(); ++i) {
-    const bool nan = lower(i) == 'n' && lower(i + 1) == 'a' && lower(i + 2) == 'n';
-    const bool inf = lower(i) == 'i' && lower(i + 1) == 'n' && lower(i + 2) == 'f';
-    if (nan || inf) return true;
+  const char* const end = text.data() + text.size();
+  auto lower = [](const char* at, size_t i) { return static_cast<char>(at[i] | 0x20); };
+  for (const char first : {'n', 'N', 'i', 'I'}) {
+    const char* at = text.data();
+    while (end - at >= 3) {
+      at = static_cast<const char*>(std::memchr(at, first, static_cast<size_t>(end - at) - 2));
+      if (at == nullptr) break;
+      const bool nan = lower(at, 0) == 'n' && lower(at, 1) == 'a' && lower(at, 2) == 'n';
+      const bool inf = lower(at, 0) == 'i' && lower(at, 1) == 'n' && lower(at, 2) == 'f';
+      if (nan || inf) return true;
+      ++at;
+    }
   }
   return false;
 }
@@ -125,6 +135,7 @@ PlacedInputs PlaceInputs(const google::protobuf::RepeatedPtrField<NativePathOper
   // nodes: the model's text form (ContoursPath) is for the debug document only.
   std::vector<std::vector<_SVGPathDataNode>>& transformed = placed.transformed;
   transformed.resize(static_cast<size_t>(paths.size()));
+  placed.inputs.reserve(static_cast<size_t>(paths.size()));
   for (const NativePathOperation::PathData& data : paths) {
     PlacedInput& input = placed.inputs.emplace_back();
     PrepareInput(data, pathKey, input, request);

@@ -2,10 +2,14 @@
 // value * 10^k (k = 0, 1, ...) rounded to an integer n whose n / 10^k reads back as the
 // value: while n and 10^k are exact doubles, that quotient is one correctly rounded
 // division, which is what reading the text gives. The nearest n is the one to take, as
-// the library takes the nearest of equally short texts. Whatever this cannot decide
-// exactly (near a tie, a long text, huge values) is left to the library.
+// the library takes the nearest of equally short texts. A longer text is found in exact
+// integers; whatever this cannot decide exactly (near a tie, huge or tiny values) is left
+// to the library.
 #include "RoundTripNumberText.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,11 +35,17 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The digits are copied into the text in runs of this fixed length, which compile to a
+// few moves where a copy of the exact length would be a call: the bytes past the digits
+// land in the room the caller gives a number and are written over or left out.
+constexpr size_t kDigitCopy = 24;
+
 // The text of a whole number n with the point put before its last `decimals` digits
 // (and "0." and zeros before it when n has no more digits than that).
 char* WriteScaledInteger(char* out, uint64_t n, int decimals) {
-  char digits[24];
-  char* const digitsEnd = digits + sizeof digits;
+  // Room for the 20 digits n may have, and beyond them for the fixed-length copies.
+  char digits[2 * kDigitCopy + 8];
+  char* const digitsEnd = digits + kDigitCopy + 4;
   char* first = digitsEnd;
   // Two digits per division.
   for (; n >= 100; n /= 100) {
@@ -53,15 +63,86 @@ char* WriteScaledInteger(char* out, uint64_t n, int decimals) {
     *out++ = '0';
     *out++ = '.';
     for (int zero = count; zero < decimals; ++zero) *out++ = '0';
-    while (first != digitsEnd) *out++ = *first++;
-    return out;
+    std::memcpy(out, first, kDigitCopy);
+    return out + count;
   }
-  for (char* pointAt = digitsEnd - decimals; first != pointAt;) *out++ = *first++;
+  std::memcpy(out, first, kDigitCopy);
+  out += count - decimals;
   if (decimals > 0) {
     *out++ = '.';
-    while (first != digitsEnd) *out++ = *first++;
+    std::memcpy(out, digitsEnd - decimals, kDigitCopy);
+    out += decimals;
   }
   return out;
+}
+
+// Powers of five below 2^64: 5^k times a 53-bit mantissa is one 128-bit product.
+constexpr int kMostExactDecimals = 27;
+constexpr std::array<uint64_t, kMostExactDecimals + 1> PowersOfFive() {
+  std::array<uint64_t, kMostExactDecimals + 1> powers{};
+  uint64_t power = 1;
+  for (uint64_t& p : powers) {
+    p = power;
+    power *= 5;
+  }
+  return powers;
+}
+constexpr std::array<uint64_t, kMostExactDecimals + 1> kPowersOfFive = PowersOfFive();
+
+// The magnitude m * 2^e (53-bit m) to k decimals: magnitude * 10^k is m * 5^k / 2^s with
+// s = -e - k, so its nearest integer and that integer's distance from it are exact. The
+// text of that integer with k decimals reads back as the magnitude while the distance is
+// below half a unit in the magnitude's last place, which is 5^k / 2 in the same scale.
+struct Rounded {
+  enum class Reads { kBack, kElsewhere, kUndecided } reads;
+  uint64_t digits;
+};
+
+Rounded RoundedToDecimals(uint64_t mantissa, int exponent, int decimals) {
+  using Wide = unsigned __int128;
+  const int shift = -exponent - decimals;
+  if (shift <= 0 || shift >= 64) return {Rounded::Reads::kUndecided, 0};
+  const Wide scaled = Wide{mantissa} * kPowersOfFive[static_cast<size_t>(decimals)];
+  const Wide unit = Wide{1} << shift;
+  const Wide rest = scaled & (unit - 1);
+  const Wide half = unit >> 1;
+  const Wide nearest = (scaled >> shift) + (rest > half ? 1 : 0);
+  const Wide twiceDistance = 2 * (rest > half ? unit - rest : rest);
+  // (Ties, of the rounding to decimals or of the reading back, are the library's.)
+  if (rest == half || twiceDistance == kPowersOfFive[static_cast<size_t>(decimals)] || nearest > UINT64_MAX)
+    return {Rounded::Reads::kUndecided, 0};
+  const bool back = twiceDistance < kPowersOfFive[static_cast<size_t>(decimals)];
+  return {back ? Rounded::Reads::kBack : Rounded::Reads::kElsewhere, static_cast<uint64_t>(nearest)};
+}
+
+// The shortest text of a magnitude in [2^-10, 2^52) known to need `fewestDecimals` or
+// more (a difference of two placed coordinates mostly does: 17 significant digits), or
+// null where the library must decide. A text that reads back still does with a zero
+// appended, so the decimals are tried from 17 significant digits (or 18), which always
+// read back, down to the first count that does not. A magnitude at the foot of its binade
+// (its gap below half the one above) is the library's.
+char* WriteLongMagnitude(char* out, double magnitude, int fewestDecimals) {
+  const auto bits = std::bit_cast<uint64_t>(magnitude);
+  const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int exponent = static_cast<int>(bits >> 52) - 1075;
+  if (mantissa == uint64_t{1} << 52 || exponent < -62 || exponent > -1) return nullptr;
+  // The decimal exponent, or one less (log10 2 as 1233 / 2^12): 17 significant digits, or
+  // 18.
+  const int binaryExponent = exponent + 52;
+  const int decimalExponent =
+      binaryExponent >= 0 ? (binaryExponent * 1233) >> 12 : -((-binaryExponent * 1233 >> 12) + 1);
+  int decimals = std::min(16 - decimalExponent, kMostExactDecimals);
+  Rounded best = RoundedToDecimals(mantissa, exponent, decimals);
+  if (best.reads != Rounded::Reads::kBack) return nullptr;
+  for (; decimals > fewestDecimals; --decimals) {
+    const Rounded fewer = RoundedToDecimals(mantissa, exponent, decimals - 1);
+    if (fewer.reads == Rounded::Reads::kUndecided) return nullptr;
+    if (fewer.reads == Rounded::Reads::kElsewhere) break;
+    best = fewer;
+  }
+  // (A last digit 0 would mean a text of fewer decimals read back.)
+  if (best.digits % 10 == 0) return nullptr;
+  return WriteScaledInteger(out, best.digits, decimals);
 }
 
 // The short text of a finite, non-zero magnitude, or null where the library must
@@ -86,7 +167,7 @@ char* WriteShortMagnitude(char* out, double magnitude) {
   // 1/16).
   const double fraction = product - nearest;
   if (std::fabs(std::fabs(fraction) - 0.5) <= product * 0x1p-52) return nullptr;
-  if (nearest / scale != magnitude) return nullptr;
+  if (nearest / scale != magnitude) return WriteLongMagnitude(out, magnitude, decimals + 1);
   auto digits = static_cast<uint64_t>(nearest);
   for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
   return WriteScaledInteger(out, digits, decimals);

@@ -46,6 +46,14 @@ TEST(RoundTripNumberText, WritesWhatTheLibraryWritesOnEdgeValues) {
                           123456.789,
                           -523.123456,
                           1e7 + 0.25,
+                          111.11111099999999,
+                          -0.0009765625,
+                          std::nextafter(0.0009765625, 1.0),
+                          std::nextafter(0.0009765625, 0.0),
+                          std::nextafter(4096.0, 0.0),
+                          std::nextafter(4096.0, 1e9),
+                          4503599627370495.0,
+                          2251799813685247.5,
                           4503599627370495.5,
                           9007199254740991.0,
                           9007199254740992.0,
@@ -78,6 +86,16 @@ TEST(RoundTripNumberText, WritesWhatTheLibraryWritesOnSeededValues) {
     const double value = (i % 2 == 0 ? 1 : -1) * Read(text);
     for (double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)})
       ASSERT_EQ(Written(v), LibraryText(v)) << text;
+  }
+  // Differences and sums of short decimals (placed coordinates moved by the group's
+  // corner), which mostly need 16 or 17 digits, at every magnitude the writer works out
+  // itself and beyond.
+  std::uniform_int_distribution<int> magnitudeOf(-5, 17);
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = std::pow(10.0, magnitudeOf(random));
+    const double a = static_cast<double>(random() % 100000000) / 1e6 * scale;
+    const double b = static_cast<double>(random() % 100000000) / 1e6 * scale;
+    for (double v : {a - b, a + b, std::nextafter(a - b, 0.0), a * 1.1}) ASSERT_EQ(Written(v), LibraryText(v)) << v;
   }
   for (int i = 0; i < 200000; ++i) {
     const uint64_t bits = random();
