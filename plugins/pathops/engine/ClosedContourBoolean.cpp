@@ -62,6 +62,14 @@ class PathBooleanEngine::ClosedClipRun {
     ClipVertex*& b = mEngine.mPathB;
     a = mEngine.RemoveDuplicateVertices(a);
     b = mEngine.RemoveDuplicateVertices(b);
+    // What the second operand covers deep inside is in a union whatever the first holds
+    // there, and out of the first minus the second; so the other way round in a union.
+    // (One of them only: the other's disc would be measured against the cut one.)
+    if (!mEngine.mOperandsResolved && mOperation != BooleanOperation::kIntersection) {
+      ClipVertex* const before = a;
+      a = mEngine.PruneCoveredPart(a, b);
+      if (a == before && mOperation == BooleanOperation::kUnion) b = mEngine.PruneCoveredPart(b, a);
+    }
     if (!mEngine.mOperandsResolved) {
       a = mEngine.mCrossings.ResolveSelfCrossings(a);
       b = mEngine.mCrossings.ResolveSelfCrossings(b);
