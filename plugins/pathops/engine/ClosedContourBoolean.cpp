@@ -7,10 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "BoxGrid.h"
 #include "ContainmentIndex.h"
 #include "ExactPredicates.h"
 #include "PathBooleanEngine.h"
 #include "ResultTracer.h"
+#include "ScratchMemory.h"
 #include "SegmentGeometry.h"
 #include "VertexChain.h"
 
@@ -22,6 +24,11 @@ bool MovedSinceMade(const ClipVertex& v) { return v.x != v.x0 || v.y != v.y0; }
 // How many vertices ahead of the one being labelled the labelling asks for: an inside
 // test takes about as long as a cache miss, so a few ahead arrive in time.
 constexpr size_t kLabelledAhead = 4;
+
+// Where an operand has this many edges and the other at most an eighth as many, the
+// first's touching places are parted only near the second (ResolveOperands).
+constexpr size_t kManyTouchingEdges = 2048;
+constexpr size_t kFewerOtherEdges = 8;
 
 }  // namespace
 
@@ -55,13 +62,22 @@ class PathBooleanEngine::ClosedClipRun {
     ClipVertex*& b = mEngine.mPathB;
     a = mEngine.RemoveDuplicateVertices(a);
     b = mEngine.RemoveDuplicateVertices(b);
+    // What the second operand covers deep inside is in a union whatever the first holds
+    // there, and out of the first minus the second; so the other way round in a union.
+    // (One of them only: the other's disc would be measured against the cut one.)
+    if (!mEngine.mOperandsResolved && mOperation != BooleanOperation::kIntersection) {
+      ClipVertex* const before = a;
+      a = mEngine.PruneCoveredPart(a, b);
+      if (a == before && mOperation == BooleanOperation::kUnion) b = mEngine.PruneCoveredPart(b, a);
+    }
     if (!mEngine.mOperandsResolved) {
       a = mEngine.mCrossings.ResolveSelfCrossings(a);
       b = mEngine.mCrossings.ResolveSelfCrossings(b);
     }
     if (a == nullptr || b == nullptr) return false;
-    mEngine.mCrossings.SeparateTouchingPlaces(a);
-    mEngine.mCrossings.SeparateTouchingPlaces(b);
+    const size_t edgesA = EdgeCount(a), edgesB = EdgeCount(b);
+    PartTouchingPlaces(a, b, edgesA, edgesB);
+    PartTouchingPlaces(b, a, edgesB, edgesA);
     return true;
   }
 
@@ -138,6 +154,40 @@ class PathBooleanEngine::ClosedClipRun {
     double minX = DBL_MAX, maxX = -DBL_MAX, minY = DBL_MAX, maxY = -DBL_MAX;
     double Magnitude() const { return std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)}); }
   };
+
+  static size_t EdgeCount(const ClipVertex* path) {
+    size_t edges = 0;
+    for (const ClipVertex* c = path; c != nullptr; c = c->nextContour)
+      for (const ClipVertex* v = c; v->next != nullptr; v = v->next) ++edges;
+    return edges;
+  }
+
+  // An operand of many edges (a dense crossing's loops, which touch each other at every
+  // crossing point) beside one of few parts only the places the other comes near: the
+  // others meet nothing of it. The reach covers snapping and the slivers' rounding.
+  void PartTouchingPlaces(ClipVertex* path, const ClipVertex* other, size_t edges, size_t otherEdges) {
+    if (edges < kManyTouchingEdges || otherEdges * kFewerOtherEdges > edges) {
+      mEngine.mCrossings.SeparateTouchingPlaces(path);
+      return;
+    }
+    double magnitude = 0;
+    for (const ClipVertex* chain : {static_cast<const ClipVertex*>(path), other})
+      for (const ClipVertex* c = chain; c != nullptr; c = c->nextContour) {
+        const ContourRecord& r = mEngine.RecordOf(c);
+        magnitude = std::max({magnitude, std::fabs(r.minX), std::fabs(r.maxX), std::fabs(r.minY), std::fabs(r.maxY)});
+      }
+    const double reach = kEverydayTolerance + magnitude * 0x1p-30;
+    std::vector<BoxIndex::Box> boxes;
+    boxes.reserve(otherEdges);
+    for (const ClipVertex* c = other; c != nullptr; c = c->nextContour)
+      for (const ClipVertex* v = c; v->next != nullptr; v = v->next) {
+        const ClipVertex& n = *v->next;
+        boxes.push_back({std::min(v->x, n.x) - reach, std::min(v->y, n.y) - reach, std::max(v->x, n.x) + reach,
+                         std::max(v->y, n.y) + reach, static_cast<uint32_t>(boxes.size())});
+      }
+    BoxGrid grid(&ScratchMemory::OfThread());
+    mEngine.mCrossings.SeparateTouchingPlaces(path, grid.Build(boxes) ? &grid : nullptr);
+  }
 
   static bool HasIntersectionVertex(ClipVertex* path) {
     for (ClipVertex* c = path; c != nullptr; c = c->nextContour)

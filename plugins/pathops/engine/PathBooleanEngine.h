@@ -166,6 +166,11 @@ class PathBooleanEngine {
   // near miss of the answer (its operands not meeting themselves, where it runs exact).
   // Throws PathEngineLimitError when the sweep's work passes its budget.
   bool SweepClosedContours(std::span<ClipVertex* const> operands, BooleanOperation operation, ClipVertex*& result);
+  // For a union or a difference's first operand: the straight-edged operand with the
+  // part of it cut away that lies in a disc deep inside the other operand, where the
+  // other holds no boundary; the operand as it is when no such disc holds many of its
+  // edges.
+  ClipVertex* PruneCoveredPart(ClipVertex* path, const ClipVertex* other);
   // The sweep's rings listed in `order` as the engine's result chain.
   ClipVertex* ChainOfSweptRings(const std::vector<polygon::OutputRing>& rings, const std::vector<size_t>& order);
   // Where the edge leaving the vertex runs against other, told at its midpoint (or the

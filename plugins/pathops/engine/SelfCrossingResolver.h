@@ -15,6 +15,7 @@
 
 #include "PathEngineRecords.h"
 
+class BoxGrid;
 class BoxIndex;
 class PathBooleanEngine;
 struct LoopBeingLaid;
@@ -59,7 +60,10 @@ class SelfCrossingResolver {
   // can leaves the shared place by a sliver into its own inside: a place held by two
   // vertices of one operand could be linked to only one of them where the other operand
   // passes through it.
-  void SeparateTouchingPlaces(ClipVertex* path);
+  // With `otherEdges` (the other operand's edge boxes, grown by the reach of snapping
+  // and rounding), a vertex whose two edges come near none of them stays: the other
+  // operand passes through no place there, and the sliver would serve nothing.
+  void SeparateTouchingPlaces(ClipVertex* path, const BoxGrid* otherEdges = nullptr);
   // Puts the vertices of an answer's chain that stand where SeparateTouchingPlaces moved a
   // vertex (in any step of the operation) back at the place it left: the sliver serves
   // the operation only, and written out it would be a stray number (1e-311 where 0

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoxGrid.h"
 #include "BoxIndex.h"
 #include "ExactPredicates.h"
 #include "IntersectionSweep.h"
@@ -1138,8 +1139,9 @@ namespace {
 // that can leave its place by a sliver into its contour's inside moved there.
 class SelfCrossingResolver::TouchingPlaceParting {
  public:
-  TouchingPlaceParting(PathBooleanEngine& engine, std::pmr::vector<SeparatedPlace>& separated)
-      : mEngine(engine), mSeparated(separated), mFirstMove(separated.size()) {}
+  TouchingPlaceParting(PathBooleanEngine& engine, std::pmr::vector<SeparatedPlace>& separated,
+                       const BoxGrid* otherEdges)
+      : mEngine(engine), mSeparated(separated), mFirstMove(separated.size()), mOtherEdges(otherEdges) {}
   void ListVertices(ClipVertex* path);
   void FindMoves();
   void MakeMoves();
@@ -1169,10 +1171,21 @@ class SelfCrossingResolver::TouchingPlaceParting {
   ContourEnds EndsOf(const Standing& standing);
   void PartIfClear(const std::vector<size_t>& members, size_t at);
   void ListSliver(const ClipVertex& v, const ClipVertex& from, const ClipVertex& to, int turn);
+  // Whether the box of the two edges at v meets one of the other operand's edge boxes.
+  bool NearOtherEdges(const ClipVertex& before, const ClipVertex& v, const ClipVertex& after) const {
+    bool near = false;
+    mOtherEdges->Query(std::min({before.x, v.x, after.x}), std::min({before.y, v.y, after.y}),
+                       std::max({before.x, v.x, after.x}), std::max({before.y, v.y, after.y}), [&](uint32_t) {
+                         near = true;
+                         return false;
+                       });
+    return near;
+  }
 
   PathBooleanEngine& mEngine;
   std::pmr::vector<SeparatedPlace>& mSeparated;
   const size_t mFirstMove;
+  const BoxGrid* const mOtherEdges;
   std::vector<Standing> mVertices;
   // By contour number: the contour's first vertex and its closing repeat.
   std::vector<std::pair<const ClipVertex*, ClipVertex*>> mRepeats;
@@ -1250,6 +1263,7 @@ void SelfCrossingResolver::TouchingPlaceParting::FindMoves() {
   const ClipVertex* after = v->next != nullptr && v->next != last ? v->next : first->next;
   if (v->next == last) after = last;  // the edge into the repeat ends at the first place
   if (before == nullptr || after == nullptr || SamePlace(*before, v->x, v->y) || SamePlace(*after, v->x, v->y)) return;
+  if (mOtherEdges != nullptr && !NearOtherEdges(*before, *v, *after)) return;
   // The contour's inside near v: counter-clockwise from the leaving edge to the
   // arriving one when the contour turns counter-clockwise, else the other way.
   const bool counterClockwise = record.direction == ContourDirection::kCounterClockwise;
@@ -1310,8 +1324,8 @@ void SelfCrossingResolver::TouchingPlaceParting::MakeMoves() {
   }
 }
 
-void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path) {
-  TouchingPlaceParting parting(mEngine, mSeparatedPlaces);
+void SelfCrossingResolver::SeparateTouchingPlaces(ClipVertex* path, const BoxGrid* otherEdges) {
+  TouchingPlaceParting parting(mEngine, mSeparatedPlaces, otherEdges);
   parting.ListVertices(path);
   parting.FindMoves();
   parting.MakeMoves();
