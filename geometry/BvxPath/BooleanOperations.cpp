@@ -549,10 +549,11 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
     // What self learns at its own tolerance says nothing at the operation's.
     MeetingFreeContours knownToSelf(selfTolerance);
     addSelf(knownToSelf, false);
-    // Its curve hierarchies hold at any tolerance: the combined search takes them up.
+    // Its curve hierarchies hold at any tolerance: the combined search takes them up. (A
+    // key serves one record.)
     for (const Contour& contour : combined.contours()) {
-      const MeetingFreeContours::Key key(contour);
-      if (std::optional<LaidOutCurveHierarchy> tree = knownToSelf.takeTree(key)) {
+      if (std::optional<LaidOutCurveHierarchy> tree =
+              knownToSelf.takeTree(MeetingFreeContours::Key(contour))) {
         known.keepTreeAhead(MeetingFreeContours::Key(contour), std::move(*tree));
       }
     }
