@@ -73,7 +73,8 @@ class MeetingFreeContours {
   void keepTreeAhead(const Key& contour, LaidOutCurveHierarchy&& tree);
   // Takes out the hierarchy kept for the contour in its direction, as treeOf finds it: a
   // hierarchy depends on the curves alone, not on the tolerance, and serves a search at
-  // another one. None where treeOf finds none.
+  // another one. None where treeOf finds none. What treeOf answered for it before no
+  // longer holds.
   std::optional<LaidOutCurveHierarchy> takeTree(const Key& contour);
 
  private:
