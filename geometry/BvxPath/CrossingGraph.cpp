@@ -439,22 +439,14 @@ std::pair<std::size_t, double> placeOnContour(std::int64_t n, double t) {
   return {static_cast<std::size_t>(d), s - static_cast<double>(d)};
 }
 
-// Whether parameters a ≤ b lie on one curve of the contour or on two curves in a row: only
-// such passes can lie at one place (passesAtOnePlace).
-bool onOneCurveOrTwoInARow(const Contour& contour, double a, double b) {
-  const auto n = static_cast<std::int64_t>(contour.components.size());
-  const std::size_t i = placeOnContour(n, a).first;
-  const std::size_t j = placeOnContour(n, b).first;
-  return j == i || j == i + 1;
-}
-
-// Whether the contour runs no further than the tolerance from parameter a to parameter b
-// (a ≤ b, both cuts), by the control polygons of the curves between: passes that close
-// together lie at one place of the contour.
-bool passesAtOnePlace(const Contour& contour, double a, double b, double tolerance) {
-  const auto n = static_cast<std::int64_t>(contour.components.size());
-  const auto [i, u] = placeOnContour(n, a);
-  const auto [j, v] = placeOnContour(n, b);
+// Whether the contour runs no further than the tolerance from place a to place b (a ≤ b,
+// both cuts, as placeOnContour gives them), by the control polygons of the curves between:
+// passes that close together lie at one place of the contour. Only passes on one curve or
+// on two in a row can.
+bool passesAtOnePlace(const Contour& contour, const std::pair<std::size_t, double>& a,
+                      const std::pair<std::size_t, double>& b, double tolerance) {
+  const auto [i, u] = a;
+  const auto [j, v] = b;
   if (i == j) return !(controlLengthBetween(contour, i, u, v) > tolerance);
   if (j != i + 1) return false;
   return !(controlLengthBetween(contour, i, u, 1) + controlLengthBetween(contour, j, 0, v) >
@@ -483,17 +475,24 @@ void orderPassesAtOnePlace(const Graph& graph, const Contour& contour,
   // than the tolerance allows are not measured. It is measured when first wanted: cuts on
   // curves apart, as most crossings of a few are, are told apart without it.
   std::optional<double> reachPerParameter;
+  const auto n = static_cast<std::int64_t>(contour.components.size());
+  const auto beyondReach = [&](double a, double b) {
+    return (b - a) * *reachPerParameter > graph.tolerance;
+  };
   const auto atOnePlace = [&](double a, double b) {
-    if (!onOneCurveOrTwoInARow(contour, a, b)) return false;
+    if (reachPerParameter && beyondReach(a, b)) return false;
+    const std::pair<std::size_t, double> from = placeOnContour(n, a);
+    const std::pair<std::size_t, double> to = placeOnContour(n, b);
+    if (to.first != from.first && to.first != from.first + 1) return false;
     if (!reachPerParameter) {
       double longest = 0;
       for (std::size_t i = 0; i < contour.components.size(); ++i) {
         longest = std::fmax(longest, controlLengthBetween(contour, i, 0, 1));
       }
       reachPerParameter = static_cast<double>(contour.components.size()) * longest;
+      if (beyondReach(a, b)) return false;
     }
-    return !((b - a) * *reachPerParameter > graph.tolerance) &&
-           passesAtOnePlace(contour, a, b, graph.tolerance);
+    return passesAtOnePlace(contour, from, to, graph.tolerance);
   };
   for (std::size_t runStart = 0; runStart + 1 < cuts.size();) {
     std::size_t runEnd = runStart + 1;
