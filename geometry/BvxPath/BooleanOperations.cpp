@@ -189,6 +189,9 @@ class CombinedOperands {
     return Path::withMeasuredBounds(std::move(mContours), mBounds.value_or(Rectangle::zero));
   }
 
+  // The contours added so far, in order.
+  std::span<const Contour> contours() const { return mContours; }
+
  private:
   std::vector<Contour> mContours;
   std::optional<Rectangle> mBounds;
@@ -546,6 +549,14 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
     // What self learns at its own tolerance says nothing at the operation's.
     MeetingFreeContours knownToSelf(selfTolerance);
     addSelf(knownToSelf, false);
+    // Its curve hierarchies hold at any tolerance: the combined search takes them up. (A
+    // key serves one record.)
+    for (const Contour& contour : combined.contours()) {
+      if (std::optional<LaidOutCurveHierarchy> tree =
+              knownToSelf.takeTree(MeetingFreeContours::Key(contour))) {
+        known.keepTreeAhead(MeetingFreeContours::Key(contour), std::move(*tree));
+      }
+    }
   }
   // The others turned around, so that they count -1 inside: each is turned after its
   // normalisation, so none is searched later in the direction it was normalised in.

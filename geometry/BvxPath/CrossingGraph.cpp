@@ -431,19 +431,22 @@ double controlLengthBetween(const Contour& contour, std::size_t index, double fr
   return (to - from) * length;
 }
 
-// Whether the contour runs no further than the tolerance from parameter a to parameter b
-// (a ≤ b, both cuts), by the control polygons of the curves between: passes that close
-// together lie at one place of the contour.
-bool passesAtOnePlace(const Contour& contour, double a, double b, double tolerance) {
-  const auto n = static_cast<std::int64_t>(contour.components.size());
-  const auto place = [n](double t) {
-    const double s = static_cast<double>(n) * t;
-    const std::int64_t d =
-        std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
-    return std::pair<std::size_t, double>(static_cast<std::size_t>(d), s - static_cast<double>(d));
-  };
-  const auto [i, u] = place(a);
-  const auto [j, v] = place(b);
+// The curve of the contour (of n curves) at contour parameter t, and the parameter on it.
+std::pair<std::size_t, double> placeOnContour(std::int64_t n, double t) {
+  const double s = static_cast<double>(n) * t;
+  const std::int64_t d =
+      std::max<std::int64_t>(0, std::min(integerFromDouble<std::int64_t>(s), n - 1));
+  return {static_cast<std::size_t>(d), s - static_cast<double>(d)};
+}
+
+// Whether the contour runs no further than the tolerance from place a to place b (a ≤ b,
+// both cuts, as placeOnContour gives them), by the control polygons of the curves between:
+// passes that close together lie at one place of the contour. Only passes on one curve or
+// on two in a row can.
+bool passesAtOnePlace(const Contour& contour, const std::pair<std::size_t, double>& a,
+                      const std::pair<std::size_t, double>& b, double tolerance) {
+  const auto [i, u] = a;
+  const auto [j, v] = b;
   if (i == j) return !(controlLengthBetween(contour, i, u, v) > tolerance);
   if (j != i + 1) return false;
   return !(controlLengthBetween(contour, i, u, 1) + controlLengthBetween(contour, j, 0, v) >
@@ -469,15 +472,27 @@ void orderPassesAtOnePlace(const Graph& graph, const Contour& contour,
     return nodeOfCut[static_cast<std::size_t>(cuts[k])];
   };
   // The contour runs at most this far per unit of its parameter: cuts further apart in it
-  // than the tolerance allows are not measured.
-  double longest = 0;
-  for (std::size_t i = 0; i < contour.components.size(); ++i) {
-    longest = std::fmax(longest, controlLengthBetween(contour, i, 0, 1));
-  }
-  const double reachPerParameter = static_cast<double>(contour.components.size()) * longest;
+  // than the tolerance allows are not measured. It is measured when first wanted: cuts on
+  // curves apart, as most crossings of a few are, are told apart without it.
+  std::optional<double> reachPerParameter;
+  const auto n = static_cast<std::int64_t>(contour.components.size());
+  const auto beyondReach = [&](double a, double b) {
+    return (b - a) * *reachPerParameter > graph.tolerance;
+  };
   const auto atOnePlace = [&](double a, double b) {
-    return !((b - a) * reachPerParameter > graph.tolerance) &&
-           passesAtOnePlace(contour, a, b, graph.tolerance);
+    if (reachPerParameter && beyondReach(a, b)) return false;
+    const std::pair<std::size_t, double> from = placeOnContour(n, a);
+    const std::pair<std::size_t, double> to = placeOnContour(n, b);
+    if (to.first != from.first && to.first != from.first + 1) return false;
+    if (!reachPerParameter) {
+      double longest = 0;
+      for (std::size_t i = 0; i < contour.components.size(); ++i) {
+        longest = std::fmax(longest, controlLengthBetween(contour, i, 0, 1));
+      }
+      reachPerParameter = static_cast<double>(contour.components.size()) * longest;
+      if (beyondReach(a, b)) return false;
+    }
+    return passesAtOnePlace(contour, from, to, graph.tolerance);
   };
   for (std::size_t runStart = 0; runStart + 1 < cuts.size();) {
     std::size_t runEnd = runStart + 1;

@@ -202,6 +202,16 @@ void MeetingFreeContours::keepTree(const Key& contour, LaidOutCurveHierarchy&& t
   if (!slot) slot = std::move(tree);
 }
 
+std::optional<LaidOutCurveHierarchy> MeetingFreeContours::takeTree(const Key& contour) {
+  if (treeOf(contour) == nullptr) return std::nullopt;
+  Trees& trees = mTrees[static_cast<std::size_t>(find(contour))];
+  std::optional<LaidOutCurveHierarchy>& slot =
+      contour.mLikeness == Key::Likeness::sameBits ? trees.asKept : trees.turned;
+  std::optional<LaidOutCurveHierarchy> taken = std::move(slot);
+  slot.reset();
+  return taken;
+}
+
 void MeetingFreeContours::keepTreeAhead(const Key& contour, LaidOutCurveHierarchy&& tree) {
   add(contour);
   keepTree(contour, std::move(tree));

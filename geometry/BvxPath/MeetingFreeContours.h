@@ -71,6 +71,11 @@ class MeetingFreeContours {
   // Keeps a hierarchy laid out ahead of a search for the contour, known before or not, for
   // the search to take up, when the contour has none yet in its direction.
   void keepTreeAhead(const Key& contour, LaidOutCurveHierarchy&& tree);
+  // Takes out the hierarchy kept for the contour in its direction, as treeOf finds it: a
+  // hierarchy depends on the curves alone, not on the tolerance, and serves a search at
+  // another one. None where treeOf finds none. What treeOf answered for it before no
+  // longer holds.
+  std::optional<LaidOutCurveHierarchy> takeTree(const Key& contour);
 
  private:
   // The number under which a contour is kept, -1 for one not kept; adding keeps it. The

@@ -42,7 +42,12 @@ double largestMagnitude(const Path& path, std::size_t operand) {
       throw PreconditionError("path operand " + std::to_string(operand + 1) +
                               " has a coordinate that is not a finite number");
     }
-    largest = std::fmax(largest, std::fmax(std::fabs(point.x), std::fabs(point.y)));
+    // Both finite and not negative here, so plain comparisons take the larger as fmax
+    // would, without its call.
+    const double x = std::fabs(point.x);
+    const double y = std::fabs(point.y);
+    const double larger = x < y ? y : x;
+    if (largest < larger) largest = larger;
   });
   return largest;
 }

@@ -123,6 +123,38 @@ TEST(MeetingFreeContours, KeepsATreeLaidOutAheadForAContourNotKnownBefore) {
   EXPECT_EQ(known.treeOf(Key(a)), kept);
 }
 
+// A tree taken out is the one kept for the contour in its direction, and only once; the
+// other direction's stays, and a contour equal only under == (-0 for 0) takes none.
+TEST(MeetingFreeContours, TakesOutTheTreeKeptForTheContourInItsDirection) {
+  MeetingFreeContours known(1e-5);
+  const Contour a = circle(Point(0, 0), 5);
+  const Contour turned = a.reversed();
+  EXPECT_FALSE(known.takeTree(Key(a)).has_value());
+  known.keepTreeAhead(Key(a), LaidOutCurveHierarchy::of(a));
+  known.keepTreeAhead(Key(turned), LaidOutCurveHierarchy::of(turned));
+  const LaidOutCurveHierarchy* keptTurned = known.treeOf(Key(turned));
+  ASSERT_NE(keptTurned, nullptr);
+  const Contour box = square(0, 0, 10);
+  known.keepTreeAhead(Key(box), LaidOutCurveHierarchy::of(box));
+  Contour negativeZero = box;
+  negativeZero.start.x = -0.0;
+  EXPECT_FALSE(known.takeTree(Key(negativeZero)).has_value());
+  EXPECT_NE(known.treeOf(Key(box)), nullptr);
+
+  const std::optional<LaidOutCurveHierarchy> taken = known.takeTree(Key(a));
+  ASSERT_TRUE(taken.has_value());
+  EXPECT_EQ(taken->bounds(), a.boundingHierarchy().bounds);
+  EXPECT_EQ(taken->nodes().size(), LaidOutCurveHierarchy::of(a).nodes().size());
+  EXPECT_EQ(known.treeOf(Key(a)), nullptr);
+  EXPECT_FALSE(known.takeTree(Key(a)).has_value());
+  EXPECT_EQ(known.treeOf(Key(turned)), keptTurned);
+  // Taken out, it can be kept again, in another operation's record too.
+  MeetingFreeContours other(1e-3);
+  other.keepTreeAhead(Key(a), LaidOutCurveHierarchy(*taken));
+  ASSERT_NE(other.treeOf(Key(a)), nullptr);
+  EXPECT_EQ(other.treeOf(Key(a))->bounds(), taken->bounds());
+}
+
 // Beyond the few contours and pairs looked through in turn, the contours and pairs are
 // filed by hash: what was remembered before and after is found alike.
 TEST(MeetingFreeContours, FindsManyContoursAndPairsAsItFindsFew) {
