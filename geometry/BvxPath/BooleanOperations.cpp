@@ -290,8 +290,7 @@ void addNormalizedOperand(const Path& operand, std::optional<LoneLoop> lone,
       closedThroughout
           ? retiedContours(operand, false, known.tolerance(), &known)
           : retiedContours(operand.closedContourPath(), false, known.tolerance(), &known);
-  addRetiedLoops(std::move(loops), lone ? &*lone : nullptr, known, searchedLater, turned,
-                 combined);
+  addRetiedLoops(std::move(loops), lone ? &*lone : nullptr, known, searchedLater, turned, combined);
 }
 
 void addNormalizedOperand(const Path& operand, MeetingFreeContours& known, bool searchedLater,
@@ -530,9 +529,8 @@ Path differenceAsGiven(const Path& self, std::span<const Path> others,
   CombinedOperands combined(closedContourCount(self, others));
   // Self at its own default tolerance: callers rely on this even with a tolerance given.
   std::optional<LoneLoop> loneSelf = loneLoopOf(self);
-  std::optional<LaidOutClosedPath> laidOutSelf = loneSelf && loneSelf->signedArea < 0
-                                                     ? measuredLoneLoopPath(self)
-                                                     : laidOutClosedPath(self);
+  std::optional<LaidOutClosedPath> laidOutSelf =
+      loneSelf && loneSelf->signedArea < 0 ? measuredLoneLoopPath(self) : laidOutClosedPath(self);
   const double selfTolerance = laidOutSelf ? laidOutSelf->tolerance : closedContoursTolerance(self);
   const auto addSelf = [&](MeetingFreeContours& knownForSelf, bool searchedLater) {
     if (laidOutSelf) {

@@ -18,8 +18,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr polygon::CrossingBox kAnywhere{-kInfinity, kInfinity, -kInfinity, kInfinity};
 
 const Placement kCrossingPlacements[] = {
-    {"unit", 1, 0, 0},          {"small", 1e-2, 0, 0},      {"large", 1e7, 0, 0},
-    {"small_far", 1e-2, 1e7, 1e7}, {"unit_far", 1, -1e7, 1e7}, {"large_far", 1e7, 1e7, -1e7},
+    {"unit", 1, 0, 0},          {"small", 1e-2, 0, 0},         {"large", 1e7, 0, 0}, {"small_far", 1e-2, 1e7, 1e7},
+    {"unit_far", 1, -1e7, 1e7}, {"large_far", 1e7, 1e7, -1e7},
 };
 
 bool SameBits(const Point& a, const Point& b) {
@@ -40,8 +40,8 @@ TEST(CrossingPoint, FusedAndSplitProductsGiveTheSameBits) {
                                placement);
       const Point fused = polygon::CrossingOf(ends[0], ends[1], ends[2], ends[3], kAnywhere);
       const Point split = polygon::CrossingOfBySplitting(ends[0], ends[1], ends[2], ends[3], kAnywhere);
-      ASSERT_TRUE(SameBits(fused, split)) << "case " << k << ": " << fused.x << ", " << fused.y << " against "
-                                          << split.x << ", " << split.y;
+      ASSERT_TRUE(SameBits(fused, split))
+          << "case " << k << ": " << fused.x << ", " << fused.y << " against " << split.x << ", " << split.y;
     }
   }
 }

@@ -192,7 +192,8 @@ class CoveredPartCut {
       c.alongRim = k + std::min(t, std::nextafter(1.0, 0.0));
       found.push_back(c);
     }
-    std::sort(found.begin(), found.end(), [](const Crossing& a, const Crossing& b) { return a.alongEdge < b.alongEdge; });
+    std::sort(found.begin(), found.end(),
+              [](const Crossing& a, const Crossing& b) { return a.alongEdge < b.alongEdge; });
     return true;
   }
 
@@ -258,10 +259,12 @@ class CoveredPartCut {
     const int sides = kRimSides;
     if (onward) {
       const double end = to > from ? to : to + sides;
-      for (int k = static_cast<int>(std::floor(from)) + 1; k < end; ++k) loop.push_back(mRim[static_cast<size_t>(k % sides)]);
+      for (int k = static_cast<int>(std::floor(from)) + 1; k < end; ++k)
+        loop.push_back(mRim[static_cast<size_t>(k % sides)]);
     } else {
       const double end = to < from ? to : to - sides;
-      for (int k = static_cast<int>(std::floor(from)); k > end; --k) loop.push_back(mRim[static_cast<size_t>((k % sides + sides) % sides)]);
+      for (int k = static_cast<int>(std::floor(from)); k > end; --k)
+        loop.push_back(mRim[static_cast<size_t>((k % sides + sides) % sides)]);
     }
   }
 

@@ -73,7 +73,7 @@ class CellGrid {
     if (!(k > 0)) return 0;
     // (Through a signed integer: the unsigned conversion takes a branch more.)
     return k < static_cast<double>(mSide - 1) ? static_cast<uint32_t>(static_cast<int64_t>(k))
-                                               : static_cast<uint32_t>(mSide - 1);
+                                              : static_cast<uint32_t>(mSide - 1);
   }
 
   double mMinX, mMinY, mPerCell;
@@ -92,8 +92,8 @@ bool NearlyOn(const polygon::Point& p, const Edge& e, double reach) {
   const double ox = px - along * dx, oy = py - along * dy;
   if (!(ox * ox + oy * oy < reach * reach)) return false;
   const bool onLine = Orient2D(e.a.x, e.a.y, e.b.x, e.b.y, p.x, p.y) == 0;
-  const bool within = std::min(e.a.x, e.b.x) <= p.x && p.x <= std::max(e.a.x, e.b.x) &&
-                      std::min(e.a.y, e.b.y) <= p.y && p.y <= std::max(e.a.y, e.b.y);
+  const bool within = std::min(e.a.x, e.b.x) <= p.x && p.x <= std::max(e.a.x, e.b.x) && std::min(e.a.y, e.b.y) <= p.y &&
+                      p.y <= std::max(e.a.y, e.b.y);
   return !(onLine && within);
 }
 

@@ -141,8 +141,7 @@ bool ShowsOperandMeetingItself(const std::vector<polygon::OutputRing>& rings, co
 
 // The rings the answer keeps, each followed by the rings inside it (as the region tree
 // lists boundaries); none when a ring runs against its depth.
-std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon::OutputRing>& rings,
-                                                       double rounding) {
+std::optional<std::vector<size_t>> KeptRingsInPreorder(const std::vector<polygon::OutputRing>& rings, double rounding) {
   const std::vector<int> depths = RingDepths(rings);
   std::vector<std::vector<size_t>> children(rings.size());
   std::vector<size_t> pending;

@@ -137,11 +137,11 @@ TEST(UnionSweep, ShapesApartAreWrittenAsTheSweepWritesThem) {
       // Its first place is where the text starts: the outline starts at the vertex that
       // opens the text or at the one that closes it, whichever way the blob runs.
       {"a blob starting at its leftmost place",
-       {"M 305 50 C 305 20 330 10 350 10 C 375 10 390 25 390 50 C 390 80 370 95 350 95 C 325 95 305 75 305 50 Z",
-        kBlob, Square(60, 60, 50), Square(0, 0, 10)}},
+       {"M 305 50 C 305 20 330 10 350 10 C 375 10 390 25 390 50 C 390 80 370 95 350 95 C 325 95 305 75 305 50 Z", kBlob,
+        Square(60, 60, 50), Square(0, 0, 10)}},
       {"a clockwise blob starting at its leftmost place",
-       {"M 305 50 C 305 75 325 95 350 95 C 370 95 390 80 390 50 C 390 25 375 10 350 10 C 330 10 305 20 305 50 Z",
-        kBlob, Square(60, 60, 50), Square(0, 0, 10)}},
+       {"M 305 50 C 305 75 325 95 350 95 C 370 95 390 80 390 50 C 390 25 375 10 350 10 C 330 10 305 20 305 50 Z", kBlob,
+        Square(60, 60, 50), Square(0, 0, 10)}},
   };
   for (const auto& c : cases) {
     std::string apart;
