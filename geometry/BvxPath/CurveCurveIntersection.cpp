@@ -323,13 +323,19 @@ constexpr double separatedConesSine = 0.01;
 // separatedConesSine of its own vertex.
 bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
   // The unit directions from each vertex to its curve's control points, those of b turned about
-  // (negating is exact), so that every one must lie on the side of the line the sum of
-  // them all points to. Up to four points for each curve.
+  // (negating is exact), so that every one must lie on the side of a line through the
+  // vertex by the margin. Up to four points for each curve.
   double directionX[8];
   double directionY[8];
   std::size_t count = 0;
-  double sumX = 0;
-  double sumY = 0;
+  // The directions farthest round counter-clockwise and clockwise so far. Where all lie
+  // within less than a half turn, they bound the narrowest arc that holds them all, whose
+  // bisector leaves every direction the widest margin: a sum of the directions leans
+  // towards the side that has more of them, and the cusp of a curve doubling back beside
+  // its neighbour, which the line through the vertex parts at a clear angle, failed the
+  // test. Elsewhere the pick is arbitrary, and the test below fails as it must.
+  std::size_t leftmost = 0;
+  std::size_t rightmost = 0;
   // Adds the direction to `point`, with `side` 1 or -1; false when it has no finite length.
   const auto add = [&](const Point& point, const Point& vertex, double side) {
     const double x = point.x - vertex.x;
@@ -342,9 +348,9 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
     const double uy = side * y / length;
     directionX[count] = ux;
     directionY[count] = uy;
+    if (directionX[leftmost] * uy - directionY[leftmost] * ux > 0) leftmost = count;
+    if (directionX[rightmost] * uy - directionY[rightmost] * ux < 0) rightmost = count;
     ++count;
-    sumX = sumX + ux;
-    sumY = sumY + uy;
     return true;
   };
   const auto addCurve = [&add](const Curve& c, const Point& vertex, double side) {
@@ -359,6 +365,9 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
   const std::size_t countOfA = count;
   if (!addCurve(b, vertexB, -1)) return false;
   // Each curve reaches away from the shared end, or the pair is a point.
+  if (countOfA == 0 || count == countOfA) return false;
+  const double sumX = directionX[leftmost] + directionX[rightmost];
+  const double sumY = directionY[leftmost] + directionY[rightmost];
   const double length = std::sqrt(sumX * sumX + sumY * sumY);
   if (!(length > 0)) return false;
   const double normalX = sumX / length;
@@ -366,7 +375,7 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
   for (std::size_t k = 0; k < count; ++k) {
     if (!(normalX * directionX[k] + normalY * directionY[k] >= separatedConesSine)) return false;
   }
-  return countOfA > 0 && count > countOfA;
+  return true;
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
@@ -476,11 +485,18 @@ void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThi
                                          bool sharedEndIsOtherEnd, double absoluteTolerance,
                                          std::vector<Intersection>& out) const {
   if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
-  // The closed forms cost little wherever the curves meet.
-  if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
-  if (sameCurve(*this, other, absoluteTolerance)) return;
   const Point vertex = sharedEndIsThisEnd ? p1 : p0;
   const Point otherVertex = sharedEndIsOtherEnd ? other.p1 : other.p0;
+  // A line and a curve the joint keeps apart meet only beside it, where the closed form,
+  // which solves a quadratic or a cubic in the line's frame, finds only the joint itself or
+  // a meeting within a hundred tolerances of it, as the search finds for two curves and
+  // leaves out. The cones cost a fraction of the closed form; between two lines the closed
+  // form costs as little.
+  const bool oneStraight = (kind() == Kind::linear) != (other.kind() == Kind::linear);
+  if (oneStraight && vertex == otherVertex && conesApartAt(*this, vertex, other, vertex)) return;
+  // Elsewhere the closed forms cost little wherever the curves meet.
+  if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
+  if (sameCurve(*this, other, absoluteTolerance)) return;
   if (!(vertex == otherVertex)) {
     intersectionCurves(*this, other, absoluteTolerance, out);
     return;
