@@ -328,14 +328,8 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
   double directionX[8];
   double directionY[8];
   std::size_t count = 0;
-  // The directions farthest round counter-clockwise and clockwise so far. Where all lie
-  // within less than a half turn, they bound the narrowest arc that holds them all, whose
-  // bisector leaves every direction the widest margin: a sum of the directions leans
-  // towards the side that has more of them, and the cusp of a curve doubling back beside
-  // its neighbour, which the line through the vertex parts at a clear angle, failed the
-  // test. Elsewhere the pick is arbitrary, and the test below fails as it must.
-  std::size_t leftmost = 0;
-  std::size_t rightmost = 0;
+  double sumX = 0;
+  double sumY = 0;
   // Adds the direction to `point`, with `side` 1 or -1; false when it has no finite length.
   const auto add = [&](const Point& point, const Point& vertex, double side) {
     const double x = point.x - vertex.x;
@@ -348,9 +342,9 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
     const double uy = side * y / length;
     directionX[count] = ux;
     directionY[count] = uy;
-    if (directionX[leftmost] * uy - directionY[leftmost] * ux > 0) leftmost = count;
-    if (directionX[rightmost] * uy - directionY[rightmost] * ux < 0) rightmost = count;
     ++count;
+    sumX = sumX + ux;
+    sumY = sumY + uy;
     return true;
   };
   const auto addCurve = [&add](const Curve& c, const Point& vertex, double side) {
@@ -366,16 +360,36 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
   if (!addCurve(b, vertexB, -1)) return false;
   // Each curve reaches away from the shared end, or the pair is a point.
   if (countOfA == 0 || count == countOfA) return false;
-  const double sumX = directionX[leftmost] + directionX[rightmost];
-  const double sumY = directionY[leftmost] + directionY[rightmost];
-  const double length = std::sqrt(sumX * sumX + sumY * sumY);
-  if (!(length > 0)) return false;
-  const double normalX = sumX / length;
-  const double normalY = sumY / length;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (!(normalX * directionX[k] + normalY * directionY[k] >= separatedConesSine)) return false;
+  // Whether every direction lies on the side the vector (x, y) points to, by the margin.
+  const auto allOnSideOf = [&](double x, double y) {
+    const double length = std::sqrt(x * x + y * y);
+    if (!(length > 0)) return false;
+    const double normalX = x / length;
+    const double normalY = y / length;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!(normalX * directionX[k] + normalY * directionY[k] >= separatedConesSine)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // The sum of the directions settles nearly every joint.
+  if (allOnSideOf(sumX, sumY)) return true;
+  // It leans towards the curve with more control points: the cusp of a curve doubling back
+  // beside its neighbour, which a line through the vertex parts at a clear angle, fails it.
+  // Where all the directions lie within less than a half turn, those farthest round either
+  // way bound the narrowest arc that holds them all, whose bisector leaves every direction
+  // the widest margin. Elsewhere the pick is arbitrary, and the test fails as it must.
+  std::size_t leftmost = 0;
+  std::size_t rightmost = 0;
+  for (std::size_t k = 1; k < count; ++k) {
+    const double x = directionX[k];
+    const double y = directionY[k];
+    if (directionX[leftmost] * y - directionY[leftmost] * x > 0) leftmost = k;
+    if (directionX[rightmost] * y - directionY[rightmost] * x < 0) rightmost = k;
   }
-  return true;
+  return allOnSideOf(directionX[leftmost] + directionX[rightmost],
+                     directionY[leftmost] + directionY[rightmost]);
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
