@@ -323,8 +323,8 @@ constexpr double separatedConesSine = 0.01;
 // separatedConesSine of its own vertex.
 bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Point& vertexB) {
   // The unit directions from each vertex to its curve's control points, those of b turned about
-  // (negating is exact), so that every one must lie on the side of the line the sum of
-  // them all points to. Up to four points for each curve.
+  // (negating is exact), so that every one must lie on the side of a line through the
+  // vertex by the margin. Up to four points for each curve.
   double directionX[8];
   double directionY[8];
   std::size_t count = 0;
@@ -359,14 +359,37 @@ bool conesApartAt(const Curve& a, const Point& vertexA, const Curve& b, const Po
   const std::size_t countOfA = count;
   if (!addCurve(b, vertexB, -1)) return false;
   // Each curve reaches away from the shared end, or the pair is a point.
-  const double length = std::sqrt(sumX * sumX + sumY * sumY);
-  if (!(length > 0)) return false;
-  const double normalX = sumX / length;
-  const double normalY = sumY / length;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (!(normalX * directionX[k] + normalY * directionY[k] >= separatedConesSine)) return false;
+  if (countOfA == 0 || count == countOfA) return false;
+  // Whether every direction lies on the side the vector (x, y) points to, by the margin.
+  const auto allOnSideOf = [&](double x, double y) {
+    const double length = std::sqrt(x * x + y * y);
+    if (!(length > 0)) return false;
+    const double normalX = x / length;
+    const double normalY = y / length;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!(normalX * directionX[k] + normalY * directionY[k] >= separatedConesSine)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // The sum of the directions settles nearly every joint.
+  if (allOnSideOf(sumX, sumY)) return true;
+  // It leans towards the curve with more control points: the cusp of a curve doubling back
+  // beside its neighbour, which a line through the vertex parts at a clear angle, fails it.
+  // Where all the directions lie within less than a half turn, those farthest round either
+  // way bound the narrowest arc that holds them all, whose bisector leaves every direction
+  // the widest margin. Elsewhere the pick is arbitrary, and the test fails as it must.
+  std::size_t leftmost = 0;
+  std::size_t rightmost = 0;
+  for (std::size_t k = 1; k < count; ++k) {
+    const double x = directionX[k];
+    const double y = directionY[k];
+    if (directionX[leftmost] * y - directionY[leftmost] * x > 0) leftmost = k;
+    if (directionX[rightmost] * y - directionY[rightmost] * x < 0) rightmost = k;
   }
-  return countOfA > 0 && count > countOfA;
+  return allOnSideOf(directionX[leftmost] + directionX[rightmost],
+                     directionY[leftmost] + directionY[rightmost]);
 }
 
 bool bothHoldSharedEnd(const Piece& a, const Piece& b, const Curve::SharedEnd& shared) {
@@ -476,11 +499,18 @@ void Curve::intersectionsBesideSharedEnd(const Curve& other, bool sharedEndIsThi
                                          bool sharedEndIsOtherEnd, double absoluteTolerance,
                                          std::vector<Intersection>& out) const {
   if (kind() == Kind::invalid || other.kind() == Kind::invalid) return;
-  // The closed forms cost little wherever the curves meet.
-  if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
-  if (sameCurve(*this, other, absoluteTolerance)) return;
   const Point vertex = sharedEndIsThisEnd ? p1 : p0;
   const Point otherVertex = sharedEndIsOtherEnd ? other.p1 : other.p0;
+  // A line and a curve the joint keeps apart meet only beside it, where the closed form,
+  // which solves a quadratic or a cubic in the line's frame, finds only the joint itself or
+  // a meeting within a hundred tolerances of it, as the search finds for two curves and
+  // leaves out. The cones cost a fraction of the closed form; between two lines the closed
+  // form costs as little.
+  const bool oneStraight = (kind() == Kind::linear) != (other.kind() == Kind::linear);
+  if (oneStraight && vertex == otherVertex && conesApartAt(*this, vertex, other, vertex)) return;
+  // Elsewhere the closed forms cost little wherever the curves meet.
+  if (intersectWithLine(*this, other, absoluteTolerance, out)) return;
+  if (sameCurve(*this, other, absoluteTolerance)) return;
   if (!(vertex == otherVertex)) {
     intersectionCurves(*this, other, absoluteTolerance, out);
     return;

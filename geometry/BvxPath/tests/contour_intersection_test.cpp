@@ -3,6 +3,7 @@
 // hierarchy, and stable answers at huge and tiny scales.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include <random>
@@ -347,6 +348,65 @@ TEST(ContourIntersectionTest, NeighboursSearchedBesideTheirJointMissNothingElse)
     }
   }
   EXPECT_GT(withMeetings, 20);
+}
+
+// Neighbours that double back beside their joint, as the offset of a concave corner leaves
+// them, part at a clear angle there, though one of them has more control points to spread
+// than the other: they are told apart at the joint without a search. Neighbours one of which
+// runs back into the other's side are not, and their crossing beside the joint is found.
+TEST(ContourIntersectionTest, NeighboursDoublingBackAtAClearAngleMeetOnlyAtTheirJoint) {
+  struct Case {
+    const char* name;
+    Curve first;
+    Curve second;
+    bool apart;
+  };
+  const Point joint(0, 0);
+  const Case cases[] = {
+      {"cubic, then a line back 23 degrees off its tangent",
+       Curve(Point(10.43, 3.06), Point(5.19, 1.81), Point(1.76, 1.09), joint),
+       Curve(joint, Point(2.34, 1.95)), true},
+      {"cubic, then a cubic back whose handle is on the joint",
+       Curve(Point(10, 0), Point(6, 0.4), Point(3, 0.5), joint),
+       Curve(joint, joint, Point(4, 3), Point(10, 5)), true},
+      {"cubic, then a quadratic back at a clear angle",
+       Curve(Point(10, 0), Point(6, 0.4), Point(3, 0.5), joint),
+       Curve(joint, Point(4, 3), Point(10, 5)), true},
+      {"cubic, then a line back into its bulge",
+       Curve(Point(10, 0), Point(6, 2), Point(3, 2), joint), Curve(joint, Point(10, 1)), false},
+      {"cubic, then a cubic back into its bulge",
+       Curve(Point(10, 0), Point(6, 2), Point(3, 2), joint),
+       Curve(joint, Point(3, 0.2), Point(6, 0.3), Point(10, 1)), false},
+  };
+  for (const double scale : {1e-3, 1.0, 1e6}) {
+    for (const Point origin : {Point(0, 0), Point(-5e3 * scale, 7e3 * scale)}) {
+      const auto place = [&](Curve curve) {
+        const auto at = [&](const Point& p) {
+          return Point(origin.x + scale * p.x, origin.y + scale * p.y);
+        };
+        curve.p0 = at(curve.p0);
+        if (curve.c0) curve.c0 = at(*curve.c0);
+        if (curve.c1) curve.c1 = at(*curve.c1);
+        curve.p1 = at(curve.p1);
+        return curve;
+      };
+      const double tolerance = 1e-5 * 10 * scale;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at scale " << scale << " from (" << origin.x
+                                        << ", " << origin.y << ")");
+        const Curve first = place(c.first);
+        const Curve second = place(c.second);
+        ASSERT_EQ(first.p1, second.p0);
+        EXPECT_EQ(first.meetsNextOnlyBesideJoint(second, 0), c.apart);
+        std::vector<Intersection> beside;
+        first.intersectionsBesideSharedEnd(second, true, false, tolerance, beside);
+        const auto awayFromJoint = [&](const Intersection& hit) {
+          return !first.value(hit.t).isApproximatelyEqual(first.p1, 10 * tolerance);
+        };
+        EXPECT_EQ(std::count_if(beside.begin(), beside.end(), awayFromJoint), c.apart ? 0 : 1);
+      }
+    }
+  }
 }
 
 // The hierarchy only prunes curve pairs whose widened boxes are apart, which cannot meet:
