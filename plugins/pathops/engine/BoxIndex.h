@@ -57,7 +57,9 @@ class BoxIndex {
     }
 
    private:
-    static constexpr size_t kMost = 16;
+    // The most boxes asked one by one (a contour in a crowd meets dozens of regions, and
+    // the index's walk costs as much as a few dozen box tests).
+    static constexpr size_t kMost = 64;
     const BoxIndex* mIndex = nullptr;
     double mMinX = 0, mMinY = 0, mMaxX = 0, mMaxY = 0;
     bool mMany = false;

@@ -56,4 +56,38 @@ TEST(BoxIndex, QueriesAnswerWhatAPlainScanFinds) {
   }
 }
 
+// The boxes gathered for one region answer for boxes inside it as the index does, and
+// for boxes reaching out of it too, whether the region meets a few boxes (asked one by
+// one) or more than are gathered (asked of the index).
+TEST(BoxIndex, NearbyBoxesAnswerWhatAPlainScanFinds) {
+  std::mt19937 random(20261225);
+  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (random() / 4294967296.0); };
+  std::vector<BoxIndex::Box> boxes;
+  for (uint32_t i = 0; i < 3000; ++i) {
+    const double x = uniform(-1e4, 1e4), y = uniform(-1e4, 1e4);
+    boxes.push_back({x, y, x + uniform(0, 200), y + uniform(0, 200), i});
+  }
+  BoxIndex index;
+  index.Build(boxes);
+  // Regions meeting none to over a hundred boxes (about 0.3, 1.5, 20, 50, 125).
+  for (const double side : {10.0, 400.0, 1500.0, 2500.0, 4000.0}) {
+    for (int r = 0; r < 20; ++r) {
+      const double x = uniform(-1e4, 1e4), y = uniform(-1e4, 1e4);
+      BoxIndex::Nearby nearby;
+      nearby.Gather(index, x, y, x + side, y + side);
+      for (int k = 0; k < 100; ++k) {
+        // Mostly inside the region, some reaching out of it.
+        const double qx = uniform(x, x + side), qy = uniform(y, y + side);
+        const double reach = k % 4 == 3 ? side : side / 10;
+        const BoxIndex::Box q{qx, qy, qx + uniform(0, reach), qy + uniform(0, reach), 0};
+        const bool expected = !BoxesMeetingByScan(boxes, q).empty();
+        ASSERT_EQ(nearby.Meets(q.minX, q.minY, q.maxX, q.maxY), expected)
+            << "region side " << side << ", region " << r << ", query " << k;
+      }
+      const BoxIndex::Box region{x, y, x + side, y + side, 0};
+      ASSERT_EQ(nearby.Empty(), BoxesMeetingByScan(boxes, region).empty()) << "region side " << side;
+    }
+  }
+}
+
 }  // namespace
