@@ -267,8 +267,9 @@ TEST(CurveBoxSweepTest, PassesOverOnlyTheJointsMarkedApart) {
                                         SweptCurvePairs::defaultMaxPairs, apart)
               .size();
         };
-        // The doubling back; at the largest scale the straight cubic, whose control points
-        // lie on its chord, is also taken for a loop from end to end, marks or none.
+        // The doubling back; at the largest scale the doubling curve, whose double point lies
+        // just beyond its ends, is also taken for a loop of its own, marks or none: the
+        // window the classification allows a loop's parameters widens with the tolerance.
         const std::size_t unmarked = meetings({});
         ASSERT_GE(unmarked, 1u);
         std::vector<std::uint8_t> allButCrossed(count, 1);
