@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -422,13 +423,15 @@ class SweptCandidates {
 
 // The search over the contour's curves; boundsOf(i, curve) gives curve i's box, and
 // candidates.forEach(box, tolerance, i, visit) the curves to compare it with (those before
-// it may be passed over).
+// it may be passed over). `jointsApart`, empty or one for each curve, marks the curves
+// known to meet the next only at their joint.
 template <class BoundsOf, class Candidates>
 std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
                                                     const BoundsOf& boundsOf,
                                                     std::span<const Curve> all,
                                                     const Candidates& candidates,
-                                                    double tolerance) {
+                                                    double tolerance,
+                                                    std::span<const std::uint8_t> jointsApart = {}) {
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
   const bool closed = closedExactly(contour);
@@ -466,7 +469,14 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
           const std::size_t first = raw.size();
           found.clear();
           // Neighbours share an end, where every meeting they have is dropped below: the search
-          // need not narrow down on it.
+          // need not narrow down on it, nor look at all where they are known to meet only
+          // there. They still count as a searched pair.
+          const bool nextOfI = j == i + 1;
+          const bool lastBeforeI = closed && i == 0 && j == count - 1;
+          if (count > 2 && !jointsApart.empty() && ((nextOfI && jointsApart[static_cast<std::size_t>(i)]) ||
+                                       (lastBeforeI && jointsApart.back()))) {
+            return;
+          }
           if (j == i + 1 || (closed && i == count - 1 && j == 0)) {
             curveI.intersectionsBesideSharedEnd(curveJ, true, false, tolerance, found);
           } else if (j == i - 1 || (closed && i == 0 && j == count - 1)) {
@@ -522,8 +532,8 @@ std::vector<Intersection> selfIntersectionsLaidOut(const Contour& contour,
 
 std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
                                                  std::span<const Rectangle> curveBounds,
-                                                 double absoluteTolerance,
-                                                 std::size_t maxPairs) {
+                                                 double absoluteTolerance, std::size_t maxPairs,
+                                                 std::span<const std::uint8_t> jointsApart) {
   const CurvesOf curves(contour);
   const std::span<const Curve> all = curves.curves();
   const SweptCurvePairs pairs(curveBounds, absoluteTolerance, maxPairs);
@@ -534,7 +544,7 @@ std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
   }
   return searchedSelfIntersections(
       contour, [curveBounds](std::size_t i, const Curve&) { return curveBounds[i]; }, all,
-      SweptCandidates(pairs), absoluteTolerance);
+      SweptCandidates(pairs), absoluteTolerance, jointsApart);
 }
 
 bool Contour::selfIntersects(const Hierarchy* hierarchy,

@@ -366,8 +366,10 @@ std::vector<OffsetPiece> offsetContour(const Contour& contour, double delta,
 constexpr double joinedReach = 0x1p-20;
 
 std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirstLast,
-                              double absoluteTolerance, OffsetDebug* debug) {
+                              double absoluteTolerance, OffsetDebug* debug,
+                              std::vector<bool>* apartAtEnd) {
   const std::size_t n = pieces.size();
+  if (apartAtEnd) apartAtEnd->assign(n, false);
   std::vector<Intersection> crossings;
   for (std::size_t i = 0; i < n; ++i) {
     const bool last = i + 1 == n;
@@ -389,6 +391,7 @@ std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirst
     // narrow down on the joint, many halvings deep. The collector still gets the empty ends
     // a cut at the joint leaves.
     if (a.c0 && b.c0 && a.meetsNextOnlyBesideJoint(b, joinedReach * absoluteTolerance)) {
+      if (apartAtEnd) (*apartAtEnd)[i] = true;
       if (debug) {
         debug->trimmed.push_back(a.split(1).second);
         debug->trimmed.push_back(b.split(0).first);

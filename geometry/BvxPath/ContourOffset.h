@@ -57,8 +57,12 @@ std::vector<OffsetPiece> offsetArc(const Point& p0, const Vector& n0, const Poin
                                    const Vector& n1, double delta);
 
 // Cuts each piece and the next (the last and the first too when compareFirstLast) back to
-// their first crossing; the cut-off ends go to the collector's `trimmed`.
+// their first crossing; the cut-off ends go to the collector's `trimmed`. `apartAtEnd`
+// (may be null) receives, for each piece, whether it was shown to meet the next only at
+// their joint, where neither was cut: cutting either back at its other end keeps that so,
+// as a piece of a curve lies in the hull of the curve's control points.
 std::vector<OffsetPiece> trim(std::vector<OffsetPiece> pieces, bool compareFirstLast,
-                              double absoluteTolerance, OffsetDebug* debug);
+                              double absoluteTolerance, OffsetDebug* debug,
+                              std::vector<bool>* apartAtEnd = nullptr);
 
 }  // namespace bvx::contour_offset

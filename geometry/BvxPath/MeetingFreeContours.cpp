@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace bvx {
 
@@ -215,6 +216,20 @@ std::optional<LaidOutCurveHierarchy> MeetingFreeContours::takeTree(const Key& co
 void MeetingFreeContours::keepTreeAhead(const Key& contour, LaidOutCurveHierarchy&& tree) {
   add(contour);
   keepTree(contour, std::move(tree));
+}
+
+void MeetingFreeContours::keepCurvesAhead(const Key& contour, CurvesAhead&& curves) {
+  const auto at = static_cast<std::size_t>(add(contour));
+  if (contour.mLikeness != Key::Likeness::sameBits) return;
+  if (mTrees.size() <= at) mTrees.resize(std::max(mKept.size(), std::size_t{4}));
+  mTrees[at].curvesAhead = std::move(curves);
+}
+
+MeetingFreeContours::CurvesAhead MeetingFreeContours::takeCurvesAhead(const Key& contour) {
+  const int id = find(contour);
+  if (id < 0 || static_cast<std::size_t>(id) >= mTrees.size()) return {};
+  if (contour.mLikeness != Key::Likeness::sameBits) return {};
+  return std::exchange(mTrees[static_cast<std::size_t>(id)].curvesAhead, {});
 }
 
 }  // namespace bvx

@@ -76,6 +76,17 @@ class MeetingFreeContours {
   // another one. None where treeOf finds none. What treeOf answered for it before no
   // longer holds.
   std::optional<LaidOutCurveHierarchy> takeTree(const Key& contour);
+  // What is known ahead of a search that sweeps a contour's curves rather than walking a
+  // tree: the curves' boxes, in its order, so that no curve is measured twice, and for each
+  // curve whether it was shown to meet the next only at their joint (empty when unknown).
+  struct CurvesAhead {
+    std::vector<Rectangle> boxes;
+    std::vector<std::uint8_t> jointsApart;
+  };
+  void keepCurvesAhead(const Key& contour, CurvesAhead&& curves);
+  // Takes out what was kept ahead for the contour, when it is the kept one bit for bit;
+  // nothing otherwise, nor twice.
+  CurvesAhead takeCurvesAhead(const Key& contour);
 
  private:
   // The number under which a contour is kept, -1 for one not kept; adding keeps it. The
@@ -97,6 +108,8 @@ class MeetingFreeContours {
   struct Trees {
     std::optional<LaidOutCurveHierarchy> asKept;
     std::optional<LaidOutCurveHierarchy> turned;
+    // What a sweep of its curves, in the kept direction, is told ahead.
+    CurvesAhead curvesAhead;
   };
   // An operation mostly keeps its operands' few contours, and few pairs of them: those are
   // looked through in turn, and only larger sets are filed in hash tables.

@@ -263,6 +263,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     std::vector<Rectangle> curveBounds;
     // Whether it is searched against itself by a sweep over its curves' boxes.
     bool swept = false;
+    // For each curve, whether it is known to meet the next only at their joint, or empty.
+    std::vector<std::uint8_t> jointsApart;
     // The box of its leaf in the path's tree, and that box when the walk of the tree
     // reaches the leaf with a finite one.
     Rectangle bounds;
@@ -277,7 +279,15 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
   const auto sweepsLone = [&known, tolerance](Slot& slot, const Contour& contour) {
     if (slot.tree == nullptr) {
       if (known->meetsNothingOfItself(*slot.key)) return false;
-      slot.curveBounds = curveBoundsOf(contour);
+      MeetingFreeContours::CurvesAhead ahead = known->takeCurvesAhead(*slot.key);
+      if (ahead.boxes.size() == contour.components.size()) {
+        slot.curveBounds = std::move(ahead.boxes);
+        if (ahead.jointsApart.size() == slot.curveBounds.size()) {
+          slot.jointsApart = std::move(ahead.jointsApart);
+        }
+      } else {
+        slot.curveBounds = curveBoundsOf(contour);
+      }
     }
     const std::span<const Rectangle> boxes = slot.curveBoxes();
     const bool sweepable = SweptCurvePairs::canSweep(boxes, tolerance);
@@ -288,6 +298,7 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     }
     if (!sweepable || !bounds.isFinite()) {
       slot.curveBounds.clear();
+      slot.jointsApart.clear();
       return false;
     }
     slot.bounds = bounds;
@@ -327,7 +338,8 @@ std::vector<Path::SelfIntersection> selfIntersectionsOf(const Path& path, double
     std::vector<Intersection> self(int i, const Contour::Hierarchy&, double tolerance) const {
       const auto at = static_cast<std::size_t>(i);
       if (mSlots[at].swept) {
-        return selfIntersectionsSwept(mContours[at], mSlots[at].curveBoxes(), tolerance);
+        return selfIntersectionsSwept(mContours[at], mSlots[at].curveBoxes(), tolerance,
+                                      SweptCurvePairs::defaultMaxPairs, mSlots[at].jointsApart);
       }
       return selfIntersectionsLaidOut(mContours[at], *mSlots[at].tree, tolerance);
     }

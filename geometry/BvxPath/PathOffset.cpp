@@ -113,21 +113,40 @@ void appendCurves(const Contour& contour, std::vector<Curve>& to) {
 
 // Contours with the curve hierarchies their winding pass searches them with, laid out
 // ahead: the hierarchies' curve boxes fold into the bounds the path would measure, so that
-// no curve is measured twice. Without trees, the path measured its bounds itself.
+// no curve is measured twice. A lone contour the pass sweeps has its curves' boxes alone.
+// Without either, the path measured its bounds itself.
 struct LaidOutContours {
   Path path;
   std::vector<LaidOutCurveHierarchy> trees;
+  std::vector<Rectangle> loneCurveBoxes;
+  // For each curve of the lone contour, whether it is known to meet the next only at their
+  // joint; none when that is not known.
+  std::vector<std::uint8_t> loneJointsApart;
 };
+
+// As Path measures its bounds, from the lone contour's curves' boxes folded in order.
+LaidOutContours sweptAlone(Contour contour, std::vector<std::uint8_t>&& jointsApart) {
+  std::vector<Rectangle> boxes = curveBoundsOf(contour);
+  const std::optional<Rectangle> bounds = Rectangle::unionOf(boxes);
+  std::vector<Contour> contours;
+  contours.push_back(std::move(contour));
+  if (!bounds || isCollapsed(contours.front())) return {Path(std::move(contours)), {}, {}, {}};
+  return {Path::withMeasuredBounds(std::move(contours), *bounds), {}, std::move(boxes),
+          std::move(jointsApart)};
+}
 
 // Passes of more contours than this measure them as a path would: the hierarchies laid out
 // ahead are all kept to the pass's end, which dense input would pay for in memory.
 constexpr std::size_t fewContours = 16;
 
-LaidOutContours laidOut(std::vector<Contour> contours) {
-  if (contours.size() > fewContours) return {Path(std::move(contours)), {}};
+// `loneJointsApart` tells, for a lone contour, which of its curves are known to meet the
+// next only at their joint, or is empty.
+LaidOutContours laidOut(std::vector<Contour> contours,
+                        std::vector<std::uint8_t>&& loneJointsApart = {}) {
+  if (contours.size() > fewContours) return {Path(std::move(contours)), {}, {}, {}};
   // A lone long contour is searched by a sweep over its curves' boxes, without a tree.
   if (contours.size() == 1 && selfSearchSweeps(contours.front())) {
-    return {Path(std::move(contours)), {}};
+    return sweptAlone(std::move(contours.front()), std::move(loneJointsApart));
   }
   std::vector<LaidOutCurveHierarchy> trees;
   trees.reserve(contours.size());
@@ -141,8 +160,8 @@ LaidOutContours laidOut(std::vector<Contour> contours) {
     bounds = bounds ? bounds->unionWith(box) : box;
   }
   // A path without a contour of extent measures its bounds otherwise.
-  if (!bounds) return {Path(std::move(contours)), {}};
-  return {Path::withMeasuredBounds(std::move(contours), *bounds), std::move(trees)};
+  if (!bounds) return {Path(std::move(contours)), {}, {}, {}};
+  return {Path::withMeasuredBounds(std::move(contours), *bounds), std::move(trees), {}, {}};
 }
 
 // The region tree of the contours as they are: crossings re-tied, zero-area regions kept.
@@ -151,10 +170,15 @@ LaidOutContours laidOut(std::vector<Contour> contours) {
 // same boxes, visited in the same order, at a fraction of the building.
 // `trees` are the contours' own hierarchies, laid out ahead, or none.
 RegionCollection regionsOf(const Path& path, std::vector<LaidOutCurveHierarchy>&& trees,
-                           double tolerance) {
+                           double tolerance, std::vector<Rectangle>&& loneCurveBoxes = {},
+                           std::vector<std::uint8_t>&& loneJointsApart = {}) {
   MeetingFreeContours known(tolerance);
   for (std::size_t k = 0; k < trees.size(); ++k) {
     known.keepTreeAhead(MeetingFreeContours::Key(path.contours()[k]), std::move(trees[k]));
+  }
+  if (!loneCurveBoxes.empty()) {
+    known.keepCurvesAhead(MeetingFreeContours::Key(path.contours().front()),
+                          {std::move(loneCurveBoxes), std::move(loneJointsApart)});
   }
   return retiedRegions(path, false, tolerance, known);
 }
@@ -180,8 +204,10 @@ std::vector<Boundary> boundariesOf(RegionCollection&& regions) {
 
 std::vector<Boundary> normalizedBoundaries(const Path& closed,
                                            std::vector<LaidOutCurveHierarchy>&& trees,
+                                           std::vector<Rectangle>&& loneCurveBoxes,
                                            double tolerance) {
-  return boundariesOf(regionsOf(closed, std::move(trees), tolerance).normalized(nullptr));
+  return boundariesOf(regionsOf(closed, std::move(trees), tolerance, std::move(loneCurveBoxes))
+                          .normalized(nullptr));
 }
 
 // A contour the offset gave: with its bounds while it stands as the winding pass that gave
@@ -194,17 +220,21 @@ struct OffsetOutcome {
 
 // The union of everything covered once or more: only boundaries between winding numbers 0
 // and 1 survive, so parts the offset turned inside out disappear.
+// `loneJointsApart` as laidOut takes it.
 std::vector<OffsetOutcome> coalescePositiveRegions(std::vector<Contour> contours,
                                                    std::int64_t ambientWindingNumber,
-                                                   double tolerance, OffsetDebug* debug) {
+                                                   double tolerance, OffsetDebug* debug,
+                                                   std::vector<std::uint8_t>&& loneJointsApart = {}) {
   const auto keep = [](const Contour&, WindingNumbers windings) {
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
   };
-  LaidOutContours laidOutContours = laidOut(std::move(contours));
+  LaidOutContours laidOutContours = laidOut(std::move(contours), std::move(loneJointsApart));
   std::vector<OffsetOutcome> covered;
   for (Boundary& boundary :
-       boundariesOf(regionsOf(laidOutContours.path, std::move(laidOutContours.trees), tolerance)
+       boundariesOf(regionsOf(laidOutContours.path, std::move(laidOutContours.trees), tolerance,
+                              std::move(laidOutContours.loneCurveBoxes),
+                              std::move(laidOutContours.loneJointsApart))
                         .filterBoundariesByWinding(ambientWindingNumber, debug, keep))) {
     covered.push_back({std::move(boundary.contour), boundary.bounds});
   }
@@ -279,6 +309,43 @@ bool vanishes(double narrowest, bool outer, double delta) {
   return ((delta < 0 && outer) || (delta > 0 && !outer)) && narrowest < reach;
 }
 
+// Whether curve `at` of the contour stands where the piece does: the same start and control
+// points; its end may have been snapped onto the next piece's start.
+bool standsFor(const Contour& contour, std::size_t at, const Curve& piece) {
+  const Contour::Component& component = contour.components[at];
+  const Point& start = at == 0 ? contour.start : contour.components[at - 1].p;
+  return start == piece.p0 && component.c0 == piece.c0 && component.c1 == piece.c1;
+}
+
+// For each curve of the contour the pieces were joined into, whether the trim showed it to
+// meet the next only at their joint (`apartAtEnd` by piece): so where the joining put the
+// pair side by side, its end snapped onto the next one's start by far less than the
+// tolerance. The pieces are followed along the curves, bridges passed over; none at all
+// when the curves do not follow the pieces so.
+std::vector<std::uint8_t> jointsShownApart(const std::vector<OffsetPiece>& pieces,
+                                           const std::vector<bool>& apartAtEnd,
+                                           const Contour& joined) {
+  const std::size_t n = pieces.size();
+  const std::size_t m = joined.components.size();
+  if (n < 2 || apartAtEnd.size() != n || !selfSearchSweeps(joined)) return {};
+  std::vector<std::uint8_t> apart(m, 0);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (at >= m || !standsFor(joined, at, pieces[i].curve)) return {};
+    // Where the next piece stands: after the bridge, if any; the last one's next is the first.
+    std::size_t next = m;
+    if (i + 1 < n) {
+      next = at + 1;
+      while (next < m && !standsFor(joined, next, pieces[i + 1].curve)) ++next;
+      if (next == m) return {};
+    }
+    if (apartAtEnd[i] && next == at + 1) apart[at] = 1;
+    at = next;
+  }
+  if (at != m) return {};
+  return apart;
+}
+
 // `smallerSide` is the smaller side of the boundary's bounds.
 void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
                     const OffsetMeasures& offset, Contour::Join join, OffsetDebug* debug,
@@ -299,13 +366,16 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
     return !(piece.curve.p1.distance(piece.curve.p0) > shortest);
   });
   if (pieces.empty()) return;
-  pieces = contour_offset::trim(std::move(pieces), true, measures.trimTolerance(), debug);
+  std::vector<bool> apartAtEnd;
+  pieces = contour_offset::trim(std::move(pieces), true, measures.trimTolerance(), debug,
+                                &apartAtEnd);
 
   const Contour::JoinDirection direction =
       delta > 0 ? Contour::JoinDirection::counterClockwise : Contour::JoinDirection::clockwise;
   Contour joined(pieces, join, true, direction, measures.fuseTolerance(), debug);
-  std::vector<OffsetOutcome> covered =
-      coalescePositiveRegions({std::move(joined)}, outer ? 0 : 1, offset.windingTolerance, debug);
+  std::vector<std::uint8_t> jointsApart = jointsShownApart(pieces, apartAtEnd, joined);
+  std::vector<OffsetOutcome> covered = coalescePositiveRegions(
+      {std::move(joined)}, outer ? 0 : 1, offset.windingTolerance, debug, std::move(jointsApart));
   covered = sift(std::move(covered), offset.sliverWidth(), debug);
   for (OffsetOutcome& outcome : covered) {
     // A contour without short curves comes out of the coalescing as it went in.
@@ -322,9 +392,10 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
 
 // Offsets the closed contours of a drawing whose coordinates keep their squares and
 // products within the doubles' normal range. `trees` are the contours' own hierarchies,
-// laid out ahead, or none.
-Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, double delta,
-                  Contour::Join join, OffsetDebug* debug) {
+// laid out ahead, or none; `loneCurveBoxes` the boxes of a lone contour's curves, or none.
+Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees,
+                  std::vector<Rectangle> loneCurveBoxes, double delta, Contour::Join join,
+                  OffsetDebug* debug) {
   const OffsetMeasures measures(closed.bounds(), delta);
   // A distance that moves the coordinates, but by no more than the finest length the
   // offset resolves where the drawing lies, cannot be drawn there: growing a square far
@@ -338,7 +409,8 @@ Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees, 
   }
 
   const std::vector<Boundary> boundaries =
-      normalizedBoundaries(closed, std::move(trees), measures.windingTolerance);
+      normalizedBoundaries(closed, std::move(trees), std::move(loneCurveBoxes),
+                           measures.windingTolerance);
   std::vector<OffsetOutcome> outcomes;
   std::size_t offsetBoundaries = 0;
   bool offsetOuter = false;
@@ -425,14 +497,15 @@ Path offset(const Path& path, double delta, Contour::Join join, OffsetDebug* deb
   if (!(magnitude > 0) || !std::isfinite(magnitude) ||
       (std::ilogb(magnitude) < largestWorkingExponent &&
        std::ilogb(magnitude) > smallestWorkingExponent)) {
-    return offsetClosed(closed, std::move(laidOutClosed.trees), delta, join, debug);
+    return offsetClosed(closed, std::move(laidOutClosed.trees),
+                        std::move(laidOutClosed.loneCurveBoxes), delta, join, debug);
   }
   // The offset of a drawing scaled by a power of two is the offset scaled alike, and the
   // scaling loses nothing: huge and tiny drawings are offset near unit size. A distance
   // far below the coordinates' own resolution may come out as zero there, as it should.
   const int exponent = std::ilogb(magnitude);
   OffsetDebug record;
-  const Path result = offsetClosed(scaledExactly(closed, -exponent), {},
+  const Path result = offsetClosed(scaledExactly(closed, -exponent), {}, {},
                                    std::scalbn(delta, -exponent), join, debug ? &record : nullptr);
   if (debug) appendScaledRecord(record, exponent, *debug);
   return scaledExactly(result, exponent);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <string>
@@ -214,6 +215,69 @@ TEST(CurveBoxSweepTest, FindsTheMeetingsTheTreeFinds) {
             EXPECT_NEAR(swept[k].u, expected[k].u, 1e-7) << k;
           }
         }
+      }
+    }
+  }
+}
+
+// A closed contour whose curve `first` doubles back across the straight cubic before it,
+// beyond the joint they share, and whose other curves, lines round a wide rectangle, meet
+// nothing: `first` 0 puts the pair across the contour's seam.
+Contour doublingBack(int first, double scale, Point centre) {
+  const auto placed = [scale, centre](double x, double y) {
+    return Point(centre.x + scale * x, centre.y + scale * y);
+  };
+  const Curve straight(placed(0, 0), placed(1, 0), placed(2, 0), placed(3, 0));
+  const Curve back(placed(3, 0), placed(-1, 1), placed(-1, -1), placed(3, -2));
+  std::vector<Curve> curves{straight, back};
+  std::vector<Point> round{placed(3, -30)};
+  for (int k = 1; k <= 70; ++k) round.push_back(placed(3 - k * 33.0 / 70, -30));
+  round.push_back(placed(-30, 30));
+  round.push_back(placed(0, 30));
+  Point from = back.p1;
+  for (const Point& to : round) {
+    curves.emplace_back(from, to);
+    from = to;
+  }
+  curves.emplace_back(from, straight.p0);
+  // Turned so that the doubling curve is curve `first`.
+  const auto at = static_cast<std::ptrdiff_t>((curves.size() + 1 - static_cast<std::size_t>(first)) %
+                                              curves.size());
+  std::rotate(curves.begin(), curves.begin() + at, curves.end());
+  return Contour::fromCurves(curves);
+}
+
+// Joints marked as meeting only there are passed over, and only those: the mark of one
+// joint never hides the meeting of another pair of neighbours, across the seam too.
+TEST(CurveBoxSweepTest, PassesOverOnlyTheJointsMarkedApart) {
+  for (const double scale : {1e-2, 1.0, 1e7}) {
+    for (const Point centre : {Point(0, 0), Point(4e5 * scale, -2e5 * scale)}) {
+      for (const int first : {1, 0, 40}) {
+        SCOPED_TRACE("doubling curve " + std::to_string(first) + " at scale " +
+                     std::to_string(scale) + ", x " + std::to_string(centre.x));
+        const Contour contour = doublingBack(first, scale, centre);
+        ASSERT_TRUE(selfSearchSweeps(contour));
+        const std::size_t count = contour.components.size();
+        // The joint before the doubling curve: that of the curve before it.
+        const std::size_t crossed = (static_cast<std::size_t>(first) + count - 1) % count;
+        const std::vector<Rectangle> boxes = curveBoundsOf(contour);
+        const double tolerance = 1e-6 * scale;
+        const auto meetings = [&](const std::vector<std::uint8_t>& apart) {
+          return selfIntersectionsSwept(contour, boxes, tolerance,
+                                        SweptCurvePairs::defaultMaxPairs, apart)
+              .size();
+        };
+        // The doubling back; at the largest scale the doubling curve, whose double point lies
+        // just beyond its ends, is also taken for a loop of its own, marks or none: the
+        // window the classification allows a loop's parameters widens with the tolerance.
+        const std::size_t unmarked = meetings({});
+        ASSERT_GE(unmarked, 1u);
+        std::vector<std::uint8_t> allButCrossed(count, 1);
+        allButCrossed[crossed] = 0;
+        EXPECT_EQ(meetings(allButCrossed), unmarked);
+        std::vector<std::uint8_t> onlyCrossed(count, 0);
+        onlyCrossed[crossed] = 1;
+        EXPECT_EQ(meetings(onlyCrossed), unmarked - 1);
       }
     }
   }
