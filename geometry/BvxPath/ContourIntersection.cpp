@@ -426,12 +426,10 @@ class SweptCandidates {
 // it may be passed over). `jointsApart`, empty or one for each curve, marks the curves
 // known to meet the next only at their joint.
 template <class BoundsOf, class Candidates>
-std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
-                                                    const BoundsOf& boundsOf,
-                                                    std::span<const Curve> all,
-                                                    const Candidates& candidates,
-                                                    double tolerance,
-                                                    std::span<const std::uint8_t> jointsApart = {}) {
+std::vector<Intersection> searchedSelfIntersections(
+    const Contour& contour, const BoundsOf& boundsOf, std::span<const Curve> all,
+    const Candidates& candidates, double tolerance,
+    std::span<const std::uint8_t> jointsApart = {}) {
   const int count = static_cast<int>(all.size());
   const double n = static_cast<double>(count);
   const bool closed = closedExactly(contour);
@@ -453,7 +451,12 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
           if (j == i) {
             if (plainlyWithoutLoop(curveI, tolerance)) return;
             const Curve::CanonicalType type = curveI.canonicalType(tolerance);
-            if (type.kind() == Curve::CanonicalType::Case::cubicLoop) {
+            // The classification's window for a loop's parameters widens with the
+            // tolerance, up to half the curve, and clamps them into it: in a large drawing
+            // a double point well beyond the curve's ends would come out as a meeting of
+            // two places apart. A loop counts only where its two places meet.
+            if (type.kind() == Curve::CanonicalType::Case::cubicLoop &&
+                curveI.value(type.t()).isApproximatelyEqual(curveI.value(type.u()), tolerance)) {
               raw.push_back(ordered((type.t() + i) / n, (type.u() + i) / n));
               ++curvedMeetings;
             }
@@ -473,8 +476,9 @@ std::vector<Intersection> searchedSelfIntersections(const Contour& contour,
           // there. They still count as a searched pair.
           const bool nextOfI = j == i + 1;
           const bool lastBeforeI = closed && i == 0 && j == count - 1;
-          if (count > 2 && !jointsApart.empty() && ((nextOfI && jointsApart[static_cast<std::size_t>(i)]) ||
-                                       (lastBeforeI && jointsApart.back()))) {
+          if (count > 2 && !jointsApart.empty() &&
+              ((nextOfI && jointsApart[static_cast<std::size_t>(i)]) ||
+               (lastBeforeI && jointsApart.back()))) {
             return;
           }
           if (j == i + 1 || (closed && i == count - 1 && j == 0)) {
@@ -538,8 +542,8 @@ std::vector<Intersection> selfIntersectionsSwept(const Contour& contour,
   const std::span<const Curve> all = curves.curves();
   const SweptCurvePairs pairs(curveBounds, absoluteTolerance, maxPairs);
   if (!pairs.complete()) {
-    const LaidOutCurveHierarchy tree = LaidOutCurveHierarchy::over(
-        std::vector<Rectangle>(curveBounds.begin(), curveBounds.end()));
+    const LaidOutCurveHierarchy tree =
+        LaidOutCurveHierarchy::over(std::vector<Rectangle>(curveBounds.begin(), curveBounds.end()));
     return selfIntersectionsLaidOut(contour, tree, absoluteTolerance);
   }
   return searchedSelfIntersections(

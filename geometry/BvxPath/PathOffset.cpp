@@ -131,7 +131,9 @@ LaidOutContours sweptAlone(Contour contour, std::vector<std::uint8_t>&& jointsAp
   std::vector<Contour> contours;
   contours.push_back(std::move(contour));
   if (!bounds || isCollapsed(contours.front())) return {Path(std::move(contours)), {}, {}, {}};
-  return {Path::withMeasuredBounds(std::move(contours), *bounds), {}, std::move(boxes),
+  return {Path::withMeasuredBounds(std::move(contours), *bounds),
+          {},
+          std::move(boxes),
           std::move(jointsApart)};
 }
 
@@ -221,10 +223,9 @@ struct OffsetOutcome {
 // The union of everything covered once or more: only boundaries between winding numbers 0
 // and 1 survive, so parts the offset turned inside out disappear.
 // `loneJointsApart` as laidOut takes it.
-std::vector<OffsetOutcome> coalescePositiveRegions(std::vector<Contour> contours,
-                                                   std::int64_t ambientWindingNumber,
-                                                   double tolerance, OffsetDebug* debug,
-                                                   std::vector<std::uint8_t>&& loneJointsApart = {}) {
+std::vector<OffsetOutcome> coalescePositiveRegions(
+    std::vector<Contour> contours, std::int64_t ambientWindingNumber, double tolerance,
+    OffsetDebug* debug, std::vector<std::uint8_t>&& loneJointsApart = {}) {
   const auto keep = [](const Contour&, WindingNumbers windings) {
     return (windings.outerWindingNumber == 0 && windings.innerWindingNumber == 1) ||
            (windings.outerWindingNumber == 1 && windings.innerWindingNumber == 0);
@@ -367,8 +368,8 @@ void offsetBoundary(const Contour& boundary, double smallerSide, bool outer,
   });
   if (pieces.empty()) return;
   std::vector<bool> apartAtEnd;
-  pieces = contour_offset::trim(std::move(pieces), true, measures.trimTolerance(), debug,
-                                &apartAtEnd);
+  pieces =
+      contour_offset::trim(std::move(pieces), true, measures.trimTolerance(), debug, &apartAtEnd);
 
   const Contour::JoinDirection direction =
       delta > 0 ? Contour::JoinDirection::counterClockwise : Contour::JoinDirection::clockwise;
@@ -408,9 +409,8 @@ Path offsetClosed(const Path& closed, std::vector<LaidOutCurveHierarchy> trees,
         "the offset distance is finer than the coordinates resolve where the drawing lies");
   }
 
-  const std::vector<Boundary> boundaries =
-      normalizedBoundaries(closed, std::move(trees), std::move(loneCurveBoxes),
-                           measures.windingTolerance);
+  const std::vector<Boundary> boundaries = normalizedBoundaries(
+      closed, std::move(trees), std::move(loneCurveBoxes), measures.windingTolerance);
   std::vector<OffsetOutcome> outcomes;
   std::size_t offsetBoundaries = 0;
   bool offsetOuter = false;

@@ -508,6 +508,11 @@ TEST(ContourIntersectionTest, LoneCubicMeetsItselfWhereItsTypeHasALoop) {
           EXPECT_TRUE(found.empty()) << testing::PrintToString(curve);
           continue;
         }
+        if (!curve.value(type.t()).isApproximatelyEqual(curve.value(type.u()), tolerance)) {
+          // A double point beyond the ends, within the classification's widened window.
+          EXPECT_TRUE(found.empty()) << testing::PrintToString(curve);
+          continue;
+        }
         ++loops;
         const Intersection loop = type.t() <= type.u() ? Intersection{type.t(), type.u()}
                                                        : Intersection{type.u(), type.t()};
@@ -518,6 +523,25 @@ TEST(ContourIntersectionTest, LoneCubicMeetsItselfWhereItsTypeHasALoop) {
     }
   }
   EXPECT_GT(loops, 1000);
+}
+
+// The loop cubic's part from 0.3 on has its double point about a quarter of its
+// parameter before its start. In a drawing of 1e7 the tolerance lets the classification
+// take that for a loop, clamped onto the start: no meeting of the contour.
+TEST(ContourIntersectionTest, DoublePointBeyondTheEndsIsNoMeetingAtAnySize) {
+  const Curve tail = Curve(Point(0, 0), Point(2, 2), Point(-1, 2), Point(1, 0)).split(0.3).second;
+  for (const double scale : {1e-2, 1.0, 1e7}) {
+    for (const double offset : {0.0, 1e6}) {
+      const Transform place = Transform::translation(offset * scale, -offset * scale)
+                                  .concatenating(Transform::scaling(scale, scale));
+      const Contour contour(tail.transformed(place));
+      const Contour::Hierarchy tree = contour.boundingHierarchy();
+      const double tolerance = 1e-6 * scale;
+      SCOPED_TRACE("scale " + std::to_string(scale) + ", offset " + std::to_string(offset));
+      EXPECT_TRUE(contour.selfIntersections(&tree, tolerance).empty());
+      EXPECT_TRUE(contour.selfIntersections(&tree).empty());
+    }
+  }
 }
 
 }  // namespace

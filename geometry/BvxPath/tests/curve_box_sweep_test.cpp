@@ -241,8 +241,8 @@ Contour doublingBack(int first, double scale, Point centre) {
   }
   curves.emplace_back(from, straight.p0);
   // Turned so that the doubling curve is curve `first`.
-  const auto at = static_cast<std::ptrdiff_t>((curves.size() + 1 - static_cast<std::size_t>(first)) %
-                                              curves.size());
+  const auto at = static_cast<std::ptrdiff_t>(
+      (curves.size() + 1 - static_cast<std::size_t>(first)) % curves.size());
   std::rotate(curves.begin(), curves.begin() + at, curves.end());
   return Contour::fromCurves(curves);
 }
@@ -263,15 +263,14 @@ TEST(CurveBoxSweepTest, PassesOverOnlyTheJointsMarkedApart) {
         const std::vector<Rectangle> boxes = curveBoundsOf(contour);
         const double tolerance = 1e-6 * scale;
         const auto meetings = [&](const std::vector<std::uint8_t>& apart) {
-          return selfIntersectionsSwept(contour, boxes, tolerance,
-                                        SweptCurvePairs::defaultMaxPairs, apart)
+          return selfIntersectionsSwept(contour, boxes, tolerance, SweptCurvePairs::defaultMaxPairs,
+                                        apart)
               .size();
         };
-        // The doubling back; at the largest scale the doubling curve, whose double point lies
-        // just beyond its ends, is also taken for a loop of its own, marks or none: the
-        // window the classification allows a loop's parameters widens with the tolerance.
+        // The doubling back, and nothing else: the doubling curve's double point lies just
+        // beyond its ends, which is no loop of its own at any size.
         const std::size_t unmarked = meetings({});
-        ASSERT_GE(unmarked, 1u);
+        ASSERT_EQ(unmarked, 1u);
         std::vector<std::uint8_t> allButCrossed(count, 1);
         allButCrossed[crossed] = 0;
         EXPECT_EQ(meetings(allButCrossed), unmarked);
